@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// The process-wide diagnostic log. Lines carry their bracketed tag ("[Printer] ...").
+// Until the log file is installed, lines reach the debug console only.
+void logLine(const QString &text);
+
+using LogSink = std::function<void(const QString &)>;
+// Routes every later line to `sink` (the log file); an empty sink restores the console.
+void setLogSink(LogSink sink);
+
+// Keeps a copy of every line logged while it lives (tests read what was logged).
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    const QStringList &lines() const;
+    bool contains(const QString &fragment) const;
+
+private:
+    struct Impl;
+    Impl *d;
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+// Formatting primitives for every number and amount a person reads: screens,
+// tickets, PDFs and messages. Ties go away from zero (printf rounds them to even).
+namespace fmt {
+
+enum class Grouping {
+    None,           // 1234567.50
+    Indian,         // 12,34,567.50
+    International,  // 1,234,567.50
+};
+
+// Fixed decimals, no grouping: formatFixed(2.5, 0) == "3", formatFixed(0.125, 2) == "0.13".
+QString fixed(double value, int decimals);
+
+// Fixed decimals with digit grouping; a value that rounds to zero has no minus sign.
+QString number(double value, int decimals, Grouping grouping);
+
+// Groups a run of ASCII digits: groupDigits("12345678", Indian) == "1,23,45,678".
+QString groupDigits(const QString &digits, Grouping grouping);
+
+// An amount with the currency symbol before it: "₹1,23,456", "AED 1,234.50", "-₹5".
+// `separator` stands between symbol and digits ("" for ₹, " " for AED).
+QString currency(double value, const QString &symbol, int decimals, Grouping grouping,
+                 const QString &separator = QString());
+
+// Whole amounts keep no decimals, others keep two: 12 -> "12", 12.5 -> "12.50".
+QString compactAmount(double value, Grouping grouping = Grouping::None);
+
+}  // namespace fmt

@@ -1,0 +1,142 @@
+#include "core/utils/async.h"
+#include "core/utils/clock.h"
+#include "core/utils/ids.h"
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+namespace {
+
+TEST(ManualClockTest, RunsDueCallbacksInTimeOrderIncludingNestedOnes) {
+    ScopedManualClock clock(0);
+    std::vector<int> order;
+    clock->schedule(300, [&] { order.push_back(3); });
+    clock->schedule(100, [&] {
+        order.push_back(1);
+        clock->schedule(50, [&] { order.push_back(2); });   // due at 150, inside the step
+        clock->schedule(500, [&] { order.push_back(9); });  // due at 600, outside it
+    });
+    const auto cancelled = clock->schedule(200, [&] { order.push_back(-1); });
+    clock->cancel(cancelled);
+    clock->advance(400);
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(clock->nowMicros(), 400'000);
+    EXPECT_EQ(clock->pendingTimers(), 1u);
+}
+
+// A piece of work that finishes when the test says so.
+struct Gate {
+    std::coroutine_handle<> waiting;
+    bool open = false;
+    void release() {
+        open = true;
+        if (auto h = std::exchange(waiting, {})) h.resume();
+    }
+    // The awaiter refers to the gate (awaitables may be copied on the way to co_await).
+    struct Awaiter {
+        Gate *gate;
+        bool await_ready() const { return gate->open; }
+        void await_suspend(std::coroutine_handle<> h) { gate->waiting = h; }
+        void await_resume() const {}
+    };
+    Awaiter wait() { return Awaiter{this}; }
+};
+
+QCoro::Task<int> work(Gate &gate, int value, bool &finished) {
+    co_await gate.wait();
+    finished = true;
+    co_return value;
+}
+
+QCoro::Task<int> failingWork(Gate &gate) {
+    co_await gate.wait();
+    throw std::runtime_error("boom");
+}
+
+TEST(WithTimeoutTest, ReturnsTheValueWhenTheWorkEndsInTime) {
+    ScopedManualClock clock(0);
+    Gate gate;
+    bool finished = false;
+    std::optional<std::optional<int>> outcome;
+    [&]() -> QCoro::Task<> { outcome = co_await async::withTimeout(work(gate, 7, finished), 3000); }();
+    clock->advance(2999);
+    EXPECT_FALSE(outcome.has_value());
+    gate.release();
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_EQ(**outcome, 7);
+    EXPECT_EQ(clock->pendingTimers(), 0u);  // the time-out timer is gone
+}
+
+TEST(WithTimeoutTest, TimeOutStopsTheWaitButNotTheWork) {
+    ScopedManualClock clock(0);
+    Gate gate;
+    bool finished = false;
+    std::optional<std::optional<int>> outcome;
+    [&]() -> QCoro::Task<> { outcome = co_await async::withTimeout(work(gate, 7, finished), 3000); }();
+    clock->advance(3000);
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_FALSE(outcome->has_value());
+    EXPECT_FALSE(finished);
+    gate.release();  // the work goes on and completes later
+    EXPECT_TRUE(finished);
+}
+
+TEST(WithTimeoutTest, AnErrorBeforeTheTimeOutReachesTheCaller) {
+    ScopedManualClock clock(0);
+    Gate gate;
+    bool threw = false;
+    [&]() -> QCoro::Task<> {
+        try {
+            co_await async::withTimeout(failingWork(gate), 1000);
+        } catch (const std::runtime_error &) {
+            threw = true;
+        }
+    }();
+    gate.release();
+    EXPECT_TRUE(threw);
+}
+
+TEST(WithTimeoutTest, AnErrorAfterTheTimeOutIsOnlyLogged) {
+    ScopedManualClock clock(0);
+    LogCapture log;
+    Gate gate;
+    bool timedOut = false;
+    [&]() -> QCoro::Task<> { timedOut = !(co_await async::withTimeout(failingWork(gate), 1000)).has_value(); }();
+    clock->advance(1000);
+    gate.release();
+    EXPECT_TRUE(timedOut);
+    EXPECT_TRUE(log.contains(QStringLiteral("boom")));
+}
+
+TEST(WithTimeoutTest, AlreadyFinishedWorkAndDelay) {
+    ScopedManualClock clock(0);
+    Gate gate;
+    gate.open = true;
+    bool finished = false;
+    std::optional<int> got;
+    bool afterDelay = false;
+    [&]() -> QCoro::Task<> {
+        got = co_await async::withTimeout(work(gate, 3, finished), 10);
+        co_await async::delay(250);
+        afterDelay = true;
+    }();
+    EXPECT_EQ(got, 3);
+    clock->advance(249);
+    EXPECT_FALSE(afterDelay);
+    clock->advance(1);
+    EXPECT_TRUE(afterDelay);
+}
+
+TEST(IdsTest, UuidAndPrefixedIds) {
+    const QString id = ids::newUuid();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"))
+                    .match(id)
+                    .hasMatch())
+        << id.toStdString();
+    EXPECT_NE(ids::newUuid(), id);
+    ScopedManualClock clock(1718000000123456);
+    EXPECT_EQ(ids::prefixed(QStringLiteral("staff")), QStringLiteral("staff-1718000000123"));
+}
+
+}  // namespace
