@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaType>
 #include <QString>
 
 #include <cstdint>
@@ -76,3 +77,5 @@ private:
     int64_t micros_ = 0;
     bool utc_ = false;
 };
+
+Q_DECLARE_METATYPE(DateTime)
