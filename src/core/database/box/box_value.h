@@ -158,4 +158,15 @@ private:
     std::vector<const Value *> byIndex_;
 };
 
+// Where a stored record lives: its box and key. Records kept in boxes carry one so a
+// changed record can be saved again in place; it takes no part in a record's equality.
+struct Link {
+    QString box;  // lower-case box name; empty when the record is not stored
+    QString textKey;
+    std::optional<uint32_t> integerKey;
+
+    bool isLinked() const { return !box.isEmpty(); }
+    bool operator==(const Link &) const { return true; }  // never part of record equality
+};
+
 }  // namespace box
