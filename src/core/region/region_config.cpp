@@ -1,0 +1,115 @@
+#include "core/region/region_config.h"
+
+#include "core/utils/clock.h"
+#include "core/utils/date_time.h"
+#include "core/utils/money.h"
+#include "core/utils/number_format.h"
+
+const RegionConfig &RegionConfig::india() {
+    static const RegionConfig *r = [] {
+        auto *c = new RegionConfig;
+        c->country = QStringLiteral("IN");
+        c->currencySymbol = QStringLiteral("₹");
+        c->currencyCode = QStringLiteral("INR");
+        c->currencyShort = QStringLiteral("Rs");
+        c->decimalDigits = 0;
+        c->numberLocale = QStringLiteral("en_IN");
+        c->splitTax = true;
+        c->taxName = QStringLiteral("GST");
+        c->taxIdLabel = QStringLiteral("GSTIN");
+        c->invoiceTitle = QString();
+        c->roundUpTotal = true;
+        c->upiEnabled = true;
+        c->dialCode = QStringLiteral("91");
+        c->mobileDigits = 10;
+        c->timeZoneName = QStringLiteral("Asia/Kolkata");
+        return c;
+    }();
+    return *r;
+}
+
+const RegionConfig &RegionConfig::uae() {
+    static const RegionConfig *r = [] {
+        auto *c = new RegionConfig;
+        c->country = QStringLiteral("AE");
+        c->currencySymbol = QStringLiteral("AED ");
+        c->currencyCode = QStringLiteral("AED");
+        c->currencyShort = QStringLiteral("AED");
+        c->decimalDigits = 2;
+        c->numberLocale = QStringLiteral("en");
+        c->splitTax = false;
+        c->taxName = QStringLiteral("VAT");
+        c->taxIdLabel = QStringLiteral("TRN");
+        c->invoiceTitle = QStringLiteral("TAX INVOICE");
+        c->roundUpTotal = false;
+        c->upiEnabled = false;
+        c->dialCode = QStringLiteral("971");
+        c->mobileDigits = 9;
+        c->timeZoneName = QStringLiteral("Asia/Dubai");
+        return c;
+    }();
+    return *r;
+}
+
+const RegionConfig &RegionConfig::fromCountry(const QString &code) {
+    return code == QLatin1String("AE") ? uae() : india();
+}
+
+QString RegionConfig::money(double amount, bool showSymbol) const {
+    const fmt::Grouping grouping = numberLocale == QLatin1String("en_IN") ? fmt::Grouping::Indian
+                                                                           : fmt::Grouping::International;
+    return fmt::currency(amount, showSymbol ? currencySymbol : QString(), decimalDigits, grouping).trimmed();
+}
+
+QString RegionConfig::sessionNoun() const {
+    return country == QLatin1String("AE") ? QStringLiteral("Shift") : QStringLiteral("Day");
+}
+
+QString RegionConfig::zReportTitle() const {
+    return country == QLatin1String("AE") ? QStringLiteral("SHIFT REPORT") : QStringLiteral("Z-REPORT / DAY CLOSE");
+}
+
+int RegionConfig::shopOffsetMinutes() const { return country == QLatin1String("AE") ? 240 : 330; }
+
+bool RegionConfig::deviceClockMismatched() const {
+    return DateTime::now().timeZoneOffsetMinutes() != shopOffsetMinutes();
+}
+
+QString RegionConfig::formatOffset(int offsetMinutes) {
+    const int a = offsetMinutes < 0 ? -offsetMinutes : offsetMinutes;
+    return QStringLiteral("%1%2:%3")
+        .arg(offsetMinutes < 0 ? QStringLiteral("-") : QStringLiteral("+"))
+        .arg(a / 60, 2, 10, QLatin1Char('0'))
+        .arg(a % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString RegionConfig::deviceClockWarningText() const {
+    if (!deviceClockMismatched()) return QString();
+    return QStringLiteral(
+               "This device's clock is set to %1, but the shop is on %2. Sales rung late in the evening can land "
+               "on the wrong day. Fix the date & time settings on this device.")
+        .arg(formatOffset(DateTime::now().timeZoneOffsetMinutes()), formatOffset(shopOffsetMinutes()));
+}
+
+BillTotals computeBillTotals(const RegionConfig &region, bool vatInclusive, double subtotal, double taxPercent,
+                             double discountAmount, double zoneCharge, double deliveryCharge) {
+    const bool inclusive = vatInclusive && !region.splitTax;
+    const double taxedDelivery = region.splitTax ? 0.0 : (deliveryCharge > 0 ? deliveryCharge : 0.0);
+    const double base = (subtotal - discountAmount + zoneCharge) + taxedDelivery;
+    BillTotals t;
+    if (region.splitTax) {
+        t.cgst = base * (taxPercent / 2) / 100;
+        t.sgst = t.cgst;
+    } else if (inclusive) {
+        t.cgst = base * taxPercent / (taxPercent + 100);
+    } else {
+        t.cgst = base * taxPercent / 100;
+    }
+    const double taxAdded = inclusive ? 0.0 : t.cgst + t.sgst;
+    const int64_t h = money::roundScaled(((((subtotal - discountAmount) + taxAdded) + zoneCharge) + deliveryCharge), 2);
+    const int64_t finalH = region.roundUpTotal ? ((h + 99) / 100) * 100 : h;
+    t.roundOff = static_cast<double>(finalH - h) / 100;
+    t.total = static_cast<double>(finalH) / 100;
+    t.vatInclusive = inclusive;
+    return t;
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QString>
+
+// Everything that differs between the two regions the system knows (India and the
+// United Arab Emirates). There are exactly two instances; pick one with fromCountry.
+class RegionConfig {
+public:
+    QString country;
+    QString currencySymbol;
+    QString currencyCode;
+    QString currencyShort;
+    int decimalDigits;
+    QString numberLocale;
+    bool splitTax;
+    QString taxName;
+    QString taxIdLabel;
+    QString invoiceTitle;
+    bool roundUpTotal;
+    bool upiEnabled;
+    QString dialCode;
+    int mobileDigits;
+    QString timeZoneName;
+
+    static const RegionConfig &india();
+    static const RegionConfig &uae();
+    // The UAE rules for exactly "AE"; India for any other value.
+    static const RegionConfig &fromCountry(const QString &code);
+
+    // The amount as a currency text: "₹1,23,456" or "AED 1,234.50"; without the symbol when asked.
+    QString money(double amount, bool showSymbol = true) const;
+    // "Shift" in the UAE, "Day" in India.
+    QString sessionNoun() const;
+    QString zReportTitle() const;
+    // The shop's fixed offset from UTC in minutes (+04:00 or +05:30).
+    int shopOffsetMinutes() const;
+    // True when the device's current offset differs from the shop's.
+    bool deviceClockMismatched() const;
+    // "+05:30", "-03:30", "+00:00".
+    static QString formatOffset(int offsetMinutes);
+
+    // The warning text when the device clock is off, else an empty text.
+    QString deviceClockWarningText() const;
+
+    RegionConfig(const RegionConfig &) = delete;
+    RegionConfig &operator=(const RegionConfig &) = delete;
+
+private:
+    RegionConfig() = default;
+};
+
+// The result of computeBillTotals; cgst and sgst are not rounded.
+struct BillTotals {
+    double cgst = 0;
+    double sgst = 0;
+    double roundOff = 0;
+    double total = 0;
+    bool vatInclusive = false;
+
+    bool operator==(const BillTotals &) const = default;
+};
+
+// The one computation of a bill's taxes, round-off and grand total. No checks on inputs:
+// a negative discount or charge is simply added.
+BillTotals computeBillTotals(const RegionConfig &region, bool vatInclusive, double subtotal, double taxPercent,
+                             double discountAmount = 0, double zoneCharge = 0, double deliveryCharge = 0);

@@ -1,0 +1,92 @@
+#include "core/region/region_config.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+TEST(RegionConfigTest, CountryPicksTheRules) {
+    EXPECT_EQ(RegionConfig::fromCountry(QStringLiteral("AE")).country, QStringLiteral("AE"));
+    for (const char *other : {"ae", "", "US", "IN", " AE"})
+        EXPECT_EQ(RegionConfig::fromCountry(QString::fromLatin1(other)).country, QStringLiteral("IN")) << other;
+    EXPECT_EQ(&RegionConfig::fromCountry(QStringLiteral("AE")), &RegionConfig::uae());
+}
+
+TEST(RegionConfigTest, MoneyTextsAndWording) {
+    const auto &in = RegionConfig::india();
+    const auto &ae = RegionConfig::uae();
+    EXPECT_EQ(in.money(123456), QStringLiteral("₹1,23,456"));
+    EXPECT_EQ(in.money(1234.5), QStringLiteral("₹1,235"));
+    EXPECT_EQ(in.money(99.4, false), QStringLiteral("99"));
+    EXPECT_EQ(ae.money(1234.5), QStringLiteral("AED 1,234.50"));
+    EXPECT_EQ(ae.money(0.125, false), QStringLiteral("0.13"));
+    EXPECT_EQ(in.sessionNoun(), QStringLiteral("Day"));
+    EXPECT_EQ(ae.sessionNoun(), QStringLiteral("Shift"));
+    EXPECT_EQ(in.zReportTitle(), QStringLiteral("Z-REPORT / DAY CLOSE"));
+    EXPECT_EQ(ae.zReportTitle(), QStringLiteral("SHIFT REPORT"));
+}
+
+TEST(RegionConfigTest, FormatsOffsets) {
+    EXPECT_EQ(RegionConfig::formatOffset(330), QStringLiteral("+05:30"));
+    EXPECT_EQ(RegionConfig::formatOffset(-210), QStringLiteral("-03:30"));
+    EXPECT_EQ(RegionConfig::formatOffset(0), QStringLiteral("+00:00"));
+    EXPECT_EQ(RegionConfig::formatOffset(-45), QStringLiteral("-00:45"));
+}
+
+TEST(RegionConfigTest, DeviceClockWarningComparesWithTheShopOffset) {
+    // Tests run at +05:30.
+    EXPECT_FALSE(RegionConfig::india().deviceClockMismatched());
+    EXPECT_TRUE(RegionConfig::india().deviceClockWarningText().isEmpty());
+    EXPECT_TRUE(RegionConfig::uae().deviceClockMismatched());
+    EXPECT_EQ(RegionConfig::uae().deviceClockWarningText(),
+              QStringLiteral("This device's clock is set to +05:30, but the shop is on +04:00. Sales rung late in the "
+                             "evening can land on the wrong day. Fix the date & time settings on this device."));
+}
+
+TEST(ComputeBillTotalsTest, TableOfCases) {
+    const auto &IN = RegionConfig::india();
+    const auto &AE = RegionConfig::uae();
+    struct Case {
+        const char *name;
+        const RegionConfig &region;
+        bool inclusive;
+        double subtotal, tax, discount, zone, delivery;
+        BillTotals expected;
+    } cases[] = {
+        {"IN discount and zone", IN, false, 1000, 5, 100, 50, 0, {23.75, 23.75, 0.5, 998.0, false}},
+        {"IN delivery untaxed, inclusive ignored", IN, true, 1000, 5, 100, 50, 40, {23.75, 23.75, 0.5, 1038.0, false}},
+        {"AE exclusive with delivery", AE, false, 100, 5, 0, 0, 10, {5.5, 0, 0, 115.5, false}},
+        {"AE exclusive tax unrounded", AE, false, 99.99, 5, 0, 0, 0, {4.9995, 0, 0, 104.99, false}},
+        {"IN exact rupee stays", IN, false, 998, 0, 0, 0, 0, {0, 0, 0, 998.0, false}},
+        {"IN rounds up from hundredths", IN, false, 997.01, 0, 0, 0, 0, {0, 0, 0.99, 998.0, false}},
+        {"IN half hundredth rounds away from zero first", IN, false, 100.005, 0, 0, 0, 0, {0, 0, 0.99, 101.0, false}},
+        {"AE negative delivery untaxed but added", AE, false, 100, 5, 0, 0, -10, {5.0, 0, 0, 95.0, false}},
+        {"AE zero everything", AE, true, 0, 5, 0, 0, 0, {0, 0, 0, 0, true}},
+        {"AE negative discount is added", AE, false, 100, 10, -10, 0, 0, {11.0, 0, 0, 121.0, false}},
+        {"IN zero tax", IN, false, 250.5, 0, 0, 0, 0, {0, 0, 0.5, 251.0, false}},
+        {"AE half hundredth", AE, false, 10.605, 0, 0, 0, 0, {0, 0, 0, 10.61, false}},
+    };
+    for (const auto &c : cases) {
+        const BillTotals t = computeBillTotals(c.region, c.inclusive, c.subtotal, c.tax, c.discount, c.zone, c.delivery);
+        EXPECT_NEAR(t.cgst, c.expected.cgst, 1e-9) << c.name;
+        EXPECT_NEAR(t.sgst, c.expected.sgst, 1e-9) << c.name;
+        EXPECT_DOUBLE_EQ(t.roundOff, c.expected.roundOff) << c.name;
+        EXPECT_DOUBLE_EQ(t.total, c.expected.total) << c.name;
+        EXPECT_EQ(t.vatInclusive, c.expected.vatInclusive) << c.name;
+    }
+}
+
+TEST(ComputeBillTotalsTest, InclusiveVatIsOnlyReported) {
+    const BillTotals t = computeBillTotals(RegionConfig::uae(), true, 105, 5, 0, 0, 10);
+    EXPECT_NEAR(t.cgst, 115.0 * 5 / 105, 1e-12);  // 5.476190...
+    EXPECT_EQ(t.sgst, 0);
+    EXPECT_DOUBLE_EQ(t.total, 115.0);
+    EXPECT_TRUE(t.vatInclusive);
+    // The total is subtotal - discount + zone + delivery to the hundredth.
+    const BillTotals u = computeBillTotals(RegionConfig::uae(), true, 87.333, 5, 2.111, 3.5, 4.25);
+    EXPECT_DOUBLE_EQ(u.total, 92.97);
+}
+
+}  // namespace
