@@ -82,6 +82,21 @@ std::optional<int64_t> MapReader::optionalInteger(const QString &key) const {
     fail(key, "a whole number");
 }
 
+int64_t MapReader::truncated(const QString &key, int64_t fallback) const {
+    auto v = optionalTruncated(key);
+    return v ? *v : fallback;
+}
+
+std::optional<int64_t> MapReader::optionalTruncated(const QString &key) const {
+    const QVariant *v = find(key);
+    if (!v) return std::nullopt;
+    if (isWholeNumber(*v)) return v->toLongLong();
+    if (!isNumber(*v)) fail(key, "a number");
+    const double d = std::trunc(v->toDouble());
+    if (!std::isfinite(d) || std::fabs(d) >= 9.2e18) fail(key, "a number in range");
+    return static_cast<int64_t>(d);
+}
+
 bool MapReader::flag(const QString &key, bool fallback) const {
     const QVariant *v = find(key);
     if (!v) return fallback;

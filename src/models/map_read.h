@@ -34,6 +34,9 @@ public:
     // A whole number; a fractional number fails, a whole-valued double is accepted.
     int64_t integer(const QString &key, int64_t fallback = 0) const;
     std::optional<int64_t> optionalInteger(const QString &key) const;
+    // Any number, cut to a whole number toward zero (3.7 gives 3, -2.5 gives -2).
+    int64_t truncated(const QString &key, int64_t fallback = 0) const;
+    std::optional<int64_t> optionalTruncated(const QString &key) const;
     bool flag(const QString &key, bool fallback = false) const;
     QVariantList list(const QString &key) const;
     QStringList textList(const QString &key) const;

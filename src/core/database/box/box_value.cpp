@@ -133,6 +133,20 @@ int64_t RecordReader::integer(uint8_t i, int64_t fallback) const {
     const Value *v = find(i);
     return v ? v->toInteger(fieldName(recordName_, i).c_str()) : fallback;
 }
+void RecordReader::require(std::initializer_list<uint8_t> indices) const {
+    for (uint8_t i : indices)
+        if (!find(i)) throw ReadError(fieldName(recordName_, i) + ": missing");
+}
+double RecordReader::number(uint8_t i, double fallback) const {
+    auto v = optionalNumber(i);
+    return v ? *v : fallback;
+}
+std::optional<double> RecordReader::optionalNumber(uint8_t i) const {
+    const Value *v = find(i);
+    if (!v) return std::nullopt;
+    if (v->kind() == Value::Kind::Integer) return static_cast<double>(v->toInteger());
+    return v->toReal(fieldName(recordName_, i).c_str());
+}
 double RecordReader::real(uint8_t i, double fallback) const {
     const Value *v = find(i);
     return v ? v->toReal(fieldName(recordName_, i).c_str()) : fallback;

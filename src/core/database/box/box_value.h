@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -125,8 +126,13 @@ public:
     RecordReader(const RecordBody &body, const char *recordName);
 
     bool has(uint8_t index) const;
+    // Throws ReadError when any of `indices` is missing or absent (fields every record carries).
+    void require(std::initializer_list<uint8_t> indices) const;
     int64_t integer(uint8_t index, int64_t fallback = 0) const;
     double real(uint8_t index, double fallback = 0) const;
+    // An integer or a real, as a double (amounts that older writers stored as whole numbers).
+    double number(uint8_t index, double fallback = 0) const;
+    std::optional<double> optionalNumber(uint8_t index) const;
     bool flag(uint8_t index, bool fallback = false) const;
     QString text(uint8_t index, const QString &fallback = QString()) const;
     std::optional<QString> optionalText(uint8_t index) const;
