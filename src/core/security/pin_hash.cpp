@@ -1,0 +1,97 @@
+#include "core/security/pin_hash.h"
+
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <QMessageAuthenticationCode>
+#include <QStringList>
+
+#include <optional>
+
+namespace {
+
+QString &pepperStorage() {
+    static QString p = PinHash::defaultPepper();
+    return p;
+}
+
+// Visits every character so the time does not tell where the first difference is.
+bool constantTimeEquals(const QString &a, const QString &b) {
+    if (a.size() != b.size()) return false;
+    unsigned diff = 0;
+    for (qsizetype i = 0; i < a.size(); ++i) diff |= unsigned(a[i].unicode() ^ b[i].unicode());
+    return diff == 0;
+}
+
+// Stored hashes are short; anything longer than this is not a hash we wrote or read.
+constexpr qsizetype kMaxHexLength = 4096;
+
+std::optional<QByteArray> decodeHex(const QString &text) {
+    if (text.isEmpty() || text.size() % 2 != 0 || text.size() > kMaxHexLength) return std::nullopt;
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool hex = (u >= '0' && u <= '9') || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F');
+        if (!hex) return std::nullopt;
+    }
+    return QByteArray::fromHex(text.toLatin1());
+}
+
+QByteArray pbkdf2Sha256(const QByteArray &password, const QByteArray &salt, int iterations, int length) {
+    QByteArray out;
+    out.reserve(length);
+    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, password);
+    for (quint32 block = 1; out.size() < length; ++block) {
+        QByteArray saltBlock = salt;
+        saltBlock.append(char((block >> 24) & 0xff)).append(char((block >> 16) & 0xff));
+        saltBlock.append(char((block >> 8) & 0xff)).append(char(block & 0xff));
+        mac.reset();
+        mac.addData(saltBlock);
+        QByteArray u = mac.result();
+        QByteArray t = u;
+        for (int i = 1; i < iterations; ++i) {
+            mac.reset();
+            mac.addData(u);
+            u = mac.result();
+            for (int k = 0; k < t.size(); ++k) t[k] = char(t[k] ^ u[k]);
+        }
+        out.append(t);
+    }
+    out.truncate(length);
+    return out;
+}
+
+}  // namespace
+
+QString PinHash::defaultPepper() { return QStringLiteral("qorvant-plume-r4"); }
+QString PinHash::pepper() { return pepperStorage(); }
+void PinHash::setPepper(const QString &pepper) { pepperStorage() = pepper; }
+
+QString PinHash::hashLegacy(const QString &pin) {
+    const QString text = pepper() + QLatin1Char(':') + pin;
+    quint64 h = 5381;
+    for (char32_t c : text.toUcs4()) h = (h * 33 + c) % 2147483648ULL;
+    return QString::number(h, 16).rightJustified(8, QLatin1Char('0'));
+}
+
+bool PinHash::isLegacy(const QString &hash) {
+    if (hash.size() != 8) return false;
+    for (QChar c : hash) {
+        const char16_t u = c.unicode();
+        if (!((u >= '0' && u <= '9') || (u >= 'a' && u <= 'f'))) return false;
+    }
+    return true;
+}
+
+bool PinHash::verify(const QString &pin, const QString &storedHash) {
+    if (storedHash.isEmpty()) return false;
+    if (isLegacy(storedHash)) return constantTimeEquals(hashLegacy(pin), storedHash);
+    const QStringList parts = storedHash.split(QLatin1Char('$'));
+    if (parts.size() != 4 || parts[0] != QLatin1String("p2")) return false;
+    bool okIterations = false;
+    const int iterations = parts[1].toInt(&okIterations);
+    if (!okIterations || iterations <= 0) return false;
+    const auto salt = decodeHex(parts[2]);
+    const auto expected = decodeHex(parts[3]);
+    if (!salt || !expected) return false;
+    const QByteArray derived = pbkdf2Sha256(pin.toUtf8(), *salt, iterations, int(expected->size()));
+    return constantTimeEquals(QString::fromLatin1(derived.toHex()), QString::fromLatin1(expected->toHex()));
+}

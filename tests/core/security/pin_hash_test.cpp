@@ -1,0 +1,74 @@
+#include "core/security/pin_hash.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kSalted = QStringLiteral("p2$1000$a1b2c3d4$0780047bd658e43757eeafed0dca79f237a8f0ba23c461ffb8296c33e62875e1");
+
+TEST(PinHashTest, ShortHashOfKnownPins) {
+    struct Case {
+        const char *pin;
+        const char *hash;
+    } cases[] = {{"1234", "42702917"}, {" 1234", "0f411ad7"}, {"0000", "426f93cd"}, {"😀1", "1ca3fdfe"}};
+    for (const auto &c : cases) EXPECT_EQ(PinHash::hashLegacy(QString::fromUtf8(c.pin)), QString::fromLatin1(c.hash));
+}
+
+TEST(PinHashTest, PepperIsConfigurable) {
+    PinHash::setPepper(QStringLiteral("other"));
+    EXPECT_EQ(PinHash::hashLegacy(QStringLiteral("1234")), QStringLiteral("263fd38b"));
+    PinHash::setPepper(PinHash::defaultPepper());
+    EXPECT_EQ(PinHash::hashLegacy(QStringLiteral("1234")), QStringLiteral("42702917"));
+}
+
+TEST(PinHashTest, ShortFormIsExactlyEightLowerCaseHexDigits) {
+    EXPECT_TRUE(PinHash::isLegacy(QStringLiteral("42702917")));
+    EXPECT_TRUE(PinHash::isLegacy(QStringLiteral("abcdef01")));
+    for (const char *bad : {"1A2B3C4D", "4270291", "427029170", "", "g2702917"})
+        EXPECT_FALSE(PinHash::isLegacy(QString::fromLatin1(bad))) << bad;
+}
+
+TEST(PinHashTest, VerifiesBothForms) {
+    struct Case {
+        const char *pin;
+        QString stored;
+        bool ok;
+    } cases[] = {
+        {"1234", QStringLiteral("42702917"), true},
+        {"1235", QStringLiteral("42702917"), false},
+        {" 1234", QStringLiteral("42702917"), false},  // callers trim
+        {"1234", QString(), false},
+        {"", QString(), false},
+        {"1234", QStringLiteral("1A2B3C4D"), false},  // upper case is not the short form, nor a salted one
+        {"4321", kSalted, true},
+        {"4322", kSalted, false},
+        {"4321", kSalted.toUpper().replace(QStringLiteral("P2"), QStringLiteral("p2")), true},  // upper-case hex
+        {"4321", QStringLiteral("p2$0$a1b2c3d4$0780"), false},
+        {"4321", QStringLiteral("p2$-5$a1b2c3d4$0780"), false},
+        {"4321", QStringLiteral("p2$x$a1b2c3d4$0780"), false},
+        {"4321", QStringLiteral("p2$1000$a1b2c3d$0780"), false},   // odd-length salt
+        {"4321", QStringLiteral("p2$1000$a1b2c3zz$0780"), false},  // not hex
+        {"4321", QStringLiteral("p2$1000$$0780"), false},
+        {"4321", QStringLiteral("p3$1000$a1b2c3d4$0780"), false},
+        {"4321", QStringLiteral("p2$1000$a1b2c3d4"), false},
+        {"4321", QStringLiteral("p2$1000$a1b2c3d4$0780$00"), false},
+        {"4321", QStringLiteral("p2$99999999999$a1b2$0780"), false},  // does not parse as an int
+    };
+    for (const auto &c : cases) EXPECT_EQ(PinHash::verify(QString::fromUtf8(c.pin), c.stored), c.ok) << c.pin << " " << c.stored.toStdString();
+}
+
+TEST(PinHashTest, SaltedFormMatchesThePbkdf2Reference) {
+    // PBKDF2-HMAC-SHA256("passwd", "salt", 1, 64) from the published test vectors.
+    const QString stored = QStringLiteral(
+        "p2$1$73616c74$55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc49ca9cccf179b645991664b39d77ef"
+        "317c71b845b1e30bd509112041d3a19783");
+    EXPECT_TRUE(PinHash::verify(QStringLiteral("passwd"), stored));
+    EXPECT_FALSE(PinHash::verify(QStringLiteral("passwe"), stored));
+}
+
+TEST(PinHashTest, OversizedStoredHashIsRefusedWithoutWork) {
+    const QString huge = QStringLiteral("p2$1$") + QString(10000, QLatin1Char('a')) + QStringLiteral("$00");
+    EXPECT_FALSE(PinHash::verify(QStringLiteral("1"), huge));
+}
+
+}  // namespace
