@@ -68,6 +68,12 @@ public:
     Value(DateTime v) : v_(v) {}
     Value(std::shared_ptr<const RecordBody> v) : v_(std::move(v)) {}
 
+    // The value of an optional field: absent when it holds nothing.
+    template <typename T>
+    static Value orAbsent(const std::optional<T> &v) {
+        return v ? Value(*v) : Value();
+    }
+
     Kind kind() const;
     bool isAbsent() const { return std::holds_alternative<std::monostate>(v_); }
 
