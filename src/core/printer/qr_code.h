@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QImage>
+#include <QString>
+
+#include <stdexcept>
+#include <vector>
+
+// QR pictures for receipts: the symbol of a text's UTF-8 bytes in byte mode, error
+// correction M, the smallest version that holds it, drawn with a 4-module quiet zone.
+namespace qr {
+
+class QrError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+constexpr double kPaymentFraction = 0.78;
+constexpr double kLoyaltyFraction = 0.46;
+
+struct Symbol {
+    int version = 0;
+    int modules = 0;          // modules on a side
+    std::vector<bool> dark;   // row by row
+    bool isDark(int row, int col) const { return dark[size_t(row) * modules + col]; }
+};
+
+// Throws QrError when the text does not fit a version 40 symbol.
+Symbol encode(const QString &text);
+
+// Dots a module: the largest k with (modules + 8) * k <= floor(paperDots * fraction), at least 3.
+int moduleDots(int modules, int paperDots, double fraction);
+
+// A white square of (modules + 8) * k dots with the dark modules in black.
+QImage buildImage(const QString &text, int paperDots, double fraction = kPaymentFraction);
+
+// The picture packed as ESC * bands (dots below luminance 160), on a background worker.
+QByteArray bandsSync(const QString &text, int paperDots, double fraction);
+QCoro::Task<QByteArray> bands(const QString &text, int paperDots, double fraction);
+
+}  // namespace qr
