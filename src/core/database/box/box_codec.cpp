@@ -1,0 +1,414 @@
+#include "core/database/box/box_codec.h"
+
+#include <QStringDecoder>
+#include <QtEndian>
+
+#include <array>
+#include <cmath>
+#include <string>
+
+namespace box {
+
+namespace {
+
+// Kinds beyond the ones this system writes; other devices' files may hold them.
+constexpr uint8_t kLinkList = 12;
+constexpr uint8_t kLocalDateTime = 16;
+constexpr uint8_t kBigInteger = 17;
+constexpr uint8_t kFirstRecordType = 32;
+// Deeper nesting than any record has; bounds the recursion on a hostile file.
+constexpr int kMaxDepth = 64;
+
+// Bytes that end before the value or key they should hold.
+class ShortRead : public ReadError {
+public:
+    ShortRead() : ReadError("A box value ends before its payload") {}
+};
+
+constexpr std::array<uint32_t, 256> makeCrcTable() {
+    std::array<uint32_t, 256> table{};
+    for (uint32_t i = 0; i < 256; ++i) {
+        uint32_t c = i;
+        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        table[i] = c;
+    }
+    return table;
+}
+constexpr std::array<uint32_t, 256> kCrcTable = makeCrcTable();
+
+void putU8(QByteArray &out, uint8_t v) { out.append(char(v)); }
+
+void putU32(QByteArray &out, uint32_t v) {
+    char b[4];
+    qToLittleEndian(v, b);
+    out.append(b, 4);
+}
+
+void putF64(QByteArray &out, double v) {
+    char b[8];
+    qToLittleEndian(v, b);
+    out.append(b, 8);
+}
+
+void putCount(QByteArray &out, std::size_t n) {
+    if (n > UINT32_MAX) throw WriteError("A box value is too large to write");
+    putU32(out, uint32_t(n));
+}
+
+void putText(QByteArray &out, const QString &text) {
+    const QByteArray utf8 = text.toUtf8();
+    putCount(out, std::size_t(utf8.size()));
+    out.append(utf8);
+}
+
+// Integers are stored as doubles and read back truncated toward zero.
+int64_t integerFromDouble(double d) {
+    if (!std::isfinite(d) || d >= 9223372036854775808.0 || d < -9223372036854775808.0) {
+        throw ReadError("A stored integer is out of range");
+    }
+    return static_cast<int64_t>(std::trunc(d));
+}
+
+// A count read from the file never reserves more than the bytes that could hold it.
+std::size_t reserveFor(uint32_t count, const ByteReader &in, std::size_t minElementSize) {
+    return std::min<std::size_t>(count, in.remaining() / minElementSize);
+}
+
+void writeKey(QByteArray &out, const Key &key) {
+    if (key.isInteger()) {
+        putU8(out, 0);
+        putU32(out, key.integer());
+        return;
+    }
+    const QByteArray utf8 = key.text().toUtf8();
+    if (utf8.size() > 255) throw WriteError("Box keys are at most 255 bytes in UTF-8: " + utf8.left(40).toStdString());
+    putU8(out, 1);
+    putU8(out, uint8_t(utf8.size()));
+    out.append(utf8);
+}
+
+Key readKey(ByteReader &in) {
+    const uint8_t kind = in.u8();
+    if (kind == 0) return Key(in.u32());
+    if (kind == 1) {
+        const uint8_t n = in.u8();
+        return Key(decodeUtf8(in.take(n), n));
+    }
+    throw ReadError("Unsupported key type. Frame might be corrupted.");
+}
+
+template <typename WriteValueFn>
+void appendFrame(QByteArray &out, const Key &key, WriteValueFn writeValueBytes) {
+    const qsizetype start = out.size();
+    putU32(out, 0);  // length, set below
+    writeKey(out, key);
+    writeValueBytes();
+    const qsizetype length = out.size() - start + 4;
+    if (length > qsizetype(UINT32_MAX)) throw WriteError("A box frame is too large to write");
+    qToLittleEndian(uint32_t(length), out.data() + start);
+    putU32(out, crc32(out.constData() + start, std::size_t(length - 4)));
+}
+
+void writeValueAt(QByteArray &out, const Value &value, const TypeRegistry &types);
+
+void writeRecordBody(QByteArray &out, const RecordBody &body, const TypeRegistry &types) {
+    if (!types.isRegistered(body.typeId)) {
+        throw WriteError("Cannot write, unknown type: record of type id " + std::to_string(body.typeId) +
+                         ". Did you forget to register an adapter?");
+    }
+    if (body.fields.size() > 255) throw WriteError("A record has more than 255 fields");
+    putU8(out, uint8_t(kFirstRecordType + body.typeId));
+    putU8(out, uint8_t(body.fields.size()));
+    for (const auto &[index, field] : body.fields) {
+        putU8(out, index);
+        writeValueAt(out, field, types);
+    }
+}
+
+void writeValueAt(QByteArray &out, const Value &value, const TypeRegistry &types) {
+    using K = Value::Kind;
+    switch (value.kind()) {
+        case K::Absent: putU8(out, 0); return;
+        case K::Integer:
+            putU8(out, 1);
+            putF64(out, double(value.toInteger()));
+            return;
+        case K::Real:
+            putU8(out, 2);
+            putF64(out, value.toReal());
+            return;
+        case K::Flag:
+            putU8(out, 3);
+            putU8(out, value.toFlag() ? 1 : 0);
+            return;
+        case K::Text:
+            putU8(out, 4);
+            putText(out, value.toText());
+            return;
+        case K::Bytes:
+            putU8(out, 5);
+            putCount(out, std::size_t(value.toBytes().size()));
+            out.append(value.toBytes());
+            return;
+        case K::IntegerList:
+            putU8(out, 6);
+            putCount(out, value.toIntegerList().size());
+            for (int64_t i : value.toIntegerList()) putF64(out, double(i));
+            return;
+        case K::RealList:
+            putU8(out, 7);
+            putCount(out, value.toRealList().size());
+            for (double d : value.toRealList()) putF64(out, d);
+            return;
+        case K::FlagList:
+            putU8(out, 8);
+            putCount(out, value.toFlagList().size());
+            for (bool b : value.toFlagList()) putU8(out, b ? 1 : 0);
+            return;
+        case K::TextList:
+            putU8(out, 9);
+            putCount(out, std::size_t(value.toTextList().size()));
+            for (const QString &t : value.toTextList()) putText(out, t);
+            return;
+        case K::List:
+            putU8(out, 10);
+            putCount(out, value.toList().size());
+            for (const Value &e : value.toList()) writeValueAt(out, e, types);
+            return;
+        case K::Map:
+            putU8(out, 11);
+            putCount(out, value.toMap().size());
+            for (const auto &[k, v] : value.toMap()) {
+                writeValueAt(out, k, types);
+                writeValueAt(out, v, types);
+            }
+            return;
+        case K::DateTime: {
+            const DateTime &dt = value.toDateTime();
+            putU8(out, 18);
+            putF64(out, double(dt.millisecondsSinceEpoch()));
+            putU8(out, dt.isUtc() ? 1 : 0);
+            return;
+        }
+        case K::Record: writeRecordBody(out, value.toRecord(), types); return;
+    }
+    throw WriteError("Cannot write, unknown type: value kind " + std::to_string(int(value.kind())) +
+                     ". Did you forget to register an adapter?");
+}
+
+Value readValueAt(ByteReader &in, const TypeRegistry &types, int depth);
+
+RecordBody readRecordBodyAt(ByteReader &in, uint8_t typeId, const TypeRegistry &types, int depth) {
+    RecordBody body;
+    body.typeId = typeId;
+    const uint8_t count = in.u8();
+    body.fields.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const uint8_t index = in.u8();
+        body.fields.emplace_back(index, readValueAt(in, types, depth + 1));
+    }
+    return body;
+}
+
+QString readText(ByteReader &in) {
+    const uint32_t n = in.u32();
+    return decodeUtf8(in.take(n), n);
+}
+
+Value readValueAt(ByteReader &in, const TypeRegistry &types, int depth) {
+    if (depth > kMaxDepth) throw ReadError("Box values are nested too deeply");
+    const uint8_t type = in.u8();
+    switch (type) {
+        case 0: return Value();
+        case 1: return Value(integerFromDouble(in.f64()));
+        case 2: return Value(in.f64());
+        case 3: return Value(in.u8() != 0);
+        case 4: return Value(readText(in));
+        case 5: {
+            const uint32_t n = in.u32();
+            return Value(QByteArray(in.take(n), qsizetype(n)));
+        }
+        case 6: {
+            const uint32_t n = in.u32();
+            std::vector<int64_t> list;
+            list.reserve(reserveFor(n, in, 8));
+            for (uint32_t i = 0; i < n; ++i) list.push_back(integerFromDouble(in.f64()));
+            return Value(std::move(list));
+        }
+        case 7: {
+            const uint32_t n = in.u32();
+            std::vector<double> list;
+            list.reserve(reserveFor(n, in, 8));
+            for (uint32_t i = 0; i < n; ++i) list.push_back(in.f64());
+            return Value(std::move(list));
+        }
+        case 8: {
+            const uint32_t n = in.u32();
+            std::vector<bool> list;
+            list.reserve(reserveFor(n, in, 1));
+            for (uint32_t i = 0; i < n; ++i) list.push_back(in.u8() != 0);
+            return Value(std::move(list));
+        }
+        case 9: {
+            const uint32_t n = in.u32();
+            QStringList list;
+            list.reserve(qsizetype(reserveFor(n, in, 4)));
+            for (uint32_t i = 0; i < n; ++i) list.append(readText(in));
+            return Value(std::move(list));
+        }
+        case 10: {
+            const uint32_t n = in.u32();
+            ValueList list;
+            list.reserve(reserveFor(n, in, 1));
+            for (uint32_t i = 0; i < n; ++i) list.push_back(readValueAt(in, types, depth + 1));
+            return Value(std::move(list));
+        }
+        case 11: {
+            const uint32_t n = in.u32();
+            ValueMap map;
+            map.reserve(reserveFor(n, in, 2));
+            for (uint32_t i = 0; i < n; ++i) {
+                Value k = readValueAt(in, types, depth + 1);
+                map.emplace_back(std::move(k), readValueAt(in, types, depth + 1));
+            }
+            return Value(std::move(map));
+        }
+        case kLinkList: {
+            // Links to records of another box: kept as the list of their keys.
+            const uint32_t n = in.u32();
+            const uint8_t nameLength = in.u8();
+            in.take(nameLength);
+            ValueList keys;
+            keys.reserve(reserveFor(n, in, 5));
+            for (uint32_t i = 0; i < n; ++i) {
+                const Key key = readKey(in);
+                keys.push_back(key.isText() ? Value(key.text()) : Value(int64_t(key.integer())));
+            }
+            return Value(std::move(keys));
+        }
+        case kLocalDateTime: return Value(DateTime::fromMillisecondsSinceEpoch(integerFromDouble(in.f64()), false));
+        case kBigInteger: {
+            const uint8_t n = in.u8();
+            const QByteArray digits(in.take(n), n);
+            bool ok = false;
+            const qlonglong v = digits.toLongLong(&ok);
+            if (!ok) throw ReadError("A stored big integer does not fit 64 bits: " + digits.toStdString());
+            return Value(int64_t(v));
+        }
+        case 18: {
+            const int64_t ms = integerFromDouble(in.f64());
+            const bool utc = in.u8() != 0;
+            return Value(DateTime::fromMillisecondsSinceEpoch(ms, utc));
+        }
+        default: break;
+    }
+    if (type >= kFirstRecordType && types.isRegistered(type - kFirstRecordType)) {
+        return Value(std::make_shared<const RecordBody>(readRecordBodyAt(in, type - kFirstRecordType, types, depth)));
+    }
+    throw ReadError("Cannot read, unknown typeId: " + std::to_string(type) + ". Did you forget to register an adapter?");
+}
+
+}  // namespace
+
+uint32_t crc32(const char *data, std::size_t size, uint32_t crc) {
+    crc = ~crc;
+    const auto *p = reinterpret_cast<const uint8_t *>(data);
+    for (std::size_t i = 0; i < size; ++i) crc = kCrcTable[(crc ^ p[i]) & 0xFFu] ^ (crc >> 8);
+    return ~crc;
+}
+
+void ByteReader::need(std::size_t n) const {
+    if (std::size_t(end_ - p_) < n) throw ShortRead();
+}
+
+uint8_t ByteReader::u8() {
+    need(1);
+    return uint8_t(*p_++);
+}
+
+uint32_t ByteReader::u32() {
+    need(4);
+    const uint32_t v = qFromLittleEndian<uint32_t>(p_);
+    p_ += 4;
+    return v;
+}
+
+double ByteReader::f64() {
+    need(8);
+    const double v = qFromLittleEndian<double>(p_);
+    p_ += 8;
+    return v;
+}
+
+const char *ByteReader::take(std::size_t n) {
+    need(n);
+    const char *at = p_;
+    p_ += n;
+    return at;
+}
+
+QString decodeUtf8(const char *data, std::size_t size) {
+    bool ascii = true;
+    for (std::size_t i = 0; i < size && ascii; ++i) ascii = uint8_t(data[i]) < 0x80;
+    if (ascii) return QString::fromLatin1(data, qsizetype(size));
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(QByteArrayView(data, qsizetype(size)));
+    if (decoder.hasError()) throw ReadError("A stored text is not valid UTF-8");
+    return text;
+}
+
+void writeValue(QByteArray &out, const Value &value, const TypeRegistry &types) { writeValueAt(out, value, types); }
+
+void writeRecord(QByteArray &out, const RecordBody &body, const TypeRegistry &types) {
+    writeRecordBody(out, body, types);
+}
+
+Value readValue(ByteReader &in, const TypeRegistry &types) { return readValueAt(in, types, 0); }
+
+RecordBody readRecordBody(ByteReader &in, uint8_t typeId, const TypeRegistry &types) {
+    return readRecordBodyAt(in, typeId, types, 0);
+}
+
+void appendPutFrame(QByteArray &out, const Key &key, const Value &value, const TypeRegistry &types) {
+    appendFrame(out, key, [&] { writeValueAt(out, value, types); });
+}
+
+void appendRecordFrame(QByteArray &out, const Key &key, const RecordBody &body, const TypeRegistry &types) {
+    appendFrame(out, key, [&] { writeRecordBody(out, body, types); });
+}
+
+void appendDeleteFrame(QByteArray &out, const Key &key) {
+    appendFrame(out, key, [] {});
+}
+
+FrameScan scanFrames(const char *data, uint64_t size) {
+    FrameScan scan;
+    uint64_t p = 0;
+    while (p < size) {
+        const uint64_t left = size - p;
+        if (left < 4) break;
+        const uint32_t length = qFromLittleEndian<uint32_t>(data + p);
+        if (length < 8 || uint64_t(length) - 4 > left - 4) break;
+        const char *frame = data + p;
+        if (qFromLittleEndian<uint32_t>(frame + length - 4) != crc32(frame, length - 4)) break;
+
+        ByteReader in(frame + 4, length - 8);
+        Frame f;
+        f.offset = p;
+        f.length = length;
+        try {
+            f.key = readKey(in);
+        } catch (const ShortRead &) {
+            throw ReadError("The frame at byte " + std::to_string(p) + " is too short for its key");
+        }
+        f.valueSize = uint32_t(in.remaining());
+        f.value = f.valueSize ? in.take(f.valueSize) : nullptr;
+        scan.frames.push_back(f);
+        p += length;
+    }
+    scan.validLength = p;
+    scan.damaged = p < size;
+    return scan;
+}
+
+}  // namespace box

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "core/database/box/box_key.h"
+#include "core/database/box/box_value.h"
+#include "core/database/box/type_registry.h"
+
+#include <QByteArray>
+
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <vector>
+
+// The bytes of a box file: frames (length, key, value, CRC-32), values and record bodies.
+namespace box {
+
+// A value that cannot be written (an unregistered record kind, an over-long key).
+class WriteError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// CRC-32 of IEEE 802.3 / zlib / PNG; `crc` continues an earlier run.
+uint32_t crc32(const char *data, std::size_t size, uint32_t crc = 0);
+
+// Appends one frame. A frame without a value deletes its key.
+void appendPutFrame(QByteArray &out, const Key &key, const Value &value, const TypeRegistry &types);
+void appendRecordFrame(QByteArray &out, const Key &key, const RecordBody &body, const TypeRegistry &types);
+void appendDeleteFrame(QByteArray &out, const Key &key);
+
+// Appends a whole value (type byte and payload) / a record (type byte 32 + id and body).
+void writeValue(QByteArray &out, const Value &value, const TypeRegistry &types);
+void writeRecord(QByteArray &out, const RecordBody &body, const TypeRegistry &types);
+
+// Bounds-checked little-endian reads; running past the end throws ReadError.
+class ByteReader {
+public:
+    ByteReader(const char *data, std::size_t size) : p_(data), end_(data + size) {}
+    uint8_t u8();
+    uint32_t u32();
+    double f64();
+    const char *take(std::size_t n);
+    std::size_t remaining() const { return std::size_t(end_ - p_); }
+
+private:
+    void need(std::size_t n) const;
+    const char *p_;
+    const char *end_;
+};
+
+// Reads a whole value. Unknown type bytes throw ReadError with the store's exact text.
+Value readValue(ByteReader &in, const TypeRegistry &types);
+// Reads a record body after its type byte.
+RecordBody readRecordBody(ByteReader &in, uint8_t typeId, const TypeRegistry &types);
+// Strict UTF-8: invalid bytes throw ReadError.
+QString decodeUtf8(const char *data, std::size_t size);
+
+// One whole, CRC-checked frame of a file.
+struct Frame {
+    uint64_t offset = 0;
+    uint32_t length = 0;
+    Key key{uint32_t(0)};
+    const char *value = nullptr;  // the value bytes inside the file's buffer
+    uint32_t valueSize = 0;       // 0: a delete frame
+    bool isDelete() const { return valueSize == 0; }
+};
+
+struct FrameScan {
+    std::vector<Frame> frames;
+    uint64_t validLength = 0;  // end of the last whole frame
+    bool damaged = false;      // bytes after validLength are to be cut
+};
+
+// Walks a file's bytes frame by frame up to the first damaged frame (short, bad length or bad
+// CRC). A well-formed frame with a bad key throws ReadError.
+FrameScan scanFrames(const char *data, uint64_t size);
+
+}  // namespace box

@@ -1,0 +1,228 @@
+#include "core/database/box/box_codec.h"
+
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+
+namespace box {
+namespace {
+
+QByteArray hex(const char *text) { return QByteArray::fromHex(QByteArray(text).replace(' ', "")); }
+
+struct Pet {
+    QString name;
+};
+struct PetAdapter {
+    static constexpr uint8_t typeId = 5;
+    static constexpr const char *name = "Pet";
+    static RecordBody write(const Pet &p) { return std::move(RecordWriter(typeId, 1).put(0, p.name)).finish(); }
+    static Pet read(const RecordBody &b) { return Pet{RecordReader(b, name).text(0)}; }
+};
+
+TypeRegistry petTypes() {
+    TypeRegistry types;
+    types.registerAdapter<PetAdapter>();
+    return types;
+}
+
+QByteArray encoded(const Value &v, const TypeRegistry &types = TypeRegistry()) {
+    QByteArray out;
+    writeValue(out, v, types);
+    return out;
+}
+
+Value decoded(const QByteArray &bytes, const TypeRegistry &types = TypeRegistry()) {
+    ByteReader in(bytes.constData(), std::size_t(bytes.size()));
+    Value v = readValue(in, types);
+    EXPECT_EQ(in.remaining(), 0u);
+    return v;
+}
+
+TEST(BoxCodec, CrcIsTheCommonCrc32) {
+    EXPECT_EQ(crc32("123456789", 9), 0xCBF43926u);
+    EXPECT_EQ(crc32("", 0), 0u);
+    // Continuing a run gives the same result as one pass.
+    EXPECT_EQ(crc32("6789", 4, crc32("12345", 5)), 0xCBF43926u);
+}
+
+TEST(BoxCodec, PutAndDeleteFramesMatchTheStoredExamples) {
+    QByteArray put;
+    appendPutFrame(put, Key("ab"), Value(true), TypeRegistry());
+    EXPECT_EQ(put, hex("0E000000 01026162 0301 7D343CD8"));
+
+    QByteArray del;
+    appendDeleteFrame(del, Key("ab"));
+    EXPECT_EQ(del, hex("0C000000 01026162 BF23EF56"));
+}
+
+TEST(BoxCodec, IntegerKeyFrame) {
+    QByteArray out;
+    appendPutFrame(out, Key(uint32_t(0x01020304)), Value(), TypeRegistry());
+    ASSERT_EQ(out.size(), 4 + 5 + 1 + 4);
+    EXPECT_EQ(out.left(10), hex("0E000000 00 04030201 00"));
+    const FrameScan scan = scanFrames(out.constData(), uint64_t(out.size()));
+    ASSERT_EQ(scan.frames.size(), 1u);
+    EXPECT_EQ(scan.frames[0].key, Key(uint32_t(0x01020304)));
+    EXPECT_FALSE(scan.damaged);
+}
+
+TEST(BoxCodec, WriterPicksTheTypeByteAndPayload) {
+    struct Case {
+        Value value;
+        const char *bytes;
+    };
+    const Case cases[] = {
+        {Value(), "00"},
+        {Value(int64_t(1)), "01 000000000000F03F"},
+        {Value(-2), "01 00000000000000C0"},
+        {Value(1.5), "02 000000000000F83F"},
+        {Value(false), "03 00"},
+        {Value("é"), "04 02000000 C3A9"},
+        {Value(QByteArray("\x01\x02", 2)), "05 02000000 0102"},
+        {Value(std::vector<int64_t>{1}), "06 01000000 000000000000F03F"},
+        {Value(std::vector<double>{0.5}), "07 01000000 000000000000E03F"},
+        {Value(std::vector<bool>{true, false}), "08 02000000 0100"},
+        {Value(QStringList{"a", ""}), "09 02000000 01000000 61 00000000"},
+        {Value(ValueList{Value(), Value(true)}), "0A 02000000 00 0301"},
+        {Value(ValueMap{{Value("k"), Value(int64_t(0))}}), "0B 01000000 04 01000000 6B 01 0000000000000000"},
+        {Value(DateTime::fromMillisecondsSinceEpoch(1000, true)), "12 0000000000408F40 01"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.bytes);
+        EXPECT_EQ(encoded(c.value), hex(c.bytes));
+        EXPECT_EQ(decoded(hex(c.bytes)), c.value);
+    }
+}
+
+TEST(BoxCodec, IntegersTravelAsDoubles) {
+    const int64_t big = (int64_t(1) << 53) + 1;
+    EXPECT_EQ(decoded(encoded(Value(big))).toInteger(), int64_t(1) << 53);
+    EXPECT_EQ(decoded(encoded(Value(int64_t(-123456789)))).toInteger(), -123456789);
+    // A stored fraction is truncated toward zero.
+    EXPECT_EQ(decoded(hex("01 0000000000000CC0")).toInteger(), -3);  // -3.5
+    EXPECT_THROW(decoded(hex("01 000000000000F87F")), ReadError);     // NaN
+}
+
+TEST(BoxCodec, DateTimesKeepTheirMillisecondAndZone) {
+    const DateTime local = DateTime::local(2024, 3, 5, 14, 7, 9, 120, 999);
+    const Value back = decoded(encoded(Value(local)));
+    EXPECT_FALSE(back.toDateTime().isUtc());
+    EXPECT_EQ(back.toDateTime().microsecondsSinceEpoch(), local.millisecondsSinceEpoch() * 1000);
+    EXPECT_EQ(uint8_t(encoded(Value(local)).back()), 0);
+
+    // Before 1970 the millisecond is the floor, not the truncation.
+    const DateTime early = DateTime::fromMicrosecondsSinceEpoch(-1500, true);
+    EXPECT_EQ(decoded(encoded(Value(early))).toDateTime(), DateTime::fromMillisecondsSinceEpoch(-2, true));
+}
+
+TEST(BoxCodec, RecordBodyLayout) {
+    const TypeRegistry types = petTypes();
+    const RecordBody body = std::move(RecordWriter(5).put(0, "x").put(3, Value()).put(1, 2)).finish();
+    const QByteArray bytes = hex("25 03 00 04 01000000 78 03 00 01 01 0000000000000040");
+    QByteArray out;
+    writeRecord(out, body, types);
+    EXPECT_EQ(out, bytes);
+    EXPECT_EQ(decoded(bytes, types).toRecord(), body);
+
+}
+
+TEST(BoxCodec, UnknownKindsFailWithTheStoreTexts) {
+    TypeRegistry none;
+    try {
+        encoded(Value(RecordWriter(7).share()), none);
+        FAIL();
+    } catch (const WriteError &e) {
+        EXPECT_STREQ(e.what(), "Cannot write, unknown type: record of type id 7. Did you forget to register an adapter?");
+    }
+    for (const char *bytes : {"27 00", "0D", "13", "FF"}) {
+        try {
+            decoded(hex(bytes), petTypes());
+            ADD_FAILURE() << bytes;
+        } catch (const ReadError &e) {
+            const int type = hex(bytes).at(0) & 0xFF;
+            EXPECT_EQ(std::string(e.what()),
+                      "Cannot read, unknown typeId: " + std::to_string(type) + ". Did you forget to register an adapter?");
+        }
+    }
+}
+
+TEST(BoxCodec, DamagedValuesFailTheRead) {
+    const TypeRegistry types = petTypes();
+    const char *cases[] = {
+        "04 03000000 6162",             // text shorter than its length
+        "04 02000000 C328",             // invalid UTF-8
+        "04 03000000 EDA080",           // an encoded surrogate
+        "25 02 00 04 01000000 78",      // record body with one of two pairs
+        "0A FFFFFFFF 00",               // list count far beyond the bytes
+        "03",                           // flag without its byte
+    };
+    for (const char *bytes : cases) {
+        SCOPED_TRACE(bytes);
+        EXPECT_THROW(decoded(hex(bytes), types), ReadError);
+    }
+    QByteArray deep;
+    for (int i = 0; i < 100; ++i) deep += hex("0A 01000000");
+    deep += hex("00");
+    EXPECT_THROW(decoded(deep), ReadError);
+}
+
+TEST(BoxCodec, ReadsTheKindsThisSystemNeverWrites) {
+    // Date-time without zone: local.
+    const Value local = decoded(hex("10 0000000000408F40"));
+    EXPECT_EQ(local.toDateTime(), DateTime::fromMillisecondsSinceEpoch(1000, false));
+    // Big integer as decimal text.
+    EXPECT_EQ(decoded(hex("11 03 2D3432")).toInteger(), -42);
+    // Links: the keys of the linked records.
+    EXPECT_EQ(decoded(hex("0C 02000000 02 6162 01 01 78 00 07000000")),
+              Value(ValueList{Value("x"), Value(int64_t(7))}));
+}
+
+TEST(BoxCodec, KeysOrderIntegersThenTextsByCodeUnit) {
+    std::vector<Key> keys{Key("b"), Key(uint32_t(10)), Key(QString::fromUtf8("\xF0\x9F\x98\x80")),
+                          Key(QString(QChar(0xFF5E))), Key("B"), Key(uint32_t(2))};
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(keys, (std::vector<Key>{Key(uint32_t(2)), Key(uint32_t(10)), Key("B"), Key("b"),
+                                      Key(QString::fromUtf8("\xF0\x9F\x98\x80")), Key(QString(QChar(0xFF5E)))}));
+}
+
+TEST(BoxCodec, LongTextKeysAreRefused) {
+    QByteArray out;
+    EXPECT_NO_THROW(appendDeleteFrame(out, Key(QString(255, 'k'))));
+    EXPECT_THROW(appendDeleteFrame(out, Key(QString(128, QChar(0xE9)))), WriteError);  // 256 bytes
+}
+
+TEST(BoxCodec, ScanStopsAtTheFirstDamagedFrame) {
+    QByteArray file;
+    appendPutFrame(file, Key("a"), Value(1), TypeRegistry());
+    const qsizetype firstEnd = file.size();
+    appendPutFrame(file, Key("b"), Value(2), TypeRegistry());
+    appendPutFrame(file, Key("c"), Value(3), TypeRegistry());
+
+    QByteArray badCrc = file;
+    badCrc[firstEnd + 9] = char(badCrc[firstEnd + 9] ^ 1);
+    FrameScan scan = scanFrames(badCrc.constData(), uint64_t(badCrc.size()));
+    EXPECT_EQ(scan.frames.size(), 1u);
+    EXPECT_EQ(scan.validLength, uint64_t(firstEnd));
+    EXPECT_TRUE(scan.damaged);
+
+    QByteArray badLength = file;
+    badLength[firstEnd] = 7;
+    EXPECT_EQ(scanFrames(badLength.constData(), uint64_t(badLength.size())).validLength, uint64_t(firstEnd));
+
+    QByteArray badKey;
+    appendDeleteFrame(badKey, Key("a"));
+    badKey[4] = 2;
+    qToLittleEndian(crc32(badKey.constData(), std::size_t(badKey.size() - 4)), badKey.data() + badKey.size() - 4);
+    try {
+        scanFrames(badKey.constData(), uint64_t(badKey.size()));
+        FAIL();
+    } catch (const ReadError &e) {
+        EXPECT_STREQ(e.what(), "Unsupported key type. Frame might be corrupted.");
+    }
+}
+
+}  // namespace
+}  // namespace box
