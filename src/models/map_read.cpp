@@ -32,7 +32,9 @@ const QVariant *MapReader::find(const QString &key) const {
     return &*it;
 }
 
-bool MapReader::has(const QString &key) const { return find(key) != nullptr; }
+bool MapReader::has(const QString &key) const {
+    return find(key) != nullptr;
+}
 
 void MapReader::fail(const QString &key, const char *expected) const {
     const QVariant *v = find(key);
@@ -102,6 +104,11 @@ bool MapReader::flag(const QString &key, bool fallback) const {
     if (!v) return fallback;
     if (v->typeId() != QMetaType::Bool) fail(key, "a flag");
     return v->toBool();
+}
+
+bool MapReader::isTrue(const QString &key) const {
+    const QVariant *v = find(key);
+    return v && v->typeId() == QMetaType::Bool && v->toBool();
 }
 
 QVariantList MapReader::list(const QString &key) const {

@@ -23,7 +23,7 @@ public:
     // `what` names the document in errors ("bill 1234", "waiter_orders/WO-1").
     MapReader(const QVariantMap &map, QString what);
 
-    bool has(const QString &key) const;  // present and not null
+    bool has(const QString &key) const;              // present and not null
     const QVariant *find(const QString &key) const;  // nullptr when missing or null
 
     QString text(const QString &key, const QString &fallback = QString()) const;
@@ -38,6 +38,8 @@ public:
     int64_t truncated(const QString &key, int64_t fallback = 0) const;
     std::optional<int64_t> optionalTruncated(const QString &key) const;
     bool flag(const QString &key, bool fallback = false) const;
+    // True only for the bool true; any other value, of any kind, reads false and never fails.
+    bool isTrue(const QString &key) const;
     QVariantList list(const QString &key) const;
     QStringList textList(const QString &key) const;
     QVariantMap map(const QString &key) const;

@@ -1,9 +1,8 @@
 #include "models/menu.h"
 
+#include "models/loose_map_read.h"
 #include "models/map_read.h"
 #include "models/map_write.h"
-
-#include <QLocale>
 
 namespace {
 
@@ -93,17 +92,6 @@ void readPrices(T &p, const MapReader &r) {
     p.channelPrice = channelPricesFromMap(r, "channelPrice");
 }
 
-// An add-on's id or name may arrive as any plain value; it is taken as its text.
-QString plainText(const MapReader &r, const QString &key) {
-    const QVariant *v = r.find(key);
-    if (!v) return {};
-    if (v->typeId() == QMetaType::QString) return v->toString();
-    if (isWholeNumber(*v)) return QString::number(v->toLongLong());
-    if (isNumber(*v)) return QString::number(v->toDouble(), 'g', QLocale::FloatingPointShortest);
-    if (v->typeId() == QMetaType::Bool) return v->toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    r.fail(key, "a text");
-}
-
 template <typename T, typename ReadFn>
 std::vector<T> mapsOf(const MapReader &r, const QString &key, ReadFn read) {
     std::vector<T> out;
@@ -156,8 +144,8 @@ QVariantMap AddOn::toMap() const {
 AddOn AddOn::fromMap(const QVariantMap &map) {
     MapReader r(map, QStringLiteral("add-on"));
     AddOn a;
-    a.id = plainText(r, "id");
-    a.name = plainText(r, "name");
+    a.id = loose::text(r, "id");
+    a.name = loose::text(r, "name");
     readPrices(a, r);
     return a;
 }

@@ -292,7 +292,8 @@ TEST(MenuMapTest, AddOnReaderRules) {
         {"parcel price as text", {{"parcelPrice", "12"}}, std::nullopt},
         {"channel price value as text", {{"channelPrice", QVariantMap{{"noon", "3"}}}}, std::nullopt},
         {"channel prices as a list", {{"channelPrice", QVariantList{1}}}, std::nullopt},
-        {"name as a list", {{"name", QVariantList{}}}, std::nullopt},
+        {"id as a fractional number", {{"id", 7.5}}, AddOn{"7.5", "", 0}},
+        {"name as a flag", {{"name", true}}, AddOn{"", "true", 0}},
     };
     for (const auto &c : cases) {
         if (c.want)
