@@ -74,3 +74,16 @@ TEST(Paper, ColumnsAndDots) {
 }
 
 }  // namespace
+
+#include "core/printer/ticket_dates.h"
+
+namespace {
+
+TEST(TicketDates, EnglishMonthsAndTwelveHourClock) {
+    EXPECT_EQ(ticket_dates::kitchen(DateTime::local(2026, 3, 5, 19, 5, 42)), "05-Mar-2026  7:05 PM");
+    EXPECT_EQ(ticket_dates::kitchen(DateTime::local(2026, 12, 25, 0, 30)), "25-Dec-2026  12:30 AM");
+    EXPECT_EQ(ticket_dates::billText(DateTime::local(2025, 3, 5, 19, 45, 10)), "05-03-2025 19:45:10");
+    EXPECT_EQ(ticket_dates::billDrawn(DateTime::local(2025, 3, 5, 7, 45, 10)), "05-Mar-2025   07:45 AM");
+}
+
+}  // namespace

@@ -1,0 +1,14 @@
+#include "core/printer/ticket_dates.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+namespace ticket_dates {
+
+QString format(const DateTime &when, const QString &pattern) {
+    const QDateTime dt(QDate(when.year(), when.month(), when.day()),
+                       QTime(when.hour(), when.minute(), when.second()));
+    return QLocale(QLocale::English, QLocale::UnitedStates).toString(dt, pattern);
+}
+
+}  // namespace ticket_dates
