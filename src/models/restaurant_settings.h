@@ -78,7 +78,7 @@ struct RestaurantSettings {
     int64_t lastBillNumberWin = 0;
     QString restaurantNameAr{};
     bool fastAddCashier = false;
-    QStringList businessHours;  // seven texts, Monday first: "closed" or "HH:mm-HH:mm"; empty = not set
+    QStringList businessHours{};  // seven texts, Monday first: "closed" or "HH:mm-HH:mm"; empty = not set
     bool onlineOrderingEnabled = true;
     bool deliveryOtpRequired = true;
     QStringList enabledChannels{};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 // The one place where amounts are rounded. Rounding works on the value's shortest
@@ -16,6 +18,14 @@ inline double fromHundredths(int64_t hundredths) { return static_cast<double>(hu
 
 // `amount` rounded to hundredths.
 inline double round2(double amount) { return fromHundredths(toHundredths(amount)); }
+
+// A computed double rounded to a whole number as it stands in binary, halves away from zero,
+// with no decimal correction (1.005 * 100 lies just below 100.5 and gives 100). Partner
+// settlements reckon their fils this way.
+inline int64_t roundBinary(double value) {
+    if (!std::isfinite(value)) return 0;
+    return static_cast<int64_t>(std::round(std::clamp(value, -9.2e18, 9.2e18)));
+}
 
 // `value` rounded to `decimals` places (halves away from zero).
 double roundTo(double value, int decimals);
