@@ -1,5 +1,6 @@
 #include "models/menu.h"
 
+#include "core/database/box/box_codec.h"
 #include "core/utils/clock.h"
 #include "models/map_read.h"
 #include "record_body_util.h"
@@ -204,6 +205,41 @@ TEST(MenuBoxTest, CategoryBodyAndRoundTrip) {
         EXPECT_THROW(CategoryAdapter::read(without(body, {required})), box::ReadError) << int(required);
     EXPECT_THROW(CategoryAdapter::read(with(body, 3, Value(3.0))), box::ReadError);
     EXPECT_THROW(CategoryAdapter::read(with(body, 6, Value(int64_t(1)))), box::ReadError);
+}
+
+TEST(MenuBoxTest, CategoryBytesAsStored) {
+    box::TypeRegistry types;
+    types.registerAdapter<CategoryAdapter>();
+    QByteArray written;
+    box::writeRecord(written,
+                     CategoryAdapter::write(
+                         Category{.id = "c1", .name = "Soup", .emoji = "🍲", .sortOrder = 3, .instructions = {"Hot"}}),
+                     types);
+    const QByteArray want = QByteArray::fromHex(
+        "20 07"                             // type 32 + 0, seven fields
+        "00 04 02000000 6331"               // id "c1"
+        "01 04 04000000 536f7570"           // name "Soup"
+        "02 04 04000000 f09f8db2"           // emoji, four UTF-8 bytes
+        "03 01 0000000000000840"            // sortOrder 3 as an integer (a double on disk)
+        "04 03 01"                          // isActive
+        "05 00"                             // counter: nothing
+        "06 09 01000000 03000000 486f74");  // instructions ["Hot"]
+    EXPECT_EQ(written.toHex(' '), want.toHex(' '));
+
+    box::ByteReader in(written.constData(), std::size_t(written.size()));
+    EXPECT_EQ(CategoryAdapter::read(box::readValue(in, types).toRecord()),
+              (Category{.id = "c1", .name = "Soup", .emoji = "🍲", .sortOrder = 3, .instructions = {"Hot"}}));
+}
+
+TEST(MenuBoxTest, FullItemRoundTripsThroughBytes) {
+    box::TypeRegistry types;
+    types.registerAdapter<MenuItemAdapter>();
+    types.registerAdapter<MenuVariationAdapter>();
+    types.registerAdapter<AddOnAdapter>();
+    QByteArray written;
+    box::writeRecord(written, MenuItemAdapter::write(fullItem()), types);
+    box::ByteReader in(written.constData(), std::size_t(written.size()));
+    EXPECT_EQ(MenuItemAdapter::read(box::readValue(in, types).toRecord()), fullItem());
 }
 
 // --- cloud map form ---------------------------------------------------------------------
