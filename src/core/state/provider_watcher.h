@@ -1,0 +1,76 @@
+#pragma once
+
+#include "core/state/provider_container.h"
+
+#include <QObject>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace state {
+
+// Lets a widget watch providers and refresh when they change. The watcher is a child of its owner,
+// so everything it watches or listens to is dropped when the owner is destroyed.
+//
+//   class TotalLabel : public QLabel {
+//   public:
+//       TotalLabel() { watcher_->rebuild(); }
+//   private:
+//       void refresh() { setText(fmt::money(watcher_->watch(billTotalProvider))); }
+//       ProviderWatcher *watcher_ = new ProviderWatcher(this, [this] { refresh(); });
+//   };
+//
+// rebuild() runs the refresh callback now; a change of anything it watched runs it again, once per
+// event-loop turn however many providers changed. Providers no longer watched by the latest run are
+// let go (an auto-dispose provider then disposes). listen() subscriptions last until destruction.
+class ProviderWatcher : public QObject {
+public:
+    ProviderWatcher(QObject *owner, std::function<void()> refresh,
+                    ProviderContainer &container = ProviderContainer::instance());
+    ~ProviderWatcher() override;
+
+    void rebuild();
+
+    template <typename V>
+    const V &watch(const ProviderOf<V> &provider) {
+        if (!markWatched(provider.key())) {
+            track(provider.key(), container_.listen(provider, Listener<V>([this](const V *, const V &) {
+                                                        scheduleRebuild();
+                                                    })));
+        }
+        return container_.read(provider);
+    }
+    template <typename V>
+    const V &read(const ProviderOf<V> &provider) {
+        return container_.read(provider);
+    }
+    template <typename P>
+    typename P::Notifier &notifier(const P &provider) {
+        return container_.notifier(provider);
+    }
+    template <typename V>
+    void listen(const ProviderOf<V> &provider, Listener<V> fn, bool fireImmediately = false) {
+        listens_.push_back(container_.listen(provider, std::move(fn), fireImmediately));
+    }
+    ProviderContainer &container() { return container_; }
+
+private:
+    struct Watched {
+        detail::Key key;
+        ProviderSubscription subscription;
+        uint64_t run;
+    };
+    bool markWatched(const detail::Key &key);  // true when already subscribed
+    void track(const detail::Key &key, ProviderSubscription subscription);
+    void scheduleRebuild();
+
+    ProviderContainer &container_;
+    std::function<void()> refresh_;
+    std::vector<Watched> watched_;
+    std::vector<ProviderSubscription> listens_;
+    uint64_t run_ = 0;
+    bool rebuildQueued_ = false;
+};
+
+}  // namespace state
