@@ -86,9 +86,12 @@ QCoro::Task<> watch(QCoro::Task<T> task, std::shared_ptr<TimeoutState<T>> state)
     if (!state->finished) state->release();
 }
 
+// Holds a plain pointer (the waiting frame owns the state): GCC 12 may destroy the
+// temporary awaiter of a co_await twice when it is ready at once, and a shared_ptr member
+// would then drop a reference it never took.
 template <typename T>
 struct WaitAwaiter {
-    std::shared_ptr<TimeoutState<T>> state;
+    TimeoutState<T> *state;
     bool await_ready() const noexcept { return state->finished; }
     void await_suspend(std::coroutine_handle<> h) { state->waiter = h; }
     void await_resume() const noexcept {}
@@ -107,7 +110,7 @@ QCoro::Task<std::optional<T>> withTimeout(QCoro::Task<T> task, int64_t timeoutMs
         if (!state->finished) state->release();
     });
     detail::watch<T>(std::move(task), state);  // eager; detaches and runs on
-    co_await detail::WaitAwaiter<T>{state};
+    co_await detail::WaitAwaiter<T>{state.get()};
     if (state->error) std::rethrow_exception(state->error);
     co_return std::move(state->value);
 }
@@ -120,7 +123,7 @@ inline QCoro::Task<bool> withTimeout(QCoro::Task<void> task, int64_t timeoutMs) 
         if (!state->finished) state->release();
     });
     detail::watch<void>(std::move(task), state);
-    co_await detail::WaitAwaiter<void>{state};
+    co_await detail::WaitAwaiter<void>{state.get()};
     if (state->error) std::rethrow_exception(state->error);
     co_return state->value.has_value();
 }

@@ -128,6 +128,35 @@ TEST(WithTimeoutTest, AlreadyFinishedWorkAndDelay) {
     EXPECT_TRUE(afterDelay);
 }
 
+TEST(WithTimeoutTest, WorkThatFailsAtOnceRethrowsItsError) {
+    ScopedManualClock clock(0);
+    QStringList caught;
+    [&]() -> QCoro::Task<> {
+        try {
+            co_await async::withTimeout(
+                []() -> QCoro::Task<void> {
+                    throw std::runtime_error("void work");
+                    co_return;
+                }(),
+                1000);
+        } catch (const std::runtime_error &e) {
+            caught << QString::fromUtf8(e.what());
+        }
+        try {
+            co_await async::withTimeout(
+                []() -> QCoro::Task<int> {
+                    throw std::runtime_error("int work");
+                    co_return 1;
+                }(),
+                1000);
+        } catch (const std::runtime_error &e) {
+            caught << QString::fromUtf8(e.what());
+        }
+    }();
+    EXPECT_EQ(caught, QStringList({"void work", "int work"}));
+    EXPECT_EQ(clock->pendingTimers(), 0u);
+}
+
 TEST(IdsTest, UuidAndPrefixedIds) {
     const QString id = ids::newUuid();
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"))
