@@ -1,0 +1,398 @@
+#pragma once
+
+#include "core/database/box/box_codec.h"
+#include "core/database/box/box_error.h"
+#include "core/database/box/box_file.h"
+
+#include <QCoroTask>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace box {
+
+class BoxStore;
+
+// The compaction rule: more than 60 dead frames, and more than 15% of the live entries.
+bool compactionDue(int deadEntries, int liveEntries);
+
+// What every open box offers, whatever it holds. All of it runs on the UI thread; a change is
+// in memory at its call, and its task completes when its frame is flushed to the disk.
+class BoxBase {
+public:
+    virtual ~BoxBase() = default;
+
+    const QString &name() const { return name_; }
+    virtual int count() const = 0;
+    bool isEmpty() const { return count() == 0; }
+    bool isNotEmpty() const { return count() != 0; }
+    virtual bool containsKey(const Key &key) const = 0;
+    // Integer keys ascending, then text keys by UTF-16 code units.
+    virtual std::vector<Key> keys() const = 0;
+    // An absent key changes nothing and writes nothing.
+    virtual QCoro::Task<> remove(Key key) = 0;
+    virtual QCoro::Task<> removeAll(std::vector<Key> keys) = 0;
+    // Empties memory and file; completes with the number of entries removed.
+    virtual QCoro::Task<int> clear() = 0;
+    // Frames in the file that no longer carry a live entry.
+    int deadEntries() const { return dead_; }
+    const BoxFile &file() const { return *file_; }
+    // Releases the files and the lock; the box can no longer be used.
+    void close();
+    bool isClosed() const { return closed_; }
+    // Whether `instance` is the very record stored under `key` (typed boxes).
+    virtual bool holdsInstance(const Key &key, const void *instance) const = 0;
+    // The same, asked of any open box of the store.
+    bool holdsInstanceIn(const QString &box, const Key &key, const void *instance) const;
+
+protected:
+    BoxBase(QString name, std::unique_ptr<BoxFile> file, int dead, const TypeRegistry &types, BoxStore &store)
+        : name_(std::move(name)), file_(std::move(file)), dead_(dead), types_(types), store_(store) {}
+
+    void checkOpen() const;
+    void logFailure(const char *operation, const std::exception &error) const;
+
+    QString name_;
+    std::unique_ptr<BoxFile> file_;
+    int dead_ = 0;
+    const TypeRegistry &types_;
+    BoxStore &store_;
+    bool closed_ = false;
+};
+
+// A box whose entries are kept as `Policy::Stored`: plain values, or decoded records.
+template <typename Policy>
+class BasicBox : public BoxBase {
+public:
+    using Stored = typename Policy::Stored;
+
+    struct Slot {
+        Stored value;
+        FrameSpan frame;
+    };
+    // A box's files as read at open (built off the UI thread).
+    struct Loaded {
+        std::unique_ptr<BoxFile> file;
+        std::map<Key, Slot> entries;
+        int dead = 0;
+        bool recovered = false;
+        std::exception_ptr error;
+    };
+    static std::shared_ptr<Loaded> load(QString folder, QString name, Policy policy, const TypeRegistry *types);
+
+    BasicBox(QString name, Policy policy, Loaded &&loaded, const TypeRegistry &types, BoxStore &store)
+        : BoxBase(std::move(name), std::move(loaded.file), loaded.dead, types, store),
+          policy_(std::move(policy)),
+          entries_(std::move(loaded.entries)) {
+        for (auto &[key, slot] : entries_) policy_.link(slot.value, name_, key);
+    }
+
+    // The stored value, or `fallback` when the key is absent. Records come back as the stored
+    // instances: a change to one is seen by every reader, and reaches the file when put again.
+    Stored get(const Key &key, Stored fallback = Stored()) const {
+        auto it = entries_.find(key);
+        return it == entries_.end() ? std::move(fallback) : it->second.value;
+    }
+    std::vector<Stored> values() const {
+        std::vector<Stored> out;
+        out.reserve(entries_.size());
+        for (const auto &[key, slot] : entries_) out.push_back(slot.value);
+        return out;
+    }
+    int count() const override { return int(entries_.size()); }
+    bool containsKey(const Key &key) const override { return entries_.count(key) != 0; }
+    std::vector<Key> keys() const override {
+        std::vector<Key> out;
+        out.reserve(entries_.size());
+        for (const auto &[key, slot] : entries_) out.push_back(key);
+        return out;
+    }
+
+    QCoro::Task<> put(Key key, Stored value) {
+        std::vector<Op> ops;
+        ops.push_back(Op{std::move(key), std::move(value)});
+        write(std::move(ops));
+        co_return;
+    }
+    // All pairs in one append.
+    QCoro::Task<> putAll(std::vector<std::pair<Key, Stored>> pairs) {
+        std::vector<Op> ops;
+        ops.reserve(pairs.size());
+        for (auto &[key, value] : pairs) ops.push_back(Op{std::move(key), std::move(value)});
+        write(std::move(ops));
+        co_return;
+    }
+    QCoro::Task<> remove(Key key) override {
+        std::vector<Op> ops;
+        ops.push_back(Op{std::move(key), std::nullopt});
+        write(std::move(ops));
+        co_return;
+    }
+    QCoro::Task<> removeAll(std::vector<Key> keys) override {
+        std::vector<Op> ops;
+        ops.reserve(keys.size());
+        for (Key &key : keys) ops.push_back(Op{std::move(key), std::nullopt});
+        write(std::move(ops));
+        co_return;
+    }
+    QCoro::Task<int> clear() override { co_return clearNow(); }
+
+    bool holdsInstance(const Key &key, const void *instance) const override {
+        auto it = entries_.find(key);
+        return it != entries_.end() && policy_.isInstance(it->second.value, instance);
+    }
+
+protected:
+    struct Op {
+        Key key;
+        std::optional<Stored> value;  // none: delete
+    };
+
+    void write(std::vector<Op> ops);
+    int clearNow();
+    void compactIfDue();
+
+    Policy policy_;
+    std::map<Key, Slot> entries_;
+};
+
+template <typename Policy>
+void BasicBox<Policy>::write(std::vector<Op> ops) {
+    checkOpen();
+    struct Undo {
+        Key key;
+        std::optional<Slot> before;
+    };
+    std::vector<Undo> undo;
+    const int deadBefore = dead_;
+    const uint64_t base = file_->writePosition();
+    QByteArray frames;
+    frames.reserve(4096);
+    try {
+        for (Op &op : ops) {
+            auto it = entries_.find(op.key);
+            if (!op.value && it == entries_.end()) continue;
+            const qsizetype start = frames.size();
+            if (op.value) {
+                policy_.checkPut(*this, op.key, *op.value);
+                policy_.encode(frames, op.key, *op.value, types_);
+            } else {
+                appendDeleteFrame(frames, op.key);
+            }
+            const FrameSpan span{base + uint64_t(start), uint32_t(frames.size() - start)};
+            undo.push_back(Undo{op.key, it == entries_.end() ? std::nullopt : std::optional<Slot>(it->second)});
+            if (it != entries_.end()) {
+                ++dead_;
+                if (!op.value || !policy_.isInstance(it->second.value, policy_.identity(*op.value))) {
+                    policy_.unlink(it->second.value);
+                }
+            }
+            if (op.value) {
+                policy_.link(*op.value, name_, op.key);
+                entries_.insert_or_assign(op.key, Slot{std::move(*op.value), span});
+            } else {
+                entries_.erase(it);
+            }
+        }
+        if (frames.isEmpty()) return;
+        file_->append(frames);
+    } catch (const std::exception &e) {
+        for (auto u = undo.rbegin(); u != undo.rend(); ++u) {
+            auto it = entries_.find(u->key);
+            if (it != entries_.end()) policy_.unlink(it->second.value);
+            if (u->before) {
+                policy_.link(u->before->value, name_, u->key);
+                entries_.insert_or_assign(u->key, std::move(*u->before));
+            } else if (it != entries_.end()) {
+                entries_.erase(it);
+            }
+        }
+        dead_ = deadBefore;
+        logFailure("write", e);
+        throw;
+    }
+    compactIfDue();
+}
+
+template <typename Policy>
+int BasicBox<Policy>::clearNow() {
+    checkOpen();
+    std::map<Key, Slot> removed = std::move(entries_);
+    entries_.clear();
+    const int deadBefore = dead_;
+    dead_ = 0;
+    try {
+        file_->cut(0);
+    } catch (const std::exception &e) {
+        entries_ = std::move(removed);  // memory stays what the file holds
+        dead_ = deadBefore;
+        logFailure("clear", e);
+        throw;
+    }
+    for (auto &[key, slot] : removed) policy_.unlink(slot.value);
+    return int(removed.size());
+}
+
+template <typename Policy>
+void BasicBox<Policy>::compactIfDue() {
+    if (!compactionDue(dead_, count())) return;
+    std::vector<Slot *> live;
+    live.reserve(entries_.size());
+    for (auto &[key, slot] : entries_) live.push_back(&slot);
+    std::sort(live.begin(), live.end(), [](const Slot *a, const Slot *b) { return a->frame.offset < b->frame.offset; });
+    std::vector<FrameSpan> spans;
+    spans.reserve(live.size());
+    for (const Slot *slot : live) spans.push_back(slot->frame);
+    try {
+        file_->compact(spans);
+    } catch (const std::exception &e) {
+        logFailure("compaction", e);
+        return;
+    }
+    uint64_t offset = 0;
+    for (Slot *slot : live) {
+        slot->frame.offset = offset;
+        offset += slot->frame.length;
+    }
+    dead_ = 0;
+}
+
+template <typename Policy>
+std::shared_ptr<typename BasicBox<Policy>::Loaded> BasicBox<Policy>::load(QString folder, QString name, Policy policy,
+                                                                           const TypeRegistry *types) {
+    auto out = std::make_shared<Loaded>();
+    uint64_t at = 0;
+    QString key;
+    try {
+        out->file = std::make_unique<BoxFile>(folder, name);
+        const QByteArray bytes = out->file->open();
+        const FrameScan scan = scanFrames(bytes.constData(), uint64_t(bytes.size()));
+        for (const Frame &frame : scan.frames) {
+            at = frame.offset;
+            key = frame.key.toString();
+            auto it = out->entries.find(frame.key);
+            if (frame.isDelete()) {
+                if (it != out->entries.end()) {
+                    out->entries.erase(it);
+                    ++out->dead;
+                }
+                continue;
+            }
+            ByteReader in(frame.value, frame.valueSize);
+            Stored value = policy.decode(in, *types);
+            if (in.remaining() != 0) throw ReadError("A frame holds bytes after its value");
+            const Slot slot{std::move(value), FrameSpan{frame.offset, frame.length}};
+            if (it != out->entries.end()) {
+                it->second = std::move(slot);
+                ++out->dead;
+            } else {
+                out->entries.emplace_hint(it, frame.key, std::move(slot));
+            }
+        }
+        if (scan.damaged) {
+            out->file->cut(scan.validLength);
+            out->recovered = true;
+        }
+    } catch (const ReadError &e) {
+        const QString where = key.isNull() ? QStringLiteral("frame at byte %1").arg(at)
+                                           : QStringLiteral("key \"%1\" at byte %2").arg(key).arg(at);
+        out->error = std::make_exception_ptr(BoxError(name, QString::fromUtf8(e.what()), where));
+    } catch (const std::exception &e) {
+        out->error = std::make_exception_ptr(BoxError(name, QString::fromUtf8(e.what())));
+    }
+    if (out->error) out->file.reset();
+    return out;
+}
+
+// Untyped boxes keep plain values.
+struct ValuePolicy {
+    using Stored = Value;
+    void checkPut(const BoxBase &, const Key &, const Value &) const {}
+    void encode(QByteArray &out, const Key &key, const Value &value, const TypeRegistry &types) const {
+        appendPutFrame(out, key, value, types);
+    }
+    Value decode(ByteReader &in, const TypeRegistry &types) const { return readValue(in, types); }
+    const void *identity(const Value &) const { return nullptr; }
+    bool isInstance(const Value &, const void *) const { return false; }
+    void link(Value &, const QString &, const Key &) const {}
+    void unlink(Value &) const {}
+};
+
+class UntypedBox final : public BasicBox<ValuePolicy> {
+public:
+    using BasicBox::BasicBox;
+};
+
+// Typed boxes keep decoded records of one kind; a stored record carries the link to its box and key.
+template <typename T>
+struct RecordPolicy {
+    using Stored = std::shared_ptr<T>;
+    static constexpr bool kLinked = requires(T t) { t.boxLink; };
+
+    const RecordCodec<T> *codec = nullptr;
+
+    void checkPut(const BoxBase &box, const Key &key, const Stored &record) const;
+    void encode(QByteArray &out, const Key &key, const Stored &record, const TypeRegistry &types) const {
+        appendRecordFrame(out, key, codec->write(*record), types);
+    }
+    Stored decode(ByteReader &in, const TypeRegistry &types) const {
+        const Value value = readValue(in, types);
+        if (value.kind() != Value::Kind::Record || value.toRecord().typeId != codec->typeId) {
+            throw ReadError(std::string("The stored value is not a ") + codec->name);
+        }
+        return std::make_shared<T>(codec->read(value.toRecord()));
+    }
+    const void *identity(const Stored &record) const { return record.get(); }
+    bool isInstance(const Stored &record, const void *instance) const { return record.get() == instance; }
+    void link(Stored &record, const QString &box, const Key &key) const {
+        if constexpr (kLinked) {
+            record->boxLink = Link{box, key.isText() ? key.text() : QString(),
+                                   key.isInteger() ? std::optional<uint32_t>(key.integer()) : std::nullopt};
+        }
+    }
+    void unlink(Stored &record) const {
+        if constexpr (kLinked) record->boxLink = Link{};
+    }
+};
+
+// The key a record's link names.
+Key linkedKey(const Link &link);
+
+template <typename T>
+class TypedBox final : public BasicBox<RecordPolicy<T>> {
+public:
+    using BasicBox<RecordPolicy<T>>::BasicBox;
+    using BasicBox<RecordPolicy<T>>::put;
+
+    // Stores a new instance holding `record`.
+    QCoro::Task<> put(Key key, T record) { return put(std::move(key), std::make_shared<T>(std::move(record))); }
+    // Puts a stored record again under the key of its link.
+    QCoro::Task<> save(std::shared_ptr<T> record) {
+        if (!record || !record->boxLink.isLinked()) throw BoxError(this->name_, "This record is not stored in a box");
+        if (record->boxLink.box != this->name_) {
+            throw BoxError(this->name_, QStringLiteral("This record is stored in box \"%1\"").arg(record->boxLink.box));
+        }
+        const Key key = linkedKey(record->boxLink);
+        co_await put(key, std::move(record));
+    }
+};
+
+template <typename T>
+void RecordPolicy<T>::checkPut(const BoxBase &box, const Key &key, const Stored &record) const {
+    if (!record) throw BoxError(box.name(), "Cannot store an empty record");
+    if constexpr (kLinked) {
+        const Link &link = record->boxLink;
+        if (!link.isLinked()) return;
+        const Key stored = linkedKey(link);
+        if (link.box == box.name() && stored == key) return;
+        // A copy of a stored record carries a stale link; only the stored instance itself is bound.
+        if (!box.holdsInstanceIn(link.box, stored, record.get())) return;
+        throw BoxError(box.name(), QStringLiteral("This record is already stored in box \"%1\" under key \"%2\"")
+                                       .arg(link.box, stored.toString()));
+    }
+}
+
+}  // namespace box

@@ -1,0 +1,327 @@
+#include "box_fixture.h"
+
+#include "core/utils/log.h"
+
+#include <QtEndian>
+
+#include <sys/resource.h>
+
+#include <csignal>
+
+namespace box::testing {
+namespace {
+
+using testing_support::runTask;
+
+QByteArray putFrame(const Key &key, const Value &value) {
+    QByteArray out;
+    appendPutFrame(out, key, value, TypeRegistry());
+    return out;
+}
+
+TEST_F(BoxTest, PutIsVisibleAtOnceAndSurvivesReopen) {
+    UntypedBox &meta = values("Meta");
+    EXPECT_EQ(meta.name(), "meta");
+    auto pending = meta.put("b", Value("x"));
+    EXPECT_EQ(meta.get("b"), Value("x"));
+    run(std::move(pending));
+    run(meta.putAll({{Key(uint32_t(7)), Value(1.5)}, {"a", Value(true)}}));
+    EXPECT_EQ(meta.get("missing", Value(3)), Value(3));
+
+    reopen();
+    UntypedBox &again = values("META");
+    EXPECT_EQ(again.keys(), (std::vector<Key>{Key(uint32_t(7)), "a", "b"}));
+    EXPECT_EQ(again.values(), (std::vector<Value>{Value(1.5), Value(true), Value("x")}));
+    EXPECT_EQ(again.count(), 3);
+}
+
+TEST_F(BoxTest, OpensShareOneBoxAndKeepTheirKind) {
+    auto first = store_->openBox<Dish>("dishes");
+    auto second = store_->openBox<Dish>("DISHES");  // started while the first still reads
+    TypedBox<Dish> *a = runTask(std::move(first));
+    TypedBox<Dish> *b = runTask(std::move(second));
+    EXPECT_EQ(a, b);
+    EXPECT_TRUE(store_->isOpen("Dishes"));
+    EXPECT_THROW(values("dishes"), BoxError);
+    EXPECT_THROW(store_->untypedBox("dishes"), BoxError);
+    EXPECT_THROW(store_->anyBox("other"), BoxError);
+    EXPECT_THROW(runTask(store_->openUntypedBox("../x")), BoxError);
+}
+
+TEST_F(BoxTest, RecordsAreDecodedOnceAndSharedByReaders) {
+    TypedBox<Dish> &box = dishes();
+    run(box.put("d1", Dish{"Dosa", 80, DateTime::local(2024, 1, 2, 3, 4, 5, 6), {}}));
+    std::shared_ptr<Dish> stored = box.get("d1");
+    EXPECT_EQ(stored->boxLink.box, "dishes");
+    EXPECT_EQ(stored->boxLink.textKey, "d1");
+    stored->price = 90;  // seen by every reader, not yet in the file
+    EXPECT_EQ(box.values().front()->price, 90);
+
+    reopen();
+    std::shared_ptr<Dish> back = dishes().get("d1");
+    EXPECT_EQ(back->price, 80);
+    EXPECT_EQ(back->addedAt, DateTime::local(2024, 1, 2, 3, 4, 5, 6));
+    EXPECT_EQ(back->boxLink.textKey, "d1");
+    EXPECT_EQ(dishes().get("d1"), back);
+}
+
+TEST_F(BoxTest, AStoredInstanceBelongsToOneBoxAndKey) {
+    TypedBox<Dish> &box = dishes();
+    TypedBox<Dish> &other = dishes("specials");
+    auto dosa = std::make_shared<Dish>(Dish{"Dosa", 80, {}, {}});
+    run(box.put("d1", dosa));
+    const auto sizeBefore = box.file().writePosition();
+
+    EXPECT_THROW(run(box.put("d2", dosa)), BoxError);
+    EXPECT_THROW(run(other.put("d1", dosa)), BoxError);
+    EXPECT_THROW(run(box.putAll({{"d3", std::make_shared<Dish>()}, {"d2", dosa}})), BoxError);
+    EXPECT_EQ(box.keys(), std::vector<Key>{"d1"});
+    EXPECT_TRUE(other.isEmpty());
+    EXPECT_EQ(box.file().writePosition(), sizeBefore);
+    EXPECT_EQ(dosa->boxLink.textKey, "d1");
+
+    // A copy carries the link along but is a record of its own.
+    auto copy = std::make_shared<Dish>(*dosa);
+    run(box.put("d2", copy));
+    EXPECT_EQ(copy->boxLink.textKey, "d2");
+
+    // Saving again in place; replaced and deleted records lose their link.
+    dosa->price = 85;
+    run(store_->save(dosa));
+    run(box.put("d2", Dish{"Idli", 40, {}, {}}));
+    EXPECT_FALSE(copy->boxLink.isLinked());
+    run(box.remove("d1"));
+    EXPECT_FALSE(dosa->boxLink.isLinked());
+    EXPECT_THROW(run(store_->save(dosa)), BoxError);
+    run(other.put("d9", dosa));
+    EXPECT_EQ(dosa->boxLink.box, "specials");
+
+    reopen();
+    EXPECT_EQ(dishes().keys(), std::vector<Key>{"d2"});
+    EXPECT_EQ(dishes("specials").get("d9")->price, 85);
+}
+
+TEST_F(BoxTest, DeletesWriteOnlyForLiveKeys) {
+    UntypedBox &meta = values();
+    run(meta.putAll({{"a", Value(1)}, {"b", Value(2)}}));
+    const auto size = meta.file().writePosition();
+    run(meta.remove("zz"));
+    run(meta.removeAll({"zz", "yy"}));
+    EXPECT_EQ(meta.file().writePosition(), size);
+    run(meta.removeAll({"a", "zz", "b"}));
+    QByteArray expected;
+    appendDeleteFrame(expected, "a");
+    appendDeleteFrame(expected, "b");
+    EXPECT_EQ(bytes("meta.box").mid(qsizetype(size)), expected);
+    EXPECT_TRUE(meta.isEmpty());
+}
+
+TEST_F(BoxTest, PutThenDeleteLeavesTwoFramesAndOneDeadEntry) {
+    run(values().put("k", Value("v")));
+    run(values().remove("k"));
+    reopen();
+    EXPECT_FALSE(values().containsKey("k"));
+    EXPECT_EQ(values().deadEntries(), 1);
+    EXPECT_EQ(bytes("meta.box").size(), putFrame("k", Value("v")).size() + 11);
+}
+
+TEST_F(BoxTest, ClearEmptiesFileAndMemoryAndLaterWritesSurvive) {
+    TypedBox<Dish> &box = dishes();
+    for (int i = 0; i < 5; ++i) run(box.put(QString::number(i), Dish{"x", double(i), {}, {}}));
+    std::shared_ptr<Dish> kept = box.get("1");
+    auto put = box.put("9", Dish{});  // before the clear: cleared too
+    auto clear = box.clear();
+    auto after = box.put("late", Dish{"late", 1, {}, {}});
+    EXPECT_EQ(runTask(std::move(clear)), 6);
+    run(std::move(put));
+    run(std::move(after));
+    EXPECT_FALSE(kept->boxLink.isLinked());
+    EXPECT_EQ(box.keys(), std::vector<Key>{"late"});
+    EXPECT_EQ(box.deadEntries(), 0);
+
+    reopen();
+    EXPECT_EQ(dishes().keys(), std::vector<Key>{"late"});
+}
+
+TEST_F(BoxTest, CompactsAfterMoreThanSixtyDeadFrames) {
+    UntypedBox &meta = values();
+    for (int i = 0; i < 10; ++i) run(meta.put(QString("k%1").arg(i), Value(i)));
+    for (int i = 0; i < 60; ++i) run(meta.put("k3", Value(100 + i)));
+    EXPECT_EQ(meta.deadEntries(), 60);
+    const qsizetype frame = putFrame("k3", Value(0)).size();
+    EXPECT_EQ(bytes("meta.box").size(), 70 * frame);
+
+    run(meta.put("k3", Value(-1)));
+    EXPECT_EQ(meta.deadEntries(), 0);
+    QByteArray live;
+    for (int i = 0; i < 10; ++i) {
+        if (i != 3) live += putFrame(QString("k%1").arg(i), Value(i));
+    }
+    live += putFrame("k3", Value(-1));
+    EXPECT_EQ(bytes("meta.box"), live);
+    EXPECT_FALSE(QFile::exists(path("meta.boxc")));
+
+    // Offsets follow the new layout: later writes and deletes land where they should.
+    run(meta.remove("k0"));
+    reopen();
+    EXPECT_EQ(values().count(), 9);
+    EXPECT_EQ(values().get("k3"), Value(-1));
+    EXPECT_EQ(values().deadEntries(), 1);
+}
+
+TEST_F(BoxTest, AnInterruptedCompactionIsSettledAtOpen) {
+    const QByteArray current = putFrame("a", Value(1));
+    const QByteArray compacted = putFrame("a", Value(2));
+
+    writeBytes("both.box", current);
+    writeBytes("both.boxc", compacted);
+    EXPECT_EQ(values("both").get("a"), Value(1));
+    EXPECT_FALSE(QFile::exists(path("both.boxc")));
+
+    writeBytes("only.boxc", compacted);
+    LogCapture log;
+    EXPECT_EQ(values("only").get("a"), Value(2));
+    EXPECT_TRUE(log.contains("Restoring compacted file."));
+    EXPECT_EQ(bytes("only.box"), compacted);
+    EXPECT_FALSE(QFile::exists(path("only.boxc")));
+}
+
+TEST_F(BoxTest, ATornLastFrameIsCutAtEveryOffset) {
+    QByteArray whole;
+    for (int i = 0; i < 3; ++i) whole += putFrame(QString("k%1").arg(i), Value(QString(20, QChar('a' + i))));
+    const QByteArray last = putFrame("k3", Value("last"));
+    for (qsizetype cut = 0; cut < last.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        store_.reset();
+        writeBytes("torn.box", whole + last.left(cut));
+        store_ = makeStore();
+        LogCapture log;
+        UntypedBox &box = values("torn");
+        EXPECT_EQ(box.count(), 3);
+        EXPECT_EQ(log.contains("Recovering corrupted box."), cut > 0);
+        EXPECT_EQ(bytes("torn.box"), whole);
+        run(box.put("k3", Value("again")));
+        EXPECT_EQ(bytes("torn.box"), whole + putFrame("k3", Value("again")));
+    }
+}
+
+TEST_F(BoxTest, DamageInTheMiddleDropsEverythingAfterIt) {
+    const QByteArray a = putFrame("a", Value(1));
+    QByteArray b = putFrame("b", Value(2));
+    b[b.size() - 1] = char(b[b.size() - 1] ^ 0x40);
+    const QByteArray c = putFrame("c", Value(3));
+    writeBytes("mid.box", a + b + c);
+    UntypedBox &box = values("mid");
+    EXPECT_EQ(box.keys(), std::vector<Key>{"a"});
+    EXPECT_EQ(bytes("mid.box"), a);
+    run(box.put("d", Value(4)));
+    EXPECT_EQ(bytes("mid.box"), a + putFrame("d", Value(4)));
+
+    for (const char *stray : {"", "\x01", "\x01\x02", "\x01\x02\x03"}) {
+        store_.reset();
+        writeBytes("stray.box", a + QByteArray(stray));
+        store_ = makeStore();
+        EXPECT_EQ(values("stray").count(), 1);
+        EXPECT_EQ(bytes("stray.box"), a);
+    }
+}
+
+TEST_F(BoxTest, AFatalFrameFailsTheOpenAndKeepsTheFile) {
+    QByteArray badKey = putFrame("a", Value(1));
+    badKey[4] = 9;
+    qToLittleEndian(crc32(badKey.constData(), std::size_t(badKey.size() - 4)), badKey.data() + badKey.size() - 4);
+    QByteArray unknownType = putFrame("b", Value(1));
+    unknownType[7] = char(33 + 32);  // a record kind nobody registered
+    qToLittleEndian(crc32(unknownType.constData(), std::size_t(unknownType.size() - 4)),
+                    unknownType.data() + unknownType.size() - 4);
+    QByteArray wrongKind = putFrame("c", Value("not a dish"));
+
+    struct Case {
+        QByteArray file;
+        bool typed;
+        QString reason;
+    };
+    const Case cases[] = {
+        {putFrame("ok", Value(1)) + badKey, false, "Unsupported key type. Frame might be corrupted."},
+        {unknownType, false, "Cannot read, unknown typeId: 65. Did you forget to register an adapter?"},
+        {wrongKind, true, "The stored value is not a Dish"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.reason.toStdString());
+        store_.reset();
+        writeBytes("bad.box", c.file);
+        store_ = makeStore();
+        for (int attempt = 0; attempt < 2; ++attempt) {  // the lock is released after a failed open
+            try {
+                if (c.typed)
+                    dishes("bad");
+                else
+                    values("bad");
+                ADD_FAILURE();
+            } catch (const BoxError &e) {
+                EXPECT_EQ(e.boxName(), "bad");
+                EXPECT_EQ(e.reason(), c.reason);
+            }
+        }
+        EXPECT_EQ(bytes("bad.box"), c.file);
+        EXPECT_FALSE(store_->isOpen("bad"));
+    }
+}
+
+TEST_F(BoxTest, ASecondHolderOfTheLockCannotOpen) {
+    values();
+    EXPECT_TRUE(QFile::exists(path("meta.lock")));
+    auto rival = makeStore();
+    EXPECT_THROW(runTask(rival->openUntypedBox("meta")), BoxError);
+    store_->closeAll();
+    EXPECT_FALSE(QFile::exists(path("meta.lock")));
+    EXPECT_NO_THROW(runTask(rival->openUntypedBox("meta")));
+}
+
+// Files may grow no further than their current size while it lives.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit limit = previous_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+
+private:
+    rlimit previous_{};
+    void (*previousHandler_)(int) = nullptr;
+};
+
+TEST_F(BoxTest, AFailedAppendTakesTheChangeBack) {
+    TypedBox<Dish> &box = dishes();
+    run(box.put("d1", Dish{"Dosa", 80, {}, {}}));
+    std::shared_ptr<Dish> before = box.get("d1");
+    const QByteArray fileBefore = bytes("dishes.box");
+    auto replacement = std::make_shared<Dish>(Dish{"Dosa", 95, {}, {}});
+    {
+        FileSizeLimit limit(rlim_t(fileBefore.size() + 10));
+        LogCapture log;
+        EXPECT_THROW(run(box.putAll({{"d2", std::make_shared<Dish>()}, {"d1", replacement}})), std::exception);
+        EXPECT_TRUE(log.contains("[Box] dishes: write failed"));
+    }
+    EXPECT_EQ(box.get("d1"), before);
+    EXPECT_EQ(before->boxLink.textKey, "d1");
+    EXPECT_FALSE(replacement->boxLink.isLinked());
+    EXPECT_FALSE(box.containsKey("d2"));
+    EXPECT_EQ(box.deadEntries(), 0);
+    EXPECT_EQ(bytes("dishes.box"), fileBefore);
+
+    run(box.put("d3", Dish{"Vada", 30, {}, {}}));
+    reopen();
+    EXPECT_EQ(dishes().keys(), (std::vector<Key>{"d1", "d3"}));
+    EXPECT_EQ(dishes().get("d1")->price, 80);
+}
+
+}  // namespace
+}  // namespace box::testing
