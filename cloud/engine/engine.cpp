@@ -1,0 +1,139 @@
+#include "cloud/engine/engine.h"
+
+#include "cloud/engine/query_runner.h"
+#include "cloud/value/path.h"
+
+#include <map>
+
+namespace cloud::engine {
+
+Engine::Engine(std::unique_ptr<Storage> storage) : storage_(std::move(storage)), hub_(*storage_) {}
+
+void Engine::check(const Caller &caller, const AccessRequest &request) const {
+    if (!rule_ || caller.privileged) return;
+    if (auto refusal = rule_(caller, request)) throw *refusal;
+}
+
+RemoteDocument Engine::getDocument(const Caller &caller, const QString &path) {
+    const QString p = paths::checkDocument(path);
+    auto doc = storage_->get(p);
+    check(caller, {Access::Get, p, doc ? &doc->data : nullptr, nullptr, nullptr});
+    if (doc) return *doc;
+    return RemoteDocument{p, false, {}, storage_->lastVersion(), {}, {}};
+}
+
+QueryResult Engine::runQuery(const Caller &caller, const QuerySpec &query) {
+    checkQuery(query);
+    check(caller, {Access::List, query.collectionPath(), nullptr, nullptr, &query});
+    return QueryResult{engine::runQuery(*storage_, query), storage_->lastVersion()};
+}
+
+qint64 Engine::count(const Caller &caller, const QuerySpec &query) {
+    checkQuery(query);
+    check(caller, {Access::List, query.collectionPath(), nullptr, nullptr, &query});
+    return countQuery(*storage_, query);
+}
+
+CommitResult Engine::replay(const AppliedBatch &batch, const CommitRequest &request) const {
+    CommitResult r{batch.version, batch.commitTime, {}};
+    for (const auto &w : request.writes) {
+        auto doc = storage_->get(w.path);
+        r.documents.push_back(doc ? *doc : RemoteDocument{w.path, false, {}, storage_->lastVersion(), {}, {}});
+    }
+    return r;
+}
+
+namespace {
+
+void checkPrecondition(const Write &w, const std::optional<RemoteDocument> &current) {
+    Precondition pre = w.precondition;
+    if (pre.kind == Precondition::Kind::None && w.kind == Write::Kind::Update) pre = Precondition::exists();
+    switch (pre.kind) {
+        case Precondition::Kind::None: return;
+        case Precondition::Kind::Exists:
+            if (!current) throw Error(ErrorCode::NotFound, QStringLiteral("no document at %1").arg(w.path));
+            return;
+        case Precondition::Kind::Missing:
+            if (current) throw Error(ErrorCode::AlreadyExists, QStringLiteral("%1 already exists").arg(w.path));
+            return;
+        case Precondition::Kind::Version:
+            if (!current || current->version != pre.version)
+                throw Error(ErrorCode::FailedPrecondition, QStringLiteral("%1 changed since it was read").arg(w.path));
+            return;
+    }
+}
+
+}  // namespace
+
+CommitResult Engine::commit(const Caller &caller, const CommitRequest &request) {
+    std::vector<Write> writes;
+    writes.reserve(request.writes.size());
+    for (const auto &w : request.writes) writes.push_back(checkedWrite(w));
+    if (!request.clientId.isEmpty()) {
+        if (auto last = storage_->lastBatch(request.clientId); last && request.batchId <= last->batchId)
+            return replay(*last, request);
+    }
+    Timestamp commitTime = Timestamp::now();
+    if (commitTime < storage_->lastCommitTime()) commitTime = storage_->lastCommitTime();
+    const qint64 version = storage_->lastVersion() + 1;
+
+    std::map<QString, std::optional<RemoteDocument>> working;
+    std::vector<QString> order;
+    for (const auto &w : writes) {
+        auto it = working.find(w.path);
+        if (it == working.end()) {
+            it = working.emplace(w.path, storage_->get(w.path)).first;
+            order.push_back(w.path);
+        }
+        std::optional<RemoteDocument> &current = it->second;
+        checkPrecondition(w, current);
+        auto data = applyWrite(w, current ? std::optional<QVariantMap>(current->data) : std::nullopt, commitTime);
+        const Access access = !data ? Access::Delete : (current ? Access::Update : Access::Create);
+        check(caller, {access, w.path, current ? &current->data : nullptr, data ? &*data : nullptr, nullptr});
+        if (data) {
+            const Timestamp created = current ? current->createTime : commitTime;
+            current = RemoteDocument{w.path, true, std::move(*data), version, created, commitTime};
+        } else {
+            current.reset();
+        }
+    }
+
+    std::vector<StorageWrite> storageWrites;
+    std::vector<RemoteDocument> changes;
+    for (const auto &path : order) {
+        const auto &doc = working[path];
+        storageWrites.push_back({path, doc});
+        changes.push_back(doc ? *doc : RemoteDocument{path, false, {}, version, {}, {}});
+    }
+    std::optional<AppliedBatch> batch;
+    if (!request.clientId.isEmpty()) batch = AppliedBatch{request.clientId, request.batchId, version, commitTime};
+    storage_->commit(storageWrites, version, commitTime, batch);
+    hub_.publish(changes, version);
+    return CommitResult{version, commitTime, changes};
+}
+
+ListenerId Engine::listen(const Caller &caller, const ListenTarget &target, TargetSink sink) {
+    ListenTarget t = target;
+    if (t.query) {
+        checkQuery(*t.query);
+        check(caller, {Access::List, t.query->collectionPath(), nullptr, nullptr, &*t.query});
+    } else {
+        t.documentPath = paths::checkDocument(t.documentPath);
+        auto doc = storage_->get(t.documentPath);
+        check(caller, {Access::Get, t.documentPath, doc ? &doc->data : nullptr, nullptr, nullptr});
+    }
+    auto [id, first] = hub_.add(t, sink, storage_->lastVersion());
+    sink(first);
+    return id;
+}
+
+void Engine::unlisten(ListenerId id) { hub_.remove(id); }
+
+QCoro::Task<QVariant> Engine::callFunction(const Caller &caller, const QString &name, const QVariant &data) {
+    auto it = functions_.constFind(name);
+    if (it == functions_.constEnd()) throw Error(ErrorCode::NotFound, QStringLiteral("no function \"%1\"").arg(name));
+    const CloudFunction fn = *it;
+    co_return co_await fn(caller, data);
+}
+
+}  // namespace cloud::engine

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "cloud/engine/access.h"
+#include "cloud/engine/listener_hub.h"
+#include "cloud/engine/storage.h"
+
+#include <QCoroTask>
+#include <QHash>
+
+#include <memory>
+
+namespace cloud::engine {
+
+// A server function: gets its caller and its data, answers with data or throws cloud::Error.
+using CloudFunction = std::function<QCoro::Task<QVariant>(const Caller &caller, const QVariant &data)>;
+
+// The document store every device of a restaurant shares: atomic commits with
+// preconditions and transforms, queries, and live listeners. Runs on one thread; every
+// call is synchronous and throws cloud::Error. Listeners are called from inside commit().
+class Engine {
+public:
+    explicit Engine(std::unique_ptr<Storage> storage);
+
+    // The document (exists false when there is none; then version is the store's current one).
+    RemoteDocument getDocument(const Caller &caller, const QString &path);
+    QueryResult runQuery(const Caller &caller, const QuerySpec &query);
+    qint64 count(const Caller &caller, const QuerySpec &query);
+    // Applies every write or none. Server timestamps take one commit time for the batch.
+    CommitResult commit(const Caller &caller, const CommitRequest &request);
+
+    // Sends the first (reset) change to `sink` before returning, then one change per commit
+    // that alters the target's result.
+    ListenerId listen(const Caller &caller, const ListenTarget &target, TargetSink sink);
+    void unlisten(ListenerId id);
+    std::size_t listenerCount() const { return hub_.size(); }
+
+    void setAccessRule(AccessRule rule) { rule_ = std::move(rule); }
+    void registerFunction(const QString &name, CloudFunction fn) { functions_.insert(name, std::move(fn)); }
+    QCoro::Task<QVariant> callFunction(const Caller &caller, const QString &name, const QVariant &data);
+
+    qint64 version() const { return storage_->lastVersion(); }
+    const Storage &storage() const { return *storage_; }
+
+private:
+    void check(const Caller &caller, const AccessRequest &request) const;
+    CommitResult replay(const AppliedBatch &batch, const CommitRequest &request) const;
+
+    std::unique_ptr<Storage> storage_;
+    ListenerHub hub_;
+    AccessRule rule_;
+    QHash<QString, CloudFunction> functions_;
+};
+
+}  // namespace cloud::engine

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "cloud/engine/storage.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace cloud::engine {
+
+using TargetSink = std::function<void(const TargetChange &change)>;
+using ListenerId = qint64;
+
+// The live listeners of one engine. A commit is matched only against the listeners of the
+// collections (and the documents) it touched, and each listener is told only what changed
+// in its own result set.
+class ListenerHub {
+public:
+    explicit ListenerHub(const Storage &storage) : storage_(storage) {}
+
+    // Registers the listener and returns its first (reset) change without sending it.
+    std::pair<ListenerId, TargetChange> add(const ListenTarget &target, TargetSink sink, qint64 version);
+    void remove(ListenerId id);
+    std::size_t size() const { return listeners_.size(); }
+
+    // Tells the listeners what a commit changed (each document in its new state).
+    void publish(const std::vector<RemoteDocument> &changes, qint64 version);
+
+private:
+    struct Listener {
+        ListenTarget target;
+        std::vector<Order> order;
+        TargetSink sink;
+        QSet<QString> members;
+    };
+
+    std::vector<RemoteDocument> currentMembers(const Listener &l) const;
+    void changeFor(Listener &l, const RemoteDocument &doc, TargetChange &out, bool &rerun) const;
+    void rerunLimited(Listener &l, const std::vector<RemoteDocument> &changes, TargetChange &out) const;
+
+    const Storage &storage_;
+    ListenerId nextId_ = 1;
+    std::map<ListenerId, std::unique_ptr<Listener>> listeners_;
+    QHash<QString, QSet<ListenerId>> byDocument_;
+    QHash<QString, QSet<ListenerId>> byCollection_;
+    QHash<QString, QSet<ListenerId>> byGroup_;
+};
+
+}  // namespace cloud::engine

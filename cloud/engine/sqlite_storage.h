@@ -1,0 +1,42 @@
+#pragma once
+
+#include "cloud/engine/storage.h"
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+#include <memory>
+
+namespace cloud::engine {
+
+// Documents and their field indexes in one SQLite file (write-ahead log, synced at every
+// commit). Opening fails with cloud::Error (internal) when the file cannot be used.
+class SqliteStorage final : public Storage {
+public:
+    explicit SqliteStorage(const QString &filePath);
+    ~SqliteStorage() override;
+    SqliteStorage(const SqliteStorage &) = delete;
+    SqliteStorage &operator=(const SqliteStorage &) = delete;
+
+    std::optional<RemoteDocument> get(const QString &path) const override;
+    void scan(const ScanRequest &request, const ScanVisitor &visit) const override;
+    void commit(const std::vector<StorageWrite> &writes, qint64 version, Timestamp commitTime,
+                const std::optional<AppliedBatch> &batch) override;
+    qint64 lastVersion() const override { return version_; }
+    Timestamp lastCommitTime() const override { return lastCommitTime_; }
+    std::optional<AppliedBatch> lastBatch(const QString &clientId) const override;
+
+private:
+    QSqlQuery &prepared(const QString &sql) const;
+    void exec(QSqlQuery &q) const;
+    void loadMeta();
+
+    QString connectionName_;
+    QSqlDatabase db_;
+    mutable QHash<QString, std::shared_ptr<QSqlQuery>> statements_;
+    qint64 version_ = 0;
+    Timestamp lastCommitTime_;
+};
+
+}  // namespace cloud::engine

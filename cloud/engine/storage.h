@@ -1,0 +1,61 @@
+#pragma once
+
+#include "cloud/model/protocol.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace cloud::engine {
+
+// A document to store (nullopt document: remove it).
+struct StorageWrite {
+    QString path;
+    std::optional<RemoteDocument> document;
+};
+
+// The last batch a client had applied, kept so a batch sent again is applied once.
+struct AppliedBatch {
+    QString clientId;
+    qint64 batchId = 0;
+    qint64 version = 0;
+    Timestamp commitTime;
+};
+
+// A slice of one field's index, bounds inclusive (index keys of index_key.h).
+struct IndexRange {
+    QString field;
+    std::optional<QByteArray> lower;
+    std::optional<QByteArray> upper;
+};
+
+// Which documents a scan visits: one collection (optionally through an index range, in
+// (key, path) order) or a collection group, in path order otherwise.
+struct ScanRequest {
+    QString collectionPath;
+    QString collectionGroup;  // set instead of collectionPath for a group
+    std::optional<IndexRange> range;
+    bool descending = false;
+};
+
+// Gets the index key (empty without an index) and the document; returns false to stop.
+using ScanVisitor = std::function<bool(const QByteArray &key, const RemoteDocument &doc)>;
+
+// Where the engine keeps its documents. Every field of every document is indexed. A commit
+// is atomic and durable before it returns; failures throw cloud::Error (internal).
+class Storage {
+public:
+    virtual ~Storage() = default;
+    virtual std::optional<RemoteDocument> get(const QString &path) const = 0;
+    virtual void scan(const ScanRequest &request, const ScanVisitor &visit) const = 0;
+    virtual void commit(const std::vector<StorageWrite> &writes, qint64 version, Timestamp commitTime,
+                        const std::optional<AppliedBatch> &batch) = 0;
+    virtual qint64 lastVersion() const = 0;
+    virtual Timestamp lastCommitTime() const = 0;
+    virtual std::optional<AppliedBatch> lastBatch(const QString &clientId) const = 0;
+};
+
+}  // namespace cloud::engine

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+#include <string>
+
+namespace cloud {
+
+// The failure kinds every cloud call reports; the application matches on these.
+enum class ErrorCode {
+    PermissionDenied,
+    Unavailable,
+    DeadlineExceeded,
+    Unauthenticated,
+    NotFound,
+    AlreadyExists,
+    InvalidArgument,
+    FailedPrecondition,
+    Aborted,
+    Internal,
+};
+
+// "permission-denied", "unavailable", ...
+QString errorCodeName(ErrorCode code);
+
+// Thrown by every cloud operation that fails; what() reads "<code>: <message>".
+class Error : public std::exception {
+public:
+    Error(ErrorCode code, QString message);
+
+    ErrorCode code() const { return code_; }
+    const QString &message() const { return message_; }
+    QString toString() const;
+    const char *what() const noexcept override { return what_.c_str(); }
+
+private:
+    ErrorCode code_;
+    QString message_;
+    std::string what_;
+};
+
+}  // namespace cloud
