@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
+#include <QVariantMap>
 
 #include <utility>
 #include <vector>
@@ -33,8 +35,26 @@ struct KeyedAmounts {
         for (const auto &e : entries) total += e.second;
         return total;
     }
+    // The cloud form: key to amount (a map keeps no order of its own).
+    QVariantMap toVariantMap() const {
+        QVariantMap out;
+        for (const auto &[k, v] : entries) out.insert(k, QVariant::fromValue(v));
+        return out;
+    }
     bool isEmpty() const { return entries.empty(); }
     std::size_t size() const { return entries.size(); }
 
-    bool operator==(const KeyedAmounts &) const = default;
+    bool contains(const QString &key) const {
+        for (const auto &e : entries)
+            if (e.first == key) return true;
+        return false;
+    }
+
+    // Equal as maps: the same keys with the same amounts, in any order.
+    bool operator==(const KeyedAmounts &o) const {
+        if (entries.size() != o.entries.size()) return false;
+        for (const auto &[k, v] : entries)
+            if (!o.contains(k) || o.value(k) != v) return false;
+        return true;
+    }
 };

@@ -74,4 +74,15 @@ std::optional<DateTime> anyDate(const MapReader &r, const QString &key) {
     return std::nullopt;
 }
 
+KeyedAmounts<double> amountsByKey(const MapReader &r, const QString &key) {
+    KeyedAmounts<double> out;
+    const QVariant *v = r.find(key);
+    if (!v || v->typeId() != QMetaType::QVariantMap) return out;
+    const QVariantMap map = v->toMap();
+    const MapReader inner(map, key);
+    for (auto it = map.begin(); it != map.end(); ++it)
+        if (auto amount = inner.optionalAmount(it.key())) out.add(it.key(), *amount);
+    return out;
+}
+
 }  // namespace loose

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/utils/date_time.h"
+#include "models/keyed_amounts.h"
 #include "models/map_read.h"
 
 #include <QString>
@@ -31,5 +32,9 @@ std::optional<DateTime> isoDate(const MapReader &r, const QString &key);
 // Date reader of the stock and payroll documents: ISO text, integer epoch milliseconds,
 // a date-time value or a cloud timestamp; none for anything else.
 std::optional<DateTime> anyDate(const MapReader &r, const QString &key);
+
+// Amounts by key from a stored map: number values taken as doubles, nulls skipped, any other
+// value fails the read; a stored value that is not a map gives no entries.
+KeyedAmounts<double> amountsByKey(const MapReader &r, const QString &key);
 
 }  // namespace loose
