@@ -4,7 +4,9 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 
+#include <coroutine>
 #include <optional>
+#include <utility>
 
 namespace testing_support {
 
@@ -45,6 +47,24 @@ inline void runTask(QCoro::Task<void> task) {
     if (!done) loop.exec();
     if (error) std::rethrow_exception(error);
 }
+
+// A piece of work that ends only when the test says so: `co_await gate.wait()`.
+struct Gate {
+    std::coroutine_handle<> waiting;
+    bool open = false;
+    void release() {
+        open = true;
+        if (auto h = std::exchange(waiting, {})) h.resume();
+    }
+    // The awaiter refers to the gate (awaitables may be copied on the way to co_await).
+    struct Awaiter {
+        Gate *gate;
+        bool await_ready() const { return gate->open; }
+        void await_suspend(std::coroutine_handle<> h) { gate->waiting = h; }
+        void await_resume() const {}
+    };
+    Awaiter wait() { return Awaiter{this}; }
+};
 
 // Processes pending events (queued signals, zero-delay timers) a few times over.
 inline void drainEvents() {

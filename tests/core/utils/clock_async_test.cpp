@@ -1,6 +1,7 @@
 #include "core/utils/async.h"
 #include "core/utils/clock.h"
 #include "core/utils/ids.h"
+#include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -25,23 +26,7 @@ TEST(ManualClockTest, RunsDueCallbacksInTimeOrderIncludingNestedOnes) {
     EXPECT_EQ(clock->pendingTimers(), 1u);
 }
 
-// A piece of work that finishes when the test says so.
-struct Gate {
-    std::coroutine_handle<> waiting;
-    bool open = false;
-    void release() {
-        open = true;
-        if (auto h = std::exchange(waiting, {})) h.resume();
-    }
-    // The awaiter refers to the gate (awaitables may be copied on the way to co_await).
-    struct Awaiter {
-        Gate *gate;
-        bool await_ready() const { return gate->open; }
-        void await_suspend(std::coroutine_handle<> h) { gate->waiting = h; }
-        void await_resume() const {}
-    };
-    Awaiter wait() { return Awaiter{this}; }
-};
+using testing_support::Gate;
 
 QCoro::Task<int> work(Gate &gate, int value, bool &finished) {
     co_await gate.wait();

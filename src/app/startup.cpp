@@ -1,0 +1,55 @@
+#include "app/startup.h"
+
+#include "core/utils/async.h"
+#include "core/utils/log.h"
+
+namespace {
+
+// The error text of one bounded try, or none when the cloud started.
+QCoro::Task<std::optional<QString>> tryStartCloud(const std::function<QCoro::Task<void>()> &startCloud) {
+    try {
+        if (co_await async::withTimeout(startCloud(), kCloudStartTimeoutMs)) co_return std::nullopt;
+        co_return QStringLiteral("timed out after %1 s").arg(kCloudStartTimeoutMs / 1000);
+    } catch (const std::exception &e) {
+        co_return QString::fromUtf8(e.what());
+    } catch (...) {
+        co_return QStringLiteral("unknown error");
+    }
+}
+
+}  // namespace
+
+QCoro::Task<bool> startCloudWithRetry(std::function<QCoro::Task<void>()> startCloud) {
+    auto error = co_await tryStartCloud(startCloud);
+    if (!error) co_return true;
+    logLine(QStringLiteral("Firebase init failed/stalled (%1) — retrying once").arg(*error));
+    error = co_await tryStartCloud(startCloud);
+    if (!error) co_return true;
+    logLine(QStringLiteral("Firebase init failed twice (%1) — starting anyway").arg(*error));
+    co_return false;
+}
+
+QStringList menuPicturePaths(const std::vector<MenuItem> &items) {
+    QStringList paths;
+    for (const MenuItem &item : items) {
+        if (!item.imagePath || item.imagePath->isEmpty() || item.imagePath->startsWith(QLatin1String("http"))) continue;
+        paths.append(*item.imagePath);
+    }
+    return paths;
+}
+
+QCoro::Task<bool> runStartup(StartupSteps steps) {
+    co_await steps.openLocalStore();
+    co_await steps.seedRegion();
+    const bool cloudStarted = co_await startCloudWithRetry(steps.startCloud);
+    steps.installLog();
+    QStringList pictures;
+    try {
+        pictures = menuPicturePaths(steps.menuItems());
+    } catch (const std::exception &e) {
+        logLine(QStringLiteral("[Startup] menu pictures not listed: %1").arg(QString::fromUtf8(e.what())));
+    }
+    async::fireAndForget(steps.prewarmPictures(std::move(pictures)), QStringLiteral("Startup"));
+    steps.runRootView(cloudStarted);
+    co_return cloudStarted;
+}
