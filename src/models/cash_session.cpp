@@ -1,6 +1,5 @@
 #include "models/cash_session.h"
 
-#include "cloud/value/timestamp.h"
 #include "core/utils/money.h"
 #include "models/loose_map_read.h"
 #include "models/map_read.h"
@@ -54,13 +53,6 @@ const std::array<Keyed<double>, 22> kAmounts = {{{"openingFloat", &CS::openingFl
 const std::array<Keyed<int64_t>, 3> kCounts = {
     {{"shiftNumber", &CS::shiftNumber}, {"billCount", &CS::billCount}, {"voidCount", &CS::voidCount}}};
 
-QVariant timestampOf(const DateTime &d) {
-    return QVariant::fromValue(cloud::Timestamp::fromDateTime(d));
-}
-QVariant timestampOrNull(const std::optional<DateTime> &d) {
-    return d ? timestampOf(*d) : mapval::null();
-}
-
 std::vector<CashMovement> movements(const MapReader &r, const QString &key) {
     std::vector<CashMovement> out;
     const QVariant *v = r.find(key);
@@ -96,7 +88,7 @@ CashMovement CashMovement::fromMap(const QVariantMap &map) {
 QVariantMap CashMovement::toMap() const {
     return {{QStringLiteral("amount"), amount},
             {QStringLiteral("reason"), reason},
-            {QStringLiteral("at"), timestampOf(at)}};
+            {QStringLiteral("at"), mapval::timestamp(at)}};
 }
 
 CashSession CashSession::fromMap(const QVariantMap &map) {
@@ -136,9 +128,9 @@ QVariantMap CashSession::toMap() const {
     for (const auto &f : kAmounts) map.insert(QString::fromLatin1(f.key), this->*f.member);
     for (const auto &f : kCounts) map.insert(QString::fromLatin1(f.key), mapval::whole(this->*f.member));
     map.insert(QStringLiteral("note"), note);
-    map.insert(QStringLiteral("openedAt"), timestampOf(openedAt));
-    map.insert(QStringLiteral("closedAt"), timestampOrNull(closedAt));
-    map.insert(QStringLiteral("countedAt"), timestampOrNull(countedAt));
+    map.insert(QStringLiteral("openedAt"), mapval::timestamp(openedAt));
+    map.insert(QStringLiteral("closedAt"), mapval::timestampOrNull(closedAt));
+    map.insert(QStringLiteral("countedAt"), mapval::timestampOrNull(countedAt));
     map.insert(QStringLiteral("aggregatorSales"), aggregatorSales.toVariantMap());
     map.insert(QStringLiteral("customSales"), customSales.toVariantMap());
     map.insert(QStringLiteral("paidIn"), movementMaps(paidIn));

@@ -1,6 +1,5 @@
 #include "models/day_close.h"
 
-#include "cloud/value/timestamp.h"
 #include "core/utils/money.h"
 #include "models/loose_map_read.h"
 #include "models/map_read.h"
@@ -54,10 +53,6 @@ const std::array<TillFigure, 5> kTill = {{{&DayClose::tillSpend, &CashSession::t
                                           {&DayClose::tillCreditIn, &CashSession::tillCreditIn},
                                           {&DayClose::tillCreditOut, &CashSession::tillCreditOut}}};
 
-QVariant timestampOf(const DateTime &d) {
-    return QVariant::fromValue(cloud::Timestamp::fromDateTime(d));
-}
-
 // A single movement carrying a day total, when that total is above 0.
 std::vector<CashMovement> totalAsMovement(double total, const DateTime &at) {
     if (!(total > 0)) return {};
@@ -104,8 +99,8 @@ QVariantMap DayClose::toMap() const {
         {QStringLiteral("customSales"), customSales.toVariantMap()},
         {QStringLiteral("billCount"), mapval::whole(billCount)},
         {QStringLiteral("voidCount"), mapval::whole(voidCount)},
-        {QStringLiteral("openedAt"), timestampOf(openedAt)},
-        {QStringLiteral("closedAt"), timestampOf(closedAt)},
+        {QStringLiteral("openedAt"), mapval::timestamp(openedAt)},
+        {QStringLiteral("closedAt"), mapval::timestamp(closedAt)},
         {QStringLiteral("closedBy"), closedBy},
         {QStringLiteral("note"), note},
     };
