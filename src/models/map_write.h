@@ -15,15 +15,9 @@
 // missing key), whole numbers are qlonglong, dates are their ISO text.
 namespace mapval {
 
-inline QVariant null() {
-    return QVariant::fromValue(nullptr);
-}
-inline QVariant whole(int64_t v) {
-    return QVariant::fromValue(static_cast<qlonglong>(v));
-}
-inline QVariant iso(const DateTime &d) {
-    return d.toIso8601String();
-}
+inline QVariant null() { return QVariant::fromValue(nullptr); }
+inline QVariant whole(int64_t v) { return QVariant::fromValue(static_cast<qlonglong>(v)); }
+inline QVariant iso(const DateTime &d) { return d.toIso8601String(); }
 inline QVariantList texts(const QStringList &list) {
     QVariantList out;
     out.reserve(list.size());
@@ -32,24 +26,12 @@ inline QVariantList texts(const QStringList &list) {
 }
 
 // Records that keep their times as cloud timestamps (shifts, day closes, money accounts).
-inline QVariant timestamp(const DateTime &d) {
-    return QVariant::fromValue(cloud::Timestamp::fromDateTime(d));
-}
-inline QVariant timestampOrNull(const std::optional<DateTime> &d) {
-    return d ? timestamp(*d) : null();
-}
+inline QVariant timestamp(const DateTime &d) { return QVariant::fromValue(cloud::Timestamp::fromDateTime(d)); }
+inline QVariant timestampOrNull(const std::optional<DateTime> &d) { return d ? timestamp(*d) : null(); }
 
-inline QVariant orNull(const std::optional<QString> &v) {
-    return v ? QVariant(*v) : null();
-}
-inline QVariant orNull(const std::optional<double> &v) {
-    return v ? QVariant(*v) : null();
-}
-inline QVariant orNull(const std::optional<int64_t> &v) {
-    return v ? whole(*v) : null();
-}
-inline QVariant orNull(const std::optional<DateTime> &v) {
-    return v ? iso(*v) : null();
-}
+inline QVariant orNull(const std::optional<QString> &v) { return v ? QVariant(*v) : null(); }
+inline QVariant orNull(const std::optional<double> &v) { return v ? QVariant(*v) : null(); }
+inline QVariant orNull(const std::optional<int64_t> &v) { return v ? whole(*v) : null(); }
+inline QVariant orNull(const std::optional<DateTime> &v) { return v ? iso(*v) : null(); }
 
 }  // namespace mapval
