@@ -60,8 +60,10 @@ private:
         std::exception_ptr error;
         bool done = false;
     };
+    // A plain pointer (the waiting frame keeps the state alive): GCC 12 destroys a ready
+    // temporary awaiter twice.
     struct PendingAwaiter {
-        std::shared_ptr<PendingOpen> pending;
+        PendingOpen *pending;
         bool await_ready() const noexcept { return pending->done; }
         void await_suspend(std::coroutine_handle<> h) { pending->waiters.push_back(h); }
         void await_resume() const {
@@ -94,7 +96,8 @@ QCoro::Task<BoxT *> BoxStore::open(QString name, Policy policy) {
     name = normalizedName(name);
     if (isOpen(name)) co_return &as<BoxT>(name);
     if (auto it = opening_.find(name); it != opening_.end()) {
-        co_await PendingAwaiter{it->second};
+        const std::shared_ptr<PendingOpen> pending = it->second;
+        co_await PendingAwaiter{pending.get()};
         co_return &as<BoxT>(name);
     }
     opening_.emplace(name, std::make_shared<PendingOpen>());

@@ -1,0 +1,154 @@
+#include "core/database/database_service.h"
+
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+constexpr const char *kLastBillSyncAt = "lastBillSyncAt";
+constexpr const char *kLocalDayCloseAt = "localDayCloseAt";
+constexpr const char *kLastOwnerUid = "lastOwnerUid";
+constexpr const char *kRestoreIncomplete = "restoreIncomplete";
+
+struct State {
+    box::BoxStore store;
+    bool registered = false;
+    box::TypedBox<Category> *categories = nullptr;
+    box::TypedBox<MenuItem> *menuItems = nullptr;
+    box::TypedBox<Bill> *bills = nullptr;
+    box::TypedBox<RestaurantSettings> *settings = nullptr;
+    box::UntypedBox *staffCache = nullptr;
+    box::UntypedBox *meta = nullptr;
+    std::function<void()> invalidateIssuedFloor;
+};
+
+std::unique_ptr<State> &statePtr() {
+    static std::unique_ptr<State> state;
+    return state;
+}
+
+State &state() {
+    auto &s = statePtr();
+    if (!s) s = std::make_unique<State>();
+    return *s;
+}
+
+template <typename BoxT>
+BoxT &held(BoxT *box, const char *name) {
+    if (!box) throw std::logic_error(std::string("The box \"") + name + "\" is read before it is open");
+    return *box;
+}
+
+template <typename T>
+QCoro::Task<> openInto(box::BoxStore &store, QString name, box::TypedBox<T> **holder) {
+    *holder = co_await store.openBox<T>(name);
+}
+
+QCoro::Task<> openInto(box::BoxStore &store, QString name, box::UntypedBox **holder) {
+    *holder = co_await store.openUntypedBox(name);
+}
+
+std::optional<DateTime> storedTime(const box::Value &value) {
+    if (value.kind() != box::Value::Kind::Integer) return std::nullopt;
+    return DateTime::fromMillisecondsSinceEpoch(value.toInteger());
+}
+
+}  // namespace
+
+void DatabaseService::registerRecordKinds(box::BoxStore &store) {
+    store.registerAdapter<CategoryAdapter>();
+    store.registerAdapter<MenuItemAdapter>();
+    store.registerAdapter<BillItemAdapter>();
+    store.registerAdapter<BillAdapter>();
+    store.registerAdapter<RestaurantSettingsAdapter>();
+    store.registerAdapter<MenuVariationAdapter>();
+    store.registerAdapter<AddOnAdapter>();
+    store.registerAdapter<KotPrinterAdapter>();
+}
+
+QCoro::Task<> DatabaseService::initialize() { co_await initialize(BoxStorage::systemPlaces()); }
+
+QCoro::Task<> DatabaseService::initialize(BoxStorage::Places places) {
+    State &s = state();
+    co_await BoxStorage::init(s.store, std::move(places));
+    if (!s.registered) {
+        registerRecordKinds(s.store);
+        s.registered = true;
+    }
+    std::vector<QCoro::Task<>> opens;
+    opens.push_back(openInto(s.store, "categories", &s.categories));
+    opens.push_back(openInto(s.store, "menu_items", &s.menuItems));
+    opens.push_back(openInto(s.store, "bills", &s.bills));
+    opens.push_back(openInto(s.store, "settings", &s.settings));
+    opens.push_back(openInto(s.store, "staff_roster", &s.staffCache));
+    opens.push_back(openInto(s.store, "device_meta", &s.meta));
+    std::exception_ptr failure;
+    for (QCoro::Task<> &open : opens) {
+        try {
+            co_await std::move(open);
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+        }
+    }
+    if (failure) std::rethrow_exception(failure);
+}
+
+box::TypedBox<Category> &DatabaseService::categoriesBox() { return held(state().categories, "categories"); }
+box::TypedBox<MenuItem> &DatabaseService::menuItemsBox() { return held(state().menuItems, "menu_items"); }
+box::TypedBox<Bill> &DatabaseService::billsBox() { return held(state().bills, "bills"); }
+box::TypedBox<RestaurantSettings> &DatabaseService::settingsBox() { return held(state().settings, "settings"); }
+box::UntypedBox &DatabaseService::staffCacheBox() { return held(state().staffCache, "staff_roster"); }
+box::UntypedBox &DatabaseService::metaBox() { return held(state().meta, "device_meta"); }
+box::BoxStore &DatabaseService::store() { return state().store; }
+
+std::optional<DateTime> DatabaseService::lastBillSyncAt() { return storedTime(metaBox().get(kLastBillSyncAt)); }
+
+QCoro::Task<> DatabaseService::setLastBillSyncAt(DateTime at) {
+    co_await metaBox().put(kLastBillSyncAt, box::Value(at.millisecondsSinceEpoch()));
+}
+
+std::optional<DateTime> DatabaseService::localDayCloseAt() { return storedTime(metaBox().get(kLocalDayCloseAt)); }
+
+QCoro::Task<> DatabaseService::setLocalDayCloseAt(DateTime at) {
+    co_await metaBox().put(kLocalDayCloseAt, box::Value(at.millisecondsSinceEpoch()));
+}
+
+QCoro::Task<> DatabaseService::clearLocalDayCloseAt() { co_await metaBox().remove(kLocalDayCloseAt); }
+
+QString DatabaseService::lastOwnerUid() {
+    const box::Value v = metaBox().get(kLastOwnerUid);
+    return v.kind() == box::Value::Kind::Text ? v.toText() : QString();
+}
+
+QCoro::Task<> DatabaseService::setLastOwnerUid(QString uid) {
+    co_await metaBox().put(kLastOwnerUid, box::Value(std::move(uid)));
+}
+
+bool DatabaseService::restoreIncomplete() {
+    const box::Value v = metaBox().get(kRestoreIncomplete);
+    return v.kind() == box::Value::Kind::Flag && v.toFlag();
+}
+
+QCoro::Task<> DatabaseService::setRestoreIncomplete(bool incomplete) {
+    co_await metaBox().put(kRestoreIncomplete, box::Value(incomplete));
+}
+
+bool DatabaseService::hasSettings() {
+    const std::shared_ptr<RestaurantSettings> settings = settingsBox().get(kSettingsKey);
+    return settings && !settings->restaurantName.isEmpty();
+}
+
+QCoro::Task<> DatabaseService::clearAllData() {
+    State &s = state();
+    if (s.invalidateIssuedFloor) s.invalidateIssuedFloor();
+    box::BoxBase *const business[] = {&categoriesBox(), &menuItemsBox(), &billsBox(), &settingsBox(),
+                                      &staffCacheBox()};
+    for (box::BoxBase *b : business) co_await b->clear();
+    co_await clearLocalDayCloseAt();
+}
+
+void DatabaseService::setIssuedFloorInvalidator(std::function<void()> invalidate) {
+    state().invalidateIssuedFloor = std::move(invalidate);
+}
+
+void DatabaseService::shutdown() { statePtr().reset(); }

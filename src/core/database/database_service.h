@@ -1,0 +1,62 @@
+#pragma once
+
+#include "core/database/box/box_store.h"
+#include "core/database/box_storage.h"
+#include "core/utils/date_time.h"
+#include "models/bill.h"
+#include "models/menu.h"
+#include "models/restaurant_settings.h"
+
+#include <QCoroTask>
+
+#include <functional>
+#include <optional>
+
+// The device's local store: the record kinds, the twelve boxes every part of the system reads,
+// and the per-device values kept in "device_meta". Everything runs on the UI thread.
+class DatabaseService {
+public:
+    static constexpr const char *kSettingsKey = "restaurant_settings";
+
+    // Settles the box folder, registers the record kinds and opens the twelve boxes at once;
+    // completes when all are open, or with the first box's error.
+    static QCoro::Task<> initialize();
+    static QCoro::Task<> initialize(BoxStorage::Places places);
+
+    // The record kinds in their order of registration.
+    static void registerRecordKinds(box::BoxStore &store);
+
+    // The open boxes; reading one before `initialize` has opened it throws.
+    static box::TypedBox<Category> &categoriesBox();
+    static box::TypedBox<MenuItem> &menuItemsBox();
+    static box::TypedBox<Bill> &billsBox();
+    static box::TypedBox<RestaurantSettings> &settingsBox();
+    static box::UntypedBox &staffCacheBox();
+    static box::BoxStore &store();
+
+    // Per-device values. Times are local date-times kept as whole milliseconds since the epoch.
+    static std::optional<DateTime> lastBillSyncAt();
+    static QCoro::Task<> setLastBillSyncAt(DateTime at);
+    static std::optional<DateTime> localDayCloseAt();
+    static QCoro::Task<> setLocalDayCloseAt(DateTime at);
+    static QCoro::Task<> clearLocalDayCloseAt();
+    static QString lastOwnerUid();
+    static QCoro::Task<> setLastOwnerUid(QString uid);
+    static bool restoreIncomplete();
+    static QCoro::Task<> setRestoreIncomplete(bool incomplete);
+
+    // Whether the restaurant is set up on this device: a settings record with a name.
+    static bool hasSettings();
+    // Empties the business boxes and the staff roster and forgets the local day close; the
+    // other device values and the boxes opened on demand stay.
+    static QCoro::Task<> clearAllData();
+
+    // Run first by `clearAllData`: the bill-number series forgets its cached floors.
+    static void setIssuedFloorInvalidator(std::function<void()> invalidate);
+
+    // Closes every box and forgets them (tests; the application keeps its boxes open).
+    static void shutdown();
+
+private:
+    static box::UntypedBox &metaBox();
+};

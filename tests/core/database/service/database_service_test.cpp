@@ -1,0 +1,144 @@
+#include "core/database/database_service.h"
+
+#include "support/test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testing_support::runTask;
+
+class DatabaseServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(root_.isValid());
+        start();
+    }
+    void TearDown() override { DatabaseService::shutdown(); }
+
+    void start() { runTask(DatabaseService::initialize(places())); }
+    void restart() {
+        DatabaseService::shutdown();
+        start();
+    }
+    BoxStorage::Places places() const { return BoxStorage::Places{root_.filePath("local"), root_.filePath("docs")}; }
+    QString dataFolder() const { return root_.filePath("local/Zerbano/data"); }
+
+    static void run(QCoro::Task<> task) { runTask(std::move(task)); }
+
+    QTemporaryDir root_;
+};
+
+TEST_F(DatabaseServiceTest, OpensEveryBoxInTheDataFolder) {
+    const QStringList expected{"bills.box",      "categories.box", "device_meta.box",
+                               "menu_items.box", "settings.box",   "staff_roster.box"};
+    EXPECT_EQ(QDir(dataFolder()).entryList({"*.box"}, QDir::Files, QDir::Name), expected);
+    EXPECT_EQ(DatabaseService::billsBox().name(), "bills");
+    EXPECT_EQ(&DatabaseService::store().box<Bill>("bills"), &DatabaseService::billsBox());
+    EXPECT_TRUE(DatabaseService::store().isOpen("device_meta"));
+
+    // Type ids follow the record kinds.
+    const box::TypeRegistry &types = DatabaseService::store().types();
+    const char *names[] = {"Category", "MenuItem", "BillItem", "Bill", "RestaurantSettings", "MenuVariation", "KotPrinter"};
+    for (int id = 0; id < 7; ++id) EXPECT_EQ(types.nameOf(id), names[id]);
+    EXPECT_EQ(types.nameOf(14), "AddOn");
+
+    DatabaseService::shutdown();
+    EXPECT_THROW(DatabaseService::billsBox(), std::logic_error);
+    EXPECT_THROW(DatabaseService::lastOwnerUid(), std::logic_error);
+}
+
+TEST_F(DatabaseServiceTest, ABoxHeldByAnotherInstanceStopsTheStart) {
+    DatabaseService::shutdown();
+    box::BoxStore rival;
+    rival.setFolder(dataFolder());
+    runTask(rival.openUntypedBox("device_meta"));
+    try {
+        start();
+        FAIL();
+    } catch (const box::BoxError &e) {
+        EXPECT_EQ(e.boxName(), "device_meta");
+    }
+}
+
+TEST_F(DatabaseServiceTest, DeviceValuesDefaultsAndRoundTrip) {
+    EXPECT_EQ(DatabaseService::lastBillSyncAt(), std::nullopt);
+    EXPECT_EQ(DatabaseService::localDayCloseAt(), std::nullopt);
+    EXPECT_EQ(DatabaseService::lastOwnerUid(), "");
+    EXPECT_FALSE(DatabaseService::restoreIncomplete());
+
+    const DateTime sync = DateTime::local(2025, 3, 4, 10, 11, 12, 345, 678);
+    run(DatabaseService::setLastBillSyncAt(sync));
+    run(DatabaseService::setLocalDayCloseAt(sync.addDays(-1)));
+    run(DatabaseService::setLastOwnerUid("owner-1"));
+    run(DatabaseService::setRestoreIncomplete(true));
+
+    restart();
+    EXPECT_EQ(DatabaseService::lastBillSyncAt(), DateTime::local(2025, 3, 4, 10, 11, 12, 345));
+    EXPECT_EQ(DatabaseService::localDayCloseAt(), DateTime::local(2025, 3, 3, 10, 11, 12, 345));
+    EXPECT_EQ(DatabaseService::lastOwnerUid(), "owner-1");
+    EXPECT_TRUE(DatabaseService::restoreIncomplete());
+    EXPECT_EQ(DatabaseService::store().untypedBox("device_meta").get("lastBillSyncAt"),
+              box::Value(sync.millisecondsSinceEpoch()));
+
+    // A value of another kind reads as missing.
+    box::UntypedBox &meta = DatabaseService::store().untypedBox("device_meta");
+    run(meta.put("lastBillSyncAt", box::Value("yesterday")));
+    run(meta.put("lastOwnerUid", box::Value(int64_t(5))));
+    run(meta.put("restoreIncomplete", box::Value(int64_t(1))));
+    EXPECT_EQ(DatabaseService::lastBillSyncAt(), std::nullopt);
+    EXPECT_EQ(DatabaseService::lastOwnerUid(), "");
+    EXPECT_FALSE(DatabaseService::restoreIncomplete());
+}
+
+TEST_F(DatabaseServiceTest, HasSettingsNeedsARestaurantName) {
+    EXPECT_FALSE(DatabaseService::hasSettings());
+    run(DatabaseService::settingsBox().put(DatabaseService::kSettingsKey, RestaurantSettings{}));
+    EXPECT_FALSE(DatabaseService::hasSettings());
+    run(DatabaseService::settingsBox().put(DatabaseService::kSettingsKey,
+                                           RestaurantSettings{.restaurantName = "Spice"}));
+    EXPECT_TRUE(DatabaseService::hasSettings());
+    restart();
+    EXPECT_TRUE(DatabaseService::hasSettings());
+}
+
+TEST_F(DatabaseServiceTest, ClearAllDataKeepsTheDeviceValuesAndOnDemandBoxes) {
+    run(DatabaseService::categoriesBox().put("c1", Category{}));
+    run(DatabaseService::menuItemsBox().put("m1", MenuItem{}));
+    run(DatabaseService::billsBox().put("b1", Bill{}));
+    run(DatabaseService::settingsBox().put(DatabaseService::kSettingsKey, RestaurantSettings{.restaurantName = "S"}));
+    run(DatabaseService::staffCacheBox().put("s1", box::Value(box::ValueMap{{box::Value("name"), box::Value("Asha")}})));
+    run(DatabaseService::setLastBillSyncAt(DateTime::local(2025, 1, 1)));
+    run(DatabaseService::setLocalDayCloseAt(DateTime::local(2025, 1, 1)));
+    run(DatabaseService::setLastOwnerUid("owner-1"));
+    run(DatabaseService::setRestoreIncomplete(true));
+    box::UntypedBox &deviceInfo = *runTask(DatabaseService::store().openUntypedBox("device_info"));
+    run(deviceInfo.put("deviceId", box::Value("dev-1")));
+
+    int billsWhenInvalidated = -1;
+    DatabaseService::setIssuedFloorInvalidator([&] { billsWhenInvalidated = DatabaseService::billsBox().count(); });
+    run(DatabaseService::clearAllData());
+    EXPECT_EQ(billsWhenInvalidated, 1);
+
+    for (box::BoxBase *b : std::initializer_list<box::BoxBase *>{
+             &DatabaseService::categoriesBox(), &DatabaseService::menuItemsBox(), &DatabaseService::billsBox(),
+             &DatabaseService::settingsBox(), &DatabaseService::staffCacheBox()}) {
+        EXPECT_TRUE(b->isEmpty()) << b->name().toStdString();
+    }
+    EXPECT_FALSE(DatabaseService::hasSettings());
+    EXPECT_EQ(DatabaseService::localDayCloseAt(), std::nullopt);
+    EXPECT_EQ(DatabaseService::lastBillSyncAt(), DateTime::local(2025, 1, 1));
+    EXPECT_EQ(DatabaseService::lastOwnerUid(), "owner-1");
+    EXPECT_TRUE(DatabaseService::restoreIncomplete());
+    EXPECT_EQ(deviceInfo.get("deviceId"), box::Value("dev-1"));
+
+    restart();
+    EXPECT_TRUE(DatabaseService::billsBox().isEmpty());
+    EXPECT_EQ(DatabaseService::lastOwnerUid(), "owner-1");
+}
+
+}  // namespace
