@@ -59,9 +59,7 @@ public:
         return onLoading();
     }
 
-    bool operator==(const AsyncValue &other) const
-        requires std::equality_comparable<T>
-    {
+    bool operator==(const AsyncValue &other) const requires std::equality_comparable<T> {
         return state_ == other.state_;
     }
 

@@ -84,18 +84,22 @@ struct Element : std::enable_shared_from_this<Element> {
     std::vector<Element *> dependents;
     std::vector<std::shared_ptr<ListenerEntry>> listeners;
 
+    ~Element() {
+        if (build) build->element = nullptr;
+    }
     bool unused() const { return listeners.empty() && dependents.empty(); }
     bool autoDispose() const { return lifetime == Lifetime::autoDispose; }
 };
 
 class Core : public std::enable_shared_from_this<Core> {
 public:
-    Core(ProviderContainer *owner, std::vector<Override> overrides)
-        : owner(owner), overrides_(std::move(overrides)) {}
+    Core(ProviderContainer *owner, std::vector<Override> overrides) : owner(owner), overrides_(std::move(overrides)) {}
 
     ProviderContainer *const owner;
 
     Element &obtain(const ProviderBase &provider);
+    // The entry, built and up to date; the shared_ptr keeps it while the caller uses it.
+    std::shared_ptr<Element> obtainFresh(const ProviderBase &provider);
     Element *find(const Key &key) const {
         auto it = elements_.find(key);
         return it == elements_.end() ? nullptr : it->second.get();
@@ -105,7 +109,7 @@ public:
     void publish(BuildState &build, std::shared_ptr<const void> value, Notify notify);
     void invalidate(Element &e);
     void invalidateFamily(const void *origin);
-    ProviderSubscription addListener(Element &e, std::function<void(const void *, const void *)> fn,
+    ProviderSubscription addListener(const ProviderBase &provider, std::function<void(const void *, const void *)> fn,
                                      bool fireImmediately);
     void removeListener(const std::shared_ptr<ListenerEntry> &entry);
     void flush();
@@ -138,11 +142,11 @@ private:
 std::shared_ptr<const Recipe> Core::recipeFor(const ProviderBase &provider) const {
     const Key &key = provider.key();
     for (const Override &o : overrides_) {
-        if (!o.wholeFamily && o.key == key) return o.recipe(key.arg.get());
+        if (!o.wholeFamily && o.key == key) return o.recipe(key.arg);
     }
     if (key.arg) {
         for (const Override &o : overrides_) {
-            if (o.wholeFamily && o.key.origin.get() == key.origin.get()) return o.recipe(key.arg.get());
+            if (o.wholeFamily && o.key.origin.get() == key.origin.get()) return o.recipe(key.arg);
         }
     }
     return provider.description().recipe;
@@ -160,6 +164,16 @@ Element &Core::obtain(const ProviderBase &provider) {
     elements_.emplace(e->key, e);
     considerDisposal(*e);  // read without a listener: gone at the next flush unless kept
     return *e;
+}
+
+std::shared_ptr<Element> Core::obtainFresh(const ProviderBase &provider) {
+    auto e = obtain(provider).shared_from_this();
+    ensureFresh(*e);
+    if (!e->disposed) return e;
+    // Invalidated and dropped while being brought up to date (by a dependency's build): start afresh.
+    e = obtain(provider).shared_from_this();
+    ensureFresh(*e);
+    return e;
 }
 
 void Core::ensureFresh(Element &e) {
@@ -182,6 +196,7 @@ void Core::ensureFresh(Element &e) {
 }
 
 void Core::rebuild(Element &e) {
+    if (e.disposed) return;
     auto keep = e.shared_from_this();
     teardown(e);
     e.needsBuild = false;
@@ -206,10 +221,12 @@ void Core::rebuild(Element &e) {
     }
     e.building = false;
     if (std::exchange(e.invalidatedWhileBuilding, false)) {
-        invalidate(e);
-    } else if (e.dirty && !e.listeners.empty()) {
-        queue(e);
+        // Kept in place (the caller holds it); built again at the next flush or read.
+        teardown(e);
+        e.needsBuild = true;
+        markDependentsDirty(e);
     }
+    if ((e.dirty || e.needsBuild) && !e.listeners.empty()) queue(e);
 }
 
 void Core::teardown(Element &e) {
@@ -311,12 +328,13 @@ void Core::invalidateFamily(const void *origin) {
     for (const auto &e : members) invalidate(*e);
 }
 
-ProviderSubscription Core::addListener(Element &e, std::function<void(const void *, const void *)> fn,
+ProviderSubscription Core::addListener(const ProviderBase &provider, std::function<void(const void *, const void *)> fn,
                                        bool fireImmediately) {
-    auto keep = e.shared_from_this();
-    ensureFresh(e);
+    auto keep = obtainFresh(provider);
+    Element &e = *keep;
     auto entry = std::make_shared<ListenerEntry>(ListenerEntry{std::move(fn), &e});
     e.listeners.push_back(entry);
+    if (e.needsBuild || e.dirty) queue(e);
     if (fireImmediately && e.value) {
         auto value = e.value;
         try {
@@ -424,27 +442,23 @@ void Core::shutdown() {
 }
 
 const void *readValue(Core &core, const ProviderBase &provider, BuildState *watcher) {
-    Element &e = core.obtain(provider);
-    auto keep = e.shared_from_this();
-    core.ensureFresh(e);
-    if (watcher && watcher->element) core.link(*watcher->element, e);
-    if (e.error) std::rethrow_exception(e.error);
-    if (!e.value) throw std::logic_error((provider.name() + " has no value yet").toStdString());
-    return e.value.get();
+    auto e = core.obtainFresh(provider);
+    if (watcher && watcher->element) core.link(*watcher->element, *e);
+    if (e->error) std::rethrow_exception(e->error);
+    if (!e->value) throw std::logic_error((provider.name() + " has no value yet").toStdString());
+    return e->value.get();
 }
 
 std::shared_ptr<void> heldObject(Core &core, const ProviderBase &provider) {
-    Element &e = core.obtain(provider);
-    auto keep = e.shared_from_this();
-    core.ensureFresh(e);
-    if (e.error) std::rethrow_exception(e.error);
-    if (!e.build || !e.build->held) throw std::logic_error((provider.name() + " has no notifier").toStdString());
-    return e.build->held;
+    auto e = core.obtainFresh(provider);
+    if (e->error) std::rethrow_exception(e->error);
+    if (!e->build || !e->build->held) throw std::logic_error((provider.name() + " has no notifier").toStdString());
+    return e->build->held;
 }
 
 ProviderSubscription listen(const std::shared_ptr<Core> &core, const ProviderBase &provider,
                             std::function<void(const void *, const void *)> fn, bool fireImmediately) {
-    return core->addListener(core->obtain(provider), std::move(fn), fireImmediately);
+    return core->addListener(provider, std::move(fn), fireImmediately);
 }
 
 void Access::publish(Ref &ref, std::shared_ptr<const void> value, Notify notify) {
@@ -495,25 +509,35 @@ detail::Core &Ref::core() const {
     return *build_->core;
 }
 
-std::shared_ptr<detail::Core> Ref::sharedCore() const { return core().shared_from_this(); }
+std::shared_ptr<detail::Core> Ref::sharedCore() const {
+    return core().shared_from_this();
+}
 
-bool Ref::mounted() const { return build_ && build_->element != nullptr; }
+bool Ref::mounted() const {
+    return build_ && build_->element != nullptr;
+}
 
 void Ref::invalidate(const ProviderBase &provider) {
     detail::Core &c = core();
     if (detail::Element *e = c.find(provider.key())) c.invalidate(*e);
 }
 
-void Ref::invalidateFamily(const FamilyBase &family) { core().invalidateFamily(family.origin()); }
+void Ref::invalidateFamily(const FamilyBase &family) {
+    core().invalidateFamily(family.origin());
+}
 
-void Ref::invalidateSelf() { core().invalidate(*build_->element); }
+void Ref::invalidateSelf() {
+    core().invalidate(*build_->element);
+}
 
 void Ref::onDispose(std::function<void()> fn) {
     core();
     build_->disposers.push_back(std::move(fn));
 }
 
-ProviderContainer &Ref::container() const { return *core().owner; }
+ProviderContainer &Ref::container() const {
+    return *core().owner;
+}
 
 void Ref::keepSubscription(ProviderSubscription subscription) {
     core();
@@ -539,16 +563,24 @@ ProviderContainer &ProviderContainer::instance() {
     return *processWide;
 }
 
-void ProviderContainer::setInstance(ProviderContainer *container) { installedInstance = container; }
+void ProviderContainer::setInstance(ProviderContainer *container) {
+    installedInstance = container;
+}
 
 void ProviderContainer::invalidate(const ProviderBase &provider) {
     if (detail::Element *e = core_->find(provider.key())) core_->invalidate(*e);
 }
 
-void ProviderContainer::invalidateFamily(const FamilyBase &family) { core_->invalidateFamily(family.origin()); }
+void ProviderContainer::invalidateFamily(const FamilyBase &family) {
+    core_->invalidateFamily(family.origin());
+}
 
-bool ProviderContainer::exists(const ProviderBase &provider) const { return core_->find(provider.key()) != nullptr; }
+bool ProviderContainer::exists(const ProviderBase &provider) const {
+    return core_->find(provider.key()) != nullptr;
+}
 
-void ProviderContainer::flush() { core_->flush(); }
+void ProviderContainer::flush() {
+    core_->flush();
+}
 
 }  // namespace state

@@ -159,7 +159,7 @@ private:
 struct Override {
     detail::Key key;
     bool wholeFamily = false;
-    std::function<std::shared_ptr<const detail::Recipe>(const detail::ArgBase *arg)> recipe;
+    std::function<std::shared_ptr<const detail::Recipe>(const std::shared_ptr<const detail::ArgBase> &arg)> recipe;
 };
 
 namespace detail {
@@ -174,7 +174,7 @@ private:
 };
 
 inline Override overrideOf(const Key &key, std::shared_ptr<const Recipe> recipe) {
-    return Override{key, false, [recipe](const ArgBase *) { return recipe; }};
+    return Override{key, false, [recipe](const std::shared_ptr<const ArgBase> &) { return recipe; }};
 }
 }  // namespace detail
 
@@ -261,8 +261,8 @@ public:
     // Listens for as long as this build lives.
     template <typename V>
     void listen(const ProviderOf<V> &provider, Listener<V> fn, bool fireImmediately = false) {
-        keepSubscription(detail::listen(sharedCore(), provider, detail::eraseListener<V>(std::move(fn)),
-                                        fireImmediately));
+        keepSubscription(
+            detail::listen(sharedCore(), provider, detail::eraseListener<V>(std::move(fn)), fireImmediately));
     }
     void invalidate(const ProviderBase &provider);
     void invalidateFamily(const FamilyBase &family);

@@ -44,7 +44,8 @@ void ProviderWatcher::track(const detail::Key &key, ProviderSubscription subscri
 void ProviderWatcher::scheduleRebuild() {
     if (rebuildQueued_) return;
     rebuildQueued_ = true;
-    QMetaObject::invokeMethod(this, [this] { rebuild(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { rebuild(); }, Qt::QueuedConnection);
 }
 
 }  // namespace state

@@ -35,9 +35,8 @@ public:
     template <typename V>
     const V &watch(const ProviderOf<V> &provider) {
         if (!markWatched(provider.key())) {
-            track(provider.key(), container_.listen(provider, Listener<V>([this](const V *, const V &) {
-                                                        scheduleRebuild();
-                                                    })));
+            track(provider.key(),
+                  container_.listen(provider, Listener<V>([this](const V *, const V &) { scheduleRebuild(); })));
         }
         return container_.read(provider);
     }

@@ -142,7 +142,8 @@ public:
 
 private:
     static void deliver(Ref &ref, AsyncValue<T> value) {
-        if (ref.mounted()) Access::publish(ref, std::make_shared<const AsyncValue<T>>(std::move(value)), Notify::always);
+        if (ref.mounted())
+            Access::publish(ref, std::make_shared<const AsyncValue<T>>(std::move(value)), Notify::always);
     }
     std::function<Stream<T>(Ref &)> body_;
 };
@@ -161,12 +162,15 @@ public:
 
     // Providers made from an argument: family(arg) is the member for that argument.
     template <typename A>
-    static Family<Self, A> family(QString name, detail::WithArg<Body, A> body, Lifetime lifetime = Lifetime::keepAlive) {
+    static Family<Self, A> family(QString name, detail::WithArg<Body, A> body,
+                                  Lifetime lifetime = Lifetime::keepAlive) {
         return Family<Self, A>(std::move(name), std::move(body), lifetime);
     }
 
     // This provider builds with `body` instead.
-    Override overrideWith(Body body) const { return detail::overrideOf(this->key(), Self::makeRecipe(std::move(body))); }
+    Override overrideWith(Body body) const {
+        return detail::overrideOf(this->key(), Self::makeRecipe(std::move(body)));
+    }
 };
 
 // A value computed by its body, usually from other providers it watches.
@@ -215,8 +219,7 @@ public:
 
 // The data of a QCoro task, as AsyncValue<T>.
 template <typename T>
-class FutureProvider
-    : public ProviderKind<FutureProvider<T>, AsyncValue<T>, std::function<QCoro::Task<T>(Ref &)>> {
+class FutureProvider : public ProviderKind<FutureProvider<T>, AsyncValue<T>, std::function<QCoro::Task<T>(Ref &)>> {
 public:
     using Kind = ProviderKind<FutureProvider<T>, AsyncValue<T>, std::function<QCoro::Task<T>(Ref &)>>;
     using Kind::Kind;
@@ -255,10 +258,8 @@ public:
 
     // Every member builds with `body` instead.
     Override overrideWith(Body body) const {
-        return Override{detail::Key{shared_, nullptr}, true, [body](const detail::ArgBase *arg) {
-                            auto copy = std::make_shared<const detail::Arg<A>>(
-                                static_cast<const detail::Arg<A> &>(*arg).value);
-                            return bind(body, copy);
+        return Override{detail::Key{shared_, nullptr}, true, [body](const std::shared_ptr<const detail::ArgBase> &arg) {
+                            return bind(body, std::static_pointer_cast<const detail::Arg<A>>(arg));
                         }};
     }
 

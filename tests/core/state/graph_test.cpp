@@ -137,7 +137,8 @@ TEST(ProviderGraphTest, AFailingListenerIsLoggedAndTheOthersStillRun) {
     LogCapture log;
     ProviderContainer container;
     StateProvider<int> seats("seats", [](Ref &) { return 4; });
-    auto bad = container.listen(seats, Listener<int>([](const int *, const int &) { throw std::runtime_error("nope"); }));
+    auto bad =
+        container.listen(seats, Listener<int>([](const int *, const int &) { throw std::runtime_error("nope"); }));
     std::vector<Change> changes;
     auto good = container.listen(seats, recordInto(changes));
     container.notifier(seats).setState(6);
