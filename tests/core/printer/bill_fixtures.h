@@ -1,0 +1,56 @@
+#pragma once
+
+#include "models/bill.h"
+#include "models/restaurant_settings.h"
+
+#include <QByteArray>
+#include <QString>
+
+// A small restaurant and its bill, shared by the bill ticket tests.
+inline RestaurantSettings spiceRoute(int paper = 58) {
+    RestaurantSettings s;
+    s.restaurantName = "Spice Route";
+    s.address = "12 MG Road, Pune";
+    s.phone = "9876543210";
+    s.gstin = "27ABCDE1234F1Z5";
+    s.gstPercentage = 5;
+    s.paperWidth = paper;
+    s.country = "IN";
+    return s;
+}
+
+inline Bill tableBill() {
+    Bill b;
+    b.id = "bill-1";
+    b.billNumber = "ZRB0042";
+    b.dateTime = DateTime::local(2025, 3, 5, 19, 45, 10);
+    b.orderType = "Dining";
+    b.tableNumber = 5;
+    b.seatNumber = 2;
+    BillItem tikka;
+    tikka.name = "Paneer Tikka";
+    tikka.price = 250;
+    tikka.quantity = 2;
+    AddOn cheese;
+    cheese.name = "Extra Cheese";
+    cheese.price = 30;
+    tikka.addOns = {cheese};
+    BillItem chai;
+    chai.name = "Masala Chai";
+    chai.price = 40;
+    chai.quantity = 1;
+    chai.variationName = "Large";
+    b.items = {tikka, chai};
+    b.subtotal = 600;
+    b.cgst = 15;
+    b.sgst = 15;
+    b.total = 630;
+    b.paymentMethod = "Cash";
+    b.staffName = "Ravi";
+    return b;
+}
+
+// A printed line with whatever style bytes: ...FS . <text> LF.
+inline bool hasLine(const QByteArray &bytes, const QString &text) {
+    return bytes.contains("\x1c\x2e" + text.toLatin1() + "\n");
+}
