@@ -44,14 +44,20 @@ QString text(const MapReader &r, const QString &key, const QString &fallback) {
     return v ? textForm(*v) : fallback;
 }
 
+std::optional<int64_t> truncated(const QVariant &v) {
+    if (isWholeNumber(v)) return v.toLongLong();
+    if (!isNumber(v)) return std::nullopt;
+    const double d = std::trunc(v.toDouble());
+    if (!std::isfinite(d) || std::fabs(d) > 9.2e18) return std::nullopt;
+    return static_cast<int64_t>(d);
+}
+
 std::optional<int64_t> optionalInteger(const MapReader &r, const QString &key) {
     const QVariant *v = r.find(key);
     if (!v) return std::nullopt;
-    if (isWholeNumber(*v)) return v->toLongLong();
-    if (!isNumber(*v)) r.fail(key, "a number");
-    const double d = std::trunc(v->toDouble());
-    if (!std::isfinite(d) || std::fabs(d) > 9.2e18) r.fail(key, "a finite number");
-    return static_cast<int64_t>(d);
+    const auto whole = truncated(*v);
+    if (!whole) r.fail(key, "a number");
+    return whole;
 }
 
 int64_t integer(const MapReader &r, const QString &key, int64_t fallback) {

@@ -22,6 +22,10 @@ QString textForm(const QVariant &value);
 
 namespace loose {
 
+// A number as a whole number, a fractional one truncated toward zero; none for anything else
+// (other kinds, infinities, values beyond 64 bits).
+std::optional<int64_t> truncated(const QVariant &value);
+
 // The stored value's text form; `fallback` when missing or null.
 QString text(const MapReader &r, const QString &key, const QString &fallback = QString());
 // Any number, a fractional one truncated toward zero; a non-number fails the read.

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+// The customer ordering site that serves the links customers open: a table's ordering page,
+// the delivery and parcel pages and the loyalty join link. It is a deployment setting.
+namespace ordering_host {
+
+// The host name, without scheme ("order.zerbano.app" unless set).
+QString host();
+// Replaces the host for the whole process; an empty text restores the default.
+void setHost(const QString &host);
+QString defaultHost();
+
+}  // namespace ordering_host
