@@ -1,0 +1,283 @@
+#include "features/auth/auth_notifier.h"
+
+#include "features/auth/session_box.h"
+
+#include "core/utils/async.h"
+#include "core/utils/log.h"
+
+namespace {
+
+constexpr auto kVerificationFailed = "Verification did not complete. Please try the OTP again.";
+
+QString errorText(const std::exception &e) {
+    return QString::fromUtf8(e.what());
+}
+
+// A text that is not blank, trimmed; none otherwise.
+std::optional<QString> nonBlank(const QVariant &value) {
+    if (value.typeId() != QMetaType::QString) return std::nullopt;
+    const QString text = value.toString().trimmed();
+    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+}
+
+}  // namespace
+
+void LoadedSignal::complete() {
+    if (completed_) return;
+    completed_ = true;
+    for (auto h : std::exchange(waiters_, {})) h.resume();
+}
+
+AuthNotifier::AuthNotifier(SessionServices services, std::function<QString()> loginCountry)
+    : StateNotifier(std::nullopt), services_(std::move(services)), loginCountry_(std::move(loginCountry)) {
+    async::fireAndForget(load(alive_), QStringLiteral("Auth"));
+}
+
+AuthNotifier::~AuthNotifier() = default;
+
+QCoro::Task<void> AuthNotifier::load(std::weak_ptr<int> alive) {
+    // The signal outlives this notifier, so waiters are released whatever happens.
+    auto loaded = loaded_;
+    try {
+        box::UntypedBox *box = co_await services_.device->sessionBox();
+        if (alive.expired()) {
+            loaded->complete();
+            co_return;
+        }
+        std::optional<AuthSession> stored = session_box::read(*box);
+        if (stored && !stored->uid.isEmpty()) {
+            const bool stale = co_await isStale(stored->uid, alive);
+            if (alive.expired()) {
+                loaded->complete();
+                co_return;
+            }
+            if (stale) {
+                co_await clearStale(services_);
+                stored.reset();
+            }
+        }
+        if (stored && !alive.expired()) {
+            publish(*stored);
+            co_await services_.device->seedCountry(stored->country);
+        }
+    } catch (const std::exception &e) {
+        logLine(QStringLiteral("[Auth] session load failed: %1").arg(errorText(e)));
+    }
+    loaded->complete();
+}
+
+QCoro::Task<bool> AuthNotifier::isStale(QString storedUid, std::weak_ptr<int> alive) {
+    auto cloud = services_.cloud;
+    if (!cloud) co_return false;
+    const auto first = co_await async::withTimeout(cloud->firstAuthState(), kAuthStateWaitMs);
+    if (alive.expired()) co_return false;
+    const std::optional<QString> user = first ? *first : cloud->currentUserId();
+    if (!user || *user == storedUid) co_return false;
+    QVariantMap claims;
+    try {
+        claims = co_await cloud->tokenClaims();
+    } catch (const std::exception &) {
+        co_return false;  // an unreadable token keeps the session
+    }
+    const QVariant claim = claims.value(QStringLiteral("restaurantUid"));
+    if (!claim.isValid() || claim.isNull() || claim.toString() == storedUid) co_return false;
+    logLine(QStringLiteral("[Auth] stale session cleared: stored uid %1, signed-in user %2").arg(storedUid, *user));
+    co_return true;
+}
+
+QCoro::Task<void> AuthNotifier::clearStale(SessionServices services) {
+    try {
+        box::UntypedBox *box = co_await services.device->sessionBox();
+        co_await box->clear();
+    } catch (const std::exception &e) {
+        logLine(QStringLiteral("[Auth] stale session box not cleared: %1").arg(errorText(e)));
+    }
+    co_await signOutQuietly(services.cloud);
+    try {
+        co_await services.device->clearAllData();
+    } catch (const std::exception &e) {
+        logLine(QStringLiteral("[Auth] local data not cleared: %1").arg(errorText(e)));
+    }
+}
+
+QCoro::Task<void> AuthNotifier::signOutQuietly(std::shared_ptr<SessionCloud> cloud) {
+    if (!cloud) co_return;
+    try {
+        co_await cloud->signOut();
+    } catch (const std::exception &e) {
+        logLine(QStringLiteral("[Auth] sign-out failed: %1").arg(errorText(e)));
+    }
+}
+
+QCoro::Task<void> AuthNotifier::store(std::vector<session_box::Step> steps) {
+    box::UntypedBox *box = nullptr;
+    try {
+        box = co_await services_.device->sessionBox();
+    } catch (const std::exception &e) {
+        logLine(QStringLiteral("[Auth] session box not open: %1").arg(errorText(e)));
+        co_return;
+    }
+    co_await session_box::write(*box, std::move(steps));
+}
+
+QCoro::Task<LoginResult> AuthNotifier::login(QString name, QString phone) {
+    auto self = weak_from_this().lock();
+    QString uid = verifiedUid_.value_or(QString());
+    if (uid.isEmpty() && services_.cloud) uid = services_.cloud->currentUserId().value_or(QString());
+    if (uid.isEmpty()) {
+        co_await signOutQuietly(services_.cloud);
+        verifiedUid_.reset();
+        co_return LoginResult{false, QString::fromUtf8(kVerificationFailed)};
+    }
+    const QString country = loginCountry_();
+    const QString business = co_await resolveBusinessOnLogin(uid);
+    AuthSession session;
+    session.phone = phone;
+    session.name = name;
+    session.uid = uid;
+    session.loginTime = DateTime::now();
+    session.activeBusinessId = business;
+    session.country = country;
+    publish(session);
+
+    using namespace session_box;
+    std::vector<session_box::Step> steps{{kPhone, phone},
+                                         {kName, name},
+                                         {kUid, uid},
+                                         {kLoginTime, session.loginTime.millisecondsSinceEpoch()},
+                                         {kRole, QStringLiteral("admin")},
+                                         {kAllowedScreens, std::nullopt},
+                                         {kCountry, country},
+                                         {kStaffId, std::nullopt},
+                                         {kActiveBusinessId, business}};
+    co_await store(std::move(steps));
+    co_await services_.device->seedCountry(country);
+
+    if (auto cloud = services_.cloud) {
+        async::fireAndForget(cloud->mergeDocument(QStringLiteral("users/%1").arg(uid),
+                                                  QVariantMap{{QStringLiteral("name"), name},
+                                                              {QStringLiteral("phoneNumber"), phone},
+                                                              {QStringLiteral("country"), country}},
+                                                  QStringList{QStringLiteral("lastLoginAt")}),
+                             QStringLiteral("Auth"));
+        async::fireAndForget(cloud->mergeDocument(QStringLiteral("restaurants/%1").arg(uid),
+                                                  QVariantMap{{QStringLiteral("ownerName"), name},
+                                                              {QStringLiteral("ownerPhone"), phone},
+                                                              {QStringLiteral("country"), country}},
+                                                  QStringList{QStringLiteral("lastSeenAt")}),
+                             QStringLiteral("Auth"));
+    }
+    co_return LoginResult{true, {}};
+}
+
+QCoro::Task<QString> AuthNotifier::resolveBusinessOnLogin(QString uid) {
+    if (uid.isEmpty()) co_return QString();
+    try {
+        const auto found = co_await async::withTimeout(lastBusinessOf(uid), kBusinessLookupMs);
+        co_return found.value_or(QString());
+    } catch (const std::exception &e) {
+        logLine(QStringLiteral("[Auth] business lookup failed: %1").arg(errorText(e)));
+        co_return QString();
+    }
+}
+
+QCoro::Task<QString> AuthNotifier::lastBusinessOf(QString uid) {
+    auto cloud = services_.cloud;
+    if (!cloud) co_return QString();
+    const auto user = co_await cloud->getDocument(QStringLiteral("users/%1").arg(uid));
+    if (!user) co_return QString();
+    std::optional<QString> candidate;
+    const QVariant byDevice = user->value(QStringLiteral("activeBusinessByDevice"));
+    if (byDevice.typeId() == QMetaType::QVariantMap)
+        candidate = nonBlank(byDevice.toMap().value(services_.device->deviceId()));
+    if (!candidate) candidate = nonBlank(user->value(QStringLiteral("activeBusinessId")));
+    // A business id is one path segment; anything else names no business of this owner.
+    if (!candidate || candidate->contains(QLatin1Char('/'))) co_return QString();
+    const auto business =
+        co_await cloud->getDocument(QStringLiteral("restaurants/%1/businesses/%2").arg(uid, *candidate));
+    co_return business ? *candidate : QString();
+}
+
+QCoro::Task<void> AuthNotifier::loginAsStaff(std::optional<QStringList> allowedScreens, QString businessId,
+                                             QString restaurantUid, QString role, QString staffId, QString name,
+                                             QString phone) {
+    auto self = weak_from_this().lock();
+    const QString business = businessId.trimmed();
+    const QString country = loginCountry_();
+    AuthSession session{phone, name, restaurantUid, DateTime::now(), role, staffId, business, country, allowedScreens};
+    publish(session);
+
+    using namespace session_box;
+    std::vector<session_box::Step> steps{
+        {kPhone, phone},
+        {kName, name},
+        {kUid, restaurantUid},
+        {kLoginTime, session.loginTime.millisecondsSinceEpoch()},
+        {kRole, role},
+        {kStaffId, staffId},
+        {kCountry, country},
+        {kActiveBusinessId, business},
+        {kAllowedScreens, allowedScreens ? std::optional<box::Value>(*allowedScreens) : std::nullopt}};
+    co_await store(std::move(steps));
+    co_await services_.device->seedCountry(country);
+}
+
+QCoro::Task<void> AuthNotifier::loginAsWindowsAdmin(QString businessId, QString country, QString name, QString uid) {
+    auto self = weak_from_this().lock();
+    const QString business = businessId.trimmed();
+    const QString chosen = country.trimmed().isEmpty() ? QStringLiteral("IN") : country.trimmed();
+    AuthSession session;
+    session.name = name;
+    session.uid = uid;
+    session.loginTime = DateTime::now();
+    session.activeBusinessId = business;
+    session.country = chosen;
+    publish(session);
+
+    using namespace session_box;
+    std::vector<session_box::Step> steps{{kPhone, QString()},
+                                         {kName, name},
+                                         {kUid, uid},
+                                         {kLoginTime, session.loginTime.millisecondsSinceEpoch()},
+                                         {kRole, QStringLiteral("admin")},
+                                         {kAllowedScreens, std::nullopt},
+                                         {kStaffId, std::nullopt},
+                                         {kCountry, chosen},
+                                         {kActiveBusinessId, business}};
+    co_await store(std::move(steps));
+    co_await services_.device->seedCountry(chosen);
+}
+
+QCoro::Task<void> AuthNotifier::setActiveBusiness(QString businessId) {
+    auto self = weak_from_this().lock();
+    const QString business = businessId.trimmed();
+    const std::optional<AuthSession> current = state();
+    if (current) publish(current->copyWith(business));
+    std::vector<session_box::Step> steps{{session_box::kActiveBusinessId, business}};
+    co_await store(std::move(steps));
+    if (!current || current->uid.isEmpty() || !services_.cloud) co_return;
+    const QString device = services_.device->deviceId();
+    async::fireAndForget(services_.cloud->mergeDocument(
+                             QStringLiteral("users/%1").arg(current->uid),
+                             QVariantMap{{QStringLiteral("activeBusinessId"), business},
+                                         {QStringLiteral("activeBusinessByDevice"), QVariantMap{{device, business}}}},
+                             QStringList{}),
+                         QStringLiteral("Auth"));
+}
+
+QCoro::Task<void> AuthNotifier::logout() {
+    auto self = weak_from_this().lock();
+    co_await signOutQuietly(services_.cloud);
+    setState(std::nullopt);
+    verifiedUid_.reset();
+    try {
+        co_await (co_await services_.device->sessionBox())->clear();
+    } catch (const std::exception &e) {
+        logLine(QStringLiteral("[Auth] session box not cleared: %1").arg(errorText(e)));
+    }
+    try {
+        co_await services_.device->clearAllData();
+    } catch (const std::exception &e) {
+        logLine(QStringLiteral("[Auth] local data not cleared: %1").arg(errorText(e)));
+    }
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "features/auth/auth_session.h"
+#include "features/auth/session_services.h"
+
+#include "core/state/state_notifier.h"
+
+#include <QCoroTask>
+
+#include <coroutine>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// Completes once; everyone waiting then, or later, goes on.
+class LoadedSignal {
+public:
+    void complete();
+    bool isCompleted() const { return completed_; }
+    struct Awaiter {
+        LoadedSignal *signal;
+        bool await_ready() const noexcept { return signal->completed_; }
+        void await_suspend(std::coroutine_handle<> h) { signal->waiters_.push_back(h); }
+        void await_resume() const noexcept {}
+    };
+    Awaiter wait() { return Awaiter{this}; }
+
+private:
+    bool completed_ = false;
+    std::vector<std::coroutine_handle<>> waiters_;
+};
+
+struct LoginResult {
+    bool ok = false;
+    QString message;  // the user's message on failure
+};
+
+// Holds the session of this device (none while signed out or not yet loaded) and keeps the
+// box "auth_session" in step with it. Every sign-in path ends here.
+class AuthNotifier : public state::StateNotifier<std::optional<AuthSession>> {
+public:
+    static constexpr int64_t kAuthStateWaitMs = 5'000;
+    static constexpr int64_t kBusinessLookupMs = 5'000;
+
+    // `loginCountry` gives the country chosen for the next sign-in. Starts the session load.
+    AuthNotifier(SessionServices services, std::function<QString()> loginCountry);
+    ~AuthNotifier() override;
+
+    // Completed once the stored session has been read (whatever the outcome).
+    std::shared_ptr<LoadedSignal> loadedSignal() const { return loaded_; }
+
+    // The account the phone code verified (set by the code check), or none.
+    void setVerifiedUid(std::optional<QString> uid) { verifiedUid_ = std::move(uid); }
+    const std::optional<QString> &verifiedUid() const { return verifiedUid_; }
+
+    // The owner's sign-in after the phone code was verified.
+    QCoro::Task<LoginResult> login(QString name, QString phone);
+    QCoro::Task<void> loginAsStaff(std::optional<QStringList> allowedScreens, QString businessId, QString restaurantUid,
+                                   QString role, QString staffId, QString name, QString phone);
+    // The owner's session on a desktop paired by a one-time code.
+    QCoro::Task<void> loginAsWindowsAdmin(QString businessId, QString country, QString name, QString uid);
+    QCoro::Task<void> setActiveBusiness(QString businessId);
+    QCoro::Task<void> logout();
+
+private:
+    QCoro::Task<void> load(std::weak_ptr<int> alive);
+    QCoro::Task<bool> isStale(QString storedUid, std::weak_ptr<int> alive);
+    static QCoro::Task<void> clearStale(SessionServices services);
+    // Writes the steps to the session box; a failure stops them and is logged.
+    QCoro::Task<void> store(std::vector<std::pair<const char *, std::optional<box::Value>>> steps);
+    QCoro::Task<QString> resolveBusinessOnLogin(QString uid);
+    QCoro::Task<QString> lastBusinessOf(QString uid);
+    static QCoro::Task<void> signOutQuietly(std::shared_ptr<SessionCloud> cloud);
+    void publish(AuthSession session) { setState(std::move(session)); }
+
+    SessionServices services_;
+    std::function<QString()> loginCountry_;
+    std::shared_ptr<LoadedSignal> loaded_ = std::make_shared<LoadedSignal>();
+    std::optional<QString> verifiedUid_;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "features/auth/auth_notifier.h"
+
+#include "core/region/region_config.h"
+#include "core/state/providers.h"
+
+#include <stdexcept>
+
+// The session's collaborators: main provides the real ones, tests their fakes.
+inline const auto sessionServicesProvider = state::Provider<SessionServices>(
+    QStringLiteral("sessionServices"),
+    [](state::Ref &) -> SessionServices { throw std::logic_error("the session services are not set up"); });
+
+// The region chosen for the next sign-in; India until a sign-in screen picks another.
+inline const auto loginCountryProvider = state::StateProvider<RegionConfig>(
+    QStringLiteral("loginCountry"), [](state::Ref &) { return RegionConfig::india(); });
+
+// The session of this device; its first read starts the load of the stored session.
+inline const auto authProvider =
+    state::StateNotifierProvider<AuthNotifier>(QStringLiteral("auth"), [](state::Ref &ref) {
+        return std::make_unique<AuthNotifier>(ref.read(sessionServicesProvider),
+                                              [ref]() mutable { return ref.read(loginCountryProvider).country; });
+    });
+
+// The session once the stored one has loaded (none when signed out); yields anew on every change.
+inline const auto authLoadedProvider = state::FutureProvider<std::optional<AuthSession>>(
+    QStringLiteral("authLoaded"), [](state::Ref &ref) -> QCoro::Task<std::optional<AuthSession>> {
+        ref.watch(authProvider);
+        const std::shared_ptr<LoadedSignal> loaded = ref.notifier(authProvider).loadedSignal();
+        co_await loaded->wait();
+        if (!ref.mounted()) co_return std::nullopt;
+        co_return ref.read(authProvider);
+    });

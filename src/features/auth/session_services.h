@@ -1,0 +1,46 @@
+#pragma once
+
+#include "core/database/box/box.h"
+
+#include <QCoroTask>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <memory>
+#include <optional>
+
+// The cloud account and documents as the session uses them (the cloud client behind it).
+class SessionCloud {
+public:
+    virtual ~SessionCloud() = default;
+    // The user id of the first sign-in state event (none when signed out); may never come.
+    virtual QCoro::Task<std::optional<QString>> firstAuthState() = 0;
+    virtual std::optional<QString> currentUserId() const = 0;
+    // The claims of the current user's identity token; throws when it cannot be read.
+    virtual QCoro::Task<QVariantMap> tokenClaims() = 0;
+    virtual QCoro::Task<void> signOut() = 0;
+    // The document at a slash path, or none when it does not exist.
+    virtual QCoro::Task<std::optional<QVariantMap>> getDocument(QString path) = 0;
+    // A merge write: nested maps merge key by key; `serverTimeKeys` take the server's time.
+    virtual QCoro::Task<void> mergeDocument(QString path, QVariantMap fields, QStringList serverTimeKeys) = 0;
+};
+
+// What the session needs of the device: its session box, its local data and its identity.
+class SessionDevice {
+public:
+    virtual ~SessionDevice() = default;
+    // The open box "auth_session" (opened on first use, then kept open).
+    virtual QCoro::Task<box::UntypedBox *> sessionBox() = 0;
+    // Empties the local record boxes and the staff roster.
+    virtual QCoro::Task<void> clearAllData() = 0;
+    // Writes the country into the local settings record when it differs.
+    virtual QCoro::Task<void> seedCountry(QString country) = 0;
+    virtual QString deviceId() = 0;
+};
+
+// The session's collaborators; no cloud when the cloud backend did not start.
+struct SessionServices {
+    std::shared_ptr<SessionCloud> cloud;
+    std::shared_ptr<SessionDevice> device;
+};

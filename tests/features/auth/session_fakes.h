@@ -1,0 +1,77 @@
+#pragma once
+
+#include "features/auth/session_services.h"
+#include "support/test_support.h"
+
+#include "core/database/box/box_store.h"
+
+#include <QMap>
+#include <QTemporaryDir>
+
+#include <stdexcept>
+
+// A cloud account and document store that answers as the test sets it up.
+struct FakeCloud : SessionCloud {
+    // The first sign-in state event: none means it never comes.
+    std::optional<std::optional<QString>> firstState;
+    std::optional<QString> current;
+    std::optional<QVariantMap> claims;  // none: the token cannot be read
+    QMap<QString, QVariantMap> documents;
+    struct Merge {
+        QString path;
+        QVariantMap fields;
+        QStringList serverTimeKeys;
+    };
+    std::vector<Merge> merges;
+    int firstStateAsked = 0, claimsAsked = 0, signOuts = 0;
+    testing_support::Gate never;
+
+    QCoro::Task<std::optional<QString>> firstAuthState() override {
+        ++firstStateAsked;
+        if (!firstState) co_await never.wait();
+        co_return firstState.value_or(std::nullopt);
+    }
+    std::optional<QString> currentUserId() const override { return current; }
+    QCoro::Task<QVariantMap> tokenClaims() override {
+        ++claimsAsked;
+        if (!claims) throw std::runtime_error("token unreadable");
+        co_return *claims;
+    }
+    QCoro::Task<void> signOut() override {
+        ++signOuts;
+        current.reset();
+        co_return;
+    }
+    QCoro::Task<std::optional<QVariantMap>> getDocument(QString path) override {
+        if (!documents.contains(path)) co_return std::nullopt;
+        co_return documents.value(path);
+    }
+    QCoro::Task<void> mergeDocument(QString path, QVariantMap fields, QStringList serverTimeKeys) override {
+        merges.push_back({path, fields, serverTimeKeys});
+        co_return;
+    }
+};
+
+// The device side over a real box store in a temporary folder.
+struct FakeDevice : SessionDevice {
+    FakeDevice() {
+        store.setFolder(dir.path());
+        box = testing_support::runTask(store.openUntypedBox(QStringLiteral("auth_session")));
+    }
+    QCoro::Task<box::UntypedBox *> sessionBox() override { co_return box; }
+    QCoro::Task<void> clearAllData() override {
+        ++dataClears;
+        co_return;
+    }
+    QCoro::Task<void> seedCountry(QString country) override {
+        seeded << country;
+        co_return;
+    }
+    QString deviceId() override { return QStringLiteral("device-1"); }
+
+    QTemporaryDir dir;
+    box::BoxStore store;
+    box::UntypedBox *box = nullptr;
+    int dataClears = 0;
+    QStringList seeded;
+};

@@ -1,0 +1,142 @@
+#include "session_fakes.h"
+
+#include "features/auth/auth_notifier.h"
+#include "features/auth/session_box.h"
+
+#include "core/utils/clock.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int64_t kLoginMillis = 1'700'000'000'123;
+
+using Stored = std::vector<std::pair<QString, box::Value>>;
+
+Stored ownerRecord(const QString &uid) {
+    return {{"phone", "9876543210"}, {"name", "Asha"}, {"uid", uid}, {"loginTime", int64_t(kLoginMillis)}};
+}
+
+AuthSession ownerSession(const QString &uid) {
+    AuthSession s;
+    s.phone = QStringLiteral("9876543210");
+    s.name = QStringLiteral("Asha");
+    s.uid = uid;
+    s.loginTime = DateTime::fromMillisecondsSinceEpoch(kLoginMillis);
+    return s;
+}
+
+struct Case {
+    const char *name;
+    Stored stored;
+    std::optional<std::optional<QString>> firstState;  // none: no event comes
+    std::optional<QString> currentUser;
+    std::optional<QVariantMap> claims;  // none: unreadable token
+    std::optional<AuthSession> expected;
+    bool cleared = false;
+    int firstStateAsked = 1;
+};
+
+TEST(SessionLoadTest, StoredSessionLoadsUnlessStaleOrIncomplete) {
+    AuthSession staff = ownerSession(QStringLiteral("owner-1"));
+    staff.role = QStringLiteral("cashier");
+    staff.staffId = QStringLiteral("staff-9");
+    staff.activeBusinessId = QStringLiteral("biz-2");
+    staff.country = QStringLiteral("AE");
+    staff.allowedScreens = QStringList{QStringLiteral("menu"), QStringLiteral("reports")};
+    Stored staffRecord = ownerRecord(QStringLiteral("owner-1"));
+    staffRecord.insert(staffRecord.end(), {{"role", "cashier"},
+                                           {"staffId", "staff-9"},
+                                           {"activeBusinessId", "biz-2"},
+                                           {"country", "AE"},
+                                           {"allowedScreens", box::ValueList{"menu", "reports"}}});
+    const QVariantMap otherClaim{{"restaurantUid", "owner-3"}};
+
+    const Case cases[] = {
+        {"no login time", {{"phone", "1"}, {"name", "A"}}, QString("u"), {}, {}, std::nullopt, false, 0},
+        {"defaults for missing keys",
+         {{"phone", "9876543210"}, {"name", "Asha"}, {"loginTime", kLoginMillis}},
+         QString("other"),
+         QString("other"),
+         otherClaim,
+         ownerSession(QString()),
+         false,
+         0},
+        {"every key stored", staffRecord, QString("owner-1"), {}, {}, staff, false, 1},
+        {"same cloud user", ownerRecord("owner-1"), QString("owner-1"), {}, {}, ownerSession("owner-1"), false, 1},
+        {"other user without claim",
+         ownerRecord("owner-1"),
+         QString("owner-2"),
+         {},
+         QVariantMap{},
+         ownerSession("owner-1"),
+         false,
+         1},
+        {"other user, claim names the owner",
+         ownerRecord("owner-1"),
+         QString("owner-2"),
+         {},
+         QVariantMap{{"restaurantUid", "owner-1"}},
+         ownerSession("owner-1"),
+         false,
+         1},
+        {"other user, other claim: stale",
+         ownerRecord("owner-1"),
+         QString("owner-2"),
+         {},
+         otherClaim,
+         std::nullopt,
+         true,
+         1},
+        {"other user, unreadable token",
+         ownerRecord("owner-1"),
+         QString("owner-2"),
+         {},
+         std::nullopt,
+         ownerSession("owner-1"),
+         false,
+         1},
+        {"signed-out state event", ownerRecord("owner-1"), std::optional<QString>(), QString("owner-2"), otherClaim,
+         ownerSession("owner-1"), false, 1},
+        {"no event in 5 s, nobody signed in", ownerRecord("owner-1"), std::nullopt, std::nullopt, otherClaim,
+         ownerSession("owner-1"), false, 1},
+        {"no event in 5 s, other user signed in", ownerRecord("owner-1"), std::nullopt, QString("owner-2"), otherClaim,
+         std::nullopt, true, 1},
+        {"login time of the wrong kind",
+         {{"phone", "1"}, {"name", "A"}, {"loginTime", "yesterday"}},
+         QString("u"),
+         {},
+         {},
+         std::nullopt,
+         false,
+         0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedManualClock clock;
+        auto cloud = std::make_shared<FakeCloud>();
+        auto device = std::make_shared<FakeDevice>();
+        for (const auto &[key, value] : c.stored) testing_support::runTask(device->box->put(key, value));
+        cloud->firstState = c.firstState;
+        cloud->current = c.currentUser;
+        cloud->claims = c.claims;
+
+        auto notifier = std::make_shared<AuthNotifier>(SessionServices{cloud, device}, [] { return QString("IN"); });
+        const auto loaded = notifier->loadedSignal();
+        if (!loaded->isCompleted()) {
+            clock->advance(AuthNotifier::kAuthStateWaitMs - 1);
+            EXPECT_FALSE(loaded->isCompleted());
+            clock->advance(1);
+        }
+        EXPECT_TRUE(loaded->isCompleted());
+        EXPECT_EQ(notifier->state(), c.expected);
+        EXPECT_EQ(cloud->firstStateAsked, c.firstStateAsked);
+        EXPECT_EQ(device->box->isEmpty(), c.cleared);
+        EXPECT_EQ(cloud->signOuts, c.cleared ? 1 : 0);
+        EXPECT_EQ(device->dataClears, c.cleared ? 1 : 0);
+        EXPECT_EQ(device->seeded, c.expected ? QStringList{c.expected->country} : QStringList{});
+        cloud->never.release();
+    }
+}
+
+}  // namespace
