@@ -1,0 +1,94 @@
+#pragma once
+
+// Shared by the gateway's own files only.
+
+#include "cloud/model/write.h"
+#include "cloud/value/error.h"
+#include "core/firebase/cloud_store.h"
+#include "core/firebase/firebase_service.h"
+
+#include <QCoroTask>
+#include <QString>
+#include <QVariantMap>
+
+#include <exception>
+#include <vector>
+
+namespace firebase::detail {
+
+// Logs "<operation> failed: <error>".
+void logFailure(const QString &operation, const std::exception &error);
+void logUnknownFailure(const QString &operation);
+
+// The cloud store, or cloud::Error(unavailable) when the cloud was never started.
+CloudStore &requireStore();
+
+cloud::Write setWrite(QString path, QVariantMap data, bool merge);
+cloud::Write deleteWrite(QString path);
+// Writes one document (replacing, or merging) and waits for the server.
+QCoro::Task<> setDocument(QString path, QVariantMap data, bool merge);
+QCoro::Task<> deleteDocument(QString path);
+
+// Clears the cached day-close time and the stamped paths.
+void resetFlagState();
+
+}  // namespace firebase::detail
+
+namespace firebase::detail {
+
+// "<root>/<collection>/<id>"; an id that is empty or holds a "/" is refused (invalid-argument),
+// so a record's id can never point a write at another document.
+QString documentPath(const QString &root, const QString &collection, const QString &id);
+
+// Under the active root: writes one record document (replacing, or merging), or deletes it;
+// without a root nothing happens, a failure is logged as "<operation> failed: <error>".
+QCoro::Task<> pushDocument(QString operation, QString collection, QString id, QVariantMap data, bool merge);
+QCoro::Task<> removeDocument(QString operation, QString collection, QString id);
+
+}  // namespace firebase::detail
+
+namespace firebase::detail {
+
+// A live list of the documents of the collection at `path`, each read by `read`. A document
+// that fails to read either fails that snapshot (the listener gets the error and stays) or,
+// with `skipUnreadable`, is left out.
+template <typename T>
+state::Stream<std::vector<T>> collectionStream(QString path, std::function<T(const DocSnapshot &)> read,
+                                               bool skipUnreadable) {
+    using S = state::Stream<std::vector<T>>;
+    return S([path, read, skipUnreadable](typename S::OnData onData, typename S::OnError onError) {
+        CloudStore *store = FirebaseService::store();
+        if (!store) {
+            onError(std::make_exception_ptr(
+                cloud::Error(cloud::ErrorCode::Unavailable, QStringLiteral("the cloud was not started"))));
+            return state::Subscription();
+        }
+        return store->listenCollection(
+            path,
+            [read, skipUnreadable, onData, onError](const std::vector<DocSnapshot> &docs) {
+                std::vector<T> list;
+                list.reserve(docs.size());
+                for (const DocSnapshot &doc : docs) {
+                    try {
+                        list.push_back(read(doc));
+                    } catch (...) {
+                        if (skipUnreadable) continue;
+                        onError(std::current_exception());
+                        return;
+                    }
+                }
+                onData(list);
+            },
+            onError);
+    });
+}
+
+// A stream that ends at once without a value.
+template <typename T>
+state::Stream<T> emptyStream() {
+    return state::Stream<T>([](typename state::Stream<T>::OnData, typename state::Stream<T>::OnError) {
+        return state::Subscription();
+    });
+}
+
+}  // namespace firebase::detail

@@ -1,0 +1,122 @@
+#include "core/firebase/cloud_store.h"
+#include "core/firebase/firebase_internal.h"
+#include "core/firebase/firebase_service.h"
+#include "core/utils/log.h"
+
+#include <exception>
+
+namespace {
+
+struct ScopeState {
+    firebase::CloudStore *store = nullptr;
+    firebase::FileStorage *fileStorage = nullptr;
+    FirebaseHooks hooks;
+    int restoreCount = 0;
+    bool mismatchNoted = false;
+};
+
+ScopeState &scope() {
+    static ScopeState s;
+    return s;
+}
+
+// A session value as text; a closed box, a missing key or any failure counts as none.
+std::optional<QString> sessionText(const QString &key) {
+    const auto &read = scope().hooks.sessionValue;
+    if (!read) return std::nullopt;
+    try {
+        const std::optional<QVariant> value = read(key);
+        if (!value || value->typeId() != QMetaType::QString) return std::nullopt;
+        return value->toString();
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+// The signed-in account's id when not empty. A cloud that never started has no account: the
+// session box alone decides then.
+std::optional<QString> signedInUid() {
+    firebase::CloudStore *cloud = scope().store;
+    if (!cloud) return std::nullopt;
+    try {
+        std::optional<QString> uid = cloud->currentUserId();
+        if (uid && !uid->isEmpty()) return uid;
+    } catch (const std::exception &e) {
+        logLine(QStringLiteral("safeRestaurantUid: no signed-in account: %1").arg(QString::fromUtf8(e.what())));
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+firebase::CloudStore *FirebaseService::store() { return scope().store; }
+void FirebaseService::setStore(firebase::CloudStore *store) { scope().store = store; }
+firebase::FileStorage *FirebaseService::fileStorage() { return scope().fileStorage; }
+void FirebaseService::setFileStorage(firebase::FileStorage *storage) { scope().fileStorage = storage; }
+FirebaseHooks &FirebaseService::hooks() { return scope().hooks; }
+
+std::optional<QString> FirebaseService::safeRestaurantUid() {
+    std::optional<QString> boxUid = sessionText(QStringLiteral("uid"));
+    if (boxUid && boxUid->isEmpty()) boxUid.reset();
+
+    const std::optional<QString> accountUid = signedInUid();
+
+    if (boxUid && accountUid && *boxUid != *accountUid && !scope().mismatchNoted) {
+        scope().mismatchNoted = true;
+        logLine(QStringLiteral("safeRestaurantUid: session uid %1 differs from signed-in uid %2 "
+                               "(this is normal for cross-tablet staff sessions; a problem only if BOTH the "
+                               "owner AND the kitchen are on the same tablet)")
+                    .arg(*boxUid, *accountUid));
+    }
+    return boxUid ? boxUid : accountUid;
+}
+
+std::optional<QString> FirebaseService::activeBusinessId() {
+    const std::optional<QString> id = sessionText(QStringLiteral("activeBusinessId"));
+    if (!id) return std::nullopt;
+    const QString trimmed = id->trimmed();
+    return trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
+}
+
+std::optional<QString> FirebaseService::restaurantDocFor(const std::optional<QString> &uid,
+                                                         const std::optional<QString> &businessId) {
+    if (!uid || uid->isEmpty()) return std::nullopt;
+    const QString root = QStringLiteral("restaurants/") + *uid;
+    const QString business = businessId.value_or(QString()).trimmed();
+    return business.isEmpty() ? root : root + QStringLiteral("/businesses/") + business;
+}
+
+std::optional<QString> FirebaseService::restaurantDoc() {
+    return restaurantDocFor(safeRestaurantUid(), activeBusinessId());
+}
+
+std::optional<QString> FirebaseService::storageBase() { return restaurantDoc(); }
+
+void FirebaseService::beginRestoreGuard() {
+    ++scope().restoreCount;
+    if (const auto &invalidate = scope().hooks.invalidateIssuedFloor) invalidate();
+}
+
+void FirebaseService::endRestoreGuard() {
+    if (scope().restoreCount > 0) --scope().restoreCount;
+}
+
+bool FirebaseService::isRestoring() { return scope().restoreCount > 0; }
+int FirebaseService::restoreCount() { return scope().restoreCount; }
+
+QCoro::Task<bool> FirebaseService::claimPendingSettle(QString, QString) {
+    restaurantDoc();
+    co_return true;
+}
+
+QCoro::Task<> FirebaseService::releasePendingSettle(QString, QString) {
+    restaurantDoc();
+    co_return;
+}
+
+void FirebaseService::resetForTests() {
+    ScopeState &s = scope();
+    s.restoreCount = 0;
+    s.mismatchNoted = false;
+    firebase::detail::resetFlagState();
+}

@@ -1,0 +1,168 @@
+#pragma once
+
+// FirebaseService: the one gateway between the application and the cloud.
+//
+// Scope: every call resolves the active root document afresh from the session box
+// "auth_session" and the signed-in account; document references are slash paths
+// ("restaurants/<uid>" or "restaurants/<uid>/businesses/<businessId>"), so a caller builds
+// its own collection as `*root + "/orders"`.
+//
+// Failures: an operation without a root document returns its empty result at once and logs
+// nothing; any other failure is logged as "<operation> failed: <error>" and the empty result
+// is returned. No operation throws (billFromCloud and menuItemFromDoc excepted: a value of the
+// wrong kind reaches their caller as MapReadError).
+//
+// Pushes are awaitable but their callers normally start them without waiting:
+//     async::fireAndForget(FirebaseService::syncBill(bill), QStringLiteral("syncBill"));
+//
+// Wiring: start-up gives the cloud store (setStore), the file storage (setFileStorage) and the
+// device hooks (hooks()); tests swap them the same way.
+
+#include "core/state/stream.h"
+#include "core/utils/date_time.h"
+
+#include <QCoroTask>
+#include <QSet>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+struct Bill;
+struct RestaurantSettings;
+struct MenuItem;
+struct Category;
+struct Party;
+struct Expense;
+struct InventoryItem;
+struct StockMovement;
+struct AttendanceRecord;
+struct SalaryPayment;
+struct InventoryRequest;
+
+namespace firebase {
+class CloudStore;
+class FileStorage;
+}  // namespace firebase
+
+// The kitchen display switch as the root document holds it.
+struct KitchenDisplayState {
+    bool on = true;
+    std::optional<DateTime> since;
+    bool operator==(const KitchenDisplayState &) const = default;
+};
+
+// The number of billing counters as read back from the cloud; `read` only for the server's copy.
+struct BillingCountersReading {
+    bool read = false;
+    qint64 value = 0;
+    bool operator==(const BillingCountersReading &) const = default;
+};
+
+// What the gateway needs of the device, each supplied by the part of the program that owns it.
+struct FirebaseHooks {
+    // A value of the session box "auth_session"; none when the box is not open or lacks the key.
+    std::function<std::optional<QVariant>(const QString &key)> sessionValue;
+    // The device value "localDayCloseAt" of the box "device_meta".
+    std::function<std::optional<DateTime>()> loadLocalDayCloseAt;
+    // Stores the device value, or deletes it for none; started without waiting.
+    std::function<void(const std::optional<DateTime> &)> storeLocalDayCloseAt;
+    // Drops the settings repository's cached floor of issued bill numbers.
+    std::function<void()> invalidateIssuedFloor;
+};
+
+class FirebaseService {
+public:
+    FirebaseService() = delete;
+
+    // ---- wiring -------------------------------------------------------------------------
+    // The cloud store every operation uses; nullptr until the cloud is started.
+    static firebase::CloudStore *store();
+    static void setStore(firebase::CloudStore *store);
+    // File storage for uploads; nullptr while the device has none.
+    static firebase::FileStorage *fileStorage();
+    static void setFileStorage(firebase::FileStorage *storage);
+    static FirebaseHooks &hooks();
+    // Forgets every process-wide value (restore count, mismatch note, day-close cache, stamped
+    // paths); tests only.
+    static void resetForTests();
+
+    // ---- scope and restore guard ----------------------------------------------------------
+    static std::optional<QString> safeRestaurantUid();
+    static std::optional<QString> activeBusinessId();
+    // Path of the root document, or none when the uid is none or empty.
+    static std::optional<QString> restaurantDocFor(const std::optional<QString> &uid,
+                                                   const std::optional<QString> &businessId);
+    // The active root document: restaurantDocFor(safeRestaurantUid(), activeBusinessId()).
+    static std::optional<QString> restaurantDoc();
+    // The storage base path of the active root, or none when no uid is known.
+    static std::optional<QString> storageBase();
+
+    static void beginRestoreGuard();
+    static void endRestoreGuard();
+    static bool isRestoring();
+    static int restoreCount();
+
+    // Hooks of the settling of pending bills: the claim is always granted.
+    static QCoro::Task<bool> claimPendingSettle(QString billId, QString paymentMethod);
+    static QCoro::Task<> releasePendingSettle(QString billId, QString paymentMethod);
+
+    // ---- bills ---------------------------------------------------------------------------
+    static QCoro::Task<> syncBill(Bill bill);
+    // The bill of a document, or none when its "dateTime" is missing or no date-time;
+    // throws MapReadError for a value of the wrong kind.
+    static std::optional<Bill> billFromCloud(const QVariantMap &data, const QString &fallbackId);
+
+    // ---- settings ------------------------------------------------------------------------
+    static QCoro::Task<> syncSettings(RestaurantSettings settings);
+
+    // ---- menu ----------------------------------------------------------------------------
+    static QCoro::Task<> syncMenuItem(MenuItem item);
+    static QCoro::Task<> syncCategory(Category category);
+    static QCoro::Task<> deleteMenuItem(QString itemId);
+    static QCoro::Task<> deleteCategory(QString categoryId);
+    // The photo's download link, or none.
+    static QCoro::Task<std::optional<QString>> uploadMenuItemImage(QString itemId, QString localPath);
+    static state::Stream<std::vector<MenuItem>> menuItemsStream();
+    static state::Stream<std::vector<Category>> categoriesStream();
+    // Throws MapReadError for a value of the wrong kind.
+    static MenuItem menuItemFromDoc(const QVariantMap &data, const QString &documentId);
+    static Category categoryFromDoc(const QVariantMap &data, const QString &documentId);
+
+    // ---- back office ---------------------------------------------------------------------
+    static QCoro::Task<> syncParty(Party party);
+    static QCoro::Task<> deleteParty(QString partyId);
+    static QCoro::Task<> syncExpense(Expense expense);
+    static QCoro::Task<> deleteExpense(QString expenseId);
+    static QCoro::Task<> syncInventoryItem(InventoryItem item);
+    static QCoro::Task<> deleteInventoryItem(QString itemId);
+    static QCoro::Task<> syncStockMovement(StockMovement movement);
+    static QCoro::Task<> syncAttendance(AttendanceRecord record);
+    static QCoro::Task<> syncSalaryPayment(SalaryPayment payment);
+    // One batch, bounded at 15 seconds; a time-out leaves it queued offline.
+    static QCoro::Task<> submitInventoryRequests(std::vector<InventoryRequest> requests);
+    static QCoro::Task<> updateInventoryRequestStatus(QString requestId, QString status);
+    static state::Stream<std::vector<InventoryRequest>> streamInventoryRequests();
+
+    // ---- root document flags and counters --------------------------------------------------
+    // This device's last day close: cached for the run, backed by the device value.
+    static std::optional<DateTime> lastLocalDayCloseAt();
+    static void setLastLocalDayCloseAt(const std::optional<DateTime> &time);
+    static QCoro::Task<bool> markDayClosed(DateTime closedAt);
+    static state::Stream<std::optional<DateTime>> lastDayCloseAtStream();
+    static state::Stream<KitchenDisplayState> kitchenDisplayEnabledStream();
+    static state::Stream<std::optional<QString>> activeMealPeriodStream();
+    static QCoro::Task<> setActiveMealPeriod(std::optional<QString> period);
+    static state::Stream<QString> kotPrinterDeviceIdStream();
+    // `targetDoc` none: the active root.
+    static QCoro::Task<> pushBillCounter(QString field, std::optional<QString> targetDoc, qint64 lastNumber);
+    static QCoro::Task<bool> pushBillingCounters(qint64 counters, std::optional<QString> targetDoc = std::nullopt);
+    static QCoro::Task<BillingCountersReading> readBillingCounters(std::optional<QString> targetDoc = std::nullopt);
+    static QCoro::Task<> reportWinTillVersion();
+
+    // The version stamped by reportWinTillVersion.
+    static constexpr const char *kTillVersion = "2.5.38";
+};
