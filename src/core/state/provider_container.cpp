@@ -79,6 +79,9 @@ struct Element : std::enable_shared_from_this<Element> {
     bool building = false;
     bool invalidatedWhileBuilding = false;
     bool disposed = false;
+    // Changes published during the build are told to listeners once it ends (they may read it).
+    bool changedWhileBuilding = false;
+    std::shared_ptr<const void> valueBeforeBuild;
 
     std::vector<std::pair<Element *, uint64_t>> dependencies;  // with the version seen
     std::vector<Element *> dependents;
@@ -220,6 +223,11 @@ void Core::rebuild(Element &e) {
         }
     }
     e.building = false;
+    auto before = std::move(e.valueBeforeBuild);
+    if (std::exchange(e.changedWhileBuilding, false) && e.value) {
+        auto now = e.value;
+        notifyListeners(e, before.get(), now.get());
+    }
     if (std::exchange(e.invalidatedWhileBuilding, false)) {
         // Kept in place (the caller holds it); built again at the next flush or read.
         teardown(e);
@@ -276,6 +284,10 @@ void Core::publish(BuildState &build, std::shared_ptr<const void> value, Notify 
     if (notify == Notify::ifChanged && previous && e->recipe->same(previous.get(), value.get())) return;
     ++e->version;
     markDependentsDirty(*e);
+    if (e->building) {
+        if (!std::exchange(e->changedWhileBuilding, true)) e->valueBeforeBuild = std::move(previous);
+        return;
+    }
     notifyListeners(*e, previous.get(), value.get());
 }
 

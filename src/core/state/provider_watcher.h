@@ -13,11 +13,11 @@ namespace state {
 // Lets a widget watch providers and refresh when they change. The watcher is a child of its owner,
 // so everything it watches or listens to is dropped when the owner is destroyed.
 //
-//   class TotalLabel : public QLabel {
+//   class TableNameLabel : public QLabel {
 //   public:
-//       TotalLabel() { watcher_->rebuild(); }
+//       TableNameLabel() { watcher_->rebuild(); }
 //   private:
-//       void refresh() { setText(fmt::money(watcher_->watch(billTotalProvider))); }
+//       void refresh() { setText(watcher_->watch(tableNameProvider)); }
 //       ProviderWatcher *watcher_ = new ProviderWatcher(this, [this] { refresh(); });
 //   };
 //

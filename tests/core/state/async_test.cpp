@@ -166,3 +166,32 @@ TEST(StreamEmitterTest, ASubscriberMayCancelWhileBeingCalled) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FutureProviderTest, ListenersHearOfARebuildOnceItEndsAndMayReadWhatDependsOnIt) {
+    ScopedManualClock clock;
+    ProviderContainer container;
+    StateProvider<int> day("day", [](Ref &) { return 1; });
+    FutureProvider<int> total("total", [&](Ref &ref) -> QCoro::Task<int> {
+        const int d = ref.watch(day);
+        if (d > 1) co_await async::delay(100);
+        co_return d * 100;
+    });
+    Provider<QString> totalText("totalText", [&](Ref &ref) {
+        return ref.watch(total).when([](const int &v) { return QString::number(v); },
+                                     [](std::exception_ptr) { return QStringLiteral("error"); },
+                                     [] { return QStringLiteral("…"); });
+    });
+    QStringList seen;
+    auto sub = container.listen(
+        total, Listener<AsyncValue<int>>([&](const auto *, const auto &) { seen << container.read(totalText); }));
+    container.invalidate(total);  // rebuilt at the flush; its task ends inside the build
+    drainEvents();
+    container.notifier(day).setState(2);
+    drainEvents();
+    clock->advance(100);
+    EXPECT_EQ(seen, (QStringList{"100", "…", "200"}));
+}
+
+}  // namespace

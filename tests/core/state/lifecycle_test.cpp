@@ -210,3 +210,17 @@ TEST(InvalidationTest, InvalidatingItselfWhileBuildingRebuildsAfterwards) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ProviderContainerTest, TheProcessWideContainerIsTheInstalledOneWhileItLives) {
+    ProviderContainer &processWide = ProviderContainer::instance();
+    {
+        ProviderContainer installed;
+        ProviderContainer::setInstance(&installed);
+        EXPECT_EQ(&ProviderContainer::instance(), &installed);
+    }
+    EXPECT_EQ(&ProviderContainer::instance(), &processWide);
+}
+
+}  // namespace
