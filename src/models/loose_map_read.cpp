@@ -70,6 +70,11 @@ std::optional<DateTime> isoDate(const MapReader &r, const QString &key) {
     return DateTime::tryParse(textForm(*v));
 }
 
+std::optional<DateTime> isoTextDate(const MapReader &r, const QString &key) {
+    const auto text = r.optionalText(key);
+    return text ? DateTime::tryParse(*text) : std::nullopt;
+}
+
 std::optional<DateTime> anyDate(const MapReader &r, const QString &key) {
     const QVariant *v = r.find(key);
     if (!v) return std::nullopt;

@@ -33,6 +33,9 @@ std::optional<int64_t> optionalInteger(const MapReader &r, const QString &key);
 int64_t integer(const MapReader &r, const QString &key, int64_t fallback = 0);
 // The text form parsed as an ISO date or date-time; none when missing or unparsable.
 std::optional<DateTime> isoDate(const MapReader &r, const QString &key);
+// A text or nothing (another kind fails the read), parsed as an ISO date or date-time; none
+// when missing or unparsable.
+std::optional<DateTime> isoTextDate(const MapReader &r, const QString &key);
 // Date reader of the stock and payroll documents: ISO text, integer epoch milliseconds,
 // a date-time value or a cloud timestamp; none for anything else.
 std::optional<DateTime> anyDate(const MapReader &r, const QString &key);

@@ -1,5 +1,6 @@
 #include "models/restaurant_settings.h"
 
+#include "box_bytes.h"
 #include "models/map_read.h"
 
 #include <gtest/gtest.h>
@@ -111,6 +112,17 @@ TEST(RestaurantSettingsBox, RoundTripsEveryField) {
         EXPECT_EQ(back, s);
         EXPECT_EQ(back.voidPinHash, s.voidPinHash);  // "" stays apart from none
     }
+}
+
+TEST(RestaurantSettingsBox, RoundTripsThroughTheBoxBytes) {
+    RestaurantSettings s = fullySet();
+    s.kitchenDisplayEnabledAt = DateTime::local(2025, 3, 1, 9, 30, 15, 250, 777);
+    const RestaurantSettings back = box_bytes::roundTrip<RestaurantSettingsAdapter, KotPrinterAdapter>(s);
+    RestaurantSettings expected = s;
+    expected.kitchenDisplayEnabledAt = DateTime::local(2025, 3, 1, 9, 30, 15, 250);  // whole milliseconds
+    EXPECT_EQ(back, expected);
+    const RestaurantSettings defaults = RestaurantSettings::defaults();
+    EXPECT_EQ((box_bytes::roundTrip<RestaurantSettingsAdapter, KotPrinterAdapter>(defaults)), defaults);
 }
 
 TEST(RestaurantSettingsBox, WritesSeventyFieldsInTheStoredOrderAndKinds) {
