@@ -1,5 +1,5 @@
 #include "band_reader.h"
-#include "bill_fixtures.h"
+#include "ticket_fixtures.h"
 #include "core/printer/bill_ticket.h"
 #include "core/printer/rtl_strip.h"
 #include "support/test_support.h"
@@ -7,12 +7,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray hex(const char *h) { return QByteArray::fromHex(h); }
-// ESC $ 0 0, the style bytes that differ, FS ., the text, LF.
-QByteArray line(const char *styleHex, const QString &text) {
-    return hex("1b240000") + hex(styleHex) + hex("1c2e") + text.toLatin1() + "\n";
-}
 
 QByteArray generate(const Bill &bill, const RestaurantSettings &settings, BillPrintOptions options = {}) {
     return testing_support::runTask(bill_ticket::generate(bill, settings, options));

@@ -1,11 +1,10 @@
 #include "core/printer/esc_pos_builder.h"
 #include "core/printer/ticket_text.h"
+#include "ticket_fixtures.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray hex(const char *h) { return QByteArray::fromHex(h); }
 
 TEST(EscPosBuilder, StyleChangeSendsOnlyDifferencesThenKanjiOff) {
     EscPosBuilder b(80);

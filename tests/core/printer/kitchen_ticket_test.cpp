@@ -1,16 +1,11 @@
 #include "band_reader.h"
-#include "bill_fixtures.h"
+#include "ticket_fixtures.h"
 #include "core/printer/esc_pos_generator.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray hex(const char *h) { return QByteArray::fromHex(h); }
-QByteArray line(const char *styleHex, const QString &text) {
-    return hex("1b240000") + hex(styleHex) + hex("1c2e") + text.toLatin1() + "\n";
-}
 
 WaiterOrderItem item(const QString &name, int64_t qty, const QString &station = {}) {
     WaiterOrderItem i;

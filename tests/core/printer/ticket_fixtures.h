@@ -6,7 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
-// A small restaurant and its bill, shared by the bill ticket tests.
+// A small restaurant, its bill and byte helpers shared by the ticket tests.
 inline RestaurantSettings spiceRoute(int paper = 58) {
     RestaurantSettings s;
     s.restaurantName = "Spice Route";
@@ -48,6 +48,13 @@ inline Bill tableBill() {
     b.paymentMethod = "Cash";
     b.staffName = "Ravi";
     return b;
+}
+
+inline QByteArray hex(const char *h) { return QByteArray::fromHex(h); }
+
+// ESC $ 0 0, the style bytes that differ, FS ., the text, LF.
+inline QByteArray line(const char *styleHex, const QString &text) {
+    return hex("1b240000") + hex(styleHex) + hex("1c2e") + text.toLatin1() + "\n";
 }
 
 // A printed line with whatever style bytes: ...FS . <text> LF.
