@@ -187,10 +187,13 @@ void Core::ensureFresh(Element &e) {
     }
     if (!e.dirty) return;
     auto keep = e.shared_from_this();
-    const auto dependencies = e.dependencies;
+    // Held, not borrowed: a dependency's rebuild runs provider code that may drop entries.
+    std::vector<std::pair<std::shared_ptr<Element>, uint64_t>> dependencies;
+    for (const auto &[dependency, seen] : e.dependencies)
+        dependencies.emplace_back(dependency->shared_from_this(), seen);
     for (const auto &[dependency, seen] : dependencies) {
         ensureFresh(*dependency);
-        if (dependency->version != seen) {
+        if (e.needsBuild || dependency->version != seen) {
             rebuild(e);
             return;
         }

@@ -20,12 +20,15 @@
 // Using (container, or the Ref handed to a provider body):
 //   container.read(p)               current value (built on first use); rethrows a build error
 //   container.notifier(p)           the StateNotifier of a notifier or state provider
-//   container.listen(p, fn)         fn(const V *previous, const V &next) on every change, in the
-//                                   order listeners were added; keep the returned subscription
+//   container.listen(p, fn[, true]) fn(const V *previous, const V &next) on every change, in the
+//                                   order listeners were added (true: also at once, previous null);
+//                                   keep the returned subscription, dropping it stops listening
 //   container.invalidate(p)         drop the current build (its onDispose callbacks run at once);
 //   container.invalidateFamily(f)   rebuilt at the next flush when listened, else on the next read
+//   container.refresh(p), exists(p) invalidate and read again; whether p has an entry now
 //   ref.watch(p)                    read and depend: the body is rebuilt when p's value changes
-//   ref.read / listen / invalidate / invalidateSelf / onDispose / mounted
+//   ref.read / notifier / listen / invalidate / invalidateFamily / invalidateSelf / onDispose /
+//   mounted / container           (ref.listen subscriptions end with the build)
 //   ProviderWatcher (provider_watcher.h) lets a QWidget watch providers and refresh.
 //
 // Change propagation: a changed value tells its own listeners at once and marks everything that
@@ -33,12 +36,16 @@
 // providers that are listened to, each at most once per change (dependencies first), and disposes
 // the auto-dispose providers nobody uses. Reading a dirty provider rebuilds it on the spot, so a read
 // never sees a stale value. A rebuilt Provider<T> whose value == the previous one tells nobody.
+// Changes made while a provider builds (a future's "loading") reach its listeners when the build
+// ends. Errors: a throwing body is logged "[state] <name> failed to build: ..." and rethrown to
+// readers; a throwing listener or onDispose callback is logged and the others still run.
 //
 // Notifiers: StateNotifier<T>::setState tells listeners only when updateShouldNotify(prev, next)
 // (default: !(prev == next) when T has ==, else always; hold a shared_ptr as T to compare by object).
 // An invalidated notifier is dropped; async notifier methods keep themselves alive across co_await
 // with `auto self = shared_from_this();`. Future bodies may keep using their Ref after awaiting; once
 // the build is gone ref.mounted() is false, other Ref calls throw and the result is discarded.
+// A family body's `const A &` argument stays valid for the whole run of the body.
 //
 // Tests: ProviderContainer c({p.overrideWithValue(v), q.overrideWith(body), f(arg).overrideWith(..),
 // f.overrideWith(familyBody)}).
