@@ -1,0 +1,72 @@
+#pragma once
+
+#include "cloud/engine/engine.h"
+#include "cloud/engine/memory_storage.h"
+#include "core/firebase/firebase_service.h"
+#include "core/utils/clock.h"
+#include "core/utils/log.h"
+#include "engine_store.h"
+
+#include <gtest/gtest.h>
+
+#include <QVariantMap>
+
+#include <memory>
+#include <optional>
+
+// One restaurant "u1" on an in-process engine, this device signed in as its owner, the
+// session box open with "uid" u1, time on a manual clock.
+class GatewayTest : public ::testing::Test {
+protected:
+    GatewayTest() : engine(std::make_unique<cloud::engine::MemoryStorage>()), device(engine, QStringLiteral("u1")) {
+        FirebaseService::resetForTests();
+        FirebaseService::setStore(&device);
+        FirebaseService::setFileStorage(nullptr);
+        session.insert(QStringLiteral("uid"), QStringLiteral("u1"));
+        FirebaseHooks &h = FirebaseService::hooks();
+        h = FirebaseHooks();
+        h.sessionValue = [this](const QString &key) -> std::optional<QVariant> {
+            if (!sessionOpen || !session.contains(key)) return std::nullopt;
+            return session.value(key);
+        };
+    }
+    ~GatewayTest() override {
+        FirebaseService::setStore(nullptr);
+        FirebaseService::setFileStorage(nullptr);
+        FirebaseService::hooks() = FirebaseHooks();
+        FirebaseService::resetForTests();
+    }
+
+    // The stored document as the server holds it (none when missing).
+    std::optional<QVariantMap> stored(const QString &path) {
+        cloud::RemoteDocument d = engine.getDocument(cloud::Caller{{}, {}, true}, path);
+        if (!d.exists) return std::nullopt;
+        return d.data;
+    }
+    void put(const QString &path, const QVariantMap &data) {
+        cloud::CommitRequest r;
+        cloud::Write w;
+        w.path = path;
+        w.data = data;
+        r.writes.push_back(w);
+        engine.commit(cloud::Caller{{}, {}, true}, r);
+    }
+    // Refuses every write under `prefix` with permission-denied.
+    void refuseWritesUnder(const QString &prefix) {
+        engine.setAccessRule([prefix](const cloud::Caller &, const cloud::engine::AccessRequest &r)
+                                 -> std::optional<cloud::Error> {
+            if (r.access != cloud::engine::Access::Get && r.access != cloud::engine::Access::List &&
+                r.path.startsWith(prefix))
+                return cloud::Error(cloud::ErrorCode::PermissionDenied, QStringLiteral("refused"));
+            return std::nullopt;
+        });
+    }
+    cloud::Timestamp nowStamp() const { return cloud::Timestamp::now(); }
+
+    ScopedManualClock clock;
+    cloud::engine::Engine engine;
+    EngineStore device;
+    QVariantMap session;
+    bool sessionOpen = true;
+    LogCapture log;
+};
