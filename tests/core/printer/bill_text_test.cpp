@@ -269,3 +269,32 @@ TEST(BillText, AbsurdlyLongTextsWrapWithinTheLine) {
 }
 
 }  // namespace
+
+#include "core/printer/esc_pos_generator.h"
+
+namespace {
+
+TEST(BillForPrint, DrawerOpensFirstOnlyForCashTaken) {
+    auto print = [](const Bill &bill, bool preBill, bool reprint) {
+        BillPrintOptions options;
+        options.preBill = preBill;
+        options.reprint = reprint;
+        return testing_support::runTask(EscPosGenerator::billForPrint(bill, spiceRoute(58), options));
+    };
+    const QByteArray pulse = hex("1b700019fa");
+    EXPECT_TRUE(print(tableBill(), false, false).startsWith(pulse + hex("1b40 1b7400")));
+    EXPECT_TRUE(print(tableBill(), false, true).startsWith(hex("1b40")));
+    EXPECT_TRUE(print(tableBill(), true, false).startsWith(hex("1b40")));
+    Bill split = tableBill();
+    split.paymentMethod = "Split";
+    split.splitCard = 630;
+    EXPECT_FALSE(print(split, false, false).startsWith(pulse));
+    split.splitCash = 100;
+    split.splitCard = 530;
+    EXPECT_TRUE(print(split, false, false).startsWith(pulse));
+    Bill card = tableBill();
+    card.paymentMethod = "Card";
+    EXPECT_FALSE(print(card, false, false).startsWith(pulse));
+}
+
+}  // namespace

@@ -232,3 +232,30 @@ TEST(KitchenTicket, WaiterNameIsCleanedBeforeTheAsciiTest) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(KitchenTicket, AbsurdlyLongTextsNeverOverflowTheLine) {
+    WaiterOrder order = tableOrder();
+    order.items[0].name = QString("Paneer ").repeated(300) + QString(200, QLatin1Char('X'));
+    order.items[0].note = QString("no onion ").repeated(500);
+    order.waiterName = QString(300, QLatin1Char('R'));
+    const QByteArray bytes = kot(order, 58);
+    for (const QByteArray &l : bytes.split('\n')) {
+        const qsizetype text = l.lastIndexOf("\x1c\x2e");
+        const bool wide = l.contains("\x1d\x21\x11");
+        if (text >= 0) {
+            EXPECT_LE(l.size() - text - 2, wide ? 16 : 32) << l.toStdString();
+        }
+    }
+    EXPECT_TRUE(hasLine(bytes, "TOTAL ITEMS: 12"));
+}
+
+TEST(KitchenTicket, DrawnTicketTooTallToPrintFailsClearly) {
+    WaiterOrder order = tableOrder();
+    order.items[0].name = QString::fromUtf8("Cr\u00e8me");
+    order.items[0].note = QString("no onion please ").repeated(20000);
+    EXPECT_THROW(kot(order, 80), std::invalid_argument);
+}
+
+}  // namespace
