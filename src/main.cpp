@@ -1,22 +1,74 @@
-#include "app/main_window.h"
+#include "app/root_view.h"
+#include "app/startup.h"
+#include "app/zerbano_application.h"
 
-#include <QApplication>
+#include "core/database/database_service.h"
+#include "core/logfile/windows_log.h"
+#include "core/state/provider_container.h"
+#include "core/utils/log.h"
+#include "platform/file_exists_cache.h"
+
+#include <QLocale>
+#include <QMessageBox>
 #include <QTimer>
 
+#include <memory>
+
+namespace {
+
+// Headless runs: keep a picture of the window so a person can see it.
+void keepScreenshots(MainWindow &window) {
+    const QString shot = qEnvironmentVariable("ZERBANO_SCREENSHOT");
+    if (shot.isEmpty()) return;
+    auto *shooter = new QTimer(&window);
+    QObject::connect(shooter, &QTimer::timeout, &window, [&window, shot] { window.grab().save(shot); });
+    shooter->start(3000);
+    QTimer::singleShot(1000, &window, [&window, shot] { window.grab().save(shot); });
+}
+
+}  // namespace
+
 int main(int argc, char *argv[]) {
-    QApplication app(argc, argv);
+    ZerbanoApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zerbano POS"));
     QApplication::setApplicationVersion(QStringLiteral("2.5.38"));
-    MainWindow window;
-    window.show();
+    // Texts, dates and numbers are English (United States) whatever the restaurant's region.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 
-    // Headless runs: keep a picture of the window so a person can see it.
-    const QString shot = qEnvironmentVariable("ZERBANO_SCREENSHOT");
-    QTimer shooter;
-    if (!shot.isEmpty()) {
-        QObject::connect(&shooter, &QTimer::timeout, &window, [&window, shot] { window.grab().save(shot); });
-        shooter.start(3000);
-        QTimer::singleShot(1000, &window, [&window, shot] { window.grab().save(shot); });
-    }
-    return app.exec();
+    // One container for the whole run, with no overridden providers.
+    state::ProviderContainer container;
+    state::ProviderContainer::setInstance(&container);
+    std::unique_ptr<RootView> root;
+
+    StartupSteps steps{
+        .openLocalStore = [] { return DatabaseService::initialize(); },
+        .seedRegion = []() -> QCoro::Task<void> { co_return; },
+        .startCloud = []() -> QCoro::Task<void> { co_return; },
+        .installLog = [] { WindowsLog::install(); },
+        .menuItems = [] { return DatabaseService::menuItemsBox().values(); },
+        .prewarmPictures = [](QStringList paths) { return FileExistsCache::shared().prewarm(std::move(paths)); },
+        .runRootView =
+            [&](bool) {
+                root = std::make_unique<RootView>(container);
+                root->window().show();
+                keepScreenshots(root->window());
+            },
+    };
+    [](StartupSteps steps) -> QCoro::Task<void> {
+        try {
+            co_await runStartup(std::move(steps));
+        } catch (const std::exception &e) {
+            // Without its local store the till cannot bill: say so and end.
+            logLine(QStringLiteral("[Startup] local store could not be opened: %1").arg(QString::fromUtf8(e.what())));
+            QMessageBox::critical(
+                nullptr, QStringLiteral("Zerbano POS"),
+                QStringLiteral("The local data could not be opened.\n\n%1").arg(QString::fromUtf8(e.what())));
+            QCoreApplication::exit(1);
+        }
+    }(std::move(steps));
+
+    const int code = app.exec();
+    root.reset();
+    state::ProviderContainer::setInstance(nullptr);
+    return code;
 }

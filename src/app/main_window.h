@@ -1,10 +1,31 @@
 #pragma once
 
+#include "app/root/root_values.h"
+
+#include "core/utils/clock.h"
+
 #include <QMainWindow>
 
-// The application's one top-level window; screens are shown inside it.
-class MainWindow : public QMainWindow {
+class QLabel;
+
+// The application's one top-level window, titled "Zerbano POS" (the watchdog finds it by that
+// title); screens are shown inside it, short messages at its bottom.
+class MainWindow : public QMainWindow, public RootMessenger {
     Q_OBJECT
 public:
+    static constexpr int64_t kSnackBarMs = 4'000;
+
     explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    void showSnackBar(const QString &text) override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void placeSnackBar();
+
+    QLabel *snackBar_ = nullptr;
+    Clock::TimerId snackTimer_ = 0;
 };

@@ -29,11 +29,12 @@ QCoro::Task<bool> startCloudWithRetry(std::function<QCoro::Task<void>()> startCl
     co_return false;
 }
 
-QStringList menuPicturePaths(const std::vector<MenuItem> &items) {
+QStringList menuPicturePaths(const std::vector<std::shared_ptr<MenuItem>> &items) {
     QStringList paths;
-    for (const MenuItem &item : items) {
-        if (!item.imagePath || item.imagePath->isEmpty() || item.imagePath->startsWith(QLatin1String("http"))) continue;
-        paths.append(*item.imagePath);
+    for (const auto &item : items) {
+        const std::optional<QString> &path = item ? item->imagePath : std::nullopt;
+        if (!path || path->isEmpty() || path->startsWith(QLatin1String("http"))) continue;
+        paths.append(*path);
     }
     return paths;
 }

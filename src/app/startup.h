@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -22,7 +23,7 @@ struct StartupSteps {
     // The log file, its hooks, the heartbeat and the render watchdog.
     std::function<void()> installLog;
     // The menu items of the local store, in the box's order.
-    std::function<std::vector<MenuItem>()> menuItems;
+    std::function<std::vector<std::shared_ptr<MenuItem>>()> menuItems;
     // The picture-file memory's warm-up (not waited for).
     std::function<QCoro::Task<void>(QStringList)> prewarmPictures;
     // The root view; it keeps the background services alive for the whole run.
@@ -40,4 +41,4 @@ QCoro::Task<bool> runStartup(StartupSteps steps);
 QCoro::Task<bool> startCloudWithRetry(std::function<QCoro::Task<void>()> startCloud);
 
 // The local picture paths of the menu: no absent or empty paths, none on the network.
-QStringList menuPicturePaths(const std::vector<MenuItem> &items);
+QStringList menuPicturePaths(const std::vector<std::shared_ptr<MenuItem>> &items);

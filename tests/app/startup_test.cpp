@@ -12,9 +12,9 @@ namespace {
 
 using testing_support::Gate;
 
-MenuItem itemWithPicture(std::optional<QString> path) {
-    MenuItem item;
-    item.imagePath = std::move(path);
+std::shared_ptr<MenuItem> itemWithPicture(std::optional<QString> path) {
+    auto item = std::make_shared<MenuItem>();
+    item->imagePath = std::move(path);
     return item;
 }
 
@@ -44,9 +44,9 @@ protected:
             .menuItems =
                 [this] {
                     done << "menu items";
-                    return std::vector<MenuItem>{itemWithPicture(QStringLiteral("/pics/a.jpg")),
-                                                 itemWithPicture(QStringLiteral("https://x/b.jpg")),
-                                                 itemWithPicture(QStringLiteral("/pics/a.jpg"))};
+                    return std::vector<std::shared_ptr<MenuItem>>{itemWithPicture(QStringLiteral("/pics/a.jpg")),
+                                                                  itemWithPicture(QStringLiteral("https://x/b.jpg")),
+                                                                  itemWithPicture(QStringLiteral("/pics/a.jpg"))};
                 },
             .prewarmPictures = [this](QStringList paths) -> QCoro::Task<void> {
                 done << "prewarm " + paths.join(QLatin1Char(','));
@@ -140,7 +140,8 @@ TEST_F(Startup, ALocalStoreThatCannotOpenStopsTheStartUp) {
 }
 
 TEST(MenuPicturePathsTest, KeepsOnlyLocalPathsInMenuOrder) {
-    const std::vector<MenuItem> items = {
+    const std::vector<std::shared_ptr<MenuItem>> items = {
+        nullptr,
         itemWithPicture(std::nullopt),
         itemWithPicture(QString()),
         itemWithPicture(QStringLiteral("http://cdn/a.jpg")),

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "core/state/providers.h"
+
+#include <QString>
+
+// The look of the region: always the UAE look, whatever the settings say. The theme flag and
+// the splash screen's look follow it.
+inline const auto regionIsUaeProvider =
+    state::Provider<bool>(QStringLiteral("regionIsUae"), [](state::Ref &) { return true; });
+
+// Shows a short message (a snack bar) at the bottom of the root view.
+class RootMessenger {
+public:
+    virtual ~RootMessenger() = default;
+    virtual void showSnackBar(const QString &text) = 0;
+};
+
+// The root view's messenger for services that run outside any screen; null until the root
+// view exists, and then such services show nothing.
+RootMessenger *rootMessenger();
+void setRootMessenger(RootMessenger *messenger);

@@ -1,0 +1,31 @@
+#include "app/root_view.h"
+
+#include "app/root/root_values.h"
+
+#include "core/utils/log.h"
+
+RootView::RootView(state::ProviderContainer &container, std::vector<BackgroundService> services)
+    : window_(std::make_unique<MainWindow>()), services_(std::move(services)) {
+    watcher_ = new state::ProviderWatcher(
+        window_.get(), [this] { build(); }, container);
+    setRootMessenger(window_.get());
+    watcher_->rebuild();
+}
+
+RootView::~RootView() {
+    if (rootMessenger() == window_.get()) setRootMessenger(nullptr);
+}
+
+void RootView::build() {
+    // Watching the same providers on every build keeps each service's one subscription.
+    for (const BackgroundService &service : services_) {
+        try {
+            if (service.watch) service.watch(*watcher_);
+            if (service.listen && !started_) service.listen(*watcher_);
+        } catch (const std::exception &e) {
+            logLine(QStringLiteral("[App] %1 did not start: %2").arg(service.name, QString::fromUtf8(e.what())));
+        }
+    }
+    started_ = true;
+    regionIsUae_ = watcher_->watch(regionIsUaeProvider);
+}
