@@ -115,6 +115,8 @@ QCoro::Task<std::optional<QByteArray>> loadBands(std::optional<QString> logoUrl,
     co_return std::nullopt;
 }
 
-void forget() { memo() = {}; }
+void forget() {
+    memo() = {};
+}
 
 }  // namespace bill_logo

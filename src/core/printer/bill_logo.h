@@ -15,7 +15,9 @@ constexpr int kMaxHeight = 220;
 // Pictures with more pixels than this are refused before they are decoded.
 constexpr qint64 kMaxSourcePixels = 40'000'000;
 
-inline int maxWidthFor(int paperWidthMm) { return paperWidthMm == 58 ? 300 : 460; }
+inline int maxWidthFor(int paperWidthMm) {
+    return paperWidthMm == 58 ? 300 : 460;
+}
 
 // Decodes any format the image codec knows, lays it on white, greys it and fits it into
 // `maxWidth` x 220 keeping its proportions; none when it cannot be read or is too large.

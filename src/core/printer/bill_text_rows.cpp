@@ -9,10 +9,7 @@ using ticket_text::padRight;
 using ticket_text::wrapToWidth;
 
 BillTextRows::BillTextRows(EscPosBuilder &builder)
-    : b_(builder),
-      cols_(builder.columns()),
-      rateWidth_(cols_ == 32 ? 7 : 10),
-      amountWidth_(cols_ == 32 ? 9 : 12) {}
+    : b_(builder), cols_(builder.columns()), rateWidth_(cols_ == 32 ? 7 : 10), amountWidth_(cols_ == 32 ? 9 : 12) {}
 
 QString BillTextRows::two(const QString &label, const QString &value) const {
     const QString v = value.size() > cols_ ? value.right(cols_) : value;

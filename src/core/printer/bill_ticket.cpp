@@ -10,7 +10,9 @@
 
 namespace bill_ticket {
 
-QString trimmedOf(const std::optional<QString> &text) { return text ? text->trimmed() : QString(); }
+QString trimmedOf(const std::optional<QString> &text) {
+    return text ? text->trimmed() : QString();
+}
 
 bool printsNative(const Bill &bill, const RestaurantSettings &settings,
                   const std::optional<QString> &parcelCustomerName, const std::optional<QString> &parcelToken) {
@@ -78,13 +80,14 @@ std::optional<QString> unpaidStatus(const Bill &bill) {
 QCoro::Task<> appendQrBlocks(EscPosBuilder &builder, Bill bill, RestaurantSettings settings,
                              std::optional<QString> joinLink) {
     const TicketRegion region = TicketRegion::forCountry(settings.country);
-    auto upi = appendUpiQr(builder, UpiQrInput{region.upiEnabled, settings.upiId, settings.restaurantName,
-                                               bill.billNumber, bill.total});
+    auto upi = appendUpiQr(
+        builder, UpiQrInput{region.upiEnabled, settings.upiId, settings.restaurantName, bill.billNumber, bill.total});
     co_await std::move(upi);
-    auto loyalty = appendLoyaltyQr(
-        builder, LoyaltyQrInput{loyaltyEnabled(settings), settings.loyaltyReceiptQr, bill.loyaltyPhone.value_or(QString()),
-                                joinLink.value_or(QString()), isPointsScheme(settings), region.currencyShort,
-                                settings.loyaltyMoneyPerPoint, int(settings.loyaltyStampsNeeded)});
+    auto loyalty =
+        appendLoyaltyQr(builder, LoyaltyQrInput{loyaltyEnabled(settings), settings.loyaltyReceiptQr,
+                                                bill.loyaltyPhone.value_or(QString()), joinLink.value_or(QString()),
+                                                isPointsScheme(settings), region.currencyShort,
+                                                settings.loyaltyMoneyPerPoint, int(settings.loyaltyStampsNeeded)});
     co_await std::move(loyalty);
 }
 

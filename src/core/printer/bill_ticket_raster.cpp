@@ -16,7 +16,8 @@ namespace {
 
 using ticket_text::fmtAmount;
 
-const QString kArabicInvoiceTitle = QString::fromUtf8("\u0641\u0627\u062a\u0648\u0631\u0629 \u0636\u0631\u064a\u0628\u064a\u0629");
+const QString kArabicInvoiceTitle =
+    QString::fromUtf8("\u0641\u0627\u062a\u0648\u0631\u0629 \u0636\u0631\u064a\u0628\u064a\u0629");
 constexpr double kMargin = 14;
 
 // Consecutive lines with the same number of parcel sets.
@@ -27,7 +28,8 @@ struct ParcelGroup {
 
 std::vector<ParcelGroup> parcelGroups(const Bill &bill) {
     std::vector<ParcelGroup> groups;
-    const bool any = std::any_of(bill.items.begin(), bill.items.end(), [](const BillItem &i) { return i.parcelQty > 1; });
+    const bool any =
+        std::any_of(bill.items.begin(), bill.items.end(), [](const BillItem &i) { return i.parcelQty > 1; });
     if (!any) return groups;
     for (const BillItem &item : bill.items) {
         if (groups.empty() || groups.back().parcelQty != item.parcelQty) groups.push_back({item.parcelQty, {}});
@@ -114,7 +116,8 @@ private:
                 advance(a_);
             }
         }
-        const QString name = settings_.restaurantName.isEmpty() ? QStringLiteral("Restaurant") : settings_.restaurantName;
+        const QString name =
+            settings_.restaurantName.isEmpty() ? QStringLiteral("Restaurant") : settings_.restaurantName;
         y_ += block(RasterPass::text(name.toUpper(), true, 28 * e_, u_)) + 10;
         if (!settings_.restaurantNameAr.trimmed().isEmpty()) {
             block(RasterPass::rtl(settings_.restaurantNameAr.trimmed(), true, a_, u_));
@@ -122,7 +125,8 @@ private:
         }
         if (!settings_.address.isEmpty()) y_ += block(RasterPass::text(settings_.address, false, w_, u_)) + 4;
         if (!settings_.phone.isEmpty()) centered(QStringLiteral("Mobile: ") + settings_.phone, false, w_);
-        if (!settings_.gstin.isEmpty()) centered(region_.taxIdLabel + QStringLiteral(": ") + settings_.gstin, false, a_);
+        if (!settings_.gstin.isEmpty())
+            centered(region_.taxIdLabel + QStringLiteral(": ") + settings_.gstin, false, a_);
         doubled();
         if (options_.reprint && !options_.preBill) {
             centered(QStringLiteral("*** REPRINT ***"), true, big_);
@@ -135,8 +139,9 @@ private:
             doubled();
         }
         if (bill_.isB2b()) {
-            p_->paint(RasterPass::text(QStringLiteral("BILL TO: ") + bill_.buyerName.value_or(QString()), true, a_, u_, 1),
-                      kMargin, y_);
+            p_->paint(
+                RasterPass::text(QStringLiteral("BILL TO: ") + bill_.buyerName.value_or(QString()), true, a_, u_, 1),
+                kMargin, y_);
             advance(a_);
             p_->paint(RasterPass::text(QStringLiteral("TRN: ") + bill_.buyerTrn.value_or(QString()), false, a_, u_, 1),
                       kMargin, y_);
@@ -179,7 +184,8 @@ private:
     void addOnRows(const BillItem &item, double x, double maxWidth, const QString &plus, const QString &minus,
                    bool withPrice) {
         for (const AddOn &addOn : item.addOns) {
-            const QString price = withPrice && addOn.price > 0 ? QStringLiteral("  ") + fmtAmount(addOn.price) : QString();
+            const QString price =
+                withPrice && addOn.price > 0 ? QStringLiteral("  ") + fmtAmount(addOn.price) : QString();
             p_->paint(RasterPass::text(plus + addOn.name + price, false, m_, maxWidth, 1), x, y_);
             advance(m_);
         }
@@ -192,8 +198,8 @@ private:
     void items() {
         const std::vector<ParcelGroup> groups = parcelGroups(bill_);
         if (groups.empty()) {
-            itemRow(QStringLiteral("ITEM"), QStringLiteral("QTY"), QStringLiteral("RATE"), QStringLiteral("AMOUNT"), true,
-                    w_);
+            itemRow(QStringLiteral("ITEM"), QStringLiteral("QTY"), QStringLiteral("RATE"), QStringLiteral("AMOUNT"),
+                    true, w_);
         } else {
             p_->paint(RasterPass::text(QStringLiteral("QTY"), true, w_, u_, 1), 18, y_);
             p_->paint(RasterPass::text(QStringLiteral("ITEM"), true, w_, u_, 1), 0.13 * u_ + kMargin, y_);
@@ -204,8 +210,8 @@ private:
         dashed();
         if (groups.empty()) {
             for (const BillItem &item : bill_.items) {
-                itemRow(item.displayName(), QString::number(item.finalQty()), fmtAmount(item.price + item.addOnsUnitTotal()),
-                        fmtAmount(item.total()), false, h_);
+                itemRow(item.displayName(), QString::number(item.finalQty()),
+                        fmtAmount(item.price + item.addOnsUnitTotal()), fmtAmount(item.total()), false, h_);
                 if (const std::optional<QString> ar = item.displayNameAr()) {
                     const TextPainter tp = RasterPass::rtl(*ar, false, h_, 0.7 * u_);
                     p_->paint(tp, u_ + kMargin - tp.width(), y_);
@@ -251,8 +257,7 @@ private:
         }
         const TextPainter sets = RasterPass::text(QString::number(group.parcelQty), true, big_, u_, 1);
         p_->paint(sets, v + 14, c - sets.height() / 2);
-        const TextPainter amount =
-            RasterPass::text(fmtAmount(perSet * double(group.parcelQty)), true, h_, u_, 1);
+        const TextPainter amount = RasterPass::text(fmtAmount(perSet * double(group.parcelQty)), true, h_, u_, 1);
         p_->paint(amount, u_ + kMargin - amount.width(), c - amount.height() / 2);
     }
 
@@ -261,11 +266,12 @@ private:
         if (bill_.discountAmount > 0)
             r2(discountLabel(bill_), QLatin1Char('-') + fmtAmount(bill_.discountAmount), false, w_);
         if (!bill_.vatInclusive)
-            for (const auto &[label, amount] : taxRows(bill_, settings_, region_)) r2(label, fmtAmount(amount), false, w_);
+            for (const auto &[label, amount] : taxRows(bill_, settings_, region_))
+                r2(label, fmtAmount(amount), false, w_);
         if (bill_.zoneCharge > 0) {
             const QString zone = bill_.zoneName.value_or(QString());
-            r2((zone.isEmpty() ? QStringLiteral("Zone") : zone) + QStringLiteral(" Charge"), fmtAmount(bill_.zoneCharge),
-               false, w_);
+            r2((zone.isEmpty() ? QStringLiteral("Zone") : zone) + QStringLiteral(" Charge"),
+               fmtAmount(bill_.zoneCharge), false, w_);
         }
         if (bill_.deliveryCharge > 0) r2(QStringLiteral("Delivery Charge"), fmtAmount(bill_.deliveryCharge), false, w_);
         if (bill_.roundOff >= 0.005) r2(QStringLiteral("Round Off"), fmtAmount(bill_.roundOff), false, w_);
@@ -280,13 +286,15 @@ private:
         }
         const double tax = bill_.cgst + bill_.sgst;
         if (bill_.vatInclusive) r2(includesTaxLabel(settings_, region_), fmtAmount(tax), false, w_);
-        if (tax > 0.005) r2(QStringLiteral("Total (excl %1)").arg(region_.taxName), fmtAmount(bill_.total - tax), false, w_);
+        if (tax > 0.005)
+            r2(QStringLiteral("Total (excl %1)").arg(region_.taxName), fmtAmount(bill_.total - tax), false, w_);
         doubled();
     }
 
     void payment() {
         const QString method = bill_.paymentMethod;
-        centered(unpaidStatus(bill_).value_or(QStringLiteral("Payment: ") + bill_.paymentDisplay().toUpper()), true, h_);
+        centered(unpaidStatus(bill_).value_or(QStringLiteral("Payment: ") + bill_.paymentDisplay().toUpper()), true,
+                 h_);
         const QString phone = bill_.customerPhone.value_or(QString());
         if (bill_.creditPortion() > 0.005 && !phone.isEmpty()) centered(QStringLiteral("Account: ") + phone, false, m_);
         if (method == QLatin1String("Split")) {
@@ -296,7 +304,8 @@ private:
             centered(parts.join(QStringLiteral("   ")), false, m_);
             if (bill_.splitCredit > 0.005)
                 centered(QStringLiteral("BALANCE ON CREDIT ") + fmtAmount(bill_.splitCredit), true, m_);
-        } else if (!method.trimmed().isEmpty() && method != QLatin1String("Credit") && method != QLatin1String("Pending")) {
+        } else if (!method.trimmed().isEmpty() && method != QLatin1String("Credit") &&
+                   method != QLatin1String("Pending")) {
             r2(bill_.paymentDisplay(), fmtAmount(bill_.totalWithTip()), false, m_);
         }
     }
@@ -311,10 +320,12 @@ private:
     void footer() {
         const QString name = trimmedOf(bill_.customerName), phone = trimmedOf(bill_.customerPhone),
                       address = trimmedOf(bill_.deliveryAddress);
-        if (bill_.orderType == QLatin1String("Delivery") && (!name.isEmpty() || !phone.isEmpty() || !address.isEmpty())) {
-            p_->paint(RasterPass::text(bill_.isPickup ? QStringLiteral("PICKUP CUSTOMER") : QStringLiteral("DELIVER TO"),
-                                       true, m_, u_, 1),
-                      kMargin, y_);
+        if (bill_.orderType == QLatin1String("Delivery") &&
+            (!name.isEmpty() || !phone.isEmpty() || !address.isEmpty())) {
+            p_->paint(
+                RasterPass::text(bill_.isPickup ? QStringLiteral("PICKUP CUSTOMER") : QStringLiteral("DELIVER TO"),
+                                 true, m_, u_, 1),
+                kMargin, y_);
             advance(m_);
             double c = 0;
             for (const char *l : {"Name", "Mobile", "Address"})

@@ -13,7 +13,8 @@ namespace {
 using ticket_text::clean;
 using ticket_text::fmtAmount;
 
-const QString kArabicInvoiceTitle = QString::fromUtf8("\u0641\u0627\u062a\u0648\u0631\u0629 \u0636\u0631\u064a\u0628\u064a\u0629");
+const QString kArabicInvoiceTitle =
+    QString::fromUtf8("\u0641\u0627\u062a\u0648\u0631\u0629 \u0636\u0631\u064a\u0628\u064a\u0629");
 
 const PrintStyle kCentered = PrintStyle{}.centered();
 const PrintStyle kBoldCentered = PrintStyle{}.centered().boldened();
@@ -67,7 +68,8 @@ private:
             co_await arabic(settings_.restaurantNameAr.trimmed(), 18, true, false);
         if (!settings_.address.isEmpty()) rows_.emitLines(clean(settings_.address), kCentered);
         if (!settings_.phone.isEmpty()) rows_.emitLines(QStringLiteral("Mobile: ") + settings_.phone, kCentered);
-        if (!settings_.gstin.isEmpty()) rows_.emitLines(region_.taxIdLabel + QStringLiteral(": ") + settings_.gstin, kCentered);
+        if (!settings_.gstin.isEmpty())
+            rows_.emitLines(region_.taxIdLabel + QStringLiteral(": ") + settings_.gstin, kCentered);
         b_.rule();
         if (options_.reprint && !options_.preBill) {
             rows_.emitLines(QStringLiteral("*** REPRINT ***"), kBoldCentered.doubleWidth(), true);
@@ -97,7 +99,8 @@ private:
             rows_.emitRow(QStringLiteral("Staff:"), clean(staff));
         two(QStringLiteral("Order Type:"), orderTypeText(bill_));
         if (const QString table = tableText(bill_); !table.isEmpty()) two(QStringLiteral("Table:"), table);
-        if (const QString order = trimmedOf(bill_.orderId); !order.isEmpty()) rows_.emitRow(QStringLiteral("Order:"), order);
+        if (const QString order = trimmedOf(bill_.orderId); !order.isEmpty())
+            rows_.emitRow(QStringLiteral("Order:"), order);
         const QString ref = trimmedOf(bill_.aggregatorRef);
         const QString channel = bill_.channel.value_or(QString());
         if (!ref.isEmpty() && !channel.isEmpty()) rows_.emitRow(OrderChannel::label(channel) + QLatin1Char(':'), ref);
@@ -110,8 +113,9 @@ private:
     }
 
     QCoro::Task<> items() {
-        b_.line(rows_.four(QStringLiteral("ITEM"), QStringLiteral("QTY"), QStringLiteral("RATE"), QStringLiteral("AMOUNT")),
-                kBoldLeft);
+        b_.line(
+            rows_.four(QStringLiteral("ITEM"), QStringLiteral("QTY"), QStringLiteral("RATE"), QStringLiteral("AMOUNT")),
+            kBoldLeft);
         for (const BillItem &item : bill_.items) {
             const QString qty = QString::number(item.finalQty());
             const QString rate = fmtAmount(item.price + item.addOnsUnitTotal());
@@ -162,13 +166,16 @@ private:
 
     void payment() {
         const QString method = bill_.paymentMethod;
-        const QString status = unpaidStatus(bill_).value_or(QStringLiteral("PAID BY ") + bill_.paymentDisplay().toUpper());
+        const QString status =
+            unpaidStatus(bill_).value_or(QStringLiteral("PAID BY ") + bill_.paymentDisplay().toUpper());
         b_.line(QLatin1Char(' ') + status + QLatin1Char(' '), kBoldCentered.reversed());
         if (method == QLatin1String("Split")) {
             if (bill_.splitCash > 0.005) two(QStringLiteral("Cash"), money(bill_.splitCash));
             if (bill_.splitCard > 0.005) two(QStringLiteral("Card"), money(bill_.splitCard));
-            if (bill_.splitCredit > 0.005) two(QStringLiteral("BALANCE ON CREDIT"), money(bill_.splitCredit), kBoldLeft);
-        } else if (!method.trimmed().isEmpty() && method != QLatin1String("Credit") && method != QLatin1String("Pending")) {
+            if (bill_.splitCredit > 0.005)
+                two(QStringLiteral("BALANCE ON CREDIT"), money(bill_.splitCredit), kBoldLeft);
+        } else if (!method.trimmed().isEmpty() && method != QLatin1String("Credit") &&
+                   method != QLatin1String("Pending")) {
             two(clean(bill_.paymentDisplay()), money(bill_.totalWithTip()));
         }
         const QString phone = bill_.customerPhone.value_or(QString());
@@ -179,7 +186,8 @@ private:
     void footer() {
         const QString name = trimmedOf(bill_.customerName), phone = trimmedOf(bill_.customerPhone),
                       address = trimmedOf(bill_.deliveryAddress);
-        if (bill_.orderType == QLatin1String("Delivery") && (!name.isEmpty() || !phone.isEmpty() || !address.isEmpty())) {
+        if (bill_.orderType == QLatin1String("Delivery") &&
+            (!name.isEmpty() || !phone.isEmpty() || !address.isEmpty())) {
             b_.line(bill_.isPickup ? QStringLiteral("PICKUP CUSTOMER") : QStringLiteral("DELIVER TO"), kBoldLeft);
             if (!name.isEmpty()) rows_.field(QStringLiteral("Name"), name);
             if (!phone.isEmpty()) rows_.field(QStringLiteral("Mobile"), phone);
@@ -188,7 +196,8 @@ private:
         }
         if (!options_.loyaltyLines.isEmpty()) {
             rows_.emitLines(options_.loyaltyLines.first(), kBoldCentered);
-            for (qsizetype i = 1; i < options_.loyaltyLines.size(); ++i) rows_.emitLines(options_.loyaltyLines[i], kCentered);
+            for (qsizetype i = 1; i < options_.loyaltyLines.size(); ++i)
+                rows_.emitLines(options_.loyaltyLines[i], kCentered);
             b_.rule();
         }
         if (!settings_.billFooter.isEmpty()) rows_.emitLines(clean(settings_.billFooter), kCentered);

@@ -6,18 +6,26 @@
 
 EscPosBuilder::EscPosBuilder(int paperWidthMm) : paperMm_(paperWidthMm) {}
 
-int EscPosBuilder::columns() const { return columnsForPaper(paperMm_); }
+int EscPosBuilder::columns() const {
+    return columnsForPaper(paperMm_);
+}
 
-int EscPosBuilder::dots() const { return dotsForPaper(paperMm_); }
+int EscPosBuilder::dots() const {
+    return dotsForPaper(paperMm_);
+}
 
 void EscPosBuilder::initialise() {
     bytes_.append("\x1b\x40", 2);
     current_ = PrintStyle{};
 }
 
-void EscPosBuilder::codeTable0() { bytes_.append("\x1b\x74\x00", 3); }
+void EscPosBuilder::codeTable0() {
+    bytes_.append("\x1b\x74\x00", 3);
+}
 
-void EscPosBuilder::raw(const QByteArray &bytes) { bytes_.append(bytes); }
+void EscPosBuilder::raw(const QByteArray &bytes) {
+    bytes_.append(bytes);
+}
 
 void EscPosBuilder::styleChange(const PrintStyle &style) {
     if (style.align != current_.align) {
@@ -44,7 +52,9 @@ void EscPosBuilder::line(const QString &text, const PrintStyle &style) {
     bytes_.append('\n');
 }
 
-void EscPosBuilder::rule() { line(QString(columns(), QLatin1Char('-'))); }
+void EscPosBuilder::rule() {
+    line(QString(columns(), QLatin1Char('-')));
+}
 
 void EscPosBuilder::blankLines(int n) {
     if (n >= 1) bytes_.append(QByteArray(n, '\n'));
@@ -56,7 +66,9 @@ void EscPosBuilder::feed(int n) {
     bytes_.append(char(n));
 }
 
-void EscPosBuilder::cut() { bytes_.append("\n\n\n\n\n\x1d\x56\x30", 8); }
+void EscPosBuilder::cut() {
+    bytes_.append("\n\n\n\n\n\x1d\x56\x30", 8);
+}
 
 void EscPosBuilder::bitImage(const QImage &image, PrintAlign align) {
     styleChange(PrintStyle{}.with(align));

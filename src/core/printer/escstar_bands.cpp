@@ -51,8 +51,8 @@ QImage threshold(const uchar *rgba, int width, int height) {
 }
 
 QByteArray rgbaBytes(const QImage &image) {
-    const QImage img = image.format() == QImage::Format_RGBA8888 ? image
-                                                                  : image.convertToFormat(QImage::Format_RGBA8888);
+    const QImage img =
+        image.format() == QImage::Format_RGBA8888 ? image : image.convertToFormat(QImage::Format_RGBA8888);
     QByteArray out(qsizetype(img.width()) * img.height() * 4, Qt::Uninitialized);
     const qsizetype row = qsizetype(img.width()) * 4;
     for (int y = 0; y < img.height(); ++y) std::memcpy(out.data() + y * row, img.constScanLine(y), row);

@@ -9,7 +9,9 @@ namespace escstar {
 constexpr int kDefaultThreshold = 160;
 
 // (299 R + 587 G + 114 B) / 1000, integer division; alpha is ignored.
-inline int luminance(const uchar *px) { return (299 * px[0] + 587 * px[1] + 114 * px[2]) / 1000; }
+inline int luminance(const uchar *px) {
+    return (299 * px[0] + 587 * px[1] + 114 * px[2]) / 1000;
+}
 
 // ESC 3 16, then one ESC * 33 band (24 dot rows, 3 bytes a column, top row in the high bit,
 // LF) per 24 rows: height / 24 + 1 bands, the last padded white; then ESC 2.

@@ -18,7 +18,9 @@ const PrintStyle kBoldCentered = PrintStyle{}.centered().boldened();
 const PrintStyle kCentered = PrintStyle{}.centered();
 const PrintStyle kBoldLeft = PrintStyle{}.boldened();
 
-QString textOf(const std::optional<QString> &t) { return t.value_or(QString()); }
+QString textOf(const std::optional<QString> &t) {
+    return t.value_or(QString());
+}
 
 int64_t totalItems(const std::vector<WaiterOrderItem> &lines) {
     int64_t sum = 0;
@@ -51,7 +53,8 @@ QString partnerReference(const WaiterOrder &order) {
 
 bool printsAsText(const WaiterOrder &order, const std::vector<WaiterOrderItem> &lines,
                   const std::optional<QString> &zoneName, const SlipLabel &label) {
-    QStringList texts{clean(order.waiterName), textOf(zoneName), textOf(label.stationLabel), textOf(order.channel),
+    QStringList texts{clean(order.waiterName),     textOf(zoneName),
+                      textOf(label.stationLabel),  textOf(order.channel),
                       textOf(order.aggregatorRef), textOf(order.channelOrderId)};
     if (order.orderType == QLatin1String("Delivery"))
         texts << textOf(order.customerName) << textOf(order.customerPhone) << textOf(order.deliveryAddress);
@@ -100,7 +103,8 @@ public:
         if (order_.orderType == QLatin1String("Parcel") && order_.tableNumber != 0)
             b_.line(QStringLiteral("** PARCEL - PACK **"), kBoldCentered);
         if (order_.isRunningOrder) b_.wideBanner(QStringLiteral("** RUNNING ORDER **"), PrintStyle::banner());
-        if (!delivery && !counterParcel) wrapped(QStringLiteral("ZONE: "), zone_.trimmed().toUpper(), cols, kBoldCentered);
+        if (!delivery && !counterParcel)
+            wrapped(QStringLiteral("ZONE: "), zone_.trimmed().toUpper(), cols, kBoldCentered);
         b_.feed(1);
         wrapped(order_.placedByRole() + QStringLiteral(": "), clean(order_.waiterName), cols, {}, true);
         b_.line(QStringLiteral("Time:   ") + ticket_dates::kitchen(order_.createdAt));

@@ -13,7 +13,9 @@ namespace {
 
 constexpr double kMargin = 14;
 
-QString textOf(const std::optional<QString> &t) { return t.value_or(QString()); }
+QString textOf(const std::optional<QString> &t) {
+    return t.value_or(QString());
+}
 
 // The drawn ticket's rows, walked once to measure and once to draw.
 class DrawnKot {

@@ -32,8 +32,12 @@ QNetworkAccessManager &network() {
     return *nam;
 }
 
-QString binPath() { return LogoCache::folder() + QStringLiteral("/logo.bin"); }
-QString srcPath() { return LogoCache::folder() + QStringLiteral("/logo.src"); }
+QString binPath() {
+    return LogoCache::folder() + QStringLiteral("/logo.bin");
+}
+QString srcPath() {
+    return LogoCache::folder() + QStringLiteral("/logo.src");
+}
 
 void writeFile(const QString &path, const QByteArray &bytes) {
     QFile f(path);
@@ -74,7 +78,8 @@ QCoro::Task<Download> download(QUrl url, QPointer<QNetworkReply> *replyOut) {
 QString LogoCache::folder() {
     const QString local = qEnvironmentVariable("LOCALAPPDATA");
     if (!local.isEmpty()) return QDir(local).filePath(QStringLiteral("Zerbano/branding"));
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(QStringLiteral("branding"));
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+        .filePath(QStringLiteral("branding"));
 }
 
 QCoro::Task<std::optional<QString>> LogoCache::get(std::optional<QString> rawLink) {
@@ -113,7 +118,8 @@ QCoro::Task<std::optional<QString>> LogoCache::get(std::optional<QString> rawLin
         mem = {link, bin};
         co_return bin;
     } catch (const std::exception &e) {
-        logLine(QStringLiteral("LogoCache: fetch failed (%1) \u2014 printing without logo").arg(QString::fromUtf8(e.what())));
+        logLine(QStringLiteral("LogoCache: fetch failed (%1) \u2014 printing without logo")
+                    .arg(QString::fromUtf8(e.what())));
     }
     co_return std::nullopt;
 }

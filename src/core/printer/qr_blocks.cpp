@@ -33,10 +33,10 @@ QCoro::Task<> appendLoyaltyQr(EscPosBuilder &builder, LoyaltyQrInput in) {
                  PrintStyle{}.boldened().centered());
     builder.styleChange(PrintStyle{}.centered());
     builder.raw(bands);
-    const QString caption =
-        in.pointsScheme ? QStringLiteral("Scan to join - 1 point per %1 %2 spent")
-                              .arg(in.currencyShort, ticket_text::trimMoney(in.moneyPerPoint))
-                        : QStringLiteral("Scan to join - free item every %1 visits").arg(in.stampsNeeded);
+    const QString caption = in.pointsScheme
+                                ? QStringLiteral("Scan to join - 1 point per %1 %2 spent")
+                                      .arg(in.currencyShort, ticket_text::trimMoney(in.moneyPerPoint))
+                                : QStringLiteral("Scan to join - free item every %1 visits").arg(in.stampsNeeded);
     for (const QString &piece : ticket_text::wrapToWidth(caption, builder.columns()))
         builder.line(piece, PrintStyle{}.centered());
 }

@@ -19,8 +19,8 @@ struct UpiQrInput {
 struct LoyaltyQrInput {
     bool loyaltyEnabled = false;
     bool receiptQr = false;
-    QString loyaltyPhone;   // set once the bill belongs to a member
-    QString joinLink;       // empty for pre-bills and reprints
+    QString loyaltyPhone;  // set once the bill belongs to a member
+    QString joinLink;      // empty for pre-bills and reprints
     bool pointsScheme = false;
     QString currencyShort;  // "Rs", "AED"
     double moneyPerPoint = 0;

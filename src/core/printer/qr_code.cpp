@@ -16,8 +16,7 @@ namespace qr {
 Symbol encode(const QString &text) {
     const QByteArray utf8 = text.toUtf8();
     std::unique_ptr<QRcode, decltype(&QRcode_free)> code(
-        QRcode_encodeData(int(utf8.size()), reinterpret_cast<const unsigned char *>(utf8.constData()), 0,
-                          QR_ECLEVEL_M),
+        QRcode_encodeData(int(utf8.size()), reinterpret_cast<const unsigned char *>(utf8.constData()), 0, QR_ECLEVEL_M),
         &QRcode_free);
     if (!code) throw QrError(QStringLiteral("QR code: text of %1 bytes does not fit").arg(utf8.size()).toStdString());
     Symbol s;

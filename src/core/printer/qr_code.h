@@ -22,8 +22,8 @@ constexpr double kLoyaltyFraction = 0.46;
 
 struct Symbol {
     int version = 0;
-    int modules = 0;          // modules on a side
-    std::vector<bool> dark;   // row by row
+    int modules = 0;         // modules on a side
+    std::vector<bool> dark;  // row by row
     bool isDark(int row, int col) const { return dark[size_t(row) * modules + col]; }
 };
 

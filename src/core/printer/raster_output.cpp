@@ -47,7 +47,8 @@ struct TurnHold {
         }
         const std::coroutine_handle<> next = t.waiting.front();
         t.waiting.pop_front();
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [next]() { next.resume(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [next]() { next.resume(); }, Qt::QueuedConnection);
     }
 };
 
@@ -83,8 +84,8 @@ QCoro::Task<QImage> canvasToImage(RasterCanvas canvas) {
     TurnHold hold;
     int w = 0, h = 0;
     const QByteArray rgba = readbackRgba(canvas, w, h);
-    auto thresholding = offMain(
-        [rgba, w, h]() { return escstar::threshold(reinterpret_cast<const uchar *>(rgba.constData()), w, h); });
+    auto thresholding =
+        offMain([rgba, w, h]() { return escstar::threshold(reinterpret_cast<const uchar *>(rgba.constData()), w, h); });
     co_return co_await std::move(thresholding);
 }
 

@@ -44,8 +44,12 @@ void emitStrip(EscPosBuilder &builder, const QImage &image, bool alignRight) {
     builder.bitImage(image, alignRight ? PrintAlign::Right : PrintAlign::Center);
 }
 
-int memoSize() { return int(memo().size()); }
+int memoSize() {
+    return int(memo().size());
+}
 
-void clearMemo() { memo().clear(); }
+void clearMemo() {
+    memo().clear();
+}
 
 }  // namespace rtl_strip

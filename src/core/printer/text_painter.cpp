@@ -86,9 +86,13 @@ TextPainter &TextPainter::layout(double maxWidth) {
     return *this;
 }
 
-QString TextPainter::shownText() const { return layout_ ? layout_->text() : text_; }
+QString TextPainter::shownText() const {
+    return layout_ ? layout_->text() : text_;
+}
 
-int TextPainter::lineCount() const { return layout_ ? layout_->lineCount() : 0; }
+int TextPainter::lineCount() const {
+    return layout_ ? layout_->lineCount() : 0;
+}
 
 void TextPainter::paint(QPainter &painter, QPointF topLeft) const {
     if (!layout_) return;

@@ -21,7 +21,9 @@ public:
     ~TextPainter();
 
     // One right-to-left line, cut with "..": the painter of Arabic names.
-    static TextPainter rtl(const QString &text, bool bold, double size) { return TextPainter(text, bold, size, 1, true); }
+    static TextPainter rtl(const QString &text, bool bold, double size) {
+        return TextPainter(text, bold, size, 1, true);
+    }
 
     // Wraps at `maxWidth` (an overlong word breaks anywhere); returns *this for chaining.
     TextPainter &layout(double maxWidth);

@@ -6,8 +6,7 @@
 namespace ticket_dates {
 
 QString format(const DateTime &when, const QString &pattern) {
-    const QDateTime dt(QDate(when.year(), when.month(), when.day()),
-                       QTime(when.hour(), when.minute(), when.second()));
+    const QDateTime dt(QDate(when.year(), when.month(), when.day()), QTime(when.hour(), when.minute(), when.second()));
     return QLocale(QLocale::English, QLocale::UnitedStates).toString(dt, pattern);
 }
 

@@ -11,10 +11,16 @@ namespace ticket_dates {
 QString format(const DateTime &when, const QString &pattern);
 
 // Kitchen ticket: 05-Mar-2026  7:05 PM (two blanks).
-inline QString kitchen(const DateTime &when) { return format(when, QStringLiteral("dd-MMM-yyyy  h:mm AP")); }
+inline QString kitchen(const DateTime &when) {
+    return format(when, QStringLiteral("dd-MMM-yyyy  h:mm AP"));
+}
 // Text bill: 05-03-2025 19:45:10.
-inline QString billText(const DateTime &when) { return format(when, QStringLiteral("dd-MM-yyyy HH:mm:ss")); }
+inline QString billText(const DateTime &when) {
+    return format(when, QStringLiteral("dd-MM-yyyy HH:mm:ss"));
+}
 // Drawn bill: 05-Mar-2025   07:45 PM (three blanks).
-inline QString billDrawn(const DateTime &when) { return format(when, QStringLiteral("dd-MMM-yyyy   hh:mm AP")); }
+inline QString billDrawn(const DateTime &when) {
+    return format(when, QStringLiteral("dd-MMM-yyyy   hh:mm AP"));
+}
 
 }  // namespace ticket_dates

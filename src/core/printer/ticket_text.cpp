@@ -12,8 +12,8 @@ QStringList wrapToWidth(const QString &text, int width) {
     const QStringList paragraphs = text.split(QLatin1Char('\n'));
     for (const QString &paragraph : paragraphs) {
         QString line;
-        const QStringList words = paragraph.trimmed().split(QRegularExpression(QStringLiteral("\\s+")),
-                                                            Qt::SkipEmptyParts);
+        const QStringList words =
+            paragraph.trimmed().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
         for (QString word : words) {
             while (word.size() > width) {
                 if (!line.isEmpty()) {
@@ -53,9 +53,13 @@ bool isAscii(const QString &text) {
     return true;
 }
 
-QString fmtAmount(double amount) { return fmt::fixed(amount, 2); }
+QString fmtAmount(double amount) {
+    return fmt::fixed(amount, 2);
+}
 
-QString trimMoney(double amount) { return fmt::compactAmount(amount); }
+QString trimMoney(double amount) {
+    return fmt::compactAmount(amount);
+}
 
 QByteArray toPrinterBytes(const QString &text) {
     QString s = text;
@@ -68,16 +72,21 @@ QByteArray toPrinterBytes(const QString &text) {
     out.reserve(s.size());
     for (const QChar c : s) {
         if (c.unicode() > 0xFF)
-            throw UnprintableText(QStringLiteral("Cannot print the character U+%1 as text")
-                                      .arg(QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0')))
-                                      .toStdString());
+            throw UnprintableText(
+                QStringLiteral("Cannot print the character U+%1 as text")
+                    .arg(QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0')))
+                    .toStdString());
         out.append(static_cast<char>(c.unicode()));
     }
     return out;
 }
 
-QString padRight(const QString &text, int width) { return text.leftJustified(width, QLatin1Char(' ')); }
+QString padRight(const QString &text, int width) {
+    return text.leftJustified(width, QLatin1Char(' '));
+}
 
-QString padLeft(const QString &text, int width) { return text.rightJustified(width, QLatin1Char(' ')); }
+QString padLeft(const QString &text, int width) {
+    return text.rightJustified(width, QLatin1Char(' '));
+}
 
 }  // namespace ticket_text

@@ -10,7 +10,7 @@ struct BandRun {
     qsizetype end = -1;    // offset just past its ESC 2
     int width = 0;
     int bands = 0;
-    QImage image;          // white paper, black dots; 24 rows a band
+    QImage image;  // white paper, black dots; 24 rows a band
 };
 
 // Every run of bands in `bytes`, in order. A malformed run stops the search.

@@ -1,8 +1,8 @@
 #include "band_reader.h"
-#include "ticket_fixtures.h"
 #include "core/printer/bill_ticket.h"
 #include "core/printer/rtl_strip.h"
 #include "support/test_support.h"
+#include "ticket_fixtures.h"
 
 #include <gtest/gtest.h>
 

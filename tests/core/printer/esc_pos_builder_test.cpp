@@ -55,7 +55,7 @@ TEST(EscPosBuilder, UnprintableLineLeavesNoBytesAndKeepsTheStyle) {
 TEST(EscPosBuilder, BitImageOfEightByTwentyFourSendsTwoBands) {
     QImage img(8, 24, QImage::Format_RGBA8888);
     img.fill(Qt::white);
-    img.setPixelColor(0, 0, QColor(127, 127, 127));  // below 128: a dot
+    img.setPixelColor(0, 0, QColor(127, 127, 127));   // below 128: a dot
     img.setPixelColor(1, 23, QColor(128, 128, 128));  // not below 128: paper
     img.setPixelColor(7, 23, Qt::black);
     EscPosBuilder b(80);
@@ -73,8 +73,8 @@ TEST(EscPosBuilder, WideBannerWrapsAtHalfTheColumns) {
     EscPosBuilder narrow(58), wide(80);
     narrow.wideBanner("*** KITCHEN ORDER ***", PrintStyle::banner());
     wide.wideBanner("*** KITCHEN ORDER ***", PrintStyle::banner());
-    EXPECT_EQ(narrow.take(), hex("1b240000 1b6131 1b4501 1d2111 1c2e") + "*** KITCHEN\n" + hex("1b240000 1c2e") +
-                                 "ORDER ***\n");
+    EXPECT_EQ(narrow.take(),
+              hex("1b240000 1b6131 1b4501 1d2111 1c2e") + "*** KITCHEN\n" + hex("1b240000 1c2e") + "ORDER ***\n");
     EXPECT_EQ(wide.take(), hex("1b240000 1b6131 1b4501 1d2111 1c2e") + "*** KITCHEN ORDER ***\n");
 }
 

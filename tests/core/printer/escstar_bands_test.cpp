@@ -64,16 +64,13 @@ TEST_P(EscStarLuminance, DotWhereLuminanceIsBelowTheThreshold) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, EscStarLuminance,
-                         ::testing::Values(LumCase{QColor(160, 160, 160), 255, 160, false},
-                                           LumCase{QColor(159, 159, 159), 255, 160, true},
-                                           LumCase{QColor(255, 0, 0), 255, 160, true},
-                                           LumCase{QColor(0, 255, 0), 255, 160, true},
-                                           LumCase{QColor(0, 0, 255), 255, 160, true},
-                                           LumCase{QColor(255, 255, 0), 255, 160, false},
-                                           LumCase{QColor(0, 0, 0), 0, 160, true},  // never painted
-                                           LumCase{QColor(140, 140, 140), 255, 128, false},
-                                           LumCase{QColor(127, 127, 127), 255, 128, true}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EscStarLuminance,
+    ::testing::Values(LumCase{QColor(160, 160, 160), 255, 160, false}, LumCase{QColor(159, 159, 159), 255, 160, true},
+                      LumCase{QColor(255, 0, 0), 255, 160, true}, LumCase{QColor(0, 255, 0), 255, 160, true},
+                      LumCase{QColor(0, 0, 255), 255, 160, true}, LumCase{QColor(255, 255, 0), 255, 160, false},
+                      LumCase{QColor(0, 0, 0), 0, 160, true},  // never painted
+                      LumCase{QColor(140, 140, 140), 255, 128, false}, LumCase{QColor(127, 127, 127), 255, 128, true}));
 
 TEST(EscStarBands, TopRowIsTheHighBitOfEachThirdOfTheBand) {
     QByteArray px = pixels(2, 24, Qt::white);

@@ -18,8 +18,9 @@ public:
                     buffer_.clear();
                     ++requests;
                     if (silent) return;
-                    QByteArray reply = "HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Length: " +
-                                       QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+                    QByteArray reply = "HTTP/1.1 " + QByteArray::number(status) +
+                                       " X\r\nContent-Length: " + QByteArray::number(body.size()) +
+                                       "\r\nConnection: close\r\n\r\n" + body;
                     s->write(reply);
                     s->disconnectFromHost();
                 });

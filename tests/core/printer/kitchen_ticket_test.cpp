@@ -1,7 +1,7 @@
 #include "band_reader.h"
-#include "ticket_fixtures.h"
 #include "core/printer/esc_pos_generator.h"
 #include "support/test_support.h"
+#include "ticket_fixtures.h"
 
 #include <gtest/gtest.h>
 

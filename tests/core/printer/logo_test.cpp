@@ -105,7 +105,8 @@ TEST_F(LogoFixture, TimeoutAndForeignSchemesGiveNoLogo) {
     testing_support::drainEvents();
     ASSERT_TRUE(result.has_value());
     EXPECT_FALSE(*result);
-    EXPECT_TRUE(log.contains(QString::fromUtf8("LogoCache: fetch failed (timed out after 4 s) \u2014 printing without logo")));
+    EXPECT_TRUE(
+        log.contains(QString::fromUtf8("LogoCache: fetch failed (timed out after 4 s) \u2014 printing without logo")));
     EXPECT_TRUE(cachedFiles().isEmpty());
 }
 

@@ -53,7 +53,9 @@ TEST(UpiLink, EncodesNameAndBillNumber) {
     EXPECT_EQ(buildUpiUri("  ", "Dhaba", "d@upi", 10.005), "upi://pay?pa=d@upi&pn=Dhaba&am=10.01&cu=INR");
 }
 
-UpiQrInput upi(double total) { return UpiQrInput{true, "spice@upi", "Spice &amp; Route", "INV-7", total}; }
+UpiQrInput upi(double total) {
+    return UpiQrInput{true, "spice@upi", "Spice &amp; Route", "INV-7", total};
+}
 
 TEST(UpiQrBlock, DecodesToThePaymentLink) {
     for (int paper : {58, 80}) {

@@ -9,7 +9,9 @@
 
 namespace {
 
-bool dark(const QImage &img, int x, int y) { return qGray(img.pixel(x, y)) < 160; }
+bool dark(const QImage &img, int x, int y) {
+    return qGray(img.pixel(x, y)) < 160;
+}
 
 TEST(RasterCanvas, DashedRuleStrokesStartEveryTenDots) {
     RasterCanvas canvas(576, 20);

@@ -50,7 +50,9 @@ inline Bill tableBill() {
     return b;
 }
 
-inline QByteArray hex(const char *h) { return QByteArray::fromHex(h); }
+inline QByteArray hex(const char *h) {
+    return QByteArray::fromHex(h);
+}
 
 // ESC $ 0 0, the style bytes that differ, FS ., the text, LF.
 inline QByteArray line(const char *styleHex, const QString &text) {
