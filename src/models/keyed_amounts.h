@@ -4,6 +4,7 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -38,7 +39,12 @@ struct KeyedAmounts {
     // The cloud form: key to amount (a map keeps no order of its own).
     QVariantMap toVariantMap() const {
         QVariantMap out;
-        for (const auto &[k, v] : entries) out.insert(k, QVariant::fromValue(v));
+        for (const auto &[k, v] : entries) {
+            if constexpr (std::is_integral_v<V>)
+                out.insert(k, QVariant::fromValue(static_cast<qlonglong>(v)));
+            else
+                out.insert(k, QVariant::fromValue(v));
+        }
         return out;
     }
     bool isEmpty() const { return entries.empty(); }
