@@ -46,9 +46,10 @@ CommitResult Engine::replay(const AppliedBatch &batch, const CommitRequest &requ
 namespace {
 
 void checkPrecondition(const Write &w, const std::optional<RemoteDocument> &current) {
-    Precondition pre = w.precondition;
-    if (pre.kind == Precondition::Kind::None && w.kind == Write::Kind::Update) pre = Precondition::exists();
-    switch (pre.kind) {
+    // An update always needs its document, whatever else it asks for.
+    if (w.kind == Write::Kind::Update && !current)
+        throw Error(ErrorCode::NotFound, QStringLiteral("no document to update at %1").arg(w.path));
+    switch (w.precondition.kind) {
         case Precondition::Kind::None: return;
         case Precondition::Kind::Exists:
             if (!current) throw Error(ErrorCode::NotFound, QStringLiteral("no document at %1").arg(w.path));
@@ -57,7 +58,7 @@ void checkPrecondition(const Write &w, const std::optional<RemoteDocument> &curr
             if (current) throw Error(ErrorCode::AlreadyExists, QStringLiteral("%1 already exists").arg(w.path));
             return;
         case Precondition::Kind::Version:
-            if (!current || current->version != pre.version)
+            if (!current || current->version != w.precondition.version)
                 throw Error(ErrorCode::FailedPrecondition, QStringLiteral("%1 changed since it was read").arg(w.path));
             return;
     }
@@ -133,7 +134,8 @@ QCoro::Task<QVariant> Engine::callFunction(const Caller &caller, const QString &
     auto it = functions_.constFind(name);
     if (it == functions_.constEnd()) throw Error(ErrorCode::NotFound, QStringLiteral("no function \"%1\"").arg(name));
     const CloudFunction fn = *it;
-    co_return co_await fn(caller, data);
+    auto answer = fn(caller, data);
+    co_return co_await answer;
 }
 
 }  // namespace cloud::engine

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "cloud/client/completion.h"
+#include "cloud/client/firestore.h"
+#include "cloud/client/local_store.h"
+#include "cloud/client/query_view.h"
+#include "cloud/client/transport.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <deque>
+#include <map>
+#include <memory>
+
+namespace cloud {
+
+// One device's client: the cache of server documents, the queue of writes not yet taken by
+// the server (applied on top of the cache at once), and the listeners with their views.
+// Keeps listening across lost connections and sends the queue in order when the link is back.
+class ClientCore : public std::enable_shared_from_this<ClientCore> {
+public:
+    static std::shared_ptr<ClientCore> create(std::shared_ptr<Transport> transport, const QString &dataFolder);
+    static std::shared_ptr<ClientCore> disabled(const QString &reason);
+    ~ClientCore();
+    ClientCore(const ClientCore &) = delete;
+    ClientCore &operator=(const ClientCore &) = delete;
+
+    bool isStarted() const { return !disabled_; }
+    // Fails with unavailable when the cloud never started.
+    void requireStarted() const;
+
+    static QCoro::Task<DocumentSnapshot> getDocument(std::shared_ptr<ClientCore> self, QString path, Source source);
+    static QCoro::Task<QuerySnapshot> getQuery(std::shared_ptr<ClientCore> self, QuerySpec query, Source source);
+    static QCoro::Task<qint64> count(std::shared_ptr<ClientCore> self, QuerySpec query);
+    // Queues the batch (on disk first), shows it at once, and completes when the server took it.
+    QCoro::Task<void> write(std::vector<Write> writes);
+    static QCoro::Task<void> runTransaction(std::shared_ptr<ClientCore> self,
+                                            std::function<QCoro::Task<void>(Transaction &)> body, int maxAttempts);
+    // A server read for a transaction (never from the cache).
+    static QCoro::Task<DocumentSnapshot> readForTransaction(std::shared_ptr<ClientCore> self, QString path);
+
+    qint64 listenQuery(QuerySpec query, std::function<void(const QuerySnapshot &)> onNext, ErrorCallback onError);
+    qint64 listenDocument(QString path, std::function<void(const DocumentSnapshot &)> onNext, ErrorCallback onError);
+    void removeListener(qint64 id);
+    bool hasListener(qint64 id) const { return listeners_.count(id) > 0; }
+
+    DocumentSnapshot snapshotOf(const QString &path, const std::optional<LocalDocument> &doc, bool fromCache);
+
+private:
+    struct Listener;
+    struct Batch {
+        qint64 id = 0;
+        std::vector<Write> writes;
+        std::shared_ptr<Completion<void>> done;  // none for batches queued before a restart
+    };
+    struct Known {  // what this device knows of one document
+        std::optional<LocalDocument> doc;  // nullopt: missing or unknown
+        bool known = false;                // the cache or a queued write says something about it
+    };
+
+    ClientCore() = default;
+
+    Known localDocument(const QString &path) const;
+    void indexPath(const QString &path);
+    const QSet<QString> *knownPathsOf(const QuerySpec &q) const;
+    // Takes server states into the cache (older states than the cache holds are ignored).
+    void absorb(const std::vector<RemoteDocument> &docs);
+    // Re-evaluates the listeners that can see these documents.
+    void touch(const QSet<QString> &paths);
+    bool candidate(const Listener &l, const QString &path) const;
+    void refresh(Listener &l, const QString &path);
+    void rebuild(Listener &l);
+    void markDirty(Listener &l);
+    void emitSnapshots();
+    void emitQuery(Listener &l);
+    void emitDocument(Listener &l);
+
+    void subscribe(Listener &l);
+    void onTargetChange(qint64 listenerId, qint64 remoteId, const TargetChange &change);
+    void onTargetError(qint64 listenerId, qint64 remoteId, const Error &error);
+    void onConnection(bool online);
+    qint64 addListener(std::unique_ptr<Listener> l);
+
+    void kickFlush();
+    static QCoro::Task<void> flushLoop(std::shared_ptr<ClientCore> self);
+    void acknowledge(const CommitResult &result);
+    void reject(const Error &error);
+    void dropFront();
+
+    bool disabled_ = false;
+    QString disabledReason_;
+    std::shared_ptr<Transport> transport_;
+    std::unique_ptr<LocalStore> store_;
+    QString clientId_;
+    qint64 nextBatchId_ = 1;
+
+    std::map<QString, RemoteDocument> cache_;
+    QHash<QString, QSet<QString>> pathsByCollection_;  // collection path -> documents known or written
+    QHash<QString, QSet<QString>> pathsByGroup_;       // collection id -> the same
+    std::deque<Batch> queue_;
+    QHash<QString, int> queuedPaths_;  // document -> queued writes touching it
+    bool flushing_ = false;
+    bool retryScheduled_ = false;
+
+    std::map<qint64, std::unique_ptr<Listener>> listeners_;
+    qint64 nextListener_ = 1;
+    QHash<QString, QSet<qint64>> listenersByDocument_;
+    QHash<QString, QSet<qint64>> listenersByCollection_;
+    QHash<QString, QSet<qint64>> listenersByGroup_;
+    bool emitScheduled_ = false;
+};
+
+}  // namespace cloud

@@ -1,0 +1,172 @@
+#include "cloud/client/local_store.h"
+
+#include "cloud/value/codec.h"
+#include "cloud/value/error.h"
+#include "core/utils/ids.h"
+
+#include <QCborArray>
+#include <QCborMap>
+#include <QDir>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace cloud {
+
+namespace {
+
+[[noreturn]] void fail(const QString &what, const QSqlError &e) {
+    throw Error(ErrorCode::Internal, QStringLiteral("local cloud store %1 failed: %2").arg(what, e.text()));
+}
+
+QByteArray encodeWrites(const std::vector<Write> &writes) {
+    QCborArray out;
+    for (const auto &w : writes) {
+        QCborMap m;
+        m.insert(QStringLiteral("kind"), int(w.kind));
+        m.insert(QStringLiteral("path"), w.path);
+        m.insert(QStringLiteral("data"), codec::toCbor(w.data));
+        m.insert(QStringLiteral("merge"), w.merge);
+        m.insert(QStringLiteral("pre"), int(w.precondition.kind));
+        m.insert(QStringLiteral("preVersion"), w.precondition.version);
+        out.append(m);
+    }
+    return QCborValue(out).toCbor();
+}
+
+std::vector<Write> decodeWrites(const QByteArray &bytes) {
+    const QCborValue c = QCborValue::fromCbor(bytes);
+    if (!c.isArray()) throw Error(ErrorCode::Internal, QStringLiteral("unreadable queued batch"));
+    std::vector<Write> out;
+    for (const auto &e : c.toArray()) {
+        const QCborMap m = e.toMap();
+        Write w;
+        w.kind = Write::Kind(m.value(QStringLiteral("kind")).toInteger());
+        w.path = m.value(QStringLiteral("path")).toString();
+        w.data = codec::fromCbor(m.value(QStringLiteral("data"))).toMap();
+        w.merge = m.value(QStringLiteral("merge")).toBool();
+        w.precondition.kind = Precondition::Kind(m.value(QStringLiteral("pre")).toInteger());
+        w.precondition.version = m.value(QStringLiteral("preVersion")).toInteger();
+        out.push_back(std::move(w));
+    }
+    return out;
+}
+
+}  // namespace
+
+LocalStore::LocalStore(const QString &dataFolder) : connectionName_(QStringLiteral("cloud-cache-") + ids::newUuid()) {
+    QString file = QStringLiteral(":memory:");
+    if (!dataFolder.isEmpty()) {
+        if (!QDir().mkpath(dataFolder))
+            throw Error(ErrorCode::Internal, QStringLiteral("cannot create the folder %1").arg(dataFolder));
+        file = QDir(dataFolder).filePath(QStringLiteral("cloud_cache.sqlite"));
+    }
+    db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
+    db_.setDatabaseName(file);
+    if (!db_.open()) fail(QStringLiteral("open"), db_.lastError());
+    run(QStringLiteral("PRAGMA journal_mode=WAL"));
+    run(QStringLiteral("PRAGMA synchronous=FULL"));
+    run(QStringLiteral("CREATE TABLE IF NOT EXISTS documents (path TEXT PRIMARY KEY, present INTEGER NOT NULL, "
+                       "data BLOB, version INTEGER NOT NULL, create_s INTEGER, create_ns INTEGER, update_s INTEGER, "
+                       "update_ns INTEGER)"));
+    run(QStringLiteral("CREATE TABLE IF NOT EXISTS pending_batches (id INTEGER PRIMARY KEY, writes BLOB NOT NULL)"));
+    run(QStringLiteral("CREATE TABLE IF NOT EXISTS client_state (name TEXT PRIMARY KEY, value TEXT NOT NULL)"));
+    QSqlQuery q(db_);
+    if (!q.exec(QStringLiteral("SELECT value FROM client_state WHERE name = 'client_id'"))) fail("read", q.lastError());
+    if (q.next()) {
+        clientId_ = q.value(0).toString();
+    } else {
+        clientId_ = ids::newUuid();
+        run(QStringLiteral("INSERT INTO client_state (name, value) VALUES ('client_id', ?)"), {clientId_});
+    }
+}
+
+LocalStore::~LocalStore() {
+    db_.close();
+    db_ = QSqlDatabase();
+    QSqlDatabase::removeDatabase(connectionName_);
+}
+
+void LocalStore::run(const QString &sql, const QVariantList &binds) {
+    QSqlQuery q(db_);
+    if (!q.prepare(sql)) fail(QStringLiteral("prepare"), q.lastError());
+    for (qsizetype i = 0; i < binds.size(); ++i) q.bindValue(int(i), binds[i]);
+    if (!q.exec()) fail(QStringLiteral("statement"), q.lastError());
+}
+
+std::vector<RemoteDocument> LocalStore::loadDocuments() {
+    QSqlQuery q(db_);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT path, present, data, version, create_s, create_ns, update_s, update_ns "
+                               "FROM documents")))
+        fail(QStringLiteral("read"), q.lastError());
+    std::vector<RemoteDocument> out;
+    while (q.next()) {
+        RemoteDocument d;
+        d.path = q.value(0).toString();
+        d.exists = q.value(1).toBool();
+        if (d.exists) d.data = codec::decodeMap(q.value(2).toByteArray());
+        d.version = q.value(3).toLongLong();
+        d.createTime = Timestamp{q.value(4).toLongLong(), int32_t(q.value(5).toInt())};
+        d.updateTime = Timestamp{q.value(6).toLongLong(), int32_t(q.value(7).toInt())};
+        out.push_back(std::move(d));
+    }
+    return out;
+}
+
+std::vector<PendingBatch> LocalStore::loadBatches() {
+    QSqlQuery q(db_);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT id, writes FROM pending_batches ORDER BY id"))) fail("read", q.lastError());
+    std::vector<PendingBatch> out;
+    while (q.next()) out.push_back(PendingBatch{q.value(0).toLongLong(), decodeWrites(q.value(1).toByteArray())});
+    return out;
+}
+
+qint64 LocalStore::nextBatchId() {
+    QSqlQuery q(db_);
+    if (!q.exec(QStringLiteral("SELECT value FROM client_state WHERE name = 'last_batch_id'"))) fail("read", q.lastError());
+    return q.next() ? q.value(0).toLongLong() + 1 : 1;
+}
+
+void LocalStore::saveDocuments(const std::vector<RemoteDocument> &docs) {
+    if (docs.empty()) return;
+    if (!db_.transaction()) fail(QStringLiteral("begin"), db_.lastError());
+    try {
+        QSqlQuery q(db_);
+        if (!q.prepare(QStringLiteral("INSERT OR REPLACE INTO documents (path, present, data, version, create_s, "
+                                      "create_ns, update_s, update_ns) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")))
+            fail(QStringLiteral("prepare"), q.lastError());
+        for (const auto &d : docs) {
+            q.bindValue(0, d.path);
+            q.bindValue(1, d.exists ? 1 : 0);
+            q.bindValue(2, d.exists ? codec::encodeMap(d.data) : QByteArray());
+            q.bindValue(3, d.version);
+            q.bindValue(4, qlonglong(d.createTime.seconds));
+            q.bindValue(5, d.createTime.nanoseconds);
+            q.bindValue(6, qlonglong(d.updateTime.seconds));
+            q.bindValue(7, d.updateTime.nanoseconds);
+            if (!q.exec()) fail(QStringLiteral("write"), q.lastError());
+        }
+        if (!db_.commit()) fail(QStringLiteral("commit"), db_.lastError());
+    } catch (...) {
+        db_.rollback();
+        throw;
+    }
+}
+
+void LocalStore::appendBatch(const PendingBatch &batch) {
+    if (!db_.transaction()) fail(QStringLiteral("begin"), db_.lastError());
+    try {
+        run(QStringLiteral("INSERT INTO pending_batches (id, writes) VALUES (?, ?)"), {batch.id, encodeWrites(batch.writes)});
+        run(QStringLiteral("INSERT OR REPLACE INTO client_state (name, value) VALUES ('last_batch_id', ?)"),
+            {QString::number(batch.id)});
+        if (!db_.commit()) fail(QStringLiteral("commit"), db_.lastError());
+    } catch (...) {
+        db_.rollback();
+        throw;
+    }
+}
+
+void LocalStore::removeBatch(qint64 id) { run(QStringLiteral("DELETE FROM pending_batches WHERE id = ?"), {id}); }
+
+}  // namespace cloud
