@@ -12,15 +12,16 @@ inline const auto sessionServicesProvider = state::Provider<SessionServices>(
     QStringLiteral("sessionServices"),
     [](state::Ref &) -> SessionServices { throw std::logic_error("the session services are not set up"); });
 
-// The region chosen for the next sign-in; India until a sign-in screen picks another.
-inline const auto loginCountryProvider = state::StateProvider<RegionConfig>(
-    QStringLiteral("loginCountry"), [](state::Ref &) { return RegionConfig::india(); });
+// The region chosen for the next sign-in (one of the constant regions); India until a sign-in
+// screen picks another.
+inline const auto loginCountryProvider = state::StateProvider<const RegionConfig *>(
+    QStringLiteral("loginCountry"), [](state::Ref &) { return &RegionConfig::india(); });
 
 // The session of this device; its first read starts the load of the stored session.
 inline const auto authProvider =
     state::StateNotifierProvider<AuthNotifier>(QStringLiteral("auth"), [](state::Ref &ref) {
         return std::make_unique<AuthNotifier>(ref.read(sessionServicesProvider),
-                                              [ref]() mutable { return ref.read(loginCountryProvider).country; });
+                                              [ref]() mutable { return ref.read(loginCountryProvider)->country; });
     });
 
 // The session once the stored one has loaded (none when signed out); yields anew on every change.
