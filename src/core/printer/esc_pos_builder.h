@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QString>
 
+#include <utility>
+
 // The ESC/POS vocabulary of every ticket, bound to one paper size. It remembers the style
 // last sent, so each line sends only what changed. One builder per ticket, used from the
 // initialise onwards in one pass.

@@ -78,6 +78,16 @@ TEST_F(LogoFixture, FetchedOnceThenServedFromDisk) {
     EXPECT_EQ(server_.requests, 1);
 }
 
+TEST_F(LogoFixture, DeletedCopyIsFetchedAgain) {
+    server_.body = png(10, 10);
+    const auto file = testing_support::runTask(LogoCache::get(server_.url()));
+    ASSERT_TRUE(file);
+    ASSERT_TRUE(QFile::remove(*file));
+    EXPECT_EQ(testing_support::runTask(LogoCache::get(server_.url())), file);
+    EXPECT_TRUE(QFile::exists(*file));
+    EXPECT_EQ(server_.requests, 2);
+}
+
 TEST_F(LogoFixture, OfflineButCachedFileOfTheSameLinkStillPrints) {
     QDir().mkpath(LogoCache::folder());
     QFile bin(LogoCache::folder() + "/logo.bin"), src(LogoCache::folder() + "/logo.src");
