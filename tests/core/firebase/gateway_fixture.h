@@ -70,3 +70,29 @@ protected:
     bool sessionOpen = true;
     LogCapture log;
 };
+
+// Same keys, and each value of the same kind and equal (an integer never passes for a double).
+inline void expectSameDocument(const QVariantMap &actual, const QVariantMap &expected, const QString &at = {}) {
+    EXPECT_EQ(actual.keys(), expected.keys()) << at.toStdString();
+    for (auto it = expected.constBegin(); it != expected.constEnd(); ++it) {
+        const QString where = at + QLatin1Char('/') + it.key();
+        if (!actual.contains(it.key())) continue;
+        const QVariant &a = actual.value(it.key());
+        const QVariant &e = it.value();
+        EXPECT_EQ(a.metaType().name(), e.metaType().name()) << where.toStdString();
+        if (e.typeId() == QMetaType::QVariantMap) {
+            expectSameDocument(a.toMap(), e.toMap(), where);
+        } else if (e.typeId() == QMetaType::QVariantList) {
+            const QVariantList al = a.toList(), el = e.toList();
+            EXPECT_EQ(al.size(), el.size()) << where.toStdString();
+            for (qsizetype i = 0; i < std::min(al.size(), el.size()); ++i) {
+                if (el[i].typeId() == QMetaType::QVariantMap) expectSameDocument(al[i].toMap(), el[i].toMap(), where);
+                else EXPECT_EQ(al[i], el[i]) << where.toStdString();
+            }
+        } else {
+            EXPECT_EQ(a, e) << where.toStdString();
+        }
+    }
+}
+
+inline QVariant null() { return QVariant::fromValue(nullptr); }
