@@ -268,8 +268,10 @@ void ClientCore::emitSnapshots() {
 
 namespace {
 
+// A new server revision under queued writes shows nothing new unless the data changed.
 bool sameDocument(const LocalDocument &a, const LocalDocument &b) {
-    return a.hasPendingWrites == b.hasPendingWrites && a.doc.version == b.doc.version && mapsEqual(a.doc.data, b.doc.data);
+    return a.hasPendingWrites == b.hasPendingWrites && (a.hasPendingWrites || a.doc.version == b.doc.version) &&
+           mapsEqual(a.doc.data, b.doc.data);
 }
 
 }  // namespace
@@ -442,7 +444,15 @@ void ClientCore::onTargetChange(qint64 listenerId, qint64 remoteId, const Target
     if (it == listeners_.end() || it->second->remoteId != remoteId) return;
     Listener &l = *it->second;
     const bool wasCurrent = l.current;
-    if (change.reset) l.members.clear();
+    if (change.reset) {
+        // Documents that left the result while we were away may have changed or gone:
+        // read them again so the cache does not keep a stale copy.
+        QSet<QString> now;
+        for (const auto &d : change.members) now.insert(d.path);
+        for (const auto &path : std::as_const(l.members))
+            if (!now.contains(path)) async::fireAndForget(refetch(shared_from_this(), path), QStringLiteral("cloud"));
+        l.members.clear();
+    }
     for (const auto &d : change.members) l.members.insert(d.path);
     for (const auto &d : change.departed) l.members.remove(d.path);
     l.version = change.reset ? change.version : std::max(l.version, change.version);
@@ -498,6 +508,12 @@ void ClientCore::onConnection(bool online) {
 }
 
 // ---- reads ----
+
+QCoro::Task<void> ClientCore::refetch(std::shared_ptr<ClientCore> self, QString path) {
+    auto reply = self->transport_->getDocument(path);
+    const RemoteDocument remote = co_await reply;
+    self->absorb({remote});
+}
 
 QCoro::Task<DocumentSnapshot> ClientCore::getDocument(std::shared_ptr<ClientCore> self, QString path, Source source) {
     self->requireStarted();

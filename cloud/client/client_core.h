@@ -82,6 +82,7 @@ private:
     void onConnection(bool online);
     qint64 addListener(std::unique_ptr<Listener> l);
 
+    static QCoro::Task<void> refetch(std::shared_ptr<ClientCore> self, QString path);
     void kickFlush();
     static QCoro::Task<void> flushLoop(std::shared_ptr<ClientCore> self);
     void acknowledge(const CommitResult &result);

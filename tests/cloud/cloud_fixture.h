@@ -41,9 +41,10 @@ public:
     }
 
     // A device whose cache and queue live in `folder` (in memory when empty).
-    Device device(const QString &folder = {}) {
+    Device device(const QString &folder = {}, bool online = true) {
         Device d;
         d.link = std::make_shared<cloud::InProcessTransport>(engine);
+        d.link->setOnline(online);
         d.db = cloud::Firestore::connect(d.link, folder);
         return d;
     }
