@@ -1,3 +1,4 @@
+#include "app/cloud_start.h"
 #include "app/root_view.h"
 #include "app/startup.h"
 #include "app/zerbano_application.h"
@@ -43,12 +44,13 @@ int main(int argc, char *argv[]) {
     StartupSteps steps{
         .openLocalStore = [] { return DatabaseService::initialize(); },
         .seedRegion = []() -> QCoro::Task<void> { co_return; },
-        .startCloud = []() -> QCoro::Task<void> { co_return; },
+        .startCloud = [] { return cloud_start::startEmbedded(DatabaseService::store().folder()); },
         .installLog = [] { WindowsLog::install(); },
         .menuItems = [] { return DatabaseService::menuItemsBox().values(); },
         .prewarmPictures = [](QStringList paths) { return FileExistsCache::shared().prewarm(std::move(paths)); },
         .runRootView =
-            [&](bool) {
+            [&](bool cloudStarted) {
+                if (!cloudStarted) cloud_start::markNotStarted(QStringLiteral("the cloud did not start"));
                 root = std::make_unique<RootView>(container);
                 root->window().show();
                 keepScreenshots(root->window());
