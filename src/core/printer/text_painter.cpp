@@ -16,7 +16,10 @@ const QString kCutMark = QStringLiteral("..");
 }  // namespace
 
 TextPainter::TextPainter(const QString &text, bool bold, double size, std::optional<int> maxLines, bool rightToLeft)
-    : text_(text), font_(fontFor(bold, size)), maxLines_(maxLines), rtl_(rightToLeft) {}
+    : text_(text), font_(fontFor(bold, size)), maxLines_(maxLines), rtl_(rightToLeft) {
+    // The text engine breaks lines only at the line separator, not at "\n".
+    text_.replace(QLatin1Char('\n'), QChar::LineSeparator);
+}
 
 TextPainter::TextPainter(TextPainter &&) noexcept = default;
 TextPainter &TextPainter::operator=(TextPainter &&) noexcept = default;

@@ -65,6 +65,12 @@ TEST(TextPainter, LineLimitCutsWithTwoDots) {
     EXPECT_EQ(fits.shownText(), "TEA");
 }
 
+TEST(TextPainter, LineBreaksInTheTextStartNewLines) {
+    TextPainter footer(QStringLiteral("Thank you!\nVisit again"), false, 22);
+    footer.layout(500);
+    EXPECT_EQ(footer.lineCount(), 2);
+}
+
 TEST(TextPainter, SizeIsInDots) {
     TextPainter small(QStringLiteral("Hg"), false, 20);
     TextPainter big(QStringLiteral("Hg"), false, 40);
