@@ -96,3 +96,22 @@ inline void expectSameDocument(const QVariantMap &actual, const QVariantMap &exp
 }
 
 inline QVariant null() { return QVariant::fromValue(nullptr); }
+
+// Starts `task` without waiting; the flag turns true when it ends (time-out tests move the clock).
+inline std::shared_ptr<bool> start(QCoro::Task<> task) {
+    auto done = std::make_shared<bool>(false);
+    [](QCoro::Task<> t, std::shared_ptr<bool> flag) -> QCoro::Task<> {
+        co_await std::move(t);
+        *flag = true;
+    }(std::move(task), done);
+    return done;
+}
+
+template <typename T>
+std::shared_ptr<std::optional<T>> startValue(QCoro::Task<T> task) {
+    auto result = std::make_shared<std::optional<T>>();
+    [](QCoro::Task<T> t, std::shared_ptr<std::optional<T>> out) -> QCoro::Task<> {
+        *out = co_await std::move(t);
+    }(std::move(task), result);
+    return result;
+}
