@@ -4,6 +4,7 @@
 #include "app/zerbano_application.h"
 
 #include "core/database/database_service.h"
+#include "core/database/repositories/settings_repository.h"
 #include "core/logfile/windows_log.h"
 #include "core/state/provider_container.h"
 #include "core/utils/log.h"
@@ -43,7 +44,7 @@ int main(int argc, char *argv[]) {
 
     StartupSteps steps{
         .openLocalStore = [] { return DatabaseService::initialize(); },
-        .seedRegion = []() -> QCoro::Task<void> { co_return; },
+        .seedRegion = [] { return SettingsRepository().seedCountryLocal(QStringLiteral("AE")); },
         .startCloud = [] { return cloud_start::startEmbedded(DatabaseService::store().folder()); },
         .installLog = [] { WindowsLog::install(); },
         .menuItems = [] { return DatabaseService::menuItemsBox().values(); },
