@@ -3,11 +3,26 @@
 #include "core/database/box/box_store.h"
 #include "core/utils/log.h"
 
+#include <algorithm>
+#include <thread>
+
 namespace box {
 
 bool compactionDue(int deadEntries, int liveEntries) {
     if (deadEntries <= 60) return false;
     return liveEntries == 0 || double(deadEntries) / double(liveEntries) > 0.15;
+}
+
+void forEachRangeInParallel(std::size_t count, const std::function<void(std::size_t, std::size_t)> &work) {
+    constexpr std::size_t kPerThread = 2048;  // below this a thread costs more than it saves
+    const std::size_t threads =
+        std::clamp<std::size_t>(count / kPerThread, 1, std::max(1u, std::thread::hardware_concurrency()));
+    auto run = [&](std::size_t part) { work(part * count / threads, (part + 1) * count / threads); };
+    std::vector<std::thread> helpers;
+    helpers.reserve(threads - 1);
+    for (std::size_t part = 1; part < threads; ++part) helpers.emplace_back(run, part);
+    run(0);
+    for (std::thread &t : helpers) t.join();
 }
 
 Key linkedKey(const Link &link) { return link.integerKey ? Key(*link.integerKey) : Key(link.textKey); }

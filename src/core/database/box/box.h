@@ -7,6 +7,7 @@
 #include <QCoroTask>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -18,6 +19,10 @@ class BoxStore;
 
 // The compaction rule: more than 60 dead frames, and more than 15% of the live entries.
 bool compactionDue(int deadEntries, int liveEntries);
+
+// Runs `work(begin, end)` over consecutive ranges that together cover 0 to `count`, one range
+// per core when there is enough work; returns when all are done. `work` must not throw.
+void forEachRangeInParallel(std::size_t count, const std::function<void(std::size_t, std::size_t)> &work);
 
 // What every open box offers, whatever it holds. All of it runs on the UI thread; a change is
 // in memory at its call, and its task completes when its frame is flushed to the disk.
@@ -263,43 +268,72 @@ void BasicBox<Policy>::compactIfDue() {
 template <typename Policy>
 std::shared_ptr<typename BasicBox<Policy>::Loaded> BasicBox<Policy>::load(QString folder, QString name, Policy policy,
                                                                            const TypeRegistry *types) {
+    // Each frame on its own: CRC, key and value. Decoding runs on several threads; what the
+    // frames mean together (replacements, deletes, the first damaged frame) is settled after.
+    struct Decoded {
+        bool intact = false;
+        Key key{uint32_t(0)};
+        std::optional<Stored> value;  // none: a delete
+        std::exception_ptr error;
+    };
     auto out = std::make_shared<Loaded>();
-    uint64_t at = 0;
-    QString key;
     try {
         out->file = std::make_unique<BoxFile>(folder, name);
         const QByteArray bytes = out->file->open();
-        const FrameScan scan = scanFrames(bytes.constData(), uint64_t(bytes.size()));
-        for (const Frame &frame : scan.frames) {
-            at = frame.offset;
-            key = frame.key.toString();
-            auto it = out->entries.find(frame.key);
-            if (frame.isDelete()) {
-                if (it != out->entries.end()) {
+        const char *data = bytes.constData();
+        const std::vector<FrameSpan> spans = frameSpans(data, uint64_t(bytes.size()));
+        std::vector<Decoded> decoded(spans.size());
+        forEachRangeInParallel(spans.size(), [&](std::size_t begin, std::size_t end) {
+            TextPool pool;
+            for (std::size_t i = begin; i < end; ++i) {
+                Decoded &d = decoded[i];
+                if (!crcMatches(data, spans[i])) continue;
+                d.intact = true;
+                try {
+                    const Frame frame = readFrame(data, spans[i]);
+                    d.key = frame.key;
+                    if (frame.isDelete()) continue;
+                    ByteReader in(frame.value, frame.valueSize);
+                    d.value = policy.decode(in, *types, &pool);
+                    if (in.remaining() != 0) throw ReadError("A frame holds bytes after its value");
+                } catch (...) {
+                    d.error = std::current_exception();
+                }
+            }
+        });
+
+        uint64_t validLength = 0;
+        for (std::size_t i = 0; i < spans.size() && decoded[i].intact; ++i) {
+            Decoded &d = decoded[i];
+            if (d.error) {
+                try {
+                    std::rethrow_exception(d.error);
+                } catch (const std::exception &e) {
+                    throw BoxError(name, QString::fromUtf8(e.what()),
+                                   QStringLiteral("frame at byte %1, key \"%2\"").arg(spans[i].offset).arg(d.key.toString()));
+                }
+            }
+            auto it = out->entries.lower_bound(d.key);
+            const bool live = it != out->entries.end() && !(d.key < it->first);
+            if (!d.value) {
+                if (live) {
                     out->entries.erase(it);
                     ++out->dead;
                 }
-                continue;
-            }
-            ByteReader in(frame.value, frame.valueSize);
-            Stored value = policy.decode(in, *types);
-            if (in.remaining() != 0) throw ReadError("A frame holds bytes after its value");
-            const Slot slot{std::move(value), FrameSpan{frame.offset, frame.length}};
-            if (it != out->entries.end()) {
-                it->second = std::move(slot);
+            } else if (live) {
+                it->second = Slot{std::move(*d.value), spans[i]};
                 ++out->dead;
             } else {
-                out->entries.emplace_hint(it, frame.key, std::move(slot));
+                out->entries.emplace_hint(it, std::move(d.key), Slot{std::move(*d.value), spans[i]});
             }
+            validLength = spans[i].offset + spans[i].length;
         }
-        if (scan.damaged) {
-            out->file->cut(scan.validLength);
+        if (validLength < uint64_t(bytes.size())) {
+            out->file->cut(validLength);
             out->recovered = true;
         }
-    } catch (const ReadError &e) {
-        const QString where = key.isNull() ? QStringLiteral("frame at byte %1").arg(at)
-                                           : QStringLiteral("key \"%1\" at byte %2").arg(key).arg(at);
-        out->error = std::make_exception_ptr(BoxError(name, QString::fromUtf8(e.what()), where));
+    } catch (const BoxError &) {
+        out->error = std::current_exception();
     } catch (const std::exception &e) {
         out->error = std::make_exception_ptr(BoxError(name, QString::fromUtf8(e.what())));
     }
@@ -314,7 +348,9 @@ struct ValuePolicy {
     void encode(QByteArray &out, const Key &key, const Value &value, const TypeRegistry &types) const {
         appendPutFrame(out, key, value, types);
     }
-    Value decode(ByteReader &in, const TypeRegistry &types) const { return readValue(in, types); }
+    Value decode(ByteReader &in, const TypeRegistry &types, TextPool *pool) const {
+        return readValue(in, types, pool);
+    }
     const void *identity(const Value &) const { return nullptr; }
     bool isInstance(const Value &, const void *) const { return false; }
     void link(Value &, const QString &, const Key &) const {}
@@ -338,8 +374,8 @@ struct RecordPolicy {
     void encode(QByteArray &out, const Key &key, const Stored &record, const TypeRegistry &types) const {
         appendRecordFrame(out, key, codec->write(*record), types);
     }
-    Stored decode(ByteReader &in, const TypeRegistry &types) const {
-        const Value value = readValue(in, types);
+    Stored decode(ByteReader &in, const TypeRegistry &types, TextPool *pool) const {
+        const Value value = readValue(in, types, pool);
         if (value.kind() != Value::Kind::Record || value.toRecord().typeId != codec->typeId) {
             throw ReadError(std::string("The stored value is not a ") + codec->name);
         }

@@ -196,26 +196,27 @@ void writeValueAt(QByteArray &out, const Value &value, const TypeRegistry &types
                      ". Did you forget to register an adapter?");
 }
 
-Value readValueAt(ByteReader &in, const TypeRegistry &types, int depth);
+Value readValueAt(ByteReader &in, const TypeRegistry &types, TextPool *pool, int depth);
 
-RecordBody readRecordBodyAt(ByteReader &in, uint8_t typeId, const TypeRegistry &types, int depth) {
+RecordBody readRecordBodyAt(ByteReader &in, uint8_t typeId, const TypeRegistry &types, TextPool *pool, int depth) {
     RecordBody body;
     body.typeId = typeId;
     const uint8_t count = in.u8();
     body.fields.reserve(count);
     for (int i = 0; i < count; ++i) {
         const uint8_t index = in.u8();
-        body.fields.emplace_back(index, readValueAt(in, types, depth + 1));
+        body.fields.emplace_back(index, readValueAt(in, types, pool, depth + 1));
     }
     return body;
 }
 
-QString readText(ByteReader &in) {
+QString readText(ByteReader &in, TextPool *pool) {
     const uint32_t n = in.u32();
-    return decodeUtf8(in.take(n), n);
+    const char *bytes = in.take(n);
+    return pool ? pool->text(bytes, n) : decodeUtf8(bytes, n);
 }
 
-Value readValueAt(ByteReader &in, const TypeRegistry &types, int depth) {
+Value readValueAt(ByteReader &in, const TypeRegistry &types, TextPool *pool, int depth) {
     if (depth > kMaxDepth) throw ReadError("Box values are nested too deeply");
     const uint8_t type = in.u8();
     switch (type) {
@@ -223,7 +224,7 @@ Value readValueAt(ByteReader &in, const TypeRegistry &types, int depth) {
         case 1: return Value(integerFromDouble(in.f64()));
         case 2: return Value(in.f64());
         case 3: return Value(in.u8() != 0);
-        case 4: return Value(readText(in));
+        case 4: return Value(readText(in, pool));
         case 5: {
             const uint32_t n = in.u32();
             return Value(QByteArray(in.take(n), qsizetype(n)));
@@ -253,14 +254,14 @@ Value readValueAt(ByteReader &in, const TypeRegistry &types, int depth) {
             const uint32_t n = in.u32();
             QStringList list;
             list.reserve(qsizetype(reserveFor(n, in, 4)));
-            for (uint32_t i = 0; i < n; ++i) list.append(readText(in));
+            for (uint32_t i = 0; i < n; ++i) list.append(readText(in, pool));
             return Value(std::move(list));
         }
         case 10: {
             const uint32_t n = in.u32();
             ValueList list;
             list.reserve(reserveFor(n, in, 1));
-            for (uint32_t i = 0; i < n; ++i) list.push_back(readValueAt(in, types, depth + 1));
+            for (uint32_t i = 0; i < n; ++i) list.push_back(readValueAt(in, types, pool, depth + 1));
             return Value(std::move(list));
         }
         case 11: {
@@ -268,8 +269,8 @@ Value readValueAt(ByteReader &in, const TypeRegistry &types, int depth) {
             ValueMap map;
             map.reserve(reserveFor(n, in, 2));
             for (uint32_t i = 0; i < n; ++i) {
-                Value k = readValueAt(in, types, depth + 1);
-                map.emplace_back(std::move(k), readValueAt(in, types, depth + 1));
+                Value k = readValueAt(in, types, pool, depth + 1);
+                map.emplace_back(std::move(k), readValueAt(in, types, pool, depth + 1));
             }
             return Value(std::move(map));
         }
@@ -303,7 +304,8 @@ Value readValueAt(ByteReader &in, const TypeRegistry &types, int depth) {
         default: break;
     }
     if (type >= kFirstRecordType && types.isRegistered(type - kFirstRecordType)) {
-        return Value(std::make_shared<const RecordBody>(readRecordBodyAt(in, type - kFirstRecordType, types, depth)));
+        return Value(
+            std::make_shared<const RecordBody>(readRecordBodyAt(in, type - kFirstRecordType, types, pool, depth)));
     }
     throw ReadError("Cannot read, unknown typeId: " + std::to_string(type) + ". Did you forget to register an adapter?");
 }
@@ -363,10 +365,19 @@ void writeRecord(QByteArray &out, const RecordBody &body, const TypeRegistry &ty
     writeRecordBody(out, body, types);
 }
 
-Value readValue(ByteReader &in, const TypeRegistry &types) { return readValueAt(in, types, 0); }
+QString TextPool::text(const char *data, std::size_t size) {
+    constexpr std::size_t kLongest = 64;  // longer texts are seldom repeated
+    if (size > kLongest) return decodeUtf8(data, size);
+    const std::string_view bytes(data, size);
+    auto it = texts_.find(bytes);
+    if (it == texts_.end()) it = texts_.emplace(bytes, decodeUtf8(data, size)).first;
+    return it->second;
+}
 
-RecordBody readRecordBody(ByteReader &in, uint8_t typeId, const TypeRegistry &types) {
-    return readRecordBodyAt(in, typeId, types, 0);
+Value readValue(ByteReader &in, const TypeRegistry &types, TextPool *pool) { return readValueAt(in, types, pool, 0); }
+
+RecordBody readRecordBody(ByteReader &in, uint8_t typeId, const TypeRegistry &types, TextPool *pool) {
+    return readRecordBodyAt(in, typeId, types, pool, 0);
 }
 
 void appendPutFrame(QByteArray &out, const Key &key, const Value &value, const TypeRegistry &types) {
@@ -381,33 +392,46 @@ void appendDeleteFrame(QByteArray &out, const Key &key) {
     appendFrame(out, key, [] {});
 }
 
-FrameScan scanFrames(const char *data, uint64_t size) {
-    FrameScan scan;
+std::vector<FrameSpan> frameSpans(const char *data, uint64_t size) {
+    std::vector<FrameSpan> spans;
     uint64_t p = 0;
-    while (p < size) {
-        const uint64_t left = size - p;
-        if (left < 4) break;
+    while (size - p >= 4) {
         const uint32_t length = qFromLittleEndian<uint32_t>(data + p);
-        if (length < 8 || uint64_t(length) - 4 > left - 4) break;
-        const char *frame = data + p;
-        if (qFromLittleEndian<uint32_t>(frame + length - 4) != crc32(frame, length - 4)) break;
-
-        ByteReader in(frame + 4, length - 8);
-        Frame f;
-        f.offset = p;
-        f.length = length;
-        try {
-            f.key = readKey(in);
-        } catch (const ShortRead &) {
-            throw ReadError("The frame at byte " + std::to_string(p) + " is too short for its key");
-        }
-        f.valueSize = uint32_t(in.remaining());
-        f.value = f.valueSize ? in.take(f.valueSize) : nullptr;
-        scan.frames.push_back(f);
+        if (length < 8 || uint64_t(length) - 4 > size - p - 4) break;
+        spans.push_back(FrameSpan{p, length});
         p += length;
     }
-    scan.validLength = p;
-    scan.damaged = p < size;
+    return spans;
+}
+
+bool crcMatches(const char *data, FrameSpan span) {
+    const char *frame = data + span.offset;
+    return qFromLittleEndian<uint32_t>(frame + span.length - 4) == crc32(frame, span.length - 4);
+}
+
+Frame readFrame(const char *data, FrameSpan span) {
+    ByteReader in(data + span.offset + 4, span.length - 8);
+    Frame f;
+    f.offset = span.offset;
+    f.length = span.length;
+    try {
+        f.key = readKey(in);
+    } catch (const ShortRead &) {
+        throw ReadError("The frame at byte " + std::to_string(span.offset) + " is too short for its key");
+    }
+    f.valueSize = uint32_t(in.remaining());
+    f.value = f.valueSize ? in.take(f.valueSize) : nullptr;
+    return f;
+}
+
+FrameScan scanFrames(const char *data, uint64_t size) {
+    FrameScan scan;
+    for (const FrameSpan &span : frameSpans(data, size)) {
+        if (!crcMatches(data, span)) break;
+        scan.frames.push_back(readFrame(data, span));
+        scan.validLength = span.offset + span.length;
+    }
+    scan.damaged = scan.validLength < size;
     return scan;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/database/box/box_key.h"
+#include "core/database/box/box_file.h"
 #include "core/database/box/box_value.h"
 #include "core/database/box/type_registry.h"
 
@@ -9,6 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // The bytes of a box file: frames (length, key, value, CRC-32), values and record bodies.
@@ -48,10 +51,21 @@ private:
     const char *end_;
 };
 
+// Repeated texts of one read share one copy: a box of bills names the same dishes, tables and
+// payment methods thousands of times. The pool refers to the bytes it was given, so it must not
+// outlive them; one pool serves one thread.
+class TextPool {
+public:
+    QString text(const char *data, std::size_t size);
+
+private:
+    std::unordered_map<std::string_view, QString> texts_;
+};
+
 // Reads a whole value. Unknown type bytes throw ReadError with the store's exact text.
-Value readValue(ByteReader &in, const TypeRegistry &types);
+Value readValue(ByteReader &in, const TypeRegistry &types, TextPool *pool = nullptr);
 // Reads a record body after its type byte.
-RecordBody readRecordBody(ByteReader &in, uint8_t typeId, const TypeRegistry &types);
+RecordBody readRecordBody(ByteReader &in, uint8_t typeId, const TypeRegistry &types, TextPool *pool = nullptr);
 // Strict UTF-8: invalid bytes throw ReadError.
 QString decodeUtf8(const char *data, std::size_t size);
 
@@ -74,5 +88,11 @@ struct FrameScan {
 // Walks a file's bytes frame by frame up to the first damaged frame (short, bad length or bad
 // CRC). A well-formed frame with a bad key throws ReadError.
 FrameScan scanFrames(const char *data, uint64_t size);
+
+// The steps of a scan, for reading frames in parallel: the frames whose lengths fit the file
+// (stopping at the first that does not), whether a frame's CRC is right, and its key and value.
+std::vector<FrameSpan> frameSpans(const char *data, uint64_t size);
+bool crcMatches(const char *data, FrameSpan span);
+Frame readFrame(const char *data, FrameSpan span);
 
 }  // namespace box

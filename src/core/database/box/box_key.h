@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <string_view>
 
 namespace box {
 
@@ -24,9 +25,18 @@ public:
     bool operator==(const Key &o) const {
         return isText_ == o.isText_ && integer_ == o.integer_ && text_ == o.text_;
     }
-    bool operator<(const Key &o) const;
+    // Texts compare by UTF-16 code units, not code points, so every device sorts them alike.
+    bool operator<(const Key &o) const {
+        if (isText_ != o.isText_) return !isText_;
+        if (!isText_) return integer_ < o.integer_;
+        return units() < o.units();
+    }
 
 private:
+    std::u16string_view units() const {
+        return {reinterpret_cast<const char16_t *>(text_.constData()), std::size_t(text_.size())};
+    }
+
     QString text_;
     uint32_t integer_ = 0;
     bool isText_ = false;

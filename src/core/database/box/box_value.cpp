@@ -1,5 +1,6 @@
 #include "core/database/box/box_value.h"
 
+#include <functional>
 #include <string>
 
 namespace box {
@@ -112,7 +113,8 @@ std::shared_ptr<const RecordBody> RecordWriter::share() && {
 }
 
 RecordReader::RecordReader(const RecordBody &body, const char *recordName)
-    : body_(body), recordName_(recordName), byIndex_(256, nullptr) {
+    : body_(body), recordName_(recordName) {
+    byIndex_.fill(nullptr);
     for (const auto &[index, value] : body_.fields) byIndex_[index] = &value;
 }
 
@@ -127,11 +129,22 @@ namespace {
 std::string fieldName(const char *record, uint8_t index) {
     return std::string(record) + " field " + std::to_string(index);
 }
+
+// Reads a field through `get`; the field's name is spelled out only when the read fails, so
+// reading a box of many records does not build a text per field.
+template <typename Get>
+auto named(const Value &v, const char *record, uint8_t index, Get get) {
+    try {
+        return std::invoke(get, v, record);
+    } catch (const ReadError &) {
+        return std::invoke(get, v, fieldName(record, index).c_str());
+    }
+}
 }  // namespace
 
 int64_t RecordReader::integer(uint8_t i, int64_t fallback) const {
     const Value *v = find(i);
-    return v ? v->toInteger(fieldName(recordName_, i).c_str()) : fallback;
+    return v ? named(*v, recordName_, i, &Value::toInteger) : fallback;
 }
 void RecordReader::require(std::initializer_list<uint8_t> indices) const {
     for (uint8_t i : indices)
@@ -145,56 +158,56 @@ std::optional<double> RecordReader::optionalNumber(uint8_t i) const {
     const Value *v = find(i);
     if (!v) return std::nullopt;
     if (v->kind() == Value::Kind::Integer) return static_cast<double>(v->toInteger());
-    return v->toReal(fieldName(recordName_, i).c_str());
+    return named(*v, recordName_, i, &Value::toReal);
 }
 double RecordReader::real(uint8_t i, double fallback) const {
     const Value *v = find(i);
-    return v ? v->toReal(fieldName(recordName_, i).c_str()) : fallback;
+    return v ? named(*v, recordName_, i, &Value::toReal) : fallback;
 }
 bool RecordReader::flag(uint8_t i, bool fallback) const {
     const Value *v = find(i);
-    return v ? v->toFlag(fieldName(recordName_, i).c_str()) : fallback;
+    return v ? named(*v, recordName_, i, &Value::toFlag) : fallback;
 }
 QString RecordReader::text(uint8_t i, const QString &fallback) const {
     const Value *v = find(i);
-    return v ? v->toText(fieldName(recordName_, i).c_str()) : fallback;
+    return v ? named(*v, recordName_, i, &Value::toText) : fallback;
 }
 std::optional<QString> RecordReader::optionalText(uint8_t i) const {
     const Value *v = find(i);
     if (!v) return std::nullopt;
-    return v->toText(fieldName(recordName_, i).c_str());
+    return named(*v, recordName_, i, &Value::toText);
 }
 std::optional<int64_t> RecordReader::optionalInteger(uint8_t i) const {
     const Value *v = find(i);
     if (!v) return std::nullopt;
-    return v->toInteger(fieldName(recordName_, i).c_str());
+    return named(*v, recordName_, i, &Value::toInteger);
 }
 std::optional<double> RecordReader::optionalReal(uint8_t i) const {
     const Value *v = find(i);
     if (!v) return std::nullopt;
-    return v->toReal(fieldName(recordName_, i).c_str());
+    return named(*v, recordName_, i, &Value::toReal);
 }
 std::optional<DateTime> RecordReader::optionalDateTime(uint8_t i) const {
     const Value *v = find(i);
     if (!v) return std::nullopt;
-    return v->toDateTime(fieldName(recordName_, i).c_str());
+    return named(*v, recordName_, i, &Value::toDateTime);
 }
 DateTime RecordReader::dateTime(uint8_t i, const DateTime &fallback) const {
     const Value *v = find(i);
-    return v ? v->toDateTime(fieldName(recordName_, i).c_str()) : fallback;
+    return v ? named(*v, recordName_, i, &Value::toDateTime) : fallback;
 }
 QStringList RecordReader::textList(uint8_t i) const {
     const Value *v = find(i);
     if (!v) return {};
     // An empty list may have been written as a generic list.
     if (v->kind() == Value::Kind::List && v->toList().empty()) return {};
-    return v->toTextList(fieldName(recordName_, i).c_str());
+    return named(*v, recordName_, i, &Value::toTextList);
 }
 std::vector<int64_t> RecordReader::integerList(uint8_t i) const {
     const Value *v = find(i);
     if (!v) return {};
     if (v->kind() == Value::Kind::List && v->toList().empty()) return {};
-    return v->toIntegerList(fieldName(recordName_, i).c_str());
+    return named(*v, recordName_, i, &Value::toIntegerList);
 }
 
 }  // namespace box

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -167,7 +168,7 @@ public:
 private:
     const RecordBody &body_;
     const char *recordName_;
-    std::vector<const Value *> byIndex_;
+    std::array<const Value *, 256> byIndex_;
 };
 
 // Where a stored record lives: its box and key. Records kept in boxes carry one so a

@@ -180,6 +180,16 @@ TEST(BoxCodec, ReadsTheKindsThisSystemNeverWrites) {
               Value(ValueList{Value("x"), Value(int64_t(7))}));
 }
 
+TEST(BoxCodec, APoolSharesRepeatedTextsOfOneRead) {
+    const QByteArray bytes = encoded(Value(ValueList{Value("Dosa"), Value("Dosai"), Value("Dosa"), Value("é")}));
+    TextPool pool;
+    ByteReader in(bytes.constData(), std::size_t(bytes.size()));
+    const ValueList list = readValue(in, TypeRegistry(), &pool).toList();
+    ASSERT_EQ(list, (ValueList{Value("Dosa"), Value("Dosai"), Value("Dosa"), Value("é")}));
+    EXPECT_TRUE(list[0].toText().isSharedWith(list[2].toText()));
+    EXPECT_THROW(pool.text("\xC3\x28", 2), ReadError);
+}
+
 TEST(BoxCodec, KeysOrderIntegersThenTextsByCodeUnit) {
     std::vector<Key> keys{Key("b"), Key(uint32_t(10)), Key(QString::fromUtf8("\xF0\x9F\x98\x80")),
                           Key(QString(QChar(0xFF5E))), Key("B"), Key(uint32_t(2))};

@@ -1,0 +1,190 @@
+// The box store with a year of bills: opening a box of 100,000 bill records (about 1 KB each),
+// appending one bill (flushed), and compacting that box.
+#include "core/database/database_service.h"
+#include "support/test_support.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <malloc.h>
+#include <string>
+
+namespace {
+
+using testing_support::runTask;
+constexpr int kBills = 100'000;
+
+Bill sampleBill(int n) {
+    Bill bill;
+    bill.id = QString("0b6c1f7e-2d0a-4c51-9a3e-%1").arg(n, 12, 10, QChar('0'));
+    bill.billNumber = QString("INV-2025-%1").arg(n, 6, 10, QChar('0'));
+    bill.dateTime = DateTime::local(2025, 1, 1).addSeconds(int64_t(n) * 300);
+    bill.orderType = "Dining";
+    bill.tableNumber = n % 24 + 1;
+    const char *dishes[] = {"Paneer Butter Masala", "Garlic Naan", "Veg Biryani", "Sweet Lassi"};
+    for (int i = 0; i < 4; ++i) {
+        BillItem item;
+        item.menuItemId = QString("item-%1-%2").arg(i).arg(n % 97);
+        item.name = dishes[i];
+        item.price = 120 + 35 * i;
+        item.quantity = 1 + (n + i) % 3;
+        item.isVeg = true;
+        item.variationName = i == 2 ? std::optional<QString>("Full") : std::nullopt;
+        item.note = i == 0 ? std::optional<QString>("Less spicy, no onion") : std::nullopt;
+        bill.items.push_back(item);
+    }
+    bill.subtotal = 1240;
+    bill.cgst = 31;
+    bill.sgst = 31;
+    bill.total = 1302;
+    bill.paymentMethod = "UPI";
+    bill.isPrinted = true;
+    bill.zoneName = "Terrace";
+    bill.kitchenOrderId = QString("kot-%1").arg(n);
+    bill.customerPhone = "9876543210";
+    bill.customerName = "Anita Sharma";
+    bill.sessionId = "session-2025-01-01-counter-1";
+    bill.staffName = "Ravi";
+    bill.channel = "dine_in";
+    bill.counterId = "counter-1";
+    return bill;
+}
+
+int64_t encodedSize(const Bill &bill, const box::TypeRegistry &types) {
+    QByteArray frame;
+    box::appendRecordFrame(frame, box::Key(bill.id), BillAdapter::write(bill), types);
+    return frame.size();
+}
+
+// Heap bytes in use, and the peak resident size of the process since the last reset.
+int64_t heapInUse() {
+    const struct mallinfo2 m = mallinfo2();
+    return int64_t(m.uordblks + m.hblkhd);
+}
+int64_t peakResident() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::stoll(line.substr(6)) * 1024;
+    }
+    return 0;
+}
+void resetPeak() {
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+std::unique_ptr<box::BoxStore> storeAt(const QString &folder) {
+    auto store = std::make_unique<box::BoxStore>();
+    store->setFolder(folder);
+    DatabaseService::registerRecordKinds(*store);
+    return store;
+}
+
+// A folder holding the bills box, written once for all benchmarks.
+const QString &billsFolder() {
+    static QTemporaryDir dir;
+    static bool written = false;
+    if (!written) {
+        auto store = storeAt(dir.path());
+        box::TypedBox<Bill> &bills = *runTask(store->openBox<Bill>("bills"));
+        for (int start = 0; start < kBills; start += 1000) {
+            std::vector<std::pair<box::Key, std::shared_ptr<Bill>>> batch;
+            for (int n = start; n < start + 1000; ++n) {
+                auto bill = std::make_shared<Bill>(sampleBill(n));
+                batch.emplace_back(bill->id, bill);
+            }
+            runTask(bills.putAll(std::move(batch)));
+        }
+        written = true;
+    }
+    static const QString path = dir.path();
+    return path;
+}
+
+void BM_OpenBillsBox(benchmark::State &state) {
+    const QString folder = billsFolder();
+    const double fileBytes = double(QFile(folder + "/bills.box").size());
+    double held = 0, peak = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto store = storeAt(folder);
+        resetPeak();
+        const int64_t heapBefore = heapInUse();
+        const int64_t residentBefore = peakResident();
+        state.ResumeTiming();
+        box::TypedBox<Bill> &bills = *runTask(store->openBox<Bill>("bills"));
+        state.PauseTiming();
+        if (bills.count() != kBills) state.SkipWithError("the box lost bills");
+        held = double(heapInUse() - heapBefore);
+        peak = double(peakResident() - residentBefore);
+        store.reset();
+        state.ResumeTiming();
+        if (state.error_occurred()) break;
+    }
+    state.counters["file_MB"] = fileBytes / 1e6;
+    state.counters["bytes_per_bill"] = fileBytes / kBills;
+    state.counters["held_x_file"] = held / fileBytes;  // memory the open box keeps
+    state.counters["peak_x_file"] = peak / fileBytes;  // resident peak while opening
+}
+BENCHMARK(BM_OpenBillsBox)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_AppendBill(benchmark::State &state) {
+    auto store = storeAt(billsFolder());
+    box::TypedBox<Bill> &bills = *runTask(store->openBox<Bill>("bills"));
+    std::vector<double> samples;
+    int n = kBills + 1'000'000;
+    for (auto _ : state) {
+        auto bill = std::make_shared<Bill>(sampleBill(n++));
+        const auto start = std::chrono::steady_clock::now();
+        runTask(bills.put(bill->id, bill));
+        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+        samples.push_back(took.count());
+    }
+    std::sort(samples.begin(), samples.end());
+    state.counters["median_ms"] = samples[samples.size() / 2];
+    state.counters["p90_ms"] = samples[samples.size() * 9 / 10];
+    state.counters["bytes_per_bill"] = double(encodedSize(sampleBill(0), store->types()));
+    runTask(bills.removeAll([&] {
+        std::vector<box::Key> keys;
+        for (int i = kBills + 1'000'000; i < n; ++i) keys.push_back(sampleBill(i).id);
+        return keys;
+    }()));
+}
+BENCHMARK(BM_AppendBill)->Unit(benchmark::kMillisecond)->Iterations(300)->UseRealTime();
+
+void BM_CompactBillsBox(benchmark::State &state) {
+    const QString folder = billsFolder();
+    QTemporaryDir copyDir;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(copyDir.filePath("bills.box"));
+        QFile::copy(folder + "/bills.box", copyDir.filePath("bills.box"));
+        box::BoxFile file(copyDir.path(), "bills");
+        const QByteArray bytes = file.open();
+        const box::FrameScan scan = box::scanFrames(bytes.constData(), uint64_t(bytes.size()));
+        std::vector<box::FrameSpan> live;
+        for (std::size_t i = 0; i < scan.frames.size(); i += 2) {  // every other bill still live
+            live.push_back({scan.frames[i].offset, scan.frames[i].length});
+        }
+        state.ResumeTiming();
+        file.compact(live);
+    }
+}
+BENCHMARK(BM_CompactBillsBox)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
