@@ -30,8 +30,9 @@ cloud::Error timedOut(int64_t ms) {
 }
 
 QCoro::Task<> mergeBounded(QString path, QVariantMap data, int64_t ms) {
-    if (!co_await async::withTimeout(firebase::detail::setDocument(std::move(path), std::move(data), true), ms))
-        throw timedOut(ms);
+    QCoro::Task<> write = firebase::detail::setDocument(std::move(path), std::move(data), true);
+    const bool answered = co_await async::withTimeout(std::move(write), ms);
+    if (!answered) throw timedOut(ms);
 }
 
 // A date-time key of the root document: a non-empty text that parses, in local time; anything
@@ -113,10 +114,10 @@ public:
             // A listener that comes after the first snapshot still learns the current value.
             if (self->last_) onData(*self->last_);
             auto inner = std::make_shared<state::Subscription>(self->emitter_.stream().listen(onData, onError));
-            std::weak_ptr<DayCloseWatch> weak = self;
-            return state::Subscription([weak, inner] {
+            // Each listener keeps the watch alive until it leaves.
+            return state::Subscription([self, inner] {
                 inner->cancel();
-                if (auto watch = weak.lock(); watch && watch->emitter_.subscriberCount() == 0) watch->stop();
+                if (self->emitter_.subscriberCount() == 0) self->stop();
             });
         });
     }
