@@ -17,6 +17,12 @@ struct State {
     box::TypedBox<MenuItem> *menuItems = nullptr;
     box::TypedBox<Bill> *bills = nullptr;
     box::TypedBox<RestaurantSettings> *settings = nullptr;
+    box::TypedBox<Expense> *expenses = nullptr;
+    box::TypedBox<Party> *parties = nullptr;
+    box::TypedBox<InventoryItem> *inventory = nullptr;
+    box::TypedBox<StockMovement> *inventoryMovements = nullptr;
+    box::TypedBox<AttendanceRecord> *attendance = nullptr;
+    box::TypedBox<SalaryPayment> *salaryPayments = nullptr;
     box::UntypedBox *staffCache = nullptr;
     box::UntypedBox *meta = nullptr;
     std::function<void()> invalidateIssuedFloor;
@@ -64,9 +70,18 @@ void DatabaseService::registerRecordKinds(box::BoxStore &store) {
     store.registerAdapter<MenuVariationAdapter>();
     store.registerAdapter<AddOnAdapter>();
     store.registerAdapter<KotPrinterAdapter>();
+    store.registerAdapter<ExpenseAdapter>();
+    store.registerAdapter<PartyEntryAdapter>();
+    store.registerAdapter<PartyAdapter>();
+    store.registerAdapter<InventoryItemAdapter>();
+    store.registerAdapter<StockMovementAdapter>();
+    store.registerAdapter<AttendanceRecordAdapter>();
+    store.registerAdapter<SalaryPaymentAdapter>();
 }
 
-QCoro::Task<> DatabaseService::initialize() { co_await initialize(BoxStorage::systemPlaces()); }
+QCoro::Task<> DatabaseService::initialize() {
+    co_await initialize(BoxStorage::systemPlaces());
+}
 
 QCoro::Task<> DatabaseService::initialize(BoxStorage::Places places) {
     State &s = state();
@@ -80,6 +95,12 @@ QCoro::Task<> DatabaseService::initialize(BoxStorage::Places places) {
     opens.push_back(openInto(s.store, "menu_items", &s.menuItems));
     opens.push_back(openInto(s.store, "bills", &s.bills));
     opens.push_back(openInto(s.store, "settings", &s.settings));
+    opens.push_back(openInto(s.store, "expenses", &s.expenses));
+    opens.push_back(openInto(s.store, "parties", &s.parties));
+    opens.push_back(openInto(s.store, "inventory", &s.inventory));
+    opens.push_back(openInto(s.store, "inventory_movements", &s.inventoryMovements));
+    opens.push_back(openInto(s.store, "attendance", &s.attendance));
+    opens.push_back(openInto(s.store, "salary_payments", &s.salaryPayments));
     opens.push_back(openInto(s.store, "staff_roster", &s.staffCache));
     opens.push_back(openInto(s.store, "device_meta", &s.meta));
     std::exception_ptr failure;
@@ -93,27 +114,65 @@ QCoro::Task<> DatabaseService::initialize(BoxStorage::Places places) {
     if (failure) std::rethrow_exception(failure);
 }
 
-box::TypedBox<Category> &DatabaseService::categoriesBox() { return held(state().categories, "categories"); }
-box::TypedBox<MenuItem> &DatabaseService::menuItemsBox() { return held(state().menuItems, "menu_items"); }
-box::TypedBox<Bill> &DatabaseService::billsBox() { return held(state().bills, "bills"); }
-box::TypedBox<RestaurantSettings> &DatabaseService::settingsBox() { return held(state().settings, "settings"); }
-box::UntypedBox &DatabaseService::staffCacheBox() { return held(state().staffCache, "staff_roster"); }
-box::UntypedBox &DatabaseService::metaBox() { return held(state().meta, "device_meta"); }
-box::BoxStore &DatabaseService::store() { return state().store; }
+box::TypedBox<Category> &DatabaseService::categoriesBox() {
+    return held(state().categories, "categories");
+}
+box::TypedBox<MenuItem> &DatabaseService::menuItemsBox() {
+    return held(state().menuItems, "menu_items");
+}
+box::TypedBox<Bill> &DatabaseService::billsBox() {
+    return held(state().bills, "bills");
+}
+box::TypedBox<RestaurantSettings> &DatabaseService::settingsBox() {
+    return held(state().settings, "settings");
+}
+box::TypedBox<Expense> &DatabaseService::expensesBox() {
+    return held(state().expenses, "expenses");
+}
+box::TypedBox<Party> &DatabaseService::partiesBox() {
+    return held(state().parties, "parties");
+}
+box::TypedBox<InventoryItem> &DatabaseService::inventoryBox() {
+    return held(state().inventory, "inventory");
+}
+box::TypedBox<StockMovement> &DatabaseService::inventoryMovementsBox() {
+    return held(state().inventoryMovements, "inventory_movements");
+}
+box::TypedBox<AttendanceRecord> &DatabaseService::attendanceBox() {
+    return held(state().attendance, "attendance");
+}
+box::TypedBox<SalaryPayment> &DatabaseService::salaryPaymentsBox() {
+    return held(state().salaryPayments, "salary_payments");
+}
+box::UntypedBox &DatabaseService::staffCacheBox() {
+    return held(state().staffCache, "staff_roster");
+}
+box::UntypedBox &DatabaseService::metaBox() {
+    return held(state().meta, "device_meta");
+}
+box::BoxStore &DatabaseService::store() {
+    return state().store;
+}
 
-std::optional<DateTime> DatabaseService::lastBillSyncAt() { return storedTime(metaBox().get(kLastBillSyncAt)); }
+std::optional<DateTime> DatabaseService::lastBillSyncAt() {
+    return storedTime(metaBox().get(kLastBillSyncAt));
+}
 
 QCoro::Task<> DatabaseService::setLastBillSyncAt(DateTime at) {
     co_await metaBox().put(kLastBillSyncAt, box::Value(at.millisecondsSinceEpoch()));
 }
 
-std::optional<DateTime> DatabaseService::localDayCloseAt() { return storedTime(metaBox().get(kLocalDayCloseAt)); }
+std::optional<DateTime> DatabaseService::localDayCloseAt() {
+    return storedTime(metaBox().get(kLocalDayCloseAt));
+}
 
 QCoro::Task<> DatabaseService::setLocalDayCloseAt(DateTime at) {
     co_await metaBox().put(kLocalDayCloseAt, box::Value(at.millisecondsSinceEpoch()));
 }
 
-QCoro::Task<> DatabaseService::clearLocalDayCloseAt() { co_await metaBox().remove(kLocalDayCloseAt); }
+QCoro::Task<> DatabaseService::clearLocalDayCloseAt() {
+    co_await metaBox().remove(kLocalDayCloseAt);
+}
 
 QString DatabaseService::lastOwnerUid() {
     const box::Value v = metaBox().get(kLastOwnerUid);
@@ -141,8 +200,9 @@ bool DatabaseService::hasSettings() {
 QCoro::Task<> DatabaseService::clearAllData() {
     State &s = state();
     if (s.invalidateIssuedFloor) s.invalidateIssuedFloor();
-    box::BoxBase *const business[] = {&categoriesBox(), &menuItemsBox(), &billsBox(), &settingsBox(),
-                                      &staffCacheBox()};
+    box::BoxBase *const business[] = {&categoriesBox(), &menuItemsBox(),      &billsBox(),     &settingsBox(),
+                                      &expensesBox(),   &partiesBox(),        &inventoryBox(), &inventoryMovementsBox(),
+                                      &attendanceBox(), &salaryPaymentsBox(), &staffCacheBox()};
     for (box::BoxBase *b : business) co_await b->clear();
     co_await clearLocalDayCloseAt();
 }
@@ -151,4 +211,6 @@ void DatabaseService::setIssuedFloorInvalidator(std::function<void()> invalidate
     state().invalidateIssuedFloor = std::move(invalidate);
 }
 
-void DatabaseService::shutdown() { statePtr().reset(); }
+void DatabaseService::shutdown() {
+    statePtr().reset();
+}

@@ -4,7 +4,11 @@
 #include "core/database/box_storage.h"
 #include "core/utils/date_time.h"
 #include "models/bill.h"
+#include "models/expense.h"
+#include "models/inventory.h"
 #include "models/menu.h"
+#include "models/party.h"
+#include "models/payroll.h"
 #include "models/restaurant_settings.h"
 
 #include <QCoroTask>
@@ -31,6 +35,12 @@ public:
     static box::TypedBox<MenuItem> &menuItemsBox();
     static box::TypedBox<Bill> &billsBox();
     static box::TypedBox<RestaurantSettings> &settingsBox();
+    static box::TypedBox<Expense> &expensesBox();
+    static box::TypedBox<Party> &partiesBox();
+    static box::TypedBox<InventoryItem> &inventoryBox();
+    static box::TypedBox<StockMovement> &inventoryMovementsBox();
+    static box::TypedBox<AttendanceRecord> &attendanceBox();
+    static box::TypedBox<SalaryPayment> &salaryPaymentsBox();
     static box::UntypedBox &staffCacheBox();
     static box::BoxStore &store();
 

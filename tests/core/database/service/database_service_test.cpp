@@ -34,8 +34,10 @@ protected:
 };
 
 TEST_F(DatabaseServiceTest, OpensEveryBoxInTheDataFolder) {
-    const QStringList expected{"bills.box",      "categories.box", "device_meta.box",
-                               "menu_items.box", "settings.box",   "staff_roster.box"};
+    const QStringList expected{"attendance.box",          "bills.box",      "categories.box",
+                               "device_meta.box",         "expenses.box",   "inventory.box",
+                               "inventory_movements.box", "menu_items.box", "parties.box",
+                               "salary_payments.box",     "settings.box",   "staff_roster.box"};
     EXPECT_EQ(QDir(dataFolder()).entryList({"*.box"}, QDir::Files, QDir::Name), expected);
     EXPECT_EQ(DatabaseService::billsBox().name(), "bills");
     EXPECT_EQ(&DatabaseService::store().box<Bill>("bills"), &DatabaseService::billsBox());
@@ -43,9 +45,10 @@ TEST_F(DatabaseServiceTest, OpensEveryBoxInTheDataFolder) {
 
     // Type ids follow the record kinds.
     const box::TypeRegistry &types = DatabaseService::store().types();
-    const char *names[] = {"Category", "MenuItem", "BillItem", "Bill", "RestaurantSettings", "MenuVariation", "KotPrinter"};
-    for (int id = 0; id < 7; ++id) EXPECT_EQ(types.nameOf(id), names[id]);
-    EXPECT_EQ(types.nameOf(14), "AddOn");
+    const char *names[] = {"Category",      "MenuItem",      "BillItem",         "Bill",          "RestaurantSettings",
+                           "MenuVariation", "KotPrinter",    "Expense",          "Party",         "PartyEntry",
+                           "InventoryItem", "StockMovement", "AttendanceRecord", "SalaryPayment", "AddOn"};
+    for (int id = 0; id < 15; ++id) EXPECT_EQ(types.nameOf(id), names[id]);
 
     DatabaseService::shutdown();
     EXPECT_THROW(DatabaseService::billsBox(), std::logic_error);
@@ -111,7 +114,14 @@ TEST_F(DatabaseServiceTest, ClearAllDataKeepsTheDeviceValuesAndOnDemandBoxes) {
     run(DatabaseService::menuItemsBox().put("m1", MenuItem{}));
     run(DatabaseService::billsBox().put("b1", Bill{}));
     run(DatabaseService::settingsBox().put(DatabaseService::kSettingsKey, RestaurantSettings{.restaurantName = "S"}));
-    run(DatabaseService::staffCacheBox().put("s1", box::Value(box::ValueMap{{box::Value("name"), box::Value("Asha")}})));
+    run(DatabaseService::staffCacheBox().put("s1",
+                                             box::Value(box::ValueMap{{box::Value("name"), box::Value("Asha")}})));
+    run(DatabaseService::expensesBox().put("e1", Expense{}));
+    run(DatabaseService::partiesBox().put("p1", Party{}));
+    run(DatabaseService::inventoryBox().put("i1", InventoryItem{}));
+    run(DatabaseService::inventoryMovementsBox().put("mv1", StockMovement{}));
+    run(DatabaseService::attendanceBox().put("a1", AttendanceRecord{}));
+    run(DatabaseService::salaryPaymentsBox().put("sp1", SalaryPayment{}));
     run(DatabaseService::setLastBillSyncAt(DateTime::local(2025, 1, 1)));
     run(DatabaseService::setLocalDayCloseAt(DateTime::local(2025, 1, 1)));
     run(DatabaseService::setLastOwnerUid("owner-1"));
@@ -126,7 +136,10 @@ TEST_F(DatabaseServiceTest, ClearAllDataKeepsTheDeviceValuesAndOnDemandBoxes) {
 
     for (box::BoxBase *b : std::initializer_list<box::BoxBase *>{
              &DatabaseService::categoriesBox(), &DatabaseService::menuItemsBox(), &DatabaseService::billsBox(),
-             &DatabaseService::settingsBox(), &DatabaseService::staffCacheBox()}) {
+             &DatabaseService::settingsBox(), &DatabaseService::expensesBox(), &DatabaseService::partiesBox(),
+             &DatabaseService::inventoryBox(), &DatabaseService::inventoryMovementsBox(),
+             &DatabaseService::attendanceBox(), &DatabaseService::salaryPaymentsBox(),
+             &DatabaseService::staffCacheBox()}) {
         EXPECT_TRUE(b->isEmpty()) << b->name().toStdString();
     }
     EXPECT_FALSE(DatabaseService::hasSettings());
