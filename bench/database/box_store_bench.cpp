@@ -9,10 +9,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <algorithm>
 #include <chrono>
 #include <fstream>
-#include <malloc.h>
 #include <string>
 
 namespace {

@@ -11,14 +11,18 @@
 #include <QStandardPaths>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <stdexcept>
 #include <unistd.h>
+#include <stdexcept>
 
 namespace {
 
-void log(const QString &text) { logLine(QStringLiteral("[BoxStorage] ") + text); }
+void log(const QString &text) {
+    logLine(QStringLiteral("[BoxStorage] ") + text);
+}
 
-QString native(const QString &path) { return QDir::toNativeSeparators(path); }
+QString native(const QString &path) {
+    return QDir::toNativeSeparators(path);
+}
 
 // Puts a file's bytes on the disk, so a marker never stands for a copy still in the cache.
 bool syncFile(const QString &path) {
@@ -30,11 +34,14 @@ void writeFile(const QString &path, const QString &text) {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(text.toUtf8()) < 0 || !f.flush() ||
         ::fsync(f.handle()) != 0) {
-        throw std::runtime_error(QStringLiteral("cannot write %1: %2").arg(native(path), f.errorString()).toStdString());
+        throw std::runtime_error(
+            QStringLiteral("cannot write %1: %2").arg(native(path), f.errorString()).toStdString());
     }
 }
 
-QCoro::Task<int> awaitCopy(QFuture<int> copy) { co_return co_await copy; }
+QCoro::Task<int> awaitCopy(QFuture<int> copy) {
+    co_return co_await copy;
+}
 
 // The copy on a worker thread, waited for at most 30 seconds (-1 after that).
 QCoro::Task<int> copyWithin(const BoxStorage::Copier &copier, const QString &documents, const QString &data) {
@@ -69,7 +76,8 @@ int BoxStorage::copyBoxFiles(const QString &documents, const QString &dataFolder
         const QFileInfoList entries = from.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
         for (const QFileInfo &entry : entries) {
             const QString name = entry.fileName();
-            if (!name.endsWith(box::BoxFile::kExtension) && !name.endsWith(box::BoxFile::kCompactionExtension)) continue;
+            if (!name.endsWith(box::BoxFile::kExtension) && !name.endsWith(box::BoxFile::kCompactionExtension))
+                continue;
             const QString target = QDir(dataFolder).filePath(name);
             if (QFileInfo::exists(target) && !QFile::remove(target)) {
                 throw std::runtime_error(QStringLiteral("cannot replace %1").arg(native(target)).toStdString());
@@ -105,7 +113,8 @@ QCoro::Task<QString> BoxStorage::init(box::BoxStore &store, Places places) {
         }
         const QString migrated = QDir(data).filePath(kMigratedMarker);
         if (!QFileInfo::exists(migrated)) {
-            const QString moved = places.documents.isEmpty() ? QString() : QDir(places.documents).filePath(kMovedMarker);
+            const QString moved =
+                places.documents.isEmpty() ? QString() : QDir(places.documents).filePath(kMovedMarker);
             if (!moved.isEmpty() && QFileInfo::exists(moved)) {
                 writeFile(migrated, DateTime::now().toIso8601String());
                 store.setFolder(data);
@@ -123,7 +132,9 @@ QCoro::Task<QString> BoxStorage::init(box::BoxStore &store, Places places) {
             } catch (const std::exception &) {
                 // The marker only saves a later start a copy; ".migrated" already decides.
             }
-            log(QStringLiteral("migrated %1 box file(s) from %2 to %3").arg(count).arg(native(places.documents), native(data)));
+            log(QStringLiteral("migrated %1 box file(s) from %2 to %3")
+                    .arg(count)
+                    .arg(native(places.documents), native(data)));
         }
         store.setFolder(data);
         log(QStringLiteral("boxes at %1 (off OneDrive)").arg(native(data)));

@@ -25,7 +25,9 @@ void forEachRangeInParallel(std::size_t count, const std::function<void(std::siz
     for (std::thread &t : helpers) t.join();
 }
 
-Key linkedKey(const Link &link) { return link.integerKey ? Key(*link.integerKey) : Key(link.textKey); }
+Key linkedKey(const Link &link) {
+    return link.integerKey ? Key(*link.integerKey) : Key(link.textKey);
+}
 
 void BoxBase::checkOpen() const {
     if (closed_) throw BoxError(name_, "The box is closed");
@@ -36,8 +38,8 @@ bool BoxBase::holdsInstanceIn(const QString &box, const Key &key, const void *in
 }
 
 void BoxBase::logFailure(const char *operation, const std::exception &error) const {
-    logLine(QStringLiteral("[Box] %1: %2 failed: %3").arg(name_, QString::fromUtf8(operation),
-                                                           QString::fromUtf8(error.what())));
+    logLine(QStringLiteral("[Box] %1: %2 failed: %3")
+                .arg(name_, QString::fromUtf8(operation), QString::fromUtf8(error.what())));
 }
 
 void BoxBase::close() {

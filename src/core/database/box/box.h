@@ -267,7 +267,7 @@ void BasicBox<Policy>::compactIfDue() {
 
 template <typename Policy>
 std::shared_ptr<typename BasicBox<Policy>::Loaded> BasicBox<Policy>::load(QString folder, QString name, Policy policy,
-                                                                           const TypeRegistry *types) {
+                                                                          const TypeRegistry *types) {
     // Each frame on its own: CRC, key and value. Decoding runs on several threads; what the
     // frames mean together (replacements, deletes, the first damaged frame) is settled after.
     struct Decoded {
@@ -309,8 +309,9 @@ std::shared_ptr<typename BasicBox<Policy>::Loaded> BasicBox<Policy>::load(QStrin
                 try {
                     std::rethrow_exception(d.error);
                 } catch (const std::exception &e) {
-                    throw BoxError(name, QString::fromUtf8(e.what()),
-                                   QStringLiteral("frame at byte %1, key \"%2\"").arg(spans[i].offset).arg(d.key.toString()));
+                    throw BoxError(
+                        name, QString::fromUtf8(e.what()),
+                        QStringLiteral("frame at byte %1, key \"%2\"").arg(spans[i].offset).arg(d.key.toString()));
                 }
             }
             auto it = out->entries.lower_bound(d.key);
@@ -348,9 +349,7 @@ struct ValuePolicy {
     void encode(QByteArray &out, const Key &key, const Value &value, const TypeRegistry &types) const {
         appendPutFrame(out, key, value, types);
     }
-    Value decode(ByteReader &in, const TypeRegistry &types, TextPool *pool) const {
-        return readValue(in, types, pool);
-    }
+    Value decode(ByteReader &in, const TypeRegistry &types, TextPool *pool) const { return readValue(in, types, pool); }
     const void *identity(const Value &) const { return nullptr; }
     bool isInstance(const Value &, const void *) const { return false; }
     void link(Value &, const QString &, const Key &) const {}

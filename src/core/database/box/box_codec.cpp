@@ -36,7 +36,9 @@ constexpr std::array<uint32_t, 256> makeCrcTable() {
 }
 constexpr std::array<uint32_t, 256> kCrcTable = makeCrcTable();
 
-void putU8(QByteArray &out, uint8_t v) { out.append(char(v)); }
+void putU8(QByteArray &out, uint8_t v) {
+    out.append(char(v));
+}
 
 void putU32(QByteArray &out, uint32_t v) {
     char b[4];
@@ -128,7 +130,9 @@ void writeRecordBody(QByteArray &out, const RecordBody &body, const TypeRegistry
 void writeValueAt(QByteArray &out, const Value &value, const TypeRegistry &types) {
     using K = Value::Kind;
     switch (value.kind()) {
-        case K::Absent: putU8(out, 0); return;
+        case K::Absent:
+            putU8(out, 0);
+            return;
         case K::Integer:
             putU8(out, 1);
             putF64(out, double(value.toInteger()));
@@ -190,7 +194,9 @@ void writeValueAt(QByteArray &out, const Value &value, const TypeRegistry &types
             putU8(out, dt.isUtc() ? 1 : 0);
             return;
         }
-        case K::Record: writeRecordBody(out, value.toRecord(), types); return;
+        case K::Record:
+            writeRecordBody(out, value.toRecord(), types);
+            return;
     }
     throw WriteError("Cannot write, unknown type: value kind " + std::to_string(int(value.kind())) +
                      ". Did you forget to register an adapter?");
@@ -220,11 +226,16 @@ Value readValueAt(ByteReader &in, const TypeRegistry &types, TextPool *pool, int
     if (depth > kMaxDepth) throw ReadError("Box values are nested too deeply");
     const uint8_t type = in.u8();
     switch (type) {
-        case 0: return Value();
-        case 1: return Value(integerFromDouble(in.f64()));
-        case 2: return Value(in.f64());
-        case 3: return Value(in.u8() != 0);
-        case 4: return Value(readText(in, pool));
+        case 0:
+            return Value();
+        case 1:
+            return Value(integerFromDouble(in.f64()));
+        case 2:
+            return Value(in.f64());
+        case 3:
+            return Value(in.u8() != 0);
+        case 4:
+            return Value(readText(in, pool));
         case 5: {
             const uint32_t n = in.u32();
             return Value(QByteArray(in.take(n), qsizetype(n)));
@@ -287,7 +298,8 @@ Value readValueAt(ByteReader &in, const TypeRegistry &types, TextPool *pool, int
             }
             return Value(std::move(keys));
         }
-        case kLocalDateTime: return Value(DateTime::fromMillisecondsSinceEpoch(integerFromDouble(in.f64()), false));
+        case kLocalDateTime:
+            return Value(DateTime::fromMillisecondsSinceEpoch(integerFromDouble(in.f64()), false));
         case kBigInteger: {
             const uint8_t n = in.u8();
             const QByteArray digits(in.take(n), n);
@@ -301,13 +313,15 @@ Value readValueAt(ByteReader &in, const TypeRegistry &types, TextPool *pool, int
             const bool utc = in.u8() != 0;
             return Value(DateTime::fromMillisecondsSinceEpoch(ms, utc));
         }
-        default: break;
+        default:
+            break;
     }
     if (type >= kFirstRecordType && types.isRegistered(type - kFirstRecordType)) {
         return Value(
             std::make_shared<const RecordBody>(readRecordBodyAt(in, type - kFirstRecordType, types, pool, depth)));
     }
-    throw ReadError("Cannot read, unknown typeId: " + std::to_string(type) + ". Did you forget to register an adapter?");
+    throw ReadError("Cannot read, unknown typeId: " + std::to_string(type) +
+                    ". Did you forget to register an adapter?");
 }
 
 }  // namespace
@@ -359,7 +373,9 @@ QString decodeUtf8(const char *data, std::size_t size) {
     return text;
 }
 
-void writeValue(QByteArray &out, const Value &value, const TypeRegistry &types) { writeValueAt(out, value, types); }
+void writeValue(QByteArray &out, const Value &value, const TypeRegistry &types) {
+    writeValueAt(out, value, types);
+}
 
 void writeRecord(QByteArray &out, const RecordBody &body, const TypeRegistry &types) {
     writeRecordBody(out, body, types);
@@ -374,7 +390,9 @@ QString TextPool::text(const char *data, std::size_t size) {
     return it->second;
 }
 
-Value readValue(ByteReader &in, const TypeRegistry &types, TextPool *pool) { return readValueAt(in, types, pool, 0); }
+Value readValue(ByteReader &in, const TypeRegistry &types, TextPool *pool) {
+    return readValueAt(in, types, pool, 0);
+}
 
 RecordBody readRecordBody(ByteReader &in, uint8_t typeId, const TypeRegistry &types, TextPool *pool) {
     return readRecordBodyAt(in, typeId, types, pool, 0);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/database/box/box_key.h"
 #include "core/database/box/box_file.h"
+#include "core/database/box/box_key.h"
 #include "core/database/box/box_value.h"
 #include "core/database/box/type_registry.h"
 

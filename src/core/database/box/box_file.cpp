@@ -4,24 +4,28 @@
 
 #include <QFile>
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 namespace box {
 
 namespace {
 
-std::string errorText(int error) { return std::strerror(error); }
+std::string errorText(int error) {
+    return std::strerror(error);
+}
 
 [[noreturn]] void fail(const QString &what, const QString &path, int error = errno) {
     throw FileError(what.toStdString() + " " + path.toStdString() + ": " + errorText(error));
 }
 
-QByteArray native(const QString &path) { return QFile::encodeName(path); }
+QByteArray native(const QString &path) {
+    return QFile::encodeName(path);
+}
 
 bool exists(const QString &path) {
     struct stat st;
@@ -57,7 +61,9 @@ BoxFile::BoxFile(const QString &folder, const QString &name)
       compactionPath_(folder + '/' + name + kCompactionExtension),
       lockPath_(folder + '/' + name + kLockExtension) {}
 
-BoxFile::~BoxFile() { close(); }
+BoxFile::~BoxFile() {
+    close();
+}
 
 QByteArray BoxFile::open() {
     // The lock comes first so that an open that will fail never touches another process's files.

@@ -2,6 +2,8 @@
 
 namespace box {
 
-QString Key::toString() const { return isText() ? text() : QString::number(integer()); }
+QString Key::toString() const {
+    return isText() ? text() : QString::number(integer());
+}
 
 }  // namespace box

@@ -22,9 +22,7 @@ public:
     // For messages: the text, or the integer's digits.
     QString toString() const;
 
-    bool operator==(const Key &o) const {
-        return isText_ == o.isText_ && integer_ == o.integer_ && text_ == o.text_;
-    }
+    bool operator==(const Key &o) const { return isText_ == o.isText_ && integer_ == o.integer_ && text_ == o.text_; }
     // Texts compare by UTF-16 code units, not code points, so every device sorts them alike.
     bool operator<(const Key &o) const {
         if (isText_ != o.isText_) return !isText_;

@@ -6,7 +6,9 @@
 
 namespace box {
 
-BoxStore::~BoxStore() { closeAll(); }
+BoxStore::~BoxStore() {
+    closeAll();
+}
 
 void BoxStore::setFolder(QString folder) {
     while (folder.size() > 1 && (folder.endsWith('\\') || folder.endsWith('/'))) folder.chop(1);
@@ -27,7 +29,9 @@ QCoro::Task<UntypedBox *> BoxStore::openUntypedBox(QString name) {
     return open<UntypedBox>(std::move(name), ValuePolicy{});
 }
 
-bool BoxStore::isOpen(const QString &name) const { return boxes_.count(name.toLower()) != 0; }
+bool BoxStore::isOpen(const QString &name) const {
+    return boxes_.count(name.toLower()) != 0;
+}
 
 BoxBase &BoxStore::anyBox(const QString &name) const {
     auto it = boxes_.find(name.toLower());

@@ -6,11 +6,12 @@
 
 #include <algorithm>
 
-
 namespace box {
 namespace {
 
-QByteArray hex(const char *text) { return QByteArray::fromHex(QByteArray(text).replace(' ', "")); }
+QByteArray hex(const char *text) {
+    return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
+}
 
 struct Pet {
     QString name;
@@ -103,7 +104,7 @@ TEST(BoxCodec, IntegersTravelAsDoubles) {
     EXPECT_EQ(decoded(encoded(Value(int64_t(-123456789)))).toInteger(), -123456789);
     // A stored fraction is truncated toward zero.
     EXPECT_EQ(decoded(hex("01 0000000000000CC0")).toInteger(), -3);  // -3.5
-    EXPECT_THROW(decoded(hex("01 000000000000F87F")), ReadError);     // NaN
+    EXPECT_THROW(decoded(hex("01 000000000000F87F")), ReadError);    // NaN
 }
 
 TEST(BoxCodec, DateTimesKeepTheirMillisecondAndZone) {
@@ -126,7 +127,6 @@ TEST(BoxCodec, RecordBodyLayout) {
     writeRecord(out, body, types);
     EXPECT_EQ(out, bytes);
     EXPECT_EQ(decoded(bytes, types).toRecord(), body);
-
 }
 
 TEST(BoxCodec, UnknownKindsFailWithTheStoreTexts) {
@@ -135,7 +135,8 @@ TEST(BoxCodec, UnknownKindsFailWithTheStoreTexts) {
         encoded(Value(RecordWriter(7).share()), none);
         FAIL();
     } catch (const WriteError &e) {
-        EXPECT_STREQ(e.what(), "Cannot write, unknown type: record of type id 7. Did you forget to register an adapter?");
+        EXPECT_STREQ(e.what(),
+                     "Cannot write, unknown type: record of type id 7. Did you forget to register an adapter?");
     }
     for (const char *bytes : {"27 00", "0D", "13", "FF"}) {
         try {
@@ -143,8 +144,8 @@ TEST(BoxCodec, UnknownKindsFailWithTheStoreTexts) {
             ADD_FAILURE() << bytes;
         } catch (const ReadError &e) {
             const int type = hex(bytes).at(0) & 0xFF;
-            EXPECT_EQ(std::string(e.what()),
-                      "Cannot read, unknown typeId: " + std::to_string(type) + ". Did you forget to register an adapter?");
+            EXPECT_EQ(std::string(e.what()), "Cannot read, unknown typeId: " + std::to_string(type) +
+                                                 ". Did you forget to register an adapter?");
         }
     }
 }
@@ -152,12 +153,12 @@ TEST(BoxCodec, UnknownKindsFailWithTheStoreTexts) {
 TEST(BoxCodec, DamagedValuesFailTheRead) {
     const TypeRegistry types = petTypes();
     const char *cases[] = {
-        "04 03000000 6162",             // text shorter than its length
-        "04 02000000 C328",             // invalid UTF-8
-        "04 03000000 EDA080",           // an encoded surrogate
-        "25 02 00 04 01000000 78",      // record body with one of two pairs
-        "0A FFFFFFFF 00",               // list count far beyond the bytes
-        "03",                           // flag without its byte
+        "04 03000000 6162",         // text shorter than its length
+        "04 02000000 C328",         // invalid UTF-8
+        "04 03000000 EDA080",       // an encoded surrogate
+        "25 02 00 04 01000000 78",  // record body with one of two pairs
+        "0A FFFFFFFF 00",           // list count far beyond the bytes
+        "03",                       // flag without its byte
     };
     for (const char *bytes : cases) {
         SCOPED_TRACE(bytes);
@@ -191,8 +192,9 @@ TEST(BoxCodec, APoolSharesRepeatedTextsOfOneRead) {
 }
 
 TEST(BoxCodec, KeysOrderIntegersThenTextsByCodeUnit) {
-    std::vector<Key> keys{Key("b"), Key(uint32_t(10)), Key(QString::fromUtf8("\xF0\x9F\x98\x80")),
-                          Key(QString(QChar(0xFF5E))), Key("B"), Key(uint32_t(2))};
+    std::vector<Key> keys{
+        Key("b"), Key(uint32_t(10)), Key(QString::fromUtf8("\xF0\x9F\x98\x80")), Key(QString(QChar(0xFF5E))),
+        Key("B"), Key(uint32_t(2))};
     std::sort(keys.begin(), keys.end());
     EXPECT_EQ(keys, (std::vector<Key>{Key(uint32_t(2)), Key(uint32_t(10)), Key("B"), Key("b"),
                                       Key(QString::fromUtf8("\xF0\x9F\x98\x80")), Key(QString(QChar(0xFF5E)))}));

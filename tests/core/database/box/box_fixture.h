@@ -58,9 +58,7 @@ protected:
     TypedBox<Dish> &dishes(const QString &name = "dishes") {
         return *testing_support::runTask(store_->openBox<Dish>(name));
     }
-    UntypedBox &values(const QString &name = "meta") {
-        return *testing_support::runTask(store_->openUntypedBox(name));
-    }
+    UntypedBox &values(const QString &name = "meta") { return *testing_support::runTask(store_->openUntypedBox(name)); }
 
     QString path(const QString &file) const { return dir_.filePath(file); }
     QByteArray bytes(const QString &file) const {

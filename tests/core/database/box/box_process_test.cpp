@@ -12,9 +12,13 @@ namespace {
 
 constexpr const char *kChildFolder = "BOX_TEST_CHILD_FOLDER";
 
-QString childFolder() { return qEnvironmentVariable(kChildFolder); }
+QString childFolder() {
+    return qEnvironmentVariable(kChildFolder);
+}
 
-QString valueFor(int i) { return QString("bill %1 ").arg(i) + QString(180, QChar('a' + i % 26)); }
+QString valueFor(int i) {
+    return QString("bill %1 ").arg(i) + QString(180, QChar('a' + i % 26));
+}
 
 QProcess *startChild(const QString &test, const QString &folder) {
     auto *child = new QProcess;

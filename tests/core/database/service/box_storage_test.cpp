@@ -7,8 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QSemaphore>
-#include <QThreadPool>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
