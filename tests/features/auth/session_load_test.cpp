@@ -4,6 +4,7 @@
 #include "features/auth/session_box.h"
 
 #include "core/utils/clock.h"
+#include "core/utils/log.h"
 
 #include <gtest/gtest.h>
 
@@ -137,6 +138,29 @@ TEST(SessionLoadTest, StoredSessionLoadsUnlessStaleOrIncomplete) {
         EXPECT_EQ(device->seeded, c.expected ? QStringList{c.expected->country} : QStringList{});
         cloud->never.release();
     }
+}
+
+// A session box that cannot be opened.
+struct BrokenDevice : FakeDevice {
+    QCoro::Task<box::UntypedBox *> sessionBox() override {
+        throw std::runtime_error("box locked by another process");
+        co_return nullptr;
+    }
+};
+
+TEST(SessionLoadTest, AnUnopenableBoxLeavesTheDeviceSignedOutAndStillCompletesTheLoad) {
+    LogCapture log;
+    auto cloud = std::make_shared<FakeCloud>();
+    auto notifier = std::make_shared<AuthNotifier>(SessionServices{cloud, std::make_shared<BrokenDevice>()},
+                                                   [] { return QString("IN"); });
+    EXPECT_TRUE(notifier->loadedSignal()->isCompleted());
+    EXPECT_FALSE(notifier->state());
+    EXPECT_TRUE(log.contains(QStringLiteral("[Auth] session load failed: box locked by another process")));
+    // Sign-ins still publish the session even though the box cannot be written.
+    testing_support::runTask(
+        notifier->loginAsWindowsAdmin({}, QStringLiteral("AE"), QStringLiteral("Cafe"), QStringLiteral("owner-1")));
+    EXPECT_EQ(notifier->state()->country, QStringLiteral("AE"));
+    EXPECT_TRUE(log.contains(QStringLiteral("[Auth] session box not open: box locked by another process")));
 }
 
 }  // namespace
