@@ -34,26 +34,6 @@ void logError(const QString &what, const std::exception &e) {
 
 }  // namespace
 
-struct ClientCore::Listener {
-    qint64 id = 0;
-    std::optional<QueryView> view;  // a query listener
-    QString documentPath;           // a document listener
-    std::function<void(const QuerySnapshot &)> onQuery;
-    std::function<void(const DocumentSnapshot &)> onDocument;
-    ErrorCallback onError;
-
-    qint64 remoteId = 0;
-    bool current = false;      // in step with the server's result
-    QSet<QString> members;     // the server's result set
-    QSet<QString> provisional;  // shown because the cache is newer than the server's result
-    qint64 version = 0;
-
-    bool dirty = false;
-    bool emitted = false;
-    std::vector<LocalDocument> lastSlice;
-    std::optional<LocalDocument> lastDoc;
-    SnapshotMetadata lastMeta;
-};
 
 std::shared_ptr<ClientCore> ClientCore::create(std::shared_ptr<Transport> transport, const QString &dataFolder) {
     std::shared_ptr<ClientCore> core(new ClientCore());
@@ -90,8 +70,8 @@ std::shared_ptr<ClientCore> ClientCore::disabled(const QString &reason) {
 ClientCore::~ClientCore() {
     if (transport_) {
         transport_->setConnectionHandler({});
-        for (auto &[id, l] : listeners_)
-            if (l->remoteId) transport_->unlisten(l->remoteId);
+        for (auto &[key, t] : targets_)
+            if (t->remoteId) transport_->unlisten(t->remoteId);
     }
     const Error closed(ErrorCode::Unavailable, QStringLiteral("the cloud client was closed; the write stays queued"));
     for (auto &b : queue_)
@@ -163,19 +143,7 @@ const QSet<QString> *ClientCore::knownPathsOf(const QuerySpec &q) const {
     return it == index.constEnd() ? nullptr : &*it;
 }
 
-namespace {
-
-// A document of a query result as this device shows it: when the server's result set is
-// known, only its members, documents with queued writes, and cached states newer than that
-// result; without it (offline), everything cached.
-struct ResultSet {
-    const QSet<QString> *members = nullptr;
-    qint64 version = 0;
-};
-
-}  // namespace
-
-void ClientCore::absorb(const std::vector<RemoteDocument> &docs) {
+QSet<QString> ClientCore::absorb(const std::vector<RemoteDocument> &docs) {
     std::vector<RemoteDocument> changed;
     QSet<QString> paths;
     for (const auto &d : docs) {
@@ -188,7 +156,7 @@ void ClientCore::absorb(const std::vector<RemoteDocument> &docs) {
         paths.insert(d.path);
         changed.push_back(std::move(c));
     }
-    if (store_ && !changed.empty()) {
+    if (!changed.empty()) {
         try {
             store_->saveDocuments(changed);
         } catch (const Error &e) {
@@ -196,324 +164,10 @@ void ClientCore::absorb(const std::vector<RemoteDocument> &docs) {
         }
     }
     touch(paths);
-}
-
-bool ClientCore::candidate(const Listener &l, const QString &path) const {
-    if (!l.current) return true;
-    if (l.members.contains(path) || queuedPaths_.contains(path)) return true;
-    auto it = cache_.find(path);
-    return it != cache_.end() && it->second.version > l.version;
-}
-
-void ClientCore::refresh(Listener &l, const QString &path) {
-    if (!l.view || !inScope(l.view->query(), path)) return;
-    std::optional<LocalDocument> entry;
-    if (candidate(l, path)) {
-        Known k = localDocument(path);
-        if (k.doc && l.view->matches(path, k.doc->doc.data)) entry = std::move(k.doc);
-    }
-    if (entry && l.current && !l.members.contains(path) && !queuedPaths_.contains(path)) l.provisional.insert(path);
-    else l.provisional.remove(path);
-    if (entry || l.view->contains(path)) {
-        l.view->put(path, std::move(entry));
-        markDirty(l);
-    }
-}
-
-void ClientCore::rebuild(Listener &l) {
-    if (!l.view) return;
-    l.view->clear();
-    l.provisional.clear();
-    if (const QSet<QString> *known = knownPathsOf(l.view->query()))
-        for (const auto &path : *known) refresh(l, path);
-    markDirty(l);
-}
-
-void ClientCore::touch(const QSet<QString> &paths) {
-    for (const auto &path : paths) {
-        const QString parent = paths::parentOf(path);
-        for (qint64 id : listenersByDocument_.value(path))
-            if (auto it = listeners_.find(id); it != listeners_.end()) markDirty(*it->second);
-        for (const auto *index : {&listenersByCollection_, &listenersByGroup_}) {
-            const QString key = index == &listenersByCollection_ ? parent : paths::lastSegment(parent);
-            for (qint64 id : index->value(key))
-                if (auto it = listeners_.find(id); it != listeners_.end()) refresh(*it->second, path);
-        }
-    }
-}
-
-void ClientCore::markDirty(Listener &l) {
-    l.dirty = true;
-    if (emitScheduled_) return;
-    emitScheduled_ = true;
-    std::weak_ptr<ClientCore> weak = weak_from_this();
-    postToEventLoop([weak]() {
-        if (auto self = weak.lock()) self->emitSnapshots();
-    });
-}
-
-void ClientCore::emitSnapshots() {
-    emitScheduled_ = false;
-    std::vector<qint64> ids;
-    for (auto &[id, l] : listeners_)
-        if (l->dirty) ids.push_back(id);
-    for (qint64 id : ids) {
-        auto it = listeners_.find(id);
-        if (it == listeners_.end()) continue;
-        it->second->dirty = false;
-        if (it->second->view) emitQuery(*it->second);
-        else emitDocument(*it->second);
-    }
-}
-
-namespace {
-
-// A new server revision under queued writes shows nothing new unless the data changed.
-bool sameDocument(const LocalDocument &a, const LocalDocument &b) {
-    return a.hasPendingWrites == b.hasPendingWrites && (a.hasPendingWrites || a.doc.version == b.doc.version) &&
-           mapsEqual(a.doc.data, b.doc.data);
-}
-
-}  // namespace
-
-void ClientCore::emitQuery(Listener &l) {
-    std::vector<LocalDocument> slice = l.view->slice();
-    SnapshotMetadata meta{!l.current, false};
-    for (const auto &d : slice) meta.hasPendingWrites = meta.hasPendingWrites || d.hasPendingWrites;
-    // Online, an empty result from the cache says nothing yet: wait for the server.
-    if (!l.emitted && meta.fromCache && l.remoteId && slice.empty()) return;
-
-    std::vector<DocumentChange> changes;
-    QHash<QString, const LocalDocument *> before, after;
-    for (const auto &d : l.lastSlice) before.insert(d.doc.path, &d);
-    for (const auto &d : slice) after.insert(d.doc.path, &d);
-    // Indexes as if the changes were applied one by one: removals first, then the rest in result order.
-    std::vector<LocalDocument> tracker = l.lastSlice;
-    auto indexOf = [&](const QString &path) {
-        for (size_t i = 0; i < tracker.size(); ++i)
-            if (tracker[i].doc.path == path) return int(i);
-        return -1;
-    };
-    for (const auto &d : l.lastSlice) {
-        if (after.contains(d.doc.path)) continue;
-        const int oldIndex = indexOf(d.doc.path);
-        tracker.erase(tracker.begin() + oldIndex);
-        changes.push_back({DocumentChange::Type::Removed, snapshotOf(d.doc.path, d, meta.fromCache), oldIndex, -1});
-    }
-    for (const auto &d : slice) {
-        auto was = before.constFind(d.doc.path);
-        DocumentChange c;
-        if (was == before.constEnd()) {
-            c.type = DocumentChange::Type::Added;
-        } else {
-            if (sameDocument(**was, d)) continue;
-            c.type = DocumentChange::Type::Modified;
-            c.oldIndex = indexOf(d.doc.path);
-            tracker.erase(tracker.begin() + c.oldIndex);
-        }
-        auto at = std::lower_bound(tracker.begin(), tracker.end(), d,
-                                   [&](const LocalDocument &a, const LocalDocument &b) { return l.view->compare(a, b) < 0; });
-        c.newIndex = int(at - tracker.begin());
-        tracker.insert(at, d);
-        c.doc = snapshotOf(d.doc.path, d, meta.fromCache);
-        changes.push_back(std::move(c));
-    }
-    if (l.emitted && changes.empty() && meta == l.lastMeta) return;
-
-    QuerySnapshot snap;
-    snap.docs_.reserve(slice.size());
-    for (const auto &d : slice) snap.docs_.push_back(snapshotOf(d.doc.path, d, meta.fromCache));
-    snap.changes_ = std::move(changes);
-    snap.metadata_ = meta;
-    l.lastSlice = std::move(slice);
-    l.lastMeta = meta;
-    l.emitted = true;
-    const auto callback = l.onQuery;  // the callback may remove its own listener
-    try {
-        callback(snap);
-    } catch (const std::exception &e) {
-        logError(QStringLiteral("listener callback failed"), e);
-    }
-}
-
-void ClientCore::emitDocument(Listener &l) {
-    Known k = localDocument(l.documentPath);
-    const SnapshotMetadata meta{!l.current, queuedPaths_.contains(l.documentPath)};
-    if (!l.emitted && meta.fromCache && l.remoteId && !k.known) return;
-    const bool same = l.emitted && meta == l.lastMeta && l.lastDoc.has_value() == k.doc.has_value() &&
-                      (!k.doc || sameDocument(*l.lastDoc, *k.doc));
-    if (same) return;
-    DocumentSnapshot snap = snapshotOf(l.documentPath, k.doc, meta.fromCache);
-    l.lastDoc = std::move(k.doc);
-    l.lastMeta = meta;
-    l.emitted = true;
-    const auto callback = l.onDocument;
-    try {
-        callback(snap);
-    } catch (const std::exception &e) {
-        logError(QStringLiteral("listener callback failed"), e);
-    }
-}
-
-// ---- listeners ----
-
-qint64 ClientCore::addListener(std::unique_ptr<Listener> owned) {
-    const qint64 id = nextListener_++;
-    owned->id = id;
-    Listener &l = *owned;
-    listeners_.emplace(id, std::move(owned));
-    if (l.view) {
-        const QuerySpec &q = l.view->query();
-        if (q.collectionGroup) listenersByGroup_[q.collectionId].insert(id);
-        else listenersByCollection_[q.collectionPath()].insert(id);
-        rebuild(l);
-    } else {
-        listenersByDocument_[l.documentPath].insert(id);
-        markDirty(l);
-    }
-    if (transport_->isOnline()) subscribe(l);
-    return id;
-}
-
-qint64 ClientCore::listenQuery(QuerySpec query, std::function<void(const QuerySnapshot &)> onNext,
-                               ErrorCallback onError) {
-    try {
-        requireStarted();
-        checkQuery(query);
-    } catch (const Error &e) {
-        if (onError) postToEventLoop([onError, e]() { onError(e); });
-        return 0;
-    }
-    auto l = std::make_unique<Listener>();
-    l->view.emplace(std::move(query));
-    l->onQuery = std::move(onNext);
-    l->onError = std::move(onError);
-    return addListener(std::move(l));
-}
-
-qint64 ClientCore::listenDocument(QString path, std::function<void(const DocumentSnapshot &)> onNext,
-                                  ErrorCallback onError) {
-    auto l = std::make_unique<Listener>();
-    try {
-        requireStarted();
-        l->documentPath = paths::checkDocument(path);
-    } catch (const Error &e) {
-        if (onError) postToEventLoop([onError, e]() { onError(e); });
-        return 0;
-    }
-    l->onDocument = std::move(onNext);
-    l->onError = std::move(onError);
-    return addListener(std::move(l));
-}
-
-void ClientCore::removeListener(qint64 id) {
-    auto it = listeners_.find(id);
-    if (it == listeners_.end()) return;
-    Listener &l = *it->second;
-    if (l.remoteId) transport_->unlisten(l.remoteId);
-    if (!l.view) {
-        listenersByDocument_[l.documentPath].remove(id);
-    } else {
-        const QuerySpec &q = l.view->query();
-        if (q.collectionGroup) listenersByGroup_[q.collectionId].remove(id);
-        else listenersByCollection_[q.collectionPath()].remove(id);
-    }
-    listeners_.erase(it);
-}
-
-void ClientCore::subscribe(Listener &l) {
-    ListenTarget target;
-    if (l.view) target.query = l.view->query();
-    else target.documentPath = l.documentPath;
-    std::weak_ptr<ClientCore> weak = weak_from_this();
-    const qint64 lid = l.id;
-    auto remoteId = std::make_shared<qint64>(0);
-    l.remoteId = transport_->listen(
-        target,
-        [weak, lid, remoteId](const TargetChange &change) {
-            if (auto self = weak.lock()) self->onTargetChange(lid, *remoteId, change);
-        },
-        [weak, lid, remoteId](const Error &error) {
-            if (auto self = weak.lock()) self->onTargetError(lid, *remoteId, error);
-        });
-    *remoteId = l.remoteId;
-}
-
-void ClientCore::onTargetChange(qint64 listenerId, qint64 remoteId, const TargetChange &change) {
-    auto it = listeners_.find(listenerId);
-    if (it == listeners_.end() || it->second->remoteId != remoteId) return;
-    Listener &l = *it->second;
-    const bool wasCurrent = l.current;
-    if (change.reset) {
-        // Documents that left the result while we were away may have changed or gone:
-        // read them again so the cache does not keep a stale copy.
-        QSet<QString> now;
-        for (const auto &d : change.members) now.insert(d.path);
-        for (const auto &path : std::as_const(l.members))
-            if (!now.contains(path)) async::fireAndForget(refetch(shared_from_this(), path), QStringLiteral("cloud"));
-        l.members.clear();
-    }
-    for (const auto &d : change.members) l.members.insert(d.path);
-    for (const auto &d : change.departed) l.members.remove(d.path);
-    l.version = change.reset ? change.version : std::max(l.version, change.version);
-    l.current = true;
-    std::vector<RemoteDocument> docs = change.members;
-    docs.insert(docs.end(), change.departed.begin(), change.departed.end());
-    absorb(docs);
-    if (change.reset || !wasCurrent) {
-        rebuild(l);
-    } else {
-        for (const auto &d : docs) refresh(l, d.path);
-        const QSet<QString> provisional = l.provisional;
-        for (const auto &path : provisional) refresh(l, path);
-    }
-    markDirty(l);
-}
-
-void ClientCore::onTargetError(qint64 listenerId, qint64 remoteId, const Error &error) {
-    auto it = listeners_.find(listenerId);
-    if (it == listeners_.end() || it->second->remoteId != remoteId) return;
-    Listener &l = *it->second;
-    l.remoteId = 0;
-    if (error.code() == ErrorCode::Unavailable) {
-        // The link is gone: show the cache until it is back.
-        l.current = false;
-        rebuild(l);
-        return;
-    }
-    const ErrorCallback onError = l.onError;
-    removeListener(listenerId);
-    logError(QStringLiteral("listener ended"), error);
-    if (!onError) return;
-    try {
-        onError(error);
-    } catch (const std::exception &e) {
-        logError(QStringLiteral("listener error callback failed"), e);
-    }
-}
-
-void ClientCore::onConnection(bool online) {
-    for (auto &[id, l] : listeners_) {
-        if (online) {
-            if (!l->remoteId) subscribe(*l);
-            continue;
-        }
-        if (l->remoteId) transport_->unlisten(l->remoteId);
-        l->remoteId = 0;
-        l->current = false;
-        if (l->view) rebuild(*l);
-        else markDirty(*l);
-    }
-    if (online) kickFlush();
+    return paths;
 }
 
 // ---- reads ----
-
-QCoro::Task<void> ClientCore::refetch(std::shared_ptr<ClientCore> self, QString path) {
-    auto reply = self->transport_->getDocument(path);
-    const RemoteDocument remote = co_await reply;
-    self->absorb({remote});
-}
 
 QCoro::Task<DocumentSnapshot> ClientCore::getDocument(std::shared_ptr<ClientCore> self, QString path, Source source) {
     self->requireStarted();
@@ -539,32 +193,32 @@ QCoro::Task<DocumentSnapshot> ClientCore::getDocument(std::shared_ptr<ClientCore
 QCoro::Task<QuerySnapshot> ClientCore::getQuery(std::shared_ptr<ClientCore> self, QuerySpec query, Source source) {
     self->requireStarted();
     checkQuery(query);
-    Listener view;  // a one-off view, filled like a listener's
-    view.view.emplace(query);
+    QueryView view(query);
+    Target answer;  // what the server answered, judged like a listener's target
     if (source == Source::Server || (source == Source::Default && self->transport_->isOnline())) {
         try {
             auto reply = self->transport_->runQuery(query);
             const QueryResult result = co_await reply;
             self->absorb(result.documents);
-            view.current = true;
-            view.version = result.version;
-            for (const auto &d : result.documents) view.members.insert(d.path);
+            answer.current = true;
+            answer.version = result.version;
+            for (const auto &d : result.documents) answer.members.insert(d.path);
         } catch (const Error &e) {
             if (source == Source::Server || e.code() != ErrorCode::Unavailable) throw;
         }
     }
     if (const QSet<QString> *known = self->knownPathsOf(query)) {
         for (const auto &path : *known) {
-            if (!self->candidate(view, path)) continue;
+            if (!self->candidate(answer, path)) continue;
             Known k = self->localDocument(path);
-            if (k.doc && view.view->matches(path, k.doc->doc.data)) view.view->put(path, std::move(k.doc));
+            if (k.doc && view.matches(path, k.doc->doc.data)) view.put(path, std::move(k.doc));
         }
     }
     QuerySnapshot snap;
-    snap.metadata_.fromCache = !view.current;
+    snap.metadata_.fromCache = !answer.current;
     int index = 0;
-    for (const auto &d : view.view->slice()) {
-        DocumentSnapshot s = self->snapshotOf(d.doc.path, d, !view.current);
+    for (const auto &d : view.slice()) {
+        DocumentSnapshot s = self->snapshotOf(d.doc.path, d, !answer.current);
         snap.metadata_.hasPendingWrites = snap.metadata_.hasPendingWrites || d.hasPendingWrites;
         snap.changes_.push_back({DocumentChange::Type::Added, s, -1, index++});
         snap.docs_.push_back(std::move(s));

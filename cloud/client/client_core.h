@@ -48,7 +48,32 @@ public:
     DocumentSnapshot snapshotOf(const QString &path, const std::optional<LocalDocument> &doc, bool fromCache);
 
 private:
-    struct Listener;
+    // The server's side of one distinct query or document, shared by the listeners that ask
+    // for the same thing (one remote listen however many screens follow it).
+    struct Target {
+        QString key;
+        ListenTarget what;
+        qint64 remoteId = 0;
+        bool current = false;   // in step with the server's result
+        QSet<QString> members;  // the server's result set
+        qint64 version = 0;     // the store's state that result reflects
+        QSet<qint64> listeners;
+    };
+    struct Listener {
+        qint64 id = 0;
+        std::optional<QueryView> view;  // a query listener
+        QString documentPath;           // a document listener
+        std::function<void(const QuerySnapshot &)> onQuery;
+        std::function<void(const DocumentSnapshot &)> onDocument;
+        ErrorCallback onError;
+        std::shared_ptr<Target> target;
+        QSet<QString> provisional;  // shown because the cache is newer than the target's result
+        bool dirty = false;
+        bool emitted = false;
+        std::vector<LocalDocument> lastSlice;
+        std::optional<LocalDocument> lastDoc;
+        SnapshotMetadata lastMeta;
+    };
     struct Batch {
         qint64 id = 0;
         std::vector<Write> writes;
@@ -64,25 +89,29 @@ private:
     Known localDocument(const QString &path) const;
     void indexPath(const QString &path);
     const QSet<QString> *knownPathsOf(const QuerySpec &q) const;
-    // Takes server states into the cache (older states than the cache holds are ignored).
-    void absorb(const std::vector<RemoteDocument> &docs);
+    // Takes server states into the cache (states older than the cache's are ignored) and
+    // returns the documents whose cached state changed.
+    QSet<QString> absorb(const std::vector<RemoteDocument> &docs);
+
+    // -- listeners (client_listeners.cpp) --
     // Re-evaluates the listeners that can see these documents.
     void touch(const QSet<QString> &paths);
-    bool candidate(const Listener &l, const QString &path) const;
+    bool candidate(const Target &t, const QString &path) const;
     void refresh(Listener &l, const QString &path);
     void rebuild(Listener &l);
     void markDirty(Listener &l);
     void emitSnapshots();
     void emitQuery(Listener &l);
     void emitDocument(Listener &l);
-
-    void subscribe(Listener &l);
-    void onTargetChange(qint64 listenerId, qint64 remoteId, const TargetChange &change);
-    void onTargetError(qint64 listenerId, qint64 remoteId, const Error &error);
-    void onConnection(bool online);
     qint64 addListener(std::unique_ptr<Listener> l);
-
+    void subscribe(Target &t);
+    void forEachListener(const Target &t, const std::function<void(Listener &)> &fn);
+    void onTargetChange(const QString &key, qint64 remoteId, const TargetChange &change);
+    void onTargetError(const QString &key, qint64 remoteId, const Error &error);
+    void onConnection(bool online);
     static QCoro::Task<void> refetch(std::shared_ptr<ClientCore> self, QString path);
+
+    // -- the queue --
     void kickFlush();
     static QCoro::Task<void> flushLoop(std::shared_ptr<ClientCore> self);
     void acknowledge(const CommitResult &result);
@@ -104,6 +133,7 @@ private:
     bool flushing_ = false;
     bool retryScheduled_ = false;
 
+    std::map<QString, std::shared_ptr<Target>> targets_;
     std::map<qint64, std::unique_ptr<Listener>> listeners_;
     qint64 nextListener_ = 1;
     QHash<QString, QSet<qint64>> listenersByDocument_;

@@ -7,6 +7,7 @@
 #include "cloud/engine/sqlite_storage.h"
 #include "support/test_support.h"
 
+#include <QEventLoop>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -65,11 +66,38 @@ private:
     QTemporaryDir dir_;
 };
 
+// Runs a task to its end on the event loop. The waiting coroutine gets what it needs as
+// parameters: the captures of a temporary lambda would be gone once it first suspends.
 template <typename T>
 T await(QCoro::Task<T> task) {
-    return testing_support::runTask(std::move(task));
+    struct State {
+        std::optional<T> value;
+        std::exception_ptr error;
+        bool done = false;
+        QEventLoop loop;
+    } state;
+    auto wait = [](QCoro::Task<T> t, State *s) -> QCoro::Task<void> {
+        try {
+            s->value.emplace(co_await std::move(t));
+        } catch (...) {
+            s->error = std::current_exception();
+        }
+        s->done = true;
+        s->loop.quit();
+    };
+    auto waiting = wait(std::move(task), &state);
+    if (!state.done) state.loop.exec();
+    if (state.error) std::rethrow_exception(state.error);
+    return std::move(*state.value);
 }
-inline void await(QCoro::Task<void> task) { testing_support::runTask(std::move(task)); }
+
+inline void await(QCoro::Task<void> task) {
+    auto asValue = [](QCoro::Task<void> t) -> QCoro::Task<bool> {
+        co_await std::move(t);
+        co_return true;
+    };
+    await(asValue(std::move(task)));
+}
 
 // The error code a task fails with (nullopt when it succeeds).
 template <typename T>

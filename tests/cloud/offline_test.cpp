@@ -160,11 +160,12 @@ TEST_F(OfflineClient, TimeOutLeavesTheWriteQueuedUntilTheLinkReturns) {
     ScopedManualClock clock;
     a.link->setOnline(false);
     std::optional<bool> inTime;
-    auto waiter = [&]() -> QCoro::Task<void> {
-        auto write = a.db.doc("waiter_orders/WO-1").set({{"status", "placed"}});
-        auto bounded = async::withTimeout(std::move(write), 3000);
-        inTime = co_await bounded;
-    }();
+    auto write = a.db.doc("waiter_orders/WO-1").set({{"status", "placed"}});
+    auto bound = [](QCoro::Task<void> w, std::optional<bool> *out) -> QCoro::Task<void> {
+        auto bounded = async::withTimeout(std::move(w), 3000);
+        *out = co_await bounded;
+    };
+    auto waiter = bound(std::move(write), &inTime);
     drainEvents();
     EXPECT_FALSE(inTime.has_value());
     clock->advance(3000);
