@@ -2,6 +2,7 @@
 
 #include "core/printer/background_worker.h"
 #include "core/printer/escstar_bands.h"
+#include "core/utils/async.h"
 #include "core/utils/log.h"
 
 #include <QCoreApplication>
@@ -52,28 +53,66 @@ struct TurnHold {
     }
 };
 
-}  // namespace
+class ImmediateRenderer final : public Renderer {
+public:
+    QCoro::Task<QImage> render(QImage picture) override { co_return picture; }
+    QCoro::Task<QByteArray> readPixels(QImage image) override { co_return escstar::rgbaBytes(image); }
+};
 
-QByteArray readbackRgba(RasterCanvas &canvas, int &width, int &height) {
-    width = canvas.width();
-    height = canvas.height();
-    const QString size = QStringLiteral("%1x%2").arg(width).arg(height);
+Renderer *&installedRenderer() {
+    static Renderer *r = nullptr;
+    return r;
+}
+
+Renderer &renderer() {
+    static ImmediateRenderer immediate;
+    Renderer *r = installedRenderer();
+    return r ? *r : immediate;
+}
+
+// Ends the drawing, renders it and reads the pixels, each step bounded at 15 seconds.
+QCoro::Task<QByteArray> readbackRgba(RasterCanvas canvas) {
+    const QString size = QStringLiteral("%1x%2").arg(canvas.width()).arg(canvas.height());
     logLine(QStringLiteral("[Raster] toImage %1\u2026").arg(size));
-    const QImage image = canvas.finish();
-    if (image.isNull()) {
+    constexpr int64_t boundMs = kReadbackTimeoutSeconds * 1000;
+    // A late image is simply dropped when it arrives.
+    auto rendering = async::withTimeout(renderer().render(canvas.finish()), boundMs);
+    const std::optional<QImage> image = co_await std::move(rendering);
+    if (!image) {
+        logLine(QStringLiteral("[Raster] toImage %1 TIMED OUT after %2s \u2014 raster thread unresponsive")
+                    .arg(size)
+                    .arg(kReadbackTimeoutSeconds));
+        throw RasterTimeout("GPU raster timed out", kReadbackTimeoutSeconds);
+    }
+    auto reading = async::withTimeout(renderer().readPixels(*image), boundMs);
+    const std::optional<QByteArray> rgba = co_await std::move(reading);
+    if (!rgba) {
+        logLine(QStringLiteral("[Raster] readback %1 TIMED OUT after %2s \u2014 GPU readback unresponsive")
+                    .arg(size)
+                    .arg(kReadbackTimeoutSeconds));
+        throw RasterTimeout("GPU readback timed out", kReadbackTimeoutSeconds);
+    }
+    if (rgba->isEmpty()) {
         logLine(QStringLiteral("[Raster] toImage %1 FAILED: null readback (GPU context lost?)").arg(size));
         throw std::logic_error("GPU raster readback returned null");
     }
-    QByteArray rgba = escstar::rgbaBytes(image);
     logLine(QStringLiteral("[Raster] toImage %1 done").arg(size));
-    return rgba;
+    co_return *rgba;
+}
+
+}  // namespace
+
+void setRenderer(Renderer *r) {
+    installedRenderer() = r;
 }
 
 QCoro::Task<QByteArray> canvasToEscStar(RasterCanvas canvas) {
     co_await TurnAwaiter{};
     TurnHold hold;
-    int w = 0, h = 0;
-    const QByteArray rgba = readbackRgba(canvas, w, h);
+    const int w = canvas.width(), h = canvas.height();
+    auto readback = readbackRgba(std::move(canvas));
+    const QByteArray rgba = co_await std::move(readback);
+    if (rgba.size() < qsizetype(w) * h * 4) throw std::logic_error("GPU raster readback returned null");
     // Named task: temporaries inside a co_await expression are fragile with GCC 12.
     auto packing = offMain([rgba, w, h]() { return escstar::packBands(rgba, w, h); });
     co_return co_await std::move(packing);
@@ -82,8 +121,10 @@ QCoro::Task<QByteArray> canvasToEscStar(RasterCanvas canvas) {
 QCoro::Task<QImage> canvasToImage(RasterCanvas canvas) {
     co_await TurnAwaiter{};
     TurnHold hold;
-    int w = 0, h = 0;
-    const QByteArray rgba = readbackRgba(canvas, w, h);
+    const int w = canvas.width(), h = canvas.height();
+    auto readback = readbackRgba(std::move(canvas));
+    const QByteArray rgba = co_await std::move(readback);
+    if (rgba.size() < qsizetype(w) * h * 4) throw std::logic_error("GPU raster readback returned null");
     auto thresholding =
         offMain([rgba, w, h]() { return escstar::threshold(reinterpret_cast<const uchar *>(rgba.constData()), w, h); });
     co_return co_await std::move(thresholding);

@@ -143,3 +143,105 @@ TEST(RtlStrip, MemoIsEmptiedWhenFull) {
 }
 
 }  // namespace
+
+#include "core/printer/escstar_bands.h"
+#include "core/utils/async.h"
+#include "core/utils/clock.h"
+
+namespace {
+
+// A renderer that hangs on its first renders or reads, or reads back nothing.
+class SlowRenderer : public raster::Renderer {
+public:
+    int slowRenders = 0;
+    bool slowReads = false;
+    bool nothingBack = false;
+    int renders = 0;
+
+    QCoro::Task<QImage> render(QImage picture) override {
+        if (renders++ < slowRenders) co_await async::delay(3'600'000);
+        co_return picture;
+    }
+    QCoro::Task<QByteArray> readPixels(QImage image) override {
+        if (slowReads) co_await async::delay(3'600'000);
+        if (nothingBack) co_return QByteArray();
+        co_return escstar::rgbaBytes(image);
+    }
+};
+
+class RasterRendererFixture : public ::testing::Test {
+protected:
+    void SetUp() override { raster::setRenderer(&renderer_); }
+    void TearDown() override { raster::setRenderer(nullptr); }
+
+    struct Job {
+        bool done = false;
+        QByteArray bytes;
+        QString error;
+        int timeoutSeconds = 0;
+    };
+    static QCoro::Task<> start(Job *job) {
+        try {
+            job->bytes = co_await raster::canvasToEscStar(RasterCanvas(8, 8));
+        } catch (const raster::RasterTimeout &e) {
+            job->error = QString::fromUtf8(e.what());
+            job->timeoutSeconds = e.seconds();
+        } catch (const std::exception &e) {
+            job->error = QString::fromUtf8(e.what());
+        }
+        job->done = true;
+    }
+    // Runs the event loop until the job ends (the packing runs on a pool thread).
+    static void waitFor(const Job &job) {
+        for (int i = 0; i < 1000 && !job.done; ++i) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+
+    SlowRenderer renderer_;
+    ScopedManualClock clock_;
+    LogCapture log_;
+};
+
+TEST_F(RasterRendererFixture, TimedOutRenderLetsTheNextJobRun) {
+    renderer_.slowRenders = 1;
+    Job first, second;
+    start(&first);
+    start(&second);
+    testing_support::drainEvents();
+    EXPECT_FALSE(first.done);
+    EXPECT_EQ(renderer_.renders, 1);  // the second waits for its turn
+    clock_->advance(14'999);
+    testing_support::drainEvents();
+    EXPECT_FALSE(first.done);
+    clock_->advance(1);
+    waitFor(second);
+    ASSERT_TRUE(first.done && second.done);
+    EXPECT_EQ(first.error, "GPU raster timed out");
+    EXPECT_EQ(first.timeoutSeconds, 15);
+    EXPECT_TRUE(
+        log_.contains(QString::fromUtf8("[Raster] toImage 8x8 TIMED OUT after 15s \u2014 raster thread unresponsive")));
+    EXPECT_TRUE(second.error.isEmpty());
+    EXPECT_EQ(second.bytes.size(), 3 + 6 + 3 * 8 + 2);
+}
+
+TEST_F(RasterRendererFixture, TimedOutReadbackFailsTheJob) {
+    renderer_.slowReads = true;
+    Job job;
+    start(&job);
+    testing_support::drainEvents();
+    clock_->advance(15'000);
+    waitFor(job);
+    EXPECT_EQ(job.error, "GPU readback timed out");
+    EXPECT_TRUE(
+        log_.contains(QString::fromUtf8("[Raster] readback 8x8 TIMED OUT after 15s \u2014 GPU readback unresponsive")));
+}
+
+TEST_F(RasterRendererFixture, EmptyReadbackFailsTheJob) {
+    renderer_.nothingBack = true;
+    Job job;
+    start(&job);
+    waitFor(job);
+    EXPECT_EQ(job.error, "GPU raster readback returned null");
+    EXPECT_TRUE(log_.contains("[Raster] toImage 8x8 FAILED: null readback (GPU context lost?)"));
+}
+
+}  // namespace
