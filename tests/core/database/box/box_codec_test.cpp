@@ -23,6 +23,10 @@ struct PetAdapter {
     static Pet read(const RecordBody &b) { return Pet{RecordReader(b, name).text(0)}; }
 };
 
+struct FarAdapter : PetAdapter {
+    static constexpr uint8_t typeId = 224;
+};
+
 TypeRegistry petTypes() {
     TypeRegistry types;
     types.registerAdapter<PetAdapter>();
@@ -179,6 +183,14 @@ TEST(BoxCodec, ReadsTheKindsThisSystemNeverWrites) {
     // Links: the keys of the linked records.
     EXPECT_EQ(decoded(hex("0C 02000000 02 6162 01 01 78 00 07000000")),
               Value(ValueList{Value("x"), Value(int64_t(7))}));
+}
+
+TEST(BoxCodec, ATypeIdTakesOneAdapterWithinItsRange) {
+    TypeRegistry types = petTypes();
+    EXPECT_THROW(types.registerAdapter<PetAdapter>(), std::logic_error);
+    EXPECT_THROW(types.registerAdapter<FarAdapter>(), std::invalid_argument);
+    EXPECT_EQ(types.nameOf(5), "Pet");
+    EXPECT_FALSE(types.isRegistered(224));
 }
 
 TEST(BoxCodec, APoolSharesRepeatedTextsOfOneRead) {

@@ -169,6 +169,23 @@ TEST_F(BoxTest, CompactsAfterMoreThanSixtyDeadFrames) {
     EXPECT_EQ(values().deadEntries(), 1);
 }
 
+TEST_F(BoxTest, ACompactionThatCannotReadAFrameLeavesTheBoxFile) {
+    const QByteArray frames = putFrame("a", Value(1)) + putFrame("b", Value(2));
+    writeBytes("short.box", frames);
+    BoxFile file(dir_.path(), "short");
+    file.open();
+    try {
+        file.compact({FrameSpan{0, 20}, FrameSpan{20, 40}});
+        FAIL();
+    } catch (const FileError &e) {
+        EXPECT_STREQ(e.what(), "Could not compact box: Unexpected EOF.");
+    }
+    EXPECT_EQ(bytes("short.box"), frames);
+    file.compact({FrameSpan{20, 20}});
+    EXPECT_EQ(bytes("short.box"), frames.mid(20));
+    EXPECT_EQ(file.writePosition(), 20u);
+}
+
 TEST_F(BoxTest, AnInterruptedCompactionIsSettledAtOpen) {
     const QByteArray current = putFrame("a", Value(1));
     const QByteArray compacted = putFrame("a", Value(2));
