@@ -70,6 +70,10 @@ QCoro::Task<> finish(EscPosBuilder &builder, Bill bill, RestaurantSettings setti
     builder.cut();
 }
 
+QString amountPrefix(const RegionConfig &region) {
+    return region.country == QLatin1String("IN") ? QStringLiteral("Rs.") : region.currencyCode + QLatin1Char(' ');
+}
+
 std::optional<QString> unpaidStatus(const Bill &bill) {
     if (bill.paymentMethod == QLatin1String("Credit")) return QStringLiteral("ON CREDIT - UNPAID");
     if (bill.paymentMethod == QLatin1String("Pending")) return QStringLiteral("PAY AT COUNTER - UNPAID");
@@ -79,7 +83,7 @@ std::optional<QString> unpaidStatus(const Bill &bill) {
 
 QCoro::Task<> appendQrBlocks(EscPosBuilder &builder, Bill bill, RestaurantSettings settings,
                              std::optional<QString> joinLink) {
-    const TicketRegion region = TicketRegion::forCountry(settings.country);
+    const RegionConfig &region = RegionConfig::fromCountry(settings.country);
     auto upi = appendUpiQr(
         builder, UpiQrInput{region.upiEnabled, settings.upiId, settings.restaurantName, bill.billNumber, bill.total});
     co_await std::move(upi);
@@ -113,7 +117,7 @@ QString discountLabel(const Bill &bill) {
 }
 
 std::vector<std::pair<QString, double>> taxRows(const Bill &bill, const RestaurantSettings &settings,
-                                                const TicketRegion &region) {
+                                                const RegionConfig &region) {
     const double rate = settings.gstPercentage;
     if (region.splitTax)
         return {{QStringLiteral("CGST (%1%)").arg(fmt::fixed(rate / 2, 1)), bill.cgst},
@@ -121,7 +125,7 @@ std::vector<std::pair<QString, double>> taxRows(const Bill &bill, const Restaura
     return {{QStringLiteral("%1 (%2%)").arg(region.taxName, fmt::fixed(rate, 1)), bill.cgst + bill.sgst}};
 }
 
-QString includesTaxLabel(const RestaurantSettings &settings, const TicketRegion &region) {
+QString includesTaxLabel(const RestaurantSettings &settings, const RegionConfig &region) {
     return QStringLiteral("Includes %1 (%2%)").arg(region.taxName, fmt::fixed(settings.gstPercentage, 1));
 }
 

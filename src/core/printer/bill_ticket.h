@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/printer/esc_pos_builder.h"
-#include "core/printer/ticket_region.h"
+#include "core/region/region_config.h"
 #include "models/bill.h"
 #include "models/restaurant_settings.h"
 
@@ -48,6 +48,9 @@ QCoro::Task<> appendLogo(EscPosBuilder &builder, RestaurantSettings settings);
 // The QR blocks unless it is a pre-bill, then feed 3 and the cut.
 QCoro::Task<> finish(EscPosBuilder &builder, Bill bill, RestaurantSettings settings, BillPrintOptions options);
 
+// In front of every amount of a text bill: "Rs." in India, else the currency code and a space.
+QString amountPrefix(const RegionConfig &region);
+
 // Texts both forms share.
 // "ON CREDIT - UNPAID", "PAY AT COUNTER - UNPAID" or "PART PAID - ON CREDIT"; none when paid.
 std::optional<QString> unpaidStatus(const Bill &bill);
@@ -58,8 +61,8 @@ QString tableText(const Bill &bill);
 QString discountLabel(const Bill &bill);
 // The tax rows of a bill that is not VAT-inclusive: CGST and SGST halves, or one row.
 std::vector<std::pair<QString, double>> taxRows(const Bill &bill, const RestaurantSettings &settings,
-                                                const TicketRegion &region);
-QString includesTaxLabel(const RestaurantSettings &settings, const TicketRegion &region);
+                                                const RegionConfig &region);
+QString includesTaxLabel(const RestaurantSettings &settings, const RegionConfig &region);
 // The trimmed text, empty for none.
 QString trimmedOf(const std::optional<QString> &text);
 

@@ -45,7 +45,7 @@ public:
         : bill_(bill),
           settings_(settings),
           options_(options),
-          region_(TicketRegion::forCountry(settings.country)),
+          region_(RegionConfig::fromCountry(settings.country)),
           e_(width == 576 ? 1.0 : 0.7),
           u_(width - 2 * kMargin),
           h_(24 * e_),
@@ -352,7 +352,7 @@ private:
     const Bill &bill_;
     const RestaurantSettings &settings_;
     const BillPrintOptions &options_;
-    TicketRegion region_;
+    const RegionConfig &region_;
     double e_, u_, h_, m_, w_, a_, big_;
     RasterPass *p_ = nullptr;
     double y_ = 0;

@@ -27,7 +27,7 @@ public:
         : bill_(bill),
           settings_(settings),
           options_(options),
-          region_(TicketRegion::forCountry(settings.country)),
+          region_(RegionConfig::fromCountry(settings.country)),
           b_(int(settings.paperWidth)),
           rows_(b_) {}
 
@@ -47,7 +47,7 @@ public:
     }
 
 private:
-    QString money(double amount) const { return region_.amountPrefix() + fmtAmount(amount); }
+    QString money(double amount) const { return amountPrefix(region_) + fmtAmount(amount); }
     void two(const QString &label, const QString &value, const PrintStyle &style = {}) {
         b_.line(rows_.two(label, value), style);
     }
@@ -209,7 +209,7 @@ private:
     const Bill &bill_;
     const RestaurantSettings &settings_;
     const BillPrintOptions &options_;
-    TicketRegion region_;
+    const RegionConfig &region_;
     EscPosBuilder b_;
     BillTextRows rows_;
 };
