@@ -1,0 +1,366 @@
+#include "features/settings/settings_notifier.h"
+
+#include "core/security/pin_hash.h"
+#include "core/utils/date_time.h"
+#include "core/utils/log.h"
+#include "features/settings/payment_method_names.h"
+#include "models/loose_map_read.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+QCoro::Task<bool> refused() {
+    co_return false;
+}
+
+double notNegative(double value) {
+    return value < 0 ? 0 : value;
+}
+
+// Entries "<channel>:<value>" of every channel but `channel`; a key is compared trimmed,
+// the channel as given.
+QStringList withoutChannel(const QStringList &entries, const QString &channel) {
+    QStringList kept;
+    for (const QString &entry : entries) {
+        if (entry.section(QLatin1Char(':'), 0, 0).trimmed() != channel) kept << entry;
+    }
+    return kept;
+}
+
+// The number a counter id stands for; 1 for an id that is no whole number.
+int64_t counterNumber(const QString &id) {
+    bool ok = false;
+    const int64_t n = id.trimmed().toLongLong(&ok);
+    return ok ? n : 1;
+}
+
+}  // namespace
+
+SettingsNotifier::SettingsNotifier(SettingsRepository repository, OpenCountersQuery openCounters)
+    : StateNotifier(repository.getSettings()), repository_(repository), openCounters_(std::move(openCounters)) {}
+
+void SettingsNotifier::assign(RestaurantSettings next) {
+    setState(std::make_shared<RestaurantSettings>(std::move(next)));
+}
+
+QCoro::Task<bool> SettingsNotifier::assignAndSave(RestaurantSettings next) {
+    assign(std::move(next));
+    return save();
+}
+
+QCoro::Task<bool> SettingsNotifier::setChanges(const RestaurantSettings::Changes &changes) {
+    return assignAndSave(state()->copyWith(changes));
+}
+
+QCoro::Task<bool> SettingsNotifier::save() {
+    auto self = shared_from_this();
+    std::exception_ptr failure;
+    try {
+        co_await repository_.saveSettings(state());
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure) co_return true;
+    logLine(QStringLiteral("[settings] save failed: %1").arg(state::errorText(failure)));
+    co_return false;
+}
+
+void SettingsNotifier::reload() {
+    try {
+        setState(repository_.getSettings());
+    } catch (const std::exception &e) {
+        logLine(QStringLiteral("[settings] reload failed: %1").arg(QString::fromUtf8(e.what())));
+    }
+}
+
+// ---- state only ------------------------------------------------------------------------------
+
+void SettingsNotifier::updateName(const QString &name) {
+    assign(state()->copyWith({.restaurantName = name}));
+}
+void SettingsNotifier::updateAddress(const QString &address) {
+    assign(state()->copyWith({.address = address}));
+}
+void SettingsNotifier::updatePhone(const QString &phone) {
+    assign(state()->copyWith({.phone = phone}));
+}
+void SettingsNotifier::updateGstin(const QString &gstin) {
+    assign(state()->copyWith({.gstin = gstin}));
+}
+void SettingsNotifier::updateNameAr(const QString &nameAr) {
+    assign(state()->copyWith({.restaurantNameAr = nameAr.trimmed()}));
+}
+void SettingsNotifier::updateUpiId(const QString &upiId) {
+    assign(state()->copyWith({.upiId = upiId.trimmed()}));
+}
+void SettingsNotifier::updateGstPercentage(double percent) {
+    assign(state()->copyWith({.gstPercentage = percent}));
+}
+void SettingsNotifier::updateBillFooter(const QString &footer) {
+    assign(state()->copyWith({.billFooter = footer}));
+}
+void SettingsNotifier::updateBillPrefix(const QString &prefix) {
+    assign(state()->copyWith({.billPrefix = prefix}));
+}
+
+void SettingsNotifier::updatePrinter() {
+    RestaurantSettings next = state()->copyWith();
+    next.printerName.reset();
+    next.printerAddress.reset();
+    assign(std::move(next));
+}
+
+// ---- change and store ------------------------------------------------------------------------
+
+QCoro::Task<bool> SettingsNotifier::setCountry(QString country) {
+    return setChanges({.country = country});
+}
+
+QCoro::Task<bool> SettingsNotifier::setLogoUrl(std::optional<QString> url) {
+    if (url && !url->isEmpty()) return setChanges({.logoUrl = *url});
+    RestaurantSettings next = state()->copyWith();
+    next.logoUrl.reset();  // copyWith cannot clear it
+    return assignAndSave(std::move(next));
+}
+
+QCoro::Task<bool> SettingsNotifier::setRestaurantLocation(double lat, double lng) {
+    return setChanges({.restaurantLat = lat, .restaurantLng = lng});
+}
+
+QCoro::Task<bool> SettingsNotifier::setQuickBill(bool on) {
+    return setChanges({.quickBill = on});
+}
+QCoro::Task<bool> SettingsNotifier::setFastAddCashier(bool on) {
+    return setChanges({.fastAddCashier = on});
+}
+QCoro::Task<bool> SettingsNotifier::setBusinessHours(QStringList hours) {
+    return setChanges({.businessHours = std::move(hours)});
+}
+
+QCoro::Task<bool> SettingsNotifier::setDeliveryCharges(double baseCharge, double flatCharge, double freeRadiusKm,
+                                                       double perKm) {
+    return setChanges({.deliveryBaseCharge = notNegative(baseCharge),
+                       .deliveryPerKm = notNegative(perKm),
+                       .deliveryFreeRadiusKm = notNegative(freeRadiusKm),
+                       .deliveryFlatCharge = notNegative(flatCharge)});
+}
+
+QCoro::Task<bool> SettingsNotifier::setDeliveryUseGps(bool on) {
+    return setChanges({.deliveryUseGps = on});
+}
+QCoro::Task<bool> SettingsNotifier::setDeliveryOtpRequired(bool on) {
+    return setChanges({.deliveryOtpRequired = on});
+}
+QCoro::Task<bool> SettingsNotifier::setOnlineOrderingEnabled(bool on) {
+    return setChanges({.onlineOrderingEnabled = on});
+}
+
+QCoro::Task<bool> SettingsNotifier::setMaxDiscountPercent(double percent) {
+    return setChanges({.maxDiscountPercent = std::clamp(percent, 0.0, 100.0)});
+}
+
+QCoro::Task<bool> SettingsNotifier::setVoidPin(std::optional<QString> pin) {
+    RestaurantSettings next = state()->copyWith();
+    const QString trimmed = pin ? pin->trimmed() : QString();
+    // The empty text means "no PIN" and makes the push delete the cloud's copy.
+    next.voidPinHash = trimmed.isEmpty() ? QString() : PinHash::hashLegacy(trimmed);
+    return assignAndSave(std::move(next));
+}
+
+QCoro::Task<bool> SettingsNotifier::setVatInclusive(bool on) {
+    return setChanges({.vatInclusive = on});
+}
+QCoro::Task<bool> SettingsNotifier::setWaTillAutoOpen(bool on) {
+    return setChanges({.waTillAutoOpen = on});
+}
+QCoro::Task<bool> SettingsNotifier::setWaDayCloseReport(bool on) {
+    return setChanges({.waDayCloseReport = on});
+}
+QCoro::Task<bool> SettingsNotifier::setWaShiftCloseReport(bool on) {
+    return setChanges({.waShiftCloseReport = on});
+}
+QCoro::Task<bool> SettingsNotifier::setOwnerWhatsapp(QString number) {
+    return setChanges({.ownerWhatsapp = number.trimmed()});
+}
+QCoro::Task<bool> SettingsNotifier::setKotPrinterDeviceId(QString deviceId) {
+    return setChanges({.kotPrinterDeviceId = std::move(deviceId)});
+}
+QCoro::Task<bool> SettingsNotifier::updatePaperWidth(int64_t width) {
+    return setChanges({.paperWidth = width});
+}
+QCoro::Task<bool> SettingsNotifier::setParcelPreBill(bool on) {
+    return setChanges({.parcelPreBill = on});
+}
+
+QCoro::Task<bool> SettingsNotifier::setKitchenDisplayEnabled(bool on) {
+    RestaurantSettings next = state()->copyWith({.kitchenDisplayEnabled = on});
+    next.kitchenDisplayEnabledAt = on ? std::optional<DateTime>(DateTime::now()) : std::nullopt;
+    return assignAndSave(std::move(next));
+}
+
+QCoro::Task<bool> SettingsNotifier::setSplitKot(bool on) {
+    return setChanges({.splitKotByStation = on});
+}
+QCoro::Task<bool> SettingsNotifier::setAutoPrintKot(bool on) {
+    return setChanges({.autoPrintKot = on});
+}
+QCoro::Task<bool> SettingsNotifier::setKotAutoPrintHere(bool on) {
+    return setChanges({.kotAutoPrintHere = on});
+}
+QCoro::Task<bool> SettingsNotifier::setKotBeep(bool on) {
+    return setChanges({.kotBeep = on});
+}
+QCoro::Task<bool> SettingsNotifier::setCompatPrintMode(bool on) {
+    return setChanges({.compatPrintMode = on});
+}
+QCoro::Task<bool> SettingsNotifier::setEnabledChannels(QStringList channels) {
+    return setChanges({.enabledChannels = std::move(channels)});
+}
+
+QCoro::Task<bool> SettingsNotifier::setChannelCommission(QString channel, double rate) {
+    QStringList entries = withoutChannel(state()->channelCommission, channel);
+    if (rate > 0) entries << channel + QLatin1Char(':') + numberText(rate);
+    return setChanges({.channelCommission = std::move(entries)});
+}
+
+QCoro::Task<bool> SettingsNotifier::setChannelVatMode(QString channel, std::optional<bool> inclusive) {
+    QStringList entries = withoutChannel(state()->channelVatMode, channel);
+    if (inclusive) entries << channel + (*inclusive ? QStringLiteral(":1") : QStringLiteral(":0"));
+    return setChanges({.channelVatMode = std::move(entries)});
+}
+
+QCoro::Task<bool> SettingsNotifier::setChannelCharges(QString channel, std::vector<ChannelCharge> charges) {
+    QStringList entries;
+    for (const ChannelCharge &kept : ChannelCharge::decodeAll(state()->channelCharges)) {
+        if (kept.channel != channel) entries << kept.encode();
+    }
+    for (const ChannelCharge &charge : charges) {
+        if (!charge.name.trimmed().isEmpty() && charge.value > 0) entries << charge.encode();
+    }
+    return setChanges({.channelCharges = std::move(entries)});
+}
+
+QCoro::Task<bool> SettingsNotifier::setLoyalty(LoyaltyChoice loyalty) {
+    if (state()->loyaltyScheme != loyalty.scheme) {
+        RestaurantSettings restarted = state()->copyWith();
+        restarted.loyaltyResetAt = DateTime::now().toIso8601String();
+        assign(std::move(restarted));
+    }
+    RestaurantSettings::Changes changes;
+    changes.loyaltyScheme = loyalty.scheme;
+    changes.loyaltyEarnItemIds = loyalty.earnItemIds;
+    changes.loyaltyRewardItemId = loyalty.rewardItemId;
+    changes.loyaltyStampsNeeded = loyalty.stampsNeeded;
+    changes.loyaltyPointsNeeded = loyalty.pointsNeeded;
+    changes.loyaltyHeadStart = loyalty.headStart;
+    changes.loyaltyExpiryDays = loyalty.expiryDays;
+    changes.loyaltyReceiptQr = loyalty.receiptQr;
+    changes.loyaltyMoneyPerPoint = loyalty.moneyPerPoint;
+    changes.loyaltyRewardValue = loyalty.rewardValue;
+    return setChanges(changes);
+}
+
+// ---- lists -----------------------------------------------------------------------------------
+
+QCoro::Task<bool> SettingsNotifier::addCategory(QStringList RestaurantSettings::*list, QString name) {
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty()) return refused();
+    const QString lower = trimmed.toLower();
+    const QStringList &current = (*state()).*list;
+    if (std::any_of(current.begin(), current.end(), [&](const QString &c) { return c.toLower() == lower; })) {
+        return refused();
+    }
+    RestaurantSettings next = state()->copyWith();
+    next.*list = current + QStringList{trimmed};
+    return assignAndSave(std::move(next));
+}
+
+QCoro::Task<bool> SettingsNotifier::removeEntry(QStringList RestaurantSettings::*list, QString name) {
+    RestaurantSettings next = state()->copyWith();
+    QStringList kept = next.*list;
+    kept.removeAll(name);
+    next.*list = std::move(kept);
+    return assignAndSave(std::move(next));
+}
+
+QCoro::Task<bool> SettingsNotifier::addExpenseCategory(QString name) {
+    return addCategory(&RestaurantSettings::customExpenseCategories, std::move(name));
+}
+QCoro::Task<bool> SettingsNotifier::addInventoryCategory(QString name) {
+    return addCategory(&RestaurantSettings::customInventoryCategories, std::move(name));
+}
+QCoro::Task<bool> SettingsNotifier::removeExpenseCategory(QString name) {
+    return removeEntry(&RestaurantSettings::customExpenseCategories, std::move(name));
+}
+QCoro::Task<bool> SettingsNotifier::removeInventoryCategory(QString name) {
+    return removeEntry(&RestaurantSettings::customInventoryCategories, std::move(name));
+}
+QCoro::Task<bool> SettingsNotifier::removePaymentMethod(QString name) {
+    return removeEntry(&RestaurantSettings::customPaymentMethods, std::move(name));
+}
+
+std::optional<QString> SettingsNotifier::paymentMethodNameError(const QString &name) const {
+    return customPaymentMethodNameError(name, state()->customPaymentMethods);
+}
+
+QCoro::Task<bool> SettingsNotifier::addPaymentMethod(QString name) {
+    if (paymentMethodNameError(name)) return refused();
+    RestaurantSettings next = state()->copyWith();
+    next.customPaymentMethods = next.customPaymentMethods + QStringList{name.trimmed()};
+    return assignAndSave(std::move(next));
+}
+
+// ---- billing counters ------------------------------------------------------------------------
+
+QCoro::Task<QStringList> SettingsNotifier::countersBlockingCountChange(int64_t count) {
+    auto self = shared_from_this();
+    const int64_t stored = repository_.getSettings()->billingCounters;
+    if (stored < 2) co_return QStringList();
+    const int64_t n = count < 2 ? 0 : std::min<int64_t>(count, 9);
+    if (n >= stored) co_return QStringList();
+    const int64_t keep = n >= 2 ? n : 1;
+
+    QStringList open;
+    std::exception_ptr failure;
+    try {
+        open = co_await openCounters_();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // As when the shift service itself fails: nothing counts as open.
+    if (failure) logLine(QStringLiteral("[settings] open counters unknown: %1").arg(state::errorText(failure)));
+
+    QStringList blocking;
+    for (const QString &id : open) {
+        if (counterNumber(id) > keep && !blocking.contains(id)) blocking << id;
+    }
+    blocking.sort();
+    co_return blocking;
+}
+
+QCoro::Task<bool> SettingsNotifier::setBillingCounters(int64_t count) {
+    auto self = shared_from_this();
+    std::exception_ptr failure;
+    try {
+        const QStringList blocking = co_await countersBlockingCountChange(count);
+        if (!blocking.isEmpty()) {
+            logLine(QStringLiteral("[settings] billingCounters change to %1 refused — open shifts on counter %2")
+                        .arg(count)
+                        .arg(blocking.join(QStringLiteral(", "))));
+            co_return false;
+        }
+        co_await repository_.updateBillingCounters(count);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        logLine(QStringLiteral("[settings] billingCounters change to %1 failed: %2")
+                    .arg(count)
+                    .arg(state::errorText(failure)));
+        co_return false;
+    }
+    reload();
+    co_return true;
+}
