@@ -70,7 +70,7 @@ std::shared_ptr<ClientCore> ClientCore::disabled(const QString &reason) {
 ClientCore::~ClientCore() {
     if (transport_) {
         transport_->setConnectionHandler({});
-        for (auto &[key, t] : targets_)
+        for (const auto &t : std::as_const(targets_))
             if (t->remoteId) transport_->unlisten(t->remoteId);
     }
     const Error closed(ErrorCode::Unavailable, QStringLiteral("the cloud client was closed; the write stays queued"));

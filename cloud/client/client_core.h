@@ -44,12 +44,14 @@ public:
     qint64 listenDocument(QString path, std::function<void(const DocumentSnapshot &)> onNext, ErrorCallback onError);
     void removeListener(qint64 id);
     bool hasListener(qint64 id) const { return listeners_.count(id) > 0; }
+    std::size_t targetCount() const { return std::size_t(targets_.size()); }
 
     DocumentSnapshot snapshotOf(const QString &path, const std::optional<LocalDocument> &doc, bool fromCache);
 
 private:
-    // The server's side of one distinct query or document, shared by the listeners that ask
-    // for the same thing (one remote listen however many screens follow it).
+    // One distinct query or document that listeners follow: its server result (one remote
+    // listen however many listeners share it), the view built from it, and the snapshots
+    // its listeners were sent. Equal listeners share all of it.
     struct Target {
         QString key;
         ListenTarget what;
@@ -57,22 +59,25 @@ private:
         bool current = false;   // in step with the server's result
         QSet<QString> members;  // the server's result set
         qint64 version = 0;     // the store's state that result reflects
+        std::optional<QueryView> view;  // for a query
+        QSet<QString> provisional;      // shown because the cache is newer than the server's result
         QSet<qint64> listeners;
-    };
-    struct Listener {
-        qint64 id = 0;
-        std::optional<QueryView> view;  // a query listener
-        QString documentPath;           // a document listener
-        std::function<void(const QuerySnapshot &)> onQuery;
-        std::function<void(const DocumentSnapshot &)> onDocument;
-        ErrorCallback onError;
-        std::shared_ptr<Target> target;
-        QSet<QString> provisional;  // shown because the cache is newer than the target's result
         bool dirty = false;
-        bool emitted = false;
+        // What was last sent; generation counts the snapshots (0: none yet).
+        qint64 generation = 0;
         std::vector<LocalDocument> lastSlice;
         std::optional<LocalDocument> lastDoc;
         SnapshotMetadata lastMeta;
+        QuerySnapshot lastQuery;  // the changes of the last generation
+        DocumentSnapshot lastDocument;
+    };
+    struct Listener {
+        qint64 id = 0;
+        std::shared_ptr<Target> target;
+        std::function<void(const QuerySnapshot &)> onQuery;
+        std::function<void(const DocumentSnapshot &)> onDocument;
+        ErrorCallback onError;
+        qint64 generation = 0;  // the target's snapshot this listener has seen
     };
     struct Batch {
         qint64 id = 0;
@@ -94,18 +99,19 @@ private:
     QSet<QString> absorb(const std::vector<RemoteDocument> &docs);
 
     // -- listeners (client_listeners.cpp) --
-    // Re-evaluates the listeners that can see these documents.
+    // Re-evaluates the targets that can see these documents.
     void touch(const QSet<QString> &paths);
     bool candidate(const Target &t, const QString &path) const;
-    void refresh(Listener &l, const QString &path);
-    void rebuild(Listener &l);
-    void markDirty(Listener &l);
+    void refresh(Target &t, const QString &path);
+    void rebuild(Target &t);
+    void markDirty(Target &t);
     void emitSnapshots();
-    void emitQuery(Listener &l);
-    void emitDocument(Listener &l);
-    qint64 addListener(std::unique_ptr<Listener> l);
+    bool advanceQuery(Target &t);
+    bool advanceDocument(Target &t);
+    void deliver(Target &t);
+    qint64 addListener(std::unique_ptr<Listener> l, const ListenTarget &what);
+    void indexTarget(const Target &t, bool add);
     void subscribe(Target &t);
-    void forEachListener(const Target &t, const std::function<void(Listener &)> &fn);
     void onTargetChange(const QString &key, qint64 remoteId, const TargetChange &change);
     void onTargetError(const QString &key, qint64 remoteId, const Error &error);
     void onConnection(bool online);
@@ -133,12 +139,12 @@ private:
     bool flushing_ = false;
     bool retryScheduled_ = false;
 
-    std::map<QString, std::shared_ptr<Target>> targets_;
+    QHash<QString, std::shared_ptr<Target>> targets_;
     std::map<qint64, std::unique_ptr<Listener>> listeners_;
     qint64 nextListener_ = 1;
-    QHash<QString, QSet<qint64>> listenersByDocument_;
-    QHash<QString, QSet<qint64>> listenersByCollection_;
-    QHash<QString, QSet<qint64>> listenersByGroup_;
+    QHash<QString, QSet<QString>> targetsByDocument_;    // document path -> target keys
+    QHash<QString, QSet<QString>> targetsByCollection_;  // collection path -> target keys
+    QHash<QString, QSet<QString>> targetsByGroup_;       // collection id -> target keys
     bool emitScheduled_ = false;
 };
 

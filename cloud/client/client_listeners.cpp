@@ -1,5 +1,5 @@
-// The listener half of ClientCore: targets shared by equal queries, the views of each
-// listener, and the snapshots they are sent.
+// The listener half of ClientCore: targets shared by equal queries and documents, their
+// views, and the snapshots their listeners are sent.
 #include "cloud/client/client_core.h"
 
 #include "cloud/value/codec.h"
@@ -54,50 +54,53 @@ bool ClientCore::candidate(const Target &t, const QString &path) const {
     return it != cache_.end() && it->second.version > t.version;
 }
 
-void ClientCore::refresh(Listener &l, const QString &path) {
-    if (!l.view || !inScope(l.view->query(), path)) return;
-    const Target &t = *l.target;
+void ClientCore::refresh(Target &t, const QString &path) {
+    if (!t.view) {
+        markDirty(t);
+        return;
+    }
+    if (!inScope(t.view->query(), path)) return;
     std::optional<LocalDocument> entry;
     if (candidate(t, path)) {
         Known k = localDocument(path);
-        if (k.doc && l.view->matches(path, k.doc->doc.data)) entry = std::move(k.doc);
+        if (k.doc && t.view->matches(path, k.doc->doc.data)) entry = std::move(k.doc);
     }
-    if (entry && t.current && !t.members.contains(path) && !queuedPaths_.contains(path)) l.provisional.insert(path);
-    else l.provisional.remove(path);
-    if (entry || l.view->contains(path)) {
-        l.view->put(path, std::move(entry));
-        markDirty(l);
+    if (entry && t.current && !t.members.contains(path) && !queuedPaths_.contains(path)) t.provisional.insert(path);
+    else t.provisional.remove(path);
+    if (entry || t.view->contains(path)) {
+        t.view->put(path, std::move(entry));
+        markDirty(t);
     }
 }
 
-void ClientCore::rebuild(Listener &l) {
-    if (!l.view) {
-        markDirty(l);
-        return;
-    }
-    l.view->clear();
-    l.provisional.clear();
-    if (const QSet<QString> *known = knownPathsOf(l.view->query()))
-        for (const auto &path : *known) refresh(l, path);
-    markDirty(l);
+void ClientCore::rebuild(Target &t) {
+    markDirty(t);
+    if (!t.view) return;
+    t.view->clear();
+    t.provisional.clear();
+    if (const QSet<QString> *known = knownPathsOf(t.view->query()))
+        for (const auto &path : *known) refresh(t, path);
 }
 
 void ClientCore::touch(const QSet<QString> &paths) {
+    auto visit = [&](const QHash<QString, QSet<QString>> &index, const QString &key, const QString &path) {
+        auto keys = index.constFind(key);
+        if (keys == index.constEnd()) return;
+        for (const auto &k : *keys)
+            if (auto t = targets_.value(k)) refresh(*t, path);
+    };
     for (const auto &path : paths) {
         const QString parent = paths::parentOf(path);
-        for (qint64 id : listenersByDocument_.value(path))
-            if (auto it = listeners_.find(id); it != listeners_.end()) markDirty(*it->second);
-        for (qint64 id : listenersByCollection_.value(parent))
-            if (auto it = listeners_.find(id); it != listeners_.end()) refresh(*it->second, path);
-        for (qint64 id : listenersByGroup_.value(paths::lastSegment(parent)))
-            if (auto it = listeners_.find(id); it != listeners_.end()) refresh(*it->second, path);
+        visit(targetsByDocument_, path, path);
+        visit(targetsByCollection_, parent, path);
+        visit(targetsByGroup_, paths::lastSegment(parent), path);
     }
 }
 
 // ---- snapshots ----
 
-void ClientCore::markDirty(Listener &l) {
-    l.dirty = true;
+void ClientCore::markDirty(Target &t) {
+    t.dirty = true;
     if (emitScheduled_) return;
     emitScheduled_ = true;
     std::weak_ptr<ClientCore> weak = weak_from_this();
@@ -108,38 +111,38 @@ void ClientCore::markDirty(Listener &l) {
 
 void ClientCore::emitSnapshots() {
     emitScheduled_ = false;
-    std::vector<qint64> ids;
-    for (auto &[id, l] : listeners_)
-        if (l->dirty) ids.push_back(id);
-    for (qint64 id : ids) {
-        auto it = listeners_.find(id);  // an earlier callback may have removed it
-        if (it == listeners_.end()) continue;
-        it->second->dirty = false;
-        if (it->second->view) emitQuery(*it->second);
-        else emitDocument(*it->second);
+    std::vector<std::shared_ptr<Target>> dirty;
+    for (const auto &t : std::as_const(targets_))
+        if (t->dirty) dirty.push_back(t);
+    for (const auto &t : dirty) {
+        if (!t->dirty) continue;
+        t->dirty = false;
+        if (t->view) advanceQuery(*t);
+        else advanceDocument(*t);
+        deliver(*t);
     }
 }
 
-void ClientCore::emitQuery(Listener &l) {
-    std::vector<LocalDocument> slice = l.view->slice();
-    SnapshotMetadata meta{!l.target->current, false};
+bool ClientCore::advanceQuery(Target &t) {
+    std::vector<LocalDocument> slice = t.view->slice();
+    SnapshotMetadata meta{!t.current, false};
     for (const auto &d : slice) meta.hasPendingWrites = meta.hasPendingWrites || d.hasPendingWrites;
     // Online, an empty result from the cache says nothing yet: wait for the server.
-    if (!l.emitted && meta.fromCache && l.target->remoteId && slice.empty()) return;
+    if (t.generation == 0 && meta.fromCache && t.remoteId && slice.empty()) return false;
 
     // Indexes as if the changes were applied one by one: removals first, then the rest in result order.
     QHash<QString, const LocalDocument *> before;
     QSet<QString> after;
-    for (const auto &d : l.lastSlice) before.insert(d.doc.path, &d);
+    for (const auto &d : t.lastSlice) before.insert(d.doc.path, &d);
     for (const auto &d : slice) after.insert(d.doc.path);
-    std::vector<LocalDocument> tracker = l.lastSlice;
+    std::vector<LocalDocument> tracker = t.lastSlice;
     auto indexOf = [&](const QString &path) {
         for (size_t i = 0; i < tracker.size(); ++i)
             if (tracker[i].doc.path == path) return int(i);
         return -1;
     };
     std::vector<DocumentChange> changes;
-    for (const auto &d : l.lastSlice) {
+    for (const auto &d : t.lastSlice) {
         if (after.contains(d.doc.path)) continue;
         const int oldIndex = indexOf(d.doc.path);
         tracker.erase(tracker.begin() + oldIndex);
@@ -157,75 +160,114 @@ void ClientCore::emitQuery(Listener &l) {
             tracker.erase(tracker.begin() + c.oldIndex);
         }
         auto at = std::lower_bound(tracker.begin(), tracker.end(), d, [&](const LocalDocument &a, const LocalDocument &b) {
-            return l.view->compare(a, b) < 0;
+            return t.view->compare(a, b) < 0;
         });
         c.newIndex = int(at - tracker.begin());
         tracker.insert(at, d);
         c.doc = snapshotOf(d.doc.path, d, meta.fromCache);
         changes.push_back(std::move(c));
     }
-    if (l.emitted && changes.empty() && meta == l.lastMeta) return;
+    if (t.generation > 0 && changes.empty() && meta == t.lastMeta) return false;
 
     QuerySnapshot snap;
     snap.docs_.reserve(slice.size());
     for (const auto &d : slice) snap.docs_.push_back(snapshotOf(d.doc.path, d, meta.fromCache));
     snap.changes_ = std::move(changes);
     snap.metadata_ = meta;
-    l.lastSlice = std::move(slice);
-    l.lastMeta = meta;
-    l.emitted = true;
-    const auto callback = l.onQuery;  // the callback may remove its own listener
-    try {
-        callback(snap);
-    } catch (const std::exception &e) {
-        logError(QStringLiteral("listener callback failed"), e);
-    }
+    t.lastQuery = std::move(snap);
+    t.lastSlice = std::move(slice);
+    t.lastMeta = meta;
+    ++t.generation;
+    return true;
 }
 
-void ClientCore::emitDocument(Listener &l) {
-    Known k = localDocument(l.documentPath);
-    const SnapshotMetadata meta{!l.target->current, queuedPaths_.contains(l.documentPath)};
-    if (!l.emitted && meta.fromCache && l.target->remoteId && !k.known) return;
-    const bool same = l.emitted && meta == l.lastMeta && l.lastDoc.has_value() == k.doc.has_value() &&
-                      (!k.doc || sameDocument(*l.lastDoc, *k.doc));
-    if (same) return;
-    DocumentSnapshot snap = snapshotOf(l.documentPath, k.doc, meta.fromCache);
-    l.lastDoc = std::move(k.doc);
-    l.lastMeta = meta;
-    l.emitted = true;
-    const auto callback = l.onDocument;
-    try {
-        callback(snap);
-    } catch (const std::exception &e) {
-        logError(QStringLiteral("listener callback failed"), e);
+bool ClientCore::advanceDocument(Target &t) {
+    const QString &path = t.what.documentPath;
+    Known k = localDocument(path);
+    const SnapshotMetadata meta{!t.current, queuedPaths_.contains(path)};
+    if (t.generation == 0 && meta.fromCache && t.remoteId && !k.known) return false;
+    const bool same = t.generation > 0 && meta == t.lastMeta && t.lastDoc.has_value() == k.doc.has_value() &&
+                      (!k.doc || sameDocument(*t.lastDoc, *k.doc));
+    if (same) return false;
+    t.lastDocument = snapshotOf(path, k.doc, meta.fromCache);
+    t.lastDoc = std::move(k.doc);
+    t.lastMeta = meta;
+    ++t.generation;
+    return true;
+}
+
+// Sends each listener of the target what it has not seen: the last changes, or the whole
+// result as added for a listener that joined since.
+void ClientCore::deliver(Target &t) {
+    if (t.generation == 0) return;
+    std::optional<QuerySnapshot> whole;
+    const QSet<qint64> ids = t.listeners;
+    for (qint64 id : ids) {
+        auto it = listeners_.find(id);  // an earlier callback may have removed it
+        if (it == listeners_.end() || it->second->generation == t.generation) continue;
+        Listener &l = *it->second;
+        const bool caughtUp = l.generation == t.generation - 1;
+        l.generation = t.generation;
+        try {
+            if (!t.view) {
+                const auto callback = l.onDocument;  // the callback may remove its own listener
+                callback(t.lastDocument);
+                continue;
+            }
+            if (!caughtUp && !whole) {
+                whole = t.lastQuery;
+                whole->changes_.clear();
+                for (size_t i = 0; i < whole->docs_.size(); ++i)
+                    whole->changes_.push_back({DocumentChange::Type::Added, whole->docs_[i], -1, int(i)});
+            }
+            const auto callback = l.onQuery;
+            callback(caughtUp ? t.lastQuery : *whole);
+        } catch (const std::exception &e) {
+            logError(QStringLiteral("listener callback failed"), e);
+        }
     }
 }
 
 // ---- listeners and their targets ----
 
-qint64 ClientCore::addListener(std::unique_ptr<Listener> owned) {
+void ClientCore::indexTarget(const Target &t, bool add) {
+    QHash<QString, QSet<QString>> *index = &targetsByDocument_;
+    QString scope = t.what.documentPath;
+    if (t.what.query) {
+        const QuerySpec &q = *t.what.query;
+        index = q.collectionGroup ? &targetsByGroup_ : &targetsByCollection_;
+        scope = q.collectionGroup ? q.collectionId : q.collectionPath();
+    }
+    if (add) {
+        (*index)[scope].insert(t.key);
+        return;
+    }
+    auto it = index->find(scope);
+    if (it == index->end()) return;
+    it->remove(t.key);
+    if (it->isEmpty()) index->erase(it);
+}
+
+qint64 ClientCore::addListener(std::unique_ptr<Listener> owned, const ListenTarget &what) {
     const qint64 id = nextListener_++;
     owned->id = id;
-    Listener &l = *owned;
-    ListenTarget what;
-    if (l.view) what.query = l.view->query();
-    else what.documentPath = l.documentPath;
     const QString key = targetKey(what);
-    auto &target = targets_[key];
-    const bool fresh = !target;
-    if (fresh) target = std::make_shared<Target>(Target{key, what, 0, false, {}, 0, {}});
-    target->listeners.insert(id);
-    l.target = target;
-    listeners_.emplace(id, std::move(owned));
-    if (l.view) {
-        const QuerySpec &q = l.view->query();
-        if (q.collectionGroup) listenersByGroup_[q.collectionId].insert(id);
-        else listenersByCollection_[q.collectionPath()].insert(id);
-    } else {
-        listenersByDocument_[l.documentPath].insert(id);
+    std::shared_ptr<Target> &slot = targets_[key];
+    const bool fresh = !slot;
+    if (fresh) {
+        slot = std::make_shared<Target>();
+        slot->key = key;
+        slot->what = what;
+        if (what.query) slot->view.emplace(*what.query);
+        indexTarget(*slot, true);
     }
-    rebuild(l);
-    if (fresh && transport_->isOnline()) subscribe(*target);
+    std::shared_ptr<Target> t = slot;
+    t->listeners.insert(id);
+    owned->target = t;
+    listeners_.emplace(id, std::move(owned));
+    if (fresh) rebuild(*t);
+    else markDirty(*t);  // the newcomer gets the current result
+    if (fresh && transport_->isOnline()) subscribe(*t);
     return id;
 }
 
@@ -239,45 +281,37 @@ qint64 ClientCore::listenQuery(QuerySpec query, std::function<void(const QuerySn
         return 0;
     }
     auto l = std::make_unique<Listener>();
-    l->view.emplace(std::move(query));
     l->onQuery = std::move(onNext);
     l->onError = std::move(onError);
-    return addListener(std::move(l));
+    return addListener(std::move(l), ListenTarget{{}, std::move(query)});
 }
 
 qint64 ClientCore::listenDocument(QString path, std::function<void(const DocumentSnapshot &)> onNext,
                                   ErrorCallback onError) {
-    auto l = std::make_unique<Listener>();
+    ListenTarget what;
     try {
         requireStarted();
-        l->documentPath = paths::checkDocument(path);
+        what.documentPath = paths::checkDocument(path);
     } catch (const Error &e) {
         if (onError) postToEventLoop([onError, e]() { onError(e); });
         return 0;
     }
+    auto l = std::make_unique<Listener>();
     l->onDocument = std::move(onNext);
     l->onError = std::move(onError);
-    return addListener(std::move(l));
+    return addListener(std::move(l), what);
 }
 
 void ClientCore::removeListener(qint64 id) {
     auto it = listeners_.find(id);
     if (it == listeners_.end()) return;
-    Listener &l = *it->second;
-    if (!l.view) {
-        listenersByDocument_[l.documentPath].remove(id);
-    } else {
-        const QuerySpec &q = l.view->query();
-        if (q.collectionGroup) listenersByGroup_[q.collectionId].remove(id);
-        else listenersByCollection_[q.collectionPath()].remove(id);
-    }
-    std::shared_ptr<Target> target = l.target;
+    std::shared_ptr<Target> t = it->second->target;
     listeners_.erase(it);
-    target->listeners.remove(id);
-    if (target->listeners.isEmpty()) {
-        if (target->remoteId) transport_->unlisten(target->remoteId);
-        targets_.erase(target->key);
-    }
+    t->listeners.remove(id);
+    if (!t->listeners.isEmpty()) return;
+    if (t->remoteId) transport_->unlisten(t->remoteId);
+    indexTarget(*t, false);
+    targets_.remove(t->key);
 }
 
 void ClientCore::subscribe(Target &t) {
@@ -295,15 +329,9 @@ void ClientCore::subscribe(Target &t) {
     *remoteId = t.remoteId;
 }
 
-void ClientCore::forEachListener(const Target &t, const std::function<void(Listener &)> &fn) {
-    for (qint64 id : t.listeners)
-        if (auto it = listeners_.find(id); it != listeners_.end()) fn(*it->second);
-}
-
 void ClientCore::onTargetChange(const QString &key, qint64 remoteId, const TargetChange &change) {
-    auto found = targets_.find(key);
-    if (found == targets_.end() || found->second->remoteId != remoteId) return;
-    std::shared_ptr<Target> t = found->second;
+    std::shared_ptr<Target> t = targets_.value(key);
+    if (!t || t->remoteId != remoteId) return;
     const bool wasCurrent = t->current;
     if (change.reset) {
         // Documents that left the result while we were away may have changed or gone:
@@ -320,30 +348,27 @@ void ClientCore::onTargetChange(const QString &key, qint64 remoteId, const Targe
     t->current = true;
     std::vector<RemoteDocument> docs = change.members;
     docs.insert(docs.end(), change.departed.begin(), change.departed.end());
-    const QSet<QString> cached = absorb(docs);  // refreshes every listener that sees these documents
-    forEachListener(*t, [&](Listener &l) {
-        if (change.reset || !wasCurrent) {
-            rebuild(l);
-            return;
-        }
-        // The target's own view of documents whose cached copy did not change.
-        for (const auto &d : docs)
-            if (!cached.contains(d.path)) refresh(l, d.path);
-        const QSet<QString> provisional = l.provisional;
-        for (const auto &path : provisional) refresh(l, path);
-        markDirty(l);
-    });
+    const QSet<QString> cached = absorb(docs);  // refreshes every target that sees these documents
+    if (change.reset || !wasCurrent) {
+        rebuild(*t);
+        return;
+    }
+    // This target's own view of documents whose cached copy did not change.
+    for (const auto &d : docs)
+        if (!cached.contains(d.path)) refresh(*t, d.path);
+    const QSet<QString> provisional = t->provisional;
+    for (const auto &path : provisional) refresh(*t, path);
+    markDirty(*t);
 }
 
 void ClientCore::onTargetError(const QString &key, qint64 remoteId, const Error &error) {
-    auto found = targets_.find(key);
-    if (found == targets_.end() || found->second->remoteId != remoteId) return;
-    std::shared_ptr<Target> t = found->second;
+    std::shared_ptr<Target> t = targets_.value(key);
+    if (!t || t->remoteId != remoteId) return;
     t->remoteId = 0;
     if (error.code() == ErrorCode::Unavailable) {
         // The link is gone: show the cache until it is back.
         t->current = false;
-        forEachListener(*t, [&](Listener &l) { rebuild(l); });
+        rebuild(*t);
         return;
     }
     logError(QStringLiteral("listener ended"), error);
@@ -364,7 +389,8 @@ void ClientCore::onTargetError(const QString &key, qint64 remoteId, const Error 
 }
 
 void ClientCore::onConnection(bool online) {
-    for (auto &[key, t] : targets_) {
+    const auto all = targets_.values();
+    for (const auto &t : all) {
         if (online) {
             if (!t->remoteId) subscribe(*t);
             continue;
@@ -372,7 +398,7 @@ void ClientCore::onConnection(bool online) {
         if (t->remoteId) transport_->unlisten(t->remoteId);
         t->remoteId = 0;
         t->current = false;
-        forEachListener(*t, [&](Listener &l) { rebuild(l); });
+        rebuild(*t);
     }
     if (online) kickFlush();
 }

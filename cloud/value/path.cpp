@@ -1,10 +1,10 @@
 #include "cloud/value/path.h"
 
 #include "cloud/value/error.h"
+#include "cloud/value/value.h"
 
 #include <QRandomGenerator>
 
-#include <cstring>
 
 namespace cloud::paths {
 
@@ -50,14 +50,16 @@ QString join(const QString &parent, const QString &child) {
 }
 
 int compareDocumentPaths(const QString &a, const QString &b) {
-    const QStringList sa = a.split(QLatin1Char('/')), sb = b.split(QLatin1Char('/'));
-    for (qsizetype i = 0; i < std::min(sa.size(), sb.size()); ++i) {
-        const QByteArray x = sa[i].toUtf8(), y = sb[i].toUtf8();
-        const int c = std::memcmp(x.constData(), y.constData(), static_cast<size_t>(std::min(x.size(), y.size())));
-        if (c != 0) return c < 0 ? -1 : 1;
-        if (x.size() != y.size()) return x.size() < y.size() ? -1 : 1;
+    // Segment by segment is the same as whole texts in which "/" sorts below everything.
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar x = a[i], y = b[i];
+        if (x == y) continue;
+        if (x == QLatin1Char('/')) return -1;
+        if (y == QLatin1Char('/')) return 1;
+        return compareTexts(QStringView(&x, 1), QStringView(&y, 1));
     }
-    return sa.size() == sb.size() ? 0 : (sa.size() < sb.size() ? -1 : 1);
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
 QString autoId() {

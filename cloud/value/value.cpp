@@ -185,6 +185,13 @@ int compareNumbers(const QVariant &a, const QVariant &b) {
     return -compareIntDouble(b.toLongLong(), a.toDouble());
 }
 
+// UTF-16 units ordered as their code points: surrogates above the rest of the BMP.
+char32_t codePointRank(char16_t c) {
+    if (c >= 0xE000) return char32_t(c) - 0x800;
+    if (c >= 0xD800) return char32_t(c) + 0x2000;
+    return c;
+}
+
 int compareBytes(const QByteArray &a, const QByteArray &b) {
     const int c = std::memcmp(a.constData(), b.constData(), static_cast<size_t>(std::min(a.size(), b.size())));
     if (c != 0) return c < 0 ? -1 : 1;
@@ -211,7 +218,7 @@ int compareValues(const QVariant &a, const QVariant &b) {
         case 1: return cmp(a.toBool(), b.toBool());
         case 2: return compareNumbers(a, b);
         case 3: return cmp(a.value<Timestamp>(), b.value<Timestamp>()) ;
-        case 4: return compareBytes(a.toString().toUtf8(), b.toString().toUtf8());
+        case 4: return compareTexts(a.toString(), b.toString());
         case 5: return compareBytes(a.toByteArray(), b.toByteArray());
         case 6: {
             const QVariantList la = a.toList(), lb = b.toList();
@@ -238,6 +245,15 @@ int compareValues(const QVariant &a, const QVariant &b) {
         }
         default: return 0;
     }
+}
+
+int compareTexts(QStringView a, QStringView b) {
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t x = a[i].unicode(), y = b[i].unicode();
+        if (x != y) return codePointRank(x) < codePointRank(y) ? -1 : 1;
+    }
+    return cmp(a.size(), b.size());
 }
 
 bool valuesEqual(const QVariant &a, const QVariant &b) {

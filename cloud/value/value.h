@@ -28,6 +28,9 @@ int compareValues(const QVariant &a, const QVariant &b);
 // Rank of a value's type class in that order; integers and doubles share one.
 int typeClassOf(const QVariant &v);
 
+// Texts in UTF-8 byte order (the order of code points), without converting them.
+int compareTexts(QStringView a, QStringView b);
+
 // Exact equality: same kind and same value (3 and 3.0 differ; NaN equals NaN).
 bool valuesEqual(const QVariant &a, const QVariant &b);
 bool mapsEqual(const QVariantMap &a, const QVariantMap &b);

@@ -295,3 +295,40 @@ TEST(CloudNotStarted, EveryCallFailsAtOnceWithAClearError) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OfflineClient, EqualListenersShareOneServerListenAndALateOneGetsTheWholeResult) {
+    await(b.db.doc("bills/b1").set({{"total", 10}}));
+    await(b.db.doc("bills/b2").set({{"total", 20}}));
+    const auto query = a.db.collection("bills").orderBy("total", Desc);
+    QueryEvents first, second;
+    auto r1 = query.listen(first.onNext());
+    drainEvents();
+    auto r2 = a.db.collection("bills").orderBy("total", Desc).listen(second.onNext());
+    drainEvents();
+    EXPECT_EQ(world.engine->listenerCount(), 1u);
+    ASSERT_EQ(first.snapshots.size(), 1u);
+    ASSERT_EQ(second.snapshots.size(), 1u);
+    EXPECT_EQ(second.lastIds(), QStringList({"b2", "b1"}));
+    ASSERT_EQ(second.snapshots[0].docChanges().size(), 2u);
+    EXPECT_EQ(second.snapshots[0].docChanges()[1].type, DocumentChange::Type::Added);
+    EXPECT_EQ(second.snapshots[0].docChanges()[1].newIndex, 1);
+
+    await(b.db.doc("bills/b1").update({{"total", 30}}));
+    drainEvents();
+    for (const auto *ev : {&first, &second}) {
+        ASSERT_EQ(ev->snapshots.size(), 2u);
+        EXPECT_EQ(ev->lastIds(), QStringList({"b1", "b2"}));
+        ASSERT_EQ(ev->snapshots[1].docChanges().size(), 1u);
+        EXPECT_EQ(ev->snapshots[1].docChanges()[0].type, DocumentChange::Type::Modified);
+        EXPECT_EQ(ev->snapshots[1].docChanges()[0].oldIndex, 1);
+        EXPECT_EQ(ev->snapshots[1].docChanges()[0].newIndex, 0);
+    }
+    r1.remove();
+    EXPECT_EQ(world.engine->listenerCount(), 1u);
+    r2.remove();
+    EXPECT_EQ(world.engine->listenerCount(), 0u);
+}
+
+}  // namespace
