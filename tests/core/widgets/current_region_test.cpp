@@ -1,10 +1,8 @@
 #include "core/region/current/current_region.h"
 
 #include "core/database/database_service.h"
+#include "support/local_boxes.h"
 #include "support/test_support.h"
-
-#include <QDir>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -25,15 +23,12 @@ TEST(SettingsRegion, TheSettingsCountryPicksTheRulesExactly) {
 TEST(SettingsRegion, CurrentFollowsTheStoredRecordAndFallsBackToIndia) {
     EXPECT_EQ(&region::current(), &RegionConfig::india());  // no box open at all
 
-    QTemporaryDir dir;
-    QDir().mkpath(dir.filePath("Local"));
-    runTask(DatabaseService::initialize(BoxStorage::Places{dir.filePath("Local"), dir.filePath("Documents")}));
+    testing_support::LocalBoxes boxes;
     EXPECT_EQ(&region::current(), &RegionConfig::india());  // empty box: the default record
 
     runTask(DatabaseService::settingsBox().put(box::Key("restaurant_settings"),
                                                RestaurantSettings{.restaurantName = "Spice", .country = "AE"}));
     EXPECT_EQ(&region::current(), &RegionConfig::uae());
-    DatabaseService::shutdown();
 }
 
 }  // namespace

@@ -1,12 +1,11 @@
 #include "core/widgets/device_clock_warning.h"
 
 #include "core/database/database_service.h"
+#include "support/local_boxes.h"
 #include "support/test_support.h"
 
-#include <QDir>
 #include <QFrame>
 #include <QLabel>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -17,13 +16,6 @@ using testing_support::runTask;
 // The tests run at +05:30 (Asia/Kolkata).
 class DeviceClockWarningTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir_.isValid());
-        QDir().mkpath(dir_.filePath("Local"));
-        runTask(DatabaseService::initialize(BoxStorage::Places{dir_.filePath("Local"), dir_.filePath("Documents")}));
-    }
-    void TearDown() override { DatabaseService::shutdown(); }
-
     static void storeCountry(const QString &country) {
         runTask(DatabaseService::settingsBox().put(box::Key("restaurant_settings"),
                                                    RestaurantSettings{.restaurantName = "Spice", .country = country}));
@@ -33,7 +25,7 @@ protected:
     }
     static QString text(const DeviceClockWarning &w) { return w.findChild<QLabel *>("deviceClockWarningText")->text(); }
 
-    QTemporaryDir dir_;
+    testing_support::LocalBoxes boxes_;
 };
 
 TEST_F(DeviceClockWarningTest, ShopInTheUaeWarnsWithBothOffsets) {

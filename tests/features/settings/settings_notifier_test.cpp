@@ -4,10 +4,8 @@
 #include "core/security/pin_hash.h"
 #include "core/utils/clock.h"
 #include "core/utils/log.h"
+#include "support/local_boxes.h"
 #include "support/test_support.h"
-
-#include <QDir>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -23,15 +21,9 @@ const DateTime kNow = DateTime::local(2025, 3, 4, 21, 15, 30, 125);
 
 class SettingsNotifierTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir_.isValid());
-        QDir().mkpath(dir_.filePath("Local"));
-        runTask(DatabaseService::initialize(BoxStorage::Places{dir_.filePath("Local"), dir_.filePath("Documents")}));
-    }
     void TearDown() override {
         subscription_.close();
         container_.reset();
-        DatabaseService::shutdown();
     }
 
     // Stores `record` (when given) and makes the container whose notifier the test drives.
@@ -54,7 +46,7 @@ protected:
     SettingsNotifier &notifier() { return container_->notifier(settingsProvider); }
     const SettingsPtr &state() { return container_->read(settingsProvider); }
 
-    QTemporaryDir dir_;
+    testing_support::LocalBoxes boxes_;
     ScopedManualClock clock_{kNow.microsecondsSinceEpoch()};
     std::unique_ptr<state::ProviderContainer> container_;
     state::ProviderSubscription subscription_;
@@ -64,14 +56,13 @@ protected:
     bool queryFails_ = false;
 };
 
-TEST_F(SettingsNotifierTest, StartsFromTheStoredRecordObjectOrAnUnstoredDefault) {
+TEST_F(SettingsNotifierTest, StartsFromTheStoredRecordObject) {
     start();
     EXPECT_EQ(state(), stored());
     EXPECT_EQ(state()->restaurantName, "Spice");
-    container_.reset();
-    DatabaseService::settingsBox().close();
-    DatabaseService::shutdown();
-    runTask(DatabaseService::initialize(BoxStorage::Places{dir_.filePath("Local2"), dir_.filePath("Documents")}));
+}
+
+TEST_F(SettingsNotifierTest, StartsFromAnUnstoredDefaultOnAnEmptyBox) {
     start(std::nullopt);
     EXPECT_EQ(state()->billPrefix, "ZRB");
     EXPECT_FALSE(stored());

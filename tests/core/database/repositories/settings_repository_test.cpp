@@ -3,10 +3,8 @@
 #include "core/database/database_service.h"
 #include "core/firebase/cloud_store.h"
 #include "core/firebase/firebase_service.h"
+#include "support/local_boxes.h"
 #include "support/test_support.h"
-
-#include <QDir>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -48,9 +46,6 @@ public:
 class SettingsRepositoryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir_.isValid());
-        QDir().mkpath(dir_.filePath("Local"));
-        runTask(DatabaseService::initialize(BoxStorage::Places{dir_.filePath("Local"), dir_.filePath("Documents")}));
         FirebaseService::setStore(&cloud_);
         FirebaseService::hooks().sessionValue = [](const QString &key) -> std::optional<QVariant> {
             if (key == QLatin1String("uid")) return QVariant(QStringLiteral("owner1"));
@@ -61,7 +56,6 @@ protected:
         FirebaseService::setStore(nullptr);
         FirebaseService::hooks() = {};
         FirebaseService::resetForTests();
-        DatabaseService::shutdown();
     }
 
     static box::TypedBox<RestaurantSettings> &box() { return DatabaseService::settingsBox(); }
@@ -71,7 +65,7 @@ protected:
         runTask(box().put(box::Key("restaurant_settings"), std::move(settings)));
     }
 
-    QTemporaryDir dir_;
+    testing_support::LocalBoxes boxes_;
     RecordingCloud cloud_;
     SettingsRepository repo_;
 };
