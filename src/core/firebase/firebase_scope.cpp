@@ -41,8 +41,8 @@ std::optional<QString> signedInUid() {
     try {
         std::optional<QString> uid = cloud->currentUserId();
         if (uid && !uid->isEmpty()) return uid;
-    } catch (const std::exception &e) {
-        logLine(QStringLiteral("safeRestaurantUid: no signed-in account: %1").arg(QString::fromUtf8(e.what())));
+    } catch (...) {
+        // Asked at every call: a cloud that cannot answer is simply no account, not a log line.
     }
     return std::nullopt;
 }

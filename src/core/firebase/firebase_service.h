@@ -15,8 +15,9 @@
 // Pushes are awaitable but their callers normally start them without waiting:
 //     async::fireAndForget(FirebaseService::syncBill(bill), QStringLiteral("syncBill"));
 //
-// Wiring: start-up gives the cloud store (setStore), the file storage (setFileStorage) and the
-// device hooks (hooks()); tests swap them the same way.
+// Wiring: start-up gives the cloud store (setStore, normally a firebase::ClientCloudStore over
+// the application's cloud client), the file storage (setFileStorage) and the device hooks
+// (useDeviceStore, or hooks() piece by piece); tests swap them the same way.
 
 #include "core/state/stream.h"
 #include "core/utils/date_time.h"
@@ -86,6 +87,9 @@ public:
     static firebase::FileStorage *fileStorage();
     static void setFileStorage(firebase::FileStorage *storage);
     static FirebaseHooks &hooks();
+    // Reads the session box and keeps the local day close through DatabaseService (start-up);
+    // the issued-floor hook stays the settings repository's to set.
+    static void useDeviceStore();
     // Forgets every process-wide value (restore count, mismatch note, day-close cache, stamped
     // paths); tests only.
     static void resetForTests();
