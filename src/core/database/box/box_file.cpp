@@ -2,6 +2,7 @@
 
 #include "core/utils/log.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <fcntl.h>
@@ -66,6 +67,7 @@ BoxFile::~BoxFile() {
 }
 
 QByteArray BoxFile::open() {
+    QDir().mkpath(folder_);
     // The lock comes first so that an open that will fail never touches another process's files.
     lockFd_ = ::open(native(lockPath_).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (lockFd_ < 0) fail("Cannot open the lock file", lockPath_);
@@ -106,8 +108,10 @@ QByteArray BoxFile::open() {
 }
 
 void BoxFile::openBoxHandle() {
+    const bool created = !exists(boxPath_);
     fd_ = ::open(native(boxPath_).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd_ < 0) fail("Cannot open", boxPath_);
+    if (created) syncFolder(folder_);  // a new box's first write must not lose the file itself
     struct stat st;
     if (::fstat(fd_, &st) != 0) fail("Cannot read the size of", boxPath_);
     writePosition_ = uint64_t(st.st_size);

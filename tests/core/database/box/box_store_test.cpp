@@ -2,6 +2,7 @@
 
 #include "core/utils/log.h"
 
+#include <QDir>
 #include <QtEndian>
 
 #include <sys/resource.h>
@@ -33,6 +34,14 @@ TEST_F(BoxTest, PutIsVisibleAtOnceAndSurvivesReopen) {
     EXPECT_EQ(again.keys(), (std::vector<Key>{Key(uint32_t(7)), "a", "b"}));
     EXPECT_EQ(again.values(), (std::vector<Value>{Value(1.5), Value(true), Value("x")}));
     EXPECT_EQ(again.count(), 3);
+}
+
+TEST_F(BoxTest, TheFolderLosesItsTrailingSeparatorAndIsMadeWhenMissing) {
+    store_->setFolder(path("nested/data\\"));
+    EXPECT_EQ(store_->folder(), path("nested/data"));
+    ASSERT_TRUE(QDir(path("nested")).removeRecursively());
+    run(values().put("k", Value(1)));
+    EXPECT_TRUE(QFile::exists(path("nested/data/meta.box")));
 }
 
 TEST_F(BoxTest, OpensShareOneBoxAndKeepTheirKind) {
