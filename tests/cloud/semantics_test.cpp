@@ -359,3 +359,26 @@ INSTANTIATE_TEST_SUITE_P(Storages, CloudSemantics, ::testing::Values(StorageKind
                          storageName);
 
 }  // namespace
+
+namespace {
+
+TEST(SqliteEngine, ReopenedStoreKeepsDocumentsVersionsAndAppliedBatches) {
+    CloudWorld world(StorageKind::Sqlite);
+    const Caller server{QString(), {}, true};
+    Write bump{Write::Kind::Set, "counters/bills", {{"n", FieldValue::increment(1)}}, true, {}};
+    const CommitRequest batch{{bump}, "till-1", 7};
+    world.engine->commit(server, batch);
+    world.engine->commit(server, CommitRequest{{Write{Write::Kind::Set, "bills/b1", {{"total", 99.5}}, false, {}}}, {}, 0});
+    const qint64 version = world.engine->version();
+    world.openEngine();  // as after a restart of the process
+    EXPECT_EQ(world.engine->version(), version);
+    EXPECT_DOUBLE_EQ(world.stored("bills/b1")->value("total").toDouble(), 99.5);
+    const CommitResult again = world.engine->commit(server, batch);  // the answer was lost: sent again
+    EXPECT_EQ(world.stored("counters/bills")->value("n").toLongLong(), 1);
+    EXPECT_EQ(again.version, version - 1);  // the answer of the first time
+    world.engine->commit(server, CommitRequest{{bump}, "till-1", 8});
+    EXPECT_EQ(world.stored("counters/bills")->value("n").toLongLong(), 2);
+    EXPECT_EQ(world.engine->version(), version + 1);
+}
+
+}  // namespace
