@@ -20,6 +20,11 @@
 // claim. Every call fails with cloud::Error; a write completes when the server has taken it,
 // while it shows at once on this device and stays queued (on disk) through a time-out, a
 // lost connection or a restart. Listeners and callbacks run on the event loop.
+//
+// With GCC 12, keep a task in a named variable before awaiting it inside a try block
+// (`auto w = ref.set(d); co_await w;`): that compiler may destroy temporaries of a co_await
+// expression twice. A coroutine lambda must outlive its run: never start one from a
+// temporary lambda that captures (`[&]() -> QCoro::Task<> {...}()` loses its captures).
 
 #include "cloud/model/protocol.h"
 #include "cloud/value/error.h"
