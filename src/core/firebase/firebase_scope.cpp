@@ -81,8 +81,10 @@ std::optional<QString> FirebaseService::activeBusinessId() {
 std::optional<QString> FirebaseService::restaurantDocFor(const std::optional<QString> &uid,
                                                          const std::optional<QString> &businessId) {
     if (!uid || uid->isEmpty()) return std::nullopt;
-    const QString root = QStringLiteral("restaurants/") + *uid;
     const QString business = businessId.value_or(QString()).trimmed();
+    // An id holding a "/" would name another document: no scope rather than a wrong one.
+    if (uid->contains(QLatin1Char('/')) || business.contains(QLatin1Char('/'))) return std::nullopt;
+    const QString root = QStringLiteral("restaurants/") + *uid;
     return business.isEmpty() ? root : root + QStringLiteral("/businesses/") + business;
 }
 

@@ -9,8 +9,8 @@
 //
 // Failures: an operation without a root document returns its empty result at once and logs
 // nothing; any other failure is logged as "<operation> failed: <error>" and the empty result
-// is returned. No operation throws (billFromCloud and menuItemFromDoc excepted: a value of the
-// wrong kind reaches their caller as MapReadError).
+// is returned. No operation throws (the document readers excepted: a value of the wrong kind
+// reaches their caller as MapReadError).
 //
 // Pushes are awaitable but their callers normally start them without waiting:
 //     async::fireAndForget(FirebaseService::syncBill(bill), QStringLiteral("syncBill"));
@@ -97,7 +97,7 @@ public:
     // ---- scope and restore guard ----------------------------------------------------------
     static std::optional<QString> safeRestaurantUid();
     static std::optional<QString> activeBusinessId();
-    // Path of the root document, or none when the uid is none or empty.
+    // Path of the root document, or none when the uid is none or empty (or either id holds a "/").
     static std::optional<QString> restaurantDocFor(const std::optional<QString> &uid,
                                                    const std::optional<QString> &businessId);
     // The active root document: restaurantDocFor(safeRestaurantUid(), activeBusinessId()).

@@ -97,6 +97,9 @@ TEST_F(ScopeTest, RestaurantDocFor) {
     EXPECT_EQ(FirebaseService::restaurantDocFor(QStringLiteral("u1"), std::nullopt), QStringLiteral("restaurants/u1"));
     EXPECT_EQ(FirebaseService::restaurantDocFor(QStringLiteral("u1"), QStringLiteral(" b2 ")),
               QStringLiteral("restaurants/u1/businesses/b2"));
+    // Ids that would reach into another document give no scope at all.
+    EXPECT_EQ(FirebaseService::restaurantDocFor(QStringLiteral("u1/bills/x"), std::nullopt), std::nullopt);
+    EXPECT_EQ(FirebaseService::restaurantDocFor(QStringLiteral("u1"), QStringLiteral("b2/x/y")), std::nullopt);
 }
 
 TEST_F(ScopeTest, NoOwnerMeansNoScope) {
