@@ -4,6 +4,7 @@
 #include "core/utils/log.h"
 
 #include <algorithm>
+#include <atomic>
 #include <thread>
 
 namespace box {
@@ -23,6 +24,11 @@ void forEachRangeInParallel(std::size_t count, const std::function<void(std::siz
     for (std::size_t part = 1; part < threads; ++part) helpers.emplace_back(run, part);
     run(0);
     for (std::thread &t : helpers) t.join();
+}
+
+uint64_t BoxBase::nextRevision() {
+    static std::atomic<uint64_t> last{0};
+    return ++last;
 }
 
 Key linkedKey(const Link &link) {

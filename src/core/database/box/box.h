@@ -44,6 +44,9 @@ public:
     virtual QCoro::Task<int> clear() = 0;
     // Frames in the file that no longer carry a live entry.
     int deadEntries() const { return dead_; }
+    // Changes with every put, removal and clear that changed the box, and never repeats across
+    // the boxes of the process: a cache built from a box is current while the revision holds.
+    uint64_t revision() const { return revision_; }
     const BoxFile &file() const { return *file_; }
     // Releases the files and the lock; the box can no longer be used.
     void close();
@@ -59,6 +62,7 @@ protected:
 
     void checkOpen() const;
     void logFailure(const char *operation, const std::exception &error) const;
+    static uint64_t nextRevision();
 
     QString name_;
     std::unique_ptr<BoxFile> file_;
@@ -66,6 +70,7 @@ protected:
     const TypeRegistry &types_;
     BoxStore &store_;
     bool closed_ = false;
+    uint64_t revision_ = nextRevision();
 };
 
 // A box whose entries are kept as `Policy::Stored`: plain values, or decoded records.
@@ -219,6 +224,7 @@ void BasicBox<Policy>::write(std::vector<Op> ops) {
         logFailure("write", e);
         throw;
     }
+    revision_ = nextRevision();
     compactIfDue();
 }
 
@@ -238,6 +244,7 @@ int BasicBox<Policy>::clearNow() {
         throw;
     }
     for (auto &[key, slot] : removed) policy_.unlink(slot.value);
+    revision_ = nextRevision();
     return int(removed.size());
 }
 
