@@ -48,7 +48,7 @@ void BM_EngineSmallWrites(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations());
     state.SetLabel(storageLabel(state.range(0)));
 }
-BENCHMARK(BM_EngineSmallWrites)->Arg(0)->Arg(1);
+BENCHMARK(BM_EngineSmallWrites)->Arg(0)->Arg(1)->UseRealTime();
 
 // One write, delivered to 1,000 listeners of its collection (each holding 100 documents).
 void BM_EngineFanOutTo1000Listeners(benchmark::State &state) {
@@ -71,7 +71,7 @@ void BM_EngineFanOutTo1000Listeners(benchmark::State &state) {
     if (delivered != state.iterations() * 1000) state.SkipWithError("a listener missed a change");
     state.SetLabel(storageLabel(state.range(0)));
 }
-BENCHMARK(BM_EngineFanOutTo1000Listeners)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EngineFanOutTo1000Listeners)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // The same through the client: from a write on one device until 1,000 listeners of another
 // device's collection have their snapshots.
@@ -98,7 +98,7 @@ void BM_ClientWriteToDeliveryAt1000Listeners(benchmark::State &state) {
     for (auto &r : regs) r.remove();
     state.SetLabel(storageLabel(state.range(0)));
 }
-BENCHMARK(BM_ClientWriteToDeliveryAt1000Listeners)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClientWriteToDeliveryAt1000Listeners)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 QString isoAt(int minute) {
     return QStringLiteral("2024-%1-%2T%3:%4:00.000")
@@ -133,7 +133,7 @@ void BM_RangeQueryLimit50Over100kDocuments(benchmark::State &state) {
     }
     state.SetLabel(storageLabel(state.range(0)));
 }
-BENCHMARK(BM_RangeQueryLimit50Over100kDocuments)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RangeQueryLimit50Over100kDocuments)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
