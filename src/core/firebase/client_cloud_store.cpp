@@ -32,7 +32,9 @@ ClientCloudStore::ClientCloudStore(AccountReader account) : account_(std::move(a
 ClientCloudStore::ClientCloudStore(cloud::Firestore db, AccountReader account)
     : db_(std::move(db)), account_(std::move(account)) {}
 
-cloud::Firestore ClientCloudStore::db() const { return db_ ? *db_ : cloud::Firestore::instance(); }
+cloud::Firestore ClientCloudStore::db() const {
+    return db_ ? *db_ : cloud::Firestore::instance();
+}
 
 QCoro::Task<> ClientCloudStore::commit(std::vector<cloud::Write> writes) {
     const cloud::Firestore store = db();
@@ -40,15 +42,15 @@ QCoro::Task<> ClientCloudStore::commit(std::vector<cloud::Write> writes) {
     for (const cloud::Write &w : writes) {
         const cloud::DocumentReference ref = store.doc(w.path);
         switch (w.kind) {
-        case cloud::Write::Kind::Set:
-            batch.set(ref, w.data, w.merge ? cloud::SetOptions::merge() : cloud::SetOptions{}, w.precondition);
-            break;
-        case cloud::Write::Kind::Update:
-            batch.update(ref, w.data, w.precondition);
-            break;
-        case cloud::Write::Kind::Delete:
-            batch.remove(ref, w.precondition);
-            break;
+            case cloud::Write::Kind::Set:
+                batch.set(ref, w.data, w.merge ? cloud::SetOptions::merge() : cloud::SetOptions{}, w.precondition);
+                break;
+            case cloud::Write::Kind::Update:
+                batch.update(ref, w.data, w.precondition);
+                break;
+            case cloud::Write::Kind::Delete:
+                batch.remove(ref, w.precondition);
+                break;
         }
     }
     co_await batch.commit();
@@ -61,8 +63,8 @@ QCoro::Task<DocSnapshot> ClientCloudStore::get(QString path) {
 
 state::Subscription ClientCloudStore::listenDocument(QString path, DocumentListener onSnapshot,
                                                      ListenErrorHandler onError) {
-    return ending(db().doc(path).listen(
-        [onSnapshot](const cloud::DocumentSnapshot &s) { onSnapshot(toSnapshot(s)); }, passOn(std::move(onError))));
+    return ending(db().doc(path).listen([onSnapshot](const cloud::DocumentSnapshot &s) { onSnapshot(toSnapshot(s)); },
+                                        passOn(std::move(onError))));
 }
 
 state::Subscription ClientCloudStore::listenCollection(QString path, CollectionListener onSnapshot,
@@ -77,6 +79,8 @@ state::Subscription ClientCloudStore::listenCollection(QString path, CollectionL
         passOn(std::move(onError))));
 }
 
-std::optional<QString> ClientCloudStore::currentUserId() { return account_ ? account_() : std::nullopt; }
+std::optional<QString> ClientCloudStore::currentUserId() {
+    return account_ ? account_() : std::nullopt;
+}
 
 }  // namespace firebase

@@ -77,9 +77,9 @@ QCoro::Task<> FirebaseService::submitInventoryRequests(std::vector<InventoryRequ
         std::vector<cloud::Write> batch;
         batch.reserve(requests.size());
         for (const InventoryRequest &request : requests) {
-            batch.push_back(firebase::detail::setWrite(
-                firebase::detail::documentPath(*root, kRequests, request.id),
-                withServerTime(request.toMap(), QStringLiteral("serverCreatedAt")), false));
+            batch.push_back(
+                firebase::detail::setWrite(firebase::detail::documentPath(*root, kRequests, request.id),
+                                           withServerTime(request.toMap(), QStringLiteral("serverCreatedAt")), false));
         }
         // On a time-out the batch stays in the cloud library's offline queue.
         const bool answered =

@@ -1,6 +1,6 @@
+#include "cloud/value/field_value.h"
 #include "core/firebase/firebase_internal.h"
 #include "core/firebase/firebase_service.h"
-#include "cloud/value/field_value.h"
 #include "models/bill.h"
 #include "models/map_read.h"
 
@@ -40,8 +40,8 @@ QCoro::Task<> FirebaseService::syncBill(Bill bill) {
     doc.insert(QStringLiteral("tzOffsetMinutes"), qlonglong(bill.dateTime.toLocal().timeZoneOffsetMinutes()));
     doc.insert(QStringLiteral("updatedAt"), cloud::FieldValue::serverTimestamp());
     doc.insert(QStringLiteral("createdAt"), cloud::FieldValue::serverTimestamp());
-    co_await firebase::detail::pushDocument(QStringLiteral("syncBill"), QStringLiteral("bills"), bill.id, std::move(doc),
-                                            true);
+    co_await firebase::detail::pushDocument(QStringLiteral("syncBill"), QStringLiteral("bills"), bill.id,
+                                            std::move(doc), true);
 }
 
 std::optional<Bill> FirebaseService::billFromCloud(const QVariantMap &data, const QString &fallbackId) {

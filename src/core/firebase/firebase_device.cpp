@@ -24,7 +24,9 @@ void FirebaseService::useDeviceStore() {
     h.sessionValue = &sessionValue;
     h.loadLocalDayCloseAt = [] { return DatabaseService::localDayCloseAt(); };
     h.storeLocalDayCloseAt = [](const std::optional<DateTime> &time) {
-        if (time) async::fireAndForget(DatabaseService::setLocalDayCloseAt(*time), QStringLiteral("localDayCloseAt"));
-        else async::fireAndForget(DatabaseService::clearLocalDayCloseAt(), QStringLiteral("localDayCloseAt"));
+        if (time)
+            async::fireAndForget(DatabaseService::setLocalDayCloseAt(*time), QStringLiteral("localDayCloseAt"));
+        else
+            async::fireAndForget(DatabaseService::clearLocalDayCloseAt(), QStringLiteral("localDayCloseAt"));
     };
 }

@@ -5,6 +5,7 @@
 #include "core/utils/log.h"
 #include "models/map_read.h"
 
+#include <QSet>
 #include <QSysInfo>
 
 #include <memory>
@@ -55,28 +56,28 @@ state::Stream<T> rootDocumentStream(T fallback, std::function<T(const QVariantMa
     const std::optional<QString> root = FirebaseService::restaurantDoc();
     if (!root) return state::Stream<T>::value(std::move(fallback));
     const QString path = *root;
-    return state::Stream<T>([path, map](typename state::Stream<T>::OnData onData,
-                                        typename state::Stream<T>::OnError onError) {
-        firebase::CloudStore *store = FirebaseService::store();
-        if (!store) {
-            onError(std::make_exception_ptr(
-                cloud::Error(cloud::ErrorCode::Unavailable, QStringLiteral("the cloud was not started"))));
-            return state::Subscription();
-        }
-        return store->listenDocument(
-            path,
-            [map, onData, onError](const firebase::DocSnapshot &snap) {
-                std::optional<T> value;
-                try {
-                    value = map(snap.data);
-                } catch (...) {
-                    onError(std::current_exception());
-                    return;
-                }
-                onData(*value);
-            },
-            onError);
-    });
+    return state::Stream<T>(
+        [path, map](typename state::Stream<T>::OnData onData, typename state::Stream<T>::OnError onError) {
+            firebase::CloudStore *store = FirebaseService::store();
+            if (!store) {
+                onError(std::make_exception_ptr(
+                    cloud::Error(cloud::ErrorCode::Unavailable, QStringLiteral("the cloud was not started"))));
+                return state::Subscription();
+            }
+            return store->listenDocument(
+                path,
+                [map, onData, onError](const firebase::DocSnapshot &snap) {
+                    std::optional<T> value;
+                    try {
+                        value = map(snap.data);
+                    } catch (...) {
+                        onError(std::current_exception());
+                        return;
+                    }
+                    onData(*value);
+                },
+                onError);
+        });
 }
 
 // The live "lastDayCloseAt" of the active root: waits for a root, subscribes again after an
@@ -182,7 +183,8 @@ std::optional<DateTime> FirebaseService::lastLocalDayCloseAt() {
             try {
                 s.localDayCloseAt = load();
             } catch (const std::exception &e) {
-                logLine(QStringLiteral("lastLocalDayCloseAt: device value unreadable: %1").arg(QString::fromUtf8(e.what())));
+                logLine(QStringLiteral("lastLocalDayCloseAt: device value unreadable: %1")
+                            .arg(QString::fromUtf8(e.what())));
             }
         }
     }
@@ -222,8 +224,7 @@ state::Stream<KitchenDisplayState> FirebaseService::kitchenDisplayEnabledStream(
         KitchenDisplayState state;
         auto on = data.constFind(QStringLiteral("kitchenDisplayEnabled"));
         if (on != data.constEnd() && !on->isNull()) {
-            if (on->typeId() != QMetaType::Bool)
-                throw MapReadError("\"kitchenDisplayEnabled\" is not a boolean");
+            if (on->typeId() != QMetaType::Bool) throw MapReadError("\"kitchenDisplayEnabled\" is not a boolean");
             state.on = on->toBool();
         }
         state.since = localTimeOf(data, QStringLiteral("kitchenDisplayEnabledAt"), true);

@@ -86,9 +86,8 @@ state::Stream<std::vector<T>> collectionStream(QString path, std::function<T(con
 // A stream that ends at once without a value.
 template <typename T>
 state::Stream<T> emptyStream() {
-    return state::Stream<T>([](typename state::Stream<T>::OnData, typename state::Stream<T>::OnError) {
-        return state::Subscription();
-    });
+    return state::Stream<T>(
+        [](typename state::Stream<T>::OnData, typename state::Stream<T>::OnError) { return state::Subscription(); });
 }
 
 }  // namespace firebase::detail

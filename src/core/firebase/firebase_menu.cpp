@@ -30,8 +30,8 @@ QCoro::Task<> FirebaseService::syncMenuItem(MenuItem item) {
 }
 
 QCoro::Task<> FirebaseService::syncCategory(Category category) {
-    co_await firebase::detail::pushDocument(QStringLiteral("syncCategory"), kCategories, category.id,
-                                            category.toMap(), false);
+    co_await firebase::detail::pushDocument(QStringLiteral("syncCategory"), kCategories, category.id, category.toMap(),
+                                            false);
 }
 
 QCoro::Task<> FirebaseService::deleteMenuItem(QString itemId) {

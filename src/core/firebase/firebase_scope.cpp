@@ -49,11 +49,21 @@ std::optional<QString> signedInUid() {
 
 }  // namespace
 
-firebase::CloudStore *FirebaseService::store() { return scope().store; }
-void FirebaseService::setStore(firebase::CloudStore *store) { scope().store = store; }
-firebase::FileStorage *FirebaseService::fileStorage() { return scope().fileStorage; }
-void FirebaseService::setFileStorage(firebase::FileStorage *storage) { scope().fileStorage = storage; }
-FirebaseHooks &FirebaseService::hooks() { return scope().hooks; }
+firebase::CloudStore *FirebaseService::store() {
+    return scope().store;
+}
+void FirebaseService::setStore(firebase::CloudStore *store) {
+    scope().store = store;
+}
+firebase::FileStorage *FirebaseService::fileStorage() {
+    return scope().fileStorage;
+}
+void FirebaseService::setFileStorage(firebase::FileStorage *storage) {
+    scope().fileStorage = storage;
+}
+FirebaseHooks &FirebaseService::hooks() {
+    return scope().hooks;
+}
 
 std::optional<QString> FirebaseService::safeRestaurantUid() {
     std::optional<QString> boxUid = sessionText(QStringLiteral("uid"));
@@ -92,7 +102,9 @@ std::optional<QString> FirebaseService::restaurantDoc() {
     return restaurantDocFor(safeRestaurantUid(), activeBusinessId());
 }
 
-std::optional<QString> FirebaseService::storageBase() { return restaurantDoc(); }
+std::optional<QString> FirebaseService::storageBase() {
+    return restaurantDoc();
+}
 
 void FirebaseService::beginRestoreGuard() {
     ++scope().restoreCount;
@@ -103,8 +115,12 @@ void FirebaseService::endRestoreGuard() {
     if (scope().restoreCount > 0) --scope().restoreCount;
 }
 
-bool FirebaseService::isRestoring() { return scope().restoreCount > 0; }
-int FirebaseService::restoreCount() { return scope().restoreCount; }
+bool FirebaseService::isRestoring() {
+    return scope().restoreCount > 0;
+}
+int FirebaseService::restoreCount() {
+    return scope().restoreCount;
+}
 
 QCoro::Task<bool> FirebaseService::claimPendingSettle(QString, QString) {
     restaurantDoc();

@@ -23,7 +23,6 @@
 #include "core/utils/date_time.h"
 
 #include <QCoroTask>
-#include <QSet>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>

@@ -10,8 +10,8 @@ QCoro::Task<> FirebaseService::syncSettings(RestaurantSettings settings) {
     try {
         // The hash lives only in the private security document; none leaves that document alone.
         if (settings.voidPinHash) {
-            const QVariant hash = settings.voidPinHash->isEmpty() ? cloud::FieldValue::deleteField()
-                                                                  : QVariant(*settings.voidPinHash);
+            const QVariant hash =
+                settings.voidPinHash->isEmpty() ? cloud::FieldValue::deleteField() : QVariant(*settings.voidPinHash);
             QVariantMap security;
             security.insert(QStringLiteral("voidPinHash"), hash);
             security.insert(QStringLiteral("updatedAt"), cloud::FieldValue::serverTimestamp());

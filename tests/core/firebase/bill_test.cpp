@@ -1,6 +1,6 @@
+#include "models/bill.h"
 #include "cloud/value/timestamp.h"
 #include "gateway_fixture.h"
-#include "models/bill.h"
 #include "models/map_read.h"
 #include "support/test_support.h"
 
@@ -101,20 +101,20 @@ TEST_F(BillPushTest, PushWritesTheWholeDocument) {
         {"loyaltyPhone", null()},
         {"cardBrand", null()},
         {"isPrinted", true},
-        {"items",
-         QVariantList{QVariantMap{
-             {"menuItemId", "m1"},
-             {"name", "Tea"},
-             {"price", 100.0},
-             {"quantity", qlonglong(2)},
-             {"isVeg", true},
-             {"parcelQty", qlonglong(1)},
-             {"variationName", null()},
-             {"addOns", QVariantList{QVariantMap{{"id", "a1"}, {"name", "Sugar"}, {"price", 5.0}, {"parcelPrice", null()}}}},
-             {"comboComponents", QVariantList{}},
-             {"note", null()},
-             {"nameAr", null()},
-         }}},
+        {"items", QVariantList{QVariantMap{
+                      {"menuItemId", "m1"},
+                      {"name", "Tea"},
+                      {"price", 100.0},
+                      {"quantity", qlonglong(2)},
+                      {"isVeg", true},
+                      {"parcelQty", qlonglong(1)},
+                      {"variationName", null()},
+                      {"addOns", QVariantList{QVariantMap{
+                                     {"id", "a1"}, {"name", "Sugar"}, {"price", 5.0}, {"parcelPrice", null()}}}},
+                      {"comboComponents", QVariantList{}},
+                      {"note", null()},
+                      {"nameAr", null()},
+                  }}},
         {"createdAt", QVariant::fromValue(at)},
     };
     ASSERT_TRUE(stored(kPath));
@@ -195,7 +195,9 @@ TEST_F(BillPushTest, IdThatIsAPathIsRefused) {
 
 // ---- reader ----
 
-QVariantMap minimalDoc() { return QVariantMap{{"dateTime", "2024-03-05T14:07:09.120"}}; }
+QVariantMap minimalDoc() {
+    return QVariantMap{{"dateTime", "2024-03-05T14:07:09.120"}};
+}
 
 TEST(BillReaderTest, RefusedDocuments) {
     const QVariant dates[] = {QVariant(), null(), QVariant("not a date"), QVariant("")};
@@ -233,9 +235,15 @@ TEST(BillReaderTest, LenientKeys) {
 
 TEST(BillReaderTest, WrongKindsRaise) {
     const std::pair<const char *, QVariant> cases[] = {
-        {"tableNumber", 3.0},         {"seatNumber", "2"},        {"total", "12"},
-        {"isCancelled", "yes"},       {"items", QVariantMap{}},   {"dateTime", qlonglong(1700000000)},
-        {"billNumber", qlonglong(5)}, {"vatInclusive", qlonglong(1)}, {"items", QVariantList{QVariantMap{{"quantity", 2.0}}}},
+        {"tableNumber", 3.0},
+        {"seatNumber", "2"},
+        {"total", "12"},
+        {"isCancelled", "yes"},
+        {"items", QVariantMap{}},
+        {"dateTime", qlonglong(1700000000)},
+        {"billNumber", qlonglong(5)},
+        {"vatInclusive", qlonglong(1)},
+        {"items", QVariantList{QVariantMap{{"quantity", 2.0}}}},
     };
     for (const auto &[key, value] : cases) {
         QVariantMap doc = minimalDoc();

@@ -23,7 +23,8 @@ struct Device {
 
 class ClientGatewayTest : public ::testing::Test {
 protected:
-    ClientGatewayTest() : engine(std::make_shared<cloud::engine::Engine>(std::make_unique<cloud::engine::MemoryStorage>())) {
+    ClientGatewayTest()
+        : engine(std::make_shared<cloud::engine::Engine>(std::make_unique<cloud::engine::MemoryStorage>())) {
         FirebaseService::resetForTests();
         FirebaseService::hooks().sessionValue = [](const QString &key) -> std::optional<QVariant> {
             if (key == QLatin1String("uid")) return QVariant(QStringLiteral("u1"));

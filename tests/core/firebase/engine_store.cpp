@@ -39,7 +39,9 @@ EngineStore::~EngineStore() {
     for (const auto &[id, onError] : listeners_) engine_.unlisten(id);
 }
 
-cloud::Caller EngineStore::caller() const { return cloud::Caller{uid_.value_or(QString()), {}, false}; }
+cloud::Caller EngineStore::caller() const {
+    return cloud::Caller{uid_.value_or(QString()), {}, false};
+}
 
 void EngineStore::apply(const std::vector<cloud::Write> &writes) {
     cloud::CommitRequest request;
@@ -85,8 +87,8 @@ QCoro::Task<firebase::DocSnapshot> EngineStore::get(QString path) {
             for (const cloud::Write &w : queued->writes) {
                 if (w.path != path) continue;
                 cached.hasPendingWrites = true;
-                auto applied = cloud::applyWrite(w, cached.exists ? std::optional(cached.data) : std::nullopt,
-                                                 std::nullopt);
+                auto applied =
+                    cloud::applyWrite(w, cached.exists ? std::optional(cached.data) : std::nullopt, std::nullopt);
                 cached.exists = applied.has_value();
                 cached.data = applied.value_or(QVariantMap());
             }
@@ -112,8 +114,10 @@ state::Subscription EngineStore::listenDocument(QString path, firebase::Document
     cloud::ListenTarget target;
     target.documentPath = path;
     const auto id = engine_.listen(caller(), target, [onSnapshot](const cloud::TargetChange &change) {
-        if (!change.members.empty()) onSnapshot(toSnapshot(change.members.back()));
-        else if (!change.departed.empty()) onSnapshot(toSnapshot(change.departed.back()));
+        if (!change.members.empty())
+            onSnapshot(toSnapshot(change.members.back()));
+        else if (!change.departed.empty())
+            onSnapshot(toSnapshot(change.departed.back()));
     });
     return track(id, std::move(onError));
 }
@@ -132,9 +136,8 @@ state::Subscription EngineStore::listenCollection(QString path, firebase::Collec
         for (const auto &d : change.members) (*members)[d.path] = toSnapshot(d);
         std::vector<firebase::DocSnapshot> list;
         for (const auto &[p, s] : *members) list.push_back(s);
-        std::sort(list.begin(), list.end(), [](const auto &a, const auto &b) {
-            return cloud::paths::compareDocumentPaths(a.path, b.path) < 0;
-        });
+        std::sort(list.begin(), list.end(),
+                  [](const auto &a, const auto &b) { return cloud::paths::compareDocumentPaths(a.path, b.path) < 0; });
         onSnapshot(list);
     });
     return track(id, std::move(onError));

@@ -53,13 +53,13 @@ protected:
     }
     // Refuses every write under `prefix` with permission-denied.
     void refuseWritesUnder(const QString &prefix) {
-        engine.setAccessRule([prefix](const cloud::Caller &, const cloud::engine::AccessRequest &r)
-                                 -> std::optional<cloud::Error> {
-            if (r.access != cloud::engine::Access::Get && r.access != cloud::engine::Access::List &&
-                r.path.startsWith(prefix))
-                return cloud::Error(cloud::ErrorCode::PermissionDenied, QStringLiteral("refused"));
-            return std::nullopt;
-        });
+        engine.setAccessRule(
+            [prefix](const cloud::Caller &, const cloud::engine::AccessRequest &r) -> std::optional<cloud::Error> {
+                if (r.access != cloud::engine::Access::Get && r.access != cloud::engine::Access::List &&
+                    r.path.startsWith(prefix))
+                    return cloud::Error(cloud::ErrorCode::PermissionDenied, QStringLiteral("refused"));
+                return std::nullopt;
+            });
     }
     cloud::Timestamp nowStamp() const { return cloud::Timestamp::now(); }
 
@@ -86,8 +86,10 @@ inline void expectSameDocument(const QVariantMap &actual, const QVariantMap &exp
             const QVariantList al = a.toList(), el = e.toList();
             EXPECT_EQ(al.size(), el.size()) << where.toStdString();
             for (qsizetype i = 0; i < std::min(al.size(), el.size()); ++i) {
-                if (el[i].typeId() == QMetaType::QVariantMap) expectSameDocument(al[i].toMap(), el[i].toMap(), where);
-                else EXPECT_EQ(al[i], el[i]) << where.toStdString();
+                if (el[i].typeId() == QMetaType::QVariantMap)
+                    expectSameDocument(al[i].toMap(), el[i].toMap(), where);
+                else
+                    EXPECT_EQ(al[i], el[i]) << where.toStdString();
             }
         } else {
             EXPECT_EQ(a, e) << where.toStdString();
@@ -95,7 +97,9 @@ inline void expectSameDocument(const QVariantMap &actual, const QVariantMap &exp
     }
 }
 
-inline QVariant null() { return QVariant::fromValue(nullptr); }
+inline QVariant null() {
+    return QVariant::fromValue(nullptr);
+}
 
 // Starts `task` without waiting; the flag turns true when it ends (time-out tests move the clock).
 inline std::shared_ptr<bool> start(QCoro::Task<> task) {
@@ -110,8 +114,7 @@ inline std::shared_ptr<bool> start(QCoro::Task<> task) {
 template <typename T>
 std::shared_ptr<std::optional<T>> startValue(QCoro::Task<T> task) {
     auto result = std::make_shared<std::optional<T>>();
-    [](QCoro::Task<T> t, std::shared_ptr<std::optional<T>> out) -> QCoro::Task<> {
-        *out = co_await std::move(t);
-    }(std::move(task), result);
+    [](QCoro::Task<T> t, std::shared_ptr<std::optional<T>> out) -> QCoro::Task<> { *out = co_await std::move(t); }(
+                                                                    std::move(task), result);
     return result;
 }

@@ -1,6 +1,6 @@
+#include "models/menu.h"
 #include "gateway_fixture.h"
 #include "models/map_read.h"
-#include "models/menu.h"
 #include "support/test_support.h"
 
 #include <QFile>
@@ -65,17 +65,21 @@ TEST_F(MenuDocumentsTest, ItemPushReplacesTheWholeDocument) {
 }
 
 TEST_F(MenuDocumentsTest, CategoryPushAndDeletes) {
-    Category c{QStringLiteral("c1"), QStringLiteral("Tiffin"), QStringLiteral("🍛"), 3, false, std::nullopt,
+    Category c{QStringLiteral("c1"),
+               QStringLiteral("Tiffin"),
+               QStringLiteral("🍛"),
+               3,
+               false,
+               std::nullopt,
                QStringList{QStringLiteral("less oil")}};
     runTask(FirebaseService::syncCategory(c));
-    expectSameDocument(*stored("restaurants/u1/categories/c1"),
-                       {{"id", "c1"},
-                        {"name", "Tiffin"},
-                        {"emoji", "🍛"},
-                        {"sortOrder", qlonglong(3)},
-                        {"isActive", false},
-                        {"counter", null()},
-                        {"instructions", QVariantList{"less oil"}}});
+    expectSameDocument(*stored("restaurants/u1/categories/c1"), {{"id", "c1"},
+                                                                 {"name", "Tiffin"},
+                                                                 {"emoji", "🍛"},
+                                                                 {"sortOrder", qlonglong(3)},
+                                                                 {"isActive", false},
+                                                                 {"counter", null()},
+                                                                 {"instructions", QVariantList{"less oil"}}});
     runTask(FirebaseService::syncMenuItem(sampleItem()));
     runTask(FirebaseService::deleteCategory(QStringLiteral("c1")));
     runTask(FirebaseService::deleteMenuItem(QStringLiteral("m1")));

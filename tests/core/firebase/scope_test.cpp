@@ -47,8 +47,9 @@ TEST_F(ScopeTest, MismatchNoteIsWrittenOncePerRun) {
         if (!line.startsWith(QLatin1String("safeRestaurantUid: "))) continue;
         ++notes;
         EXPECT_TRUE(line.contains(QLatin1String("u1")) && line.contains(QLatin1String("u2")));
-        EXPECT_TRUE(line.endsWith(QLatin1String("(this is normal for cross-tablet staff sessions; a problem only if "
-                                                "BOTH the owner AND the kitchen are on the same tablet)")));
+        EXPECT_TRUE(
+            line.endsWith(QLatin1String("(this is normal for cross-tablet staff sessions; a problem only if "
+                                        "BOTH the owner AND the kitchen are on the same tablet)")));
     }
     EXPECT_EQ(notes, 1);
 }

@@ -11,18 +11,62 @@ const QString kRoot = QStringLiteral("restaurants/u1");
 const QString kSecurity = QStringLiteral("restaurants/u1/private/security");
 
 // The shared keys of the root document, "voidPinHash" excepted (it is always removed there).
-const QStringList kSharedKeys{
-    "restaurantName", "address", "phone", "gstin", "gstPercentage", "numberOfTables", "billPrefix", "billFooter",
-    "paperWidth", "seatsPerTable", "splitKotByStation", "autoPrintKot", "parcelPreBill", "kotPrinterDeviceId",
-    "kitchenDisplayEnabled", "kitchenDisplayEnabledAt", "quickBill", "customExpenseCategories", "upiId",
-    "maxDiscountPercent", "logoUrl", "country", "restaurantLat", "restaurantLng", "deliveryBaseCharge",
-    "deliveryPerKm", "deliveryFreeRadiusKm", "deliveryFlatCharge", "vatInclusive", "restaurantNameAr",
-    "fastAddCashier", "businessHours", "onlineOrderingEnabled", "deliveryOtpRequired", "deliveryUseGps",
-    "ownerWhatsapp", "waShiftCloseReport", "waDayCloseReport", "waTillAutoOpen", "enabledChannels",
-    "channelCommission", "channelCharges", "channelVatMode", "customInventoryCategories", "customPaymentMethods",
-    "loyaltyStampsNeeded", "loyaltyEarnItemIds", "loyaltyRewardItemId", "loyaltyHeadStart", "loyaltyExpiryDays",
-    "loyaltyReceiptQr", "loyaltyScheme", "loyaltyMoneyPerPoint", "loyaltyPointsNeeded", "loyaltyRewardValue",
-    "loyaltyResetAt"};
+const QStringList kSharedKeys{"restaurantName",
+                              "address",
+                              "phone",
+                              "gstin",
+                              "gstPercentage",
+                              "numberOfTables",
+                              "billPrefix",
+                              "billFooter",
+                              "paperWidth",
+                              "seatsPerTable",
+                              "splitKotByStation",
+                              "autoPrintKot",
+                              "parcelPreBill",
+                              "kotPrinterDeviceId",
+                              "kitchenDisplayEnabled",
+                              "kitchenDisplayEnabledAt",
+                              "quickBill",
+                              "customExpenseCategories",
+                              "upiId",
+                              "maxDiscountPercent",
+                              "logoUrl",
+                              "country",
+                              "restaurantLat",
+                              "restaurantLng",
+                              "deliveryBaseCharge",
+                              "deliveryPerKm",
+                              "deliveryFreeRadiusKm",
+                              "deliveryFlatCharge",
+                              "vatInclusive",
+                              "restaurantNameAr",
+                              "fastAddCashier",
+                              "businessHours",
+                              "onlineOrderingEnabled",
+                              "deliveryOtpRequired",
+                              "deliveryUseGps",
+                              "ownerWhatsapp",
+                              "waShiftCloseReport",
+                              "waDayCloseReport",
+                              "waTillAutoOpen",
+                              "enabledChannels",
+                              "channelCommission",
+                              "channelCharges",
+                              "channelVatMode",
+                              "customInventoryCategories",
+                              "customPaymentMethods",
+                              "loyaltyStampsNeeded",
+                              "loyaltyEarnItemIds",
+                              "loyaltyRewardItemId",
+                              "loyaltyHeadStart",
+                              "loyaltyExpiryDays",
+                              "loyaltyReceiptQr",
+                              "loyaltyScheme",
+                              "loyaltyMoneyPerPoint",
+                              "loyaltyPointsNeeded",
+                              "loyaltyRewardValue",
+                              "loyaltyResetAt"};
 
 RestaurantSettings sample() {
     RestaurantSettings s;
@@ -39,8 +83,11 @@ class SettingsPushTest : public GatewayTest {
 protected:
     void SetUp() override {
         // An older version left the hash in the root; other writers own the counters.
-        put(kRoot, {{"voidPinHash", "old"}, {"billingCounters", qlonglong(2)}, {"lastBillNumberWin", qlonglong(40)},
-                    {"lastDayCloseAt", "2024-03-04T23:40:00.000"}, {"ownerName", "Asha"}});
+        put(kRoot, {{"voidPinHash", "old"},
+                    {"billingCounters", qlonglong(2)},
+                    {"lastBillNumberWin", qlonglong(40)},
+                    {"lastDayCloseAt", "2024-03-04T23:40:00.000"},
+                    {"ownerName", "Asha"}});
     }
 };
 
@@ -58,8 +105,8 @@ TEST_F(SettingsPushTest, RootGetsTheSharedKeysOnly) {
     EXPECT_EQ(root.keys(), expected);
     EXPECT_EQ(root.value("paperWidth"), QVariant(qlonglong(58)));
     EXPECT_EQ(root.value("customPaymentMethods"), QVariant(QVariantList{" Paytm ", ""}));
-    for (const char *nullKey :
-         {"logoUrl", "restaurantLat", "restaurantLng", "loyaltyRewardItemId", "loyaltyResetAt", "kitchenDisplayEnabledAt"}) {
+    for (const char *nullKey : {"logoUrl", "restaurantLat", "restaurantLng", "loyaltyRewardItemId", "loyaltyResetAt",
+                                "kitchenDisplayEnabledAt"}) {
         EXPECT_EQ(root.value(nullKey).typeId(), QMetaType::Nullptr) << nullKey;
     }
 }
