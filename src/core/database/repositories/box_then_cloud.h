@@ -1,0 +1,43 @@
+#pragma once
+
+#include "core/database/box/box.h"
+#include "core/utils/async.h"
+#include "core/utils/log.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <exception>
+
+// The back-office writes: the box first, then the cloud. The gateway catches and logs its own
+// failures, so the local change stands whatever the cloud does.
+namespace box_then_cloud {
+
+// Waits for a cloud push or delete; anything that still escapes it is logged, never raised.
+inline QCoro::Task<> waitForCloud(QCoro::Task<> push, QString operation) {
+    try {
+        co_await std::move(push);
+    } catch (const std::exception &e) {
+        logLine(QStringLiteral("%1 failed: %2").arg(operation, QString::fromUtf8(e.what())));
+    } catch (...) {
+        logLine(QStringLiteral("%1 failed: unknown error").arg(operation));
+    }
+}
+
+// Stores the record under its id; then starts `push` of it without waiting.
+template <typename T, typename Push>
+QCoro::Task<> putThenPush(box::TypedBox<T> &box, T record, Push push, QString operation) {
+    const QString id = record.id;
+    co_await box.put(id, record);
+    async::fireAndForget(push(std::move(record)), std::move(operation));
+}
+
+// Stores the record under its id; then waits for `push` of it.
+template <typename T, typename Push>
+QCoro::Task<> putThenAwaitPush(box::TypedBox<T> &box, T record, Push push, QString operation) {
+    const QString id = record.id;
+    co_await box.put(id, record);
+    co_await waitForCloud(push(std::move(record)), std::move(operation));
+}
+
+}  // namespace box_then_cloud

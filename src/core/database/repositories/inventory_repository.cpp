@@ -1,0 +1,201 @@
+#include "core/database/repositories/inventory_repository.h"
+
+#include "core/database/database_service.h"
+#include "core/database/repositories/box_then_cloud.h"
+#include "core/firebase/firebase_service.h"
+#include "core/utils/ids.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+using dated_queries::DayWindow;
+
+const DateTime &stampOf(const StockMovement &movement) {
+    return movement.dateTime;
+}
+
+double costOf(const StockMovement &movement) {
+    return movement.qty * movement.costRate;
+}
+
+bool isConsumption(const StockMovement &movement) {
+    return movement.isOut() && movement.source != QLatin1String("adjust") &&
+           movement.source != QLatin1String("purchase-edit");
+}
+
+// A rate or counted quantity that is not a finite number would poison the item's figures.
+void requireFinite(double value, const char *what) {
+    if (!std::isfinite(value)) throw std::invalid_argument(std::string("The ") + what + " is not a finite number");
+}
+
+StockMovement movementOf(const InventoryItem &item, DateTime at) {
+    StockMovement m;
+    m.id = ids::newUuid();
+    m.itemId = item.id;
+    m.itemName = item.name;
+    m.category = item.category;
+    m.unit = item.unit;
+    m.dateTime = at;
+    return m;
+}
+
+}  // namespace
+
+// ---- items -----------------------------------------------------------------------------------
+
+std::vector<InventoryRepository::ItemPtr> InventoryRepository::getAllItems() const {
+    std::vector<ItemPtr> items = DatabaseService::inventoryBox().values();
+    std::vector<std::pair<QString, ItemPtr>> keyed;
+    keyed.reserve(items.size());
+    for (ItemPtr &item : items) keyed.emplace_back(item->name.toLower(), std::move(item));
+    // QString's operator< compares UTF-16 code units.
+    std::sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    items.clear();
+    for (auto &[name, item] : keyed) items.push_back(std::move(item));
+    return items;
+}
+
+InventoryRepository::ItemPtr InventoryRepository::getItemById(const QString &id) const {
+    return DatabaseService::inventoryBox().get(id, nullptr);
+}
+
+QCoro::Task<> InventoryRepository::saveItem(InventoryItem item) const {
+    co_await box_then_cloud::putThenPush(DatabaseService::inventoryBox(), std::move(item),
+                                         &FirebaseService::syncInventoryItem, QStringLiteral("syncInventoryItem"));
+}
+
+QCoro::Task<> InventoryRepository::deleteItem(QString id) const {
+    co_await DatabaseService::inventoryBox().remove(id);
+    co_await box_then_cloud::waitForCloud(FirebaseService::deleteInventoryItem(id),
+                                          QStringLiteral("deleteInventoryItem"));
+}
+
+QCoro::Task<> InventoryRepository::addItemWithOpeningStock(InventoryItem item) const {
+    co_await saveItem(item);
+    if (!(item.quantity > 0)) co_return;
+    StockMovement opening = movementOf(item, DateTime::now());
+    opening.type = QStringLiteral("in");
+    opening.qty = item.quantity;
+    opening.costRate = item.costRate;
+    opening.source = QStringLiteral("opening");
+    opening.note = QStringLiteral("Opening stock");
+    co_await addMovement(std::move(opening));
+}
+
+double InventoryRepository::totalStockValue() const {
+    double value = 0;
+    for (const ItemPtr &item : getAllItems()) value += item->quantity * item->costRate;
+    return value;
+}
+
+// ---- stock changes ---------------------------------------------------------------------------
+
+double InventoryRepository::weightedAvgRate(double stockQty, double stockRate, double addedQty, double addedRate) {
+    const double counted = stockQty > 0 ? stockQty : 0;
+    const double total = counted + addedQty;
+    if (!(total > 0)) return addedRate;
+    return (counted * stockRate + addedQty * addedRate) / total;
+}
+
+QCoro::Task<> InventoryRepository::record(InventoryItem changed, QString type, double qty, double rate, QString source,
+                                          QString note) const {
+    const DateTime now = DateTime::now();
+    changed.updatedAt = now;
+    StockMovement movement = movementOf(changed, now);
+    movement.type = std::move(type);
+    movement.qty = qty;
+    movement.costRate = rate;
+    movement.source = std::move(source);
+    movement.note = std::move(note);
+    co_await saveItem(std::move(changed));
+    co_await addMovement(std::move(movement));
+}
+
+QCoro::Task<> InventoryRepository::consume(InventoryItem item, QString note, QString source, double quantity) const {
+    if (!(quantity > 0)) co_return;
+    const double rate = item.costRate;
+    co_await record(item.copyWith(item.quantity - quantity), QStringLiteral("out"), quantity, rate, std::move(source),
+                    std::move(note));
+}
+
+QCoro::Task<> InventoryRepository::restock(InventoryItem item, std::optional<double> rate, QString note,
+                                           double quantity, QString source) const {
+    if (!(quantity > 0)) co_return;
+    const double addedRate = rate.value_or(item.costRate);
+    requireFinite(addedRate, "rate");
+    const double average = weightedAvgRate(item.quantity, item.costRate, quantity, addedRate);
+    co_await record(item.copyWith(item.quantity + quantity, average), QStringLiteral("in"), quantity, addedRate,
+                    std::move(source), std::move(note));
+}
+
+QCoro::Task<> InventoryRepository::reverseRestock(InventoryItem item, QString note, double quantity,
+                                                  double rate) const {
+    if (!(quantity > 0)) co_return;
+    requireFinite(rate, "rate");
+    const double rest = item.quantity - quantity;
+    double cost = item.costRate;
+    if (rest > 1e-7) {
+        const double candidate = (item.quantity * item.costRate - quantity * rate) / rest;
+        if (std::isfinite(candidate) && candidate > 0) cost = candidate;
+    }
+    co_await record(item.copyWith(rest > 0 ? rest : 0, cost), QStringLiteral("out"), quantity, rate,
+                    QStringLiteral("purchase-edit"), std::move(note));
+}
+
+QCoro::Task<> InventoryRepository::adjustQuantity(InventoryItem item, double counted) const {
+    requireFinite(counted, "counted quantity");
+    const double difference = counted - item.quantity;
+    InventoryItem changed = item.copyWith(counted);
+    if (!(std::abs(difference) >= 1e-9)) {
+        changed.updatedAt = DateTime::now();
+        co_await saveItem(std::move(changed));
+        co_return;
+    }
+    co_await record(std::move(changed), difference > 0 ? QStringLiteral("in") : QStringLiteral("out"),
+                    std::abs(difference), item.costRate, QStringLiteral("adjust"), QStringLiteral("Manual correction"));
+}
+
+// ---- movements -------------------------------------------------------------------------------
+
+QCoro::Task<> InventoryRepository::addMovement(StockMovement movement) const {
+    co_await box_then_cloud::putThenPush(DatabaseService::inventoryMovementsBox(), std::move(movement),
+                                         &FirebaseService::syncStockMovement, QStringLiteral("syncStockMovement"));
+}
+
+InventoryRepository::Movements InventoryRepository::getItemMovements(const QString &itemId) const {
+    Movements movements = DatabaseService::inventoryMovementsBox().values();
+    std::erase_if(movements, [&](const MovementPtr &m) { return m->itemId != itemId; });
+    return dated_queries::newestFirst(std::move(movements), stampOf);
+}
+
+InventoryRepository::Movements InventoryRepository::getMovementsByDateRange(const DateTime &first,
+                                                                            const DateTime &last) const {
+    return dated_queries::newestFirstWithin(DatabaseService::inventoryMovementsBox().values(),
+                                            DayWindow::of(first, last), stampOf);
+}
+
+InventoryRepository::Movements InventoryRepository::consumption(const DateTime &first, const DateTime &last) const {
+    Movements movements = getMovementsByDateRange(first, last);
+    std::erase_if(movements, [](const MovementPtr &m) { return !isConsumption(*m); });
+    return movements;
+}
+
+double InventoryRepository::getConsumptionCost(const DateTime &day) const {
+    return getConsumptionCostRange(day, day);
+}
+
+double InventoryRepository::getConsumptionCostRange(const DateTime &first, const DateTime &last) const {
+    double cost = 0;
+    for (const MovementPtr &m : consumption(first, last)) cost += costOf(*m);
+    return cost;
+}
+
+dated_queries::CategoryTotals InventoryRepository::getConsumptionBreakdownRange(const DateTime &first,
+                                                                                const DateTime &last) const {
+    return dated_queries::sumByCategory(
+        consumption(first, last), [](const StockMovement &m) -> const QString & { return m.category; }, costOf);
+}
