@@ -6,7 +6,9 @@
 namespace cloud {
 
 void postToEventLoop(std::function<void()> fn) {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(fn), Qt::QueuedConnection);
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app) return;  // shutting down: nothing is left to resume
+    QMetaObject::invokeMethod(app, std::move(fn), Qt::QueuedConnection);
 }
 
 }  // namespace cloud
