@@ -119,8 +119,8 @@ QCoro::Task<BoxT *> BoxStore::open(QString name, Policy policy) {
 template <typename T>
 QCoro::Task<TypedBox<T> *> BoxStore::openBox(QString name) {
     const RecordCodec<T> *codec = types_.codecFor<T>();
-    if (!codec) throw BoxError(normalizedName(name), "No adapter is registered for the box's record kind");
-    return open<TypedBox<T>>(std::move(name), RecordPolicy<T>{codec});
+    if (!codec) throw BoxError(name.toLower(), "No adapter is registered for the box's record kind");
+    co_return co_await open<TypedBox<T>>(std::move(name), RecordPolicy<T>{codec});
 }
 
 template <typename T>

@@ -55,6 +55,10 @@ TEST_F(BoxTest, OpensShareOneBoxAndKeepTheirKind) {
     EXPECT_THROW(store_->untypedBox("dishes"), BoxError);
     EXPECT_THROW(store_->anyBox("other"), BoxError);
     EXPECT_THROW(runTask(store_->openUntypedBox("../x")), BoxError);
+    struct Unregistered {
+        Link boxLink;
+    };
+    EXPECT_THROW(runTask(store_->openBox<Unregistered>("other")), BoxError);
 }
 
 TEST_F(BoxTest, RecordsAreDecodedOnceAndSharedByReaders) {
