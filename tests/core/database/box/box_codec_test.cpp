@@ -133,6 +133,20 @@ TEST(BoxCodec, RecordBodyLayout) {
     EXPECT_EQ(decoded(bytes, types).toRecord(), body);
 }
 
+TEST(BoxCodec, AnOlderRecordReadsWithDefaultsForItsMissingFields) {
+    const TypeRegistry types = petTypes();
+    RecordWriter writer(5, 8);
+    for (uint8_t i = 0; i < 7; ++i) writer.put(i, Value(int64_t(i)));
+    writer.put(200, Value("from a newer writer"));  // read and ignored
+    const Value back = decoded(encoded(Value(std::move(writer).share()), types), types);
+    const RecordReader reader(back.toRecord(), "Pet");
+    EXPECT_EQ(reader.integer(6), 6);
+    EXPECT_EQ(reader.integer(7, -1), -1);
+    EXPECT_EQ(reader.text(8, "none"), "none");
+    EXPECT_EQ(reader.optionalDateTime(9), std::nullopt);
+    EXPECT_THROW(reader.text(3), ReadError);  // present with another kind
+}
+
 TEST(BoxCodec, UnknownKindsFailWithTheStoreTexts) {
     TypeRegistry none;
     try {
