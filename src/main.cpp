@@ -59,7 +59,8 @@ int main(int argc, char *argv[]) {
     };
     [](StartupSteps steps) -> QCoro::Task<void> {
         try {
-            co_await runStartup(std::move(steps));
+            auto startup = runStartup(std::move(steps));
+            co_await startup;
         } catch (const std::exception &e) {
             // Without its local store the till cannot bill: say so and end.
             logLine(QStringLiteral("[Startup] local store could not be opened: %1").arg(QString::fromUtf8(e.what())));

@@ -8,7 +8,8 @@ namespace {
 // The error text of one bounded try, or none when the cloud started.
 QCoro::Task<std::optional<QString>> tryStartCloud(const std::function<QCoro::Task<void>()> &startCloud) {
     try {
-        if (co_await async::withTimeout(startCloud(), kCloudStartTimeoutMs)) co_return std::nullopt;
+        auto bounded = async::withTimeout(startCloud(), kCloudStartTimeoutMs);
+        if (co_await bounded) co_return std::nullopt;
         co_return QStringLiteral("timed out after %1 s").arg(kCloudStartTimeoutMs / 1000);
     } catch (const std::exception &e) {
         co_return QString::fromUtf8(e.what());
@@ -20,10 +21,12 @@ QCoro::Task<std::optional<QString>> tryStartCloud(const std::function<QCoro::Tas
 }  // namespace
 
 QCoro::Task<bool> startCloudWithRetry(std::function<QCoro::Task<void>()> startCloud) {
-    auto error = co_await tryStartCloud(startCloud);
+    auto first = tryStartCloud(startCloud);
+    auto error = co_await first;
     if (!error) co_return true;
     logLine(QStringLiteral("Firebase init failed/stalled (%1) — retrying once").arg(*error));
-    error = co_await tryStartCloud(startCloud);
+    auto second = tryStartCloud(startCloud);
+    error = co_await second;
     if (!error) co_return true;
     logLine(QStringLiteral("Firebase init failed twice (%1) — starting anyway").arg(*error));
     co_return false;
@@ -40,9 +43,12 @@ QStringList menuPicturePaths(const std::vector<std::shared_ptr<MenuItem>> &items
 }
 
 QCoro::Task<bool> runStartup(StartupSteps steps) {
-    co_await steps.openLocalStore();
-    co_await steps.seedRegion();
-    const bool cloudStarted = co_await startCloudWithRetry(steps.startCloud);
+    auto store = steps.openLocalStore();
+    co_await store;
+    auto region = steps.seedRegion();
+    co_await region;
+    auto cloud = startCloudWithRetry(steps.startCloud);
+    const bool cloudStarted = co_await cloud;
     steps.installLog();
     QStringList pictures;
     try {

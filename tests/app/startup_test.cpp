@@ -130,7 +130,8 @@ TEST_F(Startup, ALocalStoreThatCannotOpenStopsTheStartUp) {
     bool failed = false;
     [](StartupSteps s, bool &failed) -> QCoro::Task<void> {
         try {
-            co_await runStartup(std::move(s));
+            auto startup = runStartup(std::move(s));
+            co_await startup;
         } catch (const std::runtime_error &) {
             failed = true;
         }

@@ -39,26 +39,30 @@ QCoro::Task<void> AuthNotifier::load(std::weak_ptr<int> alive) {
     // The signal outlives this notifier, so waiters are released whatever happens.
     auto loaded = loaded_;
     try {
-        box::UntypedBox *box = co_await services_.device->sessionBox();
+        auto opening = services_.device->sessionBox();
+        box::UntypedBox *box = co_await opening;
         if (alive.expired()) {
             loaded->complete();
             co_return;
         }
         std::optional<AuthSession> stored = session_box::read(*box);
         if (stored && !stored->uid.isEmpty()) {
-            const bool stale = co_await isStale(stored->uid, alive);
+            auto check = isStale(stored->uid, alive);
+            const bool stale = co_await check;
             if (alive.expired()) {
                 loaded->complete();
                 co_return;
             }
             if (stale) {
-                co_await clearStale(services_);
+                auto clearing = clearStale(services_);
+                co_await clearing;
                 stored.reset();
             }
         }
         if (stored && !alive.expired()) {
             publish(*stored);
-            co_await services_.device->seedCountry(stored->country);
+            auto seeding = services_.device->seedCountry(stored->country);
+            co_await seeding;
         }
     } catch (const std::exception &e) {
         logLine(QStringLiteral("[Auth] session load failed: %1").arg(errorText(e)));
@@ -69,13 +73,15 @@ QCoro::Task<void> AuthNotifier::load(std::weak_ptr<int> alive) {
 QCoro::Task<bool> AuthNotifier::isStale(QString storedUid, std::weak_ptr<int> alive) {
     auto cloud = services_.cloud;
     if (!cloud) co_return false;
-    const auto first = co_await async::withTimeout(cloud->firstAuthState(), kAuthStateWaitMs);
+    auto firstState = async::withTimeout(cloud->firstAuthState(), kAuthStateWaitMs);
+    const auto first = co_await firstState;
     if (alive.expired()) co_return false;
     const std::optional<QString> user = first ? *first : cloud->currentUserId();
     if (!user || *user == storedUid) co_return false;
     QVariantMap claims;
     try {
-        claims = co_await cloud->tokenClaims();
+        auto reading = cloud->tokenClaims();
+        claims = co_await reading;
     } catch (const std::exception &) {
         co_return false;  // an unreadable token keeps the session
     }
@@ -87,14 +93,18 @@ QCoro::Task<bool> AuthNotifier::isStale(QString storedUid, std::weak_ptr<int> al
 
 QCoro::Task<void> AuthNotifier::clearStale(SessionServices services) {
     try {
-        box::UntypedBox *box = co_await services.device->sessionBox();
-        co_await box->clear();
+        auto opening = services.device->sessionBox();
+        box::UntypedBox *box = co_await opening;
+        auto clearing = box->clear();
+        co_await clearing;
     } catch (const std::exception &e) {
         logLine(QStringLiteral("[Auth] stale session box not cleared: %1").arg(errorText(e)));
     }
-    co_await signOutQuietly(services.cloud);
+    auto signingOut = signOutQuietly(services.cloud);
+    co_await signingOut;
     try {
-        co_await services.device->clearAllData();
+        auto clearingData = services.device->clearAllData();
+        co_await clearingData;
     } catch (const std::exception &e) {
         logLine(QStringLiteral("[Auth] local data not cleared: %1").arg(errorText(e)));
     }
@@ -103,7 +113,8 @@ QCoro::Task<void> AuthNotifier::clearStale(SessionServices services) {
 QCoro::Task<void> AuthNotifier::signOutQuietly(std::shared_ptr<SessionCloud> cloud) {
     if (!cloud) co_return;
     try {
-        co_await cloud->signOut();
+        auto signingOut = cloud->signOut();
+        co_await signingOut;
     } catch (const std::exception &e) {
         logLine(QStringLiteral("[Auth] sign-out failed: %1").arg(errorText(e)));
     }
@@ -112,12 +123,14 @@ QCoro::Task<void> AuthNotifier::signOutQuietly(std::shared_ptr<SessionCloud> clo
 QCoro::Task<void> AuthNotifier::store(std::vector<session_box::Step> steps) {
     box::UntypedBox *box = nullptr;
     try {
-        box = co_await services_.device->sessionBox();
+        auto opening = services_.device->sessionBox();
+        box = co_await opening;
     } catch (const std::exception &e) {
         logLine(QStringLiteral("[Auth] session box not open: %1").arg(errorText(e)));
         co_return;
     }
-    co_await session_box::write(*box, std::move(steps));
+    auto writing = session_box::write(*box, std::move(steps));
+    co_await writing;
 }
 
 QCoro::Task<LoginResult> AuthNotifier::login(QString name, QString phone) {
@@ -125,12 +138,14 @@ QCoro::Task<LoginResult> AuthNotifier::login(QString name, QString phone) {
     QString uid = verifiedUid_.value_or(QString());
     if (uid.isEmpty() && services_.cloud) uid = services_.cloud->currentUserId().value_or(QString());
     if (uid.isEmpty()) {
-        co_await signOutQuietly(services_.cloud);
+        auto signingOut = signOutQuietly(services_.cloud);
+        co_await signingOut;
         verifiedUid_.reset();
         co_return LoginResult{false, QString::fromUtf8(kVerificationFailed)};
     }
     const QString country = loginCountry_();
-    const QString business = co_await resolveBusinessOnLogin(uid);
+    auto resolving = resolveBusinessOnLogin(uid);
+    const QString business = co_await resolving;
     AuthSession session;
     session.phone = phone;
     session.name = name;
@@ -150,8 +165,10 @@ QCoro::Task<LoginResult> AuthNotifier::login(QString name, QString phone) {
                                          {kCountry, country},
                                          {kStaffId, std::nullopt},
                                          {kActiveBusinessId, business}};
-    co_await store(std::move(steps));
-    co_await services_.device->seedCountry(country);
+    auto storing = store(std::move(steps));
+    co_await storing;
+    auto seeding = services_.device->seedCountry(country);
+    co_await seeding;
 
     if (auto cloud = services_.cloud) {
         async::fireAndForget(cloud->mergeDocument(QStringLiteral("users/%1").arg(uid),
@@ -173,7 +190,8 @@ QCoro::Task<LoginResult> AuthNotifier::login(QString name, QString phone) {
 QCoro::Task<QString> AuthNotifier::resolveBusinessOnLogin(QString uid) {
     if (uid.isEmpty()) co_return QString();
     try {
-        const auto found = co_await async::withTimeout(lastBusinessOf(uid), kBusinessLookupMs);
+        auto lookup = async::withTimeout(lastBusinessOf(uid), kBusinessLookupMs);
+        const auto found = co_await lookup;
         co_return found.value_or(QString());
     } catch (const std::exception &e) {
         logLine(QStringLiteral("[Auth] business lookup failed: %1").arg(errorText(e)));
@@ -184,7 +202,8 @@ QCoro::Task<QString> AuthNotifier::resolveBusinessOnLogin(QString uid) {
 QCoro::Task<QString> AuthNotifier::lastBusinessOf(QString uid) {
     auto cloud = services_.cloud;
     if (!cloud) co_return QString();
-    const auto user = co_await cloud->getDocument(QStringLiteral("users/%1").arg(uid));
+    auto readingUser = cloud->getDocument(QStringLiteral("users/%1").arg(uid));
+    const auto user = co_await readingUser;
     if (!user) co_return QString();
     std::optional<QString> candidate;
     const QVariant byDevice = user->value(QStringLiteral("activeBusinessByDevice"));
@@ -193,8 +212,8 @@ QCoro::Task<QString> AuthNotifier::lastBusinessOf(QString uid) {
     if (!candidate) candidate = nonBlank(user->value(QStringLiteral("activeBusinessId")));
     // A business id is one path segment; anything else names no business of this owner.
     if (!candidate || candidate->contains(QLatin1Char('/'))) co_return QString();
-    const auto business =
-        co_await cloud->getDocument(QStringLiteral("restaurants/%1/businesses/%2").arg(uid, *candidate));
+    auto readingBusiness = cloud->getDocument(QStringLiteral("restaurants/%1/businesses/%2").arg(uid, *candidate));
+    const auto business = co_await readingBusiness;
     co_return business ? *candidate : QString();
 }
 
@@ -218,8 +237,10 @@ QCoro::Task<void> AuthNotifier::loginAsStaff(std::optional<QStringList> allowedS
         {kCountry, country},
         {kActiveBusinessId, business},
         {kAllowedScreens, allowedScreens ? std::optional<box::Value>(*allowedScreens) : std::nullopt}};
-    co_await store(std::move(steps));
-    co_await services_.device->seedCountry(country);
+    auto storing = store(std::move(steps));
+    co_await storing;
+    auto seeding = services_.device->seedCountry(country);
+    co_await seeding;
 }
 
 QCoro::Task<void> AuthNotifier::loginAsWindowsAdmin(QString businessId, QString country, QString name, QString uid) {
@@ -244,8 +265,10 @@ QCoro::Task<void> AuthNotifier::loginAsWindowsAdmin(QString businessId, QString 
                                          {kStaffId, std::nullopt},
                                          {kCountry, chosen},
                                          {kActiveBusinessId, business}};
-    co_await store(std::move(steps));
-    co_await services_.device->seedCountry(chosen);
+    auto storing = store(std::move(steps));
+    co_await storing;
+    auto seeding = services_.device->seedCountry(chosen);
+    co_await seeding;
 }
 
 QCoro::Task<void> AuthNotifier::setActiveBusiness(QString businessId) {
@@ -254,7 +277,8 @@ QCoro::Task<void> AuthNotifier::setActiveBusiness(QString businessId) {
     const std::optional<AuthSession> current = state();
     if (current) publish(current->copyWith(business));
     std::vector<session_box::Step> steps{{session_box::kActiveBusinessId, business}};
-    co_await store(std::move(steps));
+    auto storing = store(std::move(steps));
+    co_await storing;
     if (!current || current->uid.isEmpty() || !services_.cloud) co_return;
     const QString device = services_.device->deviceId();
     async::fireAndForget(services_.cloud->mergeDocument(
@@ -267,16 +291,21 @@ QCoro::Task<void> AuthNotifier::setActiveBusiness(QString businessId) {
 
 QCoro::Task<void> AuthNotifier::logout() {
     auto self = weak_from_this().lock();
-    co_await signOutQuietly(services_.cloud);
+    auto signingOut = signOutQuietly(services_.cloud);
+    co_await signingOut;
     setState(std::nullopt);
     verifiedUid_.reset();
     try {
-        co_await (co_await services_.device->sessionBox())->clear();
+        auto opening = services_.device->sessionBox();
+        box::UntypedBox *box = co_await opening;
+        auto clearing = box->clear();
+        co_await clearing;
     } catch (const std::exception &e) {
         logLine(QStringLiteral("[Auth] session box not cleared: %1").arg(errorText(e)));
     }
     try {
-        co_await services_.device->clearAllData();
+        auto clearingData = services_.device->clearAllData();
+        co_await clearingData;
     } catch (const std::exception &e) {
         logLine(QStringLiteral("[Auth] local data not cleared: %1").arg(errorText(e)));
     }

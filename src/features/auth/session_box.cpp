@@ -72,10 +72,9 @@ std::optional<AuthSession> read(const box::UntypedBox &box) {
 QCoro::Task<void> write(box::UntypedBox &box, std::vector<Step> steps) {
     try {
         for (auto &[key, value] : steps) {
-            if (value)
-                co_await box.put(QString::fromLatin1(key), std::move(*value));
-            else
-                co_await box.remove(QString::fromLatin1(key));
+            auto step =
+                value ? box.put(QString::fromLatin1(key), std::move(*value)) : box.remove(QString::fromLatin1(key));
+            co_await step;
         }
     } catch (const std::exception &e) {
         logLine(QStringLiteral("[Auth] session box write failed: %1").arg(QString::fromUtf8(e.what())));

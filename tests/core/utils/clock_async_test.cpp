@@ -118,22 +118,24 @@ TEST(WithTimeoutTest, WorkThatFailsAtOnceRethrowsItsError) {
     QStringList caught;
     [&]() -> QCoro::Task<> {
         try {
-            co_await async::withTimeout(
+            auto bounded = async::withTimeout(
                 []() -> QCoro::Task<void> {
                     throw std::runtime_error("void work");
                     co_return;
                 }(),
                 1000);
+            co_await bounded;
         } catch (const std::runtime_error &e) {
             caught << QString::fromUtf8(e.what());
         }
         try {
-            co_await async::withTimeout(
+            auto bounded = async::withTimeout(
                 []() -> QCoro::Task<int> {
                     throw std::runtime_error("int work");
                     co_return 1;
                 }(),
                 1000);
+            co_await bounded;
         } catch (const std::runtime_error &e) {
             caught << QString::fromUtf8(e.what());
         }
