@@ -1,0 +1,148 @@
+#include "core/billing/bill_number_allocator.h"
+
+#include "core/billing/counter_series.h"
+#include "core/billing/settings_record.h"
+#include "core/database/repositories/settings_repository.h"
+#include "core/firebase/firebase_service.h"
+#include "core/utils/async.h"
+#include "models/settings_rules.h"
+
+#include <QCoreApplication>
+#include <QHash>
+
+#include <algorithm>
+#include <coroutine>
+#include <deque>
+
+namespace {
+
+struct AllocatorState {
+    bool busy = false;
+    std::deque<std::coroutine_handle<>> waiting;  // allocations in call order
+    QHash<QString, int64_t> issuedFloors;         // series prefix -> number last allocated
+    std::optional<QString> issuedFloorsPrefix;    // the bill prefix the floors belong to
+    bool restoreWaitSpent = false;
+};
+
+AllocatorState &allocator() {
+    static AllocatorState s;
+    return s;
+}
+
+// Waits until no earlier allocation is running.
+struct TurnAwaiter {
+    bool await_ready() const noexcept {
+        if (allocator().busy) return false;
+        allocator().busy = true;
+        return true;
+    }
+    void await_suspend(std::coroutine_handle<> h) const { allocator().waiting.push_back(h); }
+    void await_resume() const noexcept {}
+};
+
+// Hands the turn to the next allocation. It resumes from the event loop, so a long queue
+// never nests one allocation inside another's stack.
+void passTurn() {
+    AllocatorState &s = allocator();
+    if (s.waiting.empty()) {
+        s.busy = false;
+        return;
+    }
+    const std::coroutine_handle<> next = s.waiting.front();
+    s.waiting.pop_front();
+    if (QCoreApplication *app = QCoreApplication::instance()) {
+        QMetaObject::invokeMethod(app, [next] { next.resume(); }, Qt::QueuedConnection);
+    } else {
+        next.resume();
+    }
+}
+
+// True when the allocation must treat the stored records as in flux (a restore still runs).
+QCoro::Task<bool> waitForRestore() {
+    AllocatorState &s = allocator();
+    int count = FirebaseService::restoreCount();
+    if (count <= 0) {
+        s.restoreWaitSpent = false;
+        co_return false;
+    }
+    if (s.restoreWaitSpent) co_return true;
+    int64_t waited = 0;
+    while (count > 0 && waited < BillNumberAllocator::kRestoreWaitLimitMs) {
+        co_await async::delay(BillNumberAllocator::kRestoreWaitStepMs);
+        waited += BillNumberAllocator::kRestoreWaitStepMs;
+        count = FirebaseService::restoreCount();
+    }
+    if (count > 0) s.restoreWaitSpent = true;
+    co_return count > 0;
+}
+
+// The highest running number among the stored bills of `prefix`, voided ones included.
+int64_t highestStoredNumber(const QString &prefix) {
+    int64_t highest = 0;
+    for (const std::shared_ptr<Bill> &bill : DatabaseService::billsBox().values()) {
+        if (!bill->billNumber.startsWith(prefix)) continue;
+        if (const auto n = parseSeriesNumber(QStringView(bill->billNumber).mid(prefix.size()))) highest = std::max(highest, *n);
+    }
+    return highest;
+}
+
+QCoro::Task<MintedBillNumber> allocate() {
+    AllocatorState &s = allocator();
+    const bool restoring = co_await waitForRestore();
+    const std::optional<QString> root = FirebaseService::restaurantDoc();
+
+    const std::shared_ptr<RestaurantSettings> settings = SettingsRepository().getSettings();
+    const CounterSeries series = CounterSeries::active(*settings);
+    const int64_t last = series.readCounter(*settings);
+    const QString prefix = series.prefixFor(settings->billPrefix);
+
+    if (settings->billPrefix != s.issuedFloorsPrefix) {
+        s.issuedFloors.clear();
+        s.issuedFloorsPrefix = settings->billPrefix;
+    }
+    const auto cached = s.issuedFloors.constFind(prefix);
+    const int64_t floor = (!restoring && cached != s.issuedFloors.constEnd()) ? *cached : highestStoredNumber(prefix);
+
+    const int64_t next = std::max(last, floor) + 1;
+    series.writeCounter(*settings, next);
+    MintedBillNumber minted{next, formatBillNumber(*settings, next, series.marker)};
+
+    if (!restoring) {
+        if (s.issuedFloors.size() >= qsizetype(BillNumberAllocator::kMaxCachedPrefixes) && !s.issuedFloors.contains(prefix)) {
+            s.issuedFloors.clear();
+        }
+        s.issuedFloors.insert(prefix, next);
+    }
+    co_await billing::detail::storeSettingsRecord(settings);
+    if (!restoring && root) {
+        async::fireAndForget(FirebaseService::pushBillCounter(series.counterField, root, next),
+                             QStringLiteral("pushBillCounter"));
+    }
+    co_return minted;
+}
+
+}  // namespace
+
+QCoro::Task<MintedBillNumber> BillNumberAllocator::getNextBillNumber() {
+    co_await TurnAwaiter{};
+    try {
+        MintedBillNumber minted = co_await allocate();
+        passTurn();
+        co_return minted;
+    } catch (...) {
+        passTurn();
+        throw;
+    }
+}
+
+void BillNumberAllocator::invalidateIssuedFloor() {
+    allocator().issuedFloors.clear();
+    allocator().issuedFloorsPrefix.reset();
+}
+
+void BillNumberAllocator::resetForTests() {
+    AllocatorState &s = allocator();
+    s.issuedFloors.clear();
+    s.issuedFloorsPrefix.reset();
+    s.restoreWaitSpent = false;
+}

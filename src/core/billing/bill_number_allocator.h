@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/billing/minted_bill_number.h"
+
+#include <QCoroTask>
+
+#include <cstdint>
+
+// Hands out the next number of this device's bill-number series, one allocation at a time for
+// the whole application: allocations run in call order, each after the previous one ended
+// (success or not), and a failure reaches only its own caller.
+//
+// A number is never at or below the highest number of its series stored in the bills box
+// (voided bills count), even when the settings record was replaced by a restore or a copy.
+// The highest stored number per series prefix is cached; invalidateIssuedFloor() drops the
+// cache whenever bills or settings may have changed from outside.
+//
+// While a cloud restore runs, an allocation waits for it (at most 15 s, in 100 ms steps); once
+// one wait ran out, later allocations go on at once until one finds no restore running.
+// During a restore the stored bills are scanned every time and nothing is published.
+class BillNumberAllocator {
+public:
+    BillNumberAllocator() = delete;
+
+    static constexpr int64_t kRestoreWaitStepMs = 100;
+    static constexpr int64_t kRestoreWaitLimitMs = 15'000;
+    static constexpr std::size_t kMaxCachedPrefixes = 16;
+
+    static QCoro::Task<MintedBillNumber> getNextBillNumber();
+    static void invalidateIssuedFloor();
+
+    // Forgets the cache and the restore-wait note (tests that switch between devices).
+    static void resetForTests();
+};

@@ -1,0 +1,235 @@
+#include "core/device/counter_identity.h"
+
+#include "core/device/counter_claims.h"
+#include "core/device/device_info_box.h"
+#include "core/device/device_info_service.h"
+#include "core/firebase/firebase_service.h"
+#include "core/utils/log.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr const char *kAwareSince = "counter_aware_since";
+
+struct State {
+    std::optional<QString> cachedScope;  // the scope key the cached counter belongs to
+    QString cachedCounter;
+    CounterIdentity::Listener listener;
+    quint64 listenerToken = 0;
+    quint64 nextToken = 1;
+    CounterIdentity::CounterSeeder seeder;
+};
+
+State &identityState() {
+    static State s;
+    return s;
+}
+
+void remember(const QString &scope, const QString &counter) {
+    identityState().cachedScope = scope;
+    identityState().cachedCounter = counter;
+}
+
+QString sanitised(const box::Value &stored) {
+    return stored.kind() == box::Value::Kind::Text ? CounterIdentity::sanitise(stored.toText()) : QString();
+}
+
+void log(const QString &text) {
+    logLine(QStringLiteral("[CounterIdentity] ") + text);
+}
+
+QString errorText(const std::exception &e) {
+    return QString::fromUtf8(e.what());
+}
+
+void notifyCounterChanged() {
+    const CounterIdentity::Listener listener = identityState().listener;
+    if (!listener) return;
+    try {
+        listener();
+    } catch (const std::exception &e) {
+        log(QStringLiteral("counter-change listener threw: %1").arg(errorText(e)));
+    } catch (...) {
+        log(QStringLiteral("counter-change listener threw: unknown error"));
+    }
+}
+
+// Claims with a time first, newest first; then those without, by counter id.
+bool claimedMoreRecently(const CounterClaim &a, const CounterClaim &b) {
+    if (a.claimedAt.has_value() != b.claimedAt.has_value()) return a.claimedAt.has_value();
+    if (a.claimedAt) return a.claimedAt->isAfter(*b.claimedAt);
+    return a.counterId < b.counterId;
+}
+
+}  // namespace
+
+QString CounterIdentity::sanitise(const QString &value) {
+    const QString id = value.trimmed();
+    if (id.size() == 1 && id[0] >= QLatin1Char('1') && id[0] <= QLatin1Char('9')) return id;
+    return QString();
+}
+
+std::optional<QString> CounterIdentity::scopeKey() {
+    const std::optional<QString> uid = FirebaseService::safeRestaurantUid();
+    if (!uid || uid->isEmpty()) return std::nullopt;
+    const QString business = FirebaseService::activeBusinessId().value_or(QString()).trimmed();
+    return QStringLiteral("counter_assign::%1::%2").arg(*uid, business);
+}
+
+QString CounterIdentity::cachedCounterId() {
+    const std::optional<QString> scope = scopeKey();
+    if (!scope) return QString();
+    if (identityState().cachedScope == scope) return identityState().cachedCounter;
+    try {
+        box::UntypedBox *infoBox = device::openedDeviceInfoBox();
+        if (!infoBox) return QString();
+        const QString counter = sanitised(infoBox->get(box::Key(*scope)));
+        remember(*scope, counter);
+        return counter;
+    } catch (const std::exception &) {
+        return QString();
+    }
+}
+
+QCoro::Task<> CounterIdentity::warmUp() {
+    try {
+        box::UntypedBox *infoBox = co_await device::openDeviceInfoBox();
+        if (infoBox->get(box::Key(kAwareSince)).kind() != box::Value::Kind::Integer) {
+            try {
+                co_await infoBox->put(box::Key(kAwareSince), box::Value(DateTime::now().millisecondsSinceEpoch()));
+            } catch (const std::exception &e) {
+                log(QStringLiteral("counter-aware stamp skipped: %1").arg(errorText(e)));
+            }
+        }
+        if (const std::optional<QString> scope = scopeKey()) remember(*scope, sanitised(infoBox->get(box::Key(*scope))));
+    } catch (...) {
+    }
+}
+
+QCoro::Task<bool> CounterIdentity::assign(QString counterId, bool takeOver) {
+    const QString id = sanitise(counterId);
+    if (id.isEmpty()) co_return false;
+    const std::optional<QString> scope = scopeKey();
+    if (!scope) co_return false;
+
+    const device::ClaimOutcome outcome = co_await device::claimCounter(id, takeOver);
+    if (outcome == device::ClaimOutcome::HeldByOther) co_return false;
+    try {
+        box::UntypedBox *infoBox = co_await device::openDeviceInfoBox();
+        co_await infoBox->put(box::Key(*scope), box::Value(id));
+        remember(*scope, id);
+    } catch (const std::exception &e) {
+        log(QStringLiteral("assign failed to persist: %1").arg(errorText(e)));
+        co_return false;
+    }
+    // Without a cloud answer the device bills as this counter and leaves the claims alone.
+    if (outcome == device::ClaimOutcome::Claimed) co_await device::releaseOtherClaims(id);
+    co_return true;
+}
+
+QCoro::Task<CounterIdentity::ClaimsResult> CounterIdentity::loadClaimsResult() {
+    if (!scopeKey()) co_return ClaimsResult{};
+    co_return co_await device::listClaims();
+}
+
+QCoro::Task<std::vector<CounterClaim>> CounterIdentity::loadClaims() {
+    ClaimsResult result = co_await loadClaimsResult();
+    co_return std::move(result.claims);
+}
+
+QCoro::Task<bool> CounterIdentity::selfHealFromClaims() {
+    const std::optional<QString> scope = scopeKey();
+    if (!scope) co_return false;
+    try {
+        box::UntypedBox *infoBox = co_await device::openDeviceInfoBox();
+        const QString assigned = sanitised(infoBox->get(box::Key(*scope)));
+        const QString deviceId = co_await DeviceInfoService::deviceId();
+        if (deviceId.isEmpty()) co_return false;
+        ClaimsResult result = co_await loadClaimsResult();
+        // A cached or failed read never changes the assignment.
+        if (!result.loaded) co_return false;
+        if (!assigned.isEmpty()) co_return co_await dropAssignmentIfClaimMoved(std::move(result.claims));
+
+        std::vector<CounterClaim> mine;
+        for (CounterClaim &claim : result.claims) {
+            if (claim.deviceId == deviceId) mine.push_back(std::move(claim));
+        }
+        std::stable_sort(mine.begin(), mine.end(), claimedMoreRecently);
+        if (mine.empty()) co_return false;
+        const QString healed = sanitise(mine.front().counterId);
+        if (healed.isEmpty()) co_return false;
+
+        co_await infoBox->put(box::Key(*scope), box::Value(healed));
+        remember(*scope, healed);
+        log(QStringLiteral("self-healed to counter %1 from claim").arg(healed));
+        if (const CounterSeeder seeder = identityState().seeder) co_await seeder(healed);
+        notifyCounterChanged();
+        co_return true;
+    } catch (const std::exception &e) {
+        log(QStringLiteral("selfHealFromClaims skipped: %1").arg(errorText(e)));
+    }
+    co_return false;
+}
+
+QCoro::Task<bool> CounterIdentity::dropAssignmentIfClaimMoved(std::vector<CounterClaim> claims) {
+    const std::optional<QString> scope = scopeKey();
+    if (!scope) co_return false;
+    try {
+        box::UntypedBox *infoBox = co_await device::openDeviceInfoBox();
+        const QString assigned = sanitised(infoBox->get(box::Key(*scope)));
+        if (assigned.isEmpty()) co_return false;
+        const QString deviceId = co_await DeviceInfoService::deviceId();
+        if (deviceId.isEmpty()) co_return false;
+        const auto claim = std::find_if(claims.begin(), claims.end(),
+                                        [&](const CounterClaim &c) { return c.counterId == assigned; });
+        // A missing claim does not unassign.
+        if (claim == claims.end()) co_return false;
+        if (claim->deviceId.isEmpty() || claim->deviceId == deviceId) co_return false;
+
+        co_await infoBox->remove(box::Key(*scope));
+        remember(*scope, QString());
+        const QString holder = claim->deviceName.trimmed();
+        log(QStringLiteral("counter %1 taken over by %2 — this device is unassigned again")
+                .arg(assigned, holder.isEmpty() ? QStringLiteral("another device") : holder));
+        notifyCounterChanged();
+        co_return true;
+    } catch (const std::exception &e) {
+        log(QStringLiteral("claim reconcile skipped: %1").arg(errorText(e)));
+    }
+    co_return false;
+}
+
+std::optional<DateTime> CounterIdentity::counterAwareSince() {
+    try {
+        box::UntypedBox *infoBox = device::openedDeviceInfoBox();
+        if (!infoBox) return std::nullopt;
+        const box::Value stamp = infoBox->get(box::Key(kAwareSince));
+        if (stamp.kind() != box::Value::Kind::Integer) return std::nullopt;
+        return DateTime::fromMillisecondsSinceEpoch(stamp.toInteger());
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
+quint64 CounterIdentity::setCounterChangeListener(Listener listener) {
+    State &s = identityState();
+    s.listener = std::move(listener);
+    s.listenerToken = s.nextToken++;
+    return s.listenerToken;
+}
+
+void CounterIdentity::clearCounterChangeListener(quint64 token) {
+    State &s = identityState();
+    if (s.listenerToken != token) return;
+    s.listener = nullptr;
+    s.listenerToken = 0;
+}
+
+void CounterIdentity::setCounterSeeder(CounterSeeder seeder) {
+    identityState().seeder = std::move(seeder);
+}
+
+void CounterIdentity::resetForTests() {
+    identityState() = State();
+}

@@ -1,0 +1,60 @@
+#include "core/device/device_info_service.h"
+
+#include "core/device/device_info_box.h"
+#include "core/utils/ids.h"
+
+#include <optional>
+
+namespace {
+
+struct Cache {
+    std::optional<QString> id;
+    std::optional<QString> name;
+};
+
+Cache &cache() {
+    static Cache c;
+    return c;
+}
+
+// The stored text under `key` when it is a non-empty text; else `make()` is stored and answered.
+// A failing box answers `make()` uncached.
+template <typename Make>
+QCoro::Task<QString> storedOrMade(std::optional<QString> &cached, const char *key, Make make) {
+    if (cached) co_return *cached;
+    try {
+        box::UntypedBox *infoBox = co_await device::openDeviceInfoBox();
+        const box::Value stored = infoBox->get(box::Key(key));
+        if (stored.kind() == box::Value::Kind::Text && !stored.toText().isEmpty()) {
+            cached = stored.toText();
+            co_return *cached;
+        }
+        const QString made = make();
+        co_await infoBox->put(box::Key(key), box::Value(made));
+        cached = made;
+        co_return made;
+    } catch (const std::exception &) {
+        co_return make();
+    }
+}
+
+}  // namespace
+
+QCoro::Task<QString> DeviceInfoService::deviceId() {
+    co_return co_await storedOrMade(cache().id, "device_id", [] { return ids::newUuid(); });
+}
+
+QCoro::Task<QString> DeviceInfoService::deviceName() {
+    co_return co_await storedOrMade(cache().name, "device_name", [] { return QString::fromLatin1(kUnknownDevice); });
+}
+
+QCoro::Task<> DeviceInfoService::warmUp() {
+    try {
+        co_await deviceId();
+    } catch (...) {
+    }
+}
+
+void DeviceInfoService::resetForTests() {
+    cache() = Cache();
+}
