@@ -35,6 +35,7 @@ void checkQuery(const QuerySpec &q) {
     int arrayContains = 0, lists = 0;
     for (const auto &f : q.filters) {
         if (f.field.segments().isEmpty()) invalid(QStringLiteral("empty field in a filter"));
+        if (f.field.isDocumentId()) invalid(QStringLiteral("filters on the document id are not supported"));
         if (isListOp(f.op)) {
             ++lists;
             if (kindOf(f.value) != ValueKind::Array || f.value.toList().isEmpty())

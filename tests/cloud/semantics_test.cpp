@@ -143,7 +143,10 @@ TEST_P(CloudSemantics, OrderLimitsAndCursors) {
     EXPECT_EQ(idsOf(await(col.where("team", Op::Equal, "red").get())), QStringList({"p1", "p3", "p6"}));
     EXPECT_EQ(idsOf(await(col.where("score", Op::Greater, 15).limit(2).get())), QStringList({"p2", "p4"}));
     EXPECT_EQ(await(col.where("team", Op::Equal, "blue").count()), 3);
-    EXPECT_EQ(failure(byScore.limitToLast(0).get()), ErrorCode::InvalidArgument);
+    for (const auto &bad : {byScore.limitToLast(0), col.where("__name__", Op::Equal, "p1"),
+                            col.where("team", Op::In, QVariantList{}), col.limitToLast(2),
+                            col.where("a..b", Op::Equal, 1)})
+        EXPECT_EQ(failure(bad.get()), ErrorCode::InvalidArgument);
 }
 
 TEST_P(CloudSemantics, CollectionGroupFindsStaffAcrossRestaurants) {
