@@ -207,8 +207,11 @@ QCoro::Task<QString> AuthNotifier::lastBusinessOf(QString uid) {
     if (!user) co_return QString();
     std::optional<QString> candidate;
     const QVariant byDevice = user->value(QStringLiteral("activeBusinessByDevice"));
-    if (byDevice.typeId() == QMetaType::QVariantMap)
-        candidate = nonBlank(byDevice.toMap().value(services_.device->deviceId()));
+    if (byDevice.typeId() == QMetaType::QVariantMap) {
+        auto identifying = services_.device->deviceId();
+        const QString device = co_await identifying;
+        candidate = nonBlank(byDevice.toMap().value(device));
+    }
     if (!candidate) candidate = nonBlank(user->value(QStringLiteral("activeBusinessId")));
     // A business id is one path segment; anything else names no business of this owner.
     if (!candidate || candidate->contains(QLatin1Char('/'))) co_return QString();
@@ -280,13 +283,17 @@ QCoro::Task<void> AuthNotifier::setActiveBusiness(QString businessId) {
     auto storing = store(std::move(steps));
     co_await storing;
     if (!current || current->uid.isEmpty() || !services_.cloud) co_return;
-    const QString device = services_.device->deviceId();
-    async::fireAndForget(services_.cloud->mergeDocument(
-                             QStringLiteral("users/%1").arg(current->uid),
-                             QVariantMap{{QStringLiteral("activeBusinessId"), business},
-                                         {QStringLiteral("activeBusinessByDevice"), QVariantMap{{device, business}}}},
-                             QStringList{}),
-                         QStringLiteral("Auth"));
+    async::fireAndForget(rememberBusiness(services_, current->uid, business), QStringLiteral("Auth"));
+}
+
+QCoro::Task<void> AuthNotifier::rememberBusiness(SessionServices services, QString uid, QString business) {
+    auto identifying = services.device->deviceId();
+    const QString device = co_await identifying;
+    // Merged key by key, so the entries of the owner's other devices stay.
+    QVariantMap fields{{QStringLiteral("activeBusinessId"), business},
+                       {QStringLiteral("activeBusinessByDevice"), QVariantMap{{device, business}}}};
+    auto merging = services.cloud->mergeDocument(QStringLiteral("users/%1").arg(uid), std::move(fields), QStringList{});
+    co_await merging;
 }
 
 QCoro::Task<void> AuthNotifier::logout() {

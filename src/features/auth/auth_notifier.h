@@ -71,6 +71,8 @@ private:
     QCoro::Task<void> store(std::vector<std::pair<const char *, std::optional<box::Value>>> steps);
     QCoro::Task<QString> resolveBusinessOnLogin(QString uid);
     QCoro::Task<QString> lastBusinessOf(QString uid);
+    // The owner's business of this device in the cloud; not awaited by the switch.
+    static QCoro::Task<void> rememberBusiness(SessionServices services, QString uid, QString business);
     static QCoro::Task<void> signOutQuietly(std::shared_ptr<SessionCloud> cloud);
     void publish(AuthSession session) { setState(std::move(session)); }
 

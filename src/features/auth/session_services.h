@@ -36,7 +36,7 @@ public:
     virtual QCoro::Task<void> clearAllData() = 0;
     // Writes the country into the local settings record when it differs.
     virtual QCoro::Task<void> seedCountry(QString country) = 0;
-    virtual QString deviceId() = 0;
+    virtual QCoro::Task<QString> deviceId() = 0;
 };
 
 // The session's collaborators; no cloud when the cloud backend did not start.

@@ -67,7 +67,7 @@ struct FakeDevice : SessionDevice {
         seeded << country;
         co_return;
     }
-    QString deviceId() override { return QStringLiteral("device-1"); }
+    QCoro::Task<QString> deviceId() override { co_return QStringLiteral("device-1"); }
 
     QTemporaryDir dir;
     box::BoxStore store;
