@@ -123,7 +123,8 @@ QCoro::Task<> BillRepository::save(BillPtr bill) const {
 }
 
 QCoro::Task<> BillRepository::save(Bill bill) const {
-    co_await save(std::make_shared<Bill>(std::move(bill)));
+    auto saved = save(std::make_shared<Bill>(std::move(bill)));
+    co_await saved;
 }
 
 QCoro::Task<> BillRepository::voidBill(QString id, QString cancelledBy, QString cancelReason,
@@ -142,7 +143,8 @@ QCoro::Task<> BillRepository::voidBill(QString id, QString cancelledBy, QString 
     bill->cancelledBy = cancelledBy;
     bill->cancelledAt = DateTime::now();
     try {
-        co_await save(bill);
+        auto saved = save(bill);
+        co_await saved;
     } catch (...) {
         // The stored instance is shared with every reader: it must not show a void the box lacks.
         bill->isCancelled = before.isCancelled;
@@ -164,7 +166,8 @@ QCoro::Task<> BillRepository::voidBill(QString id, QString cancelledBy, QString 
 
 QCoro::Task<> BillRepository::clearAll() const {
     if (const auto &invalidate = hooks().invalidateIssuedFloor) invalidate();
-    co_await billsBox().clear();
+    auto cleared = billsBox().clear();
+    co_await cleared;
 }
 
 QCoro::Task<int> BillRepository::repairBillData() const {
@@ -180,8 +183,10 @@ QCoro::Task<int> BillRepository::repairBillData() const {
         if (group.size() < 2) continue;
         sortOldestFirst(group);
         for (std::size_t i = 1; i < group.size(); ++i) {
-            co_await voidBill(group[i]->id, QStringLiteral("System"), QStringLiteral("Duplicate bill (auto-repair)"),
-                              VoidOptions{.cascadeToOrder = false});
+            auto voided =
+                voidBill(group[i]->id, QStringLiteral("System"), QStringLiteral("Duplicate bill (auto-repair)"),
+                         VoidOptions{.cascadeToOrder = false});
+            co_await voided;
             ++changed;
         }
     }
@@ -213,10 +218,13 @@ QCoro::Task<int> BillRepository::repairBillData() const {
                     continue;
                 }
             }
-            bill->billNumber = co_await required(hooks().nextBillNumber, "nextBillNumber")();
-            co_await save(bill);
+            auto minted = required(hooks().nextBillNumber, "nextBillNumber")();
+            bill->billNumber = co_await minted;
+            auto saved = save(bill);
+            co_await saved;
             try {
-                co_await FirebaseService::syncBill(*bill);
+                auto pushed = FirebaseService::syncBill(*bill);
+                co_await pushed;
             } catch (const std::exception &e) {
                 logLine(QStringLiteral("[repairBillData] push of %1 failed: %2")
                             .arg(bill->billNumber, QString::fromUtf8(e.what())));

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "core/utils/date_time.h"
+#include "models/bill.h"
+#include "models/keyed_amounts.h"
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// Sales figures over the bills a report passes in (usually the live bills of a period or a
+// shift). One pass each, no side effects, no look at `isCancelled`: the caller chooses the bills.
+// A line counts quantity x parcel sets; its revenue is its total with add-ons; a bill counts its total.
+namespace bill_stats {
+
+using Bills = std::vector<std::shared_ptr<Bill>>;
+
+struct DaySales {
+    DateTime day;  // local midnight
+    double amount = 0;
+    bool operator==(const DaySales &) const = default;
+};
+
+struct LineFigures {
+    int64_t qty = 0;
+    double revenue = 0;
+    bool operator==(const LineFigures &) const = default;
+};
+
+struct VegNonVeg {
+    LineFigures veg;
+    LineFigures nonVeg;
+    bool operator==(const VegNonVeg &) const = default;
+};
+
+// One row of the best sellers: an item, or an item in one variation.
+struct ItemSales {
+    QString name;
+    int64_t qty = 0;
+    double revenue = 0;
+    double price = 0;  // unit price of the first line met
+    bool isVeg = false;
+    int64_t orders = 0;  // lines, not bills
+    bool operator==(const ItemSales &) const = default;
+};
+
+// Every day from `from`'s midnight to `to`'s midnight at 0, ascending; a bill of a day outside
+// the range adds its day at the end.
+std::vector<DaySales> dailySalesOf(const Bills &bills, const DateTime &from, const DateTime &to);
+std::array<double, 24> hourlySalesOf(const Bills &bills);
+std::array<int64_t, 24> hourlyOrderCountOf(const Bills &bills);
+// The hour with the most bills; the earliest on a tie, 0 with none.
+int peakHourOf(const Bills &bills);
+VegNonVeg vegNonVegOf(const Bills &bills);
+// "Cash", "UPI" and "Card" always; "Credit" and "Pending" when above 0; then partner labels and
+// custom methods in order of first appearance. Split bills count through their parts; COD not at all.
+KeyedAmounts<double> paymentBreakdownOf(const Bills &bills);
+// Rows by quantity, most first; rows of equal quantity keep the order they were first met.
+std::vector<ItemSales> topSellingItemsOf(const Bills &bills);
+
+}  // namespace bill_stats
