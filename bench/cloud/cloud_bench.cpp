@@ -23,26 +23,33 @@ struct Store {
     std::shared_ptr<engine::Engine> engine;
     explicit Store(int64_t kind) {
         std::unique_ptr<engine::Storage> s;
-        if (kind == 0) s = std::make_unique<engine::MemoryStorage>();
-        else s = std::make_unique<engine::SqliteStorage>(dir.filePath("bench.sqlite"));
+        if (kind == 0)
+            s = std::make_unique<engine::MemoryStorage>();
+        else
+            s = std::make_unique<engine::SqliteStorage>(dir.filePath("bench.sqlite"));
         engine = std::make_shared<engine::Engine>(std::move(s));
     }
 };
 
-const char *storageLabel(int64_t kind) { return kind == 0 ? "memory" : "sqlite"; }
+const char *storageLabel(int64_t kind) {
+    return kind == 0 ? "memory" : "sqlite";
+}
 
 QVariantMap smallDocument(int i) {
     return {{"status", "placed"}, {"table", i % 20}, {"total", 120.5 + i}, {"waiter", "ravi"}, {"rush", false}};
 }
 
-Write setWrite(const QString &path, QVariantMap data) { return Write{Write::Kind::Set, path, std::move(data), false, {}}; }
+Write setWrite(const QString &path, QVariantMap data) {
+    return Write{Write::Kind::Set, path, std::move(data), false, {}};
+}
 
 void BM_EngineSmallWrites(benchmark::State &state) {
     Store store(state.range(0));
     const Caller caller;
     int i = 0;
     for (auto _ : state) {
-        store.engine->commit(caller, CommitRequest{{setWrite(QStringLiteral("orders/o%1").arg(i), smallDocument(i))}, {}, 0});
+        store.engine->commit(caller,
+                             CommitRequest{{setWrite(QStringLiteral("orders/o%1").arg(i), smallDocument(i))}, {}, 0});
         ++i;
     }
     state.SetItemsProcessed(state.iterations());
@@ -66,7 +73,10 @@ void BM_EngineFanOutTo1000Listeners(benchmark::State &state) {
     int i = 0;
     for (auto _ : state) {
         QVariantMap fields{{"total", FieldValue::increment(1)}};
-        store.engine->commit(caller, CommitRequest{{Write{Write::Kind::Update, QStringLiteral("orders/o%1").arg(i++ % 100), fields, false, {}}}, {}, 0});
+        store.engine->commit(
+            caller,
+            CommitRequest{
+                {Write{Write::Kind::Update, QStringLiteral("orders/o%1").arg(i++ % 100), fields, false, {}}}, {}, 0});
     }
     if (delivered != state.iterations() * 1000) state.SkipWithError("a listener missed a change");
     state.SetLabel(storageLabel(state.range(0)));
@@ -92,7 +102,8 @@ void BM_ClientWriteToDeliveryAt1000Listeners(benchmark::State &state) {
     int i = 0;
     for (auto _ : state) {
         delivered = 0;
-        auto write = writer.doc(QStringLiteral("orders/o%1").arg(i++ % 100)).update({{"total", FieldValue::increment(1)}});
+        auto write =
+            writer.doc(QStringLiteral("orders/o%1").arg(i++ % 100)).update({{"total", FieldValue::increment(1)}});
         while (delivered < 1000) QCoreApplication::processEvents();
     }
     for (auto &r : regs) r.remove();

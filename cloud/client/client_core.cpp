@@ -23,8 +23,10 @@ bool isRetryable(ErrorCode code) {
         case ErrorCode::DeadlineExceeded:
         case ErrorCode::Internal:
         case ErrorCode::Unauthenticated:
-        case ErrorCode::Aborted: return true;
-        default: return false;
+        case ErrorCode::Aborted:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -33,7 +35,6 @@ void logError(const QString &what, const std::exception &e) {
 }
 
 }  // namespace
-
 
 std::shared_ptr<ClientCore> ClientCore::create(std::shared_ptr<Transport> transport, const QString &dataFolder) {
     std::shared_ptr<ClientCore> core(new ClientCore());
@@ -80,7 +81,8 @@ ClientCore::~ClientCore() {
 
 void ClientCore::requireStarted() const {
     if (disabled_)
-        throw Error(ErrorCode::Unavailable, QStringLiteral("the cloud backend was not started: %1").arg(disabledReason_));
+        throw Error(ErrorCode::Unavailable,
+                    QStringLiteral("the cloud backend was not started: %1").arg(disabledReason_));
 }
 
 // ---- what this device sees ----
@@ -184,9 +186,9 @@ QCoro::Task<DocumentSnapshot> ClientCore::getDocument(std::shared_ptr<ClientCore
     }
     Known k = self->localDocument(path);
     if (!k.known)
-        throw Error(ErrorCode::Unavailable, source == Source::Cache
-                                                ? QStringLiteral("%1 is not in the cache").arg(path)
-                                                : QStringLiteral("the client is offline and %1 is not cached").arg(path));
+        throw Error(ErrorCode::Unavailable,
+                    source == Source::Cache ? QStringLiteral("%1 is not in the cache").arg(path)
+                                            : QStringLiteral("the client is offline and %1 is not cached").arg(path));
     co_return self->snapshotOf(path, k.doc, true);
 }
 
@@ -279,8 +281,10 @@ QCoro::Task<void> ClientCore::flushLoop(std::shared_ptr<ClientCore> self) {
             const CommitResult result = co_await reply;
             self->acknowledge(result);
         } catch (const Error &e) {
-            if (isRetryable(e.code())) retryLater = true;
-            else self->reject(e);
+            if (isRetryable(e.code()))
+                retryLater = true;
+            else
+                self->reject(e);
         }
         if (!retryLater) continue;
         if (self->transport_->isOnline() && !self->retryScheduled_) {
@@ -363,7 +367,8 @@ QCoro::Task<void> ClientCore::runTransaction(std::shared_ptr<ClientCore> self,
         std::vector<Write> writes = t.writes_;
         for (auto &w : writes) {
             auto read = t.reads_.find(w.path);
-            if (read != t.reads_.end() && w.precondition.kind == Precondition::Kind::None) w.precondition = read->second;
+            if (read != t.reads_.end() && w.precondition.kind == Precondition::Kind::None)
+                w.precondition = read->second;
         }
         try {
             CommitRequest request{std::move(writes), {}, 0};

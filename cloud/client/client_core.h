@@ -56,9 +56,9 @@ private:
         QString key;
         ListenTarget what;
         qint64 remoteId = 0;
-        bool current = false;   // in step with the server's result
-        QSet<QString> members;  // the server's result set
-        qint64 version = 0;     // the store's state that result reflects
+        bool current = false;           // in step with the server's result
+        QSet<QString> members;          // the server's result set
+        qint64 version = 0;             // the store's state that result reflects
         std::optional<QueryView> view;  // for a query
         QSet<QString> provisional;      // shown because the cache is newer than the server's result
         QSet<qint64> listeners;
@@ -84,7 +84,7 @@ private:
         std::vector<Write> writes;
         std::shared_ptr<Completion<void>> done;  // none for batches queued before a restart
     };
-    struct Known {  // what this device knows of one document
+    struct Known {                         // what this device knows of one document
         std::optional<LocalDocument> doc;  // nullopt: missing or unknown
         bool known = false;                // the cache or a queued write says something about it
     };

@@ -29,8 +29,8 @@ QCborValue cursorForm(const std::optional<Cursor> &c) {
 QString targetKey(const ListenTarget &t) {
     if (!t.query) return QStringLiteral("d:") + t.documentPath;
     const QuerySpec &q = *t.query;
-    QCborArray form{q.parentPath, q.collectionId, q.collectionGroup, q.limit.value_or(-1), q.limitToLast,
-                    cursorForm(q.startAt), cursorForm(q.endAt)};
+    QCborArray form{q.parentPath,  q.collectionId,        q.collectionGroup,  q.limit.value_or(-1),
+                    q.limitToLast, cursorForm(q.startAt), cursorForm(q.endAt)};
     for (const auto &f : q.filters) form.append(QCborArray{f.field.toString(), int(f.op), codec::toCbor(f.value)});
     form.append(QStringLiteral("|"));
     for (const auto &o : q.orders) form.append(QCborArray{o.field.toString(), int(o.direction)});
@@ -65,8 +65,10 @@ void ClientCore::refresh(Target &t, const QString &path) {
         Known k = localDocument(path);
         if (k.doc && t.view->matches(path, k.doc->doc.data)) entry = std::move(k.doc);
     }
-    if (entry && t.current && !t.members.contains(path) && !queuedPaths_.contains(path)) t.provisional.insert(path);
-    else t.provisional.remove(path);
+    if (entry && t.current && !t.members.contains(path) && !queuedPaths_.contains(path))
+        t.provisional.insert(path);
+    else
+        t.provisional.remove(path);
     if (entry || t.view->contains(path)) {
         t.view->put(path, std::move(entry));
         markDirty(t);
@@ -117,8 +119,10 @@ void ClientCore::emitSnapshots() {
     for (const auto &t : dirty) {
         if (!t->dirty) continue;
         t->dirty = false;
-        if (t->view) advanceQuery(*t);
-        else advanceDocument(*t);
+        if (t->view)
+            advanceQuery(*t);
+        else
+            advanceDocument(*t);
         deliver(*t);
     }
 }
@@ -159,9 +163,9 @@ bool ClientCore::advanceQuery(Target &t) {
             c.oldIndex = indexOf(d.doc.path);
             tracker.erase(tracker.begin() + c.oldIndex);
         }
-        auto at = std::lower_bound(tracker.begin(), tracker.end(), d, [&](const LocalDocument &a, const LocalDocument &b) {
-            return t.view->compare(a, b) < 0;
-        });
+        auto at =
+            std::lower_bound(tracker.begin(), tracker.end(), d,
+                             [&](const LocalDocument &a, const LocalDocument &b) { return t.view->compare(a, b) < 0; });
         c.newIndex = int(at - tracker.begin());
         tracker.insert(at, d);
         c.doc = snapshotOf(d.doc.path, d, meta.fromCache);
@@ -265,8 +269,10 @@ qint64 ClientCore::addListener(std::unique_ptr<Listener> owned, const ListenTarg
     t->listeners.insert(id);
     owned->target = t;
     listeners_.emplace(id, std::move(owned));
-    if (fresh) rebuild(*t);
-    else markDirty(*t);  // the newcomer gets the current result
+    if (fresh)
+        rebuild(*t);
+    else
+        markDirty(*t);  // the newcomer gets the current result
     if (fresh && transport_->isOnline()) subscribe(*t);
     return id;
 }

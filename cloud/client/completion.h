@@ -71,8 +71,10 @@ QCoro::Task<T> awaitCompletion(std::shared_ptr<Completion<T>> c) {
 template <typename T>
 QCoro::Task<T> failedTask(std::exception_ptr error) {
     std::rethrow_exception(error);
-    if constexpr (!std::is_void_v<T>) co_return T{};
-    else co_return;
+    if constexpr (!std::is_void_v<T>)
+        co_return T{};
+    else
+        co_return;
 }
 
 }  // namespace cloud

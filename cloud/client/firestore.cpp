@@ -22,9 +22,13 @@ QCoro::Task<T> failWith(const Error &e) {
 
 // ---- snapshots ----
 
-QString DocumentSnapshot::id() const { return paths::lastSegment(path_); }
+QString DocumentSnapshot::id() const {
+    return paths::lastSegment(path_);
+}
 
-DocumentReference DocumentSnapshot::reference() const { return DocumentReference(core_, path_); }
+DocumentReference DocumentSnapshot::reference() const {
+    return DocumentReference(core_, path_);
+}
 
 QVariant DocumentSnapshot::get(const QString &field) const {
     try {
@@ -175,7 +179,9 @@ CollectionReference::CollectionReference(std::shared_ptr<ClientCore> core, const
     spec_ = collectionSpec(path, invalid_);
 }
 
-DocumentReference CollectionReference::doc() const { return doc(paths::autoId()); }
+DocumentReference CollectionReference::doc() const {
+    return doc(paths::autoId());
+}
 
 DocumentReference CollectionReference::doc(const QString &id) const {
     DocumentReference ref(core_, paths::join(path(), id));
@@ -200,9 +206,13 @@ DocumentReference::DocumentReference(std::shared_ptr<ClientCore> core, const QSt
     }
 }
 
-QString DocumentReference::id() const { return paths::lastSegment(path_); }
+QString DocumentReference::id() const {
+    return paths::lastSegment(path_);
+}
 
-CollectionReference DocumentReference::parent() const { return CollectionReference(core_, paths::parentOf(path_)); }
+CollectionReference DocumentReference::parent() const {
+    return CollectionReference(core_, paths::parentOf(path_));
+}
 
 CollectionReference DocumentReference::collection(const QString &relativePath) const {
     return CollectionReference(core_, paths::join(path_, relativePath));
@@ -288,7 +298,8 @@ QCoro::Task<DocumentSnapshot> Transaction::get(const DocumentReference &ref) {
         return failWith<DocumentSnapshot>(Error(ErrorCode::InvalidArgument, QStringLiteral("read after a write")));
     if (ref.invalid_) return failWith<DocumentSnapshot>(*ref.invalid_);
     auto *reads = &reads_;  // the transaction outlives the body that awaits this read
-    return [](QCoro::Task<DocumentSnapshot> read, std::map<QString, Precondition> *reads) -> QCoro::Task<DocumentSnapshot> {
+    return [](QCoro::Task<DocumentSnapshot> read,
+              std::map<QString, Precondition> *reads) -> QCoro::Task<DocumentSnapshot> {
         DocumentSnapshot s = co_await std::move(read);
         (*reads)[s.path()] = s.exists() ? Precondition::atVersion(s.version()) : Precondition::missing();
         co_return s;
@@ -318,19 +329,29 @@ Firestore Firestore::instance() {
     return Firestore(core);
 }
 
-void Firestore::setInstance(const Firestore &db) { installed() = db.core_; }
+void Firestore::setInstance(const Firestore &db) {
+    installed() = db.core_;
+}
 
 Firestore Firestore::connect(std::shared_ptr<Transport> transport, const QString &dataFolder) {
     return Firestore(ClientCore::create(std::move(transport), dataFolder));
 }
 
-Firestore Firestore::notStarted(const QString &reason) { return Firestore(ClientCore::disabled(reason)); }
+Firestore Firestore::notStarted(const QString &reason) {
+    return Firestore(ClientCore::disabled(reason));
+}
 
-bool Firestore::isStarted() const { return core_->isStarted(); }
+bool Firestore::isStarted() const {
+    return core_->isStarted();
+}
 
-CollectionReference Firestore::collection(const QString &path) const { return CollectionReference(core_, path); }
+CollectionReference Firestore::collection(const QString &path) const {
+    return CollectionReference(core_, path);
+}
 
-DocumentReference Firestore::doc(const QString &path) const { return DocumentReference(core_, path); }
+DocumentReference Firestore::doc(const QString &path) const {
+    return DocumentReference(core_, path);
+}
 
 Query Firestore::collectionGroup(const QString &collectionId) const {
     QuerySpec spec;

@@ -284,7 +284,8 @@ public:
     template <typename T>
     QCoro::Task<T> runTransaction(std::function<QCoro::Task<T>(Transaction &)> body, int maxAttempts = 5) const {
         auto result = std::make_shared<std::optional<T>>();
-        std::function<QCoro::Task<void>(Transaction &)> keepResult = [body, result](Transaction &t) -> QCoro::Task<void> {
+        std::function<QCoro::Task<void>(Transaction &)> keepResult = [body,
+                                                                      result](Transaction &t) -> QCoro::Task<void> {
             auto run = body(t);
             *result = co_await run;
         };

@@ -8,7 +8,9 @@
 namespace cloud {
 
 namespace {
-Error offline() { return Error(ErrorCode::Unavailable, QStringLiteral("the client is offline")); }
+Error offline() {
+    return Error(ErrorCode::Unavailable, QStringLiteral("the client is offline"));
+}
 }  // namespace
 
 InProcessTransport::InProcessTransport(std::shared_ptr<engine::Engine> engine, Caller caller)
@@ -25,8 +27,10 @@ void InProcessTransport::deliver(std::function<void()> fn) {
     auto run = [self, epoch, fn = std::move(fn)]() {
         if (self && self->epoch_ == epoch) fn();
     };
-    if (latencyMs_ <= 0) QMetaObject::invokeMethod(this, run, Qt::QueuedConnection);
-    else Clock::instance().schedule(latencyMs_, run);
+    if (latencyMs_ <= 0)
+        QMetaObject::invokeMethod(this, run, Qt::QueuedConnection);
+    else
+        Clock::instance().schedule(latencyMs_, run);
 }
 
 template <typename T>
@@ -45,8 +49,10 @@ QCoro::Task<T> InProcessTransport::call(std::function<T()> work) {
     }
     deliver([this, c, id, error, result = std::move(result)]() mutable {
         inFlight_.erase(id);
-        if (error) c->fail(error);
-        else c->resolve(std::move(*result));
+        if (error)
+            c->fail(error);
+        else
+            c->resolve(std::move(*result));
     });
     return awaitCompletion(c);
 }
@@ -116,8 +122,8 @@ void InProcessTransport::cutLink(const QString &why) {
     for (auto &[id, l] : listens) {
         engine_->unlisten(l.engineId);
         ErrorHandler handler = l.onError;
-        QMetaObject::invokeMethod(this, [handler, why]() { handler(Error(ErrorCode::Unavailable, why)); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [handler, why]() { handler(Error(ErrorCode::Unavailable, why)); }, Qt::QueuedConnection);
     }
 }
 

@@ -65,7 +65,8 @@ LocalStore::LocalStore(const QString &dataFolder) : connectionName_(QStringLiter
     if (!db_.open()) fail(QStringLiteral("open"), db_.lastError());
     run(QStringLiteral("PRAGMA journal_mode=WAL"));
     run(QStringLiteral("PRAGMA synchronous=FULL"));
-    run(QStringLiteral("CREATE TABLE IF NOT EXISTS documents (path TEXT PRIMARY KEY, present INTEGER NOT NULL, "
+    run(
+        QStringLiteral("CREATE TABLE IF NOT EXISTS documents (path TEXT PRIMARY KEY, present INTEGER NOT NULL, "
                        "data BLOB, version INTEGER NOT NULL, create_s INTEGER, create_ns INTEGER, update_s INTEGER, "
                        "update_ns INTEGER)"));
     run(QStringLiteral("CREATE TABLE IF NOT EXISTS pending_batches (id INTEGER PRIMARY KEY, writes BLOB NOT NULL)"));
@@ -124,7 +125,8 @@ std::vector<PendingBatch> LocalStore::loadBatches() {
 
 qint64 LocalStore::nextBatchId() {
     QSqlQuery q(db_);
-    if (!q.exec(QStringLiteral("SELECT value FROM client_state WHERE name = 'last_batch_id'"))) fail("read", q.lastError());
+    if (!q.exec(QStringLiteral("SELECT value FROM client_state WHERE name = 'last_batch_id'")))
+        fail("read", q.lastError());
     return q.next() ? q.value(0).toLongLong() + 1 : 1;
 }
 
@@ -157,7 +159,8 @@ void LocalStore::saveDocuments(const std::vector<RemoteDocument> &docs) {
 void LocalStore::appendBatch(const PendingBatch &batch) {
     if (!db_.transaction()) fail(QStringLiteral("begin"), db_.lastError());
     try {
-        run(QStringLiteral("INSERT INTO pending_batches (id, writes) VALUES (?, ?)"), {batch.id, encodeWrites(batch.writes)});
+        run(QStringLiteral("INSERT INTO pending_batches (id, writes) VALUES (?, ?)"),
+            {batch.id, encodeWrites(batch.writes)});
         run(QStringLiteral("INSERT OR REPLACE INTO client_state (name, value) VALUES ('last_batch_id', ?)"),
             {QString::number(batch.id)});
         if (!db_.commit()) fail(QStringLiteral("commit"), db_.lastError());
@@ -167,6 +170,8 @@ void LocalStore::appendBatch(const PendingBatch &batch) {
     }
 }
 
-void LocalStore::removeBatch(qint64 id) { run(QStringLiteral("DELETE FROM pending_batches WHERE id = ?"), {id}); }
+void LocalStore::removeBatch(qint64 id) {
+    run(QStringLiteral("DELETE FROM pending_batches WHERE id = ?"), {id});
+}
 
 }  // namespace cloud

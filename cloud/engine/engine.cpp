@@ -50,7 +50,8 @@ void checkPrecondition(const Write &w, const std::optional<RemoteDocument> &curr
     if (w.kind == Write::Kind::Update && !current)
         throw Error(ErrorCode::NotFound, QStringLiteral("no document to update at %1").arg(w.path));
     switch (w.precondition.kind) {
-        case Precondition::Kind::None: return;
+        case Precondition::Kind::None:
+            return;
         case Precondition::Kind::Exists:
             if (!current) throw Error(ErrorCode::NotFound, QStringLiteral("no document at %1").arg(w.path));
             return;
@@ -128,7 +129,9 @@ ListenerId Engine::listen(const Caller &caller, const ListenTarget &target, Targ
     return id;
 }
 
-void Engine::unlisten(ListenerId id) { hub_.remove(id); }
+void Engine::unlisten(ListenerId id) {
+    hub_.remove(id);
+}
 
 QCoro::Task<QVariant> Engine::callFunction(const Caller &caller, const QString &name, const QVariant &data) {
     auto it = functions_.constFind(name);

@@ -12,7 +12,9 @@ namespace cloud::engine {
 
 namespace {
 
-char classByte(const QVariant &v) { return char(0x10 + 0x10 * typeClassOf(v)); }
+char classByte(const QVariant &v) {
+    return char(0x10 + 0x10 * typeClassOf(v));
+}
 
 void appendBigEndian(QByteArray &out, quint64 bits, int bytes) {
     for (int i = bytes - 1; i >= 0; --i) out.append(char((bits >> (8 * i)) & 0xff));
@@ -44,10 +46,17 @@ void appendEscaped(QByteArray &out, const QByteArray &raw) {
 void appendValue(QByteArray &out, const QVariant &v, bool nested) {
     out.append(classByte(v));
     switch (kindOf(v)) {
-        case ValueKind::Null: break;
-        case ValueKind::Bool: out.append(v.toBool() ? char(1) : char(0)); break;
-        case ValueKind::Integer: appendDouble(out, double(v.toLongLong())); break;
-        case ValueKind::Double: appendDouble(out, v.toDouble()); break;
+        case ValueKind::Null:
+            break;
+        case ValueKind::Bool:
+            out.append(v.toBool() ? char(1) : char(0));
+            break;
+        case ValueKind::Integer:
+            appendDouble(out, double(v.toLongLong()));
+            break;
+        case ValueKind::Double:
+            appendDouble(out, v.toDouble());
+            break;
         case ValueKind::Timestamp: {
             const auto ts = v.value<Timestamp>();
             appendBigEndian(out, quint64(ts.seconds) ^ 0x8000000000000000ull, 8);
@@ -55,12 +64,16 @@ void appendValue(QByteArray &out, const QVariant &v, bool nested) {
             break;
         }
         case ValueKind::String:
-            if (nested) appendEscaped(out, v.toString().toUtf8());
-            else out.append(v.toString().toUtf8());
+            if (nested)
+                appendEscaped(out, v.toString().toUtf8());
+            else
+                out.append(v.toString().toUtf8());
             break;
         case ValueKind::Bytes:
-            if (nested) appendEscaped(out, v.toByteArray());
-            else out.append(v.toByteArray());
+            if (nested)
+                appendEscaped(out, v.toByteArray());
+            else
+                out.append(v.toByteArray());
             break;
         case ValueKind::Array:
             for (const auto &e : v.toList()) appendValue(out, e, true);
@@ -78,7 +91,8 @@ void appendValue(QByteArray &out, const QVariant &v, bool nested) {
             out.append(char(0));
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -98,8 +112,12 @@ QByteArray indexKey(const QVariant &value) {
     return out;
 }
 
-QByteArray classStartKey(const QVariant &value) { return QByteArray(1, classByte(value)); }
-QByteArray classEndKey(const QVariant &value) { return QByteArray(1, char(classByte(value) + 1)); }
+QByteArray classStartKey(const QVariant &value) {
+    return QByteArray(1, classByte(value));
+}
+QByteArray classEndKey(const QVariant &value) {
+    return QByteArray(1, char(classByte(value) + 1));
+}
 
 std::vector<std::pair<QString, QByteArray>> indexEntries(const QVariantMap &data) {
     std::vector<std::pair<QString, QByteArray>> out;

@@ -23,11 +23,14 @@ std::pair<ListenerId, TargetChange> ListenerHub::add(const ListenTarget &target,
     if (target.query) {
         l->order = effectiveOrder(*target.query);
         first.members = currentMembers(*l);
-        if (target.query->collectionGroup) byGroup_[target.query->collectionId].insert(id);
-        else byCollection_[target.query->collectionPath()].insert(id);
+        if (target.query->collectionGroup)
+            byGroup_[target.query->collectionId].insert(id);
+        else
+            byCollection_[target.query->collectionPath()].insert(id);
     } else {
         first.members = currentMembers(*l);
-        if (first.members.empty()) first.departed.push_back(RemoteDocument{target.documentPath, false, {}, version, {}, {}});
+        if (first.members.empty())
+            first.departed.push_back(RemoteDocument{target.documentPath, false, {}, version, {}, {}});
         byDocument_[target.documentPath].insert(id);
     }
     for (const auto &d : first.members) l->members.insert(d.path);
@@ -39,19 +42,26 @@ void ListenerHub::remove(ListenerId id) {
     auto it = listeners_.find(id);
     if (it == listeners_.end()) return;
     const ListenTarget &t = it->second->target;
-    if (!t.query) byDocument_[t.documentPath].remove(id);
-    else if (t.query->collectionGroup) byGroup_[t.query->collectionId].remove(id);
-    else byCollection_[t.query->collectionPath()].remove(id);
+    if (!t.query)
+        byDocument_[t.documentPath].remove(id);
+    else if (t.query->collectionGroup)
+        byGroup_[t.query->collectionId].remove(id);
+    else
+        byCollection_[t.query->collectionPath()].remove(id);
     listeners_.erase(it);
 }
 
 void ListenerHub::changeFor(Listener &l, const RemoteDocument &doc, TargetChange &out, bool &rerun) const {
     const bool wasMember = l.members.contains(doc.path);
     if (!l.target.query) {
-        if (doc.exists) out.members.push_back(doc);
-        else out.departed.push_back(doc);
-        if (doc.exists) l.members.insert(doc.path);
-        else l.members.remove(doc.path);
+        if (doc.exists)
+            out.members.push_back(doc);
+        else
+            out.departed.push_back(doc);
+        if (doc.exists)
+            l.members.insert(doc.path);
+        else
+            l.members.remove(doc.path);
         return;
     }
     const QuerySpec &q = *l.target.query;
@@ -82,8 +92,10 @@ void ListenerHub::rerunLimited(Listener &l, const std::vector<RemoteDocument> &c
     for (const auto &path : std::as_const(l.members)) {
         if (next.contains(path)) continue;
         auto state = storage_.get(path);
-        if (state) out.departed.push_back(*state);
-        else out.departed.push_back(RemoteDocument{path, false, {}, out.version, {}, {}});
+        if (state)
+            out.departed.push_back(*state);
+        else
+            out.departed.push_back(RemoteDocument{path, false, {}, out.version, {}, {}});
     }
     l.members = next;
 }

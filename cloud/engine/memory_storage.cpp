@@ -26,15 +26,19 @@ void MemoryStorage::scan(const ScanRequest &request, const ScanVisitor &visit) c
     if (!request.collectionGroup.isEmpty()) {
         auto g = groups_.constFind(request.collectionGroup);
         if (g == groups_.constEnd()) return;
-        if (request.descending) visitPaths(g->rbegin(), g->rend(), docs_, visit);
-        else visitPaths(g->begin(), g->end(), docs_, visit);
+        if (request.descending)
+            visitPaths(g->rbegin(), g->rend(), docs_, visit);
+        else
+            visitPaths(g->begin(), g->end(), docs_, visit);
         return;
     }
     auto c = collections_.constFind(request.collectionPath);
     if (c == collections_.constEnd()) return;
     if (!request.range) {
-        if (request.descending) visitPaths(c->paths.rbegin(), c->paths.rend(), docs_, visit);
-        else visitPaths(c->paths.begin(), c->paths.end(), docs_, visit);
+        if (request.descending)
+            visitPaths(c->paths.rbegin(), c->paths.rend(), docs_, visit);
+        else
+            visitPaths(c->paths.begin(), c->paths.end(), docs_, visit);
         return;
     }
     auto idx = c->index.find(request.range->field);
@@ -80,8 +84,10 @@ void MemoryStorage::put(const RemoteDocument &doc) {
 void MemoryStorage::commit(const std::vector<StorageWrite> &writes, qint64 version, Timestamp commitTime,
                            const std::optional<AppliedBatch> &batch) {
     for (const auto &w : writes) {
-        if (w.document) put(*w.document);
-        else remove(w.path);
+        if (w.document)
+            put(*w.document);
+        else
+            remove(w.path);
     }
     version_ = version;
     lastCommitTime_ = commitTime;

@@ -24,7 +24,7 @@ private:
     using IndexSet = std::set<std::pair<QByteArray, QByteArray>>;  // (key, path in UTF-8)
     struct Collection {
         std::map<QByteArray, QString> paths;  // path in UTF-8 -> path
-        std::map<QString, IndexSet> index;     // field -> entries
+        std::map<QString, IndexSet> index;    // field -> entries
     };
 
     void remove(const QString &path);

@@ -59,7 +59,8 @@ IndexRange rangeFor(const QuerySpec &q, const FieldPath &field) {
                 lower(r.upper, hi);
                 break;
             }
-            default: break;
+            default:
+                break;
         }
     }
     return r;

@@ -34,7 +34,8 @@ const char *kSchema[] = {
     "version INTEGER NOT NULL, commit_s INTEGER NOT NULL, commit_ns INTEGER NOT NULL)",
 };
 
-const QString kDocColumns = QStringLiteral("d.path, d.data, d.version, d.create_s, d.create_ns, d.update_s, d.update_ns");
+const QString kDocColumns =
+    QStringLiteral("d.path, d.data, d.version, d.create_s, d.create_ns, d.update_s, d.update_ns");
 
 RemoteDocument readDocument(const QSqlQuery &q) {
     RemoteDocument d;
@@ -125,8 +126,9 @@ void SqliteStorage::scan(const ScanRequest &request, const ScanVisitor &visit) c
         binds << request.collectionPath;
     } else {
         withKey = true;
-        sql = QStringLiteral("SELECT %1, i.key FROM field_index i JOIN documents d ON d.path = i.path "
-                             "WHERE i.parent = ? AND i.field = ?")
+        sql = QStringLiteral(
+                  "SELECT %1, i.key FROM field_index i JOIN documents d ON d.path = i.path "
+                  "WHERE i.parent = ? AND i.field = ?")
                   .arg(kDocColumns);
         binds << request.collectionPath << request.range->field;
         if (request.range->lower) {
@@ -183,8 +185,8 @@ void SqliteStorage::commit(const std::vector<StorageWrite> &writes, qint64 versi
             put.bindValue(7, qlonglong(d.updateTime.seconds));
             put.bindValue(8, d.updateTime.nanoseconds);
             exec(put);
-            QSqlQuery &addIndex =
-                prepared(QStringLiteral("INSERT OR IGNORE INTO field_index (parent, field, key, path) VALUES (?, ?, ?, ?)"));
+            QSqlQuery &addIndex = prepared(
+                QStringLiteral("INSERT OR IGNORE INTO field_index (parent, field, key, path) VALUES (?, ?, ?, ?)"));
             for (const auto &[field, key] : indexEntries(d.data)) {
                 addIndex.bindValue(0, parent);
                 addIndex.bindValue(1, field);
@@ -193,8 +195,8 @@ void SqliteStorage::commit(const std::vector<StorageWrite> &writes, qint64 versi
                 exec(addIndex);
             }
         }
-        QSqlQuery &state = prepared(
-            QStringLiteral("INSERT OR REPLACE INTO store_state (id, version, commit_s, commit_ns) VALUES (1, ?, ?, ?)"));
+        QSqlQuery &state = prepared(QStringLiteral(
+            "INSERT OR REPLACE INTO store_state (id, version, commit_s, commit_ns) VALUES (1, ?, ?, ?)"));
         state.bindValue(0, version);
         state.bindValue(1, qlonglong(commitTime.seconds));
         state.bindValue(2, commitTime.nanoseconds);

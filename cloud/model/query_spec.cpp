@@ -8,9 +8,13 @@ namespace cloud {
 
 namespace {
 
-[[noreturn]] void invalid(const QString &msg) { throw Error(ErrorCode::InvalidArgument, msg); }
+[[noreturn]] void invalid(const QString &msg) {
+    throw Error(ErrorCode::InvalidArgument, msg);
+}
 
-bool isListOp(Op op) { return op == Op::In || op == Op::NotIn || op == Op::ArrayContainsAny; }
+bool isListOp(Op op) {
+    return op == Op::In || op == Op::NotIn || op == Op::ArrayContainsAny;
+}
 bool isInequality(Op op) {
     return op == Op::NotEqual || op == Op::Less || op == Op::LessOrEqual || op == Op::Greater ||
            op == Op::GreaterOrEqual || op == Op::NotIn;
@@ -26,7 +30,9 @@ const QVariant kNameMarker;
 
 }  // namespace
 
-QString QuerySpec::collectionPath() const { return paths::join(parentPath, collectionId); }
+QString QuerySpec::collectionPath() const {
+    return paths::join(parentPath, collectionId);
+}
 
 void checkQuery(const QuerySpec &q) {
     if (q.collectionId.isEmpty() || q.collectionId.contains(QLatin1Char('/')))
@@ -81,17 +87,25 @@ bool matchesFilter(const Filter &f, const QVariantMap &data) {
     if (!v) return false;
     const bool sameClass = typeClassOf(*v) == typeClassOf(f.value);
     switch (f.op) {
-        case Op::Equal: return compareValues(*v, f.value) == 0;
-        case Op::NotEqual: return kindOf(*v) != ValueKind::Null && compareValues(*v, f.value) != 0;
-        case Op::Less: return sameClass && compareValues(*v, f.value) < 0;
-        case Op::LessOrEqual: return sameClass && compareValues(*v, f.value) <= 0;
-        case Op::Greater: return sameClass && compareValues(*v, f.value) > 0;
-        case Op::GreaterOrEqual: return sameClass && compareValues(*v, f.value) >= 0;
-        case Op::In: return listContains(f.value.toList(), *v);
+        case Op::Equal:
+            return compareValues(*v, f.value) == 0;
+        case Op::NotEqual:
+            return kindOf(*v) != ValueKind::Null && compareValues(*v, f.value) != 0;
+        case Op::Less:
+            return sameClass && compareValues(*v, f.value) < 0;
+        case Op::LessOrEqual:
+            return sameClass && compareValues(*v, f.value) <= 0;
+        case Op::Greater:
+            return sameClass && compareValues(*v, f.value) > 0;
+        case Op::GreaterOrEqual:
+            return sameClass && compareValues(*v, f.value) >= 0;
+        case Op::In:
+            return listContains(f.value.toList(), *v);
         case Op::NotIn:
             if (listContains(f.value.toList(), nullValue())) return false;
             return kindOf(*v) != ValueKind::Null && !listContains(f.value.toList(), *v);
-        case Op::ArrayContains: return kindOf(*v) == ValueKind::Array && listContains(v->toList(), f.value);
+        case Op::ArrayContains:
+            return kindOf(*v) == ValueKind::Array && listContains(v->toList(), f.value);
         case Op::ArrayContainsAny:
             if (kindOf(*v) != ValueKind::Array) return false;
             for (const auto &want : f.value.toList())

@@ -12,7 +12,18 @@
 
 namespace cloud {
 
-enum class Op { Equal, NotEqual, Less, LessOrEqual, Greater, GreaterOrEqual, In, NotIn, ArrayContains, ArrayContainsAny };
+enum class Op {
+    Equal,
+    NotEqual,
+    Less,
+    LessOrEqual,
+    Greater,
+    GreaterOrEqual,
+    In,
+    NotIn,
+    ArrayContains,
+    ArrayContainsAny
+};
 enum Direction { Asc, Desc };
 
 struct Filter {

@@ -13,7 +13,9 @@ namespace cloud {
 
 namespace {
 
-[[noreturn]] void invalid(const QString &msg) { throw Error(ErrorCode::InvalidArgument, msg); }
+[[noreturn]] void invalid(const QString &msg) {
+    throw Error(ErrorCode::InvalidArgument, msg);
+}
 
 bool containsDelete(const QVariant &v) {
     if (const FieldValue *fv = FieldValue::from(v)) return fv->kind() == FieldValue::Kind::Delete;
@@ -76,13 +78,19 @@ QVariant arrayChanged(const QVariant *current, const FieldValue &fv) {
 
 void applyMarker(QVariantMap &doc, const FieldPath &p, const FieldValue &fv, std::optional<Timestamp> serverTime) {
     switch (fv.kind()) {
-        case FieldValue::Kind::Delete: removeField(doc, p); return;
+        case FieldValue::Kind::Delete:
+            removeField(doc, p);
+            return;
         case FieldValue::Kind::ServerTimestamp:
             setField(doc, p, serverTime ? QVariant::fromValue(*serverTime) : nullValue());
             return;
-        case FieldValue::Kind::Increment: setField(doc, p, incremented(lookupField(doc, p), fv.operand())); return;
+        case FieldValue::Kind::Increment:
+            setField(doc, p, incremented(lookupField(doc, p), fv.operand()));
+            return;
         case FieldValue::Kind::ArrayUnion:
-        case FieldValue::Kind::ArrayRemove: setField(doc, p, arrayChanged(lookupField(doc, p), fv)); return;
+        case FieldValue::Kind::ArrayRemove:
+            setField(doc, p, arrayChanged(lookupField(doc, p), fv));
+            return;
     }
 }
 
@@ -140,7 +148,8 @@ std::optional<QVariantMap> applyWrite(const Write &w, const std::optional<QVaria
     std::vector<Marker> markers;
     QVariantMap doc;
     switch (w.kind) {
-        case Write::Kind::Delete: return std::nullopt;
+        case Write::Kind::Delete:
+            return std::nullopt;
         case Write::Kind::Set:
             if (w.merge) {
                 doc = base.value_or(QVariantMap());

@@ -17,12 +17,18 @@ constexpr QCborTag kMarkerTag = QCborTag(40002);
 
 QCborValue toCbor(const QVariant &v) {
     switch (kindOf(v)) {
-        case ValueKind::Null: return QCborValue(nullptr);
-        case ValueKind::Bool: return QCborValue(v.toBool());
-        case ValueKind::Integer: return QCborValue(v.toLongLong());
-        case ValueKind::Double: return QCborValue(v.toDouble());
-        case ValueKind::String: return QCborValue(v.toString());
-        case ValueKind::Bytes: return QCborValue(v.toByteArray());
+        case ValueKind::Null:
+            return QCborValue(nullptr);
+        case ValueKind::Bool:
+            return QCborValue(v.toBool());
+        case ValueKind::Integer:
+            return QCborValue(v.toLongLong());
+        case ValueKind::Double:
+            return QCborValue(v.toDouble());
+        case ValueKind::String:
+            return QCborValue(v.toString());
+        case ValueKind::Bytes:
+            return QCborValue(v.toByteArray());
         case ValueKind::Timestamp: {
             const auto ts = v.value<Timestamp>();
             return QCborValue(kTimestampTag, QCborArray{qint64(ts.seconds), qint64(ts.nanoseconds)});
@@ -42,7 +48,8 @@ QCborValue toCbor(const QVariant &v) {
             const FieldValue *fv = FieldValue::from(v);
             return QCborValue(kMarkerTag, QCborArray{int(fv->kind()), toCbor(fv->operand())});
         }
-        case ValueKind::Unsupported: break;
+        case ValueKind::Unsupported:
+            break;
     }
     throw Error(ErrorCode::InvalidArgument, QStringLiteral("unsupported value type %1").arg(v.typeName()));
 }
@@ -50,13 +57,20 @@ QCborValue toCbor(const QVariant &v) {
 QVariant fromCbor(const QCborValue &c) {
     switch (c.type()) {
         case QCborValue::Null:
-        case QCborValue::Undefined: return nullValue();
-        case QCborValue::False: return QVariant(false);
-        case QCborValue::True: return QVariant(true);
-        case QCborValue::Integer: return QVariant::fromValue(qlonglong(c.toInteger()));
-        case QCborValue::Double: return QVariant(c.toDouble());
-        case QCborValue::String: return QVariant(c.toString());
-        case QCborValue::ByteArray: return QVariant(c.toByteArray());
+        case QCborValue::Undefined:
+            return nullValue();
+        case QCborValue::False:
+            return QVariant(false);
+        case QCborValue::True:
+            return QVariant(true);
+        case QCborValue::Integer:
+            return QVariant::fromValue(qlonglong(c.toInteger()));
+        case QCborValue::Double:
+            return QVariant(c.toDouble());
+        case QCborValue::String:
+            return QVariant(c.toString());
+        case QCborValue::ByteArray:
+            return QVariant(c.toByteArray());
         case QCborValue::Array: {
             QVariantList out;
             for (const auto &e : c.toArray()) out.append(fromCbor(e));
@@ -75,23 +89,30 @@ QVariant fromCbor(const QCborValue &c) {
             if (c.tag() == kMarkerTag && a.size() == 2) {
                 const QVariant operand = fromCbor(a[1]);
                 switch (FieldValue::Kind(a[0].toInteger())) {
-                    case FieldValue::Kind::ServerTimestamp: return FieldValue::serverTimestamp();
-                    case FieldValue::Kind::Delete: return FieldValue::deleteField();
+                    case FieldValue::Kind::ServerTimestamp:
+                        return FieldValue::serverTimestamp();
+                    case FieldValue::Kind::Delete:
+                        return FieldValue::deleteField();
                     case FieldValue::Kind::Increment:
                         return kindOf(operand) == ValueKind::Integer ? FieldValue::increment(operand.toLongLong())
                                                                      : FieldValue::increment(operand.toDouble());
-                    case FieldValue::Kind::ArrayUnion: return FieldValue::arrayUnion(operand.toList());
-                    case FieldValue::Kind::ArrayRemove: return FieldValue::arrayRemove(operand.toList());
+                    case FieldValue::Kind::ArrayUnion:
+                        return FieldValue::arrayUnion(operand.toList());
+                    case FieldValue::Kind::ArrayRemove:
+                        return FieldValue::arrayRemove(operand.toList());
                 }
             }
             break;
         }
-        default: break;
+        default:
+            break;
     }
     throw Error(ErrorCode::Internal, QStringLiteral("unreadable stored value"));
 }
 
-QByteArray encodeMap(const QVariantMap &m) { return toCbor(m).toCbor(); }
+QByteArray encodeMap(const QVariantMap &m) {
+    return toCbor(m).toCbor();
+}
 
 QVariantMap decodeMap(const QByteArray &bytes) {
     QCborParserError err;

@@ -4,16 +4,26 @@ namespace cloud {
 
 QString errorCodeName(ErrorCode code) {
     switch (code) {
-        case ErrorCode::PermissionDenied: return QStringLiteral("permission-denied");
-        case ErrorCode::Unavailable: return QStringLiteral("unavailable");
-        case ErrorCode::DeadlineExceeded: return QStringLiteral("deadline-exceeded");
-        case ErrorCode::Unauthenticated: return QStringLiteral("unauthenticated");
-        case ErrorCode::NotFound: return QStringLiteral("not-found");
-        case ErrorCode::AlreadyExists: return QStringLiteral("already-exists");
-        case ErrorCode::InvalidArgument: return QStringLiteral("invalid-argument");
-        case ErrorCode::FailedPrecondition: return QStringLiteral("failed-precondition");
-        case ErrorCode::Aborted: return QStringLiteral("aborted");
-        case ErrorCode::Internal: return QStringLiteral("internal");
+        case ErrorCode::PermissionDenied:
+            return QStringLiteral("permission-denied");
+        case ErrorCode::Unavailable:
+            return QStringLiteral("unavailable");
+        case ErrorCode::DeadlineExceeded:
+            return QStringLiteral("deadline-exceeded");
+        case ErrorCode::Unauthenticated:
+            return QStringLiteral("unauthenticated");
+        case ErrorCode::NotFound:
+            return QStringLiteral("not-found");
+        case ErrorCode::AlreadyExists:
+            return QStringLiteral("already-exists");
+        case ErrorCode::InvalidArgument:
+            return QStringLiteral("invalid-argument");
+        case ErrorCode::FailedPrecondition:
+            return QStringLiteral("failed-precondition");
+        case ErrorCode::Aborted:
+            return QStringLiteral("aborted");
+        case ErrorCode::Internal:
+            return QStringLiteral("internal");
     }
     return QStringLiteral("internal");
 }
@@ -21,6 +31,8 @@ QString errorCodeName(ErrorCode code) {
 Error::Error(ErrorCode code, QString message)
     : code_(code), message_(std::move(message)), what_(toString().toStdString()) {}
 
-QString Error::toString() const { return errorCodeName(code_) + QStringLiteral(": ") + message_; }
+QString Error::toString() const {
+    return errorCodeName(code_) + QStringLiteral(": ") + message_;
+}
 
 }  // namespace cloud

@@ -19,7 +19,9 @@ FieldPath FieldPath::fromSegments(QStringList segments) {
     return p;
 }
 
-FieldPath FieldPath::documentId() { return fromSegments({QStringLiteral("__name__")}); }
+FieldPath FieldPath::documentId() {
+    return fromSegments({QStringLiteral("__name__")});
+}
 
 bool FieldPath::isDocumentId() const {
     return segments_.size() == 1 && segments_.front() == QLatin1String("__name__");

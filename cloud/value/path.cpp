@@ -5,7 +5,6 @@
 
 #include <QRandomGenerator>
 
-
 namespace cloud::paths {
 
 QStringList split(const QString &path) {

@@ -18,7 +18,9 @@ QString parentOf(const QString &path);
 // The last segment: a document's id, or a collection's id.
 QString lastSegment(const QString &path);
 // The id of the collection a document sits in ("bills").
-inline QString collectionIdOf(const QString &docPath) { return lastSegment(parentOf(docPath)); }
+inline QString collectionIdOf(const QString &docPath) {
+    return lastSegment(parentOf(docPath));
+}
 QString join(const QString &parent, const QString &child);
 
 // Documents ordered by their path, segment by segment, each in UTF-8 byte order.

@@ -15,8 +15,10 @@ namespace cloud {
 ValueKind kindOf(const QVariant &v) {
     if (!v.isValid()) return ValueKind::Null;
     switch (v.typeId()) {
-        case QMetaType::Nullptr: return ValueKind::Null;
-        case QMetaType::Bool: return ValueKind::Bool;
+        case QMetaType::Nullptr:
+            return ValueKind::Null;
+        case QMetaType::Bool:
+            return ValueKind::Bool;
         case QMetaType::Int:
         case QMetaType::UInt:
         case QMetaType::LongLong:
@@ -27,23 +29,32 @@ ValueKind kindOf(const QVariant &v) {
         case QMetaType::UShort:
         case QMetaType::Char:
         case QMetaType::SChar:
-        case QMetaType::UChar: return ValueKind::Integer;
+        case QMetaType::UChar:
+            return ValueKind::Integer;
         case QMetaType::Double:
-        case QMetaType::Float: return ValueKind::Double;
-        case QMetaType::QString: return ValueKind::String;
-        case QMetaType::QByteArray: return ValueKind::Bytes;
+        case QMetaType::Float:
+            return ValueKind::Double;
+        case QMetaType::QString:
+            return ValueKind::String;
+        case QMetaType::QByteArray:
+            return ValueKind::Bytes;
         case QMetaType::QVariantList:
-        case QMetaType::QStringList: return ValueKind::Array;
+        case QMetaType::QStringList:
+            return ValueKind::Array;
         case QMetaType::QVariantMap:
-        case QMetaType::QVariantHash: return ValueKind::Map;
-        default: break;
+        case QMetaType::QVariantHash:
+            return ValueKind::Map;
+        default:
+            break;
     }
     if (v.metaType() == QMetaType::fromType<Timestamp>()) return ValueKind::Timestamp;
     if (v.metaType() == QMetaType::fromType<FieldValue>()) return ValueKind::Sentinel;
     return ValueKind::Unsupported;
 }
 
-QVariant nullValue() { return QVariant::fromValue(nullptr); }
+QVariant nullValue() {
+    return QVariant::fromValue(nullptr);
+}
 
 namespace {
 
@@ -54,7 +65,8 @@ namespace {
 QVariant normalizeSentinel(const FieldValue &fv, const QString &where) {
     switch (fv.kind()) {
         case FieldValue::Kind::ServerTimestamp:
-        case FieldValue::Kind::Delete: return QVariant::fromValue(fv);
+        case FieldValue::Kind::Delete:
+            return QVariant::fromValue(fv);
         case FieldValue::Kind::Increment: {
             const ValueKind k = kindOf(fv.operand());
             if (k == ValueKind::Integer) return FieldValue::increment(fv.operand().toLongLong());
@@ -85,12 +97,18 @@ QVariant normalizeInteger(const QVariant &v, const QString &where) {
 
 QVariant normalizeValue(const QVariant &v, const QString &where, bool allowSentinels) {
     switch (kindOf(v)) {
-        case ValueKind::Null: return nullValue();
-        case ValueKind::Bool: return QVariant(v.toBool());
-        case ValueKind::Integer: return normalizeInteger(v, where);
-        case ValueKind::Double: return QVariant(v.toDouble());
-        case ValueKind::String: return v;
-        case ValueKind::Bytes: return v;
+        case ValueKind::Null:
+            return nullValue();
+        case ValueKind::Bool:
+            return QVariant(v.toBool());
+        case ValueKind::Integer:
+            return normalizeInteger(v, where);
+        case ValueKind::Double:
+            return QVariant(v.toDouble());
+        case ValueKind::String:
+            return v;
+        case ValueKind::Bytes:
+            return v;
         case ValueKind::Timestamp: {
             const auto ts = v.value<Timestamp>();
             if (ts.nanoseconds < 0 || ts.nanoseconds > 999'999'999) invalid(where, QStringLiteral("bad nanoseconds"));
@@ -102,7 +120,8 @@ QVariant normalizeValue(const QVariant &v, const QString &where, bool allowSenti
             out.reserve(in.size());
             for (qsizetype i = 0; i < in.size(); ++i) {
                 const QVariant &e = in[i];
-                if (kindOf(e) == ValueKind::Sentinel) invalid(where, QStringLiteral("markers cannot sit inside a list"));
+                if (kindOf(e) == ValueKind::Sentinel)
+                    invalid(where, QStringLiteral("markers cannot sit inside a list"));
                 if (kindOf(e) == ValueKind::Array) invalid(where, QStringLiteral("lists cannot hold lists"));
                 out.append(normalizeValue(e, where + QStringLiteral("[%1]").arg(i), false));
             }
@@ -121,7 +140,8 @@ QVariant normalizeValue(const QVariant &v, const QString &where, bool allowSenti
         case ValueKind::Sentinel:
             if (!allowSentinels) invalid(where, QStringLiteral("a marker is not allowed here"));
             return normalizeSentinel(*FieldValue::from(v), where);
-        case ValueKind::Unsupported: break;
+        case ValueKind::Unsupported:
+            break;
     }
     invalid(where, QStringLiteral("unsupported value type %1").arg(QString::fromLatin1(v.typeName())));
 }
@@ -138,17 +158,26 @@ QVariantMap normalizeMap(const QVariantMap &m, const QString &where, bool allowS
 
 int typeClassOf(const QVariant &v) {
     switch (kindOf(v)) {
-        case ValueKind::Null: return 0;
-        case ValueKind::Bool: return 1;
+        case ValueKind::Null:
+            return 0;
+        case ValueKind::Bool:
+            return 1;
         case ValueKind::Integer:
-        case ValueKind::Double: return 2;
-        case ValueKind::Timestamp: return 3;
-        case ValueKind::String: return 4;
-        case ValueKind::Bytes: return 5;
-        case ValueKind::Array: return 6;
-        case ValueKind::Map: return 7;
+        case ValueKind::Double:
+            return 2;
+        case ValueKind::Timestamp:
+            return 3;
+        case ValueKind::String:
+            return 4;
+        case ValueKind::Bytes:
+            return 5;
+        case ValueKind::Array:
+            return 6;
+        case ValueKind::Map:
+            return 7;
         case ValueKind::Sentinel:
-        case ValueKind::Unsupported: return 8;
+        case ValueKind::Unsupported:
+            return 8;
     }
     return 8;
 }
@@ -214,12 +243,18 @@ int compareValues(const QVariant &a, const QVariant &b) {
     const int ca = typeClassOf(a), cb = typeClassOf(b);
     if (ca != cb) return cmp(ca, cb);
     switch (ca) {
-        case 0: return 0;
-        case 1: return cmp(a.toBool(), b.toBool());
-        case 2: return compareNumbers(a, b);
-        case 3: return cmp(a.value<Timestamp>(), b.value<Timestamp>()) ;
-        case 4: return compareTexts(a.toString(), b.toString());
-        case 5: return compareBytes(a.toByteArray(), b.toByteArray());
+        case 0:
+            return 0;
+        case 1:
+            return cmp(a.toBool(), b.toBool());
+        case 2:
+            return compareNumbers(a, b);
+        case 3:
+            return cmp(a.value<Timestamp>(), b.value<Timestamp>());
+        case 4:
+            return compareTexts(a.toString(), b.toString());
+        case 5:
+            return compareBytes(a.toByteArray(), b.toByteArray());
         case 6: {
             const QVariantList la = a.toList(), lb = b.toList();
             for (qsizetype i = 0; i < std::min(la.size(), lb.size()); ++i)
@@ -232,7 +267,8 @@ int compareValues(const QVariant &a, const QVariant &b) {
             auto sortedKeys = [](const QVariantMap &m) {
                 QList<QByteArray> keys;
                 for (auto it = m.begin(); it != m.end(); ++it) keys.append(it.key().toUtf8());
-                std::sort(keys.begin(), keys.end(), [](const QByteArray &x, const QByteArray &y) { return compareBytes(x, y) < 0; });
+                std::sort(keys.begin(), keys.end(),
+                          [](const QByteArray &x, const QByteArray &y) { return compareBytes(x, y) < 0; });
                 return keys;
             };
             const auto ka = sortedKeys(ma), kb = sortedKeys(mb);
@@ -243,7 +279,8 @@ int compareValues(const QVariant &a, const QVariant &b) {
             }
             return cmp(ka.size(), kb.size());
         }
-        default: return 0;
+        default:
+            return 0;
     }
 }
 
@@ -271,9 +308,12 @@ bool valuesEqual(const QVariant &a, const QVariant &b) {
                 if (!valuesEqual(la[i], lb[i])) return false;
             return true;
         }
-        case ValueKind::Map: return mapsEqual(asMap(a), asMap(b));
-        case ValueKind::Sentinel: return *FieldValue::from(a) == *FieldValue::from(b);
-        default: return compareValues(a, b) == 0;
+        case ValueKind::Map:
+            return mapsEqual(asMap(a), asMap(b));
+        case ValueKind::Sentinel:
+            return *FieldValue::from(a) == *FieldValue::from(b);
+        default:
+            return compareValues(a, b) == 0;
     }
 }
 

@@ -36,8 +36,10 @@ public:
 
     void openEngine() {
         std::unique_ptr<cloud::engine::Storage> storage;
-        if (kind_ == StorageKind::Memory) storage = std::make_unique<cloud::engine::MemoryStorage>();
-        else storage = std::make_unique<cloud::engine::SqliteStorage>(dir_.filePath("engine.sqlite"));
+        if (kind_ == StorageKind::Memory)
+            storage = std::make_unique<cloud::engine::MemoryStorage>();
+        else
+            storage = std::make_unique<cloud::engine::SqliteStorage>(dir_.filePath("engine.sqlite"));
         engine = std::make_shared<cloud::engine::Engine>(std::move(storage));
     }
 

@@ -1,6 +1,6 @@
 // The query runner reads through the index instead of the whole collection.
-#include "cloud/engine/memory_storage.h"
 #include "cloud/engine/query_runner.h"
+#include "cloud/engine/memory_storage.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +69,9 @@ TEST_F(QueryRunner, RangeWithLimitReadsAboutTheLimit) {
         {query({{n, Op::Less, 300}, {n, Op::Greater, 99.5}}, {{n, Asc}}, 3), {"b0100", "b0101", "b0102"}, 4},
         {query({{table, Op::Equal, 3}}, {}, 5), {"b0003", "b0013"}, 5},
         {query({}, {{n, Asc}}, 2), {"b0000", "b0001"}, 3},
-        {query({{n, Op::In, QVariantList{7, 1200, 5}}}, {}, 2), {"b0005", "b0007"}, 8},  // path order, stops at the limit
+        {query({{n, Op::In, QVariantList{7, 1200, 5}}}, {}, 2),
+         {"b0005", "b0007"},
+         8},  // path order, stops at the limit
     };
     for (const auto &c : cases) {
         storage.visited = 0;

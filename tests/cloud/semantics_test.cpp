@@ -13,7 +13,9 @@ using testing_support::drainEvents;
 namespace {
 
 // Braced maps inside coroutine bodies trip GCC 12; coroutines build their maps here.
-QVariantMap field(const QString &key, const QVariant &value) { return QVariantMap{{key, value}}; }
+QVariantMap field(const QString &key, const QVariant &value) {
+    return QVariantMap{{key, value}};
+}
 
 class CloudSemantics : public ::testing::TestWithParam<StorageKind> {
 protected:
@@ -104,11 +106,14 @@ TEST_P(CloudSemantics, ValuesOrderByTypeClassAndFiltersStayInTheirClass) {
         {Op::Less, "b", {"i_text_a"}},
         {Op::GreaterOrEqual, QVariant::fromValue(Timestamp{100, 2}), {"h_ts"}},
         {Op::Equal, QVariant(), {"a_null"}},
-        {Op::NotEqual, true, {"b_false", "c_one", "d_two_half", "e_nan", "g_ts_early", "h_ts", "i_text_a", "j_text_b",
-                              "k_bytes", "l_list", "m_map"}},
+        {Op::NotEqual,
+         true,
+         {"b_false", "c_one", "d_two_half", "e_nan", "g_ts_early", "h_ts", "i_text_a", "j_text_b", "k_bytes", "l_list",
+          "m_map"}},
         {Op::In, QVariantList{1.0, "b", false}, {"b_false", "c_one", "j_text_b"}},
-        {Op::NotIn, QVariantList{1, "a", "b", false, true}, {"d_two_half", "e_nan", "g_ts_early", "h_ts", "k_bytes",
-                                                              "l_list", "m_map"}},
+        {Op::NotIn,
+         QVariantList{1, "a", "b", false, true},
+         {"d_two_half", "e_nan", "g_ts_early", "h_ts", "k_bytes", "l_list", "m_map"}},
         {Op::ArrayContains, 1, {"l_list"}},
         {Op::ArrayContainsAny, QVariantList{7, 1}, {"l_list"}},
     };
@@ -123,7 +128,8 @@ TEST_P(CloudSemantics, ValuesOrderByTypeClassAndFiltersStayInTheirClass) {
 TEST_P(CloudSemantics, OrderLimitsAndCursors) {
     auto batch = a.db.batch();
     const QList<std::pair<QString, int>> scores = {{"p1", 50}, {"p2", 20}, {"p3", 40}, {"p4", 20}, {"p5", 10}};
-    for (const auto &[id, s] : scores) batch.set(a.db.doc("players/" + id), {{"score", s}, {"team", s >= 40 ? "red" : "blue"}});
+    for (const auto &[id, s] : scores)
+        batch.set(a.db.doc("players/" + id), {{"score", s}, {"team", s >= 40 ? "red" : "blue"}});
     batch.set(a.db.doc("players/p6"), {{"team", "red"}});  // no score: left out of score orders
     await(batch.commit());
     auto col = b.db.collection("players");
@@ -143,9 +149,9 @@ TEST_P(CloudSemantics, OrderLimitsAndCursors) {
     EXPECT_EQ(idsOf(await(col.where("team", Op::Equal, "red").get())), QStringList({"p1", "p3", "p6"}));
     EXPECT_EQ(idsOf(await(col.where("score", Op::Greater, 15).limit(2).get())), QStringList({"p2", "p4"}));
     EXPECT_EQ(await(col.where("team", Op::Equal, "blue").count()), 3);
-    for (const auto &bad : {byScore.limitToLast(0), col.where("__name__", Op::Equal, "p1"),
-                            col.where("team", Op::In, QVariantList{}), col.limitToLast(2),
-                            col.where("a..b", Op::Equal, 1)})
+    for (const auto &bad :
+         {byScore.limitToLast(0), col.where("__name__", Op::Equal, "p1"), col.where("team", Op::In, QVariantList{}),
+          col.limitToLast(2), col.where("a..b", Op::Equal, 1)})
         EXPECT_EQ(failure(bad.get()), ErrorCode::InvalidArgument);
 }
 
@@ -274,17 +280,27 @@ TEST_P(CloudSemantics, ListenerReportsChangeSetsWithIndexes) {
         std::vector<std::tuple<DocumentChange::Type, QString, int, int>> changes;
     };
     const std::vector<Step> steps = {
-        {[&] { return a.db.doc("tables/t3").set({{"rank", 0}}); },
+        {[&] {
+             return a.db.doc("tables/t3").set({{"rank", 0}});
+         },
          {"t3", "t1", "t2"},
          {{DocumentChange::Type::Added, "t3", -1, 0}}},
-        {[&] { return a.db.doc("tables/t3").update({{"rank", 5}}); },
+        {[&] {
+             return a.db.doc("tables/t3").update({{"rank", 5}});
+         },
          {"t1", "t2", "t3"},
          {{DocumentChange::Type::Modified, "t3", 0, 2}}},
         {[&] { return a.db.doc("tables/t1").remove(); }, {"t2", "t3"}, {{DocumentChange::Type::Removed, "t1", 0, -1}}},
-        {[&] { return a.db.doc("tables/t2").update({{"rank", FieldValue::deleteField()}}); },
+        {[&] {
+             return a.db.doc("tables/t2").update({{"rank", FieldValue::deleteField()}});
+         },
          {"t3"},
          {{DocumentChange::Type::Removed, "t2", 0, -1}}},
-        {[&] { return a.db.doc("other/t9").set({{"rank", 1}}); }, {"t3"}, {}},
+        {[&] {
+             return a.db.doc("other/t9").set({{"rank", 1}});
+         },
+         {"t3"},
+         {}},
     };
     for (const auto &step : steps) {
         const size_t before = ev.snapshots.size();
@@ -371,7 +387,8 @@ TEST(SqliteEngine, ReopenedStoreKeepsDocumentsVersionsAndAppliedBatches) {
     Write bump{Write::Kind::Set, "counters/bills", {{"n", FieldValue::increment(1)}}, true, {}};
     const CommitRequest batch{{bump}, "till-1", 7};
     world.engine->commit(server, batch);
-    world.engine->commit(server, CommitRequest{{Write{Write::Kind::Set, "bills/b1", {{"total", 99.5}}, false, {}}}, {}, 0});
+    world.engine->commit(server,
+                         CommitRequest{{Write{Write::Kind::Set, "bills/b1", {{"total", 99.5}}, false, {}}}, {}, 0});
     const qint64 version = world.engine->version();
     world.openEngine();  // as after a restart of the process
     EXPECT_EQ(world.engine->version(), version);

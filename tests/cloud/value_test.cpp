@@ -1,4 +1,5 @@
 // Value order, paths and index keys.
+#include "cloud/value/value.h"
 #include "cloud/engine/index_key.h"
 #include "cloud/model/write.h"
 #include "cloud/value/codec.h"
@@ -6,7 +7,6 @@
 #include "cloud/value/field_value.h"
 #include "cloud/value/path.h"
 #include "cloud/value/timestamp.h"
-#include "cloud/value/value.h"
 
 #include <QRegularExpression>
 #include <QSize>
@@ -20,7 +20,9 @@ using namespace cloud;
 
 namespace {
 
-int sign(int v) { return (v > 0) - (v < 0); }
+int sign(int v) {
+    return (v > 0) - (v < 0);
+}
 
 // Values in ascending store order; equal neighbours are marked.
 const std::vector<QVariant> &orderedValues() {
@@ -124,14 +126,14 @@ TEST(CloudValues, StoredFormKeepsKindsAndMarkers) {
 }
 
 TEST(CloudValues, UpdateSetsDottedFieldsAndReplacesMapsWhole) {
-    Write w{Write::Kind::Update, "bills/b1",
+    Write w{Write::Kind::Update,
+            "bills/b1",
             {{"customer.phone", "98"}, {"items", QVariantMap{{"n", 1}}}, {"gone", FieldValue::deleteField()}},
             false,
             {}};
     w = checkedWrite(w);
-    const QVariantMap base{{"customer", QVariantMap{{"name", "Ravi"}}},
-                           {"items", QVariantMap{{"old", true}}},
-                           {"gone", 1}};
+    const QVariantMap base{
+        {"customer", QVariantMap{{"name", "Ravi"}}}, {"items", QVariantMap{{"old", true}}}, {"gone", 1}};
     const auto out = applyWrite(w, base, std::nullopt);
     ASSERT_TRUE(out);
     EXPECT_TRUE(mapsEqual(*out, normalizeMap({{"customer", QVariantMap{{"name", "Ravi"}, {"phone", "98"}}},
