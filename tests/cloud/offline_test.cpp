@@ -6,6 +6,9 @@
 #include "core/utils/clock.h"
 #include "core/utils/log.h"
 
+#include <QDir>
+#include <QFile>
+
 using namespace cloud;
 using namespace cloud_testing;
 using testing_support::drainEvents;
@@ -329,6 +332,28 @@ TEST_F(OfflineClient, EqualListenersShareOneServerListenAndALateOneGetsTheWholeR
     EXPECT_EQ(world.engine->listenerCount(), 1u);
     r2.remove();
     EXPECT_EQ(world.engine->listenerCount(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(OfflineRestart, QueuedWriteSurvivesACrash) {
+    CloudWorld world(StorageKind::Memory);
+    const QString folder = world.folder("till-1");
+    Device till = world.device(folder, false);
+    auto queued = till.db.doc("cash_sessions/s1").set({{"openingFloat", 500.0}});
+    drainEvents();
+    // A crash leaves the files as they are at this moment, with the client still open.
+    const QString crashed = world.folder("till-1-after-crash");
+    ASSERT_TRUE(QDir().mkpath(crashed));
+    for (const QString &name : QDir(folder).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(QDir(folder).filePath(name), QDir(crashed).filePath(name)));
+    Device restarted = world.device(crashed);
+    drainEvents();
+    drainEvents();
+    ASSERT_TRUE(world.stored("cash_sessions/s1"));
+    EXPECT_DOUBLE_EQ(world.stored("cash_sessions/s1")->value("openingFloat").toDouble(), 500.0);
 }
 
 }  // namespace
