@@ -51,7 +51,8 @@ void passTurn() {
     const std::coroutine_handle<> next = s.waiting.front();
     s.waiting.pop_front();
     if (QCoreApplication *app = QCoreApplication::instance()) {
-        QMetaObject::invokeMethod(app, [next] { next.resume(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            app, [next] { next.resume(); }, Qt::QueuedConnection);
     } else {
         next.resume();
     }
@@ -81,14 +82,16 @@ int64_t highestStoredNumber(const QString &prefix) {
     int64_t highest = 0;
     for (const std::shared_ptr<Bill> &bill : DatabaseService::billsBox().values()) {
         if (!bill->billNumber.startsWith(prefix)) continue;
-        if (const auto n = parseSeriesNumber(QStringView(bill->billNumber).mid(prefix.size()))) highest = std::max(highest, *n);
+        if (const auto n = parseSeriesNumber(QStringView(bill->billNumber).mid(prefix.size())))
+            highest = std::max(highest, *n);
     }
     return highest;
 }
 
 QCoro::Task<MintedBillNumber> allocate() {
     AllocatorState &s = allocator();
-    const bool restoring = co_await waitForRestore();
+    auto waiting = waitForRestore();
+    const bool restoring = co_await waiting;
     const std::optional<QString> root = FirebaseService::restaurantDoc();
 
     const std::shared_ptr<RestaurantSettings> settings = SettingsRepository().getSettings();
@@ -108,12 +111,14 @@ QCoro::Task<MintedBillNumber> allocate() {
     MintedBillNumber minted{next, formatBillNumber(*settings, next, series.marker)};
 
     if (!restoring) {
-        if (s.issuedFloors.size() >= qsizetype(BillNumberAllocator::kMaxCachedPrefixes) && !s.issuedFloors.contains(prefix)) {
+        if (s.issuedFloors.size() >= qsizetype(BillNumberAllocator::kMaxCachedPrefixes) &&
+            !s.issuedFloors.contains(prefix)) {
             s.issuedFloors.clear();
         }
         s.issuedFloors.insert(prefix, next);
     }
-    co_await billing::detail::storeSettingsRecord(settings);
+    auto storing = billing::detail::storeSettingsRecord(settings);
+    co_await storing;
     if (!restoring && root) {
         async::fireAndForget(FirebaseService::pushBillCounter(series.counterField, root, next),
                              QStringLiteral("pushBillCounter"));
@@ -126,7 +131,8 @@ QCoro::Task<MintedBillNumber> allocate() {
 QCoro::Task<MintedBillNumber> BillNumberAllocator::getNextBillNumber() {
     co_await TurnAwaiter{};
     try {
-        MintedBillNumber minted = co_await allocate();
+        auto allocating = allocate();
+        MintedBillNumber minted = co_await allocating;
         passTurn();
         co_return minted;
     } catch (...) {

@@ -7,6 +7,8 @@ QCoro::Task<BillingCountersReading> republishBillingCounters() {
     const std::shared_ptr<RestaurantSettings> settings = SettingsRepository().getSettings();
     if (!CounterSeries::isEnabled(*settings)) co_return BillingCountersReading{};
     const std::optional<QString> root = FirebaseService::restaurantDoc();
-    co_await FirebaseService::pushBillingCounters(settings->billingCounters, root);
-    co_return co_await FirebaseService::readBillingCounters(root);
+    auto publishing = FirebaseService::pushBillingCounters(settings->billingCounters, root);
+    co_await publishing;
+    auto reading = FirebaseService::readBillingCounters(root);
+    co_return co_await reading;
 }

@@ -22,7 +22,8 @@ struct Scope {
 };
 
 Scope currentScope() {
-    return Scope{FirebaseService::safeRestaurantUid(), FirebaseService::activeBusinessId().value_or(QString()).trimmed()};
+    return Scope{FirebaseService::safeRestaurantUid(),
+                 FirebaseService::activeBusinessId().value_or(QString()).trimmed()};
 }
 
 // The published number as a whole number (a fraction is cut toward zero); 0 when missing.
@@ -43,7 +44,8 @@ QCoro::Task<> seedCounterFromCloud(QString counterId) {
     try {
         firebase::CloudStore *store = FirebaseService::store();
         if (!store) throw cloud::Error(cloud::ErrorCode::Unavailable, QStringLiteral("the cloud was not started"));
-        const firebase::DocSnapshot snap = co_await device::withinDeadline(store->get(*root), kRootReadWaitMs);
+        auto reading = device::withinDeadline(store->get(*root), kRootReadWaitMs);
+        const firebase::DocSnapshot snap = co_await reading;
         const int64_t published = publishedNumber(snap.data, field);
         if (published < 1) co_return;
 
@@ -53,7 +55,8 @@ QCoro::Task<> seedCounterFromCloud(QString counterId) {
         }
         const QString deviceCounter = CounterIdentity::cachedCounterId();
         if (deviceCounter != id) {
-            const QString now = deviceCounter.isEmpty() ? QStringLiteral("unassigned") : QStringLiteral("counter ") + deviceCounter;
+            const QString now =
+                deviceCounter.isEmpty() ? QStringLiteral("unassigned") : QStringLiteral("counter ") + deviceCounter;
             logLine(QStringLiteral("seedCounterFromCloud(%1) abandoned: device is now %2").arg(id, now));
             co_return;
         }
@@ -62,7 +65,8 @@ QCoro::Task<> seedCounterFromCloud(QString counterId) {
         if (current >= published) co_return;
         settings->lastBillNumberCounter = published;
         settings->lastBillNumberCounterId = id;
-        co_await billing::detail::storeSettingsRecord(settings);
+        auto storing = billing::detail::storeSettingsRecord(settings);
+        co_await storing;
     } catch (const std::exception &e) {
         logLine(QStringLiteral("seedCounterFromCloud(%1) skipped: %2").arg(id, QString::fromUtf8(e.what())));
     }

@@ -12,7 +12,8 @@ namespace billing::detail {
 // Puts the record into the box "settings" under its one key, without a cloud push: the series
 // numbers reach the cloud through their own fields.
 inline QCoro::Task<> storeSettingsRecord(std::shared_ptr<RestaurantSettings> settings) {
-    co_await DatabaseService::settingsBox().put(box::Key(DatabaseService::kSettingsKey), std::move(settings));
+    auto storing = DatabaseService::settingsBox().put(box::Key(DatabaseService::kSettingsKey), std::move(settings));
+    co_await storing;
 }
 
 }  // namespace billing::detail

@@ -13,7 +13,8 @@ CounterClaim CounterClaim::fromMap(const QString &documentId, const QVariantMap 
     claim.deviceId = read.text(QStringLiteral("deviceId"));
     claim.deviceName = read.text(QStringLiteral("deviceName"));
     if (const QVariant *at = read.find(QStringLiteral("claimedAt"))) {
-        if (at->metaType() != QMetaType::fromType<cloud::Timestamp>()) read.fail(QStringLiteral("claimedAt"), "a timestamp");
+        if (at->metaType() != QMetaType::fromType<cloud::Timestamp>())
+            read.fail(QStringLiteral("claimedAt"), "a timestamp");
         claim.claimedAt = at->value<cloud::Timestamp>().toDateTime();
     }
     return claim;

@@ -28,12 +28,24 @@ QString holderOf(const cloud::DocumentSnapshot &snap) {
     return holder.typeId() == QMetaType::QString ? holder.toString() : QString();
 }
 
+// Built outside the coroutines: braced maps inside coroutine bodies trip GCC 12.
+QVariantMap claimDocument(const QString &counterId, const QString &deviceId, const QString &deviceName) {
+    return QVariantMap{
+        {QStringLiteral("counterId"), counterId},
+        {QStringLiteral("deviceId"), deviceId},
+        {QStringLiteral("deviceName"), deviceName},
+        {QStringLiteral("appVersion"), QString::fromLatin1(CounterIdentity::kAppVersion)},
+        {QStringLiteral("claimedAt"), cloud::FieldValue::serverTimestamp()},
+    };
+}
+
 QCoro::Task<> releaseIfStillMine(cloud::DocumentReference claim, QString deviceId) {
     try {
-        const cloud::DocumentSnapshot snap =
-            co_await withinDeadline(claim.get(), CounterIdentity::kClaimDocumentWaitMs);
+        auto reading = withinDeadline(claim.get(), CounterIdentity::kClaimDocumentWaitMs);
+        const cloud::DocumentSnapshot snap = co_await reading;
         if (holderOf(snap) != deviceId) co_return;
-        co_await withinDeadline(claim.remove(), CounterIdentity::kClaimDocumentWaitMs);
+        auto removing = withinDeadline(claim.remove(), CounterIdentity::kClaimDocumentWaitMs);
+        co_await removing;
     } catch (const std::exception &e) {
         logLine(QStringLiteral("[CounterIdentity] claim %1 not released: %2").arg(claim.id(), errorText(e)));
     }
@@ -45,20 +57,19 @@ QCoro::Task<ClaimOutcome> claimCounter(QString counterId, bool takeOver) {
     const std::optional<cloud::CollectionReference> claims = claimsCollection();
     if (!claims) co_return ClaimOutcome::Unreached;
     try {
-        const QString deviceId = co_await DeviceInfoService::deviceId();
-        const QString deviceName = co_await DeviceInfoService::deviceName();
+        auto gettingId = DeviceInfoService::deviceId();
+        const QString deviceId = co_await gettingId;
+        auto gettingName = DeviceInfoService::deviceName();
+        const QString deviceName = co_await gettingName;
         const cloud::DocumentReference doc = claims->doc(counterId);
-        const cloud::DocumentSnapshot snap = co_await withinDeadline(doc.get(), CounterIdentity::kClaimDocumentWaitMs);
+        auto reading = withinDeadline(doc.get(), CounterIdentity::kClaimDocumentWaitMs);
+        const cloud::DocumentSnapshot snap = co_await reading;
         const QString holder = holderOf(snap);
         if (!takeOver && !holder.isEmpty() && holder != deviceId) co_return ClaimOutcome::HeldByOther;
-        const QVariantMap claim{
-            {QStringLiteral("counterId"), counterId},
-            {QStringLiteral("deviceId"), deviceId},
-            {QStringLiteral("deviceName"), deviceName},
-            {QStringLiteral("appVersion"), QString::fromLatin1(CounterIdentity::kAppVersion)},
-            {QStringLiteral("claimedAt"), cloud::FieldValue::serverTimestamp()},
-        };
-        co_await withinDeadline(doc.set(claim, cloud::SetOptions::merge()), CounterIdentity::kClaimDocumentWaitMs);
+        auto writing =
+            withinDeadline(doc.set(claimDocument(counterId, deviceId, deviceName), cloud::SetOptions::merge()),
+                           CounterIdentity::kClaimDocumentWaitMs);
+        co_await writing;
         co_return ClaimOutcome::Claimed;
     } catch (const std::exception &e) {
         logLine(QStringLiteral("[CounterIdentity] claim of counter %1 unreached: %2").arg(counterId, errorText(e)));
@@ -69,11 +80,13 @@ QCoro::Task<ClaimOutcome> claimCounter(QString counterId, bool takeOver) {
 QCoro::Task<> releaseOtherClaims(QString keepCounterId) {
     const std::optional<cloud::CollectionReference> claims = claimsCollection();
     if (!claims) co_return;
-    const QString deviceId = co_await DeviceInfoService::deviceId();
+    auto gettingId = DeviceInfoService::deviceId();
+    const QString deviceId = co_await gettingId;
     if (deviceId.isEmpty()) co_return;
     std::vector<cloud::DocumentReference> mine;
     try {
-        const cloud::QuerySnapshot all = co_await withinDeadline(claims->get(), CounterIdentity::kClaimListWaitMs);
+        auto listing = withinDeadline(claims->get(), CounterIdentity::kClaimListWaitMs);
+        const cloud::QuerySnapshot all = co_await listing;
         for (const cloud::DocumentSnapshot &doc : all.docs()) {
             if (doc.id() != keepCounterId && holderOf(doc) == deviceId) mine.push_back(doc.reference());
         }
@@ -81,16 +94,21 @@ QCoro::Task<> releaseOtherClaims(QString keepCounterId) {
         logLine(QStringLiteral("[CounterIdentity] stale claims not released: %1").arg(errorText(e)));
         co_return;
     }
-    for (const cloud::DocumentReference &claim : mine) co_await releaseIfStillMine(claim, deviceId);
+    for (const cloud::DocumentReference &claim : mine) {
+        auto releasing = releaseIfStillMine(claim, deviceId);
+        co_await releasing;
+    }
 }
 
 QCoro::Task<CounterIdentity::ClaimsResult> listClaims() {
     const std::optional<cloud::CollectionReference> claims = claimsCollection();
     if (!claims) co_return CounterIdentity::ClaimsResult{};
     try {
-        const cloud::QuerySnapshot all = co_await withinDeadline(claims->get(), CounterIdentity::kClaimListWaitMs);
+        auto listing = withinDeadline(claims->get(), CounterIdentity::kClaimListWaitMs);
+        const cloud::QuerySnapshot all = co_await listing;
         CounterIdentity::ClaimsResult result;
-        for (const cloud::DocumentSnapshot &doc : all.docs()) result.claims.push_back(CounterClaim::fromMap(doc.id(), doc.data()));
+        for (const cloud::DocumentSnapshot &doc : all.docs())
+            result.claims.push_back(CounterClaim::fromMap(doc.id(), doc.data()));
         std::stable_sort(result.claims.begin(), result.claims.end(),
                          [](const CounterClaim &a, const CounterClaim &b) { return a.counterId < b.counterId; });
         result.loaded = !all.metadata().fromCache && !all.metadata().hasPendingWrites;

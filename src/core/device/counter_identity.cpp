@@ -94,15 +94,19 @@ QString CounterIdentity::cachedCounterId() {
 
 QCoro::Task<> CounterIdentity::warmUp() {
     try {
-        box::UntypedBox *infoBox = co_await device::openDeviceInfoBox();
+        auto opening = device::openDeviceInfoBox();
+        box::UntypedBox *infoBox = co_await opening;
         if (infoBox->get(box::Key(kAwareSince)).kind() != box::Value::Kind::Integer) {
             try {
-                co_await infoBox->put(box::Key(kAwareSince), box::Value(DateTime::now().millisecondsSinceEpoch()));
+                auto stamping =
+                    infoBox->put(box::Key(kAwareSince), box::Value(DateTime::now().millisecondsSinceEpoch()));
+                co_await stamping;
             } catch (const std::exception &e) {
                 log(QStringLiteral("counter-aware stamp skipped: %1").arg(errorText(e)));
             }
         }
-        if (const std::optional<QString> scope = scopeKey()) remember(*scope, sanitised(infoBox->get(box::Key(*scope))));
+        if (const std::optional<QString> scope = scopeKey())
+            remember(*scope, sanitised(infoBox->get(box::Key(*scope))));
     } catch (...) {
     }
 }
@@ -113,28 +117,36 @@ QCoro::Task<bool> CounterIdentity::assign(QString counterId, bool takeOver) {
     const std::optional<QString> scope = scopeKey();
     if (!scope) co_return false;
 
-    const device::ClaimOutcome outcome = co_await device::claimCounter(id, takeOver);
+    auto claiming = device::claimCounter(id, takeOver);
+    const device::ClaimOutcome outcome = co_await claiming;
     if (outcome == device::ClaimOutcome::HeldByOther) co_return false;
     try {
-        box::UntypedBox *infoBox = co_await device::openDeviceInfoBox();
-        co_await infoBox->put(box::Key(*scope), box::Value(id));
+        auto opening = device::openDeviceInfoBox();
+        box::UntypedBox *infoBox = co_await opening;
+        auto storing = infoBox->put(box::Key(*scope), box::Value(id));
+        co_await storing;
         remember(*scope, id);
     } catch (const std::exception &e) {
         log(QStringLiteral("assign failed to persist: %1").arg(errorText(e)));
         co_return false;
     }
     // Without a cloud answer the device bills as this counter and leaves the claims alone.
-    if (outcome == device::ClaimOutcome::Claimed) co_await device::releaseOtherClaims(id);
+    if (outcome == device::ClaimOutcome::Claimed) {
+        auto releasing = device::releaseOtherClaims(id);
+        co_await releasing;
+    }
     co_return true;
 }
 
 QCoro::Task<CounterIdentity::ClaimsResult> CounterIdentity::loadClaimsResult() {
     if (!scopeKey()) co_return ClaimsResult{};
-    co_return co_await device::listClaims();
+    auto listing = device::listClaims();
+    co_return co_await listing;
 }
 
 QCoro::Task<std::vector<CounterClaim>> CounterIdentity::loadClaims() {
-    ClaimsResult result = co_await loadClaimsResult();
+    auto loading = loadClaimsResult();
+    ClaimsResult result = co_await loading;
     co_return std::move(result.claims);
 }
 
@@ -142,14 +154,20 @@ QCoro::Task<bool> CounterIdentity::selfHealFromClaims() {
     const std::optional<QString> scope = scopeKey();
     if (!scope) co_return false;
     try {
-        box::UntypedBox *infoBox = co_await device::openDeviceInfoBox();
+        auto opening = device::openDeviceInfoBox();
+        box::UntypedBox *infoBox = co_await opening;
         const QString assigned = sanitised(infoBox->get(box::Key(*scope)));
-        const QString deviceId = co_await DeviceInfoService::deviceId();
+        auto gettingId = DeviceInfoService::deviceId();
+        const QString deviceId = co_await gettingId;
         if (deviceId.isEmpty()) co_return false;
-        ClaimsResult result = co_await loadClaimsResult();
+        auto loading = loadClaimsResult();
+        ClaimsResult result = co_await loading;
         // A cached or failed read never changes the assignment.
         if (!result.loaded) co_return false;
-        if (!assigned.isEmpty()) co_return co_await dropAssignmentIfClaimMoved(std::move(result.claims));
+        if (!assigned.isEmpty()) {
+            auto reconciling = dropAssignmentIfClaimMoved(std::move(result.claims));
+            co_return co_await reconciling;
+        }
 
         std::vector<CounterClaim> mine;
         for (CounterClaim &claim : result.claims) {
@@ -160,10 +178,14 @@ QCoro::Task<bool> CounterIdentity::selfHealFromClaims() {
         const QString healed = sanitise(mine.front().counterId);
         if (healed.isEmpty()) co_return false;
 
-        co_await infoBox->put(box::Key(*scope), box::Value(healed));
+        auto storing = infoBox->put(box::Key(*scope), box::Value(healed));
+        co_await storing;
         remember(*scope, healed);
         log(QStringLiteral("self-healed to counter %1 from claim").arg(healed));
-        if (const CounterSeeder seeder = identityState().seeder) co_await seeder(healed);
+        if (const CounterSeeder seeder = identityState().seeder) {
+            auto seeding = seeder(healed);
+            co_await seeding;
+        }
         notifyCounterChanged();
         co_return true;
     } catch (const std::exception &e) {
@@ -176,18 +198,21 @@ QCoro::Task<bool> CounterIdentity::dropAssignmentIfClaimMoved(std::vector<Counte
     const std::optional<QString> scope = scopeKey();
     if (!scope) co_return false;
     try {
-        box::UntypedBox *infoBox = co_await device::openDeviceInfoBox();
+        auto opening = device::openDeviceInfoBox();
+        box::UntypedBox *infoBox = co_await opening;
         const QString assigned = sanitised(infoBox->get(box::Key(*scope)));
         if (assigned.isEmpty()) co_return false;
-        const QString deviceId = co_await DeviceInfoService::deviceId();
+        auto gettingId = DeviceInfoService::deviceId();
+        const QString deviceId = co_await gettingId;
         if (deviceId.isEmpty()) co_return false;
-        const auto claim = std::find_if(claims.begin(), claims.end(),
-                                        [&](const CounterClaim &c) { return c.counterId == assigned; });
+        const auto claim =
+            std::find_if(claims.begin(), claims.end(), [&](const CounterClaim &c) { return c.counterId == assigned; });
         // A missing claim does not unassign.
         if (claim == claims.end()) co_return false;
         if (claim->deviceId.isEmpty() || claim->deviceId == deviceId) co_return false;
 
-        co_await infoBox->remove(box::Key(*scope));
+        auto removing = infoBox->remove(box::Key(*scope));
+        co_await removing;
         remember(*scope, QString());
         const QString holder = claim->deviceName.trimmed();
         log(QStringLiteral("counter %1 taken over by %2 — this device is unassigned again")

@@ -5,7 +5,8 @@
 namespace device {
 
 QCoro::Task<box::UntypedBox *> openDeviceInfoBox() {
-    co_return co_await DatabaseService::store().openUntypedBox(QString::fromLatin1(kDeviceInfoBox));
+    auto opening = DatabaseService::store().openUntypedBox(QString::fromLatin1(kDeviceInfoBox));
+    co_return co_await opening;
 }
 
 box::UntypedBox *openedDeviceInfoBox() {

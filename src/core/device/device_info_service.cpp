@@ -23,14 +23,16 @@ template <typename Make>
 QCoro::Task<QString> storedOrMade(std::optional<QString> &cached, const char *key, Make make) {
     if (cached) co_return *cached;
     try {
-        box::UntypedBox *infoBox = co_await device::openDeviceInfoBox();
+        auto opening = device::openDeviceInfoBox();
+        box::UntypedBox *infoBox = co_await opening;
         const box::Value stored = infoBox->get(box::Key(key));
         if (stored.kind() == box::Value::Kind::Text && !stored.toText().isEmpty()) {
             cached = stored.toText();
             co_return *cached;
         }
         const QString made = make();
-        co_await infoBox->put(box::Key(key), box::Value(made));
+        auto storing = infoBox->put(box::Key(key), box::Value(made));
+        co_await storing;
         cached = made;
         co_return made;
     } catch (const std::exception &) {
@@ -41,16 +43,19 @@ QCoro::Task<QString> storedOrMade(std::optional<QString> &cached, const char *ke
 }  // namespace
 
 QCoro::Task<QString> DeviceInfoService::deviceId() {
-    co_return co_await storedOrMade(cache().id, "device_id", [] { return ids::newUuid(); });
+    auto reading = storedOrMade(cache().id, "device_id", [] { return ids::newUuid(); });
+    co_return co_await reading;
 }
 
 QCoro::Task<QString> DeviceInfoService::deviceName() {
-    co_return co_await storedOrMade(cache().name, "device_name", [] { return QString::fromLatin1(kUnknownDevice); });
+    auto reading = storedOrMade(cache().name, "device_name", [] { return QString::fromLatin1(kUnknownDevice); });
+    co_return co_await reading;
 }
 
 QCoro::Task<> DeviceInfoService::warmUp() {
     try {
-        co_await deviceId();
+        auto reading = deviceId();
+        co_await reading;
     } catch (...) {
     }
 }
