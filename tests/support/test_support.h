@@ -10,42 +10,51 @@
 
 namespace testing_support {
 
+namespace detail {
+
+// What a run shares with its coroutine. It goes in as a parameter, which the coroutine frame
+// keeps: a lambda's captures live in the closure, which is gone once the call returns, while
+// the coroutine may still be suspended.
+struct RunState {
+    std::exception_ptr error;
+    bool done = false;
+    QEventLoop loop;
+};
+
+}  // namespace detail
+
 // Runs a coroutine to completion on the test's event loop and returns its value.
 template <typename T>
 T runTask(QCoro::Task<T> task) {
     std::optional<T> result;
-    std::exception_ptr error;
-    bool done = false;
-    QEventLoop loop;
-    [&]() -> QCoro::Task<> {
+    detail::RunState state;
+    [](QCoro::Task<T> work, std::optional<T> *out, detail::RunState *run) -> QCoro::Task<> {
         try {
-            result.emplace(co_await std::move(task));
+            out->emplace(co_await std::move(work));
         } catch (...) {
-            error = std::current_exception();
+            run->error = std::current_exception();
         }
-        done = true;
-        loop.quit();
-    }();
-    if (!done) loop.exec();
-    if (error) std::rethrow_exception(error);
+        run->done = true;
+        run->loop.quit();
+    }(std::move(task), &result, &state);
+    if (!state.done) state.loop.exec();
+    if (state.error) std::rethrow_exception(state.error);
     return std::move(*result);
 }
 
 inline void runTask(QCoro::Task<void> task) {
-    std::exception_ptr error;
-    bool done = false;
-    QEventLoop loop;
-    [&]() -> QCoro::Task<> {
+    detail::RunState state;
+    [](QCoro::Task<void> work, detail::RunState *run) -> QCoro::Task<> {
         try {
-            co_await std::move(task);
+            co_await std::move(work);
         } catch (...) {
-            error = std::current_exception();
+            run->error = std::current_exception();
         }
-        done = true;
-        loop.quit();
-    }();
-    if (!done) loop.exec();
-    if (error) std::rethrow_exception(error);
+        run->done = true;
+        run->loop.quit();
+    }(std::move(task), &state);
+    if (!state.done) state.loop.exec();
+    if (state.error) std::rethrow_exception(state.error);
 }
 
 // A piece of work that ends only when the test says so: `co_await gate.wait()`.
