@@ -279,7 +279,7 @@ std::shared_ptr<typename BasicBox<Policy>::Loaded> BasicBox<Policy>::load(QStrin
     // frames mean together (replacements, deletes, the first damaged frame) is settled after.
     struct Decoded {
         bool intact = false;
-        Key key{uint32_t(0)};
+        std::optional<Key> key;
         std::optional<Stored> value;  // none: a delete
         std::exception_ptr error;
     };
@@ -316,13 +316,14 @@ std::shared_ptr<typename BasicBox<Policy>::Loaded> BasicBox<Policy>::load(QStrin
                 try {
                     std::rethrow_exception(d.error);
                 } catch (const std::exception &e) {
-                    throw BoxError(
-                        name, QString::fromUtf8(e.what()),
-                        QStringLiteral("frame at byte %1, key \"%2\"").arg(spans[i].offset).arg(d.key.toString()));
+                    QString where = QStringLiteral("frame at byte %1").arg(spans[i].offset);
+                    if (d.key) where += QStringLiteral(", key \"%1\"").arg(d.key->toString());
+                    throw BoxError(name, QString::fromUtf8(e.what()), where);
                 }
             }
-            auto it = out->entries.lower_bound(d.key);
-            const bool live = it != out->entries.end() && !(d.key < it->first);
+            const Key &key = *d.key;
+            auto it = out->entries.lower_bound(key);
+            const bool live = it != out->entries.end() && !(key < it->first);
             if (!d.value) {
                 if (live) {
                     out->entries.erase(it);
@@ -332,7 +333,7 @@ std::shared_ptr<typename BasicBox<Policy>::Loaded> BasicBox<Policy>::load(QStrin
                 it->second = Slot{std::move(*d.value), spans[i]};
                 ++out->dead;
             } else {
-                out->entries.emplace_hint(it, std::move(d.key), Slot{std::move(*d.value), spans[i]});
+                out->entries.emplace_hint(it, key, Slot{std::move(*d.value), spans[i]});
             }
             validLength = spans[i].offset + spans[i].length;
         }
@@ -344,6 +345,8 @@ std::shared_ptr<typename BasicBox<Policy>::Loaded> BasicBox<Policy>::load(QStrin
         out->error = std::current_exception();
     } catch (const std::exception &e) {
         out->error = std::make_exception_ptr(BoxError(name, QString::fromUtf8(e.what())));
+    } catch (...) {
+        out->error = std::make_exception_ptr(BoxError(name, QStringLiteral("Unknown error while reading the box")));
     }
     if (out->error) out->file.reset();
     return out;

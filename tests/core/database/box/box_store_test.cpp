@@ -270,11 +270,14 @@ TEST_F(BoxTest, AFatalFrameFailsTheOpenAndKeepsTheFile) {
         QByteArray file;
         bool typed;
         QString reason;
+        QString where;
     };
     const Case cases[] = {
-        {putFrame("ok", Value(1)) + badKey, false, "Unsupported key type. Frame might be corrupted."},
-        {unknownType, false, "Cannot read, unknown typeId: 65. Did you forget to register an adapter?"},
-        {wrongKind, true, "The stored value is not a Dish"},
+        {putFrame("ok", Value(1)) + badKey, false, "Unsupported key type. Frame might be corrupted.",
+         "(frame at byte 21)"},
+        {unknownType, false, "Cannot read, unknown typeId: 65. Did you forget to register an adapter?",
+         "(frame at byte 0, key \"b\")"},
+        {wrongKind, true, "The stored value is not a Dish", "box \"bad\": "},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.reason.toStdString());
@@ -291,6 +294,7 @@ TEST_F(BoxTest, AFatalFrameFailsTheOpenAndKeepsTheFile) {
             } catch (const BoxError &e) {
                 EXPECT_EQ(e.boxName(), "bad");
                 EXPECT_EQ(e.reason(), c.reason);
+                EXPECT_TRUE(QString(e.what()).contains(c.where)) << e.what();
             }
         }
         EXPECT_EQ(bytes("bad.box"), c.file);
