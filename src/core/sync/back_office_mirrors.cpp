@@ -1,0 +1,67 @@
+#include "core/sync/back_office_mirrors.h"
+
+#include "core/database/database_service.h"
+
+namespace livesync {
+
+namespace {
+
+constexpr int64_t kExpenseWindowSeconds = 2'592'000;  // 30 days
+
+// Stores the record its map reads as under the record's own id (not the document id); a
+// record without an id is left out.
+template <typename T>
+UpsertRecord upsertInto(box::TypedBox<T> &box) {
+    return [&box](QString, QVariantMap data) -> QCoro::Task<bool> {
+        T record = T::fromMap(data);
+        if (record.id.isEmpty()) co_return false;
+        const QString id = record.id;
+        co_await box.put(id, std::move(record));
+        co_return true;
+    };
+}
+
+template <typename T>
+RemoveRecord removeFrom(box::TypedBox<T> &box) {
+    return [&box](QString documentId) -> QCoro::Task<bool> {
+        if (!box.containsKey(documentId)) co_return false;
+        co_await box.remove(documentId);
+        co_return true;
+    };
+}
+
+}  // namespace
+
+bool mirrorsIntoBoxes(const std::optional<AuthSession> &session) {
+    if (!session) return false;
+    const QString &role = session->role;
+    return role == QLatin1String("admin") || role == QLatin1String("cashier") || role == QLatin1String("manager");
+}
+
+BoxMirror expenseMirror(box::TypedBox<Expense> &box, const DateTime &builtAt) {
+    const QString since = builtAt.toLocal().addSeconds(-kExpenseWindowSeconds).toIso8601String();
+    return BoxMirror{QStringLiteral("expenses"), upsertInto(box), removeFrom(box), QStringLiteral("ExpenseSync"),
+                     cloud::Filter{cloud::FieldPath::parse(QStringLiteral("dateTime")), cloud::Op::Greater, since}};
+}
+
+BoxMirror partyMirror(box::TypedBox<Party> &box) {
+    return BoxMirror{QStringLiteral("parties"), upsertInto(box), removeFrom(box), QStringLiteral("PartySync"),
+                     std::nullopt};
+}
+
+void listenIntoBox(state::Ref &owner, BoxMirror mirror, std::function<void()> onRefresh) {
+    listenCollectionIntoBox(owner, std::move(mirror.collection), std::move(onRefresh), std::move(mirror.upsert),
+                            std::move(mirror.remove), std::move(mirror.tag), std::move(mirror.query));
+}
+
+void runExpenseLiveSync(state::Ref &ref, std::function<void()> onRefresh) {
+    if (!mirrorsIntoBoxes(ref.watch(liveSyncSessionProvider))) return;
+    listenIntoBox(ref, expenseMirror(DatabaseService::expensesBox(), DateTime::now()), std::move(onRefresh));
+}
+
+void runPartyLiveSync(state::Ref &ref, std::function<void()> onRefresh) {
+    if (!mirrorsIntoBoxes(ref.watch(liveSyncSessionProvider))) return;
+    listenIntoBox(ref, partyMirror(DatabaseService::partiesBox()), std::move(onRefresh));
+}
+
+}  // namespace livesync

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "core/database/box/box.h"
+#include "core/state/providers.h"
+#include "core/sync/live_collection_mirror.h"
+#include "core/utils/date_time.h"
+#include "features/auth/auth_providers.h"
+#include "models/expense.h"
+#include "models/party.h"
+
+#include <functional>
+#include <optional>
+
+// The live mirrors of other devices' expenses and parties into this device's boxes. The
+// providers that own them (`expenseLiveSyncProvider`, `partyLiveSyncProvider`) run
+// `runExpenseLiveSync` or `runPartyLiveSync` as their body, passing the reload of their lists:
+//
+//   inline const auto partyLiveSyncProvider = state::Provider<void>("partyLiveSync", [](state::Ref &ref) {
+//       livesync::runPartyLiveSync(ref, [ref]() mutable { ref.notifier(partiesProvider).reload(); });
+//   });
+namespace livesync {
+
+// The session the mirrors follow: every change of it starts them again.
+inline const auto liveSyncSessionProvider = state::Provider<std::optional<AuthSession>>(
+    QStringLiteral("liveSyncSession"), [](state::Ref &ref) { return ref.watch(authProvider); });
+
+// Only the roles that also mirror bills (owner, manager, cashier) mirror these boxes.
+bool mirrorsIntoBoxes(const std::optional<AuthSession> &session);
+
+// What one mirror passes to listenCollectionIntoBox besides its owner and refresh.
+struct BoxMirror {
+    QString collection;
+    UpsertRecord upsert;
+    RemoveRecord remove;
+    QString tag;
+    std::optional<cloud::Filter> query;
+};
+
+// "expenses" dated after the 30 days before `builtAt`, into `box`, tag "ExpenseSync".
+BoxMirror expenseMirror(box::TypedBox<Expense> &box, const DateTime &builtAt);
+// Every "parties" document into `box`, tag "PartySync".
+BoxMirror partyMirror(box::TypedBox<Party> &box);
+
+void listenIntoBox(state::Ref &owner, BoxMirror mirror, std::function<void()> onRefresh);
+
+// Watch the session and, for the roles that mirror, listen into the device's own box.
+void runExpenseLiveSync(state::Ref &ref, std::function<void()> onRefresh);
+void runPartyLiveSync(state::Ref &ref, std::function<void()> onRefresh);
+
+}  // namespace livesync
