@@ -97,12 +97,17 @@ private:
         }
     }
 
+    // Runs inside the store's listener callback: nothing may escape it.
     void onSnapshot(const std::vector<firebase::DocSnapshot> &docs) {
         if (disposed_) return;
         errorsInRow_ = 0;
-        std::vector<DocumentChange> changes = changes_.next(docs);
-        if (changes.empty()) return;
-        async::fireAndForget(apply(shared_from_this(), std::move(changes)), tag_);
+        try {
+            std::vector<DocumentChange> changes = changes_.next(docs);
+            if (changes.empty()) return;
+            async::fireAndForget(apply(shared_from_this(), std::move(changes)), tag_);
+        } catch (const std::exception &e) {
+            logLine(QStringLiteral("[%1] snapshot dropped: %2").arg(tag_, QString::fromUtf8(e.what())));
+        }
     }
 
     void onStreamError(std::exception_ptr error) {
