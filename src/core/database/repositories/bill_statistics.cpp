@@ -5,16 +5,56 @@
 #include <QHash>
 
 #include <algorithm>
+#include <optional>
 
 namespace bill_stats {
 
 namespace {
 
-constexpr int64_t kDayMicros = 24LL * 60 * 60 * 1000 * 1000;
+constexpr int64_t kHourMicros = 60LL * 60 * 1000 * 1000;
+constexpr int64_t kDayMicros = 24 * kHourMicros;
 
 DateTime midnightOf(const DateTime &at) {
     return DateTime::local(at.year(), at.month(), at.day());
 }
+
+// The calendar day and hour of bill times. Reading the local calendar costs a time-zone lookup,
+// and a report's bills come day by day, so the last local day is remembered: inside it the
+// hour follows from the time since midnight whenever the day has 24 even hours.
+class Calendar {
+public:
+    DateTime midnightOf(const DateTime &at) {
+        if (at.isUtc()) return bill_stats::midnightOf(at);
+        return dayOf(at).midnight;
+    }
+    int hourOf(const DateTime &at) {
+        if (at.isUtc()) return at.hour();
+        const Day &day = dayOf(at);
+        if (!day.evenHours) return at.hour();
+        return int((at.microsecondsSinceEpoch() - day.start) / kHourMicros);
+    }
+
+private:
+    struct Day {
+        DateTime midnight;
+        int64_t start = 0, end = 0;
+        bool evenHours = false;
+    };
+    const Day &dayOf(const DateTime &at) {
+        const int64_t t = at.microsecondsSinceEpoch();
+        if (day_ && t >= day_->start && t < day_->end) return *day_;
+        Day d;
+        d.midnight = at.startOfDay();
+        d.start = d.midnight.microsecondsSinceEpoch();
+        d.end = d.midnight.addDays(1).microsecondsSinceEpoch();
+        const DateTime lastMoment = DateTime::fromMicrosecondsSinceEpoch(d.end - 1);
+        d.evenHours =
+            d.end - d.start == kDayMicros && d.midnight.timeZoneOffsetMinutes() == lastMoment.timeZoneOffsetMinutes();
+        day_ = d;
+        return *day_;
+    }
+    std::optional<Day> day_;
+};
 
 // Replaces the amount of a key already present in its place, else adds the key last.
 void setAmount(KeyedAmounts<double> &amounts, const QString &key, double amount) {
@@ -37,8 +77,9 @@ std::vector<DaySales> dailySalesOf(const Bills &bills, const DateTime &from, con
         at.insert(day.microsecondsSinceEpoch(), days.size());
         days.push_back(DaySales{day, 0});
     }
+    Calendar calendar;
     for (const auto &bill : bills) {
-        const DateTime day = midnightOf(bill->dateTime);
+        const DateTime day = calendar.midnightOf(bill->dateTime);
         auto it = at.constFind(day.microsecondsSinceEpoch());
         if (it == at.constEnd()) {
             it = at.insert(day.microsecondsSinceEpoch(), days.size());
@@ -51,13 +92,15 @@ std::vector<DaySales> dailySalesOf(const Bills &bills, const DateTime &from, con
 
 std::array<double, 24> hourlySalesOf(const Bills &bills) {
     std::array<double, 24> sales{};
-    for (const auto &bill : bills) sales[bill->dateTime.hour()] += bill->total;
+    Calendar calendar;
+    for (const auto &bill : bills) sales[calendar.hourOf(bill->dateTime)] += bill->total;
     return sales;
 }
 
 std::array<int64_t, 24> hourlyOrderCountOf(const Bills &bills) {
     std::array<int64_t, 24> counts{};
-    for (const auto &bill : bills) ++counts[bill->dateTime.hour()];
+    Calendar calendar;
+    for (const auto &bill : bills) ++counts[calendar.hourOf(bill->dateTime)];
     return counts;
 }
 

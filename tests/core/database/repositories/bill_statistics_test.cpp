@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+
 namespace {
 
 using namespace bill_stats;
@@ -124,6 +127,27 @@ TEST(BillStatistics, HoursAndThePeakHour) {
     EXPECT_EQ(hourlyOrderCountOf(bills)[14], 3);
     bills.push_back(bill(1, "Cash", at(5, 14, 30)));
     EXPECT_EQ(peakHourOf(bills), 14);
+}
+
+// The hour and day are the bill's own calendar fields, also on a day that is not 24 hours long.
+TEST(BillStatistics, HoursFollowTheCalendarOnAShortDay) {
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "Europe/London");
+    tzset();
+    // Clocks went from 01:00 to 02:00 on 31 March 2024 in London.
+    const Bills bills{
+        bill(1, "Cash", DateTime::local(2024, 3, 31, 0, 30)), bill(2, "Cash", DateTime::local(2024, 3, 31, 3, 30)),
+        bill(4, "Cash", DateTime::local(2024, 3, 31, 23, 59)), bill(8, "Cash", DateTime::local(2024, 4, 1, 0, 10))};
+    const auto sales = hourlySalesOf(bills);
+    const std::vector<DaySales> days = dailySalesOf(bills, DateTime::local(2024, 3, 31), DateTime::local(2024, 3, 31));
+    qputenv("TZ", zone);
+    tzset();
+    EXPECT_EQ(sales[0], 9);
+    EXPECT_EQ(sales[3], 2);
+    EXPECT_EQ(sales[23], 4);
+    ASSERT_EQ(days.size(), 2u);
+    EXPECT_EQ(days[0].amount, 7);
+    EXPECT_EQ(days[1].amount, 8);
 }
 
 }  // namespace
