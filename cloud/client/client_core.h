@@ -63,13 +63,12 @@ private:
         QSet<QString> provisional;      // shown because the cache is newer than the server's result
         QSet<qint64> listeners;
         bool dirty = false;
-        // What was last sent; generation counts the snapshots (0: none yet).
+        // What was last sent; generation counts the snapshots (0: none yet). Snapshots are
+        // built when sent, never kept here: they hold the client and would keep it alive.
         qint64 generation = 0;
         std::vector<LocalDocument> lastSlice;
         std::optional<LocalDocument> lastDoc;
         SnapshotMetadata lastMeta;
-        QuerySnapshot lastQuery;  // the changes of the last generation
-        DocumentSnapshot lastDocument;
     };
     struct Listener {
         qint64 id = 0;
@@ -106,9 +105,10 @@ private:
     void rebuild(Target &t);
     void markDirty(Target &t);
     void emitSnapshots();
-    bool advanceQuery(Target &t);
+    // The changes since the last snapshot, when there are any.
+    std::optional<QuerySnapshot> advanceQuery(Target &t);
     bool advanceDocument(Target &t);
-    void deliver(Target &t);
+    void deliver(Target &t, const std::optional<QuerySnapshot> &changes);
     qint64 addListener(std::unique_ptr<Listener> l, const ListenTarget &what);
     void indexTarget(const Target &t, bool add);
     void subscribe(Target &t);

@@ -119,20 +119,21 @@ void ClientCore::emitSnapshots() {
     for (const auto &t : dirty) {
         if (!t->dirty) continue;
         t->dirty = false;
+        std::optional<QuerySnapshot> changes;
         if (t->view)
-            advanceQuery(*t);
+            changes = advanceQuery(*t);
         else
             advanceDocument(*t);
-        deliver(*t);
+        deliver(*t, changes);
     }
 }
 
-bool ClientCore::advanceQuery(Target &t) {
+std::optional<QuerySnapshot> ClientCore::advanceQuery(Target &t) {
     std::vector<LocalDocument> slice = t.view->slice();
     SnapshotMetadata meta{!t.current, false};
     for (const auto &d : slice) meta.hasPendingWrites = meta.hasPendingWrites || d.hasPendingWrites;
     // Online, an empty result from the cache says nothing yet: wait for the server.
-    if (t.generation == 0 && meta.fromCache && t.remoteId && slice.empty()) return false;
+    if (t.generation == 0 && meta.fromCache && t.remoteId && slice.empty()) return std::nullopt;
 
     // Indexes as if the changes were applied one by one: removals first, then the rest in result order.
     QHash<QString, const LocalDocument *> before;
@@ -171,18 +172,17 @@ bool ClientCore::advanceQuery(Target &t) {
         c.doc = snapshotOf(d.doc.path, d, meta.fromCache);
         changes.push_back(std::move(c));
     }
-    if (t.generation > 0 && changes.empty() && meta == t.lastMeta) return false;
+    if (t.generation > 0 && changes.empty() && meta == t.lastMeta) return std::nullopt;
 
     QuerySnapshot snap;
     snap.docs_.reserve(slice.size());
     for (const auto &d : slice) snap.docs_.push_back(snapshotOf(d.doc.path, d, meta.fromCache));
     snap.changes_ = std::move(changes);
     snap.metadata_ = meta;
-    t.lastQuery = std::move(snap);
     t.lastSlice = std::move(slice);
     t.lastMeta = meta;
     ++t.generation;
-    return true;
+    return snap;
 }
 
 bool ClientCore::advanceDocument(Target &t) {
@@ -193,39 +193,43 @@ bool ClientCore::advanceDocument(Target &t) {
     const bool same = t.generation > 0 && meta == t.lastMeta && t.lastDoc.has_value() == k.doc.has_value() &&
                       (!k.doc || sameDocument(*t.lastDoc, *k.doc));
     if (same) return false;
-    t.lastDocument = snapshotOf(path, k.doc, meta.fromCache);
     t.lastDoc = std::move(k.doc);
     t.lastMeta = meta;
     ++t.generation;
     return true;
 }
 
-// Sends each listener of the target what it has not seen: the last changes, or the whole
-// result as added for a listener that joined since.
-void ClientCore::deliver(Target &t) {
+// Sends each listener of the target what it has not seen: the changes just made, or the
+// whole result as added for a listener that joined since.
+void ClientCore::deliver(Target &t, const std::optional<QuerySnapshot> &changes) {
     if (t.generation == 0) return;
     std::optional<QuerySnapshot> whole;
+    std::optional<DocumentSnapshot> document;
     const QSet<qint64> ids = t.listeners;
     for (qint64 id : ids) {
         auto it = listeners_.find(id);  // an earlier callback may have removed it
         if (it == listeners_.end() || it->second->generation == t.generation) continue;
         Listener &l = *it->second;
-        const bool caughtUp = l.generation == t.generation - 1;
+        const bool caughtUp = changes && l.generation == t.generation - 1;
         l.generation = t.generation;
         try {
             if (!t.view) {
+                if (!document) document = snapshotOf(t.what.documentPath, t.lastDoc, t.lastMeta.fromCache);
                 const auto callback = l.onDocument;  // the callback may remove its own listener
-                callback(t.lastDocument);
+                callback(*document);
                 continue;
             }
             if (!caughtUp && !whole) {
-                whole = t.lastQuery;
-                whole->changes_.clear();
-                for (size_t i = 0; i < whole->docs_.size(); ++i)
-                    whole->changes_.push_back({DocumentChange::Type::Added, whole->docs_[i], -1, int(i)});
+                whole.emplace();
+                whole->metadata_ = t.lastMeta;
+                for (const auto &d : t.lastSlice) {
+                    DocumentSnapshot s = snapshotOf(d.doc.path, d, t.lastMeta.fromCache);
+                    whole->changes_.push_back({DocumentChange::Type::Added, s, -1, int(whole->docs_.size())});
+                    whole->docs_.push_back(std::move(s));
+                }
             }
             const auto callback = l.onQuery;
-            callback(caughtUp ? t.lastQuery : *whole);
+            callback(caughtUp ? *changes : *whole);
         } catch (const std::exception &e) {
             logError(QStringLiteral("listener callback failed"), e);
         }
