@@ -16,7 +16,8 @@ UpsertRecord upsertInto(box::TypedBox<T> &box) {
         T record = T::fromMap(data);
         if (record.id.isEmpty()) co_return false;
         const QString id = record.id;
-        co_await box.put(id, std::move(record));
+        QCoro::Task<> storing = box.put(id, std::move(record));
+        co_await storing;
         co_return true;
     };
 }
@@ -25,7 +26,8 @@ template <typename T>
 RemoveRecord removeFrom(box::TypedBox<T> &box) {
     return [&box](QString documentId) -> QCoro::Task<bool> {
         if (!box.containsKey(documentId)) co_return false;
-        co_await box.remove(documentId);
+        QCoro::Task<> removing = box.remove(documentId);
+        co_await removing;
         co_return true;
     };
 }

@@ -129,9 +129,10 @@ private:
             if (self->disposed_) co_return;
             if (change.hasPendingWrites) continue;
             try {
-                const bool changed = change.kind == DocumentChange::Kind::removed
-                                         ? co_await self->remove_(change.id)
-                                         : co_await self->upsert_(change.id, std::move(change.data));
+                QCoro::Task<bool> applying = change.kind == DocumentChange::Kind::removed
+                                                 ? self->remove_(change.id)
+                                                 : self->upsert_(change.id, std::move(change.data));
+                const bool changed = co_await applying;
                 if (changed) ++applied;
             } catch (const std::exception &e) {
                 logLine(QStringLiteral("[%1] skipped %2: %3").arg(self->tag_, change.id, QString::fromUtf8(e.what())));

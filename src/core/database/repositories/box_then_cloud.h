@@ -28,7 +28,8 @@ inline QCoro::Task<> waitForCloud(QCoro::Task<> push, QString operation) {
 template <typename T, typename Push>
 QCoro::Task<> putThenPush(box::TypedBox<T> &box, T record, Push push, QString operation) {
     const QString id = record.id;
-    co_await box.put(id, record);
+    QCoro::Task<> storing = box.put(id, record);
+    co_await storing;
     async::fireAndForget(push(std::move(record)), std::move(operation));
 }
 
@@ -36,8 +37,10 @@ QCoro::Task<> putThenPush(box::TypedBox<T> &box, T record, Push push, QString op
 template <typename T, typename Push>
 QCoro::Task<> putThenAwaitPush(box::TypedBox<T> &box, T record, Push push, QString operation) {
     const QString id = record.id;
-    co_await box.put(id, record);
-    co_await waitForCloud(push(std::move(record)), std::move(operation));
+    QCoro::Task<> storing = box.put(id, record);
+    co_await storing;
+    QCoro::Task<> clouding = waitForCloud(push(std::move(record)), std::move(operation));
+    co_await clouding;
 }
 
 }  // namespace box_then_cloud

@@ -52,11 +52,13 @@ dated_queries::CategoryTotals ExpensesRepository::getCategoryBreakdown(const Dat
 }
 
 QCoro::Task<> ExpensesRepository::save(Expense expense) const {
-    co_await box_then_cloud::putThenPush(DatabaseService::expensesBox(), std::move(expense),
-                                         &FirebaseService::syncExpense, QStringLiteral("syncExpense"));
+    QCoro::Task<> storing = box_then_cloud::putThenPush(DatabaseService::expensesBox(), std::move(expense),
+                                                        &FirebaseService::syncExpense, QStringLiteral("syncExpense"));
+    co_await storing;
 }
 
 QCoro::Task<> ExpensesRepository::remove(QString id) const {
-    co_await DatabaseService::expensesBox().remove(id);
+    QCoro::Task<> removing = DatabaseService::expensesBox().remove(id);
+    co_await removing;
     async::fireAndForget(FirebaseService::deleteExpense(id), QStringLiteral("deleteExpense"));
 }

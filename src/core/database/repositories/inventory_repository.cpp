@@ -64,18 +64,23 @@ InventoryRepository::ItemPtr InventoryRepository::getItemById(const QString &id)
 }
 
 QCoro::Task<> InventoryRepository::saveItem(InventoryItem item) const {
-    co_await box_then_cloud::putThenPush(DatabaseService::inventoryBox(), std::move(item),
-                                         &FirebaseService::syncInventoryItem, QStringLiteral("syncInventoryItem"));
+    QCoro::Task<> storing =
+        box_then_cloud::putThenPush(DatabaseService::inventoryBox(), std::move(item),
+                                    &FirebaseService::syncInventoryItem, QStringLiteral("syncInventoryItem"));
+    co_await storing;
 }
 
 QCoro::Task<> InventoryRepository::deleteItem(QString id) const {
-    co_await DatabaseService::inventoryBox().remove(id);
-    co_await box_then_cloud::waitForCloud(FirebaseService::deleteInventoryItem(id),
-                                          QStringLiteral("deleteInventoryItem"));
+    QCoro::Task<> removing = DatabaseService::inventoryBox().remove(id);
+    co_await removing;
+    QCoro::Task<> clouding =
+        box_then_cloud::waitForCloud(FirebaseService::deleteInventoryItem(id), QStringLiteral("deleteInventoryItem"));
+    co_await clouding;
 }
 
 QCoro::Task<> InventoryRepository::addItemWithOpeningStock(InventoryItem item) const {
-    co_await saveItem(item);
+    QCoro::Task<> storing = saveItem(item);
+    co_await storing;
     if (!(item.quantity > 0)) co_return;
     StockMovement opening = movementOf(item, DateTime::now());
     opening.type = QStringLiteral("in");
@@ -83,7 +88,8 @@ QCoro::Task<> InventoryRepository::addItemWithOpeningStock(InventoryItem item) c
     opening.costRate = item.costRate;
     opening.source = QStringLiteral("opening");
     opening.note = QStringLiteral("Opening stock");
-    co_await addMovement(std::move(opening));
+    QCoro::Task<> recording = addMovement(std::move(opening));
+    co_await recording;
 }
 
 double InventoryRepository::totalStockValue() const {
@@ -111,15 +117,18 @@ QCoro::Task<> InventoryRepository::record(InventoryItem changed, QString type, d
     movement.costRate = rate;
     movement.source = std::move(source);
     movement.note = std::move(note);
-    co_await saveItem(std::move(changed));
-    co_await addMovement(std::move(movement));
+    QCoro::Task<> storing = saveItem(std::move(changed));
+    co_await storing;
+    QCoro::Task<> recording = addMovement(std::move(movement));
+    co_await recording;
 }
 
 QCoro::Task<> InventoryRepository::consume(InventoryItem item, QString note, QString source, double quantity) const {
     if (!(quantity > 0)) co_return;
     const double rate = item.costRate;
-    co_await record(item.copyWith(item.quantity - quantity), QStringLiteral("out"), quantity, rate, std::move(source),
-                    std::move(note));
+    QCoro::Task<> changing = record(item.copyWith(item.quantity - quantity), QStringLiteral("out"), quantity, rate,
+                                    std::move(source), std::move(note));
+    co_await changing;
 }
 
 QCoro::Task<> InventoryRepository::restock(InventoryItem item, std::optional<double> rate, QString note,
@@ -128,8 +137,9 @@ QCoro::Task<> InventoryRepository::restock(InventoryItem item, std::optional<dou
     const double addedRate = rate.value_or(item.costRate);
     requireFinite(addedRate, "rate");
     const double average = weightedAvgRate(item.quantity, item.costRate, quantity, addedRate);
-    co_await record(item.copyWith(item.quantity + quantity, average), QStringLiteral("in"), quantity, addedRate,
-                    std::move(source), std::move(note));
+    QCoro::Task<> changing = record(item.copyWith(item.quantity + quantity, average), QStringLiteral("in"), quantity,
+                                    addedRate, std::move(source), std::move(note));
+    co_await changing;
 }
 
 QCoro::Task<> InventoryRepository::reverseRestock(InventoryItem item, QString note, double quantity,
@@ -142,8 +152,9 @@ QCoro::Task<> InventoryRepository::reverseRestock(InventoryItem item, QString no
         const double candidate = (item.quantity * item.costRate - quantity * rate) / rest;
         if (std::isfinite(candidate) && candidate > 0) cost = candidate;
     }
-    co_await record(item.copyWith(rest > 0 ? rest : 0, cost), QStringLiteral("out"), quantity, rate,
-                    QStringLiteral("purchase-edit"), std::move(note));
+    QCoro::Task<> changing = record(item.copyWith(rest > 0 ? rest : 0, cost), QStringLiteral("out"), quantity, rate,
+                                    QStringLiteral("purchase-edit"), std::move(note));
+    co_await changing;
 }
 
 QCoro::Task<> InventoryRepository::adjustQuantity(InventoryItem item, double counted) const {
@@ -152,18 +163,23 @@ QCoro::Task<> InventoryRepository::adjustQuantity(InventoryItem item, double cou
     InventoryItem changed = item.copyWith(counted);
     if (!(std::abs(difference) >= 1e-9)) {
         changed.updatedAt = DateTime::now();
-        co_await saveItem(std::move(changed));
+        QCoro::Task<> storing = saveItem(std::move(changed));
+        co_await storing;
         co_return;
     }
-    co_await record(std::move(changed), difference > 0 ? QStringLiteral("in") : QStringLiteral("out"),
-                    std::abs(difference), item.costRate, QStringLiteral("adjust"), QStringLiteral("Manual correction"));
+    QCoro::Task<> changing =
+        record(std::move(changed), difference > 0 ? QStringLiteral("in") : QStringLiteral("out"), std::abs(difference),
+               item.costRate, QStringLiteral("adjust"), QStringLiteral("Manual correction"));
+    co_await changing;
 }
 
 // ---- movements -------------------------------------------------------------------------------
 
 QCoro::Task<> InventoryRepository::addMovement(StockMovement movement) const {
-    co_await box_then_cloud::putThenPush(DatabaseService::inventoryMovementsBox(), std::move(movement),
-                                         &FirebaseService::syncStockMovement, QStringLiteral("syncStockMovement"));
+    QCoro::Task<> storing =
+        box_then_cloud::putThenPush(DatabaseService::inventoryMovementsBox(), std::move(movement),
+                                    &FirebaseService::syncStockMovement, QStringLiteral("syncStockMovement"));
+    co_await storing;
 }
 
 InventoryRepository::Movements InventoryRepository::getItemMovements(const QString &itemId) const {

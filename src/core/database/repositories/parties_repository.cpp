@@ -18,11 +18,15 @@ PartiesRepository::PartyPtr PartiesRepository::getById(const QString &id) const 
 }
 
 QCoro::Task<> PartiesRepository::save(Party party) const {
-    co_await box_then_cloud::putThenPush(DatabaseService::partiesBox(), std::move(party), &FirebaseService::syncParty,
-                                         QStringLiteral("syncParty"));
+    QCoro::Task<> storing = box_then_cloud::putThenPush(DatabaseService::partiesBox(), std::move(party),
+                                                        &FirebaseService::syncParty, QStringLiteral("syncParty"));
+    co_await storing;
 }
 
 QCoro::Task<> PartiesRepository::remove(QString id) const {
-    co_await DatabaseService::partiesBox().remove(id);
-    co_await box_then_cloud::waitForCloud(FirebaseService::deleteParty(id), QStringLiteral("deleteParty"));
+    QCoro::Task<> removing = DatabaseService::partiesBox().remove(id);
+    co_await removing;
+    QCoro::Task<> clouding =
+        box_then_cloud::waitForCloud(FirebaseService::deleteParty(id), QStringLiteral("deleteParty"));
+    co_await clouding;
 }

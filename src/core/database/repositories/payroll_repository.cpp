@@ -23,8 +23,10 @@ QCoro::Task<> PayrollRepository::setAttendance(QString staffId, DateTime day, QS
     record.staffId = std::move(staffId);
     record.status = std::move(status);
     record.markedAt = DateTime::now();
-    co_await box_then_cloud::putThenAwaitPush(DatabaseService::attendanceBox(), std::move(record),
-                                              &FirebaseService::syncAttendance, QStringLiteral("syncAttendance"));
+    QCoro::Task<> storing =
+        box_then_cloud::putThenAwaitPush(DatabaseService::attendanceBox(), std::move(record),
+                                         &FirebaseService::syncAttendance, QStringLiteral("syncAttendance"));
+    co_await storing;
 }
 
 QMap<QString, QString> PayrollRepository::attendanceForDate(const DateTime &day) const {
@@ -75,8 +77,10 @@ double PayrollRepository::earned(const StaffMember &staff) const {
 }
 
 QCoro::Task<> PayrollRepository::addPayment(SalaryPayment payment) const {
-    co_await box_then_cloud::putThenAwaitPush(DatabaseService::salaryPaymentsBox(), std::move(payment),
-                                              &FirebaseService::syncSalaryPayment, QStringLiteral("syncSalaryPayment"));
+    QCoro::Task<> storing =
+        box_then_cloud::putThenAwaitPush(DatabaseService::salaryPaymentsBox(), std::move(payment),
+                                         &FirebaseService::syncSalaryPayment, QStringLiteral("syncSalaryPayment"));
+    co_await storing;
 }
 
 double PayrollRepository::totalPaid(const QString &staffId) const {
