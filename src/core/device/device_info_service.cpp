@@ -19,16 +19,17 @@ Cache &cache() {
 
 // The stored text under `key` when it is a non-empty text; else `make()` is stored and answered.
 // A failing box answers `make()` uncached.
+// Answers copies: QCoro's co_return moves from a non-const lvalue, which would empty the cache.
 template <typename Make>
 QCoro::Task<QString> storedOrMade(std::optional<QString> &cached, const char *key, Make make) {
-    if (cached) co_return *cached;
+    if (cached) co_return QString(*cached);
     try {
         auto opening = device::openDeviceInfoBox();
         box::UntypedBox *infoBox = co_await opening;
         const box::Value stored = infoBox->get(box::Key(key));
         if (stored.kind() == box::Value::Kind::Text && !stored.toText().isEmpty()) {
             cached = stored.toText();
-            co_return *cached;
+            co_return QString(*cached);
         }
         const QString made = make();
         auto storing = infoBox->put(box::Key(key), box::Value(made));

@@ -1,0 +1,140 @@
+#pragma once
+
+// Devices of one restaurant "u1" on one in-process cloud engine. Each device has its own box
+// folder and its own cloud client; use() makes one of them the running application (the box
+// store, the cloud client and the gateway's store are process-wide), as if that device's
+// application started: every in-memory cache of the device and counter code starts empty.
+
+#include "cloud/client/firestore.h"
+#include "cloud/client/in_process_transport.h"
+#include "cloud/engine/engine.h"
+#include "cloud/engine/memory_storage.h"
+#include "core/database/database_service.h"
+#include "core/device/counter_identity.h"
+#include "core/device/device_info_box.h"
+#include "core/device/device_info_service.h"
+#include "core/firebase/client_cloud_store.h"
+#include "core/firebase/firebase_service.h"
+#include "core/utils/clock.h"
+#include "core/utils/log.h"
+#include "support/test_support.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+
+struct TestDevice {
+    QTemporaryDir folder;
+    std::shared_ptr<cloud::InProcessTransport> link;
+    cloud::Firestore db = cloud::Firestore::notStarted(QStringLiteral("not connected"));
+    std::unique_ptr<firebase::ClientCloudStore> store;
+};
+
+class DeviceWorld : public ::testing::Test {
+public:
+    DeviceWorld() : engine(std::make_shared<cloud::engine::Engine>(std::make_unique<cloud::engine::MemoryStorage>())) {
+        FirebaseService::resetForTests();
+        FirebaseService::hooks() = FirebaseHooks();
+        FirebaseService::hooks().sessionValue = [this](const QString &key) -> std::optional<QVariant> {
+            if (!session.contains(key)) return std::nullopt;
+            return session.value(key);
+        };
+        session.insert(QStringLiteral("uid"), QStringLiteral("u1"));
+    }
+    ~DeviceWorld() override {
+        DatabaseService::shutdown();
+        FirebaseService::setStore(nullptr);
+        FirebaseService::hooks() = FirebaseHooks();
+        FirebaseService::resetForTests();
+        cloud::Firestore::setInstance(cloud::Firestore::notStarted(QStringLiteral("the test ended")));
+        resetDeviceState();
+    }
+
+    TestDevice &addDevice() {
+        TestDevice &d = devices.emplace_back();
+        d.link = std::make_shared<cloud::InProcessTransport>(engine, cloud::Caller{QStringLiteral("u1"), {}, false});
+        d.db = cloud::Firestore::connect(d.link);
+        d.store = std::make_unique<firebase::ClientCloudStore>(d.db, [] { return std::optional<QString>(); });
+        return d;
+    }
+
+    // Starts `device`'s application over its own boxes and cloud client.
+    void use(TestDevice &device) {
+        DatabaseService::shutdown();
+        testing_support::runTask(DatabaseService::initialize(BoxStorage::Places{device.folder.filePath("local"), {}}));
+        cloud::Firestore::setInstance(device.db);
+        FirebaseService::setStore(device.store.get());
+        resetDeviceState();
+        onDeviceStarted();
+    }
+
+    // What the server holds (none when missing).
+    std::optional<QVariantMap> stored(const QString &path) const {
+        const auto doc = engine->storage().get(path);
+        if (!doc || !doc->exists) return std::nullopt;
+        return doc->data;
+    }
+    // Writes straight into the server, as another party would.
+    void putOnServer(const QString &path, const QVariantMap &data) {
+        cloud::CommitRequest request;
+        cloud::Write write;
+        write.path = path;
+        write.data = data;
+        request.writes.push_back(write);
+        engine->commit(cloud::Caller{{}, {}, true}, request);
+    }
+    void putClaimOnServer(const QString &counter, const QString &deviceId, const QString &deviceName,
+                          std::optional<DateTime> claimedAt) {
+        QVariantMap claim{{"counterId", counter}, {"deviceId", deviceId}, {"deviceName", deviceName}};
+        if (claimedAt) claim.insert("claimedAt", QVariant::fromValue(cloud::Timestamp::fromDateTime(*claimedAt)));
+        putOnServer(QStringLiteral("restaurants/u1/counter_claims/") + counter, claim);
+    }
+    std::optional<QString> claimHolder(const QString &counter) const {
+        const auto claim = stored(QStringLiteral("restaurants/u1/counter_claims/") + counter);
+        if (!claim) return std::nullopt;
+        return claim->value("deviceId").toString();
+    }
+
+    QString deviceIdOfCurrent() { return testing_support::runTask(DeviceInfoService::deviceId()); }
+
+    // The value the running device keeps under `key` in "device_info".
+    box::Value deviceInfoValue(const QString &key) {
+        box::UntypedBox *infoBox = testing_support::runTask(device::openDeviceInfoBox());
+        return infoBox->get(box::Key(key));
+    }
+
+    // Starts `task` now; the clock or the links decide when it ends.
+    template <typename T>
+    static std::shared_ptr<std::optional<T>> start(QCoro::Task<T> task) {
+        auto result = std::make_shared<std::optional<T>>();
+        [](QCoro::Task<T> t, std::shared_ptr<std::optional<T>> out) -> QCoro::Task<> { *out = co_await t; }(
+                                                                        std::move(task), result);
+        return result;
+    }
+    // Moves the clock in steps, letting queued answers arrive between them.
+    void advance(int64_t ms, int64_t step = 100) {
+        testing_support::drainEvents();
+        for (int64_t done = 0; done < ms; done += step) {
+            clock->advance(std::min(step, ms - done));
+            testing_support::drainEvents();
+        }
+    }
+
+protected:
+    virtual void onDeviceStarted() {}
+    static void resetDeviceState() {
+        DeviceInfoService::resetForTests();
+        CounterIdentity::resetForTests();
+    }
+
+    ScopedManualClock clock;
+    std::shared_ptr<cloud::engine::Engine> engine;
+    std::deque<TestDevice> devices;
+    QVariantMap session;
+    LogCapture log;
+};
