@@ -12,6 +12,8 @@ namespace cloud::engine {
 
 namespace {
 
+constexpr qsizetype kMaxIndexKeyBytes = 256;
+
 char classByte(const QVariant &v) {
     return char(0x10 + 0x10 * typeClassOf(v));
 }
@@ -109,6 +111,9 @@ void collect(const QVariantMap &m, const QString &prefix, std::vector<std::pair<
 QByteArray indexKey(const QVariant &value) {
     QByteArray out;
     appendValue(out, value, false);
+    // Cutting keys keeps their order (values that differ only further on share a key and
+    // are told apart by the exact check), and keeps a bill's list of lines from bloating the index.
+    if (out.size() > kMaxIndexKeyBytes) out.truncate(kMaxIndexKeyBytes);
     return out;
 }
 

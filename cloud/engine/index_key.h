@@ -11,8 +11,8 @@
 namespace cloud::engine {
 
 // Byte keys whose byte order follows the store's value order: when key(a) < key(b) then
-// a < b. Numbers are keyed by their double value, so very large integers may share a key;
-// the query runner checks every candidate exactly.
+// a < b. Numbers are keyed by their double value, so very large integers may share a key,
+// and keys are cut after 256 bytes; the query runner checks every candidate exactly.
 QByteArray indexKey(const QVariant &value);
 // The first key of a value's type class and the first key past it.
 QByteArray classStartKey(const QVariant &value);

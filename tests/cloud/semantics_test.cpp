@@ -155,6 +155,18 @@ TEST_P(CloudSemantics, OrderLimitsAndCursors) {
         EXPECT_EQ(failure(bad.get()), ErrorCode::InvalidArgument);
 }
 
+TEST_P(CloudSemantics, LongTextsBeyondTheIndexKeyStillOrderAndFilterExactly) {
+    const QString prefix(300, QLatin1Char('n'));
+    await(a.db.doc("notes/x").set({{"text", prefix + "b"}}));
+    await(a.db.doc("notes/y").set({{"text", prefix + "a"}}));
+    await(a.db.doc("notes/z").set({{"text", prefix + "c"}}));
+    auto col = b.db.collection("notes");
+    EXPECT_EQ(idsOf(await(col.orderBy("text").limit(2).get())), QStringList({"y", "x"}));
+    EXPECT_EQ(idsOf(await(col.where("text", Op::Greater, prefix + "a").orderBy("text", Desc).limit(1).get())),
+              QStringList({"z"}));
+    EXPECT_EQ(idsOf(await(col.where("text", Op::Equal, prefix + "b").get())), QStringList({"x"}));
+}
+
 TEST_P(CloudSemantics, CollectionGroupFindsStaffAcrossRestaurants) {
     await(a.db.doc("restaurants/r1/staff/s1").set({{"mobile", "900"}}));
     await(a.db.doc("restaurants/r2/staff/s2").set({{"mobile", "900"}}));

@@ -55,6 +55,8 @@ const std::vector<QVariant> &orderedValues() {
         QVariantList{"a"},
         QVariantList{"a", qlonglong(1)},
         QVariantList{"b"},
+        QVariantList{QString(300, QLatin1Char('c')) + "a"},  // longer than a key: ties with the next
+        QVariantList{QString(300, QLatin1Char('c')) + "b"},
         QVariantMap{},
         QVariantMap{{"a", qlonglong(2)}},
         QVariantMap{{"a", qlonglong(2)}, {"b", qlonglong(0)}},

@@ -1,0 +1,167 @@
+#pragma once
+
+#include "cloud/client/firestore.h"
+#include "cloud/cloud_fixture.h"
+#include "cloud/client/network/network_transport.h"
+#include "cloud/engine/engine.h"
+#include "cloud/engine/postgres_storage.h"
+#include "cloud/engine/sqlite_storage.h"
+#include "cloud/server/cloud_server.h"
+#include "core/utils/ids.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace server_testing {
+
+// Tokens the tests hand out: each names the caller it was issued for.
+class TestTokens final : public cloud::server::TokenVerifier {
+public:
+    QString issue(const QString &uid, const QVariantMap &claims = {}) {
+        const QString token = QStringLiteral("token-%1-%2").arg(uid).arg(next_++);
+        callers_.insert(token, cloud::Caller{uid, claims, false});
+        return token;
+    }
+    cloud::Caller verify(const QString &token) const override {
+        auto it = callers_.constFind(token);
+        if (it == callers_.constEnd()) throw cloud::Error(cloud::ErrorCode::Unauthenticated, QStringLiteral("unknown token"));
+        return *it;
+    }
+
+private:
+    QHash<QString, cloud::Caller> callers_;
+    int next_ = 1;
+};
+
+// Runs the event loop until `done` holds or `ms` have passed; true when it holds.
+inline bool waitUntil(const std::function<bool()> &done, int ms = 10000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > ms) return false;
+        QEventLoop loop;
+        QTimer::singleShot(5, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+// The test PostgreSQL server that scripts/test starts (nullopt without one).
+inline std::optional<QString> postgresUrl() {
+    const QByteArray url = qgetenv("ZERBANO_TEST_POSTGRES");
+    if (url.isEmpty()) return std::nullopt;
+    return QString::fromUtf8(url);
+}
+
+#define REQUIRE_POSTGRES()                                                                              \
+    if (!server_testing::postgresUrl())                                                                 \
+    GTEST_SKIP() << "ZERBANO_TEST_POSTGRES is not set: no PostgreSQL server to run on (scripts/test " \
+                    "starts one)"
+
+// A schema of its own on the test server, dropped at the end.
+class PostgresSchema {
+public:
+    PostgresSchema() : name_(QStringLiteral("t_") + ids::newUuid().remove(QLatin1Char('-'))) {}
+    ~PostgresSchema() {
+        if (!postgresUrl()) return;
+        const QString conn = QStringLiteral("drop-") + name_;
+        {
+            const auto a = address();
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), conn);
+            db.setHostName(a.host);
+            db.setPort(a.port);
+            db.setDatabaseName(a.database);
+            db.setUserName(a.user);
+            if (db.open()) QSqlQuery(db).exec(QStringLiteral("DROP SCHEMA IF EXISTS \"%1\" CASCADE").arg(name_));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(conn);
+    }
+    cloud::engine::PostgresAddress address() const {
+        auto a = cloud::engine::PostgresAddress::parse(*postgresUrl());
+        a.schema = name_;
+        return a;
+    }
+
+private:
+    QString name_;
+};
+
+enum class Backend { Sqlite, Postgres };
+
+inline std::string backendName(const ::testing::TestParamInfo<Backend> &info) {
+    return info.param == Backend::Sqlite ? "Sqlite" : "Postgres";
+}
+
+struct NetDevice {
+    std::shared_ptr<cloud::NetworkTransport> link;
+    cloud::Firestore db = cloud::Firestore::notStarted("unused");
+};
+
+// An engine over SQLite or PostgreSQL served on loopback, and devices that reach it over the network.
+class ServerWorld {
+public:
+    explicit ServerWorld(Backend backend, const PostgresSchema *schema = nullptr) : backend_(backend) {
+        openEngine(schema);
+        tokens = std::make_shared<TestTokens>();
+        server = std::make_unique<cloud::server::CloudServer>(engine, tokens);
+        server->start();
+    }
+
+    std::unique_ptr<cloud::engine::Storage> openStorage(const PostgresSchema *schema) {
+        if (backend_ == Backend::Sqlite) return std::make_unique<cloud::engine::SqliteStorage>(dir_.filePath("engine.sqlite"));
+        if (!schema) {
+            ownSchema_ = std::make_unique<PostgresSchema>();
+            schema = ownSchema_.get();
+        }
+        return std::make_unique<cloud::engine::PostgresStorage>(schema->address());
+    }
+
+    QUrl url() const { return QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(server->port())); }
+
+    // A device signed in with `token`, online before it is returned.
+    NetDevice device(const QString &token = {}, const QString &folder = {}) {
+        NetDevice d;
+        cloud::NetworkOptions options;
+        options.url = url();
+        options.reconnectMinMs = 20;
+        options.reconnectMaxMs = 200;
+        d.link = std::make_shared<cloud::NetworkTransport>(options, token);
+        d.db = cloud::Firestore::connect(d.link, folder);
+        d.link->start();
+        EXPECT_TRUE(waitUntil([&] { return d.link->isOnline(); })) << "the device never came online";
+        return d;
+    }
+
+    std::optional<QVariantMap> stored(const QString &path) const {
+        auto doc = engine->storage().get(path);
+        if (!doc) return std::nullopt;
+        return doc->data;
+    }
+
+    QString folder(const QString &name) const { return dir_.filePath(name); }
+
+    std::shared_ptr<cloud::engine::Engine> engine;
+    std::shared_ptr<TestTokens> tokens;
+    std::unique_ptr<cloud::server::CloudServer> server;
+
+private:
+    void openEngine(const PostgresSchema *schema) { engine = std::make_shared<cloud::engine::Engine>(openStorage(schema)); }
+
+    Backend backend_;
+    QTemporaryDir dir_;
+    std::unique_ptr<PostgresSchema> ownSchema_;
+};
+
+}  // namespace server_testing
