@@ -236,6 +236,13 @@ TEST_F(OfflineClient, ReadsBySourceOnlineAndOffline) {
     EXPECT_EQ(idsOf(q), QStringList{"m1"});
     EXPECT_EQ(failure(a.db.collection("menu_items").count()), ErrorCode::Unavailable);
     EXPECT_EQ(failure(a.db.runTransaction([](Transaction &) -> QCoro::Task<void> { co_return; })), std::nullopt);
+    // A transaction reads from the server only.
+    const DocumentReference m1 = a.db.doc("menu_items/m1");
+    EXPECT_EQ(failure(a.db.runTransaction([m1](Transaction &t) -> QCoro::Task<void> {
+                  auto read = t.get(m1);
+                  co_await read;
+              })),
+              ErrorCode::Unavailable);
 }
 
 TEST(OfflineRestart, BillWrittenOfflineSurvivesARestartAndReachesTheOtherTill) {
