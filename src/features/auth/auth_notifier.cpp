@@ -71,7 +71,7 @@ QCoro::Task<void> AuthNotifier::load(std::weak_ptr<int> alive) {
 }
 
 QCoro::Task<bool> AuthNotifier::isStale(QString storedUid, std::weak_ptr<int> alive) {
-    auto cloud = services_.cloud;
+    auto cloud = services_.account;
     if (!cloud) co_return false;
     auto firstState = async::withTimeout(cloud->firstAuthState(), kAuthStateWaitMs);
     const auto first = co_await firstState;
@@ -100,7 +100,7 @@ QCoro::Task<void> AuthNotifier::clearStale(SessionServices services) {
     } catch (const std::exception &e) {
         logLine(QStringLiteral("[Auth] stale session box not cleared: %1").arg(errorText(e)));
     }
-    auto signingOut = signOutQuietly(services.cloud);
+    auto signingOut = signOutQuietly(services.account);
     co_await signingOut;
     try {
         auto clearingData = services.device->clearAllData();
@@ -110,7 +110,7 @@ QCoro::Task<void> AuthNotifier::clearStale(SessionServices services) {
     }
 }
 
-QCoro::Task<void> AuthNotifier::signOutQuietly(std::shared_ptr<SessionCloud> cloud) {
+QCoro::Task<void> AuthNotifier::signOutQuietly(std::shared_ptr<CloudAccount> cloud) {
     if (!cloud) co_return;
     try {
         auto signingOut = cloud->signOut();
@@ -136,9 +136,9 @@ QCoro::Task<void> AuthNotifier::store(std::vector<session_box::Step> steps) {
 QCoro::Task<LoginResult> AuthNotifier::login(QString name, QString phone) {
     auto self = weak_from_this().lock();
     QString uid = verifiedUid_.value_or(QString());
-    if (uid.isEmpty() && services_.cloud) uid = services_.cloud->currentUserId().value_or(QString());
+    if (uid.isEmpty() && services_.account) uid = services_.account->currentUserId().value_or(QString());
     if (uid.isEmpty()) {
-        auto signingOut = signOutQuietly(services_.cloud);
+        auto signingOut = signOutQuietly(services_.account);
         co_await signingOut;
         verifiedUid_.reset();
         co_return LoginResult{false, QString::fromUtf8(kVerificationFailed)};
@@ -170,7 +170,7 @@ QCoro::Task<LoginResult> AuthNotifier::login(QString name, QString phone) {
     auto seeding = services_.device->seedCountry(country);
     co_await seeding;
 
-    if (auto cloud = services_.cloud) {
+    if (auto cloud = services_.documents) {
         async::fireAndForget(cloud->mergeDocument(QStringLiteral("users/%1").arg(uid),
                                                   QVariantMap{{QStringLiteral("name"), name},
                                                               {QStringLiteral("phoneNumber"), phone},
@@ -200,7 +200,7 @@ QCoro::Task<QString> AuthNotifier::resolveBusinessOnLogin(QString uid) {
 }
 
 QCoro::Task<QString> AuthNotifier::lastBusinessOf(QString uid) {
-    auto cloud = services_.cloud;
+    auto cloud = services_.documents;
     if (!cloud) co_return QString();
     auto readingUser = cloud->getDocument(QStringLiteral("users/%1").arg(uid));
     const auto user = co_await readingUser;
@@ -282,7 +282,7 @@ QCoro::Task<void> AuthNotifier::setActiveBusiness(QString businessId) {
     std::vector<session_box::Step> steps{{session_box::kActiveBusinessId, business}};
     auto storing = store(std::move(steps));
     co_await storing;
-    if (!current || current->uid.isEmpty() || !services_.cloud) co_return;
+    if (!current || current->uid.isEmpty() || !services_.documents) co_return;
     async::fireAndForget(rememberBusiness(services_, current->uid, business), QStringLiteral("Auth"));
 }
 
@@ -292,13 +292,14 @@ QCoro::Task<void> AuthNotifier::rememberBusiness(SessionServices services, QStri
     // Merged key by key, so the entries of the owner's other devices stay.
     QVariantMap fields{{QStringLiteral("activeBusinessId"), business},
                        {QStringLiteral("activeBusinessByDevice"), QVariantMap{{device, business}}}};
-    auto merging = services.cloud->mergeDocument(QStringLiteral("users/%1").arg(uid), std::move(fields), QStringList{});
+    auto merging =
+        services.documents->mergeDocument(QStringLiteral("users/%1").arg(uid), std::move(fields), QStringList{});
     co_await merging;
 }
 
 QCoro::Task<void> AuthNotifier::logout() {
     auto self = weak_from_this().lock();
-    auto signingOut = signOutQuietly(services_.cloud);
+    auto signingOut = signOutQuietly(services_.account);
     co_await signingOut;
     setState(std::nullopt);
     verifiedUid_.reset();

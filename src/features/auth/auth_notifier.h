@@ -73,7 +73,7 @@ private:
     QCoro::Task<QString> lastBusinessOf(QString uid);
     // The owner's business of this device in the cloud; not awaited by the switch.
     static QCoro::Task<void> rememberBusiness(SessionServices services, QString uid, QString business);
-    static QCoro::Task<void> signOutQuietly(std::shared_ptr<SessionCloud> cloud);
+    static QCoro::Task<void> signOutQuietly(std::shared_ptr<CloudAccount> account);
     void publish(AuthSession session) { setState(std::move(session)); }
 
     SessionServices services_;

@@ -1,16 +1,19 @@
 #pragma once
 
 #include "features/auth/auth_notifier.h"
+#include "features/auth/firestore_documents.h"
+#include "features/auth/local_session_device.h"
 
 #include "core/region/region_config.h"
 #include "core/state/providers.h"
 
-#include <stdexcept>
-
-// The session's collaborators: main provides the real ones, tests their fakes.
-inline const auto sessionServicesProvider = state::Provider<SessionServices>(
-    QStringLiteral("sessionServices"),
-    [](state::Ref &) -> SessionServices { throw std::logic_error("the session services are not set up"); });
+// The session's collaborators (tests override them). The cloud client offers no sign-in yet, so
+// no cloud account is signed in: stored sessions load as they are and only a verified account
+// can sign in.
+inline const auto sessionServicesProvider =
+    state::Provider<SessionServices>(QStringLiteral("sessionServices"), [](state::Ref &) {
+        return SessionServices{nullptr, std::make_shared<FirestoreDocuments>(), std::make_shared<LocalSessionDevice>()};
+    });
 
 // The region chosen for the next sign-in (one of the constant regions); India until a sign-in
 // screen picks another.

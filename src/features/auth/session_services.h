@@ -10,16 +10,22 @@
 #include <memory>
 #include <optional>
 
-// The cloud account and documents as the session uses them (the cloud client behind it).
-class SessionCloud {
+// The signed-in cloud account as the session sees it.
+class CloudAccount {
 public:
-    virtual ~SessionCloud() = default;
+    virtual ~CloudAccount() = default;
     // The user id of the first sign-in state event (none when signed out); may never come.
     virtual QCoro::Task<std::optional<QString>> firstAuthState() = 0;
     virtual std::optional<QString> currentUserId() const = 0;
     // The claims of the current user's identity token; throws when it cannot be read.
     virtual QCoro::Task<QVariantMap> tokenClaims() = 0;
     virtual QCoro::Task<void> signOut() = 0;
+};
+
+// The cloud documents the session reads and writes.
+class CloudDocuments {
+public:
+    virtual ~CloudDocuments() = default;
     // The document at a slash path, or none when it does not exist.
     virtual QCoro::Task<std::optional<QVariantMap>> getDocument(QString path) = 0;
     // A merge write: nested maps merge key by key; `serverTimeKeys` take the server's time.
@@ -39,8 +45,10 @@ public:
     virtual QCoro::Task<QString> deviceId() = 0;
 };
 
-// The session's collaborators; no cloud when the cloud backend did not start.
+// The session's collaborators. Without an account (the cloud did not start, or offers no
+// sign-in) nobody counts as signed in to the cloud; without documents nothing is read or written.
 struct SessionServices {
-    std::shared_ptr<SessionCloud> cloud;
+    std::shared_ptr<CloudAccount> account;
+    std::shared_ptr<CloudDocuments> documents;
     std::shared_ptr<SessionDevice> device;
 };

@@ -18,7 +18,8 @@ TEST(AuthProvidersTest, LoadedProviderWaitsForTheLoadAndFollowsTheSession) {
     runTask(device->box->put(QStringLiteral("name"), "Asha"));
     runTask(device->box->put(QStringLiteral("uid"), "owner-1"));
     runTask(device->box->put(QStringLiteral("loginTime"), int64_t(1'700'000'000'000)));
-    state::ProviderContainer container({sessionServicesProvider.overrideWithValue(SessionServices{cloud, device})});
+    state::ProviderContainer container(
+        {sessionServicesProvider.overrideWithValue(SessionServices{cloud, cloud, device})});
     std::vector<state::AsyncValue<std::optional<AuthSession>>> seen;
     auto subscription = container.listen(authLoadedProvider,
                                          state::Listener<state::AsyncValue<std::optional<AuthSession>>>(

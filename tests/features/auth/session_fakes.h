@@ -11,7 +11,7 @@
 #include <stdexcept>
 
 // A cloud account and document store that answers as the test sets it up.
-struct FakeCloud : SessionCloud {
+struct FakeCloud : CloudAccount, CloudDocuments {
     // The first sign-in state event: none means it never comes.
     std::optional<std::optional<QString>> firstState;
     std::optional<QString> current;

@@ -122,7 +122,8 @@ TEST(SessionLoadTest, StoredSessionLoadsUnlessStaleOrIncomplete) {
         cloud->current = c.currentUser;
         cloud->claims = c.claims;
 
-        auto notifier = std::make_shared<AuthNotifier>(SessionServices{cloud, device}, [] { return QString("IN"); });
+        auto notifier =
+            std::make_shared<AuthNotifier>(SessionServices{cloud, cloud, device}, [] { return QString("IN"); });
         const auto loaded = notifier->loadedSignal();
         if (!loaded->isCompleted()) {
             clock->advance(AuthNotifier::kAuthStateWaitMs - 1);
@@ -151,7 +152,7 @@ struct BrokenDevice : FakeDevice {
 TEST(SessionLoadTest, AnUnopenableBoxLeavesTheDeviceSignedOutAndStillCompletesTheLoad) {
     LogCapture log;
     auto cloud = std::make_shared<FakeCloud>();
-    auto notifier = std::make_shared<AuthNotifier>(SessionServices{cloud, std::make_shared<BrokenDevice>()},
+    auto notifier = std::make_shared<AuthNotifier>(SessionServices{cloud, cloud, std::make_shared<BrokenDevice>()},
                                                    [] { return QString("IN"); });
     EXPECT_TRUE(notifier->loadedSignal()->isCompleted());
     EXPECT_FALSE(notifier->state());

@@ -26,7 +26,7 @@ protected:
     std::shared_ptr<FakeDevice> device = std::make_shared<FakeDevice>();
     QString loginCountry = QStringLiteral("AE");
     std::shared_ptr<AuthNotifier> auth =
-        std::make_shared<AuthNotifier>(SessionServices{cloud, device}, [this] { return loginCountry; });
+        std::make_shared<AuthNotifier>(SessionServices{cloud, cloud, device}, [this] { return loginCountry; });
 };
 
 TEST_F(SignIn, LoginWithoutAVerifiedAccountSignsOutAndChangesNothing) {
