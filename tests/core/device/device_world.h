@@ -28,6 +28,13 @@
 #include <memory>
 #include <optional>
 
+#include <ostream>
+
+// Readable texts in test failures.
+inline void PrintTo(const QString &text, std::ostream *os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
 struct TestDevice {
     QTemporaryDir folder;
     std::shared_ptr<cloud::InProcessTransport> link;
@@ -115,6 +122,10 @@ public:
         [](QCoro::Task<T> t, std::shared_ptr<std::optional<T>> out) -> QCoro::Task<> { *out = co_await t; }(
                                                                         std::move(task), result);
         return result;
+    }
+    // Lets every queued answer and write arrive.
+    static void settle() {
+        for (int i = 0; i < 20; ++i) testing_support::drainEvents();
     }
     // Moves the clock in steps, letting queued answers arrive between them.
     void advance(int64_t ms, int64_t step = 100) {
