@@ -1,0 +1,39 @@
+#pragma once
+
+#include "cloud/engine/engine.h"
+
+#include <QObject>
+#include <QSet>
+
+namespace cloud::functions {
+
+// Numbers the first round of each kitchen order: a document newly written in a root's
+// "waiter_orders" without an order number of its own gets the next number of that
+// restaurant's counter ("0001", "0002", ...), counter and order changed in one commit.
+// The work runs on the event loop right after the commit that created the order.
+class OrderNumberTrigger {
+public:
+    explicit OrderNumberTrigger(engine::Engine &engine);
+    ~OrderNumberTrigger();
+    OrderNumberTrigger(const OrderNumberTrigger &) = delete;
+    OrderNumberTrigger &operator=(const OrderNumberTrigger &) = delete;
+
+    // Numbers one order now when it still needs a number; returns the number given, or none.
+    std::optional<QString> number(const QString &orderPath);
+
+    // The root of an order document ("restaurants/<uid>[/businesses/<b>]"), or none for a
+    // path that is no order document.
+    static std::optional<QString> rootOfOrder(const QString &path);
+
+private:
+    void onChange(const TargetChange &change);
+    void runPending();
+
+    engine::Engine &engine_;
+    engine::ListenerId listener_ = 0;
+    QObject context_;
+    QSet<QString> pending_;
+    bool scheduled_ = false;
+};
+
+}  // namespace cloud::functions

@@ -1,0 +1,34 @@
+#include "cloud/functions/services_settings.h"
+
+#include <QDir>
+
+namespace cloud::functions {
+
+namespace {
+
+QStringList listOf(const QString &text) {
+    QStringList out;
+    for (const QString &part : text.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        if (!part.trimmed().isEmpty()) out << part.trimmed();
+    return out;
+}
+
+}  // namespace
+
+ServicesSettings ServicesSettings::fromEnvironment(const QProcessEnvironment &env, const QString &dataDir,
+                                                   const QString &defaultBaseUrl) {
+    ServicesSettings s;
+    s.storageFolder = env.value(QStringLiteral("ZERBANO_STORAGE_DIR"), QDir(dataDir).filePath(QStringLiteral("files")));
+    s.publicBaseUrl = env.value(QStringLiteral("ZERBANO_PUBLIC_URL"), defaultBaseUrl);
+    s.smsProgram = env.value(QStringLiteral("ZERBANO_SMS_PROGRAM")).trimmed();
+    for (const QString &pair : listOf(env.value(QStringLiteral("ZERBANO_TEST_PHONE_NUMBERS")))) {
+        const QString phone = pair.section(QLatin1Char('='), 0, 0).trimmed();
+        const QString code = pair.section(QLatin1Char('='), 1).trimmed();
+        if (!phone.isEmpty() && !code.isEmpty()) s.testPhoneNumbers.insert(phone, code);
+    }
+    s.makerUids = listOf(env.value(QStringLiteral("ZERBANO_MAKER_UIDS")));
+    s.makerPhoneNumbers = listOf(env.value(QStringLiteral("ZERBANO_MAKER_PHONES")));
+    return s;
+}
+
+}  // namespace cloud::functions

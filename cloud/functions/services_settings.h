@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QMap>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+namespace cloud::functions {
+
+// What the services beside the document store are told: where files live and how their
+// links start, how sign-in codes reach phones, and who the maker is.
+struct ServicesSettings {
+    QString storageFolder;
+    QString publicBaseUrl;  // the start of every download link
+    // The program that sends a code (run as "<program> <phone> <code>"); empty: development
+    // mode, which writes the code to the console.
+    QString smsProgram;
+    QMap<QString, QString> testPhoneNumbers;  // "+91..." -> fixed code
+    QStringList makerUids;                    // accounts that may claim superadmin
+    QStringList makerPhoneNumbers;            // the same, by the phone they sign in with
+
+    // ZERBANO_STORAGE_DIR (default "<dataDir>/files"), ZERBANO_PUBLIC_URL (default `defaultBaseUrl`),
+    // ZERBANO_SMS_PROGRAM, ZERBANO_TEST_PHONE_NUMBERS ("+911234567890=123456,..."),
+    // ZERBANO_MAKER_UIDS and ZERBANO_MAKER_PHONES (comma-separated).
+    static ServicesSettings fromEnvironment(const QProcessEnvironment &env, const QString &dataDir,
+                                            const QString &defaultBaseUrl);
+};
+
+}  // namespace cloud::functions

@@ -1,0 +1,49 @@
+#include "cloud/storage/upload_limits.h"
+
+#include "cloud/value/error.h"
+
+namespace cloud::storage {
+
+namespace {
+
+constexpr qint64 kMiB = 1024 * 1024;
+const QStringList kPictures{QStringLiteral("image/png"), QStringLiteral("image/jpeg"), QStringLiteral("image/webp")};
+
+bool isPicture(const QByteArray &b) {
+    return b.startsWith("\x89PNG\r\n\x1a\n") || b.startsWith("\xff\xd8\xff") || b.startsWith("GIF87a") ||
+           b.startsWith("GIF89a") || (b.startsWith("RIFF") && b.mid(8, 4) == "WEBP");
+}
+
+}  // namespace
+
+UploadLimit uploadLimitFor(const QString &path) {
+    if (path.startsWith(QLatin1String("app_config/demo_videos/"))) return {{QStringLiteral("video/mp4")}, 200 * kMiB};
+    if (path.startsWith(QLatin1String("app_config/products/images/"))) return {kPictures, 10 * kMiB};
+    if (path.contains(QLatin1String("/branding/")) || path.contains(QLatin1String("/menu_images/")))
+        return {kPictures, 10 * kMiB};
+    if (path.contains(QLatin1String("/voice_orders/")))
+        return {{QStringLiteral("audio/mp4"), QStringLiteral("audio/m4a"), QStringLiteral("audio/x-m4a"),
+                 QStringLiteral("audio/aac"), QStringLiteral("audio/mpeg")},
+                20 * kMiB};
+    return {kPictures + QStringList{QStringLiteral("application/pdf"), QStringLiteral("audio/mp4"), QStringLiteral("video/mp4")},
+            10 * kMiB};
+}
+
+QString normalisedContentType(const QString &contentType) {
+    return contentType.section(QLatin1Char(';'), 0, 0).trimmed().toLower();
+}
+
+void checkUpload(const QString &path, const QString &contentType, const QByteArray &bytes) {
+    const UploadLimit limit = uploadLimitFor(path);
+    const QString type = normalisedContentType(contentType);
+    if (!limit.contentTypes.contains(type))
+        throw Error(ErrorCode::InvalidArgument,
+                    QStringLiteral("%1 does not take \"%2\" (takes %3)").arg(path, type, limit.contentTypes.join(QStringLiteral(", "))));
+    if (bytes.size() > limit.maxBytes)
+        throw Error(ErrorCode::InvalidArgument,
+                    QStringLiteral("the file is %1 bytes; %2 takes at most %3").arg(bytes.size()).arg(path).arg(limit.maxBytes));
+    if (type.startsWith(QLatin1String("image/")) && !isPicture(bytes))
+        throw Error(ErrorCode::InvalidArgument, QStringLiteral("the file declared as %1 is no picture").arg(type));
+}
+
+}  // namespace cloud::storage

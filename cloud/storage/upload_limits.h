@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace cloud::storage {
+
+// What a folder of the store takes: the content types and the largest size.
+struct UploadLimit {
+    QStringList contentTypes;  // exact types, in lower case
+    qint64 maxBytes = 0;
+};
+
+// The limit of the folder an object path lies in (menu images, logos, product pictures,
+// voice notes, demo videos, anything else).
+UploadLimit uploadLimitFor(const QString &path);
+
+// The declared type in lower case without parameters ("image/png; q=1" -> "image/png").
+QString normalisedContentType(const QString &contentType);
+
+// Fails with invalid-argument for a type the folder does not take, a body too large, or a
+// body declared as a picture that is no PNG, JPEG, WebP or GIF file. The picture's own format
+// may differ from the declared one (a PNG stored as "image/jpeg" is kept as it is).
+void checkUpload(const QString &path, const QString &contentType, const QByteArray &bytes);
+
+}  // namespace cloud::storage

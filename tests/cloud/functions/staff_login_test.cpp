@@ -1,0 +1,103 @@
+#include "functions_fixture.h"
+
+#include "core/security/pin_hash.h"
+
+#include <QJsonArray>
+#include <QPasswordDigestor>
+
+using namespace functions_testing;
+
+namespace {
+
+QString saltedHash(const QString &pin) {
+    const QByteArray salt = QByteArray::fromHex("a1b2c3d4e5f60718");
+    const QByteArray key = QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, pin.toUtf8(), salt, 1000, 32);
+    return QStringLiteral("p2$1000$%1$%2").arg(QString::fromLatin1(salt.toHex()), QString::fromLatin1(key.toHex().toUpper()));
+}
+
+class StaffLoginTest : public FunctionsWorld {
+protected:
+    void staff(const QString &path, const QString &mobile, const QString &pinHash, const QString &role, bool active = true,
+               const QString &name = "Ravi") {
+        put(path, {{"id", path.section('/', -1)}, {"name", name}, {"mobile", mobile}, {"pinHash", pinHash}, {"role", role},
+                   {"isActive", active}, {"assignedZoneIds", QVariantList{"z1"}}, {"kitchenScope", "parcel"},
+                   {"allowedScreens", QVariantList{"menu"}}});
+    }
+    cloud::web::Response login(const QString &mobile, const QString &pin, const QString &role = {}, const QString &from = "10.0.0.1") {
+        QJsonObject body{{"mobile", mobile}, {"pin", pin}};
+        if (!role.isEmpty()) body.insert("role", role);
+        return post("/functions/staffLogin", body, from);
+    }
+    static QString message(const cloud::web::Response &r) { return r.jsonBody()->value("message").toString(); }
+};
+
+TEST_F(StaffLoginTest, RightPinSignsInWithStaffClaimsInBothHashForms) {
+    staff("restaurants/own1/staff/staff-1", "501234567", PinHash::hashLegacy("1234"), "cashier");
+    staff("restaurants/own2/businesses/b7/staff/staff-2", "501111111", saltedHash("9876"), "manager");
+
+    const auto first = login("501234567", "1234");
+    ASSERT_EQ(first.status, 200) << first.body.toStdString();
+    const auto body = *first.jsonBody();
+    EXPECT_EQ(body.value("restaurantUid").toString(), "own1");
+    EXPECT_EQ(body.value("businessId").toString(), "");
+    EXPECT_EQ(body.value("staffId").toString(), "staff-1");
+    EXPECT_EQ(body.value("role").toString(), "cashier");
+    EXPECT_EQ(body.value("assignedZoneIds").toArray(), QJsonArray{"z1"});
+    EXPECT_EQ(body.value("allowedScreens").toArray(), QJsonArray{"menu"});
+    const cloud::Caller caller = customCaller(body.value("token").toString());
+    EXPECT_EQ(caller.claims.value("restaurantUid").toString(), "own1");
+    EXPECT_EQ(caller.claims.value("staffId").toString(), "staff-1");
+    EXPECT_EQ(caller.claims.value("role").toString(), "cashier");
+
+    const auto second = login("501111111", "9876", "manager");
+    ASSERT_EQ(second.status, 200) << second.body.toStdString();
+    EXPECT_EQ(second.jsonBody()->value("businessId").toString(), "b7");
+}
+
+TEST_F(StaffLoginTest, RefusalsSayWhy) {
+    staff("restaurants/own1/staff/a", "502222222", "", "waiter");
+    staff("restaurants/own1/staff/b", "503333333", PinHash::hashLegacy("1111"), "kitchen", true, "Asha");
+    staff("restaurants/own1/staff/c", "504444444", PinHash::hashLegacy("2222"), "waiter", false, "Old");
+    staff("restaurants/own1/staff/d", "505555555", PinHash::hashLegacy("3333"), "waiter", false, "Gone");
+    staff("restaurants/own1/staff/e", "505555555", PinHash::hashLegacy("3333"), "waiter", true, "Back");
+    struct Case {
+        QString mobile, pin, role;
+        int status;
+        QString message;
+    };
+    const std::vector<Case> cases{
+        {"509999999", "1234", "", 404, "Mobile not registered. Check the number or ask admin to add this staff."},
+        {"502222222", "1234", "", 401, "Wrong PIN for this mobile."},
+        {"503333333", "1111", "waiter", 403, "Asha is registered as Kitchen — open the Kitchen tab."},
+        {"504444444", "2222", "", 403, "Old is inactive. Ask admin to activate."},
+        {"505555555", "3333", "waiter", 200, ""},
+    };
+    for (const auto &c : cases) {
+        const auto r = login(c.mobile, c.pin, c.role);
+        EXPECT_EQ(r.status, c.status) << c.mobile.toStdString();
+        if (c.status != 200) {
+            EXPECT_EQ(message(r), c.message);
+        } else {
+            EXPECT_EQ(r.jsonBody()->value("name").toString(), "Back");
+        }
+    }
+}
+
+TEST_F(StaffLoginTest, RepeatedWrongPinsLockTheMobile) {
+    staff("restaurants/own1/staff/a", "501234567", PinHash::hashLegacy("1234"), "waiter");
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(login("501234567", "0000", {}, QString("10.0.1.%1").arg(i)).status, 401);
+    const auto locked = login("501234567", "1234");
+    EXPECT_EQ(locked.status, 429);
+    EXPECT_EQ(message(locked), "Too many wrong PINs. Try again in 15 minutes.");
+    clock->advance(15 * 60 * 1000);
+    EXPECT_EQ(login("501234567", "1234").status, 200);
+}
+
+TEST_F(StaffLoginTest, MalformedRequestsAreRefusedPlainly) {
+    auto request = cloud::web::Request::postJson("/functions/staffLogin", {});
+    request.body = "not json";
+    EXPECT_EQ(testing_support::runTask(services.handle(request)).status, 400);
+    EXPECT_EQ(login("", "1234").status, 400);
+}
+
+}  // namespace
