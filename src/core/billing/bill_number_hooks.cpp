@@ -2,12 +2,33 @@
 
 #include "core/billing/bill_number_allocator.h"
 #include "core/billing/counter_seed.h"
+#include "core/billing/counter_series.h"
+#include "core/billing/series_labels.h"
 #include "core/database/database_service.h"
+#include "core/database/repositories/bill_repository.h"
 #include "core/device/counter_identity.h"
 #include "core/firebase/firebase_service.h"
+
+namespace {
+
+QCoro::Task<QString> nextFormattedBillNumber() {
+    auto allocating = BillNumberAllocator::getNextBillNumber();
+    const MintedBillNumber minted = co_await allocating;
+    co_return minted.formatted;
+}
+
+}  // namespace
 
 void installBillNumberHooks() {
     DatabaseService::setIssuedFloorInvalidator(&BillNumberAllocator::invalidateIssuedFloor);
     FirebaseService::hooks().invalidateIssuedFloor = &BillNumberAllocator::invalidateIssuedFloor;
     CounterIdentity::setCounterSeeder(&seedCounterFromCloud);
+
+    BillRepositoryHooks &bills = BillRepository::hooks();
+    bills.invalidateIssuedFloor = &BillNumberAllocator::invalidateIssuedFloor;
+    bills.activeSeriesMarker = [](const RestaurantSettings &settings) {
+        return CounterSeries::active(settings).marker;
+    };
+    bills.markerOfBillNumber = &markerOfBillNumber;
+    bills.nextBillNumber = &nextFormattedBillNumber;
 }

@@ -1,6 +1,7 @@
 #include "billing_world.h"
 
 #include "core/billing/counter_series.h"
+#include "core/database/repositories/bill_repository.h"
 
 using testing_support::drainEvents;
 using testing_support::runTask;
@@ -249,6 +250,26 @@ TEST_F(AllocatorTest, WaitsForARunningRestoreAtMostFifteenSeconds) {
     FirebaseService::endRestoreGuard();
     advance(100);
     EXPECT_TRUE(again->has_value());
+}
+
+TEST_F(AllocatorTest, BillRepositoryRepairsDuplicatesThroughTheSeries) {
+    changeSettings([](RestaurantSettings &s) { s.billingCounters = 3; });
+    placeOnCounter("2");
+    const auto put = [](const QString &id, const QString &number, int minute) {
+        Bill bill;
+        bill.id = id;
+        bill.billNumber = number;
+        bill.dateTime = DateTime::local(2024, 5, 2, 9, minute);
+        runTask(BillRepository().save(bill));
+    };
+    put("a", "ZRBC20003", 0);
+    put("b", "ZRBC20003", 1);
+    put("c", "ZRBC30001", 2);
+    put("d", "ZRBC30001", 3);
+    EXPECT_EQ(runTask(BillRepository().repairBillData()), 1);
+    EXPECT_EQ(DatabaseService::billsBox().get(box::Key("b"))->billNumber, "ZRBC20004");
+    EXPECT_EQ(DatabaseService::billsBox().get(box::Key("d"))->billNumber, "ZRBC30001") << "another series' own";
+    EXPECT_EQ(next(), "ZRBC20005");
 }
 
 }  // namespace
