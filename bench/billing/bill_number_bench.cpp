@@ -1,0 +1,71 @@
+// Minting the next bill number with 200,000 bills in the box (two years of a busy till): with
+// the cached floor, and after an outside change made it scan the stored bills again.
+#include "core/billing/bill_number_allocator.h"
+#include "core/database/database_service.h"
+#include "support/test_support.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <ctime>
+
+namespace {
+
+using testing_support::runTask;
+constexpr int kBills = 200'000;
+
+// The device's boxes with the bills, filled once for all benchmarks; every tenth is of counter 3.
+void openFilledStore() {
+    static QTemporaryDir dir;
+    static bool open = false;
+    if (open) return;
+    QDir().mkpath(dir.filePath("Local"));
+    runTask(DatabaseService::initialize(BoxStorage::Places{dir.filePath("Local"), {}}));
+    box::TypedBox<Bill> &bills = DatabaseService::billsBox();
+    for (int start = 0; start < kBills; start += 2000) {
+        std::vector<std::pair<box::Key, std::shared_ptr<Bill>>> batch;
+        for (int n = start; n < start + 2000; ++n) {
+            auto bill = std::make_shared<Bill>();
+            bill->id = QString("0b6c1f7e-2d0a-4c51-9a3e-%1").arg(n, 12, 10, QChar('0'));
+            bill->billNumber = n % 10 == 0 ? QString("ZRBC3%1").arg(n, 4, 10, QChar('0'))
+                                           : QString("ZRBW%1").arg(n, 4, 10, QChar('0'));
+            bill->dateTime = DateTime::local(2023, 1, 1).addSeconds(n * 300);
+            batch.emplace_back(bill->id, bill);
+        }
+        runTask(bills.putAll(std::move(batch)));
+    }
+    open = true;
+}
+
+void BM_NextNumberWithCachedFloor(benchmark::State &state) {
+    openFilledStore();
+    BillNumberAllocator::invalidateIssuedFloor();
+    runTask(BillNumberAllocator::getNextBillNumber());
+    for (auto _ : state) benchmark::DoNotOptimize(runTask(BillNumberAllocator::getNextBillNumber()));
+}
+BENCHMARK(BM_NextNumberWithCachedFloor)->Unit(benchmark::kMicrosecond);
+
+// The first number after a restore, a business switch or another device's bill.
+void BM_NextNumberAfterOutsideChange(benchmark::State &state) {
+    openFilledStore();
+    for (auto _ : state) {
+        BillNumberAllocator::invalidateIssuedFloor();
+        benchmark::DoNotOptimize(runTask(BillNumberAllocator::getNextBillNumber()));
+    }
+}
+BENCHMARK(BM_NextNumberAfterOutsideChange)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    qputenv("TZ", "Asia/Kolkata");
+    tzset();
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
