@@ -34,7 +34,7 @@ QVariantMap claimDocument(const QString &counterId, const QString &deviceId, con
         {QStringLiteral("counterId"), counterId},
         {QStringLiteral("deviceId"), deviceId},
         {QStringLiteral("deviceName"), deviceName},
-        {QStringLiteral("appVersion"), QString::fromLatin1(CounterIdentity::kAppVersion)},
+        {QStringLiteral("appVersion"), QString::fromLatin1(FirebaseService::kTillVersion)},
         {QStringLiteral("claimedAt"), cloud::FieldValue::serverTimestamp()},
     };
 }

@@ -25,7 +25,6 @@ public:
     // Cloud waits: one claim document, and the list of claims.
     static constexpr int64_t kClaimDocumentWaitMs = 6'000;
     static constexpr int64_t kClaimListWaitMs = 8'000;
-    static constexpr const char *kAppVersion = "2.5.38";
 
     struct ClaimsResult {
         std::vector<CounterClaim> claims;  // by counter id
