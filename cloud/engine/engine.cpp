@@ -3,11 +3,17 @@
 #include "cloud/engine/query_runner.h"
 #include "cloud/value/path.h"
 
+#include <QScopeGuard>
+
 #include <map>
 
 namespace cloud::engine {
 
-Engine::Engine(std::unique_ptr<Storage> storage) : storage_(std::move(storage)), hub_(*storage_) {}
+Engine::Engine(std::unique_ptr<Storage> storage) : storage_(std::move(storage)), hub_(*storage_) {
+    // Commits of other engines on a shared storage reach this engine's listeners too.
+    storage_->setForeignCommitHandler(
+        [this](const std::vector<RemoteDocument> &changes, qint64 version) { hub_.publish(changes, version); });
+}
 
 void Engine::check(const Caller &caller, const AccessRequest &request) const {
     if (!rule_ || caller.privileged) return;
@@ -71,6 +77,12 @@ CommitResult Engine::commit(const Caller &caller, const CommitRequest &request) 
     std::vector<Write> writes;
     writes.reserve(request.writes.size());
     for (const auto &w : request.writes) writes.push_back(checkedWrite(w));
+    // Other engines on the same storage wait until this commit is stored or given up.
+    storage_->beginCommit();
+    bool stored = false;
+    const auto release = qScopeGuard([&] {
+        if (!stored) storage_->abortCommit();
+    });
     if (!request.clientId.isEmpty()) {
         if (auto last = storage_->lastBatch(request.clientId); last && request.batchId <= last->batchId)
             return replay(*last, request);
@@ -110,6 +122,7 @@ CommitResult Engine::commit(const Caller &caller, const CommitRequest &request) 
     std::optional<AppliedBatch> batch;
     if (!request.clientId.isEmpty()) batch = AppliedBatch{request.clientId, request.batchId, version, commitTime};
     storage_->commit(storageWrites, version, commitTime, batch);
+    stored = true;
     hub_.publish(changes, version);
     return CommitResult{version, commitTime, changes};
 }

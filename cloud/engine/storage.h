@@ -56,6 +56,15 @@ public:
     virtual qint64 lastVersion() const = 0;
     virtual Timestamp lastCommitTime() const = 0;
     virtual std::optional<AppliedBatch> lastBatch(const QString &clientId) const = 0;
+
+    // A storage that several engines share (several server processes on one database):
+    // the engine's commit runs between beginCommit(), which holds the other engines off and
+    // brings lastVersion() up to date, and commit() or abortCommit().
+    virtual void beginCommit() {}
+    virtual void abortCommit() {}
+    // The commits of the other engines, each document in its state after them, as they are learnt.
+    using ForeignCommitHandler = std::function<void(const std::vector<RemoteDocument> &changes, qint64 version)>;
+    virtual void setForeignCommitHandler(ForeignCommitHandler) {}
 };
 
 }  // namespace cloud::engine

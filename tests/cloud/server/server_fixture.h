@@ -1,8 +1,8 @@
 #pragma once
 
 #include "cloud/client/firestore.h"
-#include "cloud/cloud_fixture.h"
 #include "cloud/client/network/network_transport.h"
+#include "cloud/cloud_fixture.h"
 #include "cloud/engine/engine.h"
 #include "cloud/engine/postgres_storage.h"
 #include "cloud/engine/sqlite_storage.h"
@@ -35,7 +35,8 @@ public:
     }
     cloud::Caller verify(const QString &token) const override {
         auto it = callers_.constFind(token);
-        if (it == callers_.constEnd()) throw cloud::Error(cloud::ErrorCode::Unauthenticated, QStringLiteral("unknown token"));
+        if (it == callers_.constEnd())
+            throw cloud::Error(cloud::ErrorCode::Unauthenticated, QStringLiteral("unknown token"));
         return *it;
     }
 
@@ -64,8 +65,8 @@ inline std::optional<QString> postgresUrl() {
     return QString::fromUtf8(url);
 }
 
-#define REQUIRE_POSTGRES()                                                                              \
-    if (!server_testing::postgresUrl())                                                                 \
+#define REQUIRE_POSTGRES()                                                                            \
+    if (!server_testing::postgresUrl())                                                               \
     GTEST_SKIP() << "ZERBANO_TEST_POSTGRES is not set: no PostgreSQL server to run on (scripts/test " \
                     "starts one)"
 
@@ -83,7 +84,11 @@ public:
             db.setPort(a.port);
             db.setDatabaseName(a.database);
             db.setUserName(a.user);
-            if (db.open()) QSqlQuery(db).exec(QStringLiteral("DROP SCHEMA IF EXISTS \"%1\" CASCADE").arg(name_));
+            if (db.open()) {
+                QSqlQuery q(db);
+                q.exec(QStringLiteral("SET client_min_messages TO warning"));
+                q.exec(QStringLiteral("DROP SCHEMA IF EXISTS \"%1\" CASCADE").arg(name_));
+            }
             db.close();
         }
         QSqlDatabase::removeDatabase(conn);
@@ -120,7 +125,8 @@ public:
     }
 
     std::unique_ptr<cloud::engine::Storage> openStorage(const PostgresSchema *schema) {
-        if (backend_ == Backend::Sqlite) return std::make_unique<cloud::engine::SqliteStorage>(dir_.filePath("engine.sqlite"));
+        if (backend_ == Backend::Sqlite)
+            return std::make_unique<cloud::engine::SqliteStorage>(dir_.filePath("engine.sqlite"));
         if (!schema) {
             ownSchema_ = std::make_unique<PostgresSchema>();
             schema = ownSchema_.get();
@@ -152,16 +158,21 @@ public:
 
     QString folder(const QString &name) const { return dir_.filePath(name); }
 
+private:
+    // Declared first: the schema and the folder outlast the engine that uses them.
+    std::unique_ptr<PostgresSchema> ownSchema_;
+    QTemporaryDir dir_;
+    Backend backend_;
+
+public:
     std::shared_ptr<cloud::engine::Engine> engine;
     std::shared_ptr<TestTokens> tokens;
     std::unique_ptr<cloud::server::CloudServer> server;
 
 private:
-    void openEngine(const PostgresSchema *schema) { engine = std::make_shared<cloud::engine::Engine>(openStorage(schema)); }
-
-    Backend backend_;
-    QTemporaryDir dir_;
-    std::unique_ptr<PostgresSchema> ownSchema_;
+    void openEngine(const PostgresSchema *schema) {
+        engine = std::make_shared<cloud::engine::Engine>(openStorage(schema));
+    }
 };
 
 }  // namespace server_testing

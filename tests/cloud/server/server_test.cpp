@@ -18,7 +18,8 @@ using namespace server_testing;
 namespace {
 
 QVariantMap bill(const QString &number, double total) {
-    return {{"billNumber", number}, {"total", total}, {"items", QVariantList{QVariantMap{{"name", "Tea"}, {"qty", 2}}}}};
+    return {
+        {"billNumber", number}, {"total", total}, {"items", QVariantList{QVariantMap{{"name", "Tea"}, {"qty", 2}}}}};
 }
 
 class ServedCloud : public ::testing::TestWithParam<Backend> {
@@ -78,7 +79,8 @@ TEST_P(ServedCloud, ADroppedServerIsOfflineAndListenersResumeWithTheQueuedWrites
     world->server->start();
     await(std::move(pending));
     EXPECT_TRUE(world->stored("restaurants/r1/bills/B-7"));
-    ASSERT_TRUE(waitUntil([&] { return ev.lastIds() == QStringList{"B-7"} && !ev.snapshots.back().metadata().fromCache; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return ev.lastIds() == QStringList{"B-7"} && !ev.snapshots.back().metadata().fromCache; }));
     EXPECT_TRUE(ev.errors.empty());
     EXPECT_TRUE(reg.isActive());
 }
@@ -94,7 +96,8 @@ TEST_P(ServedCloud, TransactionsAndCountsTravelTheWire) {
         auto read = t.get(ref);
         const auto s = co_await read;
         if (attempts == 1) {
-            auto other = b.db.doc("restaurants/r1/counters/kot").update(QVariantMap{{"next", FieldValue::increment(10)}});
+            auto other =
+                b.db.doc("restaurants/r1/counters/kot").update(QVariantMap{{"next", FieldValue::increment(10)}});
             co_await other;
         }
         t.update(ref, QVariantMap{{"next", s.get("next").toLongLong() + 1}});
@@ -122,7 +125,8 @@ struct RawPeer {
     }
     void send(const wire::Message &m) { socket.sendBinaryMessage(wire::encode(m)); }
     void hello(const QString &token) {
-        send({wire::kind::hello, 0, QCborMap{{QStringLiteral("version"), wire::kProtocolVersion}, {QStringLiteral("token"), token}}});
+        send({wire::kind::hello, 0,
+              QCborMap{{QStringLiteral("version"), wire::kProtocolVersion}, {QStringLiteral("token"), token}}});
         waitUntil([&] { return !received.empty() || closed; });
     }
     // The next message after `count` received, or the kind "closed".
@@ -147,18 +151,24 @@ TEST(CloudServer, RefusesWhatIsNotTheProtocolAndGoesOnServing) {
     const std::vector<Case> cases = {
         {"text message", [](RawPeer &p) { p.socket.sendTextMessage("{\"t\":\"get\"}"); }, wire::kind::refused,
          ErrorCode::InvalidArgument},
-        {"not CBOR", [](RawPeer &p) { p.socket.sendBinaryMessage(QByteArray("\xff\x00garbage", 9)); }, wire::kind::refused,
-         ErrorCode::InvalidArgument},
-        {"request before hello", [](RawPeer &p) { p.send({wire::kind::get, 1, QCborValue("restaurants/r1")}); },
+        {"not CBOR", [](RawPeer &p) { p.socket.sendBinaryMessage(QByteArray("\xff\x00garbage", 9)); },
+         wire::kind::refused, ErrorCode::InvalidArgument},
+        {"request before hello",
+         [](RawPeer &p) {
+             p.send({wire::kind::get, 1, QCborValue("restaurants/r1")});
+         },
          wire::kind::refused, ErrorCode::FailedPrecondition},
         {"unknown token",
          [](RawPeer &p) {
-             p.send({wire::kind::hello, 0, QCborMap{{QStringLiteral("version"), 1}, {QStringLiteral("token"), "forged"}}});
+             p.send(
+                 {wire::kind::hello, 0, QCborMap{{QStringLiteral("version"), 1}, {QStringLiteral("token"), "forged"}}});
          },
          wire::kind::refused, ErrorCode::Unauthenticated},
         {"other protocol version",
-         [](RawPeer &p) { p.send({wire::kind::hello, 0, QCborMap{{QStringLiteral("version"), 99}}}); }, wire::kind::refused,
-         ErrorCode::FailedPrecondition},
+         [](RawPeer &p) {
+             p.send({wire::kind::hello, 0, QCborMap{{QStringLiteral("version"), 99}}});
+         },
+         wire::kind::refused, ErrorCode::FailedPrecondition},
     };
     for (const auto &c : cases) {
         RawPeer peer(world.url());
@@ -177,7 +187,8 @@ TEST(CloudServer, RefusesWhatIsNotTheProtocolAndGoesOnServing) {
     ASSERT_EQ(peer.received.at(0).kind, wire::kind::welcome);
     const std::vector<std::pair<wire::Message, ErrorCode>> bad = {
         {{wire::kind::query, 2, QCborValue(7)}, ErrorCode::InvalidArgument},
-        {{wire::kind::commit, 3, QCborMap{{QStringLiteral("writes"), QCborArray{QCborMap{{QStringLiteral("kind"), 9}}}}}},
+        {{wire::kind::commit, 3,
+          QCborMap{{QStringLiteral("writes"), QCborArray{QCborMap{{QStringLiteral("kind"), 9}}}}}},
          ErrorCode::InvalidArgument},
         {{wire::kind::get, 4, QCborValue("restaurants/../x")}, ErrorCode::InvalidArgument},
         {{QStringLiteral("shutdown"), 5, {}}, ErrorCode::InvalidArgument},
@@ -239,7 +250,8 @@ TEST(CloudServer, FunctionsAndHttpRoutesPlugIn) {
         request.setHeader(QNetworkRequest::ContentTypeHeader, "text/plain");
         QNetworkReply *reply = http.post(request, body);
         waitUntil([&] { return reply->isFinished(); });
-        const auto out = std::make_pair(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll());
+        const auto out =
+            std::make_pair(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll());
         reply->deleteLater();
         return out;
     };

@@ -1,0 +1,276 @@
+#include "cloud/client/network/network_transport.h"
+
+#include "core/utils/log.h"
+
+#include <QCborMap>
+#include <QPointer>
+#include <QRandomGenerator>
+
+#include <algorithm>
+
+namespace cloud {
+
+namespace {
+
+Error offline() {
+    return Error(ErrorCode::Unavailable, QStringLiteral("the client is offline"));
+}
+
+void logNet(const QString &text) {
+    logLine(QStringLiteral("[cloud] ") + text);
+}
+
+}  // namespace
+
+NetworkTransport::NetworkTransport(NetworkOptions options, QString token)
+    : options_(std::move(options)), token_(std::move(token)) {
+    socket_.setMaxAllowedIncomingMessageSize(quint64(wire::kMaxMessageBytes) * 2);
+    if (options_.tls) socket_.setSslConfiguration(*options_.tls);
+    connect(&socket_, &QWebSocket::connected, this, &NetworkTransport::onConnected);
+    connect(&socket_, &QWebSocket::disconnected, this, &NetworkTransport::onDisconnected);
+    connect(&socket_, &QWebSocket::binaryMessageReceived, this, &NetworkTransport::onMessage);
+    connect(&socket_, &QWebSocket::pong, this, [this]() { lastHeardMs_ = Clock::instance().elapsedMs(); });
+}
+
+NetworkTransport::~NetworkTransport() {
+    socket_.disconnect(this);
+    cancelTimers();
+    auto pending = std::move(pending_);
+    for (auto &[id, p] : pending) p.fail(Error(ErrorCode::Unavailable, QStringLiteral("the link was closed")));
+    socket_.abort();
+}
+
+void NetworkTransport::start() {
+    if (state_ != State::Stopped) return;
+    connectNow();
+}
+
+void NetworkTransport::stop() {
+    if (state_ == State::Stopped) return;
+    cancelTimers();
+    const bool wasOnline = state_ == State::Online;
+    state_ = State::Stopped;
+    socket_.abort();
+    lose(QStringLiteral("the link was closed"));
+    if (wasOnline) announce(false);
+}
+
+void NetworkTransport::cancelTimers() {
+    if (reconnectTimer_) Clock::instance().cancel(reconnectTimer_);
+    if (pingTimer_) Clock::instance().cancel(pingTimer_);
+    reconnectTimer_ = pingTimer_ = 0;
+}
+
+void NetworkTransport::connectNow() {
+    reconnectTimer_ = 0;
+    state_ = State::Connecting;
+    socket_.open(options_.url);
+}
+
+void NetworkTransport::onConnected() {
+    if (state_ != State::Connecting) return;
+    state_ = State::Greeting;
+    send({wire::kind::hello, 0,
+          QCborMap{{QStringLiteral("version"), wire::kProtocolVersion}, {QStringLiteral("token"), token_}}});
+}
+
+void NetworkTransport::onDisconnected() {
+    if (state_ == State::Stopped) return;
+    const bool wasOnline = state_ == State::Online;
+    if (pingTimer_) Clock::instance().cancel(pingTimer_);
+    pingTimer_ = 0;
+    state_ = State::Waiting;
+    lose(QStringLiteral("the connection was lost"));
+    if (wasOnline) {
+        logNet(QStringLiteral("connection to %1 lost").arg(options_.url.toString(QUrl::RemoveUserInfo)));
+        announce(false);
+    }
+    scheduleReconnect();
+}
+
+void NetworkTransport::dropConnection() {
+    if (state_ == State::Stopped || state_ == State::Waiting) return;
+    socket_.abort();
+}
+
+void NetworkTransport::scheduleReconnect() {
+    const int shift = std::min(attempts_++, 16);
+    const qint64 base = std::min<qint64>(qint64(options_.reconnectMinMs) << shift, options_.reconnectMaxMs);
+    const qint64 spread = base / 4 > 0 ? QRandomGenerator::global()->bounded(base / 4 + 1) : 0;
+    QPointer<NetworkTransport> self(this);
+    reconnectTimer_ = Clock::instance().schedule(base + spread, [self]() {
+        if (self && self->state_ == State::Waiting) self->connectNow();
+    });
+}
+
+void NetworkTransport::schedulePing() {
+    QPointer<NetworkTransport> self(this);
+    pingTimer_ = Clock::instance().schedule(options_.pingIntervalMs, [self]() {
+        if (!self || self->state_ != State::Online) return;
+        self->pingTimer_ = 0;
+        if (Clock::instance().elapsedMs() - self->lastHeardMs_ > 2 * qint64(self->options_.pingIntervalMs)) {
+            logNet(QStringLiteral("the server stopped answering; reconnecting"));
+            self->socket_.abort();
+            return;
+        }
+        self->socket_.ping();
+        self->schedulePing();
+    });
+}
+
+void NetworkTransport::announce(bool online) {
+    QPointer<NetworkTransport> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self, online]() {
+            if (self && self->connectionHandler_) self->connectionHandler_(online);
+        },
+        Qt::QueuedConnection);
+}
+
+// Every request in flight fails and every listen ends: the client takes both as offline.
+void NetworkTransport::lose(const QString &why) {
+    const Error lost(ErrorCode::Unavailable, why);
+    auto pending = std::move(pending_);
+    pending_.clear();
+    for (auto &[id, p] : pending) p.fail(lost);
+    auto listens = std::move(listens_);
+    listens_.clear();
+    for (auto &[id, l] : listens) {
+        ErrorHandler handler = l.onError;
+        QMetaObject::invokeMethod(
+            this, [handler, lost]() { handler(lost); }, Qt::QueuedConnection);
+    }
+}
+
+bool NetworkTransport::send(const wire::Message &m) {
+    return socket_.sendBinaryMessage(wire::encode(m)) > 0;
+}
+
+void NetworkTransport::setToken(QString token) {
+    token_ = std::move(token);
+    if (state_ != State::Online) return;
+    const qint64 id = nextRequest_++;
+    pending_[id] = Pending{[](const QCborValue &) {},
+                           [](const Error &e) { logNet(QStringLiteral("token refused: %1").arg(e.toString())); }};
+    send({wire::kind::auth, id, QCborValue(token_)});
+}
+
+void NetworkTransport::onMessage(const QByteArray &bytes) {
+    lastHeardMs_ = Clock::instance().elapsedMs();
+    wire::Message m;
+    try {
+        m = wire::decode(bytes);
+        if (m.kind == wire::kind::welcome) {
+            if (state_ != State::Greeting) return;
+            state_ = State::Online;
+            attempts_ = 0;
+            lastRefusal_.clear();
+            schedulePing();
+            announce(true);
+        } else if (m.kind == wire::kind::ok || m.kind == wire::kind::fail) {
+            auto it = pending_.find(m.id);
+            if (it == pending_.end()) return;
+            Pending p = std::move(it->second);
+            pending_.erase(it);
+            if (m.kind == wire::kind::fail) {
+                p.fail(wire::decodeError(m.body));
+                return;
+            }
+            try {
+                p.resolve(m.body);
+            } catch (const Error &e) {
+                p.fail(e);
+            }
+        } else if (m.kind == wire::kind::change) {
+            auto it = listens_.find(m.id);
+            if (it == listens_.end()) return;
+            const ChangeHandler handler = it->second.onChange;
+            handler(wire::decodeChange(m.body));
+        } else if (m.kind == wire::kind::listenError) {
+            auto it = listens_.find(m.id);
+            if (it == listens_.end()) return;
+            const ErrorHandler handler = it->second.onError;
+            listens_.erase(it);
+            handler(wire::decodeError(m.body));
+        } else if (m.kind == wire::kind::refused) {
+            const Error e = wire::decodeError(m.body);
+            if (e.toString() != lastRefusal_)
+                logNet(QStringLiteral("the server refused the link: %1").arg(e.toString()));
+            lastRefusal_ = e.toString();
+        }
+    } catch (const std::exception &e) {
+        logNet(QStringLiteral("unreadable message from the server: %1").arg(QString::fromUtf8(e.what())));
+    }
+}
+
+template <typename T>
+QCoro::Task<T> NetworkTransport::request(const QString &kind, QCborValue body,
+                                         std::function<T(const QCborValue &)> read) {
+    if (state_ != State::Online) return failedTask<T>(std::make_exception_ptr(offline()));
+    const qint64 id = nextRequest_++;
+    const QByteArray bytes = wire::encode({kind, id, std::move(body)});
+    if (bytes.size() > wire::kMaxMessageBytes)
+        return failedTask<T>(std::make_exception_ptr(
+            Error(ErrorCode::InvalidArgument, QStringLiteral("request of %1 bytes is over the limit of %2")
+                                                  .arg(bytes.size())
+                                                  .arg(wire::kMaxMessageBytes))));
+    auto c = std::make_shared<Completion<T>>();
+    pending_[id] = Pending{[c, read](const QCborValue &v) { c->resolve(read(v)); },
+                           [c](const Error &e) { c->fail(std::make_exception_ptr(e)); }};
+    socket_.sendBinaryMessage(bytes);
+    return awaitCompletion(c);
+}
+
+QCoro::Task<RemoteDocument> NetworkTransport::getDocument(QString path) {
+    return request<RemoteDocument>(wire::kind::get, QCborValue(path), wire::decodeDocument);
+}
+
+QCoro::Task<QueryResult> NetworkTransport::runQuery(QuerySpec query) {
+    return request<QueryResult>(wire::kind::query, wire::encodeQuery(query), wire::decodeQueryResult);
+}
+
+QCoro::Task<qint64> NetworkTransport::count(QuerySpec query) {
+    return request<qint64>(wire::kind::count, wire::encodeQuery(query), [](const QCborValue &v) -> qint64 {
+        if (!v.isInteger()) throw Error(ErrorCode::Internal, QStringLiteral("malformed count"));
+        return v.toInteger();
+    });
+}
+
+QCoro::Task<CommitResult> NetworkTransport::commit(CommitRequest request) {
+    QCborValue body;
+    try {
+        body = wire::encodeCommitRequest(request);
+    } catch (...) {
+        return failedTask<CommitResult>(std::current_exception());
+    }
+    return this->request<CommitResult>(wire::kind::commit, std::move(body), wire::decodeCommitResult);
+}
+
+QCoro::Task<QVariant> NetworkTransport::callFunction(QString name, QVariant data) {
+    QCborValue body;
+    try {
+        body = QCborMap{{QStringLiteral("name"), name}, {QStringLiteral("data"), wire::encodeValue(data)}};
+    } catch (...) {
+        return failedTask<QVariant>(std::current_exception());
+    }
+    return request<QVariant>(wire::kind::call, std::move(body), wire::decodeValue);
+}
+
+qint64 NetworkTransport::listen(ListenTarget target, ChangeHandler onChange, ErrorHandler onError) {
+    const qint64 id = nextListen_++;
+    if (state_ != State::Online) {
+        QMetaObject::invokeMethod(
+            this, [onError]() { onError(offline()); }, Qt::QueuedConnection);
+        return id;
+    }
+    listens_[id] = Listen{std::move(onChange), std::move(onError)};
+    send({wire::kind::listen, id, wire::encodeTarget(target)});
+    return id;
+}
+
+void NetworkTransport::unlisten(qint64 id) {
+    if (listens_.erase(id) && state_ == State::Online) send({wire::kind::unlisten, id, QCborValue()});
+}
+
+}  // namespace cloud

@@ -1,0 +1,447 @@
+#include "cloud/engine/postgres_storage.h"
+
+#include "cloud/engine/index_key.h"
+#include "cloud/value/codec.h"
+#include "cloud/value/error.h"
+#include "cloud/value/path.h"
+#include "core/utils/ids.h"
+#include "core/utils/log.h"
+
+#include <QObject>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <map>
+
+namespace cloud::engine {
+
+namespace {
+
+[[noreturn]] void fail(const QString &what, const QSqlError &e) {
+    throw Error(ErrorCode::Internal, QStringLiteral("storage %1 failed: %2").arg(what, e.text()));
+}
+
+// Paths and field names compare in bytes (UTF-8), as in SQLite, whatever the database's locale.
+const char *kSchema[] = {
+    "CREATE TABLE IF NOT EXISTS documents (path TEXT COLLATE \"C\" PRIMARY KEY, parent TEXT COLLATE \"C\" NOT NULL, "
+    "collection_id TEXT COLLATE \"C\" NOT NULL, data BYTEA NOT NULL, version BIGINT NOT NULL, "
+    "create_s BIGINT NOT NULL, create_ns INTEGER NOT NULL, update_s BIGINT NOT NULL, update_ns INTEGER NOT NULL)",
+    "CREATE INDEX IF NOT EXISTS documents_by_parent ON documents (parent, path)",
+    "CREATE INDEX IF NOT EXISTS documents_by_group ON documents (collection_id, path)",
+    "CREATE TABLE IF NOT EXISTS field_index (parent TEXT COLLATE \"C\" NOT NULL, field TEXT COLLATE \"C\" NOT NULL, "
+    "key BYTEA NOT NULL, path TEXT COLLATE \"C\" NOT NULL, PRIMARY KEY (parent, field, key, path))",
+    "CREATE INDEX IF NOT EXISTS field_index_by_path ON field_index (path)",
+    "CREATE TABLE IF NOT EXISTS store_state (id INTEGER PRIMARY KEY CHECK (id = 1), version BIGINT NOT NULL, "
+    "commit_s BIGINT NOT NULL, commit_ns INTEGER NOT NULL)",
+    "INSERT INTO store_state (id, version, commit_s, commit_ns) VALUES (1, 0, 0, 0) ON CONFLICT DO NOTHING",
+    "CREATE TABLE IF NOT EXISTS applied_batches (client_id TEXT COLLATE \"C\" PRIMARY KEY, batch_id BIGINT NOT NULL, "
+    "version BIGINT NOT NULL, commit_s BIGINT NOT NULL, commit_ns INTEGER NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS change_log (version BIGINT NOT NULL, path TEXT COLLATE \"C\" NOT NULL, "
+    "origin TEXT NOT NULL, PRIMARY KEY (version, path))",
+};
+
+// Commits further back than this are dropped from the change log; an instance that has not
+// heard of them by then has been cut off far longer than any listener waits.
+constexpr qint64 kChangeLogVersions = 100000;
+constexpr int kPruneEvery = 500;
+constexpr int kMaxRowsPerInsert = 256;
+
+const QString kDocColumns =
+    QStringLiteral("d.path, d.data, d.version, d.create_s, d.create_ns, d.update_s, d.update_ns");
+
+RemoteDocument readDocument(const QSqlQuery &q) {
+    RemoteDocument d;
+    d.path = q.value(0).toString();
+    d.exists = true;
+    d.data = codec::decodeMap(q.value(1).toByteArray());
+    d.version = q.value(2).toLongLong();
+    d.createTime = Timestamp{q.value(3).toLongLong(), int32_t(q.value(4).toInt())};
+    d.updateTime = Timestamp{q.value(5).toLongLong(), int32_t(q.value(6).toInt())};
+    return d;
+}
+
+QString connectOptions(const QString &options) {
+    return options.isEmpty() ? QStringLiteral("application_name=zerbano-cloud")
+                             : options + QStringLiteral(";application_name=zerbano-cloud");
+}
+
+}  // namespace
+
+PostgresAddress PostgresAddress::parse(const QString &text) {
+    const QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid() || (url.scheme() != QLatin1String("postgresql") && url.scheme() != QLatin1String("postgres")))
+        throw Error(ErrorCode::InvalidArgument,
+                    QStringLiteral("not a PostgreSQL address: %1").arg(url.toString(QUrl::RemovePassword)));
+    PostgresAddress a;
+    if (!url.host().isEmpty()) a.host = url.host();
+    a.port = url.port(5432);
+    a.database = url.path().mid(1);
+    a.user = url.userName();
+    a.password = url.password();
+    QStringList options;
+    for (const auto &[key, value] : QUrlQuery(url).queryItems(QUrl::FullyDecoded)) {
+        if (key == QLatin1String("schema"))
+            a.schema = value;
+        else
+            options << key + QLatin1Char('=') + value;
+    }
+    a.options = options.join(QLatin1Char(';'));
+    static const QRegularExpression kName(QStringLiteral("^[a-z_][a-z0-9_]{0,47}$"));
+    if (!kName.match(a.schema).hasMatch())
+        throw Error(ErrorCode::InvalidArgument,
+                    QStringLiteral("schema \"%1\" must be lower-case letters, digits and _").arg(a.schema));
+    if (a.database.isEmpty() || a.database.contains(QLatin1Char('/')))
+        throw Error(ErrorCode::InvalidArgument, QStringLiteral("the PostgreSQL address names no database"));
+    return a;
+}
+
+QString PostgresAddress::describe() const {
+    return QStringLiteral("postgresql://%1@%2:%3/%4 (schema %5)").arg(user, host).arg(port).arg(database, schema);
+}
+
+PostgresStorage::PostgresStorage(const PostgresAddress &address)
+    : address_(address),
+      connectionName_(QStringLiteral("cloud-pg-") + ids::newUuid()),
+      listenName_(connectionName_ + QStringLiteral("-listen")),
+      channel_(QStringLiteral("zerbano_cloud_") + address.schema),
+      origin_(ids::newUuid()),
+      notifications_(std::make_unique<QObject>()) {
+    open();
+}
+
+PostgresStorage::~PostgresStorage() {
+    notifications_.reset();
+    statements_.clear();
+    if (inCommit_) db_.rollback();
+    db_.close();
+    listenDb_.close();
+    db_ = QSqlDatabase();
+    listenDb_ = QSqlDatabase();
+    QSqlDatabase::removeDatabase(connectionName_);
+    QSqlDatabase::removeDatabase(listenName_);
+}
+
+void PostgresStorage::open() {
+    auto connectTo = [this](const QString &name) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        db.setHostName(address_.host);
+        db.setPort(address_.port);
+        db.setDatabaseName(address_.database);
+        db.setUserName(address_.user);
+        db.setPassword(address_.password);
+        db.setConnectOptions(connectOptions(address_.options));
+        if (!db.open()) fail(QStringLiteral("connection to %1").arg(address_.describe()), db.lastError());
+        return db;
+    };
+    db_ = connectTo(connectionName_);
+    setUpSchema();
+    loadState();
+    reported_ = version_;
+
+    listenDb_ = connectTo(listenName_);
+    QObject::connect(listenDb_.driver(), &QSqlDriver::notification, notifications_.get(),
+                     [this](const QString &, QSqlDriver::NotificationSource, const QVariant &payload) {
+                         onNotification(payload.toString());
+                     });
+    if (!listenDb_.driver()->subscribeToNotification(channel_))
+        fail(QStringLiteral("listen on %1").arg(channel_), listenDb_.driver()->lastError());
+}
+
+void PostgresStorage::run(const QString &sql) const {
+    QSqlQuery q(db_);
+    if (!q.exec(sql)) fail(QStringLiteral("set-up"), q.lastError());
+}
+
+void PostgresStorage::setUpSchema() {
+    const QString schema = QLatin1Char('"') + address_.schema + QLatin1Char('"');  // checked by parse()
+    // Several servers may start at once on an empty database: one sets the schema up.
+    run(QStringLiteral("SELECT pg_advisory_lock(hashtext('zerbano-cloud-schema'))"));
+    try {
+        run(QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(schema));
+        run(QStringLiteral("SET search_path TO %1").arg(schema));
+        for (const char *sql : kSchema) run(QString::fromLatin1(sql));
+    } catch (...) {
+        QSqlQuery(db_).exec(QStringLiteral("SELECT pg_advisory_unlock(hashtext('zerbano-cloud-schema'))"));
+        throw;
+    }
+    run(QStringLiteral("SELECT pg_advisory_unlock(hashtext('zerbano-cloud-schema'))"));
+}
+
+QSqlQuery &PostgresStorage::prepared(const QString &sql) const {
+    auto &slot = statements_[sql];
+    if (!slot) {
+        slot = std::make_shared<QSqlQuery>(db_);
+        slot->setForwardOnly(true);
+        if (!slot->prepare(sql)) {
+            const QSqlError e = slot->lastError();
+            statements_.remove(sql);
+            fail(QStringLiteral("prepare"), e);
+        }
+    }
+    return *slot;
+}
+
+void PostgresStorage::exec(QSqlQuery &q) const {
+    if (!q.exec()) {
+        const QSqlError e = q.lastError();
+        q.finish();
+        fail(QStringLiteral("statement"), e);
+    }
+}
+
+void PostgresStorage::loadState() {
+    QSqlQuery &q = prepared(QStringLiteral("SELECT version, commit_s, commit_ns FROM store_state WHERE id = 1"));
+    exec(q);
+    if (q.next()) {
+        version_ = q.value(0).toLongLong();
+        lastCommitTime_ = Timestamp{q.value(1).toLongLong(), int32_t(q.value(2).toInt())};
+    }
+    q.finish();
+}
+
+std::optional<RemoteDocument> PostgresStorage::get(const QString &path) const {
+    QSqlQuery &q = prepared(QStringLiteral("SELECT %1 FROM documents d WHERE d.path = ?").arg(kDocColumns));
+    q.bindValue(0, path);
+    exec(q);
+    std::optional<RemoteDocument> out;
+    if (q.next()) out = readDocument(q);
+    q.finish();
+    return out;
+}
+
+void PostgresStorage::scan(const ScanRequest &request, const ScanVisitor &visit) const {
+    const QString dir = request.descending ? QStringLiteral("DESC") : QStringLiteral("ASC");
+    QString sql;
+    QVariantList binds;
+    bool withKey = false;
+    if (!request.collectionGroup.isEmpty()) {
+        sql = QStringLiteral("SELECT %1 FROM documents d WHERE d.collection_id = ? ORDER BY d.path %2")
+                  .arg(kDocColumns, dir);
+        binds << request.collectionGroup;
+    } else if (!request.range) {
+        sql = QStringLiteral("SELECT %1 FROM documents d WHERE d.parent = ? ORDER BY d.path %2").arg(kDocColumns, dir);
+        binds << request.collectionPath;
+    } else {
+        withKey = true;
+        sql = QStringLiteral(
+                  "SELECT %1, i.key FROM field_index i JOIN documents d ON d.path = i.path "
+                  "WHERE i.parent = ? AND i.field = ?")
+                  .arg(kDocColumns);
+        binds << request.collectionPath << request.range->field;
+        if (request.range->lower) {
+            sql += QStringLiteral(" AND i.key >= ?");
+            binds << *request.range->lower;
+        }
+        if (request.range->upper) {
+            sql += QStringLiteral(" AND i.key <= ?");
+            binds << *request.range->upper;
+        }
+        sql += QStringLiteral(" ORDER BY i.key %1, i.path %1").arg(dir);
+    }
+    QSqlQuery &q = prepared(sql);
+    for (qsizetype i = 0; i < binds.size(); ++i) q.bindValue(int(i), binds[i]);
+    exec(q);
+    try {
+        while (q.next()) {
+            const QByteArray key = withKey ? q.value(7).toByteArray() : QByteArray();
+            if (!visit(key, readDocument(q))) break;
+        }
+    } catch (...) {
+        q.finish();
+        throw;
+    }
+    q.finish();
+}
+
+void PostgresStorage::beginCommit() {
+    if (inCommit_) return;
+    if (!db_.transaction()) fail(QStringLiteral("begin"), db_.lastError());
+    inCommit_ = true;
+    try {
+        // The state row is the one lock every writer of the schema takes: commits of all
+        // instances are serialised and their versions follow each other without gaps.
+        QSqlQuery &q =
+            prepared(QStringLiteral("SELECT version, commit_s, commit_ns FROM store_state WHERE id = 1 FOR UPDATE"));
+        exec(q);
+        if (q.next()) {
+            version_ = q.value(0).toLongLong();
+            lastCommitTime_ = Timestamp{q.value(1).toLongLong(), int32_t(q.value(2).toInt())};
+        }
+        q.finish();
+    } catch (...) {
+        abortCommit();
+        throw;
+    }
+}
+
+void PostgresStorage::abortCommit() {
+    if (!inCommit_) return;
+    inCommit_ = false;
+    if (!db_.rollback()) logLine(QStringLiteral("[cloud] storage rollback failed: %1").arg(db_.lastError().text()));
+}
+
+// Rows go in as few statements as possible; a statement's row count is rounded up to a power
+// of two by repeating the last row (ignored on conflict), so few statements are prepared.
+void PostgresStorage::insertRows(const QString &table, const QString &columns, int width, const QVariantList &values) {
+    const qsizetype rows = values.size() / width;
+    for (qsizetype first = 0; first < rows; first += kMaxRowsPerInsert) {
+        const qsizetype count = std::min<qsizetype>(kMaxRowsPerInsert, rows - first);
+        qsizetype padded = 1;
+        while (padded < count) padded *= 2;
+        QString tuple = QStringLiteral("(?") + QStringLiteral(", ?").repeated(width - 1) + QLatin1Char(')');
+        QStringList tuples;
+        for (qsizetype i = 0; i < padded; ++i) tuples << tuple;
+        QSqlQuery &q = prepared(QStringLiteral("INSERT INTO %1 (%2) VALUES %3 ON CONFLICT DO NOTHING")
+                                    .arg(table, columns, tuples.join(QStringLiteral(", "))));
+        for (qsizetype i = 0; i < padded; ++i) {
+            const qsizetype row = first + std::min(i, count - 1);
+            for (int c = 0; c < width; ++c) q.bindValue(int(i * width + c), values[row * width + c]);
+        }
+        exec(q);
+        q.finish();
+    }
+}
+
+void PostgresStorage::commit(const std::vector<StorageWrite> &writes, qint64 version, Timestamp commitTime,
+                             const std::optional<AppliedBatch> &batch) {
+    beginCommit();
+    try {
+        QVariantList indexRows;
+        QVariantList logRows;
+        for (const auto &w : writes) {
+            logRows << version << w.path << origin_;
+            QSqlQuery &dropIndex = prepared(QStringLiteral("DELETE FROM field_index WHERE path = ?"));
+            dropIndex.bindValue(0, w.path);
+            exec(dropIndex);
+            if (!w.document) {
+                QSqlQuery &del = prepared(QStringLiteral("DELETE FROM documents WHERE path = ?"));
+                del.bindValue(0, w.path);
+                exec(del);
+                continue;
+            }
+            const RemoteDocument &d = *w.document;
+            const QString parent = paths::parentOf(d.path);
+            QSqlQuery &put = prepared(QStringLiteral(
+                "INSERT INTO documents (path, parent, collection_id, data, version, create_s, create_ns, update_s, "
+                "update_ns) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (path) DO UPDATE SET data = EXCLUDED.data, "
+                "version = EXCLUDED.version, create_s = EXCLUDED.create_s, create_ns = EXCLUDED.create_ns, "
+                "update_s = EXCLUDED.update_s, update_ns = EXCLUDED.update_ns"));
+            put.bindValue(0, d.path);
+            put.bindValue(1, parent);
+            put.bindValue(2, paths::lastSegment(parent));
+            put.bindValue(3, codec::encodeMap(d.data));
+            put.bindValue(4, d.version);
+            put.bindValue(5, qlonglong(d.createTime.seconds));
+            put.bindValue(6, d.createTime.nanoseconds);
+            put.bindValue(7, qlonglong(d.updateTime.seconds));
+            put.bindValue(8, d.updateTime.nanoseconds);
+            exec(put);
+            for (const auto &[field, key] : indexEntries(d.data)) indexRows << parent << field << key << d.path;
+        }
+        insertRows(QStringLiteral("field_index"), QStringLiteral("parent, field, key, path"), 4, indexRows);
+        insertRows(QStringLiteral("change_log"), QStringLiteral("version, path, origin"), 3, logRows);
+        QSqlQuery &state =
+            prepared(QStringLiteral("UPDATE store_state SET version = ?, commit_s = ?, commit_ns = ? WHERE id = 1"));
+        state.bindValue(0, version);
+        state.bindValue(1, qlonglong(commitTime.seconds));
+        state.bindValue(2, commitTime.nanoseconds);
+        exec(state);
+        if (batch) {
+            QSqlQuery &b = prepared(QStringLiteral(
+                "INSERT INTO applied_batches (client_id, batch_id, version, commit_s, commit_ns) VALUES (?, ?, ?, ?, "
+                "?) "
+                "ON CONFLICT (client_id) DO UPDATE SET batch_id = EXCLUDED.batch_id, version = EXCLUDED.version, "
+                "commit_s = EXCLUDED.commit_s, commit_ns = EXCLUDED.commit_ns"));
+            b.bindValue(0, batch->clientId);
+            b.bindValue(1, batch->batchId);
+            b.bindValue(2, batch->version);
+            b.bindValue(3, qlonglong(batch->commitTime.seconds));
+            b.bindValue(4, batch->commitTime.nanoseconds);
+            exec(b);
+        }
+        if (++commitsSincePrune_ >= kPruneEvery) {
+            commitsSincePrune_ = 0;
+            QSqlQuery &prune = prepared(QStringLiteral("DELETE FROM change_log WHERE version < ?"));
+            prune.bindValue(0, version - kChangeLogVersions);
+            exec(prune);
+        }
+        QSqlQuery &notify = prepared(QStringLiteral("SELECT pg_notify(?, ?)"));
+        notify.bindValue(0, channel_);
+        notify.bindValue(1, QStringLiteral("%1 %2").arg(origin_).arg(version));
+        exec(notify);
+        notify.finish();
+        if (!db_.commit()) fail(QStringLiteral("commit"), db_.lastError());
+        inCommit_ = false;
+    } catch (...) {
+        abortCommit();
+        throw;
+    }
+    version_ = version;
+    lastCommitTime_ = commitTime;
+    if (reported_ == version - 1) reported_ = version;
+    if (catchUpWanted_) {
+        catchUpWanted_ = false;
+        QMetaObject::invokeMethod(
+            notifications_.get(), [this]() { onNotification(QString()); }, Qt::QueuedConnection);
+    }
+}
+
+std::optional<AppliedBatch> PostgresStorage::lastBatch(const QString &clientId) const {
+    QSqlQuery &q = prepared(
+        QStringLiteral("SELECT batch_id, version, commit_s, commit_ns FROM applied_batches WHERE client_id = ?"));
+    q.bindValue(0, clientId);
+    exec(q);
+    std::optional<AppliedBatch> out;
+    if (q.next())
+        out = AppliedBatch{clientId, q.value(0).toLongLong(), q.value(1).toLongLong(),
+                           Timestamp{q.value(2).toLongLong(), int32_t(q.value(3).toInt())}};
+    q.finish();
+    return out;
+}
+
+void PostgresStorage::onNotification(const QString &payload) {
+    const QStringList parts = payload.split(QLatin1Char(' '));
+    if (parts.size() == 2 && parts[0] == origin_ && parts[1].toLongLong() <= reported_) return;  // our own, known
+    try {
+        catchUp();
+    } catch (const std::exception &e) {
+        logLine(
+            QStringLiteral("[cloud] reading the commits of other servers failed: %1").arg(QString::fromUtf8(e.what())));
+    }
+}
+
+void PostgresStorage::catchUp() {
+    if (inCommit_) {
+        catchUpWanted_ = true;
+        return;
+    }
+    QSqlQuery &q = prepared(
+        QStringLiteral("SELECT version, path, origin FROM change_log WHERE version > ? ORDER BY version, path"));
+    q.bindValue(0, reported_);
+    exec(q);
+    std::map<QString, qint64> foreign;  // path -> the last version that changed it
+    qint64 last = reported_;
+    while (q.next()) {
+        const qint64 v = q.value(0).toLongLong();
+        last = std::max(last, v);
+        if (q.value(2).toString() != origin_) foreign[q.value(1).toString()] = v;
+    }
+    q.finish();
+    if (last == reported_) return;
+    reported_ = last;
+    loadState();
+    if (foreign.empty() || !foreignCommits_) return;
+    std::vector<RemoteDocument> changes;
+    for (const auto &[path, v] : foreign) {
+        if (auto d = get(path))
+            changes.push_back(*d);
+        else
+            changes.push_back(RemoteDocument{path, false, {}, v, {}, {}});
+    }
+    foreignCommits_(changes, last);
+}
+
+}  // namespace cloud::engine

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "cloud/engine/storage.h"
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+#include <memory>
+
+class QObject;
+
+namespace cloud::engine {
+
+// Where a PostgreSQL database is: "postgresql://user:password@host:port/database?schema=name"
+// (further query items are passed to the client library as connection options).
+struct PostgresAddress {
+    QString host = QStringLiteral("127.0.0.1");
+    int port = 5432;
+    QString database;
+    QString user;
+    QString password;
+    QString schema = QStringLiteral("public");
+    QString options;  // "key=value key=value"
+
+    // Fails with invalid-argument for an address it cannot read.
+    static PostgresAddress parse(const QString &url);
+    // The address without its password, for the log.
+    QString describe() const;
+};
+
+// Documents and their field indexes in PostgreSQL, with the semantics of the SQLite storage
+// (texts and paths compared in bytes, integers and doubles kept apart in the stored form).
+// Several engines (server processes) may share one schema: commits are serialised on the
+// store's state row, each commit is logged by path and announced with NOTIFY, and every
+// storage reports the commits of the others to its engine. Failures throw cloud::Error
+// (internal).
+class PostgresStorage final : public Storage {
+public:
+    explicit PostgresStorage(const PostgresAddress &address);
+    ~PostgresStorage() override;
+    PostgresStorage(const PostgresStorage &) = delete;
+    PostgresStorage &operator=(const PostgresStorage &) = delete;
+
+    std::optional<RemoteDocument> get(const QString &path) const override;
+    void scan(const ScanRequest &request, const ScanVisitor &visit) const override;
+    void commit(const std::vector<StorageWrite> &writes, qint64 version, Timestamp commitTime,
+                const std::optional<AppliedBatch> &batch) override;
+    qint64 lastVersion() const override { return version_; }
+    Timestamp lastCommitTime() const override { return lastCommitTime_; }
+    std::optional<AppliedBatch> lastBatch(const QString &clientId) const override;
+    void beginCommit() override;
+    void abortCommit() override;
+    void setForeignCommitHandler(ForeignCommitHandler handler) override { foreignCommits_ = std::move(handler); }
+
+    // Reads the commits of the other engines that this one has not reported yet and reports
+    // them (normally driven by their notifications).
+    void catchUp();
+
+private:
+    QSqlQuery &prepared(const QString &sql) const;
+    void exec(QSqlQuery &q) const;
+    void run(const QString &sql) const;
+    void open();
+    void setUpSchema();
+    void loadState();
+    void insertRows(const QString &table, const QString &columns, int width, const QVariantList &values);
+    void onNotification(const QString &payload);
+
+    PostgresAddress address_;
+    QString connectionName_;
+    QString listenName_;
+    QString channel_;
+    QString origin_;  // this storage's mark on the commits it logs
+    QSqlDatabase db_;
+    QSqlDatabase listenDb_;  // only waits for notifications, so none stays unread in the client library
+    std::unique_ptr<QObject> notifications_;
+    mutable QHash<QString, std::shared_ptr<QSqlQuery>> statements_;
+    qint64 version_ = 0;
+    Timestamp lastCommitTime_;
+    qint64 reported_ = 0;  // every commit up to here is known to the engine
+    bool inCommit_ = false;
+    bool catchUpWanted_ = false;
+    qint64 commitsSincePrune_ = 0;
+    ForeignCommitHandler foreignCommits_;
+};
+
+}  // namespace cloud::engine

@@ -1,0 +1,79 @@
+#include "cloud/server/cloud_server.h"
+
+#include "cloud/server/server_session.h"
+#include "core/utils/log.h"
+
+#include <QHttpServerResponder>
+#include <QTcpServer>
+#include <QUrl>
+
+namespace cloud::server {
+
+CloudServer::CloudServer(std::shared_ptr<engine::Engine> engine, std::shared_ptr<const TokenVerifier> verifier,
+                         ServerOptions options)
+    : engine_(std::move(engine)), verifier_(std::move(verifier)), options_(std::move(options)) {
+    if (!verifier_) verifier_ = std::make_shared<NoSignInVerifier>();
+    connect(this, &QAbstractHttpServer::newWebSocketConnection, this, &CloudServer::acceptConnections);
+}
+
+CloudServer::~CloudServer() {
+    stop();
+}
+
+void CloudServer::start() {
+    if (options_.tls) sslSetup(*options_.tls);
+    port_ = listen(options_.address, options_.port);
+    if (port_ == 0)
+        throw Error(ErrorCode::Unavailable,
+                    QStringLiteral("cannot listen on %1:%2").arg(options_.address.toString()).arg(options_.port));
+}
+
+void CloudServer::stop() {
+    const auto sessions = sessions_;
+    sessions_.clear();
+    for (ServerSession *s : sessions) delete s;
+    for (QTcpServer *s : servers()) s->close();
+}
+
+void CloudServer::acceptConnections() {
+    while (hasPendingWebSocketConnections()) {
+        std::unique_ptr<QWebSocket> socket = nextPendingWebSocketConnection();
+        if (!socket) break;
+        auto *session =
+            new ServerSession(*this, std::move(socket), nextConnection_++, [this](ServerSession *s) { forget(s); });
+        sessions_.insert(session);
+    }
+}
+
+void CloudServer::forget(ServerSession *session) {
+    if (sessions_.erase(session)) session->deleteLater();  // it may be inside its own call stack
+}
+
+void CloudServer::addHttpRoute(QHttpServerRequest::Method method, const QString &pathPrefix, HttpHandler handler) {
+    routes_.push_back(Route{method, pathPrefix, std::move(handler)});
+}
+
+bool CloudServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) {
+    // A WebSocket upgrade is taken as handled, and the connection then becomes a device's.
+    if (request.value(QByteArrayLiteral("upgrade")).compare(QByteArrayLiteral("websocket"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QString path = request.url().path();
+    const Route *best = nullptr;
+    for (const auto &r : routes_) {
+        if (r.method != request.method() || !path.startsWith(r.prefix)) continue;
+        if (!best || r.prefix.size() > best->prefix.size()) best = &r;
+    }
+    if (!best) return false;
+    try {
+        best->handler(request, makeResponder(request, socket));
+    } catch (const std::exception &e) {
+        logLine(QStringLiteral("[cloud-server] HTTP %1 failed: %2").arg(path, QString::fromUtf8(e.what())));
+    }
+    return true;
+}
+
+void CloudServer::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) {
+    makeResponder(request, socket).write(QHttpServerResponder::StatusCode::NotFound);
+}
+
+}  // namespace cloud::server

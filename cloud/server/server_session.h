@@ -1,0 +1,53 @@
+#pragma once
+
+#include "cloud/engine/engine.h"
+#include "cloud/wire/wire_protocol.h"
+
+#include <QObject>
+#include <QWebSocket>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace cloud::server {
+
+class CloudServer;
+
+// One device's connection: its hello with the token, then requests answered from the engine
+// and listeners whose changes are pushed as they happen. Malformed or oversized messages
+// are answered with an error; nothing a device sends can throw out of here.
+class ServerSession final : public QObject {
+public:
+    ServerSession(CloudServer &server, std::unique_ptr<QWebSocket> socket, quint64 number,
+                  std::function<void(ServerSession *)> onClosed);
+    ~ServerSession() override;
+
+    const Caller &caller() const { return caller_; }
+
+private:
+    void onMessage(const QByteArray &bytes);
+    void dispatch(const wire::Message &m);
+    void hello(const wire::Message &m);
+    void authenticate(const wire::Message &m);
+    void listen(const wire::Message &m);
+    void unlisten(qint64 listenId);
+    void send(const wire::Message &m);
+    void answer(qint64 id, QCborValue body) { send({wire::kind::ok, id, std::move(body)}); }
+    void fail(qint64 id, const Error &e);
+    void refuse(const Error &e);
+    void closed();
+    static QCoro::Task<void> runFunction(QPointer<ServerSession> self, qint64 id, Caller caller, QString name,
+                                         QVariant data);
+
+    CloudServer &server_;
+    std::unique_ptr<QWebSocket> socket_;
+    quint64 number_;
+    QString peer_;
+    std::function<void(ServerSession *)> onClosed_;
+    bool welcomed_ = false;
+    Caller caller_;
+    std::map<qint64, engine::ListenerId> listens_;  // the device's listen id -> the engine's
+};
+
+}  // namespace cloud::server

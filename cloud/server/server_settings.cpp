@@ -1,0 +1,178 @@
+#include "cloud/server/server_settings.h"
+
+#include "cloud/engine/postgres_storage.h"
+#include "cloud/engine/sqlite_storage.h"
+#include "cloud/value/error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSslCertificate>
+#include <QSslKey>
+
+namespace cloud::server {
+
+namespace {
+
+struct Option {
+    const char *name;
+    const char *variable;
+    const char *value;
+    const char *help;
+};
+
+const Option kOptions[] = {
+    {"listen", "ZERBANO_CLOUD_LISTEN", "HOST:PORT", "address to listen on (default 127.0.0.1:8765)"},
+    {"data", "ZERBANO_CLOUD_DATA", "DIR", "data folder (default ./zerbano-cloud-data)"},
+    {"storage", "ZERBANO_CLOUD_STORAGE", "SPEC",
+     "sqlite:<file>, or a PostgreSQL address postgresql://user:password@host:port/database?schema=name "
+     "(default: SQLite file cloud.sqlite in the data folder)"},
+    {"tls-cert", "ZERBANO_CLOUD_TLS_CERT", "FILE", "TLS certificate (PEM); required unless listening on loopback"},
+    {"tls-key", "ZERBANO_CLOUD_TLS_KEY", "FILE", "TLS private key (PEM)"},
+    {"secret-file", "ZERBANO_CLOUD_SECRET_FILE", "FILE",
+     "token-signing secret file (default token_secret in the data folder, created on first start); "
+     "ZERBANO_CLOUD_SECRET gives the secret itself instead"},
+};
+
+[[noreturn]] void bad(const QString &what) {
+    throw Error(ErrorCode::InvalidArgument, what);
+}
+
+QString valueOf(const QStringList &args, const QProcessEnvironment &env, const Option &o, bool *given) {
+    const QString flag = QStringLiteral("--") + QLatin1String(o.name);
+    QString value = env.value(QLatin1String(o.variable));
+    *given = env.contains(QLatin1String(o.variable));
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        if (args[i] == flag) {
+            if (i + 1 >= args.size()) bad(QStringLiteral("%1 needs a value").arg(flag));
+            value = args[++i];
+            *given = true;
+        } else if (args[i].startsWith(flag + QLatin1Char('='))) {
+            value = args[i].mid(flag.size() + 1);
+            *given = true;
+        }
+    }
+    return value;
+}
+
+void checkKnown(const QStringList &args) {
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        const QString &a = args[i];
+        if (a == QLatin1String("--help") || a == QLatin1String("-h")) continue;
+        bool known = false;
+        for (const auto &o : kOptions) {
+            const QString flag = QStringLiteral("--") + QLatin1String(o.name);
+            if (a == flag) {
+                known = true;
+                ++i;
+                break;
+            }
+            if (a.startsWith(flag + QLatin1Char('='))) known = true;
+        }
+        if (!known) bad(QStringLiteral("unknown option %1 (see --help)").arg(a));
+    }
+}
+
+}  // namespace
+
+QString serverHelpText() {
+    QString out = QStringLiteral(
+        "Usage: zerbano-cloud [options]\n"
+        "Serves the restaurant's shared cloud store to its devices over WebSocket.\n"
+        "Each option can also be given by its environment variable; the option wins.\n\n");
+    for (const auto &o : kOptions)
+        out +=
+            QStringLiteral("  --%1 %2\n      %3 [%4]\n")
+                .arg(QLatin1String(o.name), QLatin1String(o.value), QLatin1String(o.help), QLatin1String(o.variable));
+    out += QStringLiteral("  --help\n      this text\n");
+    return out;
+}
+
+ServerSettings parseServerSettings(const QStringList &args, const QProcessEnvironment &env, bool *wantsHelp) {
+    *wantsHelp = args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"));
+    ServerSettings s;
+    if (*wantsHelp) return s;
+    checkKnown(args);
+    bool given = false;
+    const QString listen = valueOf(args, env, kOptions[0], &given);
+    if (given) {
+        const qsizetype colon = listen.lastIndexOf(QLatin1Char(':'));
+        bool portOk = false;
+        const int port = colon > 0 ? listen.mid(colon + 1).toInt(&portOk) : 0;
+        QString host = listen.left(colon);
+        if (host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']'))) host = host.mid(1, host.size() - 2);
+        if (!portOk || port < 0 || port > 65535 || !s.address.setAddress(host))
+            bad(QStringLiteral("--listen wants HOST:PORT with a numeric address, not \"%1\"").arg(listen));
+        s.port = quint16(port);
+    }
+    s.dataDir = valueOf(args, env, kOptions[1], &given);
+    if (!given || s.dataDir.isEmpty()) s.dataDir = QDir::current().filePath(QStringLiteral("zerbano-cloud-data"));
+    s.storage = valueOf(args, env, kOptions[2], &given);
+    if (s.storage.isEmpty())
+        s.storage = QStringLiteral("sqlite:") + QDir(s.dataDir).filePath(QStringLiteral("cloud.sqlite"));
+    s.tlsCertFile = valueOf(args, env, kOptions[3], &given);
+    s.tlsKeyFile = valueOf(args, env, kOptions[4], &given);
+    if (s.tlsCertFile.isEmpty() != s.tlsKeyFile.isEmpty()) bad(QStringLiteral("--tls-cert and --tls-key go together"));
+    if (s.tlsCertFile.isEmpty() && !s.address.isLoopback())
+        bad(QStringLiteral("listening on %1 needs --tls-cert and --tls-key; plain connections are for loopback only")
+                .arg(s.address.toString()));
+    s.secretFile = valueOf(args, env, kOptions[5], &given);
+    if (s.secretFile.isEmpty()) s.secretFile = QDir(s.dataDir).filePath(QStringLiteral("token_secret"));
+    s.secretFromEnvironment = !env.value(QStringLiteral("ZERBANO_CLOUD_SECRET")).isEmpty();
+    return s;
+}
+
+QByteArray loadSigningSecret(const ServerSettings &settings, const QProcessEnvironment &env) {
+    if (settings.secretFromEnvironment) return env.value(QStringLiteral("ZERBANO_CLOUD_SECRET")).toUtf8();
+    QFile file(settings.secretFile);
+    if (file.exists()) {
+        if (!file.open(QIODevice::ReadOnly))
+            bad(QStringLiteral("cannot read the secret file %1").arg(settings.secretFile));
+        const QByteArray secret = file.readAll().trimmed();
+        if (secret.size() < 16)
+            bad(QStringLiteral("the secret file %1 holds too short a secret").arg(settings.secretFile));
+        return secret;
+    }
+    QByteArray raw(32, Qt::Uninitialized);
+    QRandomGenerator::system()->generate(raw.begin(), raw.end());
+    const QByteArray secret = raw.toHex();
+    QDir().mkpath(QFileInfo(settings.secretFile).absolutePath());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
+        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) || file.write(secret) != secret.size() ||
+        !file.flush())
+        bad(QStringLiteral("cannot create the secret file %1").arg(settings.secretFile));
+    return secret;
+}
+
+std::optional<QSslConfiguration> loadTls(const ServerSettings &settings) {
+    if (settings.tlsCertFile.isEmpty()) return std::nullopt;
+    const auto certs = QSslCertificate::fromPath(settings.tlsCertFile, QSsl::Pem);
+    if (certs.isEmpty()) bad(QStringLiteral("no certificate in %1").arg(settings.tlsCertFile));
+    QFile keyFile(settings.tlsKeyFile);
+    if (!keyFile.open(QIODevice::ReadOnly)) bad(QStringLiteral("cannot read the key file %1").arg(settings.tlsKeyFile));
+    const QByteArray pem = keyFile.readAll();
+    QSslKey key(pem, QSsl::Rsa, QSsl::Pem);
+    if (key.isNull()) key = QSslKey(pem, QSsl::Ec, QSsl::Pem);
+    if (key.isNull()) bad(QStringLiteral("no usable private key in %1").arg(settings.tlsKeyFile));
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setLocalCertificateChain(certs);
+    tls.setPrivateKey(key);
+    tls.setPeerVerifyMode(QSslSocket::VerifyNone);  // devices prove themselves by token, not certificate
+    return tls;
+}
+
+std::unique_ptr<engine::Storage> openStorage(const ServerSettings &settings) {
+    if (settings.storage.startsWith(QLatin1String("sqlite:"))) {
+        const QString file = settings.storage.mid(7);
+        if (file.isEmpty()) bad(QStringLiteral("sqlite: needs a file name"));
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        return std::make_unique<engine::SqliteStorage>(file);
+    }
+    if (settings.storage.startsWith(QLatin1String("postgresql://")) ||
+        settings.storage.startsWith(QLatin1String("postgres://")))
+        return std::make_unique<engine::PostgresStorage>(engine::PostgresAddress::parse(settings.storage));
+    bad(QStringLiteral("--storage wants sqlite:<file> or postgresql://..."));
+}
+
+}  // namespace cloud::server

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "cloud/engine/storage.h"
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QProcessEnvironment>
+#include <QSslConfiguration>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+namespace cloud::server {
+
+// How zerbano-cloud runs: each setting from its command-line option, else from its
+// environment variable, else its default.
+struct ServerSettings {
+    QHostAddress address = QHostAddress::LocalHost;
+    quint16 port = 8765;
+    QString dataDir;
+    QString storage;  // "sqlite:<file>" or a PostgreSQL address ("postgresql://user@host:port/db")
+    QString tlsCertFile;
+    QString tlsKeyFile;
+    QString secretFile;  // where the token-signing secret is kept
+    bool secretFromEnvironment = false;
+};
+
+// The options and their variables, for --help and for the parser.
+QString serverHelpText();
+
+// Fails with invalid-argument naming the bad option. `wantsHelp` is set for --help.
+ServerSettings parseServerSettings(const QStringList &arguments, const QProcessEnvironment &env, bool *wantsHelp);
+
+// The token-signing secret: from ZERBANO_CLOUD_SECRET, else from the secret file, else 32
+// random bytes written to that file (readable by the owner only) on first start.
+QByteArray loadSigningSecret(const ServerSettings &settings, const QProcessEnvironment &env);
+
+// The certificate and key, or nullopt without them; fails with invalid-argument when
+// either is missing or unreadable.
+std::optional<QSslConfiguration> loadTls(const ServerSettings &settings);
+
+// The storage the settings name (SQLite in the data folder by default).
+std::unique_ptr<engine::Storage> openStorage(const ServerSettings &settings);
+
+}  // namespace cloud::server
