@@ -148,6 +148,12 @@ std::optional<DateTime> MapReader::timestamp(const QString &key) const {
     if (v->canConvert<cloud::Timestamp>() && v->metaType() == QMetaType::fromType<cloud::Timestamp>())
         return v->value<cloud::Timestamp>().toDateTime();
     if (v->metaType() == QMetaType::fromType<DateTime>()) return v->value<DateTime>();
-    if (isNumber(*v)) return DateTime::fromMillisecondsSinceEpoch(static_cast<int64_t>(v->toDouble()));
+    if (isWholeNumber(*v)) return DateTime::fromMillisecondsSinceEpoch(v->toLongLong());
+    // A whole count of milliseconds that came back as a double still counts; a fraction does not.
+    if (v->typeId() == QMetaType::Double) {
+        const double d = v->toDouble();
+        if (std::isfinite(d) && std::trunc(d) == d && std::fabs(d) < 9.0e15)
+            return DateTime::fromMillisecondsSinceEpoch(static_cast<int64_t>(d));
+    }
     return std::nullopt;
 }

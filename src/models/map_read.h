@@ -45,7 +45,8 @@ public:
     QVariantMap map(const QString &key) const;
     // ISO text of a local date-time; text that does not parse fails the read.
     std::optional<DateTime> isoDateTime(const QString &key) const;
-    // A cloud timestamp, a date-time value or whole epoch milliseconds; anything else counts as missing.
+    // A cloud timestamp, a date-time value or whole epoch milliseconds; anything else (texts and
+    // fractional numbers included) counts as missing.
     std::optional<DateTime> timestamp(const QString &key) const;
 
     [[noreturn]] void fail(const QString &key, const char *expected) const;

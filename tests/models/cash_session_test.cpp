@@ -110,6 +110,8 @@ TEST(CashSession, ReaderTakesTimesInThreeFormsAndNothingElse) {
         {"epoch milliseconds", QVariant(qlonglong(when.millisecondsSinceEpoch())), when},
         {"ISO text", QVariant("2025-03-01T09:30:00.250"), now},
         {"flag", QVariant(true), now},
+        {"fractional milliseconds", QVariant(double(when.millisecondsSinceEpoch()) + 0.5), now},
+        {"whole milliseconds held as a double", QVariant(double(when.millisecondsSinceEpoch())), when},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(CashSession::fromMap({{"openedAt", c.stored}}).openedAt, c.expected) << c.what;
