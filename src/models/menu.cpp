@@ -4,6 +4,8 @@
 #include "models/map_read.h"
 #include "models/map_write.h"
 
+#include <cmath>
+
 namespace {
 
 using box::RecordReader;
@@ -113,6 +115,16 @@ std::optional<QString> trimmedOrNone(const std::optional<QString> &text) {
     const QString t = text->trimmed();
     if (t.isEmpty()) return std::nullopt;
     return t;
+}
+
+// Portions left: a whole number, or a real cut toward zero; a real that names no count fails.
+std::optional<int64_t> stockOf(const RecordReader &r, uint8_t index) {
+    const Value *v = r.find(index);
+    if (!v) return std::nullopt;
+    if (v->kind() == Value::Kind::Integer) return v->toInteger();
+    const double d = std::trunc(v->toReal(MenuItemAdapter::name));
+    if (!std::isfinite(d) || std::fabs(d) >= 9.2e18) throw box::ReadError("MenuItem field 15: stock out of range");
+    return static_cast<int64_t>(d);
 }
 
 template <typename T>
@@ -340,7 +352,7 @@ MenuItem MenuItemAdapter::read(const box::RecordBody &body) {
     m.variations = r.records<MenuVariation>(12, MenuVariationAdapter::typeId, &MenuVariationAdapter::read);
     m.parcelPrice = r.optionalNumber(13);
     m.isAvailable = r.flag(14, true);
-    if (auto stock = r.optionalNumber(15)) m.stock = static_cast<int64_t>(*stock);
+    m.stock = stockOf(r, 15);
     m.addOns = r.records<AddOn>(16, AddOnAdapter::typeId, &AddOnAdapter::read);
     m.isCombo = r.flag(17);
     m.comboItemIds = r.textList(18);

@@ -9,6 +9,8 @@
 
 #include <QSet>
 
+#include <cmath>
+
 namespace {
 
 using box::Value;
@@ -140,6 +142,8 @@ TEST(MenuBoxTest, ItemReaderAcceptsAndRefusesByIndex) {
         {"sortOrder as real", with(full, 11, Value(2.0)), false},
         {"parcelPrice as text", with(full, 13, Value("190")), false},
         {"stock as text", with(full, 15, Value("3")), false},
+        {"stock not a number", with(full, 15, Value(std::nan(""))), false},
+        {"stock beyond any count", with(full, 15, Value(1e30)), false},
         {"variations of add-on records",
          with(full, 12,
               Value(box::ValueList{Value(std::make_shared<const box::RecordBody>(AddOnAdapter::write(cheese())))})),
