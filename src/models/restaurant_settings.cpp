@@ -221,8 +221,11 @@ double boxNumber(const Value &v, const Field &f) {
 
 int64_t boxInteger(const Value &v, const Field &f) {
     if (v.kind() == Value::Kind::Integer) return v.toInteger();
-    if (f.loose && v.kind() == Value::Kind::Real && std::isfinite(v.toReal()))
-        return static_cast<int64_t>(std::trunc(v.toReal()));
+    if (f.loose && v.kind() == Value::Kind::Real) {
+        const double whole = std::trunc(v.toReal());
+        if (std::isfinite(whole) && std::fabs(whole) < 9.2e18) return static_cast<int64_t>(whole);
+        fail(f.index, "a number within the range of a count");
+    }
     fail(f.index, f.loose ? "a number" : "an integer");
 }
 

@@ -224,6 +224,7 @@ TEST(RestaurantSettingsBox, RefusesMissingRequiredAndMistypedValues) {
         {33, "2025-01-01"},
         {15, QStringList{"printer"}},
         {8, int64_t(3)},
+        {67, 1e30},  // a count beyond 64 bits
     };
     for (const auto &[index, value] : wrong)
         EXPECT_THROW(RestaurantSettingsAdapter::read(withField(index, value)), box::ReadError) << int(index);
