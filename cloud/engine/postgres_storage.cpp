@@ -137,6 +137,7 @@ void PostgresStorage::open() {
         return db;
     };
     db_ = connectTo(connectionName_);
+    run(QStringLiteral("SET client_min_messages TO warning"));  // "already exists" notices are expected
     setUpSchema();
     loadState();
     reported_ = version_;

@@ -59,4 +59,21 @@ int statusOf(ErrorCode code) {
     return 500;
 }
 
+Error errorOf(const Response &response) {
+    const auto body = response.jsonBody();
+    const QJsonObject error = body ? body->value(QStringLiteral("error")).toObject() : QJsonObject();
+    const QString name = error.value(QStringLiteral("code")).toString();
+    const QString message = error.value(QStringLiteral("message")).toString(QStringLiteral("HTTP status %1").arg(response.status));
+    for (int c = int(ErrorCode::PermissionDenied); c <= int(ErrorCode::Internal); ++c)
+        if (errorCodeName(ErrorCode(c)) == name) return Error(ErrorCode(c), message);
+    switch (response.status) {
+        case 400: return Error(ErrorCode::InvalidArgument, message);
+        case 401: return Error(ErrorCode::Unauthenticated, message);
+        case 403: return Error(ErrorCode::PermissionDenied, message);
+        case 404: return Error(ErrorCode::NotFound, message);
+        case 503: return Error(ErrorCode::Unavailable, message);
+        default: return Error(ErrorCode::Internal, message);
+    }
+}
+
 }  // namespace cloud::web

@@ -46,7 +46,10 @@ struct Response {
 
 using Handler = std::function<QCoro::Task<Response>(Request)>;
 
-// The HTTP status a cloud error travels under, and back.
+// The HTTP status a cloud error travels under.
 int statusOf(ErrorCode code);
+// The error an answer carries ({"error": {"code", "message"}}), for an answer that is not
+// 200; an unknown code reads by its status.
+Error errorOf(const Response &response);
 
 }  // namespace cloud::web

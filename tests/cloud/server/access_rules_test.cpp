@@ -1,0 +1,202 @@
+// Who reaches what in the restaurant cloud: the rules table, and the rules enforced by the server.
+#include "server_fixture.h"
+
+#include "cloud/engine/access_rules.h"
+
+using namespace cloud;
+using namespace cloud::engine;
+using namespace cloud_testing;
+using namespace server_testing;
+
+namespace {
+
+Caller owner(const QString &uid) {
+    return Caller{uid, {}, false};
+}
+Caller staff(const QString &restaurant, const QString &role) {
+    return Caller{"staff-" + role, {{"restaurantUid", restaurant}, {"staffId", "s-" + role}, {"role", role}}, false};
+}
+
+struct Case {
+    const char *name;
+    Caller caller;
+    Access access;
+    QString path;
+    QVariantMap before;
+    QVariantMap after;
+    std::optional<ErrorCode> refusal;  // nullopt: allowed
+};
+
+TEST(AccessRules, TableOfAllowedAndRefusedCases) {
+    const QVariantMap root{{"restaurantName", "Zerbano"}, {"billPrefix", "ZB"}, {"activeMealPeriod", "lunch"}};
+    auto with = [&](const QString &key, const QVariant &v) {
+        QVariantMap m = root;
+        m.insert(key, v);
+        return m;
+    };
+    QVariantMap withoutPrefix = root;
+    withoutPrefix.remove("billPrefix");
+    const Caller superadmin{"founder", {{"superadmin", true}}, false};
+    const Caller textSuperadmin{"pretender", {{"superadmin", "true"}}, false};
+    const Caller noRole{"staff-x", {{"restaurantUid", "r1"}}, false};
+    const auto denied = ErrorCode::PermissionDenied;
+    const std::vector<Case> cases = {
+        {"owner reads its root", owner("r1"), Access::Get, "restaurants/r1", root, {}, std::nullopt},
+        {"owner writes a bill",
+         owner("r1"),
+         Access::Create,
+         "restaurants/r1/bills/b1",
+         {},
+         {{"total", 1}},
+         std::nullopt},
+        {"owner queries its bills", owner("r1"), Access::List, "restaurants/r1/bills", {}, {}, std::nullopt},
+        {"owner changes settings", owner("r1"), Access::Update, "restaurants/r1", root, with("billPrefix", "X"),
+         std::nullopt},
+        {"owner of a business", owner("r1"), Access::Update, "restaurants/r1/businesses/b2", root,
+         with("gstPercentage", 5.0), std::nullopt},
+        {"owner reads another restaurant", owner("r1"), Access::Get, "restaurants/r2", {}, {}, denied},
+        {"owner queries another's bills", owner("r1"), Access::List, "restaurants/r2/bills", {}, {}, denied},
+        {"owner lists every restaurant", owner("r1"), Access::List, "restaurants", {}, {}, denied},
+        {"owner's own user document",
+         owner("r1"),
+         Access::Update,
+         "users/r1",
+         {},
+         {{"lastBusiness", "b2"}},
+         std::nullopt},
+        {"another user's document", owner("r1"), Access::Get, "users/r2", {}, {}, denied},
+        {"every user", owner("r1"), Access::List, "users", {}, {}, denied},
+        {"waiter places an order",
+         staff("r1", "waiter"),
+         Access::Create,
+         "restaurants/r1/waiter_orders/WO-1",
+         {},
+         {{"status", "placed"}},
+         std::nullopt},
+        {"waiter sets the meal period", staff("r1", "waiter"), Access::Update, "restaurants/r1", root,
+         with("activeMealPeriod", "dinner"), std::nullopt},
+        {"waiter changes the bill prefix", staff("r1", "waiter"), Access::Update, "restaurants/r1", root,
+         with("billPrefix", "X"), denied},
+        {"kitchen removes a settings key", staff("r1", "kitchen"), Access::Update, "restaurants/r1", root,
+         withoutPrefix, denied},
+        {"rider adds a settings key", staff("r1", "delivery"), Access::Update, "restaurants/r1", root,
+         with("upiId", "me@upi"), denied},
+        {"rider deletes the root", staff("r1", "delivery"), Access::Delete, "restaurants/r1", root, {}, denied},
+        {"waiter of a business root", staff("r1", "waiter"), Access::Update, "restaurants/r1/businesses/b2", root,
+         with("gstPercentage", 5.0), denied},
+        {"rider reads the void PIN hash",
+         staff("r1", "delivery"),
+         Access::Get,
+         "restaurants/r1/private/security",
+         {},
+         {},
+         std::nullopt},
+        {"waiter writes the void PIN hash",
+         staff("r1", "waiter"),
+         Access::Update,
+         "restaurants/r1/private/security",
+         {{"voidPinHash", "a"}},
+         {{"voidPinHash", "b"}},
+         denied},
+        {"kitchen writes a business's PIN hash",
+         staff("r1", "kitchen"),
+         Access::Create,
+         "restaurants/r1/businesses/b2/private/security",
+         {},
+         {{"voidPinHash", "b"}},
+         denied},
+        {"staff without a role is floor staff", noRole, Access::Update, "restaurants/r1", root, with("billPrefix", "X"),
+         denied},
+        {"manager changes settings", staff("r1", "manager"), Access::Update, "restaurants/r1", root,
+         with("billPrefix", "X"), std::nullopt},
+        {"cashier sets the void PIN hash",
+         staff("r1", "cashier"),
+         Access::Update,
+         "restaurants/r1/private/security",
+         {{"voidPinHash", "a"}},
+         {{"voidPinHash", "b"}},
+         std::nullopt},
+        {"waiter of another restaurant", staff("r2", "waiter"), Access::Get, "restaurants/r1/bills/b1", {}, {}, denied},
+        {"manager of another restaurant",
+         staff("r2", "manager"),
+         Access::List,
+         "restaurants/r1/waiter_orders",
+         {},
+         {},
+         denied},
+        {"signed out", Caller{}, Access::Get, "restaurants/r1", {}, {}, ErrorCode::Unauthenticated},
+        {"signed out app config", Caller{}, Access::Get, "app_config/demo_videos", {}, {}, ErrorCode::Unauthenticated},
+        {"staff reads app config", staff("r1", "waiter"), Access::Get, "app_config/demo_videos", {}, {}, std::nullopt},
+        {"owner queries products", owner("r1"), Access::List, "app_config/products/items", {}, {}, std::nullopt},
+        {"owner writes app config", owner("r1"), Access::Update, "app_config/demo_videos", {}, {{"a", 1}}, denied},
+        {"superadmin writes app config",
+         superadmin,
+         Access::Create,
+         "app_config/products/items/p1",
+         {},
+         {{"a", 1}},
+         std::nullopt},
+        {"superadmin as text", textSuperadmin, Access::Create, "app_config/demo_videos", {}, {{"a", 1}}, denied},
+        {"owner reads accounts", owner("r1"), Access::Get, "_system/auth/accounts/r1", {}, {}, denied},
+        {"superadmin reads pairing codes", superadmin, Access::List, "_system/pairing/codes", {}, {}, denied},
+        {"unknown top collection", owner("r1"), Access::Get, "bills/b1", {}, {}, denied},
+        {"the server itself", Caller{{}, {}, true}, Access::Update, "_system/auth/accounts/r1", {}, {}, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        AccessRequest r{c.access, c.path, &c.before, &c.after, nullptr};
+        if (c.access == Access::Create) r.before = nullptr;
+        if (c.access == Access::Delete) r.after = nullptr;
+        const auto refusal = checkAccess(accessRuleTable(), c.caller, r);
+        if (!c.refusal) {
+            EXPECT_FALSE(refusal) << c.name << ": " << (refusal ? refusal->toString().toStdString() : "");
+        } else {
+            ASSERT_TRUE(refusal) << c.name << " was allowed";
+            EXPECT_EQ(refusal->code(), *c.refusal) << c.name;
+        }
+    }
+}
+
+TEST(AccessRules, CollectionGroupQueriesAreTheServersOnly) {
+    QuerySpec group;
+    group.collectionId = "staff";
+    group.collectionGroup = true;
+    const AccessRequest r{Access::List, group.collectionPath(), nullptr, nullptr, &group};
+    ASSERT_TRUE(checkAccess(accessRuleTable(), owner("r1"), r));
+    QuerySpec appConfig = group;
+    appConfig.collectionId = "app_config";
+    const AccessRequest r2{Access::List, appConfig.collectionPath(), nullptr, nullptr, &appConfig};
+    EXPECT_TRUE(checkAccess(accessRuleTable(), owner("r1"), r2)) << "a group named like a shared collection";
+}
+
+// The server enforces the rules on every read, write, query and listener of a device.
+TEST(AccessRules, ServerRefusesOverTheWire) {
+    ServerWorld world(Backend::Sqlite);
+    world.engine->setAccessRule(restaurantAccessRule());
+    NetDevice r1 = world.device(world.tokens->issue("r1"));
+    NetDevice r2 = world.device(world.tokens->issue("r2"));
+    NetDevice waiter = world.device(world.tokens->issue("w1", {{"restaurantUid", "r1"}, {"role", "waiter"}}));
+    await(r1.db.doc("restaurants/r1").set({{"billPrefix", "ZB"}}));
+    await(r1.db.doc("restaurants/r1/bills/b1").set({{"total", 10}}));
+
+    EXPECT_EQ(failure(r2.db.doc("restaurants/r1/bills/b1").get(Source::Server)), ErrorCode::PermissionDenied);
+    EXPECT_EQ(failure(r2.db.collection("restaurants/r1/bills").get(Source::Server)), ErrorCode::PermissionDenied);
+    EXPECT_EQ(failure(r2.db.doc("restaurants/r1/bills/b2").set({{"total", 1}})), ErrorCode::PermissionDenied);
+    EXPECT_FALSE(world.stored("restaurants/r1/bills/b2"));
+    QueryEvents refused;
+    auto reg = r2.db.collection("restaurants/r1/bills").listen(refused.onNext(), refused.onError());
+    ASSERT_TRUE(waitUntil([&] { return !refused.errors.empty(); }));
+    EXPECT_EQ(refused.errors[0].code(), ErrorCode::PermissionDenied);
+    EXPECT_FALSE(reg.isActive());
+
+    // The waiter's order goes through, the settings change is refused and not queued again.
+    await(waiter.db.doc("restaurants/r1/waiter_orders/WO-1").set({{"status", "placed"}}));
+    EXPECT_EQ(failure(waiter.db.doc("restaurants/r1").set({{"billPrefix", "XX"}}, SetOptions::merge())),
+              ErrorCode::PermissionDenied);
+    await(waiter.db.doc("restaurants/r1").set({{"activeMealPeriod", "dinner"}}, SetOptions::merge()));
+    EXPECT_EQ(world.stored("restaurants/r1")->value("billPrefix").toString(), "ZB");
+    EXPECT_EQ(world.stored("restaurants/r1")->value("activeMealPeriod").toString(), "dinner");
+    const auto seen = await(waiter.db.doc("restaurants/r1").get(Source::Server));
+    EXPECT_EQ(seen.get("billPrefix").toString(), "ZB") << "the refused write still shows on the waiter's device";
+}
+
+}  // namespace

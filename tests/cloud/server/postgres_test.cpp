@@ -1,0 +1,111 @@
+// Several servers on one PostgreSQL database.
+#include "server_fixture.h"
+
+#include "cloud/value/path.h"
+#include "cloud/value/value.h"
+
+using namespace cloud;
+using namespace cloud_testing;
+using namespace server_testing;
+
+namespace {
+
+const Caller kServer{QString(), {}, true};
+
+Write set(const QString &path, const QVariantMap &data, Precondition pre = {}) {
+    return Write{Write::Kind::Set, path, data, false, pre};
+}
+
+TEST(PostgresServers, EachDeliversTheOthersChangesToItsListeners) {
+    REQUIRE_POSTGRES();
+    PostgresSchema schema;
+    ServerWorld one(Backend::Postgres, &schema);
+    ServerWorld two(Backend::Postgres, &schema);
+    NetDevice till = one.device(one.tokens->issue("r1"));
+    NetDevice kitchen = two.device(two.tokens->issue("r1"));
+    QueryEvents orders;
+    auto reg = kitchen.db.collection("restaurants/r1/waiter_orders").listen(orders.onNext(), orders.onError());
+    DocEvents root;
+    auto rootReg = till.db.doc("restaurants/r1").listen(root.onNext(), root.onError());
+    ASSERT_TRUE(waitUntil([&] { return !orders.snapshots.empty() && !root.snapshots.empty(); }));
+
+    await(till.db.doc("restaurants/r1/waiter_orders/WO-1").set({{"status", "placed"}, {"table", 4}}));
+    ASSERT_TRUE(waitUntil([&] { return orders.lastIds() == QStringList{"WO-1"}; }));
+    await(till.db.doc("restaurants/r1/waiter_orders/WO-1").update({{"status", "preparing"}}));
+    ASSERT_TRUE(waitUntil(
+        [&] { return !orders.lastIds().isEmpty() && orders.snapshots.back().docs()[0].get("status") == "preparing"; }));
+    EXPECT_EQ(orders.snapshots.back().docChanges().front().type, DocumentChange::Type::Modified);
+    await(till.db.doc("restaurants/r1/waiter_orders/WO-1").remove());
+    ASSERT_TRUE(waitUntil([&] { return orders.lastIds().isEmpty(); }));
+
+    // And the other way round.
+    await(kitchen.db.doc("restaurants/r1").set({{"activeMealPeriod", "dinner"}}, SetOptions::merge()));
+    ASSERT_TRUE(waitUntil([&] { return root.snapshots.back().get("activeMealPeriod") == "dinner"; }));
+    EXPECT_TRUE(orders.errors.empty());
+    EXPECT_TRUE(root.errors.empty());
+}
+
+TEST(PostgresServers, CommitsOfTwoServersFollowOneOrder) {
+    REQUIRE_POSTGRES();
+    PostgresSchema schema;
+    engine::Engine a(std::make_unique<engine::PostgresStorage>(schema.address()));
+    engine::Engine b(std::make_unique<engine::PostgresStorage>(schema.address()));
+    const Write bump{Write::Kind::Set, "restaurants/r1/counters/kot", {{"n", FieldValue::increment(1)}}, true, {}};
+    QSet<qint64> versions;
+    for (int i = 0; i < 10; ++i) {
+        versions.insert(a.commit(kServer, {{bump}, {}, 0}).version);
+        versions.insert(b.commit(kServer, {{bump}, {}, 0}).version);
+    }
+    EXPECT_EQ(versions.size(), 20);
+    EXPECT_EQ(*std::max_element(versions.begin(), versions.end()), 20);
+    EXPECT_EQ(a.getDocument(kServer, "restaurants/r1/counters/kot").data.value("n").toLongLong(), 20);
+
+    // A claim read on one server fails once the other changed the document.
+    const RemoteDocument seen = a.getDocument(kServer, "restaurants/r1/counters/kot");
+    b.commit(kServer, {{bump}, {}, 0});
+    try {
+        a.commit(kServer,
+                 {{set("restaurants/r1/counters/kot", {{"n", 0}}, Precondition::atVersion(seen.version))}, {}, 0});
+        ADD_FAILURE() << "the stale claim went through";
+    } catch (const Error &e) {
+        EXPECT_EQ(e.code(), ErrorCode::FailedPrecondition);
+    }
+    // A batch sent again to the other server after a lost answer is applied once.
+    const CommitRequest queued{{bump}, "till-1", 5};
+    const CommitResult first = a.commit(kServer, queued);
+    const CommitResult again = b.commit(kServer, queued);
+    EXPECT_EQ(again.version, first.version);
+    EXPECT_EQ(b.getDocument(kServer, "restaurants/r1/counters/kot").data.value("n").toLongLong(), 22);
+}
+
+TEST(PostgresServers, ReopenedStoreKeepsTextOrderInBytesAndNumberKinds) {
+    REQUIRE_POSTGRES();
+    PostgresSchema schema;
+    qint64 version = 0;
+    {
+        engine::Engine e(std::make_unique<engine::PostgresStorage>(schema.address()));
+        std::vector<Write> writes;
+        const QStringList names = {"é", "b", "B", "a", "Z", "ab"};
+        for (const auto &n : names) writes.push_back(set("menu_items/" + n, {{"name", n}}));
+        writes.push_back(set("prices/int", {{"price", 3}}));
+        writes.push_back(set("prices/double", {{"price", 3.0}}));
+        version = e.commit(kServer, {writes, {}, 0}).version;
+    }
+    engine::Engine e(std::make_unique<engine::PostgresStorage>(schema.address()));
+    EXPECT_EQ(e.version(), version);
+    QuerySpec byName;
+    byName.collectionId = "menu_items";
+    byName.orders.push_back(Order{FieldPath::parse("name"), Asc});
+    QStringList got;
+    for (const auto &d : e.runQuery(kServer, byName).documents) got << d.data.value("name").toString();
+    EXPECT_EQ(got, QStringList({"B", "Z", "a", "ab", "b", "é"}));
+    QuerySpec byId;
+    byId.collectionId = "menu_items";
+    got.clear();
+    for (const auto &d : e.runQuery(kServer, byId).documents) got << paths::lastSegment(d.path);
+    EXPECT_EQ(got, QStringList({"B", "Z", "a", "ab", "b", "é"}));
+    EXPECT_EQ(e.getDocument(kServer, "prices/int").data.value("price").typeId(), QMetaType::LongLong);
+    EXPECT_EQ(e.getDocument(kServer, "prices/double").data.value("price").typeId(), QMetaType::Double);
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+// zerbano-cloud's settings from options and environment, its secret, and the executable itself.
+#include "server_fixture.h"
+
+#include "cloud/server/server_settings.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTcpServer>
+
+#include <csignal>
+
+using namespace cloud;
+using namespace cloud::server;
+using namespace cloud_testing;
+using namespace server_testing;
+
+namespace {
+
+ServerSettings parse(const QStringList &args, const QProcessEnvironment &env = {}) {
+    bool help = false;
+    return parseServerSettings(QStringList{"zerbano-cloud"} + args, env, &help);
+}
+
+TEST(ServerSettings, OptionsWinOverTheEnvironmentAndBadOnesAreRefused) {
+    QProcessEnvironment env;
+    env.insert("ZERBANO_CLOUD_LISTEN", "127.0.0.1:9001");
+    env.insert("ZERBANO_CLOUD_DATA", "/srv/cloud");
+    EXPECT_EQ(parse({}, env).port, 9001);
+    EXPECT_EQ(parse({"--listen", "127.0.0.1:9002"}, env).port, 9002);
+    EXPECT_EQ(parse({"--listen=[::1]:9003"}, env).address, QHostAddress::LocalHostIPv6);
+    const ServerSettings s = parse({}, env);
+    EXPECT_EQ(s.storage, "sqlite:/srv/cloud/cloud.sqlite");
+    EXPECT_EQ(s.secretFile, "/srv/cloud/token_secret");
+    EXPECT_EQ(parse({}).port, 8765);
+    EXPECT_TRUE(parse({}).address.isLoopback());
+
+    const std::vector<std::pair<QStringList, QString>> refused = {
+        {{"--listen", "localhost"}, "--listen"},      {{"--listen", "127.0.0.1:99999"}, "--listen"},
+        {{"--listen", "0.0.0.0:8765"}, "--tls-cert"},  // plain connections stay on loopback
+        {{"--tls-cert", "a.pem"}, "go together"},     {{"--storage"}, "needs a value"},
+        {{"--port", "1"}, "unknown option"},
+    };
+    for (const auto &[args, words] : refused) {
+        try {
+            parse(args);
+            ADD_FAILURE() << args.join(' ').toStdString() << " was taken";
+        } catch (const Error &e) {
+            EXPECT_EQ(e.code(), ErrorCode::InvalidArgument);
+            EXPECT_TRUE(e.message().contains(words)) << e.message().toStdString();
+        }
+    }
+    bool help = false;
+    parseServerSettings({"zerbano-cloud", "--help"}, {}, &help);
+    EXPECT_TRUE(help);
+}
+
+TEST(ServerSettings, SigningSecretIsMadeOnceAndKeptPrivate) {
+    QTemporaryDir dir;
+    const ServerSettings s = parse({"--data", dir.path()});
+    const QByteArray first = loadSigningSecret(s, {});
+    EXPECT_GE(first.size(), 32);
+    EXPECT_EQ(loadSigningSecret(s, {}), first);
+    EXPECT_EQ(QFile(s.secretFile).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+    QProcessEnvironment env;
+    env.insert("ZERBANO_CLOUD_SECRET", "from-the-environment-0123456789");
+    EXPECT_EQ(loadSigningSecret(parse({"--data", dir.path()}, env), env), "from-the-environment-0123456789");
+}
+
+#ifdef ZERBANO_CLOUD_EXECUTABLE
+TEST(ServerProcess, ServesDevicesAndStopsCleanlyOnSigterm) {
+    QTemporaryDir dir;
+    QProcess help;
+    help.start(ZERBANO_CLOUD_EXECUTABLE, {"--help"});
+    ASSERT_TRUE(help.waitForFinished(10000));
+    const QString text = QString::fromUtf8(help.readAllStandardOutput());
+    for (const char *word :
+         {"--listen", "ZERBANO_CLOUD_LISTEN", "--storage", "--data", "--tls-cert", "ZERBANO_CLOUD_SECRET"})
+        EXPECT_TRUE(text.contains(word)) << word;
+
+    QProcess bad;
+    bad.start(ZERBANO_CLOUD_EXECUTABLE, {"--nonsense"});
+    ASSERT_TRUE(bad.waitForFinished(10000));
+    EXPECT_EQ(bad.exitCode(), 1);
+
+    QProcess server;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ZERBANO_CLOUD_SECRET", "a-secret-that-must-not-be-logged");
+    server.setProcessEnvironment(env);
+    server.setProcessChannelMode(QProcess::MergedChannels);
+    const quint16 port = [] {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        return probe.serverPort();
+    }();
+    server.start(ZERBANO_CLOUD_EXECUTABLE,
+                 {"--listen", QStringLiteral("127.0.0.1:%1").arg(port), "--data", dir.path()});
+    ASSERT_TRUE(server.waitForStarted(10000));
+    QString output;
+    ASSERT_TRUE(waitUntil([&] {
+        output += QString::fromUtf8(server.readAll());
+        return output.contains("listening on");
+    })) << output.toStdString();
+
+    // The real server holds the access rules: a signed-out device reaches nothing.
+    NetworkOptions options;
+    options.url = QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(port));
+    auto link = std::make_shared<NetworkTransport>(options);
+    Firestore db = Firestore::connect(link);
+    link->start();
+    ASSERT_TRUE(waitUntil([&] { return link->isOnline(); }));
+    EXPECT_EQ(failure(db.doc("restaurants/r1").get(Source::Server)), ErrorCode::Unauthenticated);
+
+    ::kill(pid_t(server.processId()), SIGTERM);
+    ASSERT_TRUE(server.waitForFinished(10000));
+    output += QString::fromUtf8(server.readAll());
+    EXPECT_EQ(server.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(server.exitCode(), 0);
+    EXPECT_TRUE(output.contains("stopping")) << output.toStdString();
+    EXPECT_FALSE(output.contains("a-secret-that-must-not-be-logged"));
+    EXPECT_TRUE(waitUntil([&] { return !link->isOnline(); }));
+}
+#endif
+
+}  // namespace
