@@ -47,6 +47,8 @@ protected:
         s.publicBaseUrl = "http://127.0.0.1:9";
         s.testPhoneNumbers.insert("+919876543210", "111111");
         s.testPhoneNumbers.insert("+919000000001", "333333");
+        s.testPhoneNumbers.insert("+971501234567", "222222");
+        s.makerPhoneNumbers << "+971501234567";
         return s;
     }
 
@@ -75,8 +77,14 @@ protected:
         return user;
     }
 
+    // Writes documents as the server would (no access rules).
     void put(const QString &path, const QVariantMap &data) {
         cloud::server_docs::commit(*engine, {cloud::server_docs::setWrite(path, data)});
+    }
+    std::optional<QVariantMap> stored(const QString &path) {
+        auto doc = cloud::server_docs::get(*engine, path);
+        if (!doc) return std::nullopt;
+        return doc->data;
     }
 
     ScopedManualClock clock;

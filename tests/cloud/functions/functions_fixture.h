@@ -1,52 +1,13 @@
 #pragma once
 
-#include "cloud/auth/auth_failure.h"
-#include "cloud/auth/server_docs.h"
-#include "cloud/engine/memory_storage.h"
-#include "cloud/functions/cloud_services.h"
-#include "core/utils/clock.h"
-#include "support/test_support.h"
-
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
-#include <memory>
+#include "cloud/auth/device_fixture.h"
 
 namespace functions_testing {
 
-class NoSms final : public cloud::auth::SmsSender {
-public:
-    QCoro::Task<void> send(QString, QString) override { co_return; }
-};
-
-// An engine in memory with every cloud service over it, on a manual clock.
-class FunctionsWorld : public ::testing::Test {
+// The embedded cloud seen from the server's side: functions called with a given caller,
+// endpoints posted to directly.
+class FunctionsWorld : public device_testing::EmbeddedCloud {
 protected:
-    FunctionsWorld()
-        : engine(std::make_shared<cloud::engine::Engine>(std::make_unique<cloud::engine::MemoryStorage>())),
-          services(*engine, QByteArray(40, 'k'), settings(dir), std::make_shared<NoSms>()) {}
-
-    static cloud::functions::ServicesSettings settings(const QTemporaryDir &dir) {
-        cloud::functions::ServicesSettings s;
-        s.storageFolder = dir.filePath("files");
-        s.publicBaseUrl = "http://127.0.0.1:9";
-        s.testPhoneNumbers.insert("+919876543210", "111111");
-        s.testPhoneNumbers.insert("+971501234567", "222222");
-        s.makerPhoneNumbers << "+971501234567";
-        return s;
-    }
-
-    // Writes documents as the server would (no access rules).
-    void put(const QString &path, const QVariantMap &data) {
-        cloud::server_docs::commit(*engine, {cloud::server_docs::setWrite(path, data)});
-    }
-    std::optional<QVariantMap> stored(const QString &path) {
-        auto doc = cloud::server_docs::get(*engine, path);
-        if (!doc) return std::nullopt;
-        return doc->data;
-    }
-
     QVariantMap call(const cloud::Caller &caller, const QString &name, const QVariantMap &data = {}) {
         return testing_support::runTask(engine->callFunction(caller, name, data)).toMap();
     }
@@ -76,11 +37,6 @@ protected:
     cloud::Caller customCaller(const QString &customToken) {
         return services.auth().tokens().verifyIdToken(services.auth().signInWithCustomToken(customToken).idToken);
     }
-
-    ScopedManualClock clock;
-    QTemporaryDir dir;
-    std::shared_ptr<cloud::engine::Engine> engine;
-    cloud::functions::CloudServices services;
 };
 
 inline cloud::Caller owner(const QString &uid) { return cloud::Caller{uid, {}, false}; }
