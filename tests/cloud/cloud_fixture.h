@@ -54,6 +54,9 @@ public:
 
     QString folder(const QString &name) const { return dir_.filePath(name); }
 
+    // Lets every answer and listener event in flight arrive.
+    void settle() { testing_support::drainEvents(); }
+
     // The engine's own copy of a document (nullopt when missing).
     std::optional<QVariantMap> stored(const QString &path) const {
         auto doc = engine->storage().get(path);
