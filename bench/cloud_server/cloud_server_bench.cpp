@@ -1,0 +1,251 @@
+// Load test of zerbano-cloud on loopback: 200 devices of 20 restaurants, each following its
+// restaurant's orders and bills while the tills write. The server runs in a child process (this
+// program started with --serve), so its memory is its own. Bounded in count and time.
+#include "cloud/client/firestore.h"
+#include "cloud/client/network/network_transport.h"
+#include "cloud/engine/access_rules.h"
+#include "cloud/engine/postgres_storage.h"
+#include "cloud/engine/sqlite_storage.h"
+#include "cloud/server/cloud_server.h"
+#include "core/utils/async.h"
+#include "core/utils/clock.h"
+#include "core/utils/ids.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+using namespace cloud;
+
+namespace {
+
+constexpr int kRestaurants = 20;
+constexpr int kDevicesPerRestaurant = 10;  // one till and nine tablets, kitchen screens and phones
+constexpr int kBillsPerTill = 25;
+constexpr int kWriteEveryMs = 5;  // the tills together write 200 documents a second
+constexpr int kTimeLimitMs = 60000;
+
+// The load test's own tokens: "<uid>|<restaurant>|<role>", trusted on loopback only.
+class BenchTokens final : public server::TokenVerifier {
+public:
+    Caller verify(const QString &token) const override {
+        const QStringList parts = token.split('|');
+        if (parts.size() != 3) throw Error(ErrorCode::Unauthenticated, "bad token");
+        return Caller{parts[0], {{"restaurantUid", parts[1]}, {"role", parts[2]}, {"staffId", parts[0]}}, false};
+    }
+};
+
+// The server: SQLite in a temporary folder, or PostgreSQL at the address given.
+int serve(const QString &postgres) {
+    QTemporaryDir dir;
+    std::unique_ptr<engine::Storage> storage;
+    if (postgres.isEmpty()) {
+        storage = std::make_unique<engine::SqliteStorage>(dir.filePath("cloud.sqlite"));
+    } else {
+        storage = std::make_unique<engine::PostgresStorage>(engine::PostgresAddress::parse(postgres));
+    }
+    auto engine = std::make_shared<engine::Engine>(std::move(storage));
+    engine->setAccessRule(engine::restaurantAccessRule());
+    server::CloudServer server(engine, std::make_shared<BenchTokens>());
+    server.start();
+    std::printf("port %d\n", server.port());
+    std::fflush(stdout);
+    return QCoreApplication::exec();
+}
+
+// Kilobytes of a process's memory line ("VmRSS", "VmHWM").
+qint64 memoryKb(qint64 pid, const QByteArray &line) {
+    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray &l : f.readAll().split('\n'))
+        if (l.startsWith(line + ':')) return l.mid(line.size() + 1).trimmed().split(' ').first().toLongLong();
+    return 0;
+}
+
+bool waitUntil(const std::function<bool()> &done, int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < ms) {
+        QEventLoop loop;
+        QTimer::singleShot(2, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return done();
+}
+
+struct Device {
+    std::shared_ptr<NetworkTransport> link;
+    Firestore db = Firestore::notStarted("unused");
+    std::vector<ListenerRegistration> listeners;
+    int snapshots = 0;
+};
+
+struct Outcome {
+    std::vector<double> latenciesMs;
+    qint64 expected = 0;
+    qint64 serverRssKb = 0;
+    qint64 serverPeakKb = 0;
+};
+
+Outcome runLoad(const QString &postgres) {
+    Outcome out;
+    QProcess server;
+    QStringList args{"--serve"};
+    const QString schema = "bench_" + ids::newUuid().remove('-');
+    if (!postgres.isEmpty()) args << postgres + (postgres.contains('?') ? "&" : "?") + "schema=" + schema;
+    const auto dropSchema = qScopeGuard([&] {
+        if (postgres.isEmpty()) return;
+        const auto a = engine::PostgresAddress::parse(postgres);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", "bench-drop");
+            db.setHostName(a.host);
+            db.setPort(a.port);
+            db.setDatabaseName(a.database);
+            db.setUserName(a.user);
+            db.setPassword(a.password);
+            if (db.open()) {
+                QSqlQuery q(db);
+                q.exec("SET client_min_messages TO warning");
+                q.exec(QStringLiteral("DROP SCHEMA IF EXISTS \"%1\" CASCADE").arg(schema));
+            }
+        }
+        QSqlDatabase::removeDatabase("bench-drop");
+    });
+    server.start(QCoreApplication::applicationFilePath(), args);
+    QString portLine;
+    waitUntil(
+        [&] {
+            portLine += QString::fromUtf8(server.readAllStandardOutput());
+            return portLine.contains('\n');
+        },
+        10000);
+    const int port = portLine.trimmed().section(' ', 1).toInt();
+    if (port <= 0) return out;
+
+    std::vector<std::unique_ptr<Device>> devices;
+    for (int r = 0; r < kRestaurants; ++r) {
+        for (int d = 0; d < kDevicesPerRestaurant; ++d) {
+            auto device = std::make_unique<Device>();
+            NetworkOptions options;
+            options.url = QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(port));
+            const QString role = d == 0 ? "cashier" : (d % 3 == 0 ? "kitchen" : "waiter");
+            device->link =
+                std::make_shared<NetworkTransport>(options, QStringLiteral("d%1-%2|r%1|%3").arg(r).arg(d).arg(role));
+            device->db = Firestore::connect(device->link);
+            device->link->start();
+            devices.push_back(std::move(device));
+        }
+    }
+    waitUntil([&] { return std::all_of(devices.begin(), devices.end(), [](auto &d) { return d->link->isOnline(); }); },
+              20000);
+    for (size_t i = 0; i < devices.size(); ++i) {
+        Device &d = *devices[i];
+        const bool isTill = i % kDevicesPerRestaurant == 0;
+        const QString root = QStringLiteral("restaurants/r%1").arg(i / kDevicesPerRestaurant);
+        for (const char *collection : {"waiter_orders", "bills"}) {
+            d.listeners.push_back(
+                d.db.collection(root + "/" + collection).listen([&out, &d, isTill](const QuerySnapshot &s) {
+                    ++d.snapshots;
+                    if (isTill) return;  // the till sees its own writes at once, before the server has them
+                    const int64_t now = Clock::instance().nowMicros();
+                    for (const auto &c : s.docChanges())
+                        if (c.type == DocumentChange::Type::Added)
+                            out.latenciesMs.push_back(double(now - c.doc.get("sentAt").toLongLong()) / 1000.0);
+                }));
+        }
+    }
+    waitUntil([&] { return std::all_of(devices.begin(), devices.end(), [](auto &d) { return d->snapshots >= 2; }); },
+              20000);
+
+    // The tills take turns: an order to the kitchen, then its bill.
+    const int writes = kRestaurants * kBillsPerTill * 2;
+    out.expected = qint64(writes) * (kDevicesPerRestaurant - 1);
+    int written = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        if (written >= writes) return;
+        const int r = written % kRestaurants;
+        const int n = written / kRestaurants;
+        Device &till = *devices[size_t(r * kDevicesPerRestaurant)];
+        const bool bill = n % 2 == 1;
+        const QString path = QStringLiteral("restaurants/r%1/%2/%3-%4")
+                                 .arg(r)
+                                 .arg(bill ? "bills" : "waiter_orders")
+                                 .arg(bill ? "B" : "WO")
+                                 .arg(n);
+        QVariantMap data{{"sentAt", qlonglong(Clock::instance().nowMicros())},
+                         {"table", n % 12},
+                         {"status", "placed"},
+                         {"total", 120.5 + n},
+                         {"items", QVariantList{QVariantMap{{"name", "Masala Dosa"}, {"qty", 2}}}}};
+        async::fireAndForget(till.db.doc(path).set(data), "bench");
+        ++written;
+    });
+    ticker.start(kWriteEveryMs);
+    waitUntil([&] { return qint64(out.latenciesMs.size()) >= out.expected; }, kTimeLimitMs);
+    ticker.stop();
+    out.serverRssKb = memoryKb(server.processId(), "VmRSS");
+    out.serverPeakKb = memoryKb(server.processId(), "VmHWM");
+    devices.clear();
+    server.terminate();
+    server.waitForFinished(5000);
+    return out;
+}
+
+double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
+}
+
+// Argument 0: SQLite (synced at every commit); 1: PostgreSQL named by ZERBANO_TEST_POSTGRES.
+void BM_TwoHundredDevicesFollowTheirTills(benchmark::State &state) {
+    const QString postgres = state.range(0) == 1 ? qEnvironmentVariable("ZERBANO_TEST_POSTGRES") : QString();
+    if (state.range(0) == 1 && postgres.isEmpty()) {
+        state.SkipWithError("ZERBANO_TEST_POSTGRES is not set: no PostgreSQL server to load");
+        return;
+    }
+    state.SetLabel(state.range(0) == 1 ? "postgresql" : "sqlite");
+    Outcome out;
+    for (auto _ : state) out = runLoad(postgres);
+    state.counters["devices"] = kRestaurants * kDevicesPerRestaurant;
+    state.counters["deliveries"] = double(out.latenciesMs.size());
+    state.counters["expected"] = double(out.expected);
+    state.counters["p50_ms"] = percentile(out.latenciesMs, 0.50);
+    state.counters["p99_ms"] = percentile(out.latenciesMs, 0.99);
+    state.counters["max_ms"] = percentile(out.latenciesMs, 1.0);
+    state.counters["server_rss_MiB"] = double(out.serverRssKb) / 1024.0;
+    state.counters["server_peak_MiB"] = double(out.serverPeakKb) / 1024.0;
+}
+BENCHMARK(BM_TwoHundredDevicesFollowTheirTills)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() >= 2 && args[1] == "--serve") return serve(args.value(2));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
