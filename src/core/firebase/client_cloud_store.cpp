@@ -21,6 +21,18 @@ cloud::ErrorCallback passOn(ListenErrorHandler onError) {
     };
 }
 
+cloud::Source sourceOf(ReadSource source) {
+    switch (source) {
+        case ReadSource::Server:
+            return cloud::Source::Server;
+        case ReadSource::Cache:
+            return cloud::Source::Cache;
+        case ReadSource::Default:
+            break;
+    }
+    return cloud::Source::Default;
+}
+
 state::Subscription ending(cloud::ListenerRegistration registration) {
     return state::Subscription([registration]() mutable { registration.remove(); });
 }
@@ -77,6 +89,23 @@ state::Subscription ClientCloudStore::listenCollection(QString path, CollectionL
             onSnapshot(docs);
         },
         passOn(std::move(onError))));
+}
+
+QCoro::Task<DocSnapshot> ClientCloudStore::getFrom(QString path, ReadSource source) {
+    auto read = db().doc(path).get(sourceOf(source));
+    const cloud::DocumentSnapshot snap = co_await read;
+    co_return toSnapshot(snap);
+}
+
+QCoro::Task<std::vector<DocSnapshot>> ClientCloudStore::query(CollectionQuery query) {
+    cloud::Query q = db().collection(query.path);
+    for (const DocFilter &f : query.filters) q = q.where(f.field, f.op, f.value);
+    auto read = q.get(sourceOf(query.source));
+    const cloud::QuerySnapshot snap = co_await read;
+    std::vector<DocSnapshot> docs;
+    docs.reserve(snap.docs().size());
+    for (const cloud::DocumentSnapshot &d : snap.docs()) docs.push_back(toSnapshot(d));
+    co_return docs;
 }
 
 std::optional<QString> ClientCloudStore::currentUserId() {

@@ -25,6 +25,8 @@ public:
     state::Subscription listenCollection(QString path, CollectionListener onSnapshot,
                                          ListenErrorHandler onError) override;
     std::optional<QString> currentUserId() override;
+    QCoro::Task<DocSnapshot> getFrom(QString path, ReadSource source) override;
+    QCoro::Task<std::vector<DocSnapshot>> query(CollectionQuery query) override;
 
 private:
     cloud::Firestore db() const;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "cloud/model/query_spec.h"
 #include "cloud/model/write.h"
+#include "cloud/value/error.h"
 #include "core/state/stream.h"
 
 #include <QCoroTask>
@@ -22,6 +24,24 @@ struct DocSnapshot {
     QVariantMap data;
     bool fromCache = false;         // served by the device's cache, not by the server
     bool hasPendingWrites = false;  // holds writes of this device the server has not confirmed
+};
+
+// Where a read may answer from: the server when reachable and the device's cache otherwise,
+// the server only (fails while offline), or the cache only.
+enum class ReadSource { Default, Server, Cache };
+
+// One filter of a collection read ("dateTime" greater than a text, ...).
+struct DocFilter {
+    QString field;
+    cloud::Op op = cloud::Op::Equal;
+    QVariant value;
+};
+
+// The documents of one collection that pass every filter, in the collection's own order.
+struct CollectionQuery {
+    QString path;
+    std::vector<DocFilter> filters;
+    ReadSource source = ReadSource::Default;
 };
 
 using DocumentListener = std::function<void(const DocSnapshot &)>;
@@ -46,6 +66,25 @@ public:
                                                  ListenErrorHandler onError) = 0;
     // The user id of the signed-in account, or none.
     virtual std::optional<QString> currentUserId() = 0;
+
+    // A read from a chosen source. A store that cannot choose answers only ReadSource::Default.
+    virtual QCoro::Task<DocSnapshot> getFrom(QString path, ReadSource source) {
+        if (source != ReadSource::Default) throw unsupported("reads by source");
+        auto read = get(std::move(path));
+        co_return co_await read;
+    }
+    // A filtered read of one collection. A store without queries fails it.
+    virtual QCoro::Task<std::vector<DocSnapshot>> query(CollectionQuery query) {
+        (void)query;
+        throw unsupported("collection queries");
+        co_return {};
+    }
+
+protected:
+    static cloud::Error unsupported(const char *what) {
+        return cloud::Error(cloud::ErrorCode::Internal,
+                            QStringLiteral("this cloud store offers no %1").arg(QString::fromLatin1(what)));
+    }
 };
 
 // Cloud file storage: uploads a local file and answers the stored object's download link.

@@ -17,11 +17,20 @@ std::optional<QVariant> sessionValue(const QString &key) {
     return QVariant(int(value.kind()));
 }
 
+// Stores a text in the session box when it is open; a closed box takes nothing.
+QCoro::Task<> storeSessionText(QString key, QString value) {
+    box::BoxStore &store = DatabaseService::store();
+    if (!store.isOpen(kSessionBox)) co_return;
+    auto put = store.untypedBox(kSessionBox).put(key, box::Value(value));
+    co_await put;
+}
+
 }  // namespace
 
 void FirebaseService::useDeviceStore() {
     FirebaseHooks &h = hooks();
     h.sessionValue = &sessionValue;
+    h.storeSessionText = &storeSessionText;
     h.loadLocalDayCloseAt = [] { return DatabaseService::localDayCloseAt(); };
     h.storeLocalDayCloseAt = [](const std::optional<DateTime> &time) {
         if (time)

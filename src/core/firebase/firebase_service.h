@@ -72,6 +72,40 @@ struct FirebaseHooks {
     std::function<void(const std::optional<DateTime> &)> storeLocalDayCloseAt;
     // Drops the settings repository's cached floor of issued bill numbers.
     std::function<void()> invalidateIssuedFloor;
+    // Stores a text in the session box "auth_session" (the restore's business fallback).
+    std::function<QCoro::Task<>(QString key, QString value)> storeSessionText;
+};
+
+// One business of the signed-in owner.
+struct BusinessEntry {
+    QString id{};  // "" for the root business
+    QString name{};
+    bool isDefault = false;  // the root business
+    bool operator==(const BusinessEntry &) const = default;
+};
+
+// How a full restore runs; every field is optional.
+struct RestoreOptions {
+    // The business to restore ("" the root business); none: the session's active business.
+    std::optional<QString> businessId{};
+    // Without overrideUid: the signed-in account must be this user, else the restore refuses.
+    std::optional<QString> expectedUid{};
+    // After a business switch: the device record's shared values and counters are not carried.
+    bool isBusinessSwitch = false;
+    // Called once the settings record is handled, before the other records are fetched.
+    std::function<void()> onSettingsReady{};
+    // The owner to restore instead of the signed-in account (the session's uid).
+    std::optional<QString> overrideUid{};
+    // Empty the local record boxes first.
+    bool wipe = true;
+};
+
+// How the sync back from the cloud runs.
+struct SyncOptions {
+    // Leave the categories and menu items alone.
+    bool billsOnly = false;
+    // Start of the bills' date window instead of the computed one.
+    std::optional<DateTime> billsSince{};
 };
 
 class FirebaseService {
@@ -112,6 +146,26 @@ public:
     // Hooks of the settling of pending bills: the claim is always granted.
     static QCoro::Task<bool> claimPendingSettle(QString billId, QString paymentMethod);
     static QCoro::Task<> releasePendingSettle(QString billId, QString paymentMethod);
+
+    // ---- restore and sync back (area zerbano_firebase_pull) -------------------------------
+    // Fills the local record boxes from one restaurant or business: true when every step ran.
+    // Reads the server only, so a restore without a connection fails before it empties
+    // anything; local records whose cloud writes are still queued are kept in the boxes.
+    // Only asking for the signed-in account can fail through the task (no cloud started).
+    static QCoro::Task<bool> restoreAllData(RestoreOptions options = {});
+    // Whether the signed-in account is `uid` and its root document exists; false on any failure.
+    static QCoro::Task<bool> hasCloudData(QString uid);
+    // Brings the settings, menu and recent bills of the active root up to date and pushes
+    // stranded recent local bills again. False when skipped (restore running, no root) or failed.
+    static QCoro::Task<bool> syncFromCloud(SyncOptions options = {});
+
+    // ---- businesses of the owner ----------------------------------------------------------
+    // The root business first, then the further ones in the cloud's order, then the session's
+    // business when the further ones could not be read. Fails when the root document cannot
+    // be read within 8 seconds, or a name is not a text.
+    static QCoro::Task<std::vector<BusinessEntry>> getBusinesses();
+    // The new business id, or none when no owner is known or the write failed.
+    static QCoro::Task<std::optional<QString>> createBusiness(QString name);
 
     // ---- bills ---------------------------------------------------------------------------
     static QCoro::Task<> syncBill(Bill bill);
