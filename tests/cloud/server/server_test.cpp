@@ -2,6 +2,7 @@
 #include "server_fixture.h"
 
 #include "cloud/client/network/network_transport.h"
+#include "cloud/engine/access_rules.h"
 #include "cloud/wire/wire_protocol.h"
 #include "core/utils/log.h"
 
@@ -257,6 +258,26 @@ TEST(CloudServer, FunctionsAndHttpRoutesPlugIn) {
     };
     EXPECT_EQ(fetch("/fn/staffLogin", "hello"), std::make_pair(200, QByteArray("got hello")));
     EXPECT_EQ(fetch("/other", "x").first, 404);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CloudServer, AFreshTokenTakesEffectOnTheOpenConnection) {
+    ServerWorld world(Backend::Sqlite);
+    world.engine->setAccessRule(engine::restaurantAccessRule());
+    NetDevice tablet = world.device(world.tokens->issue("phone-1"));
+    EXPECT_EQ(failure(tablet.db.doc("restaurants/r1/waiter_orders/WO-1").set({{"status", "placed"}})),
+              ErrorCode::PermissionDenied);
+    // The server grants staff access; the device refreshes its token and goes on without reconnecting.
+    tablet.link->setToken(world.tokens->issue("phone-1", {{"restaurantUid", "r1"}, {"role", "waiter"}}));
+    await(tablet.db.doc("restaurants/r1/waiter_orders/WO-2").set({{"status", "placed"}}));
+    EXPECT_TRUE(world.stored("restaurants/r1/waiter_orders/WO-2"));
+    // Signing out takes the access away again.
+    tablet.link->setToken({});
+    EXPECT_EQ(failure(tablet.db.doc("restaurants/r1/waiter_orders/WO-2").get(Source::Server)),
+              ErrorCode::Unauthenticated);
 }
 
 }  // namespace
