@@ -1,4 +1,4 @@
-#include "app/cloud_start.h"
+#include "app/cloud/default_cloud.h"
 #include "app/root_view.h"
 #include "app/startup.h"
 #include "app/zerbano_application.h"
@@ -45,13 +45,13 @@ int main(int argc, char *argv[]) {
     StartupSteps steps{
         .openLocalStore = [] { return DatabaseService::initialize(); },
         .seedRegion = [] { return SettingsRepository().seedCountryLocal(QStringLiteral("AE")); },
-        .startCloud = [] { return cloud_start::startEmbedded(DatabaseService::store().folder()); },
+        .startCloud = [] { return default_cloud::startEmbedded(DatabaseService::store().folder()); },
         .installLog = [] { WindowsLog::install(); },
         .menuItems = [] { return DatabaseService::menuItemsBox().values(); },
         .prewarmPictures = [](QStringList paths) { return FileExistsCache::shared().prewarm(std::move(paths)); },
         .runRootView =
             [&](bool cloudStarted) {
-                if (!cloudStarted) cloud_start::markNotStarted(QStringLiteral("the cloud did not start"));
+                if (!cloudStarted) default_cloud::markNotStarted(QStringLiteral("the cloud did not start"));
                 root = std::make_unique<RootView>(container);
                 root->window().show();
                 keepScreenshots(root->window());

@@ -1,6 +1,7 @@
-#include "app/cloud_start.h"
+#include "app/cloud/default_cloud.h"
 
 #include "cloud/client/firestore.h"
+#include "cloud/client/services/auth_client.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -13,29 +14,52 @@ namespace {
 
 using testing_support::runTask;
 
-QCoro::Task<QVariantMap> writeAndRead() {
-    auto doc = cloud::Firestore::instance().doc(QStringLiteral("restaurants/owner-1"));
+QCoro::Task<QVariantMap> writeAndRead(QString path) {
+    auto doc = cloud::Firestore::instance().doc(path);
     QVariantMap fields;
     fields.insert(QStringLiteral("name"), QStringLiteral("Cafe"));
-    co_await doc.set(fields, cloud::SetOptions::merge());
-    const auto snap = co_await doc.get();
+    auto writing = doc.set(fields, cloud::SetOptions::merge());
+    co_await writing;
+    auto reading = doc.get();
+    const auto snap = co_await reading;
     co_return snap.data();
 }
 
-TEST(CloudStartTest, EmbeddedCloudKeepsItsFilesInTheDataFolder) {
-    QTemporaryDir dir;
-    runTask(cloud_start::startEmbedded(dir.path()));
-    EXPECT_TRUE(cloud::Firestore::instance().isStarted());
-    EXPECT_EQ(runTask(writeAndRead()).value(QStringLiteral("name")), QVariant(QStringLiteral("Cafe")));
-    EXPECT_TRUE(QFile::exists(QDir(dir.path()).filePath(QStringLiteral("cloud/engine.sqlite"))));
-
-    cloud_start::markNotStarted(QStringLiteral("the cloud did not start"));
-    EXPECT_FALSE(cloud::Firestore::instance().isStarted());
-    EXPECT_THROW(runTask(writeAndRead()), cloud::Error);
+// Signs in with a test number's fixed code, as the code entry does.
+cloud::AuthUser signIn(cloud::AuthClient &auth) {
+    QString verificationId;
+    auth.verifyPhoneNumber(QStringLiteral("+919876543210"), 120'000, std::nullopt,
+                           {[&](const QString &id, std::optional<qint64>) { verificationId = id; }, {}, {}, {}});
+    for (int i = 0; i < 50 && verificationId.isEmpty(); ++i) testing_support::drainEvents();
+    return runTask(auth.signInWithPhoneCredential({verificationId, QStringLiteral("111111")}));
 }
 
-TEST(CloudStartTest, AnUnusableFolderFailsTheStart) {
-    EXPECT_ANY_THROW(runTask(cloud_start::startEmbedded(QStringLiteral("/proc/no-cloud-here"))));
+TEST(DefaultCloudTest, EmbeddedCloudSignsInAndKeepsItsFilesInTheDataFolder) {
+    qputenv("ZERBANO_TEST_PHONE_NUMBERS", "+919876543210=111111");
+    QTemporaryDir dir;
+    runTask(default_cloud::startEmbedded(dir.path()));
+    qunsetenv("ZERBANO_TEST_PHONE_NUMBERS");
+    EXPECT_TRUE(cloud::Firestore::instance().isStarted());
+    ASSERT_TRUE(default_cloud::auth());
+    EXPECT_FALSE(default_cloud::auth()->currentUser());
+
+    const cloud::AuthUser owner = signIn(*default_cloud::auth());
+    EXPECT_FALSE(owner.uid.isEmpty());
+    EXPECT_EQ(default_cloud::auth()->currentUser(), owner);
+    testing_support::drainEvents();
+    // Documents are written as the signed-in owner.
+    EXPECT_EQ(runTask(writeAndRead(QStringLiteral("restaurants/") + owner.uid)).value(QStringLiteral("name")),
+              QVariant(QStringLiteral("Cafe")));
+    for (const char *file : {"cloud/engine.sqlite", "cloud/token_secret", "cloud/auth.json"})
+        EXPECT_TRUE(QFile::exists(QDir(dir.path()).filePath(QString::fromLatin1(file)))) << file;
+
+    default_cloud::markNotStarted(QStringLiteral("the cloud did not start"));
+    EXPECT_FALSE(cloud::Firestore::instance().isStarted());
+    EXPECT_THROW(runTask(writeAndRead(QStringLiteral("restaurants/") + owner.uid)), cloud::Error);
+}
+
+TEST(DefaultCloudTest, AnUnusableFolderFailsTheStart) {
+    EXPECT_ANY_THROW(runTask(default_cloud::startEmbedded(QStringLiteral("/proc/no-cloud-here"))));
 }
 
 }  // namespace

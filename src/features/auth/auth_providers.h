@@ -1,18 +1,21 @@
 #pragma once
 
+#include "features/auth/auth_client_account.h"
 #include "features/auth/auth_notifier.h"
 #include "features/auth/firestore_documents.h"
 #include "features/auth/local_session_device.h"
 
+#include "app/cloud/default_cloud.h"
 #include "core/region/region_config.h"
 #include "core/state/providers.h"
 
-// The session's collaborators (tests override them). The cloud client offers no sign-in yet, so
-// no cloud account is signed in: stored sessions load as they are and only a verified account
-// can sign in.
+// The session's collaborators (tests override them): the device's sign-in when the cloud
+// started (else nobody counts as signed in to the cloud), the cloud documents, the local store.
 inline const auto sessionServicesProvider =
     state::Provider<SessionServices>(QStringLiteral("sessionServices"), [](state::Ref &) {
-        return SessionServices{nullptr, std::make_shared<FirestoreDocuments>(), std::make_shared<LocalSessionDevice>()};
+        auto auth = default_cloud::auth();
+        return SessionServices{auth ? std::make_shared<AuthClientAccount>(auth) : nullptr,
+                               std::make_shared<FirestoreDocuments>(), std::make_shared<LocalSessionDevice>()};
     });
 
 // The region chosen for the next sign-in (one of the constant regions); India until a sign-in
