@@ -123,6 +123,11 @@ protected:
             DatabaseService::settingsBox().put(QString::fromLatin1(DatabaseService::kSettingsKey), std::move(s)));
     }
 
+    // Lets queued writes go through one after the other.
+    static void settle() {
+        for (int i = 0; i < 400; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+
     bool restore(RestoreOptions options = {}) {
         return testing_support::runTask(FirebaseService::restoreAllData(std::move(options)));
     }
