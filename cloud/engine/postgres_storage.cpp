@@ -4,10 +4,12 @@
 #include "cloud/value/codec.h"
 #include "cloud/value/error.h"
 #include "cloud/value/path.h"
+#include "core/utils/clock.h"
 #include "core/utils/ids.h"
 #include "core/utils/log.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -48,6 +50,7 @@ const char *kSchema[] = {
 constexpr qint64 kChangeLogVersions = 100000;
 constexpr int kPruneEvery = 500;
 constexpr int kMaxRowsPerInsert = 256;
+constexpr int kWatchEveryMs = 2000;
 
 const QString kDocColumns =
     QStringLiteral("d.path, d.data, d.version, d.create_s, d.create_ns, d.update_s, d.update_ns");
@@ -64,6 +67,7 @@ RemoteDocument readDocument(const QSqlQuery &q) {
 }
 
 QString connectOptions(const QString &options) {
+    if (options.contains(QLatin1String("application_name="))) return options;
     return options.isEmpty() ? QStringLiteral("application_name=zerbano-cloud")
                              : options + QStringLiteral(";application_name=zerbano-cloud");
 }
@@ -113,6 +117,7 @@ PostgresStorage::PostgresStorage(const PostgresAddress &address)
 }
 
 PostgresStorage::~PostgresStorage() {
+    if (watchTimer_) Clock::instance().cancel(watchTimer_);
     notifications_.reset();
     statements_.clear();
     if (inCommit_) db_.rollback();
@@ -143,12 +148,56 @@ void PostgresStorage::open() {
     reported_ = version_;
 
     listenDb_ = connectTo(listenName_);
+    listen();
+    scheduleWatch();
+}
+
+void PostgresStorage::listen() {
     QObject::connect(listenDb_.driver(), &QSqlDriver::notification, notifications_.get(),
                      [this](const QString &, QSqlDriver::NotificationSource, const QVariant &payload) {
                          onNotification(payload.toString());
                      });
     if (!listenDb_.driver()->subscribeToNotification(channel_))
         fail(QStringLiteral("listen on %1").arg(channel_), listenDb_.driver()->lastError());
+}
+
+// Opens a connection again after the database restarted or the network dropped.
+void PostgresStorage::reconnectIfLost() const {
+    if (!suspect_ || inCommit_) return;
+    suspect_ = false;
+    if (QSqlQuery(db_).exec(QStringLiteral("SELECT 1"))) return;
+    logLine(QStringLiteral("[cloud] connection to %1 lost; opening it again").arg(address_.describe()));
+    statements_.clear();
+    db_.close();
+    if (!db_.open()) {
+        suspect_ = true;
+        fail(QStringLiteral("reconnection to %1").arg(address_.describe()), db_.lastError());
+    }
+    run(QStringLiteral("SET client_min_messages TO warning"));
+    run(QStringLiteral("SET search_path TO \"%1\"").arg(address_.schema));
+}
+
+// Every few seconds: the waiting connection still listens, and no commit of another server
+// goes unreported even when its notification was lost with a connection.
+void PostgresStorage::scheduleWatch() {
+    QPointer<QObject> alive(notifications_.get());
+    watchTimer_ = Clock::instance().schedule(kWatchEveryMs, [this, alive]() {
+        if (!alive) return;
+        watchTimer_ = 0;
+        try {
+            if (!QSqlQuery(listenDb_).exec(QStringLiteral("SELECT 1"))) {
+                logLine(QStringLiteral("[cloud] notifications from %1 lost; listening again").arg(address_.describe()));
+                listenDb_.close();
+                if (listenDb_.open()) listen();
+            }
+            suspect_ = true;
+            catchUp();
+        } catch (const std::exception &e) {
+            logLine(QStringLiteral("[cloud] reading the commits of other servers failed: %1")
+                        .arg(QString::fromUtf8(e.what())));
+        }
+        scheduleWatch();
+    });
 }
 
 void PostgresStorage::run(const QString &sql) const {
@@ -189,6 +238,7 @@ void PostgresStorage::exec(QSqlQuery &q) const {
     if (!q.exec()) {
         const QSqlError e = q.lastError();
         q.finish();
+        suspect_ = true;
         fail(QStringLiteral("statement"), e);
     }
 }
@@ -204,6 +254,7 @@ void PostgresStorage::loadState() {
 }
 
 std::optional<RemoteDocument> PostgresStorage::get(const QString &path) const {
+    reconnectIfLost();
     QSqlQuery &q = prepared(QStringLiteral("SELECT %1 FROM documents d WHERE d.path = ?").arg(kDocColumns));
     q.bindValue(0, path);
     exec(q);
@@ -214,6 +265,7 @@ std::optional<RemoteDocument> PostgresStorage::get(const QString &path) const {
 }
 
 void PostgresStorage::scan(const ScanRequest &request, const ScanVisitor &visit) const {
+    reconnectIfLost();
     const QString dir = request.descending ? QStringLiteral("DESC") : QStringLiteral("ASC");
     QString sql;
     QVariantList binds;
@@ -259,7 +311,11 @@ void PostgresStorage::scan(const ScanRequest &request, const ScanVisitor &visit)
 
 void PostgresStorage::beginCommit() {
     if (inCommit_) return;
-    if (!db_.transaction()) fail(QStringLiteral("begin"), db_.lastError());
+    reconnectIfLost();
+    if (!db_.transaction()) {
+        suspect_ = true;
+        fail(QStringLiteral("begin"), db_.lastError());
+    }
     inCommit_ = true;
     try {
         // The state row is the one lock every writer of the schema takes: commits of all
@@ -374,7 +430,10 @@ void PostgresStorage::commit(const std::vector<StorageWrite> &writes, qint64 ver
         notify.bindValue(1, QStringLiteral("%1 %2").arg(origin_).arg(version));
         exec(notify);
         notify.finish();
-        if (!db_.commit()) fail(QStringLiteral("commit"), db_.lastError());
+        if (!db_.commit()) {
+            suspect_ = true;
+            fail(QStringLiteral("commit"), db_.lastError());
+        }
         inCommit_ = false;
     } catch (...) {
         abortCommit();
@@ -391,6 +450,7 @@ void PostgresStorage::commit(const std::vector<StorageWrite> &writes, qint64 ver
 }
 
 std::optional<AppliedBatch> PostgresStorage::lastBatch(const QString &clientId) const {
+    reconnectIfLost();
     QSqlQuery &q = prepared(
         QStringLiteral("SELECT batch_id, version, commit_s, commit_ns FROM applied_batches WHERE client_id = ?"));
     q.bindValue(0, clientId);
@@ -419,6 +479,7 @@ void PostgresStorage::catchUp() {
         catchUpWanted_ = true;
         return;
     }
+    reconnectIfLost();
     QSqlQuery &q = prepared(
         QStringLiteral("SELECT version, path, origin FROM change_log WHERE version > ? ORDER BY version, path"));
     q.bindValue(0, reported_);

@@ -62,6 +62,9 @@ private:
     void exec(QSqlQuery &q) const;
     void run(const QString &sql) const;
     void open();
+    void listen();
+    void reconnectIfLost() const;
+    void scheduleWatch();
     void setUpSchema();
     void loadState();
     void insertRows(const QString &table, const QString &columns, int width, const QVariantList &values);
@@ -72,7 +75,7 @@ private:
     QString listenName_;
     QString channel_;
     QString origin_;  // this storage's mark on the commits it logs
-    QSqlDatabase db_;
+    mutable QSqlDatabase db_;
     QSqlDatabase listenDb_;  // only waits for notifications, so none stays unread in the client library
     std::unique_ptr<QObject> notifications_;
     mutable QHash<QString, std::shared_ptr<QSqlQuery>> statements_;
@@ -80,6 +83,8 @@ private:
     Timestamp lastCommitTime_;
     qint64 reported_ = 0;  // every commit up to here is known to the engine
     bool inCommit_ = false;
+    mutable bool suspect_ = false;  // a statement failed: check the connection before the next one
+    uint64_t watchTimer_ = 0;
     bool catchUpWanted_ = false;
     qint64 commitsSincePrune_ = 0;
     ForeignCommitHandler foreignCommits_;

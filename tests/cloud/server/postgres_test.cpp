@@ -109,3 +109,59 @@ TEST(PostgresServers, ReopenedStoreKeepsTextOrderInBytesAndNumberKinds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PostgresServers, ConnectionsComeBackAfterTheDatabaseDropsThem) {
+    REQUIRE_POSTGRES();
+    PostgresSchema schema;
+    engine::PostgresAddress address = schema.address();
+    const QString name = "cut_" + ids::newUuid().remove('-');
+    address.options = "application_name=" + name;
+    engine::Engine cut(std::make_unique<engine::PostgresStorage>(address));
+    engine::Engine other(std::make_unique<engine::PostgresStorage>(schema.address()));
+    std::vector<TargetChange> changes;
+    ListenTarget orders;
+    orders.query = QuerySpec{};
+    orders.query->parentPath = "restaurants/r1";
+    orders.query->collectionId = "waiter_orders";
+    cut.listen(kServer, orders, [&](const TargetChange &c) { changes.push_back(c); });
+
+    {
+        const auto a = schema.address();
+        QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", "killer");
+        db.setHostName(a.host);
+        db.setPort(a.port);
+        db.setDatabaseName(a.database);
+        db.setUserName(a.user);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(
+            QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = '%1'")
+                .arg(name)));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("killer");
+
+    // The first statement finds its connection gone; the next one has it back.
+    const Write order{Write::Kind::Set, "restaurants/r1/waiter_orders/WO-1", {{"status", "placed"}}, false, {}};
+    try {
+        cut.commit(kServer, {{order}, {}, 0});
+    } catch (const Error &e) {
+        EXPECT_EQ(e.code(), ErrorCode::Internal);
+        cut.commit(kServer, {{order}, {}, 0});
+    }
+    EXPECT_TRUE(other.getDocument(kServer, "restaurants/r1/waiter_orders/WO-1").exists);
+    // And the other server's commits reach its listeners again.
+    other.commit(
+        kServer,
+        {{Write{Write::Kind::Set, "restaurants/r1/waiter_orders/WO-2", {{"status", "placed"}}, false, {}}}, {}, 0});
+    EXPECT_TRUE(waitUntil([&] {
+        for (const auto &c : changes)
+            for (const auto &d : c.members)
+                if (d.path.endsWith("WO-2")) return true;
+        return false;
+    }));
+}
+
+}  // namespace
