@@ -3,6 +3,7 @@
 #include "core/firebase/firebase_service.h"
 #include "models/bill.h"
 #include "models/map_read.h"
+#include "models/map_write.h"
 
 namespace {
 
@@ -18,17 +19,16 @@ void requireIntegerKind(const QVariantMap &data, const QString &key, const QStri
         throw MapReadError(QStringLiteral("%1: \"%2\" is not a whole number").arg(what, key).toStdString());
 }
 
-void requireIntegerKinds(const QVariantMap &data, const QString &fallbackId) {
-    const QString what = QStringLiteral("bills/") + fallbackId;
-    requireIntegerKind(data, QStringLiteral("tableNumber"), what);
-    requireIntegerKind(data, QStringLiteral("seatNumber"), what);
-    const QVariant items = data.value(QStringLiteral("items"));
-    if (items.typeId() != QMetaType::QVariantList) return;
-    for (const QVariant &line : items.toList()) {
+// The kinds of "items" and of the lines' whole numbers. `readEachLine` also reads every line
+// (the bill's own reader does that for a dated document, so it is only asked for an undated one).
+void checkLines(const QVariantMap &data, const QString &what, bool readEachLine) {
+    const MapReader reader(data, what);
+    for (const QVariant &line : reader.list(QStringLiteral("items"))) {
         if (line.typeId() != QMetaType::QVariantMap) continue;
         const QVariantMap map = line.toMap();
         requireIntegerKind(map, QStringLiteral("quantity"), what);
         requireIntegerKind(map, QStringLiteral("parcelQty"), what);
+        if (readEachLine) BillItem::fromMap(map);
     }
 }
 
@@ -36,6 +36,10 @@ void requireIntegerKinds(const QVariantMap &data, const QString &fallbackId) {
 
 QCoro::Task<> FirebaseService::syncBill(Bill bill) {
     QVariantMap doc = bill.toMap();
+    // Local wall-clock texts only: a bill read back in UTC must not mix "Z" texts into the
+    // string ranges that other devices query over "dateTime".
+    doc.insert(QStringLiteral("dateTime"), mapval::iso(bill.dateTime.toLocal()));
+    if (bill.cancelledAt) doc.insert(QStringLiteral("cancelledAt"), mapval::iso(bill.cancelledAt->toLocal()));
     // The offset that applied at the bill's own time, also for a bill held in UTC.
     doc.insert(QStringLiteral("tzOffsetMinutes"), qlonglong(bill.dateTime.toLocal().timeZoneOffsetMinutes()));
     doc.insert(QStringLiteral("updatedAt"), cloud::FieldValue::serverTimestamp());
@@ -45,12 +49,25 @@ QCoro::Task<> FirebaseService::syncBill(Bill bill) {
 }
 
 std::optional<Bill> FirebaseService::billFromCloud(const QVariantMap &data, const QString &fallbackId) {
+    const QString what = QStringLiteral("bills/") + fallbackId;
+    checkLines(data, what, false);
     const auto dateTime = data.constFind(QStringLiteral("dateTime"));
     if (dateTime != data.constEnd() && !dateTime->isNull() && dateTime->typeId() != QMetaType::QString)
-        throw MapReadError(QStringLiteral("bills/%1: \"dateTime\" is not a text").arg(fallbackId).toStdString());
-    requireIntegerKinds(data, fallbackId);
-    if (!missingOrNull(data, QStringLiteral("orderType"))) return Bill::fromMap(data, fallbackId);
-    QVariantMap withDefault = data;
-    withDefault.insert(QStringLiteral("orderType"), QStringLiteral("Parcel"));
-    return Bill::fromMap(withDefault, fallbackId);
+        throw MapReadError(QStringLiteral("%1: \"dateTime\" is not a text").arg(what).toStdString());
+    std::optional<Bill> bill;
+    if (missingOrNull(data, QStringLiteral("orderType"))) {
+        QVariantMap withDefault = data;
+        withDefault.insert(QStringLiteral("orderType"), QStringLiteral("Parcel"));
+        bill = Bill::fromMap(withDefault, fallbackId);
+    } else {
+        bill = Bill::fromMap(data, fallbackId);
+    }
+    if (!bill) {
+        // The lines come before the date: a line of the wrong kind fails an undated document too.
+        checkLines(data, what, true);
+        return std::nullopt;
+    }
+    requireIntegerKind(data, QStringLiteral("tableNumber"), what);
+    requireIntegerKind(data, QStringLiteral("seatNumber"), what);
+    return bill;
 }

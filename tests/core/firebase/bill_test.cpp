@@ -163,11 +163,16 @@ TEST_F(BillPushTest, OffsetFollowsTheBillsOwnDate) {
     EXPECT_EQ(summerOffset, 60);
 }
 
-TEST_F(BillPushTest, BillHeldInUtcCarriesTheDeviceOffset) {
+// A bill read back from a zoned text is held in UTC; the cloud still gets local wall-clock texts.
+TEST_F(BillPushTest, BillHeldInUtcGoesOutInLocalTime) {
     Bill b = sampleBill();
-    b.dateTime = DateTime::utc(2024, 3, 5, 8, 37);
+    b.dateTime = DateTime::utc(2024, 3, 5, 8, 37, 9, 120);
+    b.cancelledAt = DateTime::utc(2024, 3, 5, 9, 30);
     runTask(FirebaseService::syncBill(b));
-    EXPECT_EQ(stored(kPath)->value("tzOffsetMinutes"), QVariant(qlonglong(330)));
+    const QVariantMap doc = *stored(kPath);
+    EXPECT_EQ(doc.value("tzOffsetMinutes"), QVariant(qlonglong(330)));
+    EXPECT_EQ(doc.value("dateTime"), QVariant("2024-03-05T14:07:09.120"));
+    EXPECT_EQ(doc.value("cancelledAt"), QVariant("2024-03-05T15:00:00.000"));
 }
 
 TEST_F(BillPushTest, WithoutRootNothingIsWrittenOrLogged) {
@@ -244,11 +249,35 @@ TEST(BillReaderTest, WrongKindsRaise) {
         {"billNumber", qlonglong(5)},
         {"vatInclusive", qlonglong(1)},
         {"items", QVariantList{QVariantMap{{"quantity", 2.0}}}},
+        {"items", QVariantList{QVariantMap{{"price", "12"}}}},
     };
     for (const auto &[key, value] : cases) {
         QVariantMap doc = minimalDoc();
         doc.insert(key, value);
         EXPECT_THROW(FirebaseService::billFromCloud(doc, "doc1"), MapReadError) << key;
+    }
+}
+
+// The lines are read before the date decides; the other keys only after it.
+TEST(BillReaderTest, UndatedDocumentRaisesOnlyForItsLines) {
+    const struct {
+        const char *key;
+        QVariant value;
+        bool raises;
+    } cases[] = {
+        {"items", QVariantMap{}, true},
+        {"items", QVariantList{QVariantMap{{"parcelQty", 1.0}}}, true},
+        {"items", QVariantList{QVariantMap{{"isVeg", "no"}}}, true},
+        {"items", QVariantList{"stray", QVariantMap{{"name", "Tea"}}}, false},
+        {"tableNumber", 3.0, false},
+        {"total", "12", false},
+    };
+    for (const auto &c : cases) {
+        const QVariantMap doc{{c.key, c.value}};
+        if (c.raises)
+            EXPECT_THROW(FirebaseService::billFromCloud(doc, "doc1"), MapReadError) << c.key;
+        else
+            EXPECT_EQ(FirebaseService::billFromCloud(doc, "doc1"), std::nullopt) << c.key;
     }
 }
 
