@@ -89,6 +89,8 @@ QCoro::Task<> FirebaseService::submitInventoryRequests(std::vector<InventoryRequ
                                QStringLiteral("no answer within %1 ms; queued offline").arg(kRequestBatchWaitMs));
     } catch (const std::exception &e) {
         firebase::detail::logFailure(operation, e);
+    } catch (...) {
+        firebase::detail::logUnknownFailure(operation);
     }
 }
 

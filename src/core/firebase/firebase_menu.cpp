@@ -55,6 +55,8 @@ QCoro::Task<std::optional<QString>> FirebaseService::uploadMenuItemImage(QString
         co_return co_await storage->upload(object, localPath, kind.contentType);
     } catch (const std::exception &e) {
         firebase::detail::logFailure(QStringLiteral("uploadMenuItemImage"), e);
+    } catch (...) {
+        firebase::detail::logUnknownFailure(QStringLiteral("uploadMenuItemImage"));
     }
     co_return std::nullopt;
 }

@@ -153,11 +153,13 @@ class RecordingStorage final : public firebase::FileStorage {
 public:
     QCoro::Task<QString> upload(QString objectPath, QString, QString contentType) override {
         if (fail) throw cloud::Error(cloud::ErrorCode::Unavailable, QStringLiteral("offline"));
+        if (failOddly) throw 42;
         uploads.push_back({objectPath, contentType});
         co_return QStringLiteral("https://files.example/") + objectPath;
     }
     std::vector<std::pair<QString, QString>> uploads;
     bool fail = false;
+    bool failOddly = false;  // an error that is no std::exception
 };
 
 class MenuPhotoTest : public GatewayTest {
@@ -213,6 +215,11 @@ TEST_F(MenuPhotoTest, NoLinkWithoutFileScopeOrStorage) {
     storage.fail = true;
     EXPECT_EQ(runTask(FirebaseService::uploadMenuItemImage("m1", photo)), std::nullopt);
     EXPECT_TRUE(log.contains("uploadMenuItemImage failed: unavailable"));
+
+    storage.fail = false;
+    storage.failOddly = true;
+    EXPECT_EQ(runTask(FirebaseService::uploadMenuItemImage("m1", photo)), std::nullopt);
+    EXPECT_TRUE(log.contains("uploadMenuItemImage failed: unknown error"));
 }
 
 }  // namespace
