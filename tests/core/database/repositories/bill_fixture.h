@@ -45,6 +45,13 @@ protected:
         DatabaseService::shutdown();
     }
 
+    // Closes every box and opens them again from their files, as a restart of the till does.
+    void reopenStore() {
+        DatabaseService::shutdown();
+        testing_support::runTask(
+            DatabaseService::initialize(BoxStorage::Places{dir.filePath("Local"), dir.filePath("Documents")}));
+    }
+
     // The document under the restaurant's root as the server holds it; none when missing.
     std::optional<QVariantMap> inCloud(const QString &path) {
         testing_support::drainEvents();

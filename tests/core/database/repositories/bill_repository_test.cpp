@@ -443,6 +443,19 @@ TEST_F(BillRepositoryTest, AVoidedBillReadsBackFromTheCloudAsStored) {
     EXPECT_EQ(*back, local);
 }
 
+TEST_F(BillRepositoryTest, VoidsOutliveARestartOfTheStore) {
+    store({makeBill("a", at(5, 9)), makeBill("b", at(5, 10)), makeBill("c", at(6, 10))});
+    ASSERT_EQ(idsOf(repo.getByDate(at(5))), (QStringList{"b", "a"}));
+    runTask(repo.voidBill("b", "Asha", "Wrong table", VoidOptions{.cascadeToOrder = false}));
+    reopenStore();
+    EXPECT_EQ(idsOf(repo.getByDate(at(5))), QStringList{"a"});
+    const auto voidedBills = repo.getCancelled(at(5), at(6));
+    ASSERT_EQ(idsOf(voidedBills), QStringList{"b"});
+    EXPECT_EQ(voidedBills[0]->cancelledAt, DateTime::now());
+    EXPECT_EQ(voidedBills[0]->cancelReason, QString("Wrong table"));
+    EXPECT_EQ(voidedBills[0].get(), box().get(box::Key("b")).get());
+}
+
 // ---- the index by date ------------------------------------------------------------------------
 
 TEST_F(BillRepositoryTest, ChangesMadeBehindTheRepositoryAreSeen) {

@@ -77,6 +77,12 @@ TEST_F(CategoryRepositoryTest, DeletingACategoryDeactivatesAndPushesItsItems) {
     }
     EXPECT_TRUE(tea->isActive);
     EXPECT_EQ(items.getActive().size(), 1u);
+
+    reopenStore();
+    EXPECT_EQ(namesOf(repo.getAll()), QStringList{"Drinks"});
+    EXPECT_EQ(items.getAll().size(), 4u);
+    EXPECT_EQ(items.countByCategory(grill->id), 0);
+    EXPECT_EQ(items.countByCategory(drinks->id), 1);
 }
 
 TEST_F(CategoryRepositoryTest, ReplaceFromCloudMakesTheBoxHoldExactlyTheList) {
