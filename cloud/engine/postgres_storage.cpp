@@ -1,7 +1,6 @@
 #include "cloud/engine/postgres_storage.h"
 
 #include "cloud/engine/index_key.h"
-#include "cloud/value/codec.h"
 #include "cloud/value/error.h"
 #include "cloud/value/path.h"
 #include "core/utils/clock.h"
@@ -22,9 +21,7 @@ namespace cloud::engine {
 
 namespace {
 
-[[noreturn]] void fail(const QString &what, const QSqlError &e) {
-    throw Error(ErrorCode::Internal, QStringLiteral("storage %1 failed: %2").arg(what, e.text()));
-}
+using sql::fail;
 
 // Paths and field names compare in bytes (UTF-8), as in SQLite, whatever the database's locale.
 const char *kSchema[] = {
@@ -51,20 +48,6 @@ constexpr qint64 kChangeLogVersions = 100000;
 constexpr int kPruneEvery = 500;
 constexpr int kMaxRowsPerInsert = 256;
 constexpr int kWatchEveryMs = 2000;
-
-const QString kDocColumns =
-    QStringLiteral("d.path, d.data, d.version, d.create_s, d.create_ns, d.update_s, d.update_ns");
-
-RemoteDocument readDocument(const QSqlQuery &q) {
-    RemoteDocument d;
-    d.path = q.value(0).toString();
-    d.exists = true;
-    d.data = codec::decodeMap(q.value(1).toByteArray());
-    d.version = q.value(2).toLongLong();
-    d.createTime = Timestamp{q.value(3).toLongLong(), int32_t(q.value(4).toInt())};
-    d.updateTime = Timestamp{q.value(5).toLongLong(), int32_t(q.value(6).toInt())};
-    return d;
-}
 
 QString connectOptions(const QString &options) {
     if (options.contains(QLatin1String("application_name="))) return options;
@@ -221,25 +204,15 @@ void PostgresStorage::setUpSchema() {
 }
 
 QSqlQuery &PostgresStorage::prepared(const QString &sql) const {
-    auto &slot = statements_[sql];
-    if (!slot) {
-        slot = std::make_shared<QSqlQuery>(db_);
-        slot->setForwardOnly(true);
-        if (!slot->prepare(sql)) {
-            const QSqlError e = slot->lastError();
-            statements_.remove(sql);
-            fail(QStringLiteral("prepare"), e);
-        }
-    }
-    return *slot;
+    return statements_.prepared(sql);
 }
 
 void PostgresStorage::exec(QSqlQuery &q) const {
-    if (!q.exec()) {
-        const QSqlError e = q.lastError();
-        q.finish();
+    try {
+        sql::exec(q);
+    } catch (const Error &) {
         suspect_ = true;
-        fail(QStringLiteral("statement"), e);
+        throw;
     }
 }
 
@@ -255,58 +228,25 @@ void PostgresStorage::loadState() {
 
 std::optional<RemoteDocument> PostgresStorage::get(const QString &path) const {
     reconnectIfLost();
-    QSqlQuery &q = prepared(QStringLiteral("SELECT %1 FROM documents d WHERE d.path = ?").arg(kDocColumns));
+    QSqlQuery &q = prepared(QStringLiteral("SELECT %1 FROM documents d WHERE d.path = ?").arg(sql::documentColumns()));
     q.bindValue(0, path);
     exec(q);
     std::optional<RemoteDocument> out;
-    if (q.next()) out = readDocument(q);
+    if (q.next()) out = sql::readDocument(q);
     q.finish();
     return out;
 }
 
 void PostgresStorage::scan(const ScanRequest &request, const ScanVisitor &visit) const {
     reconnectIfLost();
-    const QString dir = request.descending ? QStringLiteral("DESC") : QStringLiteral("ASC");
-    QString sql;
-    QVariantList binds;
-    bool withKey = false;
-    if (!request.collectionGroup.isEmpty()) {
-        sql = QStringLiteral("SELECT %1 FROM documents d WHERE d.collection_id = ? ORDER BY d.path %2")
-                  .arg(kDocColumns, dir);
-        binds << request.collectionGroup;
-    } else if (!request.range) {
-        sql = QStringLiteral("SELECT %1 FROM documents d WHERE d.parent = ? ORDER BY d.path %2").arg(kDocColumns, dir);
-        binds << request.collectionPath;
-    } else {
-        withKey = true;
-        sql = QStringLiteral(
-                  "SELECT %1, i.key FROM field_index i JOIN documents d ON d.path = i.path "
-                  "WHERE i.parent = ? AND i.field = ?")
-                  .arg(kDocColumns);
-        binds << request.collectionPath << request.range->field;
-        if (request.range->lower) {
-            sql += QStringLiteral(" AND i.key >= ?");
-            binds << *request.range->lower;
-        }
-        if (request.range->upper) {
-            sql += QStringLiteral(" AND i.key <= ?");
-            binds << *request.range->upper;
-        }
-        sql += QStringLiteral(" ORDER BY i.key %1, i.path %1").arg(dir);
-    }
-    QSqlQuery &q = prepared(sql);
-    for (qsizetype i = 0; i < binds.size(); ++i) q.bindValue(int(i), binds[i]);
-    exec(q);
+    const sql::ScanStatement scan = sql::scanStatement(request);
+    QSqlQuery &q = prepared(scan.sql);
     try {
-        while (q.next()) {
-            const QByteArray key = withKey ? q.value(7).toByteArray() : QByteArray();
-            if (!visit(key, readDocument(q))) break;
-        }
-    } catch (...) {
-        q.finish();
+        sql::visitScan(q, scan, visit);
+    } catch (const Error &) {
+        suspect_ = true;
         throw;
     }
-    q.finish();
 }
 
 void PostgresStorage::beginCommit() {
@@ -386,15 +326,7 @@ void PostgresStorage::commit(const std::vector<StorageWrite> &writes, qint64 ver
                 "update_ns) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (path) DO UPDATE SET data = EXCLUDED.data, "
                 "version = EXCLUDED.version, create_s = EXCLUDED.create_s, create_ns = EXCLUDED.create_ns, "
                 "update_s = EXCLUDED.update_s, update_ns = EXCLUDED.update_ns"));
-            put.bindValue(0, d.path);
-            put.bindValue(1, parent);
-            put.bindValue(2, paths::lastSegment(parent));
-            put.bindValue(3, codec::encodeMap(d.data));
-            put.bindValue(4, d.version);
-            put.bindValue(5, qlonglong(d.createTime.seconds));
-            put.bindValue(6, d.createTime.nanoseconds);
-            put.bindValue(7, qlonglong(d.updateTime.seconds));
-            put.bindValue(8, d.updateTime.nanoseconds);
+            sql::bindAll(put, sql::documentRow(d));
             exec(put);
             for (const auto &[field, key] : indexEntries(d.data)) indexRows << parent << field << key << d.path;
         }
@@ -412,11 +344,7 @@ void PostgresStorage::commit(const std::vector<StorageWrite> &writes, qint64 ver
                 "?) "
                 "ON CONFLICT (client_id) DO UPDATE SET batch_id = EXCLUDED.batch_id, version = EXCLUDED.version, "
                 "commit_s = EXCLUDED.commit_s, commit_ns = EXCLUDED.commit_ns"));
-            b.bindValue(0, batch->clientId);
-            b.bindValue(1, batch->batchId);
-            b.bindValue(2, batch->version);
-            b.bindValue(3, qlonglong(batch->commitTime.seconds));
-            b.bindValue(4, batch->commitTime.nanoseconds);
+            sql::bindAll(b, sql::batchRow(*batch));
             exec(b);
         }
         if (++commitsSincePrune_ >= kPruneEvery) {
@@ -451,16 +379,12 @@ void PostgresStorage::commit(const std::vector<StorageWrite> &writes, qint64 ver
 
 std::optional<AppliedBatch> PostgresStorage::lastBatch(const QString &clientId) const {
     reconnectIfLost();
-    QSqlQuery &q = prepared(
-        QStringLiteral("SELECT batch_id, version, commit_s, commit_ns FROM applied_batches WHERE client_id = ?"));
-    q.bindValue(0, clientId);
-    exec(q);
-    std::optional<AppliedBatch> out;
-    if (q.next())
-        out = AppliedBatch{clientId, q.value(0).toLongLong(), q.value(1).toLongLong(),
-                           Timestamp{q.value(2).toLongLong(), int32_t(q.value(3).toInt())}};
-    q.finish();
-    return out;
+    try {
+        return sql::readBatch(prepared(sql::batchSql()), clientId);
+    } catch (const Error &) {
+        suspect_ = true;
+        throw;
+    }
 }
 
 void PostgresStorage::onNotification(const QString &payload) {

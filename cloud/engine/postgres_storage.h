@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cloud/engine/sql_documents.h"
 #include "cloud/engine/storage.h"
 
 #include <QHash>
@@ -78,7 +79,7 @@ private:
     mutable QSqlDatabase db_;
     QSqlDatabase listenDb_;  // only waits for notifications, so none stays unread in the client library
     std::unique_ptr<QObject> notifications_;
-    mutable QHash<QString, std::shared_ptr<QSqlQuery>> statements_;
+    mutable sql::StatementCache statements_{db_};
     qint64 version_ = 0;
     Timestamp lastCommitTime_;
     qint64 reported_ = 0;  // every commit up to here is known to the engine

@@ -1,7 +1,6 @@
 #include "cloud/engine/sqlite_storage.h"
 
 #include "cloud/engine/index_key.h"
-#include "cloud/value/codec.h"
 #include "cloud/value/error.h"
 #include "cloud/value/path.h"
 #include "core/utils/ids.h"
@@ -13,9 +12,7 @@ namespace cloud::engine {
 
 namespace {
 
-[[noreturn]] void fail(const QString &what, const QSqlError &e) {
-    throw Error(ErrorCode::Internal, QStringLiteral("storage %1 failed: %2").arg(what, e.text()));
-}
+using sql::fail;
 
 const char *kSchema[] = {
     "PRAGMA journal_mode=WAL",
@@ -33,20 +30,6 @@ const char *kSchema[] = {
     "CREATE TABLE IF NOT EXISTS applied_batches (client_id TEXT PRIMARY KEY, batch_id INTEGER NOT NULL, "
     "version INTEGER NOT NULL, commit_s INTEGER NOT NULL, commit_ns INTEGER NOT NULL)",
 };
-
-const QString kDocColumns =
-    QStringLiteral("d.path, d.data, d.version, d.create_s, d.create_ns, d.update_s, d.update_ns");
-
-RemoteDocument readDocument(const QSqlQuery &q) {
-    RemoteDocument d;
-    d.path = q.value(0).toString();
-    d.exists = true;
-    d.data = codec::decodeMap(q.value(1).toByteArray());
-    d.version = q.value(2).toLongLong();
-    d.createTime = Timestamp{q.value(3).toLongLong(), int32_t(q.value(4).toInt())};
-    d.updateTime = Timestamp{q.value(5).toLongLong(), int32_t(q.value(6).toInt())};
-    return d;
-}
 
 }  // namespace
 
@@ -70,25 +53,11 @@ SqliteStorage::~SqliteStorage() {
 }
 
 QSqlQuery &SqliteStorage::prepared(const QString &sql) const {
-    auto &slot = statements_[sql];
-    if (!slot) {
-        slot = std::make_shared<QSqlQuery>(db_);
-        slot->setForwardOnly(true);
-        if (!slot->prepare(sql)) {
-            const QSqlError e = slot->lastError();
-            statements_.remove(sql);
-            fail(QStringLiteral("prepare"), e);
-        }
-    }
-    return *slot;
+    return statements_.prepared(sql);
 }
 
 void SqliteStorage::exec(QSqlQuery &q) const {
-    if (!q.exec()) {
-        const QSqlError e = q.lastError();
-        q.finish();
-        fail(QStringLiteral("statement"), e);
-    }
+    sql::exec(q);
 }
 
 void SqliteStorage::loadMeta() {
@@ -102,58 +71,18 @@ void SqliteStorage::loadMeta() {
 }
 
 std::optional<RemoteDocument> SqliteStorage::get(const QString &path) const {
-    QSqlQuery &q = prepared(QStringLiteral("SELECT %1 FROM documents d WHERE d.path = ?").arg(kDocColumns));
+    QSqlQuery &q = prepared(QStringLiteral("SELECT %1 FROM documents d WHERE d.path = ?").arg(sql::documentColumns()));
     q.bindValue(0, path);
     exec(q);
     std::optional<RemoteDocument> out;
-    if (q.next()) out = readDocument(q);
+    if (q.next()) out = sql::readDocument(q);
     q.finish();
     return out;
 }
 
 void SqliteStorage::scan(const ScanRequest &request, const ScanVisitor &visit) const {
-    const QString dir = request.descending ? QStringLiteral("DESC") : QStringLiteral("ASC");
-    QString sql;
-    QVariantList binds;
-    bool withKey = false;
-    if (!request.collectionGroup.isEmpty()) {
-        sql = QStringLiteral("SELECT %1 FROM documents d WHERE d.collection_id = ? ORDER BY d.collection_id, d.path %2")
-                  .arg(kDocColumns, dir);
-        binds << request.collectionGroup;
-    } else if (!request.range) {
-        sql = QStringLiteral("SELECT %1 FROM documents d WHERE d.parent = ? ORDER BY d.parent, d.path %2")
-                  .arg(kDocColumns, dir);
-        binds << request.collectionPath;
-    } else {
-        withKey = true;
-        sql = QStringLiteral(
-                  "SELECT %1, i.key FROM field_index i JOIN documents d ON d.path = i.path "
-                  "WHERE i.parent = ? AND i.field = ?")
-                  .arg(kDocColumns);
-        binds << request.collectionPath << request.range->field;
-        if (request.range->lower) {
-            sql += QStringLiteral(" AND i.key >= ?");
-            binds << *request.range->lower;
-        }
-        if (request.range->upper) {
-            sql += QStringLiteral(" AND i.key <= ?");
-            binds << *request.range->upper;
-        }
-        sql += QStringLiteral(" ORDER BY i.key %1, i.path %1").arg(dir);
-    }
-    QSqlQuery &q = prepared(sql);
-    for (qsizetype i = 0; i < binds.size(); ++i) q.bindValue(int(i), binds[i]);
-    exec(q);
-    try {
-        while (q.next()) {
-            const QByteArray key = withKey ? q.value(7).toByteArray() : QByteArray();
-            if (!visit(key, readDocument(q))) break;
-        }
-    } catch (...) {
-        q.finish();
-        throw;
-    }
-    q.finish();
+    const sql::ScanStatement scan = sql::scanStatement(request);
+    sql::visitScan(prepared(scan.sql), scan, visit);
 }
 
 void SqliteStorage::commit(const std::vector<StorageWrite> &writes, qint64 version, Timestamp commitTime,
@@ -175,15 +104,7 @@ void SqliteStorage::commit(const std::vector<StorageWrite> &writes, qint64 versi
             QSqlQuery &put = prepared(QStringLiteral(
                 "INSERT OR REPLACE INTO documents (path, parent, collection_id, data, version, create_s, create_ns, "
                 "update_s, update_ns) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-            put.bindValue(0, d.path);
-            put.bindValue(1, parent);
-            put.bindValue(2, paths::lastSegment(parent));
-            put.bindValue(3, codec::encodeMap(d.data));
-            put.bindValue(4, d.version);
-            put.bindValue(5, qlonglong(d.createTime.seconds));
-            put.bindValue(6, d.createTime.nanoseconds);
-            put.bindValue(7, qlonglong(d.updateTime.seconds));
-            put.bindValue(8, d.updateTime.nanoseconds);
+            sql::bindAll(put, sql::documentRow(d));
             exec(put);
             QSqlQuery &addIndex = prepared(
                 QStringLiteral("INSERT OR IGNORE INTO field_index (parent, field, key, path) VALUES (?, ?, ?, ?)"));
@@ -205,11 +126,7 @@ void SqliteStorage::commit(const std::vector<StorageWrite> &writes, qint64 versi
             QSqlQuery &b = prepared(QStringLiteral(
                 "INSERT OR REPLACE INTO applied_batches (client_id, batch_id, version, commit_s, commit_ns) "
                 "VALUES (?, ?, ?, ?, ?)"));
-            b.bindValue(0, batch->clientId);
-            b.bindValue(1, batch->batchId);
-            b.bindValue(2, batch->version);
-            b.bindValue(3, qlonglong(batch->commitTime.seconds));
-            b.bindValue(4, batch->commitTime.nanoseconds);
+            sql::bindAll(b, sql::batchRow(*batch));
             exec(b);
         }
         if (!db_.commit()) fail(QStringLiteral("commit"), db_.lastError());
@@ -222,16 +139,7 @@ void SqliteStorage::commit(const std::vector<StorageWrite> &writes, qint64 versi
 }
 
 std::optional<AppliedBatch> SqliteStorage::lastBatch(const QString &clientId) const {
-    QSqlQuery &q = prepared(
-        QStringLiteral("SELECT batch_id, version, commit_s, commit_ns FROM applied_batches WHERE client_id = ?"));
-    q.bindValue(0, clientId);
-    exec(q);
-    std::optional<AppliedBatch> out;
-    if (q.next())
-        out = AppliedBatch{clientId, q.value(0).toLongLong(), q.value(1).toLongLong(),
-                           Timestamp{q.value(2).toLongLong(), int32_t(q.value(3).toInt())}};
-    q.finish();
-    return out;
+    return sql::readBatch(prepared(sql::batchSql()), clientId);
 }
 
 }  // namespace cloud::engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cloud/engine/sql_documents.h"
 #include "cloud/engine/storage.h"
 
 #include <QHash>
@@ -34,7 +35,7 @@ private:
 
     QString connectionName_;
     QSqlDatabase db_;
-    mutable QHash<QString, std::shared_ptr<QSqlQuery>> statements_;
+    mutable sql::StatementCache statements_{db_};
     qint64 version_ = 0;
     Timestamp lastCommitTime_;
 };

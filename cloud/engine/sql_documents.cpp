@@ -1,0 +1,137 @@
+#include "cloud/engine/sql_documents.h"
+
+#include "cloud/value/codec.h"
+#include "cloud/value/error.h"
+#include "cloud/value/path.h"
+
+namespace cloud::engine::sql {
+
+void fail(const QString &what, const QSqlError &e) {
+    throw Error(ErrorCode::Internal, QStringLiteral("storage %1 failed: %2").arg(what, e.text()));
+}
+
+QSqlQuery &StatementCache::prepared(const QString &sql) {
+    auto &slot = statements_[sql];
+    if (!slot) {
+        slot = std::make_shared<QSqlQuery>(db_);
+        slot->setForwardOnly(true);
+        if (!slot->prepare(sql)) {
+            const QSqlError e = slot->lastError();
+            statements_.remove(sql);
+            fail(QStringLiteral("prepare"), e);
+        }
+    }
+    return *slot;
+}
+
+void exec(QSqlQuery &q) {
+    if (!q.exec()) {
+        const QSqlError e = q.lastError();
+        q.finish();
+        fail(QStringLiteral("statement"), e);
+    }
+}
+
+const QString &documentColumns() {
+    static const QString kColumns =
+        QStringLiteral("d.path, d.data, d.version, d.create_s, d.create_ns, d.update_s, d.update_ns");
+    return kColumns;
+}
+
+RemoteDocument readDocument(const QSqlQuery &q) {
+    RemoteDocument d;
+    d.path = q.value(0).toString();
+    d.exists = true;
+    d.data = codec::decodeMap(q.value(1).toByteArray());
+    d.version = q.value(2).toLongLong();
+    d.createTime = Timestamp{q.value(3).toLongLong(), int32_t(q.value(4).toInt())};
+    d.updateTime = Timestamp{q.value(5).toLongLong(), int32_t(q.value(6).toInt())};
+    return d;
+}
+
+ScanStatement scanStatement(const ScanRequest &request) {
+    const QString dir = request.descending ? QStringLiteral("DESC") : QStringLiteral("ASC");
+    ScanStatement s;
+    if (!request.collectionGroup.isEmpty()) {
+        s.sql =
+            QStringLiteral("SELECT %1 FROM documents d WHERE d.collection_id = ? ORDER BY d.collection_id, d.path %2")
+                .arg(documentColumns(), dir);
+        s.binds << request.collectionGroup;
+    } else if (!request.range) {
+        s.sql = QStringLiteral("SELECT %1 FROM documents d WHERE d.parent = ? ORDER BY d.parent, d.path %2")
+                    .arg(documentColumns(), dir);
+        s.binds << request.collectionPath;
+    } else {
+        s.withKey = true;
+        s.sql = QStringLiteral(
+                    "SELECT %1, i.key FROM field_index i JOIN documents d ON d.path = i.path "
+                    "WHERE i.parent = ? AND i.field = ?")
+                    .arg(documentColumns());
+        s.binds << request.collectionPath << request.range->field;
+        if (request.range->lower) {
+            s.sql += QStringLiteral(" AND i.key >= ?");
+            s.binds << *request.range->lower;
+        }
+        if (request.range->upper) {
+            s.sql += QStringLiteral(" AND i.key <= ?");
+            s.binds << *request.range->upper;
+        }
+        s.sql += QStringLiteral(" ORDER BY i.key %1, i.path %1").arg(dir);
+    }
+    return s;
+}
+
+void visitScan(QSqlQuery &q, const ScanStatement &scan, const ScanVisitor &visit) {
+    bindAll(q, scan.binds);
+    exec(q);
+    try {
+        while (q.next()) {
+            const QByteArray key = scan.withKey ? q.value(7).toByteArray() : QByteArray();
+            if (!visit(key, readDocument(q))) break;
+        }
+    } catch (...) {
+        q.finish();
+        throw;
+    }
+    q.finish();
+}
+
+void bindAll(QSqlQuery &q, const QVariantList &values) {
+    for (qsizetype i = 0; i < values.size(); ++i) q.bindValue(int(i), values[i]);
+}
+
+QVariantList documentRow(const RemoteDocument &d) {
+    const QString parent = paths::parentOf(d.path);
+    return {d.path,
+            parent,
+            paths::lastSegment(parent),
+            codec::encodeMap(d.data),
+            d.version,
+            qlonglong(d.createTime.seconds),
+            d.createTime.nanoseconds,
+            qlonglong(d.updateTime.seconds),
+            d.updateTime.nanoseconds};
+}
+
+QVariantList batchRow(const AppliedBatch &b) {
+    return {b.clientId, b.batchId, b.version, qlonglong(b.commitTime.seconds), b.commitTime.nanoseconds};
+}
+
+const QString &batchSql() {
+    static const QString kSql =
+        QStringLiteral("SELECT batch_id, version, commit_s, commit_ns FROM applied_batches WHERE client_id = ?");
+    return kSql;
+}
+
+std::optional<AppliedBatch> readBatch(QSqlQuery &q, const QString &clientId) {
+    q.bindValue(0, clientId);
+    exec(q);
+    std::optional<AppliedBatch> out;
+    if (q.next())
+        out = AppliedBatch{clientId, q.value(0).toLongLong(), q.value(1).toLongLong(),
+                           Timestamp{q.value(2).toLongLong(), int32_t(q.value(3).toInt())}};
+    q.finish();
+    return out;
+}
+
+}  // namespace cloud::engine::sql

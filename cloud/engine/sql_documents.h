@@ -1,0 +1,59 @@
+#pragma once
+
+#include "cloud/engine/storage.h"
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariantList>
+
+#include <memory>
+
+// What the SQL storages (SQLite, PostgreSQL) share: their tables hold documents and field
+// indexes in the same columns, read and scanned by the same statements.
+namespace cloud::engine::sql {
+
+[[noreturn]] void fail(const QString &what, const QSqlError &e);
+
+// Statements of one connection, each prepared once (forward-only).
+class StatementCache {
+public:
+    explicit StatementCache(QSqlDatabase &db) : db_(db) {}
+    QSqlQuery &prepared(const QString &sql);
+    void clear() { statements_.clear(); }
+
+private:
+    QSqlDatabase &db_;
+    QHash<QString, std::shared_ptr<QSqlQuery>> statements_;
+};
+
+// Runs a prepared statement; fails with internal.
+void exec(QSqlQuery &q);
+
+// The document columns, as "d.path, d.data, ...", and a document read from them.
+const QString &documentColumns();
+RemoteDocument readDocument(const QSqlQuery &q);
+
+// The statement of a scan and its values; with an index range the key follows the document columns.
+struct ScanStatement {
+    QString sql;
+    QVariantList binds;
+    bool withKey = false;
+};
+ScanStatement scanStatement(const ScanRequest &request);
+// Binds, runs and visits a scan's rows until the visitor stops.
+void visitScan(QSqlQuery &q, const ScanStatement &scan, const ScanVisitor &visit);
+
+// Binds values to a statement's placeholders in order.
+void bindAll(QSqlQuery &q, const QVariantList &values);
+// A document's row: path, parent, collection_id, data, version, create_s, create_ns, update_s, update_ns.
+QVariantList documentRow(const RemoteDocument &d);
+// A batch's row: client_id, batch_id, version, commit_s, commit_ns.
+QVariantList batchRow(const AppliedBatch &b);
+
+// The last batch a client had applied, read through a statement prepared from batchSql().
+const QString &batchSql();
+std::optional<AppliedBatch> readBatch(QSqlQuery &q, const QString &clientId);
+
+}  // namespace cloud::engine::sql
