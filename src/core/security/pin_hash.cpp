@@ -68,7 +68,16 @@ void PinHash::setPepper(const QString &pepper) { pepperStorage() = pepper; }
 QString PinHash::hashLegacy(const QString &pin) {
     const QString text = pepper() + QLatin1Char(':') + pin;
     quint64 h = 5381;
-    for (char32_t c : text.toUcs4()) h = (h * 33 + c) % 2147483648ULL;
+    // Code points as they stand: a pair of surrogates is one, a lone surrogate counts as itself
+    // (toUcs4 would turn it into U+FFFD and give another hash than the other verifiers).
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
+        h = (h * 33 + c) % 2147483648ULL;
+    }
     return QString::number(h, 16).rightJustified(8, QLatin1Char('0'));
 }
 

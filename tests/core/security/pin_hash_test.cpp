@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 const QString kSalted = QStringLiteral("p2$1000$a1b2c3d4$0780047bd658e43757eeafed0dca79f237a8f0ba23c461ffb8296c33e62875e1");
@@ -12,6 +14,16 @@ TEST(PinHashTest, ShortHashOfKnownPins) {
         const char *hash;
     } cases[] = {{"1234", "42702917"}, {" 1234", "0f411ad7"}, {"0000", "426f93cd"}, {"😀1", "1ca3fdfe"}};
     for (const auto &c : cases) EXPECT_EQ(PinHash::hashLegacy(QString::fromUtf8(c.pin)), QString::fromLatin1(c.hash));
+
+    // A surrogate without its partner is a code point of its own, not U+FFFD.
+    struct Units {
+        std::u16string pin;
+        const char *hash;
+    } units[] = {{u"\xD800" u"1", "1c7f1ffe"}, {u"\xDC00", "1c03de2d"}, {u"\xDE00\xD83D", "1c80be0a"}};
+    for (const auto &u : units) {
+        const QString pin = QString::fromUtf16(u.pin.data(), qsizetype(u.pin.size()));
+        EXPECT_EQ(PinHash::hashLegacy(pin), QString::fromLatin1(u.hash)) << u.hash;
+    }
 }
 
 TEST(PinHashTest, PepperIsConfigurable) {
