@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <coroutine>
 #include <deque>
+#include <limits>
+#include <stdexcept>
 
 namespace {
 
@@ -106,7 +108,11 @@ QCoro::Task<MintedBillNumber> allocate() {
     const auto cached = s.issuedFloors.constFind(prefix);
     const int64_t floor = (!restoring && cached != s.issuedFloors.constEnd()) ? *cached : highestStoredNumber(prefix);
 
-    const int64_t next = std::max(last, floor) + 1;
+    const int64_t highest = std::max(last, floor);
+    // A stored number at the very top of 64 bits (a broken record) must not wrap the series round.
+    if (highest == std::numeric_limits<int64_t>::max())
+        throw std::overflow_error("The bill numbers of " + prefix.toStdString() + " are used up");
+    const int64_t next = highest + 1;
     series.writeCounter(*settings, next);
     MintedBillNumber minted{next, formatBillNumber(*settings, next, series.marker)};
 

@@ -213,6 +213,20 @@ TEST_F(AllocatorTest, FailureReachesOnlyItsCallerAndTheChainGoesOn) {
     EXPECT_EQ(next(), "ZRBW0001") << "nothing was stored, and the chain is free";
 }
 
+TEST_F(AllocatorTest, ASeriesAtTheTopOf64BitsFailsInsteadOfWrapping) {
+    storeBill("ZRBW9223372036854775806");
+    EXPECT_EQ(next(), "ZRBW9223372036854775807");
+    EXPECT_THROW(next(), std::overflow_error);
+    EXPECT_EQ(settings()->lastBillNumberWin, 9223372036854775807) << "nothing changed";
+    BillNumberAllocator::invalidateIssuedFloor();
+    EXPECT_THROW(next(), std::overflow_error) << "the settings record alone holds the series";
+
+    // Another series goes on.
+    changeSettings([](RestaurantSettings &s) { s.billingCounters = 2; });
+    placeOnCounter("2");
+    EXPECT_EQ(next(), "ZRBC20001");
+}
+
 TEST_F(AllocatorTest, WaitsForARunningRestoreAtMostFifteenSeconds) {
     // A restore that ends in time: the allocation goes on at the next step, then publishes.
     FirebaseService::beginRestoreGuard();
