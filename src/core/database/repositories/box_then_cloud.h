@@ -8,8 +8,9 @@
 #include <QString>
 
 #include <exception>
+#include <memory>
 
-// The back-office writes: the box first, then the cloud. The gateway catches and logs its own
+// Writes of the repositories whose boxes mirror a cloud collection: the box first, then the cloud. The gateway catches and logs its own
 // failures, so the local change stands whatever the cloud does.
 namespace box_then_cloud {
 
@@ -24,13 +25,17 @@ inline QCoro::Task<> waitForCloud(QCoro::Task<> push, QString operation) {
     }
 }
 
-// Stores the record under its id; then starts `push` of it without waiting.
+// Stores the record under its id and waits; then starts `push` of it without waiting.
+template <typename T, typename Push>
+QCoro::Task<> putThenPush(box::TypedBox<T> &box, std::shared_ptr<T> record, Push push, QString operation) {
+    QCoro::Task<> storing = box.put(box::Key(record->id), record);
+    co_await storing;
+    async::fireAndForget(push(*record), std::move(operation));
+}
+
 template <typename T, typename Push>
 QCoro::Task<> putThenPush(box::TypedBox<T> &box, T record, Push push, QString operation) {
-    const QString id = record.id;
-    QCoro::Task<> storing = box.put(id, record);
-    co_await storing;
-    async::fireAndForget(push(std::move(record)), std::move(operation));
+    return putThenPush(box, std::make_shared<T>(std::move(record)), std::move(push), std::move(operation));
 }
 
 // Stores the record under its id; then waits for `push` of it.

@@ -1,6 +1,7 @@
 #include "core/database/repositories/category_repository.h"
 
 #include "core/database/database_service.h"
+#include "core/database/repositories/box_then_cloud.h"
 #include "core/firebase/firebase_service.h"
 #include "core/utils/ids.h"
 
@@ -14,7 +15,7 @@ box::TypedBox<Category> &categoriesBox() {
 }
 
 QCoro::Task<> storeAndPush(std::shared_ptr<Category> category) {
-    auto stored = mirrored::storeAndPush(categoriesBox(), std::move(category), &FirebaseService::syncCategory,
+    auto stored = box_then_cloud::putThenPush(categoriesBox(), std::move(category), &FirebaseService::syncCategory,
                                          QStringLiteral("syncCategory"));
     co_await stored;
 }
@@ -66,7 +67,7 @@ QCoro::Task<> CategoryRepository::remove(QString categoryId) const {
         // The item drops out of every active list; its own edit time stays.
         item->isActive = false;
         auto stored =
-            mirrored::storeAndPush(items, item, &FirebaseService::syncMenuItem, QStringLiteral("syncMenuItem"));
+            box_then_cloud::putThenPush(items, item, &FirebaseService::syncMenuItem, QStringLiteral("syncMenuItem"));
         co_await stored;
     }
 }

@@ -15,17 +15,8 @@
 // collection; a list answered from the device's offline cache may hold only part of it.
 enum class CloudListSource { Server, DeviceCache };
 
-// The writes shared by the repositories whose boxes mirror a cloud collection record for record.
+// Replacing a box that mirrors a cloud collection record for record.
 namespace mirrored {
-
-// Stores the record under its id and waits; then starts its cloud push without waiting (the
-// push logs its own failures).
-template <typename T, typename Push>
-QCoro::Task<> storeAndPush(box::TypedBox<T> &box, std::shared_ptr<T> record, Push push, QString tag) {
-    auto stored = box.put(box::Key(record->id), record);
-    co_await stored;
-    async::fireAndForget(push(*record), std::move(tag));
-}
 
 // Makes the box hold exactly the records of a complete cloud list: an empty list or a list
 // from the device cache changes nothing; of two records with one id the later one counts.

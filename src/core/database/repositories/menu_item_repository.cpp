@@ -1,6 +1,7 @@
 #include "core/database/repositories/menu_item_repository.h"
 
 #include "core/database/database_service.h"
+#include "core/database/repositories/box_then_cloud.h"
 #include "core/firebase/firebase_service.h"
 #include "core/utils/ids.h"
 
@@ -14,7 +15,7 @@ box::TypedBox<MenuItem> &itemsBox() {
 }
 
 QCoro::Task<> storeAndPush(std::shared_ptr<MenuItem> item) {
-    auto stored = mirrored::storeAndPush(itemsBox(), std::move(item), &FirebaseService::syncMenuItem,
+    auto stored = box_then_cloud::putThenPush(itemsBox(), std::move(item), &FirebaseService::syncMenuItem,
                                          QStringLiteral("syncMenuItem"));
     co_await stored;
 }
