@@ -264,8 +264,16 @@ qint64 NetworkTransport::listen(ListenTarget target, ChangeHandler onChange, Err
             this, [onError]() { onError(offline()); }, Qt::QueuedConnection);
         return id;
     }
+    QCborValue body;
+    try {
+        body = wire::encodeTarget(target);
+    } catch (const Error &e) {
+        QMetaObject::invokeMethod(
+            this, [onError, e]() { onError(e); }, Qt::QueuedConnection);
+        return id;
+    }
     listens_[id] = Listen{std::move(onChange), std::move(onError)};
-    send({wire::kind::listen, id, wire::encodeTarget(target)});
+    send({wire::kind::listen, id, body});
     return id;
 }
 
