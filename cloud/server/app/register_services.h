@@ -16,9 +16,12 @@ struct ServiceContext {
     QByteArray signingSecret;
 };
 
-// Installs sign-in (the token verifier), file storage and the server functions on a started
+// Installs sign-in (the token verifier), file storage and the server functions on the
 // server: verifiers go to server.setTokenVerifier, functions to engine.registerFunction,
-// HTTP endpoints and downloads to server.addHttpRoute.
+// HTTP endpoints and downloads to server.addHttpRoute ("/auth/", "/functions/", "/storage/").
+// Their settings come from the environment (functions::ServicesSettings::fromEnvironment);
+// download links start with "http(s)://<address>:<port>" unless ZERBANO_PUBLIC_URL says otherwise.
+// The services live as long as the server object; the engine must outlive it.
 void registerServices(ServiceContext &context);
 
 }  // namespace cloud::server

@@ -1,0 +1,160 @@
+// The sign-in paths, functions and files against zerbano-cloud's own server on loopback,
+// reached over the network as a device would.
+#include "cloud/client/firestore.h"
+#include "cloud/client/network/network_transport.h"
+#include "cloud/client/services/auth_client.h"
+#include "cloud/client/services/functions_client.h"
+#include "cloud/client/services/storage_client.h"
+#include "cloud/auth/server_docs.h"
+#include "cloud/engine/access_rules.h"
+#include "cloud/engine/sqlite_storage.h"
+#include "cloud/server/app/register_services.h"
+#include "core/security/pin_hash.h"
+#include "support/test_support.h"
+
+#include <QCoroNetworkReply>
+#include <QElapsedTimer>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+bool waitUntil(const std::function<bool()> &done, int ms = 10000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > ms) return false;
+        QEventLoop loop;
+        QTimer::singleShot(5, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+struct NetDevice {
+    std::shared_ptr<cloud::NetworkTransport> link;
+    std::shared_ptr<cloud::HttpWebLink> web;
+    std::shared_ptr<cloud::AuthClient> auth;
+    std::shared_ptr<cloud::FunctionsClient> functions;
+    std::shared_ptr<cloud::StorageClient> files;
+    cloud::Firestore db = cloud::Firestore::notStarted("unused");
+};
+
+class LoopbackCloud : public ::testing::Test {
+protected:
+    LoopbackCloud()
+        : engine(std::make_shared<cloud::engine::Engine>(
+              std::make_unique<cloud::engine::SqliteStorage>(dir.filePath("engine.sqlite")))),
+          server(engine, nullptr) {
+        engine->setAccessRule(cloud::engine::restaurantAccessRule());
+        server.start();
+        qputenv("ZERBANO_TEST_PHONE_NUMBERS", "+919876543210=111111,+919000000001=333333");
+        settings.port = server.port();
+        settings.dataDir = dir.path();
+        cloud::server::ServiceContext context{server, *engine, settings, QByteArray(40, 'z')};
+        cloud::server::registerServices(context);
+        qunsetenv("ZERBANO_TEST_PHONE_NUMBERS");
+    }
+
+    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(server.port()); }
+
+    NetDevice device(const QString &name) {
+        NetDevice d;
+        cloud::NetworkOptions options;
+        options.url = QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(server.port()));
+        d.link = std::make_shared<cloud::NetworkTransport>(options);
+        d.web = std::make_shared<cloud::HttpWebLink>(QUrl(base()));
+        d.auth = cloud::AuthClient::create(d.web, dir.filePath(name + "/auth.json"));
+        std::weak_ptr<cloud::NetworkTransport> link = d.link;
+        d.auth->addIdTokenListener([link](const QString &token) {
+            if (auto l = link.lock()) l->setToken(token);
+        });
+        d.functions = std::make_shared<cloud::FunctionsClient>(d.link, d.web);
+        d.files = std::make_shared<cloud::StorageClient>(d.web, d.auth);
+        d.db = cloud::Firestore::connect(d.link);
+        d.link->start();
+        EXPECT_TRUE(waitUntil([&] { return d.link->isOnline(); }));
+        return d;
+    }
+
+    cloud::AuthUser signInByPhone(NetDevice &d, const QString &phone, const QString &code) {
+        QString verificationId;
+        d.auth->verifyPhoneNumber(phone, 120'000, std::nullopt,
+                                  {[&](const QString &id, std::optional<qint64>) { verificationId = id; }, {}, {}, {}});
+        EXPECT_TRUE(waitUntil([&] { return !verificationId.isEmpty(); }));
+        auto user = testing_support::runTask(d.auth->signInWithPhoneCredential({verificationId, code}));
+        waitUntil([&] { return false; }, 50);  // the new token reaches the connection
+        return user;
+    }
+
+    QTemporaryDir dir;
+    std::shared_ptr<cloud::engine::Engine> engine;
+    cloud::server::CloudServer server;
+    cloud::server::ServerSettings settings;
+};
+
+TEST_F(LoopbackCloud, OwnerSignsInWritesDocumentsAndPairsADesktop) {
+    NetDevice phone = device("phone");
+    const auto owner = signInByPhone(phone, "+919876543210", "111111");
+    auto write = phone.db.doc("restaurants/" + owner.uid).set({{"restaurantName", "Spice Hut"}, {"country", "IN"}});
+    EXPECT_NO_THROW(testing_support::runTask(std::move(write)));
+
+    const auto generated = testing_support::runTask(phone.functions->call("generateWindowsPairingCode", {{"businessId", ""}}, 25'000));
+    NetDevice desktop = device("desktop");
+    const auto paired = testing_support::runTask(
+        desktop.functions->post("pairWindowsDevice", {{"code", generated.value("code").toString()}}, 20'000));
+    ASSERT_EQ(paired.status, 200);
+    EXPECT_EQ(paired.body->value("name").toString(), "Spice Hut");
+    const auto user = testing_support::runTask(desktop.auth->signInWithCustomToken(paired.body->value("token").toString()));
+    EXPECT_EQ(user.uid, owner.uid);
+    waitUntil([&] { return false; }, 50);
+    auto read = desktop.db.doc("restaurants/" + owner.uid).get(cloud::Source::Server);
+    EXPECT_EQ(testing_support::runTask(std::move(read)).get("restaurantName").toString(), "Spice Hut");
+}
+
+TEST_F(LoopbackCloud, StaffSignInByPinAndByPhoneCode) {
+    cloud::server_docs::commit(*engine, {cloud::server_docs::setWrite(
+                                            "restaurants/own1/staff/staff-1",
+                                            {{"id", "staff-1"}, {"name", "Ali"}, {"mobile", "9000000001"},
+                                             {"pinHash", PinHash::hashLegacy("4321")}, {"role", "cashier"}})});
+    NetDevice desktop = device("desktop");
+    const auto answer = testing_support::runTask(
+        desktop.functions->post("staffLogin", {{"mobile", "9000000001"}, {"pin", "4321"}}, 15'000));
+    ASSERT_EQ(answer.status, 200);
+    testing_support::runTask(desktop.auth->signInWithCustomToken(answer.body->value("token").toString()));
+    EXPECT_EQ(testing_support::runTask(desktop.auth->getIdTokenClaims()).value("role").toString(), "cashier");
+    waitUntil([&] { return false; }, 50);
+    auto write = desktop.db.doc("restaurants/own1/bills/b1").set({{"total", 10}});
+    EXPECT_NO_THROW(testing_support::runTask(std::move(write))) << "staff reach their restaurant";
+
+    NetDevice tablet = device("tablet");
+    signInByPhone(tablet, "+919000000001", "333333");
+    const auto claimed = testing_support::runTask(tablet.functions->call("claimStaffAccess"));
+    EXPECT_EQ(claimed.value("isStaff"), QVariant(true));
+    EXPECT_EQ(testing_support::runTask(tablet.auth->getIdTokenClaims(true)).value("restaurantUid").toString(), "own1");
+}
+
+TEST_F(LoopbackCloud, StoredFilesDownloadWithoutSignIn) {
+    NetDevice till = device("till");
+    const auto owner = signInByPhone(till, "+919876543210", "111111");
+    const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + "logo bytes";
+    const auto stored = testing_support::runTask(till.files->upload("restaurants/" + owner.uid + "/branding/logo.png", png, "image/png"));
+    EXPECT_TRUE(stored.downloadUrl.startsWith(base() + "/storage/o/")) << stored.downloadUrl.toStdString();
+
+    QNetworkAccessManager plain;
+    auto fetch = [&](const QString &url) -> std::pair<int, QByteArray> {
+        std::unique_ptr<QNetworkReply> reply(plain.get(QNetworkRequest(QUrl(url))));
+        EXPECT_TRUE(waitUntil([&] { return reply->isFinished(); }));
+        return {reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll()};
+    };
+    const auto [status, bytes] = fetch(stored.downloadUrl);
+    EXPECT_EQ(status, 200);
+    EXPECT_EQ(bytes, png);
+    EXPECT_EQ(fetch(QString(stored.downloadUrl).replace("token=", "token=x")).first, 404);
+}
+
+}  // namespace
