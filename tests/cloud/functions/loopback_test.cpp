@@ -9,11 +9,11 @@
 #include "cloud/engine/access_rules.h"
 #include "cloud/engine/sqlite_storage.h"
 #include "cloud/server/app/register_services.h"
+#include "cloud/server/server_fixture.h"
 #include "core/security/pin_hash.h"
 #include "support/test_support.h"
 
 #include <QCoroNetworkReply>
-#include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTemporaryDir>
@@ -23,17 +23,7 @@
 
 namespace {
 
-bool waitUntil(const std::function<bool()> &done, int ms = 10000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms) return false;
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
+using server_testing::waitUntil;
 
 struct NetDevice {
     std::shared_ptr<cloud::NetworkTransport> link;
