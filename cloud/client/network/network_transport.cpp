@@ -5,6 +5,7 @@
 #include <QCborMap>
 #include <QPointer>
 #include <QRandomGenerator>
+#include <QSslError>
 
 #include <algorithm>
 
@@ -30,6 +31,11 @@ NetworkTransport::NetworkTransport(NetworkOptions options, QString token)
     connect(&socket_, &QWebSocket::disconnected, this, &NetworkTransport::onDisconnected);
     connect(&socket_, &QWebSocket::binaryMessageReceived, this, &NetworkTransport::onMessage);
     connect(&socket_, &QWebSocket::pong, this, [this]() { lastHeardMs_ = Clock::instance().elapsedMs(); });
+    connect(&socket_, &QWebSocket::sslErrors, this, [this](const QList<QSslError> &errors) {
+        const QString text = errors.isEmpty() ? QString() : errors.first().errorString();
+        if (text != lastRefusal_) logNet(QStringLiteral("the server's certificate is refused: %1").arg(text));
+        lastRefusal_ = text;
+    });
 }
 
 NetworkTransport::~NetworkTransport() {
