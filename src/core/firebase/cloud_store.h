@@ -92,6 +92,12 @@ class FileStorage {
 public:
     virtual ~FileStorage() = default;
     virtual QCoro::Task<QString> upload(QString objectPath, QString localFile, QString contentType) = 0;
+    // Deletes the stored object; fails with not-found when there is none.
+    virtual QCoro::Task<> remove(QString objectPath) {
+        (void)objectPath;
+        throw cloud::Error(cloud::ErrorCode::Internal, QStringLiteral("this file storage cannot delete"));
+        co_return;
+    }
 };
 
 }  // namespace firebase

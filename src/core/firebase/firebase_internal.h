@@ -11,7 +11,9 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <cstdint>
 #include <exception>
+#include <optional>
 #include <vector>
 
 namespace firebase::detail {
@@ -89,5 +91,30 @@ state::Stream<T> emptyStream() {
     return state::Stream<T>(
         [](typename state::Stream<T>::OnData, typename state::Stream<T>::OnError) { return state::Subscription(); });
 }
+
+}  // namespace firebase::detail
+
+namespace firebase::detail {
+
+// Calls a server function; a reply that has not come within `overallTimeoutMs` fails the call
+// with deadline-exceeded. Without server functions it fails with unavailable.
+QCoro::Task<QVariantMap> callFunction(QString name, QVariantMap data,
+                                      std::optional<int64_t> callTimeoutMs = std::nullopt,
+                                      std::optional<int64_t> overallTimeoutMs = std::nullopt);
+// Whether the answer's "success" is true; a failure is logged as "<operation> failed: <error>".
+QCoro::Task<bool> callSucceeds(QString operation, QString function, QVariantMap data);
+// Only the boolean true counts ("true" as a text does not).
+bool isTrue(const QVariantMap &answer, const QString &key);
+// A fresh identity token for the signed-in user (a claim granted moments ago takes effect).
+QCoro::Task<> refreshIdToken();
+// The file storage, or cloud::Error(unavailable).
+FileStorage &requireFileStorage();
+
+// The stored picture's extension and content type, by the local file's name.
+struct ImageKind {
+    QString extension;
+    QString contentType;
+};
+ImageKind imageKindOf(const QString &localPath);
 
 }  // namespace firebase::detail

@@ -10,19 +10,6 @@ namespace {
 const QString kItems = QStringLiteral("menu_items");
 const QString kCategories = QStringLiteral("categories");
 
-struct PhotoKind {
-    QString extension;
-    QString contentType;
-};
-
-// The stored photo's extension and content type follow the local file's name.
-PhotoKind photoKindOf(const QString &localPath) {
-    const QString lower = localPath.toLower();
-    if (lower.endsWith(QLatin1String(".png"))) return {QStringLiteral(".png"), QStringLiteral("image/png")};
-    if (lower.endsWith(QLatin1String(".webp"))) return {QStringLiteral(".webp"), QStringLiteral("image/webp")};
-    return {QStringLiteral(".jpg"), QStringLiteral("image/jpeg")};
-}
-
 }  // namespace
 
 QCoro::Task<> FirebaseService::syncMenuItem(MenuItem item) {
@@ -46,7 +33,7 @@ QCoro::Task<std::optional<QString>> FirebaseService::uploadMenuItemImage(QString
     const std::optional<QString> base = storageBase();
     if (!base) co_return std::nullopt;
     if (!QFileInfo(localPath).isFile()) co_return std::nullopt;
-    const PhotoKind kind = photoKindOf(localPath);
+    const firebase::detail::ImageKind kind = firebase::detail::imageKindOf(localPath);
     try {
         firebase::FileStorage *storage = fileStorage();
         if (!storage) throw cloud::Error(cloud::ErrorCode::Unavailable, QStringLiteral("no file storage"));

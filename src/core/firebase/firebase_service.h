@@ -24,6 +24,7 @@
 
 #include <QCoroTask>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
 
@@ -46,6 +47,8 @@ struct InventoryRequest;
 namespace firebase {
 class CloudStore;
 class FileStorage;
+class CloudFunctions;
+class CloudIdentity;
 }  // namespace firebase
 
 // The kitchen display switch as the root document holds it.
@@ -119,6 +122,15 @@ public:
     // File storage for uploads; nullptr while the device has none.
     static firebase::FileStorage *fileStorage();
     static void setFileStorage(firebase::FileStorage *storage);
+    // The callable server functions and the signed-in user's token; nullptr while the device
+    // has none (every server call then fails as unreachable).
+    static firebase::CloudFunctions *functions();
+    static void setFunctions(firebase::CloudFunctions *functions);
+    static firebase::CloudIdentity *identity();
+    static void setIdentity(firebase::CloudIdentity *identity);
+    // The maker's support address named in the account deletion message.
+    static QString supportEmail();
+    static void setSupportEmail(QString address);
     static FirebaseHooks &hooks();
     // Reads the session box and keeps the local day close through DatabaseService (start-up);
     // the issued-floor hook stays the settings repository's to set.
@@ -166,6 +178,48 @@ public:
     static QCoro::Task<std::vector<BusinessEntry>> getBusinesses();
     // The new business id, or none when no owner is known or the write failed.
     static QCoro::Task<std::optional<QString>> createBusiness(QString name);
+
+    // ---- server functions and file storage -------------------------------------------------
+    // The staff access of the signed-in phone number ("isStaff", "restaurantUid", "businessId",
+    // "staffId", "name", "role", "allowedScreens"); refreshes the token when granted. None on failure.
+    static QCoro::Task<std::optional<QVariantMap>> claimStaffAccess();
+    // {"code", ...} for a desktop of `businessId` ("" the root business). Bounded at 25 s on the
+    // server's side and 27 s here; failures (cloud::Error) reach the caller.
+    static QCoro::Task<QVariantMap> generateWindowsPairingCode(QString businessId);
+    static QCoro::Task<bool> claimSuperadmin();
+    static QCoro::Task<bool> isSuperadmin();
+    // None when the restaurant and the login are gone, else the message to show.
+    static QCoro::Task<std::optional<QString>> deleteAccountEverywhere();
+    // The number of bills removed in the cloud, or none when the server was not reached.
+    static QCoro::Task<std::optional<int64_t>> clearBillsEverywhere();
+    // The server's counts of stale kitchen orders (a dry run unless `apply`), or none; the
+    // failure's text stays in lastClearStaleError until the next call.
+    static QCoro::Task<std::optional<QVariantMap>> clearStaleKitchenOrders(bool apply = false);
+    static QString lastClearStaleError();
+    // The logo's download link, or none.
+    static QCoro::Task<std::optional<QString>> uploadReceiptLogo(QString localPath);
+    static QCoro::Task<> deleteReceiptLogo();
+    // The video's download link, or none without a file; an upload failure reaches the caller.
+    static QCoro::Task<std::optional<QString>> uploadDemoVideo(QString key, QString localPath);
+    static QCoro::Task<bool> setDemoVideo(QString key, QString title, QString url);
+    static QCoro::Task<bool> removeDemoVideo(QString key);
+
+    // ---- printer shop ---------------------------------------------------------------------
+    // Products with "images" always a list of texts; empty on failure.
+    static QCoro::Task<std::vector<QVariantMap>> getProducts();
+    // The product's id when saved, else none.
+    static QCoro::Task<std::optional<QString>> setProduct(bool active, QString description, QString id,
+                                                          QStringList images, QString name, double price);
+    // The picture's download link, or none without a file; an upload failure reaches the caller.
+    static QCoro::Task<std::optional<QString>> uploadProductImage(QString name, QString localPath);
+    static QCoro::Task<bool> removeProduct(QString id);
+    // The answer (with "paymentUrl") when the order was made, else none; a failed call reaches the caller.
+    static QCoro::Task<std::optional<QVariantMap>> createPrinterOrder(QString deliveryAddress, QString name,
+                                                                      QString phone, QString productId, int64_t qty);
+    static QCoro::Task<std::vector<QVariantMap>> myPrinterOrders();
+    static QCoro::Task<std::vector<QVariantMap>> founderPrinterOrders();
+    static QCoro::Task<bool> updatePrinterOrder(QString orderId, QString status,
+                                                std::optional<QString> tracking = std::nullopt);
 
     // ---- bills ---------------------------------------------------------------------------
     static QCoro::Task<> syncBill(Bill bill);

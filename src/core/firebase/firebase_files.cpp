@@ -1,0 +1,93 @@
+#include "cloud/value/error.h"
+#include "core/firebase/firebase_internal.h"
+#include "core/firebase/firebase_service.h"
+
+#include <QFileInfo>
+
+namespace {
+
+const QString kDemoVideos = QStringLiteral("app_config/demo_videos/");
+const QString kProductImages = QStringLiteral("app_config/products/images/");
+const QStringList kLogoExtensions = {QStringLiteral(".jpg"), QStringLiteral(".png"), QStringLiteral(".webp")};
+
+QString logoPath(const QString &base, const QString &extension) {
+    return base + QStringLiteral("/branding/logo") + extension;
+}
+
+// An object named from outside stays one object in its folder.
+QString objectIn(const QString &folder, const QString &name, const QString &extension) {
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name == QLatin1String(".."))
+        throw cloud::Error(cloud::ErrorCode::InvalidArgument, QStringLiteral("invalid file name \"%1\"").arg(name));
+    return folder + name + extension;
+}
+
+// Uploads after a token refresh, so that a maker claim granted moments ago is part of the
+// upload's identity. Failures reach the caller.
+QCoro::Task<QString> uploadAsMaker(QString object, QString localPath, QString contentType) {
+    firebase::FileStorage &storage = firebase::detail::requireFileStorage();
+    auto refreshing = firebase::detail::refreshIdToken();
+    co_await refreshing;
+    auto uploading = storage.upload(std::move(object), std::move(localPath), std::move(contentType));
+    co_return co_await uploading;
+}
+
+}  // namespace
+
+namespace firebase::detail {
+
+FileStorage &requireFileStorage() {
+    FileStorage *storage = FirebaseService::fileStorage();
+    if (!storage) throw cloud::Error(cloud::ErrorCode::Unavailable, QStringLiteral("no file storage"));
+    return *storage;
+}
+
+ImageKind imageKindOf(const QString &localPath) {
+    const QString lower = localPath.toLower();
+    if (lower.endsWith(QLatin1String(".png"))) return {QStringLiteral(".png"), QStringLiteral("image/png")};
+    if (lower.endsWith(QLatin1String(".webp"))) return {QStringLiteral(".webp"), QStringLiteral("image/webp")};
+    return {QStringLiteral(".jpg"), QStringLiteral("image/jpeg")};
+}
+
+}  // namespace firebase::detail
+
+QCoro::Task<std::optional<QString>> FirebaseService::uploadReceiptLogo(QString localPath) {
+    const std::optional<QString> base = storageBase();
+    if (!base) co_return std::nullopt;
+    if (!QFileInfo(localPath).isFile()) co_return std::nullopt;
+    const firebase::detail::ImageKind kind = firebase::detail::imageKindOf(localPath);
+    try {
+        auto uploading =
+            firebase::detail::requireFileStorage().upload(logoPath(*base, kind.extension), localPath, kind.contentType);
+        co_return co_await uploading;
+    } catch (const std::exception &e) {
+        firebase::detail::logFailure(QStringLiteral("uploadReceiptLogo"), e);
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<> FirebaseService::deleteReceiptLogo() {
+    const std::optional<QString> base = storageBase();
+    if (!base) co_return;
+    for (const QString &extension : kLogoExtensions) {
+        try {
+            auto removing = firebase::detail::requireFileStorage().remove(logoPath(*base, extension));
+            co_await removing;
+        } catch (...) {
+            // Only one of the three usually exists.
+        }
+    }
+}
+
+QCoro::Task<std::optional<QString>> FirebaseService::uploadDemoVideo(QString key, QString localPath) {
+    if (!QFileInfo(localPath).isFile()) co_return std::nullopt;
+    auto uploading =
+        uploadAsMaker(objectIn(kDemoVideos, key, QStringLiteral(".mp4")), localPath, QStringLiteral("video/mp4"));
+    co_return co_await uploading;
+}
+
+QCoro::Task<std::optional<QString>> FirebaseService::uploadProductImage(QString name, QString localPath) {
+    if (!QFileInfo(localPath).isFile()) co_return std::nullopt;
+    auto uploading =
+        uploadAsMaker(objectIn(kProductImages, name, QStringLiteral(".jpg")), localPath, QStringLiteral("image/jpeg"));
+    co_return co_await uploading;
+}

@@ -1,0 +1,163 @@
+// The gateway against zerbano-cloud's own server on loopback, reached over the network as a
+// device would: an owner signs in by phone, writes the restaurant, restores it into empty
+// boxes, syncs back, and calls the server functions and the file storage.
+#include "cloud/auth/auth_failure.h"
+#include "cloud/client/firestore.h"
+#include "cloud/client/network/network_transport.h"
+#include "cloud/client/services/auth_client.h"
+#include "cloud/client/services/functions_client.h"
+#include "cloud/client/services/storage_client.h"
+#include "cloud/engine/access_rules.h"
+#include "cloud/engine/sqlite_storage.h"
+#include "cloud/server/app/register_services.h"
+#include "core/database/database_service.h"
+#include "core/firebase/client_cloud_store.h"
+#include "core/firebase/firebase_service.h"
+#include "core/firebase/services/client_services.h"
+#include "core/utils/log.h"
+#include "support/local_boxes.h"
+#include "support/test_support.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using testing_support::runTask;
+
+namespace {
+
+bool waitUntil(const std::function<bool()> &done, int ms = 10'000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > ms) return false;
+        QEventLoop loop;
+        QTimer::singleShot(5, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+class GatewayLoopback : public ::testing::Test {
+protected:
+    GatewayLoopback()
+        : engine(std::make_shared<cloud::engine::Engine>(
+              std::make_unique<cloud::engine::SqliteStorage>(dir.filePath("engine.sqlite")))),
+          server(engine, nullptr) {
+        engine->setAccessRule(cloud::engine::restaurantAccessRule());
+        server.start();
+        qputenv("ZERBANO_TEST_PHONE_NUMBERS", "+919876543210=111111");
+        settings.port = server.port();
+        settings.dataDir = dir.path();
+        cloud::server::ServiceContext context{server, *engine, settings, QByteArray(40, 'z')};
+        cloud::server::registerServices(context);
+        qunsetenv("ZERBANO_TEST_PHONE_NUMBERS");
+
+        cloud::NetworkOptions options;
+        options.url = QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(server.port()));
+        link = std::make_shared<cloud::NetworkTransport>(options);
+        web = std::make_shared<cloud::HttpWebLink>(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.port())));
+        auth = cloud::AuthClient::create(web, dir.filePath("till/auth.json"));
+        std::weak_ptr<cloud::NetworkTransport> weak = link;
+        auth->addIdTokenListener([weak](const QString &token) {
+            if (auto l = weak.lock()) l->setToken(token);
+        });
+        db = cloud::Firestore::connect(link);
+        link->start();
+        store = std::make_unique<firebase::ClientCloudStore>(db, [this]() -> std::optional<QString> {
+            if (const auto user = auth->currentUser()) return user->uid;
+            return std::nullopt;
+        });
+
+        FirebaseService::resetForTests();
+        FirebaseService::setStore(store.get());
+        firebase::connectCloudServices(std::make_shared<cloud::FunctionsClient>(link, web), auth,
+                                       std::make_shared<cloud::StorageClient>(web, auth));
+        FirebaseService::hooks().sessionValue = [this](const QString &key) -> std::optional<QVariant> {
+            if (!session.contains(key)) return std::nullopt;
+            return session.value(key);
+        };
+    }
+    ~GatewayLoopback() override {
+        firebase::connectCloudServices(nullptr, nullptr, nullptr);
+        FirebaseService::setStore(nullptr);
+        FirebaseService::hooks() = FirebaseHooks();
+        FirebaseService::resetForTests();
+    }
+
+    QString signInOwner() {
+        EXPECT_TRUE(waitUntil([&] { return link->isOnline(); }));
+        QString verificationId;
+        auth->verifyPhoneNumber("+919876543210", 120'000, std::nullopt,
+                                {[&](const QString &id, std::optional<qint64>) { verificationId = id; }, {}, {}, {}});
+        EXPECT_TRUE(waitUntil([&] { return !verificationId.isEmpty(); }));
+        const cloud::AuthUser user = runTask(auth->signInWithPhoneCredential({verificationId, "111111"}));
+        waitUntil([] { return false; }, 50);  // the new token reaches the connection
+        session.insert(QStringLiteral("uid"), user.uid);
+        return user.uid;
+    }
+
+    QTemporaryDir dir;
+    std::shared_ptr<cloud::engine::Engine> engine;
+    cloud::server::CloudServer server;
+    cloud::server::ServerSettings settings;
+    std::shared_ptr<cloud::NetworkTransport> link;
+    std::shared_ptr<cloud::HttpWebLink> web;
+    std::shared_ptr<cloud::AuthClient> auth;
+    cloud::Firestore db = cloud::Firestore::notStarted("unused");
+    std::unique_ptr<firebase::ClientCloudStore> store;
+    testing_support::LocalBoxes boxes;
+    QVariantMap session;
+    LogCapture log;
+};
+
+TEST_F(GatewayLoopback, OwnerRestoresSyncsAndCallsTheServer) {
+    const QString uid = signInOwner();
+    Category starters;
+    starters.id = QStringLiteral("c1");
+    starters.name = QStringLiteral("Starters");
+    Bill bill;
+    bill.id = QStringLiteral("b1");
+    bill.billNumber = QStringLiteral("ZRBW1");
+    bill.dateTime = DateTime::now().addSeconds(-3600);
+    bill.orderType = QStringLiteral("Parcel");
+    bill.total = 120;
+    bill.paymentMethod = QStringLiteral("UPI");
+    runTask(FirebaseService::syncSettings(
+        RestaurantSettings{.restaurantName = QStringLiteral("Spice Hut"), .voidPinHash = QStringLiteral("pin-hash")}));
+    runTask(FirebaseService::syncCategory(starters));
+    runTask(FirebaseService::syncBill(bill));
+
+    ASSERT_TRUE(runTask(FirebaseService::restoreAllData()));
+    EXPECT_EQ(DatabaseService::settingsBox().get(QString::fromLatin1(DatabaseService::kSettingsKey))->voidPinHash,
+              QString("pin-hash"));
+    EXPECT_EQ(*DatabaseService::categoriesBox().get(QStringLiteral("c1")), starters);
+    EXPECT_EQ(*DatabaseService::billsBox().get(QStringLiteral("b1")), bill);
+
+    ASSERT_TRUE(runTask(FirebaseService::syncFromCloud()));
+    EXPECT_TRUE(DatabaseService::lastBillSyncAt().has_value());
+
+    const QVariantMap pairing = runTask(FirebaseService::generateWindowsPairingCode(QString()));
+    EXPECT_FALSE(pairing.value("code").toString().isEmpty());
+    EXPECT_FALSE(runTask(FirebaseService::claimSuperadmin()));
+    EXPECT_FALSE(runTask(FirebaseService::isSuperadmin()));
+
+    const QString logo = dir.filePath("logo.png");
+    QFile f(logo);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("\x89PNG\r\n\x1a\n", 8) + "logo bytes");
+    f.close();
+    const std::optional<QString> link = runTask(FirebaseService::uploadReceiptLogo(logo));
+    ASSERT_TRUE(link) << log.lines().join('\n').toStdString();
+    EXPECT_TRUE(link->contains("logo.png"));
+    runTask(FirebaseService::deleteReceiptLogo());
+
+    EXPECT_EQ(runTask(FirebaseService::clearBillsEverywhere()), 1);
+    auto read = db.doc("restaurants/" + uid + "/bills/b1").get(cloud::Source::Server);
+    EXPECT_FALSE(runTask(std::move(read)).exists());
+}
+
+}  // namespace
