@@ -27,6 +27,10 @@ struct ServerOptions {
     // A device that reads its changes slower than this many bytes pile up is cut off; it
     // reconnects and starts afresh.
     qint64 maxPendingBytes = 64 * 1024 * 1024;
+    // A connection that has not said hello by then is closed.
+    int helloTimeoutMs = 10000;
+    // Listeners one connection may hold at once.
+    int maxListensPerConnection = 1000;
 };
 
 // Answers one HTTP request; the responder may be kept and answered later (async work).

@@ -2,6 +2,7 @@
 
 #include "cloud/server/cloud_server.h"
 #include "core/utils/async.h"
+#include "core/utils/clock.h"
 #include "core/utils/log.h"
 
 #include <QCborMap>
@@ -34,9 +35,16 @@ ServerSession::ServerSession(CloudServer &server, std::unique_ptr<QWebSocket> so
         refuse(Error(ErrorCode::InvalidArgument, QStringLiteral("text messages are not part of the protocol")));
     });
     connect(socket_.get(), &QWebSocket::disconnected, this, &ServerSession::closed);
+    QPointer<ServerSession> self(this);
+    helloTimer_ = Clock::instance().schedule(server_.options().helloTimeoutMs, [self]() {
+        if (!self) return;
+        self->helloTimer_ = 0;
+        if (!self->welcomed_) self->refuse(Error(ErrorCode::DeadlineExceeded, QStringLiteral("no hello in time")));
+    });
 }
 
 ServerSession::~ServerSession() {
+    if (helloTimer_) Clock::instance().cancel(helloTimer_);
     for (const auto &[id, engineId] : listens_) server_.engine().unlisten(engineId);
     socket_->disconnect(this);
 }
@@ -173,6 +181,13 @@ void ServerSession::authenticate(const wire::Message &m) {
 void ServerSession::listen(const wire::Message &m) {
     const qint64 listenId = m.id;
     unlisten(listenId);
+    if (qint64(listens_.size()) >= server_.options().maxListensPerConnection) {
+        send({wire::kind::listenError, listenId,
+              wire::encodeError(
+                  Error(ErrorCode::FailedPrecondition, QStringLiteral("more than %1 listeners on one connection")
+                                                           .arg(server_.options().maxListensPerConnection)))});
+        return;
+    }
     try {
         const ListenTarget target = wire::decodeTarget(m.body);
         const engine::ListenerId engineId =

@@ -48,6 +48,7 @@ private:
     bool welcomed_ = false;
     Caller caller_;
     std::map<qint64, engine::ListenerId> listens_;  // the device's listen id -> the engine's
+    uint64_t helloTimer_ = 0;
 };
 
 }  // namespace cloud::server

@@ -281,3 +281,34 @@ TEST(CloudServer, AFreshTokenTakesEffectOnTheOpenConnection) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CloudServer, SilentConnectionsAndListenerFloodsAreBounded) {
+    ServerWorld world(Backend::Sqlite);
+    cloud::server::ServerOptions options;
+    options.helloTimeoutMs = 100;
+    options.maxListensPerConnection = 3;
+    world.server = std::make_unique<cloud::server::CloudServer>(world.engine, world.tokens, options);
+    world.server->start();
+
+    RawPeer silent(world.url());
+    const wire::Message answer = silent.next(0);
+    EXPECT_EQ(answer.kind, wire::kind::refused);
+    EXPECT_EQ(wire::decodeError(answer.body).code(), ErrorCode::DeadlineExceeded);
+    EXPECT_TRUE(waitUntil([&] { return silent.closed; }));
+
+    NetDevice device = world.device(world.tokens->issue("r1"));
+    std::vector<QueryEvents> events(4);
+    std::vector<ListenerRegistration> regs;
+    for (int i = 0; i < 4; ++i)
+        regs.push_back(device.db.collection(QStringLiteral("restaurants/r1/c%1").arg(i))
+                           .listen(events[size_t(i)].onNext(), events[size_t(i)].onError()));
+    ASSERT_TRUE(waitUntil([&] { return !events[3].errors.empty(); }));
+    EXPECT_EQ(events[3].errors[0].code(), ErrorCode::FailedPrecondition);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(events[size_t(i)].errors.empty());
+    EXPECT_EQ(world.engine->listenerCount(), 3u);
+    EXPECT_TRUE(device.link->isOnline()) << "the device that said hello in time stays";
+}
+
+}  // namespace
