@@ -125,6 +125,7 @@ QCoro::Task<> InventoryRepository::record(InventoryItem changed, QString type, d
 
 QCoro::Task<> InventoryRepository::consume(InventoryItem item, QString note, QString source, double quantity) const {
     if (!(quantity > 0)) co_return;
+    requireFinite(quantity, "quantity");
     const double rate = item.costRate;
     QCoro::Task<> changing = record(item.copyWith(item.quantity - quantity), QStringLiteral("out"), quantity, rate,
                                     std::move(source), std::move(note));
@@ -134,6 +135,7 @@ QCoro::Task<> InventoryRepository::consume(InventoryItem item, QString note, QSt
 QCoro::Task<> InventoryRepository::restock(InventoryItem item, std::optional<double> rate, QString note,
                                            double quantity, QString source) const {
     if (!(quantity > 0)) co_return;
+    requireFinite(quantity, "quantity");
     const double addedRate = rate.value_or(item.costRate);
     requireFinite(addedRate, "rate");
     const double average = weightedAvgRate(item.quantity, item.costRate, quantity, addedRate);
@@ -145,6 +147,7 @@ QCoro::Task<> InventoryRepository::restock(InventoryItem item, std::optional<dou
 QCoro::Task<> InventoryRepository::reverseRestock(InventoryItem item, QString note, double quantity,
                                                   double rate) const {
     if (!(quantity > 0)) co_return;
+    requireFinite(quantity, "quantity");
     requireFinite(rate, "rate");
     const double rest = item.quantity - quantity;
     double cost = item.costRate;

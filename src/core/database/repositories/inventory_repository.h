@@ -36,7 +36,7 @@ public:
     // Quantity times rate over all items; stock below 0 lowers it.
     double totalStockValue() const;
 
-    // ---- stock changes (a quantity not above 0 changes nothing) -------------------------------
+    // ---- stock changes (a quantity not above 0 changes nothing; an endless one is refused) ----
     // Takes stock out at the item's rate; the quantity may fall below 0.
     QCoro::Task<> consume(InventoryItem item, QString note, QString source, double quantity) const;
     // Adds stock at `rate` (the item's rate when none) and moves the item's rate to the weighted average.

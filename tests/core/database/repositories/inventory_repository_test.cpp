@@ -84,6 +84,9 @@ TEST_F(InventoryRepositoryTest, StockChangesAndTheirMovements) {
          Expected{"out", 8, 40, "manual", "lunch"}},
         {"consume a negative quantity", 5, 40, [](auto &r, auto i) { return r.consume(i, "", "manual", -2); }, 5, 40,
          std::nullopt},
+        {"restock of no number", 4, 25,
+         [](auto &r, auto i) { return r.restock(i, 30.0, "", std::numeric_limits<double>::quiet_NaN()); }, 4, 25,
+         std::nullopt},
         {"reverse part of a restock", 15, 54, [](auto &r, auto i) { return r.reverseRestock(i, "P-9 edited", 5, 62); },
          10, 50, Expected{"out", 5, 62, "purchase-edit", "P-9 edited"}},
         {"reverse all of the stock", 15, 54, [](auto &r, auto i) { return r.reverseRestock(i, "", 15, 62); }, 0, 54,
@@ -144,6 +147,11 @@ TEST_F(InventoryRepositoryTest, NonFiniteRatesAndCountsAreRefusedWithNothingStor
     EXPECT_THROW(run(repo.restock(before, inf, "", 5)), std::invalid_argument);
     EXPECT_THROW(run(repo.reverseRestock(before, "", 5, nan)), std::invalid_argument);
     EXPECT_THROW(run(repo.adjustQuantity(before, nan)), std::invalid_argument);
+    EXPECT_THROW(run(repo.adjustQuantity(before, inf)), std::invalid_argument);
+    // An endless quantity would leave the item at an endless count and a NaN rate.
+    EXPECT_THROW(run(repo.restock(before, 62.0, "", inf)), std::invalid_argument);
+    EXPECT_THROW(run(repo.consume(before, "", "manual", inf)), std::invalid_argument);
+    EXPECT_THROW(run(repo.reverseRestock(before, "", inf, 62)), std::invalid_argument);
     EXPECT_EQ(*repo.getItemById("i1"), before);
     EXPECT_TRUE(movements().empty());
 }
