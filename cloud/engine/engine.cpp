@@ -74,6 +74,45 @@ void checkPrecondition(const Write &w, const std::optional<RemoteDocument> &curr
 }  // namespace
 
 CommitResult Engine::commit(const Caller &caller, const CommitRequest &request) {
+    bool fresh = false;
+    CommitResult result = apply(caller, request, fresh);
+    if (fresh) hub_.publish(result.documents, result.version);
+    return result;
+}
+
+std::vector<std::variant<CommitResult, Error>> Engine::commitGroup(const std::vector<CommitCall> &calls) {
+    std::vector<std::variant<CommitResult, Error>> out;
+    out.reserve(calls.size());
+    std::vector<size_t> fresh;
+    try {
+        storage_->beginGroup();
+        try {
+            for (const auto &c : calls) {
+                try {
+                    bool isFresh = false;
+                    out.emplace_back(apply(c.caller, c.request, isFresh));
+                    if (isFresh) fresh.push_back(out.size() - 1);
+                } catch (const Error &e) {
+                    if (e.code() == ErrorCode::Internal) throw;  // the storage failed: the group is lost
+                    out.emplace_back(e);
+                }
+            }
+            storage_->endGroup();
+        } catch (...) {
+            storage_->abortGroup();
+            throw;
+        }
+    } catch (const Error &e) {
+        return std::vector<std::variant<CommitResult, Error>>(calls.size(), e);
+    }
+    for (size_t i : fresh) {
+        const auto &r = std::get<CommitResult>(out[i]);
+        hub_.publish(r.documents, r.version);
+    }
+    return out;
+}
+
+CommitResult Engine::apply(const Caller &caller, const CommitRequest &request, bool &fresh) {
     std::vector<Write> writes;
     writes.reserve(request.writes.size());
     for (const auto &w : request.writes) writes.push_back(checkedWrite(w));
@@ -123,7 +162,7 @@ CommitResult Engine::commit(const Caller &caller, const CommitRequest &request) 
     if (!request.clientId.isEmpty()) batch = AppliedBatch{request.clientId, request.batchId, version, commitTime};
     storage_->commit(storageWrites, version, commitTime, batch);
     stored = true;
-    hub_.publish(changes, version);
+    fresh = true;
     return CommitResult{version, commitTime, changes};
 }
 

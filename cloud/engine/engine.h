@@ -8,6 +8,8 @@
 #include <QHash>
 
 #include <memory>
+#include <variant>
+#include <vector>
 
 namespace cloud::engine {
 
@@ -28,6 +30,15 @@ public:
     // Applies every write or none. Server timestamps take one commit time for the batch.
     CommitResult commit(const Caller &caller, const CommitRequest &request);
 
+    // Several commits, each applied or refused on its own as by commit(), made durable by the
+    // storage in one step; listeners hear of them once all are stored. A failure of the storage
+    // fails every commit of the group with its error.
+    struct CommitCall {
+        Caller caller;
+        CommitRequest request;
+    };
+    std::vector<std::variant<CommitResult, Error>> commitGroup(const std::vector<CommitCall> &calls);
+
     // Sends the first (reset) change to `sink` before returning, then one change per commit
     // that alters the target's result.
     ListenerId listen(const Caller &caller, const ListenTarget &target, TargetSink sink);
@@ -44,6 +55,8 @@ public:
 private:
     void check(const Caller &caller, const AccessRequest &request) const;
     CommitResult replay(const AppliedBatch &batch, const CommitRequest &request) const;
+    // A commit without telling the listeners; `fresh` is false for a batch applied before.
+    CommitResult apply(const Caller &caller, const CommitRequest &request, bool &fresh);
 
     std::unique_ptr<Storage> storage_;
     ListenerHub hub_;

@@ -275,7 +275,7 @@ void PostgresStorage::beginCommit() {
 }
 
 void PostgresStorage::abortCommit() {
-    if (!inCommit_) return;
+    if (!inCommit_ || group_) return;  // a group is given up as a whole
     inCommit_ = false;
     if (!db_.rollback()) logLine(QStringLiteral("[cloud] storage rollback failed: %1").arg(db_.lastError().text()));
 }
@@ -358,11 +358,7 @@ void PostgresStorage::commit(const std::vector<StorageWrite> &writes, qint64 ver
         notify.bindValue(1, QStringLiteral("%1 %2").arg(origin_).arg(version));
         exec(notify);
         notify.finish();
-        if (!db_.commit()) {
-            suspect_ = true;
-            fail(QStringLiteral("commit"), db_.lastError());
-        }
-        inCommit_ = false;
+        if (!group_) finishCommit();
     } catch (...) {
         abortCommit();
         throw;
@@ -370,11 +366,49 @@ void PostgresStorage::commit(const std::vector<StorageWrite> &writes, qint64 ver
     version_ = version;
     lastCommitTime_ = commitTime;
     if (reported_ == version - 1) reported_ = version;
-    if (catchUpWanted_) {
-        catchUpWanted_ = false;
-        QMetaObject::invokeMethod(
-            notifications_.get(), [this]() { onNotification(QString()); }, Qt::QueuedConnection);
+    if (!group_) afterCommit();
+}
+
+void PostgresStorage::finishCommit() {
+    if (!db_.commit()) {
+        suspect_ = true;
+        fail(QStringLiteral("commit"), db_.lastError());
     }
+    inCommit_ = false;
+}
+
+void PostgresStorage::afterCommit() {
+    if (!catchUpWanted_) return;
+    catchUpWanted_ = false;
+    QMetaObject::invokeMethod(
+        notifications_.get(), [this]() { onNotification(QString()); }, Qt::QueuedConnection);
+}
+
+void PostgresStorage::beginGroup() {
+    beginCommit();
+    group_ = GroupStart{version_, lastCommitTime_, reported_};
+}
+
+void PostgresStorage::endGroup() {
+    if (!group_) return;
+    try {
+        finishCommit();
+    } catch (...) {
+        abortGroup();
+        throw;
+    }
+    group_.reset();
+    afterCommit();
+}
+
+void PostgresStorage::abortGroup() {
+    if (!group_) return;
+    const GroupStart start = *group_;
+    group_.reset();
+    abortCommit();
+    version_ = start.version;
+    lastCommitTime_ = start.commitTime;
+    reported_ = start.reported;
 }
 
 std::optional<AppliedBatch> PostgresStorage::lastBatch(const QString &clientId) const {

@@ -53,6 +53,9 @@ public:
     void beginCommit() override;
     void abortCommit() override;
     void setForeignCommitHandler(ForeignCommitHandler handler) override { foreignCommits_ = std::move(handler); }
+    void beginGroup() override;
+    void endGroup() override;
+    void abortGroup() override;
 
     // Reads the commits of the other engines that this one has not reported yet and reports
     // them (normally driven by their notifications).
@@ -70,6 +73,8 @@ private:
     void loadState();
     void insertRows(const QString &table, const QString &columns, int width, const QVariantList &values);
     void onNotification(const QString &payload);
+    void finishCommit();
+    void afterCommit();
 
     PostgresAddress address_;
     QString connectionName_;
@@ -84,7 +89,13 @@ private:
     Timestamp lastCommitTime_;
     qint64 reported_ = 0;  // every commit up to here is known to the engine
     bool inCommit_ = false;
-    mutable bool suspect_ = false;  // a statement failed: check the connection before the next one
+    struct GroupStart {
+        qint64 version = 0;
+        Timestamp commitTime;
+        qint64 reported = 0;
+    };
+    std::optional<GroupStart> group_;  // the state before the open group
+    mutable bool suspect_ = false;     // a statement failed: check the connection before the next one
     uint64_t watchTimer_ = 0;
     bool catchUpWanted_ = false;
     qint64 commitsSincePrune_ = 0;

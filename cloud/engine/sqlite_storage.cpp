@@ -8,6 +8,8 @@
 #include <QSqlError>
 #include <QVariant>
 
+#include <tuple>
+
 namespace cloud::engine {
 
 namespace {
@@ -87,7 +89,7 @@ void SqliteStorage::scan(const ScanRequest &request, const ScanVisitor &visit) c
 
 void SqliteStorage::commit(const std::vector<StorageWrite> &writes, qint64 version, Timestamp commitTime,
                            const std::optional<AppliedBatch> &batch) {
-    if (!db_.transaction()) fail(QStringLiteral("begin"), db_.lastError());
+    if (!group_ && !db_.transaction()) fail(QStringLiteral("begin"), db_.lastError());
     try {
         for (const auto &w : writes) {
             QSqlQuery &dropIndex = prepared(QStringLiteral("DELETE FROM field_index WHERE path = ?"));
@@ -129,13 +131,35 @@ void SqliteStorage::commit(const std::vector<StorageWrite> &writes, qint64 versi
             sql::bindAll(b, sql::batchRow(*batch));
             exec(b);
         }
-        if (!db_.commit()) fail(QStringLiteral("commit"), db_.lastError());
+        if (!group_ && !db_.commit()) fail(QStringLiteral("commit"), db_.lastError());
     } catch (...) {
-        db_.rollback();
+        if (!group_) db_.rollback();
         throw;
     }
     version_ = version;
     lastCommitTime_ = commitTime;
+}
+
+void SqliteStorage::beginGroup() {
+    if (!db_.transaction()) fail(QStringLiteral("begin"), db_.lastError());
+    group_ = std::make_pair(version_, lastCommitTime_);
+}
+
+void SqliteStorage::endGroup() {
+    if (!group_) return;
+    if (!db_.commit()) {
+        const QSqlError e = db_.lastError();
+        abortGroup();
+        fail(QStringLiteral("commit"), e);
+    }
+    group_.reset();
+}
+
+void SqliteStorage::abortGroup() {
+    if (!group_) return;
+    db_.rollback();
+    std::tie(version_, lastCommitTime_) = *group_;
+    group_.reset();
 }
 
 std::optional<AppliedBatch> SqliteStorage::lastBatch(const QString &clientId) const {

@@ -8,6 +8,8 @@
 #include <QSqlQuery>
 
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace cloud::engine {
 
@@ -27,6 +29,9 @@ public:
     qint64 lastVersion() const override { return version_; }
     Timestamp lastCommitTime() const override { return lastCommitTime_; }
     std::optional<AppliedBatch> lastBatch(const QString &clientId) const override;
+    void beginGroup() override;
+    void endGroup() override;
+    void abortGroup() override;
 
 private:
     QSqlQuery &prepared(const QString &sql) const;
@@ -38,6 +43,7 @@ private:
     mutable sql::StatementCache statements_{db_};
     qint64 version_ = 0;
     Timestamp lastCommitTime_;
+    std::optional<std::pair<qint64, Timestamp>> group_;  // the state before the open group
 };
 
 }  // namespace cloud::engine

@@ -65,6 +65,13 @@ public:
     // The commits of the other engines, each document in its state after them, as they are learnt.
     using ForeignCommitHandler = std::function<void(const std::vector<RemoteDocument> &changes, qint64 version)>;
     virtual void setForeignCommitHandler(ForeignCommitHandler) {}
+
+    // Several commits made durable in one step: between beginGroup() and endGroup() each
+    // commit() is written and counted at once but made durable only by endGroup(); abortGroup()
+    // undoes every commit of the group. Storages without groups make each commit durable.
+    virtual void beginGroup() {}
+    virtual void endGroup() {}
+    virtual void abortGroup() {}
 };
 
 }  // namespace cloud::engine

@@ -49,6 +49,32 @@ void CloudServer::forget(ServerSession *session) {
     if (sessions_.erase(session)) session->deleteLater();  // it may be inside its own call stack
 }
 
+void CloudServer::queueCommit(ServerSession *session, qint64 id, Caller caller, CommitRequest request) {
+    queuedCommits_.push_back(QueuedCommit{session, id, {std::move(caller), std::move(request)}});
+    if (flushScheduled_) return;
+    flushScheduled_ = true;
+    QMetaObject::invokeMethod(
+        this, [this]() { flushCommits(); }, Qt::QueuedConnection);
+}
+
+void CloudServer::flushCommits() {
+    flushScheduled_ = false;
+    const std::vector<QueuedCommit> queued = std::move(queuedCommits_);
+    queuedCommits_.clear();
+    std::vector<engine::Engine::CommitCall> calls;
+    calls.reserve(queued.size());
+    for (const auto &q : queued) calls.push_back(q.call);
+    std::vector<std::variant<CommitResult, Error>> outcomes;
+    try {
+        outcomes = engine_->commitGroup(calls);
+    } catch (const std::exception &e) {
+        logLine(QStringLiteral("[cloud-server] commits failed: %1").arg(QString::fromUtf8(e.what())));
+        outcomes.assign(calls.size(), Error(ErrorCode::Internal, QStringLiteral("the server failed")));
+    }
+    for (size_t i = 0; i < queued.size(); ++i)
+        if (queued[i].session) queued[i].session->committed(queued[i].id, outcomes[i]);
+}
+
 void CloudServer::addHttpRoute(QHttpServerRequest::Method method, const QString &pathPrefix, HttpHandler handler) {
     routes_.push_back(Route{method, pathPrefix, std::move(handler)});
 }

@@ -8,6 +8,7 @@
 #include <QHostAddress>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
+#include <QPointer>
 #include <QSslConfiguration>
 
 #include <functional>
@@ -61,6 +62,10 @@ public:
     const ServerOptions &options() const { return options_; }
     std::size_t connectionCount() const { return sessions_.size(); }
 
+    // Commits arriving together are applied as one group at the next turn of the event loop,
+    // so the storage makes them durable in one step; each session hears of its own.
+    void queueCommit(ServerSession *session, qint64 id, Caller caller, CommitRequest request);
+
 protected:
     bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
     void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
@@ -72,8 +77,15 @@ private:
         HttpHandler handler;
     };
 
+    struct QueuedCommit {
+        QPointer<ServerSession> session;
+        qint64 id = 0;
+        engine::Engine::CommitCall call;
+    };
+
     void acceptConnections();
     void forget(ServerSession *session);
+    void flushCommits();
 
     std::shared_ptr<engine::Engine> engine_;
     std::shared_ptr<const TokenVerifier> verifier_;
@@ -82,6 +94,8 @@ private:
     quint64 nextConnection_ = 1;
     std::vector<Route> routes_;
     std::set<ServerSession *> sessions_;
+    std::vector<QueuedCommit> queuedCommits_;
+    bool flushScheduled_ = false;
 };
 
 }  // namespace cloud::server

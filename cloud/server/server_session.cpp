@@ -12,6 +12,8 @@ namespace cloud::server {
 
 namespace {
 
+constexpr size_t kMaxHeldMessages = 10000;
+
 void logServer(const QString &text) {
     logLine(QStringLiteral("[cloud-server] ") + text);
 }
@@ -76,6 +78,31 @@ void ServerSession::refuse(const Error &e) {
 }
 
 void ServerSession::onMessage(const QByteArray &bytes) {
+    if (awaitingCommits_ == 0) {
+        handle(bytes);
+        return;
+    }
+    if (held_.size() >= kMaxHeldMessages) {
+        refuse(Error(ErrorCode::FailedPrecondition, QStringLiteral("too many requests in flight")));
+        return;
+    }
+    held_.push_back(bytes);
+}
+
+void ServerSession::committed(qint64 id, const std::variant<CommitResult, Error> &outcome) {
+    --awaitingCommits_;
+    if (const auto *result = std::get_if<CommitResult>(&outcome))
+        answer(id, wire::encodeCommitResult(*result));
+    else
+        fail(id, std::get<Error>(outcome));
+    while (awaitingCommits_ == 0 && !held_.empty()) {
+        const QByteArray next = std::move(held_.front());
+        held_.pop_front();
+        handle(next);
+    }
+}
+
+void ServerSession::handle(const QByteArray &bytes) {
     if (bytes.size() > server_.options().maxMessageBytes) {
         const Error tooBig(ErrorCode::InvalidArgument, QStringLiteral("message of %1 bytes is over the limit of %2")
                                                            .arg(bytes.size())
@@ -128,7 +155,8 @@ void ServerSession::dispatch(const wire::Message &m) {
     } else if (m.kind == wire::kind::count) {
         answer(m.id, QCborValue(engine.count(caller_, wire::decodeQuery(m.body))));
     } else if (m.kind == wire::kind::commit) {
-        answer(m.id, wire::encodeCommitResult(engine.commit(caller_, wire::decodeCommitRequest(m.body))));
+        server_.queueCommit(this, m.id, caller_, wire::decodeCommitRequest(m.body));
+        ++awaitingCommits_;
     } else if (m.kind == wire::kind::listen) {
         listen(m);
     } else if (m.kind == wire::kind::unlisten) {

@@ -6,9 +6,11 @@
 #include <QObject>
 #include <QWebSocket>
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
+#include <variant>
 
 namespace cloud::server {
 
@@ -24,9 +26,12 @@ public:
     ~ServerSession() override;
 
     const Caller &caller() const { return caller_; }
+    // The answer of a commit this session queued; its later messages, held meanwhile, go on.
+    void committed(qint64 id, const std::variant<CommitResult, Error> &outcome);
 
 private:
     void onMessage(const QByteArray &bytes);
+    void handle(const QByteArray &bytes);
     void dispatch(const wire::Message &m);
     void hello(const wire::Message &m);
     void authenticate(const wire::Message &m);
@@ -49,6 +54,9 @@ private:
     Caller caller_;
     std::map<qint64, engine::ListenerId> listens_;  // the device's listen id -> the engine's
     uint64_t helloTimer_ = 0;
+    // Messages that came after a commit not yet answered: answered in order after it.
+    int awaitingCommits_ = 0;
+    std::deque<QByteArray> held_;
 };
 
 }  // namespace cloud::server

@@ -1,0 +1,124 @@
+// Commits that arrive together are made durable in one step, each still succeeding or failing alone.
+#include "server_fixture.h"
+
+#include "cloud/engine/memory_storage.h"
+#include "cloud/wire/wire_protocol.h"
+
+#include <QCborMap>
+#include <QWebSocket>
+
+using namespace cloud;
+using namespace cloud_testing;
+using namespace server_testing;
+
+namespace {
+
+const Caller kServer{QString(), {}, true};
+
+Write setDoc(const QString &path, const QVariantMap &data) {
+    return Write{Write::Kind::Set, path, data, true, {}};
+}
+
+class CommitGroups : public ::testing::TestWithParam<Backend> {
+protected:
+    void SetUp() override {
+        if (GetParam() == Backend::Postgres) REQUIRE_POSTGRES();
+        world = std::make_unique<ServerWorld>(GetParam());
+    }
+    std::unique_ptr<ServerWorld> world;
+};
+
+TEST_P(CommitGroups, EachCommitStandsAloneAndListenersHearAfterTheGroup) {
+    engine::Engine &engine = *world->engine;
+    engine.commit(kServer, {{setDoc("orders/o1", {{"n", 1}})}, "till", 1});
+    std::vector<TargetChange> heard;
+    ListenTarget orders;
+    orders.query = QuerySpec{};
+    orders.query->collectionId = "orders";
+    engine.listen(kServer, orders, [&](const TargetChange &c) { heard.push_back(c); });
+    const qint64 before = engine.version();
+    const size_t heardBefore = heard.size();
+
+    const auto outcomes = engine.commitGroup({
+        {kServer, {{setDoc("orders/o2", {{"n", 2}})}, {}, 0}},
+        {kServer, {{Write{Write::Kind::Update, "orders/missing", {{"n", 1}}, false, {}}}, {}, 0}},
+        {kServer, {{setDoc("orders/o2", {{"n", FieldValue::increment(10)}})}, {}, 0}},  // sees the first
+        {kServer, {{setDoc("orders/o1", {{"n", 99}})}, "till", 1}},                     // sent again: not applied
+    });
+    ASSERT_EQ(outcomes.size(), 4u);
+    ASSERT_TRUE(std::holds_alternative<CommitResult>(outcomes[0]));
+    ASSERT_TRUE(std::holds_alternative<Error>(outcomes[1]));
+    EXPECT_EQ(std::get<Error>(outcomes[1]).code(), ErrorCode::NotFound);
+    ASSERT_TRUE(std::holds_alternative<CommitResult>(outcomes[2]));
+    ASSERT_TRUE(std::holds_alternative<CommitResult>(outcomes[3]));
+    EXPECT_EQ(std::get<CommitResult>(outcomes[0]).version, before + 1);
+    EXPECT_EQ(std::get<CommitResult>(outcomes[2]).version, before + 2);
+    EXPECT_EQ(std::get<CommitResult>(outcomes[3]).version, 1) << "the answer of the first time";
+    EXPECT_EQ(engine.version(), before + 2);
+    EXPECT_EQ(world->stored("orders/o2")->value("n").toLongLong(), 12);
+    EXPECT_EQ(world->stored("orders/o1")->value("n").toLongLong(), 1);
+    EXPECT_EQ(heard.size(), heardBefore + 2) << "one change per stored commit";
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, CommitGroups, ::testing::Values(Backend::Sqlite, Backend::Postgres), backendName);
+
+// A storage whose group cannot be made durable.
+class FailingGroupStorage final : public engine::Storage {
+public:
+    std::optional<RemoteDocument> get(const QString &path) const override { return inner.get(path); }
+    void scan(const engine::ScanRequest &r, const engine::ScanVisitor &v) const override { inner.scan(r, v); }
+    void commit(const std::vector<engine::StorageWrite> &writes, qint64 version, Timestamp time,
+                const std::optional<engine::AppliedBatch> &batch) override {
+        inner.commit(writes, version, time, batch);
+    }
+    qint64 lastVersion() const override { return inner.lastVersion(); }
+    Timestamp lastCommitTime() const override { return inner.lastCommitTime(); }
+    std::optional<engine::AppliedBatch> lastBatch(const QString &id) const override { return inner.lastBatch(id); }
+    void endGroup() override { throw Error(ErrorCode::Internal, "disk full"); }
+    void abortGroup() override { ++aborted; }
+
+    engine::MemoryStorage inner;
+    int aborted = 0;
+};
+
+TEST(CommitGroupFailure, AStorageFailureFailsTheWholeGroupAndNobodyHearsOfIt) {
+    auto storage = std::make_unique<FailingGroupStorage>();
+    FailingGroupStorage &s = *storage;
+    engine::Engine engine(std::move(storage));
+    int heard = 0;
+    ListenTarget doc{"orders/o1", std::nullopt};
+    engine.listen(kServer, doc, [&](const TargetChange &) { ++heard; });
+    const auto outcomes = engine.commitGroup(
+        {{kServer, {{setDoc("orders/o1", {{"n", 1}})}, {}, 0}}, {kServer, {{setDoc("orders/o2", {{"n", 2}})}, {}, 0}}});
+    for (const auto &o : outcomes) {
+        ASSERT_TRUE(std::holds_alternative<Error>(o));
+        EXPECT_EQ(std::get<Error>(o).code(), ErrorCode::Internal);
+    }
+    EXPECT_EQ(s.aborted, 1);
+    EXPECT_EQ(heard, 1) << "only the first (reset) change";
+}
+
+// A device's requests are answered in the order it sent them, a read after its write included.
+TEST(CommitOrder, ARequestAfterACommitSeesIt) {
+    ServerWorld world(Backend::Sqlite);
+    QWebSocket socket;
+    std::vector<wire::Message> received;
+    QObject::connect(&socket, &QWebSocket::binaryMessageReceived,
+                     [&](const QByteArray &b) { received.push_back(wire::decode(b)); });
+    socket.open(world.url());
+    ASSERT_TRUE(waitUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; }));
+    auto send = [&](const wire::Message &m) { socket.sendBinaryMessage(wire::encode(m)); };
+    send({wire::kind::hello, 0,
+          QCborMap{{QStringLiteral("version"), wire::kProtocolVersion},
+                   {QStringLiteral("token"), world.tokens->issue("r1")}}});
+    send({wire::kind::commit, 1,
+          wire::encodeCommitRequest({{setDoc("restaurants/r1/bills/B-1", {{"total", 5}})}, {}, 0})});
+    send({wire::kind::get, 2, QCborValue("restaurants/r1/bills/B-1")});
+    ASSERT_TRUE(waitUntil([&] { return received.size() >= 3; }));
+    EXPECT_EQ(received[1].kind, wire::kind::ok);
+    EXPECT_EQ(received[1].id, 1);
+    EXPECT_EQ(received[2].id, 2);
+    EXPECT_TRUE(wire::decodeDocument(received[2].body).exists);
+}
+
+}  // namespace
