@@ -65,6 +65,7 @@ QCoro::Task<CodeSent> PhoneVerification::sendCode(QString phoneNumber, QString a
     perAddress_.record(address);
     if (!testNumber) perNumber_.record(phoneNumber);
 
+    server_docs::removeExpired(engine_, kCollection, QStringLiteral("expiresAtMs"), nowMs());
     const auto earlier = resendable(phoneNumber, resendToken);
     const QString id = earlier ? paths::lastSegment(earlier->path) : paths::autoId() + paths::autoId();
     const qint64 token = earlier ? *resendToken : qint64(QRandomGenerator::system()->bounded(1, 0x7fffffff));

@@ -50,6 +50,17 @@ QuerySpec collectionQuery(const QString &collectionPath) {
     return q;
 }
 
+int removeExpired(engine::Engine &engine, const QString &collectionPath, const QString &field, qint64 nowMs, int limit) {
+    auto q = collectionQuery(collectionPath);
+    q.filters.push_back({FieldPath::parse(field), Op::LessOrEqual, nowMs});
+    q.limit = limit;
+    std::vector<Write> writes;
+    for (const auto &doc : query(engine, q)) writes.push_back(deleteWrite(doc.path, Precondition::atVersion(doc.version)));
+    if (writes.empty()) return 0;
+    commit(engine, writes);
+    return int(writes.size());
+}
+
 QuerySpec groupQuery(const QString &collectionId) {
     QuerySpec q;
     q.collectionId = collectionId;

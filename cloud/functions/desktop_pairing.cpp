@@ -46,6 +46,7 @@ QVariant DesktopPairing::generateCode(const Caller &caller, const QVariant &data
             !server_docs::get(context_.engine, QStringLiteral("restaurants/%1/businesses/%2").arg(caller.uid, businessId)))
             throw Error(ErrorCode::NotFound, QStringLiteral("This business does not exist."));
     }
+    server_docs::removeExpired(context_.engine, QStringLiteral("_system/pairing/codes"), QStringLiteral("expiresAtMs"), nowMs());
     const qint64 expiresAt = nowMs() + kCodeLifetimeMs;
     for (int attempt = 0; attempt < 5; ++attempt) {
         const QString code = newCode();

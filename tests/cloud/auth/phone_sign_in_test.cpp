@@ -57,6 +57,22 @@ TEST_F(AuthWorld, CodesExpireAndTooManyWrongCodesEndTheVerification) {
     EXPECT_EQ(failureCode([&] { service.signInWithPhoneCode(next.verificationId, right); }), codes::sessionExpired);
 }
 
+TEST_F(AuthWorld, ExpiredVerificationsAreClearedByLaterRequests) {
+    auto count = [&] {
+        int n = 0;
+        cloud::engine::ScanRequest scan;
+        scan.collectionPath = "_system/auth/phoneVerifications";
+        engine.storage().scan(scan, [&](const QByteArray &, const cloud::RemoteDocument &) { return ++n, true; });
+        return n;
+    };
+    sendCode(kPhone);
+    sendCode(QStringLiteral("+919876500001"));
+    EXPECT_EQ(count(), 2);
+    clock->advance(5 * 60 * 1000);
+    sendCode(QStringLiteral("+919876500002"));
+    EXPECT_EQ(count(), 1);
+}
+
 TEST_F(AuthWorld, RequestsAreLimitedPerNumberAndPerAddress) {
     for (int i = 0; i < 5; ++i) sendCode(kPhone, QStringLiteral("10.0.0.%1").arg(i));
     EXPECT_EQ(failureCode([&] { sendCode(kPhone, QStringLiteral("10.0.0.9")); }), codes::tooManyRequests);
