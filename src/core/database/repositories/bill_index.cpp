@@ -31,6 +31,8 @@ const BillIndex &BillIndex::of(box::TypedBox<Bill> &box) {
 void BillIndex::notePut(box::TypedBox<Bill> &box, uint64_t revisionBefore, const box::Key &key, const BillPtr &bill) {
     BillIndex &index = instance();
     if (index.box_ != &box || index.revision_ != revisionBefore) return;
+    // A write that failed left the box as it was (and its revision with it): so stays the index.
+    if (box.revision() == revisionBefore) return;
     index.apply(key, bill);
     index.revision_ = box.revision();
 }

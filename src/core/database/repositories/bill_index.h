@@ -30,7 +30,8 @@ public:
     // The index of the box as it is now.
     static const BillIndex &of(box::TypedBox<Bill> &box);
     // After the repository stored `bill` under `key`: applied in place when the index was up to
-    // date at `revisionBefore` (read just before the put), else left for the next rebuild.
+    // date at `revisionBefore` (read just before the put), else left for the next rebuild; a put
+    // that failed (the box kept its revision) changes nothing.
     static void notePut(box::TypedBox<Bill> &box, uint64_t revisionBefore, const box::Key &key, const BillPtr &bill);
 
     // Every bill in the box's iteration order.

@@ -475,6 +475,21 @@ TEST_F(BillRepositoryTest, ChangesMadeBehindTheRepositoryAreSeen) {
     EXPECT_EQ(repo.getByBillNumber("ZRBW-a"), nullptr);
 }
 
+// A save the box refuses leaves the lists as they were: they never show a bill the box lacks.
+TEST_F(BillRepositoryTest, ASaveTheBoxRefusesLeavesTheListsAlone) {
+    store({makeBill("a", at(5, 9))});
+    ASSERT_EQ(idsOf(repo.getByDate(at(5))), QStringList{"a"});
+    Bill refused = makeBill(QString(300, QChar('x')), at(5, 10));  // a key longer than a box takes
+    refused.billNumber = QStringLiteral("ZRBW-77");
+    EXPECT_ANY_THROW(runTask(repo.save(refused)));
+    EXPECT_FALSE(box().containsKey(box::Key(refused.id)));
+    EXPECT_EQ(idsOf(repo.getByDate(at(5))), QStringList{"a"});
+    EXPECT_EQ(repo.getByBillNumber("ZRBW-77"), nullptr);
+    // The next save still lands in the lists.
+    store({makeBill("b", at(5, 11))});
+    EXPECT_EQ(idsOf(repo.getByDate(at(5))), (QStringList{"b", "a"}));
+}
+
 TEST_F(BillRepositoryTest, ListsAgreeWithAWalkOverEveryBillAfterMixedWrites) {
     std::mt19937 random(7);
     auto pick = [&](int n) { return int(random() % uint32_t(n)); };
