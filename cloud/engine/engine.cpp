@@ -76,7 +76,10 @@ void checkPrecondition(const Write &w, const std::optional<RemoteDocument> &curr
 CommitResult Engine::commit(const Caller &caller, const CommitRequest &request) {
     bool fresh = false;
     CommitResult result = apply(caller, request, fresh);
-    if (fresh) hub_.publish(result.documents, result.version);
+    if (fresh) {
+        hub_.publish(result.documents, result.version);
+        for (const auto &observe : observers_) observe(result.documents);
+    }
     return result;
 }
 
@@ -108,6 +111,7 @@ std::vector<std::variant<CommitResult, Error>> Engine::commitGroup(const std::ve
     for (size_t i : fresh) {
         const auto &r = std::get<CommitResult>(out[i]);
         hub_.publish(r.documents, r.version);
+        for (const auto &observe : observers_) observe(r.documents);
     }
     return out;
 }

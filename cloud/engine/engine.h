@@ -47,6 +47,10 @@ public:
 
     void setAccessRule(AccessRule rule) { rule_ = std::move(rule); }
     void registerFunction(const QString &name, CloudFunction fn) { functions_.insert(name, std::move(fn)); }
+    // Told of every commit made through this engine (not those of other engines on a shared
+    // storage), with the documents it changed; runs inside commit(), so it must not commit.
+    using CommitObserver = std::function<void(const std::vector<RemoteDocument> &documents)>;
+    void addCommitObserver(CommitObserver observer) { observers_.push_back(std::move(observer)); }
     QCoro::Task<QVariant> callFunction(const Caller &caller, const QString &name, const QVariant &data);
 
     qint64 version() const { return storage_->lastVersion(); }
@@ -62,6 +66,7 @@ private:
     ListenerHub hub_;
     AccessRule rule_;
     QHash<QString, CloudFunction> functions_;
+    std::vector<CommitObserver> observers_;
 };
 
 }  // namespace cloud::engine

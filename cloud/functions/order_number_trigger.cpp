@@ -26,12 +26,12 @@ QString counterPath(const QString &root) {
 }  // namespace
 
 OrderNumberTrigger::OrderNumberTrigger(engine::Engine &engine) : engine_(engine) {
-    ListenTarget target;
-    target.query = server_docs::groupQuery(QStringLiteral("waiter_orders"));
-    listener_ = engine_.listen(server_docs::serverCaller(), target, [this](const TargetChange &c) { onChange(c); });
+    // The engine keeps the observer; it reaches this object only while it lives.
+    std::weak_ptr<int> alive = alive_;
+    engine_.addCommitObserver([this, alive](const std::vector<RemoteDocument> &documents) {
+        if (!alive.expired()) onCommitted(documents);
+    });
 }
-
-OrderNumberTrigger::~OrderNumberTrigger() { engine_.unlisten(listener_); }
 
 std::optional<QString> OrderNumberTrigger::rootOfOrder(const QString &path) {
     const QStringList s = path.split(QLatin1Char('/'));
@@ -43,10 +43,8 @@ std::optional<QString> OrderNumberTrigger::rootOfOrder(const QString &path) {
     return std::nullopt;
 }
 
-void OrderNumberTrigger::onChange(const TargetChange &change) {
-    // The first (reset) change lists what was there before the server started.
-    if (change.reset) return;
-    for (const auto &doc : change.members)
+void OrderNumberTrigger::onCommitted(const std::vector<RemoteDocument> &documents) {
+    for (const auto &doc : documents)
         if (doc.exists && doc.createTime == doc.updateTime && !hasNumber(doc.data) && rootOfOrder(doc.path))
             pending_.insert(doc.path);
     if (pending_.isEmpty() || scheduled_) return;

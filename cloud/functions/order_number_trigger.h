@@ -5,16 +5,18 @@
 #include <QObject>
 #include <QSet>
 
+#include <memory>
+
 namespace cloud::functions {
 
 // Numbers the first round of each kitchen order: a document newly written in a root's
 // "waiter_orders" without an order number of its own gets the next number of that
 // restaurant's counter ("0001", "0002", ...), counter and order changed in one commit.
-// The work runs on the event loop right after the commit that created the order.
+// The work runs on the event loop right after the commit that created the order; each server
+// numbers the orders its own devices write.
 class OrderNumberTrigger {
 public:
     explicit OrderNumberTrigger(engine::Engine &engine);
-    ~OrderNumberTrigger();
     OrderNumberTrigger(const OrderNumberTrigger &) = delete;
     OrderNumberTrigger &operator=(const OrderNumberTrigger &) = delete;
 
@@ -26,14 +28,14 @@ public:
     static std::optional<QString> rootOfOrder(const QString &path);
 
 private:
-    void onChange(const TargetChange &change);
+    void onCommitted(const std::vector<RemoteDocument> &documents);
     void runPending();
 
     engine::Engine &engine_;
-    engine::ListenerId listener_ = 0;
     QObject context_;
     QSet<QString> pending_;
     bool scheduled_ = false;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace cloud::functions

@@ -92,6 +92,12 @@ TEST_F(LoopbackCloud, OwnerSignsInWritesDocumentsAndPairsADesktop) {
     const auto owner = signInByPhone(phone, "+919876543210", "111111");
     auto write = phone.db.doc("restaurants/" + owner.uid).set({{"restaurantName", "Spice Hut"}, {"country", "IN"}});
     EXPECT_NO_THROW(testing_support::runTask(std::move(write)));
+    auto order = phone.db.doc("restaurants/" + owner.uid + "/waiter_orders/WO-1").set({{"id", "WO-1"}}, cloud::SetOptions::merge());
+    testing_support::runTask(std::move(order));
+    EXPECT_TRUE(waitUntil([&] {
+        auto doc = engine->storage().get("restaurants/" + owner.uid + "/waiter_orders/WO-1");
+        return doc && doc->data.value("orderNumber") == QVariant("0001");
+    })) << "the server numbers a first round written over the network";
 
     const auto generated = testing_support::runTask(phone.functions->call("generateWindowsPairingCode", {{"businessId", ""}}, 25'000));
     NetDevice desktop = device("desktop");
