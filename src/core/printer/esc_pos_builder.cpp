@@ -4,6 +4,8 @@
 #include "core/printer/paper.h"
 #include "core/printer/ticket_text.h"
 
+#include <algorithm>
+
 EscPosBuilder::EscPosBuilder(int paperWidthMm) : paperMm_(paperWidthMm) {}
 
 int EscPosBuilder::columns() const {
@@ -76,5 +78,15 @@ void EscPosBuilder::bitImage(const QImage &image, PrintAlign align) {
 }
 
 void EscPosBuilder::wideBanner(const QString &text, const PrintStyle &style) {
-    for (const QString &piece : ticket_text::wrapToWidth(text, columns() / 2)) line(piece, style);
+    const int width = columns() / 2;
+    // Wrapping is only there to fit half the columns: a banner that already fits on one line
+    // keeps the spacing it was written with ("TABLE 4  SEAT 2").
+    const QString oneLine = text.trimmed();
+    const bool plainSpaces =
+        std::none_of(oneLine.begin(), oneLine.end(), [](QChar c) { return c.isSpace() && c != QLatin1Char(' '); });
+    if (!oneLine.isEmpty() && oneLine.size() <= width && plainSpaces) {
+        line(oneLine, style);
+        return;
+    }
+    for (const QString &piece : ticket_text::wrapToWidth(text, width)) line(piece, style);
 }

@@ -39,7 +39,8 @@ public:
     void cut();
     // A picture as 24-dot bands; a dot prints where the luminance is below 128.
     void bitImage(const QImage &image, PrintAlign align);
-    // Text of a double-width style, wrapped at half the columns, one line a piece.
+    // Text of a double-width style on one line as written when it fits half the columns,
+    // else wrapped at half the columns, one line a piece.
     void wideBanner(const QString &text, const PrintStyle &style);
 
     const QByteArray &bytes() const { return bytes_; }

@@ -78,4 +78,23 @@ TEST(EscPosBuilder, WideBannerWrapsAtHalfTheColumns) {
     EXPECT_EQ(wide.take(), hex("1b240000 1b6131 1b4501 1d2111 1c2e") + "*** KITCHEN ORDER ***\n");
 }
 
+TEST(EscPosBuilder, WideBannerThatFitsKeepsItsSpacing) {
+    const QByteArray start = hex("1b240000 1b6131 1b4501 1d2111 1c2e");
+    const QByteArray next = hex("1b240000 1c2e");
+    struct Case {
+        int paper;
+        QString text;
+        QByteArray bytes;
+    };
+    for (const Case &c : {Case{58, " TABLE 4  SEAT 2 ", start + "TABLE 4  SEAT 2\n"},
+                          Case{58, "TABLE 12  SEAT 10", start + "TABLE 12 SEAT 10\n"},
+                          Case{58, "TABLE 120  SEAT 10", start + "TABLE 120 SEAT\n" + next + "10\n"},
+                          Case{80, "# A1\tB2", start + "# A1 B2\n"},
+                          Case{80, "ONE\nTWO", start + "ONE\n" + next + "TWO\n"}, Case{80, "   ", QByteArray()}}) {
+        EscPosBuilder b(c.paper);
+        b.wideBanner(c.text, PrintStyle::banner());
+        EXPECT_EQ(b.take(), c.bytes) << c.text.toStdString();
+    }
+}
+
 }  // namespace

@@ -48,8 +48,7 @@ TEST(KitchenTicket, WholeTicketOnNarrowPaper) {
     expected += line("1b6131 1b4501 1d2111", "*** KITCHEN");
     expected += line("", "ORDER ***");
     expected += line("1b6130 1b4500 1d2100", dashes);
-    // banners are wrapped word by word, so the two blanks before SEAT become one
-    expected += line("1b6131 1b4501 1d2111", "TABLE 4 SEAT 2");
+    expected += line("1b6131 1b4501 1d2111", "TABLE 4  SEAT 2");
     expected += line("1d2100", "ZONE: ROOFTOP");
     expected += hex("1b6401");
     expected += line("1b6130 1b4500", "Waiter: Ravi");
@@ -112,13 +111,22 @@ TEST_P(KitchenDestination, BannerNamesWhereTheOrderGoes) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, KitchenDestination,
                          ::testing::Values(DestinationCase{"Dining", 4, 0, false, "", "TABLE 4"},
-                                           DestinationCase{"Dining", 4, 2, false, "", "TABLE 4 SEAT 2"},
+                                           DestinationCase{"Dining", 4, 2, false, "", "TABLE 4  SEAT 2"},
                                            DestinationCase{"Dining", 0, 0, false, "", "TABLE 0"},
                                            DestinationCase{"Parcel", 7, 0, false, "", "TABLE 7"},
                                            DestinationCase{"Parcel", 0, 0, false, "", "PARCEL - TAKEAWAY"},
                                            DestinationCase{"Delivery", 0, 0, false, "", "DELIVERY ORDER"},
                                            DestinationCase{"Delivery", 0, 0, true, "", "PICKUP ORDER"},
                                            DestinationCase{"Delivery", 0, 0, false, "talabat", "TALABAT ORDER"}));
+
+TEST(KitchenTicket, DestinationTooWideForNarrowPaperIsWrapped) {
+    WaiterOrder order = tableOrder();
+    order.tableNumber = 120;
+    order.seatNumber = 10;
+    const QByteArray bytes = kot(order, 58);
+    EXPECT_TRUE(bytes.contains(hex("1c2e") + "TABLE 120 SEAT\n" + hex("1b240000 1c2e") + "10\n"));
+    EXPECT_TRUE(hasLine(kot(order, 80), "TABLE 120  SEAT 10"));
+}
 
 TEST(KitchenTicket, PartnerDeliveryRows) {
     WaiterOrder order = tableOrder();
