@@ -16,6 +16,7 @@
 #include <QCoroNetworkReply>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -151,6 +152,25 @@ TEST_F(LoopbackCloud, StoredFilesDownloadWithoutSignIn) {
     EXPECT_EQ(status, 200);
     EXPECT_EQ(bytes, png);
     EXPECT_EQ(fetch(QString(stored.downloadUrl).replace("token=", "token=x")).first, 404);
+}
+
+TEST_F(LoopbackCloud, AnUnreachableCloudIsReportedAsNoNetwork) {
+    QTcpServer closed;
+    closed.listen(QHostAddress::LocalHost);
+    const QUrl url(QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort()));
+    closed.close();
+    auto web = std::make_shared<cloud::HttpWebLink>(url);
+    try {
+        testing_support::runTask(web->send(cloud::web::Request::postJson("/functions/staffLogin", {}), 5000));
+        FAIL();
+    } catch (const cloud::Error &e) {
+        EXPECT_EQ(e.code(), cloud::ErrorCode::Unavailable);
+    }
+    auto auth = cloud::AuthClient::create(web, dir.filePath("offline/auth.json"));
+    QString failure;
+    auth->verifyPhoneNumber("+919876543210", 120'000, std::nullopt, {{}, {}, [&](const QString &code, const QString &) { failure = code; }, {}});
+    EXPECT_TRUE(waitUntil([&] { return !failure.isEmpty(); }));
+    EXPECT_EQ(failure, "network-request-failed");
 }
 
 }  // namespace
