@@ -76,7 +76,9 @@ QByteArray toPrinterBytes(const QString &text) {
                 QStringLiteral("Cannot print the character U+%1 as text")
                     .arg(QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0')))
                     .toStdString());
-        out.append(static_cast<char>(c.unicode()));
+        // A control character from a name or note would be a printer command: it prints as a blank,
+        // which also keeps the columns of the line in place.
+        out.append(c.unicode() < 0x20 ? ' ' : static_cast<char>(c.unicode()));
     }
     return out;
 }

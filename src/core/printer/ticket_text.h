@@ -33,7 +33,8 @@ QString fmtAmount(double amount);
 QString trimMoney(double amount);
 
 // The printer bytes of a text: typographic quotes and bullets made plain, then one byte
-// per character. Throws UnprintableText for a character above U+00FF.
+// per character, control characters as blanks. Throws UnprintableText for a character
+// above U+00FF.
 QByteArray toPrinterBytes(const QString &text);
 
 // `text` filled with spaces on the right (or on the left) to `width` characters.

@@ -259,6 +259,15 @@ TEST(KitchenTicket, AbsurdlyLongTextsNeverOverflowTheLine) {
     EXPECT_TRUE(hasLine(bytes, "TOTAL ITEMS: 12"));
 }
 
+TEST(KitchenTicket, CommandBytesInANoteDoNotCutThePaper) {
+    WaiterOrder order = tableOrder();
+    order.items[0].note = QString::fromLatin1("extra\x1dV0hot\x1b@");
+    const QByteArray bytes = kot(order, 80);
+    EXPECT_TRUE(hasLine(bytes, "    * extra V0hot @"));
+    EXPECT_EQ(bytes.count(hex("1d5630")), 1);
+    EXPECT_EQ(bytes.count(hex("1b40")), 1);
+}
+
 TEST(KitchenTicket, DrawnTicketTooTallToPrintFailsClearly) {
     WaiterOrder order = tableOrder();
     order.items[0].name = QString::fromUtf8("Cr\u00e8me");

@@ -60,6 +60,11 @@ TEST(TicketText, PrinterBytesAreLatin1AfterReplacements) {
     EXPECT_EQ(toPrinterBytes(QString::fromUtf8("Caf\u00e9")), QByteArray("Caf\xe9"));
 }
 
+TEST(TicketText, ControlCharactersNeverReachThePrinterAsCommands) {
+    // ESC @ (reset), GS V 0 (cut), a tab and a line feed inside one printed line
+    EXPECT_EQ(toPrinterBytes(QString::fromLatin1("Tea\x1b@\x1dV0\tx\ny\0", 13)), QByteArray("Tea @ V0 x y "));
+}
+
 TEST(TicketText, CharactersAboveLatin1CannotPrintAsText) {
     EXPECT_THROW(toPrinterBytes(QString::fromUtf8("5 \u20ac")), UnprintableText);
     EXPECT_THROW(toPrinterBytes(QString::fromUtf8("\U0001F600")), UnprintableText);
