@@ -219,9 +219,16 @@ QCoro::Task<int> BillRepository::repairBillData() const {
                 }
             }
             auto minted = required(hooks().nextBillNumber, "nextBillNumber")();
+            const QString stored = bill->billNumber;
             bill->billNumber = co_await minted;
-            auto saved = save(bill);
-            co_await saved;
+            try {
+                auto saved = save(bill);
+                co_await saved;
+            } catch (...) {
+                // Every reader holds this instance: it keeps the number the box holds.
+                bill->billNumber = stored;
+                throw;
+            }
             try {
                 auto pushed = FirebaseService::syncBill(*bill);
                 co_await pushed;

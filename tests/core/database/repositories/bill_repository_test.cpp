@@ -408,6 +408,16 @@ TEST_F(RepairTest, AFailedAllocationEndsTheRepairAndKeepsEarlierChanges) {
     EXPECT_EQ(repo.getById("b-new")->billNumber, "ZRBW0002");
 }
 
+TEST_F(RepairTest, AFailedBoxWriteEndsTheRepairWithTheNumberTheBoxHolds) {
+    store({numbered(makeBill("a-old", at(5, 9)), "ZRBW0001")});
+    // A bill held under a key other than its id: the box refuses to store that instance under its id.
+    runTask(box().put(box::Key("k-new"), numbered(makeBill("a-new", at(5, 10)), "ZRBW0001")));
+    EXPECT_ANY_THROW(runTask(repo.repairBillData()));
+    EXPECT_EQ(minted.size(), 1);
+    EXPECT_EQ(box().get(box::Key("k-new"))->billNumber, "ZRBW0001");
+    EXPECT_EQ(repo.getByBillNumber("ZRBW100"), nullptr);
+}
+
 TEST_F(RepairTest, APushThatFailsDoesNotStopTheRepair) {
     store({numbered(makeBill("a-old", at(5, 9)), "ZRBW0001"), numbered(makeBill("a-new", at(5, 10)), "ZRBW0001"),
            numbered(makeBill("b-old", at(5, 9)), "ZRBW0002"), numbered(makeBill("b-new", at(5, 10)), "ZRBW0002")});
