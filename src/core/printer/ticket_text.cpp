@@ -9,11 +9,12 @@ namespace ticket_text {
 QStringList wrapToWidth(const QString &text, int width) {
     QStringList out;
     if (width < 1) return out;
+    // Any white space splits words, the no-break space and the other Unicode blanks included.
+    const QRegularExpression blanks(QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption);
     const QStringList paragraphs = text.split(QLatin1Char('\n'));
     for (const QString &paragraph : paragraphs) {
         QString line;
-        const QStringList words =
-            paragraph.trimmed().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        const QStringList words = paragraph.trimmed().split(blanks, Qt::SkipEmptyParts);
         for (QString word : words) {
             while (word.size() > width) {
                 if (!line.isEmpty()) {

@@ -22,16 +22,17 @@ TEST_P(WrapToWidth, GivesLinesNoLongerThanTheWidth) {
 
 const QString k70 = QString(70, QLatin1Char('x'));
 
-INSTANTIATE_TEST_SUITE_P(Cases, WrapToWidth,
-                         ::testing::Values(WrapCase{"", 10, {}}, WrapCase{"anything at all", 0, {}},
-                                           WrapCase{"abc", -3, {}}, WrapCase{"first\n\nlast", 20, {"first", "last"}},
-                                           WrapCase{"one\n   \ntwo", 20, {"one", "two"}},
-                                           WrapCase{k70, 32, {k70.left(32), k70.mid(32, 32), k70.right(6)}},
-                                           WrapCase{"ab cd", 5, {"ab cd"}}, WrapCase{"ab cd", 4, {"ab", "cd"}},
-                                           WrapCase{"  spaced \t  out   words ", 40, {"spaced out words"}},
-                                           WrapCase{"hi abcdefgh", 4, {"hi", "abcd", "efgh"}},
-                                           WrapCase{"*** KITCHEN ORDER ***", 16, {"*** KITCHEN", "ORDER ***"}},
-                                           WrapCase{"*** KITCHEN ORDER ***", 24, {"*** KITCHEN ORDER ***"}}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WrapToWidth,
+    ::testing::Values(WrapCase{"", 10, {}}, WrapCase{"anything at all", 0, {}}, WrapCase{"abc", -3, {}},
+                      WrapCase{"first\n\nlast", 20, {"first", "last"}}, WrapCase{"one\n   \ntwo", 20, {"one", "two"}},
+                      WrapCase{k70, 32, {k70.left(32), k70.mid(32, 32), k70.right(6)}}, WrapCase{"ab cd", 5, {"ab cd"}},
+                      WrapCase{"ab cd", 4, {"ab", "cd"}},
+                      WrapCase{"  spaced \t  out   words ", 40, {"spaced out words"}},
+                      WrapCase{"hi abcdefgh", 4, {"hi", "abcd", "efgh"}},
+                      WrapCase{QString::fromUtf8("Paneer\u00a0Tikka\u2003Roll"), 8, {"Paneer", "Tikka", "Roll"}},
+                      WrapCase{"*** KITCHEN ORDER ***", 16, {"*** KITCHEN", "ORDER ***"}},
+                      WrapCase{"*** KITCHEN ORDER ***", 24, {"*** KITCHEN ORDER ***"}}));
 
 TEST(TicketText, CleanReplacesEntitiesDotsAndDashes) {
     EXPECT_EQ(clean(QString::fromUtf8("Fish &amp; Chips \u00b7 Large")), "Fish & Chips - Large");
