@@ -8,16 +8,21 @@ namespace cloud::auth {
 
 namespace {
 
-QString accountPath(const QString &uid) { return server_docs::systemPath(QStringLiteral("auth"), QStringLiteral("accounts"), uid); }
+QString accountPath(const QString &uid) {
+    return server_docs::systemPath(QStringLiteral("auth"), QStringLiteral("accounts"), uid);
+}
 
 Account accountOf(const RemoteDocument &doc) {
-    return Account{doc.data.value(QStringLiteral("uid")).toString(), doc.data.value(QStringLiteral("phoneNumber")).toString(),
+    return Account{doc.data.value(QStringLiteral("uid")).toString(),
+                   doc.data.value(QStringLiteral("phoneNumber")).toString(),
                    doc.data.value(QStringLiteral("claims")).toMap()};
 }
 
 }  // namespace
 
-QString AccountStore::newUid() { return paths::autoId() + paths::autoId().left(8); }
+QString AccountStore::newUid() {
+    return paths::autoId() + paths::autoId().left(8);
+}
 
 std::optional<Account> AccountStore::find(const QString &uid) const {
     if (uid.isEmpty() || uid.contains(QLatin1Char('/'))) return std::nullopt;
@@ -41,8 +46,9 @@ void AccountStore::save(const Account &account, bool created) {
                      {QStringLiteral("claims"), account.claims},
                      {QStringLiteral("lastSignInAt"), FieldValue::serverTimestamp()}};
     if (created) data.insert(QStringLiteral("createdAt"), FieldValue::serverTimestamp());
-    server_docs::commit(engine_, {created ? server_docs::setWrite(accountPath(account.uid), data, Precondition::missing())
-                                           : server_docs::mergeWrite(accountPath(account.uid), data)});
+    server_docs::commit(engine_,
+                        {created ? server_docs::setWrite(accountPath(account.uid), data, Precondition::missing())
+                                 : server_docs::mergeWrite(accountPath(account.uid), data)});
 }
 
 Account AccountStore::signInByPhone(const QString &phoneNumber) {
@@ -67,11 +73,14 @@ Account AccountStore::mergeClaims(const QString &uid, const QVariantMap &claims)
     auto account = find(uid);
     if (!account) throw Error(ErrorCode::NotFound, QStringLiteral("no account %1").arg(uid));
     for (auto it = claims.begin(); it != claims.end(); ++it) {
-        if (it.value().isValid()) account->claims.insert(it.key(), it.value());
-        else account->claims.remove(it.key());
+        if (it.value().isValid())
+            account->claims.insert(it.key(), it.value());
+        else
+            account->claims.remove(it.key());
     }
     // The claims map is replaced whole, so a removed key does not linger in a merge.
-    server_docs::commit(engine_, {server_docs::updateWrite(accountPath(uid), {{QStringLiteral("claims"), account->claims}})});
+    server_docs::commit(engine_,
+                        {server_docs::updateWrite(accountPath(uid), {{QStringLiteral("claims"), account->claims}})});
     return *account;
 }
 

@@ -24,7 +24,9 @@ inline const QString internalError = QStringLiteral("internal-error");
 class AuthFailure : public std::exception {
 public:
     AuthFailure(QString code, QString message)
-        : code_(std::move(code)), message_(std::move(message)), what_((code_ + QStringLiteral(": ") + message_).toStdString()) {}
+        : code_(std::move(code)),
+          message_(std::move(message)),
+          what_((code_ + QStringLiteral(": ") + message_).toStdString()) {}
     const QString &code() const { return code_; }
     const QString &message() const { return message_; }
     const char *what() const noexcept override { return what_.c_str(); }

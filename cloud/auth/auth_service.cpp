@@ -6,7 +6,9 @@ namespace cloud::auth {
 
 namespace {
 
-bool usableUid(const QString &uid) { return !uid.isEmpty() && uid.size() <= 128 && !uid.contains(QLatin1Char('/')); }
+bool usableUid(const QString &uid) {
+    return !uid.isEmpty() && uid.size() <= 128 && !uid.contains(QLatin1Char('/'));
+}
 
 }  // namespace
 
@@ -46,13 +48,17 @@ SignInResult AuthService::refresh(const QString &refreshToken) {
     return tokensFor(*account, refreshToken);
 }
 
-void AuthService::signOut(const QString &refreshToken) { refreshTokens_.revoke(refreshToken); }
+void AuthService::signOut(const QString &refreshToken) {
+    refreshTokens_.revoke(refreshToken);
+}
 
 QString AuthService::mintCustomToken(const QString &uid, const QVariantMap &claims) const {
     return tokens_.mintCustomToken(uid, claims);
 }
 
-Account AuthService::setClaims(const QString &uid, const QVariantMap &claims) { return accounts_.mergeClaims(uid, claims); }
+Account AuthService::setClaims(const QString &uid, const QVariantMap &claims) {
+    return accounts_.mergeClaims(uid, claims);
+}
 
 void AuthService::deleteAccount(const QString &uid) {
     refreshTokens_.revokeAll(uid);

@@ -9,7 +9,9 @@
 namespace cloud::auth {
 
 namespace {
-qint64 nowSeconds() { return Clock::instance().nowMicros() / 1'000'000; }
+qint64 nowSeconds() {
+    return Clock::instance().nowMicros() / 1'000'000;
+}
 }  // namespace
 
 IdentityTokens::IdentityTokens(QByteArray secret, TokenLifetimes lifetimes)
@@ -52,7 +54,8 @@ Caller IdentityTokens::verifyIdToken(const QString &idToken) const {
 
 CustomTokenIdentity IdentityTokens::openCustomToken(const QString &token) const {
     auto payload = openKind(token, QStringLiteral("custom"));
-    if (!payload) throw AuthFailure(codes::invalidCustomToken, QStringLiteral("the custom token is invalid or expired"));
+    if (!payload)
+        throw AuthFailure(codes::invalidCustomToken, QStringLiteral("the custom token is invalid or expired"));
     return {payload->value(QStringLiteral("sub")).toString(),
             payload->value(QStringLiteral("claims")).toObject().toVariantMap()};
 }

@@ -18,16 +18,23 @@ namespace {
 
 const QString kCollection = QStringLiteral("_system/auth/phoneVerifications");
 
-qint64 nowMs() { return Clock::instance().nowMicros() / 1000; }
+qint64 nowMs() {
+    return Clock::instance().nowMicros() / 1000;
+}
 
 QString hashCode(const QString &verificationId, const QString &code) {
     return QString::fromLatin1(
-        QCryptographicHash::hash((verificationId + QLatin1Char(':') + code).toUtf8(), QCryptographicHash::Sha256).toHex());
+        QCryptographicHash::hash((verificationId + QLatin1Char(':') + code).toUtf8(), QCryptographicHash::Sha256)
+            .toHex());
 }
 
-QString randomCode() { return QStringLiteral("%1").arg(QRandomGenerator::system()->bounded(1'000'000), 6, 10, QLatin1Char('0')); }
+QString randomCode() {
+    return QStringLiteral("%1").arg(QRandomGenerator::system()->bounded(1'000'000), 6, 10, QLatin1Char('0'));
+}
 
-AuthFailure expired() { return AuthFailure(codes::sessionExpired, QStringLiteral("the verification has expired; ask for a new code")); }
+AuthFailure expired() {
+    return AuthFailure(codes::sessionExpired, QStringLiteral("the verification has expired; ask for a new code"));
+}
 
 }  // namespace
 
@@ -54,9 +61,11 @@ std::optional<RemoteDocument> PhoneVerification::resendable(const QString &phone
     return std::nullopt;
 }
 
-QCoro::Task<CodeSent> PhoneVerification::sendCode(QString phoneNumber, QString address, std::optional<qint64> resendToken) {
+QCoro::Task<CodeSent> PhoneVerification::sendCode(QString phoneNumber, QString address,
+                                                  std::optional<qint64> resendToken) {
     if (!isPhoneNumber(phoneNumber))
-        throw AuthFailure(codes::invalidPhoneNumber, QStringLiteral("the phone number is not in the form +<country code><number>"));
+        throw AuthFailure(codes::invalidPhoneNumber,
+                          QStringLiteral("the phone number is not in the form +<country code><number>"));
     const bool testNumber = settings_.testNumbers.contains(phoneNumber);
     if (!perAddress_.allows(address) || (!testNumber && !perNumber_.allows(phoneNumber))) {
         logLine(QStringLiteral("[Auth] code requests over the limit for %1 from %2").arg(phoneNumber, address));
@@ -79,12 +88,13 @@ QCoro::Task<CodeSent> PhoneVerification::sendCode(QString phoneNumber, QString a
             throw AuthFailure(codes::internalError, QStringLiteral("the code could not be sent"));
         }
     }
-    server_docs::commit(engine_, {server_docs::setWrite(paths::join(kCollection, id),
-                                                         {{QStringLiteral("phoneNumber"), phoneNumber},
-                                                          {QStringLiteral("codeHash"), hashCode(id, code)},
-                                                          {QStringLiteral("expiresAtMs"), nowMs() + settings_.codeLifetimeMs},
-                                                          {QStringLiteral("wrongCodes"), 0},
-                                                          {QStringLiteral("resendToken"), token}})});
+    server_docs::commit(engine_,
+                        {server_docs::setWrite(paths::join(kCollection, id),
+                                               {{QStringLiteral("phoneNumber"), phoneNumber},
+                                                {QStringLiteral("codeHash"), hashCode(id, code)},
+                                                {QStringLiteral("expiresAtMs"), nowMs() + settings_.codeLifetimeMs},
+                                                {QStringLiteral("wrongCodes"), 0},
+                                                {QStringLiteral("resendToken"), token}})});
     co_return CodeSent{id, token};
 }
 
@@ -103,7 +113,8 @@ QString PhoneVerification::checkCode(const QString &verificationId, const QStrin
     static const QRegularExpression sixDigits(QStringLiteral("^[0-9]{6}$"));
     if (!sixDigits.match(code).hasMatch() || !constantTimeEquals(hashCode(verificationId, code).toLatin1(), expected)) {
         // Counted against the state that was read, so two wrong codes at once both count.
-        server_docs::commit(engine_, {server_docs::updateWrite(path, {{QStringLiteral("wrongCodes"), FieldValue::increment(1)}})});
+        server_docs::commit(
+            engine_, {server_docs::updateWrite(path, {{QStringLiteral("wrongCodes"), FieldValue::increment(1)}})});
         throw AuthFailure(codes::invalidVerificationCode, QStringLiteral("the code is not the one sent"));
     }
     // Spent once: a second check of the same state fails its precondition.

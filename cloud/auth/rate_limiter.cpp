@@ -5,7 +5,9 @@
 namespace cloud::auth {
 
 namespace {
-qint64 nowMs() { return Clock::instance().nowMicros() / 1000; }
+qint64 nowMs() {
+    return Clock::instance().nowMicros() / 1000;
+}
 }  // namespace
 
 std::deque<qint64> &RateLimiter::pruned(const QString &key) {
@@ -15,9 +17,13 @@ std::deque<qint64> &RateLimiter::pruned(const QString &key) {
     return times;
 }
 
-bool RateLimiter::allows(const QString &key) { return int(pruned(key).size()) < limit_; }
+bool RateLimiter::allows(const QString &key) {
+    return int(pruned(key).size()) < limit_;
+}
 
-void RateLimiter::record(const QString &key) { pruned(key).push_back(nowMs()); }
+void RateLimiter::record(const QString &key) {
+    pruned(key).push_back(nowMs());
+}
 
 bool RateLimiter::tryAcquire(const QString &key) {
     if (!allows(key)) return false;

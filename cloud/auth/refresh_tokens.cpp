@@ -22,8 +22,10 @@ QString RefreshTokens::issue(const QString &uid) {
     QByteArray raw(32, Qt::Uninitialized);
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(raw.data()), raw.size() / 4);
     const QString token = QStringLiteral("rt.") + QString::fromLatin1(raw.toHex());
-    server_docs::commit(engine_, {server_docs::setWrite(tokenPath(token), {{QStringLiteral("uid"), uid},
-                                                                         {QStringLiteral("createdAt"), FieldValue::serverTimestamp()}})});
+    server_docs::commit(
+        engine_,
+        {server_docs::setWrite(tokenPath(token), {{QStringLiteral("uid"), uid},
+                                                  {QStringLiteral("createdAt"), FieldValue::serverTimestamp()}})});
     return token;
 }
 

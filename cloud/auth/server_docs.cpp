@@ -33,13 +33,17 @@ Write setWrite(const QString &path, const QVariantMap &data, Precondition pre) {
     return Write{Write::Kind::Set, path, data, false, pre};
 }
 
-Write mergeWrite(const QString &path, const QVariantMap &data) { return Write{Write::Kind::Set, path, data, true, {}}; }
+Write mergeWrite(const QString &path, const QVariantMap &data) {
+    return Write{Write::Kind::Set, path, data, true, {}};
+}
 
 Write updateWrite(const QString &path, const QVariantMap &fields, Precondition pre) {
     return Write{Write::Kind::Update, path, fields, false, pre};
 }
 
-Write deleteWrite(const QString &path, Precondition pre) { return Write{Write::Kind::Delete, path, {}, false, pre}; }
+Write deleteWrite(const QString &path, Precondition pre) {
+    return Write{Write::Kind::Delete, path, {}, false, pre};
+}
 
 QuerySpec collectionQuery(const QString &collectionPath) {
     const QString path = paths::checkCollection(collectionPath);
@@ -50,12 +54,14 @@ QuerySpec collectionQuery(const QString &collectionPath) {
     return q;
 }
 
-int removeExpired(engine::Engine &engine, const QString &collectionPath, const QString &field, qint64 nowMs, int limit) {
+int removeExpired(engine::Engine &engine, const QString &collectionPath, const QString &field, qint64 nowMs,
+                  int limit) {
     auto q = collectionQuery(collectionPath);
     q.filters.push_back({FieldPath::parse(field), Op::LessOrEqual, nowMs});
     q.limit = limit;
     std::vector<Write> writes;
-    for (const auto &doc : query(engine, q)) writes.push_back(deleteWrite(doc.path, Precondition::atVersion(doc.version)));
+    for (const auto &doc : query(engine, q))
+        writes.push_back(deleteWrite(doc.path, Precondition::atVersion(doc.version)));
     if (writes.empty()) return 0;
     commit(engine, writes);
     return int(writes.size());

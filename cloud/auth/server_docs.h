@@ -28,7 +28,8 @@ Write deleteWrite(const QString &path, Precondition pre = {});
 
 // Removes up to `limit` documents of the collection whose number `field` is at or below
 // `nowMs` (spent-by-time records nobody came back for). Returns how many.
-int removeExpired(engine::Engine &engine, const QString &collectionPath, const QString &field, qint64 nowMs, int limit = 50);
+int removeExpired(engine::Engine &engine, const QString &collectionPath, const QString &field, qint64 nowMs,
+                  int limit = 50);
 
 // A query of one collection ("restaurants/x/staff") or of every collection with that id.
 QuerySpec collectionQuery(const QString &collectionPath);

@@ -28,7 +28,8 @@ QCoro::Task<void> ProgramSmsSender::send(QString phoneNumber, QString code) {
 }
 
 QCoro::Task<void> ConsoleSmsSender::send(QString phoneNumber, QString code) {
-    std::fprintf(stdout, "[Auth] development mode: sign-in code for %s is %s\n", qPrintable(phoneNumber), qPrintable(code));
+    std::fprintf(stdout, "[Auth] development mode: sign-in code for %s is %s\n", qPrintable(phoneNumber),
+                 qPrintable(code));
     std::fflush(stdout);
     co_return;
 }

@@ -11,19 +11,38 @@ namespace cloud::functions {
 namespace {
 
 // Every collection the application keeps under a restaurant's (or a business's) root.
-const QStringList kRootCollections{
-    QStringLiteral("bills"),         QStringLiteral("menu_items"),        QStringLiteral("categories"),
-    QStringLiteral("expenses"),      QStringLiteral("parties"),           QStringLiteral("inventory"),
-    QStringLiteral("inventory_movements"), QStringLiteral("attendance"),  QStringLiteral("salary_payments"),
-    QStringLiteral("inventory_requests"),  QStringLiteral("staff"),       QStringLiteral("counter_claims"),
-    QStringLiteral("waiter_orders"), QStringLiteral("cash_sessions"),     QStringLiteral("cash_session_locks"),
-    QStringLiteral("day_closes"),    QStringLiteral("order_edits"),       QStringLiteral("customers"),
-    QStringLiteral("settlements"),   QStringLiteral("loyalty_claims"),    QStringLiteral("loyalty_customers"),
-    QStringLiteral("tables"),        QStringLiteral("zones"),             QStringLiteral("purchase_bills"),
-    QStringLiteral("money_accounts"), QStringLiteral("money_movements"),  QStringLiteral("fund_transfers"),
-    QStringLiteral("private")};
+const QStringList kRootCollections{QStringLiteral("bills"),
+                                   QStringLiteral("menu_items"),
+                                   QStringLiteral("categories"),
+                                   QStringLiteral("expenses"),
+                                   QStringLiteral("parties"),
+                                   QStringLiteral("inventory"),
+                                   QStringLiteral("inventory_movements"),
+                                   QStringLiteral("attendance"),
+                                   QStringLiteral("salary_payments"),
+                                   QStringLiteral("inventory_requests"),
+                                   QStringLiteral("staff"),
+                                   QStringLiteral("counter_claims"),
+                                   QStringLiteral("waiter_orders"),
+                                   QStringLiteral("cash_sessions"),
+                                   QStringLiteral("cash_session_locks"),
+                                   QStringLiteral("day_closes"),
+                                   QStringLiteral("order_edits"),
+                                   QStringLiteral("customers"),
+                                   QStringLiteral("settlements"),
+                                   QStringLiteral("loyalty_claims"),
+                                   QStringLiteral("loyalty_customers"),
+                                   QStringLiteral("tables"),
+                                   QStringLiteral("zones"),
+                                   QStringLiteral("purchase_bills"),
+                                   QStringLiteral("money_accounts"),
+                                   QStringLiteral("money_movements"),
+                                   QStringLiteral("fund_transfers"),
+                                   QStringLiteral("private")};
 
-bool isTrue(const QVariant &v) { return v.typeId() == QMetaType::Bool && v.toBool(); }
+bool isTrue(const QVariant &v) {
+    return v.typeId() == QMetaType::Bool && v.toBool();
+}
 
 }  // namespace
 
@@ -34,7 +53,8 @@ QVariant AccountFunctions::claimSuperadmin(const Caller &caller) {
     requireSignedIn(caller);
     const auto account = context_.auth.accounts().find(caller.uid);
     const bool maker = context_.settings.makerUids.contains(caller.uid) ||
-                       (account && !account->phoneNumber.isEmpty() && context_.settings.makerPhoneNumbers.contains(account->phoneNumber));
+                       (account && !account->phoneNumber.isEmpty() &&
+                        context_.settings.makerPhoneNumbers.contains(account->phoneNumber));
     if (!maker || !account) return QVariantMap{{QStringLiteral("success"), false}};
     context_.auth.setClaims(caller.uid, {{QStringLiteral("superadmin"), true}});
     logLine(QStringLiteral("[Functions] claimSuperadmin granted to %1").arg(caller.uid));
@@ -71,7 +91,8 @@ QVariant AccountFunctions::deleteMyRestaurant(const Caller &caller, const QVaria
     clearRoot(root);
     server_docs::commit(context_.engine, {server_docs::deleteWrite(QStringLiteral("users/") + caller.uid)});
     const int files = context_.files.removeUnder(root + QLatin1Char('/'));
-    logLine(QStringLiteral("[Functions] deleteMyRestaurant removed the data of %1 (%2 files)").arg(caller.uid).arg(files));
+    logLine(
+        QStringLiteral("[Functions] deleteMyRestaurant removed the data of %1 (%2 files)").arg(caller.uid).arg(files));
     QVariantMap answer{{QStringLiteral("success"), true}};
     if (isTrue(data.toMap().value(QStringLiteral("deleteLogin")))) {
         try {
@@ -89,7 +110,8 @@ QVariant AccountFunctions::clearMyBills(const Caller &caller, const QVariant &da
     const QString businessId = business.isNull() ? QString() : business.toString().trimmed();
     if (!businessId.isEmpty() && !isPlainId(businessId))
         throw Error(ErrorCode::InvalidArgument, QStringLiteral("bad business id"));
-    const int removed = clearCollection(paths::join(CallerScope{caller.uid, businessId}.rootPath(), QStringLiteral("bills")));
+    const int removed =
+        clearCollection(paths::join(CallerScope{caller.uid, businessId}.rootPath(), QStringLiteral("bills")));
     logLine(QStringLiteral("[Functions] clearMyBills removed %1 bills of %2").arg(removed).arg(caller.uid));
     return QVariantMap{{QStringLiteral("removed"), removed}};
 }
@@ -97,7 +119,8 @@ QVariant AccountFunctions::clearMyBills(const Caller &caller, const QVariant &da
 QVariant AccountFunctions::verifyVoidPin(const Caller &caller, const QVariant &data) {
     const CallerScope scope = scopeOf(caller);
     const QVariant pinValue = data.toMap().value(QStringLiteral("pin"));
-    if (pinValue.typeId() != QMetaType::QString) throw Error(ErrorCode::InvalidArgument, QStringLiteral("pin must be text"));
+    if (pinValue.typeId() != QMetaType::QString)
+        throw Error(ErrorCode::InvalidArgument, QStringLiteral("pin must be text"));
     const auto security = server_docs::get(context_.engine, scope.rootPath() + QStringLiteral("/private/security"));
     const auto holder = security ? security : server_docs::get(context_.engine, scope.rootPath());
     const QString hash = holder ? holder->data.value(QStringLiteral("voidPinHash")).toString() : QString();

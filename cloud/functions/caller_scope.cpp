@@ -26,15 +26,16 @@ void requireOwner(const Caller &caller) {
     requireSignedIn(caller);
     const QString restaurant = textClaim(caller, QStringLiteral("restaurantUid"));
     const QString role = textClaim(caller, QStringLiteral("role"));
-    if (!textClaim(caller, QStringLiteral("staffId")).isEmpty() || (!restaurant.isEmpty() && restaurant != caller.uid) ||
-        (!role.isEmpty() && role != QLatin1String("admin")))
+    if (!textClaim(caller, QStringLiteral("staffId")).isEmpty() ||
+        (!restaurant.isEmpty() && restaurant != caller.uid) || (!role.isEmpty() && role != QLatin1String("admin")))
         throw Error(ErrorCode::PermissionDenied, QStringLiteral("only the restaurant's owner may do this"));
 }
 
 CallerScope scopeOf(const Caller &caller) {
     requireSignedIn(caller);
     const QString restaurant = textClaim(caller, QStringLiteral("restaurantUid"));
-    CallerScope scope{restaurant.isEmpty() ? caller.uid : restaurant, textClaim(caller, QStringLiteral("businessId")).trimmed()};
+    CallerScope scope{restaurant.isEmpty() ? caller.uid : restaurant,
+                      textClaim(caller, QStringLiteral("businessId")).trimmed()};
     if (!isPlainId(scope.restaurantUid) || (!scope.businessId.isEmpty() && !isPlainId(scope.businessId)))
         throw Error(ErrorCode::PermissionDenied, QStringLiteral("the sign-in names no usable restaurant"));
     return scope;

@@ -18,7 +18,7 @@ std::shared_ptr<auth::SmsSender> senderFor(const ServicesSettings &settings, std
 web::Response authRefusal(const auth::AuthFailure &f) {
     const int status = f.code() == auth::codes::tooManyRequests ? 429
                        : f.code() == auth::codes::internalError ? 500
-                                                                 : 400;
+                                                                : 400;
     return web::Response::error(status, f.code(), f.message());
 }
 
@@ -38,7 +38,9 @@ QJsonObject objectJson(const storage::StoredObject &object) {
             {QStringLiteral("downloadUrl"), object.downloadUrl}};
 }
 
-web::Response notFound() { return web::Response::error(404, QStringLiteral("not-found"), QStringLiteral("no such endpoint")); }
+web::Response notFound() {
+    return web::Response::error(404, QStringLiteral("not-found"), QStringLiteral("no such endpoint"));
+}
 
 }  // namespace
 
@@ -47,7 +49,8 @@ CloudServices::CloudServices(engine::Engine &engine, QByteArray signingSecret, S
     : engine_(engine),
       settings_(std::move(settings)),
       auth_(engine, senderFor(settings_, std::move(sender)),
-            auth::AuthSettings{std::move(signingSecret), {}, auth::PhoneVerificationSettings{settings_.testPhoneNumbers}}),
+            auth::AuthSettings{
+                std::move(signingSecret), {}, auth::PhoneVerificationSettings{settings_.testPhoneNumbers}}),
       files_(engine, settings_.storageFolder, settings_.publicBaseUrl),
       context_{engine, auth_, files_, settings_},
       staff_(context_),
@@ -63,18 +66,24 @@ void CloudServices::registerFunctions() {
     // The engine keeps the functions; they reach this object only while it lives.
     std::weak_ptr<int> alive = alive_;
     auto add = [&](const QString &name, std::function<QVariant(const Caller &, const QVariant &)> fn) {
-        engine_.registerFunction(name, [alive, fn](const Caller &caller, const QVariant &data) -> QCoro::Task<QVariant> {
-            if (alive.expired()) throw Error(ErrorCode::Unavailable, QStringLiteral("the functions are stopped"));
-            co_return fn(caller, data);
-        });
+        engine_.registerFunction(
+            name, [alive, fn](const Caller &caller, const QVariant &data) -> QCoro::Task<QVariant> {
+                if (alive.expired()) throw Error(ErrorCode::Unavailable, QStringLiteral("the functions are stopped"));
+                co_return fn(caller, data);
+            });
     };
-    add(QStringLiteral("claimStaffAccess"), [this](const Caller &c, const QVariant &) { return staff_.claimStaffAccess(c); });
-    add(QStringLiteral("generateWindowsPairingCode"), [this](const Caller &c, const QVariant &d) { return pairing_.generateCode(c, d); });
-    add(QStringLiteral("claimSuperadmin"), [this](const Caller &c, const QVariant &) { return accountFunctions_.claimSuperadmin(c); });
+    add(QStringLiteral("claimStaffAccess"),
+        [this](const Caller &c, const QVariant &) { return staff_.claimStaffAccess(c); });
+    add(QStringLiteral("generateWindowsPairingCode"),
+        [this](const Caller &c, const QVariant &d) { return pairing_.generateCode(c, d); });
+    add(QStringLiteral("claimSuperadmin"),
+        [this](const Caller &c, const QVariant &) { return accountFunctions_.claimSuperadmin(c); });
     add(QStringLiteral("deleteMyRestaurant"),
         [this](const Caller &c, const QVariant &d) { return accountFunctions_.deleteMyRestaurant(c, d); });
-    add(QStringLiteral("clearMyBills"), [this](const Caller &c, const QVariant &d) { return accountFunctions_.clearMyBills(c, d); });
-    add(QStringLiteral("verifyVoidPin"), [this](const Caller &c, const QVariant &d) { return accountFunctions_.verifyVoidPin(c, d); });
+    add(QStringLiteral("clearMyBills"),
+        [this](const Caller &c, const QVariant &d) { return accountFunctions_.clearMyBills(c, d); });
+    add(QStringLiteral("verifyVoidPin"),
+        [this](const Caller &c, const QVariant &d) { return accountFunctions_.verifyVoidPin(c, d); });
 }
 
 web::Handler CloudServices::handler() {
@@ -99,7 +108,8 @@ QCoro::Task<web::Response> CloudServices::handle(web::Request request) {
             co_return co_await answer;
         }
         if (request.path.startsWith(QLatin1String("/storage/"))) co_return handleStorage(request);
-        if (request.method == "POST" && request.path == QLatin1String("/functions/staffLogin")) co_return staff_.staffLogin(request);
+        if (request.method == "POST" && request.path == QLatin1String("/functions/staffLogin"))
+            co_return staff_.staffLogin(request);
         if (request.method == "POST" && request.path == QLatin1String("/functions/pairWindowsDevice"))
             co_return pairing_.pair(request);
         co_return notFound();
@@ -156,7 +166,8 @@ web::Response CloudServices::handleStorage(const web::Request &request) {
         return web::Response{200, download->contentType.toLatin1(), std::move(download->bytes)};
     }
     if (request.method == "POST" || request.method == "PUT") {
-        const auto object = files_.put(callerOf(request), *path, QString::fromLatin1(request.header("content-type")), request.body);
+        const auto object =
+            files_.put(callerOf(request), *path, QString::fromLatin1(request.header("content-type")), request.body);
         return web::Response::json(200, objectJson(object));
     }
     if (request.method == "DELETE") {

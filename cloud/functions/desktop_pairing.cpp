@@ -13,7 +13,9 @@ namespace cloud::functions {
 
 namespace {
 
-qint64 nowMs() { return Clock::instance().nowMicros() / 1000; }
+qint64 nowMs() {
+    return Clock::instance().nowMicros() / 1000;
+}
 
 QString codePath(const QString &code) {
     return server_docs::systemPath(QStringLiteral("pairing"), QStringLiteral("codes"), code);
@@ -36,27 +38,31 @@ web::Response refuse(int status, const QString &message) {
 
 }  // namespace
 
-DesktopPairing::DesktopPairing(FunctionContext context) : context_(context), attempts_(kAttemptsPerAddress, kAttemptWindowMs) {}
+DesktopPairing::DesktopPairing(FunctionContext context)
+    : context_(context), attempts_(kAttemptsPerAddress, kAttemptWindowMs) {}
 
 QVariant DesktopPairing::generateCode(const Caller &caller, const QVariant &data) {
     requireOwner(caller);
     const QString businessId = data.toMap().value(QStringLiteral("businessId")).toString().trimmed();
     if (!businessId.isEmpty()) {
         if (!isPlainId(businessId) ||
-            !server_docs::get(context_.engine, QStringLiteral("restaurants/%1/businesses/%2").arg(caller.uid, businessId)))
+            !server_docs::get(context_.engine,
+                              QStringLiteral("restaurants/%1/businesses/%2").arg(caller.uid, businessId)))
             throw Error(ErrorCode::NotFound, QStringLiteral("This business does not exist."));
     }
-    server_docs::removeExpired(context_.engine, QStringLiteral("_system/pairing/codes"), QStringLiteral("expiresAtMs"), nowMs());
+    server_docs::removeExpired(context_.engine, QStringLiteral("_system/pairing/codes"), QStringLiteral("expiresAtMs"),
+                               nowMs());
     const qint64 expiresAt = nowMs() + kCodeLifetimeMs;
     for (int attempt = 0; attempt < 5; ++attempt) {
         const QString code = newCode();
         try {
-            server_docs::commit(context_.engine, {server_docs::setWrite(codePath(code),
-                                                                        {{QStringLiteral("uid"), caller.uid},
-                                                                         {QStringLiteral("businessId"), businessId},
-                                                                         {QStringLiteral("expiresAtMs"), expiresAt},
-                                                                         {QStringLiteral("createdAt"), FieldValue::serverTimestamp()}},
-                                                                        Precondition::missing())});
+            server_docs::commit(context_.engine,
+                                {server_docs::setWrite(codePath(code),
+                                                       {{QStringLiteral("uid"), caller.uid},
+                                                        {QStringLiteral("businessId"), businessId},
+                                                        {QStringLiteral("expiresAtMs"), expiresAt},
+                                                        {QStringLiteral("createdAt"), FieldValue::serverTimestamp()}},
+                                                       Precondition::missing())});
             return QVariantMap{{QStringLiteral("code"), code}, {QStringLiteral("expiresAtMs"), expiresAt}};
         } catch (const Error &e) {
             if (e.code() != ErrorCode::AlreadyExists) throw;
@@ -76,7 +82,8 @@ web::Response DesktopPairing::pair(const web::Request &request) {
     if (!stored) return refuse(404, QStringLiteral("This code is not valid. Generate a new one on your phone."));
     // Spent atomically: of two desktops racing with one code, only one delete applies.
     try {
-        server_docs::commit(context_.engine, {server_docs::deleteWrite(stored->path, Precondition::atVersion(stored->version))});
+        server_docs::commit(context_.engine,
+                            {server_docs::deleteWrite(stored->path, Precondition::atVersion(stored->version))});
     } catch (const Error &) {
         return refuse(404, QStringLiteral("This code is not valid. Generate a new one on your phone."));
     }
@@ -87,17 +94,20 @@ web::Response DesktopPairing::pair(const web::Request &request) {
     const QString businessId = stored->data.value(QStringLiteral("businessId")).toString();
     const CallerScope scope{uid, businessId};
     const auto business = server_docs::get(context_.engine, scope.rootPath());
-    const auto root = businessId.isEmpty() ? business : server_docs::get(context_.engine, CallerScope{uid, {}}.rootPath());
+    const auto root =
+        businessId.isEmpty() ? business : server_docs::get(context_.engine, CallerScope{uid, {}}.rootPath());
     QJsonObject answer{{QStringLiteral("success"), true},
                        {QStringLiteral("token"), context_.auth.mintCustomToken(uid, {})},
                        {QStringLiteral("restaurantUid"), uid},
                        {QStringLiteral("businessId"), businessId}};
     auto text = [&](const QString &key) {
         for (const auto &doc : {business, root})
-            if (doc && !doc->data.value(key).toString().trimmed().isEmpty()) return doc->data.value(key).toString().trimmed();
+            if (doc && !doc->data.value(key).toString().trimmed().isEmpty())
+                return doc->data.value(key).toString().trimmed();
         return QString();
     };
-    if (const QString name = text(QStringLiteral("restaurantName")); !name.isEmpty()) answer.insert(QStringLiteral("name"), name);
+    if (const QString name = text(QStringLiteral("restaurantName")); !name.isEmpty())
+        answer.insert(QStringLiteral("name"), name);
     if (const QString country = text(QStringLiteral("country")); !country.isEmpty())
         answer.insert(QStringLiteral("country"), country);
     logLine(QStringLiteral("[Functions] pairWindowsDevice paired a desktop for %1").arg(uid));

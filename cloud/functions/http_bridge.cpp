@@ -10,14 +10,22 @@ namespace {
 
 QByteArray methodName(QHttpServerRequest::Method m) {
     switch (m) {
-        case QHttpServerRequest::Method::Get: return "GET";
-        case QHttpServerRequest::Method::Put: return "PUT";
-        case QHttpServerRequest::Method::Delete: return "DELETE";
-        case QHttpServerRequest::Method::Post: return "POST";
-        case QHttpServerRequest::Method::Head: return "HEAD";
-        case QHttpServerRequest::Method::Options: return "OPTIONS";
-        case QHttpServerRequest::Method::Patch: return "PATCH";
-        default: return "OTHER";
+        case QHttpServerRequest::Method::Get:
+            return "GET";
+        case QHttpServerRequest::Method::Put:
+            return "PUT";
+        case QHttpServerRequest::Method::Delete:
+            return "DELETE";
+        case QHttpServerRequest::Method::Post:
+            return "POST";
+        case QHttpServerRequest::Method::Head:
+            return "HEAD";
+        case QHttpServerRequest::Method::Options:
+            return "OPTIONS";
+        case QHttpServerRequest::Method::Patch:
+            return "PATCH";
+        default:
+            return "OTHER";
     }
 }
 
@@ -30,9 +38,10 @@ QCoro::Task<void> answer(web::Handler handler, web::Request request, std::shared
         logLine(QStringLiteral("[Functions] HTTP request failed: %1").arg(QString::fromUtf8(e.what())));
         response = web::Response::error(Error(ErrorCode::Internal, QStringLiteral("the request failed")));
     }
-    responder->write(response.body,
-                     {{"Content-Type", response.contentType}, {"X-Content-Type-Options", "nosniff"}, {"Cache-Control", "no-store"}},
-                     QHttpServerResponder::StatusCode(response.status));
+    responder->write(
+        response.body,
+        {{"Content-Type", response.contentType}, {"X-Content-Type-Options", "nosniff"}, {"Cache-Control", "no-store"}},
+        QHttpServerResponder::StatusCode(response.status));
 }
 
 }  // namespace

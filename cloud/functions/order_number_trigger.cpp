@@ -76,8 +76,9 @@ std::optional<QString> OrderNumberTrigger::number(const QString &orderPath) {
         const QString text = QStringLiteral("%1").arg(next, 4, 10, QLatin1Char('0'));
         try {
             server_docs::commit(
-                engine_, {server_docs::setWrite(counterPath(*root), {{QStringLiteral("root"), *root}, {QStringLiteral("last"), next}},
-                                                counter ? Precondition::atVersion(counter->version) : Precondition::missing()),
+                engine_, {server_docs::setWrite(
+                              counterPath(*root), {{QStringLiteral("root"), *root}, {QStringLiteral("last"), next}},
+                              counter ? Precondition::atVersion(counter->version) : Precondition::missing()),
                           server_docs::updateWrite(orderPath, {{QStringLiteral("orderNumber"), text}},
                                                    Precondition::atVersion(order->version))});
             return text;

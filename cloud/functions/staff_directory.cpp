@@ -6,7 +6,7 @@ namespace cloud::functions {
 
 namespace {
 
-const QStringList kRoles{QStringLiteral("waiter"), QStringLiteral("kitchen"), QStringLiteral("manager"),
+const QStringList kRoles{QStringLiteral("waiter"),  QStringLiteral("kitchen"),  QStringLiteral("manager"),
                          QStringLiteral("cashier"), QStringLiteral("delivery"), QStringLiteral("other")};
 
 // "restaurants/<uid>/staff/<id>" or "restaurants/<uid>/businesses/<b>/staff/<id>".

@@ -17,9 +17,9 @@ struct StaffEntry {
     CallerScope scope;
 
     QString staffId() const;
-    QString name() const;     // "Staff" when missing
-    QString role() const;     // the stored role text, "waiter" for anything unknown
-    bool isActive() const;    // a missing "isActive" counts as active
+    QString name() const;   // "Staff" when missing
+    QString role() const;   // the stored role text, "waiter" for anything unknown
+    bool isActive() const;  // a missing "isActive" counts as active
 };
 
 // Every staff document whose "mobile" is one of `mobiles`, in path order.

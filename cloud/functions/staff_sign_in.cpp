@@ -17,10 +17,11 @@ web::Response refuse(int status, const QString &message) {
 
 // Staff accounts made by the PIN sign-in have an id of their own per staff member.
 QString staffAccountUid(const StaffEntry &staff) {
-    const QByteArray key = (staff.scope.restaurantUid + QLatin1Char('\n') + staff.scope.businessId + QLatin1Char('\n') +
-                            staff.staffId())
-                               .toUtf8();
-    return QStringLiteral("staff_") + QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(24));
+    const QByteArray key =
+        (staff.scope.restaurantUid + QLatin1Char('\n') + staff.scope.businessId + QLatin1Char('\n') + staff.staffId())
+            .toUtf8();
+    return QStringLiteral("staff_") +
+           QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(24));
 }
 
 QJsonArray textList(const QVariant &v) {
@@ -58,7 +59,8 @@ web::Response StaffSignIn::staffLogin(const web::Request &request) {
     }
 
     const auto staff = findStaffByMobile(context_.engine, {mobile});
-    if (staff.empty()) return refuse(404, QStringLiteral("Mobile not registered. Check the number or ask admin to add this staff."));
+    if (staff.empty())
+        return refuse(404, QStringLiteral("Mobile not registered. Check the number or ask admin to add this staff."));
     const StaffEntry *inactive = nullptr;
     const StaffEntry *otherRole = nullptr;
     for (const auto &entry : staff) {
@@ -74,17 +76,20 @@ web::Response StaffSignIn::staffLogin(const web::Request &request) {
         }
         wrongPins_.forget(mobile);
         const QString token = context_.auth.mintCustomToken(staffAccountUid(entry), staffClaims(entry));
-        QJsonObject answer{{QStringLiteral("token"), token},
-                           {QStringLiteral("restaurantUid"), entry.scope.restaurantUid},
-                           {QStringLiteral("businessId"), entry.scope.businessId},
-                           {QStringLiteral("staffId"), entry.staffId()},
-                           {QStringLiteral("name"), entry.name()},
-                           {QStringLiteral("role"), entry.role()},
-                           {QStringLiteral("assignedZoneIds"), textList(entry.data.value(QStringLiteral("assignedZoneIds")))},
-                           {QStringLiteral("kitchenScope"), entry.data.value(QStringLiteral("kitchenScope")).toString()}};
+        QJsonObject answer{
+            {QStringLiteral("token"), token},
+            {QStringLiteral("restaurantUid"), entry.scope.restaurantUid},
+            {QStringLiteral("businessId"), entry.scope.businessId},
+            {QStringLiteral("staffId"), entry.staffId()},
+            {QStringLiteral("name"), entry.name()},
+            {QStringLiteral("role"), entry.role()},
+            {QStringLiteral("assignedZoneIds"), textList(entry.data.value(QStringLiteral("assignedZoneIds")))},
+            {QStringLiteral("kitchenScope"), entry.data.value(QStringLiteral("kitchenScope")).toString()}};
         if (entry.data.value(QStringLiteral("allowedScreens")).typeId() == QMetaType::QVariantList)
-            answer.insert(QStringLiteral("allowedScreens"), textList(entry.data.value(QStringLiteral("allowedScreens"))));
-        logLine(QStringLiteral("[Functions] staffLogin signed in staff %1 of %2").arg(entry.staffId(), entry.scope.restaurantUid));
+            answer.insert(QStringLiteral("allowedScreens"),
+                          textList(entry.data.value(QStringLiteral("allowedScreens"))));
+        logLine(QStringLiteral("[Functions] staffLogin signed in staff %1 of %2")
+                    .arg(entry.staffId(), entry.scope.restaurantUid));
         return web::Response::json(200, answer);
     }
     if (inactive) return refuse(403, QStringLiteral("%1 is inactive. Ask admin to activate.").arg(inactive->name()));

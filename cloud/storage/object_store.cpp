@@ -47,7 +47,8 @@ std::optional<RemoteDocument> ObjectStore::record(const QString &path) const {
 }
 
 QString ObjectStore::downloadUrl(const QString &path, const QString &token) const {
-    return baseUrl_ + kDownloadPrefix + QString::fromLatin1(QUrl::toPercentEncoding(path)) + QStringLiteral("?token=") + token;
+    return baseUrl_ + kDownloadPrefix + QString::fromLatin1(QUrl::toPercentEncoding(path)) + QStringLiteral("?token=") +
+           token;
 }
 
 std::optional<QString> ObjectStore::pathOfDownload(const QString &requestPath) {
@@ -59,7 +60,8 @@ std::optional<QString> ObjectStore::pathOfDownload(const QString &requestPath) {
 
 StoredObject ObjectStore::objectOf(const QVariantMap &d) const {
     const QString path = d.value(QStringLiteral("path")).toString();
-    return StoredObject{path, d.value(QStringLiteral("contentType")).toString(), d.value(QStringLiteral("size")).toLongLong(),
+    return StoredObject{path, d.value(QStringLiteral("contentType")).toString(),
+                        d.value(QStringLiteral("size")).toLongLong(),
                         d.value(QStringLiteral("updatedAtMs")).toLongLong(),
                         downloadUrl(path, d.value(QStringLiteral("token")).toString())};
 }
@@ -68,7 +70,8 @@ void ObjectStore::dropBlob(const QString &blob) const {
     if (!blob.isEmpty() && !blob.contains(QLatin1Char('/'))) QFile::remove(QDir(folder_).filePath(blob));
 }
 
-StoredObject ObjectStore::put(const Caller &caller, const QString &path, const QString &contentType, const QByteArray &bytes) {
+StoredObject ObjectStore::put(const Caller &caller, const QString &path, const QString &contentType,
+                              const QByteArray &bytes) {
     require(caller, path, StorageAccess::Write);
     checkUpload(path, contentType, bytes);
     const QString blob = ids::newUuid();

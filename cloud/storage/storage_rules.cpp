@@ -5,10 +5,13 @@
 namespace cloud::storage {
 
 void checkObjectPath(const QString &path) {
-    auto bad = [&](const QString &why) { return Error(ErrorCode::InvalidArgument, QStringLiteral("bad file path: %1").arg(why)); };
+    auto bad = [&](const QString &why) {
+        return Error(ErrorCode::InvalidArgument, QStringLiteral("bad file path: %1").arg(why));
+    };
     if (path.isEmpty() || path.size() > 1024) throw bad(QStringLiteral("empty or longer than 1024 characters"));
     for (const QChar c : path)
-        if (c.unicode() < 0x20 || c == QLatin1Char('\\') || c.unicode() == 0x7f) throw bad(QStringLiteral("control character or backslash"));
+        if (c.unicode() < 0x20 || c == QLatin1Char('\\') || c.unicode() == 0x7f)
+            throw bad(QStringLiteral("control character or backslash"));
     for (const QString &segment : path.split(QLatin1Char('/')))
         if (segment.isEmpty() || segment == QLatin1String(".") || segment == QLatin1String(".."))
             throw bad(QStringLiteral("empty, \".\" or \"..\" segment"));
@@ -27,7 +30,8 @@ std::optional<Error> checkStorageAccess(const Caller &caller, const QString &pat
     if (segments.size() >= 3 && segments[0] == QLatin1String("restaurants")) {
         const QString owner = segments[1];
         const QVariant claimed = caller.claims.value(QStringLiteral("restaurantUid"));
-        if (owner == caller.uid || (claimed.typeId() == QMetaType::QString && claimed.toString() == owner)) return std::nullopt;
+        if (owner == caller.uid || (claimed.typeId() == QMetaType::QString && claimed.toString() == owner))
+            return std::nullopt;
         return denied;
     }
     if (segments.size() >= 2 && segments[0] == QLatin1String("app_config")) {

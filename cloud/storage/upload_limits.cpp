@@ -25,7 +25,8 @@ UploadLimit uploadLimitFor(const QString &path) {
         return {{QStringLiteral("audio/mp4"), QStringLiteral("audio/m4a"), QStringLiteral("audio/x-m4a"),
                  QStringLiteral("audio/aac"), QStringLiteral("audio/mpeg")},
                 20 * kMiB};
-    return {kPictures + QStringList{QStringLiteral("application/pdf"), QStringLiteral("audio/mp4"), QStringLiteral("video/mp4")},
+    return {kPictures + QStringList{QStringLiteral("application/pdf"), QStringLiteral("audio/mp4"),
+                                    QStringLiteral("video/mp4")},
             10 * kMiB};
 }
 
@@ -37,11 +38,13 @@ void checkUpload(const QString &path, const QString &contentType, const QByteArr
     const UploadLimit limit = uploadLimitFor(path);
     const QString type = normalisedContentType(contentType);
     if (!limit.contentTypes.contains(type))
-        throw Error(ErrorCode::InvalidArgument,
-                    QStringLiteral("%1 does not take \"%2\" (takes %3)").arg(path, type, limit.contentTypes.join(QStringLiteral(", "))));
+        throw Error(ErrorCode::InvalidArgument, QStringLiteral("%1 does not take \"%2\" (takes %3)")
+                                                    .arg(path, type, limit.contentTypes.join(QStringLiteral(", "))));
     if (bytes.size() > limit.maxBytes)
-        throw Error(ErrorCode::InvalidArgument,
-                    QStringLiteral("the file is %1 bytes; %2 takes at most %3").arg(bytes.size()).arg(path).arg(limit.maxBytes));
+        throw Error(ErrorCode::InvalidArgument, QStringLiteral("the file is %1 bytes; %2 takes at most %3")
+                                                    .arg(bytes.size())
+                                                    .arg(path)
+                                                    .arg(limit.maxBytes));
     if (type.startsWith(QLatin1String("image/")) && !isPicture(bytes))
         throw Error(ErrorCode::InvalidArgument, QStringLiteral("the file declared as %1 is no picture").arg(type));
 }

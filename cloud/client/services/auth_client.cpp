@@ -20,9 +20,13 @@ namespace codes = auth::codes;
 
 namespace {
 
-qint64 nowMs() { return Clock::instance().nowMicros() / 1000; }
+qint64 nowMs() {
+    return Clock::instance().nowMicros() / 1000;
+}
 
-AuthFailure signedOut() { return AuthFailure(codes::userTokenExpired, QStringLiteral("nobody is signed in")); }
+AuthFailure signedOut() {
+    return AuthFailure(codes::userTokenExpired, QStringLiteral("nobody is signed in"));
+}
 
 }  // namespace
 
@@ -91,7 +95,9 @@ qint64 AuthClient::addIdTokenListener(std::function<void(const QString &)> liste
     return id;
 }
 
-void AuthClient::removeListener(qint64 id) { listeners_.erase(id); }
+void AuthClient::removeListener(qint64 id) {
+    listeners_.erase(id);
+}
 
 void AuthClient::announceState() {
     const auto copy = listeners_;
@@ -116,8 +122,9 @@ QCoro::Task<QJsonObject> AuthClient::post(QString path, QJsonObject body) {
     const auto answer = response.jsonBody();
     if (response.status == 200 && answer) co_return *answer;
     const QJsonObject error = answer ? answer->value(QStringLiteral("error")).toObject() : QJsonObject();
-    throw AuthFailure(error.value(QStringLiteral("code")).toString(codes::internalError),
-                      error.value(QStringLiteral("message")).toString(QStringLiteral("HTTP status %1").arg(response.status)));
+    throw AuthFailure(
+        error.value(QStringLiteral("code")).toString(codes::internalError),
+        error.value(QStringLiteral("message")).toString(QStringLiteral("HTTP status %1").arg(response.status)));
 }
 
 void AuthClient::adopt(const QJsonObject &answer) {
@@ -127,7 +134,8 @@ void AuthClient::adopt(const QJsonObject &answer) {
 }
 
 QCoro::Task<AuthUser> AuthClient::acceptSignIn(QJsonObject answer) {
-    const AuthUser user{answer.value(QStringLiteral("uid")).toString(), answer.value(QStringLiteral("phoneNumber")).toString()};
+    const AuthUser user{answer.value(QStringLiteral("uid")).toString(),
+                        answer.value(QStringLiteral("phoneNumber")).toString()};
     if (user.uid.isEmpty() || answer.value(QStringLiteral("refreshToken")).toString().isEmpty())
         throw AuthFailure(codes::internalError, QStringLiteral("the sign-in answer is incomplete"));
     // Another device's refresh token of the previous user is dropped with it.
@@ -153,7 +161,8 @@ void AuthClient::verifyPhoneNumber(const QString &phoneNumber, qint64 autoRetrie
             const QString id = answer.value(QStringLiteral("verificationId")).toString();
             const QJsonValue token = answer.value(QStringLiteral("resendToken"));
             if (handlers.codeSent)
-                handlers.codeSent(id, token.isDouble() ? std::optional<qint64>(qint64(token.toDouble())) : std::nullopt);
+                handlers.codeSent(id,
+                                  token.isDouble() ? std::optional<qint64>(qint64(token.toDouble())) : std::nullopt);
             if (handlers.codeAutoRetrievalTimeout) {
                 auto timedOut = handlers.codeAutoRetrievalTimeout;
                 Clock::instance().schedule(timeoutMs, [alive, timedOut, id]() {
@@ -170,8 +179,9 @@ void AuthClient::verifyPhoneNumber(const QString &phoneNumber, qint64 autoRetrie
 
 QCoro::Task<AuthUser> AuthClient::signInWithPhoneCredential(PhoneCredential credential) {
     auto self = shared_from_this();
-    auto asking = post(QStringLiteral("/auth/verifyCode"), {{QStringLiteral("verificationId"), credential.verificationId},
-                                                           {QStringLiteral("code"), credential.smsCode}});
+    auto asking = post(
+        QStringLiteral("/auth/verifyCode"),
+        {{QStringLiteral("verificationId"), credential.verificationId}, {QStringLiteral("code"), credential.smsCode}});
     const QJsonObject answer = co_await asking;
     auto accepting = acceptSignIn(answer);
     co_return co_await accepting;

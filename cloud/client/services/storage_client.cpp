@@ -9,12 +9,15 @@ namespace cloud {
 
 namespace {
 
-QString encoded(const QString &path) { return QString::fromLatin1(QUrl::toPercentEncoding(path)); }
+QString encoded(const QString &path) {
+    return QString::fromLatin1(QUrl::toPercentEncoding(path));
+}
 
 StoredFile fileOf(const web::Response &response) {
     const QJsonObject o = response.jsonBody().value_or(QJsonObject());
     return StoredFile{o.value(QStringLiteral("path")).toString(), o.value(QStringLiteral("contentType")).toString(),
-                      qint64(o.value(QStringLiteral("size")).toDouble()), o.value(QStringLiteral("downloadUrl")).toString()};
+                      qint64(o.value(QStringLiteral("size")).toDouble()),
+                      o.value(QStringLiteral("downloadUrl")).toString()};
 }
 
 }  // namespace
@@ -47,7 +50,8 @@ QCoro::Task<StoredFile> StorageClient::upload(QString path, QByteArray bytes, QS
 
 QCoro::Task<StoredFile> StorageClient::uploadFile(QString path, QString localFile, QString contentType) {
     QFile file(localFile);
-    if (!file.open(QIODevice::ReadOnly)) throw Error(ErrorCode::NotFound, QStringLiteral("no file at %1").arg(localFile));
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(ErrorCode::NotFound, QStringLiteral("no file at %1").arg(localFile));
     auto uploading = upload(std::move(path), file.readAll(), std::move(contentType));
     co_return co_await uploading;
 }

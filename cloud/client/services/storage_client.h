@@ -24,7 +24,8 @@ class StorageClient {
 public:
     static constexpr qint64 kTimeoutMs = 120'000;
 
-    StorageClient(std::shared_ptr<WebLink> web, std::shared_ptr<AuthClient> auth) : web_(std::move(web)), auth_(std::move(auth)) {}
+    StorageClient(std::shared_ptr<WebLink> web, std::shared_ptr<AuthClient> auth)
+        : web_(std::move(web)), auth_(std::move(auth)) {}
 
     // Stores or replaces the file at `path`.
     QCoro::Task<StoredFile> upload(QString path, QByteArray bytes, QString contentType);

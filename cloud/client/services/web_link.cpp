@@ -9,7 +9,9 @@ namespace cloud {
 
 namespace {
 
-Error timedOut() { return Error(ErrorCode::DeadlineExceeded, QStringLiteral("the cloud did not answer in time")); }
+Error timedOut() {
+    return Error(ErrorCode::DeadlineExceeded, QStringLiteral("the cloud did not answer in time"));
+}
 
 }  // namespace
 
@@ -30,9 +32,12 @@ QCoro::Task<web::Response> HttpWebLink::send(web::Request request, qint64 timeou
     for (auto it = request.headers.cbegin(); it != request.headers.cend(); ++it) r.setRawHeader(it.key(), it.value());
     r.setTransferTimeout(int(timeoutMs));
     QNetworkReply *reply = nullptr;
-    if (request.method == "GET") reply = network_.get(r);
-    else if (request.method == "DELETE") reply = network_.deleteResource(r);
-    else reply = network_.sendCustomRequest(r, request.method, request.body);
+    if (request.method == "GET")
+        reply = network_.get(r);
+    else if (request.method == "DELETE")
+        reply = network_.deleteResource(r);
+    else
+        reply = network_.sendCustomRequest(r, request.method, request.body);
     std::unique_ptr<QNetworkReply> owned(reply);
     co_await qCoro(reply).waitForFinished();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -41,7 +46,8 @@ QCoro::Task<web::Response> HttpWebLink::send(web::Request request, qint64 timeou
             throw timedOut();
         throw Error(ErrorCode::Unavailable, reply->errorString());
     }
-    co_return web::Response{status.toInt(), reply->header(QNetworkRequest::ContentTypeHeader).toByteArray(), reply->readAll()};
+    co_return web::Response{status.toInt(), reply->header(QNetworkRequest::ContentTypeHeader).toByteArray(),
+                            reply->readAll()};
 }
 
 }  // namespace cloud

@@ -43,18 +43,20 @@ QString defaultBaseUrl(const ServerSettings &settings) {
 }  // namespace
 
 void registerServices(ServiceContext &context) {
-    const auto settings = functions::ServicesSettings::fromEnvironment(QProcessEnvironment::systemEnvironment(),
-                                                                       context.settings.dataDir, defaultBaseUrl(context.settings));
+    const auto settings = functions::ServicesSettings::fromEnvironment(
+        QProcessEnvironment::systemEnvironment(), context.settings.dataDir, defaultBaseUrl(context.settings));
     auto services = std::make_shared<functions::CloudServices>(context.engine, context.signingSecret, settings);
     new ServicesHolder(&context.server, services);
     context.server.setTokenVerifier(std::make_shared<IdentityVerifier>(services));
     const web::Handler handler = services->handler();
-    for (const QString &prefix : {QStringLiteral("/auth/"), QStringLiteral("/functions/"), QStringLiteral("/storage/")}) {
-        for (auto method : {QHttpServerRequest::Method::Get, QHttpServerRequest::Method::Post, QHttpServerRequest::Method::Put,
-                            QHttpServerRequest::Method::Delete})
-            context.server.addHttpRoute(method, prefix, [handler](const QHttpServerRequest &request, QHttpServerResponder responder) {
-                functions::serveHttp(handler, request, std::move(responder));
-            });
+    for (const QString &prefix :
+         {QStringLiteral("/auth/"), QStringLiteral("/functions/"), QStringLiteral("/storage/")}) {
+        for (auto method : {QHttpServerRequest::Method::Get, QHttpServerRequest::Method::Post,
+                            QHttpServerRequest::Method::Put, QHttpServerRequest::Method::Delete})
+            context.server.addHttpRoute(method, prefix,
+                                        [handler](const QHttpServerRequest &request, QHttpServerResponder responder) {
+                                            functions::serveHttp(handler, request, std::move(responder));
+                                        });
     }
 }
 

@@ -50,7 +50,10 @@ TEST_F(EmbeddedCloud, AStoredSignInThatTheCloudRefusesSignsOut) {
 }
 
 TEST_F(EmbeddedCloud, AStoredSignInStaysWhileTheCloudCannotBeReached) {
-    { Device till = device("till"); signInByPhone(till, "+919876543210", "111111"); }
+    {
+        Device till = device("till");
+        signInByPhone(till, "+919876543210", "111111");
+    }
     Device offline;
     offline.web = std::make_shared<cloud::InProcessWebLink>(services.handler());
     offline.web->setOnline(false);
@@ -99,13 +102,15 @@ TEST_F(EmbeddedCloud, ForcedRefreshCarriesClaimsSetMomentsAgo) {
     const auto user = signInByPhone(till, "+919876543210", "111111");
     EXPECT_TRUE(testing_support::runTask(till.auth->getIdTokenClaims()).isEmpty());
     services.auth().setClaims(user.uid, {{"superadmin", true}});
-    EXPECT_TRUE(testing_support::runTask(till.auth->getIdTokenClaims()).isEmpty()) << "the token in hand is still the old one";
+    EXPECT_TRUE(testing_support::runTask(till.auth->getIdTokenClaims()).isEmpty())
+        << "the token in hand is still the old one";
     EXPECT_EQ(testing_support::runTask(till.auth->getIdTokenClaims(true)).value("superadmin"), QVariant(true));
     testing_support::drainEvents();
     EXPECT_EQ(till.link->caller().claims.value("superadmin"), QVariant(true));
 
     clock->advance(3600 * 1000);
-    EXPECT_FALSE(testing_support::runTask(till.auth->getIdToken()).isEmpty()) << "an expired token is renewed on demand";
+    EXPECT_FALSE(testing_support::runTask(till.auth->getIdToken()).isEmpty())
+        << "an expired token is renewed on demand";
 }
 
 }  // namespace

@@ -29,7 +29,9 @@ public:
     bool fail = false;
 };
 
-inline QByteArray testSecret() { return QByteArray(40, 'k'); }
+inline QByteArray testSecret() {
+    return QByteArray(40, 'k');
+}
 
 // An engine in memory with the sign-in service over it, on a manual clock.
 class AuthWorld : public ::testing::Test {

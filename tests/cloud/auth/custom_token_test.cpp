@@ -26,7 +26,8 @@ TEST_F(AuthWorld, CustomTokenSignsInWithItsClaimsAndRefreshSeesLaterClaims) {
 
 TEST_F(AuthWorld, CustomTokensThatNameNoUsableAccountAreRefused) {
     EXPECT_EQ(failureCode([&] { service.signInWithCustomToken("forged.token.here"); }), codes::invalidCustomToken);
-    EXPECT_EQ(failureCode([&] { service.signInWithCustomToken(service.mintCustomToken("a/b", {})); }), codes::invalidCustomToken);
+    EXPECT_EQ(failureCode([&] { service.signInWithCustomToken(service.mintCustomToken("a/b", {})); }),
+              codes::invalidCustomToken);
     const QString custom = service.mintCustomToken("late", {});
     clock->advance(601 * 1000);
     EXPECT_EQ(failureCode([&] { service.signInWithCustomToken(custom); }), codes::invalidCustomToken);

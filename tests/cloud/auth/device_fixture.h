@@ -1,12 +1,12 @@
 #pragma once
 
+#include "cloud/auth/server_docs.h"
 #include "cloud/client/firestore.h"
 #include "cloud/client/in_process_transport.h"
 #include "cloud/client/services/auth_client.h"
 #include "cloud/client/services/functions_client.h"
 #include "cloud/client/services/in_process_sign_in.h"
 #include "cloud/client/services/storage_client.h"
-#include "cloud/auth/server_docs.h"
 #include "cloud/engine/memory_storage.h"
 #include "cloud/functions/cloud_services.h"
 #include "core/utils/clock.h"

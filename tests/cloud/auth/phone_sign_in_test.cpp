@@ -37,10 +37,13 @@ TEST_F(AuthWorld, RefusalsCarryTheirCodes) {
     const auto sent = sendCode(kPhone);
     const QString right = sender->sent[0].code;
     const QString wrong = right == "000000" ? "111111" : "000000";
-    EXPECT_EQ(failureCode([&] { service.signInWithPhoneCode(sent.verificationId, wrong); }), codes::invalidVerificationCode);
-    EXPECT_EQ(failureCode([&] { service.signInWithPhoneCode(sent.verificationId, "12345"); }), codes::invalidVerificationCode);
+    EXPECT_EQ(failureCode([&] { service.signInWithPhoneCode(sent.verificationId, wrong); }),
+              codes::invalidVerificationCode);
+    EXPECT_EQ(failureCode([&] { service.signInWithPhoneCode(sent.verificationId, "12345"); }),
+              codes::invalidVerificationCode);
     EXPECT_EQ(failureCode([&] { service.signInWithPhoneCode("unknown", right); }), codes::sessionExpired);
-    EXPECT_NO_THROW(service.signInWithPhoneCode(sent.verificationId, right)) << "two wrong codes leave the right one usable";
+    EXPECT_NO_THROW(service.signInWithPhoneCode(sent.verificationId, right))
+        << "two wrong codes leave the right one usable";
 }
 
 TEST_F(AuthWorld, CodesExpireAndTooManyWrongCodesEndTheVerification) {
@@ -53,7 +56,8 @@ TEST_F(AuthWorld, CodesExpireAndTooManyWrongCodesEndTheVerification) {
     const QString right = sender->sent[1].code;
     const QString wrong = right == "000000" ? "111111" : "000000";
     for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(failureCode([&] { service.signInWithPhoneCode(next.verificationId, wrong); }), codes::invalidVerificationCode);
+        EXPECT_EQ(failureCode([&] { service.signInWithPhoneCode(next.verificationId, wrong); }),
+                  codes::invalidVerificationCode);
     EXPECT_EQ(failureCode([&] { service.signInWithPhoneCode(next.verificationId, right); }), codes::sessionExpired);
 }
 

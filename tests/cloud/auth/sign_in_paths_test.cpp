@@ -20,7 +20,8 @@ TEST_F(EmbeddedCloud, OwnerByPhoneCode) {
 }
 
 TEST_F(EmbeddedCloud, StaffByPhoneCodeGetsClaimsAfterClaimingAccess) {
-    put("restaurants/own1/staff/staff-3", {{"id", "staff-3"}, {"name", "Kiran"}, {"mobile", "9000000001"}, {"role", "manager"}});
+    put("restaurants/own1/staff/staff-3",
+        {{"id", "staff-3"}, {"name", "Kiran"}, {"mobile", "9000000001"}, {"role", "manager"}});
     Device tablet = device("tablet");
     signInByPhone(tablet, "+919000000001", "333333");
     const auto answer = testing_support::runTask(tablet.functions->call("claimStaffAccess"));
@@ -37,15 +38,17 @@ TEST_F(EmbeddedCloud, DesktopByPairingCode) {
     Device phone = device("phone");
     const auto owner = signInByPhone(phone, "+919876543210", "111111");
     put("restaurants/" + owner.uid, {{"restaurantName", "Spice Hut"}, {"country", "AE"}});
-    const auto generated = testing_support::runTask(
-        phone.functions->call("generateWindowsPairingCode", {{"businessId", ""}}, 25'000));
+    const auto generated =
+        testing_support::runTask(phone.functions->call("generateWindowsPairingCode", {{"businessId", ""}}, 25'000));
     const QString code = generated.value("code").toString();
 
     Device desktop = device("desktop");
-    const auto paired = testing_support::runTask(desktop.functions->post("pairWindowsDevice", {{"code", code}}, 20'000));
+    const auto paired =
+        testing_support::runTask(desktop.functions->post("pairWindowsDevice", {{"code", code}}, 20'000));
     ASSERT_EQ(paired.status, 200);
     ASSERT_TRUE(paired.body);
-    const auto user = testing_support::runTask(desktop.auth->signInWithCustomToken(paired.body->value("token").toString()));
+    const auto user =
+        testing_support::runTask(desktop.auth->signInWithCustomToken(paired.body->value("token").toString()));
     EXPECT_EQ(user.uid, owner.uid);
     EXPECT_EQ(paired.body->value("name").toString(), "Spice Hut");
     testing_support::drainEvents();
@@ -57,13 +60,17 @@ TEST_F(EmbeddedCloud, DesktopByPairingCode) {
 }
 
 TEST_F(EmbeddedCloud, StaffByMobileAndPin) {
-    put("restaurants/own1/staff/staff-9", {{"id", "staff-9"}, {"name", "Ali"}, {"mobile", "501234567"},
-                                          {"pinHash", PinHash::hashLegacy("4321")}, {"role", "waiter"}});
+    put("restaurants/own1/staff/staff-9", {{"id", "staff-9"},
+                                           {"name", "Ali"},
+                                           {"mobile", "501234567"},
+                                           {"pinHash", PinHash::hashLegacy("4321")},
+                                           {"role", "waiter"}});
     Device tablet = device("tablet");
     const auto answer = testing_support::runTask(
         tablet.functions->post("staffLogin", {{"mobile", "501234567"}, {"pin", "4321"}, {"role", "waiter"}}, 15'000));
     ASSERT_EQ(answer.status, 200);
-    const auto user = testing_support::runTask(tablet.auth->signInWithCustomToken(answer.body->value("token").toString()));
+    const auto user =
+        testing_support::runTask(tablet.auth->signInWithCustomToken(answer.body->value("token").toString()));
     const auto claims = testing_support::runTask(tablet.auth->getIdTokenClaims());
     EXPECT_EQ(claims.value("restaurantUid").toString(), "own1");
     EXPECT_EQ(claims.value("role").toString(), "waiter");

@@ -15,7 +15,10 @@ QString writeProgram(const QTemporaryDir &dir, const QString &out, int exitCode)
     const QString path = dir.filePath("send-sms");
     QFile f(path);
     f.open(QIODevice::WriteOnly);
-    f.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '%1'; done\nexit %2\n").arg(out).arg(exitCode).toUtf8());
+    f.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '%1'; done\nexit %2\n")
+                .arg(out)
+                .arg(exitCode)
+                .toUtf8());
     f.close();
     f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return path;

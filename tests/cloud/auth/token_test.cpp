@@ -10,7 +10,9 @@ using namespace cloud::auth;
 
 namespace {
 
-QByteArray secret() { return QByteArray(40, 's'); }
+QByteArray secret() {
+    return QByteArray(40, 's');
+}
 
 TEST(TokenSigner, OpensItsOwnTokensAndRefusesTamperedOrForeignOnes) {
     TokenSigner signer(secret());
@@ -28,9 +30,10 @@ TEST(TokenSigner, OpensItsOwnTokensAndRefusesTamperedOrForeignOnes) {
     EXPECT_FALSE(signer.open(token.section('.', 0, 1) + "."));
     EXPECT_FALSE(signer.open("not a token"));
     // A header naming no algorithm is refused even with a matching signature of nothing.
-    const QString none = QString::fromLatin1(QByteArray(R"({"alg":"none"})").toBase64(QByteArray::Base64UrlEncoding |
-                                                                                       QByteArray::OmitTrailingEquals)) +
-                         "." + token.section('.', 1, 1) + ".";
+    const QString none =
+        QString::fromLatin1(
+            QByteArray(R"({"alg":"none"})").toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)) +
+        "." + token.section('.', 1, 1) + ".";
     EXPECT_FALSE(signer.open(none));
 }
 

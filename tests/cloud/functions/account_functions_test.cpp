@@ -7,8 +7,11 @@ using namespace functions_testing;
 namespace {
 
 TEST_F(FunctionsWorld, ClaimStaffAccessGivesAPhoneAccountItsStaffClaims) {
-    put("restaurants/own1/businesses/b1/staff/staff-5",
-        {{"id", "staff-5"}, {"name", "Meena"}, {"mobile", "9876543210"}, {"role", "cashier"}, {"allowedScreens", QVariantList{"reports"}}});
+    put("restaurants/own1/businesses/b1/staff/staff-5", {{"id", "staff-5"},
+                                                         {"name", "Meena"},
+                                                         {"mobile", "9876543210"},
+                                                         {"role", "cashier"},
+                                                         {"allowedScreens", QVariantList{"reports"}}});
     const cloud::Caller phone = phoneCaller("+919876543210", "111111");
     const auto answer = call(phone, "claimStaffAccess");
     EXPECT_EQ(answer.value("isStaff"), QVariant(true));
@@ -22,7 +25,8 @@ TEST_F(FunctionsWorld, ClaimStaffAccessGivesAPhoneAccountItsStaffClaims) {
 
     put("restaurants/own1/businesses/b1/staff/staff-5", {{"mobile", "9876543210"}, {"isActive", false}});
     EXPECT_EQ(call(phone, "claimStaffAccess").value("isStaff"), QVariant(false));
-    EXPECT_FALSE(services.auth().accounts().find(phone.uid)->claims.contains("restaurantUid")) << "former staff keep nothing";
+    EXPECT_FALSE(services.auth().accounts().find(phone.uid)->claims.contains("restaurantUid"))
+        << "former staff keep nothing";
     EXPECT_EQ(callError(cloud::Caller{}, "claimStaffAccess"), cloud::ErrorCode::Unauthenticated);
 }
 
@@ -58,7 +62,8 @@ TEST_F(FunctionsWorld, VoidPinIsCheckedAgainstTheCallersRestaurant) {
     EXPECT_EQ(callError(cloud::Caller{}, "verifyVoidPin", {{"pin", "4321"}}), cloud::ErrorCode::Unauthenticated);
     for (int i = 0; i < 4; ++i) call(staffOfRoot, "verifyVoidPin", {{"pin", "0000"}});
     EXPECT_EQ(callError(staffOfRoot, "verifyVoidPin", {{"pin", "4321"}}), cloud::ErrorCode::FailedPrecondition);
-    EXPECT_TRUE(call(owner("own1"), "verifyVoidPin", {{"pin", "4321"}}).value("ok").toBool()) << "another caller is not locked";
+    EXPECT_TRUE(call(owner("own1"), "verifyVoidPin", {{"pin", "4321"}}).value("ok").toBool())
+        << "another caller is not locked";
 }
 
 TEST_F(FunctionsWorld, ClearMyBillsIsTheOwnersAndCountsWhatWentAway) {
@@ -90,8 +95,8 @@ TEST_F(FunctionsWorld, DeleteMyRestaurantRemovesDataFilesAndLogin) {
     const auto answer = call(me, "deleteMyRestaurant", {{"deleteLogin", true}});
     EXPECT_EQ(answer.value("success"), QVariant(true));
     EXPECT_FALSE(answer.contains("loginError"));
-    for (const QString &gone : {root, root + "/bills/b1", root + "/businesses/b2", root + "/businesses/b2/menu_items/m1",
-                                "users/" + me.uid})
+    for (const QString &gone :
+         {root, root + "/bills/b1", root + "/businesses/b2", root + "/businesses/b2/menu_items/m1", "users/" + me.uid})
         EXPECT_FALSE(stored(gone)) << gone.toStdString();
     EXPECT_TRUE(stored("restaurants/someoneElse/bills/b1"));
     EXPECT_THROW(services.files().describe(me, root + "/branding/logo.png"), cloud::Error);

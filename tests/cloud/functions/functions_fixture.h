@@ -39,6 +39,8 @@ protected:
     }
 };
 
-inline cloud::Caller owner(const QString &uid) { return cloud::Caller{uid, {}, false}; }
+inline cloud::Caller owner(const QString &uid) {
+    return cloud::Caller{uid, {}, false};
+}
 
 }  // namespace functions_testing

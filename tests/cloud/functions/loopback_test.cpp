@@ -1,11 +1,11 @@
 // The sign-in paths, functions and files against zerbano-cloud's own server on loopback,
 // reached over the network as a device would.
+#include "cloud/auth/server_docs.h"
 #include "cloud/client/firestore.h"
 #include "cloud/client/network/network_transport.h"
 #include "cloud/client/services/auth_client.h"
 #include "cloud/client/services/functions_client.h"
 #include "cloud/client/services/storage_client.h"
-#include "cloud/auth/server_docs.h"
 #include "cloud/engine/access_rules.h"
 #include "cloud/engine/sqlite_storage.h"
 #include "cloud/server/app/register_services.h"
@@ -93,20 +93,23 @@ TEST_F(LoopbackCloud, OwnerSignsInWritesDocumentsAndPairsADesktop) {
     const auto owner = signInByPhone(phone, "+919876543210", "111111");
     auto write = phone.db.doc("restaurants/" + owner.uid).set({{"restaurantName", "Spice Hut"}, {"country", "IN"}});
     EXPECT_NO_THROW(testing_support::runTask(std::move(write)));
-    auto order = phone.db.doc("restaurants/" + owner.uid + "/waiter_orders/WO-1").set({{"id", "WO-1"}}, cloud::SetOptions::merge());
+    auto order = phone.db.doc("restaurants/" + owner.uid + "/waiter_orders/WO-1")
+                     .set({{"id", "WO-1"}}, cloud::SetOptions::merge());
     testing_support::runTask(std::move(order));
     EXPECT_TRUE(waitUntil([&] {
         auto doc = engine->storage().get("restaurants/" + owner.uid + "/waiter_orders/WO-1");
         return doc && doc->data.value("orderNumber") == QVariant("0001");
     })) << "the server numbers a first round written over the network";
 
-    const auto generated = testing_support::runTask(phone.functions->call("generateWindowsPairingCode", {{"businessId", ""}}, 25'000));
+    const auto generated =
+        testing_support::runTask(phone.functions->call("generateWindowsPairingCode", {{"businessId", ""}}, 25'000));
     NetDevice desktop = device("desktop");
     const auto paired = testing_support::runTask(
         desktop.functions->post("pairWindowsDevice", {{"code", generated.value("code").toString()}}, 20'000));
     ASSERT_EQ(paired.status, 200);
     EXPECT_EQ(paired.body->value("name").toString(), "Spice Hut");
-    const auto user = testing_support::runTask(desktop.auth->signInWithCustomToken(paired.body->value("token").toString()));
+    const auto user =
+        testing_support::runTask(desktop.auth->signInWithCustomToken(paired.body->value("token").toString()));
     EXPECT_EQ(user.uid, owner.uid);
     waitUntil([&] { return false; }, 50);
     auto read = desktop.db.doc("restaurants/" + owner.uid).get(cloud::Source::Server);
@@ -114,10 +117,12 @@ TEST_F(LoopbackCloud, OwnerSignsInWritesDocumentsAndPairsADesktop) {
 }
 
 TEST_F(LoopbackCloud, StaffSignInByPinAndByPhoneCode) {
-    cloud::server_docs::commit(*engine, {cloud::server_docs::setWrite(
-                                            "restaurants/own1/staff/staff-1",
-                                            {{"id", "staff-1"}, {"name", "Ali"}, {"mobile", "9000000001"},
-                                             {"pinHash", PinHash::hashLegacy("4321")}, {"role", "cashier"}})});
+    cloud::server_docs::commit(*engine, {cloud::server_docs::setWrite("restaurants/own1/staff/staff-1",
+                                                                      {{"id", "staff-1"},
+                                                                       {"name", "Ali"},
+                                                                       {"mobile", "9000000001"},
+                                                                       {"pinHash", PinHash::hashLegacy("4321")},
+                                                                       {"role", "cashier"}})});
     NetDevice desktop = device("desktop");
     const auto answer = testing_support::runTask(
         desktop.functions->post("staffLogin", {{"mobile", "9000000001"}, {"pin", "4321"}}, 15'000));
@@ -139,7 +144,8 @@ TEST_F(LoopbackCloud, StoredFilesDownloadWithoutSignIn) {
     NetDevice till = device("till");
     const auto owner = signInByPhone(till, "+919876543210", "111111");
     const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + "logo bytes";
-    const auto stored = testing_support::runTask(till.files->upload("restaurants/" + owner.uid + "/branding/logo.png", png, "image/png"));
+    const auto stored = testing_support::runTask(
+        till.files->upload("restaurants/" + owner.uid + "/branding/logo.png", png, "image/png"));
     EXPECT_TRUE(stored.downloadUrl.startsWith(base() + "/storage/o/")) << stored.downloadUrl.toStdString();
 
     QNetworkAccessManager plain;
@@ -168,7 +174,8 @@ TEST_F(LoopbackCloud, AnUnreachableCloudIsReportedAsNoNetwork) {
     }
     auto auth = cloud::AuthClient::create(web, dir.filePath("offline/auth.json"));
     QString failure;
-    auth->verifyPhoneNumber("+919876543210", 120'000, std::nullopt, {{}, {}, [&](const QString &code, const QString &) { failure = code; }, {}});
+    auth->verifyPhoneNumber("+919876543210", 120'000, std::nullopt,
+                            {{}, {}, [&](const QString &code, const QString &) { failure = code; }, {}});
     EXPECT_TRUE(waitUntil([&] { return !failure.isEmpty(); }));
     EXPECT_EQ(failure, "network-request-failed");
 }

@@ -13,7 +13,8 @@ protected:
 
 TEST_F(PairingTest, ACodeSignsTheDesktopInAsTheOwnerOnce) {
     put("restaurants/own1", {{"restaurantName", "Spice Hut"}, {"country", "AE"}});
-    const QString code = call(owner("own1"), "generateWindowsPairingCode", {{"businessId", ""}}).value("code").toString();
+    const QString code =
+        call(owner("own1"), "generateWindowsPairingCode", {{"businessId", ""}}).value("code").toString();
     EXPECT_TRUE(QRegularExpression("^WIN-[A-Z2-9]{4}-[A-Z2-9]{4}$").match(code).hasMatch()) << code.toStdString();
 
     const auto paired = pair("  " + code.toLower() + " ");
@@ -33,8 +34,10 @@ TEST_F(PairingTest, ACodeSignsTheDesktopInAsTheOwnerOnce) {
 
 TEST_F(PairingTest, ABusinessCodeOpensThatBusinessAndExpiresAfterTenMinutes) {
     put("restaurants/own1/businesses/b2", {{"restaurantName", "Second"}});
-    EXPECT_EQ(callError(owner("own1"), "generateWindowsPairingCode", {{"businessId", "nope"}}), cloud::ErrorCode::NotFound);
-    const QString code = call(owner("own1"), "generateWindowsPairingCode", {{"businessId", "b2"}}).value("code").toString();
+    EXPECT_EQ(callError(owner("own1"), "generateWindowsPairingCode", {{"businessId", "nope"}}),
+              cloud::ErrorCode::NotFound);
+    const QString code =
+        call(owner("own1"), "generateWindowsPairingCode", {{"businessId", "b2"}}).value("code").toString();
     const auto paired = pair(code);
     ASSERT_EQ(paired.status, 200);
     EXPECT_EQ(paired.jsonBody()->value("businessId").toString(), "b2");

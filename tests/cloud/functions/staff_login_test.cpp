@@ -12,18 +12,26 @@ namespace {
 QString saltedHash(const QString &pin) {
     const QByteArray salt = QByteArray::fromHex("a1b2c3d4e5f60718");
     const QByteArray key = QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, pin.toUtf8(), salt, 1000, 32);
-    return QStringLiteral("p2$1000$%1$%2").arg(QString::fromLatin1(salt.toHex()), QString::fromLatin1(key.toHex().toUpper()));
+    return QStringLiteral("p2$1000$%1$%2")
+        .arg(QString::fromLatin1(salt.toHex()), QString::fromLatin1(key.toHex().toUpper()));
 }
 
 class StaffLoginTest : public FunctionsWorld {
 protected:
-    void staff(const QString &path, const QString &mobile, const QString &pinHash, const QString &role, bool active = true,
-               const QString &name = "Ravi") {
-        put(path, {{"id", path.section('/', -1)}, {"name", name}, {"mobile", mobile}, {"pinHash", pinHash}, {"role", role},
-                   {"isActive", active}, {"assignedZoneIds", QVariantList{"z1"}}, {"kitchenScope", "parcel"},
+    void staff(const QString &path, const QString &mobile, const QString &pinHash, const QString &role,
+               bool active = true, const QString &name = "Ravi") {
+        put(path, {{"id", path.section('/', -1)},
+                   {"name", name},
+                   {"mobile", mobile},
+                   {"pinHash", pinHash},
+                   {"role", role},
+                   {"isActive", active},
+                   {"assignedZoneIds", QVariantList{"z1"}},
+                   {"kitchenScope", "parcel"},
                    {"allowedScreens", QVariantList{"menu"}}});
     }
-    cloud::web::Response login(const QString &mobile, const QString &pin, const QString &role = {}, const QString &from = "10.0.0.1") {
+    cloud::web::Response login(const QString &mobile, const QString &pin, const QString &role = {},
+                               const QString &from = "10.0.0.1") {
         QJsonObject body{{"mobile", mobile}, {"pin", pin}};
         if (!role.isEmpty()) body.insert("role", role);
         return post("/functions/staffLogin", body, from);

@@ -1,5 +1,5 @@
-#include "cloud/engine/memory_storage.h"
 #include "cloud/storage/object_store.h"
+#include "cloud/engine/memory_storage.h"
 #include "core/utils/clock.h"
 
 #include <QDir>
@@ -20,7 +20,9 @@ const Caller kOwner{"owner1", {}, false};
 
 class ObjectStoreTest : public ::testing::Test {
 protected:
-    ObjectStoreTest() : engine(std::make_unique<engine::MemoryStorage>()), store(engine, dir.filePath("files"), "http://127.0.0.1:9/") {}
+    ObjectStoreTest()
+        : engine(std::make_unique<engine::MemoryStorage>()),
+          store(engine, dir.filePath("files"), "http://127.0.0.1:9/") {}
 
     static QString tokenOf(const QString &url) { return QUrlQuery(QUrl(url)).queryItemValue("token"); }
     int blobCount() const { return int(QDir(dir.filePath("files")).entryList(QDir::Files).size()); }
@@ -35,7 +37,8 @@ TEST_F(ObjectStoreTest, UploadGivesALinkThatDownloadsWithItsTokenOnly) {
     const QString path = "restaurants/owner1/branding/logo.png";
     const auto stored = store.put(kOwner, path, "image/png", kPng);
     EXPECT_EQ(stored.size, kPng.size());
-    EXPECT_TRUE(stored.downloadUrl.startsWith("http://127.0.0.1:9/storage/o/restaurants%2Fowner1%2Fbranding%2Flogo.png?token="))
+    EXPECT_TRUE(
+        stored.downloadUrl.startsWith("http://127.0.0.1:9/storage/o/restaurants%2Fowner1%2Fbranding%2Flogo.png?token="))
         << stored.downloadUrl.toStdString();
     const QString token = tokenOf(stored.downloadUrl);
     EXPECT_GE(token.size(), 32);

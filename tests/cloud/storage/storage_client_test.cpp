@@ -53,19 +53,23 @@ TEST_F(EmbeddedCloud, OwnerUploadsReplacesAndDeletesWithLinksThatNeedNoSignIn) {
 
 TEST_F(EmbeddedCloud, RefusedUploads) {
     Device till = device("till");
-    EXPECT_EQ(errorOf([&] { testing_support::runTask(till.files->upload("restaurants/x/branding/logo.png", kPng, "image/png")); }),
+    EXPECT_EQ(errorOf([&] {
+                  testing_support::runTask(till.files->upload("restaurants/x/branding/logo.png", kPng, "image/png"));
+              }),
               cloud::ErrorCode::Unauthenticated);
     const auto owner = signInByPhone(till, "+919876543210", "111111");
-    EXPECT_EQ(errorOf([&] {
-                  testing_support::runTask(till.files->upload("restaurants/someone/branding/logo.png", kPng, "image/png"));
-              }),
-              cloud::ErrorCode::PermissionDenied);
+    EXPECT_EQ(
+        errorOf([&] {
+            testing_support::runTask(till.files->upload("restaurants/someone/branding/logo.png", kPng, "image/png"));
+        }),
+        cloud::ErrorCode::PermissionDenied);
     EXPECT_EQ(errorOf([&] {
                   testing_support::runTask(till.files->upload("app_config/demo_videos/a.mp4", "video", "video/mp4"));
               }),
               cloud::ErrorCode::PermissionDenied);
     EXPECT_EQ(errorOf([&] {
-                  testing_support::runTask(till.files->upload("restaurants/" + owner.uid + "/branding/logo.png", kPng, "text/html"));
+                  testing_support::runTask(
+                      till.files->upload("restaurants/" + owner.uid + "/branding/logo.png", kPng, "text/html"));
               }),
               cloud::ErrorCode::InvalidArgument);
     EXPECT_EQ(errorOf([&] {
@@ -80,7 +84,8 @@ TEST_F(EmbeddedCloud, TheMakerWritesAppConfigAfterClaimingSuperadmin) {
     const auto user = signInByPhone(maker, "+919876543210", "111111");
     services.auth().setClaims(user.uid, {{"superadmin", true}});
     testing_support::runTask(maker.auth->getIdToken(true));
-    const auto video = testing_support::runTask(maker.files->upload("app_config/demo_videos/billing.mp4", "mp4", "video/mp4"));
+    const auto video =
+        testing_support::runTask(maker.files->upload("app_config/demo_videos/billing.mp4", "mp4", "video/mp4"));
     EXPECT_EQ(fetch(services, video.downloadUrl)->contentType, "video/mp4");
 }
 

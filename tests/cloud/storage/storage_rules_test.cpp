@@ -28,8 +28,10 @@ TEST(StorageRules, ByPathAndClaims) {
     const QString video = "app_config/demo_videos/billing.mp4";
     const std::vector<RuleCase> cases{
         {"owner writes own", kOwner, logo, StorageAccess::Write, std::nullopt},
-        {"staff writes own restaurant", kStaff, "restaurants/owner1/voice_orders/WO-1.m4a", StorageAccess::Write, std::nullopt},
-        {"staff of a business", kStaff, "restaurants/owner1/businesses/b1/menu_images/m1.jpg", StorageAccess::Read, std::nullopt},
+        {"staff writes own restaurant", kStaff, "restaurants/owner1/voice_orders/WO-1.m4a", StorageAccess::Write,
+         std::nullopt},
+        {"staff of a business", kStaff, "restaurants/owner1/businesses/b1/menu_images/m1.jpg", StorageAccess::Read,
+         std::nullopt},
         {"stranger reads", kStranger, logo, StorageAccess::Read, ErrorCode::PermissionDenied},
         {"signed out", kNobody, logo, StorageAccess::Read, ErrorCode::Unauthenticated},
         {"anyone reads app config", kStranger, video, StorageAccess::Read, std::nullopt},
@@ -38,7 +40,8 @@ TEST(StorageRules, ByPathAndClaims) {
         {"claim as text is no claim", kFakeMaker, video, StorageAccess::Write, ErrorCode::PermissionDenied},
         {"outside every tree", kMaker, "other/x.png", StorageAccess::Read, ErrorCode::PermissionDenied},
         {"restaurant root itself", kOwner, "restaurants/owner1", StorageAccess::Write, ErrorCode::PermissionDenied},
-        {"climbing out", kOwner, "restaurants/owner1/../owner2/x.png", StorageAccess::Write, ErrorCode::InvalidArgument},
+        {"climbing out", kOwner, "restaurants/owner1/../owner2/x.png", StorageAccess::Write,
+         ErrorCode::InvalidArgument},
         {"empty segment", kOwner, "restaurants/owner1//x.png", StorageAccess::Write, ErrorCode::InvalidArgument},
         {"backslash", kOwner, "restaurants/owner1/a\\b.png", StorageAccess::Write, ErrorCode::InvalidArgument},
     };
