@@ -2,6 +2,7 @@
 
 #include "core/database/database_service.h"
 #include "core/database/repositories/bill_index.h"
+#include "core/database/repositories/dated_queries.h"
 #include "core/database/repositories/settings_repository.h"
 #include "core/firebase/firebase_service.h"
 #include "core/utils/async.h"
@@ -14,6 +15,7 @@ namespace {
 
 using BillPtr = BillRepository::BillPtr;
 using Bills = BillRepository::Bills;
+using dated_queries::midnightOf;
 
 constexpr int64_t kDayMicros = 24LL * 60 * 60 * 1000 * 1000;
 
@@ -24,9 +26,6 @@ const BillIndex &index() {
     return BillIndex::of(billsBox());
 }
 
-DateTime midnightOf(const DateTime &day) {
-    return DateTime::local(day.year(), day.month(), day.day());
-}
 // The midnight after `day`'s calendar day.
 DateTime midnightAfter(const DateTime &day) {
     return DateTime::local(day.year(), day.month(), day.day() + 1);

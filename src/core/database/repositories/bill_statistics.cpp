@@ -1,5 +1,6 @@
 #include "core/database/repositories/bill_statistics.h"
 
+#include "core/database/repositories/dated_queries.h"
 #include "models/order_status.h"
 
 #include <QHash>
@@ -14,9 +15,7 @@ namespace {
 constexpr int64_t kHourMicros = 60LL * 60 * 1000 * 1000;
 constexpr int64_t kDayMicros = 24 * kHourMicros;
 
-DateTime midnightOf(const DateTime &at) {
-    return DateTime::local(at.year(), at.month(), at.day());
-}
+using dated_queries::midnightOf;
 
 // The calendar day and hour of bill times. Reading the local calendar costs a time-zone lookup,
 // and a report's bills come day by day, so the last local day is remembered: inside it the
@@ -24,7 +23,7 @@ DateTime midnightOf(const DateTime &at) {
 class Calendar {
 public:
     DateTime midnightOf(const DateTime &at) {
-        if (at.isUtc()) return bill_stats::midnightOf(at);
+        if (at.isUtc()) return dated_queries::midnightOf(at);
         return dayOf(at).midnight;
     }
     int hourOf(const DateTime &at) {

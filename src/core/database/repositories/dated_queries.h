@@ -12,6 +12,12 @@
 // Shared rules of the back-office queries over records stamped with a local date-time.
 namespace dated_queries {
 
+// Local midnight of the calendar day that `at` names (its own year, month and day), as the bill
+// queries take it, so that bills, expenses and stock of one day agree.
+inline DateTime midnightOf(const DateTime &at) {
+    return DateTime::local(at.year(), at.month(), at.day());
+}
+
 // The days from `first`'s calendar day to `last`'s: local midnight of the first day (inclusive)
 // to 24 hours after local midnight of the last day (exclusive).
 struct DayWindow {
@@ -19,7 +25,7 @@ struct DayWindow {
     DateTime end;
 
     static DayWindow of(const DateTime &first, const DateTime &last) {
-        return DayWindow{first.toLocal().startOfDay(), last.toLocal().startOfDay().addSeconds(86'400)};
+        return DayWindow{midnightOf(first), midnightOf(last).addSeconds(86'400)};
     }
     static DayWindow of(const DateTime &day) { return of(day, day); }
 

@@ -45,8 +45,11 @@ TEST_F(ExpensesRepositoryTest, ADayRunsFromLocalMidnightForTwentyFourHours) {
     EXPECT_EQ(idsOf(repo.getByDateRange(DateTime::local(2025, 3, 9, 23, 59), DateTime::local(2025, 3, 11, 0, 1))),
               QStringList({"next", "late", "noon", "midnight", "before"}));
     EXPECT_TRUE(repo.getByDateRange(DateTime::local(2025, 3, 11), DateTime::local(2025, 3, 9)).empty());
-    // A UTC time counts by its local calendar day: 18:40 UTC on the 10th is past midnight in Kolkata.
-    EXPECT_EQ(idsOf(repo.getByDate(DateTime::utc(2025, 3, 10, 18, 40))), QStringList({"next"}));
+    // A time held in UTC names its own calendar day, as the bill queries take it: 18:40 UTC on the
+    // 10th asks for the 10th here, though it is past midnight in Kolkata.
+    EXPECT_EQ(idsOf(repo.getByDate(DateTime::utc(2025, 3, 10, 18, 40))), QStringList({"late", "noon", "midnight"}));
+    EXPECT_EQ(idsOf(repo.getByDateRange(DateTime::utc(2025, 3, 10, 18, 40), DateTime::utc(2025, 3, 10, 18, 40))),
+              QStringList({"late", "noon", "midnight"}));
     EXPECT_EQ(idsOf(repo.getAll()), QStringList({"next", "late", "noon", "midnight", "before"}));
 }
 
