@@ -56,6 +56,7 @@ CloudServices::CloudServices(engine::Engine &engine, QByteArray signingSecret, S
       staff_(context_),
       pairing_(context_),
       accountFunctions_(context_),
+      demoVideos_(context_),
       orderNumbers_(engine) {
     registerFunctions();
 }
@@ -84,6 +85,9 @@ void CloudServices::registerFunctions() {
         [this](const Caller &c, const QVariant &d) { return accountFunctions_.clearMyBills(c, d); });
     add(QStringLiteral("verifyVoidPin"),
         [this](const Caller &c, const QVariant &d) { return accountFunctions_.verifyVoidPin(c, d); });
+    add(QStringLiteral("setDemoVideo"), [this](const Caller &c, const QVariant &d) { return demoVideos_.set(c, d); });
+    add(QStringLiteral("removeDemoVideo"),
+        [this](const Caller &c, const QVariant &d) { return demoVideos_.remove(c, d); });
 }
 
 web::Handler CloudServices::handler() {

@@ -2,6 +2,7 @@
 
 #include "cloud/auth/auth_service.h"
 #include "cloud/functions/account_functions.h"
+#include "cloud/functions/demo_videos.h"
 #include "cloud/functions/desktop_pairing.h"
 #include "cloud/functions/order_number_trigger.h"
 #include "cloud/functions/services_settings.h"
@@ -57,6 +58,7 @@ private:
     StaffSignIn staff_;
     DesktopPairing pairing_;
     AccountFunctions accountFunctions_;
+    DemoVideos demoVideos_;
     OrderNumberTrigger orderNumbers_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
