@@ -65,10 +65,17 @@ QCoro::Task<> CategoryRepository::remove(QString categoryId) const {
     for (std::shared_ptr<MenuItem> &item : items.values()) {
         if (item->categoryId != categoryId) continue;
         // The item drops out of every active list; its own edit time stays.
+        const bool wasActive = item->isActive;
         item->isActive = false;
-        auto stored =
-            box_then_cloud::putThenPush(items, item, &FirebaseService::syncMenuItem, QStringLiteral("syncMenuItem"));
-        co_await stored;
+        try {
+            auto stored = box_then_cloud::putThenPush(items, item, &FirebaseService::syncMenuItem,
+                                                      QStringLiteral("syncMenuItem"));
+            co_await stored;
+        } catch (...) {
+            // Every reader holds this instance: it shows what the box holds.
+            item->isActive = wasActive;
+            throw;
+        }
     }
 }
 

@@ -85,6 +85,21 @@ TEST_F(CategoryRepositoryTest, DeletingACategoryDeactivatesAndPushesItsItems) {
     EXPECT_EQ(items.countByCategory(drinks->id), 1);
 }
 
+// An item write the box refuses ends the delete; the items not yet stored stay as the box holds them.
+TEST_F(CategoryRepositoryTest, AnItemWriteThatFailsEndsTheDeleteWithTheItemAsStored) {
+    const auto grill = add("Grill");
+    MenuItem odd;
+    odd.id = "i-odd";
+    odd.name = "Kebab";
+    odd.categoryId = grill->id;
+    // Held under a key other than its id: the box refuses to store that instance under its id.
+    runTask(DatabaseService::menuItemsBox().put(box::Key("k-odd"), odd));
+    EXPECT_ANY_THROW(runTask(repo.remove(grill->id)));
+    EXPECT_FALSE(box().containsKey(box::Key(grill->id)));
+    EXPECT_TRUE(DatabaseService::menuItemsBox().get(box::Key("k-odd"))->isActive);
+    EXPECT_EQ(items.countByCategory(grill->id), 1);
+}
+
 TEST_F(CategoryRepositoryTest, ReplaceFromCloudMakesTheBoxHoldExactlyTheList) {
     add("Old");
     Category fresh;
