@@ -2,6 +2,7 @@
 
 #include <QCoroProcess>
 #include <QProcess>
+#include <QStandardPaths>
 
 #include <cstdio>
 #include <memory>
@@ -10,8 +11,11 @@
 namespace cloud::auth {
 
 QCoro::Task<void> ProgramSmsSender::send(QString phoneNumber, QString code) {
+    // A program that is not there fails at once rather than after the start time-out.
+    const QString executable = QStandardPaths::findExecutable(program_);
+    if (executable.isEmpty()) throw std::runtime_error("the SMS program was not found or cannot be run");
     auto process = std::make_unique<QProcess>();
-    process->setProgram(program_);
+    process->setProgram(executable);
     process->setArguments(leading_ + QStringList{phoneNumber, code});
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process->setStandardOutputFile(QProcess::nullDevice());
