@@ -82,6 +82,7 @@ TEST_F(BillRepositoryTest, DayWindowsRunFromLocalMidnightAndListNewestFirst) {
         {"the last moment belongs to the day", repo.getByDate(at(4, 0)), {"a"}},
         {"midnight belongs to the new day", repo.getByDate(at(6, 23)), {"e"}},
         {"a day without bills", repo.getByDate(at(8)), {}},
+        {"a time held in UTC names its own day", repo.getByDate(DateTime::utc(2024, 3, 4, 18, 45)), {"a"}},
         {"a range of days", repo.getByDateRange(at(5, 18), at(6, 1)), {"e", "d", "c", "u", "b"}},
         {"all days", repo.getByDateRange(at(4, 12), at(7, 0)), {"f", "e", "d", "c", "u", "b", "a"}},
         {"a range backwards", repo.getByDateRange(at(7), at(5)), {}},
