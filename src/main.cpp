@@ -1,6 +1,7 @@
 #include "app/cloud/default_cloud.h"
 #include "app/root_view.h"
 #include "app/startup.h"
+#include "app/wiring/app_wiring.h"
 #include "app/zerbano_application.h"
 
 #include "core/database/database_service.h"
@@ -43,9 +44,17 @@ int main(int argc, char *argv[]) {
     std::unique_ptr<RootView> root;
 
     StartupSteps steps{
-        .openLocalStore = [] { return DatabaseService::initialize(); },
+        .openLocalStore = []() -> QCoro::Task<void> {
+            auto opening = DatabaseService::initialize();
+            co_await opening;
+            app_wiring::connectLocalServices();
+        },
         .seedRegion = [] { return SettingsRepository().seedCountryLocal(QStringLiteral("AE")); },
-        .startCloud = [] { return default_cloud::startEmbedded(DatabaseService::store().folder()); },
+        .startCloud = []() -> QCoro::Task<void> {
+            auto starting = default_cloud::startConfigured(DatabaseService::store().folder());
+            co_await starting;
+            app_wiring::connectCloudGateway();
+        },
         .installLog = [] { WindowsLog::install(); },
         .menuItems = [] { return DatabaseService::menuItemsBox().values(); },
         .prewarmPictures = [](QStringList paths) { return FileExistsCache::shared().prewarm(std::move(paths)); },

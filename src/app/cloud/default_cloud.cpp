@@ -2,7 +2,10 @@
 
 #include "cloud/client/firestore.h"
 #include "cloud/client/in_process_transport.h"
+#include "cloud/client/network/network_transport.h"
 #include "cloud/client/services/auth_client.h"
+#include "cloud/client/services/functions_client.h"
+#include "cloud/client/services/storage_client.h"
 #include "cloud/client/services/in_process_sign_in.h"
 #include "cloud/engine/engine.h"
 #include "cloud/engine/sqlite_storage.h"
@@ -18,9 +21,13 @@ namespace {
 
 // Everything of the running embedded cloud; kept to the end of the process.
 struct Embedded {
-    std::shared_ptr<cloud::engine::Engine> engine;
+    std::shared_ptr<cloud::engine::Engine> engine;  // null when the cloud is a server
     std::unique_ptr<cloud::functions::CloudServices> services;
+    std::shared_ptr<cloud::Transport> link;
+    std::shared_ptr<cloud::WebLink> web;
     std::shared_ptr<cloud::AuthClient> auth;
+    std::shared_ptr<cloud::FunctionsClient> functions;
+    std::shared_ptr<cloud::StorageClient> storage;
 };
 
 Embedded *&current() {
@@ -28,11 +35,58 @@ Embedded *&current() {
     return embedded;
 }
 
-}  // namespace
-
-QCoro::Task<void> startEmbedded(QString dataFolder) {
+QString cloudFolder(const QString &dataFolder) {
     const QString folder = QDir(dataFolder).filePath(QStringLiteral("cloud"));
     if (!QDir().mkpath(folder)) throw std::runtime_error("cannot create the cloud folder");
+    return folder;
+}
+
+void install(std::unique_ptr<Embedded> embedded) {
+    embedded->functions = std::make_shared<cloud::FunctionsClient>(embedded->link, embedded->web);
+    embedded->storage = std::make_shared<cloud::StorageClient>(embedded->web, embedded->auth);
+    current() = embedded.release();
+}
+
+}  // namespace
+
+QCoro::Task<void> startConfigured(QString dataFolder) {
+    const QString url = qEnvironmentVariable("ZERBANO_CLOUD_URL").trimmed();
+    if (url.isEmpty()) {
+        auto embedded = startEmbedded(std::move(dataFolder));
+        co_await embedded;
+        co_return;
+    }
+    const QUrl base(url);
+    if (!base.isValid() || (base.scheme() != QLatin1String("http") && base.scheme() != QLatin1String("https")))
+        throw std::runtime_error("ZERBANO_CLOUD_URL must be an http or https address");
+    auto remote = startRemote(base, std::move(dataFolder));
+    co_await remote;
+}
+
+QCoro::Task<void> startRemote(QUrl base, QString dataFolder) {
+    const QString folder = cloudFolder(dataFolder);
+    cloud::NetworkOptions options;
+    QUrl socketUrl = base;
+    socketUrl.setScheme(base.scheme() == QLatin1String("https") ? QStringLiteral("wss") : QStringLiteral("ws"));
+    options.url = socketUrl;
+    auto network = std::make_shared<cloud::NetworkTransport>(options);
+
+    auto embedded = std::make_unique<Embedded>();
+    embedded->link = network;
+    embedded->web = std::make_shared<cloud::HttpWebLink>(base);
+    embedded->auth = cloud::AuthClient::create(embedded->web, QDir(folder).filePath(QStringLiteral("auth.json")));
+    std::weak_ptr<cloud::NetworkTransport> weak = network;
+    embedded->auth->addIdTokenListener([weak](const QString &token) {
+        if (auto l = weak.lock()) l->setToken(token);
+    });
+    cloud::Firestore::setInstance(cloud::Firestore::connect(network, folder));
+    network->start();
+    install(std::move(embedded));
+    co_return;
+}
+
+QCoro::Task<void> startEmbedded(QString dataFolder) {
+    const QString folder = cloudFolder(dataFolder);
     const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
 
     auto embedded = std::make_unique<Embedded>();
@@ -45,11 +99,12 @@ QCoro::Task<void> startEmbedded(QString dataFolder) {
         cloud::functions::ServicesSettings::fromEnvironment(env, folder, QStringLiteral("http://127.0.0.1")));
 
     auto link = std::make_shared<cloud::InProcessTransport>(embedded->engine);
-    auto web = std::make_shared<cloud::InProcessWebLink>(embedded->services->handler());
-    embedded->auth = cloud::AuthClient::create(web, QDir(folder).filePath(QStringLiteral("auth.json")));
+    embedded->link = link;
+    embedded->web = std::make_shared<cloud::InProcessWebLink>(embedded->services->handler());
+    embedded->auth = cloud::AuthClient::create(embedded->web, QDir(folder).filePath(QStringLiteral("auth.json")));
     cloud::followSignIn(*embedded->auth, link, embedded->services->auth().tokens());
     cloud::Firestore::setInstance(cloud::Firestore::connect(link, folder));
-    current() = embedded.release();
+    install(std::move(embedded));
     co_return;
 }
 
@@ -59,6 +114,14 @@ void markNotStarted(const QString &reason) {
 
 std::shared_ptr<cloud::AuthClient> auth() {
     return current() ? current()->auth : nullptr;
+}
+
+std::shared_ptr<cloud::FunctionsClient> functions() {
+    return current() ? current()->functions : nullptr;
+}
+
+std::shared_ptr<cloud::StorageClient> storage() {
+    return current() ? current()->storage : nullptr;
 }
 
 }  // namespace default_cloud

@@ -1,0 +1,46 @@
+#include "app/wiring/app_wiring.h"
+
+#include "app/cloud/default_cloud.h"
+#include "cloud/client/services/auth_client.h"
+#include "cloud/value/error.h"
+#include "core/billing/bill_number_hooks.h"
+#include "core/firebase/client_cloud_store.h"
+#include "core/firebase/cloud_calls.h"
+#include "core/firebase/firebase_service.h"
+#include "core/firebase/services/client_services.h"
+#include "core/security/pin_hash.h"
+#include "core/security/void_pin.h"
+
+#include <memory>
+
+namespace app_wiring {
+
+void connectLocalServices() {
+    // Every device and the server hash short PINs with the same pepper; a deployment that
+    // changed it says so here.
+    const QString pepper = qEnvironmentVariable("ZERBANO_PIN_PEPPER");
+    if (!pepper.isEmpty()) PinHash::setPepper(pepper);
+    FirebaseService::useDeviceStore();
+    installBillNumberHooks();
+}
+
+void connectCloudGateway() {
+    static std::unique_ptr<firebase::ClientCloudStore> store;
+    store = std::make_unique<firebase::ClientCloudStore>([]() -> std::optional<QString> {
+        const auto auth = default_cloud::auth();
+        if (!auth) return std::nullopt;
+        if (const auto user = auth->currentUser()) return user->uid;
+        return std::nullopt;
+    });
+    FirebaseService::setStore(store.get());
+    firebase::connectCloudServices(default_cloud::functions(), default_cloud::auth(), default_cloud::storage());
+    VoidPin::setFunctionCall([](QString name, QVariant data) -> QCoro::Task<QVariant> {
+        firebase::CloudFunctions *functions = FirebaseService::functions();
+        if (!functions) throw cloud::Error(cloud::ErrorCode::Unavailable, QStringLiteral("the cloud is not started"));
+        auto call = functions->call(std::move(name), data.toMap(), std::nullopt);
+        const QVariantMap answer = co_await call;
+        co_return QVariant(answer);
+    });
+}
+
+}  // namespace app_wiring
