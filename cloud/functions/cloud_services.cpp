@@ -57,6 +57,7 @@ CloudServices::CloudServices(engine::Engine &engine, QByteArray signingSecret, S
       pairing_(context_),
       accountFunctions_(context_),
       demoVideos_(context_),
+      shop_(context_),
       orderNumbers_(engine) {
     registerFunctions();
 }
@@ -88,6 +89,18 @@ void CloudServices::registerFunctions() {
     add(QStringLiteral("setDemoVideo"), [this](const Caller &c, const QVariant &d) { return demoVideos_.set(c, d); });
     add(QStringLiteral("removeDemoVideo"),
         [this](const Caller &c, const QVariant &d) { return demoVideos_.remove(c, d); });
+    add(QStringLiteral("getProducts"), [this](const Caller &c, const QVariant &) { return shop_.getProducts(c); });
+    add(QStringLiteral("setProduct"), [this](const Caller &c, const QVariant &d) { return shop_.setProduct(c, d); });
+    add(QStringLiteral("removeProduct"),
+        [this](const Caller &c, const QVariant &d) { return shop_.removeProduct(c, d); });
+    add(QStringLiteral("createPrinterOrder"),
+        [this](const Caller &c, const QVariant &d) { return shop_.createPrinterOrder(c, d); });
+    add(QStringLiteral("myPrinterOrders"),
+        [this](const Caller &c, const QVariant &) { return shop_.myPrinterOrders(c); });
+    add(QStringLiteral("founderPrinterOrders"),
+        [this](const Caller &c, const QVariant &) { return shop_.founderPrinterOrders(c); });
+    add(QStringLiteral("updatePrinterOrder"),
+        [this](const Caller &c, const QVariant &d) { return shop_.updatePrinterOrder(c, d); });
 }
 
 web::Handler CloudServices::handler() {

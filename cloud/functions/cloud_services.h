@@ -5,6 +5,7 @@
 #include "cloud/functions/demo_videos.h"
 #include "cloud/functions/desktop_pairing.h"
 #include "cloud/functions/order_number_trigger.h"
+#include "cloud/functions/printer_shop.h"
 #include "cloud/functions/services_settings.h"
 #include "cloud/functions/staff_sign_in.h"
 #include "cloud/functions/web.h"
@@ -59,6 +60,7 @@ private:
     DesktopPairing pairing_;
     AccountFunctions accountFunctions_;
     DemoVideos demoVideos_;
+    PrinterShop shop_;
     OrderNumberTrigger orderNumbers_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

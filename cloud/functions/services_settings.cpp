@@ -28,6 +28,7 @@ ServicesSettings ServicesSettings::fromEnvironment(const QProcessEnvironment &en
     }
     s.makerUids = listOf(env.value(QStringLiteral("ZERBANO_MAKER_UIDS")));
     s.makerPhoneNumbers = listOf(env.value(QStringLiteral("ZERBANO_MAKER_PHONES")));
+    s.paymentPageUrl = env.value(QStringLiteral("ZERBANO_PAYMENT_PAGE_URL")).trimmed();
     return s;
 }
 

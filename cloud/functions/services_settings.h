@@ -18,10 +18,11 @@ struct ServicesSettings {
     QMap<QString, QString> testPhoneNumbers;  // "+91..." -> fixed code
     QStringList makerUids;                    // accounts that may claim superadmin
     QStringList makerPhoneNumbers;            // the same, by the phone they sign in with
+    QString paymentPageUrl;                   // where buyers pay for printer orders (none: no orders)
 
     // ZERBANO_STORAGE_DIR (default "<dataDir>/files"), ZERBANO_PUBLIC_URL (default `defaultBaseUrl`),
     // ZERBANO_SMS_PROGRAM, ZERBANO_TEST_PHONE_NUMBERS ("+911234567890=123456,..."),
-    // ZERBANO_MAKER_UIDS and ZERBANO_MAKER_PHONES (comma-separated).
+    // ZERBANO_MAKER_UIDS and ZERBANO_MAKER_PHONES (comma-separated), ZERBANO_PAYMENT_PAGE_URL.
     static ServicesSettings fromEnvironment(const QProcessEnvironment &env, const QString &dataDir,
                                             const QString &defaultBaseUrl);
 };

@@ -49,6 +49,7 @@ protected:
         s.testPhoneNumbers.insert("+919000000001", "333333");
         s.testPhoneNumbers.insert("+971501234567", "222222");
         s.makerPhoneNumbers << "+971501234567";
+        s.paymentPageUrl = "https://pay.example/checkout";
         return s;
     }
 

@@ -1,0 +1,171 @@
+#include "cloud/functions/printer_shop.h"
+
+#include "cloud/auth/server_docs.h"
+#include "cloud/functions/caller_scope.h"
+#include "cloud/value/field_value.h"
+#include "cloud/value/path.h"
+#include "core/utils/clock.h"
+#include "core/utils/money.h"
+
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <algorithm>
+
+namespace cloud::functions {
+
+namespace {
+
+const QString kProducts = QStringLiteral("_system/shop/products");
+const QString kOrders = QStringLiteral("_system/shop/orders");
+const QStringList kStatuses{QStringLiteral("pending"), QStringLiteral("paid"), QStringLiteral("shipped"),
+                            QStringLiteral("delivered"), QStringLiteral("cancelled")};
+
+bool isMaker(const Caller &caller) {
+    const QVariant claim = caller.claims.value(QStringLiteral("superadmin"));
+    return claim.typeId() == QMetaType::Bool && claim.toBool();
+}
+
+void requireMaker(const Caller &caller) {
+    requireSignedIn(caller);
+    if (!isMaker(caller)) throw Error(ErrorCode::PermissionDenied, QStringLiteral("only the maker may do this"));
+}
+
+QString requiredText(const QVariantMap &data, const QString &key) {
+    const QString text = data.value(key).toString().trimmed();
+    if (text.isEmpty()) throw Error(ErrorCode::InvalidArgument, QStringLiteral("\"%1\" is required").arg(key));
+    return text;
+}
+
+QString plainIdOf(const QVariantMap &data, const QString &key) {
+    const QString id = requiredText(data, key);
+    if (!isPlainId(id)) throw Error(ErrorCode::InvalidArgument, QStringLiteral("bad %1").arg(key));
+    return id;
+}
+
+QVariantMap withoutBuyer(QVariantMap order) {
+    order.remove(QStringLiteral("buyerUid"));
+    return order;
+}
+
+}  // namespace
+
+QVariant PrinterShop::getProducts(const Caller &caller) {
+    requireSignedIn(caller);
+    QVariantList products;
+    for (const auto &doc : server_docs::query(context_.engine, server_docs::collectionQuery(kProducts))) {
+        const QVariant active = doc.data.value(QStringLiteral("active"));
+        if (active.typeId() == QMetaType::Bool && !active.toBool() && !isMaker(caller)) continue;
+        products << doc.data;
+    }
+    return QVariantMap{{QStringLiteral("products"), products}};
+}
+
+QVariant PrinterShop::setProduct(const Caller &caller, const QVariant &input) {
+    requireMaker(caller);
+    const QVariantMap data = input.toMap();
+    const QString id = plainIdOf(data, QStringLiteral("id"));
+    bool numeric = false;
+    const double price = data.value(QStringLiteral("price")).toDouble(&numeric);
+    if (!numeric || price < 0)
+        throw Error(ErrorCode::InvalidArgument, QStringLiteral("the price must be a number of 0 or more"));
+    QStringList images;
+    for (const QVariant &image : data.value(QStringLiteral("images")).toList()) images << image.toString();
+    const QVariantMap product{{QStringLiteral("id"), id},
+                              {QStringLiteral("name"), requiredText(data, QStringLiteral("name"))},
+                              {QStringLiteral("price"), money::round2(price)},
+                              {QStringLiteral("description"), data.value(QStringLiteral("description")).toString()},
+                              {QStringLiteral("images"), images},
+                              {QStringLiteral("active"), data.value(QStringLiteral("active")).toBool()}};
+    server_docs::commit(context_.engine, {server_docs::setWrite(paths::join(kProducts, id), product)});
+    return QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("id"), id}};
+}
+
+QVariant PrinterShop::removeProduct(const Caller &caller, const QVariant &data) {
+    requireMaker(caller);
+    server_docs::commit(
+        context_.engine,
+        {server_docs::deleteWrite(paths::join(kProducts, plainIdOf(data.toMap(), QStringLiteral("id"))))});
+    return QVariantMap{{QStringLiteral("success"), true}};
+}
+
+QVariant PrinterShop::createPrinterOrder(const Caller &caller, const QVariant &input) {
+    requireSignedIn(caller);
+    const QVariantMap data = input.toMap();
+    const QString productId = plainIdOf(data, QStringLiteral("productId"));
+    const QString address = requiredText(data, QStringLiteral("deliveryAddress"));
+    bool whole = false;
+    const qlonglong qty = data.value(QStringLiteral("qty")).toLongLong(&whole);
+    if (!whole || qty < 1 || qty > 100)
+        throw Error(ErrorCode::InvalidArgument, QStringLiteral("the quantity must be 1 to 100"));
+    const auto product = server_docs::get(context_.engine, paths::join(kProducts, productId));
+    const QVariant active = product ? product->data.value(QStringLiteral("active")) : QVariant();
+    if (!product || (active.typeId() == QMetaType::Bool && !active.toBool()))
+        throw Error(ErrorCode::NotFound, QStringLiteral("this printer is not for sale"));
+    if (context_.settings.paymentPageUrl.isEmpty()) return QVariantMap{{QStringLiteral("success"), false}};
+
+    const QString orderId = paths::autoId();
+    const double amount = money::round2(product->data.value(QStringLiteral("price")).toDouble() * double(qty));
+    QUrl page(context_.settings.paymentPageUrl);
+    QUrlQuery query(page);
+    query.addQueryItem(QStringLiteral("order"), orderId);
+    query.addQueryItem(QStringLiteral("amount"), QString::number(money::toHundredths(amount)));
+    page.setQuery(query);
+    const QVariantMap order{{QStringLiteral("id"), orderId},
+                            {QStringLiteral("buyerUid"), caller.uid},
+                            {QStringLiteral("productId"), productId},
+                            {QStringLiteral("productName"), product->data.value(QStringLiteral("name"))},
+                            {QStringLiteral("quantity"), qty},
+                            {QStringLiteral("amount"), amount},
+                            {QStringLiteral("status"), QStringLiteral("pending")},
+                            {QStringLiteral("tracking"), QString()},
+                            {QStringLiteral("customerName"), data.value(QStringLiteral("name")).toString()},
+                            {QStringLiteral("customerPhone"), data.value(QStringLiteral("phone")).toString()},
+                            {QStringLiteral("deliveryAddress"), address},
+                            {QStringLiteral("createdAtMs"), qint64(Clock::instance().nowMicros() / 1000)}};
+    server_docs::commit(context_.engine,
+                        {server_docs::setWrite(paths::join(kOrders, orderId), order, Precondition::missing())});
+    return QVariantMap{{QStringLiteral("success"), true},
+                       {QStringLiteral("orderId"), orderId},
+                       {QStringLiteral("amount"), amount},
+                       {QStringLiteral("paymentUrl"), page.toString(QUrl::FullyEncoded)}};
+}
+
+QVariantList PrinterShop::orders(const std::optional<QString> &buyerUid) {
+    auto q = server_docs::collectionQuery(kOrders);
+    if (buyerUid) q.filters.push_back({FieldPath::parse(QStringLiteral("buyerUid")), Op::Equal, *buyerUid});
+    auto docs = server_docs::query(context_.engine, q);
+    std::sort(docs.begin(), docs.end(), [](const RemoteDocument &a, const RemoteDocument &b) {
+        return a.data.value(QStringLiteral("createdAtMs")).toLongLong() >
+               b.data.value(QStringLiteral("createdAtMs")).toLongLong();
+    });
+    QVariantList out;
+    for (const auto &doc : docs) out << withoutBuyer(doc.data);
+    return out;
+}
+
+QVariant PrinterShop::myPrinterOrders(const Caller &caller) {
+    requireSignedIn(caller);
+    return QVariantMap{{QStringLiteral("orders"), orders(caller.uid)}};
+}
+
+QVariant PrinterShop::founderPrinterOrders(const Caller &caller) {
+    requireMaker(caller);
+    return QVariantMap{{QStringLiteral("orders"), orders(std::nullopt)}};
+}
+
+QVariant PrinterShop::updatePrinterOrder(const Caller &caller, const QVariant &input) {
+    requireMaker(caller);
+    const QVariantMap data = input.toMap();
+    const QString orderId = plainIdOf(data, QStringLiteral("orderId"));
+    const QString status = requiredText(data, QStringLiteral("status"));
+    if (!kStatuses.contains(status))
+        throw Error(ErrorCode::InvalidArgument, QStringLiteral("unknown status \"%1\"").arg(status));
+    QVariantMap fields{{QStringLiteral("status"), status}};
+    if (data.contains(QStringLiteral("tracking")))
+        fields.insert(QStringLiteral("tracking"), data.value(QStringLiteral("tracking")).toString());
+    server_docs::commit(context_.engine, {server_docs::updateWrite(paths::join(kOrders, orderId), fields)});
+    return QVariantMap{{QStringLiteral("success"), true}};
+}
+
+}  // namespace cloud::functions

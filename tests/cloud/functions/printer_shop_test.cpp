@@ -1,0 +1,88 @@
+#include "functions_fixture.h"
+
+#include <QUrlQuery>
+
+using namespace functions_testing;
+
+namespace {
+
+const cloud::Caller kMaker{"maker", {{"superadmin", true}}, false};
+const cloud::Caller kBuyer{"buyer1", {}, false};
+const cloud::Caller kOtherBuyer{"buyer2", {}, false};
+
+class PrinterShopTest : public FunctionsWorld {
+protected:
+    void product(const QString &id, double price, bool active = true) {
+        call(kMaker, "setProduct",
+             {{"id", id}, {"name", "Printer " + id}, {"price", price}, {"description", "80 mm"}, {"active", active}});
+    }
+    QVariantMap order(const cloud::Caller &buyer, const QString &productId, int qty) {
+        return call(buyer, "createPrinterOrder",
+                    {{"productId", productId},
+                     {"qty", qty},
+                     {"deliveryAddress", "12 Road"},
+                     {"name", "Asha"},
+                     {"phone", "99"}});
+    }
+};
+
+TEST_F(PrinterShopTest, TheMakerKeepsTheCatalogue) {
+    EXPECT_EQ(callError(kBuyer, "setProduct", {{"id", "p1"}, {"name", "X"}, {"price", 1}}),
+              cloud::ErrorCode::PermissionDenied);
+    product("p1", 4999.5);
+    product("p2", 100, false);
+    const auto forBuyer = call(kBuyer, "getProducts").value("products").toList();
+    ASSERT_EQ(forBuyer.size(), 1);
+    EXPECT_EQ(forBuyer[0].toMap().value("images").toList(), QVariantList{}) << "no pictures is an empty list";
+    EXPECT_EQ(call(kMaker, "getProducts").value("products").toList().size(), 2);
+    EXPECT_EQ(call(kMaker, "removeProduct", {{"id", "p1"}}).value("success"), QVariant(true));
+    EXPECT_TRUE(call(kBuyer, "getProducts").value("products").toList().isEmpty());
+    EXPECT_EQ(callError(kMaker, "setProduct", {{"id", "a/b"}, {"name", "X"}, {"price", 1}}),
+              cloud::ErrorCode::InvalidArgument);
+}
+
+TEST_F(PrinterShopTest, BuyersOrderAndFollowOnlyTheirOwnOrders) {
+    product("p1", 1999.99);
+    const auto placed = order(kBuyer, "p1", 3);
+    EXPECT_EQ(placed.value("success"), QVariant(true));
+    EXPECT_DOUBLE_EQ(placed.value("amount").toDouble(), 5999.97);
+    const QUrl page(placed.value("paymentUrl").toString());
+    EXPECT_EQ(page.host(), "pay.example");
+    EXPECT_EQ(QUrlQuery(page).queryItemValue("order"), placed.value("orderId").toString());
+    EXPECT_EQ(QUrlQuery(page).queryItemValue("amount"), "599997");
+    order(kOtherBuyer, "p1", 1);
+
+    const auto mine = call(kBuyer, "myPrinterOrders").value("orders").toList();
+    ASSERT_EQ(mine.size(), 1);
+    EXPECT_EQ(mine[0].toMap().value("status").toString(), "pending");
+    EXPECT_EQ(mine[0].toMap().value("productName").toString(), "Printer p1");
+    EXPECT_EQ(callError(kBuyer, "founderPrinterOrders"), cloud::ErrorCode::PermissionDenied);
+    const auto all = call(kMaker, "founderPrinterOrders").value("orders").toList();
+    EXPECT_EQ(all.size(), 2);
+    EXPECT_EQ(all[1].toMap().value("customerPhone").toString(), "99");
+
+    const QString id = placed.value("orderId").toString();
+    call(kMaker, "updatePrinterOrder", {{"orderId", id}, {"status", "shipped"}, {"tracking", "TRK1"}});
+    call(kMaker, "updatePrinterOrder", {{"orderId", id}, {"status", "delivered"}});
+    const auto updated = call(kBuyer, "myPrinterOrders").value("orders").toList()[0].toMap();
+    EXPECT_EQ(updated.value("status").toString(), "delivered");
+    EXPECT_EQ(updated.value("tracking").toString(), "TRK1") << "no tracking sent, the earlier one stays";
+    EXPECT_EQ(callError(kMaker, "updatePrinterOrder", {{"orderId", id}, {"status", "lost"}}),
+              cloud::ErrorCode::InvalidArgument);
+    EXPECT_EQ(callError(kMaker, "updatePrinterOrder", {{"orderId", "nope"}, {"status", "paid"}}),
+              cloud::ErrorCode::NotFound);
+}
+
+TEST_F(PrinterShopTest, OrdersThatCannotStart) {
+    product("p1", 10);
+    product("off", 10, false);
+    EXPECT_EQ(callError(kBuyer, "createPrinterOrder", {{"productId", "off"}, {"qty", 1}, {"deliveryAddress", "x"}}),
+              cloud::ErrorCode::NotFound);
+    EXPECT_EQ(callError(kBuyer, "createPrinterOrder", {{"productId", "p1"}, {"qty", 0}, {"deliveryAddress", "x"}}),
+              cloud::ErrorCode::InvalidArgument);
+    EXPECT_EQ(callError(kBuyer, "createPrinterOrder", {{"productId", "p1"}, {"qty", 1}, {"deliveryAddress", " "}}),
+              cloud::ErrorCode::InvalidArgument);
+    EXPECT_EQ(callError(cloud::Caller{}, "getProducts"), cloud::ErrorCode::Unauthenticated);
+}
+
+}  // namespace
