@@ -189,6 +189,10 @@ QCoro::Task<bool> Restore::run() {
             options_.isBusinessSwitch = true;
         }
         if (!rootDoc.exists) co_return false;
+        // From here a run that does not finish is taken up again by the self-heal, whichever
+        // step it stops at.
+        auto marking = DatabaseService::setRestoreIncomplete(true);
+        co_await marking;
 
         if (auto stored = DatabaseService::settingsBox().get(QString::fromLatin1(DatabaseService::kSettingsKey)))
             device_ = *stored;
@@ -209,8 +213,6 @@ QCoro::Task<bool> Restore::run() {
             co_await finding;
         }
 
-        auto marking = DatabaseService::setRestoreIncomplete(true);
-        co_await marking;
         if (options_.wipe || ownerChanged_) {
             checkScope();
             auto clearing = DatabaseService::clearAllData();

@@ -270,6 +270,23 @@ TEST_F(RestoreTest, WithoutAConnectionNothingIsEmptied) {
     EXPECT_FALSE(FirebaseService::isRestoring());
 }
 
+TEST_F(RestoreTest, ARootValueOfTheWrongKindFailsBeforeAnythingIsEmptiedAndIsTakenUpAgain) {
+    writeRestaurant(spiceGarden());
+    ASSERT_TRUE(restore());
+    const int bills = DatabaseService::billsBox().count();
+    const RestaurantSettings settings = *localSettings();
+    put("restaurants/u1", {{"restaurantName", "Spice Garden"}, {"numberOfTables", 12.5}});
+
+    EXPECT_FALSE(restore());
+
+    EXPECT_EQ(DatabaseService::billsBox().count(), bills);
+    EXPECT_EQ(*localSettings(), settings);
+    // The root was found: the self-heal must try again.
+    EXPECT_TRUE(markedIncomplete());
+    EXPECT_TRUE(log.contains("restoreAllData failed: "));
+    EXPECT_FALSE(FirebaseService::isRestoring());
+}
+
 TEST_F(RestoreTest, ALocalSaleNotYetInTheCloudSurvivesAndStaysQueued) {
     Restaurant r = spiceGarden();
     writeRestaurant(r);
