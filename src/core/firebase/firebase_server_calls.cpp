@@ -4,6 +4,7 @@
 #include "core/firebase/firebase_service.h"
 #include "core/utils/async.h"
 #include "core/utils/log.h"
+#include "models/map_read.h"
 
 namespace {
 
@@ -217,7 +218,8 @@ QCoro::Task<std::optional<int64_t>> FirebaseService::clearBillsEverywhere() {
         auto calling = firebase::detail::callFunction(QStringLiteral("clearMyBills"), clearBillsRequest(), std::nullopt,
                                                       kLongCallWaitMs);
         const QVariantMap answer = co_await calling;
-        co_return answer.value(QStringLiteral("removed"), 0).toLongLong();
+        // A count of another kind is a failure, not a number made up from it.
+        co_return MapReader(answer, QStringLiteral("clearMyBills")).truncated(QStringLiteral("removed"));
     } catch (const std::exception &e) {
         firebase::detail::logFailure(QStringLiteral("clearBillsEverywhere"), e);
     }

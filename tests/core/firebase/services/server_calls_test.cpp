@@ -284,6 +284,11 @@ TEST_F(ServerCallsTest, ClearingBillsNamesTheBusinessOrNull) {
     serve("clearMyBills", {}, kRefused);
     EXPECT_EQ(runTask(FirebaseService::clearBillsEverywhere()), std::nullopt);
     EXPECT_TRUE(log.contains("clearBillsEverywhere failed: permission-denied"));
+
+    // A count that is no number says nothing about what was removed.
+    serve("clearMyBills", {{"removed", "7"}});
+    EXPECT_EQ(runTask(FirebaseService::clearBillsEverywhere()), std::nullopt);
+    EXPECT_TRUE(log.contains("clearBillsEverywhere failed: clearMyBills: key \"removed\""));
 }
 
 TEST_F(ServerCallsTest, StaleKitchenOrdersSendADayOldCutOffAndKeepTheLastError) {
