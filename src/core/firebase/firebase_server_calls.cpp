@@ -20,6 +20,13 @@ struct CallState {
     QString lastClearStaleError;
 };
 
+// A call that failed on this device (no functions, or the wait ran out) rather than with an
+// answer of the server.
+class LocalCallFailure final : public cloud::Error {
+public:
+    using cloud::Error::Error;
+};
+
 CallState &calls() {
     static CallState s;
     return s;
@@ -76,6 +83,7 @@ QString deletionFailure(const std::exception &error) {
 
 // "<code> — <message>" for an error of the server, else the error's text.
 QString staleFailure(const std::exception &error) {
+    if (dynamic_cast<const LocalCallFailure *>(&error)) return errorText(error);
     if (const auto *cloudError = dynamic_cast<const cloud::Error *>(&error)) {
         const QString code = cloud::errorCodeName(cloudError->code());
         return cloudError->message().isEmpty() ? code : code + QStringLiteral(" — ") + cloudError->message();
@@ -90,13 +98,13 @@ namespace firebase::detail {
 QCoro::Task<QVariantMap> callFunction(QString name, QVariantMap data, std::optional<int64_t> callTimeoutMs,
                                       std::optional<int64_t> overallTimeoutMs) {
     CloudFunctions *functions = calls().functions;
-    if (!functions) throw cloud::Error(cloud::ErrorCode::Unavailable, QStringLiteral("no server functions"));
+    if (!functions) throw LocalCallFailure(cloud::ErrorCode::Unavailable, QStringLiteral("no server functions"));
     auto calling = functions->call(name, std::move(data), callTimeoutMs);
     if (!overallTimeoutMs) co_return co_await calling;
     auto bounded = async::withTimeout(std::move(calling), *overallTimeoutMs);
     std::optional<QVariantMap> answer = co_await bounded;
     if (!answer)
-        throw cloud::Error(
+        throw LocalCallFailure(
             cloud::ErrorCode::DeadlineExceeded,
             QStringLiteral("%1 gave no answer within %2 seconds").arg(name).arg(*overallTimeoutMs / 1000));
     co_return std::move(*answer);

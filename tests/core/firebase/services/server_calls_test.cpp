@@ -173,6 +173,7 @@ TEST_F(ServerCallsTest, EachCallWaitsAsLongAsItsBoundAllows) {
     };
     std::optional<QString> deletion;
     std::optional<int64_t> cleared = 99;
+    std::optional<QVariantMap> stale = QVariantMap{{"total", 1}};
     bool pairingFailed = false;
     const std::vector<Case> cases = {
         {"pairing",
@@ -197,6 +198,12 @@ TEST_F(ServerCallsTest, EachCallWaitsAsLongAsItsBoundAllows) {
              cleared = co_await clearing;
          },
          120'000, std::nullopt},
+        {"stale orders",
+         [&]() -> QCoro::Task<> {
+             auto clearing = FirebaseService::clearStaleKitchenOrders(true);
+             stale = co_await clearing;
+         },
+         120'000, std::nullopt},
     };
     for (const Case &c : cases) {
         bool done = false;
@@ -219,6 +226,10 @@ TEST_F(ServerCallsTest, EachCallWaitsAsLongAsItsBoundAllows) {
               QString("Could not reach our servers. Nothing was deleted — check your internet and try again."));
     EXPECT_EQ(cleared, std::nullopt);
     EXPECT_TRUE(log.contains("clearBillsEverywhere failed: deadline-exceeded"));
+    EXPECT_EQ(stale, std::nullopt);
+    // The device stopped waiting: no error of the server, so the error's own text.
+    EXPECT_EQ(FirebaseService::lastClearStaleError(),
+              "deadline-exceeded: clearStaleKitchenOrders gave no answer within 120 seconds");
 }
 
 TEST_F(ServerCallsTest, TheMakersClaim) {
