@@ -1,6 +1,7 @@
 // The sync back from the cloud: settings, menu and recent bills into boxes that stay in place.
 #include "pull_fixture.h"
 
+#include "core/device/device_info_box.h"
 #include "core/utils/async.h"
 
 using testing_support::drainEvents;
@@ -137,6 +138,34 @@ TEST_F(SyncTest, TheVoidPinHashFallsBackWhenTheSecurityDocumentIsOutOfReach) {
     ASSERT_TRUE(sync());
     EXPECT_EQ(localSettings()->voidPinHash, QString("root-hash"));
     EXPECT_TRUE(log.lines().isEmpty());
+}
+
+TEST_F(SyncTest, ACounterDeviceTakesItsOwnSeriesFromTheCloud) {
+    // This device bills as counter 3; its record still holds counter 2's number.
+    box::UntypedBox *info = runTask(device::openDeviceInfoBox());
+    runTask(info->put(box::Key(QStringLiteral("counter_assign::u1::")), box::Value(QStringLiteral("3"))));
+    CounterIdentity::resetForTests();
+    const RestaurantSettings mine{.restaurantName = QStringLiteral("Spice Garden"),
+                                  .lastBillNumber = 70,
+                                  .billingCounters = 3,
+                                  .lastBillNumberCounter = 57,
+                                  .lastBillNumberCounterId = QStringLiteral("2")};
+    struct Case {
+        QVariant cloudCounter;
+        int64_t want;
+    };
+    for (const Case &c : {Case{12, 12}, Case{QVariant(), 0}}) {
+        QVariantMap root{{"restaurantName", "Spice Garden"}, {"lastBillNumber", 40}};
+        if (c.cloudCounter.isValid()) root.insert(QStringLiteral("lastBillNumberC3"), c.cloudCounter);
+        put("restaurants/u1", root);
+        storeLocalSettings(mine);
+        ASSERT_TRUE(sync());
+        const auto s = localSettings();
+        EXPECT_EQ(s->billingCounters, 3);  // missing in the cloud: the device's
+        EXPECT_EQ(s->lastBillNumberCounterId, "3");
+        EXPECT_EQ(s->lastBillNumberCounter, c.want);
+        EXPECT_EQ(s->lastBillNumber, 70);
+    }
 }
 
 TEST_F(SyncTest, ARootWithoutANameLeavesTheSettingsButSyncsTheRest) {
