@@ -58,6 +58,7 @@ CloudServices::CloudServices(engine::Engine &engine, QByteArray signingSecret, S
       accountFunctions_(context_),
       demoVideos_(context_),
       shop_(context_),
+      staleOrders_(context_),
       orderNumbers_(engine) {
     registerFunctions();
 }
@@ -86,6 +87,8 @@ void CloudServices::registerFunctions() {
         [this](const Caller &c, const QVariant &d) { return accountFunctions_.clearMyBills(c, d); });
     add(QStringLiteral("verifyVoidPin"),
         [this](const Caller &c, const QVariant &d) { return accountFunctions_.verifyVoidPin(c, d); });
+    add(QStringLiteral("clearStaleKitchenOrders"),
+        [this](const Caller &c, const QVariant &d) { return staleOrders_.clear(c, d); });
     add(QStringLiteral("setDemoVideo"), [this](const Caller &c, const QVariant &d) { return demoVideos_.set(c, d); });
     add(QStringLiteral("removeDemoVideo"),
         [this](const Caller &c, const QVariant &d) { return demoVideos_.remove(c, d); });

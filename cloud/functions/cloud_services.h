@@ -8,6 +8,7 @@
 #include "cloud/functions/printer_shop.h"
 #include "cloud/functions/services_settings.h"
 #include "cloud/functions/staff_sign_in.h"
+#include "cloud/functions/stale_kitchen_orders.h"
 #include "cloud/functions/web.h"
 #include "cloud/storage/object_store.h"
 
@@ -61,6 +62,7 @@ private:
     AccountFunctions accountFunctions_;
     DemoVideos demoVideos_;
     PrinterShop shop_;
+    StaleKitchenOrders staleOrders_;
     OrderNumberTrigger orderNumbers_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
