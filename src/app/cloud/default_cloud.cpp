@@ -1,5 +1,6 @@
 #include "app/cloud/default_cloud.h"
 
+#include "app/cloud/download_listener.h"
 #include "cloud/client/firestore.h"
 #include "cloud/client/in_process_transport.h"
 #include "cloud/client/network/network_transport.h"
@@ -22,6 +23,7 @@ namespace {
 // Everything of the running embedded cloud; kept to the end of the process.
 struct Embedded {
     std::shared_ptr<cloud::engine::Engine> engine;  // null when the cloud is a server
+    std::unique_ptr<DownloadListener> downloads;    // the embedded cloud's download links
     std::unique_ptr<cloud::functions::CloudServices> services;
     std::shared_ptr<cloud::Transport> link;
     std::shared_ptr<cloud::WebLink> web;
@@ -92,11 +94,15 @@ QCoro::Task<void> startEmbedded(QString dataFolder) {
     auto embedded = std::make_unique<Embedded>();
     embedded->engine = std::make_shared<cloud::engine::Engine>(
         std::make_unique<cloud::engine::SqliteStorage>(QDir(folder).filePath(QStringLiteral("engine.sqlite"))));
+    // The download links must name a port that answers: listen first, then hand out links.
+    embedded->downloads = std::make_unique<DownloadListener>();
+    embedded->downloads->start(QDir(folder).filePath(QStringLiteral("download_port")));
     cloud::server::ServerSettings secretPlace;
     secretPlace.secretFile = QDir(folder).filePath(QStringLiteral("token_secret"));
     embedded->services = std::make_unique<cloud::functions::CloudServices>(
         *embedded->engine, cloud::server::loadSigningSecret(secretPlace, env),
-        cloud::functions::ServicesSettings::fromEnvironment(env, folder, QStringLiteral("http://127.0.0.1")));
+        cloud::functions::ServicesSettings::fromEnvironment(env, folder, embedded->downloads->baseUrl().toString()));
+    embedded->downloads->serve(embedded->services->handler());
 
     auto link = std::make_shared<cloud::InProcessTransport>(embedded->engine);
     embedded->link = link;
