@@ -9,8 +9,16 @@ namespace {
 
 constexpr auto kVerificationFailed = "Verification did not complete. Please try the OTP again.";
 
-QString errorText(const std::exception &e) {
-    return QString::fromUtf8(e.what());
+// The text of the error being handled, whatever its type: a cloud or box layer may throw
+// something that is no std::exception, and the session must still load and sign out.
+QString currentErrorText() {
+    try {
+        throw;
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
 }
 
 // A text that is not blank, trimmed; none otherwise.
@@ -64,8 +72,8 @@ QCoro::Task<void> AuthNotifier::load(std::weak_ptr<int> alive) {
             auto seeding = services_.device->seedCountry(stored->country);
             co_await seeding;
         }
-    } catch (const std::exception &e) {
-        logLine(QStringLiteral("[Auth] session load failed: %1").arg(errorText(e)));
+    } catch (...) {
+        logLine(QStringLiteral("[Auth] session load failed: %1").arg(currentErrorText()));
     }
     loaded->complete();
 }
@@ -82,7 +90,7 @@ QCoro::Task<bool> AuthNotifier::isStale(QString storedUid, std::weak_ptr<int> al
     try {
         auto reading = cloud->tokenClaims();
         claims = co_await reading;
-    } catch (const std::exception &) {
+    } catch (...) {
         co_return false;  // an unreadable token keeps the session
     }
     const QVariant claim = claims.value(QStringLiteral("restaurantUid"));
@@ -97,16 +105,16 @@ QCoro::Task<void> AuthNotifier::clearStale(SessionServices services) {
         box::UntypedBox *box = co_await opening;
         auto clearing = box->clear();
         co_await clearing;
-    } catch (const std::exception &e) {
-        logLine(QStringLiteral("[Auth] stale session box not cleared: %1").arg(errorText(e)));
+    } catch (...) {
+        logLine(QStringLiteral("[Auth] stale session box not cleared: %1").arg(currentErrorText()));
     }
     auto signingOut = signOutQuietly(services.account);
     co_await signingOut;
     try {
         auto clearingData = services.device->clearAllData();
         co_await clearingData;
-    } catch (const std::exception &e) {
-        logLine(QStringLiteral("[Auth] local data not cleared: %1").arg(errorText(e)));
+    } catch (...) {
+        logLine(QStringLiteral("[Auth] local data not cleared: %1").arg(currentErrorText()));
     }
 }
 
@@ -115,8 +123,8 @@ QCoro::Task<void> AuthNotifier::signOutQuietly(std::shared_ptr<CloudAccount> clo
     try {
         auto signingOut = cloud->signOut();
         co_await signingOut;
-    } catch (const std::exception &e) {
-        logLine(QStringLiteral("[Auth] sign-out failed: %1").arg(errorText(e)));
+    } catch (...) {
+        logLine(QStringLiteral("[Auth] sign-out failed: %1").arg(currentErrorText()));
     }
 }
 
@@ -125,8 +133,8 @@ QCoro::Task<void> AuthNotifier::store(std::vector<session_box::Step> steps) {
     try {
         auto opening = services_.device->sessionBox();
         box = co_await opening;
-    } catch (const std::exception &e) {
-        logLine(QStringLiteral("[Auth] session box not open: %1").arg(errorText(e)));
+    } catch (...) {
+        logLine(QStringLiteral("[Auth] session box not open: %1").arg(currentErrorText()));
         co_return;
     }
     auto writing = session_box::write(*box, std::move(steps));
@@ -193,8 +201,8 @@ QCoro::Task<QString> AuthNotifier::resolveBusinessOnLogin(QString uid) {
         auto lookup = async::withTimeout(lastBusinessOf(uid), kBusinessLookupMs);
         const auto found = co_await lookup;
         co_return found.value_or(QString());
-    } catch (const std::exception &e) {
-        logLine(QStringLiteral("[Auth] business lookup failed: %1").arg(errorText(e)));
+    } catch (...) {
+        logLine(QStringLiteral("[Auth] business lookup failed: %1").arg(currentErrorText()));
         co_return QString();
     }
 }
@@ -308,13 +316,13 @@ QCoro::Task<void> AuthNotifier::logout() {
         box::UntypedBox *box = co_await opening;
         auto clearing = box->clear();
         co_await clearing;
-    } catch (const std::exception &e) {
-        logLine(QStringLiteral("[Auth] session box not cleared: %1").arg(errorText(e)));
+    } catch (...) {
+        logLine(QStringLiteral("[Auth] session box not cleared: %1").arg(currentErrorText()));
     }
     try {
         auto clearingData = services_.device->clearAllData();
         co_await clearingData;
-    } catch (const std::exception &e) {
-        logLine(QStringLiteral("[Auth] local data not cleared: %1").arg(errorText(e)));
+    } catch (...) {
+        logLine(QStringLiteral("[Auth] local data not cleared: %1").arg(currentErrorText()));
     }
 }

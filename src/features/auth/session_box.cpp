@@ -78,6 +78,8 @@ QCoro::Task<void> write(box::UntypedBox &box, std::vector<Step> steps) {
         }
     } catch (const std::exception &e) {
         logLine(QStringLiteral("[Auth] session box write failed: %1").arg(QString::fromUtf8(e.what())));
+    } catch (...) {
+        logLine(QStringLiteral("[Auth] session box write failed: unknown error"));
     }
 }
 

@@ -16,6 +16,7 @@ struct FakeCloud : CloudAccount, CloudDocuments {
     std::optional<std::optional<QString>> firstState;
     std::optional<QString> current;
     std::optional<QVariantMap> claims;  // none: the token cannot be read
+    bool oddTokenError = false;         // the unreadable token throws something that is no std::exception
     QMap<QString, QVariantMap> documents;
     struct Merge {
         QString path;
@@ -34,6 +35,7 @@ struct FakeCloud : CloudAccount, CloudDocuments {
     std::optional<QString> currentUserId() const override { return current; }
     QCoro::Task<QVariantMap> tokenClaims() override {
         ++claimsAsked;
+        if (!claims && oddTokenError) throw 42;
         if (!claims) throw std::runtime_error("token unreadable");
         co_return *claims;
     }

@@ -36,6 +36,7 @@ struct Case {
     std::optional<AuthSession> expected;
     bool cleared = false;
     int firstStateAsked = 1;
+    bool oddTokenError = false;
 };
 
 TEST(SessionLoadTest, StoredSessionLoadsUnlessStaleOrIncomplete) {
@@ -97,6 +98,15 @@ TEST(SessionLoadTest, StoredSessionLoadsUnlessStaleOrIncomplete) {
          ownerSession("owner-1"),
          false,
          1},
+        {"other user, token read fails with no std::exception",
+         ownerRecord("owner-1"),
+         QString("owner-2"),
+         {},
+         std::nullopt,
+         ownerSession("owner-1"),
+         false,
+         1,
+         true},
         {"signed-out state event", ownerRecord("owner-1"), std::optional<QString>(), QString("owner-2"), otherClaim,
          ownerSession("owner-1"), false, 1},
         {"no event in 5 s, nobody signed in", ownerRecord("owner-1"), std::nullopt, std::nullopt, otherClaim,
@@ -121,6 +131,7 @@ TEST(SessionLoadTest, StoredSessionLoadsUnlessStaleOrIncomplete) {
         cloud->firstState = c.firstState;
         cloud->current = c.currentUser;
         cloud->claims = c.claims;
+        cloud->oddTokenError = c.oddTokenError;
 
         auto notifier =
             std::make_shared<AuthNotifier>(SessionServices{cloud, cloud, device}, [] { return QString("IN"); });
