@@ -281,7 +281,9 @@ QCoro::Task<void> ClientCore::flushLoop(std::shared_ptr<ClientCore> self) {
             const CommitResult result = co_await reply;
             self->acknowledge(result);
         } catch (const Error &e) {
-            if (isRetryable(e.code()))
+            // Signed out, nothing will let the server take the write: it fails like any refusal.
+            const bool signedOut = e.code() == ErrorCode::Unauthenticated && !self->transport_->carriesSignIn();
+            if (isRetryable(e.code()) && !signedOut)
                 retryLater = true;
             else
                 self->reject(e);

@@ -28,6 +28,7 @@ public:
     const Caller &caller() const { return caller_; }
 
     bool isOnline() const override { return online_; }
+    bool carriesSignIn() const override { return caller_.privileged || !caller_.uid.isEmpty(); }
     void setConnectionHandler(std::function<void(bool)> handler) override { connectionHandler_ = std::move(handler); }
     QCoro::Task<RemoteDocument> getDocument(QString path) override;
     QCoro::Task<QueryResult> runQuery(QuerySpec query) override;

@@ -21,6 +21,9 @@ public:
     virtual ~Transport() = default;
 
     virtual bool isOnline() const = 0;
+    // Whether the link speaks for a signed-in account. A write refused for want of a sign-in
+    // waits for a fresh token on a link that has one, and fails at once on one that has none.
+    virtual bool carriesSignIn() const { return true; }
     // Called with false when the link goes down and true when it is back.
     virtual void setConnectionHandler(std::function<void(bool online)> handler) = 0;
 

@@ -159,6 +159,50 @@ TEST_F(OfflineClient, RejectedWriteIsRolledBackAndItsTaskFails) {
     reg.remove();
 }
 
+// A refusal for want of a sign-in ends the write when the device is signed out, and waits
+// for a fresh token when the device has one that the server does not take yet.
+TEST_F(OfflineClient, UnauthenticatedWriteFailsWhenSignedOutAndWaitsWhenSignedIn) {
+    ScopedManualClock clock;
+    bool tokenTaken = false;
+    world.engine->setAccessRule([&](const Caller &c, const engine::AccessRequest &) -> std::optional<Error> {
+        if (c.uid.isEmpty() || !tokenTaken) return Error(ErrorCode::Unauthenticated, "sign in first");
+        return std::nullopt;
+    });
+    struct Outcome {
+        bool finished = false;
+        std::optional<ErrorCode> error;
+    };
+    auto write = [](QCoro::Task<void> w, Outcome *out) -> QCoro::Task<void> {
+        try {
+            co_await std::move(w);
+        } catch (const Error &e) {
+            out->error = e.code();
+        }
+        out->finished = true;
+    };
+
+    a.link->setCaller(Caller{});
+    Outcome signedOut;
+    auto refused = write(a.db.doc("bills/b1").set({{"total", 10}}), &signedOut);
+    drainEvents();
+    EXPECT_TRUE(signedOut.finished) << "the write never completed";
+    EXPECT_EQ(signedOut.error, ErrorCode::Unauthenticated);
+    EXPECT_EQ(failure(a.db.doc("bills/b1").get(Source::Cache)), ErrorCode::Unavailable) << "rolled back: not cached";
+
+    a.link->setCaller(Caller{"owner", {}, false});
+    Outcome signedIn;
+    auto waiting = write(a.db.doc("bills/b2").set({{"total", 20}}), &signedIn);
+    drainEvents();
+    EXPECT_FALSE(signedIn.finished) << "a signed-in device keeps the write queued";
+    EXPECT_TRUE(await(a.db.doc("bills/b2").get(Source::Cache)).metadata().hasPendingWrites);
+    tokenTaken = true;
+    clock->advance(2000);
+    drainEvents();
+    EXPECT_TRUE(signedIn.finished);
+    EXPECT_EQ(signedIn.error, std::nullopt);
+    EXPECT_TRUE(world.stored("bills/b2"));
+}
+
 TEST_F(OfflineClient, TimeOutLeavesTheWriteQueuedUntilTheLinkReturns) {
     ScopedManualClock clock;
     a.link->setOnline(false);

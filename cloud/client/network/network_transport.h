@@ -45,6 +45,7 @@ public:
     void dropConnection();
 
     bool isOnline() const override { return state_ == State::Online; }
+    bool carriesSignIn() const override { return !token_.isEmpty(); }
     void setConnectionHandler(std::function<void(bool)> handler) override { connectionHandler_ = std::move(handler); }
     QCoro::Task<RemoteDocument> getDocument(QString path) override;
     QCoro::Task<QueryResult> runQuery(QuerySpec query) override;

@@ -11,6 +11,7 @@
 #include "cloud/server/app/register_services.h"
 #include "cloud/server/server_fixture.h"
 #include "core/security/pin_hash.h"
+#include "core/utils/async.h"
 #include "support/test_support.h"
 
 #include <QCoroNetworkReply>
@@ -158,6 +159,49 @@ TEST_F(LoopbackCloud, StoredFilesDownloadWithoutSignIn) {
     EXPECT_EQ(status, 200);
     EXPECT_EQ(bytes, png);
     EXPECT_EQ(fetch(QString(stored.downloadUrl).replace("token=", "token=x")).first, 404);
+}
+
+// Writes the server refuses: each fails its task with the server's error, and the local
+// view drops what it showed ahead of the server.
+TEST_F(LoopbackCloud, ARefusedWriteFailsAndIsRolledBack) {
+    NetDevice till = device("till");
+    signInByPhone(till, "+919876543210", "111111");
+    NetDevice signedOut = device("signed-out");
+    struct Case {
+        NetDevice *device;
+        QString path;
+        cloud::ErrorCode code;
+    };
+    for (const Case &c : {Case{&signedOut, "restaurants/own1/bills/b1", cloud::ErrorCode::Unauthenticated},
+                          Case{&till, "restaurants/someone-else/bills/b1", cloud::ErrorCode::PermissionDenied}}) {
+        SCOPED_TRACE(c.path.toStdString());
+        // What the device itself shows of the document (its own listeners may not read it).
+        const auto shown = [&]() -> bool {
+            try {
+                return testing_support::runTask(c.device->db.doc(c.path).get(cloud::Source::Cache)).exists();
+            } catch (const cloud::Error &) {
+                return false;  // not in the cache at all
+            }
+        };
+        std::optional<cloud::ErrorCode> failed;
+        bool finished = false;
+        auto write = [](cloud::DocumentReference doc, std::optional<cloud::ErrorCode> &failed,
+                        bool &finished) -> QCoro::Task<void> {
+            try {
+                auto writing = doc.set({{"total", 10}});
+                co_await writing;
+            } catch (const cloud::Error &e) {
+                failed = e.code();
+            }
+            finished = true;
+        };
+        async::fireAndForget(write(c.device->db.doc(c.path), failed, finished), "test");
+        EXPECT_TRUE(shown()) << "the write is shown at once";
+        EXPECT_TRUE(waitUntil([&] { return finished; }, 8000)) << "the write never completed";
+        EXPECT_EQ(failed, c.code);
+        EXPECT_FALSE(shown()) << "the refused write is rolled back";
+        EXPECT_FALSE(engine->storage().get(c.path)) << "nothing reached the server";
+    }
 }
 
 TEST_F(LoopbackCloud, AnUnreachableCloudIsReportedAsNoNetwork) {
