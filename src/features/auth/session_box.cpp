@@ -12,33 +12,65 @@ std::optional<QString> text(const box::UntypedBox &box, const char *key) {
     return value.toText(key);
 }
 
+QString textOf(const box::Value &value);
+
+// The elements of a stored list of any kind, each in its text form; throws when it is no list.
+QStringList elementTexts(const box::Value &value, const char *key) {
+    using Kind = box::Value::Kind;
+    QStringList out;
+    switch (value.kind()) {
+        case Kind::TextList:
+            return value.toTextList(key);
+        case Kind::IntegerList:
+            for (int64_t v : value.toIntegerList(key)) out.append(QString::number(v));
+            return out;
+        case Kind::RealList:
+            for (double v : value.toRealList(key)) out.append(QString::number(v));
+            return out;
+        case Kind::FlagList:
+            for (bool v : value.toFlagList(key)) out.append(v ? QStringLiteral("true") : QStringLiteral("false"));
+            return out;
+        case Kind::Bytes:
+            for (char v : value.toBytes(key)) out.append(QString::number(uint8_t(v)));
+            return out;
+        default:
+            for (const box::Value &element : value.toList(key)) out.append(textOf(element));
+            return out;
+    }
+}
+
+// Every stored value has a text form, so no element of the list of screens fails the load.
+QString textOf(const box::Value &value) {
+    using Kind = box::Value::Kind;
+    switch (value.kind()) {
+        case Kind::Absent:
+            return QStringLiteral("null");
+        case Kind::Integer:
+            return QString::number(value.toInteger());
+        case Kind::Real:
+            return QString::number(value.toReal());
+        case Kind::Flag:
+            return value.toFlag() ? QStringLiteral("true") : QStringLiteral("false");
+        case Kind::Text:
+            return value.toText();
+        case Kind::DateTime:
+            return value.toDateTime().toIso8601String();
+        case Kind::Map: {
+            QStringList entries;
+            for (const auto &[k, v] : value.toMap()) entries.append(textOf(k) + QStringLiteral(": ") + textOf(v));
+            return QLatin1Char('{') + entries.join(QStringLiteral(", ")) + QLatin1Char('}');
+        }
+        case Kind::Record:
+            return QStringLiteral("record %1").arg(value.toRecord().typeId);
+        default:
+            return QLatin1Char('[') + elementTexts(value, "element").join(QStringLiteral(", ")) + QLatin1Char(']');
+    }
+}
+
 std::optional<QStringList> textList(const box::UntypedBox &box, const char *key) {
     const box::Value value = box.get(QString::fromLatin1(key));
     if (value.isAbsent()) return std::nullopt;
-    if (value.kind() == box::Value::Kind::TextList) return value.toTextList(key);
-    QStringList out;
-    for (const box::Value &element : value.toList(key)) {
-        switch (element.kind()) {
-            case box::Value::Kind::Text:
-                out.append(element.toText(key));
-                break;
-            case box::Value::Kind::Integer:
-                out.append(QString::number(element.toInteger(key)));
-                break;
-            case box::Value::Kind::Real:
-                out.append(QString::number(element.toReal(key)));
-                break;
-            case box::Value::Kind::Flag:
-                out.append(element.toFlag(key) ? "true" : "false");
-                break;
-            case box::Value::Kind::Absent:
-                out.append(QStringLiteral("null"));
-                break;
-            default:
-                throw box::ReadError(std::string(key) + ": an element is not a text");
-        }
-    }
-    return out;
+    return elementTexts(value, key);
 }
 
 }  // namespace

@@ -27,6 +27,17 @@ AuthSession ownerSession(const QString &uid) {
     return s;
 }
 
+// A session without an owner whose "allowedScreens" holds `screens`.
+Stored withScreens(box::Value screens) {
+    return {{"phone", "9876543210"}, {"name", "Asha"}, {"loginTime", kLoginMillis}, {"allowedScreens", screens}};
+}
+
+AuthSession screensSession(QStringList screens) {
+    AuthSession s = ownerSession(QString());
+    s.allowedScreens = std::move(screens);
+    return s;
+}
+
 struct Case {
     const char *name;
     Stored stored;
@@ -119,6 +130,23 @@ TEST(SessionLoadTest, StoredSessionLoadsUnlessStaleOrIncomplete) {
          {},
          {},
          std::nullopt,
+         false,
+         0},
+        {"screens stored as one text", withScreens("menu"), QString("u"), {}, {}, std::nullopt, false, 0},
+        {"screens of another list kind",
+         withScreens(std::vector<int64_t>{1, 2}),
+         QString("u"),
+         {},
+         {},
+         screensSession({"1", "2"}),
+         false,
+         0},
+        {"screens holding a list and an absent value",
+         withScreens(box::ValueList{"menu", box::ValueList{"a", 7}, box::Value()}),
+         QString("u"),
+         {},
+         {},
+         screensSession({"menu", "[a, 7]", "null"}),
          false,
          0},
     };
