@@ -64,8 +64,8 @@ bool ListenerRegistration::isActive() const {
 
 // ---- queries ----
 
-Query::Query(std::shared_ptr<ClientCore> core, QuerySpec spec, std::optional<Error> invalid)
-    : core_(std::move(core)), spec_(std::move(spec)), invalid_(std::move(invalid)) {}
+Query::Query(std::shared_ptr<ClientCore> core, QuerySpec target, std::optional<Error> invalid)
+    : core_(std::move(core)), spec_(std::move(target)), invalid_(std::move(invalid)) {}
 
 Query Query::withError(const Error &e) const {
     Query q = *this;
@@ -160,16 +160,16 @@ ListenerRegistration Query::listen(std::function<void(const QuerySnapshot &)> on
 namespace {
 
 QuerySpec collectionSpec(const QString &path, std::optional<Error> &invalid) {
-    QuerySpec spec;
+    QuerySpec target;
     try {
         const QString p = paths::checkCollection(path);
-        spec.parentPath = paths::parentOf(p);
-        spec.collectionId = paths::lastSegment(p);
+        target.parentPath = paths::parentOf(p);
+        target.collectionId = paths::lastSegment(p);
     } catch (const Error &e) {
         invalid = e;
-        spec.collectionId = QStringLiteral("invalid");
+        target.collectionId = QStringLiteral("invalid");
     }
-    return spec;
+    return target;
 }
 
 }  // namespace
@@ -354,13 +354,13 @@ DocumentReference Firestore::doc(const QString &path) const {
 }
 
 Query Firestore::collectionGroup(const QString &collectionId) const {
-    QuerySpec spec;
-    spec.collectionId = collectionId;
-    spec.collectionGroup = true;
+    QuerySpec target;
+    target.collectionId = collectionId;
+    target.collectionGroup = true;
     std::optional<Error> invalid;
     if (collectionId.isEmpty() || collectionId.contains(QLatin1Char('/')))
         invalid = Error(ErrorCode::InvalidArgument, QStringLiteral("bad collection id \"%1\"").arg(collectionId));
-    return Query(core_, spec, invalid);
+    return Query(core_, target, invalid);
 }
 
 QCoro::Task<void> Firestore::runTransaction(std::function<QCoro::Task<void>(Transaction &)> body,

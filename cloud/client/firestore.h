@@ -158,10 +158,10 @@ public:
     QCoro::Task<qint64> count() const;
     ListenerRegistration listen(std::function<void(const QuerySnapshot &)> onNext, ErrorCallback onError = {}) const;
 
-    const QuerySpec &spec() const { return spec_; }
+    const QuerySpec &querySpec() const { return spec_; }
 
 protected:
-    Query(std::shared_ptr<ClientCore> core, QuerySpec spec, std::optional<Error> invalid);
+    Query(std::shared_ptr<ClientCore> core, QuerySpec target, std::optional<Error> invalid);
     Query withCursor(const QVariantList &values, bool start, bool inclusive) const;
     QVariantList cursorValues(const DocumentSnapshot &doc) const;
     Query withError(const Error &e) const;
