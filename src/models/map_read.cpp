@@ -1,27 +1,16 @@
 #include "models/map_read.h"
 
 #include "cloud/value/timestamp.h"
+#include "cloud/value/value.h"
 
 #include <cmath>
 
-bool isWholeNumber(const QVariant &v) {
-    switch (v.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Long:
-        case QMetaType::ULong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-            return true;
-        default:
-            return false;
-    }
-}
+// The cloud's own value kinds decide what counts as a number, so records and the store agree.
+bool isWholeNumber(const QVariant &v) { return cloud::kindOf(v) == cloud::ValueKind::Integer; }
 
 bool isNumber(const QVariant &v) {
-    return isWholeNumber(v) || v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float;
+    const cloud::ValueKind kind = cloud::kindOf(v);
+    return kind == cloud::ValueKind::Integer || kind == cloud::ValueKind::Double;
 }
 
 MapReader::MapReader(const QVariantMap &map, QString what) : map_(map), what_(std::move(what)) {}
