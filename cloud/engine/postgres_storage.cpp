@@ -310,15 +310,7 @@ void PostgresStorage::commit(const std::vector<StorageWrite> &writes, qint64 ver
         QVariantList logRows;
         for (const auto &w : writes) {
             logRows << version << w.path << origin_;
-            QSqlQuery &dropIndex = prepared(QStringLiteral("DELETE FROM field_index WHERE path = ?"));
-            dropIndex.bindValue(0, w.path);
-            exec(dropIndex);
-            if (!w.document) {
-                QSqlQuery &del = prepared(QStringLiteral("DELETE FROM documents WHERE path = ?"));
-                del.bindValue(0, w.path);
-                exec(del);
-                continue;
-            }
+            if (sql::dropOldRows(statements_, w)) continue;
             const RemoteDocument &d = *w.document;
             const QString parent = paths::parentOf(d.path);
             QSqlQuery &put = prepared(QStringLiteral(

@@ -96,6 +96,17 @@ void visitScan(QSqlQuery &q, const ScanStatement &scan, const ScanVisitor &visit
     q.finish();
 }
 
+bool dropOldRows(StatementCache &statements, const StorageWrite &write) {
+    QSqlQuery &dropIndex = statements.prepared(QStringLiteral("DELETE FROM field_index WHERE path = ?"));
+    dropIndex.bindValue(0, write.path);
+    exec(dropIndex);
+    if (write.document) return false;
+    QSqlQuery &del = statements.prepared(QStringLiteral("DELETE FROM documents WHERE path = ?"));
+    del.bindValue(0, write.path);
+    exec(del);
+    return true;
+}
+
 void bindAll(QSqlQuery &q, const QVariantList &values) {
     for (qsizetype i = 0; i < values.size(); ++i) q.bindValue(int(i), values[i]);
 }

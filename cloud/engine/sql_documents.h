@@ -45,6 +45,10 @@ ScanStatement scanStatement(const ScanRequest &request);
 // Binds, runs and visits a scan's rows until the visitor stops.
 void visitScan(QSqlQuery &q, const ScanStatement &scan, const ScanVisitor &visit);
 
+// Removes the index rows of a written path and, when the write deletes the document, its row;
+// true when the document is gone.
+bool dropOldRows(StatementCache &statements, const StorageWrite &write);
+
 // Binds values to a statement's placeholders in order.
 void bindAll(QSqlQuery &q, const QVariantList &values);
 // A document's row: path, parent, collection_id, data, version, create_s, create_ns, update_s, update_ns.

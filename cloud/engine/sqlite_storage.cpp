@@ -92,15 +92,7 @@ void SqliteStorage::commit(const std::vector<StorageWrite> &writes, qint64 versi
     if (!group_ && !db_.transaction()) fail(QStringLiteral("begin"), db_.lastError());
     try {
         for (const auto &w : writes) {
-            QSqlQuery &dropIndex = prepared(QStringLiteral("DELETE FROM field_index WHERE path = ?"));
-            dropIndex.bindValue(0, w.path);
-            exec(dropIndex);
-            if (!w.document) {
-                QSqlQuery &del = prepared(QStringLiteral("DELETE FROM documents WHERE path = ?"));
-                del.bindValue(0, w.path);
-                exec(del);
-                continue;
-            }
+            if (sql::dropOldRows(statements_, w)) continue;
             const RemoteDocument &d = *w.document;
             const QString parent = paths::parentOf(d.path);
             QSqlQuery &put = prepared(QStringLiteral(
