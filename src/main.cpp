@@ -9,6 +9,7 @@
 #include "core/logfile/windows_log.h"
 #include "core/state/provider_container.h"
 #include "core/utils/log.h"
+#include "features/auth/auth_providers.h"
 #include "platform/file_exists_cache.h"
 
 #include <QLocale>
@@ -38,8 +39,9 @@ int main(int argc, char *argv[]) {
     // Texts, dates and numbers are English (United States) whatever the restaurant's region.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 
-    // One container for the whole run, with no overridden providers.
-    state::ProviderContainer container;
+    // One container for the whole run; the session signs in through the started cloud.
+    state::ProviderContainer container(
+        {cloudAuthProvider.overrideWith([](state::Ref &) { return default_cloud::auth(); })});
     state::ProviderContainer::setInstance(&container);
     std::unique_ptr<RootView> root;
 
