@@ -2,6 +2,7 @@
 #include "app/root_view.h"
 #include "app/startup.h"
 #include "app/wiring/app_wiring.h"
+#include "app/wiring/provider_overrides.h"
 #include "app/zerbano_application.h"
 
 #include "core/database/database_service.h"
@@ -9,7 +10,6 @@
 #include "core/logfile/windows_log.h"
 #include "core/state/provider_container.h"
 #include "core/utils/log.h"
-#include "features/auth/auth_providers.h"
 #include "platform/file_exists_cache.h"
 
 #include <QLocale>
@@ -39,9 +39,8 @@ int main(int argc, char *argv[]) {
     // Texts, dates and numbers are English (United States) whatever the restaurant's region.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 
-    // One container for the whole run; the session signs in through the started cloud.
-    state::ProviderContainer container(
-        {cloudAuthProvider.overrideWith([](state::Ref &) { return default_cloud::auth(); })});
+    // One container for the whole run, with what the application fills in for the lower layers.
+    state::ProviderContainer container(app_wiring::providerOverrides());
     state::ProviderContainer::setInstance(&container);
     std::unique_ptr<RootView> root;
 
