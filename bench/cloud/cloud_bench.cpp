@@ -159,6 +159,20 @@ void BM_WideDocumentEncodeAndDecode(benchmark::State &state) {
     }
     state.SetComplexityN(state.range(0));
 }
+// The widest document allowed written again and again: what one such write holds the server for.
+void BM_EngineWidestDocumentWrite(benchmark::State &state) {
+    Store store(state.range(0));
+    QVariantMap doc;
+    for (int i = 0; i < 20'000; ++i) doc.insert(QStringLiteral("f%1").arg(i), i);
+    int n = 0;
+    for (auto _ : state) {
+        doc.insert("f0", ++n);
+        store.engine->commit(Caller{}, CommitRequest{{setWrite("restaurants/ra/bills/wide", doc)}, {}, 0});
+    }
+    state.SetLabel(storageLabel(state.range(0)));
+}
+BENCHMARK(BM_EngineWidestDocumentWrite)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_WideDocumentEncodeAndDecode)
     ->RangeMultiplier(2)
     ->Range(1250, 20000)

@@ -1,8 +1,9 @@
 // Load test of zerbano-cloud on loopback: 200 devices of 20 restaurants, each following its
 // restaurant's orders and bills while the tills write. The server runs in a child process (this
 // program started with --serve), so its memory is its own. Bounded in count and time. With an
-// attacker, one more restaurant meanwhile sends the worst the limits allow: the widest
-// document, PIN checks against the slowest accepted hash, and bursts of writes that fail.
+// attacker (another child, started with --attack), one more restaurant meanwhile sends the worst
+// the limits allow: the widest document, PIN checks against the slowest accepted hash, and
+// bursts of writes that fail.
 #include "cloud/client/firestore.h"
 #include "cloud/client/network/network_transport.h"
 #include "cloud/engine/access_rules.h"
@@ -160,6 +161,15 @@ struct Attacker {
     }
 };
 
+int attack(int port) {
+    Attacker attacker(port);
+    waitUntil([&] { return attacker.link->isOnline(); }, 10000);
+    attacker.ticker.start(20);
+    std::printf("attacking\n");
+    std::fflush(stdout);
+    return QCoreApplication::exec();
+}
+
 Outcome runLoad(const QString &postgres, bool attacked) {
     Outcome out;
     QProcess server;
@@ -229,11 +239,16 @@ Outcome runLoad(const QString &postgres, bool attacked) {
     }
     waitUntil([&] { return std::all_of(devices.begin(), devices.end(), [](auto &d) { return d->snapshots >= 2; }); },
               20000);
-    std::unique_ptr<Attacker> attacker;
+    QProcess attacker;
     if (attacked) {
-        attacker = std::make_unique<Attacker>(port);
-        waitUntil([&] { return attacker->link->isOnline(); }, 10000);
-        attacker->ticker.start(20);
+        attacker.start(QCoreApplication::applicationFilePath(), {"--attack", QString::number(port)});
+        QString started;
+        waitUntil(
+            [&] {
+                started += QString::fromUtf8(attacker.readAllStandardOutput());
+                return started.contains('\n');
+            },
+            10000);
     }
 
     // The tills take turns: an order to the kitchen, then its bill.
@@ -263,7 +278,10 @@ Outcome runLoad(const QString &postgres, bool attacked) {
     ticker.start(kWriteEveryMs);
     waitUntil([&] { return qint64(out.latenciesMs.size()) >= out.expected; }, kTimeLimitMs);
     ticker.stop();
-    attacker.reset();
+    if (attacked) {
+        attacker.terminate();
+        attacker.waitForFinished(5000);
+    }
     out.serverRssKb = memoryKb(server.processId(), "VmRSS");
     out.serverPeakKb = memoryKb(server.processId(), "VmHWM");
     devices.clear();
@@ -316,6 +334,7 @@ int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() >= 2 && args[1] == "--serve") return serve(args.value(2));
+    if (args.size() >= 3 && args[1] == "--attack") return attack(args[2].toInt());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -131,9 +131,11 @@ QCoro::Task<web::Response> StaffSignIn::staffLogin(web::Request request) {
     co_return refuse(401, QStringLiteral("Wrong PIN for this mobile."));
 }
 
+// An owner has a restaurant root of his own, or an owner's name on his account.
 bool StaffSignIn::ownsRestaurant(const QString &uid) {
-    return server_docs::get(context_.engine, CallerScope{uid, {}}.rootPath()) ||
-           server_docs::get(context_.engine, QStringLiteral("users/") + uid);
+    if (server_docs::get(context_.engine, CallerScope{uid, {}}.rootPath())) return true;
+    const auto user = server_docs::get(context_.engine, QStringLiteral("users/") + uid);
+    return user && !user->data.value(QStringLiteral("name")).toString().trimmed().isEmpty();
 }
 
 QVariant StaffSignIn::claimStaffAccess(const Caller &caller, const QVariant &data) {

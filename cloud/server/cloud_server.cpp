@@ -1,6 +1,7 @@
 #include "cloud/server/cloud_server.h"
 
 #include "cloud/server/server_session.h"
+#include "cloud/value/document_limits.h"
 #include "core/utils/log.h"
 
 #include "cloud/server/http_guard.h"
@@ -33,7 +34,10 @@ private:
 
 CloudServer::CloudServer(std::shared_ptr<engine::Engine> engine, std::shared_ptr<const TokenVerifier> verifier,
                          ServerOptions options)
-    : engine_(std::move(engine)), verifier_(std::move(verifier)), options_(std::move(options)) {
+    : engine_(std::move(engine)),
+      verifier_(std::move(verifier)),
+      options_(std::move(options)),
+      writeBudget_(options_.writeFieldsPerSecond, options_.writeFieldsBurst) {
     if (!verifier_) verifier_ = std::make_shared<NoSignInVerifier>();
     connect(this, &QAbstractHttpServer::newWebSocketConnection, this, &CloudServer::acceptConnections);
 }
@@ -104,6 +108,16 @@ void CloudServer::acceptConnections() {
             new ServerSession(*this, std::move(socket), nextConnection_++, [this](ServerSession *s) { forget(s); });
         sessions_.insert(session);
     }
+}
+
+void CloudServer::chargeWrites(const Caller &caller, const CommitRequest &request) {
+    qint64 cost = 0;
+    for (const auto &w : request.writes) cost += 1 + limits::fieldCount(w.data);
+    const QString restaurant = caller.claims.value(QStringLiteral("restaurantUid")).toString();
+    const QString who = restaurant.isEmpty() ? caller.uid : restaurant;
+    if (!writeBudget_.take(who, cost))
+        throw Error(ErrorCode::Unavailable,
+                    QStringLiteral("this restaurant is writing faster than the server takes; the write is sent again shortly"));
 }
 
 bool CloudServer::notePending(qint64 delta, qint64 sessionPending) {

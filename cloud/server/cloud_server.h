@@ -2,6 +2,7 @@
 
 #include "cloud/engine/engine.h"
 #include "cloud/server/token_verifier.h"
+#include "cloud/server/write_budget.h"
 #include "cloud/wire/wire_protocol.h"
 
 #include <QAbstractHttpServer>
@@ -42,6 +43,10 @@ struct ServerOptions {
     // second (the largest upload).
     qint64 maxAnonymousHttpBodyBytes = 64 * 1024;
     qint64 maxHttpBodyBytes = 210 * 1024 * 1024;
+    // Document fields one restaurant may write: this many a second on average, and at most the
+    // burst at once (room for the widest document allowed).
+    qint64 writeFieldsPerSecond = 1'000;
+    qint64 writeFieldsBurst = 30'000;
 };
 
 // Answers one HTTP request; the responder may be kept and answered later (async work).
@@ -79,6 +84,9 @@ public:
     // What the session's device has not read yet changed by `delta` bytes; false when the
     // session should be cut off for holding more than its share of the server's limit.
     bool notePending(qint64 delta, qint64 sessionPending);
+    // Charges the commit to its caller's restaurant; fails with unavailable (which devices retry
+    // later) when the restaurant has used up its write budget for now.
+    void chargeWrites(const Caller &caller, const CommitRequest &request);
 
 protected:
     bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
@@ -110,6 +118,7 @@ private:
     std::set<ServerSession *> sessions_;
     std::vector<QueuedCommit> queuedCommits_;
     qint64 pendingBytes_ = 0;
+    WriteBudget writeBudget_;
     bool flushScheduled_ = false;
 };
 

@@ -167,7 +167,9 @@ void ServerSession::dispatch(const wire::Message &m) {
     } else if (m.kind == wire::kind::count) {
         answer(m.id, QCborValue(engine.count(caller_, wire::decodeQuery(m.body))));
     } else if (m.kind == wire::kind::commit) {
-        server_.queueCommit(this, m.id, caller_, wire::decodeCommitRequest(m.body));
+        CommitRequest request = wire::decodeCommitRequest(m.body);
+        server_.chargeWrites(caller_, request);
+        server_.queueCommit(this, m.id, caller_, std::move(request));
         ++awaitingCommits_;
     } else if (m.kind == wire::kind::listen) {
         listen(m);

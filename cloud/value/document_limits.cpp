@@ -76,8 +76,7 @@ struct Tally {
         if (fields > kMaxFields) tooLarge(path, QStringLiteral("more than %1 fields").arg(kMaxFields));
         for (auto it = m.cbegin(); it != m.cend(); ++it) {
             const QString &name = it.key();
-            if (name.isEmpty() || name.contains(QChar(0)))
-                tooLarge(path, QStringLiteral("a field name is empty or holds a NUL"));
+            if (name.contains(QChar(0))) tooLarge(path, QStringLiteral("a field name holds a NUL"));
             const qint64 nameBytes = utf8Size(name);
             if (nameBytes > kMaxFieldNameBytes)
                 tooLarge(path, QStringLiteral("a field name is longer than %1 bytes").arg(kMaxFieldNameBytes));
@@ -92,6 +91,30 @@ struct Tally {
 void checkDocument(const QString &path, const QVariantMap &data) {
     Tally tally{path};
     tally.map(data, 1);
+}
+
+namespace {
+
+qint64 valueFields(const QVariant &v) {
+    switch (kindOf(v)) {
+        case ValueKind::Map:
+            return fieldCount(v.toMap());
+        case ValueKind::Array: {
+            qint64 n = 0;
+            for (const QVariant &e : v.toList()) n += 1 + valueFields(e);
+            return n;
+        }
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
+qint64 fieldCount(const QVariantMap &data) {
+    qint64 n = 0;
+    for (auto it = data.cbegin(); it != data.cend(); ++it) n += 1 + valueFields(it.value());
+    return n;
 }
 
 void checkId(const QString &id, const char *what) {

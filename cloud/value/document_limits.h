@@ -17,9 +17,12 @@ constexpr int kMaxPathSegments = 100;
 // Bytes of `text` in UTF-8.
 qint64 utf8Size(const QString &text);
 
-// Fails with invalid-argument when `data` is over a limit above or names a field with a NUL
-// or an empty name. `path` only names the document in the message.
+// Fails with invalid-argument when `data` is over a limit above or names a field with a NUL.
+// `path` only names the document in the message.
 void checkDocument(const QString &path, const QVariantMap &data);
+
+// Fields of a document at every depth, elements of arrays counted as fields: what writing it costs.
+qint64 fieldCount(const QVariantMap &data);
 
 // Fails with invalid-argument for an id (a device's client id) that is empty, too long or holds a NUL.
 void checkId(const QString &id, const char *what);

@@ -40,6 +40,12 @@ TEST_F(FunctionsWorld, ClaimStaffAccessNeverTurnsAnOwnerIntoAnotherRestaurantsSt
     EXPECT_FALSE(services.auth().accounts().find(ownerB.uid)->claims.contains("restaurantUid"))
         << "B's owner keeps his own claims";
     EXPECT_EQ(call(ownerB, "claimStaffAccess", {{"restaurantUid", "ownA"}}).value("isStaff"), QVariant(false));
+    // An owner known by the name on his account, before his restaurant's root exists, is kept as well.
+    const cloud::Caller ownerD = phoneCaller("+971501234567", "222222");
+    put("users/" + ownerD.uid, {{"name", "Dinesh"}});
+    put("restaurants/ownA/staff/planted2", {{"id", "planted2"}, {"mobile", "501234567"}, {"role", "manager"}});
+    EXPECT_EQ(call(ownerD, "claimStaffAccess").value("isStaff"), QVariant(false));
+    EXPECT_FALSE(services.auth().accounts().find(ownerD.uid)->claims.contains("restaurantUid"));
 
     // A phone listed by two restaurants is refused until it names the one it joins.
     const cloud::Caller cook = phoneCaller("+919000000001", "333333");

@@ -211,10 +211,10 @@ TEST_P(Tenants, DocumentsOverTheLimitsAreRefusedAsInvalid) {
     for (const auto &c : cases) EXPECT_EQ(refusalOf(commit(owner1, c.request)), ErrorCode::InvalidArgument) << c.name;
     EXPECT_EQ(world->engine->version(), before);
 
-    // The widest document allowed is stored and read back whole.
+    // The widest document allowed is stored and read back whole (by r2, whose write budget is untouched).
     wide.remove("f20000");
-    ASSERT_FALSE(refusalOf(commit(owner1, {{setDoc("restaurants/r1/bills/wide", wide)}, {}, 0})));
-    EXPECT_EQ(world->stored("restaurants/r1/bills/wide")->size(), 20'000);
+    ASSERT_FALSE(refusalOf(commit(owner2, {{setDoc("restaurants/r2/bills/wide", wide)}, {}, 0})));
+    EXPECT_EQ(world->stored("restaurants/r2/bills/wide")->size(), 20'000);
 }
 
 std::string routeName(const ::testing::TestParamInfo<std::tuple<Backend, Route>> &info) {
