@@ -5,6 +5,7 @@
 
 #include <QCoroFuture>
 #include <QElapsedTimer>
+#include <QThread>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -18,6 +19,8 @@ PinChecks::PinChecks(int workers, int maxWaiting, qint64 budgetMs)
       maxWaiting_(maxWaiting),
       budgetMs_(budgetMs) {
     pool_->setMaxThreadCount(workers);
+    // Under load the event loop, which answers every restaurant, goes first.
+    pool_->setThreadPriority(QThread::LowPriority);
 }
 
 PinChecks::~PinChecks() {
