@@ -21,9 +21,9 @@ std::vector<Grant> securityGrants() {
 std::vector<Grant> rootGrants() {
     return {{Audience::Owner, ops::all},
             {Audience::Manager, ops::all},
-            {Audience::ManagingStaff, ops::read | ops::keep},
+            {Audience::ManagingStaff, ops::read | ops::edit},
             {Audience::FloorStaff, ops::read},
-            {Audience::FloorStaff, ops::keep, Guard::KeepsSettingsKeys}};
+            {Audience::FloorStaff, ops::edit, Guard::KeepsSettingsKeys}};
 }
 
 // The staff list grants sign-ins, so only the owner or an admin writes it.
@@ -33,7 +33,7 @@ std::vector<Grant> staffListGrants() {
 
 // Bills and orders: every staff member works on them, only the owner, an admin or a manager deletes one.
 std::vector<Grant> salesGrants() {
-    return {{Audience::Owner, ops::all}, {Audience::Manager, ops::all}, {Audience::Staff, ops::read | ops::keep}};
+    return {{Audience::Owner, ops::all}, {Audience::Manager, ops::all}, {Audience::Staff, ops::read | ops::edit}};
 }
 
 // A segment of a path being matched: a document id, or "any document" for a query.

@@ -31,7 +31,7 @@ constexpr unsigned update = 1u << unsigned(Access::Update);
 constexpr unsigned remove = 1u << unsigned(Access::Delete);
 constexpr unsigned read = get | list;
 constexpr unsigned write = create | update | remove;
-constexpr unsigned keep = create | update;
+constexpr unsigned edit = create | update;  // every write but a delete
 constexpr unsigned all = read | write;
 }  // namespace ops
 
