@@ -4,6 +4,7 @@
 #include "cloud/engine/engine.h"
 #include "cloud/engine/memory_storage.h"
 #include "cloud/engine/sqlite_storage.h"
+#include "cloud/value/codec.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -145,6 +146,38 @@ void BM_RangeQueryLimit50Over100kDocuments(benchmark::State &state) {
     state.SetLabel(storageLabel(state.range(0)));
 }
 BENCHMARK(BM_RangeQueryLimit50Over100kDocuments)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// A document of `state.range(0)` fields through the stored form and the wire form, there and
+// back; the fitted complexity must come out linear (the limit allows 20,000 fields).
+void BM_WideDocumentEncodeAndDecode(benchmark::State &state) {
+    QVariantMap doc;
+    for (int i = 0; i < state.range(0); ++i) doc.insert(QStringLiteral("item_%1").arg(i, 6, 10, QLatin1Char('0')), i);
+    for (auto _ : state) {
+        const QVariantMap back = cloud::codec::decodeMap(cloud::codec::encodeMap(doc));
+        const QVariant wire = cloud::codec::fromCbor(cloud::codec::toCbor(back));
+        benchmark::DoNotOptimize(wire);
+    }
+    state.SetComplexityN(state.range(0));
+}
+// The widest document allowed written again and again: what one such write holds the server for.
+void BM_EngineWidestDocumentWrite(benchmark::State &state) {
+    Store store(state.range(0));
+    QVariantMap doc;
+    for (int i = 0; i < 20'000; ++i) doc.insert(QStringLiteral("f%1").arg(i), i);
+    int n = 0;
+    for (auto _ : state) {
+        doc.insert("f0", ++n);
+        store.engine->commit(Caller{}, CommitRequest{{setWrite("restaurants/ra/bills/wide", doc)}, {}, 0});
+    }
+    state.SetLabel(storageLabel(state.range(0)));
+}
+BENCHMARK(BM_EngineWidestDocumentWrite)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_WideDocumentEncodeAndDecode)
+    ->RangeMultiplier(2)
+    ->Range(1250, 20000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

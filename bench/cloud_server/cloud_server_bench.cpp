@@ -1,11 +1,16 @@
 // Load test of zerbano-cloud on loopback: 200 devices of 20 restaurants, each following its
 // restaurant's orders and bills while the tills write. The server runs in a child process (this
-// program started with --serve), so its memory is its own. Bounded in count and time.
+// program started with --serve), so its memory is its own. Bounded in count and time. With an
+// attacker (another child, started with --attack), one more restaurant meanwhile sends the worst
+// the limits allow: the widest document, PIN checks against the slowest accepted hash, and
+// bursts of writes that fail.
 #include "cloud/client/firestore.h"
 #include "cloud/client/network/network_transport.h"
 #include "cloud/engine/access_rules.h"
 #include "cloud/engine/postgres_storage.h"
 #include "cloud/engine/sqlite_storage.h"
+#include "cloud/functions/pin_checks.h"
+#include "core/security/pin_hash.h"
 #include "cloud/server/cloud_server.h"
 #include "core/utils/async.h"
 #include "core/utils/clock.h"
@@ -15,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QPasswordDigestor>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSqlDatabase>
@@ -60,6 +66,18 @@ int serve(const QString &postgres) {
     }
     auto engine = std::make_shared<engine::Engine>(std::move(storage));
     engine->setAccessRule(engine::restaurantAccessRule());
+    // A PIN check against the slowest stored hash the server accepts, as the PIN functions run it.
+    functions::PinChecks pins;
+    const QByteArray salt = QByteArray::fromHex("0102030405060708");
+    const QString slowest = QStringLiteral("p2$%1$0102030405060708$%2")
+                                .arg(PinHash::kMaxIterations)
+                                .arg(QString::fromLatin1(QPasswordDigestor::deriveKeyPbkdf2(
+                                    QCryptographicHash::Sha256, "1234", salt, PinHash::kMaxIterations, 32)
+                                                             .toHex()));
+    engine->registerFunction("checkPin", [&pins, slowest](const Caller &, const QVariant &data) -> QCoro::Task<QVariant> {
+        auto checking = pins.verify(data.toString(), {slowest});
+        co_return QVariant((co_await checking).front());
+    });
     server::CloudServer server(engine, std::make_shared<BenchTokens>());
     server.start();
     std::printf("port %d\n", server.port());
@@ -101,7 +119,58 @@ struct Outcome {
     qint64 serverPeakKb = 0;
 };
 
-Outcome runLoad(const QString &postgres) {
+// Runs `task` and forgets its outcome (the attacker's failures are expected).
+template <class T>
+void sendAndForget(QCoro::Task<T> task) {
+    [](QCoro::Task<T> t) -> QCoro::Task<> {
+        try {
+            co_await std::move(t);
+        } catch (...) {
+        }
+    }(std::move(task));
+}
+
+// The attacking restaurant: every tick a PIN check and a burst of writes that fail, every
+// tenth tick the widest document allowed.
+struct Attacker {
+    std::shared_ptr<NetworkTransport> link;
+    CommitRequest wide;
+    QTimer ticker;
+    int ticks = 0;
+
+    explicit Attacker(int port) {
+        NetworkOptions options;
+        options.url = QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(port));
+        link = std::make_shared<NetworkTransport>(options, QStringLiteral("ra|ra|owner"));
+        link->start();
+        QVariantMap fields;
+        for (int i = 0; i < 20'000; ++i) fields.insert(QStringLiteral("f%1").arg(i), i);
+        wide.writes.push_back(Write{Write::Kind::Set, "restaurants/ra/bills/wide", fields, false, {}});
+        QObject::connect(&ticker, &QTimer::timeout, [this] { tick(); });
+    }
+    void tick() {
+        if (!link->isOnline()) return;
+        sendAndForget(link->callFunction("checkPin", QStringLiteral("0000")));
+        for (int i = 0; i < 20; ++i) {
+            CommitRequest bad;
+            bad.writes.push_back(Write{Write::Kind::Set, QStringLiteral("restaurants/ra/bills/x") + QChar(0) + QString::number(i),
+                                       {{"n", i}}, false, {}});
+            sendAndForget(link->commit(std::move(bad)));
+        }
+        if (ticks++ % 10 == 0) sendAndForget(link->commit(wide));
+    }
+};
+
+int attack(int port) {
+    Attacker attacker(port);
+    waitUntil([&] { return attacker.link->isOnline(); }, 10000);
+    attacker.ticker.start(20);
+    std::printf("attacking\n");
+    std::fflush(stdout);
+    return QCoreApplication::exec();
+}
+
+Outcome runLoad(const QString &postgres, bool attacked) {
     Outcome out;
     QProcess server;
     QStringList args{"--serve"};
@@ -170,6 +239,17 @@ Outcome runLoad(const QString &postgres) {
     }
     waitUntil([&] { return std::all_of(devices.begin(), devices.end(), [](auto &d) { return d->snapshots >= 2; }); },
               20000);
+    QProcess attacker;
+    if (attacked) {
+        attacker.start(QCoreApplication::applicationFilePath(), {"--attack", QString::number(port)});
+        QString started;
+        waitUntil(
+            [&] {
+                started += QString::fromUtf8(attacker.readAllStandardOutput());
+                return started.contains('\n');
+            },
+            10000);
+    }
 
     // The tills take turns: an order to the kitchen, then its bill.
     const int writes = kRestaurants * kBillsPerTill * 2;
@@ -198,6 +278,10 @@ Outcome runLoad(const QString &postgres) {
     ticker.start(kWriteEveryMs);
     waitUntil([&] { return qint64(out.latenciesMs.size()) >= out.expected; }, kTimeLimitMs);
     ticker.stop();
+    if (attacked) {
+        attacker.terminate();
+        attacker.waitForFinished(5000);
+    }
     out.serverRssKb = memoryKb(server.processId(), "VmRSS");
     out.serverPeakKb = memoryKb(server.processId(), "VmHWM");
     devices.clear();
@@ -212,16 +296,20 @@ double percentile(std::vector<double> v, double p) {
     return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
 }
 
-// Argument 0: SQLite (synced at every commit); 1: PostgreSQL named by ZERBANO_TEST_POSTGRES.
+// First argument 0: SQLite (synced at every commit); 1: PostgreSQL named by ZERBANO_TEST_POSTGRES.
+// Second argument 1: another restaurant attacks meanwhile.
 void BM_TwoHundredDevicesFollowTheirTills(benchmark::State &state) {
     const QString postgres = state.range(0) == 1 ? qEnvironmentVariable("ZERBANO_TEST_POSTGRES") : QString();
     if (state.range(0) == 1 && postgres.isEmpty()) {
         state.SkipWithError("ZERBANO_TEST_POSTGRES is not set: no PostgreSQL server to load");
         return;
     }
-    state.SetLabel(state.range(0) == 1 ? "postgresql" : "sqlite");
+    const bool attacked = state.range(1) == 1;
+    state.SetLabel(QStringLiteral("%1%2")
+                       .arg(state.range(0) == 1 ? "postgresql" : "sqlite", attacked ? ", attacked" : "")
+                       .toStdString());
     Outcome out;
-    for (auto _ : state) out = runLoad(postgres);
+    for (auto _ : state) out = runLoad(postgres, attacked);
     state.counters["devices"] = kRestaurants * kDevicesPerRestaurant;
     state.counters["deliveries"] = double(out.latenciesMs.size());
     state.counters["expected"] = double(out.expected);
@@ -232,8 +320,10 @@ void BM_TwoHundredDevicesFollowTheirTills(benchmark::State &state) {
     state.counters["server_peak_MiB"] = double(out.serverPeakKb) / 1024.0;
 }
 BENCHMARK(BM_TwoHundredDevicesFollowTheirTills)
-    ->Arg(0)
-    ->Arg(1)
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
@@ -244,6 +334,7 @@ int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() >= 2 && args[1] == "--serve") return serve(args.value(2));
+    if (args.size() >= 3 && args[1] == "--attack") return attack(args[2].toInt());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -43,8 +43,8 @@ PhoneVerification::PhoneVerification(engine::Engine &engine, std::shared_ptr<Sms
     : engine_(engine),
       sender_(std::move(sender)),
       settings_(std::move(settings)),
-      perNumber_(settings_.codesPerNumber, settings_.limitWindowMs),
-      perAddress_(settings_.codesPerAddress, settings_.limitWindowMs) {}
+      perNumber_(engine, QStringLiteral("codesPerNumber"), settings_.codesPerNumber, settings_.limitWindowMs),
+      perAddress_(engine, QStringLiteral("codesPerAddress"), settings_.codesPerAddress, settings_.limitWindowMs) {}
 
 bool PhoneVerification::isPhoneNumber(const QString &text) {
     static const QRegularExpression e164(QStringLiteral("^\\+[1-9][0-9]{7,14}$"));
@@ -67,11 +67,12 @@ QCoro::Task<CodeSent> PhoneVerification::sendCode(QString phoneNumber, QString a
         throw AuthFailure(codes::invalidPhoneNumber,
                           QStringLiteral("the phone number is not in the form +<country code><number>"));
     const bool testNumber = settings_.testNumbers.contains(phoneNumber);
-    if (!perAddress_.allows(address) || (!testNumber && !perNumber_.allows(phoneNumber))) {
+    const QString block = addressBlock(address);
+    if (!perAddress_.allows(block) || (!testNumber && !perNumber_.allows(phoneNumber))) {
         logLine(QStringLiteral("[Auth] code requests over the limit for %1 from %2").arg(phoneNumber, address));
         throw AuthFailure(codes::tooManyRequests, QStringLiteral("too many code requests; try again later"));
     }
-    perAddress_.record(address);
+    perAddress_.record(block);
     if (!testNumber) perNumber_.record(phoneNumber);
 
     server_docs::removeExpired(engine_, kCollection, QStringLiteral("expiresAtMs"), nowMs());

@@ -17,11 +17,23 @@ std::vector<Grant> securityGrants() {
     return {{Audience::Owner, ops::all}, {Audience::ManagingStaff, ops::all}, {Audience::FloorStaff, ops::read}};
 }
 
+// Settings documents are deleted by the owner, an admin or a manager only.
 std::vector<Grant> rootGrants() {
     return {{Audience::Owner, ops::all},
-            {Audience::ManagingStaff, ops::all},
+            {Audience::Manager, ops::all},
+            {Audience::ManagingStaff, ops::read | ops::edit},
             {Audience::FloorStaff, ops::read},
-            {Audience::FloorStaff, ops::write, Guard::KeepsSettingsKeys}};
+            {Audience::FloorStaff, ops::edit, Guard::KeepsSettingsKeys}};
+}
+
+// The staff list grants sign-ins, so only the owner or an admin writes it.
+std::vector<Grant> staffListGrants() {
+    return {{Audience::Owner, ops::all}, {Audience::Admin, ops::all}, {Audience::Staff, ops::read}};
+}
+
+// Bills and orders: every staff member works on them, only the owner, an admin or a manager deletes one.
+std::vector<Grant> salesGrants() {
+    return {{Audience::Owner, ops::all}, {Audience::Manager, ops::all}, {Audience::Staff, ops::read | ops::edit}};
 }
 
 // A segment of a path being matched: a document id, or "any document" for a query.
@@ -60,6 +72,11 @@ bool isManaging(const Caller &c) {
     return false;
 }
 
+bool isManager(const Caller &c) {
+    const QString role = claim(c, "role");
+    return role == QLatin1String("admin") || role == QLatin1String("manager");
+}
+
 bool isStaffOf(const Caller &c, const Segment &scope) {
     return scope && !claim(c, "restaurantUid").isEmpty() && claim(c, "restaurantUid") == *scope;
 }
@@ -75,6 +92,10 @@ bool inAudience(Audience a, const Caller &c, const Segment &scope) {
             return isStaffOf(c, scope) && isManaging(c);
         case Audience::FloorStaff:
             return isStaffOf(c, scope) && !isManaging(c);
+        case Audience::Manager:
+            return isStaffOf(c, scope) && isManager(c);
+        case Audience::Admin:
+            return isStaffOf(c, scope) && claim(c, "role") == QLatin1String("admin");
         case Audience::SignedIn:
             return true;
         case Audience::Superadmin: {
@@ -121,6 +142,12 @@ const std::vector<PathRule> &accessRuleTable() {
         {QStringLiteral("restaurants/{restaurant}/businesses/{business}/private/security"), securityGrants()},
         {QStringLiteral("restaurants/{restaurant}"), rootGrants()},
         {QStringLiteral("restaurants/{restaurant}/businesses/{business}"), rootGrants()},
+        {QStringLiteral("restaurants/{restaurant}/staff/{member}"), staffListGrants()},
+        {QStringLiteral("restaurants/{restaurant}/businesses/{business}/staff/{member}"), staffListGrants()},
+        {QStringLiteral("restaurants/{restaurant}/bills/{bill}"), salesGrants()},
+        {QStringLiteral("restaurants/{restaurant}/businesses/{business}/bills/{bill}"), salesGrants()},
+        {QStringLiteral("restaurants/{restaurant}/waiter_orders/{order}"), salesGrants()},
+        {QStringLiteral("restaurants/{restaurant}/businesses/{business}/waiter_orders/{order}"), salesGrants()},
         {QStringLiteral("restaurants/{restaurant}/**"), {{Audience::Owner, ops::all}, {Audience::Staff, ops::all}}},
         {QStringLiteral("users/{user}"), {{Audience::Self, ops::all}}},
         {QStringLiteral("app_config/**"), {{Audience::SignedIn, ops::read}, {Audience::Superadmin, ops::all}}},

@@ -16,6 +16,8 @@ enum class Audience {
     Staff,          // a staff token of that restaurant ("restaurantUid" claim), any role
     ManagingStaff,  // a staff token with role "admin", "manager" or "cashier"
     FloorStaff,     // any other staff role: waiters, kitchen, riders
+    Manager,        // a staff token with role "admin" or "manager"
+    Admin,          // a staff token with role "admin"
     Self,           // the account whose uid names the document
     SignedIn,       // any signed-in account
     Superadmin,     // an account with the claim "superadmin" true
@@ -29,6 +31,7 @@ constexpr unsigned update = 1u << unsigned(Access::Update);
 constexpr unsigned remove = 1u << unsigned(Access::Delete);
 constexpr unsigned read = get | list;
 constexpr unsigned write = create | update | remove;
+constexpr unsigned edit = create | update;  // every write but a delete
 constexpr unsigned all = read | write;
 }  // namespace ops
 

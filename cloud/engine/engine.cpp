@@ -1,7 +1,10 @@
 #include "cloud/engine/engine.h"
 
 #include "cloud/engine/query_runner.h"
+#include "cloud/value/document_limits.h"
 #include "cloud/value/path.h"
+
+#include "core/utils/log.h"
 
 #include <QScopeGuard>
 
@@ -40,13 +43,22 @@ qint64 Engine::count(const Caller &caller, const QuerySpec &query) {
     return countQuery(*storage_, query);
 }
 
-CommitResult Engine::replay(const AppliedBatch &batch, const CommitRequest &request) const {
+CommitResult Engine::replay(const Caller &caller, const AppliedBatch &batch, const std::vector<QString> &paths) const {
+    // Only what the caller may read now: a batch sent again never shows more than the first answer.
     CommitResult r{batch.version, batch.commitTime, {}};
-    for (const auto &w : request.writes) {
-        auto doc = storage_->get(w.path);
-        r.documents.push_back(doc ? *doc : RemoteDocument{w.path, false, {}, storage_->lastVersion(), {}, {}});
+    for (const auto &path : paths) {
+        auto doc = storage_->get(path);
+        if (rule_ && !caller.privileged && rule_(caller, {Access::Get, path, doc ? &doc->data : nullptr, nullptr, nullptr}))
+            continue;
+        r.documents.push_back(doc ? *doc : RemoteDocument{path, false, {}, storage_->lastVersion(), {}, {}});
     }
     return r;
+}
+
+QString Engine::batchKey(const Caller &caller, const QString &clientId) {
+    // The signed-in account and its device together: one caller's numbers never answer another's.
+    const QString kind = caller.privileged ? QStringLiteral("server") : QStringLiteral("account");
+    return QStringLiteral("%1:%2:%3:%4").arg(kind).arg(caller.uid.size()).arg(caller.uid, clientId);
 }
 
 namespace {
@@ -84,29 +96,52 @@ CommitResult Engine::commit(const Caller &caller, const CommitRequest &request) 
 }
 
 std::vector<std::variant<CommitResult, Error>> Engine::commitGroup(const std::vector<CommitCall> &calls) {
+    try {
+        return commitTogether(calls);
+    } catch (const Error &e) {
+        logLine(QStringLiteral("[cloud-engine] a group of %1 commits failed, committing each alone: %2")
+                    .arg(calls.size())
+                    .arg(e.toString()));
+    }
+    // One bad commit must not fail the others of the group: each is tried alone, and its error
+    // tells only of its own writes.
+    std::vector<std::variant<CommitResult, Error>> out;
+    out.reserve(calls.size());
+    for (const auto &c : calls) {
+        try {
+            out.emplace_back(commit(c.caller, c.request));
+        } catch (const Error &e) {
+            if (e.code() != ErrorCode::Internal) {
+                out.emplace_back(e);
+                continue;
+            }
+            logLine(QStringLiteral("[cloud-engine] commit of %1 failed: %2").arg(c.caller.uid, e.toString()));
+            out.emplace_back(Error(ErrorCode::Internal, QStringLiteral("the server could not store this batch")));
+        }
+    }
+    return out;
+}
+
+std::vector<std::variant<CommitResult, Error>> Engine::commitTogether(const std::vector<CommitCall> &calls) {
     std::vector<std::variant<CommitResult, Error>> out;
     out.reserve(calls.size());
     std::vector<size_t> fresh;
+    storage_->beginGroup();
     try {
-        storage_->beginGroup();
-        try {
-            for (const auto &c : calls) {
-                try {
-                    bool isFresh = false;
-                    out.emplace_back(apply(c.caller, c.request, isFresh));
-                    if (isFresh) fresh.push_back(out.size() - 1);
-                } catch (const Error &e) {
-                    if (e.code() == ErrorCode::Internal) throw;  // the storage failed: the group is lost
-                    out.emplace_back(e);
-                }
+        for (const auto &c : calls) {
+            try {
+                bool isFresh = false;
+                out.emplace_back(apply(c.caller, c.request, isFresh));
+                if (isFresh) fresh.push_back(out.size() - 1);
+            } catch (const Error &e) {
+                if (e.code() == ErrorCode::Internal) throw;  // the storage failed: the group is lost
+                out.emplace_back(e);
             }
-            storage_->endGroup();
-        } catch (...) {
-            storage_->abortGroup();
-            throw;
         }
-    } catch (const Error &e) {
-        return std::vector<std::variant<CommitResult, Error>>(calls.size(), e);
+        storage_->endGroup();
+    } catch (...) {
+        storage_->abortGroup();
+        throw;
     }
     for (size_t i : fresh) {
         const auto &r = std::get<CommitResult>(out[i]);
@@ -120,20 +155,24 @@ CommitResult Engine::apply(const Caller &caller, const CommitRequest &request, b
     std::vector<Write> writes;
     writes.reserve(request.writes.size());
     for (const auto &w : request.writes) writes.push_back(checkedWrite(w));
+    if (!request.clientId.isEmpty()) limits::checkId(request.clientId, "client id");
     // Other engines on the same storage wait until this commit is stored or given up.
     storage_->beginCommit();
     bool stored = false;
     const auto release = qScopeGuard([&] {
         if (!stored) storage_->abortCommit();
     });
-    if (!request.clientId.isEmpty()) {
-        if (auto last = storage_->lastBatch(request.clientId); last && request.batchId <= last->batchId)
-            return replay(*last, request);
+    const QString key = request.clientId.isEmpty() ? QString() : batchKey(caller, request.clientId);
+    std::optional<AppliedBatch> last;
+    if (!key.isEmpty()) {
+        last = storage_->lastBatch(key);
+        if (last && request.batchId > last->batchId) last.reset();
     }
     Timestamp commitTime = Timestamp::now();
     if (commitTime < storage_->lastCommitTime()) commitTime = storage_->lastCommitTime();
     const qint64 version = storage_->lastVersion() + 1;
 
+    // Access is checked on every write first, also for a batch sent again.
     std::map<QString, std::optional<RemoteDocument>> working;
     std::vector<QString> order;
     for (const auto &w : writes) {
@@ -143,17 +182,21 @@ CommitResult Engine::apply(const Caller &caller, const CommitRequest &request, b
             order.push_back(w.path);
         }
         std::optional<RemoteDocument> &current = it->second;
-        checkPrecondition(w, current);
+        if (!last) checkPrecondition(w, current);
         auto data = applyWrite(w, current ? std::optional<QVariantMap>(current->data) : std::nullopt, commitTime);
-        const Access access = !data ? Access::Delete : (current ? Access::Update : Access::Create);
+        Access access = !data ? Access::Delete : (current ? Access::Update : Access::Create);
+        if (last && w.kind != Write::Kind::Delete) access = current ? Access::Update : Access::Create;
         check(caller, {access, w.path, current ? &current->data : nullptr, data ? &*data : nullptr, nullptr});
+        if (last) continue;  // weighed only, the stored documents stay as they are
         if (data) {
+            limits::checkDocument(w.path, *data);
             const Timestamp created = current ? current->createTime : commitTime;
             current = RemoteDocument{w.path, true, std::move(*data), version, created, commitTime};
         } else {
             current.reset();
         }
     }
+    if (last) return replay(caller, *last, order);
 
     std::vector<StorageWrite> storageWrites;
     std::vector<RemoteDocument> changes;
@@ -163,7 +206,7 @@ CommitResult Engine::apply(const Caller &caller, const CommitRequest &request, b
         changes.push_back(doc ? *doc : RemoteDocument{path, false, {}, version, {}, {}});
     }
     std::optional<AppliedBatch> batch;
-    if (!request.clientId.isEmpty()) batch = AppliedBatch{request.clientId, request.batchId, version, commitTime};
+    if (!key.isEmpty()) batch = AppliedBatch{key, request.batchId, version, commitTime};
     storage_->commit(storageWrites, version, commitTime, batch);
     stored = true;
     fresh = true;

@@ -31,8 +31,8 @@ public:
     CommitResult commit(const Caller &caller, const CommitRequest &request);
 
     // Several commits, each applied or refused on its own as by commit(), made durable by the
-    // storage in one step; listeners hear of them once all are stored. A failure of the storage
-    // fails every commit of the group with its error.
+    // storage in one step; listeners hear of them once all are stored. When the storage fails
+    // the group, each commit is tried again alone, so a failure is only ever its own.
     struct CommitCall {
         Caller caller;
         CommitRequest request;
@@ -58,9 +58,15 @@ public:
 
 private:
     void check(const Caller &caller, const AccessRequest &request) const;
-    CommitResult replay(const AppliedBatch &batch, const CommitRequest &request) const;
+    // The answer to a batch applied before: its version and time, and those of its documents
+    // the caller may read.
+    CommitResult replay(const Caller &caller, const AppliedBatch &batch, const std::vector<QString> &paths) const;
+    // Under which name the storage keeps the last batch of `clientId` sent by `caller`.
+    static QString batchKey(const Caller &caller, const QString &clientId);
     // A commit without telling the listeners; `fresh` is false for a batch applied before.
     CommitResult apply(const Caller &caller, const CommitRequest &request, bool &fresh);
+    // The group in one storage step; throws when the storage fails it (nothing is kept then).
+    std::vector<std::variant<CommitResult, Error>> commitTogether(const std::vector<CommitCall> &calls);
 
     std::unique_ptr<Storage> storage_;
     ListenerHub hub_;

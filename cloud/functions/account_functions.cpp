@@ -3,7 +3,6 @@
 #include "cloud/auth/server_docs.h"
 #include "cloud/functions/caller_scope.h"
 #include "cloud/value/path.h"
-#include "core/security/pin_hash.h"
 #include "core/utils/log.h"
 
 namespace cloud::functions {
@@ -47,7 +46,7 @@ bool isTrue(const QVariant &v) {
 }  // namespace
 
 AccountFunctions::AccountFunctions(FunctionContext context)
-    : context_(context), wrongVoidPins_(kWrongVoidPinLimit, kVoidPinLockoutMs) {}
+    : context_(context), wrongVoidPins_(context.engine, QStringLiteral("wrongVoidPins"), kWrongVoidPinLimit, kVoidPinLockoutMs) {}
 
 QVariant AccountFunctions::claimSuperadmin(const Caller &caller) {
     requireSignedIn(caller);
@@ -116,7 +115,7 @@ QVariant AccountFunctions::clearMyBills(const Caller &caller, const QVariant &da
     return QVariantMap{{QStringLiteral("removed"), removed}};
 }
 
-QVariant AccountFunctions::verifyVoidPin(const Caller &caller, const QVariant &data) {
+QCoro::Task<QVariant> AccountFunctions::verifyVoidPin(Caller caller, QVariant data) {
     const CallerScope scope = scopeOf(caller);
     const QVariant pinValue = data.toMap().value(QStringLiteral("pin"));
     if (pinValue.typeId() != QMetaType::QString)
@@ -124,13 +123,14 @@ QVariant AccountFunctions::verifyVoidPin(const Caller &caller, const QVariant &d
     const auto security = server_docs::get(context_.engine, scope.rootPath() + QStringLiteral("/private/security"));
     const auto holder = security ? security : server_docs::get(context_.engine, scope.rootPath());
     const QString hash = holder ? holder->data.value(QStringLiteral("voidPinHash")).toString() : QString();
-    if (hash.isEmpty()) return QVariantMap{{QStringLiteral("configured"), false}, {QStringLiteral("ok"), false}};
+    if (hash.isEmpty()) co_return QVariantMap{{QStringLiteral("configured"), false}, {QStringLiteral("ok"), false}};
     const QString key = caller.uid + QLatin1Char('@') + scope.rootPath();
     if (!wrongVoidPins_.allows(key))
         throw Error(ErrorCode::FailedPrecondition, QStringLiteral("too many wrong void PINs; try again later"));
-    const bool ok = PinHash::verify(pinValue.toString(), hash);
+    auto checking = context_.pins.verify(pinValue.toString(), {hash});
+    const bool ok = (co_await checking).front();
     if (!ok) wrongVoidPins_.record(key);
-    return QVariantMap{{QStringLiteral("configured"), true}, {QStringLiteral("ok"), ok}};
+    co_return QVariantMap{{QStringLiteral("configured"), true}, {QStringLiteral("ok"), ok}};
 }
 
 }  // namespace cloud::functions

@@ -23,7 +23,7 @@ public:
     // {"businessId": text or null} -> {"removed": n}; the owner only.
     QVariant clearMyBills(const Caller &caller, const QVariant &data);
     // {"pin"} -> {"configured", "ok"} against the void PIN hash of the caller's restaurant.
-    QVariant verifyVoidPin(const Caller &caller, const QVariant &data);
+    QCoro::Task<QVariant> verifyVoidPin(Caller caller, QVariant data);
 
 private:
     // Deletes the documents of a collection in chunks; returns how many.

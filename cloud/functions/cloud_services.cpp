@@ -52,7 +52,7 @@ CloudServices::CloudServices(engine::Engine &engine, QByteArray signingSecret, S
             auth::AuthSettings{
                 std::move(signingSecret), {}, auth::PhoneVerificationSettings{settings_.testPhoneNumbers}}),
       files_(engine, settings_.storageFolder, settings_.publicBaseUrl),
-      context_{engine, auth_, files_, settings_},
+      context_{engine, auth_, files_, settings_, pins_},
       staff_(context_),
       pairing_(context_),
       accountFunctions_(context_),
@@ -76,7 +76,7 @@ void CloudServices::registerFunctions() {
             });
     };
     add(QStringLiteral("claimStaffAccess"),
-        [this](const Caller &c, const QVariant &) { return staff_.claimStaffAccess(c); });
+        [this](const Caller &c, const QVariant &d) { return staff_.claimStaffAccess(c, d); });
     add(QStringLiteral("generateWindowsPairingCode"),
         [this](const Caller &c, const QVariant &d) { return pairing_.generateCode(c, d); });
     add(QStringLiteral("claimSuperadmin"),
@@ -85,8 +85,13 @@ void CloudServices::registerFunctions() {
         [this](const Caller &c, const QVariant &d) { return accountFunctions_.deleteMyRestaurant(c, d); });
     add(QStringLiteral("clearMyBills"),
         [this](const Caller &c, const QVariant &d) { return accountFunctions_.clearMyBills(c, d); });
-    add(QStringLiteral("verifyVoidPin"),
-        [this](const Caller &c, const QVariant &d) { return accountFunctions_.verifyVoidPin(c, d); });
+    engine_.registerFunction(QStringLiteral("verifyVoidPin"),
+                             [this, alive](const Caller &caller, const QVariant &data) -> QCoro::Task<QVariant> {
+                                 if (alive.expired())
+                                     throw Error(ErrorCode::Unavailable, QStringLiteral("the functions are stopped"));
+                                 auto check = accountFunctions_.verifyVoidPin(caller, data);
+                                 co_return co_await check;
+                             });
     add(QStringLiteral("clearStaleKitchenOrders"),
         [this](const Caller &c, const QVariant &d) { return staleOrders_.clear(c, d); });
     add(QStringLiteral("setDemoVideo"), [this](const Caller &c, const QVariant &d) { return demoVideos_.set(c, d); });
@@ -128,8 +133,10 @@ QCoro::Task<web::Response> CloudServices::handle(web::Request request) {
             co_return co_await answer;
         }
         if (request.path.startsWith(QLatin1String("/storage/"))) co_return handleStorage(request);
-        if (request.method == "POST" && request.path == QLatin1String("/functions/staffLogin"))
-            co_return staff_.staffLogin(request);
+        if (request.method == "POST" && request.path == QLatin1String("/functions/staffLogin")) {
+            auto login = staff_.staffLogin(request);
+            co_return co_await login;
+        }
         if (request.method == "POST" && request.path == QLatin1String("/functions/pairWindowsDevice"))
             co_return pairing_.pair(request);
         co_return notFound();

@@ -56,6 +56,7 @@ private:
     ServicesSettings settings_;
     auth::AuthService auth_;
     storage::ObjectStore files_;
+    PinChecks pins_;
     FunctionContext context_;
     StaffSignIn staff_;
     DesktopPairing pairing_;

@@ -39,7 +39,7 @@ web::Response refuse(int status, const QString &message) {
 }  // namespace
 
 DesktopPairing::DesktopPairing(FunctionContext context)
-    : context_(context), attempts_(kAttemptsPerAddress, kAttemptWindowMs) {}
+    : context_(context), attempts_(context.engine, QStringLiteral("pairingAttempts"), kAttemptsPerAddress, kAttemptWindowMs) {}
 
 QVariant DesktopPairing::generateCode(const Caller &caller, const QVariant &data) {
     requireOwner(caller);
@@ -75,7 +75,7 @@ web::Response DesktopPairing::pair(const web::Request &request) {
     const auto body = request.jsonBody();
     const QString code = body ? body->value(QStringLiteral("code")).toString().trimmed().toUpper() : QString();
     if (code.isEmpty()) return refuse(400, QStringLiteral("Enter the pairing code from your phone."));
-    if (!attempts_.tryAcquire(request.remoteAddress))
+    if (!attempts_.tryAcquire(auth::addressBlock(request.remoteAddress)))
         return refuse(429, QStringLiteral("Too many attempts. Wait a few minutes and try again."));
     static const QRegularExpression shape(QStringLiteral("^WIN-[A-Z0-9]{4}-[A-Z0-9]{4}$"));
     const auto stored = shape.match(code).hasMatch() ? server_docs::get(context_.engine, codePath(code)) : std::nullopt;

@@ -2,6 +2,7 @@
 
 #include "cloud/auth/auth_service.h"
 #include "cloud/engine/engine.h"
+#include "cloud/functions/pin_checks.h"
 #include "cloud/functions/services_settings.h"
 #include "cloud/storage/object_store.h"
 
@@ -13,6 +14,7 @@ struct FunctionContext {
     auth::AuthService &auth;
     storage::ObjectStore &files;
     const ServicesSettings &settings;
+    PinChecks &pins;
 };
 
 }  // namespace cloud::functions

@@ -1,11 +1,13 @@
 #include "cloud/functions/staff_sign_in.h"
 
+#include "cloud/auth/server_docs.h"
 #include "cloud/functions/staff_directory.h"
 #include "core/security/pin_hash.h"
 #include "core/utils/log.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>
+#include <QSet>
 
 namespace cloud::functions {
 
@@ -42,39 +44,66 @@ QVariantList mobilesOf(const QString &phoneNumber) {
 }  // namespace
 
 StaffSignIn::StaffSignIn(FunctionContext context)
-    : context_(context), wrongPins_(kWrongPinLimit, kLockoutMs), perAddress_(kAttemptsPerAddress, kLockoutMs) {}
+    : context_(context), wrongPins_(context.engine, QStringLiteral("wrongStaffPins"), kWrongPinLimit, kLockoutMs),
+      perAddress_(context.engine, QStringLiteral("staffLoginsPerAddress"), kAttemptsPerAddress, kLockoutMs) {}
 
-web::Response StaffSignIn::staffLogin(const web::Request &request) {
+QCoro::Task<web::Response> StaffSignIn::staffLogin(web::Request request) {
     const auto body = request.jsonBody();
-    if (!body) return refuse(400, QStringLiteral("Enter your mobile number and PIN."));
+    if (!body) co_return refuse(400, QStringLiteral("Enter your mobile number and PIN."));
     const QString mobile = body->value(QStringLiteral("mobile")).toString().trimmed();
     const QString pin = body->value(QStringLiteral("pin")).toString();
     const QString askedRole = body->value(QStringLiteral("role")).toString();
-    if (mobile.isEmpty() || pin.isEmpty()) return refuse(400, QStringLiteral("Enter your mobile number and PIN."));
-    if (!perAddress_.tryAcquire(request.remoteAddress))
-        return refuse(429, QStringLiteral("Too many sign-in attempts. Wait a few minutes and try again."));
-    if (!wrongPins_.allows(mobile)) {
-        const qint64 minutes = (wrongPins_.waitMs(mobile) + 59'999) / 60'000;
-        return refuse(429, QStringLiteral("Too many wrong PINs. Try again in %1 minutes.").arg(minutes));
-    }
+    if (mobile.isEmpty() || pin.isEmpty()) co_return refuse(400, QStringLiteral("Enter your mobile number and PIN."));
+    // Counted for every attempt, right or wrong.
+    if (!perAddress_.tryAcquire(auth::addressBlock(request.remoteAddress)))
+        co_return refuse(429, QStringLiteral("Too many sign-in attempts. Wait a few minutes and try again."));
 
-    const auto staff = findStaffByMobile(context_.engine, {mobile});
-    if (staff.empty())
-        return refuse(404, QStringLiteral("Mobile not registered. Check the number or ask admin to add this staff."));
+    const auto found = findStaffByMobile(context_.engine, {mobile});
+    if (found.empty())
+        co_return refuse(404,
+                         QStringLiteral("Mobile not registered. Check the number or ask admin to add this staff."));
+    // Wrong PINs count per staff entry (one mobile in one restaurant): a right PIN elsewhere
+    // clears nothing here, and a locked entry is not tried at all.
+    std::vector<const StaffEntry *> tried;
+    QStringList hashes;
+    qint64 lockedForMs = -1;
+    for (const auto &entry : found) {
+        if (!wrongPins_.allows(entry.path)) {
+            const qint64 wait = wrongPins_.waitMs(entry.path);
+            lockedForMs = lockedForMs < 0 ? wait : std::min(lockedForMs, wait);
+            continue;
+        }
+        tried.push_back(&entry);
+        hashes.append(entry.data.value(QStringLiteral("pinHash")).toString());
+    }
+    if (tried.empty()) {
+        const qint64 minutes = (lockedForMs + 59'999) / 60'000;
+        co_return refuse(429, QStringLiteral("Too many wrong PINs. Try again in %1 minutes.").arg(minutes));
+    }
+    auto checking = context_.pins.verify(pin, hashes);
+    const std::vector<bool> matches = co_await checking;
+
     const StaffEntry *inactive = nullptr;
     const StaffEntry *otherRole = nullptr;
-    for (const auto &entry : staff) {
-        const QString hash = entry.data.value(QStringLiteral("pinHash")).toString();
-        if (hash.isEmpty() || !PinHash::verify(pin, hash)) continue;
+    const StaffEntry *signedIn = nullptr;
+    for (size_t i = 0; i < tried.size(); ++i) {
+        const StaffEntry &entry = *tried[i];
+        if (!matches[i] || hashes[qsizetype(i)].isEmpty()) {
+            wrongPins_.record(entry.path);
+            continue;
+        }
+        wrongPins_.forget(entry.path);
+        if (signedIn) continue;
         if (!entry.isActive()) {
-            inactive = &entry;
-            continue;
+            if (!inactive) inactive = &entry;
+        } else if (!askedRole.isEmpty() && entry.role() != askedRole) {
+            if (!otherRole) otherRole = &entry;
+        } else {
+            signedIn = &entry;
         }
-        if (!askedRole.isEmpty() && entry.role() != askedRole) {
-            otherRole = &entry;
-            continue;
-        }
-        wrongPins_.forget(mobile);
+    }
+    if (signedIn) {
+        const StaffEntry &entry = *signedIn;
         const QString token = context_.auth.mintCustomToken(staffAccountUid(entry), staffClaims(entry));
         QJsonObject answer{
             {QStringLiteral("token"), token},
@@ -90,25 +119,46 @@ web::Response StaffSignIn::staffLogin(const web::Request &request) {
                           textList(entry.data.value(QStringLiteral("allowedScreens"))));
         logLine(QStringLiteral("[Functions] staffLogin signed in staff %1 of %2")
                     .arg(entry.staffId(), entry.scope.restaurantUid));
-        return web::Response::json(200, answer);
+        co_return web::Response::json(200, answer);
     }
-    if (inactive) return refuse(403, QStringLiteral("%1 is inactive. Ask admin to activate.").arg(inactive->name()));
+    if (inactive)
+        co_return refuse(403, QStringLiteral("%1 is inactive. Ask admin to activate.").arg(inactive->name()));
     if (otherRole) {
         const QString label = roleLabel(otherRole->role());
-        return refuse(403, QStringLiteral("%1 is registered as %2 — open the %2 tab.").arg(otherRole->name(), label));
+        co_return refuse(403,
+                         QStringLiteral("%1 is registered as %2 — open the %2 tab.").arg(otherRole->name(), label));
     }
-    wrongPins_.record(mobile);
-    return refuse(401, QStringLiteral("Wrong PIN for this mobile."));
+    co_return refuse(401, QStringLiteral("Wrong PIN for this mobile."));
 }
 
-QVariant StaffSignIn::claimStaffAccess(const Caller &caller) {
+// An owner has a restaurant root of his own, or an owner's name on his account.
+bool StaffSignIn::ownsRestaurant(const QString &uid) {
+    if (server_docs::get(context_.engine, CallerScope{uid, {}}.rootPath())) return true;
+    const auto user = server_docs::get(context_.engine, QStringLiteral("users/") + uid);
+    return user && !user->data.value(QStringLiteral("name")).toString().trimmed().isEmpty();
+}
+
+QVariant StaffSignIn::claimStaffAccess(const Caller &caller, const QVariant &data) {
     requireSignedIn(caller);
     const auto account = context_.auth.accounts().find(caller.uid);
     if (!account) throw Error(ErrorCode::Unauthenticated, QStringLiteral("the account no longer exists"));
+    // Another restaurant listing an owner's mobile never makes the owner its staff.
+    if (ownsRestaurant(caller.uid)) return QVariantMap{{QStringLiteral("isStaff"), false}};
+    const QString named = data.toMap().value(QStringLiteral("restaurantUid")).toString().trimmed();
     const QVariantList mobiles = mobilesOf(account->phoneNumber);
     const auto staff = mobiles.isEmpty() ? std::vector<StaffEntry>{} : findStaffByMobile(context_.engine, mobiles);
+    std::vector<const StaffEntry *> candidates;
+    QSet<QString> restaurants;
     for (const auto &entry : staff) {
-        if (!entry.isActive()) continue;
+        if (!entry.isActive() || (!named.isEmpty() && entry.scope.restaurantUid != named)) continue;
+        candidates.push_back(&entry);
+        restaurants.insert(entry.scope.restaurantUid);
+    }
+    if (restaurants.size() > 1)
+        throw Error(ErrorCode::FailedPrecondition,
+                    QStringLiteral("This mobile is staff at more than one restaurant; name the restaurant to join."));
+    if (!candidates.empty()) {
+        const StaffEntry &entry = *candidates.front();
         context_.auth.setClaims(caller.uid, staffClaims(entry));
         QVariantMap answer{{QStringLiteral("isStaff"), true},
                            {QStringLiteral("restaurantUid"), entry.scope.restaurantUid},

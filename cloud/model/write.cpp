@@ -1,5 +1,6 @@
 #include "cloud/model/write.h"
 
+#include "cloud/value/document_limits.h"
 #include "cloud/value/error.h"
 #include "cloud/value/field_path.h"
 #include "cloud/value/field_value.h"
@@ -116,6 +117,7 @@ Write checkedWrite(Write w) {
     w.path = paths::checkDocument(w.path);
     switch (w.kind) {
         case Write::Kind::Set:
+            limits::checkDocument(w.path, w.data);
             w.data = normalizeMap(w.data, QString(), true);
             if (!w.merge) {
                 for (auto it = w.data.begin(); it != w.data.end(); ++it)
@@ -125,6 +127,7 @@ Write checkedWrite(Write w) {
             break;
         case Write::Kind::Update: {
             if (w.merge) invalid(QStringLiteral("an update cannot merge"));
+            limits::checkDocument(w.path, w.data);
             QVariantMap out;
             for (auto it = w.data.begin(); it != w.data.end(); ++it) {
                 FieldPath::parse(it.key());

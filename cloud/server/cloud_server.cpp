@@ -1,17 +1,43 @@
 #include "cloud/server/cloud_server.h"
 
 #include "cloud/server/server_session.h"
+#include "cloud/value/document_limits.h"
 #include "core/utils/log.h"
 
+#include "cloud/server/http_guard.h"
+
 #include <QHttpServerResponder>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QUrl>
 
 namespace cloud::server {
 
+namespace {
+
+// A listening socket that puts an HttpGuard on each connection before the HTTP server gets it.
+template <class Base>
+class GuardedServer final : public Base {
+public:
+    GuardedServer(std::function<void(QTcpSocket *)> guard, QObject *parent) : Base(parent), guard_(std::move(guard)) {}
+    QTcpSocket *nextPendingConnection() override {
+        QTcpSocket *socket = Base::nextPendingConnection();
+        if (socket) guard_(socket);
+        return socket;
+    }
+
+private:
+    std::function<void(QTcpSocket *)> guard_;
+};
+
+}  // namespace
+
 CloudServer::CloudServer(std::shared_ptr<engine::Engine> engine, std::shared_ptr<const TokenVerifier> verifier,
                          ServerOptions options)
-    : engine_(std::move(engine)), verifier_(std::move(verifier)), options_(std::move(options)) {
+    : engine_(std::move(engine)),
+      verifier_(std::move(verifier)),
+      options_(std::move(options)),
+      writeBudget_(options_.writeFieldsPerSecond, options_.writeFieldsBurst) {
     if (!verifier_) verifier_ = std::make_shared<NoSignInVerifier>();
     connect(this, &QAbstractHttpServer::newWebSocketConnection, this, &CloudServer::acceptConnections);
 }
@@ -21,8 +47,33 @@ CloudServer::~CloudServer() {
 }
 
 void CloudServer::start() {
-    if (options_.tls) sslSetup(*options_.tls);
-    port_ = listen(options_.address, options_.port);
+    const HttpGuard::Limits limits{options_.maxAnonymousHttpBodyBytes, options_.maxHttpBodyBytes};
+    auto guard = [this, limits](QTcpSocket *socket) {
+        new HttpGuard(socket, limits, [this](const QString &token) {
+            try {
+                verifier_->verify(token);
+                return true;
+            } catch (const std::exception &) {
+                return false;
+            }
+        });
+    };
+    QTcpServer *listener = nullptr;
+    if (options_.tls) {
+        sslSetup(*options_.tls);
+        auto *tls = new GuardedServer<QSslServer>(guard, this);
+        tls->setSslConfiguration(*options_.tls);
+        listener = tls;
+    } else {
+        listener = new GuardedServer<QTcpServer>(guard, this);
+    }
+    if (listener->listen(options_.address, options_.port)) {
+        port_ = listener->serverPort();
+        bind(listener);
+    } else {
+        delete listener;
+        port_ = 0;
+    }
     if (port_ == 0)
         throw Error(ErrorCode::Unavailable,
                     QStringLiteral("cannot listen on %1:%2").arg(options_.address.toString()).arg(options_.port));
@@ -39,10 +90,41 @@ void CloudServer::acceptConnections() {
     while (hasPendingWebSocketConnections()) {
         std::unique_ptr<QWebSocket> socket = nextPendingWebSocketConnection();
         if (!socket) break;
+        // Connections that never say hello cost nothing to open: only so many may wait at once.
+        const QString address = socket->peerAddress().toString();
+        int waiting = 0, waitingHere = 0;
+        for (const ServerSession *s : sessions_) {
+            if (s->welcomed()) continue;
+            ++waiting;
+            if (s->peerAddress() == address) ++waitingHere;
+        }
+        if (waiting >= options_.maxAwaitingHello || waitingHere >= options_.maxAwaitingHelloPerAddress) {
+            logLine(QStringLiteral("[cloud-server] connection from %1 closed: too many connections waiting for their hello")
+                        .arg(address));
+            socket->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("too many connections"));
+            continue;
+        }
         auto *session =
             new ServerSession(*this, std::move(socket), nextConnection_++, [this](ServerSession *s) { forget(s); });
         sessions_.insert(session);
     }
+}
+
+void CloudServer::chargeWrites(const Caller &caller, const CommitRequest &request) {
+    qint64 cost = 0;
+    for (const auto &w : request.writes) cost += 1 + limits::fieldCount(w.data);
+    const QString restaurant = caller.claims.value(QStringLiteral("restaurantUid")).toString();
+    const QString who = restaurant.isEmpty() ? caller.uid : restaurant;
+    if (!writeBudget_.take(who, cost))
+        throw Error(ErrorCode::Unavailable,
+                    QStringLiteral("this restaurant is writing faster than the server takes; the write is sent again shortly"));
+}
+
+bool CloudServer::notePending(qint64 delta, qint64 sessionPending) {
+    pendingBytes_ += delta;
+    if (pendingBytes_ <= options_.maxTotalPendingBytes) return true;
+    const qint64 share = options_.maxTotalPendingBytes / qint64(std::max<std::size_t>(1, sessions_.size()));
+    return sessionPending <= share;
 }
 
 void CloudServer::forget(ServerSession *session) {

@@ -2,6 +2,7 @@
 
 #include "cloud/engine/engine.h"
 #include "cloud/server/token_verifier.h"
+#include "cloud/server/write_budget.h"
 #include "cloud/wire/wire_protocol.h"
 
 #include <QAbstractHttpServer>
@@ -32,6 +33,20 @@ struct ServerOptions {
     int helloTimeoutMs = 10000;
     // Listeners one connection may hold at once.
     int maxListensPerConnection = 1000;
+    // What all connections together may have waiting to be read by their devices; past it the
+    // connection with more than its share is cut off.
+    qint64 maxTotalPendingBytes = 128 * 1024 * 1024;
+    // Connections that have not said hello yet, in all and from one address; more are closed at once.
+    int maxAwaitingHello = 256;
+    int maxAwaitingHelloPerAddress = 16;
+    // HTTP bodies: read only up to this before the request is signed in, and never beyond the
+    // second (the largest upload).
+    qint64 maxAnonymousHttpBodyBytes = 64 * 1024;
+    qint64 maxHttpBodyBytes = 210 * 1024 * 1024;
+    // Document fields one restaurant may write: this many a second on average, and at most the
+    // burst at once (room for the widest document allowed).
+    qint64 writeFieldsPerSecond = 1'000;
+    qint64 writeFieldsBurst = 30'000;
 };
 
 // Answers one HTTP request; the responder may be kept and answered later (async work).
@@ -66,6 +81,13 @@ public:
     // so the storage makes them durable in one step; each session hears of its own.
     void queueCommit(ServerSession *session, qint64 id, Caller caller, CommitRequest request);
 
+    // What the session's device has not read yet changed by `delta` bytes; false when the
+    // session should be cut off for holding more than its share of the server's limit.
+    bool notePending(qint64 delta, qint64 sessionPending);
+    // Charges the commit to its caller's restaurant; fails with unavailable (which devices retry
+    // later) when the restaurant has used up its write budget for now.
+    void chargeWrites(const Caller &caller, const CommitRequest &request);
+
 protected:
     bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
     void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
@@ -95,6 +117,8 @@ private:
     std::vector<Route> routes_;
     std::set<ServerSession *> sessions_;
     std::vector<QueuedCommit> queuedCommits_;
+    qint64 pendingBytes_ = 0;
+    WriteBudget writeBudget_;
     bool flushScheduled_ = false;
 };
 

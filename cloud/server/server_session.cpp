@@ -29,7 +29,8 @@ QString describe(const Caller &c) {
 ServerSession::ServerSession(CloudServer &server, std::unique_ptr<QWebSocket> socket, quint64 number,
                              std::function<void(ServerSession *)> onClosed)
     : server_(server), socket_(std::move(socket)), number_(number), onClosed_(std::move(onClosed)) {
-    peer_ = QStringLiteral("%1:%2").arg(socket_->peerAddress().toString()).arg(socket_->peerPort());
+    address_ = socket_->peerAddress().toString();
+    peer_ = QStringLiteral("%1:%2").arg(address_).arg(socket_->peerPort());
     // Oversized messages are answered by onMessage; far bigger ones are cut off by the socket.
     socket_->setMaxAllowedIncomingMessageSize(quint64(server_.options().maxMessageBytes) * 2);
     connect(socket_.get(), &QWebSocket::binaryMessageReceived, this, &ServerSession::onMessage);
@@ -37,6 +38,7 @@ ServerSession::ServerSession(CloudServer &server, std::unique_ptr<QWebSocket> so
         refuse(Error(ErrorCode::InvalidArgument, QStringLiteral("text messages are not part of the protocol")));
     });
     connect(socket_.get(), &QWebSocket::disconnected, this, &ServerSession::closed);
+    connect(socket_.get(), &QWebSocket::bytesWritten, this, [this](qint64) { countPending(); });
     QPointer<ServerSession> self(this);
     helloTimer_ = Clock::instance().schedule(server_.options().helloTimeoutMs, [self]() {
         if (!self) return;
@@ -46,6 +48,7 @@ ServerSession::ServerSession(CloudServer &server, std::unique_ptr<QWebSocket> so
 }
 
 ServerSession::~ServerSession() {
+    server_.notePending(-std::exchange(pending_, 0), 0);
     if (helloTimer_) Clock::instance().cancel(helloTimer_);
     for (const auto &[id, engineId] : listens_) server_.engine().unlisten(engineId);
     socket_->disconnect(this);
@@ -53,17 +56,26 @@ ServerSession::~ServerSession() {
 
 void ServerSession::closed() {
     logServer(QStringLiteral("connection %1 from %2 closed (%3)").arg(number_).arg(peer_, describe(caller_)));
+    countPending();
     for (const auto &[id, engineId] : listens_) server_.engine().unlisten(engineId);
     listens_.clear();
     if (auto done = std::exchange(onClosed_, {})) done(this);
 }
 
+bool ServerSession::countPending() {
+    const qint64 now = socket_->state() == QAbstractSocket::ConnectedState ? socket_->bytesToWrite() : 0;
+    const qint64 delta = now - pending_;
+    pending_ = now;
+    return server_.notePending(delta, pending_) && pending_ <= server_.options().maxPendingBytes;
+}
+
 void ServerSession::send(const wire::Message &m) {
     if (socket_->state() != QAbstractSocket::ConnectedState) return;
     socket_->sendBinaryMessage(wire::encode(m));
-    if (socket_->bytesToWrite() > server_.options().maxPendingBytes) {
+    if (!countPending()) {
         logServer(QStringLiteral("connection %1 from %2 reads too slowly; cut off").arg(number_).arg(peer_));
         socket_->abort();
+        countPending();
     }
 }
 
@@ -155,7 +167,9 @@ void ServerSession::dispatch(const wire::Message &m) {
     } else if (m.kind == wire::kind::count) {
         answer(m.id, QCborValue(engine.count(caller_, wire::decodeQuery(m.body))));
     } else if (m.kind == wire::kind::commit) {
-        server_.queueCommit(this, m.id, caller_, wire::decodeCommitRequest(m.body));
+        CommitRequest request = wire::decodeCommitRequest(m.body);
+        server_.chargeWrites(caller_, request);
+        server_.queueCommit(this, m.id, caller_, std::move(request));
         ++awaitingCommits_;
     } else if (m.kind == wire::kind::listen) {
         listen(m);
@@ -178,7 +192,8 @@ void ServerSession::dispatch(const wire::Message &m) {
 
 void ServerSession::hello(const wire::Message &m) {
     const QCborMap body = m.body.toMap();
-    const qint64 version = body.value(QStringLiteral("version")).toInteger(-1);
+    const QCborValue given = body.value(QStringLiteral("version"));
+    const qint64 version = given.isInteger() ? given.toInteger() : -1;
     if (version != wire::kProtocolVersion) {
         refuse(Error(
             ErrorCode::FailedPrecondition,

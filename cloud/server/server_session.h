@@ -26,6 +26,8 @@ public:
     ~ServerSession() override;
 
     const Caller &caller() const { return caller_; }
+    bool welcomed() const { return welcomed_; }
+    const QString &peerAddress() const { return address_; }
     // The answer of a commit this session queued; its later messages, held meanwhile, go on.
     void committed(qint64 id, const std::variant<CommitResult, Error> &outcome);
 
@@ -42,6 +44,8 @@ private:
     void fail(qint64 id, const Error &e);
     void refuse(const Error &e);
     void closed();
+    // Takes the socket's unsent bytes into the server's count; false when over the limits.
+    bool countPending();
     static QCoro::Task<void> runFunction(QPointer<ServerSession> self, qint64 id, Caller caller, QString name,
                                          QVariant data);
 
@@ -49,6 +53,8 @@ private:
     std::unique_ptr<QWebSocket> socket_;
     quint64 number_;
     QString peer_;
+    QString address_;
+    qint64 pending_ = 0;  // bytes sent that the device has not taken yet
     std::function<void(ServerSession *)> onClosed_;
     bool welcomed_ = false;
     Caller caller_;

@@ -7,6 +7,7 @@
 
 #include <QCborArray>
 #include <QCborMap>
+#include <QCborStreamWriter>
 
 namespace cloud::codec {
 
@@ -15,7 +16,96 @@ constexpr QCborTag kTimestampTag = QCborTag(40001);
 constexpr QCborTag kMarkerTag = QCborTag(40002);
 }  // namespace
 
+namespace {
+
+[[noreturn]] void unsupported(const QVariant &v) {
+    throw Error(ErrorCode::InvalidArgument, QStringLiteral("unsupported value type %1").arg(v.typeName()));
+}
+
+// Streams the value out in one pass: building a QCborMap key by key costs a search per key,
+// which makes a wide document quadratic.
+void write(QCborStreamWriter &out, const QVariant &v) {
+    switch (kindOf(v)) {
+        case ValueKind::Null:
+            out.append(nullptr);
+            return;
+        case ValueKind::Bool:
+            out.append(v.toBool());
+            return;
+        case ValueKind::Integer:
+            out.append(qint64(v.toLongLong()));
+            return;
+        case ValueKind::Double:
+            out.append(v.toDouble());
+            return;
+        case ValueKind::String:
+            out.append(v.toString());
+            return;
+        case ValueKind::Bytes:
+            out.append(v.toByteArray());
+            return;
+        case ValueKind::Timestamp: {
+            const auto ts = v.value<Timestamp>();
+            out.append(kTimestampTag);
+            out.startArray(2);
+            out.append(qint64(ts.seconds));
+            out.append(qint64(ts.nanoseconds));
+            out.endArray();
+            return;
+        }
+        case ValueKind::Array: {
+            const QVariantList list = v.toList();
+            out.startArray(quint64(list.size()));
+            for (const auto &e : list) write(out, e);
+            out.endArray();
+            return;
+        }
+        case ValueKind::Map: {
+            const QVariantMap map = v.toMap();
+            out.startMap(quint64(map.size()));
+            for (auto it = map.cbegin(); it != map.cend(); ++it) {
+                out.append(it.key());
+                write(out, it.value());
+            }
+            out.endMap();
+            return;
+        }
+        case ValueKind::Sentinel: {
+            const FieldValue *fv = FieldValue::from(v);
+            out.append(kMarkerTag);
+            out.startArray(2);
+            out.append(qint64(fv->kind()));
+            write(out, fv->operand());
+            out.endArray();
+            return;
+        }
+        case ValueKind::Unsupported:
+            break;
+    }
+    unsupported(v);
+}
+
+QByteArray bytesOf(const QVariant &v) {
+    QByteArray bytes;
+    QCborStreamWriter out(&bytes);
+    write(out, v);
+    return bytes;
+}
+
+}  // namespace
+
 QCborValue toCbor(const QVariant &v) {
+    switch (kindOf(v)) {
+        case ValueKind::Array:
+        case ValueKind::Map:
+        case ValueKind::Sentinel:
+            // Parsing appends without searching, so the tree is built in one pass.
+            return QCborValue::fromCbor(bytesOf(v));
+        case ValueKind::Unsupported:
+            unsupported(v);
+        default:
+            break;
+    }
     switch (kindOf(v)) {
         case ValueKind::Null:
             return QCborValue(nullptr);
@@ -29,29 +119,12 @@ QCborValue toCbor(const QVariant &v) {
             return QCborValue(v.toString());
         case ValueKind::Bytes:
             return QCborValue(v.toByteArray());
-        case ValueKind::Timestamp: {
-            const auto ts = v.value<Timestamp>();
-            return QCborValue(kTimestampTag, QCborArray{qint64(ts.seconds), qint64(ts.nanoseconds)});
-        }
-        case ValueKind::Array: {
-            QCborArray a;
-            for (const auto &e : v.toList()) a.append(toCbor(e));
-            return a;
-        }
-        case ValueKind::Map: {
-            QCborMap m;
-            const QVariantMap in = v.toMap();
-            for (auto it = in.begin(); it != in.end(); ++it) m.insert(it.key(), toCbor(it.value()));
-            return m;
-        }
-        case ValueKind::Sentinel: {
-            const FieldValue *fv = FieldValue::from(v);
-            return QCborValue(kMarkerTag, QCborArray{int(fv->kind()), toCbor(fv->operand())});
-        }
-        case ValueKind::Unsupported:
+        case ValueKind::Timestamp:
+            return QCborValue::fromCbor(bytesOf(v));
+        default:
             break;
     }
-    throw Error(ErrorCode::InvalidArgument, QStringLiteral("unsupported value type %1").arg(v.typeName()));
+    unsupported(v);
 }
 
 QVariant fromCbor(const QCborValue &c) {
@@ -79,7 +152,9 @@ QVariant fromCbor(const QCborValue &c) {
         case QCborValue::Map: {
             QVariantMap out;
             const QCborMap m = c.toMap();
-            for (auto it = m.begin(); it != m.end(); ++it) out.insert(it.key().toString(), fromCbor(it.value()));
+            // Keys come in order when this end wrote them: each insert at the end is then constant.
+            for (auto it = m.constBegin(); it != m.constEnd(); ++it)
+                out.insert(out.cend(), it.key().toString(), fromCbor(it.value()));
             return out;
         }
         case QCborValue::Tag: {
@@ -111,7 +186,7 @@ QVariant fromCbor(const QCborValue &c) {
 }
 
 QByteArray encodeMap(const QVariantMap &m) {
-    return toCbor(m).toCbor();
+    return bytesOf(m);
 }
 
 QVariantMap decodeMap(const QByteArray &bytes) {

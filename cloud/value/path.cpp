@@ -1,5 +1,6 @@
 #include "cloud/value/path.h"
 
+#include "cloud/value/document_limits.h"
 #include "cloud/value/error.h"
 #include "cloud/value/value.h"
 
@@ -13,9 +14,16 @@ QStringList split(const QString &path) {
     while (p.endsWith(QLatin1Char('/'))) p.chop(1);
     if (p.isEmpty()) throw Error(ErrorCode::InvalidArgument, QStringLiteral("empty path"));
     const QStringList segs = p.split(QLatin1Char('/'));
+    if (segs.size() > limits::kMaxPathSegments)
+        throw Error(ErrorCode::InvalidArgument,
+                    QStringLiteral("a path of more than %1 segments").arg(limits::kMaxPathSegments));
     for (const auto &s : segs) {
         if (s.isEmpty() || s == QLatin1String(".") || s == QLatin1String(".."))
-            throw Error(ErrorCode::InvalidArgument, QStringLiteral("bad path \"%1\"").arg(path));
+            throw Error(ErrorCode::InvalidArgument, QStringLiteral("bad path \"%1\"").arg(path.left(200)));
+        // Ids are kept as text by the stores, which take neither a NUL nor an endless id.
+        if (s.contains(QChar(0)) || limits::utf8Size(s) > limits::kMaxIdBytes)
+            throw Error(ErrorCode::InvalidArgument,
+                        QStringLiteral("an id holds a NUL or is longer than %1 bytes").arg(limits::kMaxIdBytes));
     }
     return segs;
 }

@@ -97,7 +97,7 @@ bool PinHash::verify(const QString &pin, const QString &storedHash) {
     if (parts.size() != 4 || parts[0] != QLatin1String("p2")) return false;
     bool okIterations = false;
     const int iterations = parts[1].toInt(&okIterations);
-    if (!okIterations || iterations <= 0) return false;
+    if (!okIterations || iterations <= 0 || iterations > kMaxIterations) return false;
     const auto salt = decodeHex(parts[2]);
     const auto expected = decodeHex(parts[3]);
     if (!salt || !expected) return false;

@@ -12,6 +12,9 @@ public:
     // Exactly eight lower-case hexadecimal digits.
     static bool isLegacy(const QString &hash);
     static bool verify(const QString &pin, const QString &storedHash);
+    // A salted hash asking for more iterations than this is unreadable: checking it would
+    // hold whoever checks it for minutes.
+    static constexpr int kMaxIterations = 600'000;
 
     // The pepper of the short hash is deployment configuration shared by every device
     // and the server; it defaults to the value stored hashes were made with.

@@ -86,7 +86,9 @@ TEST_F(AuthWorld, RequestsAreLimitedPerNumberAndPerAddress) {
 
     for (int i = 0; i < 20; ++i) sendCode(QStringLiteral("+9198765000%1").arg(i, 2, 10, QLatin1Char('0')), "10.9.9.9");
     EXPECT_EQ(failureCode([&] { sendCode(QStringLiteral("+919999999999"), "10.9.9.9"); }), codes::tooManyRequests);
-    EXPECT_EQ(failureCode([&] { sendCode(QStringLiteral("+919999999999"), "10.9.9.8"); }), QString());
+    EXPECT_EQ(failureCode([&] { sendCode(QStringLiteral("+919999999999"), "10.9.9.8"); }), codes::tooManyRequests)
+        << "addresses count by their /24";
+    EXPECT_EQ(failureCode([&] { sendCode(QStringLiteral("+919999999999"), "10.9.10.8"); }), QString());
 }
 
 TEST_F(AuthWorld, ResendRenewsTheSameVerificationWithANewCode) {

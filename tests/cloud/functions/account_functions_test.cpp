@@ -30,6 +30,36 @@ TEST_F(FunctionsWorld, ClaimStaffAccessGivesAPhoneAccountItsStaffClaims) {
     EXPECT_EQ(callError(cloud::Caller{}, "claimStaffAccess"), cloud::ErrorCode::Unauthenticated);
 }
 
+TEST_F(FunctionsWorld, ClaimStaffAccessNeverTurnsAnOwnerIntoAnotherRestaurantsStaff) {
+    // Restaurant B's owner signs in with his phone and owns his restaurant.
+    const cloud::Caller ownerB = phoneCaller("+919876543210", "111111");
+    put("restaurants/" + ownerB.uid, {{"restaurantName", "B"}});
+    // Restaurant A lists B's owner's mobile as its waiter.
+    put("restaurants/ownA/staff/planted", {{"id", "planted"}, {"mobile", "9876543210"}, {"role", "waiter"}});
+    EXPECT_EQ(call(ownerB, "claimStaffAccess").value("isStaff"), QVariant(false));
+    EXPECT_FALSE(services.auth().accounts().find(ownerB.uid)->claims.contains("restaurantUid"))
+        << "B's owner keeps his own claims";
+    EXPECT_EQ(call(ownerB, "claimStaffAccess", {{"restaurantUid", "ownA"}}).value("isStaff"), QVariant(false));
+    // An owner known by the name on his account, before his restaurant's root exists, is kept as well.
+    const cloud::Caller ownerD = phoneCaller("+971501234567", "222222");
+    put("users/" + ownerD.uid, {{"name", "Dinesh"}});
+    put("restaurants/ownA/staff/planted2", {{"id", "planted2"}, {"mobile", "501234567"}, {"role", "manager"}});
+    EXPECT_EQ(call(ownerD, "claimStaffAccess").value("isStaff"), QVariant(false));
+    EXPECT_FALSE(services.auth().accounts().find(ownerD.uid)->claims.contains("restaurantUid"));
+
+    // A phone listed by two restaurants is refused until it names the one it joins.
+    const cloud::Caller cook = phoneCaller("+919000000001", "333333");
+    put("restaurants/ownA/staff/s1", {{"id", "s1"}, {"mobile", "9000000001"}, {"role", "kitchen"}});
+    put("restaurants/ownC/businesses/b1/staff/s9", {{"id", "s9"}, {"mobile", "9000000001"}, {"role", "cashier"}});
+    EXPECT_EQ(callError(cook, "claimStaffAccess"), cloud::ErrorCode::FailedPrecondition);
+    EXPECT_FALSE(services.auth().accounts().find(cook.uid)->claims.contains("restaurantUid"));
+    const auto joined = call(cook, "claimStaffAccess", {{"restaurantUid", "ownC"}});
+    EXPECT_EQ(joined.value("restaurantUid").toString(), "ownC");
+    EXPECT_EQ(joined.value("role").toString(), "cashier");
+    EXPECT_EQ(services.auth().accounts().find(cook.uid)->claims.value("restaurantUid").toString(), "ownC");
+    EXPECT_EQ(call(cook, "claimStaffAccess", {{"restaurantUid", "ownZ"}}).value("isStaff"), QVariant(false));
+}
+
 TEST_F(FunctionsWorld, SuperadminOnlyForTheMaker) {
     const cloud::Caller maker = phoneCaller("+971501234567", "222222");
     const cloud::Caller other = phoneCaller("+919876543210", "111111");

@@ -59,7 +59,8 @@ TEST_F(PairingTest, OnlyOwnersMakeCodesAndGuessingIsLimited) {
     for (int i = 0; i < 20; ++i) EXPECT_EQ(pair(QString("WIN-AAAA-%1").arg(1000 + i)).status, 404);
     const QString code = call(owner("own1"), "generateWindowsPairingCode", {}).value("code").toString();
     EXPECT_EQ(pair(code).status, 429) << "the address has used its attempts";
-    EXPECT_EQ(post("/functions/pairWindowsDevice", {{"code", code}}, "10.0.0.2").status, 200);
+    EXPECT_EQ(post("/functions/pairWindowsDevice", {{"code", code}}, "10.0.0.2").status, 429) << "a neighbour in the /24";
+    EXPECT_EQ(post("/functions/pairWindowsDevice", {{"code", code}}, "10.0.1.2").status, 200);
 }
 
 }  // namespace

@@ -101,6 +101,54 @@ TEST_F(StaffLoginTest, RepeatedWrongPinsLockTheMobile) {
     EXPECT_EQ(login("501234567", "1234").status, 200);
 }
 
+TEST_F(StaffLoginTest, AShadowEntryInAnotherRestaurantNeverClearsTheWrongPinCount) {
+    // Restaurant A's cashier; the attacker lists the same mobile in his own restaurant with a PIN he knows.
+    staff("restaurants/ownA/staff/real", "501234567", PinHash::hashLegacy("4821"), "cashier");
+    staff("restaurants/ownB/staff/shadow", "501234567", PinHash::hashLegacy("9999"), "cashier", true, "Shadow");
+    int wrong = 0;
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 2 && wrong < 5; ++i, ++wrong)
+            EXPECT_EQ(login("501234567", QString("000%1").arg(wrong)).status, 401);
+        const auto viaShadow = login("501234567", "9999");
+        ASSERT_EQ(viaShadow.status, 200);
+        EXPECT_EQ(viaShadow.jsonBody()->value("restaurantUid").toString(), "ownB");
+    }
+    // Every guess counted against A's entry, the shadow's successes in between or not: it is locked,
+    // and its right PIN no longer signs in to A.
+    const auto right = login("501234567", "4821");
+    EXPECT_EQ(right.status, 401) << "only the shadow entry was tried";
+    // A restart of the server (a new set of services on the same store) keeps the lock.
+    cloud::functions::CloudServices restarted(*engine, QByteArray(40, 'k'), settings(dir), std::make_shared<device_testing::NoSms>());
+    auto request = cloud::web::Request::postJson("/functions/staffLogin", {{"mobile", "501234567"}, {"pin", "4821"}});
+    request.remoteAddress = "10.9.9.9";
+    EXPECT_EQ(testing_support::runTask(restarted.handle(request)).status, 401);
+    clock->advance(15 * 60 * 1000);
+    const auto later = login("501234567", "4821");
+    ASSERT_EQ(later.status, 200);
+    EXPECT_EQ(later.jsonBody()->value("restaurantUid").toString(), "ownA");
+}
+
+TEST_F(StaffLoginTest, TheAddressLimitCountsANeighbourhoodAndEverySuccess) {
+    staff("restaurants/own1/staff/a", "501234567", PinHash::hashLegacy("1234"), "waiter");
+    for (int i = 0; i < cloud::functions::StaffSignIn::kAttemptsPerAddress; ++i)
+        ASSERT_EQ(login("501234567", "1234", {}, QString("203.0.113.%1").arg(i % 250)).status, 200) << i;
+    EXPECT_EQ(login("501234567", "1234", {}, "203.0.113.251").status, 429) << "same /24";
+    EXPECT_EQ(login("501234567", "1234", {}, "203.0.114.1").status, 200) << "another /24";
+    for (int i = 0; i < cloud::functions::StaffSignIn::kAttemptsPerAddress; ++i)
+        ASSERT_EQ(login("501234567", "1234", {}, QString("2001:db8:1:2::%1").arg(i + 1, 0, 16)).status, 200);
+    EXPECT_EQ(login("501234567", "1234", {}, "2001:db8:1:2:ffff::9").status, 429) << "same /64";
+    EXPECT_EQ(login("501234567", "1234", {}, "2001:db8:1:3::1").status, 200) << "another /64";
+}
+
+TEST_F(StaffLoginTest, StoredHashesAboveTheIterationCeilingAreNeverWorkedThrough) {
+    // A hash asking for 2^31 - 1 iterations would hold a worker for hours; it is refused as unreadable.
+    staff("restaurants/ownB/staff/slow", "501234567", "p2$2147483647$a1b2c3d4$0780047bd658e437", "waiter");
+    staff("restaurants/ownA/staff/real", "501234567", saltedHash("4821"), "waiter", true, "Real");
+    const auto r = login("501234567", "4821");
+    ASSERT_EQ(r.status, 200) << r.body.toStdString();
+    EXPECT_EQ(r.jsonBody()->value("name").toString(), "Real");
+}
+
 TEST_F(StaffLoginTest, MalformedRequestsAreRefusedPlainly) {
     auto request = cloud::web::Request::postJson("/functions/staffLogin", {});
     request.body = "not json";

@@ -62,40 +62,91 @@ TEST_P(CommitGroups, EachCommitStandsAloneAndListenersHearAfterTheGroup) {
 
 INSTANTIATE_TEST_SUITE_P(Backends, CommitGroups, ::testing::Values(Backend::Sqlite, Backend::Postgres), backendName);
 
-// A storage whose group cannot be made durable.
+// A storage that keeps a group's commits until the group ends, and fails every commit
+// naming `poisoned` (or, with `failEnd`, every group as a whole).
 class FailingGroupStorage final : public engine::Storage {
 public:
-    std::optional<RemoteDocument> get(const QString &path) const override { return inner.get(path); }
+    std::optional<RemoteDocument> get(const QString &path) const override {
+        for (auto it = pending.rbegin(); it != pending.rend(); ++it)
+            for (const auto &w : it->writes)
+                if (w.path == path) return w.document;
+        return inner.get(path);
+    }
     void scan(const engine::ScanRequest &r, const engine::ScanVisitor &v) const override { inner.scan(r, v); }
     void commit(const std::vector<engine::StorageWrite> &writes, qint64 version, Timestamp time,
                 const std::optional<engine::AppliedBatch> &batch) override {
-        inner.commit(writes, version, time, batch);
+        for (const auto &w : writes)
+            if (w.path == poisoned) throw Error(ErrorCode::Internal, "cannot store " + w.path);
+        if (grouping)
+            pending.push_back({writes, version, time, batch});
+        else
+            inner.commit(writes, version, time, batch);
     }
-    qint64 lastVersion() const override { return inner.lastVersion(); }
+    qint64 lastVersion() const override { return pending.empty() ? inner.lastVersion() : pending.back().version; }
     Timestamp lastCommitTime() const override { return inner.lastCommitTime(); }
     std::optional<engine::AppliedBatch> lastBatch(const QString &id) const override { return inner.lastBatch(id); }
-    void endGroup() override { throw Error(ErrorCode::Internal, "disk full"); }
-    void abortGroup() override { ++aborted; }
+    void beginGroup() override { grouping = true; }
+    void endGroup() override {
+        if (failEnd) throw Error(ErrorCode::Internal, "disk full");
+        for (const auto &p : pending) inner.commit(p.writes, p.version, p.time, p.batch);
+        pending.clear();
+        grouping = false;
+    }
+    void abortGroup() override {
+        ++aborted;
+        pending.clear();
+        grouping = false;
+    }
 
+    struct Pending {
+        std::vector<engine::StorageWrite> writes;
+        qint64 version;
+        Timestamp time;
+        std::optional<engine::AppliedBatch> batch;
+    };
     engine::MemoryStorage inner;
+    std::vector<Pending> pending;
+    bool grouping = false;
+    bool failEnd = false;
+    QString poisoned;
     int aborted = 0;
 };
 
-TEST(CommitGroupFailure, AStorageFailureFailsTheWholeGroupAndNobodyHearsOfIt) {
+TEST(CommitGroupFailure, AStorageFailureFailsOnlyTheCommitThatCausedIt) {
     auto storage = std::make_unique<FailingGroupStorage>();
     FailingGroupStorage &s = *storage;
+    s.poisoned = "restaurants/r2/orders/bad";
     engine::Engine engine(std::move(storage));
     int heard = 0;
-    ListenTarget doc{"orders/o1", std::nullopt};
+    ListenTarget doc{"restaurants/r1/orders/o1", std::nullopt};
     engine.listen(kServer, doc, [&](const TargetChange &) { ++heard; });
-    const auto outcomes = engine.commitGroup(
-        {{kServer, {{setDoc("orders/o1", {{"n", 1}})}, {}, 0}}, {kServer, {{setDoc("orders/o2", {{"n", 2}})}, {}, 0}}});
-    for (const auto &o : outcomes) {
-        ASSERT_TRUE(std::holds_alternative<Error>(o));
-        EXPECT_EQ(std::get<Error>(o).code(), ErrorCode::Internal);
-    }
+    const Caller r1{"r1", {}, false}, r2{"r2", {}, false};
+    const auto outcomes = engine.commitGroup({{r1, {{setDoc("restaurants/r1/orders/o1", {{"n", 1}})}, {}, 0}},
+                                              {r2, {{setDoc("restaurants/r2/orders/bad", {{"n", 2}})}, {}, 0}},
+                                              {r1, {{setDoc("restaurants/r1/orders/o2", {{"n", 3}})}, "till", 1}}});
+    ASSERT_EQ(outcomes.size(), 3u);
+    ASSERT_TRUE(std::holds_alternative<CommitResult>(outcomes[0]));
+    ASSERT_TRUE(std::holds_alternative<Error>(outcomes[1]));
+    EXPECT_EQ(std::get<Error>(outcomes[1]).code(), ErrorCode::Internal);
+    EXPECT_FALSE(std::get<Error>(outcomes[1]).message().contains("r1")) << "names nothing of another tenant";
+    ASSERT_TRUE(std::holds_alternative<CommitResult>(outcomes[2]));
     EXPECT_EQ(s.aborted, 1);
-    EXPECT_EQ(heard, 1) << "only the first (reset) change";
+    EXPECT_EQ(engine.version(), 2) << "each good commit stored once";
+    EXPECT_EQ(s.inner.get("restaurants/r1/orders/o2")->data.value("n").toInt(), 3);
+    EXPECT_EQ(heard, 2) << "the reset, then the one stored change";
+    // The batch number of the retried commit was kept: sent again, it is not applied twice.
+    const auto again = engine.commit(r1, {{setDoc("restaurants/r1/orders/o2", {{"n", 4}})}, "till", 1});
+    EXPECT_EQ(again.version, 2);
+
+    // A group the storage cannot make durable at all: each commit is stored alone instead.
+    s.poisoned.clear();
+    s.failEnd = true;
+    const auto alone = engine.commitGroup({{r1, {{setDoc("restaurants/r1/orders/o1", {{"n", 5}})}, {}, 0}},
+                                           {r2, {{setDoc("restaurants/r2/orders/x", {{"n", 6}})}, {}, 0}}});
+    for (const auto &o : alone) EXPECT_TRUE(std::holds_alternative<CommitResult>(o));
+    EXPECT_EQ(s.aborted, 2);
+    EXPECT_EQ(engine.version(), 4);
+    EXPECT_EQ(heard, 3);
 }
 
 // A device's requests are answered in the order it sent them, a read after its write included.

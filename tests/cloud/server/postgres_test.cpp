@@ -1,6 +1,7 @@
 // Several servers on one PostgreSQL database.
 #include "server_fixture.h"
 
+#include "cloud/auth/rate_limiter.h"
 #include "cloud/value/path.h"
 #include "cloud/value/value.h"
 
@@ -43,6 +44,27 @@ TEST(PostgresServers, EachDeliversTheOthersChangesToItsListeners) {
     ASSERT_TRUE(waitUntil([&] { return root.snapshots.back().get("activeMealPeriod") == "dinner"; }));
     EXPECT_TRUE(orders.errors.empty());
     EXPECT_TRUE(root.errors.empty());
+}
+
+TEST(PostgresServers, RateLimitsAreSharedByTheServersAndOutliveThem) {
+    REQUIRE_POSTGRES();
+    ScopedManualClock clock;
+    PostgresSchema schema;
+    auto a = std::make_unique<engine::Engine>(std::make_unique<engine::PostgresStorage>(schema.address()));
+    engine::Engine b(std::make_unique<engine::PostgresStorage>(schema.address()));
+    auth::RateLimiter onA(*a, "wrongStaffPins", 5, 15 * 60 * 1000), onB(b, "wrongStaffPins", 5, 15 * 60 * 1000);
+    for (int i = 0; i < 3; ++i) onA.record("restaurants/r1/staff/s1");
+    for (int i = 0; i < 2; ++i) onB.record("restaurants/r1/staff/s1");
+    EXPECT_FALSE(onA.allows("restaurants/r1/staff/s1")) << "five wrong PINs over two servers";
+    EXPECT_TRUE(onA.allows("restaurants/r2/staff/s1"));
+    // A server started afresh on the same database still knows.
+    a.reset();
+    engine::Engine restarted(std::make_unique<engine::PostgresStorage>(schema.address()));
+    auth::RateLimiter again(restarted, "wrongStaffPins", 5, 15 * 60 * 1000);
+    EXPECT_FALSE(again.allows("restaurants/r1/staff/s1"));
+    EXPECT_GT(again.waitMs("restaurants/r1/staff/s1"), 14 * 60 * 1000);
+    clock->advance(15 * 60 * 1000);
+    EXPECT_TRUE(again.allows("restaurants/r1/staff/s1"));
 }
 
 TEST(PostgresServers, CommitsOfTwoServersFollowOneOrder) {

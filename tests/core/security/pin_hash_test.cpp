@@ -1,5 +1,7 @@
 #include "core/security/pin_hash.h"
 
+#include <QPasswordDigestor>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -76,6 +78,17 @@ TEST(PinHashTest, SaltedFormMatchesThePbkdf2Reference) {
         "317c71b845b1e30bd509112041d3a19783");
     EXPECT_TRUE(PinHash::verify(QStringLiteral("passwd"), stored));
     EXPECT_FALSE(PinHash::verify(QStringLiteral("passwe"), stored));
+}
+
+TEST(PinHashTest, IterationsAboveTheCeilingAreUnreadable) {
+    // The right hash of the right PIN, with one iteration more than a check may cost.
+    const QByteArray salt = QByteArray::fromHex("a1b2c3d4");
+    const int iterations = PinHash::kMaxIterations + 1;
+    const QByteArray key = QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, "4321", salt, iterations, 32);
+    const QString stored =
+        QStringLiteral("p2$%1$a1b2c3d4$%2").arg(iterations).arg(QString::fromLatin1(key.toHex()));
+    EXPECT_FALSE(PinHash::verify(QStringLiteral("4321"), stored));
+    EXPECT_FALSE(PinHash::verify(QStringLiteral("4321"), QStringLiteral("p2$2147483647$a1b2c3d4$0780")));
 }
 
 TEST(PinHashTest, OversizedStoredHashIsRefusedWithoutWork) {

@@ -1,0 +1,129 @@
+#include "cloud/value/document_limits.h"
+
+#include "cloud/value/error.h"
+#include "cloud/value/value.h"
+
+namespace cloud::limits {
+
+namespace {
+
+[[noreturn]] void tooLarge(const QString &path, const QString &what) {
+    throw Error(ErrorCode::InvalidArgument, QStringLiteral("%1: %2").arg(path, what));
+}
+
+}  // namespace
+
+qint64 utf8Size(const QString &text) {
+    qint64 n = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x80)
+            n += 1;
+        else if (c < 0x800)
+            n += 2;
+        else if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            n += 4;
+            ++i;
+        } else
+            n += 3;
+    }
+    return n;
+}
+
+namespace {
+
+// Walks a value once, counting its size as stored (text and bytes plus a byte, numbers eight).
+struct Tally {
+    const QString &path;
+    qint64 bytes = 0;
+    int fields = 0;
+
+    void value(const QVariant &v, int depth) {
+        if (depth > kMaxDepth) tooLarge(path, QStringLiteral("nested deeper than %1 levels").arg(kMaxDepth));
+        switch (kindOf(v)) {
+            case ValueKind::Null:
+            case ValueKind::Bool:
+                bytes += 1;
+                break;
+            case ValueKind::Integer:
+            case ValueKind::Double:
+            case ValueKind::Timestamp:
+            case ValueKind::Sentinel:
+                bytes += 8;
+                break;
+            case ValueKind::String:
+                bytes += utf8Size(v.toString()) + 1;
+                break;
+            case ValueKind::Bytes:
+                bytes += v.toByteArray().size() + 1;
+                break;
+            case ValueKind::Array: {
+                const QVariantList list = v.toList();
+                for (const auto &e : list) value(e, depth + 1);
+                break;
+            }
+            case ValueKind::Map:
+                map(v.toMap(), depth + 1);
+                break;
+            case ValueKind::Unsupported:
+                break;
+        }
+        if (bytes > kMaxDocumentBytes) tooLarge(path, QStringLiteral("larger than %1 bytes").arg(kMaxDocumentBytes));
+    }
+
+    void map(const QVariantMap &m, int depth) {
+        fields += int(std::min<qsizetype>(m.size(), kMaxFields + 1));
+        if (fields > kMaxFields) tooLarge(path, QStringLiteral("more than %1 fields").arg(kMaxFields));
+        for (auto it = m.cbegin(); it != m.cend(); ++it) {
+            const QString &name = it.key();
+            if (name.contains(QChar(0))) tooLarge(path, QStringLiteral("a field name holds a NUL"));
+            const qint64 nameBytes = utf8Size(name);
+            if (nameBytes > kMaxFieldNameBytes)
+                tooLarge(path, QStringLiteral("a field name is longer than %1 bytes").arg(kMaxFieldNameBytes));
+            bytes += nameBytes + 1;
+            value(it.value(), depth);
+        }
+    }
+};
+
+}  // namespace
+
+void checkDocument(const QString &path, const QVariantMap &data) {
+    Tally tally{path};
+    tally.map(data, 1);
+}
+
+namespace {
+
+qint64 valueFields(const QVariant &v) {
+    switch (kindOf(v)) {
+        case ValueKind::Map:
+            return fieldCount(v.toMap());
+        case ValueKind::Array: {
+            qint64 n = 0;
+            for (const QVariant &e : v.toList()) n += 1 + valueFields(e);
+            return n;
+        }
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
+qint64 fieldCount(const QVariantMap &data) {
+    qint64 n = 0;
+    for (auto it = data.cbegin(); it != data.cend(); ++it) n += 1 + valueFields(it.value());
+    return n;
+}
+
+void checkId(const QString &id, const char *what) {
+    if (id.isEmpty()) throw Error(ErrorCode::InvalidArgument, QStringLiteral("empty %1").arg(QLatin1String(what)));
+    if (id.contains(QChar(0)))
+        throw Error(ErrorCode::InvalidArgument, QStringLiteral("%1 holds a NUL").arg(QLatin1String(what)));
+    if (utf8Size(id) > kMaxIdBytes)
+        throw Error(ErrorCode::InvalidArgument,
+                    QStringLiteral("%1 is longer than %2 bytes").arg(QLatin1String(what)).arg(kMaxIdBytes));
+}
+
+}  // namespace cloud::limits

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QVariantMap>
+
+namespace cloud::limits {
+
+// What one document may hold, as a hosted document store allows: larger documents would hold
+// the server (and every restaurant on it) for seconds at each read and write.
+constexpr qint64 kMaxDocumentBytes = 1024 * 1024;
+constexpr int kMaxFields = 20'000;  // fields at every depth, array elements not counted
+constexpr int kMaxDepth = 20;       // maps and arrays inside one another
+constexpr qsizetype kMaxIdBytes = 1500;
+constexpr qsizetype kMaxFieldNameBytes = 1500;
+constexpr int kMaxPathSegments = 100;
+
+// Bytes of `text` in UTF-8.
+qint64 utf8Size(const QString &text);
+
+// Fails with invalid-argument when `data` is over a limit above or names a field with a NUL.
+// `path` only names the document in the message.
+void checkDocument(const QString &path, const QVariantMap &data);
+
+// Fields of a document at every depth, elements of arrays counted as fields: what writing it costs.
+qint64 fieldCount(const QVariantMap &data);
+
+// Fails with invalid-argument for an id (a device's client id) that is empty, too long or holds a NUL.
+void checkId(const QString &id, const char *what);
+
+}  // namespace cloud::limits

@@ -1,0 +1,216 @@
+// What one caller can hold of the server is bounded: HTTP bodies before sign-in, connections
+// that never say hello, and the changes waiting for devices that do not read.
+#include "raw_link.h"
+
+#include <QCborMap>
+#include <QTcpSocket>
+
+using namespace cloud;
+using namespace cloud_testing;
+using namespace server_testing;
+
+namespace {
+
+std::unique_ptr<cloud::server::CloudServer> restart(ServerWorld &world, const cloud::server::ServerOptions &options) {
+    world.server.reset();
+    auto server = std::make_unique<cloud::server::CloudServer>(world.engine, world.tokens, options);
+    server->start();
+    return server;
+}
+
+// The status line of the answer to a raw HTTP request that declares a huge body and sends
+// only its first bytes: the answer must come without the rest.
+QByteArray answerToAHugeBody(quint16 port, const QByteArray &authorization) {
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    if (!waitUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; })) return "no connection";
+    QByteArray request = "POST /fn/echo HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/plain\r\n"
+                         "Content-Length: 209715200\r\n";
+    if (!authorization.isEmpty()) request += "Authorization: " + authorization + "\r\n";
+    socket.write(request + "\r\n" + QByteArray(4096, 'x'));
+    QByteArray answer;
+    waitUntil([&] {
+        answer += socket.readAll();
+        return answer.contains("\r\n") || socket.state() != QAbstractSocket::ConnectedState;
+    });
+    answer += socket.readAll();
+    return answer.left(answer.indexOf("\r\n"));
+}
+
+TEST(ServerLimits, AnHttpBodyIsReadOnlyAsFarAsItsSenderMaySend) {
+    ServerWorld world(Backend::Sqlite);
+    cloud::server::ServerOptions options;
+    options.maxAnonymousHttpBodyBytes = 1024;
+    options.maxHttpBodyBytes = 64 * 1024 * 1024;
+    world.server = restart(world, options);
+    int handled = 0;
+    world.server->addHttpRoute(QHttpServerRequest::Method::Post, "/fn/",
+                               [&](const QHttpServerRequest &request, QHttpServerResponder responder) {
+                                   ++handled;
+                                   responder.write(QByteArray::number(request.body().size()), "text/plain");
+                               });
+    const QString token = world.tokens->issue("r1");
+    EXPECT_EQ(answerToAHugeBody(world.server->port(), {}), "HTTP/1.1 401 Unauthorized");
+    EXPECT_EQ(answerToAHugeBody(world.server->port(), "Bearer forged"), "HTTP/1.1 401 Unauthorized");
+    EXPECT_EQ(answerToAHugeBody(world.server->port(), "Bearer " + token.toLatin1()), "HTTP/1.1 413 Payload Too Large");
+    EXPECT_EQ(handled, 0);
+
+    // Bodies within the limits still arrive whole, one after another on one connection.
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, world.server->port());
+    ASSERT_TRUE(waitUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; }));
+    const QByteArray small(1000, 's'), signedIn(100'000, 'b');
+    socket.write("POST /fn/a HTTP/1.1\r\nHost: h\r\nContent-Length: 1000\r\n\r\n" + small);
+    socket.write("POST /fn/b HTTP/1.1\r\nHost: h\r\nAuthorization: Bearer " + token.toLatin1() +
+                 "\r\nContent-Length: 100000\r\n\r\n" + signedIn);
+    QByteArray answers;
+    ASSERT_TRUE(waitUntil([&] {
+        answers += socket.readAll();
+        return answers.count("HTTP/1.1 200") == 2;
+    }));
+    EXPECT_TRUE(answers.contains("\r\n\r\n1000"));
+    EXPECT_TRUE(answers.contains("\r\n\r\n100000"));
+    EXPECT_EQ(handled, 2);
+}
+
+TEST(ServerLimits, ConnectionsWaitingForTheirHelloAreCappedInAllAndPerAddress) {
+    ServerWorld world(Backend::Sqlite);
+    cloud::server::ServerOptions options;
+    options.maxAwaitingHelloPerAddress = 2;
+    world.server = restart(world, options);
+    auto silent = [&] {
+        auto s = std::make_unique<QWebSocket>();
+        s->open(world.url());
+        return s;
+    };
+    auto first = silent(), second = silent();
+    ASSERT_TRUE(waitUntil([&] { return world.server->connectionCount() == 2; }));
+    auto third = silent();
+    bool thirdClosed = false;
+    QObject::connect(third.get(), &QWebSocket::disconnected, [&] { thirdClosed = true; });
+    EXPECT_TRUE(waitUntil([&] { return thirdClosed; })) << "a third silent connection from one address";
+    EXPECT_EQ(world.server->connectionCount(), 2u);
+    first->close();
+    ASSERT_TRUE(waitUntil([&] { return world.server->connectionCount() == 1; }));
+    NetDevice device = world.device(world.tokens->issue("r1"));
+    EXPECT_TRUE(device.link->isOnline()) << "room again once one left";
+
+    options.maxAwaitingHello = 1;
+    options.maxAwaitingHelloPerAddress = 10;
+    world.server = restart(world, options);
+    auto one = silent();
+    ASSERT_TRUE(waitUntil([&] { return world.server->connectionCount() == 1; }));
+    auto two = silent();
+    bool twoClosed = false;
+    QObject::connect(two.get(), &QWebSocket::disconnected, [&] { twoClosed = true; });
+    EXPECT_TRUE(waitUntil([&] { return twoClosed; })) << "over the total";
+}
+
+TEST(ServerLimits, AHelloVersionMustBeAnInteger) {
+    ServerWorld world(Backend::Sqlite);
+    for (const QCborValue &version : {QCborValue(1.0), QCborValue(1.5), QCborValue("1"), QCborValue(true)}) {
+        QWebSocket socket;
+        std::vector<wire::Message> received;
+        QObject::connect(&socket, &QWebSocket::binaryMessageReceived,
+                         [&](const QByteArray &b) { received.push_back(wire::decode(b)); });
+        socket.open(world.url());
+        ASSERT_TRUE(waitUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; }));
+        socket.sendBinaryMessage(wire::encode({wire::kind::hello, 0, QCborMap{{QStringLiteral("version"), version}}}));
+        ASSERT_TRUE(waitUntil([&] { return !received.empty(); }));
+        EXPECT_EQ(received[0].kind, wire::kind::refused) << version.toDiagnosticNotation().toStdString();
+    }
+    RawLink good(world.url(), world.tokens->issue("r1"));
+    EXPECT_EQ(good.welcome().kind, wire::kind::welcome);
+}
+
+TEST(ServerLimits, ARestaurantWritingWithoutPauseIsHeldToItsBudgetWhileOthersGoOn) {
+    ScopedManualClock clock;
+    ServerWorld world(Backend::Sqlite);
+    RawLink attacker(world.url(), world.tokens->issue("ra"));
+    RawLink till(world.url(), world.tokens->issue("w1", {{"restaurantUid", "r1"}, {"role", "cashier"}}));
+    RawLink attackersWaiter(world.url(), world.tokens->issue("w9", {{"restaurantUid", "ra"}, {"role", "waiter"}}));
+    QVariantMap widest;
+    for (int i = 0; i < 20'000; ++i) widest.insert(QStringLiteral("f%1").arg(i), i);
+    const CommitRequest wide{{Write{Write::Kind::Set, "restaurants/ra/bills/wide", widest, false, {}}}, {}, 0};
+    const CommitRequest small{{Write{Write::Kind::Set, "restaurants/r1/bills/b1", {{"total", 5}}, false, {}}}, {}, 0};
+    QVariantMap half;
+    for (int i = 0; i < 10'000; ++i) half.insert(QStringLiteral("f%1").arg(i), i);
+    const CommitRequest halfOfRa{{Write{Write::Kind::Set, "restaurants/ra/bills/half", half, false, {}}}, {}, 0};
+    auto codeOf = [](const std::variant<CommitResult, Error> &o) -> std::optional<ErrorCode> {
+        if (const auto *e = std::get_if<Error>(&o)) return e->code();
+        return std::nullopt;
+    };
+    EXPECT_EQ(codeOf(attacker.commit(wide)), std::nullopt);
+    EXPECT_EQ(codeOf(attacker.commit(wide)), ErrorCode::Unavailable) << "the budget is spent";
+    EXPECT_EQ(codeOf(attackersWaiter.commit(halfOfRa)), ErrorCode::Unavailable) << "one budget per restaurant";
+    for (int i = 0; i < 50; ++i) ASSERT_EQ(codeOf(till.commit(small)), std::nullopt) << "another restaurant goes on";
+    clock->advance(20'000);
+    EXPECT_EQ(codeOf(attacker.commit(wide)), std::nullopt) << "filled again in time";
+}
+
+// A device that says hello, follows one document and then reads nothing more: its socket takes
+// in at most a kilobyte, so what the server sends piles up on the server's side.
+class StalledListener {
+public:
+    StalledListener(quint16 port, const QString &token, const QString &path) {
+        socket_.connectToHost(QHostAddress::LocalHost, port);
+        waitUntil([&] { return socket_.state() == QAbstractSocket::ConnectedState; });
+        socket_.write("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                      "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
+        QByteArray head;
+        waitUntil([&] {
+            head += socket_.readAll();
+            return head.contains("\r\n\r\n");
+        });
+        frame(wire::encode({wire::kind::hello, 0,
+                            QCborMap{{QStringLiteral("version"), wire::kProtocolVersion}, {QStringLiteral("token"), token}}}));
+        ListenTarget target{path, std::nullopt};
+        frame(wire::encode({wire::kind::listen, 1, wire::encodeTarget(target)}));
+        socket_.setReadBufferSize(1024);
+    }
+    bool closed() const { return socket_.state() != QAbstractSocket::ConnectedState; }
+
+private:
+    // A masked binary frame (a zero mask leaves the payload as it is).
+    void frame(const QByteArray &payload) {
+        QByteArray f("\x82", 1);
+        if (payload.size() < 126) {
+            f.append(char(0x80 | payload.size()));
+        } else {
+            f.append(char(0x80 | 126));
+            f.append(char((payload.size() >> 8) & 0xff)).append(char(payload.size() & 0xff));
+        }
+        f.append(QByteArray(4, '\0')).append(payload);
+        socket_.write(f);
+    }
+    QTcpSocket socket_;
+};
+
+TEST(ServerLimits, ChangesPilingUpForDevicesThatDoNotReadAreBoundedAcrossConnections) {
+    ServerWorld world(Backend::Sqlite);
+    cloud::server::ServerOptions options;
+    options.maxTotalPendingBytes = 4 * 1024 * 1024;  // each connection alone stays far below its own limit
+    world.server = restart(world, options);
+    const Caller server{QString(), {}, true};
+    const QString path = "restaurants/r1/bills/big";
+    world.engine->commit(server, {{Write{Write::Kind::Set, path, {{"n", 0}}, false, {}}}, {}, 0});
+    std::vector<std::unique_ptr<StalledListener>> stalled;
+    for (int i = 0; i < 3; ++i)
+        stalled.push_back(std::make_unique<StalledListener>(world.server->port(), world.tokens->issue("r1"), path));
+    NetDevice reader = world.device(world.tokens->issue("r1"));
+    DocEvents seen;
+    auto reg = reader.db.doc(path).listen(seen.onNext(), seen.onError());
+    ASSERT_TRUE(waitUntil([&] { return world.engine->listenerCount() == 4; }));
+
+    const QString note(900 * 1024, QLatin1Char('n'));
+    for (int n = 1; n <= 30; ++n) {
+        world.engine->commit(server, {{Write{Write::Kind::Set, path, {{"n", n}, {"note", note}}, false, {}}}, {}, 0});
+        // Paced by the device that reads: it has each change before the next is written.
+        ASSERT_TRUE(waitUntil([&] { return !seen.snapshots.empty() && seen.snapshots.back().get("n").toInt() == n; }));
+    }
+    EXPECT_TRUE(waitUntil([&] { return world.server->connectionCount() == 1; }))
+        << "the stalled connections are cut off, " << world.server->connectionCount() << " left";
+    EXPECT_TRUE(reader.link->isOnline()) << "the device that reads keeps its connection";
+}
+
+}  // namespace

@@ -1,0 +1,230 @@
+// Two restaurants on one server: nothing one sends, replayed or not, signed in or not, reads,
+// changes or fails the other's data. Each case runs in process and over the wire.
+#include "raw_link.h"
+
+#include "cloud/engine/access_rules.h"
+#include "cloud/wire/wire_protocol.h"
+
+using namespace cloud;
+using namespace cloud::engine;
+using namespace cloud_testing;
+using namespace server_testing;
+
+namespace {
+
+const Caller kServer{QString(), {}, true};
+
+enum class Route { InProcess, Wire };
+
+Write setDoc(const QString &path, const QVariantMap &data) {
+    return Write{Write::Kind::Set, path, data, false, {}};
+}
+Write deleteDoc(const QString &path) {
+    return Write{Write::Kind::Delete, path, {}, false, {}};
+}
+
+using Outcome = std::variant<CommitResult, Error>;
+
+class Tenants : public ::testing::TestWithParam<std::tuple<Backend, Route>> {
+protected:
+    void SetUp() override {
+        if (std::get<0>(GetParam()) == Backend::Postgres) REQUIRE_POSTGRES();
+        world = std::make_unique<ServerWorld>(std::get<0>(GetParam()));
+        world->engine->setAccessRule(restaurantAccessRule());
+        world->engine->commit(kServer, {{setDoc("restaurants/r1", {{"restaurantName", "One"}}),
+                                         setDoc("restaurants/r1/bills/b1", {{"total", 250}}),
+                                         setDoc("restaurants/r1/private/security", {{"voidPinHash", "secret"}}),
+                                         setDoc("_system/auth/accounts/r1", {{"phoneNumber", "+919800000001"}}),
+                                         setDoc("restaurants/r2", {{"restaurantName", "Two"}})},
+                                        {},
+                                        0});
+        owner1 = world->tokens->issue("r1");
+        owner2 = world->tokens->issue("r2");
+        waiter1 = world->tokens->issue("w1", {{"restaurantUid", "r1"}, {"role", "waiter"}});
+        manager1 = world->tokens->issue("m1", {{"restaurantUid", "r1"}, {"role", "manager"}});
+    }
+
+    Outcome commit(const QString &token, const CommitRequest &r) {
+        if (std::get<1>(GetParam()) == Route::Wire) {
+            return link(token).commit(r);
+        }
+        try {
+            const Caller c = token.isEmpty() ? Caller{} : world->tokens->verify(token);
+            return world->engine->commit(c, r);
+        } catch (const Error &e) {
+            return e;
+        }
+    }
+
+    std::unique_ptr<ServerWorld> world;
+    QString owner1, owner2, waiter1, manager1;
+
+    // One connection per token, opened on first use.
+    std::map<QString, std::unique_ptr<RawLink>> open;
+    RawLink &link(const QString &token) {
+        auto &l = open[token];
+        if (!l) l = std::make_unique<RawLink>(world->url(), token);
+        return *l;
+    }
+};
+
+bool holdsDocumentData(const Outcome &o) {
+    const auto *r = std::get_if<CommitResult>(&o);
+    if (!r) return false;
+    for (const auto &d : r->documents)
+        if (!d.data.isEmpty()) return true;
+    return false;
+}
+
+std::optional<ErrorCode> refusalOf(const Outcome &o) {
+    if (const auto *e = std::get_if<Error>(&o)) return e->code();
+    return std::nullopt;
+}
+
+TEST_P(Tenants, AReplayIsCheckedForAccessFirstAndKeyedByItsCaller) {
+    // r1's till applies batch 7.
+    ASSERT_FALSE(refusalOf(commit(owner1, {{setDoc("restaurants/r1/bills/b2", {{"total", 40}})}, "till-1", 7})));
+    const qint64 afterTill = world->engine->version();
+
+    struct Probe {
+        const char *name;
+        QString token;
+        QString path;
+        ErrorCode refusal;
+    };
+    const std::vector<Probe> probes = {
+        {"another owner replays the till's batch on a bill", owner2, "restaurants/r1/bills/b1",
+         ErrorCode::PermissionDenied},
+        {"signed out replays on a bill", {}, "restaurants/r1/bills/b1", ErrorCode::Unauthenticated},
+        {"another owner replays on the PIN hash", owner2, "restaurants/r1/private/security",
+         ErrorCode::PermissionDenied},
+        {"the owner replays on his account record", owner1, "_system/auth/accounts/r1", ErrorCode::PermissionDenied},
+        {"a waiter replays on the account record", waiter1, "_system/auth/accounts/r1", ErrorCode::PermissionDenied},
+    };
+    for (const auto &p : probes) {
+        for (const auto &w : {setDoc(p.path, {{"x", 1}}), deleteDoc(p.path)}) {
+            const Outcome o = commit(p.token, {{w}, "till-1", 1});
+            EXPECT_EQ(refusalOf(o), p.refusal) << p.name;
+            EXPECT_FALSE(holdsDocumentData(o)) << p.name << ": the answer shows another's document";
+        }
+    }
+    EXPECT_EQ(world->engine->version(), afterTill);
+    EXPECT_EQ(world->stored("restaurants/r1/bills/b1")->value("total").toInt(), 250);
+
+    // r2 using the same client id and number is not taken for r1's batch: it is stored.
+    const Outcome own = commit(owner2, {{setDoc("restaurants/r2/bills/x", {{"total", 9}})}, "till-1", 7});
+    ASSERT_FALSE(refusalOf(own));
+    EXPECT_GT(std::get<CommitResult>(own).version, afterTill);
+    ASSERT_TRUE(world->stored("restaurants/r2/bills/x"));
+
+    // r1's own batch sent again is answered as the first time and not applied twice.
+    const Outcome again = commit(owner1, {{setDoc("restaurants/r1/bills/b2", {{"total", 41}})}, "till-1", 7});
+    ASSERT_FALSE(refusalOf(again));
+    EXPECT_EQ(std::get<CommitResult>(again).version, afterTill);
+    EXPECT_EQ(world->stored("restaurants/r1/bills/b2")->value("total").toInt(), 40);
+    // Sent again through a path the caller may no longer write, it is refused, not answered.
+    EXPECT_EQ(refusalOf(commit(owner1, {{setDoc("_system/auth/accounts/r1", {{"x", 1}})}, "till-1", 7})),
+              ErrorCode::PermissionDenied);
+}
+
+TEST_P(Tenants, OnlyOwnersAndManagersDeleteBillsOrdersAndSettings) {
+    world->engine->commit(kServer, {{setDoc("restaurants/r1/waiter_orders/WO-1", {{"status", "placed"}})}, {}, 0});
+    const QString cashier1 = world->tokens->issue("c1", {{"restaurantUid", "r1"}, {"role", "cashier"}});
+    struct Case {
+        const char *name;
+        QString token;
+        QString path;
+        std::optional<ErrorCode> refusal;
+    };
+    const std::vector<Case> cases = {
+        {"waiter deletes a bill", waiter1, "restaurants/r1/bills/b1", ErrorCode::PermissionDenied},
+        {"waiter deletes an order", waiter1, "restaurants/r1/waiter_orders/WO-1", ErrorCode::PermissionDenied},
+        {"waiter deletes the settings", waiter1, "restaurants/r1", ErrorCode::PermissionDenied},
+        {"cashier deletes the settings", cashier1, "restaurants/r1", ErrorCode::PermissionDenied},
+        {"cashier deletes a bill", cashier1, "restaurants/r1/bills/b1", ErrorCode::PermissionDenied},
+        {"waiter deletes another's order", world->tokens->issue("w2", {{"restaurantUid", "r2"}, {"role", "manager"}}),
+         "restaurants/r1/waiter_orders/WO-1", ErrorCode::PermissionDenied},
+        {"another owner deletes a bill", owner2, "restaurants/r1/bills/b1", ErrorCode::PermissionDenied},
+        {"manager deletes an order", manager1, "restaurants/r1/waiter_orders/WO-1", std::nullopt},
+        {"owner deletes a bill", owner1, "restaurants/r1/bills/b1", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        const bool existed = world->stored(c.path).has_value();
+        const Outcome o = commit(c.token, {{deleteDoc(c.path)}, {}, 0});
+        EXPECT_EQ(refusalOf(o), c.refusal) << c.name;
+        if (c.refusal) EXPECT_EQ(world->stored(c.path).has_value(), existed) << c.name;
+    }
+}
+
+TEST_P(Tenants, ABadWriteInACommitGroupFailsOnlyItsOwnBatch) {
+    // r2 sends a write the store could not keep (a NUL in its id) among r1's writes.
+    std::vector<CommitRequest> requests;
+    for (int i = 0; i < 20; ++i)
+        requests.push_back({{setDoc(QStringLiteral("restaurants/r1/bills/g%1").arg(i), {{"total", i}})}, {}, 0});
+    const CommitRequest bad{{setDoc(QStringLiteral("restaurants/r2/bills/x") + QChar(0) + "y", {{"total", 1}})}, {}, 0};
+    std::vector<Outcome> outcomes;
+    Outcome badOutcome;
+    if (std::get<1>(GetParam()) == Route::Wire) {
+        // Sent together, so the server takes them in one group.
+        RawLink &r1 = link(owner1), &r2 = link(owner2);
+        const qint64 badId = r2.post({wire::kind::commit, 0, wire::encodeCommitRequest(bad)});
+        std::vector<qint64> ids;
+        for (const auto &r : requests) ids.push_back(r1.post({wire::kind::commit, 0, wire::encodeCommitRequest(r)}));
+        badOutcome = RawLink::outcomeOf(r2.answerTo(badId));
+        for (qint64 id : ids) outcomes.push_back(RawLink::outcomeOf(r1.answerTo(id)));
+    } else {
+        std::vector<Engine::CommitCall> calls{{world->tokens->verify(owner2), bad}};
+        for (const auto &r : requests) calls.push_back({world->tokens->verify(owner1), r});
+        auto all = world->engine->commitGroup(calls);
+        badOutcome = all[0];
+        outcomes.assign(all.begin() + 1, all.end());
+    }
+    ASSERT_TRUE(std::holds_alternative<Error>(badOutcome));
+    EXPECT_EQ(std::get<Error>(badOutcome).code(), ErrorCode::InvalidArgument);
+    for (size_t i = 0; i < outcomes.size(); ++i) {
+        EXPECT_FALSE(refusalOf(outcomes[i])) << i;
+        EXPECT_TRUE(world->stored(QStringLiteral("restaurants/r1/bills/g%1").arg(i)));
+    }
+    EXPECT_FALSE(std::get<Error>(badOutcome).message().contains("r1")) << "r2 hears nothing of r1";
+}
+
+TEST_P(Tenants, DocumentsOverTheLimitsAreRefusedAsInvalid) {
+    QVariantMap wide;
+    for (int i = 0; i < 20'001; ++i) wide.insert(QStringLiteral("f%1").arg(i), i);
+    QVariantMap deep{{"leaf", 1}};
+    for (int i = 0; i < 21; ++i) deep = QVariantMap{{"in", deep}};
+    QVariantMap nulField{{QStringLiteral("a") + QChar(0), 1}};
+    struct Case {
+        const char *name;
+        CommitRequest request;
+    };
+    const std::vector<Case> cases = {
+        {"more than 20,000 fields", {{setDoc("restaurants/r1/bills/wide", wide)}, {}, 0}},
+        {"over 1 MiB", {{setDoc("restaurants/r1/bills/big", {{"note", QString(1024 * 1024, 'n')}})}, {}, 0}},
+        {"nested too deep", {{setDoc("restaurants/r1/bills/deep", deep)}, {}, 0}},
+        {"a NUL in a field name", {{setDoc("restaurants/r1/bills/nul", nulField)}, {}, 0}},
+        {"an id of 1,501 bytes", {{setDoc("restaurants/r1/bills/" + QString(1501, 'i'), {{"a", 1}})}, {}, 0}},
+        {"a NUL in a collection id", {{setDoc(QStringLiteral("restaurants/r1/bi") + QChar(0) + "lls/b", {{"a", 1}})}, {}, 0}},
+        {"a NUL in the client id", {{setDoc("restaurants/r1/bills/ok", {{"a", 1}})}, QStringLiteral("c") + QChar(0), 1}},
+    };
+    const qint64 before = world->engine->version();
+    for (const auto &c : cases) EXPECT_EQ(refusalOf(commit(owner1, c.request)), ErrorCode::InvalidArgument) << c.name;
+    EXPECT_EQ(world->engine->version(), before);
+
+    // The widest document allowed is stored and read back whole (by r2, whose write budget is untouched).
+    wide.remove("f20000");
+    ASSERT_FALSE(refusalOf(commit(owner2, {{setDoc("restaurants/r2/bills/wide", wide)}, {}, 0})));
+    EXPECT_EQ(world->stored("restaurants/r2/bills/wide")->size(), 20'000);
+}
+
+std::string routeName(const ::testing::TestParamInfo<std::tuple<Backend, Route>> &info) {
+    return std::string(std::get<0>(info.param) == Backend::Sqlite ? "Sqlite" : "Postgres") +
+           (std::get<1>(info.param) == Route::Wire ? "OverTheWire" : "InProcess");
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, Tenants,
+                         ::testing::Combine(::testing::Values(Backend::Sqlite, Backend::Postgres),
+                                            ::testing::Values(Route::InProcess, Route::Wire)),
+                         routeName);
+
+}  // namespace
