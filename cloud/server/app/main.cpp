@@ -5,6 +5,7 @@
 #include "cloud/engine/postgres_storage.h"
 #include "cloud/server/cloud_server.h"
 #include "cloud/server/server_settings.h"
+#include "cloud/server/store_guard.h"
 #include "core/utils/log.h"
 
 #include <QCoreApplication>
@@ -76,6 +77,9 @@ int main(int argc, char **argv) {
         const int code = app.exec();
         server.stop();
         return code;
+    } catch (const server::StoreRefused &e) {
+        logLine(QStringLiteral("[cloud-server] refusing to serve the store: %1").arg(e.message()));
+        return server::kStoreRefusedExitCode;
     } catch (const Error &e) {
         logLine(QStringLiteral("[cloud-server] cannot start: %1").arg(e.toString()));
         return 1;

@@ -2,8 +2,8 @@
 
 #include <QString>
 
-// PIN hashes in two forms: the short form this application writes and the salted,
-// iterated form ("p2$<iterations>$<salt hex>$<hash hex>") the server writes.
+// PIN hashes in two forms: the older short form and the salted, iterated form
+// ("p2$<iterations>$<salt hex>$<hash hex>", PBKDF2 with SHA-256) new PINs are stored in.
 // Nothing here throws: a malformed stored hash simply fails verification.
 class PinHash {
 public:
@@ -12,6 +12,11 @@ public:
     // Exactly eight lower-case hexadecimal digits.
     static bool isLegacy(const QString &hash);
     static bool verify(const QString &pin, const QString &storedHash);
+
+    // Enough work that a stolen hash does not give a 4-digit PIN back in moments.
+    static constexpr int kSaltedIterations = 100'000;
+    // The salted form of `pin` as given, with a fresh random salt.
+    static QString hashSalted(const QString &pin, int iterations = kSaltedIterations);
 
     // The pepper of the short hash is deployment configuration shared by every device
     // and the server; it defaults to the value stored hashes were made with.
