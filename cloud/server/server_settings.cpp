@@ -129,8 +129,7 @@ ServerSettings parseServerSettings(const QStringList &args, const QProcessEnviro
     s.secretFile = valueOf(args, env, kOptions[5], &given);
     if (s.secretFile.isEmpty()) s.secretFile = QDir(s.dataDir).filePath(QStringLiteral("token_secret"));
     s.secretFromEnvironment = !env.value(QStringLiteral("ZERBANO_CLOUD_SECRET")).isEmpty();
-    const QString newStore = env.value(QLatin1String(kNewStoreVariable));
-    s.newStore = args.contains(QLatin1String(kNewStoreFlag)) || (!newStore.isEmpty() && newStore != QLatin1String("0"));
+    s.newStore = args.contains(QLatin1String(kNewStoreFlag)) || newStoreAsked(env);
     return s;
 }
 

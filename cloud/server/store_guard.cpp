@@ -16,7 +16,8 @@ namespace cloud::server {
 namespace {
 
 const QString kNewStoreHint = QStringLiteral(
-    "restore it from a copy, or start once with --new-store to begin an empty store");
+    "restore it from a copy, or start once with --new-store (or ZERBANO_CLOUD_NEW_STORE=1) to begin an empty "
+    "store");
 
 struct Marker {
     bool present = false;
@@ -72,6 +73,11 @@ void checkFile(const StorePlace &place, const Marker &marker) {
 }
 
 }  // namespace
+
+bool newStoreAsked(const QProcessEnvironment &env) {
+    const QString value = env.value(QStringLiteral("ZERBANO_CLOUD_NEW_STORE"));
+    return !value.isEmpty() && value != QLatin1String("0");
+}
 
 std::unique_ptr<engine::Storage> openGuarded(const StorePlace &place,
                                              const std::function<std::unique_ptr<engine::Storage>()> &open) {

@@ -3,6 +3,7 @@
 #include "cloud/engine/storage.h"
 #include "cloud/value/error.h"
 
+#include <QProcessEnvironment>
 #include <QString>
 
 #include <functional>
@@ -28,6 +29,9 @@ struct StorePlace {
     QString sqliteFile;  // empty for a store that is not a file (PostgreSQL)
     bool newStore = false;
 };
+
+// Whether ZERBANO_CLOUD_NEW_STORE asks for a new store (set, and not "0").
+bool newStoreAsked(const QProcessEnvironment &env);
 
 // Opens the store through `open` only when it is there and whole, then records it in the data
 // folder. Without `newStore`, a store file missing or emptied where the marker stands (or any
