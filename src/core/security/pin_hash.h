@@ -13,8 +13,9 @@ public:
     static bool isLegacy(const QString &hash);
     static bool verify(const QString &pin, const QString &storedHash);
 
-    // Enough work that a stolen hash does not give a 4-digit PIN back in moments.
-    static constexpr int kSaltedIterations = 100'000;
+    // Enough work that a stolen hash does not give a PIN back in milliseconds, little enough that
+    // a check on the till (on the UI thread) or in the server function stays short (some 40 ms).
+    static constexpr int kSaltedIterations = 20'000;
     // The salted form of `pin` as given, with a fresh random salt.
     static QString hashSalted(const QString &pin, int iterations = kSaltedIterations);
 
