@@ -113,40 +113,37 @@ void LocalStore::close() {
 void LocalStore::carryOver(const QString &keptFile) {
     const QString name = connectionName_ + QStringLiteral("-kept");
     try {
-        {
-            QSqlDatabase kept = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-            kept.setDatabaseName(keptFile);
-            kept.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-            if (!kept.open()) fail(QStringLiteral("open"), kept.lastError());
-            QSqlQuery state(kept);
-            state.setForwardOnly(true);
-            if (!state.exec(QStringLiteral("SELECT name, value FROM client_state"))) fail("read", state.lastError());
-            QVariantList stateRows;
-            while (engine::sql::nextRow(state)) stateRows << state.value(0) << state.value(1);
-            QSqlQuery batches(kept);
-            batches.setForwardOnly(true);
-            if (!batches.exec(QStringLiteral("SELECT id, writes FROM pending_batches ORDER BY id")))
-                fail("read", batches.lastError());
-            std::vector<PendingBatch> queued;
-            while (engine::sql::nextRow(batches))
-                queued.push_back(PendingBatch{batches.value(0).toLongLong(), decodeWrites(batches.value(1).toByteArray())});
-            if (!db_.transaction()) fail(QStringLiteral("begin"), db_.lastError());
-            try {
-                for (qsizetype i = 0; i + 1 < stateRows.size(); i += 2)
-                    run(QStringLiteral("INSERT OR REPLACE INTO client_state (name, value) VALUES (?, ?)"),
-                        {stateRows[i], stateRows[i + 1]});
-                for (const PendingBatch &b : queued)
-                    run(QStringLiteral("INSERT INTO pending_batches (id, writes) VALUES (?, ?)"),
-                        {b.id, encodeWrites(b.writes)});
-                if (!db_.commit()) fail(QStringLiteral("commit"), db_.lastError());
-            } catch (...) {
-                db_.rollback();
-                throw;
-            }
-            for (qsizetype i = 0; i + 1 < stateRows.size(); i += 2)
-                if (stateRows[i].toString() == QLatin1String("client_id")) clientId_ = stateRows[i + 1].toString();
-            logLine(QStringLiteral("[cloud] %1 queued write batch(es) came over from the damaged cache").arg(queued.size()));
+        QSqlDatabase kept = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        kept.setDatabaseName(keptFile);
+        kept.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (!kept.open()) fail(QStringLiteral("open"), kept.lastError());
+        QSqlQuery read(kept);
+        read.setForwardOnly(true);
+        std::vector<QVariantList> state, queued;
+        if (!read.exec(QStringLiteral("SELECT name, value FROM client_state"))) fail("read", read.lastError());
+        while (engine::sql::nextRow(read)) state.push_back({read.value(0), read.value(1)});
+        if (!read.exec(QStringLiteral("SELECT id, writes FROM pending_batches ORDER BY id")))
+            fail("read", read.lastError());
+        while (engine::sql::nextRow(read)) {
+            decodeWrites(read.value(1).toByteArray());  // a batch that does not decode is not carried
+            queued.push_back({read.value(0), read.value(1)});
         }
+        read.finish();
+        if (!db_.transaction()) fail(QStringLiteral("begin"), db_.lastError());
+        try {
+            for (const QVariantList &row : state)
+                run(QStringLiteral("INSERT OR REPLACE INTO client_state (name, value) VALUES (?, ?)"), row);
+            for (const QVariantList &row : queued)
+                run(QStringLiteral("INSERT INTO pending_batches (id, writes) VALUES (?, ?)"), row);
+            if (!db_.commit()) fail(QStringLiteral("commit"), db_.lastError());
+        } catch (...) {
+            db_.rollback();
+            throw;
+        }
+        for (const QVariantList &row : state)
+            if (row[0].toString() == QLatin1String("client_id")) clientId_ = row[1].toString();
+        logLine(
+            QStringLiteral("[cloud] %1 queued write batch(es) came over from the damaged cache").arg(queued.size()));
     } catch (const std::exception &e) {
         logLine(QStringLiteral("[cloud] the queued writes of the damaged cache could not be read (%1); they stay in %2")
                     .arg(QString::fromUtf8(e.what()), keptFile));
@@ -190,7 +187,8 @@ std::vector<PendingBatch> LocalStore::loadBatches() {
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT id, writes FROM pending_batches ORDER BY id"))) fail("read", q.lastError());
     std::vector<PendingBatch> out;
-    while (engine::sql::nextRow(q)) out.push_back(PendingBatch{q.value(0).toLongLong(), decodeWrites(q.value(1).toByteArray())});
+    while (engine::sql::nextRow(q))
+        out.push_back(PendingBatch{q.value(0).toLongLong(), decodeWrites(q.value(1).toByteArray())});
     return out;
 }
 

@@ -24,7 +24,8 @@ QString setAside(const QString &file, const QString &label) {
     for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
         if (!QFileInfo::exists(file + suffix)) continue;
         if (!QFile::rename(file + suffix, kept + suffix))
-            throw Error(ErrorCode::Internal, QStringLiteral("cannot set %1 aside as %2").arg(file + suffix, kept + suffix));
+            throw Error(ErrorCode::Internal,
+                        QStringLiteral("cannot set %1 aside as %2").arg(file + suffix, kept + suffix));
     }
     return kept;
 }

@@ -87,8 +87,8 @@ std::unique_ptr<engine::Storage> openGuarded(const StorePlace &place,
     try {
         storage = open();
     } catch (const engine::DamagedStoreError &e) {
-        throw StoreRefused(QStringLiteral("%1; the server will not serve part of it. Restore it from a copy")
-                               .arg(e.message()));
+        throw StoreRefused(
+            QStringLiteral("%1; the server will not serve part of it. Restore it from a copy").arg(e.message()));
     }
     if (marker.version > 0 && storage->lastVersion() == 0 && !place.newStore)
         throw StoreRefused(QStringLiteral("the store holds no commit, though the data folder %1 saw it at version "

@@ -36,8 +36,8 @@ QString boxCutWarning(const std::vector<box::BoxCut> &cuts) {
 QWidget *showBoxCutNotice(QWidget *parent, const std::vector<box::BoxCut> &cuts) {
     const QString text = boxCutWarning(cuts);
     if (text.isEmpty()) return nullptr;
-    auto *notice = new QMessageBox(QMessageBox::Warning, QStringLiteral("Damaged data at start"), text,
-                                   QMessageBox::Ok, parent);
+    auto *notice =
+        new QMessageBox(QMessageBox::Warning, QStringLiteral("Damaged data at start"), text, QMessageBox::Ok, parent);
     notice->setObjectName(QStringLiteral("boxCutNotice"));
     notice->setTextFormat(Qt::PlainText);
     notice->button(QMessageBox::Ok)->setObjectName(QStringLiteral("boxCutNotice.ok"));

@@ -27,8 +27,9 @@ QString storeProblemText(const StoreProblem &problem) {
         return QStringLiteral(
             "Another window of the till is already open on this data. Use that window, or close it and start the "
             "till again.");
-    return QStringLiteral("The till's local data could not be opened, so it will not take sales it could not keep.\n\n"
-                          "Cause: %1")
+    return QStringLiteral(
+               "The till's local data could not be opened, so it will not take sales it could not keep.\n\n"
+               "Cause: %1")
         .arg(problem.cause);
 }
 

@@ -30,8 +30,12 @@ QString fillCache(const QString &folder) {
     LocalStore store(folder);
     std::vector<RemoteDocument> docs;
     for (int i = 0; i < kCached; ++i)
-        docs.push_back(RemoteDocument{QStringLiteral("restaurants/r1/bills/B%1").arg(i), true,
-                                      {{"note", QString(400, QLatin1Char('n'))}, {"total", i}}, 1, {1, 0}, {1, 0}});
+        docs.push_back(RemoteDocument{QStringLiteral("restaurants/r1/bills/B%1").arg(i),
+                                      true,
+                                      {{"note", QString(400, QLatin1Char('n'))}, {"total", i}},
+                                      1,
+                                      {1, 0},
+                                      {1, 0}});
     store.saveDocuments(docs);
     Write w;
     w.kind = Write::Kind::Set;

@@ -37,8 +37,8 @@ void fill(Storage &storage) {
         std::vector<StorageWrite> writes;
         for (int i = start; i < start + 500; ++i) {
             const QString path = QStringLiteral("%1/B%2").arg(kBillsPath).arg(i, 5, 10, QLatin1Char('0'));
-            RemoteDocument d{path, true, {{"billNumber", i}, {"note", note}, {"total", 10.5 * i}}, version + 1, {1, 0},
-                             {1, 0}};
+            const QVariantMap data{{"billNumber", i}, {"note", note}, {"total", 10.5 * i}};
+            const RemoteDocument d{path, true, data, version + 1, {1, 0}, {1, 0}};
             writes.push_back(StorageWrite{path, d});
         }
         storage.commit(writes, ++version, Timestamp{1, 0}, std::nullopt);
@@ -151,7 +151,8 @@ TEST(StoreDamage, NewStoreOptionBeginsAnewAndKeepsTheEmptiedFile) {
         EXPECT_EQ(storage->lastVersion(), 0);
     }
     const QStringList kept = QDir(dir.path()).entryList({"cloud.sqlite.set-aside-*"});
-    EXPECT_FALSE(kept.filter(QRegularExpression("set-aside-\\d{4}-\\d\\d-\\d\\dT\\d\\d-\\d\\d-\\d\\d$")).isEmpty()) << kept.join(' ').toStdString();
+    EXPECT_FALSE(kept.filter(QRegularExpression("set-aside-\\d{4}-\\d\\d-\\d\\dT\\d\\d-\\d\\d-\\d\\d$")).isEmpty())
+        << kept.join(' ').toStdString();
     // The new store is the store from now on.
     auto again = openStorage(settingsFor(dir));
     EXPECT_EQ(scanCount(*again), 0);

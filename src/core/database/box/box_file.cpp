@@ -77,8 +77,7 @@ QByteArray BoxFile::open() {
         ::close(lockFd_);
         lockFd_ = -1;
         if (error == EWOULDBLOCK) {
-            throw LockHeldError("The box is in use by another process (lock held on " + lockPath_.toStdString() +
-                                ")");
+            throw LockHeldError("The box is in use by another process (lock held on " + lockPath_.toStdString() + ")");
         }
         fail("Cannot lock", lockPath_, error);
     }
