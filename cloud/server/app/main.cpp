@@ -6,6 +6,7 @@
 #include "cloud/server/cloud_server.h"
 #include "cloud/server/server_settings.h"
 #include "cloud/server/store_guard.h"
+#include "core/security/pin_hash.h"
 #include "core/utils/log.h"
 
 #include <QCoreApplication>
@@ -56,6 +57,9 @@ int main(int argc, char **argv) {
             std::fputs(server::serverHelpText().toLocal8Bit().constData(), stdout);
             return 0;
         }
+        // Short PIN hashes are checked here with the pepper every device uses.
+        if (const QString pepper = env.value(QStringLiteral("ZERBANO_PIN_PEPPER")); !pepper.isEmpty())
+            PinHash::setPepper(pepper);
         quitOnSignals(app);
         auto engine = std::make_shared<engine::Engine>(server::openStorage(settings));
         engine->setAccessRule(engine::restaurantAccessRule());
