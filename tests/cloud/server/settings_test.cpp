@@ -70,6 +70,25 @@ TEST(ServerSettings, SigningSecretIsMadeOnceAndKeptPrivate) {
 }
 
 #ifdef ZERBANO_CLOUD_EXECUTABLE
+// Starts zerbano-cloud over `dataDir` on a free loopback port: the port, or 0 when it did not come
+// to listen. What it prints is added to `output`.
+quint16 startServer(QProcess &server, const QString &dataDir, const QProcessEnvironment &env, QString &output) {
+    server.setProcessEnvironment(env);
+    server.setProcessChannelMode(QProcess::MergedChannels);
+    const quint16 port = [] {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        return probe.serverPort();
+    }();
+    server.start(ZERBANO_CLOUD_EXECUTABLE, {"--listen", QStringLiteral("127.0.0.1:%1").arg(port), "--data", dataDir});
+    if (!server.waitForStarted(10000)) return 0;
+    const bool listening = waitUntil([&] {
+        output += QString::fromUtf8(server.readAll());
+        return output.contains("listening on");
+    });
+    return listening ? port : 0;
+}
+
 TEST(ServerProcess, ServesDevicesAndStopsCleanlyOnSigterm) {
     QTemporaryDir dir;
     QProcess help;
@@ -88,21 +107,9 @@ TEST(ServerProcess, ServesDevicesAndStopsCleanlyOnSigterm) {
     QProcess server;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("ZERBANO_CLOUD_SECRET", "a-secret-that-must-not-be-logged");
-    server.setProcessEnvironment(env);
-    server.setProcessChannelMode(QProcess::MergedChannels);
-    const quint16 port = [] {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        return probe.serverPort();
-    }();
-    server.start(ZERBANO_CLOUD_EXECUTABLE,
-                 {"--listen", QStringLiteral("127.0.0.1:%1").arg(port), "--data", dir.path()});
-    ASSERT_TRUE(server.waitForStarted(10000));
     QString output;
-    ASSERT_TRUE(waitUntil([&] {
-        output += QString::fromUtf8(server.readAll());
-        return output.contains("listening on");
-    })) << output.toStdString();
+    const quint16 port = startServer(server, dir.path(), env, output);
+    ASSERT_NE(port, 0) << output.toStdString();
 
     // The real server holds the access rules: a signed-out device reaches nothing.
     NetworkOptions options;
@@ -143,20 +150,9 @@ TEST(ServerProcess, ChecksShortPinHashesWithThePepperOfTheSetting) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("ZERBANO_CLOUD_SECRET", "a-secret-for-this-test-0123456789");
     env.insert("ZERBANO_PIN_PEPPER", "deployment-pepper");
-    server.setProcessEnvironment(env);
-    server.setProcessChannelMode(QProcess::MergedChannels);
-    const quint16 port = [] {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        return probe.serverPort();
-    }();
-    server.start(ZERBANO_CLOUD_EXECUTABLE,
-                 {"--listen", QStringLiteral("127.0.0.1:%1").arg(port), "--data", dir.path()});
     QString output;
-    ASSERT_TRUE(waitUntil([&] {
-        output += QString::fromUtf8(server.readAll());
-        return output.contains("listening on");
-    })) << output.toStdString();
+    const quint16 port = startServer(server, dir.path(), env, output);
+    ASSERT_NE(port, 0) << output.toStdString();
 
     QNetworkAccessManager http;
     QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1/functions/staffLogin").arg(port)));
