@@ -1,6 +1,8 @@
+#include "app/box_cut_notice.h"
 #include "app/cloud/default_cloud.h"
 #include "app/root_view.h"
 #include "app/startup.h"
+#include "app/till_start.h"
 #include "app/wiring/app_wiring.h"
 #include "app/wiring/provider_overrides.h"
 #include "app/zerbano_application.h"
@@ -64,24 +66,28 @@ int main(int argc, char *argv[]) {
                 if (!cloudStarted) default_cloud::markNotStarted(QStringLiteral("the cloud did not start"));
                 root = std::make_unique<RootView>(container);
                 root->window().show();
+                showBoxCutNotice(&root->window(), DatabaseService::store().cutBoxes());
                 keepScreenshots(root->window());
             },
     };
-    [](StartupSteps steps) -> QCoro::Task<void> {
+    // Without its local store the till must not take sales: the store error screen, then quit.
+    std::unique_ptr<StoreErrorScreen> storeError;
+    [](StartupSteps steps, std::unique_ptr<StoreErrorScreen> &storeError) -> QCoro::Task<void> {
         try {
-            auto startup = runStartup(std::move(steps));
-            co_await startup;
+            auto till = startTill(std::move(steps), [] { return DatabaseService::store().folder(); });
+            storeError = co_await till;
+            if (storeError)
+                QObject::connect(storeError.get(), &StoreErrorScreen::quitRequested, [] { QCoreApplication::exit(1); });
         } catch (const std::exception &e) {
-            // Without its local store the till cannot bill: say so and end.
-            logLine(QStringLiteral("[Startup] local store could not be opened: %1").arg(QString::fromUtf8(e.what())));
-            QMessageBox::critical(
-                nullptr, QStringLiteral("Zerbano POS"),
-                QStringLiteral("The local data could not be opened.\n\n%1").arg(QString::fromUtf8(e.what())));
+            logLine(QStringLiteral("[Startup] the start-up failed: %1").arg(QString::fromUtf8(e.what())));
+            QMessageBox::critical(nullptr, QStringLiteral("Zerbano POS"),
+                                  QStringLiteral("The till could not start.\n\n%1").arg(QString::fromUtf8(e.what())));
             QCoreApplication::exit(1);
         }
-    }(std::move(steps));
+    }(std::move(steps), storeError);
 
     const int code = app.exec();
+    storeError.reset();
     root.reset();
     state::ProviderContainer::setInstance(nullptr);
     return code;

@@ -1,8 +1,11 @@
 #include "cloud/client/local_store.h"
 
+#include "cloud/engine/sql_documents.h"
+#include "cloud/engine/sqlite_check.h"
 #include "cloud/value/codec.h"
 #include "cloud/value/error.h"
 #include "core/utils/ids.h"
+#include "core/utils/log.h"
 
 #include <QCborArray>
 #include <QCborMap>
@@ -15,7 +18,9 @@ namespace cloud {
 namespace {
 
 [[noreturn]] void fail(const QString &what, const QSqlError &e) {
-    throw Error(ErrorCode::Internal, QStringLiteral("local cloud store %1 failed: %2").arg(what, e.text()));
+    const QString message = QStringLiteral("local cloud store %1 failed: %2").arg(what, e.text());
+    if (engine::isDamage(e)) throw engine::DamagedStoreError(message);
+    throw Error(ErrorCode::Internal, message);
 }
 
 QByteArray encodeWrites(const std::vector<Write> &writes) {
@@ -54,17 +59,32 @@ std::vector<Write> decodeWrites(const QByteArray &bytes) {
 }  // namespace
 
 LocalStore::LocalStore(const QString &dataFolder) : connectionName_(QStringLiteral("cloud-cache-") + ids::newUuid()) {
-    QString file = QStringLiteral(":memory:");
-    if (!dataFolder.isEmpty()) {
-        if (!QDir().mkpath(dataFolder))
-            throw Error(ErrorCode::Internal, QStringLiteral("cannot create the folder %1").arg(dataFolder));
-        file = QDir(dataFolder).filePath(QStringLiteral("cloud_cache.sqlite"));
+    if (dataFolder.isEmpty()) {
+        open(QStringLiteral(":memory:"));
+        return;
     }
+    if (!QDir().mkpath(dataFolder))
+        throw Error(ErrorCode::Internal, QStringLiteral("cannot create the folder %1").arg(dataFolder));
+    const QString file = QDir(dataFolder).filePath(QStringLiteral("cloud_cache.sqlite"));
+    try {
+        open(file);
+    } catch (const engine::DamagedStoreError &e) {
+        // Never served short: the cache is kept for a person to look at and filled again from the server.
+        close();
+        const QString kept = engine::setAside(file, QStringLiteral("damaged"));
+        logLine(QStringLiteral("[cloud] %1; kept as %2, the cache is rebuilt from the server").arg(e.message(), kept));
+        open(file);
+        carryOver(kept);
+    }
+}
+
+void LocalStore::open(const QString &file) {
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
     db_.setDatabaseName(file);
     if (!db_.open()) fail(QStringLiteral("open"), db_.lastError());
     run(QStringLiteral("PRAGMA journal_mode=WAL"));
     run(QStringLiteral("PRAGMA synchronous=FULL"));
+    engine::checkIntegrity(db_, file);
     run(
         QStringLiteral("CREATE TABLE IF NOT EXISTS documents (path TEXT PRIMARY KEY, present INTEGER NOT NULL, "
                        "data BLOB, version INTEGER NOT NULL, create_s INTEGER, create_ns INTEGER, update_s INTEGER, "
@@ -72,8 +92,9 @@ LocalStore::LocalStore(const QString &dataFolder) : connectionName_(QStringLiter
     run(QStringLiteral("CREATE TABLE IF NOT EXISTS pending_batches (id INTEGER PRIMARY KEY, writes BLOB NOT NULL)"));
     run(QStringLiteral("CREATE TABLE IF NOT EXISTS client_state (name TEXT PRIMARY KEY, value TEXT NOT NULL)"));
     QSqlQuery q(db_);
+    q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT value FROM client_state WHERE name = 'client_id'"))) fail("read", q.lastError());
-    if (q.next()) {
+    if (engine::sql::nextRow(q)) {
         clientId_ = q.value(0).toString();
     } else {
         clientId_ = ids::newUuid();
@@ -81,10 +102,57 @@ LocalStore::LocalStore(const QString &dataFolder) : connectionName_(QStringLiter
     }
 }
 
-LocalStore::~LocalStore() {
+void LocalStore::close() {
     db_.close();
     db_ = QSqlDatabase();
     QSqlDatabase::removeDatabase(connectionName_);
+}
+
+// The writes still queued in a damaged cache, and the name the server knows them by, come
+// over when they read whole; otherwise they stay in the kept file only.
+void LocalStore::carryOver(const QString &keptFile) {
+    const QString name = connectionName_ + QStringLiteral("-kept");
+    try {
+        QSqlDatabase kept = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        kept.setDatabaseName(keptFile);
+        kept.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (!kept.open()) fail(QStringLiteral("open"), kept.lastError());
+        QSqlQuery read(kept);
+        read.setForwardOnly(true);
+        std::vector<QVariantList> state, queued;
+        if (!read.exec(QStringLiteral("SELECT name, value FROM client_state"))) fail("read", read.lastError());
+        while (engine::sql::nextRow(read)) state.push_back({read.value(0), read.value(1)});
+        if (!read.exec(QStringLiteral("SELECT id, writes FROM pending_batches ORDER BY id")))
+            fail("read", read.lastError());
+        while (engine::sql::nextRow(read)) {
+            decodeWrites(read.value(1).toByteArray());  // a batch that does not decode is not carried
+            queued.push_back({read.value(0), read.value(1)});
+        }
+        read.finish();
+        if (!db_.transaction()) fail(QStringLiteral("begin"), db_.lastError());
+        try {
+            for (const QVariantList &row : state)
+                run(QStringLiteral("INSERT OR REPLACE INTO client_state (name, value) VALUES (?, ?)"), row);
+            for (const QVariantList &row : queued)
+                run(QStringLiteral("INSERT INTO pending_batches (id, writes) VALUES (?, ?)"), row);
+            if (!db_.commit()) fail(QStringLiteral("commit"), db_.lastError());
+        } catch (...) {
+            db_.rollback();
+            throw;
+        }
+        for (const QVariantList &row : state)
+            if (row[0].toString() == QLatin1String("client_id")) clientId_ = row[1].toString();
+        logLine(
+            QStringLiteral("[cloud] %1 queued write batch(es) came over from the damaged cache").arg(queued.size()));
+    } catch (const std::exception &e) {
+        logLine(QStringLiteral("[cloud] the queued writes of the damaged cache could not be read (%1); they stay in %2")
+                    .arg(QString::fromUtf8(e.what()), keptFile));
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+LocalStore::~LocalStore() {
+    close();
 }
 
 void LocalStore::run(const QString &sql, const QVariantList &binds) {
@@ -101,7 +169,7 @@ std::vector<RemoteDocument> LocalStore::loadDocuments() {
                                "FROM documents")))
         fail(QStringLiteral("read"), q.lastError());
     std::vector<RemoteDocument> out;
-    while (q.next()) {
+    while (engine::sql::nextRow(q)) {
         RemoteDocument d;
         d.path = q.value(0).toString();
         d.exists = q.value(1).toBool();
@@ -119,7 +187,8 @@ std::vector<PendingBatch> LocalStore::loadBatches() {
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT id, writes FROM pending_batches ORDER BY id"))) fail("read", q.lastError());
     std::vector<PendingBatch> out;
-    while (q.next()) out.push_back(PendingBatch{q.value(0).toLongLong(), decodeWrites(q.value(1).toByteArray())});
+    while (engine::sql::nextRow(q))
+        out.push_back(PendingBatch{q.value(0).toLongLong(), decodeWrites(q.value(1).toByteArray())});
     return out;
 }
 
@@ -127,7 +196,7 @@ qint64 LocalStore::nextBatchId() {
     QSqlQuery q(db_);
     if (!q.exec(QStringLiteral("SELECT value FROM client_state WHERE name = 'last_batch_id'")))
         fail("read", q.lastError());
-    return q.next() ? q.value(0).toLongLong() + 1 : 1;
+    return engine::sql::nextRow(q) ? q.value(0).toLongLong() + 1 : 1;
 }
 
 void LocalStore::saveDocuments(const std::vector<RemoteDocument> &docs) {

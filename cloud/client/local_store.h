@@ -17,7 +17,9 @@ struct PendingBatch {
 
 // The client's own SQLite file ("cloud_cache.sqlite" in its data folder, or in memory
 // without one): the documents it has read or followed, and the writes the server has not yet
-// taken. A queued batch is on disk before append returns. Failures throw cloud::Error.
+// taken. A queued batch is on disk before append returns. Failures throw cloud::Error. A
+// damaged file is kept beside ("cloud_cache.sqlite.damaged-<local time>") and the cache begins
+// empty, to be filled from the server; its queued writes come over when they read whole.
 class LocalStore {
 public:
     explicit LocalStore(const QString &dataFolder);
@@ -37,6 +39,9 @@ public:
     void removeBatch(qint64 id);
 
 private:
+    void open(const QString &file);
+    void close();
+    void carryOver(const QString &keptFile);
     void run(const QString &sql, const QVariantList &binds = {});
 
     QString connectionName_;

@@ -13,8 +13,9 @@ namespace {
 
 const QString kStaffRoles[] = {QStringLiteral("admin"), QStringLiteral("manager"), QStringLiteral("cashier")};
 
+// The void PIN hash is short enough to reverse, so only the roles that void or discount read it.
 std::vector<Grant> securityGrants() {
-    return {{Audience::Owner, ops::all}, {Audience::ManagingStaff, ops::all}, {Audience::FloorStaff, ops::read}};
+    return {{Audience::Owner, ops::all}, {Audience::ManagingStaff, ops::all}};
 }
 
 // Settings documents are deleted by the owner, an admin or a manager only.
@@ -138,8 +139,9 @@ QString describe(Access a) {
 
 const std::vector<PathRule> &accessRuleTable() {
     static const std::vector<PathRule> kRules = {
-        {QStringLiteral("restaurants/{restaurant}/private/security"), securityGrants()},
-        {QStringLiteral("restaurants/{restaurant}/businesses/{business}/private/security"), securityGrants()},
+        // Any document of "private" (the security document), and a query over the collection.
+        {QStringLiteral("restaurants/{restaurant}/private/{document}"), securityGrants()},
+        {QStringLiteral("restaurants/{restaurant}/businesses/{business}/private/{document}"), securityGrants()},
         {QStringLiteral("restaurants/{restaurant}"), rootGrants()},
         {QStringLiteral("restaurants/{restaurant}/businesses/{business}"), rootGrants()},
         {QStringLiteral("restaurants/{restaurant}/staff/{member}"), staffListGrants()},

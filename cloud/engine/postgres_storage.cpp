@@ -219,7 +219,7 @@ void PostgresStorage::exec(QSqlQuery &q) const {
 void PostgresStorage::loadState() {
     QSqlQuery &q = prepared(QStringLiteral("SELECT version, commit_s, commit_ns FROM store_state WHERE id = 1"));
     exec(q);
-    if (q.next()) {
+    if (sql::nextRow(q)) {
         version_ = q.value(0).toLongLong();
         lastCommitTime_ = Timestamp{q.value(1).toLongLong(), int32_t(q.value(2).toInt())};
     }
@@ -232,7 +232,7 @@ std::optional<RemoteDocument> PostgresStorage::get(const QString &path) const {
     q.bindValue(0, path);
     exec(q);
     std::optional<RemoteDocument> out;
-    if (q.next()) out = sql::readDocument(q);
+    if (sql::nextRow(q)) out = sql::readDocument(q);
     q.finish();
     return out;
 }
@@ -263,7 +263,7 @@ void PostgresStorage::beginCommit() {
         QSqlQuery &q =
             prepared(QStringLiteral("SELECT version, commit_s, commit_ns FROM store_state WHERE id = 1 FOR UPDATE"));
         exec(q);
-        if (q.next()) {
+        if (sql::nextRow(q)) {
             version_ = q.value(0).toLongLong();
             lastCommitTime_ = Timestamp{q.value(1).toLongLong(), int32_t(q.value(2).toInt())};
         }
@@ -436,7 +436,7 @@ void PostgresStorage::catchUp() {
     exec(q);
     std::map<QString, qint64> foreign;  // path -> the last version that changed it
     qint64 last = reported_;
-    while (q.next()) {
+    while (sql::nextRow(q)) {
         const qint64 v = q.value(0).toLongLong();
         last = std::max(last, v);
         if (q.value(2).toString() != origin_) foreign[q.value(1).toString()] = v;

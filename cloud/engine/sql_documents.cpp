@@ -3,6 +3,7 @@
 #include "cloud/value/codec.h"
 #include "cloud/value/error.h"
 #include "cloud/value/path.h"
+#include "core/utils/log.h"
 
 namespace cloud::engine::sql {
 
@@ -30,6 +31,15 @@ void exec(QSqlQuery &q) {
         q.finish();
         fail(QStringLiteral("statement"), e);
     }
+}
+
+bool nextRow(QSqlQuery &q) {
+    if (q.next()) return true;
+    const QSqlError e = q.lastError();
+    if (!e.isValid()) return false;
+    q.finish();
+    logLine(QStringLiteral("[cloud] storage read broke off: %1").arg(e.text()));
+    fail(QStringLiteral("read"), e);
 }
 
 const QString &documentColumns() {
@@ -85,7 +95,7 @@ void visitScan(QSqlQuery &q, const ScanStatement &scan, const ScanVisitor &visit
     bindAll(q, scan.binds);
     exec(q);
     try {
-        while (q.next()) {
+        while (nextRow(q)) {
             const QByteArray key = scan.withKey ? q.value(7).toByteArray() : QByteArray();
             if (!visit(key, readDocument(q))) break;
         }
@@ -138,7 +148,7 @@ std::optional<AppliedBatch> readBatch(QSqlQuery &q, const QString &clientId) {
     q.bindValue(0, clientId);
     exec(q);
     std::optional<AppliedBatch> out;
-    if (q.next())
+    if (nextRow(q))
         out = AppliedBatch{clientId, q.value(0).toLongLong(), q.value(1).toLongLong(),
                            Timestamp{q.value(2).toLongLong(), int32_t(q.value(3).toInt())}};
     q.finish();

@@ -30,6 +30,9 @@ private:
 
 // Runs a prepared statement; fails with internal.
 void exec(QSqlQuery &q);
+// Moves to the next row: false at the end, internal when the read broke off (a damaged file),
+// so a failed read is never taken for fewer rows.
+bool nextRow(QSqlQuery &q);
 
 // The document columns, as "d.path, d.data, ...", and a document read from them.
 const QString &documentColumns();

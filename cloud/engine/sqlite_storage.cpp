@@ -1,6 +1,7 @@
 #include "cloud/engine/sqlite_storage.h"
 
 #include "cloud/engine/index_key.h"
+#include "cloud/engine/sqlite_check.h"
 #include "cloud/value/error.h"
 #include "cloud/value/path.h"
 #include "core/utils/ids.h"
@@ -16,9 +17,12 @@ namespace {
 
 using sql::fail;
 
-const char *kSchema[] = {
+const char *kPragmas[] = {
     "PRAGMA journal_mode=WAL",
     "PRAGMA synchronous=FULL",
+};
+
+const char *kSchema[] = {
     "CREATE TABLE IF NOT EXISTS documents (path TEXT PRIMARY KEY, parent TEXT NOT NULL, "
     "collection_id TEXT NOT NULL, data BLOB NOT NULL, version INTEGER NOT NULL, create_s INTEGER NOT NULL, "
     "create_ns INTEGER NOT NULL, update_s INTEGER NOT NULL, update_ns INTEGER NOT NULL) WITHOUT ROWID",
@@ -33,21 +37,40 @@ const char *kSchema[] = {
     "version INTEGER NOT NULL, commit_s INTEGER NOT NULL, commit_ns INTEGER NOT NULL)",
 };
 
+void run(QSqlDatabase &db, const char *sql, const QString &filePath) {
+    QSqlQuery q(db);
+    if (q.exec(QString::fromLatin1(sql))) return;
+    if (isDamage(q.lastError())) failDamaged(filePath, q.lastError().text());
+    fail(QStringLiteral("set-up"), q.lastError());
+}
+
 }  // namespace
 
 SqliteStorage::SqliteStorage(const QString &filePath)
     : connectionName_(QStringLiteral("cloud-storage-") + ids::newUuid()) {
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
     db_.setDatabaseName(filePath);
-    if (!db_.open()) fail(QStringLiteral("open of %1").arg(filePath), db_.lastError());
-    for (const char *sql : kSchema) {
-        QSqlQuery q(db_);
-        if (!q.exec(QString::fromLatin1(sql))) fail(QStringLiteral("set-up"), q.lastError());
+    try {
+        setUp(filePath);
+    } catch (...) {
+        closeConnection();
+        throw;
     }
+}
+
+void SqliteStorage::setUp(const QString &filePath) {
+    if (!db_.open()) fail(QStringLiteral("open of %1").arg(filePath), db_.lastError());
+    for (const char *sql : kPragmas) run(db_, sql, filePath);
+    checkIntegrity(db_, filePath);
+    for (const char *sql : kSchema) run(db_, sql, filePath);
     loadMeta();
 }
 
 SqliteStorage::~SqliteStorage() {
+    closeConnection();
+}
+
+void SqliteStorage::closeConnection() {
     statements_.clear();
     db_.close();
     db_ = QSqlDatabase();
@@ -65,7 +88,7 @@ void SqliteStorage::exec(QSqlQuery &q) const {
 void SqliteStorage::loadMeta() {
     QSqlQuery &q = prepared(QStringLiteral("SELECT version, commit_s, commit_ns FROM store_state WHERE id = 1"));
     exec(q);
-    if (q.next()) {
+    if (sql::nextRow(q)) {
         version_ = q.value(0).toLongLong();
         lastCommitTime_ = Timestamp{q.value(1).toLongLong(), int32_t(q.value(2).toInt())};
     }
@@ -77,7 +100,7 @@ std::optional<RemoteDocument> SqliteStorage::get(const QString &path) const {
     q.bindValue(0, path);
     exec(q);
     std::optional<RemoteDocument> out;
-    if (q.next()) out = sql::readDocument(q);
+    if (sql::nextRow(q)) out = sql::readDocument(q);
     q.finish();
     return out;
 }

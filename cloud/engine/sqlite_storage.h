@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cloud/engine/sql_documents.h"
+#include "cloud/engine/sqlite_check.h"
 #include "cloud/engine/storage.h"
 
 #include <QHash>
@@ -14,7 +15,8 @@
 namespace cloud::engine {
 
 // Documents and their field indexes in one SQLite file (write-ahead log, synced at every
-// commit). Opening fails with cloud::Error (internal) when the file cannot be used.
+// commit). Opening checks the file first: DamagedStoreError when it is damaged, cloud::Error
+// (internal) when it cannot be used otherwise.
 class SqliteStorage final : public Storage {
 public:
     explicit SqliteStorage(const QString &filePath);
@@ -37,6 +39,8 @@ private:
     QSqlQuery &prepared(const QString &sql) const;
     void exec(QSqlQuery &q) const;
     void loadMeta();
+    void setUp(const QString &filePath);
+    void closeConnection();
 
     QString connectionName_;
     QSqlDatabase db_;

@@ -2,6 +2,7 @@
 
 #include "cloud/engine/postgres_storage.h"
 #include "cloud/engine/sqlite_storage.h"
+#include "cloud/server/store_guard.h"
 #include "cloud/value/error.h"
 
 #include <QDir>
@@ -21,6 +22,10 @@ struct Option {
     const char *value;
     const char *help;
 };
+
+// A flag without a value.
+constexpr const char *kNewStoreFlag = "--new-store";
+constexpr const char *kNewStoreVariable = "ZERBANO_CLOUD_NEW_STORE";
 
 const Option kOptions[] = {
     {"listen", "ZERBANO_CLOUD_LISTEN", "HOST:PORT", "address to listen on (default 127.0.0.1:8765)"},
@@ -59,7 +64,7 @@ QString valueOf(const QStringList &args, const QProcessEnvironment &env, const O
 void checkKnown(const QStringList &args) {
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString &a = args[i];
-        if (a == QLatin1String("--help") || a == QLatin1String("-h")) continue;
+        if (a == QLatin1String("--help") || a == QLatin1String("-h") || a == QLatin1String(kNewStoreFlag)) continue;
         bool known = false;
         for (const auto &o : kOptions) {
             const QString flag = QStringLiteral("--") + QLatin1String(o.name);
@@ -85,6 +90,10 @@ QString serverHelpText() {
         out +=
             QStringLiteral("  --%1 %2\n      %3 [%4]\n")
                 .arg(QLatin1String(o.name), QLatin1String(o.value), QLatin1String(o.help), QLatin1String(o.variable));
+    out += QStringLiteral(
+               "  %1\n      begin a new, empty store where the data folder's store is missing or an empty file "
+               "(the old file is kept beside it); without it such a store is refused [%2=1]\n")
+               .arg(QLatin1String(kNewStoreFlag), QLatin1String(kNewStoreVariable));
     out += QStringLiteral("  --help\n      this text\n");
     return out;
 }
@@ -120,6 +129,7 @@ ServerSettings parseServerSettings(const QStringList &args, const QProcessEnviro
     s.secretFile = valueOf(args, env, kOptions[5], &given);
     if (s.secretFile.isEmpty()) s.secretFile = QDir(s.dataDir).filePath(QStringLiteral("token_secret"));
     s.secretFromEnvironment = !env.value(QStringLiteral("ZERBANO_CLOUD_SECRET")).isEmpty();
+    s.newStore = args.contains(QLatin1String(kNewStoreFlag)) || newStoreAsked(env);
     return s;
 }
 
@@ -163,15 +173,18 @@ std::optional<QSslConfiguration> loadTls(const ServerSettings &settings) {
 }
 
 std::unique_ptr<engine::Storage> openStorage(const ServerSettings &settings) {
+    StorePlace place{settings.dataDir, QString(), settings.newStore};
     if (settings.storage.startsWith(QLatin1String("sqlite:"))) {
-        const QString file = settings.storage.mid(7);
-        if (file.isEmpty()) bad(QStringLiteral("sqlite: needs a file name"));
-        QDir().mkpath(QFileInfo(file).absolutePath());
-        return std::make_unique<engine::SqliteStorage>(file);
+        place.sqliteFile = settings.storage.mid(7);
+        if (place.sqliteFile.isEmpty()) bad(QStringLiteral("sqlite: needs a file name"));
+        QDir().mkpath(QFileInfo(place.sqliteFile).absolutePath());
+        return openGuarded(place, [&] { return std::make_unique<engine::SqliteStorage>(place.sqliteFile); });
     }
     if (settings.storage.startsWith(QLatin1String("postgresql://")) ||
         settings.storage.startsWith(QLatin1String("postgres://")))
-        return std::make_unique<engine::PostgresStorage>(engine::PostgresAddress::parse(settings.storage));
+        return openGuarded(place, [&] {
+            return std::make_unique<engine::PostgresStorage>(engine::PostgresAddress::parse(settings.storage));
+        });
     bad(QStringLiteral("--storage wants sqlite:<file> or postgresql://..."));
 }
 

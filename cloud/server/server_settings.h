@@ -25,6 +25,7 @@ struct ServerSettings {
     QString tlsKeyFile;
     QString secretFile;  // where the token-signing secret is kept
     bool secretFromEnvironment = false;
+    bool newStore = false;  // --new-store: a missing or emptied store may begin anew
 };
 
 // The options and their variables, for --help and for the parser.
@@ -41,7 +42,8 @@ QByteArray loadSigningSecret(const ServerSettings &settings, const QProcessEnvir
 // either is missing or unreadable.
 std::optional<QSslConfiguration> loadTls(const ServerSettings &settings);
 
-// The storage the settings name (SQLite in the data folder by default).
+// The storage the settings name (SQLite in the data folder by default), opened only when it is
+// there and whole (store_guard.h): StoreRefused otherwise.
 std::unique_ptr<engine::Storage> openStorage(const ServerSettings &settings);
 
 }  // namespace cloud::server

@@ -2,12 +2,14 @@
 
 #include "cloud/client/firestore.h"
 #include "cloud/client/services/auth_client.h"
+#include "cloud/server/store_guard.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace {
@@ -56,6 +58,20 @@ TEST(DefaultCloudTest, EmbeddedCloudSignsInAndKeepsItsFilesInTheDataFolder) {
     default_cloud::markNotStarted(QStringLiteral("the cloud did not start"));
     EXPECT_FALSE(cloud::Firestore::instance().isStarted());
     EXPECT_THROW(runTask(writeAndRead(QStringLiteral("restaurants/") + owner.uid)), cloud::Error);
+}
+
+// The embedded cloud's store is refused like the server's, and left as it was.
+TEST(DefaultCloudTest, DamagedOrEmptiedEmbeddedStoreIsRefused) {
+    for (const QByteArray &bytes : {QByteArray(), QByteArray(8192, 'x')}) {
+        QTemporaryDir dir;
+        ASSERT_TRUE(QDir().mkpath(dir.filePath("cloud")));
+        QFile file(dir.filePath("cloud/engine.sqlite"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        EXPECT_THROW(runTask(default_cloud::startEmbedded(dir.path())), cloud::server::StoreRefused) << bytes.size();
+        EXPECT_EQ(QFileInfo(file.fileName()).size(), bytes.size());
+    }
 }
 
 TEST(DefaultCloudTest, AnUnusableFolderFailsTheStart) {

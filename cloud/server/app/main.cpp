@@ -5,6 +5,8 @@
 #include "cloud/engine/postgres_storage.h"
 #include "cloud/server/cloud_server.h"
 #include "cloud/server/server_settings.h"
+#include "cloud/server/store_guard.h"
+#include "core/security/pin_hash.h"
 #include "core/utils/log.h"
 
 #include <QCoreApplication>
@@ -55,6 +57,9 @@ int main(int argc, char **argv) {
             std::fputs(server::serverHelpText().toLocal8Bit().constData(), stdout);
             return 0;
         }
+        // Short PIN hashes are checked here with the pepper every device uses.
+        if (const QString pepper = env.value(QStringLiteral("ZERBANO_PIN_PEPPER")); !pepper.isEmpty())
+            PinHash::setPepper(pepper);
         quitOnSignals(app);
         auto engine = std::make_shared<engine::Engine>(server::openStorage(settings));
         engine->setAccessRule(engine::restaurantAccessRule());
@@ -76,6 +81,9 @@ int main(int argc, char **argv) {
         const int code = app.exec();
         server.stop();
         return code;
+    } catch (const server::StoreRefused &e) {
+        logLine(QStringLiteral("[cloud-server] refusing to serve the store: %1").arg(e.message()));
+        return server::kStoreRefusedExitCode;
     } catch (const Error &e) {
         logLine(QStringLiteral("[cloud-server] cannot start: %1").arg(e.toString()));
         return 1;

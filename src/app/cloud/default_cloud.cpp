@@ -12,6 +12,7 @@
 #include "cloud/engine/sqlite_storage.h"
 #include "cloud/functions/cloud_services.h"
 #include "cloud/server/server_settings.h"
+#include "cloud/server/store_guard.h"
 
 #include <QDir>
 #include <QProcessEnvironment>
@@ -92,8 +93,11 @@ QCoro::Task<void> startEmbedded(QString dataFolder) {
     const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
 
     auto embedded = std::make_unique<Embedded>();
+    // Refused like the server's store when damaged, missing or emptied: never served short.
+    const QString engineFile = QDir(folder).filePath(QStringLiteral("engine.sqlite"));
     embedded->engine = std::make_shared<cloud::engine::Engine>(
-        std::make_unique<cloud::engine::SqliteStorage>(QDir(folder).filePath(QStringLiteral("engine.sqlite"))));
+        cloud::server::openGuarded({folder, engineFile, cloud::server::newStoreAsked(env)},
+                                   [&] { return std::make_unique<cloud::engine::SqliteStorage>(engineFile); }));
     // The download links must name a port that answers: listen first, then hand out links.
     embedded->downloads = std::make_unique<DownloadListener>();
     embedded->downloads->start(QDir(folder).filePath(QStringLiteral("download_port")));

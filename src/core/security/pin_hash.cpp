@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QMessageAuthenticationCode>
+#include <QRandomGenerator>
 #include <QStringList>
 
 #include <optional>
@@ -88,6 +89,15 @@ bool PinHash::isLegacy(const QString &hash) {
         if (!((u >= '0' && u <= '9') || (u >= 'a' && u <= 'f'))) return false;
     }
     return true;
+}
+
+QString PinHash::hashSalted(const QString &pin, int iterations) {
+    QByteArray salt(16, Qt::Uninitialized);
+    QRandomGenerator::system()->generate(salt.begin(), salt.end());
+    const QByteArray derived = pbkdf2Sha256(pin.toUtf8(), salt, iterations, 32);
+    return QStringLiteral("p2$%1$%2$%3")
+        .arg(iterations)
+        .arg(QString::fromLatin1(salt.toHex()), QString::fromLatin1(derived.toHex()));
 }
 
 bool PinHash::verify(const QString &pin, const QString &storedHash) {

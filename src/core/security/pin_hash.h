@@ -2,8 +2,8 @@
 
 #include <QString>
 
-// PIN hashes in two forms: the short form this application writes and the salted,
-// iterated form ("p2$<iterations>$<salt hex>$<hash hex>") the server writes.
+// PIN hashes in two forms: the older short form and the salted, iterated form
+// ("p2$<iterations>$<salt hex>$<hash hex>", PBKDF2 with SHA-256) new PINs are stored in.
 // Nothing here throws: a malformed stored hash simply fails verification.
 class PinHash {
 public:
@@ -15,6 +15,12 @@ public:
     // A salted hash asking for more iterations than this is unreadable: checking it would
     // hold whoever checks it for minutes.
     static constexpr int kMaxIterations = 600'000;
+
+    // Enough work that a stolen hash does not give a PIN back in milliseconds, little enough that
+    // a check on the till (on the UI thread) or in the server function stays short (some 40 ms).
+    static constexpr int kSaltedIterations = 20'000;
+    // The salted form of `pin` as given, with a fresh random salt.
+    static QString hashSalted(const QString &pin, int iterations = kSaltedIterations);
 
     // The pepper of the short hash is deployment configuration shared by every device
     // and the server; it defaults to the value stored hashes were made with.

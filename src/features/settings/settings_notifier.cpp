@@ -167,7 +167,7 @@ QCoro::Task<bool> SettingsNotifier::setVoidPin(std::optional<QString> pin) {
     RestaurantSettings next = state()->copyWith();
     const QString trimmed = pin ? pin->trimmed() : QString();
     // The empty text means "no PIN" and makes the push delete the cloud's copy.
-    next.voidPinHash = trimmed.isEmpty() ? QString() : PinHash::hashLegacy(trimmed);
+    next.voidPinHash = trimmed.isEmpty() ? QString() : PinHash::hashSalted(trimmed);
     return assignAndSave(std::move(next));
 }
 

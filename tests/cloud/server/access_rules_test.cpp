@@ -27,6 +27,19 @@ struct Case {
     std::optional<ErrorCode> refusal;  // nullopt: allowed
 };
 
+void check(const Case &c) {
+    AccessRequest r{c.access, c.path, &c.before, &c.after, nullptr};
+    if (c.access == Access::Create) r.before = nullptr;
+    if (c.access == Access::Delete) r.after = nullptr;
+    const auto refusal = checkAccess(accessRuleTable(), c.caller, r);
+    if (!c.refusal) {
+        EXPECT_FALSE(refusal) << c.name << ": " << (refusal ? refusal->toString().toStdString() : "");
+    } else {
+        ASSERT_TRUE(refusal) << c.name << " was allowed";
+        EXPECT_EQ(refusal->code(), *c.refusal) << c.name;
+    }
+}
+
 TEST(AccessRules, TableOfAllowedAndRefusedCases) {
     const QVariantMap root{{"restaurantName", "Zerbano"}, {"billPrefix", "ZB"}, {"activeMealPeriod", "lunch"}};
     auto with = [&](const QString &key, const QVariant &v) {
@@ -84,13 +97,6 @@ TEST(AccessRules, TableOfAllowedAndRefusedCases) {
         {"rider deletes the root", staff("r1", "delivery"), Access::Delete, "restaurants/r1", root, {}, denied},
         {"waiter of a business root", staff("r1", "waiter"), Access::Update, "restaurants/r1/businesses/b2", root,
          with("gstPercentage", 5.0), denied},
-        {"rider reads the void PIN hash",
-         staff("r1", "delivery"),
-         Access::Get,
-         "restaurants/r1/private/security",
-         {},
-         {},
-         std::nullopt},
         {"waiter writes the void PIN hash",
          staff("r1", "waiter"),
          Access::Update,
@@ -171,18 +177,57 @@ TEST(AccessRules, TableOfAllowedAndRefusedCases) {
          {{"mobile", "9876543210"}}, std::nullopt},
         {"the server itself", Caller{{}, {}, true}, Access::Update, "_system/auth/accounts/r1", {}, {}, std::nullopt},
     };
-    for (const auto &c : cases) {
-        AccessRequest r{c.access, c.path, &c.before, &c.after, nullptr};
-        if (c.access == Access::Create) r.before = nullptr;
-        if (c.access == Access::Delete) r.after = nullptr;
-        const auto refusal = checkAccess(accessRuleTable(), c.caller, r);
-        if (!c.refusal) {
-            EXPECT_FALSE(refusal) << c.name << ": " << (refusal ? refusal->toString().toStdString() : "");
-        } else {
-            ASSERT_TRUE(refusal) << c.name << " was allowed";
-            EXPECT_EQ(refusal->code(), *c.refusal) << c.name;
-        }
-    }
+    for (const auto &c : cases) check(c);
+}
+
+// The void PIN hash is read only by the owner and the roles that void or discount.
+TEST(AccessRules, SecurityDocumentIsReadByTheRolesThatVoid) {
+    const auto denied = ErrorCode::PermissionDenied;
+    const QString top = "restaurants/r1/private/security";
+    const QString business = "restaurants/r1/businesses/b2/private/security";
+    const std::vector<Case> cases = {
+        {"owner reads", owner("r1"), Access::Get, top, {}, {}, std::nullopt},
+        {"admin reads", staff("r1", "admin"), Access::Get, top, {}, {}, std::nullopt},
+        {"manager reads", staff("r1", "manager"), Access::Get, top, {}, {}, std::nullopt},
+        {"cashier reads", staff("r1", "cashier"), Access::Get, top, {}, {}, std::nullopt},
+        {"cashier reads a business's", staff("r1", "cashier"), Access::Get, business, {}, {}, std::nullopt},
+        {"waiter reads", staff("r1", "waiter"), Access::Get, top, {}, {}, denied},
+        {"kitchen reads", staff("r1", "kitchen"), Access::Get, top, {}, {}, denied},
+        {"rider reads", staff("r1", "delivery"), Access::Get, top, {}, {}, denied},
+        {"staff without a role reads",
+         Caller{"staff-x", {{"restaurantUid", "r1"}}, false},
+         Access::Get,
+         top,
+         {},
+         {},
+         denied},
+        {"waiter reads a business's", staff("r1", "waiter"), Access::Get, business, {}, {}, denied},
+        {"waiter queries the private collection",
+         staff("r1", "waiter"),
+         Access::List,
+         "restaurants/r1/private",
+         {},
+         {},
+         denied},
+        {"rider queries a business's private collection",
+         staff("r1", "delivery"),
+         Access::List,
+         "restaurants/r1/businesses/b2/private",
+         {},
+         {},
+         denied},
+        {"manager queries the private collection",
+         staff("r1", "manager"),
+         Access::List,
+         "restaurants/r1/private",
+         {},
+         {},
+         std::nullopt},
+        {"cashier of another restaurant reads", staff("r2", "cashier"), Access::Get, top, {}, {}, denied},
+        {"owner of another restaurant reads", owner("r2"), Access::Get, top, {}, {}, denied},
+        {"waiter still reads the root", staff("r1", "waiter"), Access::Get, "restaurants/r1", {}, {}, std::nullopt},
+    };
+    for (const auto &c : cases) check(c);
 }
 
 TEST(AccessRules, CollectionGroupQueriesAreTheServersOnly) {

@@ -2,8 +2,11 @@
 #include "server_fixture.h"
 
 #include "cloud/server/server_settings.h"
+#include "core/security/pin_hash.h"
 
 #include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QProcess>
 #include <QTcpServer>
 
@@ -67,6 +70,25 @@ TEST(ServerSettings, SigningSecretIsMadeOnceAndKeptPrivate) {
 }
 
 #ifdef ZERBANO_CLOUD_EXECUTABLE
+// Starts zerbano-cloud over `dataDir` on a free loopback port: the port, or 0 when it did not come
+// to listen. What it prints is added to `output`.
+quint16 startServer(QProcess &server, const QString &dataDir, const QProcessEnvironment &env, QString &output) {
+    server.setProcessEnvironment(env);
+    server.setProcessChannelMode(QProcess::MergedChannels);
+    const quint16 port = [] {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        return probe.serverPort();
+    }();
+    server.start(ZERBANO_CLOUD_EXECUTABLE, {"--listen", QStringLiteral("127.0.0.1:%1").arg(port), "--data", dataDir});
+    if (!server.waitForStarted(10000)) return 0;
+    const bool listening = waitUntil([&] {
+        output += QString::fromUtf8(server.readAll());
+        return output.contains("listening on");
+    });
+    return listening ? port : 0;
+}
+
 TEST(ServerProcess, ServesDevicesAndStopsCleanlyOnSigterm) {
     QTemporaryDir dir;
     QProcess help;
@@ -85,21 +107,9 @@ TEST(ServerProcess, ServesDevicesAndStopsCleanlyOnSigterm) {
     QProcess server;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("ZERBANO_CLOUD_SECRET", "a-secret-that-must-not-be-logged");
-    server.setProcessEnvironment(env);
-    server.setProcessChannelMode(QProcess::MergedChannels);
-    const quint16 port = [] {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        return probe.serverPort();
-    }();
-    server.start(ZERBANO_CLOUD_EXECUTABLE,
-                 {"--listen", QStringLiteral("127.0.0.1:%1").arg(port), "--data", dir.path()});
-    ASSERT_TRUE(server.waitForStarted(10000));
     QString output;
-    ASSERT_TRUE(waitUntil([&] {
-        output += QString::fromUtf8(server.readAll());
-        return output.contains("listening on");
-    })) << output.toStdString();
+    const quint16 port = startServer(server, dir.path(), env, output);
+    ASSERT_NE(port, 0) << output.toStdString();
 
     // The real server holds the access rules: a signed-out device reaches nothing.
     NetworkOptions options;
@@ -118,6 +128,43 @@ TEST(ServerProcess, ServesDevicesAndStopsCleanlyOnSigterm) {
     EXPECT_TRUE(output.contains("stopping")) << output.toStdString();
     EXPECT_FALSE(output.contains("a-secret-that-must-not-be-logged"));
     EXPECT_TRUE(waitUntil([&] { return !link->isOnline(); }));
+}
+
+// A deployment's pepper reaches the server too: a short PIN hash made with it signs staff in.
+TEST(ServerProcess, ChecksShortPinHashesWithThePepperOfTheSetting) {
+    QTemporaryDir dir;
+    bool help = false;
+    const ServerSettings settings = parseServerSettings({"zerbano-cloud", "--data", dir.path()}, {}, &help);
+    PinHash::setPepper("deployment-pepper");
+    const QString hash = PinHash::hashLegacy("1234");
+    PinHash::setPepper(PinHash::defaultPepper());
+    {
+        auto storage = openStorage(settings);
+        const QString path = "restaurants/own1/staff/s1";
+        const QVariantMap staff{{"id", "s1"},      {"name", "Ravi"},    {"mobile", "501234567"},
+                                {"pinHash", hash}, {"role", "cashier"}, {"isActive", true}};
+        storage->commit({engine::StorageWrite{path, RemoteDocument{path, true, staff, 1, {1, 0}, {1, 0}}}}, 1,
+                        Timestamp{1, 0}, std::nullopt);
+    }
+    QProcess server;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ZERBANO_CLOUD_SECRET", "a-secret-for-this-test-0123456789");
+    env.insert("ZERBANO_PIN_PEPPER", "deployment-pepper");
+    QString output;
+    const quint16 port = startServer(server, dir.path(), env, output);
+    ASSERT_NE(port, 0) << output.toStdString();
+
+    QNetworkAccessManager http;
+    QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1/functions/staffLogin").arg(port)));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+    QNetworkReply *reply = http.post(request, QByteArray(R"({"mobile":"501234567","pin":"1234"})"));
+    ASSERT_TRUE(waitUntil([&] { return reply->isFinished(); }));
+    EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200)
+        << reply->readAll().toStdString();
+    reply->deleteLater();
+
+    ::kill(pid_t(server.processId()), SIGTERM);
+    ASSERT_TRUE(server.waitForFinished(10000));
 }
 #endif
 

@@ -96,4 +96,18 @@ TEST(PinHashTest, OversizedStoredHashIsRefusedWithoutWork) {
     EXPECT_FALSE(PinHash::verify(QStringLiteral("1"), huge));
 }
 
+TEST(PinHashTest, SaltedHashOfANewPinVerifiesWithAFreshSalt) {
+    const QString a = PinHash::hashSalted(QStringLiteral("4321"));
+    const QString b = PinHash::hashSalted(QStringLiteral("4321"));
+    EXPECT_TRUE(a.startsWith(QStringLiteral("p2$%1$").arg(PinHash::kSaltedIterations))) << a.toStdString();
+    EXPECT_NE(a, b) << "each hash has its own salt";
+    EXPECT_FALSE(PinHash::isLegacy(a));
+    EXPECT_TRUE(PinHash::verify(QStringLiteral("4321"), a));
+    EXPECT_FALSE(PinHash::verify(QStringLiteral("4322"), a));
+    // The pepper of the short form does not enter the salted one.
+    PinHash::setPepper(QStringLiteral("other"));
+    EXPECT_TRUE(PinHash::verify(QStringLiteral("4321"), a));
+    PinHash::setPepper(PinHash::defaultPepper());
+}
+
 }  // namespace

@@ -177,8 +177,6 @@ TEST_F(SettingsNotifierTest, SetOperationsStoreExactlyTheirFields) {
          [](auto &n) { return n.setLogoUrl(QString("https://cdn/logo.png")); }},
         {{"logo empty", {}, [](auto &s) { s.logoUrl.reset(); }}, [](auto &n) { return n.setLogoUrl(QString("")); }},
         {{"logo none", {}, [](auto &s) { s.logoUrl.reset(); }}, [](auto &n) { return n.setLogoUrl(std::nullopt); }},
-        {{"pin", {}, [](auto &s) { s.voidPinHash = PinHash::hashLegacy("4321"); }},
-         [](auto &n) { return n.setVoidPin(QString(" 4321 ")); }},
         {{"pin blank", {}, [](auto &s) { s.voidPinHash = QString(""); }},
          [](auto &n) { return n.setVoidPin(QString("   ")); }},
         {{"pin none", {}, [](auto &s) { s.voidPinHash = QString(""); }},
@@ -212,6 +210,19 @@ TEST_F(SettingsNotifierTest, SetOperationsStoreExactlyTheirFields) {
         EXPECT_EQ(state(), stored());  // the saved state is the stored record itself
         EXPECT_EQ(notified_, before + 1);
     }
+}
+
+// A new void PIN is kept in the salted form; an older short hash still verifies.
+TEST_F(SettingsNotifierTest, NewVoidPinIsStoredSaltedAndTrimmed) {
+    start(RestaurantSettings{.restaurantName = "Spice", .voidPinHash = PinHash::hashLegacy("1111")});
+    EXPECT_TRUE(PinHash::verify("1111", stored()->voidPinHash.value_or(QString())));
+    EXPECT_TRUE(runTask(notifier().setVoidPin(QString(" 4321 "))));
+    const QString hash = stored()->voidPinHash.value_or(QString());
+    EXPECT_TRUE(hash.startsWith("p2$")) << hash.toStdString();
+    EXPECT_TRUE(PinHash::verify("4321", hash));
+    EXPECT_FALSE(PinHash::verify(" 4321 ", hash));
+    EXPECT_FALSE(PinHash::verify("1111", hash));
+    EXPECT_EQ(stored()->restaurantName, "Spice");
 }
 
 TEST_F(SettingsNotifierTest, FailedStoreGivesFalseAndTheStateKeepsTheChange) {

@@ -88,7 +88,7 @@ public:
         std::unique_ptr<BoxFile> file;
         std::map<Key, Slot> entries;
         int dead = 0;
-        bool recovered = false;
+        std::optional<BoxCut> cut;  // set when a damaged tail was cut off
         std::exception_ptr error;
     };
     static std::shared_ptr<Loaded> load(QString folder, QString name, Policy policy, const TypeRegistry *types);
@@ -338,11 +338,15 @@ std::shared_ptr<typename BasicBox<Policy>::Loaded> BasicBox<Policy>::load(QStrin
             validLength = spans[i].offset + spans[i].length;
         }
         if (validLength < uint64_t(bytes.size())) {
+            // Never cut without a copy: the frames after the damage may still be whole.
+            const QString copy = out->file->keepDamagedCopy(bytes);
             out->file->cut(validLength);
-            out->recovered = true;
+            out->cut = BoxCut{name, uint64_t(bytes.size()) - validLength, copy};
         }
     } catch (const BoxError &) {
         out->error = std::current_exception();
+    } catch (const LockHeldError &e) {
+        out->error = std::make_exception_ptr(BoxInUseError(name, QString::fromUtf8(e.what())));
     } catch (const std::exception &e) {
         out->error = std::make_exception_ptr(BoxError(name, QString::fromUtf8(e.what())));
     } catch (...) {

@@ -20,4 +20,10 @@ private:
     QString reason_;
 };
 
+// A box that another process holds open (another window of the till on the same data).
+class BoxInUseError : public BoxError {
+public:
+    using BoxError::BoxError;
+};
+
 }  // namespace box

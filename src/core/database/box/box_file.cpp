@@ -1,5 +1,6 @@
 #include "core/database/box/box_file.h"
 
+#include "core/utils/kept_copy.h"
 #include "core/utils/log.h"
 
 #include <QDir>
@@ -76,7 +77,7 @@ QByteArray BoxFile::open() {
         ::close(lockFd_);
         lockFd_ = -1;
         if (error == EWOULDBLOCK) {
-            throw FileError("The box is in use by another process (lock held on " + lockPath_.toStdString() + ")");
+            throw LockHeldError("The box is in use by another process (lock held on " + lockPath_.toStdString() + ")");
         }
         fail("Cannot lock", lockPath_, error);
     }
@@ -120,6 +121,23 @@ void BoxFile::openBoxHandle() {
 void BoxFile::cut(uint64_t length) {
     if (::ftruncate(fd_, off_t(length)) != 0 || ::fdatasync(fd_) != 0) fail("Cannot cut", boxPath_);
     writePosition_ = length;
+}
+
+QString BoxFile::keepDamagedCopy(const QByteArray &bytes) {
+    const QString copy = keptCopyPath(boxPath_, QStringLiteral("damaged"));
+    const int fd = ::open(native(copy).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) fail("Cannot keep a copy of the damaged box as", copy);
+    try {
+        writeAll(fd, bytes.constData(), std::size_t(bytes.size()), 0, copy);
+        if (::fsync(fd) != 0) fail("Cannot flush", copy);
+    } catch (...) {
+        ::close(fd);
+        ::unlink(native(copy).constData());
+        throw;
+    }
+    ::close(fd);
+    syncFolder(folder_);
+    return copy;
 }
 
 void BoxFile::append(const QByteArray &bytes) {

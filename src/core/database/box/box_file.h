@@ -15,10 +15,23 @@ struct FrameSpan {
     uint32_t length = 0;
 };
 
+// A box cut back at open to its last whole frame: what was lost, and where the file as it was is kept.
+struct BoxCut {
+    QString box;
+    uint64_t lostBytes = 0;
+    QString keptCopy;  // "<name>.box.damaged-<local time>" beside the box
+};
+
 // A failure of the file itself (cannot open, lock held, write or flush failed).
 class FileError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// The lock is held by another process.
+class LockHeldError : public FileError {
+public:
+    using FileError::FileError;
 };
 
 // The files of one box in its folder: "<name>.box" (the frames), "<name>.boxc" (only while a
@@ -40,6 +53,9 @@ public:
     QByteArray open();
     // Cuts the file to `length` (a damaged tail, a clear).
     void cut(uint64_t length);
+    // Writes `bytes` (the file as read at open) beside the box as "<name>.box.damaged-<local
+    // time>", flushed to the disk, and returns its path; FileError when it cannot.
+    QString keepDamagedCopy(const QByteArray &bytes);
     // Appends at the write position. On failure the file is put back as it was and FileError thrown.
     void append(const QByteArray &bytes);
     // Rewrites the file with only `frames` (in offset order), byte for byte.

@@ -59,12 +59,16 @@ void BoxStore::finishOpen(const QString &name, std::exception_ptr error) {
     for (std::coroutine_handle<> waiter : std::exchange(pending->waiters, {})) waiter.resume();
 }
 
-void BoxStore::logRecovered(const QString &name) const {
+void BoxStore::noteCut(const BoxCut &cut) {
     logLine(QStringLiteral("Recovering corrupted box."));
-    const BoxFile &file = anyBox(name).file();
-    logLine(QStringLiteral("[Box] %1: cut %2 back to its last whole frame at byte %3")
-                .arg(name, file.boxPath())
-                .arg(file.writePosition()));
+    const BoxFile &file = anyBox(cut.box).file();
+    logLine(QStringLiteral("[Box] %1: lost %2 byte(s) after its last whole frame at byte %3 of %4; the file as it "
+                           "was is kept as %5")
+                .arg(cut.box)
+                .arg(cut.lostBytes)
+                .arg(file.writePosition())
+                .arg(file.boxPath(), cut.keptCopy));
+    cuts_.push_back(cut);
 }
 
 }  // namespace box

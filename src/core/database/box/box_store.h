@@ -49,6 +49,9 @@ public:
     QCoro::Task<> save(std::shared_ptr<T> record);
 
     bool holdsInstance(const QString &box, const Key &key, const void *instance) const;
+
+    // The boxes cut back to their last whole frame when they opened, in the order they opened.
+    const std::vector<BoxCut> &cutBoxes() const { return cuts_; }
     // Closes every box and releases its lock (tests; the application keeps its boxes open).
     void closeAll();
 
@@ -76,12 +79,13 @@ private:
     template <typename BoxT, typename Policy>
     QCoro::Task<BoxT *> open(QString name, Policy policy);
     void finishOpen(const QString &name, std::exception_ptr error);
-    void logRecovered(const QString &name) const;
+    void noteCut(const BoxCut &cut);
 
     QString folder_;
     TypeRegistry types_;
     std::map<QString, std::unique_ptr<BoxBase>> boxes_;
     std::map<QString, std::shared_ptr<PendingOpen>> opening_;
+    std::vector<BoxCut> cuts_;
 };
 
 template <typename BoxT>
@@ -105,9 +109,9 @@ QCoro::Task<BoxT *> BoxStore::open(QString name, Policy policy) {
         if (folder_.isEmpty()) throw BoxError(name, "No box folder is set");
         auto loaded = co_await QtConcurrent::run(&BoxT::load, folder_, name, policy, &types_);
         if (loaded->error) std::rethrow_exception(loaded->error);
-        const bool recovered = loaded->recovered;
+        const std::optional<BoxCut> cut = loaded->cut;
         boxes_.emplace(name, std::make_unique<BoxT>(name, std::move(policy), std::move(*loaded), types_, *this));
-        if (recovered) logRecovered(name);
+        if (cut) noteCut(*cut);
     } catch (...) {
         finishOpen(name, std::current_exception());
         throw;

@@ -1,5 +1,6 @@
 #include "box_fixture.h"
 
+#include "core/utils/clock.h"
 #include "core/utils/log.h"
 
 #include <QDir>
@@ -253,6 +254,67 @@ TEST_F(BoxTest, DamageInTheMiddleDropsEverythingAfterIt) {
         store_ = makeStore();
         EXPECT_EQ(values("stray").count(), 1);
         EXPECT_EQ(bytes("stray.box"), a);
+    }
+}
+
+// Whichever frame is damaged, the file as it was is kept beside the box before the cut, and the
+// store tells which box lost how many bytes.
+TEST_F(BoxTest, ABadFrameAtEachPositionKeepsTheDamagedFileBeforeTheCut) {
+    ScopedManualClock clock{DateTime::local(2026, 12, 17, 21, 20, 5).microsecondsSinceEpoch()};
+    std::vector<QByteArray> frames;
+    for (int i = 0; i < 4; ++i) frames.push_back(putFrame(QString("k%1").arg(i), Value(QString(12, QChar('a' + i)))));
+    for (int bad = 0; bad < 4; ++bad) {
+        SCOPED_TRACE(bad);
+        const QString name = QString("pos%1").arg(bad);
+        QByteArray damaged, intact;
+        for (int i = 0; i < 4; ++i) {
+            QByteArray f = frames[size_t(i)];
+            if (i == bad) f[f.size() / 2] = char(f[f.size() / 2] ^ 0x01);
+            damaged += f;
+            if (i < bad) intact += f;
+        }
+        writeBytes(name + ".box", damaged);
+        LogCapture log;
+        UntypedBox &box = values(name);
+        EXPECT_EQ(box.count(), bad);
+        EXPECT_EQ(bytes(name + ".box"), intact);
+
+        const QString copy = name + ".box.damaged-2026-12-17T21-20-05";
+        EXPECT_EQ(QDir(dir_.path()).entryList({name + ".box.damaged-*"}), QStringList{copy});
+        EXPECT_EQ(bytes(copy), damaged) << "the copy is the file as it was before the cut";
+        ASSERT_FALSE(store_->cutBoxes().empty());
+        const BoxCut &cut = store_->cutBoxes().back();
+        EXPECT_EQ(cut.box, name);
+        EXPECT_EQ(cut.lostBytes, uint64_t(damaged.size() - intact.size()));
+        EXPECT_EQ(cut.keptCopy, path(copy));
+        EXPECT_TRUE(log.contains(QString("[Box] %1: lost %2 byte(s)").arg(name).arg(damaged.size() - intact.size())))
+            << log.lines().join('|').toStdString();
+        EXPECT_TRUE(log.contains(path(copy)));
+    }
+    EXPECT_EQ(store_->cutBoxes().size(), 4u);
+
+    // A second damage in the same second keeps its own copy; an intact box keeps none.
+    store_.reset();
+    writeBytes("pos0.box", frames[0] + QByteArray("\x01\x02"));
+    store_ = makeStore();
+    EXPECT_EQ(values("pos0").count(), 1);
+    EXPECT_EQ(bytes("pos0.box.damaged-2026-12-17T21-20-05-2"), frames[0] + QByteArray("\x01\x02"));
+    EXPECT_EQ(store_->cutBoxes().size(), 1u);
+    writeBytes("whole.box", frames[0] + frames[1]);
+    EXPECT_EQ(values("whole").count(), 2);
+    EXPECT_TRUE(QDir(dir_.path()).entryList({"whole.box.damaged-*"}).isEmpty());
+    EXPECT_EQ(store_->cutBoxes().size(), 1u);
+}
+
+// A box held by another holder (another window of the till) is told apart from other failures.
+TEST_F(BoxTest, ABoxHeldByAnotherProcessFailsAsInUse) {
+    BoxFile other(dir_.path(), "held");
+    other.open();
+    try {
+        values("held");
+        ADD_FAILURE() << "opened a box another holder has";
+    } catch (const BoxInUseError &e) {
+        EXPECT_EQ(e.boxName(), "held");
     }
 }
 
