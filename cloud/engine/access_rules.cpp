@@ -15,7 +15,9 @@ const QString kStaffRoles[] = {QStringLiteral("admin"), QStringLiteral("manager"
 
 // The void PIN hash is short enough to reverse, so only the roles that void or discount read it.
 std::vector<Grant> securityGrants() {
-    return {{Audience::Owner, ops::all}, {Audience::ManagingStaff, ops::all}};
+    return {{Audience::Owner, ops::all},
+            {Audience::Manager, ops::all},
+            {Audience::ManagingStaff, ops::read | ops::edit}};
 }
 
 // Settings documents are deleted by the owner, an admin or a manager only.
