@@ -1,8 +1,6 @@
 #include "features/waiter/order/live_query.h"
 #include "order_world.h"
 
-#include <cstdlib>
-#include <ctime>
 
 using namespace order_testing;
 using features::waiter::LiveQueryCore;
@@ -197,21 +195,7 @@ TEST_F(LiveListTest, DeliveriesFollowTheChangeFeed) {
     EXPECT_TRUE(log.contains("streamRecentDeliveries: skipping malformed order d1: "));
 }
 
-// Pins the process's zone for one test.
-class ZoneScope {
-public:
-    explicit ZoneScope(const char *zone) : previous_(qgetenv("TZ")) {
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~ZoneScope() {
-        setenv("TZ", previous_.constData(), 1);
-        tzset();
-    }
-
-private:
-    QByteArray previous_;
-};
+using testing_support::ZoneScope;
 
 TEST_F(LiveListTest, DayBoundsAreLocalMidnightLessWholeDays) {
     {
