@@ -38,8 +38,8 @@ int main(int argc, char *argv[]) {
     // Texts, dates and numbers are English (United States) whatever the restaurant's region.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 
-    // One container for the whole run, with no overridden providers.
-    state::ProviderContainer container;
+    // One container for the whole run; it answers a few providers across areas.
+    state::ProviderContainer container(app_wiring::providerOverrides());
     state::ProviderContainer::setInstance(&container);
     std::unique_ptr<RootView> root;
 

@@ -11,11 +11,19 @@
 #include "core/firebase/services/client_services.h"
 #include "core/security/pin_hash.h"
 #include "core/security/void_pin.h"
+#include "features/dayclose/cash_session_service.h"
+#include "features/settings/open_counters.h"
 #include "features/waiter/order/waiter_order_service.h"
 
 #include <memory>
 
 namespace app_wiring {
+
+std::vector<state::Override> providerOverrides() {
+    return {openCountersQueryProvider.overrideWith([](state::Ref &) -> OpenCountersQuery {
+        return [] { return features::dayclose::CashSessionService::openCounters(); };
+    })};
+}
 
 void connectLocalServices() {
     // Every device and the server hash short PINs with the same pepper; a deployment that

@@ -1,7 +1,16 @@
 #pragma once
 
 // Connects the services that meet at start-up, so each stays free of the others.
+
+#include "core/state/provider_container.h"
+
+#include <vector>
+
 namespace app_wiring {
+
+// The application's container answers these providers from other areas (the settings ask
+// the cash sessions which counters have an open shift).
+std::vector<state::Override> providerOverrides();
 
 // After the local store opened: the PIN pepper from the deployment's setting, the gateway's
 // session and day-close hooks on the device's boxes, the bill-number series' hooks and the
