@@ -1,57 +1,18 @@
 // The atomic order writes between two devices of a zerbano-cloud server on loopback.
-#include "cloud/server/server_fixture.h"
-#include "core/firebase/firebase_service.h"
 #include "features/waiter/order/waiter_order_service.h"
+#include "support/loopback_world.h"
 
 using features::waiter::KotClaim;
 using features::waiter::WaiterOrderService;
-using namespace server_testing;
 
 namespace {
 
-class LoopbackRaceTest : public ::testing::Test {
+class LoopbackRaceTest : public testing_support::LoopbackWorld {
 protected:
-    LoopbackRaceTest() : world(Backend::Sqlite) {
-        FirebaseService::resetForTests();
-        FirebaseService::hooks() = FirebaseHooks();
-        FirebaseService::hooks().sessionValue = [](const QString &key) -> std::optional<QVariant> {
-            if (key == QLatin1String("uid")) return QVariant(QStringLiteral("u1"));
-            return std::nullopt;
-        };
-        first = world.device(world.tokens->issue("u1"));
-        second = world.device(world.tokens->issue("u1"));
-    }
-    ~LoopbackRaceTest() override {
-        cloud::Firestore::setInstance(cloud::Firestore::notStarted("test over"));
-        FirebaseService::hooks() = FirebaseHooks();
-        FirebaseService::resetForTests();
-    }
-
     void put(const QString &id, const QVariantMap &data) {
-        cloud::Firestore::setInstance(first.db);
         testing_support::runTask(first.db.doc("restaurants/u1/waiter_orders/" + id).set(data));
     }
     QVariantMap stored(const QString &id) { return world.stored("restaurants/u1/waiter_orders/" + id).value_or(QVariantMap{}); }
-
-    // Starts one call on each device at once and waits for both answers.
-    template <typename T, typename Call>
-    std::pair<T, T> race(Call call) {
-        auto a = std::make_shared<std::optional<T>>();
-        auto b = std::make_shared<std::optional<T>>();
-        auto keep = [](QCoro::Task<T> t, std::shared_ptr<std::optional<T>> out) -> QCoro::Task<> {
-            *out = co_await std::move(t);
-        };
-        cloud::Firestore::setInstance(first.db);
-        keep(call(0), a);
-        cloud::Firestore::setInstance(second.db);
-        keep(call(1), b);
-        EXPECT_TRUE(waitUntil([&] { return a->has_value() && b->has_value(); }));
-        return {a->value_or(T{}), b->value_or(T{})};
-    }
-
-    ServerWorld world;
-    NetDevice first;
-    NetDevice second;
 };
 
 TEST_F(LoopbackRaceTest, ExactlyOneDeviceWinsEachAtomicWrite) {
