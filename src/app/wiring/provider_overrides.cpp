@@ -4,6 +4,8 @@
 #include "core/state/providers.h"
 #include "core/sync/back_office_mirrors.h"
 #include "features/auth/auth_providers.h"
+#include "features/dayclose/cash_session_service.h"
+#include "features/settings/open_counters.h"
 
 namespace app_wiring {
 
@@ -11,6 +13,10 @@ std::vector<state::Override> providerOverrides() {
     return {
         cloudAuthProvider.overrideWith([](state::Ref &) { return default_cloud::auth(); }),
         livesync::liveSyncSessionProvider.overrideWith([](state::Ref &ref) { return ref.watch(authProvider); }),
+        // The settings ask the cash sessions which counters have an open shift.
+        openCountersQueryProvider.overrideWith([](state::Ref &) -> OpenCountersQuery {
+            return [] { return features::dayclose::CashSessionService::openCounters(); };
+        }),
     };
 }
 
