@@ -7,6 +7,7 @@
 #include "core/database/database_service.h"
 #include "core/database/repositories/settings_repository.h"
 #include "core/logfile/windows_log.h"
+#include "core/theme/app_theme.h"
 #include "core/state/provider_container.h"
 #include "core/utils/log.h"
 #include "platform/file_exists_cache.h"
@@ -37,6 +38,7 @@ int main(int argc, char *argv[]) {
     QApplication::setApplicationVersion(QStringLiteral("2.5.38"));
     // Texts, dates and numbers are English (United States) whatever the restaurant's region.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    AppTheme::apply(app);
 
     // One container for the whole run, with no overridden providers.
     state::ProviderContainer container;

@@ -2,6 +2,7 @@
 
 #include "app/root/root_values.h"
 
+#include "core/theme/app_theme.h"
 #include "core/utils/log.h"
 
 RootView::RootView(state::ProviderContainer &container, std::vector<BackgroundService> services)
@@ -28,4 +29,5 @@ void RootView::build() {
     }
     started_ = true;
     regionIsUae_ = watcher_->watch(regionIsUaeProvider);
+    AppTheme::isUae = regionIsUae_;
 }

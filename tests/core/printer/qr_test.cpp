@@ -36,6 +36,14 @@ TEST(QrCode, SmallestVersionAtLevelM) {
     EXPECT_THROW(qr::encode(QString(3000, QLatin1Char('a'))), qr::QrError);
 }
 
+TEST(QrCode, LevelLHoldsMoreInTheSameVersion) {
+    // Version 1 holds 17 bytes at level L and 14 at M.
+    EXPECT_EQ(qr::encode(QString(17, QLatin1Char('a')), qr::ErrorCorrection::L).version, 1);
+    EXPECT_EQ(qr::encode(QString(17, QLatin1Char('a'))).version, 2);
+    EXPECT_EQ(qr::encode(QString(7, QLatin1Char('a')), qr::ErrorCorrection::H).version, 1);
+    EXPECT_EQ(qr::encode(QString(8, QLatin1Char('a')), qr::ErrorCorrection::H).version, 2);
+}
+
 TEST(QrCode, PictureHasQuietZoneAndWholeModules) {
     const QString link = buildUpiUri("INV-0042", "Spice Route", "spice@upi", 1249.5);
     const qr::Symbol s = qr::encode(link);
