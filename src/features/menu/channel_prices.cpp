@@ -177,6 +177,11 @@ QString priceRowText(const ItemFormState &form, const OnlinePriceRow &row) {
     return fields ? fields->value(row.key) : QString();
 }
 
+bool priceRowHasField(const ItemFormState &form, const OnlinePriceRow &row) {
+    const QHash<QString, QString> *fields = fieldsOf(const_cast<ItemFormState &>(form), row.kind);
+    return fields && fields->contains(row.key);
+}
+
 void setPriceRowText(ItemFormState &form, const OnlinePriceRow &row, const QString &text) {
     if (QHash<QString, QString> *fields = fieldsOf(form, row.kind)) fields->insert(row.key, text);
 }

@@ -49,5 +49,7 @@ std::vector<OnlinePriceRow> onlinePriceRows(const ItemFormState &form, const QSt
 // The text of a row's field (the item's own channel field or a row's chKey field).
 QString priceRowText(const ItemFormState &form, const OnlinePriceRow &row);
 void setPriceRowText(ItemFormState &form, const OnlinePriceRow &row, const QString &text);
+// Whether the form made a field for the row (every partner channel of every row has one).
+bool priceRowHasField(const ItemFormState &form, const OnlinePriceRow &row);
 
 }  // namespace features::menu

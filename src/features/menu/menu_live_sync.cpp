@@ -7,6 +7,11 @@
 
 namespace features::menu {
 
+const state::Provider<std::function<QCoro::Task<bool>()>> menuCloudPullProvider(
+    QStringLiteral("menuCloudPull"), [](state::Ref &) -> std::function<QCoro::Task<bool>()> {
+        return [] { return FirebaseService::syncFromCloud(); };
+    });
+
 const state::Provider<std::optional<AuthSession>> menuCloudSessionProvider(
     QStringLiteral("menuCloudSession"), [](state::Ref &ref) { return ref.watch(authProvider); });
 

@@ -13,6 +13,9 @@
 
 #include <QString>
 
+#include <QCoroTask>
+
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -45,6 +48,9 @@ inline const auto filteredMenuItemsProvider =
         return filterMenuItems(ref.watch(menuItemsProvider), ref.watch(menuSearchQueryProvider),
                                ref.watch(selectedCategoryProvider));
     });
+
+// The menu screen's pull-down: the full sync from the cloud (tests set their own).
+extern const state::Provider<std::function<QCoro::Task<bool>()>> menuCloudPullProvider;
 
 // The session the cloud streams follow (the signed-in state; tests set their own).
 extern const state::Provider<std::optional<AuthSession>> menuCloudSessionProvider;
