@@ -1,3 +1,5 @@
+include(GoogleTest)
+
 # One library target per area: every .cpp of the area's folder (not its sub-areas'
 # folders that are areas of their own) goes into it.
 #   zerbano_area(NAME <target> DIR <folder> [RECURSE] DEPS <targets...>)
@@ -43,4 +45,37 @@ function(zerbano_add_areas root)
     get_filename_component(d ${l} DIRECTORY)
     add_subdirectory(${d})
   endforeach()
+endfunction()
+
+# A feature area: src/features/<area>/ is one library, zerbano_<area>, whose code lives in
+# namespace features::<area>; tests/features/<area>/ (when it holds tests) is its one test
+# executable, test_<area>, made here too, so that folder has no CMakeLists.txt of its own.
+#   zerbano_feature(NAME <area> DEPS <targets...> [TEST_DEPS <targets...>] [ALIAS <old target name>])
+# Every area is recorded for zerbano-screens (tools/screens), which reads two global properties
+# once src/ has been added: ZERBANO_FEATURE_AREAS (the area names) and ZERBANO_FEATURE_LIBRARIES
+# (their libraries). The screens tool links those libraries whole
+# ($<LINK_LIBRARY:WHOLE_ARCHIVE,...>), so an area's screen registration kept in the area's
+# library reaches it, though nothing else refers to it, without the tool naming any area.
+function(zerbano_feature)
+  cmake_parse_arguments(A "" "NAME;ALIAS" "DEPS;TEST_DEPS" ${ARGN})
+  set(dir ${PROJECT_SOURCE_DIR}/src/features/${A_NAME})
+  if(NOT CMAKE_CURRENT_SOURCE_DIR STREQUAL dir)
+    message(FATAL_ERROR "zerbano_feature(NAME ${A_NAME}) belongs in ${dir}/CMakeLists.txt")
+  endif()
+  set(lib zerbano_${A_NAME})
+  zerbano_area(NAME ${lib} DIR ${dir} RECURSE DEPS ${A_DEPS})
+  if(A_ALIAS)
+    add_library(${A_ALIAS} ALIAS ${lib})
+  endif()
+  set_property(GLOBAL APPEND PROPERTY ZERBANO_FEATURE_AREAS ${A_NAME})
+  set_property(GLOBAL APPEND PROPERTY ZERBANO_FEATURE_LIBRARIES ${lib})
+
+  set(tests ${PROJECT_SOURCE_DIR}/tests/features/${A_NAME})
+  if(EXISTS ${tests}/CMakeLists.txt)
+    message(FATAL_ERROR "${tests}/CMakeLists.txt: zerbano_feature(NAME ${A_NAME}) makes the area's tests; "
+                        "remove that file and give extra test links as TEST_DEPS")
+  endif()
+  if(IS_DIRECTORY ${tests})
+    zerbano_test(NAME test_${A_NAME} DIR ${tests} DEPS ${lib} ${A_TEST_DEPS})
+  endif()
 endfunction()

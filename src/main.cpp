@@ -2,6 +2,7 @@
 #include "app/root_view.h"
 #include "app/startup.h"
 #include "app/wiring/app_wiring.h"
+#include "app/wiring/provider_overrides.h"
 #include "app/zerbano_application.h"
 
 #include "core/database/database_service.h"
@@ -40,8 +41,8 @@ int main(int argc, char *argv[]) {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     AppTheme::apply(app);
 
-    // One container for the whole run, with no overridden providers.
-    state::ProviderContainer container;
+    // One container for the whole run, with what the application fills in for the lower layers.
+    state::ProviderContainer container(app_wiring::providerOverrides());
     state::ProviderContainer::setInstance(&container);
     std::unique_ptr<RootView> root;
 

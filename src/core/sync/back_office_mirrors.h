@@ -4,7 +4,7 @@
 #include "core/state/providers.h"
 #include "core/sync/live_collection_mirror.h"
 #include "core/utils/date_time.h"
-#include "features/auth/auth_providers.h"
+#include "models/auth_session.h"
 #include "models/expense.h"
 #include "models/party.h"
 
@@ -20,9 +20,11 @@
 //   });
 namespace livesync {
 
-// The session the mirrors follow: every change of it starts them again.
+// The session the mirrors follow: every change of it starts them again. None by itself; the
+// application gives it the signed-in session (app_wiring::providerOverrides), as core never
+// reaches into the auth area.
 inline const auto liveSyncSessionProvider = state::Provider<std::optional<AuthSession>>(
-    QStringLiteral("liveSyncSession"), [](state::Ref &ref) { return ref.watch(authProvider); });
+    QStringLiteral("liveSyncSession"), [](state::Ref &) { return std::optional<AuthSession>(); });
 
 // Only the roles that also mirror bills (owner, manager, cashier) mirror these boxes.
 bool mirrorsIntoBoxes(const std::optional<AuthSession> &session);

@@ -4,22 +4,11 @@
 
 #include "core/utils/async.h"
 #include "core/utils/log.h"
+#include "core/utils/result.h"
 
 namespace {
 
 constexpr auto kVerificationFailed = "Verification did not complete. Please try the OTP again.";
-
-// The text of the error being handled, whatever its type: a cloud or box layer may throw
-// something that is no std::exception, and the session must still load and sign out.
-QString currentErrorText() {
-    try {
-        throw;
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
 
 // A text that is not blank, trimmed; none otherwise.
 std::optional<QString> nonBlank(const QVariant &value) {
@@ -73,7 +62,7 @@ QCoro::Task<void> AuthNotifier::load(std::weak_ptr<int> alive) {
             co_await seeding;
         }
     } catch (...) {
-        logLine(QStringLiteral("[Auth] session load failed: %1").arg(currentErrorText()));
+        logLine(QStringLiteral("[Auth] session load failed: %1").arg(utils::currentCause()));
     }
     loaded->complete();
 }
@@ -106,7 +95,7 @@ QCoro::Task<void> AuthNotifier::clearStale(SessionServices services) {
         auto clearing = box->clear();
         co_await clearing;
     } catch (...) {
-        logLine(QStringLiteral("[Auth] stale session box not cleared: %1").arg(currentErrorText()));
+        logLine(QStringLiteral("[Auth] stale session box not cleared: %1").arg(utils::currentCause()));
     }
     auto signingOut = signOutQuietly(services.account);
     co_await signingOut;
@@ -114,7 +103,7 @@ QCoro::Task<void> AuthNotifier::clearStale(SessionServices services) {
         auto clearingData = services.device->clearAllData();
         co_await clearingData;
     } catch (...) {
-        logLine(QStringLiteral("[Auth] local data not cleared: %1").arg(currentErrorText()));
+        logLine(QStringLiteral("[Auth] local data not cleared: %1").arg(utils::currentCause()));
     }
 }
 
@@ -124,7 +113,7 @@ QCoro::Task<void> AuthNotifier::signOutQuietly(std::shared_ptr<CloudAccount> clo
         auto signingOut = cloud->signOut();
         co_await signingOut;
     } catch (...) {
-        logLine(QStringLiteral("[Auth] sign-out failed: %1").arg(currentErrorText()));
+        logLine(QStringLiteral("[Auth] sign-out failed: %1").arg(utils::currentCause()));
     }
 }
 
@@ -134,7 +123,7 @@ QCoro::Task<void> AuthNotifier::store(std::vector<session_box::Step> steps) {
         auto opening = services_.device->sessionBox();
         box = co_await opening;
     } catch (...) {
-        logLine(QStringLiteral("[Auth] session box not open: %1").arg(currentErrorText()));
+        logLine(QStringLiteral("[Auth] session box not open: %1").arg(utils::currentCause()));
         co_return;
     }
     auto writing = session_box::write(*box, std::move(steps));
@@ -202,7 +191,7 @@ QCoro::Task<QString> AuthNotifier::resolveBusinessOnLogin(QString uid) {
         const auto found = co_await lookup;
         co_return found.value_or(QString());
     } catch (...) {
-        logLine(QStringLiteral("[Auth] business lookup failed: %1").arg(currentErrorText()));
+        logLine(QStringLiteral("[Auth] business lookup failed: %1").arg(utils::currentCause()));
         co_return QString();
     }
 }
@@ -317,12 +306,12 @@ QCoro::Task<void> AuthNotifier::logout() {
         auto clearing = box->clear();
         co_await clearing;
     } catch (...) {
-        logLine(QStringLiteral("[Auth] session box not cleared: %1").arg(currentErrorText()));
+        logLine(QStringLiteral("[Auth] session box not cleared: %1").arg(utils::currentCause()));
     }
     try {
         auto clearingData = services_.device->clearAllData();
         co_await clearingData;
     } catch (...) {
-        logLine(QStringLiteral("[Auth] local data not cleared: %1").arg(currentErrorText()));
+        logLine(QStringLiteral("[Auth] local data not cleared: %1").arg(utils::currentCause()));
     }
 }

@@ -5,15 +5,21 @@
 #include "features/auth/firestore_documents.h"
 #include "features/auth/local_session_device.h"
 
-#include "app/cloud/default_cloud.h"
 #include "core/region/region_config.h"
 #include "core/state/providers.h"
+
+#include <memory>
+
+// The device's sign-in client once the cloud started; none before (or without) a cloud. The
+// application overrides it with its started cloud's client, as features never reach the app.
+inline const auto cloudAuthProvider = state::Provider<std::shared_ptr<cloud::AuthClient>>(
+    QStringLiteral("cloudAuth"), [](state::Ref &) { return std::shared_ptr<cloud::AuthClient>(); });
 
 // The session's collaborators (tests override them): the device's sign-in when the cloud
 // started (else nobody counts as signed in to the cloud), the cloud documents, the local store.
 inline const auto sessionServicesProvider =
-    state::Provider<SessionServices>(QStringLiteral("sessionServices"), [](state::Ref &) {
-        auto auth = default_cloud::auth();
+    state::Provider<SessionServices>(QStringLiteral("sessionServices"), [](state::Ref &ref) {
+        auto auth = ref.read(cloudAuthProvider);
         return SessionServices{auth ? std::make_shared<AuthClientAccount>(auth) : nullptr,
                                std::make_shared<FirestoreDocuments>(), std::make_shared<LocalSessionDevice>()};
     });

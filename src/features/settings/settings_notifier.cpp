@@ -2,12 +2,14 @@
 
 #include "core/security/pin_hash.h"
 #include "core/utils/date_time.h"
-#include "core/utils/log.h"
 #include "features/settings/payment_method_names.h"
+#include "features/settings/settings_log.h"
 #include "models/loose_map_read.h"
 
 #include <algorithm>
 #include <exception>
+
+using features::settings::settingsLog;
 
 namespace {
 
@@ -63,7 +65,7 @@ QCoro::Task<bool> SettingsNotifier::save() {
         failure = std::current_exception();
     }
     if (!failure) co_return true;
-    logLine(QStringLiteral("[settings] save failed: %1").arg(state::errorText(failure)));
+    settingsLog(QStringLiteral("save failed: %1").arg(state::errorText(failure)));
     co_return false;
 }
 
@@ -71,7 +73,7 @@ void SettingsNotifier::reload() {
     try {
         setState(repository_.getSettings());
     } catch (const std::exception &e) {
-        logLine(QStringLiteral("[settings] reload failed: %1").arg(QString::fromUtf8(e.what())));
+        settingsLog(QStringLiteral("reload failed: %1").arg(QString::fromUtf8(e.what())));
     }
 }
 
@@ -330,7 +332,7 @@ QCoro::Task<QStringList> SettingsNotifier::countersBlockingCountChange(int64_t c
         failure = std::current_exception();
     }
     // As when the shift service itself fails: nothing counts as open.
-    if (failure) logLine(QStringLiteral("[settings] open counters unknown: %1").arg(state::errorText(failure)));
+    if (failure) settingsLog(QStringLiteral("open counters unknown: %1").arg(state::errorText(failure)));
 
     QStringList blocking;
     for (const QString &id : open) {
@@ -346,9 +348,9 @@ QCoro::Task<bool> SettingsNotifier::setBillingCounters(int64_t count) {
     try {
         const QStringList blocking = co_await countersBlockingCountChange(count);
         if (!blocking.isEmpty()) {
-            logLine(QStringLiteral("[settings] billingCounters change to %1 refused — open shifts on counter %2")
-                        .arg(count)
-                        .arg(blocking.join(QStringLiteral(", "))));
+            settingsLog(QStringLiteral("billingCounters change to %1 refused — open shifts on counter %2")
+                            .arg(count)
+                            .arg(blocking.join(QStringLiteral(", "))));
             co_return false;
         }
         co_await repository_.updateBillingCounters(count);
@@ -356,9 +358,8 @@ QCoro::Task<bool> SettingsNotifier::setBillingCounters(int64_t count) {
         failure = std::current_exception();
     }
     if (failure) {
-        logLine(QStringLiteral("[settings] billingCounters change to %1 failed: %2")
-                    .arg(count)
-                    .arg(state::errorText(failure)));
+        settingsLog(
+            QStringLiteral("billingCounters change to %1 failed: %2").arg(count).arg(state::errorText(failure)));
         co_return false;
     }
     reload();

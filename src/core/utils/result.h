@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+#include <optional>
+#include <utility>
+#include <variant>
+
+// What a service edge hands back instead of throwing across an await: a value, or a failure
+// with the short message the user reads and the cause the log keeps. The edge catches, logs
+// the cause with its tag and returns the failure; a screen shows `message` and nothing else.
+//
+//   QCoro::Task<utils::Result<Bill>> settle(...) {
+//       try {
+//           co_return co_await repository.settle(...);
+//       } catch (...) {
+//           auto failure = utils::failureOf(QStringLiteral("Could not settle the bill."));
+//           cashierLog(QStringLiteral("settle failed: %1").arg(failure.cause));
+//           co_return failure;
+//       }
+//   }
+namespace utils {
+
+struct Failure {
+    QString message;  // for the user: short, in the screen's wording
+    QString cause;    // for the log: what went wrong underneath (never shown, never secret)
+    bool operator==(const Failure &) const = default;
+};
+
+template <typename T = void>
+class [[nodiscard]] Result {
+public:
+    Result(T value) : state_(std::move(value)) {}
+    Result(Failure failure) : state_(std::move(failure)) {}
+
+    bool ok() const { return state_.index() == 0; }
+    explicit operator bool() const { return ok(); }
+
+    // Only on success.
+    const T &value() const & { return std::get<0>(state_); }
+    T &value() & { return std::get<0>(state_); }
+    T &&value() && { return std::get<0>(std::move(state_)); }
+    T valueOr(T fallback) const { return ok() ? value() : std::move(fallback); }
+
+    // Only on failure.
+    const Failure &failure() const { return std::get<1>(state_); }
+    // The user's message; empty on success.
+    QString message() const { return ok() ? QString() : failure().message; }
+
+private:
+    std::variant<T, Failure> state_;
+};
+
+template <>
+class [[nodiscard]] Result<void> {
+public:
+    Result() = default;
+    Result(Failure failure) : failure_(std::move(failure)) {}
+
+    bool ok() const { return !failure_; }
+    explicit operator bool() const { return ok(); }
+    const Failure &failure() const { return *failure_; }
+    QString message() const { return failure_ ? failure_->message : QString(); }
+
+private:
+    std::optional<Failure> failure_;
+};
+
+// The text of the exception being handled, for a failure's cause ("unknown error" for a
+// non-standard one). Call only inside a catch block.
+inline QString currentCause() {
+    try {
+        throw;
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
+// Inside a catch block: the failure with `message` for the user and the caught error as cause.
+inline Failure failureOf(QString message) {
+    return Failure{std::move(message), currentCause()};
+}
+
+}  // namespace utils
