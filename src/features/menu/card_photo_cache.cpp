@@ -1,7 +1,7 @@
 #include "features/menu/card_photo_cache.h"
 
 #include "core/printer/background_worker.h"
-#include "core/utils/log.h"
+#include "features/menu/menu_log.h"
 #include "features/menu/menu_photos.h"
 #include "features/menu/menu_screen_model.h"
 
@@ -77,7 +77,7 @@ void CardPhotoCache::load(QString path, QSize size) {
                 image = co_await decoding;
             }
         } catch (const std::exception &e) {
-            logLine(QStringLiteral("[CardPhotoCache] %1").arg(QString::fromUtf8(e.what())));
+            menuLog(QStringLiteral("card photo: %1").arg(QString::fromUtf8(e.what())));
         }
         if (!self) co_return;
         self->loading_.remove(key);

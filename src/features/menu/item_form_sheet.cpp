@@ -1,6 +1,5 @@
 #include "features/menu/item_form_sheet.h"
 
-#include "core/firebase/firebase_service.h"
 #include "core/region/current/current_region.h"
 #include "core/state/provider_container.h"
 #include "core/theme/app_colors.h"
@@ -14,9 +13,11 @@
 #include "core/widgets/menu_item_image.h"
 #include "core/widgets/money_input_formatter.h"
 #include "core/widgets/text_style.h"
+#include "core/widgets/widget_task.h"
 #include "features/menu/channel_prices.h"
 #include "features/menu/item_form_save.h"
 #include "features/menu/item_options.h"
+#include "features/menu/menu_log.h"
 #include "features/menu/menu_messages.h"
 #include "features/menu/menu_photos.h"
 #include "features/menu/menu_providers.h"
@@ -509,52 +510,52 @@ void ItemFormSheet::closeSheet() {
 }
 
 void ItemFormSheet::pickPhoto() {
-    [](QPointer<ItemFormSheet> self, std::shared_ptr<PhotoPicker> picker) -> QCoro::Task<> {
-        auto picking = pickAndSaveImage(*picker, menuPhotoFolder());
-        const std::optional<QString> path = co_await picking;
-        if (!self || !path) co_return;
-        self->form_->imagePath = *path;
-        self->redrawPhoto();
-    }(QPointer<ItemFormSheet>(this), picker_);
+    widgets::start(this, menuLog.tag(), [this, picker = picker_]() -> QCoro::Task<> {
+        const std::optional<QString> path =
+            co_await widgets::bound(this, pickAndSaveImage(*picker, menuPhotoFolder()));
+        if (!path) co_return;
+        form_->imagePath = *path;
+        redrawPhoto();
+    });
 }
 
 void ItemFormSheet::openOnlinePrices() {
-    [](QPointer<ItemFormSheet> self) -> QCoro::Task<> {
-        auto sheet = OnlinePricesSheet::show(self, self->form_);
-        co_await sheet;
-        if (self) self->redraw();
-    }(QPointer<ItemFormSheet>(this));
+    widgets::start(this, menuLog.tag(), [this]() -> QCoro::Task<> {
+        co_await widgets::bound(this, OnlinePricesSheet::show(this, form_));
+        redraw();
+    });
 }
 
 void ItemFormSheet::save() {
     if (form_->saving) return;
-    [](QPointer<ItemFormSheet> self, std::shared_ptr<ItemFormState> form, state::ProviderContainer *container)
-        -> QCoro::Task<> {
-        ItemSaveServices services{
-            [](QString id, QString path) { return FirebaseService::uploadMenuItemImage(std::move(id), std::move(path)); },
-            [container](NewMenuItem n) { return container->notifier(menuItemsProvider).add(std::move(n)); },
-            [container](MenuItem m) { return container->notifier(menuItemsProvider).update(std::move(m)); },
-            [self] {
-                if (self) showMenuMessage(self, QStringLiteral("Image upload timed out — saved without photo."));
-            }};
-        auto saving = saveItem(form, std::move(services));
-        if (self && form->saving) {
-            self->saveButton_->setText(QStringLiteral("SAVING..."));
-            self->saveButton_->setEnabled(false);
-        }
-        const ItemSaveOutcome outcome = co_await saving;
-        if (!self) co_return;
+    state::ProviderContainer *container = &container_;
+    QPointer<ItemFormSheet> self(this);
+    ItemSaveServices services{
+        container->read(menuPhotoUploadProvider),
+        [container](NewMenuItem n) { return container->notifier(menuItemsProvider).add(std::move(n)); },
+        [container](MenuItem m) { return container->notifier(menuItemsProvider).update(std::move(m)); },
+        [self] {
+            if (self) showMenuMessage(self, QStringLiteral("Image upload timed out — saved without photo."));
+        }};
+    // The save runs to its end even when the form is closed meanwhile; only its answer is bound.
+    QCoro::Task<ItemSaveOutcome> saving = saveItem(form_, std::move(services));
+    if (form_->saving) {
+        saveButton_->setText(QStringLiteral("SAVING..."));
+        saveButton_->setEnabled(false);
+    }
+    widgets::start(this, menuLog.tag(), [this, saving = std::move(saving)]() mutable -> QCoro::Task<> {
+        const ItemSaveOutcome outcome = co_await widgets::bound(this, std::move(saving));
         switch (outcome.kind) {
         case ItemSaveOutcome::Kind::Ignored: break;
-        case ItemSaveOutcome::Kind::Clash: showMenuMessage(self, outcome.message); break;
+        case ItemSaveOutcome::Kind::Clash: showMenuMessage(this, outcome.message); break;
         case ItemSaveOutcome::Kind::Failed:
-            showMenuMessage(self, outcome.message);
-            self->saveButton_->setText(form->adding() ? QStringLiteral("ADD ITEM") : QStringLiteral("SAVE CHANGES"));
-            self->saveButton_->setEnabled(true);
+            showMenuMessage(this, outcome.message);
+            saveButton_->setText(form_->adding() ? QStringLiteral("ADD ITEM") : QStringLiteral("SAVE CHANGES"));
+            saveButton_->setEnabled(true);
             break;
-        case ItemSaveOutcome::Kind::Saved: self->closeSheet(); break;
+        case ItemSaveOutcome::Kind::Saved: closeSheet(); break;
         }
-    }(QPointer<ItemFormSheet>(this), form_, &container_);
+    });
 }
 
 ItemFormSheet *ItemFormSheet::open(QWidget *from, const std::optional<MenuItem> &item, const Categories &categories,

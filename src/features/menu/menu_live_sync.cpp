@@ -12,6 +12,14 @@ const state::Provider<std::function<QCoro::Task<bool>()>> menuCloudPullProvider(
         return [] { return FirebaseService::syncFromCloud(); };
     });
 
+const state::Provider<MenuPhotoUpload> menuPhotoUploadProvider(QStringLiteral("menuPhotoUpload"),
+                                                                [](state::Ref &) -> MenuPhotoUpload {
+                                                                    return [](QString itemId, QString localPath) {
+                                                                        return FirebaseService::uploadMenuItemImage(
+                                                                            std::move(itemId), std::move(localPath));
+                                                                    };
+                                                                });
+
 const state::Provider<std::optional<AuthSession>> menuCloudSessionProvider(
     QStringLiteral("menuCloudSession"), [](state::Ref &ref) { return ref.watch(authProvider); });
 

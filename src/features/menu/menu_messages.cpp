@@ -1,6 +1,6 @@
 #include "features/menu/menu_messages.h"
 
-#include "core/utils/log.h"
+#include "features/menu/menu_log.h"
 #include "core/widgets/snack_bar.h"
 
 #include <QPointer>
@@ -25,7 +25,7 @@ void runMenuOperation(QWidget *from, QCoro::Task<> operation) {
             co_await std::move(operation);
         } catch (const std::exception &e) {
             const QString error = QString::fromUtf8(e.what());
-            logLine(QStringLiteral("[Menu] %1").arg(error));
+            menuLog(error);
             if (from) showMenuMessage(from, error);
         }
     }(QPointer<QWidget>(from), std::move(operation));

@@ -2,7 +2,7 @@
 
 #include "core/printer/background_worker.h"
 #include "core/utils/clock.h"
-#include "core/utils/log.h"
+#include "features/menu/menu_log.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -19,8 +19,6 @@
 namespace features::menu {
 
 namespace {
-
-const QString kTag = QStringLiteral("[MenuPhotos]");
 
 bool isStoredAsJpegOnly(const QByteArray &format) {
     return format == "bmp" || format == "tif" || format == "tiff";
@@ -114,7 +112,7 @@ QCoro::Task<std::optional<QString>> pickAndSaveImage(PhotoPicker &picker, QStrin
     const std::optional<QString> picked = co_await pick;
     if (!picked || picked->isEmpty()) co_return std::nullopt;
     if (!QDir().mkpath(folder)) {
-        logLine(QStringLiteral("%1 could not make %2").arg(kTag, folder));
+        menuLog(QStringLiteral("could not make the photo folder %1").arg(folder));
         co_return std::nullopt;
     }
     const qint64 stamp = Clock::instance().nowMicros() / 1000;
@@ -130,12 +128,12 @@ QCoro::Task<std::optional<QString>> pickAndSaveImage(PhotoPicker &picker, QStrin
                 if (shrunk && writeFile(target, *shrunk)) co_return target;
             }
         } catch (const std::exception &e) {
-            logLine(QStringLiteral("%1 shrink failed: %2").arg(kTag, QString::fromUtf8(e.what())));
+            menuLog(QStringLiteral("photo shrink failed: %1").arg(QString::fromUtf8(e.what())));
         }
     }
     const QString copy = folder + QStringLiteral("/menu_%1%2").arg(stamp).arg(photoExtension(*picked));
     if (!QFile::copy(*picked, copy)) {
-        logLine(QStringLiteral("%1 could not copy the picked file").arg(kTag));
+        menuLog(QStringLiteral("could not copy the picked photo"));
         co_return std::nullopt;
     }
     co_return copy;

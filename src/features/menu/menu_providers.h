@@ -52,6 +52,10 @@ inline const auto filteredMenuItemsProvider =
 // The menu screen's pull-down: the full sync from the cloud (tests set their own).
 extern const state::Provider<std::function<QCoro::Task<bool>()>> menuCloudPullProvider;
 
+// The item form's photo upload: the download address of the stored picture, or none.
+using MenuPhotoUpload = std::function<QCoro::Task<std::optional<QString>>(QString itemId, QString localPath)>;
+extern const state::Provider<MenuPhotoUpload> menuPhotoUploadProvider;
+
 // The session the cloud streams follow (the signed-in state; tests set their own).
 extern const state::Provider<std::optional<AuthSession>> menuCloudSessionProvider;
 

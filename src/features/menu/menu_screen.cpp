@@ -9,6 +9,7 @@
 #include "core/widgets/price_text.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/text_style.h"
+#include "core/widgets/widget_task.h"
 #include "features/menu/card_photo_cache.h"
 #include "features/menu/category_dialog.h"
 #include "features/menu/category_dialog_model.h"
@@ -16,6 +17,7 @@
 #include "features/menu/item_form_sheet.h"
 #include "features/menu/menu_card_delegate.h"
 #include "features/menu/menu_grid_model.h"
+#include "features/menu/menu_log.h"
 #include "features/menu/menu_messages.h"
 #include "features/menu/menu_providers.h"
 #include "features/menu/object_names.h"
@@ -280,31 +282,33 @@ void MenuScreen::showItemForm(const std::optional<MenuItem> &item) {
 }
 
 void MenuScreen::confirmDeleteItem(const MenuItem &item) {
-    [](QPointer<MenuScreen> self, MenuItem item) -> QCoro::Task<> {
-        auto asked = showConfirmDialog(self, ConfirmText{QStringLiteral("Delete Item"), deleteItemText(item.name),
-                                                          QStringLiteral("Delete"), QStringLiteral("Cancel"), true});
-        const bool confirmed = co_await asked;
-        if (!self || !confirmed) co_return;
-        runMenuOperation(self, self->watcher_->notifier(menuItemsProvider).remove(item.id));
-    }(QPointer<MenuScreen>(this), item);
+    widgets::start(this, menuLog.tag(), [this, item]() -> QCoro::Task<> {
+        const bool confirmed = co_await widgets::bound(
+            this, showConfirmDialog(this, ConfirmText{QStringLiteral("Delete Item"), deleteItemText(item.name),
+                                                      QStringLiteral("Delete"), QStringLiteral("Cancel"), true}));
+        if (!confirmed) co_return;
+        runMenuOperation(this, watcher_->notifier(menuItemsProvider).remove(item.id));
+    });
 }
 
 void MenuScreen::confirmDeleteCategory(const Category &category) {
-    [](QPointer<MenuScreen> self, Category category) -> QCoro::Task<> {
-        const int count = self->watcher_->read(menuItemRepositoryProvider).countByCategory(category.id);
-        auto asked = showConfirmDialog(self, ConfirmText{QStringLiteral("Delete Category"),
-                                                          deleteCategoryText(category.name, count),
-                                                          QStringLiteral("Delete"), QStringLiteral("Cancel"), true});
-        const bool confirmed = co_await asked;
-        if (!self || !confirmed) co_return;
-        state::ProviderContainer *container = &self->watcher_->container();
+    widgets::start(this, menuLog.tag(), [this, category]() -> QCoro::Task<> {
+        const int count = watcher_->read(menuItemRepositoryProvider).countByCategory(category.id);
+        const bool confirmed = co_await widgets::bound(
+            this, showConfirmDialog(this, ConfirmText{QStringLiteral("Delete Category"),
+                                                      deleteCategoryText(category.name, count),
+                                                      QStringLiteral("Delete"), QStringLiteral("Cancel"), true}));
+        if (!confirmed) co_return;
+        state::ProviderContainer *container = &watcher_->container();
         container->notifier(selectedCategoryProvider).setState(std::nullopt);
-        runMenuOperation(self, [](state::ProviderContainer *container, QString id) -> QCoro::Task<> {
-            auto removed = container->notifier(categoriesProvider).remove(id);
-            co_await removed;
-            container->notifier(menuItemsProvider).reload();
-        }(container, category.id));
-    }(QPointer<MenuScreen>(this), category);
+        runMenuOperation(this, deleteCategoryThenReload(container, category.id));
+    });
+}
+
+QCoro::Task<> MenuScreen::deleteCategoryThenReload(state::ProviderContainer *container, QString categoryId) {
+    auto removed = container->notifier(categoriesProvider).remove(categoryId);
+    co_await removed;
+    container->notifier(menuItemsProvider).reload();
 }
 
 }  // namespace features::menu

@@ -2,6 +2,7 @@
 
 #include "features/menu/menu_notifiers.h"
 
+#include <QCoroTask>
 #include <QWidget>
 
 #include <memory>
@@ -17,6 +18,7 @@ class QStackedWidget;
 class QVBoxLayout;
 
 namespace state {
+class ProviderContainer;
 class ProviderWatcher;
 }
 
@@ -49,6 +51,8 @@ private:
     void rebuildChips(const Categories &categories, int allCount, const std::optional<QString> &selected);
     void layoutGrid();
     void addItemTapped();
+    // The category delete, then the reload of the items it deactivated.
+    static QCoro::Task<> deleteCategoryThenReload(state::ProviderContainer *container, QString categoryId);
 
     state::ProviderWatcher *watcher_;
     std::shared_ptr<PhotoPicker> picker_;
