@@ -110,7 +110,10 @@ CategoryDialog::CategoryDialog(const std::optional<Category> &category, const Ca
     grid->setSpacing(6);
     const QStringList &choices = categoryIconChoices();
     for (int i = 0; i < choices.size(); ++i) {
-        auto *icon = new Chip(choices[i], std::nullopt, iconGrid);
+        auto *icon = new QPushButton(choices[i], iconGrid);
+        icon->setCheckable(true);
+        icon->setFixedSize(36, 36);
+        icon->setCursor(Qt::PointingHandCursor);
         icon->setObjectName(QStringLiteral("categoryDialog.icon.%1").arg(i));
         const QString emoji = choices[i];
         connect(icon, &QPushButton::clicked, this, [this, emoji] {
@@ -137,6 +140,8 @@ CategoryDialog::CategoryDialog(const std::optional<Category> &category, const Ca
 
     auto *actions = new QHBoxLayout;
     if (!state_.adding()) {
+        // The dialog is narrow: "Delete" takes a row of its own above the other two.
+        auto *deleteRow = new QHBoxLayout;
         auto *remove = AppButton::outlined(QStringLiteral("Delete"), [this] {
             const Category category = *state_.editing;
             OnDelete onDelete = onDelete_;
@@ -145,7 +150,9 @@ CategoryDialog::CategoryDialog(const std::optional<Category> &category, const Ca
         });
         remove->setObjectName(names::categoryDelete);
         remove->setColor(AppColors::error());
-        actions->addWidget(remove);
+        deleteRow->addWidget(remove);
+        deleteRow->addStretch(1);
+        body()->addLayout(deleteRow);
     }
     actions->addStretch(1);
     auto *cancel = AppButton::outlined(QStringLiteral("Cancel"), [this] { close(); });

@@ -15,6 +15,7 @@
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
 #include "features/menu/channel_prices.h"
+#include "features/menu/currency_prefix.h"
 #include "features/menu/item_form_save.h"
 #include "features/menu/item_options.h"
 #include "features/menu/menu_log.h"
@@ -68,12 +69,7 @@ QLineEdit *amountField(const QString &hint, const QString &text, const QString &
     field->setPlaceholderText(hint);
     field->setValidator(new MoneyInputFormatter(field));
     field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    if (!prefix.isEmpty()) {
-        auto *symbol = new QAction(field);
-        symbol->setText(prefix);
-        field->addAction(symbol, QLineEdit::LeadingPosition);
-        field->setToolTip(prefix);
-    }
+    addCurrencyPrefix(field, prefix);
     return field;
 }
 
@@ -176,9 +172,7 @@ ItemFormSheet::ItemFormSheet(std::shared_ptr<ItemFormState> form, Categories cat
         field->setInputFilter(new MoneyInputFormatter);
         field->field()->setPlaceholderText(hint);
         field->setText(text);
-        auto *prefix = new QAction(field->field());
-        prefix->setText(symbol);
-        field->field()->addAction(prefix, QLineEdit::LeadingPosition);
+        addCurrencyPrefix(field->field(), symbol);
         prices->addWidget(field, 1);
     }
     connect(price, &AppTextField::textChanged, this, [this](const QString &t) { form_->priceCtrl = t; });
@@ -511,8 +505,9 @@ void ItemFormSheet::closeSheet() {
 
 void ItemFormSheet::pickPhoto() {
     widgets::start(this, menuLog.tag(), [this, picker = picker_]() -> QCoro::Task<> {
-        const std::optional<QString> path =
-            co_await widgets::bound(this, pickAndSaveImage(*picker, menuPhotoFolder()));
+        const QString folder = menuPhotoFolder();
+        auto picking = widgets::bound(this, pickAndSaveImage(*picker, folder));
+        const std::optional<QString> path = co_await picking;
         if (!path) co_return;
         form_->imagePath = *path;
         redrawPhoto();
@@ -521,7 +516,8 @@ void ItemFormSheet::pickPhoto() {
 
 void ItemFormSheet::openOnlinePrices() {
     widgets::start(this, menuLog.tag(), [this]() -> QCoro::Task<> {
-        co_await widgets::bound(this, OnlinePricesSheet::show(this, form_));
+        auto sheet = widgets::bound(this, OnlinePricesSheet::show(this, form_));
+        co_await sheet;
         redraw();
     });
 }
@@ -544,7 +540,8 @@ void ItemFormSheet::save() {
         saveButton_->setEnabled(false);
     }
     widgets::start(this, menuLog.tag(), [this, saving = std::move(saving)]() mutable -> QCoro::Task<> {
-        const ItemSaveOutcome outcome = co_await widgets::bound(this, std::move(saving));
+        auto answer = widgets::bound(this, std::move(saving));
+        const ItemSaveOutcome outcome = co_await answer;
         switch (outcome.kind) {
         case ItemSaveOutcome::Kind::Ignored: break;
         case ItemSaveOutcome::Kind::Clash: showMenuMessage(this, outcome.message); break;

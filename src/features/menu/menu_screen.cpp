@@ -113,6 +113,7 @@ MenuScreen::MenuScreen(QWidget *parent, std::shared_ptr<PhotoPicker> picker)
     addCategory->setText(QStringLiteral("⊕"));
     addCategory->setToolTip(QStringLiteral("Add Category"));
     addCategory->setCursor(Qt::PointingHandCursor);
+    addCategory->setFont(AppTypography::headingMedium().font());
     connect(addCategory, &QToolButton::clicked, this, [this] { showCategoryDialog(std::nullopt); });
     titleBar->addWidget(addCategory);
     column->addLayout(titleBar);
@@ -172,6 +173,7 @@ MenuScreen::MenuScreen(QWidget *parent, std::shared_ptr<PhotoPicker> picker)
     grid_->setModel(model_);
     grid_->setItemDelegate(delegate_);
     grid_->setMouseTracking(true);
+    grid_->viewport()->installEventFilter(this);
     area_->addWidget(grid_);
     bodyColumn->addWidget(area_, 1);
 
@@ -226,7 +228,11 @@ void MenuScreen::rebuildChips(const Categories &categories, int allCount, const 
     const std::vector<CategoryChip> chips = categoryChips(
         categories, allCount, selected, [&](const QString &id) { return repository.countByCategory(id); });
     const int scroll = chips_ ? chips_->horizontalScrollBar()->value() : 0;
-    delete chips_;
+    if (chips_) {
+        // The old strip may be the one whose signal is running: let it go after that.
+        chips_->hide();
+        chips_->deleteLater();
+    }
     chips_ = new ChipRow(this);
     chips_->setObjectName(names::categories);
     for (std::size_t i = 0; i < chips.size(); ++i) {
@@ -243,7 +249,6 @@ void MenuScreen::rebuildChips(const Categories &categories, int allCount, const 
     connect(chips_, &ChipRow::selected, this, [this, chips](int index) {
         const auto &current = watcher_->read(selectedCategoryProvider);
         watcher_->notifier(selectedCategoryProvider).setState(selectionAfterTap(current, chips[std::size_t(index)].categoryId));
-        watcher_->container().flush();
     });
     chips_->horizontalScrollBar()->setValue(scroll);
     chipHolder_->addWidget(chips_);
@@ -252,9 +257,16 @@ void MenuScreen::rebuildChips(const Categories &categories, int allCount, const 
 void MenuScreen::layoutGrid() {
     const int available = grid_->viewport()->width() - 1;
     const int columns = std::max(1, int(std::ceil(double(available) / double(kMaxCardWidth + kSpacing))));
-    const int width = std::min(kMaxCardWidth, available / columns - kSpacing);
-    delegate_->setCardSize(QSize(std::max(width, 80), int(std::max(width, 80) / kCardRatio)));
+    const int width = std::max(80, std::min(kMaxCardWidth, available / columns - kSpacing));
+    const QSize card(width, int(width / kCardRatio));
+    if (card == delegate_->cardSize()) return;
+    delegate_->setCardSize(card);
     grid_->doItemsLayout();
+}
+
+bool MenuScreen::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == grid_->viewport() && event->type() == QEvent::Resize) layoutGrid();
+    return QWidget::eventFilter(watched, event);
 }
 
 void MenuScreen::resizeEvent(QResizeEvent *event) {
@@ -283,9 +295,11 @@ void MenuScreen::showItemForm(const std::optional<MenuItem> &item) {
 
 void MenuScreen::confirmDeleteItem(const MenuItem &item) {
     widgets::start(this, menuLog.tag(), [this, item]() -> QCoro::Task<> {
-        const bool confirmed = co_await widgets::bound(
-            this, showConfirmDialog(this, ConfirmText{QStringLiteral("Delete Item"), deleteItemText(item.name),
-                                                      QStringLiteral("Delete"), QStringLiteral("Cancel"), true}));
+        // Named, not temporaries of the awaited expression: GCC 12 may destroy those twice.
+        const ConfirmText text{QStringLiteral("Delete Item"), deleteItemText(item.name), QStringLiteral("Delete"),
+                               QStringLiteral("Cancel"), true};
+        auto asked = widgets::bound(this, showConfirmDialog(this, text));
+        const bool confirmed = co_await asked;
         if (!confirmed) co_return;
         runMenuOperation(this, watcher_->notifier(menuItemsProvider).remove(item.id));
     });
@@ -294,10 +308,10 @@ void MenuScreen::confirmDeleteItem(const MenuItem &item) {
 void MenuScreen::confirmDeleteCategory(const Category &category) {
     widgets::start(this, menuLog.tag(), [this, category]() -> QCoro::Task<> {
         const int count = watcher_->read(menuItemRepositoryProvider).countByCategory(category.id);
-        const bool confirmed = co_await widgets::bound(
-            this, showConfirmDialog(this, ConfirmText{QStringLiteral("Delete Category"),
-                                                      deleteCategoryText(category.name, count),
-                                                      QStringLiteral("Delete"), QStringLiteral("Cancel"), true}));
+        const ConfirmText text{QStringLiteral("Delete Category"), deleteCategoryText(category.name, count),
+                               QStringLiteral("Delete"), QStringLiteral("Cancel"), true};
+        auto asked = widgets::bound(this, showConfirmDialog(this, text));
+        const bool confirmed = co_await asked;
         if (!confirmed) co_return;
         state::ProviderContainer *container = &watcher_->container();
         container->notifier(selectedCategoryProvider).setState(std::nullopt);

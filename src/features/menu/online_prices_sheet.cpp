@@ -12,6 +12,7 @@
 #include "core/widgets/route.h"
 #include "core/widgets/text_style.h"
 #include "features/menu/channel_prices.h"
+#include "features/menu/currency_prefix.h"
 #include "features/menu/object_names.h"
 #include "models/order_status.h"
 
@@ -171,9 +172,7 @@ void OnlinePricesSheet::redraw() {
         field->setValidator(new MoneyInputFormatter(field));
         field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
         field->setFixedWidth(130);
-        auto *prefix = new QAction(field);
-        prefix->setText(symbol);
-        field->addAction(prefix, QLineEdit::LeadingPosition);
+        addCurrencyPrefix(field, symbol);
         connect(field, &QLineEdit::textChanged, this, [this, row, sub](const QString &text) {
             setPriceRowText(*form_, row, text);
             sub->setText(counterLine(num0(text), row.fallback));
