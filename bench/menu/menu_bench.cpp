@@ -2,6 +2,9 @@
 // the search (filter, chip counts, grid model), and the shrink of a 12-megapixel photo off the
 // user-interface thread.
 #include "core/database/database_service.h"
+#include "core/theme/app_theme.h"
+#include "features/menu/card_photo_cache.h"
+#include "features/menu/menu_card_delegate.h"
 #include "features/menu/menu_grid_model.h"
 #include "features/menu/menu_photos.h"
 #include "features/menu/menu_providers.h"
@@ -14,6 +17,8 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QImageWriter>
+#include <QPainter>
+#include <QStyleOptionViewItem>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -81,6 +86,57 @@ void BM_SearchKeystroke(benchmark::State &state) {
 }
 BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond);
 
+// A screenful of cards (six across, four down at 1366 x 768) painted once every photo has been
+// decoded at card size.
+void BM_PaintScreenfulOfCards(benchmark::State &state) {
+    QTemporaryDir photos;
+    std::vector<MenuItem> items;
+    std::vector<Category> categories;
+    for (int c = 0; c < kCategories; ++c) {
+        Category cat;
+        cat.id = QStringLiteral("cat-%1").arg(c);
+        cat.emoji = "🍛";
+        categories.push_back(cat);
+    }
+    for (int i = 0; i < kItems; ++i) {
+        QImage photo(800, 600, QImage::Format_RGB32);
+        photo.fill(QColor::fromHsv(i % 360, 160, 200));
+        const QString path = photos.filePath(QStringLiteral("menu_%1.jpg").arg(i));
+        photo.save(path, "JPG", 80);
+        MenuItem m;
+        m.id = QString::number(i);
+        m.name = QStringLiteral("Chicken Biryani Family Pack %1").arg(i);
+        m.categoryId = categories[std::size_t(i % kCategories)].id;
+        m.price = 250 + i;
+        m.isPopular = i % 7 == 0;
+        m.imagePath = path;
+        items.push_back(m);
+    }
+    MenuGridModel model;
+    model.setItems(items, categories, [](double amount) { return QStringLiteral("₹%1").arg(amount); },
+                   [](const QString &) { return true; });
+    CardPhotoCache cache;
+    MenuCardDelegate delegate(&cache);
+    const QSize card(210, 291);
+    delegate.setCardSize(card);
+    for (int i = 0; i < kItems; ++i) cache.photo(*model.card(i).photo, MenuCardDelegate::photoSize(card));
+    while (cache.cached() < kItems) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+
+    QImage screen(1366, 768, QImage::Format_ARGB32_Premultiplied);
+    int first = 0;
+    for (auto _ : state) {
+        QPainter painter(&screen);
+        for (int n = 0; n < 24; ++n) {
+            QStyleOptionViewItem option;
+            option.rect = QRect(QPoint(16 + (n % 6) * (card.width() + 12), 16 + (n / 6) * (card.height() + 12)), card);
+            delegate.paint(&painter, option, model.index((first + n) % kItems));
+        }
+        painter.end();
+        first = (first + 24) % kItems;
+    }
+}
+BENCHMARK(BM_PaintScreenfulOfCards)->Unit(benchmark::kMillisecond);
+
 QByteArray twelveMegapixelJpeg() {
     QImage image(4000, 3000, QImage::Format_RGB32);
     for (int y = 0; y < image.height(); ++y) {
@@ -126,6 +182,7 @@ int main(int argc, char **argv) {
     tzset();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    AppTheme::apply(app);  // the application's own faces, as the cards are drawn with them
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

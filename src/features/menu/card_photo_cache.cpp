@@ -11,6 +11,8 @@
 #include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 
 namespace features::menu {
@@ -48,7 +50,16 @@ QImage CardPhotoCache::coverImage(const QByteArray &bytes, QSize size) {
     const QImage scaled = image.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
     const QRect crop((scaled.width() - size.width()) / 2, (scaled.height() - size.height()) / 2, size.width(),
                      size.height());
-    return scaled.copy(crop);
+    // The card's rounded top corners are cut out here once, so painting needs no clip.
+    QImage cover = scaled.copy(crop).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&cover);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(0, 0, size.width(), size.height() + kCornerRadius * 2), kCornerRadius, kCornerRadius);
+    painter.fillPath(shape, Qt::black);
+    painter.end();
+    return cover;
 }
 
 void CardPhotoCache::load(QString path, QSize size) {

@@ -16,6 +16,8 @@ namespace features::menu {
 class CardPhotoCache : public QObject {
     Q_OBJECT
 public:
+    // The cards' corner radius: the photos' top corners are rounded to it.
+    static constexpr int kCornerRadius = 16;
     // Downloads above this are refused.
     static constexpr qint64 kMaxDownloadBytes = 8 * 1024 * 1024;
 
@@ -27,7 +29,7 @@ public:
     bool failed(const QString &path, QSize size) const;
     int cached() const { return int(images_.size()); }
 
-    // Decodes and crops to cover `size`; a null image for bytes that are no picture.
+    // Decodes and crops to cover `size`, top corners rounded; a null image for bytes that are no picture.
     static QImage coverImage(const QByteArray &bytes, QSize size);
 
 signals:
