@@ -44,3 +44,16 @@ function(zerbano_add_areas root)
     add_subdirectory(${d})
   endforeach()
 endfunction()
+
+# The screens of an area for zerbano-screens: every .cpp of the calling folder (the area's
+# "screens" folder) becomes the library zerbano_<AREA>_screens, and FUNCTION
+# (`void FUNCTION(screens::Registry &)`) is called by the tool and its test.
+#   zerbano_screens(AREA <name> FUNCTION <function> DEPS <targets...>)
+function(zerbano_screens)
+  cmake_parse_arguments(A "" "AREA;FUNCTION" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_library(zerbano_${A_AREA}_screens STATIC ${srcs})
+  target_include_directories(zerbano_${A_AREA}_screens PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR})
+  target_link_libraries(zerbano_${A_AREA}_screens PUBLIC zerbano_screen_registry zerbano_fixture_restaurant ${A_DEPS})
+  set_property(GLOBAL APPEND PROPERTY ZERBANO_SCREEN_AREAS "zerbano_${A_AREA}_screens|${A_FUNCTION}")
+endfunction()
