@@ -5,6 +5,8 @@
 #include "core/theme/app_typography.h"
 #include "core/widgets/spinner.h"
 
+#include "core/widgets/text_style.h"
+
 #include <QKeyEvent>
 #include <QStyle>
 
@@ -117,10 +119,8 @@ void AppButton::restyle() {
         const QString css = cssColor(colour);
         setStyleSheet(outlined_ ? QStringLiteral("AppButton { color: %1; border: 1px solid %1; }").arg(css)
                                 : QStringLiteral("AppButton { background: %1; }").arg(css));
-    } else {
+    } else if (!styleSheet().isEmpty()) {
         setStyleSheet(QString());
     }
-    style()->unpolish(this);
-    style()->polish(this);
-    update();
+    repolish(this);
 }

@@ -61,7 +61,6 @@ bool AppTextField::validate() {
     error_->setText(message);
     error_->setVisible(!message.isEmpty());
     field_->setProperty("error", !message.isEmpty());
-    field_->style()->unpolish(field_);
-    field_->style()->polish(field_);
+    repolish(field_);
     return message.isEmpty();
 }

@@ -3,6 +3,8 @@
 #include "core/sound/haptics.h"
 #include "core/theme/app_typography.h"
 
+#include "core/widgets/text_style.h"
+
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QScrollBar>
@@ -40,8 +42,7 @@ Pill *Pill::count(int n, const QString &tone, QWidget *parent) {
 
 void Pill::setTone(const QString &tone) {
     setProperty("tone", tone);
-    style()->unpolish(this);
-    style()->polish(this);
+    repolish(this);
 }
 
 ChipRow::ChipRow(QWidget *parent)
