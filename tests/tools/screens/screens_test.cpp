@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,37 @@ TEST(Screens, EveryRegisteredScreenIsDrawnForBothRegionsAtEverySizeWithoutWarnin
         }
     }
     qApp->setStyleSheet(QString());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Screens, AQtWarningOrAPictureNotWrittenFailsTheEntry) {
+    screens::Registry registry;
+    screens::Entry noisy;
+    noisy.name = QStringLiteral("noisy");
+    noisy.sizes = {QSize(400, 300)};
+    noisy.build = [](screens::Context &) {
+        qWarning("QLayout: a widget added twice");
+        return new QWidget;
+    };
+    registry.add(noisy);
+    screens::Entry empty;
+    empty.name = QStringLiteral("empty");
+    empty.sizes = {QSize(0, 0)};
+    empty.build = [](screens::Context &) { return new QWidget; };
+    registry.add(empty);
+    EXPECT_THROW(registry.add(empty), std::logic_error);  // one name, one entry
+
+    QTemporaryDir out;
+    screens::RenderOptions options;
+    options.outDir = out.path();
+    options.regions = {QStringLiteral("IN")};
+    const screens::RenderResult result = screens::renderAll(registry, options);
+    ASSERT_EQ(result.failures.size(), 2) << result.failures.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(result.failures[0].contains(QStringLiteral("noisy.png: Qt warning: QLayout")));
+    EXPECT_TRUE(result.failures[1].contains(QStringLiteral("empty.png")));
 }
 
 }  // namespace
