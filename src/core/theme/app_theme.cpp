@@ -60,11 +60,6 @@ QFrame[divider="true"] { background: %4; border: none; min-height: 1px; max-heig
 QFrame[divider="vertical"] { background: %4; border: none; min-width: 1px; max-width: 1px; }
 
 QLabel { background: transparent; color: %3; }
-QLabel[tone="secondary"] { color: %5; }
-QLabel[tone="muted"] { color: %6; }
-QLabel[tone="error"] { color: %7; }
-QLabel[tone="warning"] { color: %8; }
-QLabel[tone="accent"] { color: %9; }
 
 QPushButton#appBarAction, QToolButton { background: transparent; border: none; color: %3; }
 
@@ -98,10 +93,7 @@ SnackBar[tone="error"] { background: #ffeceb; border: 1px solid %7; }
 SnackBar QLabel { color: %3; }
 SnackBar QPushButton { background: transparent; border: none; color: %9; %10 padding: 6px 8px; }
 
-NavigationRail { background: %2; }
-BottomNavigationBar { background: %2; }
-NavigationItem { background: transparent; border: none; border-radius: 16px; color: %6; }
-NavigationItem[selected="true"] { color: %9; }
+QWidget[navigation="rail"], QWidget[navigation="bar"] { background: %2; }
 
 Chip { background: %13; color: %5; border: 1px solid %4; border-radius: 16px; padding: 6px 14px; %10 }
 Chip:checked { background: %12; color: %9; border: 1px solid %9; }
@@ -122,13 +114,20 @@ Stepper QLabel { %14 }
 
 PinBoxes QLineEdit { padding: 0px; font-size: 22px; font-weight: 700; qproperty-alignment: AlignCenter; }
 
+QLabel[tone="secondary"] { color: %5; }
+QLabel[tone="muted"] { color: %6; }
+QLabel[tone="error"] { color: %7; }
+QLabel[tone="warning"] { color: %8; }
+QLabel[tone="accent"] { color: %9; }
 QProgressBar { background: %13; border: none; border-radius: 3px; max-height: 6px; }
 QProgressBar::chunk { background: %9; border-radius: 3px; }
 QCheckBox, QRadioButton { color: %3; spacing: 8px; }
 )")
                         .arg(body, surface, text, border, secondaryText, muted, error, warning, primary)
                         .arg(buttonFont, c(AppColors::secondary()), indicator, light, AppTypography::priceSmall().css());
-    return sheet + textStyleRules();
+    // Tones come last so they win over the colour of a label's text style.
+    const qsizetype tones = sheet.indexOf(QStringLiteral("QLabel[tone=\"secondary\"]"));
+    return sheet.left(tones) + textStyleRules() + sheet.mid(tones);
 }
 
 int AppTheme::loadFonts() {

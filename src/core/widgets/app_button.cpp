@@ -5,11 +5,21 @@
 #include "core/theme/app_typography.h"
 #include "core/widgets/spinner.h"
 
+#include "core/widgets/text_style.h"
+
 #include <QKeyEvent>
 #include <QStyle>
 
+namespace {
+// A button's "&" marks a keyboard shortcut; labels (restaurant names too) show it as written.
+QString shown(const QString &label) {
+    QString text = label;
+    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+}  // namespace
+
 AppButton::AppButton(const QString &label, std::function<void()> action, QWidget *parent)
-    : QPushButton(label, parent), action_(std::move(action)), spinner_(new Spinner(20, this)), label_(label) {
+    : QPushButton(shown(label), parent), action_(std::move(action)), spinner_(new Spinner(20, this)), label_(label) {
     setCursor(Qt::PointingHandCursor);
     setFont(AppTypography::button().font());
     setIconSize(QSize(18, 18));
@@ -43,9 +53,9 @@ void AppButton::setButtonIcon(const QIcon &icon) {
 void AppButton::setLoading(bool loading) {
     if (loading_ == loading) return;
     loading_ = loading;
-    // The spinner replaces label and icon; the button keeps its size.
-    const QSize before = size();
-    setText(loading ? QString() : label_);
+    // The spinner replaces label and icon; the button keeps the size its label gave it.
+    const QSize before = isVisible() ? size() : sizeHint();
+    setText(loading ? QString() : shown(label_));
     setIcon(loading ? QIcon() : icon_);
     if (loading) setMinimumSize(std::max(minimumWidth(), before.width()), std::max(minimumHeight(), before.height()));
     setCursor(loading ? Qt::ArrowCursor : Qt::PointingHandCursor);
@@ -109,10 +119,8 @@ void AppButton::restyle() {
         const QString css = cssColor(colour);
         setStyleSheet(outlined_ ? QStringLiteral("AppButton { color: %1; border: 1px solid %1; }").arg(css)
                                 : QStringLiteral("AppButton { background: %1; }").arg(css));
-    } else {
+    } else if (!styleSheet().isEmpty()) {
         setStyleSheet(QString());
     }
-    style()->unpolish(this);
-    style()->polish(this);
-    update();
+    repolish(this);
 }

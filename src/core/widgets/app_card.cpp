@@ -1,9 +1,9 @@
 #include "core/widgets/app_card.h"
 
 #include "core/theme/app_colors.h"
+#include "core/widgets/hand_tap.h"
 
 #include <QGraphicsDropShadowEffect>
-#include <QMouseEvent>
 #include <QVBoxLayout>
 
 AppCard::AppCard(QWidget *parent, int padding) : QFrame(parent) {
@@ -13,26 +13,18 @@ AppCard::AppCard(QWidget *parent, int padding) : QFrame(parent) {
 }
 
 void AppCard::setOnTap(std::function<void()> onTap) {
-    onTap_ = std::move(onTap);
-    setCursor(onTap_ ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    HandTap::Handlers handlers;
+    if (onTap) {
+        handlers.onTap = [this, onTap = std::move(onTap)] {
+            emit tapped();
+            onTap();
+        };
+    }
+    HandTap::on(this, std::move(handlers));
 }
 
 void AppCard::setColors(const QColor &border, const QColor &background) {
     setStyleSheet(QStringLiteral("AppCard { border-color: %1; background: %2; }").arg(cssColor(border), cssColor(background)));
-}
-
-void AppCard::mousePressEvent(QMouseEvent *event) {
-    pressed_ = event->button() == Qt::LeftButton;
-    QFrame::mousePressEvent(event);
-}
-
-void AppCard::mouseReleaseEvent(QMouseEvent *event) {
-    const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-    pressed_ = false;
-    QFrame::mouseReleaseEvent(event);
-    if (!click) return;
-    emit tapped();
-    if (onTap_) onTap_();
 }
 
 GlowCard::GlowCard(QWidget *parent) : QFrame(parent) {

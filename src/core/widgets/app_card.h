@@ -16,14 +16,6 @@ public:
 
 signals:
     void tapped();
-
-protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-
-private:
-    std::function<void()> onTap_;
-    bool pressed_ = false;
 };
 
 // The headline-figure card: a soft accent glow around the surface, padding 20, no tap.

@@ -4,6 +4,7 @@
 #include "core/theme/app_typography.h"
 #include "core/widgets/text_style.h"
 
+#include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -56,12 +57,30 @@ void AppTextField::setPrefixIcon(const QIcon &icon) {
     field_->addAction(icon, QLineEdit::LeadingPosition);
 }
 
+void AppTextField::setSuffix(QWidget *suffix) {
+    auto *row = new QHBoxLayout(field_);
+    row->setContentsMargins(0, 0, 12, 0);
+    row->addStretch(1);
+    row->addWidget(suffix);
+    suffix->ensurePolished();
+    field_->setTextMargins(0, 0, suffix->sizeHint().width() + 8, 0);
+}
+
+void AppTextField::setKeyboardType(Qt::InputMethodHints hints) {
+    field_->setInputMethodHints(hints);
+}
+
+void AppTextField::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    if (autofocus_ && !shown_) field_->setFocus();
+    shown_ = true;
+}
+
 bool AppTextField::validate() {
     const QString message = validator_ ? validator_(field_->text()) : QString();
     error_->setText(message);
     error_->setVisible(!message.isEmpty());
     field_->setProperty("error", !message.isEmpty());
-    field_->style()->unpolish(field_);
-    field_->style()->polish(field_);
+    repolish(field_);
     return message.isEmpty();
 }

@@ -27,15 +27,26 @@ public:
     void setObscured(bool obscured);
     void setReadOnly(bool readOnly);
     void setPrefixIcon(const QIcon &icon);
+    // A widget at the end of the field (a unit, a "show" toggle), inside its border.
+    void setSuffix(QWidget *suffix);
+    // The on-screen keyboard's kind (digits, phone, e-mail) where a device has one.
+    void setKeyboardType(Qt::InputMethodHints hints);
+    // Takes the focus when first shown.
+    void setAutofocus(bool autofocus) { autofocus_ = autofocus; }
     // Runs the validator and shows its message; true when the value is good.
     bool validate();
 
 signals:
     void textChanged(const QString &text);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     QLabel *label_;
     QLineEdit *field_;
     QLabel *error_;
     Validator validator_;
+    bool autofocus_ = false;
+    bool shown_ = false;
 };

@@ -3,6 +3,8 @@
 #include "core/sound/haptics.h"
 #include "core/theme/app_typography.h"
 
+#include "core/widgets/text_style.h"
+
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QScrollBar>
@@ -20,7 +22,8 @@ Chip::Chip(const QString &label, std::optional<int> count, QWidget *parent) : QP
 
 void Chip::setCount(std::optional<int> count) {
     count_ = count;
-    setText(count ? QStringLiteral("%1  %2").arg(label_).arg(*count) : label_);
+    QString text = count ? QStringLiteral("%1  %2").arg(label_).arg(*count) : label_;
+    setText(text.replace(QLatin1Char('&'), QStringLiteral("&&")));  // "&" shows as written
 }
 
 Pill::Pill(const QString &text, const QString &tone, QWidget *parent) : QLabel(text, parent) {
@@ -39,8 +42,7 @@ Pill *Pill::count(int n, const QString &tone, QWidget *parent) {
 
 void Pill::setTone(const QString &tone) {
     setProperty("tone", tone);
-    style()->unpolish(this);
-    style()->polish(this);
+    repolish(this);
 }
 
 ChipRow::ChipRow(QWidget *parent)
@@ -61,8 +63,13 @@ ChipRow::ChipRow(QWidget *parent)
 Chip *ChipRow::addChip(const QString &label, std::optional<int> count) {
     auto *chip = new Chip(label, count, strip_);
     group_->addButton(chip, this->count());
-    row_->insertWidget(row_->count() - 1, chip);
-    setFixedHeight(chip->sizeHint().height());
+    row_->insertWidget(row_->count() - 1, chip, 0, Qt::AlignVCenter);
+    int tallest = 0;
+    for (QAbstractButton *b : group_->buttons()) {
+        b->ensurePolished();  // the theme's padding counts in the height
+        tallest = std::max(tallest, b->sizeHint().height());
+    }
+    setFixedHeight(tallest + 2);
     if (group_->checkedId() < 0) chip->setChecked(true);
     return chip;
 }

@@ -77,6 +77,7 @@ MenuItemImage::MenuItemImage(const QString &imagePath, int width, int height, QW
         picture_ = *known;
         return;
     }
+    loading_ = true;
     load();
 }
 
@@ -121,6 +122,7 @@ QCoro::Task<void> MenuItemImage::load() {
     if (!self) co_return;
     remember(path, image);
     picture_ = image;
+    loading_ = false;
     update();
     emit loaded();
 }

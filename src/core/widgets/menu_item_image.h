@@ -28,6 +28,7 @@ public:
 
     bool showsPlaceholder() const { return picture_.isNull() && !empty_; }
     bool isEmpty() const { return empty_; }
+    bool isLoading() const { return loading_; }
     const QImage &picture() const { return picture_; }
 
 signals:
@@ -42,4 +43,5 @@ private:
     QString path_;
     QImage picture_;
     bool empty_ = false;
+    bool loading_ = false;
 };

@@ -22,7 +22,12 @@ public:
 };
 
 // The result a route ends with, awaited by whoever opened it: `co_await route->result()`.
-// A route closed without an answer yields an invalid QVariant.
+// A route closed without an answer yields an invalid QVariant. The opener may be gone by then,
+// so a screen checks that it still exists after the await:
+//
+//   QPointer<TableScreen> self(this);
+//   const QVariant seat = co_await sheet->result();
+//   if (!self) co_return;
 class RouteResult {
 public:
     struct State {

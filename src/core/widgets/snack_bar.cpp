@@ -32,8 +32,7 @@ void SnackBar::present(const SnackBarMessage &message) {
     action_->setVisible(message.action && !message.actionLabel.isEmpty());
     static const char *const tones[] = {"normal", "warning", "error"};
     setProperty("tone", QString::fromLatin1(tones[int(message.tone)]));
-    style()->unpolish(this);
-    style()->polish(this);
+    repolish(this);
 }
 
 SnackBarHost::SnackBarHost(QWidget *window) : QObject(window), window_(window), bar_(new SnackBar(window)) {

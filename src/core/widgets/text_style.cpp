@@ -4,6 +4,7 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QStyle>
 
 void applyTextStyle(QLabel *label, const TextStyle &style) {
     label->setTextFormat(Qt::PlainText);
@@ -16,6 +17,13 @@ QLabel *styledLabel(const QString &text, const TextStyle &style, QWidget *parent
     applyTextStyle(label, style);
     label->setText(text);
     return label;
+}
+
+void repolish(QWidget *widget) {
+    if (!widget->testAttribute(Qt::WA_WState_Polished)) return;
+    widget->style()->unpolish(widget);
+    widget->style()->polish(widget);
+    widget->update();
 }
 
 QFrame *dividerLine(QWidget *parent, bool vertical) {

@@ -1,13 +1,21 @@
 #include "core/sound/haptics.h"
 #include "core/widgets/app_button.h"
+#include "core/widgets/app_card.h"
+#include "core/widgets/app_text_field.h"
 #include "core/widgets/chips.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/hand_tap.h"
 #include "core/widgets/money_input_formatter.h"
 #include "core/widgets/responsive_layout.h"
 #include "core/widgets/segmented_switch.h"
 #include "core/widgets/stepper.h"
 
+#include "core/utils/clock.h"
+
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -200,6 +208,83 @@ TEST(ResponsiveLayout, TabletFromExactly768) {
     EXPECT_FALSE(ResponsiveLayout::isTablet(&window));
     window.resize(768, 500);
     EXPECT_TRUE(ResponsiveLayout::isTablet(&window));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HandTap, TapsLongPressesAndHorizontalDrags) {
+    ScopedManualClock clock;
+    QWidget tile;
+    tile.resize(200, 80);
+    tile.show();
+    int taps = 0, longs = 0, ends = 0;
+    double moved = 0;
+    HandTap::on(&tile, {.onTap = [&] { ++taps; },
+                        .onLongPress = [&] { ++longs; },
+                        .onHorizontalDragStart = {},
+                        .onHorizontalDragUpdate = [&](double dx) { moved += dx; },
+                        .onHorizontalDragEnd = [&] { ++ends; }});
+    EXPECT_EQ(tile.cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseClick(&tile, Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_EQ(taps, 1);
+
+    QTest::mousePress(&tile, Qt::LeftButton, {}, QPoint(20, 20));
+    clock->advance(HandTap::kLongPressMs);
+    QTest::mouseRelease(&tile, Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_EQ(longs, 1);
+    EXPECT_EQ(taps, 1);  // a long press is no tap
+
+    QTest::mousePress(&tile, Qt::LeftButton, {}, QPoint(20, 20));
+    QMouseEvent move(QEvent::MouseMove, QPointF(70, 22), tile.mapToGlobal(QPointF(70, 22)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&tile, &move);
+    clock->advance(HandTap::kLongPressMs);  // a drag cancels the long press
+    QTest::mouseRelease(&tile, Qt::LeftButton, {}, QPoint(70, 22));
+    EXPECT_EQ(moved, 50);
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(longs, 1);
+    EXPECT_EQ(taps, 1);
+
+    QWidget dragOnly;
+    HandTap::on(&dragOnly, {.onHorizontalDragEnd = [] {}});
+    EXPECT_NE(dragOnly.cursor().shape(), Qt::PointingHandCursor);
+}
+
+TEST(AppCard, TapsOnlyWithAnAction) {
+    AppCard card;
+    card.resize(120, 60);
+    card.show();
+    int taps = 0;
+    QObject::connect(&card, &AppCard::tapped, [&] { ++taps; });
+    QTest::mouseClick(&card, Qt::LeftButton);
+    EXPECT_EQ(taps, 0);
+    EXPECT_NE(card.cursor().shape(), Qt::PointingHandCursor);
+    card.setOnTap([&] { ++taps; });
+    QTest::mouseClick(&card, Qt::LeftButton);
+    EXPECT_EQ(taps, 2);  // the signal and the action
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AppTextField, ValidatesWithItsValidatorAndFiltersInput) {
+    AppTextField price(QStringLiteral("Price"), QStringLiteral("0.00"));
+    price.setInputFilter(new MoneyInputFormatter);
+    price.setValidator([](const QString &t) { return t.isEmpty() ? QStringLiteral("Enter a price") : QString(); });
+    auto *unit = new QLabel(QStringLiteral("₹"));
+    price.setSuffix(unit);
+    price.setAutofocus(true);
+    price.show();
+    EXPECT_FALSE(price.validate());
+    EXPECT_TRUE(price.field()->property("error").toBool());
+    QTest::keyClicks(price.field(), QStringLiteral("12.345"));
+    EXPECT_EQ(price.text(), QStringLiteral("12.34"));
+    EXPECT_TRUE(price.validate());
+    EXPECT_FALSE(price.field()->property("error").toBool());
+    EXPECT_EQ(unit->parentWidget(), price.field());
 }
 
 }  // namespace

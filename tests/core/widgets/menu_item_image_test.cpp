@@ -6,7 +6,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
-#include <QSignalSpy>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -39,8 +39,8 @@ QByteArray hugeBmpHeader() {
 }
 
 void waitLoaded(MenuItemImage &image) {
-    QSignalSpy spy(&image, &MenuItemImage::loaded);
-    if (spy.isEmpty()) ASSERT_TRUE(spy.wait(5000));
+    // A generous bound: the decoding worker shares the machine with other builds and tests.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !image.isLoading(); }, 30000));
 }
 
 TEST(MenuItemImage, NetworkPathsAreOnlyHttpAndHttps) {

@@ -7,7 +7,9 @@
 #include "core/widgets/snack_bar.h"
 #include "support/test_support.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QVBoxLayout>
 #include <QMainWindow>
 #include <QPointer>
@@ -78,6 +80,28 @@ TEST_F(Overlay, ADismissibleSheetClosesOnTheScrimWithoutAnAnswer) {
     QTest::mouseClick(host()->top(), Qt::LeftButton, {}, QPoint(5, 5));
     drainEvents();
     EXPECT_FALSE(got.isValid());
+}
+
+TEST_F(Overlay, DraggingTheHandleDownClosesOnlyADismissibleSheet) {
+    auto drag = [](QWidget *handle, int dy) {
+        const QPointF start(handle->width() / 2.0, 4);
+        auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+            QMouseEvent e(type, at, handle->mapToGlobal(at), button, buttons, Qt::NoModifier);
+            QApplication::sendEvent(handle, &e);
+        };
+        send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseMove, start + QPointF(0, dy), Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, start + QPointF(0, dy), Qt::LeftButton, Qt::NoButton);
+    };
+    BottomSheet *fixed = openBottomSheet(&window, new QLabel("x"), {.heightShare = 0.5, .dismissible = false});
+    drag(fixed->findChild<QWidget *>("sheet.handle"), 200);
+    EXPECT_EQ(host()->depth(), 1);
+    EXPECT_EQ(fixed->surface()->y(), 350);  // back in place
+    BottomSheet *loose = openBottomSheet(&window, new QLabel("y"), {.heightShare = 0.5});
+    drag(loose->findChild<QWidget *>("sheet.handle"), 40);  // too short
+    EXPECT_EQ(host()->depth(), 2);
+    drag(loose->findChild<QWidget *>("sheet.handle"), 120);
+    EXPECT_EQ(host()->depth(), 1);
 }
 
 TEST_F(Overlay, ProgressDialogCannotBeDismissed) {
