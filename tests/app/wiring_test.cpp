@@ -1,5 +1,6 @@
 // What the start-up wiring connects across areas, on an in-process cloud.
 #include "app/wiring/app_wiring.h"
+#include "app/wiring/provider_overrides.h"
 #include "core/database/repositories/bill_repository.h"
 #include "features/dayclose/cash_session_service.h"
 #include "features/settings/settings_notifier.h"
