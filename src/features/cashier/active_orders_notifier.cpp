@@ -17,19 +17,20 @@ void ActiveOrdersNotifier::saveItems(const QString &seatKey, std::vector<BillIte
         clearSeat(seatKey);
         return;
     }
+    auto lines = std::make_shared<const std::vector<BillItem>>(std::move(items));
     ParkedCarts next = state();
     auto it = std::find_if(next.begin(), next.end(), [&](const auto &entry) { return entry.first == seatKey; });
     if (it == next.end()) {
-        next.emplace_back(seatKey, std::move(items));
+        next.emplace_back(seatKey, std::move(lines));
     } else {
-        it->second = std::move(items);
+        it->second = std::move(lines);
     }
     setState(std::move(next));
 }
 
 std::vector<BillItem> ActiveOrdersNotifier::getItems(const QString &seatKey) const {
     auto it = find(state(), seatKey);
-    return it == state().end() ? std::vector<BillItem>() : it->second;
+    return it == state().end() ? std::vector<BillItem>() : *it->second;
 }
 
 void ActiveOrdersNotifier::clearSeat(const QString &seatKey) {
@@ -49,7 +50,7 @@ std::vector<int64_t> ActiveOrdersNotifier::getOccupiedSeats(int64_t table) const
     const QString prefix = QStringLiteral("T%1-").arg(table);
     std::vector<int64_t> seats;
     for (const auto &[key, items] : state()) {
-        if (!key.startsWith(prefix) || items.empty()) continue;
+        if (!key.startsWith(prefix) || items->empty()) continue;
         const qsizetype at = key.indexOf(QLatin1String("-S"));
         bool ok = false;
         const int64_t seat = at < 0 ? 0 : key.mid(at + 2).toLongLong(&ok);

@@ -8,14 +8,17 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
 namespace features::cashier {
 
 // Seat key -> the seat's lines (folded), in the order the keys were first parked. A key is
-// never kept with an empty list.
-using ParkedCarts = std::vector<std::pair<QString, std::vector<BillItem>>>;
+// never kept with an empty list. Lists are shared between states, so parking one seat does
+// not copy the others.
+using ParkedLines = std::shared_ptr<const std::vector<BillItem>>;
+using ParkedCarts = std::vector<std::pair<QString, ParkedLines>>;
 
 class ActiveOrdersNotifier final : public state::StateNotifier<ParkedCarts> {
 public:
