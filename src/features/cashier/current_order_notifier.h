@@ -101,10 +101,11 @@ public:
     // A draft without a fired KOT is dropped when restored strictly later than this.
     static constexpr int64_t kDraftLifeMicros = 7'200'000'000;
 
-    // The seat load, awaitable for tests; selectTableAndSeat starts it without waiting.
+private:
+    // The seat's first list of kitchen orders within kSeatLoadMs, rebuilt into the cart while
+    // the cart is still on that seat; a time-out or error leaves the parked lines.
     QCoro::Task<> maybeLoadWaiterOrders(int64_t table, int64_t seat);
 
-private:
     template <typename P>
     auto &side(const P &provider) const {
         return ref_.notifier(provider);
