@@ -63,9 +63,16 @@ TEST(FiredUnbilledParcels, WhichCounterParcelsAreListed) {
     emptyNumber.billNumber = "";
     WaiterOrder emptyParent = at(counterParcel("empty-parent", 0, QString()), 5);
     const std::vector<WaiterOrder> live{
-        at(counterParcel("old", 0), 24 * 60 + 1), byWaiter, awaiting, numbered, emptyParent,
-        at(counterParcel("child-b", 0, QString("p1")), 2), at(counterParcel("voided", 0), 5),
-        at(counterParcel("p1", 0), 30), emptyNumber, at(counterParcel("child-a", 0, QString("p1")), 1),
+        at(counterParcel("old", 0), 24 * 60 + 1),
+        byWaiter,
+        awaiting,
+        numbered,
+        emptyParent,
+        at(counterParcel("child-b", 0, QString("p1")), 2),
+        at(counterParcel("voided", 0), 5),
+        at(counterParcel("p1", 0), 30),
+        emptyNumber,
+        at(counterParcel("child-a", 0, QString("p1")), 1),
         at(counterParcel("orphan", 0, QString("gone")), 1),
     };
     int reads = 0;
@@ -124,10 +131,10 @@ TEST_F(CartTest, ABusinessSwitchEmptiesTheCashierAndReloadsItsLists) {
     container.read(lazyActiveOrdersProvider);
     container.read(todaysShiftsProvider);
     container.notifier(counterPickSkippedProvider).setState(true);
-    auto shifts = container.listen<state::AsyncValue<std::vector<CashSession>>>(
-        todaysShiftsProvider, [](const auto *, const auto &) {});
-    auto payments = container.listen<state::AsyncValue<std::vector<WaiterOrder>>>(
-        pendingParcelPaymentsProvider, [](const auto *, const auto &) {});
+    auto shifts = container.listen<state::AsyncValue<std::vector<CashSession>>>(todaysShiftsProvider,
+                                                                                [](const auto *, const auto &) {});
+    auto payments = container.listen<state::AsyncValue<std::vector<WaiterOrder>>>(pendingParcelPaymentsProvider,
+                                                                                  [](const auto *, const auto &) {});
     settle();
     container.flush();
     ASSERT_FALSE(container.read(pendingParcelPaymentsProvider).isLoading());

@@ -131,7 +131,15 @@ TEST_F(SeatTest, ChoosingASeatWhileSettlingEndsTheSettleFirst) {
 }
 
 TEST_F(SeatTest, ASeatsKitchenOrdersFromAnotherDeviceComeInLinkedAndCounted) {
-    writeSeatOrder("WO-1", 4, 2, {kitchenLine("tea", 2, 20), kitchenLine("cake", 1, 50)}, OrderStatus::placed, 10);
+    // A waiter's tablet writes the first round through its own client.
+    const testing_support::EngineDevice tablet = device();
+    WaiterOrder first = kitchenOrder("WO-1", {kitchenLine("tea", 2, 20), kitchenLine("cake", 1, 50)});
+    first.restaurantId = "u1";
+    first.tableNumber = 4;
+    first.seatNumber = 2;
+    first.createdAt = DateTime::fromMicrosecondsSinceEpoch(clock->nowMicros() - 10 * 60'000'000, false);
+    run(tablet.db.doc("restaurants/u1/waiter_orders/WO-1").set(first.toMap()));
+    settle();
     writeSeatOrder("WO-2", 4, 2, {kitchenLine("tea", 1, 20)}, OrderStatus::ready, 5);
     writeSeatOrder("WO-3", 4, 2, {kitchenLine("soup", 1, 30)}, OrderStatus::billed, 1);
     writeSeatOrder("WO-4", 4, 1, {kitchenLine("soup", 1, 30)});
