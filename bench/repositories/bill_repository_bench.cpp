@@ -1,5 +1,7 @@
 // The bill repository with 200,000 bills in the box (about 270 a day over two years): the bills
-// of one day, of 30 days, the sales figures of 30 days, and what a write or an outside change costs.
+// of one day, of 30 days, the sales figures of 30 days, every look-up by kitchen order, number and
+// partner reference, what a write or an outside change costs, a restore bill by bill, and the
+// resident size.
 #include "core/database/database_service.h"
 #include "core/database/repositories/bill_repository.h"
 #include "core/database/repositories/bill_statistics.h"
@@ -12,6 +14,8 @@
 #include <benchmark/benchmark.h>
 
 #include <ctime>
+#include <fstream>
+#include <string>
 
 namespace {
 
@@ -20,7 +24,7 @@ constexpr int kBills = 200'000;
 constexpr int kDays = 730;
 
 Bill sampleBill(int n) {
-    static const char *methods[] = {"Cash", "UPI", "Card", "Split", "Pending", "TalabatSettlement", "Paytm"};
+    static const char *methods[] = {"Cash", "UPI", "Card", "Split", "COD", "TalabatSettlement", "Paytm"};
     static const char *dishes[] = {"Paneer Butter Masala", "Garlic Naan", "Chicken Biryani", "Sweet Lassi"};
     Bill bill;
     bill.id = QString("0b6c1f7e-2d0a-4c51-9a3e-%1").arg(n, 12, 10, QChar('0'));
@@ -44,13 +48,34 @@ Bill sampleBill(int n) {
     bill.cgst = 22.5;
     bill.sgst = 22.5;
     bill.total = 945;
-    bill.paymentMethod = methods[n % 7];
+    bill.paymentMethod = n % 2000 == 1 ? "Pending" : methods[n % 7];  // a hundred open bills
     bill.splitCash = 500;
     bill.splitCard = 445;
     bill.isCancelled = n % 50 == 0;
     bill.kitchenOrderId = QString("kot-%1").arg(n);
+    if (n % 10 == 3) {
+        bill.orderType = "Delivery";
+        bill.channel = "swiggy";
+        bill.aggregatorRef = QString("SW-%1").arg(n);
+    }
     return bill;
 }
+
+// The process's resident memory in MiB.
+double residentMiB() {
+    std::ifstream status("/proc/self/status");
+    std::string field;
+    while (status >> field) {
+        if (field == "VmRSS:") {
+            double kib = 0;
+            status >> kib;
+            return kib / 1024;
+        }
+    }
+    return 0;
+}
+
+double residentWithoutIndexMiB = 0;
 
 // The device's boxes with the bills, filled once for all benchmarks.
 void openFilledStore() {
@@ -68,6 +93,7 @@ void openFilledStore() {
         }
         runTask(bills.putAll(std::move(batch)));
     }
+    residentWithoutIndexMiB = residentMiB();
     open = true;
 }
 
@@ -141,13 +167,90 @@ void BM_OutsideWriteThenReadTheDay(benchmark::State &state) {
 }
 BENCHMARK(BM_OutsideWriteThenReadTheDay)->Unit(benchmark::kMillisecond)->Iterations(20);
 
-// A look-up that walks every bill in key order.
-void BM_BillByKitchenOrder(benchmark::State &state) {
+// The resident size with the 200,000 bills, before and after the first look-up built the index.
+void BM_ResidentSize(benchmark::State &state) {
     openFilledStore();
     BillRepository repo;
     for (auto _ : state) benchmark::DoNotOptimize(repo.getByKitchenOrderId("kot-199998"));
+    state.counters["boxMiB"] = residentWithoutIndexMiB;
+    state.counters["withIndexMiB"] = residentMiB();
 }
-BENCHMARK(BM_BillByKitchenOrder)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResidentSize)->Iterations(1);
+
+// Each look-up the counter's flows ask per order; a bill near the end of the key order.
+template <typename LookUp>
+void lookUp(benchmark::State &state, LookUp ask) {
+    openFilledStore();
+    BillRepository repo;
+    ask(repo);  // the first call may build the index
+    for (auto _ : state) ask(repo);
+}
+const QString kOrder = QStringLiteral("kot-199993");
+void BM_GetByKitchenOrderId(benchmark::State &state) {
+    lookUp(state, [](BillRepository &r) { benchmark::DoNotOptimize(r.getByKitchenOrderId(kOrder)); });
+}
+void BM_HasAnyBillForKitchenOrder(benchmark::State &state) {
+    lookUp(state, [](BillRepository &r) { benchmark::DoNotOptimize(r.hasAnyBillForKitchenOrder("kot-none")); });
+}
+void BM_BillNumberForKitchenOrder(benchmark::State &state) {
+    lookUp(state, [](BillRepository &r) { benchmark::DoNotOptimize(r.billNumberForKitchenOrder(kOrder)); });
+}
+void BM_KitchenOrderIdsWithAnyBill(benchmark::State &state) {
+    lookUp(state, [](BillRepository &r) { benchmark::DoNotOptimize(r.kitchenOrderIdsWithAnyBill().size()); });
+}
+void BM_BillNumberByKitchenOrderId(benchmark::State &state) {
+    lookUp(state, [](BillRepository &r) { benchmark::DoNotOptimize(r.billNumberByKitchenOrderId().size()); });
+}
+void BM_LiveBillByKitchenOrderId(benchmark::State &state) {
+    lookUp(state, [](BillRepository &r) { benchmark::DoNotOptimize(r.liveBillByKitchenOrderId().size()); });
+}
+void BM_FindByAggregatorRef(benchmark::State &state) {
+    const DateTime day = sampleBill(199993).dateTime;
+    lookUp(state, [&](BillRepository &r) {
+        benchmark::DoNotOptimize(r.findByAggregatorRef("swiggy", " sw-199993 ", day));
+    });
+}
+void BM_GetByBillNumber(benchmark::State &state) {
+    lookUp(state, [](BillRepository &r) { benchmark::DoNotOptimize(r.getByBillNumber("ZRBW199998")); });
+}
+void BM_GetPendingBills(benchmark::State &state) {
+    lookUp(state, [](BillRepository &r) { benchmark::DoNotOptimize(r.getPendingBills().size()); });
+}
+void BM_GetCancelledOfADay(benchmark::State &state) {
+    lookUp(state, [](BillRepository &r) { benchmark::DoNotOptimize(r.getCancelled(kDay, kDay).size()); });
+}
+BENCHMARK(BM_GetByKitchenOrderId)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HasAnyBillForKitchenOrder)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BillNumberForKitchenOrder)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KitchenOrderIdsWithAnyBill)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BillNumberByKitchenOrderId)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LiveBillByKitchenOrderId)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FindByAggregatorRef)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GetByBillNumber)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GetPendingBills)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GetCancelledOfADay)->Unit(benchmark::kMicrosecond);
+
+// A restore writing bills one by one into the box (new ones, spread over the two years), reading
+// the day's bills after each put. Runs last: it leaves the bills in the box.
+void BM_RestoreBillByBillReadingTheDay(benchmark::State &state) {
+    openFilledStore();
+    BillRepository repo;
+    static int n = kBills + 2'000'000;
+    for (auto _ : state) {
+        for (int i = 0; i < state.range(0); ++i) {
+            auto bill = std::make_shared<Bill>(sampleBill(n++));
+            runTask(DatabaseService::billsBox().put(bill->id, bill));
+            benchmark::DoNotOptimize(repo.getByDate(kDay).size());
+        }
+    }
+    state.counters["puts"] = double(state.range(0));
+}
+BENCHMARK(BM_RestoreBillByBillReadingTheDay)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Arg(50)
+    ->Arg(10'000)
+    ->Arg(50'000);
 
 }  // namespace
 
