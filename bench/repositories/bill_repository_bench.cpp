@@ -13,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <ctime>
 #include <fstream>
 #include <string>
@@ -76,6 +77,7 @@ double residentMiB() {
 }
 
 double residentWithoutIndexMiB = 0;
+double firstLookUpMs = 0;
 
 // The device's boxes with the bills, filled once for all benchmarks.
 void openFilledStore() {
@@ -94,6 +96,10 @@ void openFilledStore() {
         runTask(bills.putAll(std::move(batch)));
     }
     residentWithoutIndexMiB = residentMiB();
+    // The first look-up indexes the box, as the first one after a start does.
+    const auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(BillRepository().getByKitchenOrderId("kot-0"));
+    firstLookUpMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     open = true;
 }
 
@@ -167,13 +173,15 @@ void BM_OutsideWriteThenReadTheDay(benchmark::State &state) {
 }
 BENCHMARK(BM_OutsideWriteThenReadTheDay)->Unit(benchmark::kMillisecond)->Iterations(20);
 
-// The resident size with the 200,000 bills, before and after the first look-up built the index.
+// The resident size with the 200,000 bills, before and after the first look-up built the index,
+// and how long that first look-up took.
 void BM_ResidentSize(benchmark::State &state) {
     openFilledStore();
     BillRepository repo;
     for (auto _ : state) benchmark::DoNotOptimize(repo.getByKitchenOrderId("kot-199998"));
     state.counters["boxMiB"] = residentWithoutIndexMiB;
     state.counters["withIndexMiB"] = residentMiB();
+    state.counters["firstLookUpMs"] = firstLookUpMs;
 }
 BENCHMARK(BM_ResidentSize)->Iterations(1);
 

@@ -15,93 +15,65 @@ QString partnerRefOf(const Bill &bill) {
     return bill.aggregatorRef.value_or(QString()).trimmed().toLower();
 }
 
-std::optional<int64_t> digitsValue(QStringView digits) {
+// The running number of `number` in the series `prefix`: the prefix followed by a whole number
+// (an optional sign, then digits) that fits 64 bits. None for any other number; a minus sign
+// gives none too, as no such number is above 0, where every floor starts.
+std::optional<int64_t> seriesValue(const QString &number, const QString &prefix) {
+    if (!number.startsWith(prefix)) return std::nullopt;
+    QStringView rest = QStringView(number).mid(prefix.size());
+    if (rest.startsWith(QLatin1Char('+'))) rest = rest.mid(1);
+    if (rest.isEmpty()) return std::nullopt;
+    for (const QChar c : rest)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
     bool ok = false;
-    const qlonglong value = digits.toLongLong(&ok, 10);
+    const qlonglong value = rest.toLongLong(&ok, 10);
     if (!ok) return std::nullopt;
     return value;
 }
 
-// A number splits into a head and the digits it ends with ("ZRBC30007": "ZRBC", "30007").
-// It belongs to the series `prefix` when it reads prefix + [sign] digits; the prefixes it can
-// belong to with at most one digit after the head are the head itself (value: all digits), the
-// head with the first digit (value: the other digits) and, for a head ending in "+", the head
-// without it. A minus sign gives no value above 0, which every floor starts from.
-struct SeriesValue {
-    QString prefix;
-    int64_t value;
-};
-std::vector<SeriesValue> seriesValuesOf(const QString &number) {
-    qsizetype start = number.size();
-    while (start > 0 && number[start - 1].isDigit() && number[start - 1].unicode() < 128) --start;
-    std::vector<SeriesValue> out;
-    const QStringView digits = QStringView(number).mid(start);
-    if (digits.isEmpty()) return out;
-    const QString head = number.left(start);
-    if (const auto all = digitsValue(digits)) {
-        out.push_back({head, *all});
-        if (head.endsWith(QLatin1Char('+'))) out.push_back({head.chopped(1), *all});
-    }
-    if (digits.size() >= 2) {
-        if (const auto rest = digitsValue(digits.mid(1))) out.push_back({head + digits.first(), *rest});
-    }
-    return out;
-}
-
-// The part of `prefix` after its head: the digits it ends with.
-qsizetype trailingDigits(const QString &prefix) {
-    qsizetype n = 0;
-    while (n < prefix.size() && prefix[prefix.size() - 1 - n].isDigit() &&
-           prefix[prefix.size() - 1 - n].unicode() < 128)
-        ++n;
-    return n;
-}
+// Series asked for at most: a device mints into one series and reads a few others at most.
+constexpr qsizetype kMaxSeries = 16;
 
 }  // namespace
 
 // ---- ordering -------------------------------------------------------------------------------
 
-bool BillIndex::ByTime::operator()(const Entry *a, const Entry *b) const {
-    if (a->micros != b->micros) return a->micros < b->micros;
-    return a->key < b->key;
-}
-bool BillIndex::ByTime::operator()(const Entry *a, int64_t micros) const { return a->micros < micros; }
-bool BillIndex::ByTime::operator()(int64_t micros, const Entry *b) const { return micros < b->micros; }
-bool BillIndex::ByKey::operator()(const Entry *a, const Entry *b) const { return a->key < b->key; }
+bool BillIndex::ByKey::operator()(const Entry *a, const Entry *b) const { return *a->key < *b->key; }
 
 std::size_t BillIndex::KeyHash::operator()(const box::Key &key) const {
     return key.isText() ? qHash(key.text()) : std::hash<uint32_t>()(key.integer());
 }
 
-// ---- chains of bills sharing a text ----------------------------------------------------------
+// ---- groups of bills sharing a text -----------------------------------------------------------
 
 void BillIndex::Chains::add(Entry *entry, const QString &text) {
     Entry *&head = heads[text];
-    Links &own = entry->*links;
-    own.prev = nullptr;
-    own.next = head;
-    if (head) (head->*links).prev = entry;
+    entry->*next = head;
     head = entry;
 }
 
 void BillIndex::Chains::drop(Entry *entry, const QString &text) {
-    Links &own = entry->*links;
-    if (own.next) (own.next->*links).prev = own.prev;
-    if (own.prev) {
-        (own.prev->*links).next = own.next;
-    } else if (own.next) {
-        heads[text] = own.next;
+    auto it = heads.find(text);
+    if (it == heads.end()) return;
+    if (*it == entry) {
+        if (entry->*next) {
+            *it = entry->*next;
+        } else {
+            heads.erase(it);
+        }
     } else {
-        heads.remove(text);
+        Entry *e = *it;
+        while (e->*next && e->*next != entry) e = e->*next;
+        if (e->*next == entry) e->*next = entry->*next;
     }
-    own = Links{};
+    entry->*next = nullptr;
 }
 
 BillIndex::Bills BillIndex::Chains::inKeyOrder(const QString &text) const {
-    Bills out;
     std::vector<const Entry *> found;
-    for (const Entry *e = heads.value(text, nullptr); e; e = (e->*links).next) found.push_back(e);
-    std::sort(found.begin(), found.end(), [](const Entry *a, const Entry *b) { return a->key < b->key; });
+    for (const Entry *e = heads.value(text, nullptr); e; e = e->*next) found.push_back(e);
+    std::sort(found.begin(), found.end(), [](const Entry *a, const Entry *b) { return *a->key < *b->key; });
+    Bills out;
     out.reserve(found.size());
     for (const Entry *e : found) out.push_back(e->bill);
     return out;
@@ -143,7 +115,36 @@ void BillIndex::rebuild(const box::TypedBox<Bill> &box) {
     const std::vector<box::Key> keys = box.keys();
     const std::vector<BillPtr> bills = box.values();
     entries_.reserve(bills.size());
-    for (std::size_t i = 0; i < bills.size(); ++i) put(keys[i], bills[i]);
+    const auto n = qsizetype(bills.size());
+    byOrder_.heads.reserve(n);
+    byNumber_.heads.reserve(n);
+    orderIds_.reserve(n);
+    numberByOrder_.reserve(n);
+    liveByOrder_.reserve(n);
+    std::vector<BillTimeLine::Item> times;
+    times.reserve(bills.size());
+    // In key order: the first bill met of an order is its first bill.
+    for (std::size_t i = 0; i < bills.size(); ++i) {
+        auto it = entries_.try_emplace(keys[i]).first;
+        Entry &entry = fill(it->second, bills[i]);
+        entry.key = &it->first;
+        times.push_back(timeItem(entry));
+        if (entry.pending) pending_.insert(&entry);
+        if (entry.voided) voided_.insert(&entry);
+        if (!entry.orderId.isEmpty()) {
+            byOrder_.add(&entry, entry.orderId);
+            const qsizetype known = orderIds_.size();
+            orderIds_.insert(entry.orderId);
+            if (orderIds_.size() != known) numberByOrder_.insert(entry.orderId, entry.number);
+            if (!entry.voided) {
+                BillPtr &live = liveByOrder_[entry.orderId];
+                if (!live) live = entry.bill;
+            }
+        }
+        if (!entry.number.isEmpty()) byNumber_.add(&entry, entry.number);
+        if (!entry.ref.isEmpty()) byRef_.add(&entry, entry.ref);
+    }
+    byTime_.assign(std::move(times));
     box_ = &box;
     revision_ = box.revision();
 }
@@ -162,41 +163,46 @@ void BillIndex::clear() {
     entries_.clear();
 }
 
-void BillIndex::put(const box::Key &key, const BillPtr &bill) {
-    auto [it, inserted] = entries_.try_emplace(key, Entry{key});
-    Entry &entry = it->second;
-    std::optional<QString> oldOrder;
-    if (!inserted) {
-        oldOrder = entry.orderId;
-        drop(entry);
-    }
-    entry.key = key;
+BillIndex::Entry &BillIndex::fill(Entry &entry, const BillPtr &bill) {
     entry.bill = bill;
     entry.micros = bill->dateTime.microsecondsSinceEpoch();
-    entry.orderId = bill->kitchenOrderId;
+    entry.orderId = bill->kitchenOrderId.value_or(QString());
     entry.number = bill->billNumber;
     entry.ref = partnerRefOf(*bill);
     entry.voided = bill->isCancelled;
     entry.pending = !bill->isCancelled && bill->paymentMethod == QLatin1String("Pending");
-    add(entry);
-    if (oldOrder && oldOrder != entry.orderId) refreshOrder(*oldOrder);
-    if (entry.orderId) refreshOrder(*entry.orderId);
+    return entry;
+}
+
+void BillIndex::put(const box::Key &key, const BillPtr &bill) {
+    auto [it, inserted] = entries_.try_emplace(key);
+    Entry &entry = it->second;
+    QString oldOrder;
+    if (inserted) {
+        entry.key = &it->first;
+    } else {
+        oldOrder = entry.orderId;
+        drop(entry);
+    }
+    add(fill(entry, bill));
+    if (oldOrder != entry.orderId) refreshOrder(oldOrder);
+    refreshOrder(entry.orderId);
 }
 
 void BillIndex::remove(const box::Key &key) {
     auto it = entries_.find(key);
     if (it == entries_.end()) return;
-    const std::optional<QString> orderId = it->second.orderId;
+    const QString orderId = it->second.orderId;
     drop(it->second);
     entries_.erase(it);
-    if (orderId) refreshOrder(*orderId);
+    refreshOrder(orderId);
 }
 
 void BillIndex::add(Entry &entry) {
-    byTime_.insert(&entry);
+    byTime_.insert(timeItem(entry));
     if (entry.pending) pending_.insert(&entry);
     if (entry.voided) voided_.insert(&entry);
-    if (entry.orderId) byOrder_.add(&entry, *entry.orderId);
+    if (!entry.orderId.isEmpty()) byOrder_.add(&entry, entry.orderId);
     if (!entry.number.isEmpty()) {
         byNumber_.add(&entry, entry.number);
         countSeries(entry.number, +1);
@@ -205,10 +211,10 @@ void BillIndex::add(Entry &entry) {
 }
 
 void BillIndex::drop(Entry &entry) {
-    byTime_.erase(&entry);
+    byTime_.erase(timeItem(entry));
     pending_.erase(&entry);
     voided_.erase(&entry);
-    if (entry.orderId) byOrder_.drop(&entry, *entry.orderId);
+    if (!entry.orderId.isEmpty()) byOrder_.drop(&entry, entry.orderId);
     if (!entry.number.isEmpty()) {
         byNumber_.drop(&entry, entry.number);
         countSeries(entry.number, -1);
@@ -221,9 +227,9 @@ void BillIndex::refreshOrder(const QString &orderId) {
     if (orderId.isEmpty()) return;
     const Entry *first = nullptr;
     const Entry *firstLive = nullptr;
-    for (const Entry *e = byOrder_.heads.value(orderId, nullptr); e; e = e->byOrder.next) {
-        if (!first || e->key < first->key) first = e;
-        if (!e->voided && (!firstLive || e->key < firstLive->key)) firstLive = e;
+    for (const Entry *e = byOrder_.heads.value(orderId, nullptr); e; e = e->nextOfOrder) {
+        if (!first || *e->key < *first->key) first = e;
+        if (!e->voided && (!firstLive || *e->key < *firstLive->key)) firstLive = e;
     }
     if (!first) {
         orderIds_.remove(orderId);
@@ -241,19 +247,15 @@ void BillIndex::refreshOrder(const QString &orderId) {
 }
 
 void BillIndex::countSeries(const QString &number, int delta) {
-    for (const SeriesValue &sv : seriesValuesOf(number)) {
-        if (sv.value <= 0) continue;
-        auto it = series_.find(sv.prefix);
-        if (delta > 0) {
-            if (it == series_.end()) {
-                series_.insert(sv.prefix, SeriesTop{sv.value, 1, false});
-            } else if (!it->stale && sv.value > it->highest) {
-                *it = SeriesTop{sv.value, 1, false};
-            } else if (!it->stale && sv.value == it->highest) {
-                ++it->count;
-            }
-        } else if (it != series_.end() && !it->stale && sv.value == it->highest && --it->count == 0) {
-            it->stale = true;  // the top left: found again when next asked
+    for (auto it = series_.begin(); it != series_.end(); ++it) {
+        const std::optional<int64_t> value = seriesValue(number, it.key());
+        if (!value || *value <= 0 || it->stale) continue;
+        if (delta > 0 && *value > it->highest) {
+            *it = SeriesTop{*value, 1, false};
+        } else if (delta > 0 && *value == it->highest) {
+            ++it->count;
+        } else if (delta < 0 && *value == it->highest && --it->count == 0) {
+            it->stale = true;  // the top left: read again when next asked
         }
     }
 }
@@ -262,13 +264,23 @@ void BillIndex::countSeries(const QString &number, int delta) {
 
 BillIndex::Bills BillIndex::between(int64_t fromMicros, int64_t toMicros) const {
     Bills out;
-    if (toMicros <= fromMicros) return out;
-    const auto last = byTime_.lower_bound(toMicros);
-    for (auto it = byTime_.lower_bound(fromMicros); it != last; ++it) out.push_back((*it)->bill);
+    byTime_.forEachBetween(fromMicros, toMicros,
+                           [&](const void *entry) { out.push_back(static_cast<const Entry *>(entry)->bill); });
     return out;
 }
 
-BillIndex::Bills BillIndex::withKitchenOrder(const QString &orderId) const { return byOrder_.inKeyOrder(orderId); }
+BillIndex::Bills BillIndex::withKitchenOrder(const QString &orderId) const {
+    if (!orderId.isEmpty()) return byOrder_.inKeyOrder(orderId);
+    // An empty id is kept by few bills and asked for rarely: not filed, found by a walk.
+    std::vector<const Entry *> found;
+    for (const auto &[key, entry] : entries_)
+        if (entry.bill->kitchenOrderId && entry.bill->kitchenOrderId->isEmpty()) found.push_back(&entry);
+    std::sort(found.begin(), found.end(), ByKey());
+    Bills out;
+    for (const Entry *e : found) out.push_back(e->bill);
+    return out;
+}
+
 BillIndex::Bills BillIndex::withBillNumber(const QString &number) const { return byNumber_.inKeyOrder(number); }
 BillIndex::Bills BillIndex::withPartnerRef(const QString &ref) const { return byRef_.inKeyOrder(ref); }
 
@@ -287,36 +299,17 @@ BillIndex::Bills BillIndex::voided() const {
 }
 
 int64_t BillIndex::highestNumber(const QString &prefix) const {
-    const qsizetype tail = trailingDigits(prefix);
-    if (tail <= 1) {
-        auto it = series_.find(prefix);
-        if (it == series_.end()) return 0;
-        if (!it->stale) return it->highest;
-        SeriesTop top;
-        for (const auto &[key, entry] : entries_) {
-            for (const SeriesValue &sv : seriesValuesOf(entry.number)) {
-                if (sv.prefix != prefix || sv.value < top.highest) continue;
-                top.count = sv.value == top.highest ? top.count + 1 : 1;
-                top.highest = sv.value;
-            }
-        }
-        if (top.count == 0) {
-            series_.erase(it);
-            return 0;
-        }
-        *it = top;
-        return top.highest;
-    }
-    // A prefix ending in several digits is not kept: read every number.
-    int64_t highest = 0;
+    auto it = series_.find(prefix);
+    if (it != series_.end() && !it->stale) return it->highest;
+    // A series asked for the first time (or whose top left) is read once, then followed.
+    SeriesTop top;
     for (const auto &[key, entry] : entries_) {
-        if (!entry.number.startsWith(prefix)) continue;
-        QStringView rest = QStringView(entry.number).mid(prefix.size());
-        if (rest.startsWith(QLatin1Char('+'))) rest = rest.mid(1);
-        bool digitsOnly = !rest.isEmpty();
-        for (const QChar c : rest) digitsOnly = digitsOnly && c >= QLatin1Char('0') && c <= QLatin1Char('9');
-        if (!digitsOnly) continue;
-        if (const auto value = digitsValue(rest)) highest = std::max(highest, *value);
+        const std::optional<int64_t> value = seriesValue(entry.number, prefix);
+        if (!value || *value <= 0 || *value < top.highest) continue;
+        top.count = *value == top.highest ? top.count + 1 : 1;
+        top.highest = *value;
     }
-    return highest;
+    if (it == series_.end() && series_.size() >= kMaxSeries) series_.clear();
+    series_.insert(prefix, top);
+    return top.highest;
 }

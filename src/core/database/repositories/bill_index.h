@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/database/box/box.h"
+#include "core/database/repositories/bill_time_line.h"
 #include "models/bill.h"
 
 #include <QHash>
@@ -9,7 +10,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <set>
 #include <unordered_map>
 #include <vector>
@@ -54,40 +54,33 @@ public:
     const QHash<QString, BillPtr> &liveBillByKitchenOrder() const { return liveByOrder_; }
     // The highest running number among the bills whose number is `prefix` followed by a whole
     // number (an optional sign, then digits), voided bills included; 0 when there is none.
+    // The first question about a series reads every number; from then on the series is followed
+    // change by change.
     int64_t highestNumber(const QString &prefix) const;
 
 private:
-    struct Entry;
-    struct Links {
-        Entry *prev = nullptr;
-        Entry *next = nullptr;
-    };
-    // What a bill held when it was put.
+    // What a bill held when it was put. Empty order ids and numbers are not filed.
     struct Entry {
-        box::Key key;
+        const box::Key *key = nullptr;  // the entry's own key in `entries_`
         BillPtr bill;
         int64_t micros = 0;
-        std::optional<QString> orderId;
+        QString orderId;
         QString number;
         QString ref;  // partner reference, trimmed and lower-cased
         bool voided = false;
         bool pending = false;
-        Links byOrder, byNumber, byRef;
+        Entry *nextOfOrder = nullptr;
+        Entry *nextOfNumber = nullptr;
+        Entry *nextOfRef = nullptr;
     };
-    // Bills sharing one text (an order id, a number, a reference), linked through `Links` of
-    // each entry, in no order.
+    // Bills sharing one text (an order id, a number, a reference), each linked to the next
+    // through `next`, in no order; such groups hold a bill or two.
     struct Chains {
-        Links Entry::*links;
+        Entry *Entry::*next;
         QHash<QString, Entry *> heads;
         void add(Entry *entry, const QString &text);
         void drop(Entry *entry, const QString &text);
         Bills inKeyOrder(const QString &text) const;
-    };
-    struct ByTime {
-        using is_transparent = void;
-        bool operator()(const Entry *a, const Entry *b) const;
-        bool operator()(const Entry *a, int64_t micros) const;
-        bool operator()(int64_t micros, const Entry *b) const;
     };
     struct ByKey {
         bool operator()(const Entry *a, const Entry *b) const;
@@ -97,7 +90,7 @@ private:
     };
     struct SeriesTop {
         int64_t highest = 0;
-        int count = 0;  // bills at `highest`
+        int count = 0;  // bills at `highest`; 0 with `highest` 0: none yet
         bool stale = false;
     };
 
@@ -106,20 +99,22 @@ private:
     void clear();
     void put(const box::Key &key, const BillPtr &bill);
     void remove(const box::Key &key);
+    Entry &fill(Entry &entry, const BillPtr &bill);
     void add(Entry &entry);
     void drop(Entry &entry);
     void refreshOrder(const QString &orderId);
     void countSeries(const QString &number, int delta);
+    static BillTimeLine::Item timeItem(const Entry &entry) { return {entry.micros, entry.key, &entry}; }
 
     const void *box_ = nullptr;
     uint64_t revision_ = 0;
     std::unordered_map<box::Key, Entry, KeyHash> entries_;
-    std::set<Entry *, ByTime> byTime_;
+    BillTimeLine byTime_;
     std::set<Entry *, ByKey> pending_;
     std::set<Entry *, ByKey> voided_;
-    Chains byOrder_{&Entry::byOrder, {}};
-    Chains byNumber_{&Entry::byNumber, {}};
-    Chains byRef_{&Entry::byRef, {}};
+    Chains byOrder_{&Entry::nextOfOrder, {}};
+    Chains byNumber_{&Entry::nextOfNumber, {}};
+    Chains byRef_{&Entry::nextOfRef, {}};
     QSet<QString> orderIds_;
     QHash<QString, QString> numberByOrder_;
     QHash<QString, BillPtr> liveByOrder_;
