@@ -76,8 +76,21 @@ double residentMiB() {
     return 0;
 }
 
-double residentWithoutIndexMiB = 0;
-double firstLookUpMs = 0;
+const DateTime kDay = DateTime::local(2024, 6, 14, 15);
+
+// What the first questions after a start cost, and the resident size along the way.
+struct FirstQuestions {
+    double boxMiB = 0;
+    double dayMs = 0, dayMiB = 0;
+    double orderMs = 0, orderTablesMs = 0, numberMs = 0, allMiB = 0;
+} first;
+
+template <typename Ask>
+double millisecondsOf(Ask ask) {
+    const auto start = std::chrono::steady_clock::now();
+    ask();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
 
 // The device's boxes with the bills, filled once for all benchmarks.
 void openFilledStore() {
@@ -95,15 +108,18 @@ void openFilledStore() {
         }
         runTask(bills.putAll(std::move(batch)));
     }
-    residentWithoutIndexMiB = residentMiB();
-    // The first look-up indexes the box, as the first one after a start does.
-    const auto start = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(BillRepository().getByKitchenOrderId("kot-0"));
-    firstLookUpMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    // The first questions after a start index the box.
+    const BillRepository repo;
+    first.boxMiB = residentMiB();
+    first.dayMs = millisecondsOf([&] { benchmark::DoNotOptimize(repo.getByDate(kDay)); });
+    first.dayMiB = residentMiB();
+    first.orderMs = millisecondsOf([&] { benchmark::DoNotOptimize(repo.getByKitchenOrderId("kot-0")); });
+    first.orderTablesMs = millisecondsOf([&] { benchmark::DoNotOptimize(repo.kitchenOrderIdsWithAnyBill()); });
+    first.numberMs = millisecondsOf([&] { benchmark::DoNotOptimize(repo.getByBillNumber("ZRBW000000")); });
+    first.allMiB = residentMiB();
     open = true;
 }
 
-const DateTime kDay = DateTime::local(2024, 6, 14, 15);
 
 void BM_BillsOfOneDay(benchmark::State &state) {
     openFilledStore();
@@ -173,17 +189,21 @@ void BM_OutsideWriteThenReadTheDay(benchmark::State &state) {
 }
 BENCHMARK(BM_OutsideWriteThenReadTheDay)->Unit(benchmark::kMillisecond)->Iterations(20);
 
-// The resident size with the 200,000 bills, before and after the first look-up built the index,
-// and how long that first look-up took.
-void BM_ResidentSize(benchmark::State &state) {
+// The first question of each kind after a start (it indexes the bills for that kind), and the
+// resident size with the bills alone, with the bills by time, and with every look-up ready.
+void BM_FirstQuestionsAndResidentSize(benchmark::State &state) {
     openFilledStore();
-    BillRepository repo;
-    for (auto _ : state) benchmark::DoNotOptimize(repo.getByKitchenOrderId("kot-199998"));
-    state.counters["boxMiB"] = residentWithoutIndexMiB;
-    state.counters["withIndexMiB"] = residentMiB();
-    state.counters["firstLookUpMs"] = firstLookUpMs;
+    for (auto _ : state) {
+    }
+    state.counters["boxMiB"] = first.boxMiB;
+    state.counters["dayMs"] = first.dayMs;
+    state.counters["dayMiB"] = first.dayMiB;
+    state.counters["orderMs"] = first.orderMs;
+    state.counters["orderTablesMs"] = first.orderTablesMs;
+    state.counters["numberMs"] = first.numberMs;
+    state.counters["allMiB"] = first.allMiB;
 }
-BENCHMARK(BM_ResidentSize)->Iterations(1);
+BENCHMARK(BM_FirstQuestionsAndResidentSize)->Iterations(1);
 
 // Each look-up the counter's flows ask per order; a bill near the end of the key order.
 template <typename LookUp>

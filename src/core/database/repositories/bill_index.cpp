@@ -112,43 +112,30 @@ BillIndex::~BillIndex() = default;
 
 void BillIndex::rebuild(const box::TypedBox<Bill> &box) {
     clear();
+    filed_ = 0;
     const std::vector<box::Key> keys = box.keys();
     const std::vector<BillPtr> bills = box.values();
     entries_.reserve(bills.size());
-    const auto n = qsizetype(bills.size());
-    byOrder_.heads.reserve(n);
-    byNumber_.heads.reserve(n);
-    orderIds_.reserve(n);
-    numberByOrder_.reserve(n);
-    liveByOrder_.reserve(n);
     std::vector<BillTimeLine::Item> times;
     times.reserve(bills.size());
-    // In key order: the first bill met of an order is its first bill.
     for (std::size_t i = 0; i < bills.size(); ++i) {
         auto it = entries_.try_emplace(keys[i]).first;
-        Entry &entry = fill(it->second, bills[i]);
+        Entry &entry = it->second;
         entry.key = &it->first;
-        times.push_back(timeItem(entry));
+        entry.bill = bills[i];
+        entry.micros = bills[i]->dateTime.microsecondsSinceEpoch();
+        entry.voided = bills[i]->isCancelled;
+        entry.pending = !entry.voided && bills[i]->paymentMethod == QLatin1String("Pending");
+        times.push_back({entry.micros, entry.key, entry.bill});
         if (entry.pending) pending_.insert(&entry);
         if (entry.voided) voided_.insert(&entry);
-        if (!entry.orderId.isEmpty()) {
-            byOrder_.add(&entry, entry.orderId);
-            const qsizetype known = orderIds_.size();
-            orderIds_.insert(entry.orderId);
-            if (orderIds_.size() != known) numberByOrder_.insert(entry.orderId, entry.number);
-            if (!entry.voided) {
-                BillPtr &live = liveByOrder_[entry.orderId];
-                if (!live) live = entry.bill;
-            }
-        }
-        if (!entry.number.isEmpty()) byNumber_.add(&entry, entry.number);
-        if (!entry.ref.isEmpty()) byRef_.add(&entry, entry.ref);
     }
     byTime_.assign(std::move(times));
     box_ = &box;
     revision_ = box.revision();
 }
 
+// Empty, with the families filed so far still followed.
 void BillIndex::clear() {
     byTime_.clear();
     pending_.clear();
@@ -163,46 +150,59 @@ void BillIndex::clear() {
     entries_.clear();
 }
 
-BillIndex::Entry &BillIndex::fill(Entry &entry, const BillPtr &bill) {
-    entry.bill = bill;
-    entry.micros = bill->dateTime.microsecondsSinceEpoch();
-    entry.orderId = bill->kitchenOrderId.value_or(QString());
-    entry.number = bill->billNumber;
-    entry.ref = partnerRefOf(*bill);
-    entry.voided = bill->isCancelled;
-    entry.pending = !bill->isCancelled && bill->paymentMethod == QLatin1String("Pending");
-    return entry;
-}
-
 void BillIndex::put(const box::Key &key, const BillPtr &bill) {
     auto [it, inserted] = entries_.try_emplace(key);
     Entry &entry = it->second;
-    QString oldOrder;
+    const QString oldOrder = entry.orderId;
     if (inserted) {
         entry.key = &it->first;
     } else {
-        oldOrder = entry.orderId;
-        drop(entry);
+        unfile(entry);
     }
-    add(fill(entry, bill));
-    if (oldOrder != entry.orderId) refreshOrder(oldOrder);
-    refreshOrder(entry.orderId);
+    file(entry, bill);
+    if (filed_ & orderTablesFamily) {
+        if (oldOrder != entry.orderId) refreshOrder(oldOrder);
+        refreshOrder(entry.orderId);
+    }
 }
 
 void BillIndex::remove(const box::Key &key) {
     auto it = entries_.find(key);
     if (it == entries_.end()) return;
     const QString orderId = it->second.orderId;
-    drop(it->second);
+    unfile(it->second);
     entries_.erase(it);
-    refreshOrder(orderId);
+    if (filed_ & orderTablesFamily) refreshOrder(orderId);
 }
 
-void BillIndex::add(Entry &entry) {
-    byTime_.insert(timeItem(entry));
+void BillIndex::file(Entry &entry, const BillPtr &bill) {
+    entry.bill = bill;
+    entry.micros = bill->dateTime.microsecondsSinceEpoch();
+    entry.voided = bill->isCancelled;
+    entry.pending = !bill->isCancelled && bill->paymentMethod == QLatin1String("Pending");
+    byTime_.insert({entry.micros, entry.key, entry.bill});
     if (entry.pending) pending_.insert(&entry);
     if (entry.voided) voided_.insert(&entry);
+    if (filed_ & byOrderFamily) fileOrder(entry);
+    if (filed_ & byNumberFamily) fileNumber(entry);
+}
+
+void BillIndex::unfile(Entry &entry) {
+    byTime_.erase(entry.micros, *entry.key, entry.bill.get());
+    pending_.erase(&entry);
+    voided_.erase(&entry);
+    if (!entry.orderId.isEmpty()) byOrder_.drop(&entry, entry.orderId);
+    if (filed_ & byNumberFamily) unfileNumber(entry);
+}
+
+void BillIndex::fileOrder(Entry &entry) const {
+    entry.orderId = entry.bill->kitchenOrderId.value_or(QString());
     if (!entry.orderId.isEmpty()) byOrder_.add(&entry, entry.orderId);
+}
+
+void BillIndex::fileNumber(Entry &entry) const {
+    entry.number = entry.bill->billNumber;
+    entry.ref = partnerRefOf(*entry.bill);
     if (!entry.number.isEmpty()) {
         byNumber_.add(&entry, entry.number);
         countSeries(entry.number, +1);
@@ -210,11 +210,7 @@ void BillIndex::add(Entry &entry) {
     if (!entry.ref.isEmpty()) byRef_.add(&entry, entry.ref);
 }
 
-void BillIndex::drop(Entry &entry) {
-    byTime_.erase(timeItem(entry));
-    pending_.erase(&entry);
-    voided_.erase(&entry);
-    if (!entry.orderId.isEmpty()) byOrder_.drop(&entry, entry.orderId);
+void BillIndex::unfileNumber(Entry &entry) const {
     if (!entry.number.isEmpty()) {
         byNumber_.drop(&entry, entry.number);
         countSeries(entry.number, -1);
@@ -222,8 +218,32 @@ void BillIndex::drop(Entry &entry) {
     if (!entry.ref.isEmpty()) byRef_.drop(&entry, entry.ref);
 }
 
+void BillIndex::need(Family family) const {
+    if (filed_ & family) return;
+    const auto n = qsizetype(entries_.size());
+    switch (family) {
+        case byOrderFamily:
+            byOrder_.heads.reserve(n);
+            for (auto &[key, entry] : entries_) fileOrder(entry);
+            break;
+        case orderTablesFamily: {
+            need(byOrderFamily);
+            orderIds_.reserve(byOrder_.heads.size());
+            numberByOrder_.reserve(byOrder_.heads.size());
+            liveByOrder_.reserve(byOrder_.heads.size());
+            for (auto it = byOrder_.heads.cbegin(); it != byOrder_.heads.cend(); ++it) refreshOrder(it.key());
+            break;
+        }
+        case byNumberFamily:
+            byNumber_.heads.reserve(n);
+            for (auto &[key, entry] : entries_) fileNumber(entry);
+            break;
+    }
+    filed_ |= family;
+}
+
 // The three kitchen-order tables for one order id, from its bills.
-void BillIndex::refreshOrder(const QString &orderId) {
+void BillIndex::refreshOrder(const QString &orderId) const {
     if (orderId.isEmpty()) return;
     const Entry *first = nullptr;
     const Entry *firstLive = nullptr;
@@ -238,7 +258,7 @@ void BillIndex::refreshOrder(const QString &orderId) {
         return;
     }
     orderIds_.insert(orderId);
-    numberByOrder_.insert(orderId, first->number);
+    numberByOrder_.insert(orderId, first->bill->billNumber);
     if (firstLive) {
         liveByOrder_.insert(orderId, firstLive->bill);
     } else {
@@ -246,7 +266,7 @@ void BillIndex::refreshOrder(const QString &orderId) {
     }
 }
 
-void BillIndex::countSeries(const QString &number, int delta) {
+void BillIndex::countSeries(const QString &number, int delta) const {
     for (auto it = series_.begin(); it != series_.end(); ++it) {
         const std::optional<int64_t> value = seriesValue(number, it.key());
         if (!value || *value <= 0 || it->stale) continue;
@@ -262,15 +282,19 @@ void BillIndex::countSeries(const QString &number, int delta) {
 
 // ---- answers ----------------------------------------------------------------------------------
 
-BillIndex::Bills BillIndex::between(int64_t fromMicros, int64_t toMicros) const {
+BillIndex::Bills BillIndex::between(int64_t fromMicros, int64_t toMicros, bool voided) const {
     Bills out;
-    byTime_.forEachBetween(fromMicros, toMicros,
-                           [&](const void *entry) { out.push_back(static_cast<const Entry *>(entry)->bill); });
+    byTime_.forEachBetween(fromMicros, toMicros, [&](const BillPtr &bill) {
+        if (bill->isCancelled == voided) out.push_back(bill);
+    });
     return out;
 }
 
 BillIndex::Bills BillIndex::withKitchenOrder(const QString &orderId) const {
-    if (!orderId.isEmpty()) return byOrder_.inKeyOrder(orderId);
+    if (!orderId.isEmpty()) {
+        need(byOrderFamily);
+        return byOrder_.inKeyOrder(orderId);
+    }
     // An empty id is kept by few bills and asked for rarely: not filed, found by a walk.
     std::vector<const Entry *> found;
     for (const auto &[key, entry] : entries_)
@@ -281,8 +305,30 @@ BillIndex::Bills BillIndex::withKitchenOrder(const QString &orderId) const {
     return out;
 }
 
-BillIndex::Bills BillIndex::withBillNumber(const QString &number) const { return byNumber_.inKeyOrder(number); }
-BillIndex::Bills BillIndex::withPartnerRef(const QString &ref) const { return byRef_.inKeyOrder(ref); }
+BillIndex::Bills BillIndex::withBillNumber(const QString &number) const {
+    need(byNumberFamily);
+    return byNumber_.inKeyOrder(number);
+}
+
+BillIndex::Bills BillIndex::withPartnerRef(const QString &ref) const {
+    need(byNumberFamily);
+    return byRef_.inKeyOrder(ref);
+}
+
+const QSet<QString> &BillIndex::kitchenOrderIds() const {
+    need(orderTablesFamily);
+    return orderIds_;
+}
+
+const QHash<QString, QString> &BillIndex::billNumberByKitchenOrder() const {
+    need(orderTablesFamily);
+    return numberByOrder_;
+}
+
+const QHash<QString, BillIndex::BillPtr> &BillIndex::liveBillByKitchenOrder() const {
+    need(orderTablesFamily);
+    return liveByOrder_;
+}
 
 BillIndex::Bills BillIndex::pending() const {
     Bills out;
@@ -299,6 +345,7 @@ BillIndex::Bills BillIndex::voided() const {
 }
 
 int64_t BillIndex::highestNumber(const QString &prefix) const {
+    need(byNumberFamily);
     auto it = series_.find(prefix);
     if (it != series_.end() && !it->stale) return it->highest;
     // A series asked for the first time (or whose top left) is read once, then followed.

@@ -23,7 +23,9 @@
 // index applies each in place, whoever wrote (the repository, a restore, the live bill sync, a
 // second process's bills read back). It is built whole only when first asked for a box and after
 // a clear. What it keeps of a bill is what the bill held when it was last put; a bill changed in
-// memory is indexed anew at its next put. UI thread only, like the box.
+// memory is indexed anew at its next put. The bills by time are filed at once; those by kitchen
+// order, the kitchen-order tables and those by number and reference each when first asked for,
+// and followed from then on. UI thread only, like the box.
 class BillIndex {
 public:
     using BillPtr = std::shared_ptr<Bill>;
@@ -36,9 +38,9 @@ public:
     BillIndex &operator=(const BillIndex &) = delete;
     ~BillIndex();
 
-    // The bills with a dateTime at or after `fromMicros` and before `toMicros`, oldest first
-    // (bills of one instant in key order).
-    Bills between(int64_t fromMicros, int64_t toMicros) const;
+    // The live (or, with `voided`, the voided) bills with a dateTime at or after `fromMicros`
+    // and before `toMicros`, oldest first (bills of one instant in key order).
+    Bills between(int64_t fromMicros, int64_t toMicros, bool voided) const;
     // The bills put with this kitchen order id / bill number / partner reference (trimmed and
     // lower-cased), in the box's key order.
     Bills withKitchenOrder(const QString &orderId) const;
@@ -49,9 +51,9 @@ public:
     Bills voided() const;
     // The non-empty kitchen order ids of all bills; each one's first bill's number; its first
     // live bill. Kept current change by change, so a copy costs nothing.
-    const QSet<QString> &kitchenOrderIds() const { return orderIds_; }
-    const QHash<QString, QString> &billNumberByKitchenOrder() const { return numberByOrder_; }
-    const QHash<QString, BillPtr> &liveBillByKitchenOrder() const { return liveByOrder_; }
+    const QSet<QString> &kitchenOrderIds() const;
+    const QHash<QString, QString> &billNumberByKitchenOrder() const;
+    const QHash<QString, BillPtr> &liveBillByKitchenOrder() const;
     // The highest running number among the bills whose number is `prefix` followed by a whole
     // number (an optional sign, then digits), voided bills included; 0 when there is none.
     // The first question about a series reads every number; from then on the series is followed
@@ -59,7 +61,8 @@ public:
     int64_t highestNumber(const QString &prefix) const;
 
 private:
-    // What a bill held when it was put. Empty order ids and numbers are not filed.
+    // What a bill held when it was put (order id, number and reference once their family is
+    // filed). Empty order ids and numbers are not filed.
     struct Entry {
         const box::Key *key = nullptr;  // the entry's own key in `entries_`
         BillPtr bill;
@@ -94,29 +97,35 @@ private:
         bool stale = false;
     };
 
+    enum Family : uint8_t { byOrderFamily = 1, orderTablesFamily = 2, byNumberFamily = 4 };
+
     BillIndex() = default;
     void rebuild(const box::TypedBox<Bill> &box);
     void clear();
     void put(const box::Key &key, const BillPtr &bill);
     void remove(const box::Key &key);
-    Entry &fill(Entry &entry, const BillPtr &bill);
-    void add(Entry &entry);
-    void drop(Entry &entry);
-    void refreshOrder(const QString &orderId);
-    void countSeries(const QString &number, int delta);
-    static BillTimeLine::Item timeItem(const Entry &entry) { return {entry.micros, entry.key, &entry}; }
+    void file(Entry &entry, const BillPtr &bill);
+    void unfile(Entry &entry);
+    void fileOrder(Entry &entry) const;
+    void fileNumber(Entry &entry) const;
+    void unfileNumber(Entry &entry) const;
+    // Files every bill of `family` when it is not filed yet.
+    void need(Family family) const;
+    void refreshOrder(const QString &orderId) const;
+    void countSeries(const QString &number, int delta) const;
 
     const void *box_ = nullptr;
     uint64_t revision_ = 0;
-    std::unordered_map<box::Key, Entry, KeyHash> entries_;
+    mutable uint8_t filed_ = 0;  // the families filed so far
+    mutable std::unordered_map<box::Key, Entry, KeyHash> entries_;
     BillTimeLine byTime_;
     std::set<Entry *, ByKey> pending_;
     std::set<Entry *, ByKey> voided_;
-    Chains byOrder_{&Entry::nextOfOrder, {}};
-    Chains byNumber_{&Entry::nextOfNumber, {}};
-    Chains byRef_{&Entry::nextOfRef, {}};
-    QSet<QString> orderIds_;
-    QHash<QString, QString> numberByOrder_;
-    QHash<QString, BillPtr> liveByOrder_;
+    mutable Chains byOrder_{&Entry::nextOfOrder, {}};
+    mutable Chains byNumber_{&Entry::nextOfNumber, {}};
+    mutable Chains byRef_{&Entry::nextOfRef, {}};
+    mutable QSet<QString> orderIds_;
+    mutable QHash<QString, QString> numberByOrder_;
+    mutable QHash<QString, BillPtr> liveByOrder_;
     mutable QHash<QString, SeriesTop> series_;
 };

@@ -57,10 +57,7 @@ int64_t voidTime(const Bill &bill) {
 
 // The live (or, with `voided`, the voided) bills of [from, to), newest first.
 Bills inWindow(int64_t fromMicros, int64_t toMicros, bool voided) {
-    Bills out;
-    for (const BillPtr &bill : index().between(fromMicros, toMicros)) {
-        if (bill->isCancelled == voided) out.push_back(bill);
-    }
+    Bills out = index().between(fromMicros, toMicros, voided);
     std::reverse(out.begin(), out.end());
     return out;
 }
