@@ -92,6 +92,14 @@ TEST_F(ShiftTest, OfflineACashMoveAndACountAreQueuedAfterSixSeconds) {
     ASSERT_TRUE(moved->has_value());
     EXPECT_TRUE(**moved);
     EXPECT_TRUE(log.contains("[CashSession] movement queued offline"));
+
+    auto counted = start(CashSessionService::recordCountedCash("s1", 550, 0));
+    advance(60'000);  // the read
+    advance(5'999);
+    EXPECT_FALSE(counted->has_value()) << "the count waits for its write";
+    advance(1);
+    ASSERT_TRUE(counted->has_value());
+    EXPECT_TRUE(**counted) << "an unanswered count is queued and counts as locked";
 }
 
 TEST_F(ShiftTest, ACountThatCannotBeStoredIsNotTakenAsLocked) {
