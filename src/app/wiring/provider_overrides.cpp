@@ -3,6 +3,8 @@
 #include "app/cloud/default_cloud.h"
 #include "core/state/providers.h"
 #include "core/sync/back_office_mirrors.h"
+#include "features/dayclose/cash_session_service.h"
+#include "features/settings/open_counters.h"
 #include "features/auth/auth_providers.h"
 
 namespace app_wiring {
@@ -11,6 +13,9 @@ std::vector<state::Override> providerOverrides() {
     return {
         cloudAuthProvider.overrideWith([](state::Ref &) { return default_cloud::auth(); }),
         livesync::liveSyncSessionProvider.overrideWith([](state::Ref &ref) { return ref.watch(authProvider); }),
+        openCountersQueryProvider.overrideWith([](state::Ref &) -> OpenCountersQuery {
+            return [] { return features::dayclose::CashSessionService::openCounters(); };
+        }),
     };
 }
 
