@@ -38,11 +38,18 @@ public:
         return all;
     }
     int connections() const { return conns_.size(); }
+    // Connections the sender has closed.
+    int finished() const {
+        int n = 0;
+        for (const auto &c : conns_) n += c->closed ? 1 : 0;
+        return n;
+    }
 
 private:
     struct Conn {
         QPointer<QTcpSocket> socket;
         QByteArray bytes;
+        bool closed = false;
     };
 
     void accept() {
@@ -61,6 +68,7 @@ private:
             QObject::connect(socket, &QTcpSocket::readyRead, socket, take);
             QObject::connect(socket, &QTcpSocket::disconnected, socket, [conn, take] {
                 take();
+                conn->closed = true;
                 if (conn->socket) conn->socket->deleteLater();
             });
         }
