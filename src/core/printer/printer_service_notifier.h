@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/printer/notice_slip.h"
 #include "core/printer/print_conn.h"
+#include "core/printer/report_ticket.h"
+#include "core/printer/z_report.h"
 #include "core/printer/printer_state.h"
 #include "core/state/state_notifier.h"
 #include "models/bill.h"
@@ -99,6 +102,19 @@ public:
     // The connection that takes a slip of `station` (none for the whole ticket); null: the default.
     const PrintConn *kotConnFor(const std::optional<QString> &station) const;
 
+    // --- other tickets ---
+    QCoro::Task<bool> printKotNotice(WaiterOrder order, RestaurantSettings settings, bool cancelled,
+                                     std::vector<WaiterOrderItem> added = {}, std::vector<WaiterOrderItem> removed = {});
+    QCoro::Task<bool> printZReport(ZReportRequest request);
+    QCoro::Task<bool> printReportTicket(RestaurantSettings settings, QString period, report_ticket::Rows rows,
+                                        QString title);
+    QCoro::Task<bool> printStockRequest(report_ticket::Rows rows, RestaurantSettings settings);
+    QCoro::Task<bool> printQrSticker(QString link, QString restaurantName, int seats, RestaurantSettings settings,
+                                     QString tableName, int tableNumber);
+    QCoro::Task<bool> printParcelQrSticker(QString link, QString restaurantName, RestaurantSettings settings);
+    QCoro::Task<bool> printTestPage(RestaurantSettings settings);
+    QCoro::Task<bool> testBeep();
+
     static void setJoinLinkFor(JoinLinkFor joinLinkFor);
 
     // Tests: forget every cool-off of the process.
@@ -132,6 +148,14 @@ private:
     // Saves the new main printer and shows it connected.
     QCoro::Task<bool> storeMain(QString address, QString name, QString type);
     bool hasCounterTarget() const;
+    // The frame of the small tickets: refuse without a printer, build, send, settle the status.
+    struct TicketRules {
+        QString failurePrefix;              // before the error text of a thrown error
+        bool errorOnThrow = true;           // false: a thrown error settles like a failed send
+        std::optional<QString> sendFailed;  // the message of a send that returned false
+    };
+    QCoro::Task<bool> printTicket(std::function<QCoro::Task<QByteArray>()> build, SendOptions options,
+                                  TicketRules rules);
     QCoro::Task<bool> connectKotDevice(std::shared_ptr<LePrinterDevice> device, QString station);
     void update(const PrinterState::Changes &changes) { setState(state().copyWith(changes)); }
 
