@@ -1,5 +1,6 @@
 #include "app/background_services.h"
 
+#include "app/kot_auto_print_provider.h"
 #include "core/printer/printer_providers.h"
 
 // The order: automatic kitchen tickets and printer auto-connect; the dashboard's day rollover and
@@ -9,6 +10,7 @@
 // always known); the cashier's cart reconciliation; the loyalty claim sync.
 const std::vector<BackgroundService> &backgroundServices() {
     static const std::vector<BackgroundService> services = {
+        {QStringLiteral("kotAutoPrint"), [](state::ProviderWatcher &root) { root.watch(kotAutoPrintProvider); }, {}},
         {QStringLiteral("printerAutoConnect"),
          [](state::ProviderWatcher &root) { root.watch(printerAutoConnectProvider); }, {}},
     };
