@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QMutex>
+#include <QThreadPool>
 
 #include <memory>
 #include <optional>
@@ -107,8 +108,8 @@ public:
     }
 };
 
-// Runs a coroutine to its end, moving the manual clock on by `stepMs` whenever the event loop
-// has nothing left to do, so real sockets and clock time-outs both make progress.
+// Runs a coroutine to its end, moving the manual clock on by `stepMs` between rounds of events
+// (never while a pool thread works), so real sockets and clock time-outs both make progress.
 template <typename T>
 T drive(QCoro::Task<T> task, ManualClock &clock, int64_t stepMs = 10, int64_t limitMs = 600'000) {
     std::optional<T> result;
@@ -126,6 +127,11 @@ T drive(QCoro::Task<T> task, ManualClock &clock, int64_t stepMs = 10, int64_t li
     while (!done) {
         for (int i = 0; i < 30 && !done; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
         if (done) break;
+        // Work on a pool thread (the printer queue) takes real time: wait for it, not the clock.
+        if (QThreadPool::globalInstance()->activeThreadCount() > 0) {
+            QThreadPool::globalInstance()->waitForDone(50);
+            continue;
+        }
         if (moved >= limitMs) throw std::runtime_error("drive: the task did not end");
         clock.advance(stepMs);
         moved += stepMs;

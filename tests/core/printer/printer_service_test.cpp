@@ -8,6 +8,8 @@
 #include "support/loopback_printer.h"
 #include "ticket_fixtures.h"
 
+#include <QDeadlineTimer>
+
 #include <gtest/gtest.h>
 
 using testing_support::LoopbackPrinter;
@@ -43,6 +45,12 @@ protected:
         return n;
     }
 };
+
+// Processes events until `flag` is set by work on another thread, bounded.
+void waitFor(const bool &flag) {
+    QDeadlineTimer deadline(20'000);
+    while (!flag && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
 
 QByteArray textJob(int size) {
     QByteArray b(size, 'x');
@@ -216,13 +224,13 @@ TEST_F(PrinterService, JobsOnOneConnectionNeverOverlapAndOthersRunOn) {
         *ok = co_await sending;
         *done = true;
     }(s, station, &otherDone, &stationSent);
-    for (int i = 0; i < 200 && !otherDone; ++i) spin(5);
+    waitFor(otherDone);  // the queue job runs on a worker thread
     EXPECT_TRUE(otherDone);  // the station printer does not wait for the held main printer
     EXPECT_TRUE(stationSent);
     EXPECT_FALSE(firstDone);
     EXPECT_EQ(classic->writeCalls, 1);  // the second job waits in the chain
     gate.release();
-    for (int i = 0; i < 200 && !secondDone; ++i) spin(5);
+    waitFor(secondDone);
     EXPECT_TRUE(firstDone && secondDone);
     EXPECT_EQ(classic->written(), QByteArray("AAAABBBB"));
     ASSERT_EQ(queue->jobsSeen().size(), 1);
