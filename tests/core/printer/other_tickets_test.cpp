@@ -1,4 +1,5 @@
 #include "band_reader.h"
+#include "golden_picture.h"
 #include "core/printer/esc_pos_generator.h"
 #include "core/printer/raster_output.h"
 #include "core/utils/log.h"
@@ -493,4 +494,35 @@ TEST(ZReport, EmiratesXReportWholeBytes) {
     e += hex("1b6403") + QByteArray(5, '\n') + hex("1d5630");
     EXPECT_EQ(bytes.toHex(' '), e.toHex(' '));
     EXPECT_FALSE(bytes.startsWith(EscPosGenerator::drawerPulse()));
+}
+
+// --- Drawn forms against their golden pictures ---
+
+TEST(DrawnOtherTickets, GoldenPictures) {
+    WaiterOrder brulee = tableOrder();
+    brulee.items.push_back(dish(QString::fromUtf8("Crème brûlée"), 1));
+    const auto cancelLines = notice_slip::lines(brulee, true, {}, {});
+    QList<NoticeLine> changed = notice_slip::lines(tableOrder(), false, {dish("Naan", 2)},
+                                                   {dish(QString::fromUtf8("Crème brûlée"), 1), dish("Dal", 1)});
+    for (const auto &[name, paper, cancelled, lines] :
+         {std::tuple{"notice_cancel_80mm", 80, true, cancelLines}, std::tuple{"notice_change_58mm", 58, false, changed}}) {
+        const QByteArray bytes = runTask(EscPosGenerator::generateNoticeSlip(
+            spiceRoute(paper), "TABLE 4  SEAT 2", lines, "Order#: A12", cancelled, notice_slip::title(cancelled),
+            printedAt()));
+        const auto runs = readBandRuns(bytes);
+        ASSERT_EQ(runs.size(), 1) << name;
+        expectGolden(runs[0].image, name);
+    }
+    RestaurantSettings settings = spiceRoute(80);
+    expectGolden(runTask(report_ticket::renderReportRaster(settings, "Category report", "01-Mar to 05-Mar",
+                                                           {{"Starters", QString::fromUtf8("₹1,250")},
+                                                            {"", ""},
+                                                            {"Total", QString::fromUtf8("₹1,250")}},
+                                                           576, printedAt())),
+                 "report_80mm");
+    expectGolden(runTask(report_ticket::renderStockRequestRaster(
+                     {{QString::fromUtf8("Jalapeño"), "5 kg"}, {"Oil", "2 l"}, {"Salt", "1 kg"}}, settings, 576,
+                     printedAt())),
+                 "stock_request_80mm");
+    expectGolden(runTask(sticker_ticket::renderTestImage(spiceRoute(58), 384, printedAt())), "test_page_58mm");
 }
