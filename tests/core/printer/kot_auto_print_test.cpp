@@ -1,6 +1,6 @@
 #include "core/printer/kot_auto_print.h"
 #include "core/utils/log.h"
-#include "printer_fakes.h"
+#include "support/fake_printer_links.h"
 #include "support/local_boxes.h"
 #include "support/loopback_printer.h"
 

@@ -2,7 +2,7 @@
 #include "core/utils/async.h"
 #include "features/waiter/order/order_world.h"
 #include "platform/network_printer_link.h"
-#include "printer_fakes.h"
+#include "support/fake_printer_links.h"
 #include "support/local_boxes.h"
 #include "support/loopback_printer.h"
 

@@ -3,7 +3,7 @@
 #include "core/printer/printer_service_notifier.h"
 #include "core/utils/log.h"
 #include "platform/network_printer_link.h"
-#include "printer_fakes.h"
+#include "support/fake_printer_links.h"
 #include "support/local_boxes.h"
 #include "support/loopback_printer.h"
 #include "ticket_fixtures.h"
@@ -379,4 +379,20 @@ TEST_F(PrinterService, PairedClassicPrintersKeepThoseWithAnAddress) {
     classic->pairedThrows = true;
     EXPECT_TRUE(run(s->pairedClassicPrinters()).isEmpty());
     EXPECT_EQ(logged("[Printer] pairedBluetooths failed: dbus down"), 1);
+}
+
+TEST_F(PrinterService, ScriptedNetworkLinkRecordsJobsForCallers) {
+    auto network = std::make_shared<FakeNetworkLink>();
+    auto s = std::make_shared<PrinterServiceNotifier>(PrinterLinks{network, nullptr, nullptr, nullptr}, false);
+    network->reachable = false;
+    EXPECT_FALSE(run(s->connectWifiPrinter("10.0.0.7", 9100)));
+    network->reachable = true;
+    ASSERT_TRUE(run(s->connectWifiPrinter("10.0.0.7", 9100)));
+    EXPECT_TRUE(run(s->printBill(tableBill(), spiceRoute())));
+    ASSERT_EQ(network->jobs.size(), 1);
+    EXPECT_EQ(network->jobs[0].first, "10.0.0.7:9100");
+    network->sendFails = true;
+    PrinterServiceNotifier::resetCoolOffForTests();
+    EXPECT_FALSE(run(s->sendData("x")));
+    EXPECT_EQ(logged("[Printer] WiFi send failed (10.0.0.7:9100): Connection refused"), 1);
 }

@@ -3,7 +3,7 @@
 #include "core/printer/printer_service_notifier.h"
 #include "core/utils/log.h"
 #include "platform/network_printer_link.h"
-#include "printer_fakes.h"
+#include "support/fake_printer_links.h"
 #include "support/local_boxes.h"
 #include "support/loopback_printer.h"
 #include "ticket_fixtures.h"

@@ -11,6 +11,26 @@
 #include <memory>
 #include <optional>
 
+// Scripted printer links for tests of the printer service and of its callers (override
+// printerLinksProvider with them): nothing touches a real printer, every job is recorded.
+// Tests that need real bytes on a socket use LoopbackPrinter with the real TCP link instead.
+
+// A network printer without sockets: probes answer `reachable`, jobs are kept per "host:port".
+class FakeNetworkLink final : public NetworkPrinterLink {
+public:
+    bool reachable = true;
+    bool sendFails = false;
+    QList<std::pair<QString, QByteArray>> jobs;
+
+    QCoro::Task<bool> probe(QString, int, int64_t) override { co_return reachable; }
+    QCoro::Task<> send(QString host, int port, QByteArray bytes, std::shared_ptr<WriteFlags>,
+                       std::shared_ptr<LinkAbort>) override {
+        if (sendFails) throw PrinterLinkError("Connection refused");
+        jobs.append({QStringLiteral("%1:%2").arg(host).arg(port), bytes});
+        co_return;
+    }
+};
+
 // Scripted Bluetooth classic link: records what it was asked to do.
 class FakeClassicLink final : public ClassicPrinterLink {
 public:
