@@ -1,5 +1,7 @@
 #include "app/background_services.h"
 
+#include "app/kot_auto_print_provider.h"
+#include "core/printer/printer_providers.h"
 #include "features/dayclose/cash_session_providers.h"
 
 // The order: automatic kitchen tickets and printer auto-connect; the dashboard's day rollover and
@@ -9,6 +11,9 @@
 // always known); the cashier's cart reconciliation; the loyalty claim sync.
 const std::vector<BackgroundService> &backgroundServices() {
     static const std::vector<BackgroundService> services = {
+        {QStringLiteral("kotAutoPrint"), [](state::ProviderWatcher &root) { root.watch(kotAutoPrintProvider); }, {}},
+        {QStringLiteral("printerAutoConnect"),
+         [](state::ProviderWatcher &root) { root.watch(printerAutoConnectProvider); }, {}},
         {QStringLiteral("businessDayStart"), {},
          [](state::ProviderWatcher &root) {
              root.listen(features::dayclose::businessDayStartProvider,
