@@ -219,6 +219,7 @@ ItemFormSheet::ItemFormSheet(std::shared_ptr<ItemFormState> form, Categories cat
         redraw();
     });
     variations_ = section(content);
+    variations_->setObjectName(QStringLiteral("itemForm.variations"));
     column->addWidget(variations_);
     heading(QStringLiteral("Add-ons (Optional)"), names::itemAddAddOn, [this] {
         addAddOn(*form_);
