@@ -197,10 +197,13 @@ void CategoryDialog::save() {
     QWidget *from = parentWidget();
     if (state_.editing) {
         Category updated = state_.editing->copyWith(values->name, values->emoji, values->counter, values->instructions);
-        runMenuOperation(from, container_.notifier(categoriesProvider).update(std::move(updated)));
+        runMenuOperation(from, container_.notifier(categoriesProvider).update(std::move(updated)),
+                         QStringLiteral("Could not save the category"));
     } else {
-        runMenuOperation(from, container_.notifier(categoriesProvider)
-                                   .add(values->name, values->emoji, values->counter, values->instructions));
+        runMenuOperation(from,
+                         container_.notifier(categoriesProvider)
+                             .add(values->name, values->emoji, values->counter, values->instructions),
+                         QStringLiteral("Could not save the category"));
     }
     close();
 }

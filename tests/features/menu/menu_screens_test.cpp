@@ -119,6 +119,16 @@ TEST_F(MenuScreensTest, CategoryDialogAddsAndEditsACategory) {
     EXPECT_TRUE(container->read(categoriesProvider).empty());
 }
 
+TEST_F(MenuScreensTest, AStoreErrorAfterTheDialogClosedShowsAsASnackBar) {
+    click(find(names::addCategory));
+    type(names::categoryName, "Soups");
+    DatabaseService::categoriesBox().close();
+    click(find(names::categorySave));
+    EXPECT_EQ(overlays(), 0) << "the dialog closes without waiting for the store";
+    EXPECT_TRUE(snack().startsWith("Could not save the category: ")) << snack().toStdString();
+    EXPECT_TRUE(container->read(categoriesProvider).empty());
+}
+
 TEST_F(MenuScreensTest, ItemFormAddsAnItemAndTheCardDeletesIt) {
     runTask(categories().add("Rice", "🍚"));
     drainEvents();
