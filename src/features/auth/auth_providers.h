@@ -4,7 +4,7 @@
 #include "features/auth/auth_notifier.h"
 #include "features/auth/firestore_documents.h"
 #include "features/auth/local_session_device.h"
-#include "features/auth/staff_cross_tablet.h"
+#include "features/auth/sign_in_services.h"
 
 #include "core/region/region_config.h"
 #include "core/state/providers.h"
@@ -21,10 +21,11 @@ inline const auto cloudAuthProvider = state::Provider<std::shared_ptr<cloud::Aut
 inline const auto cloudFunctionsProvider = state::Provider<std::shared_ptr<cloud::FunctionsClient>>(
     QStringLiteral("cloudFunctions"), [](state::Ref &) { return std::shared_ptr<cloud::FunctionsClient>(); });
 
-// The staff sign-in through the server ("staffLogin") with the device's cloud.
-inline const auto staffCrossTabletProvider =
-    state::Provider<StaffServiceCrossTablet>(QStringLiteral("staffCrossTablet"), [](state::Ref &ref) {
-        return StaffServiceCrossTablet(ref.read(cloudFunctionsProvider), ref.read(cloudAuthProvider));
+// What the sign-in flows need beyond the session (tests override it).
+inline const auto signInServicesProvider =
+    state::Provider<std::shared_ptr<SignInServices>>(QStringLiteral("signInServices"), [](state::Ref &ref) {
+        return std::shared_ptr<SignInServices>(
+            std::make_shared<DeviceSignInServices>(ref.read(cloudFunctionsProvider), ref.read(cloudAuthProvider)));
     });
 
 // The session's collaborators (tests override them): the device's sign-in when the cloud

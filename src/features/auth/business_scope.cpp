@@ -82,3 +82,13 @@ void reloadLocalDataProviders(state::ProviderContainer &container) {
 void invalidateBusinessScopedProviders(state::ProviderContainer &container) {
     business_scope::runAll(business_scope::scoped(), container);
 }
+
+void applyRestored(state::ProviderContainer &container) {
+    reloadLocalDataProviders(container);
+    try {
+        container.notifier(settingsProvider).reload();
+    } catch (...) {
+        features::auth::authLog(QStringLiteral("settings not reloaded: %1").arg(utils::currentCause()));
+    }
+    invalidateBusinessScopedProviders(container);
+}

@@ -28,3 +28,6 @@ void reloadLocalDataProviders(state::ProviderContainer &container);
 // Forgets this device's day close and drops every provider that holds one business's data.
 // A failing step is logged; the rest run.
 void invalidateBusinessScopedProviders(state::ProviderContainer &container);
+
+// After a restore: the box-backed notifiers, the settings and the business-scoped providers.
+void applyRestored(state::ProviderContainer &container);
