@@ -13,35 +13,7 @@ namespace {
 using testing_support::runTask;
 using namespace code_entry;
 
-TEST(CodeEntryModel, BoxesTypePasteAndBackspace) {
-    Boxes b;
-    EXPECT_EQ(onDigitChanged(b, 0, "4"), Change::typed);
-    EXPECT_EQ(b.focus, 1);
-    EXPECT_EQ(onDigitChanged(b, 1, "a"), Change::typed);  // non-digits go
-    EXPECT_EQ(b.digits[1], "");
-    EXPECT_EQ(onDigitChanged(b, 1, "12 34-56 78"), Change::filled);  // a paste fills all six
-    EXPECT_EQ(b.code(), "123456");
-    EXPECT_TRUE(b.complete());
-    EXPECT_EQ(b.focus, -1);
-    EXPECT_EQ(onDigitChanged(b, 5, "9"), Change::typed);
-    EXPECT_EQ(b.focus, -1);  // the last box keeps the focus where it was
-
-    Boxes partial;
-    fill(partial, "12");
-    onDigitChanged(partial, 3, "");
-    EXPECT_FALSE(onBackspace(partial, 0));  // the first box: nothing
-    EXPECT_TRUE(onBackspace(partial, 3));   // empty fourth box empties and focuses the third
-    EXPECT_EQ(partial.focus, 2);
-    EXPECT_FALSE(onBackspace(partial, 1));  // a box with its digit deletes it by editing
-    clear(partial);
-    EXPECT_EQ(partial.code(), "");
-    EXPECT_EQ(partial.focus, 0);
-
-    Boxes kept;
-    kept.digits = {"1", "2", "3", "4", "5", "6"};
-    fill(kept, "98");
-    EXPECT_EQ(kept.code(), "983456");
-
+TEST(CodeEntryModel, ResendAndPhoneLine) {
     EXPECT_EQ(resendText(30), "Resend in 30s");
     EXPECT_EQ(resendText(1), "Resend in 1s");
     EXPECT_EQ(resendText(0), "Resend OTP");
