@@ -90,9 +90,8 @@ LoginScreen::LoginScreen(Navigator &navigator, QWidget *parent)
     tabs_->setObjectName(QLatin1String(names::kLoginTabs));
     for (int i = 0; i < 4; ++i) {
         tabs_->segment(i)->setObjectName(QStringLiteral("login.tab.") + lookOf(kRoles[i]).objectKey);
-        // Four tabs share a phone's width.
-        tabs_->segment(i)->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        tabs_->segment(i)->setMinimumWidth(0);
+        // Four tabs share a phone's width: each may shrink below its text there.
+        tabs_->segment(i)->setMinimumWidth(1);
     }
     connect(tabs_, &SegmentedSwitch::currentChanged, this, [this](int index) { setRole(kRoles[index]); });
     form->addWidget(tabs_);
