@@ -130,7 +130,7 @@ void WindowsLoginScreen::setMode(Mode mode) {
     ownerForm_->setVisible(mode == Mode::owner);
     staffForm_->setVisible(mode == Mode::staff);
     const desktop_sign_in::ModeTexts texts = desktop_sign_in::textsFor(mode);
-    button_->setText(texts.button);
+    button_->setText(QString(texts.button).replace(QLatin1Char('&'), QStringLiteral("&&")));  // no mnemonic
     note_->setText(texts.note);
     setMessage(std::nullopt);
     (mode == Mode::owner ? code_->field() : mobile_->field())->setFocus();
