@@ -91,6 +91,25 @@ TEST_F(SignInPaths, ADesktopPairsWithACodeFromTheOwnersPhone) {
               "This code is not valid. Generate a new one on your phone.");
 }
 
+TEST_F(SignInPaths, PairingRefusalsOfTheCloudShowUnchanged) {
+    auto phone = device("phone");
+    runTask(phone.auth->signInWithCustomToken(services.auth().mintCustomToken("own1", {})));
+    drainEvents();
+    auto message = [&](const QString &code) {
+        return runTask(desktop_sign_in::pair(*container, flows, code, shown)).message.value_or("");
+    };
+    EXPECT_EQ(message("WIN-AAAA-BBBB"), "This code is not valid. Generate a new one on your phone.");
+    const QString code =
+        runTask(phone.functions->call("generateWindowsPairingCode", {{"businessId", ""}})).value("code").toString();
+    clock->advance(10 * 60 * 1000 + 1);
+    EXPECT_EQ(message(code), "This code has expired. Generate a new one on your phone.");
+    QString last;
+    for (int i = 0; i < 30 && !last.startsWith("Too many"); ++i) last = message("WIN-AAAA-BBBB");
+    EXPECT_EQ(last, "Too many attempts. Wait a few minutes and try again.");
+    EXPECT_FALSE(container->read(authProvider));
+    EXPECT_EQ(tablet.auth->currentUser(), std::nullopt);
+}
+
 TEST_F(SignInPaths, TheDesktopLetsCashiersAndManagersInOnly) {
     addStaff("restaurants/own1", "staff-c", "Carol", "501111111", "1234", "cashier");
     addStaff("restaurants/own1", "staff-w", "Wasim", "502222222", "4321", "waiter");
