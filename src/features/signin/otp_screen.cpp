@@ -318,8 +318,14 @@ void OtpScreen::afterVerified() {
         }
         if (landing.kind != Kind::route) co_return;
         const bool offerSwitcher = landing.offerSwitcher;
-        navigator_.go(landing.route);
-        if (offerSwitcher && self) afterFrame(this, [] { owner_landing::openBusinessSwitcher(); });
+        Navigator *navigator = &navigator_;
+        navigator->go(landing.route);
+        // The code entry leaves with this navigation (deleted later), so the switcher opens
+        // over the dashboard after the frame, on the navigator, while it still shows that page.
+        if (offerSwitcher)
+            afterFrame(navigator, [navigator, route = landing.route] {
+                if (navigator->location() == route) owner_landing::openBusinessSwitcher();
+            });
     });
 }
 

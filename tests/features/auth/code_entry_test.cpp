@@ -70,6 +70,19 @@ TEST_F(OwnerLanding, AReturningOwnerOnAnEmptyDeviceWaitsSixSecondsThenTheBusines
     EXPECT_EQ(w.fake->restoresEnded, 1);
 }
 
+TEST_F(OwnerLanding, TheSwitcherIsOfferedOnlyWithoutSettingsAndWithSeveralBusinesses) {
+    verified("own1");
+    w.cloud->documents["users/own1"] = {{"name", "Asha"}};
+    w.fake->lastOwner = "own1";
+    w.fake->businesses = {BusinessEntry{"", "Main", true}};
+    EXPECT_FALSE((*after())->offerSwitcher);  // one business
+    w.fake->businesses.push_back(BusinessEntry{"b2", "Second"});
+    w.fake->settings = true;
+    EXPECT_FALSE((*after())->offerSwitcher);  // the device has settings: the list is not even asked
+    w.fake->settings = false;
+    EXPECT_TRUE((*after())->offerSwitcher);
+}
+
 TEST_F(OwnerLanding, StaffGrantedByTheServer) {
     verified("phone-uid");
     w.fake->staffAccess = QVariantMap{{"isStaff", true}, {"restaurantUid", "own1"}, {"staffId", "s1"}};
