@@ -78,7 +78,7 @@ LoginScreen::LoginScreen(Navigator &navigator, QWidget *parent)
     auto *shakeHolder = new QWidget(columnWidget);
     cardShake_ = new QVBoxLayout(shakeHolder);
     cardShake_->setContentsMargins(8, 0, 8, 0);
-    auto *card = new AppCard(shakeHolder, 20);
+    auto *card = new AppCard(shakeHolder, 14);
     card_ = card;
     cardShake_->addWidget(card);
     column->addWidget(shakeHolder);
