@@ -7,6 +7,7 @@
 
 #include "core/region/region_config.h"
 #include "core/router/navigator.h"
+#include "core/sound/haptics.h"
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/app_typography.h"
@@ -220,6 +221,7 @@ void LoginScreen::setRegion(const RegionConfig &r) {
 }
 
 void LoginScreen::setRole(LoginRole role) {
+    if (role != role_) haptics::selectionClick();
     if (role != role_ || !tabs_->segment(int(role))->isChecked()) tabs_->setCurrentIndex(int(role));
     role_ = role;
     pins_->clear();
@@ -246,6 +248,7 @@ void LoginScreen::setLoading(bool loading) {
 }
 
 void LoginScreen::flash(const QString &message) {
+    haptics::heavyImpact();
     setError(message);
     shake_ = true;
     shakeAnimation_->stop();
@@ -309,6 +312,7 @@ void LoginScreen::submitStaff() {
         const SignInOutcome outcome = co_await signingIn;
         setLoading(false);
         if (outcome.route) {
+            haptics::mediumImpact();
             navigator_.go(*outcome.route);
             co_return;
         }

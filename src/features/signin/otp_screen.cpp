@@ -9,6 +9,7 @@
 
 #include "core/region/region_config.h"
 #include "core/router/navigator.h"
+#include "core/sound/haptics.h"
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_typography.h"
 #include "core/utils/async.h"
@@ -296,6 +297,7 @@ void OtpScreen::onAutoVerified() {
 }
 
 void OtpScreen::afterVerified() {
+    haptics::heavyImpact();
     widgets::start(this, QStringLiteral("Auth"), [this]() -> QCoro::Task<> {
         QPointer<OtpScreen> self(this);
         state::ProviderContainer &container = navigator_.container();

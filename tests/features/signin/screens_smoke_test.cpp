@@ -7,6 +7,7 @@
 
 #include "core/region/region_config.h"
 #include "core/router/navigator.h"
+#include "core/sound/haptics.h"
 #include "core/state/provider_container.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/app_text_field.h"
@@ -107,9 +108,14 @@ TEST_F(SignInScreens, TabletSignInTabsHintsAndTheAdminForm) {
     EXPECT_EQ(find<PinBoxes>("login.pins")->code(), "");          // and the PIN boxes
     EXPECT_EQ(find<QLineEdit>("login.mobile")->text(), "98765");  // but keeps the number
 
+    std::vector<haptics::Kind> felt;
+    haptics::setObserver([&](haptics::Kind k) { felt.push_back(k); });
     QTest::mouseClick(find<QPushButton>("login.tab.admin"), Qt::LeftButton);
     QTest::mouseClick(find<QPushButton>("login.submit"), Qt::LeftButton);
+    haptics::setObserver({});
     EXPECT_EQ(screen->message().value_or(""), "Enter valid 10-digit mobile number");
+    EXPECT_NE(std::find(felt.begin(), felt.end(), haptics::Kind::selectionClick), felt.end());  // the role change
+    EXPECT_EQ(felt.back(), haptics::Kind::heavyImpact);                                         // the flash
     type("login.mobile", "43210");
     QTest::mouseClick(find<QPushButton>("login.submit"), Qt::LeftButton);
     drainEvents();
