@@ -11,7 +11,6 @@
 #include "core/firebase/services/client_services.h"
 #include "core/security/pin_hash.h"
 #include "core/security/void_pin.h"
-#include "features/dayclose/cash_session_service.h"
 #include "features/waiter/order/waiter_order_service.h"
 
 #include <memory>

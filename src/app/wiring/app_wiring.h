@@ -2,9 +2,7 @@
 
 // Connects the services that meet at start-up, so each stays free of the others.
 
-#include "core/state/provider_container.h"
-
-#include <vector>
+#include "app/wiring/provider_overrides.h"
 
 namespace app_wiring {
 

@@ -23,25 +23,23 @@ QVariant stamp(const DateTime &time) {
     return QVariant::fromValue(cloud::Timestamp::fromDateTime(time));
 }
 
-// The sessions opened since the window start of now; an unreadable one fails the read.
-QCoro::Task<std::vector<CashSession>> windowSessions(cloud::CollectionReference sessions) {
-    auto read = sessions.where(kOpenedAt, cloud::Op::GreaterOrEqual,
-                               stamp(CashSessionService::windowStart(DateTime::now())))
-                    .get();
+// The sessions opened since the window start of `now`; an unreadable one fails the read.
+QCoro::Task<std::vector<CashSession>> windowSessions(cloud::CollectionReference sessions, DateTime now) {
+    auto read = sessions.where(kOpenedAt, cloud::Op::GreaterOrEqual, stamp(CashSessionService::windowStart(now))).get();
     const cloud::QuerySnapshot snap = co_await read;
     std::vector<CashSession> result;
     for (const auto &doc : snap.docs()) result.push_back(CashSession::fromMap(doc.data()));
     co_return result;
 }
 
-QString consolidationKey() {
-    return CashSessionService::localDateKey(DateTime::now().addSeconds(-14 * kDaySeconds));
+QString consolidationKey(const DateTime &now) {
+    return CashSessionService::localDateKey(now.addSeconds(-14 * kDaySeconds));
 }
 
 // The ids named by the day closes of the last 14 days. A failed read throws: treating it as
 // "nothing filed yet" would file those shifts again and count their sales twice.
-QCoro::Task<QSet<QString>> consolidatedShiftIds(cloud::CollectionReference dayCloses) {
-    auto read = dayCloses.where(kDate, cloud::Op::GreaterOrEqual, consolidationKey()).get();
+QCoro::Task<QSet<QString>> consolidatedShiftIds(cloud::CollectionReference dayCloses, DateTime now) {
+    auto read = dayCloses.where(kDate, cloud::Op::GreaterOrEqual, consolidationKey(now)).get();
     const cloud::QuerySnapshot snap = co_await read;
     QSet<QString> ids;
     for (const auto &doc : snap.docs())
@@ -54,7 +52,7 @@ QCoro::Task<QSet<QString>> consolidatedShiftIdsOrNone() {
     const auto col = dayCloses();
     if (!col) co_return {};
     try {
-        auto read = consolidatedShiftIds(*col);
+        auto read = consolidatedShiftIds(*col, DateTime::now());
         co_return co_await read;
     } catch (const std::exception &e) {
         logFailure(QStringLiteral("_consolidatedShiftIds"), e);
@@ -99,14 +97,14 @@ QString CashSessionService::shiftSetTag(const std::vector<CashSession> &sessions
     return shiftSetTag(ids);
 }
 
-QCoro::Task<std::vector<CashSession>> CashSessionService::getTodaysClosedSessions(DateTime) {
+QCoro::Task<std::vector<CashSession>> CashSessionService::getTodaysClosedSessions(DateTime now) {
     const auto col = sessions();
     const auto closes = dayCloses();
     if (!col || !closes) co_return {};
     try {
-        auto readFiled = consolidatedShiftIds(*closes);
+        auto readFiled = consolidatedShiftIds(*closes, now);
         const QSet<QString> filed = co_await readFiled;
-        auto readWindow = windowSessions(*col);
+        auto readWindow = windowSessions(*col, now);
         std::vector<CashSession> window = co_await readWindow;
         std::vector<CashSession> closed;
         for (auto &s : window)
@@ -151,7 +149,7 @@ QCoro::Task<int64_t> CashSessionService::nextShiftNumber(QString counterId) {
     try {
         auto readFiled = consolidatedShiftIdsOrNone();
         const QSet<QString> filed = co_await readFiled;
-        auto readWindow = windowSessions(*col);
+        auto readWindow = windowSessions(*col, DateTime::now());
         const std::vector<CashSession> window = co_await readWindow;
         const auto count = std::count_if(window.begin(), window.end(), [&](const CashSession &s) {
             return !filed.contains(s.sessionId) && s.effectiveCounterId() == counter;
@@ -252,7 +250,7 @@ state::Stream<std::vector<DayClose>> CashSessionService::streamTodaysDayCloses()
         []() -> std::optional<cloud::Query> {
             const auto col = dayCloses();
             if (!col) return std::nullopt;
-            return col->where(kDate, cloud::Op::GreaterOrEqual, consolidationKey());
+            return col->where(kDate, cloud::Op::GreaterOrEqual, consolidationKey(DateTime::now()));
         },
         [](const waiter::LiveResult &r) {
             std::vector<DayClose> list;

@@ -41,10 +41,8 @@ CategoryDialog::CategoryDialog(const std::optional<Category> &category, const Ca
     name_ = new AppTextField(QStringLiteral("Category Name *"), QStringLiteral("e.g. Biryani"), content);
     name_->setObjectName(names::categoryName);
     name_->setText(state_.name);
-    connect(name_, &AppTextField::textChanged, this, [this](const QString &text) {
-        state_.name = text;
-        preview_->setText(categoryPreview(state_));
-    });
+    // Typing does not redraw the dialog: the preview follows the name at the next tap.
+    connect(name_, &AppTextField::textChanged, this, [this](const QString &text) { state_.name = text; });
     column->addWidget(name_);
 
     station_ = new AppTextField(QStringLiteral("Counter / Station (optional)"), QStringLiteral("e.g. JUICE, TEA, CHINESE"),
@@ -199,10 +197,13 @@ void CategoryDialog::save() {
     QWidget *from = parentWidget();
     if (state_.editing) {
         Category updated = state_.editing->copyWith(values->name, values->emoji, values->counter, values->instructions);
-        runMenuOperation(from, container_.notifier(categoriesProvider).update(std::move(updated)));
+        runMenuOperation(from, container_.notifier(categoriesProvider).update(std::move(updated)),
+                         QStringLiteral("Could not save the category"));
     } else {
-        runMenuOperation(from, container_.notifier(categoriesProvider)
-                                   .add(values->name, values->emoji, values->counter, values->instructions));
+        runMenuOperation(from,
+                         container_.notifier(categoriesProvider)
+                             .add(values->name, values->emoji, values->counter, values->instructions),
+                         QStringLiteral("Could not save the category"));
     }
     close();
 }

@@ -24,6 +24,7 @@
 #include "features/menu/menu_providers.h"
 #include "features/menu/menu_screen_model.h"
 #include "features/menu/object_names.h"
+#include "features/menu/sheet_column.h"
 #include "features/menu/online_prices_sheet.h"
 #include "features/settings/settings_notifier.h"
 #include "models/menu_pricing.h"
@@ -109,18 +110,8 @@ ItemFormSheet::ItemFormSheet(std::shared_ptr<ItemFormState> form, Categories cat
     const RegionConfig &region = region::current();
     const QString symbol = region.currencySymbol;
 
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    outer->addWidget(scroll);
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(20, 4, 20, 24);
-    column->setSpacing(12);
-    scroll->setWidget(content);
+    QVBoxLayout *column = sheetColumn(this);
+    QWidget *content = column->parentWidget();
 
     column->addWidget(styledLabel(form_->adding() ? QStringLiteral("Add New Item") : QStringLiteral("Edit Item"),
                                   AppTypography::headingMedium(), content));
@@ -219,6 +210,7 @@ ItemFormSheet::ItemFormSheet(std::shared_ptr<ItemFormState> form, Categories cat
         redraw();
     });
     variations_ = section(content);
+    variations_->setObjectName(QStringLiteral("itemForm.variations"));
     column->addWidget(variations_);
     heading(QStringLiteral("Add-ons (Optional)"), names::itemAddAddOn, [this] {
         addAddOn(*form_);
@@ -495,12 +487,7 @@ void ItemFormSheet::redrawMeals() {
 }
 
 void ItemFormSheet::closeSheet() {
-    for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
-        if (auto *route = qobject_cast<Route *>(w)) {
-            route->close();
-            return;
-        }
-    }
+    closeRouteOf(this);
 }
 
 void ItemFormSheet::pickPhoto() {

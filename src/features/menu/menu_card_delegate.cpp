@@ -117,8 +117,10 @@ void MenuCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
 
     // The veg mark, with the combo badge drawn over it.
     const QPoint mark(r.left() + kPad + 5, r.top() + kPad + 5);
-    p.setPen(QPen(QColor(255, 255, 255, 140), 2));
-    p.setBrush(card.isVeg ? QColor(0x2E, 0x9E, 0x4F) : AppColors::error());
+    QColor ring = AppColors::background();
+    ring.setAlpha(140);
+    p.setPen(QPen(ring, 2));
+    p.setBrush(card.isVeg ? AppColors::veg() : AppColors::error());
     p.drawEllipse(mark, 5, 5);
     if (card.combo) badge(p, badgeFont_, QPoint(r.left() + kPad, r.top() + kPad), QStringLiteral("COMBO"), AppColors::neonGreen(), false);
     if (card.popular)

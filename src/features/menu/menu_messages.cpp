@@ -19,16 +19,16 @@ void showMenuMessage(QWidget *from, const QString &text) {
     host->show(message);
 }
 
-void runMenuOperation(QWidget *from, QCoro::Task<> operation) {
-    [](QPointer<QWidget> from, QCoro::Task<> operation) -> QCoro::Task<> {
+void runMenuOperation(QWidget *from, QCoro::Task<> operation, QString failure) {
+    [](QPointer<QWidget> from, QCoro::Task<> operation, QString failure) -> QCoro::Task<> {
         try {
             co_await std::move(operation);
         } catch (const std::exception &e) {
             const QString error = QString::fromUtf8(e.what());
-            menuLog(error);
-            if (from) showMenuMessage(from, error);
+            menuLog(QStringLiteral("%1: %2").arg(failure, error));
+            if (from) showMenuMessage(from, QStringLiteral("%1: %2").arg(failure, error));
         }
-    }(QPointer<QWidget>(from), std::move(operation));
+    }(QPointer<QWidget>(from), std::move(operation), std::move(failure));
 }
 
 }  // namespace features::menu

@@ -301,7 +301,8 @@ void MenuScreen::confirmDeleteItem(const MenuItem &item) {
         auto asked = widgets::bound(this, showConfirmDialog(this, text));
         const bool confirmed = co_await asked;
         if (!confirmed) co_return;
-        runMenuOperation(this, watcher_->notifier(menuItemsProvider).remove(item.id));
+        runMenuOperation(this, watcher_->notifier(menuItemsProvider).remove(item.id),
+                         QStringLiteral("Could not delete the item"));
     });
 }
 
@@ -315,7 +316,8 @@ void MenuScreen::confirmDeleteCategory(const Category &category) {
         if (!confirmed) co_return;
         state::ProviderContainer *container = &watcher_->container();
         container->notifier(selectedCategoryProvider).setState(std::nullopt);
-        runMenuOperation(this, deleteCategoryThenReload(container, category.id));
+        runMenuOperation(this, deleteCategoryThenReload(container, category.id),
+                         QStringLiteral("Could not delete the category"));
     });
 }
 

@@ -14,6 +14,7 @@
 #include "features/menu/channel_prices.h"
 #include "features/menu/currency_prefix.h"
 #include "features/menu/object_names.h"
+#include "features/menu/sheet_column.h"
 #include "models/order_status.h"
 
 #include <QAction>
@@ -47,18 +48,8 @@ OnlinePricesSheet::OnlinePricesSheet(std::shared_ptr<ItemFormState> form, QWidge
     : QWidget(parent), form_(std::move(form)) {
     setObjectName(names::onlinePrices);
     channel_ = form_->partnerChannels.value(0);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *content = new QWidget;
-    body_ = new QVBoxLayout(content);
-    body_->setContentsMargins(20, 4, 20, 20);
+    body_ = sheetColumn(this);
     body_->setSpacing(10);
-    scroll->setWidget(content);
-    outer->addWidget(scroll);
     redraw();
 }
 
@@ -82,14 +73,7 @@ void OnlinePricesSheet::redraw() {
     auto *close = new QPushButton(QStringLiteral("✕"), title);
     close->setObjectName(names::onlinePricesClose);
     close->setFixedSize(32, 32);
-    connect(close, &QPushButton::clicked, this, [this] {
-        for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
-            if (auto *route = qobject_cast<Route *>(w)) {
-                route->close();
-                return;
-            }
-        }
-    });
+    connect(close, &QPushButton::clicked, this, [this] { closeRouteOf(this); });
     titleRow->addWidget(close);
     body_->addWidget(title);
     body_->addWidget(line(QStringLiteral("Blank = your counter price. Partners take a commission, so these are usually higher."),

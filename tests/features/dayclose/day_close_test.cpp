@@ -87,6 +87,23 @@ TEST_F(DayCloseTest, AnUnreadableDayCloseListFilesNothing) {
     EXPECT_EQ(run(CashSessionService::nextShiftNumber("1")), 2) << "the shift number stays lenient";
 }
 
+TEST_F(DayCloseTest, TheWindowReachesBackToLocalMidnightSevenDaysAgo) {
+    auto at = [&](const QString &id, const DateTime &openedAt) {
+        CashSession s = shift(id);
+        s.openedAt = openedAt;
+        put(kSessions + id, closing(s).toMap());
+    };
+    at("outside", DateTime::local(2026, 3, 6, 23, 0));
+    at("inside", DateTime::local(2026, 3, 7, 0, 0));
+    const auto closed = run(CashSessionService::getTodaysClosedSessions(DateTime::now()));
+    ASSERT_EQ(closed.size(), 1u);
+    EXPECT_EQ(closed[0].sessionId, "inside");
+    EXPECT_EQ(run(CashSessionService::nextShiftNumber(" ")), 2);
+    const auto day = run(CashSessionService::closeDay(1, "Asha", ""));
+    ASSERT_TRUE(day);
+    EXPECT_EQ(day->date, "2026-03-07") << "the date of the earliest opening, not of the close";
+}
+
 TEST_F(DayCloseTest, TheLastClosingFloatIsTheNewestClosedShifts) {
     closedShift("old", 30);
     CashSession zero = shift("zero");

@@ -2,6 +2,7 @@
 
 #include "core/firebase/client_cloud_store.h"
 #include "features/dayclose/cash_session_providers.h"
+#include "features/settings/settings_notifier.h"
 #include "features/waiter/order/waiter_order_service.h"
 #include "support/local_boxes.h"
 
@@ -23,6 +24,16 @@ protected:
         FirebaseService::setStore(nullptr);
         WaiterOrderService::businessDayStart.reset();
     }
+    // The counter identity loads its box on a worker thread; it is done before the boxes close.
+    void waitForIdentity(state::ProviderContainer &container) {
+        for (int i = 0; i < 2000 && !container.read(features::dayclose::counterIdentityReadyProvider).hasValue(); ++i) {
+            QEventLoop wait;
+            QTimer::singleShot(1, &wait, &QEventLoop::quit);
+            wait.exec();
+        }
+        ASSERT_TRUE(container.read(features::dayclose::counterIdentityReadyProvider).hasValue());
+    }
+
     firebase::ClientCloudStore gateway;
     testing_support::LocalBoxes boxes;
 };
@@ -52,6 +63,16 @@ TEST_F(ProvidersTest, EveryDayCloseReachesTheOrderServiceButListenersHearOnlyCha
     EXPECT_EQ(heard, 2);
 }
 
+TEST_F(ProvidersTest, TheActiveCounterFollowsTheSettings) {
+    state::ProviderContainer container;
+    auto sub = container.listen(features::dayclose::activeCounterProvider,
+                                state::Listener<features::dayclose::ActiveCounter>([](const auto *, const auto &) {}));
+    waitForIdentity(container);
+    EXPECT_EQ(container.read(features::dayclose::activeCounterProvider), (features::dayclose::ActiveCounter{false, "1", false}));
+    ASSERT_TRUE(run(container.notifier(settingsProvider).setBillingCounters(3)));
+    EXPECT_EQ(container.read(features::dayclose::activeCounterProvider), (features::dayclose::ActiveCounter{false, "1", true}));
+}
+
 TEST_F(ProvidersTest, TheCurrentShiftIsTheOpenShiftOfThisCounter) {
     state::ProviderContainer container;
     auto sub = container.listen(currentCashSessionProvider,
@@ -59,13 +80,7 @@ TEST_F(ProvidersTest, TheCurrentShiftIsTheOpenShiftOfThisCounter) {
                                     [](const auto *, const auto &) {}));
     settle();
     ASSERT_TRUE(run(CashSessionService::openSession(shift("s1"), false)));
-    // The counter identity loads its box on a worker thread; it is done before the boxes close.
-    for (int i = 0; i < 2000 && !container.read(features::dayclose::counterIdentityReadyProvider).hasValue(); ++i) {
-        QEventLoop wait;
-        QTimer::singleShot(1, &wait, &QEventLoop::quit);
-        wait.exec();
-    }
-    ASSERT_TRUE(container.read(features::dayclose::counterIdentityReadyProvider).hasValue());
+    waitForIdentity(container);
     const auto &value = container.read(currentCashSessionProvider);
     ASSERT_TRUE(value.hasValue()) << value.errorText().toStdString();
     ASSERT_TRUE(value.value());

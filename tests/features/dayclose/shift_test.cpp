@@ -34,6 +34,25 @@ TEST_F(ShiftTest, WhichOpenShiftsBlockAnOpening) {
     EXPECT_EQ(run(CashSessionService::openCounters()), QStringList({"1", "2", "3"}));
 }
 
+TEST_F(ShiftTest, AnOpenQueuedOfflineLandsOnlyWhenNoOtherTillTookTheCounter) {
+    const CashSession earlier = shift("earlier");
+    ASSERT_TRUE(run(CashSessionService::openSession(earlier, false)));
+    ASSERT_TRUE(run(CashSessionService::closeSession(closing(earlier))));
+
+    first.link->setOnline(false);
+    auto offline = start(CashSessionService::openSession(shift("offline"), false));
+    settle();
+    EXPECT_FALSE(offline->has_value()) << "queued until the till is back";
+    use(second);
+    ASSERT_TRUE(run(CashSessionService::openSession(shift("online"), false)));
+    first.link->setOnline(true);
+    advance(1000);
+    ASSERT_TRUE(offline->has_value());
+    EXPECT_FALSE(**offline);
+    EXPECT_FALSE(stored(kSessions + "offline"));
+    EXPECT_EQ(stored(kLocks + "current")->value("sessionId"), QVariant("online"));
+}
+
 TEST_F(ShiftTest, TwoTillsRacingToCloseOneShiftCloseItOnce) {
     const CashSession open = shift("s1");
     ASSERT_TRUE(run(CashSessionService::openSession(open, false)));
@@ -92,6 +111,14 @@ TEST_F(ShiftTest, OfflineACashMoveAndACountAreQueuedAfterSixSeconds) {
     ASSERT_TRUE(moved->has_value());
     EXPECT_TRUE(**moved);
     EXPECT_TRUE(log.contains("[CashSession] movement queued offline"));
+
+    auto counted = start(CashSessionService::recordCountedCash("s1", 550, 0));
+    advance(60'000);  // the read
+    advance(5'999);
+    EXPECT_FALSE(counted->has_value()) << "the count waits for its write";
+    advance(1);
+    ASSERT_TRUE(counted->has_value());
+    EXPECT_TRUE(**counted) << "an unanswered count is queued and counts as locked";
 }
 
 TEST_F(ShiftTest, ACountThatCannotBeStoredIsNotTakenAsLocked) {

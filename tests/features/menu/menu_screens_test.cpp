@@ -4,6 +4,7 @@
 #include "core/widgets/app_button.h"
 #include "core/widgets/chips.h"
 #include "core/widgets/overlay_host.h"
+#include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/snack_bar.h"
 #include "features/menu/category_dialog.h"
 #include "features/menu/item_form_sheet.h"
@@ -118,6 +119,16 @@ TEST_F(MenuScreensTest, CategoryDialogAddsAndEditsACategory) {
     EXPECT_TRUE(container->read(categoriesProvider).empty());
 }
 
+TEST_F(MenuScreensTest, AStoreErrorAfterTheDialogClosedShowsAsASnackBar) {
+    click(find(names::addCategory));
+    type(names::categoryName, "Soups");
+    DatabaseService::categoriesBox().close();
+    click(find(names::categorySave));
+    EXPECT_EQ(overlays(), 0) << "the dialog closes without waiting for the store";
+    EXPECT_TRUE(snack().startsWith("Could not save the category: ")) << snack().toStdString();
+    EXPECT_TRUE(container->read(categoriesProvider).empty());
+}
+
 TEST_F(MenuScreensTest, ItemFormAddsAnItemAndTheCardDeletesIt) {
     runTask(categories().add("Rice", "🍚"));
     drainEvents();
@@ -142,6 +153,27 @@ TEST_F(MenuScreensTest, ItemFormAddsAnItemAndTheCardDeletesIt) {
     EXPECT_EQ(find<QLabel>("confirmDialog.message")->text(), "Delete \"Veg Biryani\"? This cannot be undone.");
     click(find("confirmDialog.confirm"));
     EXPECT_TRUE(shownNames().isEmpty());
+}
+
+TEST_F(MenuScreensTest, APullBringsTheCloudsMenu) {
+    runTask(categories().add("Rice", "🍚"));
+    MenuItem written;
+    written.id = "behind";
+    written.name = "Added on the owner's phone";
+    written.categoryId = container->read(categoriesProvider).front().id;
+    use(owner);
+    runTask(FirebaseService::syncMenuItem(written));
+    use(till);
+    drainEvents();
+    EXPECT_EQ(grid()->rowCount(), 0);
+    auto *pull = find<PullToRefresh>(names::refresh);
+    ASSERT_NE(pull, nullptr);
+    pull->startRefresh();
+    for (int i = 0; i < 50 && pull->isRefreshing(); ++i) drainEvents();
+    drainEvents();
+    EXPECT_FALSE(pull->isRefreshing());
+    EXPECT_EQ(shownNames(), QStringList{"Added on the owner's phone"});
+    EXPECT_EQ(grid()->rowCount(), 1);
 }
 
 TEST_F(MenuScreensTest, OnlinePricesSheetFillsTheFormsFields) {

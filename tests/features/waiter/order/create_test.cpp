@@ -152,3 +152,44 @@ TEST_F(CreateTest, OneOrderReadOnceAndFollowed) {
 }
 
 }  // namespace
+
+namespace {
+
+// A cloud that numbers nothing by itself: the test plays the server's part.
+class UnnumberedCreateTest : public testing_support::EngineWorld {
+protected:
+    UnnumberedCreateTest() : EngineWorld(DateTime::local(2026, 3, 10, 12, 0).microsecondsSinceEpoch()) {
+        till = device();
+        use(till);
+    }
+    void setNumber(const QString &id, const QVariant &number) {
+        commitAsServer({cloud::Write::Kind::Update, kOrders + "/" + id, {{"orderNumber", number}}, false, {}});
+    }
+    testing_support::EngineDevice till;
+};
+
+TEST_F(UnnumberedCreateTest, TheNumberWaitEndsAtTheFirstTextNumberAnyOtherKindOrItsBound) {
+    auto numbered = start(WaiterOrderService::create(order("WO-100000a001")));
+    settle();
+    EXPECT_FALSE(numbered->has_value());
+    setNumber("WO-100000a001", "  ");
+    EXPECT_FALSE(numbered->has_value()) << "a blank number is no number yet";
+    setNumber("WO-100000a001", " 0815 ");
+    ASSERT_TRUE(numbered->has_value());
+    EXPECT_EQ(**numbered, "0815");
+
+    auto numeric = start(WaiterOrderService::create(order("WO-100000a002")));
+    settle();
+    setNumber("WO-100000a002", 42);
+    ASSERT_TRUE(numeric->has_value()) << "a number of another kind ends the wait at once";
+    EXPECT_EQ(**numeric, "A002");
+
+    auto silent = start(WaiterOrderService::create(order("WO-100000a003")));
+    advance(2499);
+    EXPECT_FALSE(silent->has_value());
+    advance(1);
+    ASSERT_TRUE(silent->has_value());
+    EXPECT_EQ(**silent, "A003");
+}
+
+}  // namespace
