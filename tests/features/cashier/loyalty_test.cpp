@@ -1,6 +1,8 @@
 // The loyalty reward as a cart discount: re-sync after edits, cancel, the customer's card key.
 #include "cart_fixture.h"
 
+#include <functional>
+
 namespace {
 
 using namespace cart_testing;
@@ -125,6 +127,38 @@ TEST_F(LoyaltyTest, LeavingTheSeatOrTheTypeCancelsAFreeItemReward) {
     applyFreeItem();
     cart().setChannel(QString("talabat"));
     EXPECT_FALSE(order().discountType);
+}
+
+TEST_F(LoyaltyTest, WhichOperationsResyncTheReward) {
+    setLoyalty(0, "kunafa");
+    struct Case {
+        const char *operation;
+        std::function<void(CurrentOrderNotifier &, const std::vector<BillItem> &)> run;
+        bool resyncs;
+    } cases[] = {
+        {"add", [](auto &c, auto &) { c.addItemWithQty(kTea, 1, 1, {}); }, false},
+        {"quantity", [](auto &c, auto &l) { c.updateQuantity(l[1], 5); }, false},
+        {"quantity 0", [](auto &c, auto &l) { c.updateQuantity(l[1], 0); }, true},
+        {"take one off", [](auto &c, auto &l) { c.removeItem(l[1]); }, true},
+        {"delete", [](auto &c, auto &l) { c.deleteItem(l[1]); }, true},
+        {"note", [](auto &c, auto &l) { c.updateNote(l[1], QString("hot")); }, false},
+        {"multiplier", [](auto &c, auto &) { c.setParcelQtyForSet(0, 2); }, false},
+        {"add set", [](auto &c, auto &) { c.addParcelSet(); }, false},
+        {"remove set",
+         [](auto &c, auto &) {
+             c.addParcelSet();
+             c.removeParcelSet(1);
+         },
+         true},
+    };
+    for (const auto &c : cases) {
+        cart().clear();
+        add(kKunafa);
+        add(kTea, 2);
+        cart().setDiscount("Free Kunafa", "loyalty", 999);  // stale on purpose
+        c.run(cart(), lines());
+        EXPECT_EQ(order().discountValue, c.resyncs ? 130 : 999) << c.operation;  // the parcel price
+    }
 }
 
 TEST_F(LoyaltyTest, AttachingTheCustomersCardKey) {
