@@ -53,7 +53,8 @@ void CurrentOrderNotifier::reconcileFromWaiterOrders(const std::vector<WaiterOrd
     }
     KitchenSent sent;
     std::vector<BillItem> lines = mergedKitchenLines(linesOf(given), &sent);
-    setState(state().copyWith({.parcelSets = oneSet(std::move(lines))}));
+    // One set is left: the active index follows it, or no line could be added any more.
+    setState(state().copyWith({.parcelSets = oneSet(std::move(lines)), .activeSetIndex = 0}));
     syncLoyaltyDiscount();
     side(cashierLinkedWaiterOrdersProvider).setState(ids);
     side(cashierKitchenSentProvider).setState(std::move(sent));
@@ -62,7 +63,7 @@ void CurrentOrderNotifier::reconcileFromWaiterOrders(const std::vector<WaiterOrd
 
 void CurrentOrderNotifier::reconcileFiredParcel(const std::optional<WaiterOrder> &order) {
     if (!order) {
-        setState(state().copyWith({.parcelSets = oneSet({}), .loyaltyPhone = cleared<QString>()}));
+        setState(state().copyWith({.parcelSets = oneSet({}), .activeSetIndex = 0, .loyaltyPhone = cleared<QString>()}));
         syncLoyaltyDiscount();
         side(cashierKitchenSentProvider).setState(KitchenSent());
         side(cashierKotFiredProvider).setState(std::nullopt);
@@ -95,7 +96,7 @@ void CurrentOrderNotifier::reconcileFiredParcel(const std::optional<WaiterOrder>
         const int64_t unfired = cartQty.value(key) - sent.value(key, 0);
         if (unfired >= 1) lines.push_back(first.copyWith({.quantity = unfired, .parcelQty = 1}));
     }
-    setState(state().copyWith({.parcelSets = oneSet(std::move(lines))}));
+    setState(state().copyWith({.parcelSets = oneSet(std::move(lines)), .activeSetIndex = 0}));
     syncLoyaltyDiscount();
     side(cashierKitchenSentProvider).setState(std::move(kitchen));
     autosaveDining();

@@ -222,6 +222,16 @@ TEST_F(DraftTest, RebuildingFromKitchenOrdersLinksAndCounts) {
     EXPECT_EQ(parked().getItems("T3-S1").size(), 3u);
 }
 
+TEST_F(DraftTest, ARebuildIntoOneSetLeavesTheCartOpenForNewLines) {
+    cart().selectTableAndSeat(3, 1);
+    cart().addParcelSet();
+    ASSERT_EQ(order().activeSetIndex, 1);
+    cart().reconcileFromWaiterOrders({kitchenOrder("WO-1", {kitchenLine("tea", 1)})});
+    EXPECT_EQ(order().activeSetIndex, 0);
+    add(kCake);
+    EXPECT_EQ(lines().size(), 2u);
+}
+
 TEST_F(DraftTest, AFiredParcelResyncKeepsWhatWasNotSent) {
     add(kTea, 4);
     add(kCake, 1);
