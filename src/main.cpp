@@ -10,6 +10,8 @@
 #include "core/database/database_service.h"
 #include "core/database/repositories/settings_repository.h"
 #include "core/logfile/windows_log.h"
+#include "core/router/app_form.h"
+#include "core/theme/app_theme.h"
 #include "core/state/provider_container.h"
 #include "core/utils/log.h"
 #include "platform/file_exists_cache.h"
@@ -40,6 +42,8 @@ int main(int argc, char *argv[]) {
     QApplication::setApplicationVersion(QStringLiteral("2.5.38"));
     // Texts, dates and numbers are English (United States) whatever the restaurant's region.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    AppTheme::apply(app);
+    setAppForm(appFormFrom(QCoreApplication::arguments(), qEnvironmentVariable("ZERBANO_FORM")));
 
     // One container for the whole run, with what the application fills in for the lower layers.
     state::ProviderContainer container(app_wiring::providerOverrides());

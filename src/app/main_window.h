@@ -2,11 +2,9 @@
 
 #include "app/root/root_values.h"
 
-#include "core/utils/clock.h"
-
 #include <QMainWindow>
 
-class QLabel;
+class SnackBarHost;
 
 // The application's one top-level window, titled "Zerbano POS" (the watchdog finds it by that
 // title); screens are shown inside it, short messages at its bottom.
@@ -16,16 +14,11 @@ public:
     static constexpr int64_t kSnackBarMs = 4'000;
 
     explicit MainWindow(QWidget *parent = nullptr);
-    ~MainWindow() override;
 
-    void showSnackBar(const QString &text) override;
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
+    using RootMessenger::showSnackBar;
+    void showSnackBar(const SnackBarMessage &message) override;
+    SnackBarHost &snackBars() { return *snackBars_; }
 
 private:
-    void placeSnackBar();
-
-    QLabel *snackBar_ = nullptr;
-    Clock::TimerId snackTimer_ = 0;
+    SnackBarHost *snackBars_;
 };

@@ -2,6 +2,7 @@
 
 #include "app/root/root_values.h"
 
+#include "core/theme/app_theme.h"
 #include "core/utils/log.h"
 
 RootView::RootView(state::ProviderContainer &container, std::vector<BackgroundService> services)
@@ -10,10 +11,16 @@ RootView::RootView(state::ProviderContainer &container, std::vector<BackgroundSe
         window_.get(), [this] { build(); }, container);
     setRootMessenger(window_.get());
     watcher_->rebuild();
+    // The router starts at "/".
+    navigator_ = new Navigator(container, appForm(), window_.get());
+    window_->setCentralWidget(navigator_);
+    setRootNavigator(navigator_);
+    navigator_->go(QStringLiteral("/"));
 }
 
 RootView::~RootView() {
     if (rootMessenger() == window_.get()) setRootMessenger(nullptr);
+    if (rootNavigator() == navigator_) setRootNavigator(nullptr);
 }
 
 void RootView::build() {
@@ -28,4 +35,5 @@ void RootView::build() {
     }
     started_ = true;
     regionIsUae_ = watcher_->watch(regionIsUaeProvider);
+    AppTheme::isUae = regionIsUae_;
 }

@@ -3,6 +3,8 @@
 #include "app/background_services.h"
 #include "app/main_window.h"
 
+#include "core/router/navigator.h"
+
 #include "core/state/provider_container.h"
 #include "core/state/provider_watcher.h"
 
@@ -20,6 +22,7 @@ public:
     RootView &operator=(const RootView &) = delete;
 
     MainWindow &window() { return *window_; }
+    Navigator &navigator() { return *navigator_; }
     // Whether the region look (always the UAE one) is in use.
     bool regionIsUae() const { return regionIsUae_; }
 
@@ -29,6 +32,7 @@ private:
     std::unique_ptr<MainWindow> window_;
     std::vector<BackgroundService> services_;
     state::ProviderWatcher *watcher_ = nullptr;  // a child of the window
+    Navigator *navigator_ = nullptr;             // the window's central widget
     bool regionIsUae_ = false;
     bool started_ = false;
 };

@@ -76,15 +76,15 @@ TEST(RootViewTest, SnackBarsGoThroughTheRootMessengerAsPlainTextForFourSeconds) 
         root.window().show();
         ASSERT_EQ(rootMessenger(), &root.window());
         rootMessenger()->showSnackBar(QStringLiteral("<b>KOT</b> printer offline"));
-        auto *bar = root.window().findChild<QLabel *>(QStringLiteral("snackBar"));
+        auto *bar = root.window().findChild<QLabel *>(QStringLiteral("snackBar.text"));
         ASSERT_NE(bar, nullptr);
-        EXPECT_TRUE(bar->isVisible());
+        EXPECT_TRUE(bar->isVisibleTo(&root.window()));
         EXPECT_EQ(bar->text(), QStringLiteral("<b>KOT</b> printer offline"));
         EXPECT_EQ(bar->textFormat(), Qt::PlainText);
         clock->advance(MainWindow::kSnackBarMs - 1);
-        EXPECT_TRUE(bar->isVisible());
+        EXPECT_TRUE(bar->isVisibleTo(&root.window()));
         clock->advance(1);
-        EXPECT_FALSE(bar->isVisible());
+        EXPECT_FALSE(bar->isVisibleTo(&root.window()));
     }
     EXPECT_EQ(rootMessenger(), nullptr);
 }

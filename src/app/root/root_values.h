@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/state/providers.h"
+#include "core/widgets/snack_bar_message.h"
 
 #include <QString>
 
@@ -9,11 +10,16 @@
 inline const auto regionIsUaeProvider =
     state::Provider<bool>(QStringLiteral("regionIsUae"), [](state::Ref &) { return true; });
 
-// Shows a short message (a snack bar) at the bottom of the root view.
+// Shows short messages (snack bars) at the bottom of the root view, one at a time.
 class RootMessenger {
 public:
     virtual ~RootMessenger() = default;
-    virtual void showSnackBar(const QString &text) = 0;
+    virtual void showSnackBar(const SnackBarMessage &message) = 0;
+    void showSnackBar(const QString &text) {
+        SnackBarMessage message;
+        message.text = text;
+        showSnackBar(message);
+    }
 };
 
 // The root view's messenger for services that run outside any screen; null until the root

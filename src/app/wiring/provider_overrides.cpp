@@ -10,6 +10,7 @@ namespace app_wiring {
 std::vector<state::Override> providerOverrides() {
     return {
         cloudAuthProvider.overrideWith([](state::Ref &) { return default_cloud::auth(); }),
+        cloudFunctionsProvider.overrideWith([](state::Ref &) { return default_cloud::functions(); }),
         livesync::liveSyncSessionProvider.overrideWith([](state::Ref &ref) { return ref.watch(authProvider); }),
     };
 }

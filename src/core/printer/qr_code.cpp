@@ -13,10 +13,22 @@
 
 namespace qr {
 
-Symbol encode(const QString &text) {
+namespace {
+QRecLevel levelOf(ErrorCorrection level) {
+    switch (level) {
+    case ErrorCorrection::L: return QR_ECLEVEL_L;
+    case ErrorCorrection::M: return QR_ECLEVEL_M;
+    case ErrorCorrection::Q: return QR_ECLEVEL_Q;
+    case ErrorCorrection::H: return QR_ECLEVEL_H;
+    }
+    return QR_ECLEVEL_M;
+}
+}  // namespace
+
+Symbol encode(const QString &text, ErrorCorrection level) {
     const QByteArray utf8 = text.toUtf8();
     std::unique_ptr<QRcode, decltype(&QRcode_free)> code(
-        QRcode_encodeData(int(utf8.size()), reinterpret_cast<const unsigned char *>(utf8.constData()), 0, QR_ECLEVEL_M),
+        QRcode_encodeData(int(utf8.size()), reinterpret_cast<const unsigned char *>(utf8.constData()), 0, levelOf(level)),
         &QRcode_free);
     if (!code) throw QrError(QStringLiteral("QR code: text of %1 bytes does not fit").arg(utf8.size()).toStdString());
     Symbol s;

@@ -8,8 +8,8 @@
 #include <stdexcept>
 #include <vector>
 
-// QR pictures for receipts: the symbol of a text's UTF-8 bytes in byte mode, error
-// correction M, the smallest version that holds it, drawn with a 4-module quiet zone.
+// QR symbols of a text's UTF-8 bytes in byte mode, the smallest version that holds it. Receipts
+// print at error correction M, drawn with a 4-module quiet zone; screens choose their own level.
 namespace qr {
 
 class QrError : public std::runtime_error {
@@ -27,8 +27,10 @@ struct Symbol {
     bool isDark(int row, int col) const { return dark[size_t(row) * modules + col]; }
 };
 
+enum class ErrorCorrection { L, M, Q, H };
+
 // Throws QrError when the text does not fit a version 40 symbol.
-Symbol encode(const QString &text);
+Symbol encode(const QString &text, ErrorCorrection level = ErrorCorrection::M);
 
 // Dots a module: the largest k with (modules + 8) * k <= floor(paperDots * fraction), at least 3.
 int moduleDots(int modules, int paperDots, double fraction);

@@ -36,6 +36,23 @@ TEST(QrCode, SmallestVersionAtLevelM) {
     EXPECT_THROW(qr::encode(QString(3000, QLatin1Char('a'))), qr::QrError);
 }
 
+TEST(UpiLink, AmountsNamesAndNotes) {
+    const std::pair<QString, QString> cases[] = {
+        {buildUpiUri(" ", "Cafe & Bar", "cafe@upi", 100), "upi://pay?pa=cafe@upi&pn=Cafe%20%26%20Bar&am=100.00&cu=INR"},
+        {buildUpiUri("", "", "", 0.5), "upi://pay?pa=&pn=&am=0.50&cu=INR"},
+        {buildUpiUri("B 7", "Dhaba", "d@upi", 149.5), "upi://pay?pa=d@upi&pn=Dhaba&am=149.50&cu=INR&tn=B%207"},
+    };
+    for (const auto &[got, expected] : cases) EXPECT_EQ(got, expected);
+}
+
+TEST(QrCode, LevelLHoldsMoreInTheSameVersion) {
+    // Version 1 holds 17 bytes at level L and 14 at M.
+    EXPECT_EQ(qr::encode(QString(17, QLatin1Char('a')), qr::ErrorCorrection::L).version, 1);
+    EXPECT_EQ(qr::encode(QString(17, QLatin1Char('a'))).version, 2);
+    EXPECT_EQ(qr::encode(QString(7, QLatin1Char('a')), qr::ErrorCorrection::H).version, 1);
+    EXPECT_EQ(qr::encode(QString(8, QLatin1Char('a')), qr::ErrorCorrection::H).version, 2);
+}
+
 TEST(QrCode, PictureHasQuietZoneAndWholeModules) {
     const QString link = buildUpiUri("INV-0042", "Spice Route", "spice@upi", 1249.5);
     const qr::Symbol s = qr::encode(link);

@@ -1,0 +1,62 @@
+#include "core/position/current_position.h"
+
+#include "core/utils/log.h"
+
+#include <QGeoPositionInfoSource>
+#include <QPointer>
+
+#include <coroutine>
+
+PositionSourceFactory defaultPositionSource() {
+    return [] { return QGeoPositionInfoSource::createDefaultSource(nullptr); };
+}
+
+namespace {
+
+// Resumes its waiter with the first answer of the source: a position, an error, or its time-out.
+struct FirstAnswer {
+    QGeoPositionInfoSource *source;
+    int timeoutMs;
+    std::optional<Position> answer;
+    std::coroutine_handle<> waiter;
+    QMetaObject::Connection updated;
+    QMetaObject::Connection failed;
+
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> h) {
+        waiter = h;
+        updated = QObject::connect(source, &QGeoPositionInfoSource::positionUpdated, source,
+                                   [this](const QGeoPositionInfo &info) {
+                                       if (info.isValid())
+                                           answer = Position{info.coordinate().latitude(), info.coordinate().longitude()};
+                                       done();
+                                   });
+        // A refused permission, a closed source and the time-out all come as errors.
+        failed = QObject::connect(source, &QGeoPositionInfoSource::errorOccurred, source,
+                                  [this](QGeoPositionInfoSource::Error) { done(); });
+        source->setPreferredPositioningMethods(QGeoPositionInfoSource::AllPositioningMethods);
+        source->requestUpdate(timeoutMs);
+    }
+    std::optional<Position> await_resume() const { return answer; }
+    void done() {
+        QObject::disconnect(updated);
+        QObject::disconnect(failed);
+        if (auto h = std::exchange(waiter, {})) h.resume();
+    }
+};
+
+}  // namespace
+
+QCoro::Task<std::optional<Position>> currentPosition(PositionSourceFactory factory, int timeoutMs) {
+    std::unique_ptr<QGeoPositionInfoSource> source;
+    try {
+        source.reset(factory ? factory() : nullptr);
+    } catch (...) {
+        source.reset();
+    }
+    if (!source) co_return std::nullopt;
+    if (source->error() == QGeoPositionInfoSource::AccessError) co_return std::nullopt;
+    FirstAnswer first{source.get(), timeoutMs, std::nullopt, {}, {}, {}};
+    const std::optional<Position> position = co_await first;
+    co_return position;
+}

@@ -1,0 +1,27 @@
+#include "core/router/screen_builders.h"
+
+#include <QHash>
+
+namespace {
+QHash<QString, ScreenBuilder> &builders() {
+    static QHash<QString, ScreenBuilder> map;
+    return map;
+}
+}  // namespace
+
+void registerScreen(const QString &path, ScreenBuilder builder) {
+    builders().insert(path, std::move(builder));
+}
+
+void unregisterScreen(const QString &path) {
+    builders().remove(path);
+}
+
+bool hasScreen(const QString &path) {
+    return builders().contains(path);
+}
+
+QWidget *buildScreen(const Location &location) {
+    const auto it = builders().constFind(location.path);
+    return it == builders().constEnd() ? nullptr : (*it)(location);
+}

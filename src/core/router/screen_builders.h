@@ -1,0 +1,19 @@
+#pragma once
+
+#include "core/router/location.h"
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+// The screens built so far, by route path. A route without a screen shows the not-found page
+// and has no shell item; the change that builds a screen registers it here at start-up.
+using ScreenBuilder = std::function<QWidget *(const Location &location)>;
+
+void registerScreen(const QString &path, ScreenBuilder builder);
+void unregisterScreen(const QString &path);
+bool hasScreen(const QString &path);
+// The screen for `location`, or null when its route has none.
+QWidget *buildScreen(const Location &location);

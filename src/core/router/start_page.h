@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QWidget>
+
+class Navigator;
+namespace state {
+class ProviderWatcher;
+}
+
+// "/" until the splash screen exists: the logo while the stored session loads, then the home of
+// the session's role, or the signed-out home of the form.
+class StartPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit StartPage(Navigator &navigator, QWidget *parent = nullptr);
+
+private:
+    void refresh();
+
+    Navigator &navigator_;
+    state::ProviderWatcher *watcher_;
+    bool moved_ = false;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+// The one palette of the application (a light look, the same in every region). Nothing else
+// names a colour: screens take theirs from here.
+struct AppColors {
+    static QColor neonGreen() { return QColor::fromRgba(0xFF1E9189); }  // the accent (a teal)
+    static QColor textPrimary() { return QColor::fromRgba(0xFF14181F); }
+    static QColor textSecondary() { return QColor::fromRgba(0xFF566070); }
+    static QColor textMuted() { return QColor::fromRgba(0xFF97A0AD); }
+    static QColor surfaceBorder() { return QColor::fromRgba(0xFFDDE2E8); }
+    static QColor surfaceLight() { return QColor::fromRgba(0xFFEAEDF1); }
+    static QColor warning() { return QColor::fromRgba(0xFFC77C00); }
+    static QColor background() { return QColor::fromRgba(0xFFFFFFFF); }
+
+    // Fixed colours of the theme beside the palette.
+    static QColor surface() { return QColor::fromRgba(0xFFF4F6F8); }  // cards, dialogs, rail, bars
+    static QColor secondary() { return QColor::fromRgba(0xFF16706A); }
+    static QColor error() { return QColor::fromRgba(0xFFFF4444); }
+    static QColor railIndicator() { return QColor::fromRgba(0x221E9189); }
+    static QColor scrim() { return QColor::fromRgba(0x8A000000); }  // behind dialogs and sheets
+};
+
+// "#rrggbb" or "rgba(r, g, b, a)" for style sheets.
+QString cssColor(const QColor &color);

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+
+#include <optional>
+
+class QButtonGroup;
+class QHBoxLayout;
+
+// A selectable chip: a label and, optionally, a count ("Starters  12").
+class Chip : public QPushButton {
+    Q_OBJECT
+public:
+    explicit Chip(const QString &label, std::optional<int> count = std::nullopt, QWidget *parent = nullptr);
+    void setCount(std::optional<int> count);
+    const QString &label() const { return label_; }
+
+private:
+    QString label_;
+    std::optional<int> count_;
+};
+
+// A small rounded tag: a status or a count. Tones: "" (accent), "warning", "error", "muted".
+class Pill : public QLabel {
+    Q_OBJECT
+public:
+    explicit Pill(const QString &text, const QString &tone = {}, QWidget *parent = nullptr);
+    static Pill *count(int n, const QString &tone = {}, QWidget *parent = nullptr);
+    void setTone(const QString &tone);
+};
+
+// A row of chips that scrolls sideways when it does not fit (the wheel scrolls it too); one chip
+// is selected at a time.
+class ChipRow : public QScrollArea {
+    Q_OBJECT
+public:
+    explicit ChipRow(QWidget *parent = nullptr);
+    Chip *addChip(const QString &label, std::optional<int> count = std::nullopt);
+    Chip *chip(int index) const;
+    int count() const;
+    int selectedIndex() const;
+    void setSelectedIndex(int index);
+
+signals:
+    void selected(int index);
+
+protected:
+    void wheelEvent(QWheelEvent *event) override;
+
+private:
+    QWidget *strip_;
+    QHBoxLayout *row_;
+    QButtonGroup *group_;
+};

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/widgets/modal_route.h"
+
+#include <QCoroTask>
+
+class QLabel;
+class QVBoxLayout;
+
+// A dialog centred over the window: the surface (corners of 20), a title, the content and a
+// row of actions at its end.
+class DialogRoute : public ModalRoute {
+    Q_OBJECT
+public:
+    DialogRoute(const QString &title, bool dismissible, QWidget *parent = nullptr);
+    QVBoxLayout *body() const { return body_; }
+    QLabel *titleLabel() const { return title_; }
+    void setMaxWidth(int width) { maxWidth_ = width; }
+
+protected:
+    void placeSurface() override;
+
+private:
+    QLabel *title_;
+    QVBoxLayout *body_;
+    int maxWidth_ = 440;
+};
+
+struct ConfirmText {
+    QString title;
+    QString message;
+    QString confirmLabel = QStringLiteral("Confirm");
+    QString cancelLabel = QStringLiteral("Cancel");
+    bool destructive = false;  // the confirm button in the error colour
+};
+
+// Asks a yes-or-no question over the window of `from`; true only for the confirm button.
+// Keep the texts in a variable, not a braced temporary inside the co_await: GCC 12 destroys the
+// temporaries of a co_await expression twice.
+// The dialog's controls are "confirmDialog.confirm" and "confirmDialog.cancel".
+DialogRoute *openConfirmDialog(QWidget *from, const ConfirmText &text);
+QCoro::Task<bool> showConfirmDialog(QWidget *from, const ConfirmText &text);
+
+// A wait that people cannot dismiss: a spinner and a text until the caller closes it.
+class ProgressDialog : public DialogRoute {
+    Q_OBJECT
+public:
+    explicit ProgressDialog(const QString &text, QWidget *parent = nullptr);
+    void setText(const QString &text);
+    static ProgressDialog *open(QWidget *from, const QString &text);
+
+private:
+    QLabel *text_;
+};

@@ -1,0 +1,63 @@
+#include "core/widgets/overlay_host.h"
+
+#include <QEvent>
+
+#include <algorithm>
+
+OverlayHost::OverlayHost(QWidget *window) : QWidget(window) {
+    setObjectName(QStringLiteral("overlayHost"));
+    setAttribute(Qt::WA_NoSystemBackground);
+    window->installEventFilter(this);
+    follow();
+    hide();
+}
+
+OverlayHost *OverlayHost::of(QWidget *widget) {
+    if (!widget) return nullptr;
+    QWidget *window = widget->window();
+    if (auto *host = window->findChild<OverlayHost *>(QString(), Qt::FindDirectChildrenOnly)) return host;
+    return new OverlayHost(window);
+}
+
+void OverlayHost::push(Route *route) {
+    route->setParent(this);
+    route->setStack(this);
+    route->setGeometry(rect());
+    routes_.push_back(route);
+    show();
+    raise();
+    route->show();
+    route->raise();
+    route->setFocus();
+}
+
+bool OverlayHost::isTop(const Route *route) const {
+    return !routes_.empty() && routes_.back() == route;
+}
+
+void OverlayHost::pop(QVariant result) {
+    if (!routes_.empty()) remove(routes_.back(), std::move(result));
+}
+
+void OverlayHost::remove(Route *route, QVariant result) {
+    auto it = std::find(routes_.begin(), routes_.end(), route);
+    if (it == routes_.end()) return;
+    routes_.erase(it);
+    route->hide();
+    route->finish(std::move(result));
+    route->deleteLater();
+    if (routes_.empty())
+        hide();
+    else
+        routes_.back()->setFocus();
+}
+
+bool OverlayHost::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == parentWidget() && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) follow();
+    return QWidget::eventFilter(watched, event);
+}
+
+void OverlayHost::follow() {
+    setGeometry(parentWidget()->rect());
+    for (Route *r : routes_) r->setGeometry(rect());
+}

@@ -1,0 +1,49 @@
+#include "core/widgets/stepper.h"
+
+#include "core/sound/haptics.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+Stepper::Stepper(int minimum, int maximum, int value, QWidget *parent)
+    : QFrame(parent),
+      minimum_(minimum),
+      maximum_(std::max(minimum, maximum)),
+      value_(std::clamp(value, minimum_, maximum_)),
+      minus_(new QPushButton(QStringLiteral("−"), this)),
+      label_(new QLabel(this)),
+      plus_(new QPushButton(QStringLiteral("+"), this)) {
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(4, 2, 4, 2);
+    row->setSpacing(4);
+    label_->setAlignment(Qt::AlignCenter);
+    label_->setMinimumWidth(32);
+    label_->setTextFormat(Qt::PlainText);
+    minus_->setObjectName(QStringLiteral("stepper.minus"));
+    plus_->setObjectName(QStringLiteral("stepper.plus"));
+    label_->setObjectName(QStringLiteral("stepper.value"));
+    for (QPushButton *b : {minus_, plus_}) b->setCursor(Qt::PointingHandCursor);
+    row->addWidget(minus_);
+    row->addWidget(label_);
+    row->addWidget(plus_);
+    connect(minus_, &QPushButton::clicked, this, [this] { setValue(value_ - 1); });
+    connect(plus_, &QPushButton::clicked, this, [this] { setValue(value_ + 1); });
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    refresh();
+}
+
+void Stepper::setValue(int value) {
+    const int next = std::clamp(value, minimum_, maximum_);
+    if (next == value_) return;
+    value_ = next;
+    haptics::selectionClick();
+    refresh();
+    emit valueChanged(value_);
+}
+
+void Stepper::refresh() {
+    label_->setText(QString::number(value_));
+    minus_->setEnabled(value_ > minimum_);
+    plus_->setEnabled(value_ < maximum_);
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+class QFrame;
+class QLabel;
+class QWidget;
+struct TextStyle;
+
+// A label in a style of the type scale (through the style sheet's "textStyle" property; the
+// letter spacing, which style sheets cannot give, through the label's font). Outside text is
+// shown as plain text.
+void applyTextStyle(QLabel *label, const TextStyle &style);
+QLabel *styledLabel(const QString &text, const TextStyle &style, QWidget *parent = nullptr);
+// Applies the style sheet again after a property it selects on changed; a widget not yet
+// polished gets its look when first shown anyway, so nothing is done for it.
+void repolish(QWidget *widget);
+// A divider line in the theme's divider colour, 1 pixel thick.
+QFrame *dividerLine(QWidget *parent = nullptr, bool vertical = false);

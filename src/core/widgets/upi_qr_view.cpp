@@ -1,0 +1,92 @@
+#include "core/widgets/upi_qr_view.h"
+
+#include "core/printer/qr_code.h"
+#include "core/printer/upi_link.h"
+#include "core/theme/app_colors.h"
+#include "core/theme/app_typography.h"
+#include "core/utils/number_format.h"
+#include "core/utils/log.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+// The code's modules, square and gap-less, inside a margin of 10 within the side.
+class QrSquare final : public QWidget {
+public:
+    QrSquare(const QString &link, int side, QWidget *parent) : QWidget(parent) {
+        setFixedSize(side, side);
+        try {
+            symbol_ = qr::encode(link, qr::ErrorCorrection::L);
+        } catch (const std::exception &e) {
+            logLine(QStringLiteral("[UpiQrView] no code: %1").arg(QString::fromUtf8(e.what())));
+        }
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        p.fillRect(rect(), Qt::white);
+        if (symbol_.modules == 0) return;
+        const double margin = 10;
+        const double module = (width() - 2 * margin) / symbol_.modules;
+        for (int r = 0; r < symbol_.modules; ++r)
+            for (int c = 0; c < symbol_.modules; ++c)
+                if (symbol_.isDark(r, c))
+                    p.fillRect(QRectF(margin + c * module, margin + r * module, module, module).adjusted(0, 0, 0.01, 0.01),
+                               Qt::black);
+    }
+
+private:
+    qr::Symbol symbol_;
+};
+
+QFont interFont(int weight, double pixelSize, double spacing) {
+    TextStyle style{"upi", AppTypography::interFamily(), weight, pixelSize, spacing, std::nullopt};
+    return style.font();
+}
+
+}  // namespace
+
+QString UpiQrView::title(double amount) {
+    return QStringLiteral("SCAN & PAY  ₹") + fmt::fixed(amount, 0);
+}
+
+UpiQrView::UpiQrView(const QString &upiId, const QString &payeeName, double amount, const QString &billNumber, int side,
+                     QWidget *parent)
+    : QWidget(parent), link_(buildUpiUri(billNumber, payeeName, upiId, amount)) {
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->setSizeConstraint(QLayout::SetMinimumSize);
+
+    auto *heading = new QLabel(title(amount), this);
+    heading->setObjectName(QStringLiteral("upiQr.title"));
+    heading->setTextFormat(Qt::PlainText);
+    heading->setFont(interFont(800, 14, 0.6));
+    heading->setProperty("tone", QStringLiteral("accent"));
+    heading->setAlignment(Qt::AlignCenter);
+    column->addWidget(heading);
+    column->addSpacing(12);
+
+    auto *box = new QFrame(this);
+    box->setObjectName(QStringLiteral("upiQr.box"));
+    box->setStyleSheet(QStringLiteral("QFrame#upiQr\\.box { background: #ffffff; border-radius: 16px; }"));
+    auto *boxLayout = new QVBoxLayout(box);
+    boxLayout->setContentsMargins(12, 12, 12, 12);
+    auto *code = new QrSquare(link_, side, box);
+    code->setObjectName(QStringLiteral("upiQr.code"));
+    boxLayout->addWidget(code);
+    column->addWidget(box, 0, Qt::AlignHCenter);
+    column->addSpacing(10);
+
+    auto *caption = new QLabel(QStringLiteral("Pay via GPay / PhonePe / Paytm / any UPI app"), this);
+    caption->setObjectName(QStringLiteral("upiQr.caption"));
+    caption->setTextFormat(Qt::PlainText);
+    caption->setFont(interFont(500, 10.5, 0));
+    caption->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 128);"));
+    caption->setAlignment(Qt::AlignCenter);
+    column->addWidget(caption);
+}

@@ -1,0 +1,176 @@
+#include "core/utils/clock.h"
+#include "core/widgets/app_button.h"
+#include "core/widgets/auto_close_after.h"
+#include "core/widgets/bottom_sheet.h"
+#include "core/widgets/dialogs.h"
+#include "core/widgets/overlay_host.h"
+#include "core/widgets/snack_bar.h"
+#include "support/test_support.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+#include <QMainWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testing_support::drainEvents;
+
+struct Overlay : ::testing::Test {
+    QMainWindow window;
+    void SetUp() override {
+        window.setCentralWidget(new QLabel(QStringLiteral("page")));
+        window.resize(1000, 700);
+        window.show();
+    }
+    OverlayHost *host() { return OverlayHost::of(&window); }
+};
+
+TEST_F(Overlay, ConfirmDialogYieldsTrueOnlyForConfirm) {
+    std::optional<bool> answer;
+    auto ask = [&]() -> QCoro::Task<void> {
+        const ConfirmText text{.title = "Void bill?"};
+        answer = co_await showConfirmDialog(&window, text);
+    };
+    ask();
+    auto *confirm = window.findChild<AppButton *>(QStringLiteral("confirmDialog.confirm"));
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_FALSE(answer.has_value());  // no nested loop: the caller waits without blocking
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    drainEvents();
+    EXPECT_EQ(answer, true);
+    EXPECT_EQ(host()->depth(), 0);
+
+    ask();
+    QTest::keyClick(host()->top(), Qt::Key_Escape);  // dismissed: no
+    drainEvents();
+    EXPECT_EQ(answer, false);
+}
+
+TEST_F(Overlay, SheetOverSheetClosesFromTheTopAndAnswersItsOpener) {
+    QVariant first = QStringLiteral("pending");
+    auto open = [&]() -> QCoro::Task<void> { first = co_await showBottomSheet(&window, new QLabel("items"), {.heightShare = 0.5}); };
+    open();
+    BottomSheet *lower = static_cast<BottomSheet *>(host()->top());
+    EXPECT_EQ(lower->surface()->height(), 350);
+    BottomSheet *upper = openBottomSheet(&window, new QLabel("add-ons"), {.heightShare = 0.9, .dismissible = false});
+    EXPECT_EQ(host()->depth(), 2);
+    QTest::keyClick(upper, Qt::Key_Escape);  // not dismissible
+    QTest::mouseClick(upper, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(host()->depth(), 2);
+    upper->close(3);
+    EXPECT_EQ(host()->top(), lower);
+    lower->close(QStringLiteral("Paneer Tikka"));
+    drainEvents();
+    EXPECT_EQ(first, QVariant(QStringLiteral("Paneer Tikka")));
+    EXPECT_EQ(host()->depth(), 0);
+    EXPECT_FALSE(host()->isVisible());
+}
+
+TEST_F(Overlay, ADismissibleSheetClosesOnTheScrimWithoutAnAnswer) {
+    QVariant got = 1;
+    auto open = [&]() -> QCoro::Task<void> { got = co_await showBottomSheet(&window, new QLabel("x")); };
+    open();
+    QTest::mouseClick(host()->top(), Qt::LeftButton, {}, QPoint(5, 5));
+    drainEvents();
+    EXPECT_FALSE(got.isValid());
+}
+
+TEST_F(Overlay, DraggingTheHandleDownClosesOnlyADismissibleSheet) {
+    auto drag = [](QWidget *handle, int dy) {
+        const QPointF start(handle->width() / 2.0, 4);
+        auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+            QMouseEvent e(type, at, handle->mapToGlobal(at), button, buttons, Qt::NoModifier);
+            QApplication::sendEvent(handle, &e);
+        };
+        send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseMove, start + QPointF(0, dy), Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, start + QPointF(0, dy), Qt::LeftButton, Qt::NoButton);
+    };
+    BottomSheet *fixed = openBottomSheet(&window, new QLabel("x"), {.heightShare = 0.5, .dismissible = false});
+    drag(fixed->findChild<QWidget *>("sheet.handle"), 200);
+    EXPECT_EQ(host()->depth(), 1);
+    EXPECT_EQ(fixed->surface()->y(), 350);  // back in place
+    BottomSheet *loose = openBottomSheet(&window, new QLabel("y"), {.heightShare = 0.5});
+    drag(loose->findChild<QWidget *>("sheet.handle"), 40);  // too short
+    EXPECT_EQ(host()->depth(), 2);
+    drag(loose->findChild<QWidget *>("sheet.handle"), 120);
+    EXPECT_EQ(host()->depth(), 1);
+}
+
+TEST_F(Overlay, ProgressDialogCannotBeDismissed) {
+    ProgressDialog *progress = ProgressDialog::open(&window, QStringLiteral("Restoring bills…"));
+    QTest::keyClick(progress, Qt::Key_Escape);
+    QTest::mouseClick(progress, Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_EQ(host()->depth(), 1);
+    progress->setText(QStringLiteral("Almost done"));
+    progress->close();
+    EXPECT_EQ(host()->depth(), 0);
+}
+
+TEST_F(Overlay, AutoCloseAfterRemovesOnlyItsOwnRoute) {
+    ScopedManualClock clock;
+    auto *overlay = new DialogRoute(QString(), false);
+    overlay->body()->addWidget(new AutoCloseAfter(700, new QLabel("Bill printed")));
+    host()->push(overlay);
+    QPointer<Route> own(overlay);
+    clock->advance(300);
+    BottomSheet *above = openBottomSheet(&window, new QLabel("pushed meanwhile"));
+    clock->advance(399);
+    EXPECT_EQ(host()->depth(), 2);
+    clock->advance(1);
+    EXPECT_EQ(host()->depth(), 1);
+    EXPECT_EQ(host()->top(), above);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(own.isNull());
+    clock->advance(5000);
+    EXPECT_EQ(host()->depth(), 1);
+}
+
+TEST_F(Overlay, AutoCloseAfterOnTopPopsAndDoesNothingOnceGone) {
+    ScopedManualClock clock;
+    auto *overlay = new DialogRoute(QString(), false);
+    overlay->body()->addWidget(new AutoCloseAfter(700, new QLabel("Saved")));
+    host()->push(overlay);
+    clock->advance(700);
+    EXPECT_EQ(host()->depth(), 0);
+
+    auto *gone = new DialogRoute(QString(), false);
+    gone->body()->addWidget(new AutoCloseAfter(700, new QLabel("Saved")));
+    host()->push(gone);
+    gone->close();
+    drainEvents();
+    clock->advance(700);  // its timer was cancelled with it
+    EXPECT_EQ(clock->pendingTimers(), 0u);
+}
+
+TEST_F(Overlay, SnackBarsShowOneAtATimeForTheirDuration) {
+    ScopedManualClock clock;
+    SnackBarHost bars(&window);
+    int undone = 0;
+    bars.show({.text = "Saved", .durationMs = 2000});
+    bars.show({.text = "Printer offline",
+               .durationMs = 4000,
+               .tone = SnackBarMessage::Tone::error,
+               .actionLabel = "Retry",
+               .action = [&] { ++undone; }});
+    EXPECT_EQ(bars.bar()->textLabel()->text(), QStringLiteral("Saved"));
+    EXPECT_EQ(bars.waiting(), 1);
+    EXPECT_FALSE(bars.bar()->actionButton()->isVisibleTo(bars.bar()));
+    clock->advance(2000);
+    EXPECT_EQ(bars.bar()->textLabel()->text(), QStringLiteral("Printer offline"));
+    EXPECT_EQ(bars.bar()->property("tone").toString(), QStringLiteral("error"));
+    ASSERT_TRUE(bars.bar()->actionButton()->isVisibleTo(bars.bar()));
+    QTest::mouseClick(bars.bar()->actionButton(), Qt::LeftButton);
+    EXPECT_EQ(undone, 1);
+    EXPECT_FALSE(bars.isShowing());
+    EXPECT_EQ(clock->pendingTimers(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,75 @@
+#include "core/theme/app_theme.h"
+#include "tools/screens/all_screens.h"
+#include "tools/screens/render/screen_renderer.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Screens, EveryRegisteredScreenIsDrawnForBothRegionsAtEverySizeWithoutWarnings) {
+    AppTheme::apply(*qApp);
+    screens::Registry registry;
+    registerAllScreens(registry);
+    ASSERT_FALSE(registry.entries().empty());
+    for (const char *name : {"shell.owner", "notFound", "widgets.gallery1", "widgets.gallery2"})
+        EXPECT_NE(registry.find(QString::fromLatin1(name)), nullptr) << name;
+
+    QTemporaryDir out;
+    screens::RenderOptions options;
+    options.outDir = out.path();
+    const screens::RenderResult result = screens::renderAll(registry, options);
+    EXPECT_TRUE(result.failures.isEmpty()) << result.failures.join(QLatin1Char('\n')).toStdString();
+
+    for (const QString region : {"IN", "AE"}) {
+        for (const screens::Entry &entry : registry.entries()) {
+            for (const QSize &size : entry.sizes.isEmpty() ? screens::standardSizes() : entry.sizes) {
+                const QString file = QDir(out.path()).filePath(
+                    QStringLiteral("%1/%2/%3.png").arg(region, screens::sizeName(size), entry.name));
+                const QImage picture(file);
+                ASSERT_FALSE(picture.isNull()) << file.toStdString();
+                EXPECT_EQ(picture.size(), size) << file.toStdString();
+            }
+        }
+    }
+    qApp->setStyleSheet(QString());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Screens, AQtWarningOrAPictureNotWrittenFailsTheEntry) {
+    screens::Registry registry;
+    screens::Entry noisy;
+    noisy.name = QStringLiteral("noisy");
+    noisy.sizes = {QSize(400, 300)};
+    noisy.build = [](screens::Context &) {
+        qWarning("QLayout: a widget added twice");
+        return new QWidget;
+    };
+    registry.add(noisy);
+    screens::Entry empty;
+    empty.name = QStringLiteral("empty");
+    empty.sizes = {QSize(0, 0)};
+    empty.build = [](screens::Context &) { return new QWidget; };
+    registry.add(empty);
+    EXPECT_THROW(registry.add(empty), std::logic_error);  // one name, one entry
+
+    QTemporaryDir out;
+    screens::RenderOptions options;
+    options.outDir = out.path();
+    options.regions = {QStringLiteral("IN")};
+    const screens::RenderResult result = screens::renderAll(registry, options);
+    ASSERT_EQ(result.failures.size(), 2) << result.failures.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(result.failures[0].contains(QStringLiteral("noisy.png: Qt warning: QLayout")));
+    EXPECT_TRUE(result.failures[1].contains(QStringLiteral("empty.png")));
+}
+
+}  // namespace

@@ -1,0 +1,27 @@
+#include "tools/screens/registry/screen_registry.h"
+
+#include <stdexcept>
+
+namespace screens {
+
+const QList<QSize> &standardSizes() {
+    static const QList<QSize> sizes{{1366, 768}, {1280, 800}, {393, 851}};
+    return sizes;
+}
+
+QString sizeName(const QSize &size) {
+    return QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+}
+
+void Registry::add(Entry entry) {
+    if (find(entry.name)) throw std::logic_error("screen registered twice: " + entry.name.toStdString());
+    entries_.push_back(std::move(entry));
+}
+
+const Entry *Registry::find(const QString &name) const {
+    for (const Entry &e : entries_)
+        if (e.name == name) return &e;
+    return nullptr;
+}
+
+}  // namespace screens

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QList>
+#include <QSize>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class FixtureRestaurant;
+class Navigator;
+class QWidget;
+
+// The screens zerbano-screens renders. Each feature area registers its own from its library with
+// a function `void register<Area>Screens(screens::Registry &)`, named to CMake with
+// zerbano_screens(<library> <function> <header>); the tool calls every such function.
+namespace screens {
+
+enum Form { desktop = 1, mobile = 2, bothForms = desktop | mobile };
+
+// The sizes every screen is drawn at: desktop, tablet, phone.
+const QList<QSize> &standardSizes();
+QString sizeName(const QSize &size);  // "1366x768"
+
+// What a builder gets: the fixture restaurant (its container holds the signed-in session and
+// everything screens watch) and the window the screen is shown in.
+struct Context {
+    FixtureRestaurant &restaurant;
+    Navigator &navigator;  // the window's router, at the entry's address when it has one
+    QWidget &window;
+    Form form;
+};
+
+struct Entry {
+    QString name;  // the picture's file name: "shell.dashboard", "widgets.gallery"
+    int forms = bothForms;
+    QList<QSize> sizes;  // empty: the standard sizes
+    // The session the entry is drawn with (none: signed out); the owner by default.
+    std::function<void(FixtureRestaurant &)> signIn;
+    // Either an address the router opens, or a builder of the screen placed as the page.
+    QString address;
+    std::function<QWidget *(Context &)> build;
+    // Optional: what to do once the screen shows (open a sheet, type into a field).
+    std::function<void(Context &, QWidget *screen)> state;
+};
+
+class Registry {
+public:
+    void add(Entry entry);
+    const std::vector<Entry> &entries() const { return entries_; }
+    const Entry *find(const QString &name) const;
+
+private:
+    std::vector<Entry> entries_;
+};
+
+}  // namespace screens

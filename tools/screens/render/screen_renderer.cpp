@@ -1,0 +1,111 @@
+#include "tools/screens/render/screen_renderer.h"
+
+#include "core/router/navigator.h"
+#include "core/state/provider_container.h"
+#include "core/widgets/snack_bar.h"
+#include "tools/screens/fixture/fixture_restaurant.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QMainWindow>
+#include <QThreadPool>
+
+namespace screens {
+namespace {
+
+QStringList *g_warnings = nullptr;
+QtMessageHandler g_previous = nullptr;
+
+void collect(QtMsgType type, const QMessageLogContext &context, const QString &message) {
+    // The offscreen platform's notice about window size hints says nothing about a screen.
+    const bool benign = message.contains(QLatin1String("propagateSizeHints")) ||
+                        message.startsWith(QLatin1String("QStandardPaths:"));
+    if (benign) return;
+    if (g_warnings && type != QtDebugMsg && type != QtInfoMsg) g_warnings->append(message);
+    if (g_previous) g_previous(type, context, message);
+}
+
+// Lets everything settle: queued calls, pictures decoded on workers, layouts.
+void settle() {
+    for (int i = 0; i < 4; ++i) {
+        QCoreApplication::processEvents();
+        QThreadPool::globalInstance()->waitForDone(2000);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+Form formOf(const Entry &entry) {
+    return (entry.forms & desktop) ? desktop : mobile;
+}
+
+}  // namespace
+
+RenderResult renderAll(const Registry &registry, const RenderOptions &options) {
+    RenderResult result;
+    QStringList warnings;
+    g_warnings = &warnings;
+    g_previous = qInstallMessageHandler(collect);
+    Navigator::setAnimationsEnabled(false);
+
+    for (const QString &region : options.regions) {
+        FixtureRestaurant restaurant(region);
+        for (const Entry &entry : registry.entries()) {
+            if (!options.onlyNames.isEmpty() && !options.onlyNames.contains(entry.name)) continue;
+            const QList<QSize> sizes =
+                !options.sizes.isEmpty() ? options.sizes : (entry.sizes.isEmpty() ? standardSizes() : entry.sizes);
+            for (const QSize &size : sizes) {
+                const QString dir = QDir(options.outDir).filePath(region + QLatin1Char('/') + sizeName(size));
+                const QString file = QDir(dir).filePath(entry.name + QStringLiteral(".png"));
+                warnings.clear();
+                try {
+                    if (entry.signIn)
+                        entry.signIn(restaurant);
+                    else
+                        restaurant.signIn(restaurant.ownerSession());
+                    state::ProviderContainer::setInstance(&restaurant.container());
+                    QMainWindow window;
+                    window.setWindowTitle(QStringLiteral("Zerbano POS"));
+                    SnackBarHost snackBars(&window);
+                    auto *navigator = new Navigator(restaurant.container(), formOf(entry) == mobile ? AppForm::mobile
+                                                                                                   : AppForm::desktop);
+                    window.setCentralWidget(navigator);
+                    setRootNavigator(navigator);
+                    window.resize(size);
+                    window.show();
+                    Context context{restaurant, *navigator, window, formOf(entry)};
+                    QWidget *screen = nullptr;
+                    if (!entry.address.isEmpty()) {
+                        navigator->go(entry.address);
+                        screen = navigator->top() ? navigator->top()->screen() : nullptr;
+                    } else if (entry.build) {
+                        // A builder that navigates itself returns no screen.
+                        screen = entry.build(context);
+                        if (screen)
+                            navigator->present(entry.name, screen);
+                        else if (navigator->top())
+                            screen = navigator->top()->screen();
+                    }
+                    settle();
+                    if (entry.state) entry.state(context, screen);
+                    settle();
+                    QDir().mkpath(dir);
+                    if (!window.grab().save(file))
+                        result.failures << file + QStringLiteral(": the picture could not be written");
+                    else
+                        result.written << file;
+                    setRootNavigator(nullptr);
+                    state::ProviderContainer::setInstance(nullptr);
+                } catch (const std::exception &e) {
+                    result.failures << file + QStringLiteral(": ") + QString::fromUtf8(e.what());
+                }
+                for (const QString &w : warnings) result.failures << file + QStringLiteral(": Qt warning: ") + w;
+                settle();
+            }
+        }
+    }
+    qInstallMessageHandler(g_previous);
+    g_warnings = nullptr;
+    return result;
+}
+
+}  // namespace screens

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "tools/screens/registry/screen_registry.h"
+
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+namespace screens {
+
+struct RenderOptions {
+    QString outDir;
+    QStringList regions{QStringLiteral("IN"), QStringLiteral("AE")};
+    QList<QSize> sizes;     // empty: each entry's own
+    QStringList onlyNames;  // empty: every entry
+};
+
+struct RenderResult {
+    QStringList written;   // the pictures, <out>/<IN|AE>/<size>/<name>.png
+    QStringList failures;  // "<picture>: <why>" for a picture not written or a Qt warning on the way
+};
+
+// Draws every chosen entry for every region and size with a fresh fixture restaurant per region.
+RenderResult renderAll(const Registry &registry, const RenderOptions &options);
+
+}  // namespace screens
