@@ -1,12 +1,11 @@
 #include "features/whatsapp/whatsapp_link.h"
 
-#include "features/whatsapp/external_links.h"
 #include "features/whatsapp/whatsapp_log.h"
 #include "features/whatsapp/whatsapp_phone.h"
 
-#include "core/state/provider_container.h"
 #include "core/utils/result.h"
 #include "core/widgets/snack_bar.h"
+#include "platform/external_links.h"
 
 #include <QPointer>
 #include <QUrl>
@@ -35,7 +34,7 @@ QString whatsAppChatLink(const QString &address, const QString &digits, const QS
     return base + QLatin1Char('/') + digits + QStringLiteral("?text=") + QString::fromLatin1(encoded);
 }
 
-QCoro::Task<> openWhatsApp(QWidget *from, QString phone, QString text, state::ProviderContainer &container) {
+QCoro::Task<> openWhatsApp(QWidget *from, QString phone, QString text) {
     QPointer<SnackBarHost> messenger = from ? from->window()->findChild<SnackBarHost *>() : nullptr;
     const QString digits = normalizeWhatsAppPhone(phone);
     if (digits.isEmpty()) {
@@ -44,15 +43,11 @@ QCoro::Task<> openWhatsApp(QWidget *from, QString phone, QString text, state::Pr
     }
     bool opened = false;
     try {
-        opened = container.read(externalLinksProvider)->open(whatsAppChatLink(whatsAppChatAddress(), digits, text));
+        opened = platform::openExternalLink(whatsAppChatLink(whatsAppChatAddress(), digits, text));
     } catch (...) {
         whatsappLog(QStringLiteral("open failed: %1").arg(utils::currentCause()));
     }
     if (!opened) tell(messenger, QStringLiteral("Could not open WhatsApp"));
-}
-
-QCoro::Task<> openWhatsApp(QWidget *from, QString phone, QString text) {
-    return openWhatsApp(from, std::move(phone), std::move(text), state::ProviderContainer::instance());
 }
 
 }  // namespace features::whatsapp

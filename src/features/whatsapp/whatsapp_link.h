@@ -5,10 +5,6 @@
 
 class QWidget;
 
-namespace state {
-class ProviderContainer;
-}
-
 namespace features::whatsapp {
 
 // The chat service's address: ZERBANO_WHATSAPP_URL, "https://wa.me" when unset.
@@ -19,7 +15,6 @@ QString whatsAppChatLink(const QString &address, const QString &digits, const QS
 
 // Opens the chat with `text` for a typed number; failures show as snack bars in the window of
 // `from` (taken before the attempt, so they still show when the screen closes). Never throws.
-QCoro::Task<> openWhatsApp(QWidget *from, QString phone, QString text, state::ProviderContainer &container);
 QCoro::Task<> openWhatsApp(QWidget *from, QString phone, QString text);
 
 }  // namespace features::whatsapp

@@ -1,9 +1,9 @@
 #include "features/whatsapp/whatsapp_link.h"
-#include "features/whatsapp/external_links.h"
 #include "features/whatsapp/whatsapp_phone.h"
 
 #include "core/region/region_config.h"
 #include "core/widgets/snack_bar.h"
+#include "platform/external_links.h"
 #include "support/test_support.h"
 
 #include <QLabel>
@@ -44,32 +44,34 @@ TEST(WhatsAppLinkTest, TextIsEncodedAsAUriComponent) {
             "https://wa.me/919812345678?text=Hi%20%26%20bye!%0A(50%25)%20~a*b'c_d.e-f%20%E2%82%B95%20%F0%9F%A7%BE"));
 }
 
-struct Recorder : ExternalLinks {
+// Records the links instead of opening them, for the life of the test.
+struct Recorder {
     QStringList opened;
     bool answer = true;
-    bool open(const QString &link) override {
-        opened << link;
-        return answer;
+    Recorder() {
+        platform::setExternalLinkOpener([this](const QString &link) {
+            opened << link;
+            return answer;
+        });
     }
+    ~Recorder() { platform::setExternalLinkOpener({}); }
 };
 
 TEST(WhatsAppLinkTest, OpensTheChatOrSaysWhyNot) {
-    auto recorder = std::make_shared<Recorder>();
-    state::ProviderContainer container(
-        {externalLinksProvider.overrideWithValue(std::shared_ptr<ExternalLinks>(recorder))});
+    Recorder recorder;
     QWidget window;
     auto *messenger = new SnackBarHost(&window);
-    runTask(openWhatsApp(&window, QStringLiteral("+91 98123-45678"), QStringLiteral("Bill 7"), container));
-    EXPECT_EQ(recorder->opened, QStringList{QStringLiteral("https://wa.me/919812345678?text=Bill%207")});
+    runTask(openWhatsApp(&window, QStringLiteral("+91 98123-45678"), QStringLiteral("Bill 7")));
+    EXPECT_EQ(recorder.opened, QStringList{QStringLiteral("https://wa.me/919812345678?text=Bill%207")});
     EXPECT_FALSE(messenger->isShowing());
 
-    runTask(openWhatsApp(&window, QStringLiteral("12345"), QStringLiteral("x"), container));
-    EXPECT_EQ(recorder->opened.size(), 1);
+    runTask(openWhatsApp(&window, QStringLiteral("12345"), QStringLiteral("x")));
+    EXPECT_EQ(recorder.opened.size(), 1);
     EXPECT_EQ(messenger->bar()->textLabel()->text(), QStringLiteral("No valid phone number for this contact"));
 
     messenger->clear();
-    recorder->answer = false;
-    runTask(openWhatsApp(&window, QStringLiteral("9812345678"), QStringLiteral("x"), container));
+    recorder.answer = false;
+    runTask(openWhatsApp(&window, QStringLiteral("9812345678"), QStringLiteral("x")));
     EXPECT_EQ(messenger->bar()->textLabel()->text(), QStringLiteral("Could not open WhatsApp"));
 }
 
