@@ -101,7 +101,7 @@ TEST(RestoreSelfHealTest, DelaysAreTheBackOffFromTheSecondEntryThenSettledOrBare
 TEST(RestoreSelfHealTest, DeviceWithoutSettingsRetriesOnScheduleAndReloadsAfterEachAttempt) {
     HealWorld world;
     LogCapture log;
-    business_scope::addLocalDataReload(QStringLiteral("test counter"),
+    business_scope::addLocalDataReload(business_scope::ReloadSlot::salaryPayments, QStringLiteral("test counter"),
                                        [&world](state::ProviderContainer &) { ++world.reloads; });
     world.signIn();
     world.keepAlive();
