@@ -21,17 +21,9 @@ UpdateDialog::UpdateDialog(const UpdateOffer &offer, const QString &runningVersi
     setMaxWidth(440);
     const UpdateDialogTexts texts = updateDialogTexts(offer, runningVersion);
 
-    auto *heading = new QHBoxLayout;
-    heading->setSpacing(10);
-    auto *icon = new QLabel;
     const QColor iconColour = offer.required ? AppColors::error() : AppColors::neonGreen();
-    icon->setPixmap(
-        lineIcon(offer.required ? LineIcon::shield : LineIcon::systemUpdate, iconColour, 24).pixmap(24, 24));
-    heading->addWidget(icon);
-    QLabel *title = styledLabel(texts.title, AppTypography::headingSmall());
-    title->setObjectName(update_names::title);
-    heading->addWidget(title, 1);
-    body()->addLayout(heading);
+    body()->addWidget(iconTitle(offer.required ? LineIcon::shield : LineIcon::systemUpdate, iconColour, texts.title,
+                                update_names::title));
 
     QLabel *message = styledLabel(texts.message, AppTypography::bodyMedium());
     message->setObjectName(update_names::message);

@@ -1,5 +1,11 @@
 #include "core/widgets/line_icons.h"
 
+#include "core/theme/app_typography.h"
+#include "core/widgets/text_style.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -72,4 +78,19 @@ QIcon lineIcon(LineIcon kind, const QColor &colour, int size) {
         icon.addPixmap(pixmap);
     }
     return icon;
+}
+
+QWidget *iconTitle(LineIcon kind, const QColor &colour, const QString &title, const QString &objectName) {
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    auto *icon = new QLabel(row);
+    icon->setPixmap(lineIcon(kind, colour, 24).pixmap(24, 24));
+    layout->addWidget(icon, 0, Qt::AlignTop);
+    QLabel *text = styledLabel(title, AppTypography::headingSmall(), row);
+    text->setObjectName(objectName);
+    text->setWordWrap(true);
+    layout->addWidget(text, 1);
+    return row;
 }

@@ -7,3 +7,9 @@
 enum class LineIcon { shield, systemUpdate, download, chat, send };
 
 QIcon lineIcon(LineIcon kind, const QColor &colour, int size);
+
+class QLabel;
+class QWidget;
+
+// A dialog's heading: the icon (24) and the title beside it, the title label named `objectName`.
+QWidget *iconTitle(LineIcon kind, const QColor &colour, const QString &title, const QString &objectName);
