@@ -83,7 +83,7 @@ VoidConfirmDialog::VoidConfirmDialog(VoidConfirmSetup setup, QWidget *parent)
     error_ = styledLabel(QString(), AppTypography::bodySmall());
     error_->setObjectName(names::error);
     error_->setWordWrap(true);
-    error_->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::error().name()));
+    error_->setProperty("tone", QStringLiteral("error"));
     error_->setVisible(false);
     body()->addWidget(error_);
 
