@@ -7,7 +7,7 @@ function(zerbano_area)
   cmake_parse_arguments(A "RECURSE" "NAME;DIR" "DEPS" ${ARGN})
   if(A_RECURSE)
     file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${A_DIR}/*.cpp ${A_DIR}/*.h)
-    # A sub-folder with a CMakeLists.txt of its own (an area's "screens") is not part of it.
+    # A sub-folder with a CMakeLists.txt of its own (an area's screens/) is a library of its own.
     file(GLOB_RECURSE sublists CONFIGURE_DEPENDS ${A_DIR}/*/CMakeLists.txt)
     foreach(l ${sublists})
       get_filename_component(d ${l} DIRECTORY)
@@ -57,11 +57,8 @@ endfunction()
 # namespace features::<area>; tests/features/<area>/ (when it holds tests) is its one test
 # executable, test_<area>, made here too, so that folder has no CMakeLists.txt of its own.
 #   zerbano_feature(NAME <area> DEPS <targets...> [TEST_DEPS <targets...>] [ALIAS <old target name>])
-# Every area is recorded for zerbano-screens (tools/screens), which reads two global properties
-# once src/ has been added: ZERBANO_FEATURE_AREAS (the area names) and ZERBANO_FEATURE_LIBRARIES
-# (their libraries). The screens tool links those libraries whole
-# ($<LINK_LIBRARY:WHOLE_ARCHIVE,...>), so an area's screen registration kept in the area's
-# library reaches it, though nothing else refers to it, without the tool naming any area.
+# An area's pictures for zerbano-screens live in its screens/ sub-folder, a library of its own
+# made by zerbano_screens() below; the area's library does not take that folder's files.
 function(zerbano_feature)
   cmake_parse_arguments(A "" "NAME;ALIAS" "DEPS;TEST_DEPS" ${ARGN})
   set(dir ${PROJECT_SOURCE_DIR}/src/features/${A_NAME})
@@ -73,8 +70,6 @@ function(zerbano_feature)
   if(A_ALIAS)
     add_library(${A_ALIAS} ALIAS ${lib})
   endif()
-  set_property(GLOBAL APPEND PROPERTY ZERBANO_FEATURE_AREAS ${A_NAME})
-  set_property(GLOBAL APPEND PROPERTY ZERBANO_FEATURE_LIBRARIES ${lib})
 
   set(tests ${PROJECT_SOURCE_DIR}/tests/features/${A_NAME})
   if(EXISTS ${tests}/CMakeLists.txt)

@@ -1,5 +1,5 @@
 // Minting the next bill number with 200,000 bills in the box (two years of a busy till): with
-// the cached floor, and after an outside change made it scan the stored bills again.
+// the cached floor, after the floor was dropped, and after another device's bill came in.
 #include "core/billing/bill_number_allocator.h"
 #include "core/database/database_service.h"
 #include "support/test_support.h"
@@ -57,6 +57,22 @@ void BM_NextNumberAfterOutsideChange(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_NextNumberAfterOutsideChange)->Unit(benchmark::kMillisecond);
+
+// A bill written straight into the box (a restore, the live bill sync), then the next number.
+void BM_NextNumberAfterAnOutsideBill(benchmark::State &state) {
+    openFilledStore();
+    int n = kBills;
+    for (auto _ : state) {
+        auto bill = std::make_shared<Bill>();
+        bill->id = QString("outside-%1").arg(n);
+        bill->billNumber = QString("ZRBW%1").arg(n++, 4, 10, QChar('0'));
+        bill->dateTime = DateTime::local(2025, 1, 1);
+        runTask(DatabaseService::billsBox().put(bill->id, bill));
+        BillNumberAllocator::invalidateIssuedFloor();
+        benchmark::DoNotOptimize(runTask(BillNumberAllocator::getNextBillNumber()));
+    }
+}
+BENCHMARK(BM_NextNumberAfterAnOutsideBill)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 // The bill repository with 200,000 bills in the box (about 270 a day over two years): the bills
-// of one day, of 30 days, the sales figures of 30 days, and what a write or an outside change costs.
+// of one day, of 30 days, the sales figures of 30 days, every look-up by kitchen order, number and
+// partner reference, what a write or an outside change costs, a restore bill by bill, and the
+// resident size.
 #include "core/database/database_service.h"
 #include "core/database/repositories/bill_repository.h"
 #include "core/database/repositories/bill_statistics.h"
@@ -11,7 +13,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <ctime>
+#include <fstream>
+#include <string>
 
 namespace {
 
@@ -20,7 +25,7 @@ constexpr int kBills = 200'000;
 constexpr int kDays = 730;
 
 Bill sampleBill(int n) {
-    static const char *methods[] = {"Cash", "UPI", "Card", "Split", "Pending", "TalabatSettlement", "Paytm"};
+    static const char *methods[] = {"Cash", "UPI", "Card", "Split", "COD", "TalabatSettlement", "Paytm"};
     static const char *dishes[] = {"Paneer Butter Masala", "Garlic Naan", "Chicken Biryani", "Sweet Lassi"};
     Bill bill;
     bill.id = QString("0b6c1f7e-2d0a-4c51-9a3e-%1").arg(n, 12, 10, QChar('0'));
@@ -44,12 +49,47 @@ Bill sampleBill(int n) {
     bill.cgst = 22.5;
     bill.sgst = 22.5;
     bill.total = 945;
-    bill.paymentMethod = methods[n % 7];
+    bill.paymentMethod = n % 2000 == 1 ? "Pending" : methods[n % 7];  // a hundred open bills
     bill.splitCash = 500;
     bill.splitCard = 445;
     bill.isCancelled = n % 50 == 0;
     bill.kitchenOrderId = QString("kot-%1").arg(n);
+    if (n % 10 == 3) {
+        bill.orderType = "Delivery";
+        bill.channel = "swiggy";
+        bill.aggregatorRef = QString("SW-%1").arg(n);
+    }
     return bill;
+}
+
+// The process's resident memory in MiB.
+double residentMiB() {
+    std::ifstream status("/proc/self/status");
+    std::string field;
+    while (status >> field) {
+        if (field == "VmRSS:") {
+            double kib = 0;
+            status >> kib;
+            return kib / 1024;
+        }
+    }
+    return 0;
+}
+
+const DateTime kDay = DateTime::local(2024, 6, 14, 15);
+
+// What the first questions after a start cost, and the resident size along the way.
+struct FirstQuestions {
+    double boxMiB = 0;
+    double dayMs = 0, dayMiB = 0;
+    double orderMs = 0, orderTablesMs = 0, numberMs = 0, allMiB = 0;
+} first;
+
+template <typename Ask>
+double millisecondsOf(Ask ask) {
+    const auto start = std::chrono::steady_clock::now();
+    ask();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 // The device's boxes with the bills, filled once for all benchmarks.
@@ -68,10 +108,18 @@ void openFilledStore() {
         }
         runTask(bills.putAll(std::move(batch)));
     }
+    // The first questions after a start index the box.
+    const BillRepository repo;
+    first.boxMiB = residentMiB();
+    first.dayMs = millisecondsOf([&] { benchmark::DoNotOptimize(repo.getByDate(kDay)); });
+    first.dayMiB = residentMiB();
+    first.orderMs = millisecondsOf([&] { benchmark::DoNotOptimize(repo.getByKitchenOrderId("kot-0")); });
+    first.orderTablesMs = millisecondsOf([&] { benchmark::DoNotOptimize(repo.kitchenOrderIdsWithAnyBill()); });
+    first.numberMs = millisecondsOf([&] { benchmark::DoNotOptimize(repo.getByBillNumber("ZRBW000000")); });
+    first.allMiB = residentMiB();
     open = true;
 }
 
-const DateTime kDay = DateTime::local(2024, 6, 14, 15);
 
 void BM_BillsOfOneDay(benchmark::State &state) {
     openFilledStore();
@@ -141,13 +189,96 @@ void BM_OutsideWriteThenReadTheDay(benchmark::State &state) {
 }
 BENCHMARK(BM_OutsideWriteThenReadTheDay)->Unit(benchmark::kMillisecond)->Iterations(20);
 
-// A look-up that walks every bill in key order.
-void BM_BillByKitchenOrder(benchmark::State &state) {
+// The first question of each kind after a start (it indexes the bills for that kind), and the
+// resident size with the bills alone, with the bills by time, and with every look-up ready.
+void BM_FirstQuestionsAndResidentSize(benchmark::State &state) {
+    openFilledStore();
+    for (auto _ : state) {
+    }
+    state.counters["boxMiB"] = first.boxMiB;
+    state.counters["dayMs"] = first.dayMs;
+    state.counters["dayMiB"] = first.dayMiB;
+    state.counters["orderMs"] = first.orderMs;
+    state.counters["orderTablesMs"] = first.orderTablesMs;
+    state.counters["numberMs"] = first.numberMs;
+    state.counters["allMiB"] = first.allMiB;
+}
+BENCHMARK(BM_FirstQuestionsAndResidentSize)->Iterations(1);
+
+// Each look-up the counter's flows ask per order; a bill near the end of the key order.
+template <typename LookUp>
+void lookUp(benchmark::State &state, LookUp ask) {
     openFilledStore();
     BillRepository repo;
-    for (auto _ : state) benchmark::DoNotOptimize(repo.getByKitchenOrderId("kot-199998"));
+    ask(repo);  // the first call may build the index
+    for (auto _ : state) ask(repo);
 }
-BENCHMARK(BM_BillByKitchenOrder)->Unit(benchmark::kMillisecond);
+const QString kOrder = QStringLiteral("kot-199993");
+void BM_GetByKitchenOrderId(benchmark::State &state) {
+    lookUp(state, [](BillRepository &r) { benchmark::DoNotOptimize(r.getByKitchenOrderId(kOrder)); });
+}
+void BM_HasAnyBillForKitchenOrder(benchmark::State &state) {
+    lookUp(state, [](BillRepository &r) { benchmark::DoNotOptimize(r.hasAnyBillForKitchenOrder("kot-none")); });
+}
+void BM_BillNumberForKitchenOrder(benchmark::State &state) {
+    lookUp(state, [](BillRepository &r) { benchmark::DoNotOptimize(r.billNumberForKitchenOrder(kOrder)); });
+}
+void BM_KitchenOrderIdsWithAnyBill(benchmark::State &state) {
+    lookUp(state, [](BillRepository &r) { benchmark::DoNotOptimize(r.kitchenOrderIdsWithAnyBill().size()); });
+}
+void BM_BillNumberByKitchenOrderId(benchmark::State &state) {
+    lookUp(state, [](BillRepository &r) { benchmark::DoNotOptimize(r.billNumberByKitchenOrderId().size()); });
+}
+void BM_LiveBillByKitchenOrderId(benchmark::State &state) {
+    lookUp(state, [](BillRepository &r) { benchmark::DoNotOptimize(r.liveBillByKitchenOrderId().size()); });
+}
+void BM_FindByAggregatorRef(benchmark::State &state) {
+    const DateTime day = sampleBill(199993).dateTime;
+    lookUp(state, [&](BillRepository &r) {
+        benchmark::DoNotOptimize(r.findByAggregatorRef("swiggy", " sw-199993 ", day));
+    });
+}
+void BM_GetByBillNumber(benchmark::State &state) {
+    lookUp(state, [](BillRepository &r) { benchmark::DoNotOptimize(r.getByBillNumber("ZRBW199998")); });
+}
+void BM_GetPendingBills(benchmark::State &state) {
+    lookUp(state, [](BillRepository &r) { benchmark::DoNotOptimize(r.getPendingBills().size()); });
+}
+void BM_GetCancelledOfADay(benchmark::State &state) {
+    lookUp(state, [](BillRepository &r) { benchmark::DoNotOptimize(r.getCancelled(kDay, kDay).size()); });
+}
+BENCHMARK(BM_GetByKitchenOrderId)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HasAnyBillForKitchenOrder)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BillNumberForKitchenOrder)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KitchenOrderIdsWithAnyBill)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BillNumberByKitchenOrderId)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LiveBillByKitchenOrderId)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FindByAggregatorRef)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GetByBillNumber)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GetPendingBills)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GetCancelledOfADay)->Unit(benchmark::kMicrosecond);
+
+// A restore writing bills one by one into the box (new ones, spread over the two years), reading
+// the day's bills after each put. Runs last: it leaves the bills in the box.
+void BM_RestoreBillByBillReadingTheDay(benchmark::State &state) {
+    openFilledStore();
+    BillRepository repo;
+    static int n = kBills + 2'000'000;
+    for (auto _ : state) {
+        for (int i = 0; i < state.range(0); ++i) {
+            auto bill = std::make_shared<Bill>(sampleBill(n++));
+            runTask(DatabaseService::billsBox().put(bill->id, bill));
+            benchmark::DoNotOptimize(repo.getByDate(kDay).size());
+        }
+    }
+    state.counters["puts"] = double(state.range(0));
+}
+BENCHMARK(BM_RestoreBillByBillReadingTheDay)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Arg(50)
+    ->Arg(10'000)
+    ->Arg(50'000);
 
 }  // namespace
 

@@ -73,7 +73,7 @@ QVariant PrinterShop::setProduct(const Caller &caller, const QVariant &input) {
     for (const QVariant &image : data.value(QStringLiteral("images")).toList()) images << image.toString();
     const QVariantMap product{{QStringLiteral("id"), id},
                               {QStringLiteral("name"), requiredText(data, QStringLiteral("name"))},
-                              {QStringLiteral("price"), money::round2(price)},
+                              {QStringLiteral("price"), money::roundToHundredths(price)},
                               {QStringLiteral("description"), data.value(QStringLiteral("description")).toString()},
                               {QStringLiteral("images"), images},
                               {QStringLiteral("active"), data.value(QStringLiteral("active")).toBool()}};
@@ -105,11 +105,11 @@ QVariant PrinterShop::createPrinterOrder(const Caller &caller, const QVariant &i
     if (context_.settings.paymentPageUrl.isEmpty()) return QVariantMap{{QStringLiteral("success"), false}};
 
     const QString orderId = paths::autoId();
-    const double amount = money::round2(product->data.value(QStringLiteral("price")).toDouble() * double(qty));
+    const double amount = money::roundToHundredths(product->data.value(QStringLiteral("price")).toDouble() * double(qty));
     QUrl page(context_.settings.paymentPageUrl);
     QUrlQuery query(page);
     query.addQueryItem(QStringLiteral("order"), orderId);
-    query.addQueryItem(QStringLiteral("amount"), QString::number(money::toHundredths(amount)));
+    query.addQueryItem(QStringLiteral("amount"), QString::number(money::hundredthsOf(amount)));
     page.setQuery(query);
     const QVariantMap order{{QStringLiteral("id"), orderId},
                             {QStringLiteral("buyerUid"), caller.uid},

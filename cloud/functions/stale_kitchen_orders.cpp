@@ -145,7 +145,7 @@ QVariant StaleKitchenOrders::clear(const Caller &caller, const QVariant &data) {
     return QVariantMap{{QStringLiteral("total"), total},
                        {QStringLiteral("paid"), paid},
                        {QStringLiteral("unbilled"), unbilled},
-                       {QStringLiteral("unbilledValue"), money::round2(unbilledValue)},
+                       {QStringLiteral("unbilledValue"), money::roundToHundredths(unbilledValue)},
                        {QStringLiteral("scanned"), scanned},
                        {QStringLiteral("skippedAlreadyClosed"), alreadyClosed},
                        {QStringLiteral("skippedHeld"), held},

@@ -6,6 +6,8 @@
 #include "core/update/windows_update_checker.h"
 #include "core/utils/async.h"
 #include "core/utils/log.h"
+#include "features/menu/menu_routes.h"
+#include "features/signin/signin_routes.h"
 
 RootView::RootView(state::ProviderContainer &container, std::vector<BackgroundService> services)
     : window_(std::make_unique<MainWindow>()), services_(std::move(services)) {
@@ -13,7 +15,9 @@ RootView::RootView(state::ProviderContainer &container, std::vector<BackgroundSe
         window_.get(), [this] { build(); }, container);
     setRootMessenger(window_.get());
     watcher_->rebuild();
-    // The router starts at "/".
+    features::menu::registerMenuRoutes();
+    // The router starts at "/", the splash.
+    registerSignInScreens();
     navigator_ = new Navigator(container, appForm(), window_.get());
     window_->setCentralWidget(navigator_);
     setRootNavigator(navigator_);

@@ -4,12 +4,14 @@
 #include "cloud/client/services/auth_client.h"
 #include "cloud/value/error.h"
 #include "core/billing/bill_number_hooks.h"
+#include "core/database/repositories/bill_repository.h"
 #include "core/firebase/client_cloud_store.h"
 #include "core/firebase/cloud_calls.h"
 #include "core/firebase/firebase_service.h"
 #include "core/firebase/services/client_services.h"
 #include "core/security/pin_hash.h"
 #include "core/security/void_pin.h"
+#include "features/waiter/order/waiter_order_service.h"
 
 #include <memory>
 
@@ -22,6 +24,11 @@ void connectLocalServices() {
     if (!pepper.isEmpty()) PinHash::setPepper(pepper);
     FirebaseService::useDeviceStore();
     installBillNumberHooks();
+    // A voided bill cancels its kitchen order on every device.
+    BillRepository::hooks().cancelKitchenOrder = [](QString orderId, QString cancelledBy, QString reason) {
+        return features::waiter::WaiterOrderService::cancelOrder(std::move(orderId), std::move(cancelledBy),
+                                                                 std::move(reason));
+    };
 }
 
 void connectCloudGateway() {

@@ -1,10 +1,14 @@
 #pragma once
 
 // Connects the services that meet at start-up, so each stays free of the others.
+
+#include "app/wiring/provider_overrides.h"
+
 namespace app_wiring {
 
 // After the local store opened: the PIN pepper from the deployment's setting, the gateway's
-// session and day-close hooks on the device's boxes, and the bill-number series' hooks.
+// session and day-close hooks on the device's boxes, the bill-number series' hooks and the
+// cancel of a voided bill's kitchen order.
 void connectLocalServices();
 
 // After the cloud started: the gateway's cloud store (signed-in account from the device's

@@ -2,6 +2,7 @@
 
 #include "core/billing/counter_series.h"
 #include "core/billing/settings_record.h"
+#include "core/database/repositories/bill_index.h"
 #include "core/database/repositories/settings_repository.h"
 #include "core/firebase/firebase_service.h"
 #include "core/utils/async.h"
@@ -81,13 +82,7 @@ QCoro::Task<bool> waitForRestore() {
 
 // The highest running number among the stored bills of `prefix`, voided ones included.
 int64_t highestStoredNumber(const QString &prefix) {
-    int64_t highest = 0;
-    for (const std::shared_ptr<Bill> &bill : DatabaseService::billsBox().values()) {
-        if (!bill->billNumber.startsWith(prefix)) continue;
-        if (const auto n = parseSeriesNumber(QStringView(bill->billNumber).mid(prefix.size())))
-            highest = std::max(highest, *n);
-    }
-    return highest;
+    return BillIndex::of(DatabaseService::billsBox()).highestNumber(prefix);
 }
 
 QCoro::Task<MintedBillNumber> allocate() {

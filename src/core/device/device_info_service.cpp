@@ -48,6 +48,8 @@ QCoro::Task<QString> DeviceInfoService::deviceId() {
     co_return co_await reading;
 }
 
+QString DeviceInfoService::cachedDeviceId() { return cache().id.value_or(QString()); }
+
 QCoro::Task<QString> DeviceInfoService::deviceName() {
     auto reading = storedOrMade(cache().name, "device_name", [] { return QString::fromLatin1(kUnknownDevice); });
     co_return co_await reading;

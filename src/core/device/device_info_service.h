@@ -16,6 +16,8 @@ public:
     static QCoro::Task<QString> deviceId();
     // The stored "device_name", "Unknown Device" when none was ever set.
     static QCoro::Task<QString> deviceName();
+    // The id once resolved in this run; "" before (never touches the box).
+    static QString cachedDeviceId();
     // Makes sure the id exists; every error is ignored.
     static QCoro::Task<> warmUp();
 

@@ -62,7 +62,7 @@ QByteArray bandsSync(const QByteArray &rgba, int width, int height) {
         if (alpha == 0)
             g = 255;
         else if (alpha != 255)
-            g = 255 - int(money::roundTo((255.0 - lum) * alpha / 255.0, 0));
+            g = 255 - int(money::roundBinary((255.0 - lum) * alpha / 255.0));
         dst[i] = dst[i + 1] = dst[i + 2] = uchar(g);
         dst[i + 3] = 255;
     }

@@ -89,10 +89,7 @@ private:
         return tp.height();
     }
     void r2(const QString &label, const QString &value, bool bold, double size) {
-        const TextPainter v = RasterPass::text(value, bold, size, u_, 1);
-        p_->paint(v, kMargin + u_ - v.width(), y_);
-        const TextPainter l = RasterPass::text(label, bold, size, std::max(0.0, u_ - v.width() - 8), 1);
-        p_->paint(l, kMargin, y_);
+        p_->twoColumns(label, value, bold, size, kMargin, u_, y_);
         advance(size);
     }
     void cellRight(const QString &text, bool bold, double size, double maxWidth, double rightEdge) {

@@ -2,6 +2,10 @@
 
 #include "core/printer/bill_ticket.h"
 #include "core/printer/kitchen_ticket.h"
+#include "core/printer/notice_slip.h"
+#include "core/printer/report_ticket.h"
+#include "core/printer/sticker_ticket.h"
+#include "core/printer/z_report.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -39,5 +43,41 @@ public:
     static QCoro::Task<QList<StationSlip>> generateStationKots(WaiterOrder order, RestaurantSettings settings,
                                                                std::optional<QString> zoneName) {
         return kitchen_ticket::generateStationKots(std::move(order), std::move(settings), std::move(zoneName));
+    }
+
+    static bool noticeNeedsRaster(const QString &header, const QList<NoticeLine> &lines, const QString &orderText,
+                                  const QString &title) {
+        return notice_slip::needsRaster(header, lines, orderText, title);
+    }
+    static QCoro::Task<QByteArray> generateNoticeSlip(RestaurantSettings settings, QString header,
+                                                      QList<NoticeLine> lines, QString orderText, bool cancelled,
+                                                      QString title, DateTime printedAt) {
+        return notice_slip::generate(std::move(settings), std::move(header), std::move(lines), std::move(orderText),
+                                     cancelled, std::move(title), printedAt);
+    }
+    static QCoro::Task<QByteArray> generateZReport(ZReportRequest request) {
+        return z_report::generate(std::move(request));
+    }
+    static QCoro::Task<QByteArray> generateReportTicket(RestaurantSettings settings, QString period,
+                                                        report_ticket::Rows rows, QString title, DateTime printedAt) {
+        return report_ticket::generateReport(std::move(settings), std::move(period), std::move(rows),
+                                             std::move(title), printedAt);
+    }
+    static QCoro::Task<QByteArray> generateStockRequest(report_ticket::Rows rows, RestaurantSettings settings,
+                                                        DateTime printedAt) {
+        return report_ticket::generateStockRequest(std::move(rows), std::move(settings), printedAt);
+    }
+    static QCoro::Task<QByteArray> generateQrSticker(QString link, QString restaurantName, int seats,
+                                                     RestaurantSettings settings, QString tableName, int tableNumber) {
+        return sticker_ticket::generateQrSticker(std::move(link), std::move(restaurantName), seats,
+                                                 std::move(settings), std::move(tableName), tableNumber);
+    }
+    static QCoro::Task<QByteArray> generateParcelQrSticker(QString link, QString restaurantName,
+                                                           RestaurantSettings settings) {
+        return sticker_ticket::generateParcelQrSticker(std::move(link), std::move(restaurantName),
+                                                       std::move(settings));
+    }
+    static QCoro::Task<QByteArray> generateTestPage(RestaurantSettings settings, DateTime printedAt) {
+        return sticker_ticket::generateTestPage(std::move(settings), printedAt);
     }
 };

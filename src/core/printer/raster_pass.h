@@ -20,6 +20,10 @@ public:
     static TextPainter rtl(const QString &text, bool bold, double size, double maxWidth);
 
     void paint(const TextPainter &tp, double x, double y);
+    // Value flush right at its natural width, label from `x` on one line, cut with ".." so that
+    // it ends at least 8 dots before the value.
+    void twoColumns(const QString &label, const QString &value, bool bold, double size, double x, double width,
+                    double y);
     // Text centred on the whole width, wrapping at it; returns its height.
     double centered(const QString &text, bool bold, double y, double size);
     void doubleRule(double y, double inset = 14);

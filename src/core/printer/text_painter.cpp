@@ -100,7 +100,14 @@ int TextPainter::lineCount() const {
 void TextPainter::paint(QPainter &painter, QPointF topLeft) const {
     if (!layout_) return;
     painter.save();
-    painter.setPen(Qt::black);
+    painter.setPen(white_ ? Qt::white : Qt::black);
     layout_->draw(&painter, topLeft);
+    if (struck_) {
+        for (int i = 0; i < layout_->lineCount(); ++i) {
+            const QTextLine line = layout_->lineAt(i);
+            const double mid = topLeft.y() + line.y() + line.height() / 2;
+            painter.fillRect(QRectF(topLeft.x() + line.x(), mid - 1.5, line.naturalTextWidth(), 3.0), Qt::black);
+        }
+    }
     painter.restore();
 }

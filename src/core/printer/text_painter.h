@@ -25,6 +25,17 @@ public:
         return TextPainter(text, bold, size, 1, true);
     }
 
+    // A black line 3 dots thick through the middle of every line (removed items).
+    TextPainter &struck() {
+        struck_ = true;
+        return *this;
+    }
+    // White text, for a black bar.
+    TextPainter &white() {
+        white_ = true;
+        return *this;
+    }
+
     // Wraps at `maxWidth` (an overlong word breaks anywhere); returns *this for chaining.
     TextPainter &layout(double maxWidth);
     // The widest laid-out line, at most the layout width.
@@ -48,6 +59,8 @@ private:
     QFont font_;
     std::optional<int> maxLines_;
     bool rtl_;
+    bool struck_ = false;
+    bool white_ = false;
     std::unique_ptr<QTextLayout> layout_;
     double width_ = 0;
     double height_ = 0;

@@ -106,7 +106,8 @@ BillTotals computeBillTotals(const RegionConfig &region, bool vatInclusive, doub
         t.cgst = base * taxPercent / 100;
     }
     const double taxAdded = inclusive ? 0.0 : t.cgst + t.sgst;
-    const int64_t h = money::roundScaled(((((subtotal - discountAmount) + taxAdded) + zoneCharge) + deliveryCharge), 2);
+    const int64_t h =
+        money::roundBinary(((((subtotal - discountAmount) + taxAdded) + zoneCharge) + deliveryCharge) * 100);
     const int64_t finalH = region.roundUpTotal ? ((h + 99) / 100) * 100 : h;
     t.roundOff = static_cast<double>(finalH - h) / 100;
     t.total = static_cast<double>(finalH) / 100;

@@ -9,7 +9,7 @@
 #include "core/state/provider_watcher.h"
 #include "core/widgets/responsive_layout.h"
 #include "core/widgets/text_style.h"
-#include "features/auth/auth_providers.h"
+#include "core/router/route_session.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -75,7 +75,7 @@ int AppShell::selectedIndexFor(const QString &path, const std::vector<const Shel
 }
 
 void AppShell::rebuild() {
-    const std::optional<AuthSession> &session = watcher_->watch(authProvider);
+    const std::optional<AuthSession> &session = watcher_->watch(routeSessionProvider);
     const bool fullscreen = watcher_->watch(billFullscreenProvider);
     const AllowedRoutes allowed = allowedRoutesFor(session);
     std::vector<const ShellItem *> items;

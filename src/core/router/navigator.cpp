@@ -6,7 +6,7 @@
 #include "core/router/route_table.h"
 #include "core/router/screen_builders.h"
 #include "core/router/start_page.h"
-#include "features/auth/auth_providers.h"
+#include "core/router/route_session.h"
 
 #include <QPointer>
 #include <QStackedWidget>
@@ -77,7 +77,7 @@ AppShell *Navigator::shell() const {
 
 void Navigator::navigate(const QString &address, Mode mode) {
     Location target = Location::parse(address);
-    const std::optional<AuthSession> session = container_.read(authProvider);
+    const std::optional<AuthSession> session = container_.read(routeSessionProvider);
     const QString path = resolveRedirects(target.path, session, form_);
     if (path != target.path) target = Location::parse(path);
 

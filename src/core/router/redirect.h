@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/router/app_form.h"
-#include "features/auth/auth_session.h"
+#include "models/auth_session.h"
 
 #include <QSet>
 #include <QString>

@@ -5,7 +5,7 @@
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/spinner.h"
-#include "features/auth/auth_providers.h"
+#include "core/router/route_session.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -30,7 +30,7 @@ StartPage::StartPage(Navigator &navigator, QWidget *parent)
 }
 
 void StartPage::refresh() {
-    const auto &loaded = watcher_->watch(authLoadedProvider);
+    const auto &loaded = watcher_->watch(routeSessionLoadedProvider);
     if (moved_ || (!loaded.hasValue() && !loaded.hasError())) return;
     moved_ = true;
     // A session that could not be read counts as none.

@@ -4,6 +4,7 @@
 
 #include <concepts>
 #include <exception>
+#include <memory>
 #include <stdexcept>
 #include <utility>
 #include <variant>
@@ -49,6 +50,19 @@ public:
     T valueOr(T fallback) const { return hasValue() ? std::get<1>(state_) : std::move(fallback); }
 
     std::exception_ptr error() const { return hasError() ? std::get<2>(state_) : nullptr; }
+
+    // A loading or error value that still shows the data it had before (a stream provider that
+    // reloads or fails); data values ignore it.
+    AsyncValue withPrevious(const T *previous) const {
+        AsyncValue v = *this;
+        if (!hasValue() && previous) v.previous_ = std::make_shared<const T>(*previous);
+        return v;
+    }
+    // The data, else the data kept from before a reload or failure, else nullptr.
+    const T *latestOrNull() const {
+        if (const T *data = valueOrNull()) return data;
+        return previous_.get();
+    }
     QString errorText() const { return hasError() ? state::errorText(std::get<2>(state_)) : QString(); }
 
     // Calls the one callback that matches: onData(const T &), onError(std::exception_ptr) or onLoading().
@@ -65,6 +79,7 @@ public:
 
 private:
     std::variant<std::monostate, T, std::exception_ptr> state_;
+    std::shared_ptr<const T> previous_;  // not part of equality: the state is
 };
 
 }  // namespace state

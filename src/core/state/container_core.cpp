@@ -369,6 +369,11 @@ void Access::publish(Ref &ref, std::shared_ptr<const void> value, Notify notify)
     ref.core().publish(*ref.build_, std::move(value), notify);
 }
 
+std::shared_ptr<const void> Access::current(Ref &ref) {
+    if (!ref.mounted() || !ref.build_->element) return nullptr;
+    return ref.build_->element->value;
+}
+
 void Access::hold(Ref &ref, std::shared_ptr<void> object) {
     ref.core();
     ref.build_->held = std::move(object);

@@ -140,6 +140,9 @@ struct Access {
     static void publish(Ref &ref, std::shared_ptr<const void> value, Notify notify);
     // Keeps `object` (a notifier) for as long as the build lives.
     static void hold(Ref &ref, std::shared_ptr<void> object);
+    // The provider's value as it stands (in a rebuild, before its first publish: the last
+    // build's value); null when it has none.
+    static std::shared_ptr<const void> current(Ref &ref);
 };
 
 }  // namespace detail

@@ -122,21 +122,32 @@ private:
 };
 
 // StreamProvider: loading, then every value or error the stream delivers; the subscription ends
-// with the build.
+// with the build. While it reloads (a rebuild before its first value) or after an error, the
+// value keeps the last data readable through latestOrNull().
 template <typename T>
 class StreamRecipe final : public Recipe {
 public:
     explicit StreamRecipe(std::function<Stream<T>(Ref &)> body) : body_(std::move(body)) {}
     void build(Ref &ref) const override {
-        Access::publish(ref, std::make_shared<const AsyncValue<T>>(), Notify::always);
+        auto latest = std::make_shared<std::shared_ptr<const T>>();
+        if (auto before = std::static_pointer_cast<const AsyncValue<T>>(Access::current(ref))) {
+            if (const T *data = before->latestOrNull()) *latest = std::make_shared<const T>(*data);
+        }
+        Access::publish(ref, std::make_shared<const AsyncValue<T>>(AsyncValue<T>().withPrevious(latest->get())),
+                        Notify::always);
         auto subscription = std::make_shared<Subscription>();
         ref.onDispose([subscription] { subscription->cancel(); });
         try {
             *subscription = body_(ref).listen(
-                [ref](const T &value) mutable { deliver(ref, AsyncValue<T>::data(value)); },
-                [ref](std::exception_ptr error) mutable { deliver(ref, AsyncValue<T>::error(error)); });
+                [ref, latest](const T &value) mutable {
+                    *latest = std::make_shared<const T>(value);
+                    deliver(ref, AsyncValue<T>::data(value));
+                },
+                [ref, latest](std::exception_ptr error) mutable {
+                    deliver(ref, AsyncValue<T>::error(error).withPrevious(latest->get()));
+                });
         } catch (...) {
-            deliver(ref, AsyncValue<T>::error(std::current_exception()));
+            deliver(ref, AsyncValue<T>::error(std::current_exception()).withPrevious(latest->get()));
         }
     }
 

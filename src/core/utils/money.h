@@ -4,31 +4,29 @@
 #include <cmath>
 #include <cstdint>
 
-// The one place where amounts are rounded. Rounding works on the value's shortest
-// decimal form, halves away from zero, so binary fractions do not bite
-// (10.605 -> 10.61, 1060.5 hundredths -> 1061, -2.5 -> -3 at whole units).
+// The one place where computed amounts are rounded. Every rounding works on the double
+// as it stands in binary, halves away from zero, in the order the computation is written:
+// 1.9 + 0.095 is the double 1.99499999..., whose product by 100 is exactly 199.5, so the
+// total is 2.00; 1.005 * 100 lies just below 100.5 and gives 100. Never round an amount
+// through its shortest decimal text: another till doing the same arithmetic would
+// disagree by a hundredth.
 namespace money {
 
-// `value` scaled by 10^decimals and rounded to a whole number (decimals 0..9).
-int64_t roundScaled(double value, int decimals);
-
-// Whole hundredths of `amount` (paise, fils).
-inline int64_t toHundredths(double amount) { return roundScaled(amount, 2); }
-inline double fromHundredths(int64_t hundredths) { return static_cast<double>(hundredths) / 100.0; }
-
-// `amount` rounded to hundredths.
-inline double round2(double amount) { return fromHundredths(toHundredths(amount)); }
-
-// A computed double rounded to a whole number as it stands in binary, halves away from zero,
-// with no decimal correction (1.005 * 100 lies just below 100.5 and gives 100). Partner
-// settlements reckon their fils this way.
+// round(value): a computed double to the nearest whole number, halves away from zero.
+// Use it for every rounding written as a computation ("round(x × 100)", "multiply by 4,
+// round, divide by 4", settlement fils, pixel values).
 inline int64_t roundBinary(double value) {
     if (!std::isfinite(value)) return 0;
     return static_cast<int64_t>(std::round(std::clamp(value, -9.2e18, 9.2e18)));
 }
 
-// `value` rounded to `decimals` places (halves away from zero).
-double roundTo(double value, int decimals);
+// round(amount × 100): the whole hundredths (paise, fils) of a computed amount.
+inline int64_t hundredthsOf(double amount) { return roundBinary(amount * 100); }
+inline double fromHundredths(int64_t hundredths) { return static_cast<double>(hundredths) / 100.0; }
+
+// round(amount × 100) / 100: a computed amount taken to the nearest hundredth, the form
+// of every "rounded to two decimals, halves away from zero" (discounts, tips, shares).
+inline double roundToHundredths(double amount) { return fromHundredths(hundredthsOf(amount)); }
 
 // An amount counts as present only above half a hundredth in magnitude.
 inline bool isNonZero(double amount) { return amount > 0.005 || amount < -0.005; }

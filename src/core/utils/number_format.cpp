@@ -2,11 +2,29 @@
 
 #include "core/utils/money.h"
 
+#include <cmath>
 #include <cstdlib>
 
 namespace fmt {
 
 namespace {
+
+// `value` × 10^decimals rounded to a whole number as the double's exact value stands,
+// halves away from zero: 0.125 -> 13 hundredths, 1.005 (just below) -> 100, -2.5 -> -3.
+int64_t roundShown(double value, int decimals) {
+    static const double pow10[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    if (!std::isfinite(value)) return 0;
+    const double scale = pow10[decimals];
+    const double product = value * scale;
+    if (std::fabs(product) >= 4.0e15) return money::roundBinary(product);
+    // The product may have been rounded onto a half; its exact error says which side
+    // of the half the true value lies on.
+    const double error = std::fma(value, scale, -product);
+    const double whole = std::trunc(product);
+    const bool onHalf = std::fabs(product - whole) == 0.5;
+    if (onHalf && error != 0 && (error < 0) != (product < 0)) return static_cast<int64_t>(whole);
+    return money::roundBinary(product);
+}
 
 struct Split {
     bool negative;
@@ -17,7 +35,7 @@ struct Split {
 Split split(double value, int decimals) {
     if (decimals < 0) decimals = 0;
     if (decimals > 9) decimals = 9;
-    const int64_t scaled = money::roundScaled(value, decimals);
+    const int64_t scaled = roundShown(value, decimals);
     const uint64_t magnitude = scaled < 0 ? uint64_t(-(scaled + 1)) + 1 : uint64_t(scaled);
     QString digits = QString::number(magnitude).rightJustified(decimals + 1, QLatin1Char('0'));
     Split s;
@@ -82,8 +100,7 @@ QString currency(double value, const QString &symbol, int decimals, Grouping gro
 }
 
 QString compactAmount(double value, Grouping grouping) {
-    const int64_t h = money::toHundredths(value);
-    return number(value, h % 100 == 0 ? 0 : 2, grouping);
+    return number(value, std::trunc(value) == value ? 0 : 2, grouping);
 }
 
 }  // namespace fmt

@@ -3,7 +3,8 @@
 #include <QString>
 
 // Formatting primitives for every number and amount a person reads: screens,
-// tickets, PDFs and messages. Ties go away from zero (printf rounds them to even).
+// tickets, PDFs and messages. Each rounds the double's exact binary value, ties away from
+// zero (printf rounds them to even): 1.005 is just below the half and shows 1.00.
 namespace fmt {
 
 enum class Grouping {
@@ -26,7 +27,8 @@ QString groupDigits(const QString &digits, Grouping grouping);
 QString currency(double value, const QString &symbol, int decimals, Grouping grouping,
                  const QString &separator = QString());
 
-// Whole amounts keep no decimals, others keep two: 12 -> "12", 12.5 -> "12.50".
+// Whole amounts keep no decimals, others keep two: 12 -> "12", 12.5 -> "12.50",
+// 99.999 -> "100.00" (not whole).
 QString compactAmount(double value, Grouping grouping = Grouping::None);
 
 }  // namespace fmt

@@ -19,11 +19,11 @@ QString shown(const QString &label) {
 }  // namespace
 
 AppButton::AppButton(const QString &label, std::function<void()> action, QWidget *parent)
-    : QPushButton(shown(label), parent), action_(std::move(action)), spinner_(new Spinner(20, this)), label_(label) {
+    : QPushButton(shown(label), parent), action_(std::move(action)), label_(label) {
     setCursor(Qt::PointingHandCursor);
-    setFont(AppTypography::button().font());
+    static const QFont font = AppTypography::button().font();
+    setFont(font);
     setIconSize(QSize(18, 18));
-    spinner_->hide();
     connect(this, &QPushButton::clicked, this, &AppButton::press);
     restyle();
 }
@@ -59,7 +59,12 @@ void AppButton::setLoading(bool loading) {
     setIcon(loading ? QIcon() : icon_);
     if (loading) setMinimumSize(std::max(minimumWidth(), before.width()), std::max(minimumHeight(), before.height()));
     setCursor(loading ? Qt::ArrowCursor : Qt::PointingHandCursor);
-    spinner_->setVisible(loading);
+    // Made on first need: most buttons never load.
+    if (loading && !spinner_) {
+        spinner_ = new Spinner(20, this);
+        placeSpinner();
+    }
+    if (spinner_) spinner_->setVisible(loading);
     restyle();
 }
 
@@ -107,12 +112,16 @@ void AppButton::keyPressEvent(QKeyEvent *event) {
 
 void AppButton::resizeEvent(QResizeEvent *event) {
     QPushButton::resizeEvent(event);
-    spinner_->move((width() - spinner_->width()) / 2, (height() - spinner_->height()) / 2);
+    placeSpinner();
+}
+
+void AppButton::placeSpinner() {
+    if (spinner_) spinner_->move((width() - spinner_->width()) / 2, (height() - spinner_->height()) / 2);
 }
 
 void AppButton::restyle() {
     const QColor colour = color_.value_or(AppColors::neonGreen());
-    spinner_->setColor(outlined_ ? colour : QColor(Qt::white));
+    if (spinner_) spinner_->setColor(outlined_ ? colour : QColor(Qt::white));
     setProperty("variant", variant());
     // A colour of its own is the only rule a button carries itself; everything else is the theme's.
     if (color_) {

@@ -47,9 +47,10 @@ protected:
 private:
     void press();
     void restyle();
+    void placeSpinner();
 
     std::function<void()> action_;
-    Spinner *spinner_;
+    Spinner *spinner_ = nullptr;
     QString label_;
     QIcon icon_;
     std::optional<QColor> color_;

@@ -14,7 +14,8 @@
 Chip::Chip(const QString &label, std::optional<int> count, QWidget *parent) : QPushButton(parent), label_(label) {
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
-    setFont(AppTypography::button().font());
+    static const QFont font = AppTypography::button().font();
+    setFont(font);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setCount(count);
     connect(this, &QPushButton::clicked, this, [] { haptics::selectionClick(); });
@@ -29,9 +30,12 @@ void Chip::setCount(std::optional<int> count) {
 Pill::Pill(const QString &text, const QString &tone, QWidget *parent) : QLabel(text, parent) {
     setTextFormat(Qt::PlainText);
     setAlignment(Qt::AlignCenter);
-    TextStyle style = AppTypography::label();
-    style.weight = 600;
-    setFont(style.font());
+    static const QFont font = [] {
+        TextStyle style = AppTypography::label();
+        style.weight = 600;
+        return style.font();
+    }();
+    setFont(font);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setTone(tone);
 }

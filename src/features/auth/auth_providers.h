@@ -50,12 +50,15 @@ inline const auto authProvider =
             [ref]() -> state::ProviderContainer * { return ref.mounted() ? &ref.container() : nullptr; });
     });
 
+// The session once the stored one has loaded (none when signed out), watching the session.
+inline QCoro::Task<std::optional<AuthSession>> loadedSession(state::Ref &ref) {
+    ref.watch(authProvider);
+    const std::shared_ptr<LoadedSignal> loaded = ref.notifier(authProvider).loadedSignal();
+    co_await loaded->wait();
+    if (!ref.mounted()) co_return std::nullopt;
+    co_return ref.read(authProvider);
+}
+
 // The session once the stored one has loaded (none when signed out); yields anew on every change.
-inline const auto authLoadedProvider = state::FutureProvider<std::optional<AuthSession>>(
-    QStringLiteral("authLoaded"), [](state::Ref &ref) -> QCoro::Task<std::optional<AuthSession>> {
-        ref.watch(authProvider);
-        const std::shared_ptr<LoadedSignal> loaded = ref.notifier(authProvider).loadedSignal();
-        co_await loaded->wait();
-        if (!ref.mounted()) co_return std::nullopt;
-        co_return ref.read(authProvider);
-    });
+inline const auto authLoadedProvider =
+    state::FutureProvider<std::optional<AuthSession>>(QStringLiteral("authLoaded"), loadedSession);

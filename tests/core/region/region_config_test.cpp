@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 
@@ -67,6 +68,17 @@ TEST(ComputeBillTotalsTest, TableOfCases) {
         {"AE negative discount is added", AE, false, 100, 10, -10, 0, 0, {11.0, 0, 0, 121.0, false}},
         {"IN zero tax", IN, false, 250.5, 0, 0, 0, 0, {0, 0, 0.5, 251.0, false}},
         {"AE half hundredth", AE, false, 10.605, 0, 0, 0, 0, {0, 0, 0, 10.61, false}},
+        // Sums a hair off a half hundredth: the double product × 100 decides.
+        {"AE 1.99499.. × 100 is exactly 199.5", AE, false, 1.90, 5, 0, 0, 0, {0.095, 0, 0, 2.00, false}},
+        {"AE 4.515 × 100 lies below 451.5", AE, false, 4.30, 5, 0, 0, 0, {0.215, 0, 0, 4.51, false}},
+        {"AE 5.3549.. × 100 is exactly 535.5", AE, false, 5.10, 5, 0, 0, 0, {0.255, 0, 0, 5.36, false}},
+        {"IN 451.4999.. hundredths, then up", IN, false, 4.30, 5, 0, 0, 0, {0.1075, 0.1075, 0.49, 5.00, false}},
+        {"IN 1321.00499.. rounds to 132101 hundredths, a rupee more", IN, false, 1258.10, 5, 0, 0, 0,
+         {31.4525, 31.4525, 0.99, 1322.00, false}},
+        {"IN negative zone charge is taxed", IN, false, 100, 5, 0, -10, 0, {2.25, 2.25, 0.5, 95.0, false}},
+        {"IN negative total truncates toward zero", IN, false, 0, 5, 10.5, 0, 0,
+         {-0.2625, -0.2625, 1.03, -10.0, false}},
+        {"AE tiny negative delivery", AE, false, 2.1, 5, 0, 0, -0.005, {0.105, 0, 0, 2.2, false}},
     };
     for (const auto &c : cases) {
         const BillTotals t = computeBillTotals(c.region, c.inclusive, c.subtotal, c.tax, c.discount, c.zone, c.delivery);
@@ -87,6 +99,47 @@ TEST(ComputeBillTotalsTest, InclusiveVatIsOnlyReported) {
     // The total is subtotal - discount + zone + delivery to the hundredth.
     const BillTotals u = computeBillTotals(RegionConfig::uae(), true, 87.333, 5, 2.111, 3.5, 4.25);
     EXPECT_DOUBLE_EQ(u.total, 92.97);
+}
+
+// The Part's arithmetic, written out step by step, for one subtotal at 5 %.
+BillTotals byTheRules(bool splitTax, bool inclusiveAsked, double subtotal) {
+    const double taxPercent = 5;
+    const bool inclusive = inclusiveAsked && !splitTax;
+    const double base = (subtotal - 0.0 + 0.0) + 0.0;
+    double cgst = 0, sgst = 0;
+    if (splitTax) {
+        cgst = base * (taxPercent / 2) / 100;
+        sgst = cgst;
+    } else if (inclusive) {
+        cgst = base * taxPercent / (taxPercent + 100);
+    } else {
+        cgst = base * taxPercent / 100;
+    }
+    const double taxAdded = inclusive ? 0 : cgst + sgst;
+    const double raw = ((((subtotal - 0.0) + taxAdded) + 0.0) + 0.0) * 100;
+    const auto h = static_cast<long long>(raw < 0 ? -std::floor(-raw + 0.5) : std::floor(raw + 0.5));
+    const long long t = splitTax ? ((h + 99) / 100) * 100 : h;
+    return {cgst, sgst, double(t - h) / 100, double(t) / 100, inclusive};
+}
+
+TEST(ComputeBillTotalsTest, AgreesWithTheWrittenArithmeticForEverySubtotalUpToTwoThousand) {
+    int mismatches = 0;
+    for (int paise = 1; paise <= 200000; ++paise) {
+        const double subtotal = paise / 100.0;
+        for (const RegionConfig *region : {&RegionConfig::india(), &RegionConfig::uae()}) {
+            for (const bool inclusive : {false, true}) {
+                const BillTotals got = computeBillTotals(*region, inclusive, subtotal, 5);
+                const BillTotals want = byTheRules(region->splitTax, inclusive, subtotal);
+                if (got.total == want.total && got.roundOff == want.roundOff && got.cgst == want.cgst &&
+                    got.sgst == want.sgst && got.vatInclusive == want.vatInclusive)
+                    continue;
+                if (++mismatches <= 5)
+                    ADD_FAILURE() << region->country.toStdString() << " subtotal " << subtotal << " inclusive "
+                                  << inclusive << ": total " << got.total << " want " << want.total;
+            }
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
 }
 
 }  // namespace

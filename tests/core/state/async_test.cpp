@@ -133,6 +133,31 @@ TEST(StreamProviderTest, FollowsTheStreamAndEndsItsSubscriptionWithTheBuild) {
     EXPECT_EQ(orders.subscriberCount(), 0u);
 }
 
+TEST(StreamProviderTest, AReloadOrAnErrorKeepsTheLastDataReadable) {
+    ProviderContainer container;
+    StreamEmitter<int> orders;
+    StreamProvider<int> activeOrders("activeOrders", [&](Ref &) { return orders.stream(); });
+    auto sub = container.listen(activeOrders, Listener<AsyncValue<int>>([](const AsyncValue<int> *, const AsyncValue<int> &) {}));
+    EXPECT_EQ(container.read(activeOrders).latestOrNull(), nullptr) << "nothing before the first value";
+    orders.add(3);
+    orders.addError(std::make_exception_ptr(std::runtime_error("permission denied")));
+    const AsyncValue<int> &failed = container.read(activeOrders);
+    ASSERT_TRUE(failed.hasError());
+    EXPECT_EQ(failed.valueOrNull(), nullptr) << "the state itself is the error";
+    ASSERT_NE(failed.latestOrNull(), nullptr);
+    EXPECT_EQ(*failed.latestOrNull(), 3);
+
+    container.invalidate(activeOrders);
+    drainEvents();
+    const AsyncValue<int> &reloading = container.read(activeOrders);
+    ASSERT_TRUE(reloading.isLoading());
+    ASSERT_NE(reloading.latestOrNull(), nullptr) << "kept across the resubscription";
+    EXPECT_EQ(*reloading.latestOrNull(), 3);
+    EXPECT_EQ(reloading, AsyncValue<int>::loading()) << "equality looks at the state only";
+    orders.add(4);
+    EXPECT_EQ(*container.read(activeOrders).latestOrNull(), 4);
+}
+
 TEST(StreamProviderTest, ADependentSeesDataOnlyWhileTheStreamHasData) {
     ProviderContainer container;
     StreamEmitter<QString> deviceIds;

@@ -3,24 +3,33 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
-TEST(MoneyTest, RoundsHalvesAwayFromZeroOnTheDecimalValue) {
+TEST(MoneyTest, RoundsTheBinaryValueHalvesAwayFromZero) {
+    // round(amount × 100) on the double as it stands: no decimal correction.
     struct Case {
-        double value;
-        int decimals;
-        int64_t scaled;
+        double amount;
+        int64_t hundredths;
     } cases[] = {
-        {10.605, 2, 1061},   {10.604, 2, 1060},  {1.005, 2, 101},      {2.675, 2, 268},
-        {-2.5, 0, -3},       {2.5, 0, 3},        {0.5, 0, 1},          {-0.005, 2, -1},
-        {0.004, 2, 0},       {0.0004, 2, 0},     {10.6050000001, 2, 1061}, {1498.5, 0, 1499},
-        {0.125, 2, 13},      {123456789.125, 2, 12345678913}, {0.0, 2, 0},   {1e-300, 2, 0},
-        {99.995, 2, 10000},  {5, 2, 500},
+        {10.605, 1061},                // 1060.5000000000000426... rounds up
+        {1.005, 100},                  // 100.49999999999999 stays below the half
+        {2.675, 268},                  // 2.67499999... × 100 rounds onto 267.5
+        {1.9 + 1.9 * 5 / 100, 200},    // 1.99499999... × 100 is exactly 199.5
+        {4.3 + 4.3 * 5 / 100, 451},    // 4.515 × 100 is 451.49999999999994
+        {0.125, 13},   {-0.125, -13}, {-0.005, -1}, {0.004, 0}, {0.0, 0}, {1e-300, 0},
+        {99.995, 10000}, {5, 500},    {-2.675, -268},
     };
-    for (const auto &c : cases) EXPECT_EQ(money::roundScaled(c.value, c.decimals), c.scaled) << c.value;
-    EXPECT_EQ(money::toHundredths(10.605), 1061);
-    EXPECT_DOUBLE_EQ(money::round2(10.605), 10.61);
-    EXPECT_DOUBLE_EQ(money::roundTo(-2.5, 0), -3.0);
+    for (const auto &c : cases) {
+        EXPECT_EQ(money::hundredthsOf(c.amount), c.hundredths) << c.amount;
+        EXPECT_EQ(money::roundToHundredths(c.amount), static_cast<double>(c.hundredths) / 100.0) << c.amount;
+    }
+    EXPECT_EQ(money::roundBinary(-2.5), -3);
+    EXPECT_EQ(money::roundBinary(2.5), 3);
+    EXPECT_EQ(money::roundBinary(0.49999999999999994), 0);
+    EXPECT_EQ(money::roundBinary(std::nan("")), 0);
+    EXPECT_EQ(money::roundBinary(1e300), static_cast<int64_t>(9.2e18));
 }
 
 TEST(MoneyTest, NonZeroMeansAboveHalfAHundredth) {
@@ -37,7 +46,15 @@ TEST(NumberFormatTest, FixedDecimals) {
         const char *text;
     } cases[] = {
         {2.5, 0, "3"},       {1498.5, 0, "1499"}, {0.125, 2, "0.13"}, {-0.001, 2, "0.00"},
-        {-1.255, 2, "-1.26"}, {7, 2, "7.00"},    {0.05, 1, "0.1"},   {1234567.891, 3, "1234567.891"},
+        {7, 2, "7.00"},      {0.05, 1, "0.1"},    {1234567.891, 3, "1234567.891"}, {-2.5, 0, "-3"},
+        // The double's exact value decides, not its shortest decimal text.
+        {-1.255, 2, "-1.25"},  // -1.25499999999999989...
+        {1.005, 2, "1.00"},    // 1.00499999999999989...
+        {10.605, 2, "10.61"},  // 10.6050000000000004...
+        {2.675, 2, "2.67"},    // 2.67499999999999982...
+        // × 100 lands exactly on 199.5 although the value lies below it.
+        {1.9 + 1.9 * 5 / 100, 2, "1.99"},
+        {0.375, 2, "0.38"},    {-0.375, 2, "-0.38"},
     };
     for (const auto &c : cases) EXPECT_EQ(fmt::fixed(c.value, c.decimals), QString::fromLatin1(c.text)) << c.value;
 }
@@ -70,7 +87,9 @@ TEST(NumberFormatTest, CurrencyTexts) {
     EXPECT_EQ(fmt::number(-1234567.5, 0, Grouping::Indian), QStringLiteral("-12,34,568"));
     EXPECT_EQ(fmt::compactAmount(12), QStringLiteral("12"));
     EXPECT_EQ(fmt::compactAmount(12.5), QStringLiteral("12.50"));
-    EXPECT_EQ(fmt::compactAmount(99.999), QStringLiteral("100"));
+    EXPECT_EQ(fmt::compactAmount(99.999), QStringLiteral("100.00"));
+    EXPECT_EQ(fmt::compactAmount(0.1 + 0.2), QStringLiteral("0.30"));
+    EXPECT_EQ(fmt::compactAmount(-25), QStringLiteral("-25"));
 }
 
 }  // namespace

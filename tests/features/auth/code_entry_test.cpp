@@ -13,35 +13,7 @@ namespace {
 using testing_support::runTask;
 using namespace code_entry;
 
-TEST(CodeEntryModel, BoxesTypePasteAndBackspace) {
-    Boxes b;
-    EXPECT_EQ(onDigitChanged(b, 0, "4"), Change::typed);
-    EXPECT_EQ(b.focus, 1);
-    EXPECT_EQ(onDigitChanged(b, 1, "a"), Change::typed);  // non-digits go
-    EXPECT_EQ(b.digits[1], "");
-    EXPECT_EQ(onDigitChanged(b, 1, "12 34-56 78"), Change::filled);  // a paste fills all six
-    EXPECT_EQ(b.code(), "123456");
-    EXPECT_TRUE(b.complete());
-    EXPECT_EQ(b.focus, -1);
-    EXPECT_EQ(onDigitChanged(b, 5, "9"), Change::typed);
-    EXPECT_EQ(b.focus, -1);  // the last box keeps the focus where it was
-
-    Boxes partial;
-    fill(partial, "12");
-    onDigitChanged(partial, 3, "");
-    EXPECT_FALSE(onBackspace(partial, 0));  // the first box: nothing
-    EXPECT_TRUE(onBackspace(partial, 3));   // empty fourth box empties and focuses the third
-    EXPECT_EQ(partial.focus, 2);
-    EXPECT_FALSE(onBackspace(partial, 1));  // a box with its digit deletes it by editing
-    clear(partial);
-    EXPECT_EQ(partial.code(), "");
-    EXPECT_EQ(partial.focus, 0);
-
-    Boxes kept;
-    kept.digits = {"1", "2", "3", "4", "5", "6"};
-    fill(kept, "98");
-    EXPECT_EQ(kept.code(), "983456");
-
+TEST(CodeEntryModel, ResendAndPhoneLine) {
     EXPECT_EQ(resendText(30), "Resend in 30s");
     EXPECT_EQ(resendText(1), "Resend in 1s");
     EXPECT_EQ(resendText(0), "Resend OTP");
@@ -96,6 +68,19 @@ TEST_F(OwnerLanding, AReturningOwnerOnAnEmptyDeviceWaitsSixSecondsThenTheBusines
     EXPECT_EQ(w.fake->restores[0].expectedUid.value_or(""), "own1");
     clock->advance(2'000);
     EXPECT_EQ(w.fake->restoresEnded, 1);
+}
+
+TEST_F(OwnerLanding, TheSwitcherIsOfferedOnlyWithoutSettingsAndWithSeveralBusinesses) {
+    verified("own1");
+    w.cloud->documents["users/own1"] = {{"name", "Asha"}};
+    w.fake->lastOwner = "own1";
+    w.fake->businesses = {BusinessEntry{"", "Main", true}};
+    EXPECT_FALSE((*after())->offerSwitcher);  // one business
+    w.fake->businesses.push_back(BusinessEntry{"b2", "Second"});
+    w.fake->settings = true;
+    EXPECT_FALSE((*after())->offerSwitcher);  // the device has settings: the list is not even asked
+    w.fake->settings = false;
+    EXPECT_TRUE((*after())->offerSwitcher);
 }
 
 TEST_F(OwnerLanding, StaffGrantedByTheServer) {

@@ -73,11 +73,24 @@ protected:
     uint64_t revision_ = nextRevision();
 };
 
+enum class ChangeKind { put, remove, clear };
+
+// One change a box reports: a key put (with the value it now holds), a key removed, or the
+// whole box cleared (no key).
+template <typename Stored>
+struct BoxChange {
+    ChangeKind kind;
+    const Key *key = nullptr;
+    const Stored *value = nullptr;
+};
+
 // A box whose entries are kept as `Policy::Stored`: plain values, or decoded records.
 template <typename Policy>
 class BasicBox : public BoxBase {
 public:
     using Stored = typename Policy::Stored;
+    using Change = BoxChange<Stored>;
+    using ChangeListener = std::function<void(const Change &)>;
 
     struct Slot {
         Stored value;
@@ -155,6 +168,12 @@ public:
         return it != entries_.end() && policy_.isInstance(it->second.value, instance);
     }
 
+    // Tells `listener` of every change from now on, whoever makes it: once per key a write
+    // changed (in the order written, with the value the key holds after the write) and once per
+    // clear, after the change is in memory and the revision moved. Not told: writes that failed
+    // and changed nothing. A listener must not write to the box nor throw.
+    void addChangeListener(ChangeListener listener) { listeners_.push_back(std::move(listener)); }
+
 protected:
     struct Op {
         Key key;
@@ -164,9 +183,11 @@ protected:
     void write(std::vector<Op> ops);
     int clearNow();
     void compactIfDue();
+    void report(ChangeKind kind, const Key *key, const Stored *value) const;
 
     Policy policy_;
     std::map<Key, Slot> entries_;
+    std::vector<ChangeListener> listeners_;
 };
 
 template <typename Policy>
@@ -225,7 +246,21 @@ void BasicBox<Policy>::write(std::vector<Op> ops) {
         throw;
     }
     revision_ = nextRevision();
+    for (const Undo &u : undo) {
+        auto it = entries_.find(u.key);
+        if (it == entries_.end()) {
+            report(ChangeKind::remove, &u.key, nullptr);
+        } else {
+            report(ChangeKind::put, &it->first, &it->second.value);
+        }
+    }
     compactIfDue();
+}
+
+template <typename Policy>
+void BasicBox<Policy>::report(ChangeKind kind, const Key *key, const Stored *value) const {
+    const Change change{kind, key, value};
+    for (const ChangeListener &listener : listeners_) listener(change);
 }
 
 template <typename Policy>
@@ -245,6 +280,7 @@ int BasicBox<Policy>::clearNow() {
     }
     for (auto &[key, slot] : removed) policy_.unlink(slot.value);
     revision_ = nextRevision();
+    report(ChangeKind::clear, nullptr, nullptr);
     return int(removed.size());
 }
 

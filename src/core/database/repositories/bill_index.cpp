@@ -1,97 +1,362 @@
 #include "core/database/repositories/bill_index.h"
 
+#include <QStringView>
+
 #include <algorithm>
 
 namespace {
 
-BillIndex &instance() {
-    static BillIndex index;
+std::shared_ptr<BillIndex> &current() {
+    static std::shared_ptr<BillIndex> index;
     return index;
 }
 
-int64_t microsOf(const Bill &bill) {
-    return bill.dateTime.microsecondsSinceEpoch();
+QString partnerRefOf(const Bill &bill) {
+    return bill.aggregatorRef.value_or(QString()).trimmed().toLower();
 }
 
-bool earlier(const BillIndex::Timed &a, int64_t micros) {
-    return a.micros < micros;
+// The running number of `number` in the series `prefix`: the prefix followed by a whole number
+// (an optional sign, then digits) that fits 64 bits. None for any other number; a minus sign
+// gives none too, as no such number is above 0, where every floor starts.
+std::optional<int64_t> seriesValue(const QString &number, const QString &prefix) {
+    if (!number.startsWith(prefix)) return std::nullopt;
+    QStringView rest = QStringView(number).mid(prefix.size());
+    if (rest.startsWith(QLatin1Char('+'))) rest = rest.mid(1);
+    if (rest.isEmpty()) return std::nullopt;
+    for (const QChar c : rest)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
+    bool ok = false;
+    const qlonglong value = rest.toLongLong(&ok, 10);
+    if (!ok) return std::nullopt;
+    return value;
 }
-bool earlierThan(int64_t micros, const BillIndex::Timed &a) {
-    return micros < a.micros;
-}
+
+// Series asked for at most: a device mints into one series and reads a few others at most.
+constexpr qsizetype kMaxSeries = 16;
 
 }  // namespace
 
+// ---- ordering -------------------------------------------------------------------------------
+
+bool BillIndex::ByKey::operator()(const Entry *a, const Entry *b) const { return *a->key < *b->key; }
+
+std::size_t BillIndex::KeyHash::operator()(const box::Key &key) const {
+    return key.isText() ? qHash(key.text()) : std::hash<uint32_t>()(key.integer());
+}
+
+// ---- groups of bills sharing a text -----------------------------------------------------------
+
+void BillIndex::Chains::add(Entry *entry, const QString &text) {
+    Entry *&head = heads[text];
+    entry->*next = head;
+    head = entry;
+}
+
+void BillIndex::Chains::drop(Entry *entry, const QString &text) {
+    auto it = heads.find(text);
+    if (it == heads.end()) return;
+    if (*it == entry) {
+        if (entry->*next) {
+            *it = entry->*next;
+        } else {
+            heads.erase(it);
+        }
+    } else {
+        Entry *e = *it;
+        while (e->*next && e->*next != entry) e = e->*next;
+        if (e->*next == entry) e->*next = entry->*next;
+    }
+    entry->*next = nullptr;
+}
+
+BillIndex::Bills BillIndex::Chains::inKeyOrder(const QString &text) const {
+    std::vector<const Entry *> found;
+    for (const Entry *e = heads.value(text, nullptr); e; e = e->*next) found.push_back(e);
+    std::sort(found.begin(), found.end(), [](const Entry *a, const Entry *b) { return *a->key < *b->key; });
+    Bills out;
+    out.reserve(found.size());
+    for (const Entry *e : found) out.push_back(e->bill);
+    return out;
+}
+
+// ---- following the box ------------------------------------------------------------------------
+
 const BillIndex &BillIndex::of(box::TypedBox<Bill> &box) {
-    BillIndex &index = instance();
-    if (index.box_ != &box || index.revision_ != box.revision()) index.rebuild(box);
-    return index;
+    std::shared_ptr<BillIndex> &index = current();
+    if (index && index->box_ == &box && index->revision_ == box.revision()) return *index;
+    // A box not seen before (or one whose change went unreported): index it whole and follow it.
+    std::shared_ptr<BillIndex> fresh(new BillIndex());
+    fresh->rebuild(box);
+    std::weak_ptr<BillIndex> follower = fresh;
+    box.addChangeListener([follower, &box](const box::BoxChange<BillPtr> &change) {
+        const std::shared_ptr<BillIndex> self = follower.lock();
+        if (!self) return;
+        switch (change.kind) {
+            case box::ChangeKind::put:
+                self->put(*change.key, *change.value);
+                break;
+            case box::ChangeKind::remove:
+                self->remove(*change.key);
+                break;
+            case box::ChangeKind::clear:
+                self->clear();
+                break;
+        }
+        self->revision_ = box.revision();
+    });
+    index = std::move(fresh);
+    return *index;
 }
 
-void BillIndex::notePut(box::TypedBox<Bill> &box, uint64_t revisionBefore, const box::Key &key, const BillPtr &bill) {
-    BillIndex &index = instance();
-    if (index.box_ != &box || index.revision_ != revisionBefore) return;
-    // A write that failed left the box as it was (and its revision with it): so stays the index.
-    if (box.revision() == revisionBefore) return;
-    index.apply(key, bill);
-    index.revision_ = box.revision();
-}
-
-std::span<const BillIndex::Timed> BillIndex::between(int64_t fromMicros, int64_t toMicros) const {
-    if (toMicros <= fromMicros) return {};
-    const auto first = std::lower_bound(byTime_.begin(), byTime_.end(), fromMicros, earlier);
-    const auto last = std::lower_bound(first, byTime_.end(), toMicros, earlier);
-    return {first, last};
-}
+BillIndex::~BillIndex() = default;
 
 void BillIndex::rebuild(const box::TypedBox<Bill> &box) {
+    clear();
+    filed_ = 0;
     const std::vector<box::Key> keys = box.keys();
-    std::vector<BillPtr> bills = box.values();
-    byKey_.clear();
-    byTime_.clear();
-    voided_.clear();
-    byKey_.reserve(bills.size());
-    byTime_.reserve(bills.size());
+    const std::vector<BillPtr> bills = box.values();
+    entries_.reserve(bills.size());
+    std::vector<BillTimeLine::Item> times;
+    times.reserve(bills.size());
     for (std::size_t i = 0; i < bills.size(); ++i) {
-        const int64_t micros = microsOf(*bills[i]);
-        byKey_.push_back(Keyed{keys[i], bills[i], micros});
-        byTime_.push_back(Timed{micros, bills[i]});
-        if (bills[i]->isCancelled) voided_.push_back(bills[i]);
+        auto it = entries_.try_emplace(keys[i]).first;
+        Entry &entry = it->second;
+        entry.key = &it->first;
+        entry.bill = bills[i];
+        entry.micros = bills[i]->dateTime.microsecondsSinceEpoch();
+        entry.voided = bills[i]->isCancelled;
+        entry.pending = !entry.voided && bills[i]->paymentMethod == QLatin1String("Pending");
+        times.push_back({entry.micros, entry.key, entry.bill});
+        if (entry.pending) pending_.insert(&entry);
+        if (entry.voided) voided_.insert(&entry);
     }
-    // Equal times keep the key order.
-    std::stable_sort(byTime_.begin(), byTime_.end(),
-                     [](const Timed &a, const Timed &b) { return a.micros < b.micros; });
+    byTime_.assign(std::move(times));
     box_ = &box;
     revision_ = box.revision();
 }
 
-void BillIndex::apply(const box::Key &key, const BillPtr &bill) {
-    const int64_t micros = microsOf(*bill);
-    auto at = std::lower_bound(byKey_.begin(), byKey_.end(), key,
-                               [](const Keyed &entry, const box::Key &k) { return entry.key < k; });
-    if (at != byKey_.end() && at->key == key) {
-        dropTimed(at->micros, at->bill.get());
-        dropVoided(at->bill.get());
-        at->bill = bill;
-        at->micros = micros;
-    } else {
-        byKey_.insert(at, Keyed{key, bill, micros});
-    }
-    byTime_.insert(std::upper_bound(byTime_.begin(), byTime_.end(), micros, earlierThan), Timed{micros, bill});
-    if (bill->isCancelled) voided_.push_back(bill);
+// Empty, with the families filed so far still followed.
+void BillIndex::clear() {
+    byTime_.clear();
+    pending_.clear();
+    voided_.clear();
+    byOrder_.heads.clear();
+    byNumber_.heads.clear();
+    byRef_.heads.clear();
+    orderIds_.clear();
+    numberByOrder_.clear();
+    liveByOrder_.clear();
+    series_.clear();
+    entries_.clear();
 }
 
-void BillIndex::dropTimed(int64_t micros, const Bill *bill) {
-    for (auto it = std::lower_bound(byTime_.begin(), byTime_.end(), micros, earlier);
-         it != byTime_.end() && it->micros == micros; ++it) {
-        if (it->bill.get() == bill) {
-            byTime_.erase(it);
-            return;
+void BillIndex::put(const box::Key &key, const BillPtr &bill) {
+    auto [it, inserted] = entries_.try_emplace(key);
+    Entry &entry = it->second;
+    const QString oldOrder = entry.orderId;
+    if (inserted) {
+        entry.key = &it->first;
+    } else {
+        unfile(entry);
+    }
+    file(entry, bill);
+    if (filed_ & orderTablesFamily) {
+        if (oldOrder != entry.orderId) refreshOrder(oldOrder);
+        refreshOrder(entry.orderId);
+    }
+}
+
+void BillIndex::remove(const box::Key &key) {
+    auto it = entries_.find(key);
+    if (it == entries_.end()) return;
+    const QString orderId = it->second.orderId;
+    unfile(it->second);
+    entries_.erase(it);
+    if (filed_ & orderTablesFamily) refreshOrder(orderId);
+}
+
+void BillIndex::file(Entry &entry, const BillPtr &bill) {
+    entry.bill = bill;
+    entry.micros = bill->dateTime.microsecondsSinceEpoch();
+    entry.voided = bill->isCancelled;
+    entry.pending = !bill->isCancelled && bill->paymentMethod == QLatin1String("Pending");
+    byTime_.insert({entry.micros, entry.key, entry.bill});
+    if (entry.pending) pending_.insert(&entry);
+    if (entry.voided) voided_.insert(&entry);
+    if (filed_ & byOrderFamily) fileOrder(entry);
+    if (filed_ & byNumberFamily) fileNumber(entry);
+}
+
+void BillIndex::unfile(Entry &entry) {
+    byTime_.erase(entry.micros, *entry.key, entry.bill.get());
+    pending_.erase(&entry);
+    voided_.erase(&entry);
+    if (!entry.orderId.isEmpty()) byOrder_.drop(&entry, entry.orderId);
+    if (filed_ & byNumberFamily) unfileNumber(entry);
+}
+
+void BillIndex::fileOrder(Entry &entry) const {
+    entry.orderId = entry.bill->kitchenOrderId.value_or(QString());
+    if (!entry.orderId.isEmpty()) byOrder_.add(&entry, entry.orderId);
+}
+
+void BillIndex::fileNumber(Entry &entry) const {
+    entry.number = entry.bill->billNumber;
+    entry.ref = partnerRefOf(*entry.bill);
+    if (!entry.number.isEmpty()) {
+        byNumber_.add(&entry, entry.number);
+        countSeries(entry.number, +1);
+    }
+    if (!entry.ref.isEmpty()) byRef_.add(&entry, entry.ref);
+}
+
+void BillIndex::unfileNumber(Entry &entry) const {
+    if (!entry.number.isEmpty()) {
+        byNumber_.drop(&entry, entry.number);
+        countSeries(entry.number, -1);
+    }
+    if (!entry.ref.isEmpty()) byRef_.drop(&entry, entry.ref);
+}
+
+void BillIndex::need(Family family) const {
+    if (filed_ & family) return;
+    const auto n = qsizetype(entries_.size());
+    switch (family) {
+        case byOrderFamily:
+            byOrder_.heads.reserve(n);
+            for (auto &[key, entry] : entries_) fileOrder(entry);
+            break;
+        case orderTablesFamily: {
+            need(byOrderFamily);
+            orderIds_.reserve(byOrder_.heads.size());
+            numberByOrder_.reserve(byOrder_.heads.size());
+            liveByOrder_.reserve(byOrder_.heads.size());
+            for (auto it = byOrder_.heads.cbegin(); it != byOrder_.heads.cend(); ++it) refreshOrder(it.key());
+            break;
+        }
+        case byNumberFamily:
+            byNumber_.heads.reserve(n);
+            for (auto &[key, entry] : entries_) fileNumber(entry);
+            break;
+    }
+    filed_ |= family;
+}
+
+// The three kitchen-order tables for one order id, from its bills.
+void BillIndex::refreshOrder(const QString &orderId) const {
+    if (orderId.isEmpty()) return;
+    const Entry *first = nullptr;
+    const Entry *firstLive = nullptr;
+    for (const Entry *e = byOrder_.heads.value(orderId, nullptr); e; e = e->nextOfOrder) {
+        if (!first || *e->key < *first->key) first = e;
+        if (!e->voided && (!firstLive || *e->key < *firstLive->key)) firstLive = e;
+    }
+    if (!first) {
+        orderIds_.remove(orderId);
+        numberByOrder_.remove(orderId);
+        liveByOrder_.remove(orderId);
+        return;
+    }
+    orderIds_.insert(orderId);
+    numberByOrder_.insert(orderId, first->bill->billNumber);
+    if (firstLive) {
+        liveByOrder_.insert(orderId, firstLive->bill);
+    } else {
+        liveByOrder_.remove(orderId);
+    }
+}
+
+void BillIndex::countSeries(const QString &number, int delta) const {
+    for (auto it = series_.begin(); it != series_.end(); ++it) {
+        const std::optional<int64_t> value = seriesValue(number, it.key());
+        if (!value || *value <= 0 || it->stale) continue;
+        if (delta > 0 && *value > it->highest) {
+            *it = SeriesTop{*value, 1, false};
+        } else if (delta > 0 && *value == it->highest) {
+            ++it->count;
+        } else if (delta < 0 && *value == it->highest && --it->count == 0) {
+            it->stale = true;  // the top left: read again when next asked
         }
     }
 }
 
-void BillIndex::dropVoided(const Bill *bill) {
-    auto it = std::find_if(voided_.begin(), voided_.end(), [bill](const BillPtr &v) { return v.get() == bill; });
-    if (it != voided_.end()) voided_.erase(it);
+// ---- answers ----------------------------------------------------------------------------------
+
+BillIndex::Bills BillIndex::between(int64_t fromMicros, int64_t toMicros, bool voided) const {
+    Bills out;
+    byTime_.forEachBetween(fromMicros, toMicros, [&](const BillPtr &bill) {
+        if (bill->isCancelled == voided) out.push_back(bill);
+    });
+    return out;
+}
+
+BillIndex::Bills BillIndex::withKitchenOrder(const QString &orderId) const {
+    if (!orderId.isEmpty()) {
+        need(byOrderFamily);
+        return byOrder_.inKeyOrder(orderId);
+    }
+    // An empty id is kept by few bills and asked for rarely: not filed, found by a walk.
+    std::vector<const Entry *> found;
+    for (const auto &[key, entry] : entries_)
+        if (entry.bill->kitchenOrderId && entry.bill->kitchenOrderId->isEmpty()) found.push_back(&entry);
+    std::sort(found.begin(), found.end(), ByKey());
+    Bills out;
+    for (const Entry *e : found) out.push_back(e->bill);
+    return out;
+}
+
+BillIndex::Bills BillIndex::withBillNumber(const QString &number) const {
+    need(byNumberFamily);
+    return byNumber_.inKeyOrder(number);
+}
+
+BillIndex::Bills BillIndex::withPartnerRef(const QString &ref) const {
+    need(byNumberFamily);
+    return byRef_.inKeyOrder(ref);
+}
+
+const QSet<QString> &BillIndex::kitchenOrderIds() const {
+    need(orderTablesFamily);
+    return orderIds_;
+}
+
+const QHash<QString, QString> &BillIndex::billNumberByKitchenOrder() const {
+    need(orderTablesFamily);
+    return numberByOrder_;
+}
+
+const QHash<QString, BillIndex::BillPtr> &BillIndex::liveBillByKitchenOrder() const {
+    need(orderTablesFamily);
+    return liveByOrder_;
+}
+
+BillIndex::Bills BillIndex::pending() const {
+    Bills out;
+    out.reserve(pending_.size());
+    for (const Entry *e : pending_) out.push_back(e->bill);
+    return out;
+}
+
+BillIndex::Bills BillIndex::voided() const {
+    Bills out;
+    out.reserve(voided_.size());
+    for (const Entry *e : voided_) out.push_back(e->bill);
+    return out;
+}
+
+int64_t BillIndex::highestNumber(const QString &prefix) const {
+    need(byNumberFamily);
+    auto it = series_.find(prefix);
+    if (it != series_.end() && !it->stale) return it->highest;
+    // A series asked for the first time (or whose top left) is read once, then followed.
+    SeriesTop top;
+    for (const auto &[key, entry] : entries_) {
+        const std::optional<int64_t> value = seriesValue(entry.number, prefix);
+        if (!value || *value <= 0 || *value < top.highest) continue;
+        top.count = *value == top.highest ? top.count + 1 : 1;
+        top.highest = *value;
+    }
+    if (it == series_.end() && series_.size() >= kMaxSeries) series_.clear();
+    series_.insert(prefix, top);
+    return top.highest;
 }

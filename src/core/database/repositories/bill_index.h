@@ -1,55 +1,131 @@
 #pragma once
 
 #include "core/database/box/box.h"
+#include "core/database/repositories/bill_time_line.h"
 #include "models/bill.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
 
 #include <cstdint>
 #include <memory>
-#include <span>
+#include <set>
+#include <unordered_map>
 #include <vector>
 
-// The stored bills in the box's key order and in order of time, kept next to the bills box so
-// that a day or a month is found by a binary search instead of a walk over every bill.
-// The repository's own writes update it in place (`notePut`); any other change of the box (a
-// restore, the live bill sync, a clear) shows in the box's revision and the index is built
-// again on the next read. UI thread only, like the box.
+// What the bill repository asks of the stored bills, answered without walking them: the bills
+// in order of time, by kitchen order, by bill number, by partner reference, the pending and the
+// voided ones, and the highest number of each bill-number series. It keeps ids, numbers and
+// pointers to the stored bills, never copies of them.
+//
+// The index follows the bills box itself: the box reports every put, removal and clear, and the
+// index applies each in place, whoever wrote (the repository, a restore, the live bill sync, a
+// second process's bills read back). It is built whole only when first asked for a box and after
+// a clear. What it keeps of a bill is what the bill held when it was last put; a bill changed in
+// memory is indexed anew at its next put. The bills by time are filed at once; those by kitchen
+// order, the kitchen-order tables and those by number and reference each when first asked for,
+// and followed from then on. UI thread only, like the box.
 class BillIndex {
 public:
     using BillPtr = std::shared_ptr<Bill>;
+    using Bills = std::vector<BillPtr>;
 
-    struct Keyed {
-        box::Key key;
-        BillPtr bill;
-        int64_t micros;  // the bill's dateTime when it was indexed
-    };
-    struct Timed {
-        int64_t micros;
-        BillPtr bill;
-    };
-
-    // The index of the box as it is now.
+    // The index of `box` as it is now.
     static const BillIndex &of(box::TypedBox<Bill> &box);
-    // After the repository stored `bill` under `key`: applied in place when the index was up to
-    // date at `revisionBefore` (read just before the put), else left for the next rebuild; a put
-    // that failed (the box kept its revision) changes nothing.
-    static void notePut(box::TypedBox<Bill> &box, uint64_t revisionBefore, const box::Key &key, const BillPtr &bill);
 
-    // Every bill in the box's iteration order.
-    const std::vector<Keyed> &inKeyOrder() const { return byKey_; }
-    // The bills with a dateTime at or after `fromMicros` and before `toMicros`, oldest first.
-    std::span<const Timed> between(int64_t fromMicros, int64_t toMicros) const;
-    // The voided bills, in no particular order.
-    const std::vector<BillPtr> &voided() const { return voided_; }
+    BillIndex(const BillIndex &) = delete;
+    BillIndex &operator=(const BillIndex &) = delete;
+    ~BillIndex();
+
+    // The live (or, with `voided`, the voided) bills with a dateTime at or after `fromMicros`
+    // and before `toMicros`, oldest first (bills of one instant in key order).
+    Bills between(int64_t fromMicros, int64_t toMicros, bool voided) const;
+    // The bills put with this kitchen order id / bill number / partner reference (trimmed and
+    // lower-cased), in the box's key order.
+    Bills withKitchenOrder(const QString &orderId) const;
+    Bills withBillNumber(const QString &number) const;
+    Bills withPartnerRef(const QString &ref) const;
+    // Live bills put with the payment method "Pending", and voided bills, in key order.
+    Bills pending() const;
+    Bills voided() const;
+    // The non-empty kitchen order ids of all bills; each one's first bill's number; its first
+    // live bill. Kept current change by change, so a copy costs nothing.
+    const QSet<QString> &kitchenOrderIds() const;
+    const QHash<QString, QString> &billNumberByKitchenOrder() const;
+    const QHash<QString, BillPtr> &liveBillByKitchenOrder() const;
+    // The highest running number among the bills whose number is `prefix` followed by a whole
+    // number (an optional sign, then digits), voided bills included; 0 when there is none.
+    // The first question about a series reads every number; from then on the series is followed
+    // change by change.
+    int64_t highestNumber(const QString &prefix) const;
 
 private:
+    // What a bill held when it was put (order id, number and reference once their family is
+    // filed). Empty order ids and numbers are not filed.
+    struct Entry {
+        const box::Key *key = nullptr;  // the entry's own key in `entries_`
+        BillPtr bill;
+        int64_t micros = 0;
+        QString orderId;
+        QString number;
+        QString ref;  // partner reference, trimmed and lower-cased
+        bool voided = false;
+        bool pending = false;
+        Entry *nextOfOrder = nullptr;
+        Entry *nextOfNumber = nullptr;
+        Entry *nextOfRef = nullptr;
+    };
+    // Bills sharing one text (an order id, a number, a reference), each linked to the next
+    // through `next`, in no order; such groups hold a bill or two.
+    struct Chains {
+        Entry *Entry::*next;
+        QHash<QString, Entry *> heads;
+        void add(Entry *entry, const QString &text);
+        void drop(Entry *entry, const QString &text);
+        Bills inKeyOrder(const QString &text) const;
+    };
+    struct ByKey {
+        bool operator()(const Entry *a, const Entry *b) const;
+    };
+    struct KeyHash {
+        std::size_t operator()(const box::Key &key) const;
+    };
+    struct SeriesTop {
+        int64_t highest = 0;
+        int count = 0;  // bills at `highest`; 0 with `highest` 0: none yet
+        bool stale = false;
+    };
+
+    enum Family : uint8_t { byOrderFamily = 1, orderTablesFamily = 2, byNumberFamily = 4 };
+
+    BillIndex() = default;
     void rebuild(const box::TypedBox<Bill> &box);
-    void apply(const box::Key &key, const BillPtr &bill);
-    void dropTimed(int64_t micros, const Bill *bill);
-    void dropVoided(const Bill *bill);
+    void clear();
+    void put(const box::Key &key, const BillPtr &bill);
+    void remove(const box::Key &key);
+    void file(Entry &entry, const BillPtr &bill);
+    void unfile(Entry &entry);
+    void fileOrder(Entry &entry) const;
+    void fileNumber(Entry &entry) const;
+    void unfileNumber(Entry &entry) const;
+    // Files every bill of `family` when it is not filed yet.
+    void need(Family family) const;
+    void refreshOrder(const QString &orderId) const;
+    void countSeries(const QString &number, int delta) const;
 
     const void *box_ = nullptr;
     uint64_t revision_ = 0;
-    std::vector<Keyed> byKey_;
-    std::vector<Timed> byTime_;
-    std::vector<BillPtr> voided_;
+    mutable uint8_t filed_ = 0;  // the families filed so far
+    mutable std::unordered_map<box::Key, Entry, KeyHash> entries_;
+    BillTimeLine byTime_;
+    std::set<Entry *, ByKey> pending_;
+    std::set<Entry *, ByKey> voided_;
+    mutable Chains byOrder_{&Entry::nextOfOrder, {}};
+    mutable Chains byNumber_{&Entry::nextOfNumber, {}};
+    mutable Chains byRef_{&Entry::nextOfRef, {}};
+    mutable QSet<QString> orderIds_;
+    mutable QHash<QString, QString> numberByOrder_;
+    mutable QHash<QString, BillPtr> liveByOrder_;
+    mutable QHash<QString, SeriesTop> series_;
 };

@@ -57,10 +57,7 @@ int64_t voidTime(const Bill &bill) {
 
 // The live (or, with `voided`, the voided) bills of [from, to), newest first.
 Bills inWindow(int64_t fromMicros, int64_t toMicros, bool voided) {
-    Bills out;
-    for (const BillIndex::Timed &entry : index().between(fromMicros, toMicros)) {
-        if (entry.bill->isCancelled == voided) out.push_back(entry.bill);
-    }
+    Bills out = index().between(fromMicros, toMicros, voided);
     std::reverse(out.begin(), out.end());
     return out;
 }
@@ -76,15 +73,15 @@ template <typename KeyOf>
 std::vector<Bills> groupsOf(KeyOf keyOf) {
     std::vector<Bills> groups;
     QHash<QString, std::size_t> at;
-    for (const BillIndex::Keyed &entry : index().inKeyOrder()) {
-        const std::optional<QString> key = keyOf(*entry.bill);
+    for (const BillPtr &bill : billsBox().values()) {
+        const std::optional<QString> key = keyOf(*bill);
         if (!key) continue;
         auto it = at.constFind(*key);
         if (it == at.constEnd()) {
             at.insert(*key, groups.size());
-            groups.push_back({entry.bill});
+            groups.push_back({bill});
         } else {
-            groups[*it].push_back(entry.bill);
+            groups[*it].push_back(bill);
         }
     }
     return groups;
@@ -112,13 +109,10 @@ BillRepositoryHooks &BillRepository::hooks() {
 
 QCoro::Task<> BillRepository::save(BillPtr bill) const {
     if (!bill) throw std::invalid_argument("There is no bill to save");
-    box::TypedBox<Bill> &box = billsBox();
-    const box::Key key(bill->id);
-    const uint64_t before = box.revision();
-    // The box takes the change in memory at the call; the index follows before anything else can run.
-    QCoro::Task<> written = box.put(key, bill);
-    BillIndex::notePut(box, before, key, bill);
-    co_await std::move(written);
+    // The index follows the box: it takes the change at the put.
+    box::Key key(bill->id);
+    auto written = billsBox().put(std::move(key), std::move(bill));
+    co_await written;
 }
 
 QCoro::Task<> BillRepository::save(Bill bill) const {
@@ -249,78 +243,59 @@ BillPtr BillRepository::getById(const QString &id) const {
 
 BillPtr BillRepository::getByBillNumber(const QString &number, bool includeVoided) const {
     if (number.isEmpty()) return nullptr;
-    for (const BillIndex::Keyed &entry : index().inKeyOrder()) {
-        if (entry.bill->billNumber == number && (includeVoided || !entry.bill->isCancelled)) return entry.bill;
+    for (const BillPtr &bill : index().withBillNumber(number)) {
+        if (bill->billNumber == number && (includeVoided || !bill->isCancelled)) return bill;
     }
     return nullptr;
 }
 
 Bills BillRepository::getPendingBills() const {
     Bills out;
-    for (const BillIndex::Keyed &entry : index().inKeyOrder()) {
-        if (!entry.bill->isCancelled && entry.bill->paymentMethod == QLatin1String("Pending"))
-            out.push_back(entry.bill);
+    for (const BillPtr &bill : index().pending()) {
+        if (!bill->isCancelled && bill->paymentMethod == QLatin1String("Pending")) out.push_back(bill);
     }
     sortNewestFirst(out, billTime);
     return out;
 }
 
 BillPtr BillRepository::getByKitchenOrderId(const QString &orderId) const {
-    for (const BillIndex::Keyed &entry : index().inKeyOrder()) {
-        if (!entry.bill->isCancelled && entry.bill->kitchenOrderId == orderId) return entry.bill;
+    for (const BillPtr &bill : index().withKitchenOrder(orderId)) {
+        if (!bill->isCancelled && bill->kitchenOrderId == orderId) return bill;
     }
     return nullptr;
 }
 
 QString BillRepository::billNumberForKitchenOrder(const QString &orderId) const {
-    for (const BillIndex::Keyed &entry : index().inKeyOrder()) {
-        if (entry.bill->kitchenOrderId == orderId) return entry.bill->billNumber;
+    for (const BillPtr &bill : index().withKitchenOrder(orderId)) {
+        if (bill->kitchenOrderId == orderId) return bill->billNumber;
     }
     return {};
 }
 
 bool BillRepository::hasAnyBillForKitchenOrder(const QString &orderId) const {
-    const auto &bills = index().inKeyOrder();
-    return std::any_of(bills.begin(), bills.end(),
-                       [&](const BillIndex::Keyed &entry) { return entry.bill->kitchenOrderId == orderId; });
+    const Bills bills = index().withKitchenOrder(orderId);
+    return std::any_of(bills.begin(), bills.end(), [&](const BillPtr &bill) { return bill->kitchenOrderId == orderId; });
 }
 
 QSet<QString> BillRepository::kitchenOrderIdsWithAnyBill() const {
-    QSet<QString> ids;
-    for (const BillIndex::Keyed &entry : index().inKeyOrder()) {
-        const QString id = textOf(entry.bill->kitchenOrderId);
-        if (!id.isEmpty()) ids.insert(id);
-    }
-    return ids;
+    return index().kitchenOrderIds();
 }
 
 QHash<QString, QString> BillRepository::billNumberByKitchenOrderId() const {
-    QHash<QString, QString> numbers;
-    for (const BillIndex::Keyed &entry : index().inKeyOrder()) {
-        const QString id = textOf(entry.bill->kitchenOrderId);
-        if (!id.isEmpty() && !numbers.contains(id)) numbers.insert(id, entry.bill->billNumber);
-    }
-    return numbers;
+    return index().billNumberByKitchenOrder();
 }
 
 QHash<QString, BillPtr> BillRepository::liveBillByKitchenOrderId() const {
-    QHash<QString, BillPtr> bills;
-    for (const BillIndex::Keyed &entry : index().inKeyOrder()) {
-        const QString id = textOf(entry.bill->kitchenOrderId);
-        if (!id.isEmpty() && !entry.bill->isCancelled && !bills.contains(id)) bills.insert(id, entry.bill);
-    }
-    return bills;
+    return index().liveBillByKitchenOrder();
 }
 
 BillPtr BillRepository::findByAggregatorRef(const QString &channel, const QString &ref, const DateTime &day) const {
     const QString wanted = ref.trimmed().toLower();
     if (wanted.isEmpty()) return nullptr;
-    for (const BillIndex::Keyed &entry : index().inKeyOrder()) {
-        const Bill &b = *entry.bill;
+    for (const BillPtr &bill : index().withPartnerRef(wanted)) {
+        const Bill &b = *bill;
         if (b.isCancelled || b.channel != channel) continue;
-        if (textOf(b.aggregatorRef).trimmed().toLower() == wanted && sameCalendarDay(b.dateTime, day)) {
-            return entry.bill;
-        }
+        if (textOf(b.aggregatorRef).trimmed().toLower() == wanted && sameCalendarDay(b.dateTime, day)) return bill;
     }
     return nullptr;
 }

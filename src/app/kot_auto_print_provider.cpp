@@ -1,0 +1,89 @@
+#include "app/kot_auto_print_provider.h"
+
+#include "app/root/root_values.h"
+#include "core/database/repositories/settings_repository.h"
+#include "core/device/device_info_service.h"
+#include "core/firebase/firebase_service.h"
+#include "core/printer/kot_auto_print.h"
+#include "core/printer/printer_providers.h"
+#include "core/utils/async.h"
+#include "features/auth/auth_providers.h"
+#include "features/waiter/order/waiter_order_service.h"
+
+using features::waiter::KotClaim;
+using features::waiter::WaiterOrderService;
+
+namespace {
+
+KotClaimAnswer answerOf(KotClaim claim) {
+    switch (claim) {
+    case KotClaim::held:
+        return KotClaimAnswer::held;
+    case KotClaim::refused:
+        return KotClaimAnswer::refused;
+    case KotClaim::assumed:
+        break;
+    }
+    return KotClaimAnswer::assumed;
+}
+
+void installClaimWriter() {
+    kot_claims::setWriter({
+        [](QString id, QString device) {
+            async::fireAndForget(WaiterOrderService::claimKotPrinted(id, device), QStringLiteral("KOT"));
+        },
+        [](QString id, QString device) {
+            async::fireAndForget(WaiterOrderService::releaseKotClaim(id, device), QStringLiteral("KOT"));
+        },
+        [] { return DeviceInfoService::cachedDeviceId(); },
+    });
+}
+
+}  // namespace
+
+const state::Provider<void> kotAutoPrintProvider(QStringLiteral("kotAutoPrint"), [](state::Ref &ref) {
+    installClaimWriter();
+    auto shopDevice = std::make_shared<QString>();
+    KotAutoPrintEnv env;
+    env.claim = [](QString id, QString device) -> QCoro::Task<KotClaimAnswer> {
+        auto claiming = WaiterOrderService::claimKotPrinted(id, device);
+        co_return answerOf(co_await claiming);
+    };
+    env.release = [](QString id, QString device) {
+        async::fireAndForget(WaiterOrderService::releaseKotClaim(id, device), QStringLiteral("KOT"));
+    };
+    env.deviceId = [] { return DeviceInfoService::cachedDeviceId(); };
+    env.shopKotDeviceId = [shopDevice] { return *shopDevice; };
+    auto container = &ref.container();
+    env.role = [container]() -> std::optional<QString> {
+        const auto &session = container->read(authProvider);
+        return session ? std::optional<QString>(session->role) : std::nullopt;
+    };
+    // Zones are not known on this device yet: tickets print without a zone line.
+    env.zoneName = [](int64_t) -> std::optional<QString> { return std::nullopt; };
+    env.settings = [] { return *SettingsRepository().getSettings(); };
+    env.show = [](QString text, bool) {
+        if (RootMessenger *messenger = rootMessenger()) messenger->showSnackBar(text);
+    };
+    auto &printerNotifier = ref.notifier(printerServiceProvider);
+    std::weak_ptr<PrinterServiceNotifier> printer =
+        std::static_pointer_cast<PrinterServiceNotifier>(printerNotifier.shared_from_this());
+    env.printer = [printer] { return printer.lock(); };
+
+    auto listener = std::make_shared<KotAutoPrinter>(std::move(env));
+    auto deviceSub = std::make_shared<state::Subscription>(FirebaseService::kotPrinterDeviceIdStream().listen(
+        [shopDevice](const QString &id) { *shopDevice = id; }, [](std::exception_ptr) {}));
+    auto ordersSub = std::make_shared<state::Subscription>(WaiterOrderService::streamActive().listen(
+        [listener](const std::vector<WaiterOrder> &orders) {
+            try {
+                listener->onList(orders);
+            } catch (const std::exception &e) {
+                logLine(QStringLiteral("[KOT] %1").arg(QString::fromUtf8(e.what())));
+            }
+        },
+        [](std::exception_ptr) {}));
+    ref.onDispose([listener, deviceSub, ordersSub] {
+        ordersSub->cancel();
+        deviceSub->cancel();
+    });
+});

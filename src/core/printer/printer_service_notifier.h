@@ -1,0 +1,174 @@
+#pragma once
+
+#include "core/printer/notice_slip.h"
+#include "core/printer/print_conn.h"
+#include "core/printer/report_ticket.h"
+#include "core/printer/z_report.h"
+#include "core/printer/printer_state.h"
+#include "core/state/state_notifier.h"
+#include "models/bill.h"
+#include "models/restaurant_settings.h"
+#include "models/waiter_order.h"
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// What a kitchen ticket print came to: printed, or not printed and maybe on paper anyway.
+struct KotPrintResult {
+    bool printed = false;
+    bool uncertain = false;
+    bool operator==(const KotPrintResult &) const = default;
+};
+
+// The options of one send; see sendData.
+struct SendOptions {
+    const PrintConn *target = nullptr;  // none: the default printer
+    bool allowBrisk = false;
+    bool reliable = false;
+    bool probe = false;  // ignores the cool-off (test page, buzzer test)
+    std::shared_ptr<WriteFlags> flags{};
+};
+
+// The one printing service: the main printer, the kitchen station printers, the write path
+// every ticket goes through, and the print operations. Nothing here throws to its caller.
+class PrinterServiceNotifier : public state::StateNotifier<PrinterState> {
+public:
+    // Bounds of the send path.
+    static constexpr int64_t kChainWaitMs = 75'000;
+    static constexpr int64_t kWriteBoundMs = 60'000;
+    static constexpr int64_t kCoolOffMs = 25'000;
+    static constexpr int64_t kKeepAliveMs = 20'000;
+    static constexpr int64_t kProbeMs = 6'000;
+    static constexpr int64_t kResumeRetryMs = 20'000;
+    static constexpr int64_t kPrinterListMs = 5'000;
+    static constexpr int64_t kSlipGapMs = 350;
+
+    // The loyalty join link a normal bill prints as a QR; none where loyalty gives none.
+    using JoinLinkFor = std::function<std::optional<QString>(const Bill &, const RestaurantSettings &)>;
+
+    // Starts restoring the saved printers at once (unless `restore` is false, for tests).
+    explicit PrinterServiceNotifier(PrinterLinks links, bool restore = true);
+    ~PrinterServiceNotifier() override;
+
+    // --- state and the send path ---
+    bool canPrint() const { return hasMain() || !kotConns_.empty(); }
+    bool hasMain() const { return wifiConn_ || sppConn_ || usbConn_; }
+    bool usesNetworkPrinter() const;
+    // Main printer, in the order the send path takes it (classic, queue, network); null when none.
+    const PrintConn *mainConn() const;
+    QCoro::Task<bool> sendData(QByteArray bytes, SendOptions options = {});
+    PrinterConnectionStatus failStatus(bool keepConnected) const;
+
+    // --- connections ---
+    QCoro::Task<> autoReconnect();
+    QCoro::Task<> retryAutoConnect();
+    QCoro::Task<> reconnectIfIdle();
+    QCoro::Task<> startScan();
+    QCoro::Task<> stopScan();
+    QCoro::Task<bool> connectWifiPrinter(QString host, int port);
+    QCoro::Task<bool> connectClassicPrinter(QString address, QString name);
+    QCoro::Task<bool> connectUsbPrinter(QString printerName);
+    QCoro::Task<> disconnect();
+    QCoro::Task<bool> connectKotPrinter(std::shared_ptr<LePrinterDevice> device, QString station);
+    QCoro::Task<bool> connectMainKotPrinter(QString station);
+    QCoro::Task<bool> connectUsbKotPrinter(QString printerName, QString station);
+    QCoro::Task<bool> connectWifiKotPrinter(QString host, int port, QString station);
+    QCoro::Task<> disconnectKotPrinter(QString station);
+    QCoro::Task<QList<PairedPrinter>> pairedClassicPrinters();
+    QCoro::Task<QStringList> listUsbPrinters();
+    QString printerDiagnostics() const;
+    // This system finds no raw LE channels by sweeping: always empty.
+    QCoro::Task<QStringList> sweepPrintChannels() { co_return QStringList{}; }
+    // Desktops have no per-application permission page; nothing to open.
+    QCoro::Task<> openPermissionSettings() { co_return; }
+
+    // --- bills and kitchen tickets ---
+    QCoro::Task<bool> printBill(Bill bill, RestaurantSettings settings, QStringList loyaltyLines = {},
+                                std::optional<QString> parcelCustomerName = std::nullopt,
+                                std::optional<QString> parcelToken = std::nullopt, bool preBill = false,
+                                bool reprint = false);
+    static bool kitchenTicketsAreRouted(const RestaurantSettings &settings) { return !settings.kotPrinters.empty(); }
+    QCoro::Task<KotPrintResult> printKot(WaiterOrder order, RestaurantSettings settings,
+                                         std::optional<QString> zoneName = std::nullopt);
+    // The connection that takes a slip of `station` (none for the whole ticket); null: the default.
+    const PrintConn *kotConnFor(const std::optional<QString> &station) const;
+
+    // --- other tickets ---
+    QCoro::Task<bool> printKotNotice(WaiterOrder order, RestaurantSettings settings, bool cancelled,
+                                     std::vector<WaiterOrderItem> added = {}, std::vector<WaiterOrderItem> removed = {});
+    QCoro::Task<bool> printZReport(ZReportRequest request);
+    QCoro::Task<bool> printReportTicket(RestaurantSettings settings, QString period, report_ticket::Rows rows,
+                                        QString title);
+    QCoro::Task<bool> printStockRequest(report_ticket::Rows rows, RestaurantSettings settings);
+    QCoro::Task<bool> printQrSticker(QString link, QString restaurantName, int seats, RestaurantSettings settings,
+                                     QString tableName, int tableNumber);
+    QCoro::Task<bool> printParcelQrSticker(QString link, QString restaurantName, RestaurantSettings settings);
+    QCoro::Task<bool> printTestPage(RestaurantSettings settings);
+    QCoro::Task<bool> testBeep();
+
+    static void setJoinLinkFor(JoinLinkFor joinLinkFor);
+
+    // Tests: forget every cool-off of the process.
+    static void resetCoolOffForTests();
+    QStringList kotStations() const;
+
+protected:
+    void dispose() override;
+
+private:
+    struct JobDone;
+
+    QCoro::Task<bool> writeToConn(PrintConn conn, QByteArray bytes, std::shared_ptr<WriteFlags> flags, Pace pace,
+                                  std::shared_ptr<LinkAbort> abort);
+    QCoro::Task<bool> writeClassic(PrintConn conn, QByteArray bytes, std::shared_ptr<WriteFlags> flags, Pace pace);
+    QCoro::Task<bool> writeLe(PrintConn conn, QByteArray bytes, Pace pace);
+    QCoro::Task<bool> writeNetwork(PrintConn conn, QByteArray bytes, std::shared_ptr<WriteFlags> flags,
+                                   std::shared_ptr<LinkAbort> abort);
+    QCoro::Task<bool> printRawOffMain(QString printerName, QByteArray bytes);
+    // Cuts a write that outlived its bound so the next job on the key cannot interleave with it.
+    void dropStuckLink(const PrintConn &conn, const QString &key);
+
+    void startSppKeepAlive();
+    void stopSppKeepAlive();
+    void scheduleKeepAlive();
+    void dropClassicMain();
+    void setMainConn(std::optional<PrintConn> wifi, std::optional<PrintConn> spp, std::optional<PrintConn> usb);
+    QStringList countersList() const;
+    void putKotConn(const QString &station, PrintConn conn);
+    QCoro::Task<> storeKotEntry(KotPrinter entry);
+    // Saves the new main printer and shows it connected.
+    QCoro::Task<bool> storeMain(QString address, QString name, QString type);
+    bool hasCounterTarget() const;
+    // The frame of the small tickets: refuse without a printer, build, send, settle the status.
+    struct TicketRules {
+        QString failurePrefix;              // before the error text of a thrown error
+        bool errorOnThrow = true;           // false: a thrown error settles like a failed send
+        std::optional<QString> sendFailed;  // the message of a send that returned false
+    };
+    QCoro::Task<bool> printTicket(std::function<QCoro::Task<QByteArray>()> build, SendOptions options,
+                                  TicketRules rules);
+    QCoro::Task<bool> connectKotDevice(std::shared_ptr<LePrinterDevice> device, QString station);
+    void update(const PrinterState::Changes &changes) { setState(state().copyWith(changes)); }
+
+    PrinterLinks links_;
+    std::optional<PrintConn> wifiConn_, sppConn_, usbConn_;
+    std::vector<std::pair<QString, PrintConn>> kotConns_;  // in insertion order
+    QStringList routedToMain_;
+    std::map<QString, std::shared_ptr<JobDone>> chains_;
+    std::map<QString, std::shared_ptr<LinkAbort>> runningWrites_;
+    QStringList droppedLe_;  // LE keys whose stuck link was cut; the next job connects again
+    uint64_t keepAliveTimer_ = 0;
+    bool keepAliveOn_ = false;
+    bool scanning_ = false;
+    std::optional<int64_t> lastResumeRetryMs_;
+    std::shared_ptr<int> life_ = std::make_shared<int>(0);
+};

@@ -1,0 +1,86 @@
+#include "features/dayclose/cash_session_providers.h"
+
+#include "core/billing/counter_series.h"
+#include "core/device/counter_identity.h"
+#include "core/device/device_info_service.h"
+#include "core/firebase/firebase_service.h"
+#include "features/dayclose/cash_session_service.h"
+#include "features/settings/settings_notifier.h"
+#include "features/waiter/order/waiter_order_service.h"
+
+#include <memory>
+
+namespace features::dayclose {
+
+const state::FutureProvider<bool> counterIdentityReadyProvider(
+    "counterIdentityReady", [](state::Ref &) -> QCoro::Task<bool> {
+        auto counter = CounterIdentity::warmUp();
+        co_await counter;
+        auto device = DeviceInfoService::warmUp();
+        co_await device;
+        co_return true;
+    });
+
+const state::StateProvider<bool> counterPickSkippedProvider("counterPickSkipped", [](state::Ref &) { return false; });
+
+const state::Provider<ActiveCounter> activeCounterProvider("activeCounter", [](state::Ref &ref) {
+    ref.watch(counterIdentityReadyProvider);
+    state::ProviderContainer *container = &ref.container();
+    const quint64 token = CounterIdentity::setCounterChangeListener([container] {
+        container->invalidate(counterPickSkippedProvider);
+        container->invalidate(activeCounterProvider);
+    });
+    ref.onDispose([token] { CounterIdentity::clearCounterChangeListener(token); });
+    ActiveCounter active;
+    active.enabled = ref.watch(settingsProvider)->billingCounters > 1;
+    const QString cached = CounterIdentity::cachedCounterId();
+    active.counterId = CounterSeries::forCounter(cached, active.enabled).counterId;
+    active.assigned = !cached.isEmpty();
+    return active;
+});
+
+const state::StreamProvider<std::optional<CashSession>> currentCashSessionProvider(
+    "currentCashSession", [](state::Ref &ref) {
+        const ActiveCounter &active = ref.watch(activeCounterProvider);
+        return CashSessionService::streamCurrentOpenSession(active.counterId, active.enabled);
+    });
+
+const state::StreamProvider<std::optional<DateTime>> businessDayStartProvider(
+    "businessDayStart", [](state::Ref &) {
+        using Value = std::optional<DateTime>;
+        const state::Stream<Value> source = FirebaseService::lastDayCloseAtStream();
+        return state::Stream<Value>([source](state::Stream<Value>::OnData onData, state::Stream<Value>::OnError onError) {
+            auto last = std::make_shared<std::optional<Value>>();
+            return source.listen(
+                [onData, last](const Value &value) {
+                    // Stored first, every value: the order lists read it whether or not it changed.
+                    waiter::WaiterOrderService::businessDayStart = value;
+                    if (*last && **last == value) return;
+                    *last = value;
+                    onData(value);
+                },
+                onError);
+        });
+    });
+
+const state::FutureProvider<std::optional<double>> lastClosingFloatProvider(
+    "lastClosingFloat",
+    [](state::Ref &ref) {
+        const ActiveCounter &active = ref.watch(activeCounterProvider);
+        return CashSessionService::getLastClosingFloat(active.enabled ? std::optional<QString>(active.counterId)
+                                                                      : std::nullopt);
+    },
+    state::Lifetime::autoDispose);
+
+const state::StreamProvider<std::vector<CashSession>> todaysShiftsProvider(
+    "todaysShifts", [](state::Ref &) { return CashSessionService::streamTodaysSessions(); });
+
+const state::StreamProvider<std::vector<DayClose>> todaysDayClosesProvider(
+    "todaysDayCloses", [](state::Ref &) { return CashSessionService::streamTodaysDayCloses(); });
+
+void invalidateCounterIdentity(state::ProviderContainer &container) {
+    container.invalidate(activeCounterProvider);
+    container.invalidate(counterPickSkippedProvider);
+}
+
+}  // namespace features::dayclose

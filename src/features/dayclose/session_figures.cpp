@@ -1,0 +1,314 @@
+#include "features/dayclose/session_figures.h"
+
+#include "core/database/database_service.h"
+#include "models/bill.h"
+#include "models/expense.h"
+#include "models/money_account.h"
+#include "models/order_status.h"
+#include "models/purchase_bill.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+namespace features::dayclose {
+
+namespace {
+
+const QString kPending = QStringLiteral("Pending");
+const QString kSettlement = QStringLiteral("Settlement");
+
+bool ofSession(const Bill &bill, const QString &sessionId) {
+    return bill.sessionId && *bill.sessionId == sessionId;
+}
+
+// A bill of the shift's count: not void, not pending.
+bool counted(const Bill &bill) {
+    return !bill.isCancelled && bill.paymentMethod != kPending;
+}
+
+// The partner a settlement method names, when it is one of the nine.
+std::optional<QString> settlementPartner(const QString &method) {
+    if (!OrderChannel::isSettlementMethod(method)) return std::nullopt;
+    const QString trimmed = method.trimmed();
+    const QString partner = trimmed.left(trimmed.size() - kSettlement.size()).toLower();
+    if (!OrderChannel::aggregators().contains(partner)) return std::nullopt;
+    return partner;
+}
+
+bool isPartnerBill(const Bill &bill) {
+    return bill.channel && OrderChannel::aggregators().contains(bill.channel->trimmed());
+}
+
+// The sales without tax of one bill.
+double netOf(const Bill &bill) {
+    const double n = bill.subtotal - bill.discountAmount;
+    if (!bill.vatInclusive) return n;
+    const double g = n + bill.deliveryCharge;
+    return g > 0 ? n - (bill.cgst + bill.sgst) * n / g : n;
+}
+
+}  // namespace
+
+double SessionSales::aggregatorTotal() const {
+    return aggregatorSales.sum();
+}
+
+double SessionSales::customTotal() const {
+    return customSales.sum();
+}
+
+double SessionSales::totalSales() const {
+    return cashSales + cardSales + upiSales + codSales + creditSales + aggregatorTotal() + customTotal();
+}
+
+SessionSales computeSessionSales(const QString &sessionId) {
+    SessionSales s;
+    if (sessionId.isEmpty()) return s;
+    for (const auto &stored : DatabaseService::billsBox().values()) {
+        const Bill &bill = *stored;
+        if (!ofSession(bill, sessionId)) continue;
+        if (bill.isCancelled) {
+            ++s.voidCount;
+            continue;
+        }
+        const QString &method = bill.paymentMethod;
+        if (method == kPending) {
+            ++s.pendingCount;
+            s.pendingTotal += bill.total;
+            continue;
+        }
+        ++s.billCount;
+        s.tips += bill.tipAmount;
+        s.discounts += bill.discountAmount;
+        s.vatCollected += bill.cgst + bill.sgst;
+        if (method == QLatin1String("Card") || method == QLatin1String("Split")) s.cardTips += bill.tipAmount;
+        if (method == QLatin1String("Cash")) {
+            s.cashSales += bill.total;
+        } else if (method == QLatin1String("Card")) {
+            s.cardSales += bill.total;
+        } else if (method == QLatin1String("UPI")) {
+            s.upiSales += bill.total;
+        } else if (method == QLatin1String("COD")) {
+            s.codSales += bill.total;
+        } else if (method == QLatin1String("Credit")) {
+            s.creditSales += bill.total;
+        } else if (method == QLatin1String("Split")) {
+            s.creditSales += bill.splitCredit;
+            s.cardSales += bill.splitCard;
+            s.cashSales += bill.splitCash;
+        } else if (OrderChannel::isSettlementMethod(method)) {
+            if (const auto partner = settlementPartner(method)) s.aggregatorSales.add(*partner, bill.total);
+        } else if (bill.isCustomMethod()) {
+            s.customSales.add(method, bill.total);
+        }
+    }
+    return s;
+}
+
+TillSpend tillSpendForSession(const QString &sessionId, const std::vector<PurchaseBill> &purchases,
+                              const std::vector<AccountMovement> &movements) {
+    TillSpend t;
+    if (sessionId.isEmpty()) return t;
+    for (const auto &expense : DatabaseService::expensesBox().values()) {
+        if (expense->tillSessionId != sessionId) continue;
+        t.expenses += expense->amount;
+        ++t.count;
+    }
+    for (const auto &purchase : purchases) {
+        if (purchase.tillSessionId != sessionId) continue;
+        t.purchases += purchase.grandTotal;
+        ++t.count;
+    }
+    for (const auto &movement : movements) {
+        if (movement.tillSessionId != sessionId) continue;
+        ++t.count;
+        if (movement.direction == QLatin1String("in"))
+            t.creditIn += movement.amount;
+        else
+            t.creditOut += movement.amount;
+    }
+    t.spend = t.expenses + t.purchases + t.creditOut - t.creditIn;
+    return t;
+}
+
+BillTally billsAfterCount(const QString &sessionId, const DateTime &countedAt) {
+    BillTally tally;
+    for (const auto &stored : DatabaseService::billsBox().values()) {
+        const Bill &bill = *stored;
+        if (!ofSession(bill, sessionId) || !counted(bill) || !bill.dateTime.isAfter(countedAt)) continue;
+        tally.amount += bill.total;
+        ++tally.count;
+    }
+    return tally;
+}
+
+BillTally unassignedBillsToday(const std::optional<DateTime> &businessDayStart) {
+    const DateTime now = DateTime::now();
+    const DateTime start = businessDayStart && businessDayStart->isBefore(now) ? *businessDayStart
+                                                                               : now.startOfDay().addSeconds(-1);
+    BillTally tally;
+    for (const auto &stored : DatabaseService::billsBox().values()) {
+        const Bill &bill = *stored;
+        if (bill.sessionId && !bill.sessionId->isEmpty()) continue;
+        if (!counted(bill) || !bill.dateTime.isAfter(start)) continue;
+        tally.amount += bill.total;
+        ++tally.count;
+    }
+    return tally;
+}
+
+LiveSales liveSalesForSessions(const QStringList &sessionIds) {
+    QSet<QString> ids;
+    for (const QString &id : sessionIds)
+        if (!id.isEmpty()) ids.insert(id);
+    LiveSales live;
+    if (ids.isEmpty()) return live;
+    for (const auto &stored : DatabaseService::billsBox().values()) {
+        const Bill &bill = *stored;
+        if (!bill.sessionId || !ids.contains(*bill.sessionId) || !counted(bill)) continue;
+        ++live.count;
+        live.total += bill.total;
+    }
+    return live;
+}
+
+MoneyOut moneyOut(const std::optional<DateTime> &from, const std::optional<DateTime> &to,
+                  const std::vector<PurchaseBill> &purchases) {
+    MoneyOut out;
+    if (!from || !to || !to->isAfter(*from)) return out;
+    auto inPeriod = [&](const DateTime &t) { return !t.isBefore(*from) && t.isBefore(*to); };
+    for (const auto &expense : DatabaseService::expensesBox().values()) {
+        if (!inPeriod(expense->dateTime)) continue;
+        ++out.expenseCount;
+        out.expenseTotal += expense->amount;
+        if (expense->paymentMethod.trimmed().toLower() == QLatin1String("cash")) out.expenseCash += expense->amount;
+        const QString category = expense->category.trimmed();
+        out.expenseByCategory.add(category.isEmpty() ? QStringLiteral("Other") : category, expense->amount);
+    }
+    for (const auto &purchase : purchases) {
+        if (!inPeriod(purchase.date)) continue;
+        ++out.purchaseCount;
+        out.purchaseTotal += purchase.grandTotal;
+        out.purchaseInputVat += purchase.vatTotal;
+        if (purchase.paymentType.trimmed().toLower() == QLatin1String("credit"))
+            out.purchaseCredit += purchase.grandTotal;
+        else
+            out.purchaseCash += purchase.grandTotal;
+    }
+    return out;
+}
+
+ZReportData computeZReportData(const QStringList &sessionIds, const std::vector<PurchaseBill> &purchases,
+                               const std::vector<CashSession> &sessions, std::optional<DateTime> from,
+                               std::optional<DateTime> to) {
+    ZReportData z;
+    QSet<QString> ids;
+    for (const QString &id : sessionIds)
+        if (!id.isEmpty()) ids.insert(id);
+
+    if (!ids.isEmpty()) {
+        struct Tally {
+            int64_t qty = 0;
+            double amount = 0;
+        };
+        QHash<QString, Tally> items;
+        QStringList itemOrder;  // first met first, so equal quantities keep that order
+        const Bill *first = nullptr;
+        const Bill *last = nullptr;
+        double totals = 0;
+        bool anyExclusive = false;
+        const auto bills = DatabaseService::billsBox().values();
+        for (const auto &stored : bills) {
+            const Bill &bill = *stored;
+            if (!bill.sessionId || !ids.contains(*bill.sessionId)) continue;
+            if (bill.isCancelled) {
+                ++z.cancelledCount;
+                z.cancelledTotal += bill.total;
+                continue;
+            }
+            if (bill.paymentMethod == kPending) continue;
+            ++z.invoiceCount;
+            totals += bill.total;
+            z.grossSales += bill.subtotal;
+            z.discounts += bill.discountAmount;
+            z.roundOff += bill.roundOff;
+            z.zoneCharges += bill.zoneCharge;
+            z.deliveryCharges += bill.deliveryCharge;
+            z.netSales += netOf(bill);
+            if (bill.vatInclusive)
+                z.anyVatInclusive = true;
+            else
+                anyExclusive = true;
+            if (isPartnerBill(bill)) {
+                z.partnerTotals.add(*bill.channel, bill.total);
+                z.partnerCounts.add(*bill.channel, 1);
+            } else if (bill.orderType == QLatin1String("Parcel") ||
+                       (bill.orderType == QLatin1String("Delivery") && bill.isPickup)) {
+                z.takeawayTotal += bill.total;
+                ++z.takeawayCount;
+            } else if (bill.orderType == QLatin1String("Delivery")) {
+                z.deliveryTotal += bill.total;
+                ++z.deliveryCount;
+            } else {
+                z.dineInTotal += bill.total;
+                ++z.dineInCount;
+            }
+            if (!first || bill.dateTime.isBefore(first->dateTime)) first = &bill;
+            if (!last || bill.dateTime.isAfter(last->dateTime)) last = &bill;
+            if (bill.discountAmount > 0.005) ++z.discountedCount;
+            if (bill.discountType == QStringLiteral("loyalty")) {
+                ++z.loyaltyCount;
+                z.loyaltyDiscount += bill.discountAmount;
+            }
+            for (const auto &line : bill.items) {
+                auto it = items.find(line.name);
+                if (it == items.end()) {
+                    it = items.insert(line.name, Tally{});
+                    itemOrder << line.name;
+                }
+                it->qty += line.quantity * line.parcelQty;
+                it->amount += (line.price + line.addOnsUnitTotal()) * double(line.quantity) * double(line.parcelQty);
+            }
+        }
+        if (first) z.firstBillNumber = first->billNumber;
+        if (last) z.lastBillNumber = last->billNumber;
+        z.averageBill = z.invoiceCount > 0 ? totals / double(z.invoiceCount) : 0;
+        z.mixedVatModes = z.anyVatInclusive && anyExclusive;
+        for (const QString &name : itemOrder) z.topItems.push_back({name, items[name].qty, items[name].amount});
+        std::stable_sort(z.topItems.begin(), z.topItems.end(),
+                         [](const ZItemRow &a, const ZItemRow &b) { return a.qty > b.qty; });
+        if (z.topItems.size() > 5) z.topItems.resize(5);
+    }
+
+    std::vector<CashSession> ordered = sessions;
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const CashSession &a, const CashSession &b) { return a.openedAt.isBefore(b.openedAt); });
+    for (const auto &s : ordered) {
+        const QString counter = s.effectiveCounterId();
+        z.shiftRows.push_back({s.shiftNumber, s.cashierName, s.openedAt, s.closedAt, s.totalSales, s.variance,
+                               s.cashSales, s.tillSpend, counter == QLatin1String("1") ? QString() : counter});
+    }
+
+    const DateTime now = DateTime::now();
+    if (!from && !ordered.empty()) from = ordered.front().openedAt;
+    if (!to && !ordered.empty()) {
+        for (const auto &s : ordered) {
+            const DateTime end = s.closedAt.value_or(now);
+            if (!to || end.isAfter(*to)) to = end;
+        }
+    }
+    const MoneyOut out = moneyOut(from, to, purchases);
+    z.expenseCount = out.expenseCount;
+    z.expenseTotal = out.expenseTotal;
+    z.expenseCash = out.expenseCash;
+    z.expenseByCategory = out.expenseByCategory;
+    z.purchaseCount = out.purchaseCount;
+    z.purchaseTotal = out.purchaseTotal;
+    z.purchaseCash = out.purchaseCash;
+    z.purchaseCredit = out.purchaseCredit;
+    z.purchaseInputVat = out.purchaseInputVat;
+    return z;
+}
+
+}  // namespace features::dayclose

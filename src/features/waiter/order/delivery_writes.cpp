@@ -1,0 +1,332 @@
+#include "features/waiter/order/order_documents.h"
+#include "features/waiter/order/waiter_order_service.h"
+
+#include "core/utils/async.h"
+#include "core/utils/log.h"
+
+#include <memory>
+
+namespace features::waiter {
+
+using namespace detail;
+
+namespace {
+
+const QString kRiderId = QStringLiteral("assignedDeliveryBoyId");
+const QString kRiderName = QStringLiteral("assignedDeliveryBoyName");
+const QString kDelivery = QStringLiteral("Delivery");
+const QString kAwaitingAcceptance = QStringLiteral("awaitingAcceptance");
+// Conflicting writes of another device met before the judgement is given up.
+constexpr int kJudgements = 3;
+
+using Judge = std::function<void(cloud::Transaction &, const cloud::DocumentSnapshot &)>;
+
+// Reads the order and lets `judge` decide and write, in one transaction.
+QCoro::Task<void> judgeInTransaction(cloud::DocumentReference ref, Judge judge) {
+    std::function<QCoro::Task<void>(cloud::Transaction &)> body = [ref, judge](cloud::Transaction &t) -> QCoro::Task<void> {
+        auto read = t.get(ref);
+        const cloud::DocumentSnapshot snap = co_await read;
+        judge(t, snap);
+    };
+    auto run = cloud::Firestore::instance().runTransaction(body);
+    co_await run;
+}
+
+bool finished(OrderStatus status) {
+    return status == OrderStatus::cancelled || status == OrderStatus::delivered;
+}
+
+QVariant textOrNull(const std::optional<QString> &text) {
+    return text ? QVariant(*text) : null();
+}
+
+QString takeOverRefusal(const WaiterOrder &order, bool selfHandled) {
+    if (order.orderType != kDelivery) return QStringLiteral("Only a delivery order can be taken over.");
+    if (order.isPickup) return QStringLiteral("This is a pickup order — the customer collects it.");
+    if (order.channel && !order.channel->isEmpty())
+        return QStringLiteral("%1 sends its own rider for this order.").arg(*order.channel);
+    switch (order.status) {
+        case OrderStatus::placed:
+        case OrderStatus::preparing:
+        case OrderStatus::ready:
+        case OrderStatus::served:
+        case OrderStatus::outForDelivery:
+            break;
+        default:
+            return QStringLiteral("This order is \"%1\" — it can only be taken over while it is still being cooked or "
+                                  "delivered.")
+                .arg(OrderStatusExt::name(order.status));
+    }
+    const QString rider = trimmedText(order.assignedDeliveryBoyId);
+    if (selfHandled && order.status == OrderStatus::outForDelivery && !rider.isEmpty()) {
+        const QString name = trimmedText(order.assignedDeliveryBoyName);
+        return QStringLiteral("%1 has already left with this order. Unassign them first if they are not delivering it.")
+            .arg(name.isEmpty() ? QStringLiteral("A rider") : name);
+    }
+    return QString();
+}
+
+}  // namespace
+
+QCoro::Task<bool> WaiterOrderService::acceptDeliveryOrder(QString orderId, int64_t etaMinutes) {
+    const auto ref = orderRef(orderId);
+    if (!ref) co_return false;
+    auto accepted = std::make_shared<bool>(false);
+    try {
+        auto run = judgeInTransaction(*ref, [ref = *ref, etaMinutes, accepted](cloud::Transaction &t,
+                                                                               const cloud::DocumentSnapshot &snap) {
+            *accepted = false;
+            if (!snap.exists() || snap.data().value(kStatus).toString() != kAwaitingAcceptance) return;
+            const QString now = localNow();
+            t.update(ref, {{kStatus, OrderStatusExt::name(OrderStatus::placed)},
+                           {QStringLiteral("deliveryEtaMinutes"), qlonglong(etaMinutes)},
+                           {QStringLiteral("acceptedAt"), now},
+                           {kUpdatedAt, now}});
+            *accepted = true;
+        });
+        co_await run;
+        co_return *accepted;
+    } catch (const std::exception &e) {
+        logLine(QStringLiteral("acceptDeliveryOrder failed for %1: %2").arg(orderId, errorText(e)));
+    }
+    co_return false;
+}
+
+QCoro::Task<bool> WaiterOrderService::rejectDeliveryOrder(QString orderId, QString rejectedBy, QString reason) {
+    const auto ref = orderRef(orderId);
+    if (!ref) co_return false;
+    QString why = reason.trimmed();
+    if (why.isEmpty()) why = QStringLiteral("The restaurant could not take this order.");
+    const QString now = utcNow();
+    auto rejected = std::make_shared<bool>(false);
+    try {
+        auto run = judgeInTransaction(*ref, [ref = *ref, why, rejectedBy, now, rejected](
+                                                cloud::Transaction &t, const cloud::DocumentSnapshot &snap) {
+            *rejected = false;
+            if (!snap.exists() || snap.data().value(kStatus).toString() != kAwaitingAcceptance) return;
+            t.update(ref, {{kStatus, OrderStatusExt::name(OrderStatus::cancelled)},
+                           {QStringLiteral("cancelReason"), QStringLiteral("Delivery rejected: ") + why},
+                           {QStringLiteral("rejectReason"), why},
+                           {QStringLiteral("cancelledBy"), rejectedBy},
+                           {QStringLiteral("cancelledAt"), now},
+                           {kUpdatedAt, now}});
+            *rejected = true;
+        });
+        co_await run;
+        co_return *rejected;
+    } catch (const std::exception &e) {
+        logLine(QStringLiteral("rejectDeliveryOrder failed for %1: %2").arg(orderId, errorText(e)));
+    }
+    co_return false;
+}
+
+QCoro::Task<QString> WaiterOrderService::claimDelivery(QString orderId, QString riderId, QString riderName,
+                                                       std::optional<QString> pin) {
+    const QString gone = QStringLiteral("gone");
+    const auto ref = orderRef(orderId);
+    if (!ref) co_return gone;
+    if (pin) {
+        pin = pin->trimmed();
+        if (pin->isEmpty()) co_return QStringLiteral("wrong_pin");
+    }
+    auto answer = std::make_shared<QString>(gone);
+    try {
+        auto run = judgeInTransaction(*ref, [ref = *ref, riderId, riderName, pin, answer](
+                                                cloud::Transaction &t, const cloud::DocumentSnapshot &snap) {
+            *answer = QStringLiteral("gone");
+            if (!snap.exists()) return;
+            const WaiterOrder order = WaiterOrder::fromMap(snap.data());
+            if (!order.isRiderDelivery() || finished(order.status)) return;
+            const QString holder = trimmedText(order.assignedDeliveryBoyId);
+            if (!holder.isEmpty() && holder != riderId) {
+                *answer = QStringLiteral("taken");
+                return;
+            }
+            const QString stored = trimmedText(order.pickupPin);
+            if (pin && (stored.isEmpty() || stored != *pin)) {
+                *answer = QStringLiteral("wrong_pin");
+                return;
+            }
+            t.update(ref, {{kRiderId, riderId}, {kRiderName, riderName}, {kUpdatedAt, localNow()}});
+            *answer = QStringLiteral("ok");
+        });
+        co_await run;
+        co_return *answer;
+    } catch (const std::exception &e) {
+        logLine(QStringLiteral("claimDelivery failed for %1: %2").arg(orderId, errorText(e)));
+    }
+    co_return gone;
+}
+
+QCoro::Task<bool> WaiterOrderService::assignDeliveryBoy(QString orderId, std::optional<QString> riderId,
+                                                        std::optional<QString> riderName) {
+    const auto ref = orderRef(orderId);
+    if (!ref) co_return false;
+    try {
+        for (int judgement = 0; judgement < kJudgements; ++judgement) {
+            cloud::Precondition unchanged;
+            if (riderId) {
+                auto read = ref->get();
+                const cloud::DocumentSnapshot snap = co_await read;
+                if (!snap.exists()) co_return false;
+                const WaiterOrder order = WaiterOrder::fromMap(snap.data());
+                if (!order.isRiderDelivery()) {
+                    const QString kind = order.isPickup ? QStringLiteral("pickup") : order.channel.value_or(QString());
+                    logLine(QStringLiteral("[assignDeliveryBoy] refused %1 — %2 order is not ours to deliver")
+                                .arg(orderId, kind));
+                    co_return false;
+                }
+                unchanged = cloud::unchangedSince(snap);
+            }
+            try {
+                auto write = ref->update(
+                    {{kRiderId, textOrNull(riderId)}, {kRiderName, textOrNull(riderName)}, {kUpdatedAt, localNow()}},
+                    unchanged);
+                co_await write;
+                co_return true;
+            } catch (const std::exception &e) {
+                if (!riderId || !isConflict(e)) throw;
+            }
+        }
+    } catch (const std::exception &e) {
+        logLine(QStringLiteral("assignDeliveryBoy failed for %1: %2").arg(orderId, errorText(e)));
+    }
+    co_return false;
+}
+
+QCoro::Task<SelfHandledResult> WaiterOrderService::setSelfHandled(QString orderId, bool selfHandled) {
+    const auto ref = orderRef(orderId);
+    if (!ref) co_return SelfHandledResult{false, QStringLiteral("The till is not connected to a restaurant.")};
+    try {
+        for (int judgement = 0; judgement < kJudgements; ++judgement) {
+            auto read = ref->get();
+            const cloud::DocumentSnapshot snap = co_await read;
+            if (!snap.exists()) co_return SelfHandledResult{false, QStringLiteral("That order no longer exists.")};
+            const QString refusal = takeOverRefusal(WaiterOrder::fromMap(snap.data()), selfHandled);
+            if (!refusal.isEmpty()) co_return SelfHandledResult{false, refusal};
+            QVariantMap fields{{QStringLiteral("selfHandled"), selfHandled}, {kUpdatedAt, localNow()}};
+            if (selfHandled) {
+                fields.insert(kRiderId, null());
+                fields.insert(kRiderName, null());
+            }
+            try {
+                auto bounded = async::withTimeout(ref->update(fields, cloud::unchangedSince(snap)), kSelfHandledMs);
+                co_await bounded;  // written, or queued when the bound expired
+                co_return SelfHandledResult{true, QString()};
+            } catch (const std::exception &e) {
+                if (!isConflict(e)) throw;
+            }
+        }
+        throw cloud::Error(cloud::ErrorCode::Aborted, QStringLiteral("the order kept changing"));
+    } catch (const std::exception &e) {
+        logLine(QStringLiteral("setSelfHandled failed for %1: %2").arg(orderId, errorText(e)));
+    }
+    co_return SelfHandledResult{false, QStringLiteral("Could not save — check the connection.")};
+}
+
+QCoro::Task<QString> WaiterOrderService::updateDeliveryCustomer(QString orderId, QString address, QString customerName,
+                                                                QString customerPhone) {
+    const QString gone = QStringLiteral("gone");
+    const auto ref = orderRef(orderId);
+    if (!ref) co_return gone;
+    try {
+        auto read = ref->get();
+        const cloud::DocumentSnapshot snap = co_await read;
+        if (!snap.exists()) co_return gone;
+        const WaiterOrder order = WaiterOrder::fromMap(snap.data());
+        if (order.orderType != kDelivery) co_return QStringLiteral("not_delivery");
+        if (finished(order.status)) co_return QStringLiteral("finished");
+        const QString newAddress = address.trimmed();
+        QVariantMap fields{{QStringLiteral("customerName"), customerName.trimmed()},
+                           {QStringLiteral("customerPhone"), customerPhone.trimmed()},
+                           {QStringLiteral("deliveryAddress"), newAddress},
+                           {kUpdatedAt, localNow()}};
+        if (newAddress != trimmedText(order.deliveryAddress)) {
+            fields.insert(QStringLiteral("deliveryLat"), null());
+            fields.insert(QStringLiteral("deliveryLng"), null());
+        }
+        auto write = ref->update(fields);
+        co_await write;
+        co_return QStringLiteral("ok");
+    } catch (const std::exception &e) {
+        logLine(QStringLiteral("updateDeliveryCustomer failed for %1: %2").arg(orderId, errorText(e)));
+    }
+    co_return gone;
+}
+
+namespace {
+
+// A rider stage: true only when written within the bound.
+QCoro::Task<bool> markStage(QString orderId, QString stageKey) {
+    const auto ref = orderRef(orderId);
+    if (!ref) co_return false;
+    const QString now = localNow();
+    try {
+        auto bounded = async::withTimeout(
+            ref->update({{kStatus, OrderStatusExt::name(OrderStatus::outForDelivery)}, {stageKey, now}, {kUpdatedAt, now}}),
+            WaiterOrderService::kRiderStageMs);
+        co_return co_await bounded;
+    } catch (const std::exception &) {
+    }
+    co_return false;
+}
+
+}  // namespace
+
+QCoro::Task<bool> WaiterOrderService::markPickedUp(QString orderId) {
+    auto stage = markStage(orderId, QStringLiteral("pickedUpAt"));
+    co_return co_await stage;
+}
+
+QCoro::Task<bool> WaiterOrderService::markOnTheWay(QString orderId) {
+    auto stage = markStage(orderId, QStringLiteral("onTheWayAt"));
+    co_return co_await stage;
+}
+
+QCoro::Task<bool> WaiterOrderService::markDelivered(QString orderId, QString paymentMethod, double collectedAmount,
+                                                    double cardPart, double cashPart, std::optional<QString> boyId,
+                                                    std::optional<QString> boyName) {
+    const auto ref = orderRef(orderId);
+    if (!ref) co_return false;
+    const QString now = localNow();
+    try {
+        bool recordRider = boyId.has_value();
+        if (recordRider) {
+            auto read = ref->get();
+            const cloud::DocumentSnapshot snap = co_await read;
+            if (snap.exists()) recordRider = WaiterOrder::fromMap(snap.data()).isRiderDelivery();
+        }
+        QVariantMap fields{{kStatus, OrderStatusExt::name(OrderStatus::delivered)},
+                           {QStringLiteral("paymentMethod"), paymentMethod},
+                           {QStringLiteral("collectedAmount"), collectedAmount},
+                           {QStringLiteral("deliveredAt"), now},
+                           {kUpdatedAt, now}};
+        if (paymentMethod == QLatin1String("Split")) {
+            fields.insert(QStringLiteral("splitCash"), cashPart);
+            fields.insert(QStringLiteral("splitCard"), cardPart);
+        }
+        if (recordRider) {
+            fields.insert(kRiderId, *boyId);
+            if (boyName) fields.insert(kRiderName, *boyName);
+        }
+        auto bounded = async::withTimeout(ref->update(fields), kRiderStageMs);
+        co_await bounded;  // an expired bound: queued, lands on reconnect
+        co_return true;
+    } catch (const std::exception &) {
+    }
+    co_return false;
+}
+
+QCoro::Task<bool> WaiterOrderService::setCollectionVerified(QString orderId, bool verified) {
+    auto write = updateOrder(orderId, {{QStringLiteral("collectionVerified"), verified}},
+                             QStringLiteral("setCollectionVerified"), false);
+    co_return co_await write;
+}
+
+QCoro::Task<> WaiterOrderService::updateDriverLocation(QString orderId, double latitude, double longitude) {
+    auto write = updateOrder(orderId, {{QStringLiteral("driverLat"), latitude}, {QStringLiteral("driverLng"), longitude}},
+                             QStringLiteral("updateDriverLocation"), false);
+    co_await write;
+}
+
+}  // namespace features::waiter

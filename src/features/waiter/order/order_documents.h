@@ -1,0 +1,47 @@
+#pragma once
+
+// What the parts of the order service share: the scoped collection, time stamps and the
+// plain field update.
+
+#include "cloud/client/firestore.h"
+
+#include <QCoroTask>
+#include <QString>
+#include <QVariantMap>
+
+#include <exception>
+#include <optional>
+
+namespace features::waiter::detail {
+
+inline const QString kCollection = QStringLiteral("waiter_orders");
+inline const QString kStatus = QStringLiteral("status");
+inline const QString kUpdatedAt = QStringLiteral("updatedAt");
+inline const QString kCreatedAt = QStringLiteral("createdAt");
+
+// "<root>/waiter_orders", or none without a restaurant scope.
+std::optional<QString> ordersPath();
+std::optional<cloud::CollectionReference> orders();
+std::optional<cloud::DocumentReference> orderRef(const QString &orderId);
+
+// The current time as stored text: local, and UTC ending in "Z".
+QString localNow();
+QString utcNow();
+QVariant null();
+
+// The message of an error for a log line.
+QString errorText(const std::exception &e);
+QString errorText(std::exception_ptr e);
+// The cloud could not be reached (the write, if any, stays queued).
+bool isUnreachable(const std::exception &e);
+// The stored document is no longer as it was read.
+bool isConflict(const std::exception &e);
+
+// A field update of one order with "updatedAt" = now (unless `fields` has its own); true when the cloud confirmed it.
+// A failure is logged as "<operation> failed for <order id>: <error>" when `logFailure`.
+QCoro::Task<bool> updateOrder(QString orderId, QVariantMap fields, QString operation, bool logFailure);
+
+// A trimmed optional text ("" for none).
+QString trimmedText(const std::optional<QString> &text);
+
+}  // namespace features::waiter::detail

@@ -1,0 +1,138 @@
+#pragma once
+
+// WaiterOrderService: the one place through which every device reads and writes the shared
+// order documents ("waiter_orders" under the active root). Static operations only; the
+// business-day start is its one piece of state.
+//
+// Every operation resolves the root afresh (no root: its neutral result, no I/O), talks to
+// the application's cloud client (cloud::Firestore::instance()), and catches its failures:
+// nothing raises to the caller. Checks that two devices could pass at once are decided
+// atomically in the cloud (a transaction, or a write that applies only while the document is
+// as it was read).
+
+#include "core/state/stream.h"
+#include "core/utils/date_time.h"
+#include "models/order_status.h"
+#include "models/waiter_order.h"
+
+#include <QCoroTask>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace features::waiter {
+
+// The answer of a kitchen-ticket claim.
+enum class KotClaim {
+    held,     // the cloud confirmed: this device prints the order's tickets
+    refused,  // another device holds the claim (or there is nothing to claim)
+    assumed,  // the cloud could not be reached: the claim is queued and taken as ours
+};
+
+// Which flag of an order line a kitchen tap sets.
+enum class ItemFlag { done, served };
+
+struct SelfHandledResult {
+    bool ok = false;
+    QString reason;  // shown to the user; empty when ok
+};
+
+class WaiterOrderService {
+public:
+    WaiterOrderService() = delete;
+
+    // Bounds, in milliseconds.
+    static constexpr int64_t kFirstRoundWriteMs = 3'000;
+    static constexpr int64_t kLaterRoundWriteMs = 8'000;
+    static constexpr int64_t kNumberWaitMs = 2'500;
+    static constexpr int64_t kFetchMs = 5'000;
+    static constexpr int64_t kBatchMs = 8'000;
+    static constexpr int64_t kBillTryMs = 8'000;
+    static constexpr int64_t kBillRetryPauseMs = 2'000;
+    static constexpr int64_t kSelfHandledMs = 8'000;
+    static constexpr int64_t kRiderStageMs = 10'000;
+
+    // ---- documents -------------------------------------------------------------------------
+    // The number to show for a newly written order, or none when it was not saved.
+    static QCoro::Task<std::optional<QString>> create(WaiterOrder order);
+    // The running first-round order of a seat among `orders`, by the seat's linked ids.
+    static std::optional<WaiterOrder> runningRootFor(const QStringList &linkedIds,
+                                                     const std::vector<WaiterOrder> &orders);
+    static QCoro::Task<std::optional<WaiterOrder>> fetchOrder(QString orderId);
+    // One value per change; none while the document does not exist.
+    static state::Stream<std::optional<WaiterOrder>> streamOrderById(QString orderId);
+    static QCoro::Task<bool> attachVoice(QString orderId, std::optional<int64_t> durationMs, QString url);
+
+    // ---- live lists ------------------------------------------------------------------------
+    static state::Stream<std::vector<WaiterOrder>> streamActive();
+    static state::Stream<std::vector<WaiterOrder>> streamForTableSeat(int64_t tableNumber, int64_t seatNumber);
+    static state::Stream<std::vector<WaiterOrder>> streamAwaitingPayment();
+    static state::Stream<std::vector<WaiterOrder>> streamAwaitingDeliveryAcceptance();
+    static state::Stream<std::vector<WaiterOrder>> streamHistory();
+    static state::Stream<std::vector<WaiterOrder>> streamRecentVoids();
+    static state::Stream<std::vector<WaiterOrder>> streamTodayOrders();
+    static state::Stream<std::vector<WaiterOrder>> streamTodayCancelled();
+    static state::Stream<std::vector<WaiterOrder>> streamRecentDeliveries();
+    static state::Stream<std::vector<WaiterOrder>> streamClosedAwaitingBill();
+
+    // The last day close (local), or none; the business day runs from it.
+    static std::optional<DateTime> businessDayStart;
+    static bool inBusinessDay(const DateTime &time);
+    // The query bounds of today's lists and of the closed seats, as stored text.
+    static QString dayBound();
+    static QString weekBound();
+
+    // ---- status and field writes -----------------------------------------------------------
+    static QCoro::Task<bool> updateItems(QString orderId, std::vector<WaiterOrderItem> items,
+                                         std::optional<QString> note);
+    // Copies the given lines' done and served flags onto the matching stored lines; the
+    // stored lines themselves (which and how many) never change.
+    static QCoro::Task<bool> updateItemFlags(QString orderId, std::vector<WaiterOrderItem> items);
+    // Sets one line's flag; the line is found by its position and its key (lineKey) and the
+    // write is refused (false) when that line is gone.
+    static QCoro::Task<bool> setItemFlag(QString orderId, int index, QString lineKey, ItemFlag flag, bool value);
+    // Marks every stored line served; false (nothing changes) when the cloud cannot be reached.
+    static QCoro::Task<bool> markAllItemsServed(QString orderId);
+    // What identifies a line among the lines of its order.
+    static QString lineKey(const WaiterOrderItem &item);
+
+    static QCoro::Task<bool> updateStatus(QString orderId, OrderStatus status);
+    static QCoro::Task<bool> setRush(QString orderId, bool rush);
+    static QCoro::Task<bool> markBilled(QString orderId, QString billNumber, double billedTotal);
+    static QCoro::Task<bool> markParcelPaid(QString orderId, QString billNumber, double billedTotal,
+                                            std::optional<OrderStatus> releaseTo = std::nullopt);
+    static QCoro::Task<bool> cancelOrder(QString orderId, QString cancelledBy, QString reason);
+    // The ids that could not be marked after three tries.
+    static QCoro::Task<QStringList> markBilledAll(QStringList orderIds, QString billNumber, double billedTotal);
+    static QCoro::Task<bool> closeSeatOrders(std::vector<WaiterOrder> orders, QString paymentMethod, double cardPart,
+                                             double cashPart);
+    static QCoro::Task<bool> moveOrders(std::vector<WaiterOrder> orders, int64_t targetSeat, int64_t targetTable);
+    static QCoro::Task<KotClaim> claimKotPrinted(QString orderId, QString deviceId);
+    // Removes the claim only while it names `deviceId`.
+    static QCoro::Task<> releaseKotClaim(QString orderId, QString deviceId);
+
+    // ---- delivery writes -------------------------------------------------------------------
+    static QCoro::Task<bool> acceptDeliveryOrder(QString orderId, int64_t etaMinutes);
+    static QCoro::Task<bool> rejectDeliveryOrder(QString orderId, QString rejectedBy, QString reason);
+    // "ok", "wrong_pin", "taken" or "gone".
+    static QCoro::Task<QString> claimDelivery(QString orderId, QString riderId, QString riderName,
+                                              std::optional<QString> pin = std::nullopt);
+    static QCoro::Task<bool> assignDeliveryBoy(QString orderId, std::optional<QString> riderId,
+                                               std::optional<QString> riderName);
+    static QCoro::Task<SelfHandledResult> setSelfHandled(QString orderId, bool selfHandled);
+    // "ok", "gone", "not_delivery" or "finished".
+    static QCoro::Task<QString> updateDeliveryCustomer(QString orderId, QString address, QString customerName,
+                                                       QString customerPhone);
+    static QCoro::Task<bool> markPickedUp(QString orderId);
+    static QCoro::Task<bool> markOnTheWay(QString orderId);
+    static QCoro::Task<bool> markDelivered(QString orderId, QString paymentMethod, double collectedAmount,
+                                           double cardPart, double cashPart, std::optional<QString> boyId = std::nullopt,
+                                           std::optional<QString> boyName = std::nullopt);
+    static QCoro::Task<bool> setCollectionVerified(QString orderId, bool verified);
+    static QCoro::Task<> updateDriverLocation(QString orderId, double latitude, double longitude);
+};
+
+}  // namespace features::waiter

@@ -1,0 +1,231 @@
+#include "order_world.h"
+
+using namespace order_testing;
+
+namespace {
+
+class DeliveryTest : public OrderWorld {
+protected:
+    WaiterOrder delivery(const QString &id, OrderStatus status = OrderStatus::placed) {
+        WaiterOrder o = order(id, status, 0, 0);
+        o.orderType = "Delivery";
+        o.deliveryAddress = "12 Palm Road";
+        o.deliveryLat = 25.2;
+        o.deliveryLng = 55.3;
+        return o;
+    }
+};
+
+TEST_F(DeliveryTest, AcceptingAndRejectingOnlyWhileAwaitingAcceptance) {
+    put(delivery("a", OrderStatus::awaitingAcceptance));
+    put(delivery("r", OrderStatus::awaitingAcceptance));
+    put(delivery("placed"));
+    clock->advance(2000);
+    const QString local = DateTime::now().toIso8601String();
+    EXPECT_TRUE(run(WaiterOrderService::acceptDeliveryOrder("a", 35)));
+    QVariantMap doc = storedOrder("a");
+    EXPECT_EQ(doc.value("status"), QVariant("placed"));
+    EXPECT_EQ(doc.value("deliveryEtaMinutes").toLongLong(), 35);
+    EXPECT_EQ(doc.value("acceptedAt"), QVariant(local));
+    EXPECT_EQ(doc.value("updatedAt"), QVariant(local));
+
+    const QVariantMap before = storedOrder("placed");
+    EXPECT_FALSE(run(WaiterOrderService::acceptDeliveryOrder("placed", 20)));
+    EXPECT_FALSE(run(WaiterOrderService::rejectDeliveryOrder("placed", "Asha", "")));
+    EXPECT_EQ(storedOrder("placed"), before);
+    EXPECT_FALSE(run(WaiterOrderService::acceptDeliveryOrder("missing", 20)));
+
+    EXPECT_TRUE(run(WaiterOrderService::rejectDeliveryOrder("r", "Manager", "   ")));
+    doc = storedOrder("r");
+    EXPECT_EQ(doc.value("status"), QVariant("cancelled"));
+    EXPECT_EQ(doc.value("rejectReason"), QVariant("The restaurant could not take this order."));
+    EXPECT_EQ(doc.value("cancelReason"), QVariant("Delivery rejected: The restaurant could not take this order."));
+    EXPECT_EQ(doc.value("cancelledBy"), QVariant("Manager"));
+    EXPECT_TRUE(doc.value("cancelledAt").toString().endsWith('Z'));
+    EXPECT_EQ(doc.value("updatedAt"), doc.value("cancelledAt"));
+}
+
+TEST_F(DeliveryTest, ARiderClaimIsJudgedOnTheStoredOrder) {
+    WaiterOrder plain = delivery("plain");
+    WaiterOrder pinned = delivery("pinned");
+    pinned.pickupPin = " 4321 ";
+    WaiterOrder held = delivery("held");
+    held.assignedDeliveryBoyId = "r2";
+    WaiterOrder pickup = delivery("pickup");
+    pickup.isPickup = true;
+    WaiterOrder partner = delivery("partner");
+    partner.channel = "swiggy";
+    WaiterOrder self = delivery("self");
+    self.selfHandled = true;
+    for (const auto &o : {plain, pinned, held, pickup, partner, self, delivery("done", OrderStatus::delivered)}) put(o);
+
+    struct Case {
+        QString id;
+        QString rider;
+        std::optional<QString> pin;
+        QString expected;
+    };
+    const std::vector<Case> cases = {
+        {"missing", "r1", "   ", "wrong_pin"},  // a blank PIN is refused before any read
+        {"missing", "r1", {}, "gone"},
+        {"plain", "r1", "1234", "wrong_pin"},
+        {"pinned", "r1", "0000", "wrong_pin"},
+        {"pinned", "r1", " 4321", "ok"},
+        {"plain", "r1", {}, "ok"},
+        {"plain", "r1", {}, "ok"},  // the holder claims again
+        {"held", "r1", {}, "taken"},
+        {"held", "r2", {}, "ok"},
+        {"pickup", "r1", {}, "gone"},
+        {"partner", "r1", {}, "gone"},
+        {"self", "r1", {}, "gone"},
+        {"done", "r1", {}, "gone"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(run(WaiterOrderService::claimDelivery(c.id, c.rider, "Rider " + c.rider, c.pin)), c.expected)
+            << c.id.toStdString() << " " << c.rider.toStdString();
+    EXPECT_EQ(storedOrder("plain").value("assignedDeliveryBoyName"), QVariant("Rider r1"));
+    EXPECT_FALSE(stored(kOrders + "/missing"));
+}
+
+TEST_F(DeliveryTest, TwoDevicesRacingEachAtomicWriteLeaveOneWinner) {
+    put(delivery("claim"));
+    use(till);
+    auto a = start(WaiterOrderService::claimDelivery("claim", "r1", "Anil"));
+    use(tablet);
+    auto b = start(WaiterOrderService::claimDelivery("claim", "r2", "Bala"));
+    settle();
+    ASSERT_TRUE(a->has_value() && b->has_value());
+    EXPECT_EQ(QStringList({**a, **b}).count("ok"), 1);
+    EXPECT_EQ(QStringList({**a, **b}).count("taken"), 1);
+    EXPECT_EQ(storedOrder("claim").value("assignedDeliveryBoyId"), QVariant(**a == "ok" ? "r1" : "r2"));
+
+    put(delivery("choice", OrderStatus::awaitingAcceptance));
+    use(till);
+    auto accept = start(WaiterOrderService::acceptDeliveryOrder("choice", 30));
+    use(tablet);
+    auto reject = start(WaiterOrderService::rejectDeliveryOrder("choice", "Ravi", "Too far"));
+    settle();
+    ASSERT_TRUE(accept->has_value() && reject->has_value());
+    EXPECT_NE(**accept, **reject);
+    EXPECT_EQ(storedOrder("choice").value("status"), QVariant(**accept ? "placed" : "cancelled"));
+}
+
+TEST_F(DeliveryTest, AtomicWritesOfflineFailAsThePartSays) {
+    put(delivery("d", OrderStatus::awaitingAcceptance));
+    till.link->setOnline(false);
+    EXPECT_EQ(run(WaiterOrderService::claimDelivery("d", "r1", "Anil")), "gone");
+    EXPECT_FALSE(run(WaiterOrderService::acceptDeliveryOrder("d", 30)));
+    EXPECT_FALSE(run(WaiterOrderService::rejectDeliveryOrder("d", "Ravi", "")));
+    EXPECT_TRUE(log.contains("acceptDeliveryOrder failed for d: unavailable"));
+}
+
+TEST_F(DeliveryTest, TakingADeliveryOverIsRefusedWithItsReason) {
+    WaiterOrder dining = order("dining");
+    WaiterOrder pickup = delivery("pickup");
+    pickup.isPickup = true;
+    WaiterOrder partner = delivery("partner");
+    partner.channel = "zomato";
+    WaiterOrder gone = delivery("left", OrderStatus::outForDelivery);
+    gone.assignedDeliveryBoyId = " r1 ";
+    gone.assignedDeliveryBoyName = " Anil ";
+    WaiterOrder nameless = delivery("nameless", OrderStatus::outForDelivery);
+    nameless.assignedDeliveryBoyId = "r1";
+    for (const auto &o : {dining, pickup, partner, gone, nameless, delivery("delivered", OrderStatus::delivered),
+                          delivery("cooking", OrderStatus::preparing)})
+        put(o);
+    WaiterOrder cooking = delivery("cooking", OrderStatus::preparing);
+    cooking.assignedDeliveryBoyId = "r5";
+    put(cooking);
+
+    struct Case {
+        QString id;
+        bool take;
+        bool ok;
+        QString reason;
+    };
+    const std::vector<Case> cases = {
+        {"missing", true, false, "That order no longer exists."},
+        {"dining", true, false, "Only a delivery order can be taken over."},
+        {"pickup", true, false, "This is a pickup order — the customer collects it."},
+        {"partner", true, false, "zomato sends its own rider for this order."},
+        {"delivered", true, false,
+         "This order is \"delivered\" — it can only be taken over while it is still being cooked or delivered."},
+        {"left", true, false, "Anil has already left with this order. Unassign them first if they are not delivering it."},
+        {"nameless", true, false,
+         "A rider has already left with this order. Unassign them first if they are not delivering it."},
+        {"left", false, true, ""},
+        {"cooking", true, true, ""},
+    };
+    for (const auto &c : cases) {
+        const auto result = run(WaiterOrderService::setSelfHandled(c.id, c.take));
+        EXPECT_EQ(result.ok, c.ok) << c.id.toStdString();
+        EXPECT_EQ(result.reason, c.reason) << c.id.toStdString();
+    }
+    EXPECT_EQ(storedOrder("left").value("assignedDeliveryBoyId"), QVariant(" r1 ")) << "giving back keeps the rider";
+    EXPECT_TRUE(storedOrder("cooking").value("assignedDeliveryBoyId").isNull()) << "a stored null, not a deleted key";
+    EXPECT_TRUE(storedOrder("cooking").contains("assignedDeliveryBoyId"));
+    EXPECT_TRUE(storedOrder("cooking").value("selfHandled").toBool());
+}
+
+TEST_F(DeliveryTest, AssigningARider) {
+    WaiterOrder pickup = delivery("pickup");
+    pickup.isPickup = true;
+    put(pickup);
+    put(delivery("d"));
+    EXPECT_FALSE(run(WaiterOrderService::assignDeliveryBoy("pickup", QString("r1"), QString("Anil"))));
+    EXPECT_TRUE(log.contains("[assignDeliveryBoy] refused pickup — pickup order is not ours to deliver"));
+    EXPECT_TRUE(run(WaiterOrderService::assignDeliveryBoy("d", QString("r1"), QString("Anil"))));
+    EXPECT_EQ(storedOrder("d").value("assignedDeliveryBoyName"), QVariant("Anil"));
+    EXPECT_TRUE(run(WaiterOrderService::assignDeliveryBoy("d", std::nullopt, std::nullopt)));
+    EXPECT_TRUE(storedOrder("d").value("assignedDeliveryBoyId").isNull());
+    EXPECT_FALSE(run(WaiterOrderService::assignDeliveryBoy("missing", QString("r1"), QString("Anil"))));
+}
+
+TEST_F(DeliveryTest, EditingTheCustomerKeepsThePositionForTheSameAddress) {
+    put(delivery("d"));
+    put(delivery("done", OrderStatus::delivered));
+    put(order("dining"));
+    EXPECT_EQ(run(WaiterOrderService::updateDeliveryCustomer("d", "  12 Palm Road ", " Meera ", " 050 ")), "ok");
+    EXPECT_EQ(storedOrder("d").value("deliveryLat").toDouble(), 25.2);
+    EXPECT_EQ(storedOrder("d").value("customerName"), QVariant("Meera"));
+    EXPECT_EQ(run(WaiterOrderService::updateDeliveryCustomer("d", "3 Sea View", "Meera", "050")), "ok");
+    EXPECT_TRUE(storedOrder("d").value("deliveryLat").isNull());
+    EXPECT_TRUE(storedOrder("d").value("deliveryLng").isNull());
+    EXPECT_EQ(run(WaiterOrderService::updateDeliveryCustomer("done", "x", "y", "z")), "finished");
+    EXPECT_EQ(run(WaiterOrderService::updateDeliveryCustomer("dining", "x", "y", "z")), "not_delivery");
+    EXPECT_EQ(run(WaiterOrderService::updateDeliveryCustomer("missing", "x", "y", "z")), "gone");
+}
+
+TEST_F(DeliveryTest, RiderStagesAndTheirBounds) {
+    put(delivery("d"));
+    put(delivery("paid"));
+    Device slow = device();
+    use(slow);
+    slow.link->setLatencyMs(11'000);
+    auto picked = start(WaiterOrderService::markPickedUp("d"));
+    auto delivered = start(WaiterOrderService::markDelivered("paid", "Split", 500, 200, 300));
+    advance(10'000);
+    ASSERT_TRUE(picked->has_value() && delivered->has_value());
+    EXPECT_FALSE(**picked) << "picked up and on the way count a slow write as failed";
+    EXPECT_TRUE(**delivered) << "delivered counts a slow write as queued";
+    advance(30'000);  // the client sends its writes one after another
+    use(till);
+    EXPECT_EQ(storedOrder("d").value("status"), QVariant("outForDelivery"));
+    QVariantMap doc = storedOrder("paid");
+    EXPECT_EQ(doc.value("splitCash").toDouble(), 300);
+    EXPECT_EQ(doc.value("splitCard").toDouble(), 200);
+    EXPECT_FALSE(doc.contains("assignedDeliveryBoyId")) << "no rider given, none written";
+
+    WaiterOrder own = delivery("own");
+    put(own);
+    EXPECT_TRUE(run(WaiterOrderService::markDelivered("own", "Cash", 500, 0, 0, QString("r1"), QString("Anil"))));
+    doc = storedOrder("own");
+    EXPECT_EQ(doc.value("assignedDeliveryBoyId"), QVariant("r1"));
+    EXPECT_FALSE(doc.contains("splitCash"));
+    EXPECT_TRUE(run(WaiterOrderService::setCollectionVerified("own", true)));
+    EXPECT_TRUE(storedOrder("own").value("collectionVerified").toBool());
+    run(WaiterOrderService::updateDriverLocation("own", 1.5, 2.5));
+    EXPECT_EQ(storedOrder("own").value("driverLng").toDouble(), 2.5);
+}
+
+}  // namespace

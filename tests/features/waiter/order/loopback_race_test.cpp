@@ -1,0 +1,43 @@
+// The atomic order writes between two devices of a zerbano-cloud server on loopback.
+#include "features/waiter/order/waiter_order_service.h"
+#include "support/loopback_world.h"
+
+using features::waiter::KotClaim;
+using features::waiter::WaiterOrderService;
+
+namespace {
+
+class LoopbackRaceTest : public testing_support::LoopbackWorld {
+protected:
+    void put(const QString &id, const QVariantMap &data) {
+        testing_support::runTask(first.db.doc("restaurants/u1/waiter_orders/" + id).set(data));
+    }
+    QVariantMap stored(const QString &id) { return world.stored("restaurants/u1/waiter_orders/" + id).value_or(QVariantMap{}); }
+};
+
+TEST_F(LoopbackRaceTest, ExactlyOneDeviceWinsEachAtomicWrite) {
+    put("rider", {{"id", "rider"}, {"orderType", "Delivery"}, {"status", "placed"}});
+    const auto [claimA, claimB] = race<QString>([](int device) {
+        return WaiterOrderService::claimDelivery("rider", QString("r%1").arg(device), "Rider");
+    });
+    EXPECT_EQ(QStringList({claimA, claimB}).count("ok"), 1);
+    EXPECT_EQ(QStringList({claimA, claimB}).count("taken"), 1);
+
+    put("choice", {{"id", "choice"}, {"orderType", "Delivery"}, {"status", "awaitingAcceptance"}});
+    const auto [accepted, rejected] = race<bool>([](int device) {
+        return device == 0 ? WaiterOrderService::acceptDeliveryOrder("choice", 30)
+                           : WaiterOrderService::rejectDeliveryOrder("choice", "Ravi", "");
+    });
+    EXPECT_NE(accepted, rejected);
+    EXPECT_EQ(stored("choice").value("status"), QVariant(accepted ? "placed" : "cancelled"));
+
+    put("ticket", {{"id", "ticket"}, {"status", "placed"}});
+    const auto [ticketA, ticketB] = race<KotClaim>([](int device) {
+        return WaiterOrderService::claimKotPrinted("ticket", QString("dev-%1").arg(device));
+    });
+    EXPECT_EQ((ticketA == KotClaim::held) + (ticketB == KotClaim::held), 1);
+    EXPECT_EQ((ticketA == KotClaim::refused) + (ticketB == KotClaim::refused), 1);
+    EXPECT_EQ(stored("ticket").value("kotPrintedBy"), QVariant(ticketA == KotClaim::held ? "dev-0" : "dev-1"));
+}
+
+}  // namespace

@@ -1,0 +1,125 @@
+#pragma once
+
+// For tests that link the cloud client and engine: restaurant "u1" on an in-process engine,
+// devices signed in as its owner, the gateway's scope on "u1", time on a manual clock.
+
+#include "cloud/client/firestore.h"
+#include "cloud/client/in_process_transport.h"
+#include "cloud/engine/engine.h"
+#include "cloud/engine/memory_storage.h"
+#include "core/firebase/firebase_service.h"
+#include "core/utils/clock.h"
+#include "core/utils/log.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <optional>
+
+namespace testing_support {
+
+// One device of the restaurant: its own cloud client on the shared engine.
+struct EngineDevice {
+    std::shared_ptr<cloud::InProcessTransport> link;
+    cloud::Firestore db = cloud::Firestore::notStarted("unused");
+};
+
+class EngineWorld : public ::testing::Test {
+protected:
+    // First: the engine and the clients read the time from it.
+    ScopedManualClock clock;
+
+    explicit EngineWorld(int64_t startMicros)
+        : clock(startMicros),
+          engine(std::make_shared<cloud::engine::Engine>(std::make_unique<cloud::engine::MemoryStorage>())) {
+        FirebaseService::resetForTests();
+        FirebaseService::hooks() = FirebaseHooks();
+        FirebaseService::hooks().sessionValue = [this](const QString &key) -> std::optional<QVariant> {
+            if (key == QLatin1String("uid") && signedIn) return QVariant(QStringLiteral("u1"));
+            return std::nullopt;
+        };
+    }
+    ~EngineWorld() override {
+        settle();
+        cloud::Firestore::setInstance(cloud::Firestore::notStarted("test over"));
+        FirebaseService::hooks() = FirebaseHooks();
+        FirebaseService::resetForTests();
+    }
+
+    EngineDevice device() {
+        EngineDevice d;
+        d.link = std::make_shared<cloud::InProcessTransport>(engine, cloud::Caller{QStringLiteral("u1"), {}, false});
+        d.db = cloud::Firestore::connect(d.link);
+        return d;
+    }
+    // The services talk to `d` from now on (a call started earlier keeps its own client).
+    void use(const EngineDevice &d) { cloud::Firestore::setInstance(d.db); }
+
+    // Lets every answer and event in flight arrive (a transaction may take a few rounds).
+    void settle() {
+        for (int i = 0; i < 20; ++i) drainEvents();
+    }
+    void advance(int64_t ms) {
+        settle();
+        clock->advance(ms);
+        settle();
+    }
+
+    std::optional<QVariantMap> stored(const QString &path) const {
+        auto doc = engine->storage().get(path);
+        if (!doc) return std::nullopt;
+        return doc->data;
+    }
+    // Writes a document as the server would.
+    void put(const QString &path, const QVariantMap &data) { commitAsServer({cloud::Write::Kind::Set, path, data, false, {}}); }
+    void removeDocument(const QString &path) { commitAsServer({cloud::Write::Kind::Delete, path, {}, false, {}}); }
+    void commitAsServer(const cloud::Write &w) {
+        cloud::CommitRequest r;
+        r.writes.push_back(w);
+        engine->commit(cloud::Caller{{}, {}, true}, r);
+        settle();
+    }
+
+    template <typename T>
+    T run(QCoro::Task<T> task) {
+        return runTask(std::move(task));
+    }
+    void run(QCoro::Task<void> task) { runTask(std::move(task)); }
+
+    // Starts a task without waiting; the value is there once it ended.
+    template <typename T>
+    std::shared_ptr<std::optional<T>> start(QCoro::Task<T> task) {
+        auto result = std::make_shared<std::optional<T>>();
+        [](QCoro::Task<T> t, std::shared_ptr<std::optional<T>> out) -> QCoro::Task<> {
+            *out = co_await std::move(t);
+        }(std::move(task), result);
+        return result;
+    }
+
+    std::shared_ptr<cloud::engine::Engine> engine;
+    bool signedIn = true;
+    LogCapture log;
+};
+
+// Pins the process's time zone for a scope.
+class ZoneScope {
+public:
+    explicit ZoneScope(const char *zone) : previous_(qgetenv("TZ")) {
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    ~ZoneScope() {
+        setenv("TZ", previous_.constData(), 1);
+        tzset();
+    }
+
+private:
+    QByteArray previous_;
+};
+
+}  // namespace testing_support

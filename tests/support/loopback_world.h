@@ -1,0 +1,56 @@
+#pragma once
+
+// Two devices of restaurant "u1" on a zerbano-cloud server on loopback (for tests that link the
+// cloud server and the network client), each call started on one device's client.
+
+#include "cloud/server/server_fixture.h"
+#include "core/firebase/firebase_service.h"
+
+#include <memory>
+#include <optional>
+#include <utility>
+
+namespace testing_support {
+
+class LoopbackWorld : public ::testing::Test {
+protected:
+    LoopbackWorld() : world(server_testing::Backend::Sqlite) {
+        FirebaseService::resetForTests();
+        FirebaseService::hooks() = FirebaseHooks();
+        FirebaseService::hooks().sessionValue = [](const QString &key) -> std::optional<QVariant> {
+            if (key == QLatin1String("uid")) return QVariant(QStringLiteral("u1"));
+            return std::nullopt;
+        };
+        first = world.device(world.tokens->issue("u1"));
+        second = world.device(world.tokens->issue("u1"));
+        cloud::Firestore::setInstance(first.db);
+    }
+    ~LoopbackWorld() override {
+        cloud::Firestore::setInstance(cloud::Firestore::notStarted("test over"));
+        FirebaseService::hooks() = FirebaseHooks();
+        FirebaseService::resetForTests();
+    }
+
+    // Starts `call(0)` on the first device and `call(1)` on the second at once; both answers.
+    template <typename T, typename Call>
+    std::pair<T, T> race(Call call) {
+        auto a = std::make_shared<std::optional<T>>();
+        auto b = std::make_shared<std::optional<T>>();
+        auto keep = [](QCoro::Task<T> t, std::shared_ptr<std::optional<T>> out) -> QCoro::Task<> {
+            *out = co_await std::move(t);
+        };
+        cloud::Firestore::setInstance(first.db);
+        keep(call(0), a);
+        cloud::Firestore::setInstance(second.db);
+        keep(call(1), b);
+        cloud::Firestore::setInstance(first.db);
+        EXPECT_TRUE(server_testing::waitUntil([&] { return a->has_value() && b->has_value(); }));
+        return {a->value_or(T{}), b->value_or(T{})};
+    }
+
+    server_testing::ServerWorld world;
+    server_testing::NetDevice first;
+    server_testing::NetDevice second;
+};
+
+}  // namespace testing_support
