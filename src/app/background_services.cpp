@@ -17,10 +17,13 @@ const std::vector<BackgroundService> &backgroundServices() {
     static const std::vector<BackgroundService> services = {
         {QStringLiteral("kotAutoPrint"), [](state::ProviderWatcher &root) { root.watch(kotAutoPrintProvider); }, {}},
         {QStringLiteral("printerAutoConnect"),
-         [](state::ProviderWatcher &root) { root.watch(printerAutoConnectProvider); }, {}},
+         [](state::ProviderWatcher &root) { root.watch(printerAutoConnectProvider); },
+         {}},
         {QStringLiteral("restore self-heal"),
-         [](state::ProviderWatcher &root) { root.watch(features::local_data::restoreSelfHealProvider); }, {}},
-        {QStringLiteral("businessDayStart"), {},
+         [](state::ProviderWatcher &root) { root.watch(features::local_data::restoreSelfHealProvider); },
+         {}},
+        {QStringLiteral("businessDayStart"),
+         {},
          [](state::ProviderWatcher &root) {
              root.listen(features::dayclose::businessDayStartProvider,
                          state::Listener<state::AsyncValue<std::optional<DateTime>>>(

@@ -147,4 +147,17 @@ TEST(BillFreshnessTest, LineShowsTheRowAndJudgesStalenessWhenBuilt) {
     EXPECT_EQ(text->text(), QStringLiteral("Last updated 09:05 — pull down to refresh"));
 }
 
+int figureBuilds = 0;
+const auto dashboardFiguresProvider =
+    state::Provider<int>(QStringLiteral("dashboardFigures"), [](state::Ref &) { return ++figureBuilds; });
+
+TEST(BillFreshnessTest, DeviceSyncInvalidatesTheRegisteredFigures) {
+    addBillFiguresProvider(dashboardFiguresProvider);
+    state::ProviderContainer container;
+    EXPECT_EQ(container.read(dashboardFiguresProvider), 1);
+    const BillSyncServices services = container.read(billSyncServicesProvider);
+    services.onSynced();  // the settings reload fails without a store and is ignored
+    EXPECT_EQ(container.read(dashboardFiguresProvider), 2);
+}
+
 }  // namespace
