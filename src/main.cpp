@@ -1,4 +1,5 @@
 #include "app/box_cut_notice.h"
+#include "app/business_scope_steps.h"
 #include "app/cloud/default_cloud.h"
 #include "app/root_view.h"
 #include "app/startup.h"
@@ -48,6 +49,7 @@ int main(int argc, char *argv[]) {
     // One container for the whole run, with what the application fills in for the lower layers.
     state::ProviderContainer container(app_wiring::providerOverrides());
     state::ProviderContainer::setInstance(&container);
+    registerBusinessScopeSteps();
     std::unique_ptr<RootView> root;
 
     StartupSteps steps{

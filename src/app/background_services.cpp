@@ -2,8 +2,9 @@
 
 #include "app/kot_auto_print_provider.h"
 #include "core/printer/printer_providers.h"
-#include "features/dayclose/cash_session_providers.h"
 #include "features/auth/staff_roster.h"
+#include "features/dayclose/cash_session_providers.h"
+#include "features/local_data/restore_self_heal.h"
 
 // The order: automatic kitchen tickets and printer auto-connect; the dashboard's day rollover and
 // live bill sync; the restore self-heal; the live mirrors of parties and expenses; the delivery
@@ -16,8 +17,13 @@ const std::vector<BackgroundService> &backgroundServices() {
     static const std::vector<BackgroundService> services = {
         {QStringLiteral("kotAutoPrint"), [](state::ProviderWatcher &root) { root.watch(kotAutoPrintProvider); }, {}},
         {QStringLiteral("printerAutoConnect"),
-         [](state::ProviderWatcher &root) { root.watch(printerAutoConnectProvider); }, {}},
-        {QStringLiteral("businessDayStart"), {},
+         [](state::ProviderWatcher &root) { root.watch(printerAutoConnectProvider); },
+         {}},
+        {QStringLiteral("restore self-heal"),
+         [](state::ProviderWatcher &root) { root.watch(features::local_data::restoreSelfHealProvider); },
+         {}},
+        {QStringLiteral("businessDayStart"),
+         {},
          [](state::ProviderWatcher &root) {
              root.listen(features::dayclose::businessDayStartProvider,
                          state::Listener<state::AsyncValue<std::optional<DateTime>>>(

@@ -1,0 +1,18 @@
+#include "app/business_scope_steps.h"
+
+#include "features/auth/business_scope.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(BusinessScopeStepsTest, EveryAreaBuiltSoFarSitsAtItsPlaceOnce) {
+    registerBusinessScopeSteps();
+    registerBusinessScopeSteps();
+    EXPECT_EQ(business_scope::businessScopedNames(),
+              (QStringList{"local day close", "order documents' business day", "menu live sync",
+                           "counter and cash shifts", "business day start", "staff roster", "kot auto print"}));
+    EXPECT_EQ(business_scope::localDataReloadNames(), QStringList{"settings"});
+}
+
+}  // namespace
