@@ -2,6 +2,7 @@
 
 #include "app/kot_auto_print_provider.h"
 #include "features/auth/business_scope.h"
+#include "features/cashier/cashier_business_scope.h"
 #include "features/dayclose/cash_session_providers.h"
 #include "features/menu/menu_live_sync.h"
 #include "features/waiter/order/waiter_order_service.h"
@@ -18,16 +19,9 @@ void registerBusinessScopeSteps() {
         [](state::ProviderContainer &) { features::waiter::WaiterOrderService::businessDayStart.reset(); });
     business_scope::addBusinessScoped(ScopedSlot::menuLiveSync, QStringLiteral("menu live sync"),
                                       [](state::ProviderContainer &c) { features::menu::forgetMenuLiveSyncMemory(c); });
-    // The cash-session part of the cashier's business scope, until the cashier's own reset
-    // (invalidateCashierBusinessScope, with the carts) takes this slot; both are idempotent.
-    business_scope::addBusinessScoped(ScopedSlot::cashierBusinessScope, QStringLiteral("counter and cash shifts"),
-                                      [](state::ProviderContainer &c) {
-                                          dayclose::invalidateCounterIdentity(c);
-                                          c.invalidate(dayclose::currentCashSessionProvider);
-                                          c.invalidate(dayclose::todaysShiftsProvider);
-                                          c.invalidate(dayclose::todaysDayClosesProvider);
-                                          c.invalidate(dayclose::lastClosingFloatProvider);
-                                      });
+    // Carts, parked seats, counter identity and the cash shifts.
+    business_scope::addBusinessScoped(ScopedSlot::cashierBusinessScope, QStringLiteral("cashier business scope"),
+                                      [](state::ProviderContainer &c) { features::cashier::invalidateCashierBusinessScope(c); });
     business_scope::addBusinessScopedProvider(ScopedSlot::businessDayStartProvider,
                                               QStringLiteral("business day start"), dayclose::businessDayStartProvider);
     business_scope::addBusinessScopedProvider(ScopedSlot::kotAutoPrint, QStringLiteral("kot auto print"),

@@ -11,7 +11,7 @@ TEST(BusinessScopeStepsTest, EveryAreaBuiltSoFarSitsAtItsPlaceOnce) {
     registerBusinessScopeSteps();
     EXPECT_EQ(business_scope::businessScopedNames(),
               (QStringList{"local day close", "order documents' business day", "menu live sync",
-                           "counter and cash shifts", "business day start", "staff roster", "kot auto print"}));
+                           "cashier business scope", "business day start", "staff roster", "kot auto print"}));
     EXPECT_EQ(business_scope::localDataReloadNames(), QStringList{"settings"});
 }
 
