@@ -5,6 +5,7 @@
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_card.h"
+#include "core/widgets/responsive_layout.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
 #include "features/dayclose/close_history.h"
@@ -49,7 +50,8 @@ void DayCloseHistoryScreen::show(const std::vector<DayClose> &days) {
         QLabel *title = styledLabel(dayCloseTitle(day), AppTypography::headingSmall());
         QLabel *variance = styledLabel(dayCloseVarianceText(day, region), AppTypography::bodySmall());
         paintVariance(variance, varianceTone(day.variance));
-        AppCard *row = historyRow(QStringLiteral("▦"), title, dayCloseSubtitle(day), day.totalSales, variance, false);
+        AppCard *row = historyRow(QStringLiteral("▦"), title, dayCloseSubtitle(day), day.totalSales, variance, false,
+                                  !ResponsiveLayout::isTablet(this));
         row->setOnTap([this, day] { open(day); });
         page_->addRow(row);
     }

@@ -6,6 +6,7 @@
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_card.h"
 #include "core/widgets/chips.h"
+#include "core/widgets/responsive_layout.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
 #include "features/dayclose/close_history.h"
@@ -47,11 +48,13 @@ void ZHistoryScreen::show(const std::vector<CashSession> &shifts) {
     }
     page_->startRows();
     const RegionConfig &region = region::current();
+    const bool compact = !ResponsiveLayout::isTablet(this);
     for (const CashSession &shift : shifts) {
         auto *title = new QWidget;
-        auto *line = new QHBoxLayout(title);
+        // On a phone the badge stands over the time.
+        QBoxLayout *line = compact ? static_cast<QBoxLayout *>(new QVBoxLayout(title)) : new QHBoxLayout(title);
         line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(8);
+        line->setSpacing(compact ? 2 : 8);
         const QString badge = shiftBadge(shift, region);
         if (!badge.isEmpty()) {
             auto *pill = new Pill(badge, QStringLiteral("muted"));
@@ -59,12 +62,15 @@ void ZHistoryScreen::show(const std::vector<CashSession> &shifts) {
             small.setPixelSize(10);
             small.setBold(true);
             pill->setFont(small);
-            line->addWidget(pill);
+            line->addWidget(pill, 0, Qt::AlignLeft | Qt::AlignTop);
         }
-        line->addWidget(styledLabel(shiftTitle(shift), AppTypography::headingSmall()), 1);
+        QLabel *when = styledLabel(shiftTitle(shift), AppTypography::headingSmall());
+        when->setWordWrap(true);
+        line->addWidget(when, 1);
         QLabel *status = styledLabel(shiftStatusText(shift, region), AppTypography::bodySmall());
         paintVariance(status, varianceTone(shift.variance));
-        AppCard *row = historyRow(QStringLiteral("≣"), title, shiftSubtitle(shift), shift.totalSales, status, true);
+        AppCard *row =
+            historyRow(QStringLiteral("≣"), title, shiftSubtitle(shift), shift.totalSales, status, true, compact);
         row->setOnTap([this, shift] { openZReport(this, shiftReport(shift, purchases_)); });
         page_->addRow(row);
     }

@@ -101,7 +101,7 @@ void paintVariance(QLabel *label, VarianceTone tone) {
 }
 
 AppCard *historyRow(const QString &icon, QWidget *title, const QString &subtitle, double amount, QLabel *status,
-                    bool chevron) {
+                    bool chevron, bool compact) {
     auto *card = new AppCard(nullptr, 14);
     auto *row = new QHBoxLayout;
     row->setSpacing(14);
@@ -110,14 +110,16 @@ AppCard *historyRow(const QString &icon, QWidget *title, const QString &subtitle
     row->addWidget(glyph);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
+    if (auto *label = qobject_cast<QLabel *>(title)) label->setWordWrap(true);
     texts->addWidget(title);
     QLabel *second = styledLabel(subtitle, AppTypography::bodySmall());
+    second->setWordWrap(true);
     second->setProperty("tone", QStringLiteral("secondary"));
     texts->addWidget(second);
     row->addLayout(texts, 1);
     auto *figures = new QVBoxLayout;
     figures->setSpacing(2);
-    auto *total = new PriceText(amount, AppTypography::priceMedium());
+    auto *total = new PriceText(amount, compact ? AppTypography::priceSmall() : AppTypography::priceMedium());
     total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     figures->addWidget(total);
     status->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

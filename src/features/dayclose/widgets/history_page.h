@@ -33,9 +33,10 @@ private:
 enum class VarianceTone;
 // Colours a variance text: green when balanced, blue when over, red when short.
 void paintVariance(QLabel *label, VarianceTone tone);
-// A history row: an icon, a title line, a second line, and on the right the amount over a status.
+// A history row: an icon, a title line, a second line, and on the right the amount over a status;
+// `compact` on phone-wide pages.
 AppCard *historyRow(const QString &icon, QWidget *title, const QString &subtitle, double amount, QLabel *status,
-                    bool chevron);
+                    bool chevron, bool compact);
 
 // Whether `widget` is on the route on top of its stack (or on no stack at all).
 bool isOnTop(QWidget *widget);
