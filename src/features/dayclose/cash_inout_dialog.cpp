@@ -56,7 +56,11 @@ CashInOutDialog::CashInOutDialog(QWidget *caller, bool cashIn, QString sessionId
 }
 
 void CashInOutDialog::save() {
-    if (saving_ || !amount_->validate()) return;
+    if (saving_) return;
+    if (!amount_->validate()) {
+        placeSurface();  // room for the message under the field
+        return;
+    }
     const double amount = *parseMovementAmount(amount_->text());
     const CashMovement movement = cashMovement(cashIn_, amount, reason_->text(), DateTime::now());
     saving_ = true;

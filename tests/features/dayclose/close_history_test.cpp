@@ -1,6 +1,7 @@
 #include "features/dayclose/close_history.h"
 #include "cash_world.h"
 #include "features/dayclose/session_figures.h"
+#include "support/local_boxes.h"
 
 using namespace cash_testing;
 using namespace features::dayclose;
@@ -25,6 +26,7 @@ protected:
         d.closedAt = DateTime::local(2026, 3, 14, closedHour, 0);
         return d;
     }
+    testing_support::LocalBoxes boxes;  // the report figures read the device's bills
 };
 
 TEST_F(CloseHistoryTest, ZHistoryKeepsTheClosedShiftsAmongTheSixtyLatest) {
