@@ -7,6 +7,7 @@
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/snack_bar.h"
+#include "features/auth/auth_providers.h"
 #include "features/dayclose/cash_inout_dialog.h"
 #include "features/dayclose/cash_session_providers.h"
 #include "features/dayclose/cashier_gates.h"
@@ -19,9 +20,11 @@
 #include "features/dayclose/z_history_screen.h"
 #include "support/local_boxes.h"
 
+#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 
 using namespace cash_testing;
 using namespace features::dayclose;
@@ -34,7 +37,17 @@ class GateScreensTest : public CashWorld {
 protected:
     ~GateScreensTest() override {
         window.reset();
+        waitForSession();
         settle();
+    }
+    // The stored session loads on a worker thread; it must be done before the boxes close.
+    void waitForSession() {
+        if (!container) return;
+        for (int i = 0; i < 2000 && !container->read(authLoadedProvider).hasValue(); ++i) {
+            QEventLoop wait;
+            QTimer::singleShot(1, &wait, &QEventLoop::quit);
+            wait.exec();
+        }
     }
 
     // A window with a snack-bar host over a container with `overrides`; `screen` becomes its page.
