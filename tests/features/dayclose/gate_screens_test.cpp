@@ -67,8 +67,10 @@ protected:
         state::ProviderContainer::setInstance(container.get());
     }
     template <typename T = QWidget>
-    T *find(const QString &name) {
-        return window->findChild<T *>(name);
+    T *find(const QString &name) {  // the shown one: a closed dialog may linger until deleted
+        for (T *w : window->findChildren<T *>(name))
+            if (w->isVisible()) return w;
+        return nullptr;
     }
     void click(const QString &name) {
         auto *button = find<QAbstractButton>(name);
@@ -161,12 +163,12 @@ TEST_F(GateScreensTest, StartGatePrefillsTheFloatAndOpensTheShiftOfWhoeverSigned
     EXPECT_FALSE(start->isEnabled()) << "nobody signed in yet";
 
     click(names::signInStaff("st-2"));
-    EXPECT_TRUE(find(names::kSignInNoPin)->isVisible());
-    EXPECT_FALSE(find(names::kSignInPin)->isVisible());
+    EXPECT_TRUE(find(names::kSignInNoPin));
+    EXPECT_FALSE(find(names::kSignInPin)) << "a member without a PIN gets no PIN field";
 
     click(names::signInStaff("st-1"));
     auto *pin = find<AppTextField>(names::kSignInPin);
-    ASSERT_TRUE(pin->isVisible());
+    ASSERT_TRUE(pin);
     EXPECT_EQ(pin->field()->echoMode(), QLineEdit::Password);
     pin->field()->setText("1234");
     EXPECT_TRUE(start->isEnabled());
@@ -240,14 +242,14 @@ TEST_F(GateScreensTest, HistoriesListFromTheCloudAndSayWhenEmpty) {
     ContainerReset reset;
     useContainer({});
     show(new ZHistoryScreen);
-    EXPECT_TRUE(find(names::historyEmpty(names::kZHistory))->isVisible());
+    EXPECT_TRUE(find(names::historyEmpty(names::kZHistory)));
     put(kSessions + "c1", closing(shift("c1")).toMap());
     show(new ZHistoryScreen);
     EXPECT_TRUE(find(names::historyRow(names::kZHistory, 0)));
     EXPECT_FALSE(find(names::historyRow(names::kZHistory, 1)));
 
     show(new DayCloseHistoryScreen);
-    EXPECT_TRUE(find(names::historyEmpty(names::kDayCloseHistory))->isVisible());
+    EXPECT_TRUE(find(names::historyEmpty(names::kDayCloseHistory)));
 }
 
 TEST_F(GateScreensTest, CashierGatesShowThePickThenTheStartGateThenTheCashier) {
@@ -256,12 +258,12 @@ TEST_F(GateScreensTest, CashierGatesShowThePickThenTheStartGateThenTheCashier) {
     useContainer({counterPickRequiredProvider.overrideWithValue(true),
                   currentCashSessionProvider.overrideWithValue(Current::data(std::nullopt))});
     show(new CashierGates(cashier));
-    EXPECT_TRUE(find(names::kCounterPick) && find(names::kCounterPick)->isVisible());
+    EXPECT_TRUE(find(names::kCounterPick));
     cashier = new QWidget;
     useContainer({counterPickRequiredProvider.overrideWithValue(false),
                   currentCashSessionProvider.overrideWithValue(Current::data(std::nullopt))});
     show(new CashierGates(cashier));
-    EXPECT_TRUE(find(names::kStartGate) && find(names::kStartGate)->isVisible());
+    EXPECT_TRUE(find(names::kStartGate));
     cashier = new QWidget;
     useContainer({counterPickRequiredProvider.overrideWithValue(false),
                   currentCashSessionProvider.overrideWithValue(Current::error(QStringLiteral("down")))});
