@@ -11,6 +11,7 @@
 #include "features/dayclose/cash_inout_dialog.h"
 #include "features/dayclose/cash_session_providers.h"
 #include "features/dayclose/cashier_gates.h"
+#include "features/dayclose/close_history.h"
 #include "features/dayclose/counter_pick_gate.h"
 #include "features/dayclose/day_close_history_screen.h"
 #include "features/dayclose/object_names.h"
@@ -236,6 +237,82 @@ TEST_F(GateScreensTest, CashInIsValidatedOnTheButtonRecordedAndReported) {
     settle();
     EXPECT_FALSE(find(names::kCashInOut));
     EXPECT_EQ(snack(), "Could not record — check your connection.");
+}
+
+TEST_F(GateScreensTest, ACashInWithTheCloudSilentReportsSuccessAndLandsOnReconnect) {
+    ContainerReset reset;
+    useContainer({});
+    ASSERT_TRUE(run(CashSessionService::openSession(shift("s1"), false)));
+    auto *screen = show(new QWidget);
+    first.link->setOnline(false);
+    openCashInOutDialog(screen, true, "s1");
+    settle();
+    find<AppTextField>(names::kCashInOutAmount)->setText("40");
+    find<AppTextField>(names::kCashInOutReason)->setText(" Owner top-up ");
+    click(names::kCashInOutSave);
+    EXPECT_TRUE(find(names::kCashInOut)) << "still waiting";
+    EXPECT_FALSE(find<QAbstractButton>(names::kCashInOutCancel)->isEnabled()) << "saving disables both buttons";
+    advance(6'000);
+    EXPECT_FALSE(find(names::kCashInOut));
+    EXPECT_EQ(snack(), "Cash In recorded");
+    first.link->setOnline(true);
+    advance(1'000);
+    use(second);
+    const auto session = run(CashSessionService::openSessions());
+    ASSERT_EQ(session.size(), 1u);
+    EXPECT_EQ(session[0].totalPaidIn(), 40) << "the second till sees the movement";
+    EXPECT_EQ(session[0].paidIn[0].reason, "Owner top-up");
+}
+
+TEST_F(GateScreensTest, ADismissedCashDialogStillWritesButSaysNothing) {
+    ContainerReset reset;
+    useContainer({});
+    ASSERT_TRUE(run(CashSessionService::openSession(shift("s1"), false)));
+    auto *screen = show(new QWidget);
+    first.link->setOnline(false);
+    CashInOutDialog *dialog = openCashInOutDialog(screen, false, "s1");
+    settle();
+    find<AppTextField>(names::kCashInOutAmount)->setText("7");
+    click(names::kCashInOutSave);
+    dialog->close();  // as a tap outside it would
+    settle();
+    first.link->setOnline(true);
+    advance(7'000);
+    EXPECT_EQ(snack(), "");
+    EXPECT_EQ(stored(kSessions + "s1")->value("paidOut").toList().size(), 1);
+}
+
+TEST_F(GateScreensTest, ATapHandsTheReportInputsToTheZReportScreen) {
+    ContainerReset reset;
+    useContainer({});
+    std::vector<ZReportInputs> opened;
+    setZReportOpener([&](QWidget *, const ZReportInputs &in) { opened.push_back(in); });
+    CashSession closed = closing(shift("c1"));
+    closed.codSales = 30;
+    closed.billCount = 4;
+    put(kSessions + "c1", closed.toMap());
+    DayClose day = DayClose::fromClosedSessions({closed}, "Asha", "2026-03-14");
+    put(kDayCloses + "2026-03-14-x", day.toMap());
+
+    show(new ZHistoryScreen);
+    QTest::mouseClick(find(names::historyRow(names::kZHistory, 0)), Qt::LeftButton);
+    settle();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_FALSE(opened[0].isDayReport);
+    EXPECT_EQ(opened[0].session.sessionId, "c1");
+    EXPECT_EQ(opened[0].codSales, 30);
+    EXPECT_EQ(opened[0].billCount, 4);
+    EXPECT_EQ(opened[0].shiftCount, 0);
+
+    show(new DayCloseHistoryScreen);
+    QTest::mouseClick(find(names::historyRow(names::kDayCloseHistory, 0)), Qt::LeftButton);
+    settle();
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_TRUE(opened[1].isDayReport);
+    EXPECT_EQ(opened[1].session.sessionId, "day-2026-03-14");
+    EXPECT_EQ(opened[1].shiftCount, 1);
+    EXPECT_EQ(opened[1].codSales, 30);
+    setZReportOpener({});
 }
 
 TEST_F(GateScreensTest, HistoriesListFromTheCloudAndSayWhenEmpty) {
