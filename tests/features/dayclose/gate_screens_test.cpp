@@ -6,6 +6,7 @@
 #include "core/state/provider_container.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_text_field.h"
+#include "core/widgets/route.h"
 #include "core/widgets/snack_bar.h"
 #include "features/auth/auth_providers.h"
 #include "features/dayclose/cash_inout_dialog.h"
@@ -26,6 +27,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 
 using namespace cash_testing;
 using namespace features::dayclose;
@@ -312,6 +314,39 @@ TEST_F(GateScreensTest, ATapHandsTheReportInputsToTheZReportScreen) {
     EXPECT_EQ(opened[1].session.sessionId, "day-2026-03-14");
     EXPECT_EQ(opened[1].shiftCount, 1);
     EXPECT_EQ(opened[1].codSales, 30);
+    setZReportOpener({});
+}
+
+// A stack whose top the test decides.
+struct FakeStack : RouteStack {
+    bool onTop = true;
+    bool isTop(const Route *) const override { return onTop; }
+    void pop(QVariant) override {}
+    void remove(Route *, QVariant) override {}
+};
+
+TEST_F(GateScreensTest, ADayTappedAndThenCoveredOpensNothing) {
+    ContainerReset reset;
+    useContainer({});
+    int opened = 0;
+    setZReportOpener([&](QWidget *, const ZReportInputs &) { ++opened; });
+    CashSession closed = closing(shift("c1"));
+    put(kSessions + "c1", closed.toMap());
+    put(kDayCloses + "d", DayClose::fromClosedSessions({closed}, "Asha", "2026-03-14").toMap());
+    FakeStack stack;
+    auto *route = show(new Route);
+    route->setStack(&stack);
+    auto *layout = new QVBoxLayout(route);
+    layout->addWidget(new DayCloseHistoryScreen);
+    settle();
+    QTest::mouseClick(find(names::historyRow(names::kDayCloseHistory, 0)), Qt::LeftButton);
+    stack.onTop = false;  // another page came over the history while the shifts loaded
+    settle();
+    EXPECT_EQ(opened, 0);
+    stack.onTop = true;
+    QTest::mouseClick(find(names::historyRow(names::kDayCloseHistory, 0)), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(opened, 1);
     setZReportOpener({});
 }
 
