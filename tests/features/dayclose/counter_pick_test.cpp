@@ -1,11 +1,17 @@
 // The counter pick gate on two tills of one restaurant: till A holds a counter, till B picks.
+#include "core/database/database_service.h"
 #include "core/device/device_world.h"
 #include "core/state/provider_container.h"
+#include "core/widgets/app_text_field.h"
 #include "core/widgets/snack_bar.h"
+#include "features/auth/auth_providers.h"
 #include "features/dayclose/cash_session_providers.h"
+#include "features/dayclose/cash_session_service.h"
+#include "features/dayclose/cashier_gates.h"
 #include "features/dayclose/counter_pick_gate.h"
 #include "features/dayclose/object_names.h"
 #include "features/dayclose/shift_gate.h"
+#include "models/restaurant_settings.h"
 
 #include <QAbstractButton>
 #include <QEventLoop>
@@ -127,6 +133,53 @@ TEST_F(CounterPickTest, LeavingACounterWithAnOpenShiftIsRefusedWithoutAsking) {
     EXPECT_FALSE(find(QStringLiteral("confirmDialog")));
     EXPECT_EQ(claimHolder("2"), aId);
     EXPECT_EQ(CounterIdentity::cachedCounterId(), "3");
+}
+
+TEST_F(CounterPickTest, AFreshTillOfTwoCountersPicksItsCounterThenStartsItsShiftAndBills) {
+    RestaurantSettings settings;
+    settings.billingCounters = 2;
+    testing_support::runTask(DatabaseService::settingsBox().put(box::Key("restaurant_settings"), settings));
+    CashSession last;
+    last.sessionId = "earlier";
+    last.status = "closed";
+    last.counterId = "2";
+    last.openedAt = DateTime::now().addSeconds(-3600);
+    last.closingFloat = 300;
+    putOnServer("restaurants/u1/cash_sessions/earlier", last.toMap());
+
+    container = std::make_unique<state::ProviderContainer>();
+    state::ProviderContainer::setInstance(container.get());
+    window = std::make_unique<QWidget>();
+    window->resize(900, 700);
+    new SnackBarHost(window.get());
+    auto *cashier = new QWidget;
+    auto *gates = new CashierGates(cashier, window.get());
+    gates->resize(window->size());
+    window->show();
+    waitFor([&] { return find(names::kCounterPick) != nullptr; });
+    ASSERT_TRUE(find(names::kCounterPick));
+
+    click(names::counterChip("2"));
+    click(QStringLiteral("confirmDialog.confirm"));
+    waitFor([&] { return find(names::kStartGate) != nullptr; });
+    ASSERT_TRUE(find(names::kStartGate)) << "the pick made way for the start of a shift";
+    EXPECT_EQ(claimHolder("2"), deviceIdOfCurrent());
+
+    auto *floatField = find<AppTextField>(names::kStartFloat);
+    waitFor([&] { return floatField->text() == "300"; });
+    EXPECT_EQ(floatField->text(), "300");
+    click(names::kSignInOwner);
+    click(names::kStartButton);
+    waitFor([&] { return cashier->isVisible(); });
+    ASSERT_TRUE(cashier->isVisible());
+    EXPECT_TRUE(requireOpenShift(*container, cashier));
+    const auto open = testing_support::runTask(CashSessionService::openSessions());
+    ASSERT_EQ(open.size(), 1u);
+    EXPECT_EQ(open[0].counterId, "2");
+    EXPECT_EQ(open[0].openingFloat, 300);
+    EXPECT_EQ(tillSessionIdNow(*container), open[0].sessionId);
+    // The stored session loads on a worker thread; done before the boxes close.
+    waitFor([&] { return container->read(authLoadedProvider).hasValue(); });
 }
 
 }  // namespace
