@@ -44,6 +44,12 @@ void AppButton::press() {
     if (action_) action_();
 }
 
+void AppButton::setLabel(const QString &label) {
+    label_ = label;
+    if (!loading_) setText(shown(label));
+    updateGeometry();
+}
+
 void AppButton::setButtonIcon(const QIcon &icon) {
     icon_ = icon;
     if (!loading_) setIcon(icon);

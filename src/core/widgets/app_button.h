@@ -24,6 +24,8 @@ public:
     static AppButton *outlined(const QString &label, std::function<void()> action = {}, QWidget *parent = nullptr);
 
     void setAction(std::function<void()> action) { action_ = std::move(action); }
+    // A new label (shown once any loading ends).
+    void setLabel(const QString &label);
     bool hasAction() const { return bool(action_); }
     void setButtonIcon(const QIcon &icon);
     void setLoading(bool loading);

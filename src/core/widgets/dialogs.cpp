@@ -13,7 +13,9 @@
 #include <QVBoxLayout>
 
 DialogRoute::DialogRoute(const QString &title, bool dismissible, QWidget *parent)
-    : ModalRoute(dismissible, parent), title_(styledLabel(title, AppTypography::headingSmall())), body_(new QVBoxLayout) {
+    : ModalRoute(dismissible, parent),
+      title_(styledLabel(title, AppTypography::headingSmall())),
+      body_(new QVBoxLayout) {
     surface_->setObjectName(QStringLiteral("dialogSurface"));
     auto *column = new QVBoxLayout(surface_);
     column->setContentsMargins(24, 24, 24, 20);
@@ -29,7 +31,10 @@ void DialogRoute::placeSurface() {
     const int width = std::min(maxWidth_, this->width() - 32);
     surface_->setFixedWidth(std::max(width, 0));
     surface_->adjustSize();
-    const int height = std::min(surface_->sizeHint().height(), this->height() - 32);
+    // Wrapped texts need the height they take at this width, not at their preferred one.
+    const int wanted =
+        surface_->hasHeightForWidth() ? surface_->heightForWidth(surface_->width()) : surface_->sizeHint().height();
+    const int height = std::min(std::max(wanted, surface_->sizeHint().height()), this->height() - 32);
     surface_->setGeometry((this->width() - surface_->width()) / 2, (this->height() - height) / 2, surface_->width(),
                           height);
 }

@@ -73,9 +73,9 @@ void logFailure(const QString &operation, const std::exception &e) {
 
 bool isConflict(const std::exception &e) {
     const auto *cloudError = dynamic_cast<const cloud::Error *>(&e);
-    return cloudError && (cloudError->code() == cloud::ErrorCode::FailedPrecondition ||
-                          cloudError->code() == cloud::ErrorCode::AlreadyExists ||
-                          cloudError->code() == cloud::ErrorCode::Aborted);
+    return cloudError &&
+           (cloudError->code() == cloud::ErrorCode::FailedPrecondition ||
+            cloudError->code() == cloud::ErrorCode::AlreadyExists || cloudError->code() == cloud::ErrorCode::Aborted);
 }
 
 }  // namespace features::dayclose::detail

@@ -12,14 +12,14 @@
 
 namespace features::dayclose {
 
-const state::FutureProvider<bool> counterIdentityReadyProvider(
-    "counterIdentityReady", [](state::Ref &) -> QCoro::Task<bool> {
-        auto counter = CounterIdentity::warmUp();
-        co_await counter;
-        auto device = DeviceInfoService::warmUp();
-        co_await device;
-        co_return true;
-    });
+const state::FutureProvider<bool> counterIdentityReadyProvider("counterIdentityReady",
+                                                               [](state::Ref &) -> QCoro::Task<bool> {
+                                                                   auto counter = CounterIdentity::warmUp();
+                                                                   co_await counter;
+                                                                   auto device = DeviceInfoService::warmUp();
+                                                                   co_await device;
+                                                                   co_return true;
+                                                               });
 
 const state::StateProvider<bool> counterPickSkippedProvider("counterPickSkipped", [](state::Ref &) { return false; });
 
@@ -45,23 +45,22 @@ const state::StreamProvider<std::optional<CashSession>> currentCashSessionProvid
         return CashSessionService::streamCurrentOpenSession(active.counterId, active.enabled);
     });
 
-const state::StreamProvider<std::optional<DateTime>> businessDayStartProvider(
-    "businessDayStart", [](state::Ref &) {
-        using Value = std::optional<DateTime>;
-        const state::Stream<Value> source = FirebaseService::lastDayCloseAtStream();
-        return state::Stream<Value>([source](state::Stream<Value>::OnData onData, state::Stream<Value>::OnError onError) {
-            auto last = std::make_shared<std::optional<Value>>();
-            return source.listen(
-                [onData, last](const Value &value) {
-                    // Stored first, every value: the order lists read it whether or not it changed.
-                    waiter::WaiterOrderService::businessDayStart = value;
-                    if (*last && **last == value) return;
-                    *last = value;
-                    onData(value);
-                },
-                onError);
-        });
+const state::StreamProvider<std::optional<DateTime>> businessDayStartProvider("businessDayStart", [](state::Ref &) {
+    using Value = std::optional<DateTime>;
+    const state::Stream<Value> source = FirebaseService::lastDayCloseAtStream();
+    return state::Stream<Value>([source](state::Stream<Value>::OnData onData, state::Stream<Value>::OnError onError) {
+        auto last = std::make_shared<std::optional<Value>>();
+        return source.listen(
+            [onData, last](const Value &value) {
+                // Stored first, every value: the order lists read it whether or not it changed.
+                waiter::WaiterOrderService::businessDayStart = value;
+                if (*last && **last == value) return;
+                *last = value;
+                onData(value);
+            },
+            onError);
     });
+});
 
 const state::FutureProvider<std::optional<double>> lastClosingFloatProvider(
     "lastClosingFloat",
@@ -72,11 +71,13 @@ const state::FutureProvider<std::optional<double>> lastClosingFloatProvider(
     },
     state::Lifetime::autoDispose);
 
-const state::StreamProvider<std::vector<CashSession>> todaysShiftsProvider(
-    "todaysShifts", [](state::Ref &) { return CashSessionService::streamTodaysSessions(); });
+const state::StreamProvider<std::vector<CashSession>> todaysShiftsProvider("todaysShifts", [](state::Ref &) {
+    return CashSessionService::streamTodaysSessions();
+});
 
-const state::StreamProvider<std::vector<DayClose>> todaysDayClosesProvider(
-    "todaysDayCloses", [](state::Ref &) { return CashSessionService::streamTodaysDayCloses(); });
+const state::StreamProvider<std::vector<DayClose>> todaysDayClosesProvider("todaysDayCloses", [](state::Ref &) {
+    return CashSessionService::streamTodaysDayCloses();
+});
 
 void invalidateCounterIdentity(state::ProviderContainer &container) {
     container.invalidate(activeCounterProvider);

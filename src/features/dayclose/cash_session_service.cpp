@@ -24,7 +24,9 @@ const QString kCountedAt = QStringLiteral("countedAt");
 constexpr int kJudgements = 3;
 
 QVariantMap lockData(const QString &sessionId, const QString &status) {
-    return {{kSessionId, sessionId}, {kStatus, status}, {QStringLiteral("updatedAt"), cloud::FieldValue::serverTimestamp()}};
+    return {{kSessionId, sessionId},
+            {kStatus, status},
+            {QStringLiteral("updatedAt"), cloud::FieldValue::serverTimestamp()}};
 }
 
 bool isOpen(const cloud::DocumentSnapshot &snap) {
@@ -143,8 +145,8 @@ QCoro::Task<bool> CashSessionService::recordMovement(QString sessionId, bool pai
         const cloud::DocumentSnapshot snap = co_await read;
         if (!isOpen(snap) || isCounted(snap)) co_return false;
         const QString key = paidIn ? QStringLiteral("paidIn") : QStringLiteral("paidOut");
-        auto bounded = async::withTimeout(ref.update({{key, cloud::FieldValue::arrayUnion({movement.toMap()})}}),
-                                          kMovementWaitMs);
+        auto bounded =
+            async::withTimeout(ref.update({{key, cloud::FieldValue::arrayUnion({movement.toMap()})}}), kMovementWaitMs);
         if (!co_await bounded) logLine(QStringLiteral("[CashSession] movement queued offline"));
         co_return true;
     } catch (const std::exception &e) {
@@ -153,7 +155,8 @@ QCoro::Task<bool> CashSessionService::recordMovement(QString sessionId, bool pai
     co_return false;
 }
 
-QCoro::Task<bool> CashSessionService::recordCountedCash(QString sessionId, double countedCash, double tillSpendAtCount) {
+QCoro::Task<bool> CashSessionService::recordCountedCash(QString sessionId, double countedCash,
+                                                        double tillSpendAtCount) {
     const auto col = sessions();
     if (!col) co_return false;
     const auto ref = col->doc(sessionId);
@@ -265,7 +268,7 @@ QCoro::Task<QStringList> CashSessionService::stuckCounterLocks(int64_t billingCo
 }
 
 state::Stream<std::optional<CashSession>> CashSessionService::streamCurrentOpenSession(QString counterId,
-                                                                                        bool multiCounter) {
+                                                                                       bool multiCounter) {
     const QString wanted = wantedCounter(counterId);
     return waiter::liveQuery<std::optional<CashSession>>(
         QStringLiteral("[CashSession] streamCurrentOpenSession"),

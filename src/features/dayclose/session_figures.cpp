@@ -145,8 +145,8 @@ BillTally billsAfterCount(const QString &sessionId, const DateTime &countedAt) {
 
 BillTally unassignedBillsToday(const std::optional<DateTime> &businessDayStart) {
     const DateTime now = DateTime::now();
-    const DateTime start = businessDayStart && businessDayStart->isBefore(now) ? *businessDayStart
-                                                                               : now.startOfDay().addSeconds(-1);
+    const DateTime start =
+        businessDayStart && businessDayStart->isBefore(now) ? *businessDayStart : now.startOfDay().addSeconds(-1);
     BillTally tally;
     for (const auto &stored : DatabaseService::billsBox().values()) {
         const Bill &bill = *stored;

@@ -1,6 +1,5 @@
 #include "cash_world.h"
 
-
 using namespace cash_testing;
 
 namespace {
@@ -19,9 +18,12 @@ protected:
 TEST(ShiftSetTag, HashesTheIdsInCodeUnitOrder) {
     EXPECT_EQ(CashSessionService::shiftSetTag(QStringList{"shift-b", "shift-a"}), "1elukn6");
     // Code-unit order puts "B" before "a", whatever a locale would say, and "10" before "9".
-    EXPECT_EQ(CashSessionService::shiftSetTag(QStringList{"a", "B"}), CashSessionService::shiftSetTag(QStringList{"B", "a"}));
-    EXPECT_EQ(CashSessionService::shiftSetTag(QStringList{"9", "10"}), CashSessionService::shiftSetTag(QStringList{"10", "9"}));
-    EXPECT_NE(CashSessionService::shiftSetTag(QStringList{"a", "B"}), CashSessionService::shiftSetTag(QStringList{"a", "b"}));
+    EXPECT_EQ(CashSessionService::shiftSetTag(QStringList{"a", "B"}),
+              CashSessionService::shiftSetTag(QStringList{"B", "a"}));
+    EXPECT_EQ(CashSessionService::shiftSetTag(QStringList{"9", "10"}),
+              CashSessionService::shiftSetTag(QStringList{"10", "9"}));
+    EXPECT_NE(CashSessionService::shiftSetTag(QStringList{"a", "B"}),
+              CashSessionService::shiftSetTag(QStringList{"a", "b"}));
 }
 
 using testing_support::ZoneScope;

@@ -12,18 +12,16 @@ protected:
 };
 
 TEST_F(CashLoopbackTest, OneShiftOneLockAndOneClose) {
-    const auto [a, b] = race<bool>([](int till) {
-        return CashSessionService::openSession(shift(QString("s%1").arg(till), "2"), true);
-    });
+    const auto [a, b] = race<bool>(
+        [](int till) { return CashSessionService::openSession(shift(QString("s%1").arg(till), "2"), true); });
     ASSERT_NE(a, b);
     const QString winner = a ? "s0" : "s1";
     EXPECT_FALSE(stored(kSessions + (a ? "s1" : "s0")));
     EXPECT_EQ(stored(kLocks + "counter_2")->value("sessionId"), QVariant(winner));
 
     const CashSession open = shift(winner, "2");
-    const auto [x, y] = race<bool>([open](int till) {
-        return CashSessionService::closeSession(closing(open, till == 0 ? 100 : 200));
-    });
+    const auto [x, y] =
+        race<bool>([open](int till) { return CashSessionService::closeSession(closing(open, till == 0 ? 100 : 200)); });
     EXPECT_NE(x, y);
     EXPECT_EQ(stored(kSessions + winner)->value("status"), QVariant("closed"));
     EXPECT_EQ(stored(kLocks + "counter_2")->value("status"), QVariant("closed"));

@@ -41,12 +41,11 @@ protected:
 TEST_F(ProvidersTest, EveryDayCloseReachesTheOrderServiceButListenersHearOnlyChanges) {
     state::ProviderContainer container;
     int heard = 0;
-    auto sub = container.listen(
-        businessDayStartProvider,
-        state::Listener<state::AsyncValue<std::optional<DateTime>>>(
-            [&](const state::AsyncValue<std::optional<DateTime>> *, const state::AsyncValue<std::optional<DateTime>> &v) {
-                if (v.hasValue()) ++heard;
-            }));
+    auto sub = container.listen(businessDayStartProvider, state::Listener<state::AsyncValue<std::optional<DateTime>>>(
+                                                              [&](const state::AsyncValue<std::optional<DateTime>> *,
+                                                                  const state::AsyncValue<std::optional<DateTime>> &v) {
+                                                                  if (v.hasValue()) ++heard;
+                                                              }));
     settle();
     EXPECT_EQ(heard, 1) << "none at first";
     EXPECT_FALSE(WaiterOrderService::businessDayStart);
@@ -68,16 +67,18 @@ TEST_F(ProvidersTest, TheActiveCounterFollowsTheSettings) {
     auto sub = container.listen(features::dayclose::activeCounterProvider,
                                 state::Listener<features::dayclose::ActiveCounter>([](const auto *, const auto &) {}));
     waitForIdentity(container);
-    EXPECT_EQ(container.read(features::dayclose::activeCounterProvider), (features::dayclose::ActiveCounter{false, "1", false}));
+    EXPECT_EQ(container.read(features::dayclose::activeCounterProvider),
+              (features::dayclose::ActiveCounter{false, "1", false}));
     ASSERT_TRUE(run(container.notifier(settingsProvider).setBillingCounters(3)));
-    EXPECT_EQ(container.read(features::dayclose::activeCounterProvider), (features::dayclose::ActiveCounter{false, "1", true}));
+    EXPECT_EQ(container.read(features::dayclose::activeCounterProvider),
+              (features::dayclose::ActiveCounter{false, "1", true}));
 }
 
 TEST_F(ProvidersTest, TheCurrentShiftIsTheOpenShiftOfThisCounter) {
     state::ProviderContainer container;
-    auto sub = container.listen(currentCashSessionProvider,
-                                state::Listener<state::AsyncValue<std::optional<CashSession>>>(
-                                    [](const auto *, const auto &) {}));
+    auto sub = container.listen(
+        currentCashSessionProvider,
+        state::Listener<state::AsyncValue<std::optional<CashSession>>>([](const auto *, const auto &) {}));
     settle();
     ASSERT_TRUE(run(CashSessionService::openSession(shift("s1"), false)));
     waitForIdentity(container);

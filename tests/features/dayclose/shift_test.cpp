@@ -123,11 +123,12 @@ TEST_F(ShiftTest, OfflineACashMoveAndACountAreQueuedAfterSixSeconds) {
 
 TEST_F(ShiftTest, ACountThatCannotBeStoredIsNotTakenAsLocked) {
     ASSERT_TRUE(run(CashSessionService::openSession(shift("s1"), false)));
-    engine->setAccessRule([](const cloud::Caller &, const cloud::engine::AccessRequest &r) -> std::optional<cloud::Error> {
-        if (r.access != cloud::engine::Access::Get && r.access != cloud::engine::Access::List)
-            return cloud::Error(cloud::ErrorCode::PermissionDenied, "refused");
-        return std::nullopt;
-    });
+    engine->setAccessRule(
+        [](const cloud::Caller &, const cloud::engine::AccessRequest &r) -> std::optional<cloud::Error> {
+            if (r.access != cloud::engine::Access::Get && r.access != cloud::engine::Access::List)
+                return cloud::Error(cloud::ErrorCode::PermissionDenied, "refused");
+            return std::nullopt;
+        });
     EXPECT_FALSE(run(CashSessionService::recordCountedCash("s1", 700, 0)));
     EXPECT_TRUE(log.contains("[CashSession] countedCash push failed: permission-denied"));
 }

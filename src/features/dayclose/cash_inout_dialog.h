@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/widgets/dialogs.h"
+
+#include <QCoroTask>
+#include <QPointer>
+#include <QString>
+
+class AppButton;
+class AppTextField;
+
+namespace features::dayclose {
+
+// Cash put into the drawer (cashIn) or taken out of it during the shift `sessionId`.
+class CashInOutDialog : public DialogRoute {
+    Q_OBJECT
+public:
+    CashInOutDialog(QWidget *caller, bool cashIn, QString sessionId);
+
+private:
+    void save();
+
+    QPointer<QWidget> caller_;
+    bool cashIn_;
+    QString sessionId_;
+    bool saving_ = false;
+    AppTextField *amount_;
+    AppTextField *reason_;
+    AppButton *cancel_;
+    AppButton *save_;
+};
+
+// Opens the dialog over `caller`; completes when it has closed. The outcome is the movement
+// written and a snack bar on `caller`.
+CashInOutDialog *openCashInOutDialog(QWidget *caller, bool cashIn, const QString &sessionId);
+QCoro::Task<> showCashInOutDialog(QWidget *caller, bool cashIn, QString sessionId);
+
+}  // namespace features::dayclose

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QWidget>
+
+class QStackedLayout;
+namespace state {
+class ProviderWatcher;
+}
+
+namespace features::dayclose {
+
+// What the cashier screen stands behind: the counter pick while it is required, the start of a
+// shift while the counter has none, a spinner until the shift is known, else `cashier` itself
+// (also when the shift could not be read at all).
+class CashierGates : public QWidget {
+    Q_OBJECT
+public:
+    explicit CashierGates(QWidget *cashier, QWidget *parent = nullptr);
+
+private:
+    void refresh();
+
+    QStackedLayout *stack_;
+    QWidget *cashier_;
+    QWidget *waiting_;
+    QWidget *gate_ = nullptr;
+    int shown_ = -1;
+    state::ProviderWatcher *watcher_;
+};
+
+}  // namespace features::dayclose

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "core/device/counter_claim.h"
+
+#include <QWidget>
+
+#include <vector>
+
+class AppButton;
+class FlowLayout;
+class QLabel;
+class Spinner;
+namespace state {
+class ProviderWatcher;
+}
+
+namespace features::dayclose {
+
+// Shown in place of the cashier screen while this device must pick its billing counter. It goes
+// when the device's counter becomes known or the pick is skipped.
+class CounterPickGate : public QWidget {
+    Q_OBJECT
+public:
+    explicit CounterPickGate(QWidget *parent = nullptr);
+
+private:
+    void refresh();
+    void pick(const QString &counterId);
+    void continueAsCounterOne();
+    void setBusy(bool busy);
+
+    bool busy_ = false;
+    std::vector<CounterClaim> claims_;
+    QString deviceId_;
+    QLabel *explainer_;
+    QWidget *chips_;
+    FlowLayout *chipFlow_;
+    Spinner *spinner_;
+    AppButton *continue_;
+    state::ProviderWatcher *watcher_;
+};
+
+}  // namespace features::dayclose

@@ -1,0 +1,69 @@
+#include "features/dayclose/day_close_history_screen.h"
+
+#include "core/region/current/current_region.h"
+#include "core/region/region_config.h"
+#include "core/state/provider_watcher.h"
+#include "core/theme/app_typography.h"
+#include "core/widgets/app_card.h"
+#include "core/widgets/responsive_layout.h"
+#include "core/widgets/text_style.h"
+#include "core/widgets/widget_task.h"
+#include "features/dayclose/close_history.h"
+#include "features/dayclose/object_names.h"
+#include "features/dayclose/purchase_bills_provider.h"
+#include "features/dayclose/widgets/history_page.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace features::dayclose {
+
+DayCloseHistoryScreen::DayCloseHistoryScreen(QWidget *parent) : QWidget(parent) {
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    page_ = new HistoryPage(names::kDayCloseHistory, QStringLiteral("End-of-Day History"));
+    column->addWidget(page_);
+    watcher_ = new state::ProviderWatcher(this, [this] { refresh(); });
+    watcher_->rebuild();
+}
+
+void DayCloseHistoryScreen::refresh() {
+    const auto &purchases = watcher_->watch(purchaseBillsProvider);
+    purchases_ = purchases.latestOrNull() ? *purchases.latestOrNull() : std::vector<PurchaseBill>{};
+    const uint64_t fetch = ++fetch_;
+    page_->showLoading();
+    widgets::start(this, QStringLiteral("DayCloseHistory"), [this, fetch]() -> QCoro::Task<> {
+        auto loading = loadDayCloseHistory();
+        const std::vector<DayClose> days = co_await widgets::bound(this, std::move(loading));
+        if (fetch == fetch_) show(days);
+    });
+}
+
+void DayCloseHistoryScreen::show(const std::vector<DayClose> &days) {
+    if (days.empty()) {
+        page_->showEmpty(kNoDayClosesText);
+        return;
+    }
+    page_->startRows();
+    const RegionConfig &region = region::current();
+    for (const DayClose &day : days) {
+        QLabel *title = styledLabel(dayCloseTitle(day), AppTypography::headingSmall());
+        QLabel *variance = styledLabel(dayCloseVarianceText(day, region), AppTypography::bodySmall());
+        paintVariance(variance, varianceTone(day.variance));
+        AppCard *row = historyRow(QStringLiteral("▦"), title, dayCloseSubtitle(day), day.totalSales, variance, false,
+                                  !ResponsiveLayout::isTablet(this));
+        row->setOnTap([this, day] { open(day); });
+        page_->addRow(row);
+    }
+}
+
+void DayCloseHistoryScreen::open(const DayClose &day) {
+    widgets::start(this, QStringLiteral("DayCloseHistory"), [this, day]() -> QCoro::Task<> {
+        auto reading = loadShifts(day.shiftIds);
+        const std::vector<CashSession> shifts = co_await widgets::bound(this, std::move(reading));
+        if (!isOnTop(this)) co_return;
+        openZReport(this, dayReport(day, shifts, purchases_));
+    });
+}
+
+}  // namespace features::dayclose

@@ -1,0 +1,11 @@
+#pragma once
+
+class QString;
+class QWidget;
+
+namespace features::dayclose {
+
+// A snack bar over the window of `from`, only while `from` is still shown.
+void showScreenMessage(QWidget *from, const QString &text);
+
+}  // namespace features::dayclose

@@ -1,0 +1,183 @@
+// The shift gates, the counter pick, the cash in and out dialog and the close histories, for
+// zerbano-screens.
+#include "cloud/client/firestore.h"
+#include "core/state/provider_container.h"
+#include "core/widgets/app_text_field.h"
+#include "core/widgets/dialogs.h"
+#include "features/dayclose/cash_inout_dialog.h"
+#include "features/dayclose/counter_pick_gate.h"
+#include "features/dayclose/day_close_history_screen.h"
+#include "features/dayclose/object_names.h"
+#include "features/dayclose/shift_roster_provider.h"
+#include "features/dayclose/start_shift_gate.h"
+#include "features/dayclose/z_history_screen.h"
+#include "models/day_close.h"
+#include "tools/screens/fixture/fixture_restaurant.h"
+#include "tools/screens/registry/screen_registry.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QLineEdit>
+
+using namespace features::dayclose;
+
+namespace {
+
+QString root() {
+    return QStringLiteral("restaurants/") + QLatin1String(FixtureRestaurant::kOwnerUid);
+}
+
+// Owner signed in, the fixture's staff as the shift roster (`withoutPin`: that member has none).
+std::function<void(FixtureRestaurant &)> ownerWithRoster(QString withoutPin = {}) {
+    return [withoutPin](FixtureRestaurant &r) {
+        std::vector<StaffMember> staff = r.staff();
+        for (StaffMember &m : staff)
+            if (m.id == withoutPin) m.pinHash.clear();
+        r.signIn(r.ownerSession(),
+                 {shiftRosterProvider.overrideWithValue(state::AsyncValue<std::vector<StaffMember>>::data(staff))});
+        r.connectCloud();
+    };
+}
+
+CashSession closedShift(const FixtureRestaurant &r, const QString &id, const QString &counter, int64_t number,
+                        int hoursAgo, double variance, const QString &cashier) {
+    CashSession s;
+    s.sessionId = id;
+    s.status = QStringLiteral("closed");
+    s.cashierName = cashier;
+    s.cashierId = QStringLiteral("staff-meera");
+    s.openedAt = FixtureRestaurant::now(r.country()).addSeconds(-int64_t(hoursAgo) * 3600);
+    s.closedAt = s.openedAt.addSeconds(8 * 3600);
+    s.openingFloat = 1000;
+    s.closingFloat = 1000;
+    s.shiftNumber = number;
+    s.counterId = counter;
+    s.totalSales = 18450 + number * 1234.5;
+    s.cashSales = 9200;
+    s.billCount = 42 + number;
+    s.variance = variance;
+    return s;
+}
+
+// Three closed shifts of two counters and the two day closes filed from them.
+void fillHistories(FixtureRestaurant &r) {
+    const std::vector<CashSession> shifts = {
+        closedShift(r, QStringLiteral("shift-a"), QStringLiteral("1"), 3, 10, 0.004, QStringLiteral("Meera Nair")),
+        closedShift(r, QStringLiteral("shift-b"), QStringLiteral("2"), 1, 11, -25, QStringLiteral("Arjun Rao")),
+        closedShift(r, QStringLiteral("shift-c"), QStringLiteral("1"), 2, 34, 40, QString())};
+    cloud::Firestore db = r.cloud();
+    cloud::WriteBatch batch = db.batch();
+    for (const CashSession &s : shifts)
+        batch.set(db.doc(root() + QStringLiteral("/cash_sessions/") + s.sessionId), s.toMap());
+    DayClose today = DayClose::fromClosedSessions({shifts[0], shifts[1]}, QStringLiteral("Anita Sharma"),
+                                                  QStringLiteral("2026-03-14"));
+    DayClose yesterday =
+        DayClose::fromClosedSessions({shifts[2]}, QStringLiteral("Anita Sharma"), QStringLiteral("2026-03-13"));
+    batch.set(db.doc(root() + QStringLiteral("/day_closes/2026-03-14-ab")), today.toMap());
+    batch.set(db.doc(root() + QStringLiteral("/day_closes/2026-03-13-c")), yesterday.toMap());
+    r.runToEnd(batch.commit());
+}
+
+void claimCounter(FixtureRestaurant &r, const QString &counter, const QString &device, const QString &name) {
+    cloud::Firestore db = r.cloud();
+    r.runToEnd(db.doc(root() + QStringLiteral("/counter_claims/") + counter)
+                   .set({{QStringLiteral("counterId"), counter},
+                         {QStringLiteral("deviceId"), device},
+                         {QStringLiteral("deviceName"), name}}));
+}
+
+template <typename W>
+W *named(QWidget *within, const QString &name) {
+    return within->window()->findChild<W *>(name);
+}
+
+void click(QWidget *within, const QString &name) {
+    if (auto *button = named<QAbstractButton>(within, name)) button->click();
+}
+
+// Lets the cloud answer until `name` shows in the window (at most a few hundred turns).
+void settleUntil(QWidget *within, const QString &name) {
+    for (int i = 0; i < 400 && !named<QWidget>(within, name); ++i) QCoreApplication::processEvents();
+}
+
+screens::Entry entry(const QString &name, std::function<void(FixtureRestaurant &)> signIn,
+                     std::function<QWidget *(screens::Context &)> build,
+                     std::function<void(screens::Context &, QWidget *)> state = {}) {
+    screens::Entry e;
+    e.name = name;
+    e.signIn = std::move(signIn);
+    e.build = std::move(build);
+    e.state = std::move(state);
+    return e;
+}
+
+QWidget *blankPage(screens::Context &) {
+    auto *page = new QWidget;
+    page->setProperty("page", true);
+    return page;
+}
+
+void cashDialog(screens::Context &, QWidget *screen, bool cashIn) {
+    openCashInOutDialog(screen, cashIn, QStringLiteral("shift-open"));
+    QCoreApplication::processEvents();
+    if (auto *reason = named<AppTextField>(screen, names::kCashInOutReason))
+        reason->setText(cashIn ? QString() : QStringLiteral("Vegetable supplier"));
+    click(screen, names::kCashInOutSave);
+}
+
+}  // namespace
+
+void registerDaycloseScreens(screens::Registry &registry) {
+    // Empty histories come first: the filled ones write into the fixture's cloud.
+    registry.add(entry(QStringLiteral("dayclose.dayCloseHistoryEmpty"), ownerWithRoster(),
+                       [](screens::Context &) { return new DayCloseHistoryScreen; }));
+    registry.add(entry(QStringLiteral("dayclose.zHistoryEmpty"), ownerWithRoster(),
+                       [](screens::Context &) { return new ZHistoryScreen; }));
+    registry.add(entry(QStringLiteral("dayclose.dayCloseHistory"), ownerWithRoster(), [](screens::Context &c) {
+        fillHistories(c.restaurant);
+        return new DayCloseHistoryScreen;
+    }));
+    registry.add(entry(QStringLiteral("dayclose.zHistory"), ownerWithRoster(), [](screens::Context &c) {
+        fillHistories(c.restaurant);
+        return new ZHistoryScreen;
+    }));
+
+    // The start gate: its float prefilled from the last closed shift (1,000).
+    registry.add(entry(
+        QStringLiteral("dayclose.startShiftGate"), ownerWithRoster(),
+        [](screens::Context &) { return new StartShiftGate; },
+        [](screens::Context &, QWidget *screen) { click(screen, names::kSignInOwner); }));
+    registry.add(entry(
+        QStringLiteral("dayclose.startShiftGatePin"), ownerWithRoster(),
+        [](screens::Context &) { return new StartShiftGate; },
+        [](screens::Context &, QWidget *screen) {
+            click(screen, names::signInStaff(QStringLiteral("staff-meera")));
+            if (auto *pin = named<AppTextField>(screen, names::kSignInPin)) pin->setText(QStringLiteral("12"));
+        }));
+    registry.add(entry(
+        QStringLiteral("dayclose.startShiftGateNoPin"), ownerWithRoster(QStringLiteral("staff-arjun")),
+        [](screens::Context &) { return new StartShiftGate; },
+        [](screens::Context &, QWidget *screen) { click(screen, names::signInStaff(QStringLiteral("staff-arjun"))); }));
+
+    registry.add(entry(QStringLiteral("dayclose.cashInDialog"), ownerWithRoster(), blankPage,
+                       [](screens::Context &c, QWidget *screen) { cashDialog(c, screen, true); }));
+    registry.add(entry(QStringLiteral("dayclose.cashOutDialog"), ownerWithRoster(), blankPage,
+                       [](screens::Context &c, QWidget *screen) { cashDialog(c, screen, false); }));
+
+    registry.add(entry(QStringLiteral("dayclose.counterPick"), ownerWithRoster(), [](screens::Context &c) {
+        claimCounter(c.restaurant, QStringLiteral("1"), QStringLiteral("device-front"), QStringLiteral("Front Till"));
+        claimCounter(c.restaurant, QStringLiteral("2"), QStringLiteral("device-bar"), QStringLiteral("Bar Counter"));
+        return new CounterPickGate;
+    }));
+    registry.add(entry(
+        QStringLiteral("dayclose.counterPickTakeOver"), ownerWithRoster(),
+        [](screens::Context &c) {
+            claimCounter(c.restaurant, QStringLiteral("2"), QStringLiteral("device-bar"),
+                         QStringLiteral("Bar Counter"));
+            return new CounterPickGate;
+        },
+        [](screens::Context &, QWidget *screen) {
+            click(screen, names::counterChip(QStringLiteral("2")));
+            settleUntil(screen, QStringLiteral("confirmDialog"));
+        }));
+}

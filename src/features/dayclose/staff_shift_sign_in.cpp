@@ -1,0 +1,125 @@
+#include "features/dayclose/staff_shift_sign_in.h"
+
+#include "core/region/current/current_region.h"
+#include "core/region/region_config.h"
+#include "core/state/provider_watcher.h"
+#include "core/theme/app_typography.h"
+#include "core/widgets/app_text_field.h"
+#include "core/widgets/chips.h"
+#include "core/widgets/flow_layout.h"
+#include "core/widgets/money_input_formatter.h"
+#include "core/widgets/text_style.h"
+#include "features/dayclose/object_names.h"
+#include "features/dayclose/shift_roster_provider.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace features::dayclose {
+
+StaffShiftSignIn::StaffShiftSignIn(OnChange onChange, QWidget *parent)
+    : QWidget(parent), onChange_(std::move(onChange)) {
+    setObjectName(names::kSignIn);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    title_ = styledLabel(whoOpensText(region::current()), AppTypography::label());
+    column->addWidget(title_);
+    chips_ = new QWidget;
+    chipFlow_ = new FlowLayout(chips_, 8, 8);
+    column->addWidget(chips_);
+
+    pinLabel_ = styledLabel(QString(), AppTypography::label());
+    column->addWidget(pinLabel_);
+    pin_ = new AppTextField(QString(), QStringLiteral("4-digit PIN"));
+    pin_->setObjectName(names::kSignInPin);
+    pin_->setInputFilter(new DigitsOnlyValidator(4));
+    pin_->field()->setMaxLength(4);
+    pin_->setObscured(true);
+    pin_->setKeyboardType(Qt::ImhDigitsOnly);
+    verifiedMark_ = styledLabel(QStringLiteral("✓"), AppTypography::headingSmall());
+    verifiedMark_->setObjectName(names::kSignInVerified);
+    verifiedMark_->setProperty("tone", QStringLiteral("accent"));
+    pin_->setSuffix(verifiedMark_);
+    connect(pin_, &AppTextField::textChanged, this, [this](const QString &text) { pinChanged(text); });
+    column->addWidget(pin_);
+
+    noPin_ = styledLabel(QString(), AppTypography::bodySmall());
+    noPin_->setObjectName(names::kSignInNoPin);
+    noPin_->setWordWrap(true);
+    noPin_->setProperty("tone", QStringLiteral("error"));
+    column->addWidget(noPin_);
+
+    watcher_ = new state::ProviderWatcher(this, [this] { refresh(); });
+    watcher_->rebuild();
+}
+
+void StaffShiftSignIn::refresh() {
+    const auto &roster = watcher_->watch(shiftRosterProvider);
+    const std::vector<StaffMember> candidates =
+        shiftCandidates(roster.latestOrNull() ? *roster.latestOrNull() : std::vector<StaffMember>{});
+    while (QLayoutItem *item = chipFlow_->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    auto *owner = new Chip(QStringLiteral("⛨ Owner / Admin"));
+    owner->setObjectName(names::kSignInOwner);
+    connect(owner, &QPushButton::clicked, this, [this] { pickOwner(); });
+    chipFlow_->addWidget(owner);
+    for (const StaffMember &m : candidates) {
+        auto *chip = new Chip(QStringLiteral("☻ ") + m.name);
+        chip->setObjectName(names::signInStaff(m.id));
+        connect(chip, &QPushButton::clicked, this, [this, m] { pickMember(m); });
+        chipFlow_->addWidget(chip);
+    }
+    showSelection();
+}
+
+void StaffShiftSignIn::pickOwner() {
+    selectedId_ = kOwnerChoice;
+    picked_.reset();
+    verified_ = false;
+    pin_->setText(QString());
+    showSelection();
+    onChange_(true, std::nullopt);
+}
+
+void StaffShiftSignIn::pickMember(const StaffMember &member) {
+    selectedId_ = member.id;
+    picked_ = member;
+    verified_ = false;
+    pin_->setText(QString());
+    showSelection();
+    onChange_(false, std::nullopt);
+}
+
+void StaffShiftSignIn::pinChanged(const QString &text) {
+    if (!picked_) return;
+    const bool ok = !picked_->pinHash.isEmpty() && picked_->verifyPin(text.trimmed());
+    if (ok == verified_) return;
+    verified_ = ok;
+    verifiedMark_->setVisible(ok);
+    onChange_(ok, ok ? std::optional<StaffSignIn>(
+                           StaffSignIn{picked_->id, picked_->name, StaffRoleExt::storageValue(picked_->role)})
+                     : std::nullopt);
+}
+
+void StaffShiftSignIn::showSelection() {
+    for (int i = 0; i < chipFlow_->count(); ++i) {
+        auto *chip = qobject_cast<Chip *>(chipFlow_->itemAt(i)->widget());
+        if (!chip) continue;
+        const bool owner = chip->objectName() == names::kSignInOwner;
+        chip->setChecked(owner ? selectedId_ == kOwnerChoice
+                               : picked_ && chip->objectName() == names::signInStaff(picked_->id));
+    }
+    const bool hasPin = picked_ && !picked_->pinHash.isEmpty();
+    pin_->setVisible(hasPin);
+    pinLabel_->setVisible(hasPin);
+    if (hasPin) pinLabel_->setText(QStringLiteral("PIN for %1").arg(picked_->name));
+    verifiedMark_->setVisible(verified_);
+    noPin_->setVisible(picked_ && !hasPin);
+    if (picked_ && !hasPin) noPin_->setText(noPinText(picked_->name));
+}
+
+}  // namespace features::dayclose

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "features/dayclose/shift_gate_model.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class AppTextField;
+class FlowLayout;
+class QLabel;
+namespace state {
+class ProviderWatcher;
+}
+
+namespace features::dayclose {
+
+// Who opens a shift: "Owner / Admin", or an active manager or cashier with their PIN. Tells its
+// owner of every change between signed in and not.
+class StaffShiftSignIn : public QWidget {
+    Q_OBJECT
+public:
+    using OnChange = std::function<void(bool signedIn, const std::optional<StaffSignIn> &staff)>;
+    explicit StaffShiftSignIn(OnChange onChange, QWidget *parent = nullptr);
+
+private:
+    void refresh();
+    void pickOwner();
+    void pickMember(const StaffMember &member);
+    void pinChanged(const QString &text);
+    void showSelection();
+
+    OnChange onChange_;
+    QString selectedId_;
+    std::optional<StaffMember> picked_;
+    bool verified_ = false;
+    QLabel *title_;
+    QWidget *chips_;
+    FlowLayout *chipFlow_;
+    QLabel *pinLabel_;
+    AppTextField *pin_;
+    QLabel *verifiedMark_;
+    QLabel *noPin_;
+    state::ProviderWatcher *watcher_;
+};
+
+}  // namespace features::dayclose

@@ -1,0 +1,110 @@
+#include "features/dayclose/start_shift_gate.h"
+
+#include "core/region/current/current_region.h"
+#include "core/region/region_config.h"
+#include "core/state/provider_watcher.h"
+#include "core/theme/app_typography.h"
+#include "core/widgets/app_button.h"
+#include "core/widgets/app_card.h"
+#include "core/widgets/app_text_field.h"
+#include "core/widgets/price_text.h"
+#include "core/widgets/text_style.h"
+#include "core/widgets/widget_task.h"
+#include "features/dayclose/cash_session_providers.h"
+#include "features/dayclose/gate_card.h"
+#include "features/dayclose/object_names.h"
+#include "features/dayclose/screen_message.h"
+#include "features/dayclose/shift_gate.h"
+#include "features/dayclose/staff_shift_sign_in.h"
+
+#include <QLabel>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+namespace features::dayclose {
+
+StartShiftGate::StartShiftGate(QWidget *parent) : QWidget(parent) {
+    setObjectName(names::kStartGate);
+    const RegionConfig &region = region::current();
+    AppCard *card = gateCard(this);
+    auto *column = static_cast<QVBoxLayout *>(card->layout());
+    column->setSpacing(14);
+    heading_ = styledLabel(QStringLiteral("⏲  ") + startGateHeading(region), AppTypography::headingMedium());
+    heading_->setWordWrap(true);
+    column->addWidget(heading_);
+    explainer_ = styledLabel(startGateExplainer(region), AppTypography::bodyMedium());
+    explainer_->setWordWrap(true);
+    explainer_->setProperty("tone", QStringLiteral("secondary"));
+    column->addWidget(explainer_);
+
+    signIn_ = new StaffShiftSignIn([this](bool signedIn, const std::optional<StaffSignIn> &staff) {
+        if (signedIn == signedIn_ && staff == staff_) return;
+        signedIn_ = signedIn;
+        staff_ = staff;
+        showButton();
+    });
+    column->addWidget(signIn_);
+
+    float_ = new AppTextField(QStringLiteral("Opening float"), QStringLiteral("0"));
+    float_->setObjectName(names::kStartFloat);
+    float_->setInputFilter(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*"))));
+    float_->setKeyboardType(Qt::ImhFormattedNumbersOnly);
+    column->addWidget(float_);
+
+    start_ = AppButton::primary(QString(), [this] { start(); });
+    start_->setObjectName(names::kStartButton);
+    start_->setFillWidth();
+    column->addWidget(start_);
+
+    watcher_ = new state::ProviderWatcher(this, [this] { refresh(); });
+    using LastFloat = state::AsyncValue<std::optional<double>>;
+    watcher_->listen(lastClosingFloatProvider,
+                     state::Listener<LastFloat>([this](const LastFloat *, const LastFloat &value) {
+                         if (const auto *amount = value.valueOrNull()) prefill(*amount);
+                     }),
+                     true);
+    watcher_->rebuild();
+}
+
+void StartShiftGate::refresh() {
+    const auto &next = watcher_->watch(nextShiftNumberProvider);
+    nextNumber_ = next.valueOrNull() ? std::optional<int64_t>(*next.valueOrNull()) : std::nullopt;
+    showButton();
+}
+
+void StartShiftGate::prefill(std::optional<double> lastClosingFloat) {
+    const std::optional<QString> text = floatPrefill(lastClosingFloat, prefilled_, float_->text());
+    if (!text) return;
+    float_->setText(*text);
+    prefilled_ = true;
+}
+
+void StartShiftGate::showButton() {
+    const RegionConfig &region = region::current();
+    start_->setLabel(startButtonLabel(region, nextNumber_));
+    start_->setLoading(busy_);
+    start_->setEnabled(!busy_ && signedIn_);
+}
+
+void StartShiftGate::start() {
+    if (busy_) return;
+    const std::optional<double> amount = parseOpeningFloat(float_->text());
+    if (!amount) {
+        showScreenMessage(this, kInvalidFloatText);
+        return;
+    }
+    busy_ = true;
+    showButton();
+    state::ProviderContainer *container = &watcher_->container();
+    widgets::start(this, QStringLiteral("ShiftGate"), [this, container, amount = *amount]() -> QCoro::Task<> {
+        auto opening = startShift(container, staff_, amount);
+        const std::optional<CashSession> shift = co_await widgets::bound(this, std::move(opening));
+        busy_ = false;
+        showButton();
+        const RegionConfig &region = region::current();
+        showScreenMessage(this, shift ? shiftStartedText(region, shift->shiftNumber, PriceText::format(amount))
+                                      : shiftNotStartedText(region));
+    });
+}
+
+}  // namespace features::dayclose

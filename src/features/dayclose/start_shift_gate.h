@@ -1,0 +1,46 @@
+#pragma once
+
+#include "features/dayclose/shift_gate_model.h"
+
+#include <QWidget>
+
+#include <optional>
+
+class AppButton;
+class AppTextField;
+class QLabel;
+namespace state {
+class ProviderWatcher;
+}
+
+namespace features::dayclose {
+
+class StaffShiftSignIn;
+
+// Shown in place of the cashier screen while the counter has no open shift: who opens it, the
+// opening float and the start button. Navigates nowhere: it goes when the shift shows up.
+class StartShiftGate : public QWidget {
+    Q_OBJECT
+public:
+    explicit StartShiftGate(QWidget *parent = nullptr);
+
+private:
+    void refresh();
+    void prefill(std::optional<double> lastClosingFloat);
+    void start();
+    void showButton();
+
+    bool busy_ = false;
+    bool prefilled_ = false;
+    bool signedIn_ = false;
+    std::optional<StaffSignIn> staff_;
+    std::optional<int64_t> nextNumber_;
+    QLabel *heading_;
+    QLabel *explainer_;
+    StaffShiftSignIn *signIn_;
+    AppTextField *float_;
+    AppButton *start_;
+    state::ProviderWatcher *watcher_;
+};
+
+}  // namespace features::dayclose

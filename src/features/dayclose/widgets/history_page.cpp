@@ -1,0 +1,142 @@
+#include "features/dayclose/widgets/history_page.h"
+
+#include "core/theme/app_typography.h"
+#include "core/widgets/app_button.h"
+#include "core/widgets/app_card.h"
+#include "core/widgets/price_text.h"
+#include "core/widgets/route.h"
+#include "core/widgets/spinner.h"
+#include "core/widgets/text_style.h"
+#include "features/dayclose/close_history_model.h"
+#include "features/dayclose/object_names.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace features::dayclose {
+
+HistoryPage::HistoryPage(const QString &name, const QString &title, QWidget *parent) : QWidget(parent), name_(name) {
+    setObjectName(name);
+    setProperty("page", true);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *bar = new QHBoxLayout;
+    bar->setContentsMargins(12, 10, 16, 10);
+    auto *back = AppButton::outlined(QStringLiteral("←"), [this] {
+        if (Route *route = Route::of(this)) route->close();
+    });
+    back->setObjectName(name + QStringLiteral(".back"));
+    bar->addWidget(back);
+    bar->addSpacing(8);
+    bar->addWidget(styledLabel(title, AppTypography::headingMedium()), 1);
+    column->addLayout(bar);
+    column->addWidget(dividerLine());
+
+    spinner_ = new Spinner(32);
+    spinner_->setObjectName(names::historyLoading(name));
+    column->addStretch(1);
+    column->addWidget(spinner_, 0, Qt::AlignCenter);
+    empty_ = styledLabel(QString(), AppTypography::bodyLarge());
+    empty_->setObjectName(names::historyEmpty(name));
+    empty_->setAlignment(Qt::AlignCenter);
+    empty_->setProperty("tone", QStringLiteral("secondary"));
+    column->addWidget(empty_);
+
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list_ = scroll;
+    auto *inner = new QWidget;
+    inner->setProperty("page", true);
+    rows_ = new QVBoxLayout(inner);
+    rows_->setContentsMargins(16, 12, 16, 16);
+    rows_->setSpacing(10);
+    rows_->addStretch(1);
+    scroll->setWidget(inner);
+    column->addWidget(list_, 1000);
+    column->addStretch(1);
+    showLoading();
+}
+
+void HistoryPage::showLoading() {
+    spinner_->show();
+    empty_->hide();
+    list_->hide();
+}
+
+void HistoryPage::showEmpty(const QString &text) {
+    spinner_->hide();
+    empty_->setText(text);
+    empty_->show();
+    list_->hide();
+}
+
+void HistoryPage::startRows() {
+    while (rows_->count() > 1) {
+        QLayoutItem *item = rows_->takeAt(0);
+        delete item->widget();
+        delete item;
+    }
+    spinner_->hide();
+    empty_->hide();
+    list_->show();
+}
+
+void HistoryPage::addRow(AppCard *row) {
+    row->setObjectName(names::historyRow(name_, rows_->count() - 1));
+    rows_->insertWidget(rows_->count() - 1, row);
+}
+
+void paintVariance(QLabel *label, VarianceTone tone) {
+    // Meaningful colours of the histories: balanced, over, short.
+    static const QColor green = QColor::fromRgba(0xFF2E7D32);
+    static const QColor blue = QColor::fromRgba(0xFF1E6FD9);
+    static const QColor red = QColor::fromRgba(0xFFE53935);
+    const QColor &c = tone == VarianceTone::balanced ? green : tone == VarianceTone::over ? blue : red;
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(c.name()));
+}
+
+AppCard *historyRow(const QString &icon, QWidget *title, const QString &subtitle, double amount, QLabel *status,
+                    bool chevron, bool compact) {
+    auto *card = new AppCard(nullptr, 14);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(14);
+    QLabel *glyph = styledLabel(icon, AppTypography::headingMedium());
+    glyph->setProperty("tone", QStringLiteral("accent"));
+    row->addWidget(glyph);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    if (auto *label = qobject_cast<QLabel *>(title)) label->setWordWrap(true);
+    texts->addWidget(title);
+    QLabel *second = styledLabel(subtitle, AppTypography::bodySmall());
+    second->setWordWrap(true);
+    second->setProperty("tone", QStringLiteral("secondary"));
+    texts->addWidget(second);
+    row->addLayout(texts, 1);
+    auto *figures = new QVBoxLayout;
+    figures->setSpacing(2);
+    auto *total = new PriceText(amount, compact ? AppTypography::priceSmall() : AppTypography::priceMedium());
+    total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    figures->addWidget(total);
+    status->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    figures->addWidget(status);
+    row->addLayout(figures);
+    if (chevron) {
+        QLabel *more = styledLabel(QStringLiteral("›"), AppTypography::headingMedium());
+        more->setProperty("tone", QStringLiteral("muted"));
+        row->addWidget(more);
+    }
+    static_cast<QVBoxLayout *>(card->layout())->addLayout(row);
+    return card;
+}
+
+bool isOnTop(QWidget *widget) {
+    Route *route = Route::of(widget);
+    return !route || !route->stack() || route->stack()->isTop(route);
+}
+
+}  // namespace features::dayclose

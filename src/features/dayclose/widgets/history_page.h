@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QWidget>
+
+class AppCard;
+class QVBoxLayout;
+class QLabel;
+class Spinner;
+
+namespace features::dayclose {
+
+// The frame of a close history: a top bar with its title, then a spinner, a centred empty text
+// or a column of cards.
+class HistoryPage : public QWidget {
+    Q_OBJECT
+public:
+    HistoryPage(const QString &name, const QString &title, QWidget *parent = nullptr);
+
+    void showLoading();
+    void showEmpty(const QString &text);
+    // Drops the rows shown and shows the list; rows are added after.
+    void startRows();
+    void addRow(AppCard *row);
+
+private:
+    QString name_;
+    Spinner *spinner_;
+    QLabel *empty_;
+    QWidget *list_;
+    QVBoxLayout *rows_;
+};
+
+enum class VarianceTone;
+// Colours a variance text: green when balanced, blue when over, red when short.
+void paintVariance(QLabel *label, VarianceTone tone);
+// A history row: an icon, a title line, a second line, and on the right the amount over a status;
+// `compact` on phone-wide pages.
+AppCard *historyRow(const QString &icon, QWidget *title, const QString &subtitle, double amount, QLabel *status,
+                    bool chevron, bool compact);
+
+// Whether `widget` is on the route on top of its stack (or on no stack at all).
+bool isOnTop(QWidget *widget);
+
+}  // namespace features::dayclose

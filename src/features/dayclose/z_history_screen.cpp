@@ -1,0 +1,79 @@
+#include "features/dayclose/z_history_screen.h"
+
+#include "core/region/current/current_region.h"
+#include "core/region/region_config.h"
+#include "core/state/provider_watcher.h"
+#include "core/theme/app_typography.h"
+#include "core/widgets/app_card.h"
+#include "core/widgets/chips.h"
+#include "core/widgets/responsive_layout.h"
+#include "core/widgets/text_style.h"
+#include "core/widgets/widget_task.h"
+#include "features/dayclose/close_history.h"
+#include "features/dayclose/object_names.h"
+#include "features/dayclose/purchase_bills_provider.h"
+#include "features/dayclose/widgets/history_page.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace features::dayclose {
+
+ZHistoryScreen::ZHistoryScreen(QWidget *parent) : QWidget(parent) {
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    page_ = new HistoryPage(names::kZHistory, QStringLiteral("Z-Report History"));
+    column->addWidget(page_);
+    watcher_ = new state::ProviderWatcher(this, [this] { refresh(); });
+    watcher_->rebuild();
+}
+
+void ZHistoryScreen::refresh() {
+    const auto &purchases = watcher_->watch(purchaseBillsProvider);
+    purchases_ = purchases.latestOrNull() ? *purchases.latestOrNull() : std::vector<PurchaseBill>{};
+    const uint64_t fetch = ++fetch_;
+    page_->showLoading();
+    widgets::start(this, QStringLiteral("ZHistory"), [this, fetch]() -> QCoro::Task<> {
+        auto loading = loadZHistory();
+        const std::vector<CashSession> shifts = co_await widgets::bound(this, std::move(loading));
+        if (fetch == fetch_) show(shifts);
+    });
+}
+
+void ZHistoryScreen::show(const std::vector<CashSession> &shifts) {
+    if (shifts.empty()) {
+        page_->showEmpty(kNoClosedShiftsText);
+        return;
+    }
+    page_->startRows();
+    const RegionConfig &region = region::current();
+    const bool compact = !ResponsiveLayout::isTablet(this);
+    for (const CashSession &shift : shifts) {
+        auto *title = new QWidget;
+        // On a phone the badge stands over the time.
+        QBoxLayout *line = compact ? static_cast<QBoxLayout *>(new QVBoxLayout(title)) : new QHBoxLayout(title);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(compact ? 2 : 8);
+        const QString badge = shiftBadge(shift, region);
+        if (!badge.isEmpty()) {
+            auto *pill = new Pill(badge, QStringLiteral("muted"));
+            QFont small = pill->font();
+            small.setPixelSize(10);
+            small.setBold(true);
+            pill->setFont(small);
+            line->addWidget(pill, 0, Qt::AlignLeft | Qt::AlignTop);
+        }
+        QLabel *when = styledLabel(shiftTitle(shift), AppTypography::headingSmall());
+        when->setWordWrap(true);
+        line->addWidget(when, 1);
+        QLabel *status = styledLabel(shiftStatusText(shift, region), AppTypography::bodySmall());
+        paintVariance(status, varianceTone(shift.variance));
+        AppCard *row =
+            historyRow(QStringLiteral("≣"), title, shiftSubtitle(shift), shift.totalSales, status, true, compact);
+        row->setOnTap([this, shift] { openZReport(this, shiftReport(shift, purchases_)); });
+        page_->addRow(row);
+    }
+}
+
+}  // namespace features::dayclose

@@ -1,0 +1,185 @@
+// The counter pick gate on two tills of one restaurant: till A holds a counter, till B picks.
+#include "core/database/database_service.h"
+#include "core/device/device_world.h"
+#include "core/state/provider_container.h"
+#include "core/widgets/app_text_field.h"
+#include "core/widgets/snack_bar.h"
+#include "features/auth/auth_providers.h"
+#include "features/dayclose/cash_session_providers.h"
+#include "features/dayclose/cash_session_service.h"
+#include "features/dayclose/cashier_gates.h"
+#include "features/dayclose/counter_pick_gate.h"
+#include "features/dayclose/object_names.h"
+#include "features/dayclose/shift_gate.h"
+#include "models/restaurant_settings.h"
+
+#include <QAbstractButton>
+#include <QEventLoop>
+#include <QLabel>
+#include <QTimer>
+
+using namespace features::dayclose;
+
+namespace {
+
+class CounterPickTest : public DeviceWorld {
+protected:
+    CounterPickTest() : a(addDevice()), b(addDevice()) {
+        use(a);
+        testing_support::runTask(CounterIdentity::assign("2"));
+        aId = deviceIdOfCurrent();
+        use(b);
+        testing_support::runTask(CounterIdentity::warmUp());
+        CounterIdentity::setCounterSeeder([](QString) -> QCoro::Task<> { co_return; });
+    }
+    ~CounterPickTest() override {
+        window.reset();
+        settle();
+        state::ProviderContainer::setInstance(nullptr);
+    }
+
+    void showGate(std::vector<state::Override> overrides = {}) {
+        container = std::make_unique<state::ProviderContainer>(std::move(overrides));
+        state::ProviderContainer::setInstance(container.get());
+        window = std::make_unique<QWidget>();
+        window->resize(900, 700);
+        new SnackBarHost(window.get());
+        auto *gate = new CounterPickGate(window.get());
+        gate->resize(window->size());
+        window->show();
+        settle();
+    }
+    template <typename T = QWidget>
+    T *find(const QString &name) {  // the shown one: a closed dialog may linger until deleted
+        for (T *w : window->findChildren<T *>(name))
+            if (w->isVisible()) return w;
+        return nullptr;
+    }
+    void click(const QString &name) {
+        auto *button = find<QAbstractButton>(name);
+        ASSERT_TRUE(button) << name.toStdString();
+        button->click();
+        settle();
+    }
+    // Box writes run on worker threads: lets them and the cloud answer until `done` holds.
+    template <typename Done>
+    void waitFor(Done done) {
+        for (int i = 0; i < 2000 && !done(); ++i) {
+            QEventLoop wait;
+            QTimer::singleShot(1, &wait, &QEventLoop::quit);
+            wait.exec();
+            settle();
+        }
+    }
+    QString snack() {
+        SnackBarHost *host = window->findChild<SnackBarHost *>();
+        return host && host->isShowing() ? host->bar()->textLabel()->text() : QString();
+    }
+
+    TestDevice &a;
+    TestDevice &b;
+    QString aId;
+    std::unique_ptr<state::ProviderContainer> container;
+    std::unique_ptr<QWidget> window;
+};
+
+TEST_F(CounterPickTest, TakingAHeldCounterAsksFirstAndThenMovesTheClaim) {
+    showGate();
+    EXPECT_EQ(find<QAbstractButton>(names::counterChip("1"))->text(), "Counter 1 (W series)");
+    EXPECT_EQ(find<QAbstractButton>(names::counterChip("2"))->text(), "Counter 2 · Unknown Device");
+    EXPECT_FALSE(find(names::counterChip("3"))) << "one counter in the settings still offers two";
+
+    click(names::counterChip("2"));
+    ASSERT_TRUE(find(QStringLiteral("confirmDialog")));
+    EXPECT_TRUE(find<QLabel>(QStringLiteral("confirmDialog.message"))
+                    ->text()
+                    .startsWith("Counter 2 is registered to Unknown Device."));
+    click(QStringLiteral("confirmDialog.cancel"));
+    EXPECT_EQ(claimHolder("2"), aId) << "Cancel leaves everything as it was";
+    EXPECT_EQ(CounterIdentity::cachedCounterId(), "");
+    EXPECT_TRUE(find<QAbstractButton>(names::counterChip("2"))->isEnabled()) << "not busy any more";
+
+    click(names::counterChip("2"));
+    click(QStringLiteral("confirmDialog.confirm"));
+    waitFor([] { return CounterIdentity::cachedCounterId() == "2"; });
+    EXPECT_EQ(claimHolder("2"), deviceIdOfCurrent());
+    EXPECT_EQ(CounterIdentity::cachedCounterId(), "2");
+    EXPECT_TRUE(container->read(activeCounterProvider).assigned);
+}
+
+TEST_F(CounterPickTest, ContinuingAsCounterOneWhileAnotherTillHoldsItSkipsThePick) {
+    putClaimOnServer("1", aId, "Front Till", std::nullopt);
+    showGate();
+    EXPECT_EQ(find<QAbstractButton>(names::counterChip("2"))->text(), "Counter 2 · Unknown Device");
+    click(names::kCounterPickContinue);
+    EXPECT_FALSE(find(QStringLiteral("confirmDialog"))) << "no question asked";
+    EXPECT_TRUE(container->read(counterPickSkippedProvider));
+    EXPECT_TRUE(log.contains("[CounterPick] continuing as Counter 1 with no assignment"));
+    EXPECT_EQ(claimHolder("1"), aId);
+}
+
+TEST_F(CounterPickTest, LeavingACounterWithAnOpenShiftIsRefusedWithoutAsking) {
+    // B stands at counter 3 with an open shift there; counters are on.
+    testing_support::runTask(CounterIdentity::assign("3"));
+    putOnServer("restaurants/u1/cash_session_locks/counter_3", {{"sessionId", "s3"}, {"status", "open"}});
+    putOnServer("restaurants/u1/cash_sessions/s3", {{"sessionId", "s3"}, {"status", "open"}, {"counterId", "3"}});
+    showGate({activeCounterProvider.overrideWithValue(ActiveCounter{true, "3", true})});
+    state::ProviderContainer *c = container.get();
+    EXPECT_EQ(testing_support::runTask(openShiftBeingLeft(c, "3")), "") << "the same counter";
+    EXPECT_EQ(testing_support::runTask(openShiftBeingLeft(c, "2")), "3");
+
+    click(names::counterChip("2"));
+    EXPECT_EQ(snack(), "Close Counter 3's shift first — this device is still billing into it.");
+    EXPECT_FALSE(find(QStringLiteral("confirmDialog")));
+    EXPECT_EQ(claimHolder("2"), aId);
+    EXPECT_EQ(CounterIdentity::cachedCounterId(), "3");
+}
+
+TEST_F(CounterPickTest, AFreshTillOfTwoCountersPicksItsCounterThenStartsItsShiftAndBills) {
+    RestaurantSettings settings;
+    settings.billingCounters = 2;
+    testing_support::runTask(DatabaseService::settingsBox().put(box::Key("restaurant_settings"), settings));
+    CashSession last;
+    last.sessionId = "earlier";
+    last.status = "closed";
+    last.counterId = "2";
+    last.openedAt = DateTime::now().addSeconds(-3600);
+    last.closingFloat = 300;
+    putOnServer("restaurants/u1/cash_sessions/earlier", last.toMap());
+
+    container = std::make_unique<state::ProviderContainer>();
+    state::ProviderContainer::setInstance(container.get());
+    window = std::make_unique<QWidget>();
+    window->resize(900, 700);
+    new SnackBarHost(window.get());
+    auto *cashier = new QWidget;
+    auto *gates = new CashierGates(cashier, window.get());
+    gates->resize(window->size());
+    window->show();
+    waitFor([&] { return find(names::kCounterPick) != nullptr; });
+    ASSERT_TRUE(find(names::kCounterPick));
+
+    click(names::counterChip("2"));
+    click(QStringLiteral("confirmDialog.confirm"));
+    waitFor([&] { return find(names::kStartGate) != nullptr; });
+    ASSERT_TRUE(find(names::kStartGate)) << "the pick made way for the start of a shift";
+    EXPECT_EQ(claimHolder("2"), deviceIdOfCurrent());
+
+    auto *floatField = find<AppTextField>(names::kStartFloat);
+    waitFor([&] { return floatField->text() == "300"; });
+    EXPECT_EQ(floatField->text(), "300");
+    click(names::kSignInOwner);
+    click(names::kStartButton);
+    waitFor([&] { return cashier->isVisible(); });
+    ASSERT_TRUE(cashier->isVisible());
+    EXPECT_TRUE(requireOpenShift(*container, cashier));
+    const auto open = testing_support::runTask(CashSessionService::openSessions());
+    ASSERT_EQ(open.size(), 1u);
+    EXPECT_EQ(open[0].counterId, "2");
+    EXPECT_EQ(open[0].openingFloat, 300);
+    EXPECT_EQ(tillSessionIdNow(*container), open[0].sessionId);
+    // The stored session loads on a worker thread; done before the boxes close.
+    waitFor([&] { return container->read(authLoadedProvider).hasValue(); });
+}
+
+}  // namespace

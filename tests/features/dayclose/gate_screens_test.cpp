@@ -1,0 +1,386 @@
+// The shift gates, the cash in and out dialog, the histories and the cashier gates driven
+// headless over one in-process engine.
+#include "cash_world.h"
+
+#include "core/security/pin_hash.h"
+#include "core/state/provider_container.h"
+#include "core/widgets/app_button.h"
+#include "core/widgets/app_text_field.h"
+#include "core/widgets/route.h"
+#include "core/widgets/snack_bar.h"
+#include "features/auth/auth_providers.h"
+#include "features/dayclose/cash_inout_dialog.h"
+#include "features/dayclose/cash_session_providers.h"
+#include "features/dayclose/cashier_gates.h"
+#include "features/dayclose/close_history.h"
+#include "features/dayclose/counter_pick_gate.h"
+#include "features/dayclose/day_close_history_screen.h"
+#include "features/dayclose/object_names.h"
+#include "features/dayclose/shift_gate.h"
+#include "features/dayclose/shift_roster_provider.h"
+#include "features/dayclose/start_shift_gate.h"
+#include "features/dayclose/z_history_screen.h"
+#include "support/local_boxes.h"
+
+#include <QEventLoop>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace cash_testing;
+using namespace features::dayclose;
+
+namespace {
+
+using Current = state::AsyncValue<std::optional<CashSession>>;
+
+class GateScreensTest : public CashWorld {
+protected:
+    ~GateScreensTest() override {
+        window.reset();
+        waitForSession();
+        settle();
+    }
+    // The stored session loads on a worker thread; it must be done before the boxes close.
+    void waitForSession() {
+        if (!container) return;
+        for (int i = 0; i < 2000 && !container->read(authLoadedProvider).hasValue(); ++i) {
+            QEventLoop wait;
+            QTimer::singleShot(1, &wait, &QEventLoop::quit);
+            wait.exec();
+        }
+    }
+
+    // A window with a snack-bar host over a container with `overrides`; `screen` becomes its page.
+    template <typename W>
+    W *show(W *screen) {
+        window = std::make_unique<QWidget>();
+        window->resize(1000, 760);
+        new SnackBarHost(window.get());
+        screen->setParent(window.get());
+        screen->resize(window->size());
+        window->show();
+        settle();
+        return screen;
+    }
+    void useContainer(std::vector<state::Override> overrides) {
+        container = std::make_unique<state::ProviderContainer>(std::move(overrides));
+        state::ProviderContainer::setInstance(container.get());
+    }
+    template <typename T = QWidget>
+    T *find(const QString &name) {  // the shown one: a closed dialog may linger until deleted
+        for (T *w : window->findChildren<T *>(name))
+            if (w->isVisible()) return w;
+        return nullptr;
+    }
+    void click(const QString &name) {
+        auto *button = find<QAbstractButton>(name);
+        ASSERT_TRUE(button) << name.toStdString();
+        button->click();
+        settle();
+    }
+    QString snack() {
+        SnackBarHost *host = window->findChild<SnackBarHost *>();
+        return host && host->isShowing() ? host->bar()->textLabel()->text() : QString();
+    }
+    static StaffMember member(const QString &id, const QString &name, const QString &pin) {
+        StaffMember m;
+        m.id = id;
+        m.name = name;
+        m.role = StaffRole::cashier;
+        if (!pin.isEmpty()) m.pinHash = PinHash::hashLegacy(pin);
+        return m;
+    }
+
+    testing_support::LocalBoxes boxes;
+    std::unique_ptr<state::ProviderContainer> container;
+    std::unique_ptr<QWidget> window;
+};
+
+struct ContainerReset {
+    ~ContainerReset() { state::ProviderContainer::setInstance(nullptr); }
+};
+
+TEST_F(GateScreensTest, RequireOpenShiftRefusesWithTheRegionsTextWhileTheScreenIsShown) {
+    ContainerReset reset;
+    useContainer({currentCashSessionProvider.overrideWithValue(Current::data(std::nullopt))});
+    auto *screen = show(new QWidget);
+    EXPECT_FALSE(requireOpenShift(*container, screen));
+    EXPECT_EQ(snack(), "Start a day before billing — open it on the Cashier screen.");
+    EXPECT_EQ(tillSessionIdNow(*container), std::nullopt);
+
+    useContainer({currentCashSessionProvider.overrideWithValue(Current::loading())});
+    EXPECT_TRUE(requireOpenShift(*container, screen)) << "no value yet: billing goes on";
+
+    CashSession counted = shift("s1");
+    counted.countedAt = DateTime::now();
+    useContainer({currentCashSessionProvider.overrideWithValue(Current::data(counted))});
+    screen->hide();
+    EXPECT_FALSE(requireOpenShift(*container, screen)) << "refused, though nothing is shown off screen";
+}
+
+TEST_F(GateScreensTest, StartShiftOpensTheCountersShiftOnceAndRefreshesTheLastFloat) {
+    ContainerReset reset;
+    int floatBuilds = 0;
+    useContainer({activeCounterProvider.overrideWithValue(ActiveCounter{true, "2", true}),
+                  lastClosingFloatProvider.overrideWith([&](state::Ref &) -> QCoro::Task<std::optional<double>> {
+                      ++floatBuilds;
+                      co_return 5.0;
+                  })});
+    container->read(lastClosingFloatProvider);
+    settle();
+    const std::optional<CashSession> opened =
+        run(startShift(container.get(), StaffSignIn{"st-1", "Ravi", "cashier"}, 0));
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->counterId, "2");
+    EXPECT_EQ(opened->shiftNumber, 1);
+    EXPECT_EQ(opened->cashierName, "Ravi");
+    EXPECT_EQ(opened->openingFloat, 0);
+    ASSERT_TRUE(stored(kSessions + opened->sessionId));
+    EXPECT_EQ(stored(kLocks + "counter_2")->value("sessionId"), QVariant(opened->sessionId));
+    container->read(lastClosingFloatProvider);
+    settle();
+    EXPECT_EQ(floatBuilds, 2) << "invalidated after the opening";
+
+    EXPECT_FALSE(run(startShift(container.get(), std::nullopt, 10))) << "the counter already has its shift";
+    EXPECT_EQ(floatBuilds, 2);
+}
+
+TEST_F(GateScreensTest, StartGatePrefillsTheFloatAndOpensTheShiftOfWhoeverSignedIn) {
+    ContainerReset reset;
+    put(kSessions + "older", closing(shift("older")).toMap());
+    useContainer({activeCounterProvider.overrideWithValue(ActiveCounter{}),
+                  lastClosingFloatProvider.overrideWith(
+                      [](state::Ref &) -> QCoro::Task<std::optional<double>> { co_return 150.5; }),
+                  nextShiftNumberProvider.overrideWith([](state::Ref &) -> QCoro::Task<int64_t> { co_return 2; }),
+                  shiftRosterProvider.overrideWithValue(state::AsyncValue<std::vector<StaffMember>>::data(
+                      {member("st-1", "Meera", "1234"), member("st-2", "Arjun", "")}))});
+    show(new StartShiftGate);
+    auto *floatField = find<AppTextField>(names::kStartFloat);
+    auto *start = find<AppButton>(names::kStartButton);
+    ASSERT_TRUE(floatField && start);
+    EXPECT_EQ(floatField->text(), "150.50");
+    EXPECT_EQ(start->text(), "Start Day 2");
+    EXPECT_FALSE(start->isEnabled()) << "nobody signed in yet";
+
+    click(names::signInStaff("st-2"));
+    EXPECT_TRUE(find(names::kSignInNoPin));
+    EXPECT_FALSE(find(names::kSignInPin)) << "a member without a PIN gets no PIN field";
+
+    click(names::signInStaff("st-1"));
+    auto *pin = find<AppTextField>(names::kSignInPin);
+    ASSERT_TRUE(pin);
+    EXPECT_EQ(pin->field()->echoMode(), QLineEdit::Password);
+    pin->field()->setText("1234");
+    EXPECT_TRUE(start->isEnabled());
+    pin->field()->setText("123");
+    EXPECT_FALSE(start->isEnabled()) << "one digit less signs out again";
+    QTest::keyClicks(pin->field(), "x45");
+    EXPECT_EQ(pin->text(), "1234") << "digits only, at most four";
+    EXPECT_TRUE(start->isEnabled());
+
+    floatField->setText("");
+    QTest::keyClicks(floatField->field(), "-a.");
+    EXPECT_EQ(floatField->text(), ".") << "only digits and the point";
+    click(names::kStartButton);
+    EXPECT_EQ(snack(), "Enter a valid opening float.");
+
+    window->findChild<SnackBarHost *>()->clear();
+    floatField->setText("0");
+    click(names::kStartButton);
+    settle();
+    EXPECT_EQ(snack(), "Day 2 started · float ₹0");
+    const std::vector<CashSession> open = run(CashSessionService::openSessions());
+    ASSERT_EQ(open.size(), 1u);
+    EXPECT_EQ(open[0].cashierName, "Meera");
+    EXPECT_EQ(open[0].cashierId, "st-1");
+    EXPECT_EQ(open[0].cashierRole, "cashier");
+
+    window->findChild<SnackBarHost *>()->clear();
+    click(names::kStartButton);
+    settle();
+    EXPECT_EQ(snack(), "A day is already open (or offline). Please wait…");
+}
+
+TEST_F(GateScreensTest, CashInIsValidatedOnTheButtonRecordedAndReported) {
+    ContainerReset reset;
+    useContainer({});
+    ASSERT_TRUE(run(CashSessionService::openSession(shift("s1"), false)));
+    auto *screen = show(new QWidget);
+    openCashInOutDialog(screen, true, "s1");
+    settle();
+    ASSERT_TRUE(find(names::kCashInOut));
+    click(names::kCashInOutSave);
+    bool told = false;
+    for (QLabel *l : find(names::kCashInOutAmount)->findChildren<QLabel *>())
+        told = told || (l->isVisible() && l->text() == "Enter a valid amount");
+    EXPECT_TRUE(told);
+    EXPECT_TRUE(find(names::kCashInOut)) << "a bad amount keeps the dialog open";
+    EXPECT_TRUE(stored(kSessions + "s1")->value("paidIn").toList().isEmpty());
+
+    find<AppTextField>(names::kCashInOutAmount)->setText("12.5");
+    click(names::kCashInOutSave);
+    settle();
+    EXPECT_FALSE(find(names::kCashInOut)) << "closed after the write";
+    EXPECT_EQ(snack(), "Cash In recorded");
+    const QVariantList paidIn = stored(kSessions + "s1")->value("paidIn").toList();
+    ASSERT_EQ(paidIn.size(), 1);
+    EXPECT_EQ(paidIn[0].toMap().value("amount").toDouble(), 12.5);
+    EXPECT_EQ(paidIn[0].toMap().value("reason"), QVariant("Cash In"));
+
+    // Out of a shift that is no longer open: the dialog still closes, with the connection text.
+    window->findChild<SnackBarHost *>()->clear();
+    openCashInOutDialog(screen, false, "missing");
+    settle();
+    find<AppTextField>(names::kCashInOutAmount)->setText("3");
+    click(names::kCashInOutSave);
+    settle();
+    EXPECT_FALSE(find(names::kCashInOut));
+    EXPECT_EQ(snack(), "Could not record — check your connection.");
+}
+
+TEST_F(GateScreensTest, ACashInWithTheCloudSilentReportsSuccessAndLandsOnReconnect) {
+    ContainerReset reset;
+    useContainer({});
+    ASSERT_TRUE(run(CashSessionService::openSession(shift("s1"), false)));
+    auto *screen = show(new QWidget);
+    first.link->setOnline(false);
+    openCashInOutDialog(screen, true, "s1");
+    settle();
+    find<AppTextField>(names::kCashInOutAmount)->setText("40");
+    find<AppTextField>(names::kCashInOutReason)->setText(" Owner top-up ");
+    click(names::kCashInOutSave);
+    EXPECT_TRUE(find(names::kCashInOut)) << "still waiting";
+    EXPECT_FALSE(find<QAbstractButton>(names::kCashInOutCancel)->isEnabled()) << "saving disables both buttons";
+    advance(6'000);
+    EXPECT_FALSE(find(names::kCashInOut));
+    EXPECT_EQ(snack(), "Cash In recorded");
+    first.link->setOnline(true);
+    advance(1'000);
+    use(second);
+    const auto session = run(CashSessionService::openSessions());
+    ASSERT_EQ(session.size(), 1u);
+    EXPECT_EQ(session[0].totalPaidIn(), 40) << "the second till sees the movement";
+    EXPECT_EQ(session[0].paidIn[0].reason, "Owner top-up");
+}
+
+TEST_F(GateScreensTest, ADismissedCashDialogStillWritesButSaysNothing) {
+    ContainerReset reset;
+    useContainer({});
+    ASSERT_TRUE(run(CashSessionService::openSession(shift("s1"), false)));
+    auto *screen = show(new QWidget);
+    first.link->setOnline(false);
+    CashInOutDialog *dialog = openCashInOutDialog(screen, false, "s1");
+    settle();
+    find<AppTextField>(names::kCashInOutAmount)->setText("7");
+    click(names::kCashInOutSave);
+    dialog->close();  // as a tap outside it would
+    settle();
+    first.link->setOnline(true);
+    advance(7'000);
+    EXPECT_EQ(snack(), "");
+    EXPECT_EQ(stored(kSessions + "s1")->value("paidOut").toList().size(), 1);
+}
+
+TEST_F(GateScreensTest, ATapHandsTheReportInputsToTheZReportScreen) {
+    ContainerReset reset;
+    useContainer({});
+    std::vector<ZReportInputs> opened;
+    setZReportOpener([&](QWidget *, const ZReportInputs &in) { opened.push_back(in); });
+    CashSession closed = closing(shift("c1"));
+    closed.codSales = 30;
+    closed.billCount = 4;
+    put(kSessions + "c1", closed.toMap());
+    DayClose day = DayClose::fromClosedSessions({closed}, "Asha", "2026-03-14");
+    put(kDayCloses + "2026-03-14-x", day.toMap());
+
+    show(new ZHistoryScreen);
+    QTest::mouseClick(find(names::historyRow(names::kZHistory, 0)), Qt::LeftButton);
+    settle();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_FALSE(opened[0].isDayReport);
+    EXPECT_EQ(opened[0].session.sessionId, "c1");
+    EXPECT_EQ(opened[0].codSales, 30);
+    EXPECT_EQ(opened[0].billCount, 4);
+    EXPECT_EQ(opened[0].shiftCount, 0);
+
+    show(new DayCloseHistoryScreen);
+    QTest::mouseClick(find(names::historyRow(names::kDayCloseHistory, 0)), Qt::LeftButton);
+    settle();
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_TRUE(opened[1].isDayReport);
+    EXPECT_EQ(opened[1].session.sessionId, "day-2026-03-14");
+    EXPECT_EQ(opened[1].shiftCount, 1);
+    EXPECT_EQ(opened[1].codSales, 30);
+    setZReportOpener({});
+}
+
+// A stack whose top the test decides.
+struct FakeStack : RouteStack {
+    bool onTop = true;
+    bool isTop(const Route *) const override { return onTop; }
+    void pop(QVariant) override {}
+    void remove(Route *, QVariant) override {}
+};
+
+TEST_F(GateScreensTest, ADayTappedAndThenCoveredOpensNothing) {
+    ContainerReset reset;
+    useContainer({});
+    int opened = 0;
+    setZReportOpener([&](QWidget *, const ZReportInputs &) { ++opened; });
+    CashSession closed = closing(shift("c1"));
+    put(kSessions + "c1", closed.toMap());
+    put(kDayCloses + "d", DayClose::fromClosedSessions({closed}, "Asha", "2026-03-14").toMap());
+    FakeStack stack;
+    auto *route = show(new Route);
+    route->setStack(&stack);
+    auto *layout = new QVBoxLayout(route);
+    layout->addWidget(new DayCloseHistoryScreen);
+    settle();
+    QTest::mouseClick(find(names::historyRow(names::kDayCloseHistory, 0)), Qt::LeftButton);
+    stack.onTop = false;  // another page came over the history while the shifts loaded
+    settle();
+    EXPECT_EQ(opened, 0);
+    stack.onTop = true;
+    QTest::mouseClick(find(names::historyRow(names::kDayCloseHistory, 0)), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(opened, 1);
+    setZReportOpener({});
+}
+
+TEST_F(GateScreensTest, HistoriesListFromTheCloudAndSayWhenEmpty) {
+    ContainerReset reset;
+    useContainer({});
+    show(new ZHistoryScreen);
+    EXPECT_TRUE(find(names::historyEmpty(names::kZHistory)));
+    put(kSessions + "c1", closing(shift("c1")).toMap());
+    show(new ZHistoryScreen);
+    EXPECT_TRUE(find(names::historyRow(names::kZHistory, 0)));
+    EXPECT_FALSE(find(names::historyRow(names::kZHistory, 1)));
+
+    show(new DayCloseHistoryScreen);
+    EXPECT_TRUE(find(names::historyEmpty(names::kDayCloseHistory)));
+}
+
+TEST_F(GateScreensTest, CashierGatesShowThePickThenTheStartGateThenTheCashier) {
+    ContainerReset reset;
+    auto *cashier = new QWidget;
+    useContainer({counterPickRequiredProvider.overrideWithValue(true),
+                  currentCashSessionProvider.overrideWithValue(Current::data(std::nullopt))});
+    show(new CashierGates(cashier));
+    EXPECT_TRUE(find(names::kCounterPick));
+    cashier = new QWidget;
+    useContainer({counterPickRequiredProvider.overrideWithValue(false),
+                  currentCashSessionProvider.overrideWithValue(Current::data(std::nullopt))});
+    show(new CashierGates(cashier));
+    EXPECT_TRUE(find(names::kStartGate));
+    cashier = new QWidget;
+    useContainer({counterPickRequiredProvider.overrideWithValue(false),
+                  currentCashSessionProvider.overrideWithValue(Current::error(QStringLiteral("down")))});
+    show(new CashierGates(cashier));
+    EXPECT_TRUE(cashier->isVisible()) << "an error without a value lets the cashier through";
+}
+
+}  // namespace
