@@ -10,7 +10,7 @@
 #include "core/widgets/money_input_formatter.h"
 #include "core/widgets/text_style.h"
 #include "features/dayclose/object_names.h"
-#include "features/dayclose/shift_roster_provider.h"
+#include "features/auth/staff_roster.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -56,7 +56,7 @@ StaffShiftSignIn::StaffShiftSignIn(OnChange onChange, QWidget *parent)
 }
 
 void StaffShiftSignIn::refresh() {
-    const auto &roster = watcher_->watch(shiftRosterProvider);
+    const auto &roster = watcher_->watch(staffRosterProvider);
     const std::vector<StaffMember> candidates =
         shiftCandidates(roster.latestOrNull() ? *roster.latestOrNull() : std::vector<StaffMember>{});
     while (QLayoutItem *item = chipFlow_->takeAt(0)) {

@@ -17,7 +17,7 @@
 #include "features/dayclose/day_close_history_screen.h"
 #include "features/dayclose/object_names.h"
 #include "features/dayclose/shift_gate.h"
-#include "features/dayclose/shift_roster_provider.h"
+#include "features/auth/staff_roster.h"
 #include "features/dayclose/start_shift_gate.h"
 #include "features/dayclose/z_history_screen.h"
 #include "support/local_boxes.h"
@@ -155,7 +155,7 @@ TEST_F(GateScreensTest, StartGatePrefillsTheFloatAndOpensTheShiftOfWhoeverSigned
                   lastClosingFloatProvider.overrideWith(
                       [](state::Ref &) -> QCoro::Task<std::optional<double>> { co_return 150.5; }),
                   nextShiftNumberProvider.overrideWith([](state::Ref &) -> QCoro::Task<int64_t> { co_return 2; }),
-                  shiftRosterProvider.overrideWithValue(state::AsyncValue<std::vector<StaffMember>>::data(
+                  staffRosterProvider.overrideWithValue(state::AsyncValue<std::vector<StaffMember>>::data(
                       {member("st-1", "Meera", "1234"), member("st-2", "Arjun", "")}))});
     show(new StartShiftGate);
     auto *floatField = find<AppTextField>(names::kStartFloat);

@@ -8,7 +8,7 @@
 #include "features/dayclose/counter_pick_gate.h"
 #include "features/dayclose/day_close_history_screen.h"
 #include "features/dayclose/object_names.h"
-#include "features/dayclose/shift_roster_provider.h"
+#include "features/auth/staff_roster.h"
 #include "features/dayclose/start_shift_gate.h"
 #include "features/dayclose/z_history_screen.h"
 #include "models/day_close.h"
@@ -34,7 +34,7 @@ std::function<void(FixtureRestaurant &)> ownerWithRoster(QString withoutPin = {}
         for (StaffMember &m : staff)
             if (m.id == withoutPin) m.pinHash.clear();
         r.signIn(r.ownerSession(),
-                 {shiftRosterProvider.overrideWithValue(state::AsyncValue<std::vector<StaffMember>>::data(staff))});
+                 {staffRosterProvider.overrideWithValue(state::AsyncValue<std::vector<StaffMember>>::data(staff))});
         r.connectCloud();
     };
 }
