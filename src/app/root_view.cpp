@@ -7,6 +7,7 @@
 #include "core/utils/async.h"
 #include "core/utils/log.h"
 #include "features/menu/menu_routes.h"
+#include "features/settings/hub_routes.h"
 #include "features/signin/signin_routes.h"
 
 RootView::RootView(state::ProviderContainer &container, std::vector<BackgroundService> services)
@@ -16,6 +17,7 @@ RootView::RootView(state::ProviderContainer &container, std::vector<BackgroundSe
     setRootMessenger(window_.get());
     watcher_->rebuild();
     features::menu::registerMenuRoutes();
+    features::settings::registerSettingsHub();
     // The router starts at "/", the splash.
     registerSignInScreens();
     navigator_ = new Navigator(container, appForm(), window_.get());

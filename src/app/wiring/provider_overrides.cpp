@@ -4,6 +4,7 @@
 #include "core/state/providers.h"
 #include "core/sync/back_office_mirrors.h"
 #include "features/dayclose/cash_session_service.h"
+#include "features/settings/hub_services.h"
 #include "features/settings/open_counters.h"
 #include "features/auth/auth_providers.h"
 #include "features/auth/route_session_overrides.h"
@@ -17,6 +18,13 @@ std::vector<state::Override> providerOverrides() {
         livesync::liveSyncSessionProvider.overrideWith([](state::Ref &ref) { return ref.watch(authProvider); }),
         openCountersQueryProvider.overrideWith([](state::Ref &) -> OpenCountersQuery {
             return [] { return features::dayclose::CashSessionService::openCounters(); };
+        }),
+        // The hub's sign-out is the session's.
+        features::settings::hubServicesProvider.overrideWith([](state::Ref &ref) {
+            features::settings::HubServices services = features::settings::deviceHubServices();
+            services.logout = [ref]() mutable { return ref.notifier(authProvider).logout(); };
+            return std::shared_ptr<const features::settings::HubServices>(
+                std::make_shared<features::settings::HubServices>(std::move(services)));
         }),
     };
     for (state::Override &o : routeSessionOverrides()) overrides.push_back(std::move(o));

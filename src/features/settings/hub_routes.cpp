@@ -1,0 +1,12 @@
+#include "features/settings/hub_routes.h"
+
+#include "core/router/screen_builders.h"
+#include "features/settings/settings_screen.h"
+
+namespace features::settings {
+
+void registerSettingsHub() {
+    registerScreen(QStringLiteral("/settings"), [](const Location &) { return new SettingsScreen; });
+}
+
+}  // namespace features::settings

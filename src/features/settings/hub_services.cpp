@@ -1,0 +1,27 @@
+#include "features/settings/hub_services.h"
+
+#include "core/database/database_service.h"
+#include "core/database/repositories/bill_repository.h"
+#include "core/firebase/firebase_service.h"
+#include "core/printer/logo_cache.h"
+
+namespace features::settings {
+
+HubServices deviceHubServices() {
+    HubServices s;
+    s.isFounder = [] { return FirebaseService::isSuperadmin(); };
+    s.claimFounder = [] { return FirebaseService::claimSuperadmin(); };
+    s.uploadLogo = [](QString path) { return FirebaseService::uploadReceiptLogo(std::move(path)); };
+    s.deleteLogo = [] { return FirebaseService::deleteReceiptLogo(); };
+    s.forgetPrintedLogo = [] { return LogoCache::clear(); };
+    s.hasSettings = [] { return DatabaseService::hasSettings(); };
+    s.clearBillsEverywhere = [] { return FirebaseService::clearBillsEverywhere(); };
+    s.clearLocalBills = []() -> QCoro::Task<> { co_await BillRepository().clearAll(); };
+    s.deleteAccountEverywhere = [] { return FirebaseService::deleteAccountEverywhere(); };
+    s.clearAllData = [] { return DatabaseService::clearAllData(); };
+    s.supportAddress = FirebaseService::supportEmail();
+    s.website = QStringLiteral("https://zerbano.app");
+    return s;
+}
+
+}  // namespace features::settings

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/state/providers.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace features::settings {
+
+// What the settings hub and its account actions do outside the screen. The device's answers
+// come from the cloud gateway and the local store; `logout` is the session's sign-out, which
+// the application hands in (the sign-in area sits above this one). Tests give their own.
+struct HubServices {
+    std::function<QCoro::Task<bool>()> isFounder;
+    std::function<QCoro::Task<bool>()> claimFounder;
+    // The logo's download address, or none.
+    std::function<QCoro::Task<std::optional<QString>>(QString path)> uploadLogo;
+    std::function<QCoro::Task<>()> deleteLogo;
+    std::function<QCoro::Task<>()> forgetPrintedLogo;
+    // The device holds a named settings record.
+    std::function<bool()> hasSettings;
+    // Bills removed in the cloud, or none when the server was not reached.
+    std::function<QCoro::Task<std::optional<int64_t>>()> clearBillsEverywhere;
+    std::function<QCoro::Task<>()> clearLocalBills;
+    // None when the account is gone, else the message for the user.
+    std::function<QCoro::Task<std::optional<QString>>()> deleteAccountEverywhere;
+    std::function<QCoro::Task<>()> clearAllData;
+    std::function<QCoro::Task<>()> logout;
+    QString supportAddress;
+    QString website;
+};
+
+// The device's services; `logout` stays empty until the application sets it.
+HubServices deviceHubServices();
+
+inline const auto hubServicesProvider = state::Provider<std::shared_ptr<const HubServices>>(
+    QStringLiteral("settingsHubServices"),
+    [](state::Ref &) { return std::make_shared<const HubServices>(deviceHubServices()); });
+
+}  // namespace features::settings

@@ -1,0 +1,526 @@
+#include "features/settings/settings_screen.h"
+
+#include "core/region/current/current_region.h"
+#include "core/router/route_session.h"
+#include "core/state/provider_watcher.h"
+#include "core/theme/app_colors.h"
+#include "core/theme/app_typography.h"
+#include "core/widgets/app_button.h"
+#include "core/widgets/app_card.h"
+#include "core/widgets/app_text_field.h"
+#include "core/widgets/chips.h"
+#include "core/widgets/hand_tap.h"
+#include "core/widgets/menu_item_image.h"
+#include "core/widgets/spinner.h"
+#include "core/widgets/text_style.h"
+#include "core/widgets/widget_task.h"
+#include "features/settings/account_actions.h"
+#include "features/settings/hub_message.h"
+#include "features/settings/hub_services.h"
+#include "features/settings/object_names.h"
+#include "features/settings/receipt_logo.h"
+#include "features/settings/settings_hub_model.h"
+#include "features/settings/settings_notifier.h"
+
+#include <QCoroSignal>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QRegularExpressionValidator>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace features::settings {
+
+namespace {
+
+constexpr int kMaxWidth = 760;
+
+QCoro::Task<std::optional<QString>> fileDialogPick(QWidget *parent) {
+    auto *dialog = new QFileDialog(parent, QStringLiteral("Choose a logo"), QString(),
+                                   QStringLiteral("Images (*.png *.jpg *.jpeg *.webp)"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    QPointer<QFileDialog> guard(dialog);
+    dialog->open();
+    auto finished = qCoro(dialog, &QFileDialog::finished);
+    const int result = co_await finished;
+    if (!guard || result != QDialog::Accepted || guard->selectedFiles().isEmpty()) co_return std::nullopt;
+    co_return guard->selectedFiles().front();
+}
+
+QVBoxLayout *cardColumn(AppCard *card) {
+    return static_cast<QVBoxLayout *>(card->layout());
+}
+
+QWidget *sectionHeader(const QString &title, QWidget *parent) {
+    QLabel *label = styledLabel(title, AppTypography::headingSmall(), parent);
+    label->setContentsMargins(4, 12, 0, 0);
+    return label;
+}
+
+// A tappable row: the label and a chevron.
+QWidget *navRow(const QString &label, const QString &objectName, std::function<void()> onTap, QWidget *parent) {
+    auto *row = new QWidget(parent);
+    row->setObjectName(objectName);
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(4, 10, 4, 10);
+    line->addWidget(styledLabel(label, AppTypography::bodyLarge(), row), 1);
+    QLabel *chevron = styledLabel(QStringLiteral("›"), AppTypography::headingMedium(), row);
+    chevron->setProperty("tone", QStringLiteral("muted"));
+    line->addWidget(chevron);
+    HandTap::on(row, {.onTap = std::move(onTap)});
+    return row;
+}
+
+QWidget *infoRow(const QString &label, const QString &value, QWidget *parent) {
+    auto *row = new QWidget(parent);
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(4, 10, 4, 10);
+    line->addWidget(styledLabel(label, AppTypography::bodyLarge(), row), 1);
+    QLabel *shown = styledLabel(value, AppTypography::bodyMedium(), row);
+    shown->setProperty("tone", QStringLiteral("muted"));
+    line->addWidget(shown);
+    return row;
+}
+
+// A card of rows separated by dividers.
+AppCard *rowsCard(const std::vector<QWidget *> &rows, QWidget *parent) {
+    auto *card = new AppCard(parent, 8);
+    auto *column = cardColumn(card);
+    column->setContentsMargins(8, 0, 8, 0);
+    column->setSpacing(0);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (i > 0) column->addWidget(dividerLine(card));
+        column->addWidget(rows[i]);
+    }
+    return card;
+}
+
+AppCard *pageCard(const HubRow &row, QWidget *parent) {
+    auto *card = new AppCard(parent);
+    card->setObjectName(names::row(row.path));
+    auto *line = new QHBoxLayout;
+    cardColumn(card)->addLayout(line);
+    auto *tile = new QLabel(row.title.left(1), card);
+    tile->setFixedSize(40, 40);
+    tile->setAlignment(Qt::AlignCenter);
+    tile->setStyleSheet(QStringLiteral("background: rgba(30, 145, 137, 34); border-radius: 10px; color: %1;")
+                            .arg(cssColor(AppColors::neonGreen())));
+    tile->setFont(AppTypography::headingSmall().font());
+    line->addWidget(tile);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto *titleLine = new QHBoxLayout;
+    titleLine->addWidget(styledLabel(row.title, AppTypography::headingSmall(), card));
+    if (row.chipOn) titleLine->addWidget(new Pill(QStringLiteral("ON"), {}, card));
+    titleLine->addStretch(1);
+    texts->addLayout(titleLine);
+    QLabel *subtitle = styledLabel(row.subtitle, AppTypography::bodySmall(), card);
+    subtitle->setProperty("tone", QStringLiteral("muted"));
+    subtitle->setWordWrap(true);
+    texts->addWidget(subtitle);
+    line->addLayout(texts, 1);
+    QLabel *arrow = styledLabel(QStringLiteral("→"), AppTypography::bodyLarge(), card);
+    arrow->setProperty("tone", QStringLiteral("muted"));
+    line->addWidget(arrow);
+    const QString path = row.path;
+    card->setOnTap([path] { pushPage(path); });
+    return card;
+}
+
+AppTextField *field(const QString &label, const QString &hint, const QString &objectName, QWidget *parent) {
+    auto *f = new AppTextField(label, hint, parent);
+    f->setObjectName(objectName);
+    f->field()->setObjectName(objectName + QStringLiteral(".field"));
+    return f;
+}
+
+}  // namespace
+
+SettingsScreen::SettingsScreen(QWidget *parent, LogoPicker picker)
+    : QWidget(parent),
+      watcher_(new state::ProviderWatcher(this, [this] { refresh(); })),
+      picker_(picker ? std::move(picker) : LogoPicker(fileDialogPick)) {
+    setObjectName(names::screen);
+    const RestaurantSettings settings = *watcher_->read(settingsProvider);
+    const RegionConfig &region = region::of(settings);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *titleBar = new QHBoxLayout;
+    titleBar->setContentsMargins(16, 12, 16, 8);
+    titleBar->addWidget(styledLabel(QStringLiteral("Settings"), AppTypography::headingMedium(), this), 1);
+    save_ = AppButton::primary(
+        QStringLiteral("Save"), [this] { save(); }, this);
+    save_->setObjectName(names::save);
+    titleBar->addWidget(save_);
+    column->addLayout(titleBar);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *page = new QWidget(scroll);
+    auto *centre = new QHBoxLayout(page);
+    centre->setContentsMargins(16, 0, 16, 24);
+    auto *body = new QWidget(page);
+    body->setMaximumWidth(kMaxWidth);
+    centre->addWidget(body);
+    auto *content = new QVBoxLayout(body);
+    content->setContentsMargins(0, 0, 0, 0);
+    content->setSpacing(10);
+    scroll->setWidget(page);
+    column->addWidget(scroll, 1);
+
+    // 1. The tax-number banner.
+    auto *bannerCard = new AppCard(body);
+    bannerCard->setColors(AppColors::warning(), QColor::fromRgba(0xFFFFF4E0));
+    bannerCard->setObjectName(names::taxBanner);
+    QVBoxLayout *bannerColumn = cardColumn(bannerCard);
+    bannerTitle_ = styledLabel(QString(), AppTypography::headingSmall(), bannerCard);
+    bannerTitle_->setWordWrap(true);
+    bannerText_ = styledLabel(QString(), AppTypography::bodyMedium(), bannerCard);
+    bannerText_->setWordWrap(true);
+    bannerColumn->addWidget(bannerTitle_);
+    bannerColumn->addWidget(bannerText_);
+    banner_ = bannerCard;
+    content->addWidget(banner_);
+
+    // 2. Restaurant Details.
+    content->addWidget(sectionHeader(QStringLiteral("Restaurant Details"), body));
+    auto *details = new AppCard(body);
+    QVBoxLayout *form = cardColumn(details);
+    form->setSpacing(10);
+    name_ = field(QStringLiteral("Restaurant Name *"), QStringLiteral("e.g. Velka Hotel"), names::name, details);
+    name_->setValidator(
+        [](const QString &text) { return text.trimmed().isEmpty() ? QStringLiteral("Required") : QString(); });
+    nameAr_ = field(QStringLiteral("Arabic name (اختياري)"), QStringLiteral("مطعم فيلكا"), names::nameAr, details);
+    address_ = field(QStringLiteral("Address"), QStringLiteral("e.g. Main Road, Tirunelveli"), names::address, details);
+    phone_ = field(QStringLiteral("Phone Number"), QStringLiteral("e.g. 9876543210"), names::phone, details);
+    phone_->setKeyboardType(Qt::ImhDialableCharactersOnly);
+    const bool uae = region.country == QLatin1String("AE");
+    taxNumber_ =
+        field(region.taxIdLabel, uae ? QStringLiteral("e.g. 100123456700003") : QStringLiteral("e.g. 33AABCT1234F1ZX"),
+              names::taxNumber, details);
+    taxNumber_->setInputFilter(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z0-9]{0,15}"))));
+    upi_ = field(QStringLiteral("UPI ID (payment QR on bills)"), QStringLiteral("e.g. yourname@okaxis"), names::upi,
+                 details);
+    upi_->setKeyboardType(Qt::ImhEmailCharactersOnly);
+    upi_->setInputFilter(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z0-9@._-]{0,60}"))));
+    upi_->setVisible(region.upiEnabled);
+    for (AppTextField *f : {name_, nameAr_, address_, phone_, taxNumber_, upi_}) form->addWidget(f);
+    name_->setText(settings.restaurantName);
+    nameAr_->setText(settings.restaurantNameAr);
+    address_->setText(settings.address);
+    phone_->setText(settings.phone);
+    taxNumber_->setText(settings.gstin);
+    upi_->setText(settings.upiId);
+    connect(taxNumber_, &AppTextField::textChanged, this, [this] { refreshBanner(); });
+    logoRow_ = new QWidget(details);
+    form->addWidget(logoRow_);
+    content->addWidget(details);
+
+    indexHolder_ = new QVBoxLayout;
+    indexHolder_->setSpacing(10);
+    content->addLayout(indexHolder_);
+    content->addStretch(1);
+
+    // A restore that finishes after the screen opened fills the fields left empty.
+    watcher_->listen(settingsProvider, state::Listener<std::shared_ptr<RestaurantSettings>>(
+                                           [this](const std::shared_ptr<RestaurantSettings> *,
+                                                  const std::shared_ptr<RestaurantSettings> &) { fillEmptyFields(); }));
+    widgets::whenDone(this, QStringLiteral("settings"), services()->isFounder(), [this](bool founder) {
+        if (!founder) return;
+        founderUnlocked_ = true;
+        rebuildIndex();
+    });
+    refresh();
+}
+
+std::shared_ptr<const HubServices> SettingsScreen::services() const {
+    return watcher_->read(hubServicesProvider);
+}
+
+void SettingsScreen::refresh() {
+    watcher_->watch(settingsProvider);
+    watcher_->watch(routeSessionProvider);
+    refreshBanner();
+    refreshLogoRow();
+    rebuildIndex();
+}
+
+void SettingsScreen::fillEmptyFields() {
+    const RestaurantSettings &s = *watcher_->read(settingsProvider);
+    if (s.restaurantName.isEmpty() || !name_->text().isEmpty()) return;
+    name_->setText(s.restaurantName);
+    auto fill = [](AppTextField *f, const QString &value) {
+        if (f->text().isEmpty()) f->setText(value);
+    };
+    fill(nameAr_, s.restaurantNameAr);
+    fill(address_, s.address);
+    fill(phone_, s.phone);
+    fill(taxNumber_, s.gstin);
+    fill(upi_, s.upiId);
+}
+
+void SettingsScreen::refreshBanner() {
+    const std::optional<TaxBanner> banner =
+        taxBanner(region::of(*watcher_->read(settingsProvider)), taxNumber_->text());
+    banner_->setVisible(banner.has_value());
+    if (!banner) return;
+    bannerTitle_->setText(QStringLiteral("⚠  ") + banner->title);
+    bannerText_->setText(banner->text);
+}
+
+void SettingsScreen::refreshLogoRow() {
+    const std::optional<QString> &url = watcher_->read(settingsProvider)->logoUrl;
+    const bool hasLogo = url && !url->isEmpty();
+    delete logoRow_->layout();
+    qDeleteAll(logoRow_->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
+    auto *line = new QHBoxLayout(logoRow_);
+    line->setContentsMargins(0, 6, 0, 0);
+    if (hasLogo) {
+        line->addWidget(new MenuItemImage(*url, 48, 48, logoRow_));
+    } else {
+        QLabel *placeholder = styledLabel(QStringLiteral("🖼"), AppTypography::headingMedium(), logoRow_);
+        placeholder->setFixedSize(48, 48);
+        placeholder->setAlignment(Qt::AlignCenter);
+        placeholder->setProperty("tone", QStringLiteral("muted"));
+        line->addWidget(placeholder);
+    }
+    auto *texts = new QVBoxLayout;
+    texts->addWidget(styledLabel(QStringLiteral("Receipt Logo"), AppTypography::headingSmall(), logoRow_));
+    QLabel *subtitle = styledLabel(hasLogo ? QStringLiteral("Prints at the top of every bill")
+                                           : QStringLiteral("Optional — prints above your name"),
+                                   AppTypography::bodySmall(), logoRow_);
+    subtitle->setProperty("tone", QStringLiteral("muted"));
+    texts->addWidget(subtitle);
+    line->addLayout(texts, 1);
+    if (logoBusy_) {
+        auto *spinner = new Spinner(20, logoRow_);
+        spinner->setObjectName(names::logoBusy);
+        line->addWidget(spinner);
+        return;
+    }
+    auto iconButton = [this](const QString &glyph, const QString &tip, const QString &objectName, auto action) {
+        auto *button = new QToolButton(logoRow_);
+        button->setObjectName(objectName);
+        button->setText(glyph);
+        button->setToolTip(tip);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setAutoRaise(true);
+        button->setFont(AppTypography::headingMedium().font());
+        connect(button, &QToolButton::clicked, this, action);
+        return button;
+    };
+    line->addWidget(
+        iconButton(QStringLiteral("⤒"), QStringLiteral("Pick logo"), names::logoPick, [this] { pickLogo(); }));
+    if (hasLogo)
+        line->addWidget(iconButton(QStringLiteral("✕"), QStringLiteral("Remove logo"), names::logoRemove,
+                                   [this] { removeLogo(); }));
+}
+
+void SettingsScreen::rebuildIndex() {
+    const RestaurantSettings &settings = *watcher_->read(settingsProvider);
+    const std::optional<AuthSession> session = watcher_->read(routeSessionProvider);
+    const HubIndex hub = hubIndex(session, settings, founderUnlocked_);
+    if (index_) index_->deleteLater();
+    index_ = new QWidget(this);
+    auto *column = new QVBoxLayout(index_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+
+    for (const HubSection &section : hub.sections) {
+        column->addWidget(sectionHeader(section.title, index_));
+        std::vector<QWidget *> rows;
+        for (const HubRow &row : section.rows) {
+            const QString path = row.path;
+            rows.push_back(navRow(
+                row.title, names::row(path), [path] { pushPage(path); }, index_));
+        }
+        column->addWidget(rowsCard(rows, index_));
+        if (section.title == QLatin1String("Configuration")) {
+            column->addWidget(sectionHeader(QStringLiteral("App Info"), index_));
+            QWidget *version = infoRow(QStringLiteral("Version"), kAppVersion, index_);
+            version->setObjectName(names::version);
+            HandTap::on(version, {.onTap = [this] { tapVersion(); }});
+            column->addWidget(
+                rowsCard({version, infoRow(QStringLiteral("Powered by"), QStringLiteral("Zerbano"), index_),
+                          infoRow(QStringLiteral("Website"), services()->website, index_)},
+                         index_));
+        }
+    }
+
+    column->addWidget(sectionHeader(QStringLiteral("Account"), index_));
+    const AccountLines account = accountLines(session, region::of(settings));
+    auto *accountCard = new AppCard(index_);
+    auto *accountLine = new QHBoxLayout;
+    cardColumn(accountCard)->addLayout(accountLine);
+    auto *accountTexts = new QVBoxLayout;
+    QLabel *name = styledLabel(account.name, AppTypography::headingSmall(), accountCard);
+    name->setObjectName(names::accountName);
+    QLabel *phone = styledLabel(account.phone, AppTypography::bodyMedium(), accountCard);
+    phone->setObjectName(names::accountPhone);
+    phone->setProperty("tone", QStringLiteral("secondary"));
+    accountTexts->addWidget(name);
+    accountTexts->addWidget(phone);
+    accountLine->addLayout(accountTexts, 1);
+    accountLine->addWidget(new Pill(QStringLiteral("Active"), {}, accountCard));
+    column->addWidget(accountCard);
+
+    for (const HubRow &card : hub.cards) column->addWidget(pageCard(card, index_));
+
+    auto *logout = AppButton::outlined(
+        QStringLiteral("LOGOUT"), [this] { showLogoutDialog(this, services()); }, index_);
+    logout->setObjectName(names::logout);
+    logout->setColor(AppColors::error());
+    logout->setFillWidth();
+    column->addSpacing(8);
+    column->addWidget(logout);
+    if (isAdmin(session)) {
+        auto textButton = [this](const QString &label, const QString &objectName, bool underline, auto action) {
+            auto *button = new QToolButton(index_);
+            button->setObjectName(objectName);
+            button->setText(label);
+            button->setAutoRaise(true);
+            button->setCursor(Qt::PointingHandCursor);
+            QFont font = AppTypography::bodySmall().font();
+            font.setUnderline(underline);
+            button->setFont(font);
+            connect(button, &QToolButton::clicked, this, action);
+            return button;
+        };
+        column->addWidget(textButton(QStringLiteral("Clear bill history"), names::clearBills, false,
+                                     [this] { showClearBillsDialog(this, services()); }),
+                          0, Qt::AlignHCenter);
+        column->addWidget(textButton(QStringLiteral("Delete my account"), names::deleteAccount, true,
+                                     [this] { showDeleteAccountDialog(this, services()); }),
+                          0, Qt::AlignHCenter);
+    }
+    indexHolder_->addWidget(index_);
+}
+
+void SettingsScreen::toast(const QString &text, bool ok) {
+    showHubMessage(this, (ok ? QStringLiteral("✓  ") : QStringLiteral("✕  ")) + text, 4'000,
+                   ok ? SnackBarMessage::Tone::normal : SnackBarMessage::Tone::error);
+}
+
+void SettingsScreen::save() {
+    if (saving_) return;
+    if (!name_->validate()) return;
+    const RegionConfig &region = region::of(*watcher_->read(settingsProvider));
+    if (const std::optional<QString> error = taxNumberError(region, taxNumber_->text())) {
+        showHubMessage(this, *error, 4'000, SnackBarMessage::Tone::error);
+        return;
+    }
+    const std::shared_ptr<const HubServices> hub = services();
+    const bool firstSave = !hub->hasSettings();
+    saving_ = true;
+    save_->setLoading(true);
+    SettingsNotifier &notifier = watcher_->notifier(settingsProvider);
+    notifier.updateName(name_->text().trimmed());
+    notifier.updateNameAr(nameAr_->text().trimmed());
+    notifier.updateAddress(address_->text().trimmed());
+    notifier.updatePhone(phone_->text().trimmed());
+    notifier.updateGstin(taxNumber_->text().trimmed());
+    if (region.upiEnabled) notifier.updateUpiId(upi_->text().trimmed());
+    widgets::start(this, QStringLiteral("settings"), [this, firstSave]() -> QCoro::Task<> {
+        const bool saved = co_await widgets::bound(this, watcher_->notifier(settingsProvider).save());
+        saving_ = false;
+        save_->setLoading(false);
+        if (!saved) {
+            toast(QStringLiteral("Could not save"), false);
+            co_return;
+        }
+        toast(QStringLiteral("Settings saved"));
+        if (firstSave) goTo(QStringLiteral("/cashier"));
+    });
+}
+
+void SettingsScreen::setLogoBusy(bool busy) {
+    logoBusy_ = busy;
+    refreshLogoRow();
+}
+
+void SettingsScreen::pickLogo() {
+    if (logoBusy_) return;
+    widgets::start(this, QStringLiteral("settings"), [this]() -> QCoro::Task<> {
+        const std::optional<QString> picked = co_await widgets::bound(this, picker_(this));
+        if (!picked || logoBusy_) co_return;
+        co_await whileLogoBusy(uploadLogo(*picked));
+    });
+}
+
+void SettingsScreen::removeLogo() {
+    if (logoBusy_) return;
+    widgets::start(this, QStringLiteral("settings"),
+                   [this]() -> QCoro::Task<> { co_await whileLogoBusy(deleteLogo()); });
+}
+
+QCoro::Task<> SettingsScreen::whileLogoBusy(QCoro::Task<> work) {
+    setLogoBusy(true);
+    std::exception_ptr failure;
+    try {
+        co_await widgets::bound(this, std::move(work));
+    } catch (const widgets::WidgetGone &) {
+        throw;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    setLogoBusy(false);
+    if (failure) std::rethrow_exception(failure);
+}
+
+QCoro::Task<> SettingsScreen::uploadLogo(QString picked) {
+    const std::shared_ptr<const HubServices> hub = services();
+    std::optional<QString> shrunk;
+    try {
+        shrunk = co_await widgets::bound(this, clampLogoFile(picked));
+    } catch (const widgets::WidgetGone &) {
+        throw;
+    } catch (...) {
+        // A picture that cannot be shrunk goes up as picked.
+    }
+    QCoro::Task<std::optional<QString>> upload = hub->uploadLogo(shrunk.value_or(picked));
+    const std::optional<QString> link = co_await widgets::bound(this, std::move(upload));
+    if (!link) {
+        showHubMessage(this, QStringLiteral("Could not upload logo — please try again"));
+        co_return;
+    }
+    co_await widgets::bound(this, hub->forgetPrintedLogo());
+    QCoro::Task<bool> stored = watcher_->notifier(settingsProvider).setLogoUrl(link);
+    co_await widgets::bound(this, std::move(stored));
+    showHubMessage(this, QStringLiteral("Logo saved — prints on the next bill"));
+}
+
+QCoro::Task<> SettingsScreen::deleteLogo() {
+    const std::shared_ptr<const HubServices> hub = services();
+    co_await widgets::bound(this, hub->deleteLogo());
+    co_await widgets::bound(this, hub->forgetPrintedLogo());
+    QCoro::Task<bool> cleared = watcher_->notifier(settingsProvider).setLogoUrl(std::nullopt);
+    co_await widgets::bound(this, std::move(cleared));
+}
+
+void SettingsScreen::tapVersion() {
+    const VersionTap tap = versionTap(versionTaps_, founderUnlocked_);
+    versionTaps_ = tap.taps;
+    if (!tap.message.isEmpty()) toast(tap.message);
+    if (!tap.claim) return;
+    widgets::start(this, QStringLiteral("settings"), [this]() -> QCoro::Task<> {
+        const bool granted = co_await widgets::bound(this, services()->claimFounder());
+        if (granted) {
+            toast(QStringLiteral("Founder tools unlocked ✓"));
+            founderUnlocked_ = true;
+            rebuildIndex();
+        } else {
+            toast(QStringLiteral("This account is not the founder."), false);
+        }
+    });
+}
+
+}  // namespace features::settings

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class AppButton;
+class AppTextField;
+class QLabel;
+class QVBoxLayout;
+
+namespace state {
+class ProviderWatcher;
+}
+
+namespace features::settings {
+
+struct HubServices;
+
+// The settings hub behind "/settings": the restaurant's identity and receipt logo, the index of
+// every settings page, the app's information with the founder unlock, and the account with its
+// actions. The fields are read from the settings once; the record changes only on Save.
+class SettingsScreen : public QWidget {
+    Q_OBJECT
+public:
+    // Asks for one picture file; none when nothing was picked.
+    using LogoPicker = std::function<QCoro::Task<std::optional<QString>>(QWidget *)>;
+
+    // `picker` defaults to the desktop's file dialog.
+    explicit SettingsScreen(QWidget *parent = nullptr, LogoPicker picker = {});
+
+    void save();
+    void pickLogo();
+    void removeLogo();
+    void tapVersion();
+    bool founderUnlocked() const { return founderUnlocked_; }
+
+private:
+    void refresh();
+    void fillEmptyFields();
+    void rebuildIndex();
+    void refreshBanner();
+    void refreshLogoRow();
+    void setLogoBusy(bool busy);
+    // Shows the spinner in place of the logo buttons while `work` runs, also when it fails.
+    QCoro::Task<> whileLogoBusy(QCoro::Task<> work);
+    QCoro::Task<> uploadLogo(QString picked);
+    QCoro::Task<> deleteLogo();
+    void toast(const QString &text, bool ok = true);
+    std::shared_ptr<const HubServices> services() const;
+
+    state::ProviderWatcher *watcher_;
+    LogoPicker picker_;
+    AppButton *save_;
+    QWidget *banner_;
+    QLabel *bannerTitle_;
+    QLabel *bannerText_;
+    AppTextField *name_;
+    AppTextField *nameAr_;
+    AppTextField *address_;
+    AppTextField *phone_;
+    AppTextField *taxNumber_;
+    AppTextField *upi_;
+    QWidget *logoRow_;
+    QVBoxLayout *indexHolder_;
+    QWidget *index_ = nullptr;
+    bool saving_ = false;
+    bool logoBusy_ = false;
+    int versionTaps_ = 0;
+    bool founderUnlocked_ = false;
+};
+
+}  // namespace features::settings
