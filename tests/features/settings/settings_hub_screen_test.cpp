@@ -1,0 +1,263 @@
+// The settings hub headless: rows by role, saving, the founder unlock, the account actions.
+#include "features/settings/hub_routes.h"
+#include "features/settings/hub_services.h"
+#include "features/settings/object_names.h"
+#include "features/settings/settings_hub_model.h"
+#include "features/settings/settings_notifier.h"
+#include "features/settings/settings_screen.h"
+
+#include "core/database/database_service.h"
+#include "core/router/navigator.h"
+#include "core/state/provider_container.h"
+#include "core/widgets/app_text_field.h"
+#include "core/widgets/snack_bar.h"
+#include "features/auth/auth_providers.h"
+#include "support/test_support.h"
+#include "tools/screens/fixture/fixture_restaurant.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace features::settings;
+using testing_support::drainEvents;
+
+// What the fake services were asked, and how they answer.
+struct Calls {
+    int claims = 0;
+    int localClears = 0;
+    int wipes = 0;
+    int logouts = 0;
+    bool claimGranted = false;
+    std::optional<int64_t> removed;
+    std::optional<QString> deletion;
+};
+
+class SettingsHub : public ::testing::Test {
+protected:
+    void open(const QString &country, std::optional<QString> role) {
+        restaurant = std::make_unique<FixtureRestaurant>(country);
+        Navigator::setAnimationsEnabled(false);
+        auto services = std::make_shared<HubServices>(deviceHubServices());
+        Calls *calls = &calls_;
+        services->isFounder = []() -> QCoro::Task<bool> { co_return false; };
+        services->claimFounder = [calls]() -> QCoro::Task<bool> {
+            ++calls->claims;
+            co_return calls->claimGranted;
+        };
+        services->hasSettings = [] { return true; };
+        services->clearBillsEverywhere = [calls]() -> QCoro::Task<std::optional<int64_t>> { co_return calls->removed; };
+        services->clearLocalBills = [calls]() -> QCoro::Task<> {
+            ++calls->localClears;
+            co_return;
+        };
+        services->deleteAccountEverywhere = [calls]() -> QCoro::Task<std::optional<QString>> {
+            std::optional<QString> answer = calls->deletion;  // co_return would move the member away
+            co_return answer;
+        };
+        services->clearAllData = [calls]() -> QCoro::Task<> {
+            ++calls->wipes;
+            co_return;
+        };
+        std::vector<state::Override> overrides;
+        overrides.push_back(hubServicesProvider.overrideWith([services, calls](state::Ref &ref) {
+            auto withLogout = std::make_shared<HubServices>(*services);
+            withLogout->logout = [ref, calls]() mutable -> QCoro::Task<> {
+                ++calls->logouts;
+                return ref.notifier(authProvider).logout();
+            };
+            return std::shared_ptr<const HubServices>(withLogout);
+        }));
+        restaurant->signIn(role ? restaurant->staffSession(*role) : restaurant->ownerSession(), std::move(overrides));
+        state::ProviderContainer::setInstance(&restaurant->container());
+        registerSettingsHub();
+        navigator = new Navigator(restaurant->container(), AppForm::mobile);
+        window.setCentralWidget(navigator);
+        setRootNavigator(navigator);
+        window.resize(1280, 800);
+        window.show();
+        navigator->go(QStringLiteral("/settings"));
+        drainEvents();
+        hub = window.findChild<SettingsScreen *>();
+        ASSERT_NE(hub, nullptr);
+    }
+    void TearDown() override {
+        setRootNavigator(nullptr);
+        window.close();
+        delete window.takeCentralWidget();
+        drainEvents();
+        state::ProviderContainer::setInstance(nullptr);
+    }
+    template <typename T = QWidget>
+    T *find(const QString &name) {
+        return window.findChild<T *>(name);
+    }
+    // The visible control of that name (a closed dialog may linger until its deletion).
+    void click(const QString &name) {
+        QAbstractButton *button = nullptr;
+        for (QAbstractButton *b : window.findChildren<QAbstractButton *>(name))
+            if (b->isVisible()) button = b;
+        ASSERT_NE(button, nullptr) << name.toStdString();
+        button->click();
+        drainEvents();
+    }
+    QString snack() {
+        auto *text = find<QLabel>(QStringLiteral("snackBar.text"));
+        return text && text->isVisible() ? text->text() : QString();
+    }
+    void type(const QString &field, const QString &text) {
+        auto *edit = find<QLineEdit>(field + QStringLiteral(".field"));
+        ASSERT_NE(edit, nullptr);
+        edit->clear();
+        QTest::keyClicks(edit, text);
+    }
+
+    Calls calls_;
+    std::unique_ptr<FixtureRestaurant> restaurant;
+    QMainWindow window;
+    Navigator *navigator = nullptr;
+    SettingsScreen *hub = nullptr;
+};
+
+TEST_F(SettingsHub, CashierSeesOnlyLogoutAndNoAdminRows) {
+    open(QStringLiteral("IN"), QStringLiteral("cashier"));
+    EXPECT_TRUE(find(names::logout));
+    EXPECT_FALSE(find(names::clearBills));
+    EXPECT_FALSE(find(names::deleteAccount));
+    EXPECT_FALSE(find(names::row(hub_paths::staff)));
+    EXPECT_TRUE(find(names::row(hub_paths::tables)));
+    EXPECT_TRUE(find(names::upi)->isVisibleTo(hub));
+}
+
+TEST_F(SettingsHub, UaeSaveRefusesAShortTrnAndStoresA15DigitOne) {
+    open(QStringLiteral("AE"), std::nullopt);
+    EXPECT_FALSE(find(names::upi)->isVisibleTo(hub));
+    const QString upiBefore = restaurant->container().read(settingsProvider)->upiId;
+    type(names::taxNumber, QStringLiteral("10012345670000"));
+    EXPECT_FALSE(find(names::taxBanner)->isVisibleTo(hub));
+    type(names::name, QStringLiteral("Al Noor Two"));
+    click(names::save);
+    EXPECT_EQ(snack(), "TRN must be exactly 15 digits (or leave it empty).");
+    EXPECT_NE(restaurant->container().read(settingsProvider)->restaurantName, "Al Noor Two");
+
+    type(names::taxNumber, QStringLiteral(""));
+    EXPECT_TRUE(find(names::taxBanner)->isVisibleTo(hub));
+    type(names::taxNumber, QStringLiteral("100123456700003"));
+    click(names::save);
+    drainEvents();
+    const auto stored = DatabaseService::settingsBox().values();
+    ASSERT_FALSE(stored.empty());
+    EXPECT_EQ(restaurant->container().read(settingsProvider)->restaurantName, "Al Noor Two");
+    EXPECT_EQ(restaurant->container().read(settingsProvider)->gstin, "100123456700003");
+    EXPECT_EQ(restaurant->container().read(settingsProvider)->upiId, upiBefore);
+    EXPECT_TRUE(snack().endsWith("Settings saved"));
+    EXPECT_FALSE(find(names::taxBanner)->isVisibleTo(hub));
+}
+
+TEST_F(SettingsHub, BlankNameIsRequired) {
+    open(QStringLiteral("IN"), std::nullopt);
+    type(names::name, QStringLiteral("   "));
+    click(names::save);
+    EXPECT_NE(restaurant->container().read(settingsProvider)->restaurantName.trimmed(), "");
+    bool shown = false;
+    for (QLabel *label : find(names::name)->findChildren<QLabel *>()) shown = shown || label->text() == "Required";
+    EXPECT_TRUE(shown);
+}
+
+TEST_F(SettingsHub, FifthVersionTapClaimsAndShowsTheFounderRows) {
+    open(QStringLiteral("IN"), std::nullopt);
+    calls_.claimGranted = true;
+    for (int i = 0; i < 4; ++i) hub->tapVersion();
+    EXPECT_EQ(calls_.claims, 0);
+    EXPECT_TRUE(snack().endsWith("1 more tap to unlock founder tools"));
+    hub->tapVersion();
+    drainEvents();
+    EXPECT_EQ(calls_.claims, 1);
+    EXPECT_TRUE(hub->founderUnlocked());
+    EXPECT_TRUE(find(names::row(hub_paths::founderDemoVideos)));
+}
+
+TEST_F(SettingsHub, RowOfAPageNotBuiltOpensTheNotFoundPage) {
+    open(QStringLiteral("IN"), std::nullopt);
+    QWidget *row = find(names::row(hub_paths::terms));
+    ASSERT_NE(row, nullptr);
+    QTest::mouseClick(row, Qt::LeftButton);
+    drainEvents();
+    EXPECT_EQ(navigator->location(), hub_paths::terms);
+    EXPECT_TRUE(find(QStringLiteral("notFound")));
+}
+
+TEST_F(SettingsHub, ClearingOfflineKeepsLocalBills) {
+    open(QStringLiteral("IN"), std::nullopt);
+    calls_.removed = std::nullopt;
+    click(names::clearBills);
+    click(QStringLiteral("confirmDialog.confirm"));
+    EXPECT_EQ(calls_.localClears, 0);
+    EXPECT_EQ(snack(), "Could not reach the server. Nothing was cleared — check your internet and try again.");
+
+    calls_.removed = 1;
+    click(names::clearBills);
+    click(QStringLiteral("confirmDialog.confirm"));
+    EXPECT_EQ(calls_.localClears, 1);
+    EXPECT_EQ(snack(), "Cleared 1 bill, here and in the cloud.");
+}
+
+TEST_F(SettingsHub, CancelAndKeepAccountChangeNothing) {
+    open(QStringLiteral("IN"), std::nullopt);
+    click(names::clearBills);
+    click(QStringLiteral("confirmDialog.cancel"));
+    click(names::deleteAccount);
+    click(QStringLiteral("confirmDialog.cancel"));
+    click(names::logout);
+    click(QStringLiteral("confirmDialog.cancel"));
+    EXPECT_EQ(calls_.localClears + calls_.wipes + calls_.logouts, 0);
+    EXPECT_EQ(navigator->location(), "/settings");
+}
+
+TEST_F(SettingsHub, LogoutEndsSignedOutOnLogin) {
+    open(QStringLiteral("IN"), std::nullopt);
+    click(names::logout);
+    click(QStringLiteral("confirmDialog.confirm"));
+    drainEvents();
+    EXPECT_EQ(calls_.logouts, 1);
+    EXPECT_FALSE(restaurant->container().read(authProvider).has_value());
+    EXPECT_EQ(navigator->location(), "/login");
+}
+
+TEST_F(SettingsHub, FailedDeletionStillSignsOutAndShowsWhy) {
+    open(QStringLiteral("AE"), std::nullopt);
+    calls_.deletion =
+        QStringLiteral("Could not reach our servers. Nothing was deleted — check your internet and try again.");
+    click(names::deleteAccount);
+    click(QStringLiteral("confirmDialog.confirm"));
+    drainEvents();
+    EXPECT_EQ(calls_.wipes, 0);
+    EXPECT_EQ(calls_.logouts, 1);
+    EXPECT_FALSE(restaurant->container().read(authProvider).has_value());
+    EXPECT_EQ(navigator->location(), "/login");
+    QWidget *blocked = find(names::blockedDialog);
+    ASSERT_NE(blocked, nullptr);
+    QStringList texts;
+    for (QLabel *label : blocked->findChildren<QLabel *>()) texts << label->text();
+    EXPECT_TRUE(texts.contains(*calls_.deletion)) << texts.join('|').toStdString();
+    EXPECT_EQ(DatabaseService::billsBox().values().size(), 0u);
+}
+
+TEST_F(SettingsHub, DeletionWipesThenSignsOut) {
+    open(QStringLiteral("IN"), std::nullopt);
+    click(names::deleteAccount);
+    click(QStringLiteral("confirmDialog.confirm"));
+    drainEvents();
+    EXPECT_EQ(calls_.wipes, 1);
+    EXPECT_EQ(calls_.logouts, 1);
+    EXPECT_EQ(navigator->location(), "/login");
+    EXPECT_FALSE(find(names::blockedDialog));
+}
+
+}  // namespace
