@@ -307,22 +307,19 @@ void SettingsScreen::refreshLogoRow() {
         line->addWidget(spinner);
         return;
     }
-    auto iconButton = [this](const QString &glyph, const QString &tip, const QString &objectName, auto action) {
-        auto *button = new QToolButton(logoRow_);
-        button->setObjectName(objectName);
-        button->setText(glyph);
-        button->setToolTip(tip);
-        button->setCursor(Qt::PointingHandCursor);
-        button->setAutoRaise(true);
-        button->setFont(AppTypography::headingMedium().font());
-        connect(button, &QToolButton::clicked, this, action);
-        return button;
-    };
-    line->addWidget(
-        iconButton(QStringLiteral("⤒"), QStringLiteral("Pick logo"), names::logoPick, [this] { pickLogo(); }));
-    if (hasLogo)
-        line->addWidget(iconButton(QStringLiteral("✕"), QStringLiteral("Remove logo"), names::logoRemove,
-                                   [this] { removeLogo(); }));
+    auto *pick = AppButton::outlined(
+        QStringLiteral("Pick logo"), [this] { pickLogo(); }, logoRow_);
+    pick->setObjectName(names::logoPick);
+    pick->setToolTip(QStringLiteral("Pick logo"));
+    line->addWidget(pick);
+    if (hasLogo) {
+        auto *remove = AppButton::outlined(
+            QStringLiteral("Remove logo"), [this] { removeLogo(); }, logoRow_);
+        remove->setObjectName(names::logoRemove);
+        remove->setToolTip(QStringLiteral("Remove logo"));
+        remove->setColor(AppColors::error());
+        line->addWidget(remove);
+    }
 }
 
 void SettingsScreen::rebuildIndex() {

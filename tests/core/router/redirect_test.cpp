@@ -121,14 +121,22 @@ TEST(Location, ParametersTakeTheirDefaults) {
 }
 
 TEST(RouteTable, HoldsEveryAddressOnceAndTheShellsFive) {
-    EXPECT_EQ(routeTable().size(), 16u);
-    int inShell = 0;
+    int shellAddresses = 0;
+    int settingsPages = 0;
     for (const RouteDef &r : routeTable()) {
         EXPECT_EQ(findRoute(r.path), &r);
-        inShell += r.inShell;
-        if (r.inShell) EXPECT_EQ(r.transition, RouteDef::Transition::fade);
+        // The settings pages open on top of the hub inside the shell; the shell's own five fade.
+        if (r.path.startsWith(QLatin1String("/settings/"))) {
+            EXPECT_TRUE(r.inShell) << r.path.toStdString();
+            ++settingsPages;
+        } else if (r.inShell) {
+            EXPECT_EQ(r.transition, RouteDef::Transition::fade);
+            ++shellAddresses;
+        }
     }
-    EXPECT_EQ(inShell, 5);
+    EXPECT_EQ(routeTable().size(), 16u + settingsPages);
+    EXPECT_EQ(shellAddresses, 5);
+    EXPECT_GT(settingsPages, 0);
     EXPECT_EQ(findRoute("/dashboard/extra"), nullptr);
     EXPECT_EQ(findRoute("/kitchen/orders")->transition, RouteDef::Transition::none);
 }

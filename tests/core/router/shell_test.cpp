@@ -127,6 +127,19 @@ TEST_F(Shell, MovingBetweenShellAddressesKeepsTheShellAndALongerPathSelectsByPre
     EXPECT_EQ(shell()->depth(), 1);
 }
 
+TEST_F(Shell, ABuiltSettingsPageStacksOverTheHubInTheShell) {
+    registerScreen("/settings/tax", [](const Location &) { return new QLabel("tax"); });
+    open(restaurant.ownerSession(), "/settings");
+    AppShell *hub = shell();
+    navigator->push("/settings/tax");
+    EXPECT_EQ(shell(), hub);
+    EXPECT_EQ(shell()->depth(), 2);
+    EXPECT_EQ(shell()->selectedIndex(), 4);
+    navigator->pop();
+    EXPECT_EQ(shell()->depth(), 1);
+    unregisterScreen("/settings/tax");
+}
+
 TEST_F(Shell, UnknownAddressesAndUnbuiltScreensShowTheNotFoundPageWhoseActionGoesToTheStart) {
     open(restaurant.ownerSession(), "/dashboard/no-such-page");
     EXPECT_NE(qobject_cast<NotFoundPage *>(navigator->top()->screen()), nullptr);

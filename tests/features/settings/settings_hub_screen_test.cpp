@@ -2,6 +2,7 @@
 #include "features/settings/hub_routes.h"
 #include "features/settings/hub_services.h"
 #include "features/settings/object_names.h"
+#include "features/settings/receipt_logo.h"
 #include "features/settings/settings_hub_model.h"
 #include "features/settings/settings_notifier.h"
 #include "features/settings/settings_screen.h"
@@ -16,9 +17,14 @@
 #include "tools/screens/fixture/fixture_restaurant.h"
 
 #include <QAbstractButton>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -35,6 +41,8 @@ struct Calls {
     int wipes = 0;
     int logouts = 0;
     bool claimGranted = false;
+    bool hasSettings = true;
+    QString uploaded;
     std::optional<int64_t> removed;
     std::optional<QString> deletion;
 };
@@ -51,7 +59,13 @@ protected:
             ++calls->claims;
             co_return calls->claimGranted;
         };
-        services->hasSettings = [] { return true; };
+        services->hasSettings = [calls] { return calls->hasSettings; };
+        services->uploadLogo = [calls](QString path) -> QCoro::Task<std::optional<QString>> {
+            calls->uploaded = path;
+            co_return QStringLiteral("https://files.example/logo.png");
+        };
+        services->deleteLogo = []() -> QCoro::Task<> { co_return; };
+        services->forgetPrintedLogo = []() -> QCoro::Task<> { co_return; };
         services->clearBillsEverywhere = [calls]() -> QCoro::Task<std::optional<int64_t>> { co_return calls->removed; };
         services->clearLocalBills = [calls]() -> QCoro::Task<> {
             ++calls->localClears;
@@ -86,6 +100,15 @@ protected:
         drainEvents();
         hub = window.findChild<SettingsScreen *>();
         ASSERT_NE(hub, nullptr);
+    }
+    // A hub of its own in place of the routed one, picking `path` as the logo.
+    void openWithPicked(const QString &path) {
+        SettingsScreen::LogoPicker picker = [path](QWidget *) -> QCoro::Task<std::optional<QString>> {
+            co_return path;
+        };
+        hub = new SettingsScreen(nullptr, picker);
+        navigator->present(QStringLiteral("/settings"), hub);
+        drainEvents();
     }
     void TearDown() override {
         setRootNavigator(nullptr);
@@ -158,6 +181,37 @@ TEST_F(SettingsHub, UaeSaveRefusesAShortTrnAndStoresA15DigitOne) {
     EXPECT_EQ(restaurant->container().read(settingsProvider)->upiId, upiBefore);
     EXPECT_TRUE(snack().endsWith("Settings saved"));
     EXPECT_FALSE(find(names::taxBanner)->isVisibleTo(hub));
+}
+
+TEST_F(SettingsHub, FirstSaveEndsOnTheCashier) {
+    open(QStringLiteral("IN"), std::nullopt);
+    calls_.hasSettings = false;
+    click(names::save);
+    drainEvents();
+    EXPECT_EQ(navigator->location(), "/cashier");
+}
+
+TEST_F(SettingsHub, LargeLogoGoesUpShrunkAndIsStored) {
+    open(QStringLiteral("IN"), std::nullopt);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.png"));
+    // Noise does not compress, so the file is well above the size that is uploaded as picked.
+    QImage image(1200, 600, QImage::Format_RGB32);
+    QRandomGenerator noise(47);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, noise.generate() | 0xFF000000u);
+    ASSERT_TRUE(image.save(path, "PNG"));
+    ASSERT_GE(QFileInfo(path).size(), kLogoClampBytes);
+    openWithPicked(path);
+    hub->pickLogo();
+    // The shrink runs on a worker thread.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !calls_.uploaded.isEmpty(); }, 20'000));
+    drainEvents();
+    EXPECT_TRUE(calls_.uploaded.endsWith("zerbano_logo_upload.png")) << calls_.uploaded.toStdString();
+    EXPECT_EQ(QImageReader(calls_.uploaded).size(), QSize(512, 256));
+    EXPECT_EQ(restaurant->container().read(settingsProvider)->logoUrl, "https://files.example/logo.png");
+    EXPECT_EQ(snack(), "Logo saved — prints on the next bill");
+    EXPECT_TRUE(find(names::logoRemove));
 }
 
 TEST_F(SettingsHub, BlankNameIsRequired) {

@@ -10,6 +10,7 @@
 #include "tools/screens/registry/screen_registry.h"
 
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -66,6 +67,11 @@ void press(SettingsScreen *hub, const QString &objectName) {
 
 void registerSettingsHubScreens(screens::Registry &registry) {
     registry.add(entry(QStringLiteral("settings.hub"), std::nullopt));
+    // The owner before entering a tax number: the UAE shows the banner (India shows none).
+    registry.add(
+        entry(QStringLiteral("settings.hubNoTaxNumber"), std::nullopt, [](screens::Context &, SettingsScreen *hub) {
+            if (auto *field = hub->findChild<QLineEdit *>(names::taxNumber + QStringLiteral(".field"))) field->clear();
+        }));
     registry.add(entry(QStringLiteral("settings.hubIndex"), std::nullopt, [](screens::Context &, SettingsScreen *hub) {
         scrollTo(hub, names::row(hub_paths::dayClose));
     }));
