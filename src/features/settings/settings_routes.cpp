@@ -1,0 +1,12 @@
+#include "features/settings/settings_routes.h"
+
+#include "core/router/screen_builders.h"
+#include "features/settings/business_hours_screen.h"
+
+namespace features::settings {
+
+void registerBillingSettingsPages() {
+    registerScreen(kBusinessHoursPath, [](const Location &) { return new BusinessHoursScreen; });
+}
+
+}  // namespace features::settings
