@@ -12,6 +12,8 @@
 #include "support/test_support.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QWidget>
 
@@ -50,15 +52,22 @@ protected:
         testing_support::drainEvents();
         return page;
     }
+    // Runs queued events and deletes what was closed (closed dialogs go with deleteLater).
+    static void settle() {
+        testing_support::drainEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        testing_support::drainEvents();
+    }
     template <typename W = QWidget>
     W *find(const QString &name) const {
+        settle();
         return window_->findChild<W *>(name);
     }
     void click(const QString &name) {
         auto *button = find<QAbstractButton>(name);
         ASSERT_NE(button, nullptr) << name.toStdString();
         button->click();
-        testing_support::drainEvents();
+        settle();
     }
     QString snackText() const { return snacks_->isShowing() ? snacks_->bar()->textLabel()->text() : QString(); }
     int overlays() const {
