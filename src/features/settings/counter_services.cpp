@@ -15,7 +15,7 @@ const state::Provider<DeviceCounter> deviceCounterProvider("deviceCounter", [](s
     return DeviceCounter{!cached.isEmpty(), CounterSeries::forCounter(cached, enabled).counterId};
 });
 
-const state::Provider<CounterServices> counterServicesProvider("counterServices", [](state::Ref &ref) {
+CounterServices defaultCounterServices(state::Ref &ref) {
     CounterServices s;
     s.loadClaims = [] { return CounterIdentity::loadClaimsResult(); };
     s.dropAssignmentIfClaimMoved = [](std::vector<CounterClaim> claims) {
@@ -40,6 +40,8 @@ const state::Provider<CounterServices> counterServicesProvider("counterServices"
     };
     s.invalidateCounterIdentity = [](state::ProviderContainer &c) { c.invalidate(deviceCounterProvider); };
     return s;
-});
+}
+
+const state::Provider<CounterServices> counterServicesProvider("counterServices", defaultCounterServices);
 
 }  // namespace features::settings

@@ -40,5 +40,7 @@ struct CounterServices {
 // The device's counter; the application answers it from the cash sessions' active counter.
 extern const state::Provider<DeviceCounter> deviceCounterProvider;
 extern const state::Provider<CounterServices> counterServicesProvider;
+// The services as the settings alone can give them (what the provider builds unless overridden).
+CounterServices defaultCounterServices(state::Ref &ref);
 
 }  // namespace features::settings

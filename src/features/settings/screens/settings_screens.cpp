@@ -1,7 +1,9 @@
 // The billing and printer settings pages for zerbano-screens.
 #include "core/state/provider_container.h"
 #include "core/widgets/app_text_field.h"
+#include "features/settings/bill_settings_screen.h"
 #include "features/settings/business_hours_screen.h"
+#include "features/settings/counter_services.h"
 #include "features/settings/payment_methods_screen.h"
 #include "features/settings/security_settings_screen.h"
 #include "features/settings/settings_notifier.h"
@@ -9,6 +11,7 @@
 #include "tools/screens/registry/screen_registry.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QCoroTask>
 
 
@@ -25,7 +28,9 @@ screens::Entry page(const QString &name, std::function<QWidget *(screens::Contex
 
 // Clicks the control named `name` on the screen once it shows.
 void clickOn(QWidget *screen, const char *name) {
+    QCoreApplication::processEvents();
     if (auto *button = screen->findChild<QAbstractButton *>(QString::fromLatin1(name))) button->click();
+    QCoreApplication::processEvents();
 }
 
 void withVoidPin(FixtureRestaurant &r, std::optional<QString> pin) {
@@ -34,7 +39,34 @@ void withVoidPin(FixtureRestaurant &r, std::optional<QString> pin) {
 
 }  // namespace
 
+// Counters on the fixture restaurant's cloud: claims on counters 1 and 3.
+void withCounters(FixtureRestaurant &r, int64_t count) {
+    auto &notifier = r.container().notifier(settingsProvider);
+    QCoro::waitFor(notifier.setBillingCounters(count));
+}
+
+screens::Entry billSettings(const QString &name, int64_t counters, const char *role = nullptr) {
+    auto e = page(name, [counters](screens::Context &c) {
+        withCounters(c.restaurant, counters);
+        return new BillSettingsScreen;
+    });
+    if (role) e.signIn = [role](FixtureRestaurant &r) { r.signIn(r.staffSession(QString::fromLatin1(role))); };
+    return e;
+}
+
+screens::Entry counterDialog(const QString &name, int64_t from, const char *chip) {
+    auto e = billSettings(name, from);
+    e.state = [chip](screens::Context &c, QWidget *) { clickOn(&c.window, chip); };
+    return e;
+}
+
 void registerSettingsScreens(screens::Registry &registry) {
+    registry.add(billSettings(QStringLiteral("settings.billSettings"), 0));
+    registry.add(billSettings(QStringLiteral("settings.billSettingsCounters"), 3));
+    registry.add(billSettings(QStringLiteral("settings.billSettingsCashier"), 3, "cashier"));
+    registry.add(counterDialog(QStringLiteral("settings.billCountersOn"), 0, "billingCounters.count.3"));
+    registry.add(counterDialog(QStringLiteral("settings.billCountersOff"), 3, "billingCounters.count.0"));
+    registry.add(counterDialog(QStringLiteral("settings.billCounterTakeOver"), 3, "billingCounters.counter.2"));
     registry.add(page(QStringLiteral("settings.paymentMethods"), [](screens::Context &c) {
         auto &notifier = c.restaurant.container().notifier(settingsProvider);
         for (const char *name : {"Bank Transfer", "Cheque"}) QCoro::waitFor(notifier.addPaymentMethod(QString::fromLatin1(name)));

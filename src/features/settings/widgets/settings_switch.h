@@ -16,4 +16,11 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 };
 
+// A titled row with a switch at the right and a help text under it; the switch is named `name`.
+struct SwitchRow {
+    QWidget *row;
+    SettingsSwitch *toggle;
+};
+SwitchRow switchRow(const QString &title, const QString &help, const QString &name);
+
 }  // namespace features::settings
