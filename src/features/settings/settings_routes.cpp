@@ -3,6 +3,7 @@
 #include "core/router/screen_builders.h"
 #include "features/settings/bill_settings_screen.h"
 #include "features/settings/business_hours_screen.h"
+#include "features/settings/kot_printers_screen.h"
 #include "features/settings/payment_methods_screen.h"
 #include "features/settings/security_settings_screen.h"
 
@@ -12,6 +13,7 @@ void registerBillingSettingsPages() {
     registerScreen(kBillSettingsPath, [](const Location &) { return new BillSettingsScreen; });
     registerScreen(kPaymentMethodsPath, [](const Location &) { return new PaymentMethodsScreen; });
     registerScreen(kSecurityPath, [](const Location &) { return new SecuritySettingsScreen; });
+    registerScreen(kCounterPrintersPath, [](const Location &) { return new KotPrintersScreen; });
     registerScreen(kBusinessHoursPath, [](const Location &) { return new BusinessHoursScreen; });
 }
 

@@ -1,9 +1,12 @@
 // The billing and printer settings pages for zerbano-screens.
+#include "core/database/database_service.h"
 #include "core/state/provider_container.h"
+#include "core/widgets/app_card.h"
 #include "core/widgets/app_text_field.h"
 #include "features/settings/bill_settings_screen.h"
 #include "features/settings/business_hours_screen.h"
 #include "features/settings/counter_services.h"
+#include "features/settings/kot_printers_screen.h"
 #include "features/settings/payment_methods_screen.h"
 #include "features/settings/security_settings_screen.h"
 #include "features/settings/settings_notifier.h"
@@ -60,7 +63,39 @@ screens::Entry counterDialog(const QString &name, int64_t from, const char *chip
     return e;
 }
 
+// The fixture's menu counters with a pairing on BAR (offline) and GRILL on the till's printer.
+screens::Entry kotPrinters(const QString &name, std::function<void(screens::Context &)> state = nullptr) {
+    auto e = page(name, [](screens::Context &c) {
+        auto &notifier = c.restaurant.container().notifier(settingsProvider);
+        const std::vector<KotPrinter> pairings = {KotPrinter{"BAR", "WiFi 192.168.1.51", "192.168.1.51:9100", "wifi"},
+                                                  KotPrinter{"GRILL", "Main printer", "", "main"}};
+        QCoro::waitFor(SettingsRepository().updateKotPrinters(pairings));
+        // Two categories made at their own counters.
+        const auto &categories = c.restaurant.categories();
+        for (size_t i = 0; i < categories.size() && i < 2; ++i) {
+            Category category = categories[i];
+            category.counter = i == 0 ? QStringLiteral("bar") : QStringLiteral(" Grill ");
+            QCoro::waitFor(DatabaseService::categoriesBox().put(box::Key(category.id), category));
+        }
+        notifier.reload();
+        return new KotPrintersScreen;
+    });
+    if (state) e.state = [state](screens::Context &c, QWidget *) { state(c); };
+    return e;
+}
+
 void registerSettingsScreens(screens::Registry &registry) {
+    registry.add(kotPrinters(QStringLiteral("settings.kotPrinters")));
+    registry.add(kotPrinters(QStringLiteral("settings.kotPrinterPairSheet"),
+                             [](screens::Context &c) { clickOn(&c.window, "kotPrinters.KITCHEN.pair"); }));
+    registry.add(kotPrinters(QStringLiteral("settings.kotPrinterWifi"), [](screens::Context &c) {
+        clickOn(&c.window, "kotPrinters.KITCHEN.pair");
+        if (auto *wifi = c.window.findChild<AppCard *>(QStringLiteral("kotPrinterPair.wifi"))) emit wifi->tapped();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }));
+    registry.add(kotPrinters(QStringLiteral("settings.kotPrinterRemove"),
+                             [](screens::Context &c) { clickOn(&c.window, "kotPrinters.BAR.remove"); }));
     registry.add(billSettings(QStringLiteral("settings.billSettings"), 0));
     registry.add(billSettings(QStringLiteral("settings.billSettingsCounters"), 3));
     registry.add(billSettings(QStringLiteral("settings.billSettingsCashier"), 3, "cashier"));
