@@ -28,10 +28,7 @@ BillSettingsScreen::BillSettingsScreen(QWidget *parent)
       footer_(new AppTextField(QStringLiteral("Bill Footer Message"), QStringLiteral("e.g. Thank you! Visit Again"))),
       lastBill_(styledLabel(QString(), AppTypography::billNumber())), counters_(new QVBoxLayout) {
     setObjectName(QStringLiteral("billSettings"));
-    auto *page = new SettingsPage(QStringLiteral("Bill Settings"), this);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(page);
+    SettingsPage *page = installPage(this, QStringLiteral("Bill Settings"));
     save_ = AppButton::primary(QStringLiteral("Save"), [this] { save(); });
     save_->setObjectName(QStringLiteral("billSettings.save"));
     page->addAction(save_);

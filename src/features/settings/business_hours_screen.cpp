@@ -31,10 +31,7 @@ BusinessHoursScreen::BusinessHoursScreen(QWidget *parent)
     setObjectName(QStringLiteral("businessHours"));
     week_ = readBusinessWeek(watcher_->read(settingsProvider)->businessHours);
 
-    auto *page = new SettingsPage(QStringLiteral("Business Hours"), this);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(page);
+    SettingsPage *page = installPage(this, QStringLiteral("Business Hours"));
 
     page->column()->addWidget(helpText(QStringLiteral(
         "Set when the restaurant accepts online orders. Outside these hours the customer order link shows "
@@ -50,10 +47,7 @@ BusinessHoursScreen::BusinessHoursScreen(QWidget *parent)
 }
 
 void BusinessHoursScreen::rebuildDays() {
-    while (QLayoutItem *item = days_->takeAt(0)) {
-        if (item->widget()) item->widget()->deleteLater();
-        delete item;
-    }
+    clearLayout(days_);
     for (int i = 0; i < 7; ++i) {
         const BusinessDay &day = week_[size_t(i)];
         auto *box = new AppCard(nullptr, 12);

@@ -25,12 +25,6 @@
 namespace features::settings {
 
 namespace {
-void clear(QVBoxLayout *layout) {
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (item->widget()) item->widget()->deleteLater();
-        delete item;
-    }
-}
 
 QLabel *toned(const QString &text, const TextStyle &style, const QString &tone) {
     QLabel *label = styledLabel(text, style);
@@ -81,10 +75,7 @@ KotPrintersScreen::KotPrintersScreen(QWidget *parent)
       mainIcon_(styledLabel(QString(), AppTypography::label())), mainName_(styledLabel(QString(), AppTypography::bodySmall())),
       tiles_(new QVBoxLayout) {
     setObjectName(QStringLiteral("kotPrinters"));
-    auto *page = new SettingsPage(QStringLiteral("Counter Printers"), this);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(page);
+    SettingsPage *page = installPage(this, QStringLiteral("Counter Printers"));
 
     auto *mainCard = new AppCard;
     auto *mainRow = new QHBoxLayout;
@@ -115,7 +106,7 @@ void KotPrintersScreen::refresh() {
     repolish(mainIcon_);
     mainName_->setText(printer.deviceName ? *printer.deviceName : QStringLiteral("Not connected"));
 
-    clear(tiles_);
+    clearLayout(tiles_);
     // The counters come from the menu afresh at every build, read without watching.
     const QStringList counters = kitchenCounterList(watcher_->read(menuCountersProvider));
     for (const CounterPrinterTile &tile : counterPrinterTiles(counters, settings->kotPrinters, printer.connectedCounters)) {

@@ -23,12 +23,6 @@
 namespace features::settings {
 
 namespace {
-void clear(QVBoxLayout *layout) {
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (item->widget()) item->widget()->deleteLater();
-        delete item;
-    }
-}
 
 QWidget *methodRow(const QString &name, QWidget *end) {
     auto *row = new QWidget;
@@ -44,10 +38,7 @@ PaymentMethodsScreen::PaymentMethodsScreen(QWidget *parent)
     : QWidget(parent), watcher_(new state::ProviderWatcher(this, [this] { refresh(); })), builtIn_(new QVBoxLayout),
       own_(new QVBoxLayout), name_(new AppTextField(QString(), QStringLiteral("e.g. Bank Transfer"))) {
     setObjectName(QStringLiteral("paymentMethods"));
-    auto *page = new SettingsPage(QStringLiteral("Payment Methods"), this);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(page);
+    SettingsPage *page = installPage(this, QStringLiteral("Payment Methods"));
 
     page->column()->addWidget(sectionLabel(QStringLiteral("BUILT-IN")));
     auto *builtInCard = new AppCard;
@@ -80,7 +71,7 @@ PaymentMethodsScreen::PaymentMethodsScreen(QWidget *parent)
 
 void PaymentMethodsScreen::refresh() {
     const auto &settings = watcher_->watch(settingsProvider);
-    clear(builtIn_);
+    clearLayout(builtIn_);
     const QStringList builtIn = builtInPaymentMethods(RegionConfig::fromCountry(settings->country).upiEnabled);
     for (int i = 0; i < builtIn.size(); ++i) {
         if (i > 0) builtIn_->addWidget(dividerLine());
@@ -89,7 +80,7 @@ void PaymentMethodsScreen::refresh() {
         builtIn_->addWidget(methodRow(builtIn[i], always));
     }
 
-    clear(own_);
+    clearLayout(own_);
     const QStringList &methods = settings->customPaymentMethods;
     if (methods.isEmpty()) {
         QLabel *empty = helpText(QStringLiteral("Nothing yet — add \"Bank Transfer\", \"Cheque\", or any way your "

@@ -26,10 +26,7 @@ namespace features::settings {
 SecuritySettingsScreen::SecuritySettingsScreen(QWidget *parent)
     : QWidget(parent), watcher_(new state::ProviderWatcher(this, [this] { refresh(); })) {
     setObjectName(QStringLiteral("security"));
-    auto *page = new SettingsPage(QStringLiteral("Security"), this);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(page);
+    SettingsPage *page = installPage(this, QStringLiteral("Security"));
 
     auto *card = new AppCard;
     auto *column = static_cast<QVBoxLayout *>(card->layout());

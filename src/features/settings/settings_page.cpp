@@ -52,6 +52,21 @@ void SettingsPage::addAction(QWidget *action) {
     actions_->addWidget(action);
 }
 
+SettingsPage *installPage(QWidget *screen, const QString &title) {
+    auto *page = new SettingsPage(title, screen);
+    auto *outer = new QVBoxLayout(screen);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(page);
+    return page;
+}
+
+void clearLayout(QLayout *layout) {
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (item->widget()) item->widget()->deleteLater();
+        delete item;
+    }
+}
+
 QLabel *sectionLabel(const QString &text) {
     QLabel *label = styledLabel(text, AppTypography::label());
     label->setProperty("tone", QStringLiteral("secondary"));
