@@ -6,6 +6,8 @@
 #include "page_fixture.h"
 #include "support/fake_printer_links.h"
 
+#include <QThreadPool>
+
 namespace {
 
 using namespace features::settings;
@@ -35,6 +37,14 @@ protected:
         find<AppTextField>("wifiPrinter.port")->setText(port);
         click("wifiPrinter.connect");
         settle();
+    }
+    // The printer queue answers from a worker thread: wait for it, not for the clock.
+    template <typename Pred>
+    void waitUntil(Pred pred) {
+        for (int i = 0; i < 100 && !pred(); ++i) {
+            QThreadPool::globalInstance()->waitForDone(50);
+            settle();
+        }
     }
     QString dialogError() { return find<QLabel>("wifiPrinter.error")->text(); }
 
@@ -81,15 +91,14 @@ TEST_F(KotPrintersScreenTest, PairsTheTillsOwnPrinterAndAnInstalledOne) {
 
     snacks_->clear();
     choose("BAR", "usb");  // nothing installed
+    waitUntil([this] { return snacks_->isShowing(); });
     EXPECT_EQ(snackText(), "No printers installed on this PC. Add the printer in Windows Settings first, then come back.");
     queue_->installed = {"EPSON TM-T82"};
     snacks_->clear();
     choose("BAR", "usb");
-    testing_support::drainEvents();
-    settle();
+    waitUntil([this] { return find("printerList.0") != nullptr; });
     click("printerList.0");
-    testing_support::drainEvents();
-    settle();
+    waitUntil([this] { return snacks_->isShowing(); });
     EXPECT_EQ(snackText(), "BAR → EPSON TM-T82");
     EXPECT_EQ(line("BAR"), "EPSON TM-T82 · connected");
 }
