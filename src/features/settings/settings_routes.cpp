@@ -4,6 +4,7 @@
 #include "features/settings/bill_settings_screen.h"
 #include "features/settings/business_hours_screen.h"
 #include "features/settings/kot_printers_screen.h"
+#include "features/settings/printer_settings_screen.h"
 #include "features/settings/payment_methods_screen.h"
 #include "features/settings/security_settings_screen.h"
 
@@ -13,6 +14,7 @@ void registerBillingSettingsPages() {
     registerScreen(kBillSettingsPath, [](const Location &) { return new BillSettingsScreen; });
     registerScreen(kPaymentMethodsPath, [](const Location &) { return new PaymentMethodsScreen; });
     registerScreen(kSecurityPath, [](const Location &) { return new SecuritySettingsScreen; });
+    registerScreen(kPrinterPath, [](const Location &) { return new PrinterSettingsScreen; });
     registerScreen(kCounterPrintersPath, [](const Location &) { return new KotPrintersScreen; });
     registerScreen(kBusinessHoursPath, [](const Location &) { return new BusinessHoursScreen; });
 }

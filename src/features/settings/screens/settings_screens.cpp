@@ -7,6 +7,8 @@
 #include "features/settings/business_hours_screen.h"
 #include "features/settings/counter_services.h"
 #include "features/settings/kot_printers_screen.h"
+#include "features/settings/printer_settings_screen.h"
+#include "core/printer/printer_providers.h"
 #include "features/settings/payment_methods_screen.h"
 #include "features/settings/security_settings_screen.h"
 #include "features/settings/settings_notifier.h"
@@ -16,6 +18,7 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QCoroTask>
+#include <QTcpServer>
 
 
 using namespace features::settings;
@@ -84,7 +87,38 @@ screens::Entry kotPrinters(const QString &name, std::function<void(screens::Cont
     return e;
 }
 
+// The printer page with the main printer in `status`: "disconnected", "connected" (a network
+// printer on a loopback port of this process) or "error" (a test page without a printer).
+screens::Entry printerPage(const QString &name, const QString &status, const char *tap = nullptr) {
+    auto e = page(name, [status](screens::Context &c) {
+        auto &printer = c.restaurant.container().notifier(printerServiceProvider);
+        if (status == QLatin1String("connected")) {
+            static QTcpServer loopback;
+            if (!loopback.isListening()) loopback.listen(QHostAddress::LocalHost, 0);
+            QCoro::waitFor(printer.connectWifiPrinter(QStringLiteral("127.0.0.1"), loopback.serverPort()));
+        } else if (status == QLatin1String("error")) {
+            QCoro::waitFor(printer.disconnect());
+            QCoro::waitFor(printer.printTestPage(*c.restaurant.container().read(settingsProvider)));
+        } else {
+            QCoro::waitFor(printer.disconnect());
+        }
+        return new PrinterSettingsScreen;
+    });
+    if (tap) e.state = [tap](screens::Context &c, QWidget *) { clickOn(&c.window, tap); };
+    return e;
+}
+
 void registerSettingsScreens(screens::Registry &registry) {
+    registry.add(printerPage(QStringLiteral("settings.printer"), QStringLiteral("disconnected")));
+    registry.add(printerPage(QStringLiteral("settings.printerConnected"), QStringLiteral("connected")));
+    registry.add(printerPage(QStringLiteral("settings.printerError"), QStringLiteral("error")));
+    registry.add(printerPage(QStringLiteral("settings.printerWifi"), QStringLiteral("disconnected"), "printer.action.wifi"));
+    registry.add(printerPage(QStringLiteral("settings.printerClassic"), QStringLiteral("disconnected"),
+                             "printer.action.classic"));
+    registry.add(printerPage(QStringLiteral("settings.printerFindChannel"), QStringLiteral("connected"),
+                             "printer.action.findChannel"));
+    registry.add(printerPage(QStringLiteral("settings.printerDisconnect"), QStringLiteral("connected"),
+                             "printer.action.disconnect"));
     registry.add(kotPrinters(QStringLiteral("settings.kotPrinters")));
     registry.add(kotPrinters(QStringLiteral("settings.kotPrinterPairSheet"),
                              [](screens::Context &c) { clickOn(&c.window, "kotPrinters.KITCHEN.pair"); }));
