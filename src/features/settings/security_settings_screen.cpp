@@ -80,9 +80,8 @@ SecuritySettingsScreen::SecuritySettingsScreen(QWidget *parent)
 void SecuritySettingsScreen::refresh() {
     const bool set = voidPinIsSet(*watcher_->watch(settingsProvider));
     stateLabel_->setText(set ? QStringLiteral("SET") : QStringLiteral("NOT SET"));
-    stateLabel_->setProperty("tone", set ? QString() : QStringLiteral("warning"));
-    stateLabel_->setStyleSheet(QStringLiteral("color: %1;")
-                                   .arg((set ? AppColors::neonGreen() : AppColors::warning()).name()));
+    stateLabel_->setProperty("tone", set ? QStringLiteral("accent") : QStringLiteral("warning"));
+    repolish(stateLabel_);
     setPin_->setText(set ? QStringLiteral("Change PIN") : QStringLiteral("Set PIN"));
     removePin_->setVisible(set);
     discount_->setEnabled(set);

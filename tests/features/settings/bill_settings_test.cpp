@@ -44,14 +44,14 @@ TEST(BillSettingsModel, CounterCardByRole) {
 
 class BillSettingsScreenTest : public settings_test::PageFixture {
 protected:
-    void begin(RestaurantSettings record, std::optional<QString> role) {
+    void begin(RestaurantSettings record, std::optional<QString> role, LegacyFleet fleet = {}) {
         std::optional<AuthSession> session;
         if (role) session = AuthSession{.role = *role};
         CounterServices quiet;
         quiet.loadClaims = []() -> QCoro::Task<CounterIdentity::ClaimsResult> { co_return {}; };
         quiet.readCloudCount = []() -> QCoro::Task<BillingCountersReading> { co_return {}; };
         quiet.deviceId = []() -> QCoro::Task<QString> { co_return QString(); };
-        quiet.legacyFleet = []() -> QCoro::Task<LegacyFleet> { co_return {}; };
+        quiet.legacyFleet = [fleet]() -> QCoro::Task<LegacyFleet> { co_return fleet; };
         start(std::move(record), {routeSessionProvider.overrideWithValue(session),
                                   counterServicesProvider.overrideWithValue(quiet)});
         show(new BillSettingsScreen);
@@ -100,6 +100,22 @@ TEST_F(BillSettingsScreenTest, TheOwnerAlwaysSeesTheCountersCardAndACashierOnlyW
     ASSERT_NE(find("billingCounters.counter.3"), nullptr);
     EXPECT_EQ(find("billingCounters.counter.4"), nullptr);
     EXPECT_EQ(find<QAbstractButton>("billingCounters.counter.1")->text(), "Counter 1 (W series)");
+}
+
+TEST_F(BillSettingsScreenTest, AnOlderTillAsksBeforeCountersGoOn) {
+    begin(RestaurantSettings{.billingCounters = 0}, QStringLiteral("admin"),
+          LegacyFleet{.legacyShifts = 1, .openLegacyShifts = 1, .versionsSeen = {"2.5.38"}});
+    click("billingCounters.count.2");
+    ASSERT_NE(find("staleFleet"), nullptr);
+    click("staleFleet.notNow");
+    EXPECT_EQ(overlays(), 0);
+    EXPECT_EQ(stored()->billingCounters, 0);
+
+    click("billingCounters.count.2");
+    click("staleFleet.goOn");
+    ASSERT_NE(find("counterDialog"), nullptr);
+    click("counterDialog.confirm");
+    EXPECT_EQ(stored()->billingCounters, 2);
 }
 
 }  // namespace
