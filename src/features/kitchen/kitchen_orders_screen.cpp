@@ -165,7 +165,8 @@ KitchenOrdersScreen::KitchenOrdersScreen(QWidget *parent)
     stats->addStretch(1);
     page_->addWidget(footer_);
 
-    watcher_->rebuild();
+    layoutTopBar();
+    setViewMode(ViewMode::board);
     scheduleTick();
     // The saved printer is reconnected once the display shows.
     QTimer::singleShot(0, this, [this] {
@@ -416,8 +417,6 @@ void KitchenOrdersScreen::buildTopBar() {
     row->addWidget(fullscreenButton_);
 
     page_->addWidget(topBar_);
-    layoutTopBar();
-    setViewMode(ViewMode::board);
 }
 
 void KitchenOrdersScreen::layoutTopBar() {

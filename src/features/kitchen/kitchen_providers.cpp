@@ -11,8 +11,13 @@ using state::AsyncValue;
 const state::StateProvider<std::optional<StaffMember>> currentKitchenStaffProvider(
     "currentKitchenStaff", [](state::Ref &) { return std::optional<StaffMember>(); });
 
+const state::StateProvider<KitchenSources> kitchenSourcesProvider("kitchenSources", [](state::Ref &) {
+    return KitchenSources{&waiter::WaiterOrderService::streamActive, &waiter::WaiterOrderService::streamRecentVoids,
+                          &FirebaseService::kitchenDisplayEnabledStream};
+});
+
 const state::StreamProvider<Orders> activeOrdersStreamProvider(
-    "activeOrdersStream", [](state::Ref &) { return waiter::WaiterOrderService::streamActive(); });
+    "activeOrdersStream", [](state::Ref &ref) { return ref.watch(kitchenSourcesProvider).active(); });
 
 const state::Provider<std::optional<QString>> activeOrdersErrorProvider(
     "activeOrdersError", [](state::Ref &ref) -> std::optional<QString> {
@@ -41,10 +46,10 @@ const state::Provider<AsyncValue<Orders>> kitchenFilteredOrdersProvider(
     });
 
 const state::StreamProvider<Orders> kitchenRecentVoidsStreamProvider(
-    "kitchenRecentVoidsStream", [](state::Ref &) { return waiter::WaiterOrderService::streamRecentVoids(); });
+    "kitchenRecentVoidsStream", [](state::Ref &ref) { return ref.watch(kitchenSourcesProvider).recentVoids(); });
 
 const state::StreamProvider<KitchenGate> kitchenDisplayStateStreamProvider(
-    "kitchenDisplayStateStream", [](state::Ref &) { return FirebaseService::kitchenDisplayEnabledStream(); });
+    "kitchenDisplayStateStream", [](state::Ref &ref) { return ref.watch(kitchenSourcesProvider).displayState(); });
 
 const state::Provider<KitchenGate> kitchenDisplayGateProvider("kitchenDisplayGate", [](state::Ref &ref) {
     const std::shared_ptr<RestaurantSettings> &settings = ref.watch(settingsProvider);

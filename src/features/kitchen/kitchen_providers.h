@@ -4,6 +4,7 @@
 // that member's scope, the recent voids, the display gate and the zone names of the tables.
 
 #include "core/state/providers.h"
+#include "core/state/stream.h"
 #include "features/kitchen/kitchen_board.h"
 #include "features/kitchen/ticket_model.h"
 #include "models/staff.h"
@@ -12,6 +13,15 @@
 #include <optional>
 
 namespace features::kitchen {
+
+// Where the live lists come from: the order service and the cloud's switch (pictures and tests
+// set lists of their own).
+struct KitchenSources {
+    std::function<state::Stream<Orders>()> active;
+    std::function<state::Stream<Orders>()> recentVoids;
+    std::function<state::Stream<KitchenGate>()> displayState;
+};
+extern const state::StateProvider<KitchenSources> kitchenSourcesProvider;
 
 // The signed-in kitchen member (none: nobody; the display then goes to sign-in).
 extern const state::StateProvider<std::optional<StaffMember>> currentKitchenStaffProvider;

@@ -233,13 +233,15 @@ QWidget *KitchenOrderTicket::lineRow(int index) {
     const WaiterOrderItem &item = order_.items[size_t(index)];
     const bool serving = servingMode(order_);
     const bool counted = lineCounted(item, serving);
-    auto *row = new QPushButton(this);
+    auto *row = new QFrame(this);
     row->setObjectName(names::ticketLine);
     row->setCursor(Qt::PointingHandCursor);
-    row->setStyleSheet(counted ? QStringLiteral("QPushButton{background:rgba(67,243,32,0.08);border:1px solid "
-                                                "rgba(30,145,137,0.5);border-radius:8px;text-align:left;}")
-                               : QStringLiteral("QPushButton{background:rgba(255,255,255,0.03);border:1px solid "
-                                                "rgba(255,255,255,0.06);border-radius:8px;text-align:left;}"));
+    row->setStyleSheet(counted ? QStringLiteral("QFrame#%1{background:rgba(30,145,137,0.14);border:1px solid "
+                                                "rgba(30,145,137,0.5);border-radius:8px;}")
+                                     .arg(names::ticketLine)
+                               : QStringLiteral("QFrame#%1{background:rgba(255,255,255,0.03);border:1px solid "
+                                                "rgba(255,255,255,0.06);border-radius:8px;}")
+                                     .arg(names::ticketLine));
     auto *h = new QHBoxLayout(row);
     h->setContentsMargins(8, 6, 8, 6);
     h->setSpacing(8);
@@ -295,8 +297,10 @@ QWidget *KitchenOrderTicket::lineRow(int index) {
         h->addWidget(banner(serving ? QStringLiteral("SERVED") : QStringLiteral("DONE"),
                             kitchenCss(AppColors::neonGreen()), row),
                      0, Qt::AlignTop);
-    connect(row, &QPushButton::clicked, this,
-            [this, index] { async::fireAndForget(toggleLine(order_, index), QStringLiteral("Kitchen")); });
+    // The whole row is one tap target, at every status.
+    row->installEventFilter(new TapFilter(row, [this, index] {
+        async::fireAndForget(toggleLine(order_, index), QStringLiteral("Kitchen"));
+    }));
     return row;
 }
 
