@@ -4,6 +4,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/utils/log.h"
+#include "features/kitchen/kitchen_routes.h"
 #include "features/menu/menu_routes.h"
 
 RootView::RootView(state::ProviderContainer &container, std::vector<BackgroundService> services)
@@ -13,6 +14,7 @@ RootView::RootView(state::ProviderContainer &container, std::vector<BackgroundSe
     setRootMessenger(window_.get());
     watcher_->rebuild();
     features::menu::registerMenuRoutes();
+    features::kitchen::registerKitchenRoutes();
     // The router starts at "/".
     navigator_ = new Navigator(container, appForm(), window_.get());
     window_->setCentralWidget(navigator_);

@@ -70,8 +70,8 @@ void styleIconButton(QToolButton *button, bool active, std::optional<QColor> ico
 }
 
 QLabel *footerStat(const QString &icon, const QString &label, QLabel **value, QWidget *parent, const QColor &colour) {
-    auto *box = kitchenLabel(QString(), 11, true, parent, kitchenDim());
-    box->setText(icon + QStringLiteral("  ") + label);
+    auto *box = kitchenLabel(icon + QStringLiteral(" ") + label, 11, true, parent, kitchenDim());
+    box->setWordWrap(true);  // narrow phones
     *value = kitchenLabel(QStringLiteral("0"), 18, true, parent, colour);
     return box;
 }
@@ -93,8 +93,9 @@ KitchenOrdersScreen::KitchenOrdersScreen(QWidget *parent)
 
     reconnecting_ = kitchenLabel(QStringLiteral("◌  Reconnecting…"), 12, true, this, Qt::white);
     reconnecting_->setObjectName(names::reconnecting);
-    reconnecting_->setStyleSheet(QStringLiteral("QLabel{background:%1;color:white;border-radius:12px;padding:4px 12px;}")
-                                     .arg(kitchenCss(kOrange)));
+    reconnecting_->setStyleSheet(
+        QStringLiteral("QLabel{background:%1;color:white;border-radius:12px;padding:4px 12px;}")
+            .arg(kitchenCss(kOrange)));
     reconnecting_->hide();
     page_->addWidget(reconnecting_, 0, Qt::AlignHCenter);
 
@@ -108,8 +109,8 @@ KitchenOrdersScreen::KitchenOrdersScreen(QWidget *parent)
     columnsLayout_ = new QBoxLayout(QBoxLayout::LeftToRight, boardPage_);
     columnsLayout_->setSpacing(12);
     columns_[0] = new KitchenColumn(names::columnNew, QStringLiteral("NEW"), QStringLiteral("🔔"), kAmber, boardPage_);
-    columns_[1] = new KitchenColumn(names::columnCooking, QStringLiteral("COOKING"), QStringLiteral("🔥"), kOrange,
-                                    boardPage_);
+    columns_[1] =
+        new KitchenColumn(names::columnCooking, QStringLiteral("COOKING"), QStringLiteral("🔥"), kOrange, boardPage_);
     columns_[2] = new KitchenColumn(names::columnReady, QStringLiteral("READY"), QStringLiteral("✔"),
                                     AppColors::neonGreen(), boardPage_);
     for (KitchenColumn *column : columns_) columnsLayout_->addWidget(column, 1);
@@ -141,7 +142,7 @@ KitchenOrdersScreen::KitchenOrdersScreen(QWidget *parent)
                                           "rgba(255,255,255,0.08);}")
                                .arg(names::footer));
     auto *stats = new QHBoxLayout(footer_);
-    stats->setContentsMargins(24, 8, 24, 8);
+    stats->setContentsMargins(16, 8, 16, 8);
     const struct {
         const char *icon;
         const char *label;
@@ -153,7 +154,7 @@ KitchenOrdersScreen::KitchenOrdersScreen(QWidget *parent)
     for (int i = 0; i < 4; ++i) {
         auto *stat = new QWidget(footer_);
         auto *col = new QVBoxLayout(stat);
-        col->setContentsMargins(12, 0, 12, 0);
+        col->setContentsMargins(6, 0, 6, 0);
         col->setSpacing(2);
         col->addWidget(footerStat(QString::fromUtf8(defs[i].icon), QString::fromUtf8(defs[i].label), &footerValues_[i],
                                   stat, defs[i].colour));
@@ -232,10 +233,11 @@ void KitchenOrdersScreen::refresh() {
     activeCount_->setText(QStringLiteral("%1 active").arg(board_.columns().board.size()));
     const KitchenScope scope = member->kitchenScope;
     scopePill_->setVisible(scope != KitchenScope::all);
-    scopePill_->setText(scope == KitchenScope::dining ? QStringLiteral("🍽 DINING ONLY") : QStringLiteral("📦 PARCEL ONLY"));
-    scopePill_->setStyleSheet(QStringLiteral("QLabel{background:%1;color:white;border-radius:10px;padding:2px 8px;}")
-                                  .arg(scope == KitchenScope::dining ? QStringLiteral("#3B82F6")
-                                                                     : kitchenCss(kOrange)));
+    scopePill_->setText(scope == KitchenScope::dining ? QStringLiteral("🍽 DINING ONLY")
+                                                      : QStringLiteral("📦 PARCEL ONLY"));
+    scopePill_->setStyleSheet(
+        QStringLiteral("QLabel{background:%1;color:white;border-radius:10px;padding:2px 8px;}")
+            .arg(scope == KitchenScope::dining ? QStringLiteral("#3B82F6") : kitchenCss(kOrange)));
     const PrinterState &printer = watcher_->watch(printerServiceProvider);
     const bool printerOn = printer.status == PrinterConnectionStatus::connected;
     printerButton_->setToolTip(printerTooltip(printer));
@@ -273,9 +275,13 @@ void KitchenOrdersScreen::flashColumn() {
 void KitchenOrdersScreen::renderBoard() {
     const KitchenGate &gate = board_.gate();
     switch (viewMode_) {
-    case ViewMode::board: body_->setCurrentIndex(gate.on ? 0 : 1); break;
-    case ViewMode::summary:
-    case ViewMode::menu: body_->setCurrentIndex(2); break;
+        case ViewMode::board:
+            body_->setCurrentIndex(gate.on ? 0 : 1);
+            break;
+        case ViewMode::summary:
+        case ViewMode::menu:
+            body_->setCurrentIndex(2);
+            break;
     }
     const KitchenColumns &c = board_.columns();
     Orders fresh = latestVoids_;
@@ -313,14 +319,14 @@ void KitchenOrdersScreen::setViewMode(ViewMode mode) {
     }
     for (auto *button : viewToggle_->findChildren<QPushButton *>()) {
         const bool selected = button->property("mode").toInt() == int(mode);
-        button->setStyleSheet(selected ? QStringLiteral("QPushButton{background:qlineargradient(x1:0,y1:0,x2:1,y2:0,"
-                                                        "stop:0 %1,stop:1 %2);color:white;border-radius:10px;"
-                                                        "padding:6px 12px;font-weight:bold;}")
-                                             .arg(kitchenCss(AppColors::neonGreen()),
-                                                  kitchenCss(AppColors::neonGreen().lighter(120)))
-                                       : QStringLiteral("QPushButton{background:transparent;color:%1;border-radius:10px;"
-                                                        "padding:6px 12px;}")
-                                             .arg(kitchenCss(kitchenDim())));
+        button->setStyleSheet(
+            selected ? QStringLiteral("QPushButton{background:qlineargradient(x1:0,y1:0,x2:1,y2:0,"
+                                      "stop:0 %1,stop:1 %2);color:white;border-radius:10px;"
+                                      "padding:6px 12px;font-weight:bold;}")
+                           .arg(kitchenCss(AppColors::neonGreen()), kitchenCss(AppColors::neonGreen().lighter(120)))
+                     : QStringLiteral("QPushButton{background:transparent;color:%1;border-radius:10px;"
+                                      "padding:6px 12px;}")
+                           .arg(kitchenCss(kitchenDim())));
     }
     refresh();
 }
@@ -338,7 +344,8 @@ void KitchenOrdersScreen::buildTopBar() {
     auto *badge = kitchenLabel(QStringLiteral("🍳"), 20, false, titleBlock_);
     badge->setFixedSize(40, 40);
     badge->setAlignment(Qt::AlignCenter);
-    badge->setStyleSheet(QStringLiteral("QLabel{background:%1;border-radius:12px;}").arg(kitchenCss(AppColors::neonGreen())));
+    badge->setStyleSheet(
+        QStringLiteral("QLabel{background:%1;border-radius:12px;}").arg(kitchenCss(AppColors::neonGreen())));
     titleRow->addWidget(badge);
     auto *lines = new QVBoxLayout;
     lines->setSpacing(0);
@@ -391,7 +398,8 @@ void KitchenOrdersScreen::buildTopBar() {
         soundButton_->setToolTip(soundOn_ ? QStringLiteral("Sound on") : QStringLiteral("Sound off"));
         styleIconButton(soundButton_, soundOn_);
     });
-    printerButton_ = iconButton(names::printer, QStringLiteral("⎙"), QStringLiteral("Printer not connected"), controls_);
+    printerButton_ =
+        iconButton(names::printer, QStringLiteral("⎙"), QStringLiteral("Printer not connected"), controls_);
     connect(printerButton_, &QToolButton::clicked, this, [this] { KitchenPrinterSheet::show(this); });
     auto *stock = iconButton(names::requestStock, QStringLiteral("⊞"), QStringLiteral("Request stock"), controls_);
     styleIconButton(stock, false);
@@ -403,8 +411,10 @@ void KitchenOrdersScreen::buildTopBar() {
     auto *refreshButton = iconButton(names::refresh, QStringLiteral("⟳"), QStringLiteral("Refresh orders"), controls_);
     styleIconButton(refreshButton, false);
     connect(refreshButton, &QToolButton::clicked, this, [this] {
+        // The update after this rebuild only records what is on the board.
         board_.reseed();
         watcher_->container().invalidate(activeOrdersStreamProvider);
+        refresh();
     });
     auto *logout = iconButton(names::logout, QStringLiteral("⏻"), QStringLiteral("Logout"), controls_);
     styleIconButton(logout, false, QColor::fromRgba(0xFFFB7878));
@@ -506,7 +516,8 @@ void KitchenOrdersScreen::confirmLogout() {
 
 void KitchenOrdersScreen::leave() {
     leaving_ = true;
-    if (watcher_->read(currentKitchenStaffProvider)) watcher_->notifier(currentKitchenStaffProvider).setState(std::nullopt);
+    if (watcher_->read(currentKitchenStaffProvider))
+        watcher_->notifier(currentKitchenStaffProvider).setState(std::nullopt);
     Navigator *navigator = nullptr;
     for (QWidget *w = parentWidget(); w && !navigator; w = w->parentWidget()) navigator = qobject_cast<Navigator *>(w);
     if (!navigator) navigator = rootNavigator();

@@ -16,15 +16,17 @@ const state::StateProvider<KitchenSources> kitchenSourcesProvider("kitchenSource
                           &FirebaseService::kitchenDisplayEnabledStream};
 });
 
-const state::StreamProvider<Orders> activeOrdersStreamProvider(
-    "activeOrdersStream", [](state::Ref &ref) { return ref.watch(kitchenSourcesProvider).active(); });
+const state::StreamProvider<Orders> activeOrdersStreamProvider("activeOrdersStream", [](state::Ref &ref) {
+    return ref.watch(kitchenSourcesProvider).active();
+});
 
-const state::Provider<std::optional<QString>> activeOrdersErrorProvider(
-    "activeOrdersError", [](state::Ref &ref) -> std::optional<QString> {
-        const AsyncValue<Orders> &list = ref.watch(activeOrdersStreamProvider);
-        if (!list.hasError()) return std::nullopt;
-        return list.errorText();
-    });
+const state::Provider<std::optional<QString>> activeOrdersErrorProvider("activeOrdersError",
+                                                                        [](state::Ref &ref) -> std::optional<QString> {
+                                                                            const AsyncValue<Orders> &list =
+                                                                                ref.watch(activeOrdersStreamProvider);
+                                                                            if (!list.hasError()) return std::nullopt;
+                                                                            return list.errorText();
+                                                                        });
 
 Orders ordersInScope(const Orders &orders, KitchenScope scope) {
     if (scope == KitchenScope::all) return orders;
@@ -45,8 +47,9 @@ const state::Provider<AsyncValue<Orders>> kitchenFilteredOrdersProvider(
         return AsyncValue<Orders>::loading();
     });
 
-const state::StreamProvider<Orders> kitchenRecentVoidsStreamProvider(
-    "kitchenRecentVoidsStream", [](state::Ref &ref) { return ref.watch(kitchenSourcesProvider).recentVoids(); });
+const state::StreamProvider<Orders> kitchenRecentVoidsStreamProvider("kitchenRecentVoidsStream", [](state::Ref &ref) {
+    return ref.watch(kitchenSourcesProvider).recentVoids();
+});
 
 const state::StreamProvider<KitchenGate> kitchenDisplayStateStreamProvider(
     "kitchenDisplayStateStream", [](state::Ref &ref) { return ref.watch(kitchenSourcesProvider).displayState(); });

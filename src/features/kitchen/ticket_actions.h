@@ -26,7 +26,8 @@ QCoro::Task<> toggleRush(WaiterOrder order);
 
 enum class PrintTap { ignore, noPrinter, print };
 PrintTap printTap(PrinterConnectionStatus status);
-inline const QString kNoPrinterMessage = QStringLiteral("No printer connected. Tap the printer icon in the topbar to scan.");
+inline const QString kNoPrinterMessage =
+    QStringLiteral("No printer connected. Tap the printer icon in the topbar to scan.");
 inline const QString kPrintFailedMessage = QStringLiteral("Print failed. Reconnect the printer and retry.");
 
 }  // namespace features::kitchen

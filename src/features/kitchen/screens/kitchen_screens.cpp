@@ -1,8 +1,5 @@
 // The kitchen display, its views, dialogs and the printer sheet for zerbano-screens.
-#include "core/printer/printer_providers.h"
-#include "core/printer/printer_service_notifier.h"
 #include "core/state/provider_container.h"
-#include "core/utils/async.h"
 #include "features/kitchen/kitchen_orders_screen.h"
 #include "features/kitchen/kitchen_providers.h"
 #include "features/kitchen/widgets/kitchen_menu_view.h"
@@ -72,21 +69,17 @@ void registerKitchenScreens(screens::Registry &registry) {
     registry.add(entry(QStringLiteral("kitchen.orders.menu"), {}, [](screens::Context &, KitchenOrdersScreen *s) {
         s->setViewMode(KitchenOrdersScreen::ViewMode::menu);
     }));
-    registry.add(entry(QStringLiteral("kitchen.orders.stockDialog"), {}, [](screens::Context &c, KitchenOrdersScreen *s) {
-        s->setViewMode(KitchenOrdersScreen::ViewMode::menu);
-        if (auto *menu = s->findChild<KitchenMenuView *>()) {
-            MenuItem item = c.restaurant.menuItems().front();
-            item.stock = 8;
-            menu->editStock(item);
-        }
-    }));
+    registry.add(
+        entry(QStringLiteral("kitchen.orders.stockDialog"), {}, [](screens::Context &c, KitchenOrdersScreen *s) {
+            s->setViewMode(KitchenOrdersScreen::ViewMode::menu);
+            if (auto *menu = s->findChild<KitchenMenuView *>()) {
+                MenuItem item = c.restaurant.menuItems().front();
+                item.stock = 8;
+                menu->editStock(item);
+            }
+        }));
     registry.add(entry(QStringLiteral("kitchen.orders.logout"), {},
                        [](screens::Context &, KitchenOrdersScreen *s) { s->confirmLogout(); }));
     registry.add(entry(QStringLiteral("kitchen.printerSheet"), {},
                        [](screens::Context &, KitchenOrdersScreen *s) { KitchenPrinterSheet::show(s); }));
-    // A scan where the device has no Bluetooth LE ends in the service's error.
-    registry.add(entry(QStringLiteral("kitchen.printerSheet.error"), {}, [](screens::Context &c, KitchenOrdersScreen *s) {
-        QCoro::waitFor(c.restaurant.container().notifier(printerServiceProvider).startScan());
-        KitchenPrinterSheet::show(s);
-    }));
 }

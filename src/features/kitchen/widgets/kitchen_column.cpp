@@ -24,8 +24,8 @@ KitchenColumn::KitchenColumn(const QString &name, const QString &title, const QS
     count_ = kitchenLabel(QStringLiteral("0"), 13, true, this, Qt::black);
     count_->setAlignment(Qt::AlignCenter);
     count_->setMinimumWidth(28);
-    count_->setStyleSheet(QStringLiteral("QLabel{background:%1;color:#111;border-radius:10px;padding:2px 8px;}")
-                              .arg(kitchenCss(accent)));
+    count_->setStyleSheet(
+        QStringLiteral("QLabel{background:%1;color:#111;border-radius:10px;padding:2px 8px;}").arg(kitchenCss(accent)));
     header->addWidget(count_);
     column->addLayout(header);
 
@@ -56,7 +56,8 @@ void KitchenColumn::setOrders(const Orders &orders) {
         if (keep.contains(order.id)) continue;  // one ticket per order
         keep.insert(order.id);
         KitchenOrderTicket *ticket = tickets_.value(order.id);
-        if (ticket) ticket->setOrder(order);
+        if (ticket)
+            ticket->setOrder(order);
         else {
             ticket = new KitchenOrderTicket(order, list_->parentWidget());
             tickets_.insert(order.id, ticket);
@@ -90,7 +91,10 @@ void KitchenColumn::setHighlighted(bool highlighted) {
     restyle();
 }
 
-void KitchenColumn::setTall(bool tall) { scroll_->setMaximumHeight(tall ? QWIDGETSIZE_MAX : 600); }
+void KitchenColumn::setTall(bool tall) {
+    scroll_->setMaximumHeight(tall ? QWIDGETSIZE_MAX : 600);
+    scroll_->setMinimumHeight(tall ? 0 : 420);
+}
 
 void KitchenColumn::restyle() {
     QColor border = accent_;

@@ -37,9 +37,12 @@ const QColor kRed = QColor::fromRgba(0xFFEF4444);
 
 QColor toneColour(StockTone tone) {
     switch (tone) {
-    case StockTone::out: return kRed;
-    case StockTone::low: return kOrange;
-    case StockTone::plenty: break;
+        case StockTone::out:
+            return kRed;
+        case StockTone::low:
+            return kOrange;
+        case StockTone::plenty:
+            break;
     }
     return AppColors::neonGreen();
 }
@@ -68,8 +71,7 @@ QLabel *statChip(const QString &text, const QColor &colour, QWidget *parent) {
 }  // namespace
 
 KitchenMenuView::KitchenMenuView(QWidget *parent)
-    : QWidget(parent), watcher_(new state::ProviderWatcher(this, [this] { refresh(); })),
-      categoryId_(kAllCategories) {
+    : QWidget(parent), watcher_(new state::ProviderWatcher(this, [this] { refresh(); })), categoryId_(kAllCategories) {
     setObjectName(names::menu);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 4, 24, 8);
@@ -86,8 +88,9 @@ KitchenMenuView::KitchenMenuView(QWidget *parent)
     searchField_->setObjectName(names::menuSearch);
     searchField_->setPlaceholderText(QStringLiteral("Search items…"));
     searchField_->addAction(new QAction(QStringLiteral("🔍"), searchField_), QLineEdit::LeadingPosition);
-    searchField_->setStyleSheet(QStringLiteral("QLineEdit{background:rgba(255,255,255,0.05);color:white;border:1px solid "
-                                               "rgba(255,255,255,0.1);border-radius:10px;padding:8px;}"));
+    searchField_->setStyleSheet(
+        QStringLiteral("QLineEdit{background:rgba(255,255,255,0.05);color:white;border:1px solid "
+                       "rgba(255,255,255,0.1);border-radius:10px;padding:8px;}"));
     connect(searchField_, &QLineEdit::textChanged, this, [this](const QString &text) {
         search_ = text;
         refresh();
@@ -166,8 +169,9 @@ QWidget *KitchenMenuView::row(const MenuItem &item, const QString &categoryName)
     const bool dimmed = out || !item.isAvailable;
     auto *row = new QFrame(this);
     row->setObjectName(QStringLiteral("kitchenMenuRow"));
-    row->setStyleSheet(QStringLiteral("QFrame#kitchenMenuRow{background:%1;border-radius:12px;border:1px solid %2;}")
-                           .arg(kitchenCss(kitchenCard()), out ? kitchenCss(kRed) : QStringLiteral("rgba(255,255,255,0.06)")));
+    row->setStyleSheet(
+        QStringLiteral("QFrame#kitchenMenuRow{background:%1;border-radius:12px;border:1px solid %2;}")
+            .arg(kitchenCss(kitchenCard()), out ? kitchenCss(kRed) : QStringLiteral("rgba(255,255,255,0.06)")));
     auto *h = new QHBoxLayout(row);
     h->setContentsMargins(12, 8, 12, 8);
     h->setSpacing(10);
@@ -202,13 +206,15 @@ QWidget *KitchenMenuView::row(const MenuItem &item, const QString &categoryName)
         const QColor colour = toneColour(stockTone(*item.stock));
         auto *box = new QFrame(row);
         box->setObjectName(QStringLiteral("stockBox"));
-        box->setStyleSheet(QStringLiteral("QFrame#stockBox{border:1px solid %1;border-radius:10px;}").arg(kitchenCss(colour)));
+        box->setStyleSheet(
+            QStringLiteral("QFrame#stockBox{border:1px solid %1;border-radius:10px;}").arg(kitchenCss(colour)));
         auto *stepper = new QHBoxLayout(box);
         stepper->setContentsMargins(4, 2, 4, 2);
         const std::optional<int64_t> shown = item.stock;
         auto step = [this, item, shown](int by) {
-            async::fireAndForget(watcher_->notifier(menu::menuItemsProvider).update(withStock(item, bumpedStock(shown, by))),
-                                 QStringLiteral("Kitchen"));
+            async::fireAndForget(
+                watcher_->notifier(menu::menuItemsProvider).update(withStock(item, bumpedStock(shown, by))),
+                QStringLiteral("Kitchen"));
         };
         auto *minus = chipButton(QStringLiteral("−"), false, box);
         minus->setObjectName(names::menuMinus);
@@ -256,25 +262,28 @@ DialogRoute *KitchenMenuView::editStock(const MenuItem &item) {
     auto *actions = new QHBoxLayout;
     actions->addStretch(1);
     if (item.stock) {
-        auto *stop = AppButton::outlined(QStringLiteral("Stop tracking"), [dialog] { dialog->close(QStringLiteral("stop")); });
+        auto *stop =
+            AppButton::outlined(QStringLiteral("Stop tracking"), [dialog] { dialog->close(QStringLiteral("stop")); });
         stop->setObjectName(names::stockStop);
         actions->addWidget(stop);
     }
     auto *cancel = AppButton::outlined(QStringLiteral("Cancel"), [dialog] { dialog->close(); });
     cancel->setObjectName(names::stockCancel);
-    auto *save = AppButton::primary(QStringLiteral("Save"), [dialog, field] { dialog->close(QStringLiteral("save:") + field->text()); });
+    auto *save = AppButton::primary(QStringLiteral("Save"),
+                                    [dialog, field] { dialog->close(QStringLiteral("save:") + field->text()); });
     save->setObjectName(names::stockSave);
     actions->addWidget(cancel);
     actions->addWidget(save);
     dialog->body()->addLayout(actions);
     OverlayHost::of(this)->push(dialog);
     widgets::start(this, QStringLiteral("Kitchen"), [this, dialog, item]() -> QCoro::Task<> {
-        const QVariant answer = co_await widgets::bound(this, [](DialogRoute *d) -> QCoro::Task<QVariant> {
-            co_return co_await d->result();
-        }(dialog));
+        const QVariant answer = co_await widgets::bound(
+            this, [](DialogRoute *d) -> QCoro::Task<QVariant> { co_return co_await d->result(); }(dialog));
         const QString text = answer.toString();
-        if (text == QLatin1String("stop")) setStock(item, std::nullopt);
-        else if (text.startsWith(QLatin1String("save:"))) setStock(item, savedStock(text.mid(5)));
+        if (text == QLatin1String("stop"))
+            setStock(item, std::nullopt);
+        else if (text.startsWith(QLatin1String("save:")))
+            setStock(item, savedStock(text.mid(5)));
     });
     return dialog;
 }

@@ -32,13 +32,15 @@ const QColor kTeal = QColor::fromRgba(0xFF14B8A6);
 const QColor kCyan = QColor::fromRgba(0xFF22D3EE);
 const QColor kGreen = QColor::fromRgba(0xFF34D399);
 
-QString trimmed(const std::optional<QString> &text) { return text ? text->trimmed() : QString(); }
+QString trimmed(const std::optional<QString> &text) {
+    return text ? text->trimmed() : QString();
+}
 
 QLabel *banner(const QString &text, const QString &background, QWidget *parent, const QString &textColour = "#FFFFFF") {
     auto *label = kitchenLabel(text, 12, true, parent);
     label->setAlignment(Qt::AlignCenter);
-    label->setStyleSheet(QStringLiteral("QLabel{background:%1;color:%2;border-radius:8px;padding:6px;}")
-                             .arg(background, textColour));
+    label->setStyleSheet(
+        QStringLiteral("QLabel{background:%1;color:%2;border-radius:8px;padding:6px;}").arg(background, textColour));
     return label;
 }
 
@@ -53,12 +55,18 @@ QToolButton *squareButton(const QString &glyph, const QString &name, QWidget *pa
 
 QString iconGlyph(ActionIcon icon) {
     switch (icon) {
-    case ActionIcon::flame: return QStringLiteral("🔥 ");
-    case ActionIcon::check: return QStringLiteral("✔ ");
-    case ActionIcon::bell: return QStringLiteral("🛎 ");
-    case ActionIcon::storefront: return QStringLiteral("🏪 ");
-    case ActionIcon::scooter: return QStringLiteral("🛵 ");
-    case ActionIcon::none: break;
+        case ActionIcon::flame:
+            return QStringLiteral("🔥 ");
+        case ActionIcon::check:
+            return QStringLiteral("✔ ");
+        case ActionIcon::bell:
+            return QStringLiteral("🛎 ");
+        case ActionIcon::storefront:
+            return QStringLiteral("🏪 ");
+        case ActionIcon::scooter:
+            return QStringLiteral("🛵 ");
+        case ActionIcon::none:
+            break;
     }
     return {};
 }
@@ -66,7 +74,9 @@ QString iconGlyph(ActionIcon icon) {
 }  // namespace
 
 KitchenOrderTicket::KitchenOrderTicket(const WaiterOrder &order, QWidget *parent)
-    : QFrame(parent), order_(order), watcher_(new state::ProviderWatcher(this, [this] { refreshPrintButton(); })),
+    : QFrame(parent),
+      order_(order),
+      watcher_(new state::ProviderWatcher(this, [this] { refreshPrintButton(); })),
       body_(new QVBoxLayout(this)) {
     setObjectName(names::ticket);
     body_->setContentsMargins(12, 12, 12, 12);
@@ -138,8 +148,7 @@ void KitchenOrderTicket::rebuild() {
             const KitchenHooks &hooks = watcher_->read(kitchenHooksProvider);
             if (hooks.assignRider) {
                 line->setCursor(Qt::PointingHandCursor);
-                line->installEventFilter(
-                    new TapFilter(line, [this, hook = hooks.assignRider] { hook(this, order_); }));
+                line->installEventFilter(new TapFilter(line, [this, hook = hooks.assignRider] { hook(this, order_); }));
             }
             col->addWidget(line);
         }
@@ -171,13 +180,14 @@ void KitchenOrderTicket::rebuild() {
         box->setStyleSheet(QStringLiteral("QFrame{background:rgba(255,255,255,0.05);border-radius:8px;}"));
         auto *col = new QVBoxLayout(box);
         col->addWidget(kitchenLabel(QStringLiteral("〰 Voice instruction only"), 12, true, box));
-        col->addWidget(kitchenLabel(QStringLiteral("No menu items — tap play to hear waiter"), 11, false, box,
-                                    kitchenDim()));
+        col->addWidget(
+            kitchenLabel(QStringLiteral("No menu items — tap play to hear waiter"), 11, false, box, kitchenDim()));
         col->addWidget(voicePlayer());
         body_->addWidget(box);
     } else {
         for (int i = 0; i < int(order_.items.size()); ++i) body_->addWidget(lineRow(i));
-        if (!trimmed(order_.voiceRecordingUrl).isEmpty() || (order_.voiceRecordingUrl && !order_.voiceRecordingUrl->isEmpty()))
+        if (!trimmed(order_.voiceRecordingUrl).isEmpty() ||
+            (order_.voiceRecordingUrl && !order_.voiceRecordingUrl->isEmpty()))
             body_->addWidget(voicePlayer());
     }
 
@@ -249,8 +259,9 @@ QWidget *KitchenOrderTicket::lineRow(int index) {
                              counted ? QColor(Qt::white) : QColor(Qt::white));
     qty->setAlignment(Qt::AlignCenter);
     qty->setFixedSize(28, 28);
-    qty->setStyleSheet(QStringLiteral("background:%1;border-radius:6px;")
-                           .arg(counted ? kitchenCss(AppColors::neonGreen()) : QStringLiteral("rgba(255,255,255,0.1)")));
+    qty->setStyleSheet(
+        QStringLiteral("background:%1;border-radius:6px;")
+            .arg(counted ? kitchenCss(AppColors::neonGreen()) : QStringLiteral("rgba(255,255,255,0.1)")));
     h->addWidget(qty, 0, Qt::AlignTop);
 
     auto *col = new QVBoxLayout;
@@ -298,9 +309,8 @@ QWidget *KitchenOrderTicket::lineRow(int index) {
                             kitchenCss(AppColors::neonGreen()), row),
                      0, Qt::AlignTop);
     // The whole row is one tap target, at every status.
-    row->installEventFilter(new TapFilter(row, [this, index] {
-        async::fireAndForget(toggleLine(order_, index), QStringLiteral("Kitchen"));
-    }));
+    row->installEventFilter(new TapFilter(
+        row, [this, index] { async::fireAndForget(toggleLine(order_, index), QStringLiteral("Kitchen")); }));
     return row;
 }
 
@@ -341,19 +351,21 @@ void KitchenOrderTicket::refreshPrintButton() {
     const PrinterState &printer = watcher_->watch(printerServiceProvider);
     if (!printButton_) return;
     switch (printer.status) {
-    case PrinterConnectionStatus::connected:
-        printButton_->setText(QStringLiteral("🖨"));
-        printButton_->setStyleSheet(QStringLiteral("QToolButton{background:rgba(251,146,60,0.2);border:1px solid "
-                                                   "#FB923C;border-radius:8px;color:#FB923C;}"));
-        break;
-    case PrinterConnectionStatus::printing:
-        printButton_->setText(QStringLiteral("◌"));
-        printButton_->setStyleSheet(QStringLiteral("QToolButton{border-radius:8px;color:#FB923C;}"));
-        break;
-    default:
-        printButton_->setText(QStringLiteral("🖨"));
-        printButton_->setStyleSheet(QStringLiteral("QToolButton{background:rgba(255,255,255,0.05);border:1px solid "
-                                                   "rgba(255,255,255,0.1);border-radius:8px;color:#777;}"));
+        case PrinterConnectionStatus::connected:
+            printButton_->setText(QStringLiteral("🖨"));
+            printButton_->setStyleSheet(
+                QStringLiteral("QToolButton{background:rgba(251,146,60,0.2);border:1px solid "
+                               "#FB923C;border-radius:8px;color:#FB923C;}"));
+            break;
+        case PrinterConnectionStatus::printing:
+            printButton_->setText(QStringLiteral("◌"));
+            printButton_->setStyleSheet(QStringLiteral("QToolButton{border-radius:8px;color:#FB923C;}"));
+            break;
+        default:
+            printButton_->setText(QStringLiteral("🖨"));
+            printButton_->setStyleSheet(
+                QStringLiteral("QToolButton{background:rgba(255,255,255,0.05);border:1px solid "
+                               "rgba(255,255,255,0.1);border-radius:8px;color:#777;}"));
     }
 }
 
@@ -371,19 +383,23 @@ void KitchenOrderTicket::refreshPill() {
 
 void KitchenOrderTicket::print() {
     switch (printTap(watcher_->read(printerServiceProvider).status)) {
-    case PrintTap::ignore: return;
-    case PrintTap::noPrinter: return showKitchenMessage(this, kNoPrinterMessage, 3'000);
-    case PrintTap::print: break;
+        case PrintTap::ignore:
+            return;
+        case PrintTap::noPrinter:
+            return showKitchenMessage(this, kNoPrinterMessage, 3'000);
+        case PrintTap::print:
+            break;
     }
     const std::shared_ptr<RestaurantSettings> settings = watcher_->read(settingsProvider);
     if (!settings) return;
     const std::optional<QString> zone = printZoneName(order_, watcher_->read(tableNumberToZoneNameProvider));
-    widgets::start(this, QStringLiteral("Kitchen"), [this, order = order_, settings = *settings, zone]() -> QCoro::Task<> {
-        auto &printer = watcher_->notifier(printerServiceProvider);
-        QCoro::Task<KotPrintResult> job = printer.printKot(order, settings, zone);
-        const KotPrintResult result = co_await widgets::bound(this, std::move(job));
-        if (!result.printed) showKitchenMessage(this, kPrintFailedMessage, 2'000);
-    });
+    widgets::start(this, QStringLiteral("Kitchen"),
+                   [this, order = order_, settings = *settings, zone]() -> QCoro::Task<> {
+                       auto &printer = watcher_->notifier(printerServiceProvider);
+                       QCoro::Task<KotPrintResult> job = printer.printKot(order, settings, zone);
+                       const KotPrintResult result = co_await widgets::bound(this, std::move(job));
+                       if (!result.printed) showKitchenMessage(this, kPrintFailedMessage, 2'000);
+                   });
 }
 
 }  // namespace features::kitchen

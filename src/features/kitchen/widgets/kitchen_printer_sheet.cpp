@@ -47,7 +47,8 @@ void clear(QLayout *layout) {
 }  // namespace
 
 KitchenPrinterSheet::KitchenPrinterSheet(QWidget *parent)
-    : QWidget(parent), watcher_(new state::ProviderWatcher(this, [this] { refresh(); })),
+    : QWidget(parent),
+      watcher_(new state::ProviderWatcher(this, [this] { refresh(); })),
       column_(new QVBoxLayout(this)) {
     setObjectName(names::printerSheet);
     setAutoFillBackground(true);
@@ -60,7 +61,7 @@ KitchenPrinterSheet::KitchenPrinterSheet(QWidget *parent)
 }
 
 BottomSheet *KitchenPrinterSheet::show(QWidget *from) {
-    return openBottomSheet(from, new KitchenPrinterSheet, SheetOptions{0.9, true});
+    return openBottomSheet(from, new KitchenPrinterSheet, SheetOptions{0.6, true});
 }
 
 void KitchenPrinterSheet::refresh() {
@@ -85,7 +86,8 @@ void KitchenPrinterSheet::refresh() {
     const PrinterCard card = printerCard(state);
     auto *cardBox = new QFrame(this);
     cardBox->setObjectName(QStringLiteral("printerCard"));
-    cardBox->setStyleSheet(QStringLiteral("QFrame#printerCard{background:%1;border-radius:14px;}").arg(kitchenCss(kitchenCard())));
+    cardBox->setStyleSheet(
+        QStringLiteral("QFrame#printerCard{background:%1;border-radius:14px;}").arg(kitchenCss(kitchenCard())));
     auto *cardRow = new QHBoxLayout(cardBox);
     const QString glyph = card.disc == PrinterDisc::check     ? QStringLiteral("✔")
                           : card.disc == PrinterDisc::spinner ? QStringLiteral("◌")
@@ -124,14 +126,16 @@ void KitchenPrinterSheet::refresh() {
         const bool selected = settings && settings->paperWidth == width;
         auto *chip = new QPushButton(QStringLiteral("%1 mm").arg(width), this);
         chip->setObjectName(width == 58 ? names::printerPaper58 : names::printerPaper80);
-        chip->setStyleSheet(selected ? QStringLiteral("QPushButton{background:qlineargradient(x1:0,y1:0,x2:1,y2:0,stop:0 "
-                                                      "#FB923C,stop:1 #F97316);color:white;border-radius:10px;padding:"
-                                                      "8px;font-weight:bold;border:none;}")
-                                     : QStringLiteral("QPushButton{background:rgba(255,255,255,0.05);color:#CBD5E1;"
-                                                      "border-radius:10px;padding:8px;border:1px solid "
-                                                      "rgba(255,255,255,0.1);}"));
+        chip->setStyleSheet(selected
+                                ? QStringLiteral("QPushButton{background:qlineargradient(x1:0,y1:0,x2:1,y2:0,stop:0 "
+                                                 "#FB923C,stop:1 #F97316);color:white;border-radius:10px;padding:"
+                                                 "8px;font-weight:bold;border:none;}")
+                                : QStringLiteral("QPushButton{background:rgba(255,255,255,0.05);color:#CBD5E1;"
+                                                 "border-radius:10px;padding:8px;border:1px solid "
+                                                 "rgba(255,255,255,0.1);}"));
         connect(chip, &QPushButton::clicked, this, [this, width] {
-            async::fireAndForget(watcher_->notifier(settingsProvider).updatePaperWidth(width), QStringLiteral("Kitchen"));
+            async::fireAndForget(watcher_->notifier(settingsProvider).updatePaperWidth(width),
+                                 QStringLiteral("Kitchen"));
         });
         paper->addWidget(chip, 1);
     }
@@ -139,8 +143,8 @@ void KitchenPrinterSheet::refresh() {
 
     auto *actions = new QHBoxLayout;
     const bool scanning = state.status == PrinterConnectionStatus::scanning;
-    auto *scan = bigButton(names::printerScan, scanning ? QStringLiteral("■ Stop Scan") : QStringLiteral("⌕ Scan Printers"),
-                           kOrange, this);
+    auto *scan = bigButton(names::printerScan,
+                           scanning ? QStringLiteral("■ Stop Scan") : QStringLiteral("⌕ Scan Printers"), kOrange, this);
     connect(scan, &QPushButton::clicked, this, [this, scanning] {
         auto &printer = watcher_->notifier(printerServiceProvider);
         async::fireAndForget(scanning ? printer.stopScan() : printer.startScan(), QStringLiteral("Kitchen"));

@@ -12,9 +12,15 @@
 
 namespace features::kitchen {
 
-QColor kitchenBackground() { return QColor::fromRgba(0xFF0E1318); }
-QColor kitchenCard() { return QColor::fromRgba(0xFF18202A); }
-QColor kitchenDim() { return QColor::fromRgba(0xFF8B95A3); }
+QColor kitchenBackground() {
+    return QColor::fromRgba(0xFF0E1318);
+}
+QColor kitchenCard() {
+    return QColor::fromRgba(0xFF18202A);
+}
+QColor kitchenDim() {
+    return QColor::fromRgba(0xFF8B95A3);
+}
 
 QString kitchenCss(const QColor &c) {
     return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF(), 0, 'f', 2);
@@ -46,8 +52,7 @@ QFrame *kitchenDivider(QWidget *parent) {
 }
 
 bool TapFilter::eventFilter(QObject *, QEvent *event) {
-    if (event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         onTap_();
         return true;
     }

@@ -26,8 +26,8 @@ QWidget *statCard(const QString &icon, const QString &value, const QString &labe
     disc->setAlignment(Qt::AlignCenter);
     QColor tint = colour;
     tint.setAlphaF(0.16f);
-    disc->setStyleSheet(QStringLiteral("QLabel{background:%1;border-radius:10px;color:%2;}")
-                            .arg(kitchenCss(tint), kitchenCss(colour)));
+    disc->setStyleSheet(
+        QStringLiteral("QLabel{background:%1;border-radius:10px;color:%2;}").arg(kitchenCss(tint), kitchenCss(colour)));
     row->addWidget(disc);
     auto *col = new QVBoxLayout;
     col->setSpacing(0);
@@ -134,8 +134,9 @@ void KitchenSummaryView::render() {
                 auto *chips = new QHBoxLayout;
                 for (const QString &note : dish.notes.mid(0, 3)) {
                     auto *chip = kitchenLabel(note, 11, true, row, QColor::fromRgba(0xFFFCA5A5));
-                    chip->setStyleSheet(QStringLiteral("QLabel{background:rgba(239,68,68,0.2);color:#FCA5A5;"
-                                                       "border-radius:8px;padding:2px 8px;}"));
+                    chip->setStyleSheet(
+                        QStringLiteral("QLabel{background:rgba(239,68,68,0.2);color:#FCA5A5;"
+                                       "border-radius:8px;padding:2px 8px;}"));
                     chips->addWidget(chip);
                 }
                 chips->addStretch(1);
