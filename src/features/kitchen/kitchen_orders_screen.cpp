@@ -64,9 +64,10 @@ void styleIconButton(QToolButton *button, bool active, std::optional<QColor> ico
     fill.setAlphaF(active ? 0.14f : 0.04f);
     border.setAlphaF(active ? 0.40f : 0.08f);
     if (!active && !iconColour) icon.setAlphaF(0.70f);
-    button->setStyleSheet(QStringLiteral("QToolButton{background:%1;border:1px solid %2;color:%3;border-radius:10px;"
-                                         "font-size:16px;}")
-                              .arg(kitchenCss(fill), kitchenCss(border), kitchenCss(icon)));
+    setStyleIfChanged(button,
+                      QStringLiteral("QToolButton{background:%1;border:1px solid %2;color:%3;border-radius:10px;"
+                                     "font-size:16px;}")
+                          .arg(kitchenCss(fill), kitchenCss(border), kitchenCss(icon)));
 }
 
 QLabel *footerStat(const QString &icon, const QString &label, QLabel **value, QWidget *parent, const QColor &colour) {

@@ -85,7 +85,7 @@ KitchenOrderTicket::KitchenOrderTicket(const WaiterOrder &order, QWidget *parent
 }
 
 void KitchenOrderTicket::setOrder(const WaiterOrder &order) {
-    if (order == order_) return tick();
+    if (order == order_) return;
     order_ = order;
     rebuild();
 }
@@ -231,10 +231,8 @@ QWidget *KitchenOrderTicket::header() {
     connect(printButton_, &QToolButton::clicked, this, [this] { print(); });
     row->addWidget(printButton_, 0, Qt::AlignTop);
 
-    pill_ = new QLabel(box);
+    pill_ = new ElapsedPill(box);
     pill_->setObjectName(names::ticketPill);
-    pill_->setTextFormat(Qt::PlainText);
-    pill_->setFont(kitchenMonoFont(13));
     row->addWidget(pill_, 0, Qt::AlignTop);
     return box;
 }
@@ -353,19 +351,19 @@ void KitchenOrderTicket::refreshPrintButton() {
     switch (printer.status) {
         case PrinterConnectionStatus::connected:
             printButton_->setText(QStringLiteral("🖨"));
-            printButton_->setStyleSheet(
-                QStringLiteral("QToolButton{background:rgba(251,146,60,0.2);border:1px solid "
-                               "#FB923C;border-radius:8px;color:#FB923C;}"));
+            setStyleIfChanged(printButton_,
+                              QStringLiteral("QToolButton{background:rgba(251,146,60,0.2);border:1px solid "
+                                             "#FB923C;border-radius:8px;color:#FB923C;}"));
             break;
         case PrinterConnectionStatus::printing:
             printButton_->setText(QStringLiteral("◌"));
-            printButton_->setStyleSheet(QStringLiteral("QToolButton{border-radius:8px;color:#FB923C;}"));
+            setStyleIfChanged(printButton_, QStringLiteral("QToolButton{border-radius:8px;color:#FB923C;}"));
             break;
         default:
             printButton_->setText(QStringLiteral("🖨"));
-            printButton_->setStyleSheet(
-                QStringLiteral("QToolButton{background:rgba(255,255,255,0.05);border:1px solid "
-                               "rgba(255,255,255,0.1);border-radius:8px;color:#777;}"));
+            setStyleIfChanged(printButton_,
+                              QStringLiteral("QToolButton{background:rgba(255,255,255,0.05);border:1px solid "
+                                             "rgba(255,255,255,0.1);border-radius:8px;color:#777;}"));
     }
 }
 
@@ -375,10 +373,7 @@ void KitchenOrderTicket::refreshPill() {
     const ToneLook look = toneLook(timerTone(order_.status, ticketAgeMinutes(age)));
     QColor text = look.text;
     if (look.pulse && pulseOn_) text.setAlphaF(0.35f);
-    pill_->setText(QStringLiteral("🕒 ") + elapsedPillText(age));
-    pill_->setStyleSheet(QStringLiteral("QLabel{background:%1;border:1px solid %2;color:%3;border-radius:10px;"
-                                        "padding:3px 8px;}")
-                             .arg(kitchenCss(look.background), kitchenCss(look.border), kitchenCss(text)));
+    pill_->setLook(QStringLiteral("🕒 ") + elapsedPillText(age), look.background, look.border, text);
 }
 
 void KitchenOrderTicket::print() {

@@ -13,6 +13,8 @@ class ProviderWatcher;
 
 namespace features::kitchen {
 
+class ElapsedPill;
+
 // One kitchen order as the cooks see it: banners, header with the elapsed-time pill, meta line,
 // progress, the lines, notes and the action that moves the order on. The kitchen display and
 // the cashier's kitchen live sheet build it from the order alone; `setOrder` redraws it when the
@@ -37,7 +39,7 @@ private:
     WaiterOrder order_;
     state::ProviderWatcher *watcher_;
     QVBoxLayout *body_;
-    QLabel *pill_ = nullptr;
+    ElapsedPill *pill_ = nullptr;
     QToolButton *printButton_ = nullptr;
     bool pulseOn_ = false;
 };

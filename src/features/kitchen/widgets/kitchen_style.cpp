@@ -3,6 +3,7 @@
 #include "core/theme/app_typography.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
@@ -51,6 +52,10 @@ QFrame *kitchenDivider(QWidget *parent) {
     return line;
 }
 
+void setStyleIfChanged(QWidget *widget, const QString &styleSheet) {
+    if (widget->styleSheet() != styleSheet) widget->setStyleSheet(styleSheet);
+}
+
 bool TapFilter::eventFilter(QObject *, QEvent *event) {
     if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         onTap_();
@@ -72,6 +77,35 @@ void ProgressLine::paintEvent(QPaintEvent *) {
     p.drawRoundedRect(rect(), 2, 2);
     p.setBrush(colour_);
     p.drawRoundedRect(QRectF(0, 0, width() * fraction_, height()), 2, 2);
+}
+
+ElapsedPill::ElapsedPill(QWidget *parent) : QWidget(parent) {
+    setFont(kitchenMonoFont(13));
+    setFixedSize(sizeHint());
+}
+
+QSize ElapsedPill::sizeHint() const {
+    return {QFontMetrics(font()).horizontalAdvance(QStringLiteral("🕒 000:00")) + 16, 26};
+}
+
+void ElapsedPill::setLook(const QString &text, const QColor &background, const QColor &border,
+                          const QColor &textColour) {
+    if (text == text_ && background == background_ && border == border_ && textColour == textColour_) return;
+    text_ = text;
+    background_ = background;
+    border_ = border;
+    textColour_ = textColour;
+    update();
+}
+
+void ElapsedPill::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(border_, 1));
+    p.setBrush(background_);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    p.setPen(textColour_);
+    p.drawText(rect(), Qt::AlignCenter, text_);
 }
 
 }  // namespace features::kitchen

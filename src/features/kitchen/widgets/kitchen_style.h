@@ -23,6 +23,9 @@ QFont kitchenMonoFont(int pointSize);
 // A plain-text label in the kitchen's text colour (or `colour`).
 QLabel *kitchenLabel(const QString &text, int pixelSize, bool bold, QWidget *parent, const QColor &colour = Qt::white);
 QFrame *kitchenDivider(QWidget *parent);
+// Sets the style sheet only when it differs: a new sheet re-polishes the widget, which a
+// once-a-second refresh of 150 tickets cannot afford.
+void setStyleIfChanged(QWidget *widget, const QString &styleSheet);
 
 // Runs `onTap` on a left click of the watched widget.
 class TapFilter : public QObject {
@@ -47,6 +50,23 @@ protected:
 private:
     double fraction_;
     QColor colour_;
+};
+
+// The elapsed-time pill, painted by hand: the tick changes its text and colours every second on
+// every ticket, so it must neither re-polish a style sheet nor change its size.
+class ElapsedPill : public QWidget {
+public:
+    explicit ElapsedPill(QWidget *parent);
+    void setLook(const QString &text, const QColor &background, const QColor &border, const QColor &textColour);
+    QString text() const { return text_; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    QString text_;
+    QColor background_, border_, textColour_;
 };
 
 }  // namespace features::kitchen
