@@ -8,6 +8,7 @@
 #include "core/theme/app_colors.h"
 #include "core/utils/async.h"
 #include "core/utils/clock.h"
+#include "core/widgets/app_button.h"
 #include "core/widgets/dialogs.h"
 #include "core/widgets/responsive_layout.h"
 #include "core/widgets/widget_task.h"
@@ -46,6 +47,10 @@ public:
 private:
     menu::MenuLiveSyncListeners listeners_;
 };
+
+QCoro::Task<QVariant> resultOf(DialogRoute *dialog) {
+    co_return co_await dialog->result();
+}
 
 QToolButton *iconButton(const QString &name, const QString &glyph, const QString &tip, QWidget *parent) {
     auto *button = new QToolButton(parent);
@@ -350,7 +355,7 @@ void KitchenOrdersScreen::buildTopBar() {
     titleRow->addWidget(badge);
     auto *lines = new QVBoxLayout;
     lines->setSpacing(0);
-    auto *live = new QHBoxLayout;
+    auto *live = liveRow_ = new QHBoxLayout;
     live->setSpacing(6);
     live->addWidget(kitchenLabel(QStringLiteral("●"), 10, false, titleBlock_, AppColors::neonGreen()));
     live->addWidget(kitchenLabel(QStringLiteral("KITCHEN · LIVE"), 11, true, titleBlock_, AppColors::neonGreen()));
@@ -359,7 +364,6 @@ void KitchenOrdersScreen::buildTopBar() {
     scopePill_ = kitchenLabel(QString(), 10, true, titleBlock_);
     scopePill_->hide();
     live->addWidget(scopePill_);
-    live->addStretch(1);
     lines->addLayout(live);
     auto *title = kitchenLabel(QStringLiteral("Kitchen Display"), 20, true, titleBlock_);
     title->setMinimumWidth(60);
@@ -445,6 +449,8 @@ void KitchenOrdersScreen::layoutTopBar() {
         row->setSpacing(8);
         row->addWidget(backButton_);
         row->addWidget(titleBlock_, 1);
+        titleBlock_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        liveRow_->addWidget(scopePill_);
         row->addWidget(viewToggle_);
         row->addWidget(controls_);
         viewToggle_->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
@@ -455,6 +461,9 @@ void KitchenOrdersScreen::layoutTopBar() {
         auto *first = new QHBoxLayout;
         first->addWidget(backButton_);
         first->addWidget(titleBlock_, 1);
+        // The title gives way on narrow phones; the scope pill ends the row.
+        titleBlock_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        first->addWidget(scopePill_);
         rows->addLayout(first);
         auto *second = new QHBoxLayout;
         second->setSpacing(8);
@@ -510,8 +519,11 @@ void KitchenOrdersScreen::confirmLogout() {
         text.message = QStringLiteral("You'll need to enter the kitchen mobile + PIN again to come back in.");
         text.confirmLabel = QStringLiteral("Logout");
         text.cancelLabel = QStringLiteral("Cancel");
-        const bool yes = co_await widgets::bound(this, showConfirmDialog(this, text));
-        if (yes) leave();
+        DialogRoute *dialog = openConfirmDialog(this, text);
+        if (auto *logout = dialog->findChild<AppButton *>(QStringLiteral("confirmDialog.confirm")))
+            logout->setColor(kOrange);
+        const QVariant answer = co_await widgets::bound(this, resultOf(dialog));
+        if (answer.toBool()) leave();
     });
 }
 

@@ -79,6 +79,7 @@ private:
     QWidget *topBar_ = nullptr;
     QLabel *activeCount_ = nullptr;
     QLabel *scopePill_ = nullptr;
+    QBoxLayout *liveRow_ = nullptr;
     QToolButton *soundButton_ = nullptr;
     QToolButton *printerButton_ = nullptr;
     QToolButton *fullscreenButton_ = nullptr;
