@@ -1,4 +1,5 @@
 #include "features/kitchen/ticket_model.h"
+#include "features/kitchen/ticket_actions.h"
 
 #include "core/theme/app_colors.h"
 
@@ -283,4 +284,12 @@ TEST(TicketModel, DeliveryBannerRiderVoiceAndMapsLink) {
     EXPECT_TRUE(voiceOnly(voice));
     voice.items.push_back(line());
     EXPECT_FALSE(voiceOnly(voice));
+}
+
+TEST(TicketModel, PrintTapByPrinterStatus) {
+    EXPECT_EQ(printTap(PrinterConnectionStatus::printing), PrintTap::ignore);
+    EXPECT_EQ(printTap(PrinterConnectionStatus::connected), PrintTap::print);
+    for (auto status : {PrinterConnectionStatus::disconnected, PrinterConnectionStatus::scanning,
+                        PrinterConnectionStatus::connecting, PrinterConnectionStatus::error})
+        EXPECT_EQ(printTap(status), PrintTap::noPrinter);
 }
