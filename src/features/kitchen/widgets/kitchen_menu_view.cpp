@@ -5,6 +5,7 @@
 #include "core/theme/app_colors.h"
 #include "core/utils/async.h"
 #include "core/utils/money.h"
+#include "core/utils/number_format.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/dialogs.h"
@@ -188,7 +189,8 @@ QWidget *KitchenMenuView::row(const MenuItem &item, const QString &categoryName)
     col->addWidget(name);
     const std::shared_ptr<RestaurantSettings> &settings = watcher_->watch(settingsProvider);
     const RegionConfig &region = RegionConfig::fromCountry(settings ? settings->country : QString());
-    QString price = region.currencySymbol + QString::number(money::roundBinary(item.price));
+    // To the nearest whole number in either region, halves away from zero.
+    QString price = region.currencySymbol + fmt::fixed(double(money::roundBinary(item.price)), 0);
     if (!categoryName.isEmpty()) price += QStringLiteral("  ·  ") + categoryName;
     auto *meta = new QHBoxLayout;
     meta->addWidget(kitchenLabel(price, 12, false, row, kitchenDim()));
