@@ -9,6 +9,7 @@
 #include "core/utils/async.h"
 #include "core/utils/clock.h"
 #include "core/widgets/app_button.h"
+#include "core/widgets/background_layers.h"
 #include "core/widgets/dialogs.h"
 #include "core/widgets/responsive_layout.h"
 #include "core/widgets/widget_task.h"
@@ -91,6 +92,9 @@ KitchenOrdersScreen::KitchenOrdersScreen(QWidget *parent)
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, kitchenBackground());
     setPalette(palette);
+    // Behind the page outside fullscreen.
+    orbs_ = new BgOrbs(this);
+    grid_ = new GridPattern(this);
     page_->setContentsMargins(0, 8, 0, 8);
     page_->setSpacing(6);
     new MenuSync(this, watcher_->container());
@@ -364,6 +368,7 @@ void KitchenOrdersScreen::buildTopBar() {
     scopePill_ = kitchenLabel(QString(), 10, true, titleBlock_);
     scopePill_->hide();
     live->addWidget(scopePill_);
+    live->addStretch(1);
     lines->addLayout(live);
     auto *title = kitchenLabel(QStringLiteral("Kitchen Display"), 20, true, titleBlock_);
     title->setMinimumWidth(60);
@@ -450,7 +455,7 @@ void KitchenOrdersScreen::layoutTopBar() {
         row->addWidget(backButton_);
         row->addWidget(titleBlock_, 1);
         titleBlock_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-        liveRow_->addWidget(scopePill_);
+        liveRow_->insertWidget(liveRow_->count() - 1, scopePill_);
         row->addWidget(viewToggle_);
         row->addWidget(controls_);
         viewToggle_->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
@@ -496,6 +501,10 @@ void KitchenOrdersScreen::layoutTopBar() {
 
 void KitchenOrdersScreen::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
+    for (QWidget *layer : {orbs_, grid_}) {
+        layer->setGeometry(rect());
+        layer->lower();
+    }
     const int shape = (width() >= 768 ? 1 : 0) | (width() >= 900 ? 2 : 0) | (width() >= 1024 ? 4 : 0);
     if (shape == layoutShape_) return;
     layoutShape_ = shape;
@@ -508,6 +517,8 @@ void KitchenOrdersScreen::toggleFullscreen() {
     fullscreenButton_->setToolTip(fullscreen_ ? QStringLiteral("Exit fullscreen") : QStringLiteral("Fullscreen"));
     styleIconButton(fullscreenButton_, fullscreen_);
     backButton_->setVisible(!fullscreen_);
+    orbs_->setVisible(!fullscreen_);
+    grid_->setVisible(!fullscreen_);
     if (QWidget *w = window(); w && w != this) fullscreen_ ? w->showFullScreen() : w->showNormal();
     refresh();
 }

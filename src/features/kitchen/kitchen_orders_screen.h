@@ -76,6 +76,8 @@ private:
     bool tablet_ = true;
 
     QVBoxLayout *page_;
+    QWidget *orbs_;
+    QWidget *grid_;
     QWidget *topBar_ = nullptr;
     QLabel *activeCount_ = nullptr;
     QLabel *scopePill_ = nullptr;
