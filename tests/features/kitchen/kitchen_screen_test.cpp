@@ -12,6 +12,7 @@
 #include "features/kitchen/widgets/kitchen_order_ticket.h"
 #include "features/waiter/order/order_world.h"
 
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -133,4 +134,20 @@ TEST_F(KitchenScreenTest, RefreshReseedsWithoutAChimeAndLogoutAsksFirst) {
     screen->confirmLogout();
     settle();
     EXPECT_TRUE(container->read(currentKitchenStaffProvider)) << "nothing changes before the answer";
+}
+
+TEST_F(KitchenScreenTest, TheTickKeepsTicketsAndEndsTheVoidWindow) {
+    put(order("live"));
+    WaiterOrder voided = order("void", OrderStatus::cancelled);
+    put(voided);
+    open();
+    ASSERT_EQ(column(names::columnNew)->ticketCount(), 2) << "a fresh void stands atop NEW";
+    KitchenOrderTicket *kept = nullptr;
+    for (auto *t : column(names::columnNew)->findChildren<KitchenOrderTicket *>())
+        if (t->order().id == "live") kept = t;
+    ASSERT_TRUE(kept);
+    const QPointer<KitchenOrderTicket> alive(kept);
+    for (int i = 0; i < 11; ++i) advance(1'000);
+    EXPECT_EQ(column(names::columnNew)->ticketCount(), 1) << "10 s after its change the void leaves";
+    EXPECT_TRUE(alive) << "the tick updates tickets in place";
 }
