@@ -6,6 +6,7 @@
 #include "core/update/windows_update_checker.h"
 #include "core/utils/async.h"
 #include "core/utils/log.h"
+#include "features/kitchen/kitchen_routes.h"
 #include "features/menu/menu_routes.h"
 #include "features/signin/signin_routes.h"
 
@@ -16,6 +17,7 @@ RootView::RootView(state::ProviderContainer &container, std::vector<BackgroundSe
     setRootMessenger(window_.get());
     watcher_->rebuild();
     features::menu::registerMenuRoutes();
+    features::kitchen::registerKitchenRoutes();
     // The router starts at "/", the splash.
     registerSignInScreens();
     navigator_ = new Navigator(container, appForm(), window_.get());
