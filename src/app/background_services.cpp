@@ -2,14 +2,17 @@
 
 #include "app/kot_auto_print_provider.h"
 #include "core/printer/printer_providers.h"
+#include "features/auth/staff_roster.h"
 #include "features/dayclose/cash_session_providers.h"
 
 // The order: automatic kitchen tickets and printer auto-connect; the dashboard's day rollover and
 // live bill sync; the restore self-heal; the live mirrors of parties and expenses; the delivery
 // bill syncs; the billing of closed seats; the void of cancelled delivery bills and the
 // new-delivery alert; the stream of the last day close (listened to, so the business day start is
-// always known); the cashier's cart reconciliation; the loyalty claim sync.
+// always known); the cashier's cart reconciliation; the loyalty claim sync; the staff roster
+// (listened to as the admin shell does, so its cache follows the cloud for the whole run).
 const std::vector<BackgroundService> &backgroundServices() {
+    using Roster = state::AsyncValue<std::vector<StaffMember>>;
     static const std::vector<BackgroundService> services = {
         {QStringLiteral("kotAutoPrint"), [](state::ProviderWatcher &root) { root.watch(kotAutoPrintProvider); }, {}},
         {QStringLiteral("printerAutoConnect"),
@@ -20,6 +23,11 @@ const std::vector<BackgroundService> &backgroundServices() {
                          state::Listener<state::AsyncValue<std::optional<DateTime>>>(
                              [](const state::AsyncValue<std::optional<DateTime>> *,
                                 const state::AsyncValue<std::optional<DateTime>> &) {}));
+         }},
+        {QStringLiteral("staff roster"),
+         {},
+         [](state::ProviderWatcher &root) {
+             root.listen<Roster>(staffRosterProvider, [](const Roster *, const Roster &) {});
          }},
     };
     return services;

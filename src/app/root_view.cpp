@@ -5,6 +5,7 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/log.h"
 #include "features/menu/menu_routes.h"
+#include "features/signin/signin_routes.h"
 
 RootView::RootView(state::ProviderContainer &container, std::vector<BackgroundService> services)
     : window_(std::make_unique<MainWindow>()), services_(std::move(services)) {
@@ -13,7 +14,8 @@ RootView::RootView(state::ProviderContainer &container, std::vector<BackgroundSe
     setRootMessenger(window_.get());
     watcher_->rebuild();
     features::menu::registerMenuRoutes();
-    // The router starts at "/".
+    // The router starts at "/", the splash.
+    registerSignInScreens();
     navigator_ = new Navigator(container, appForm(), window_.get());
     window_->setCentralWidget(navigator_);
     setRootNavigator(navigator_);

@@ -3,6 +3,7 @@
 #include "cloud/client/firestore.h"
 #include "cloud/client/services/auth_client.h"
 #include "cloud/server/store_guard.h"
+#include "core/utils/log.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +73,26 @@ TEST(DefaultCloudTest, DamagedOrEmptiedEmbeddedStoreIsRefused) {
         EXPECT_THROW(runTask(default_cloud::startEmbedded(dir.path())), cloud::server::StoreRefused) << bytes.size();
         EXPECT_EQ(QFileInfo(file.fileName()).size(), bytes.size());
     }
+}
+
+TEST(DefaultCloudTest, DevelopmentModeWritesTheCodeToTheLogToo) {
+    qunsetenv("ZERBANO_SMS_PROGRAM");
+    QTemporaryDir dir;
+    runTask(default_cloud::startEmbedded(dir.path()));
+    LogCapture log;
+    auto auth = default_cloud::auth();
+    QString verificationId;
+    auth->verifyPhoneNumber(QStringLiteral("+919812345678"), 120'000, std::nullopt,
+                            {[&](const QString &id, std::optional<qint64>) { verificationId = id; }, {}, {}, {}});
+    for (int i = 0; i < 50 && verificationId.isEmpty(); ++i) testing_support::drainEvents();
+    ASSERT_FALSE(verificationId.isEmpty());
+    const QString prefix = QStringLiteral("[Auth] development mode: sign-in code for +919812345678 is ");
+    QString code;
+    for (const QString &line : log.lines())
+        if (line.startsWith(prefix)) code = line.mid(prefix.size());
+    ASSERT_EQ(code.size(), 6);
+    EXPECT_FALSE(runTask(auth->signInWithPhoneCredential({verificationId, code})).uid.isEmpty());
+    default_cloud::markNotStarted(QStringLiteral("the test ended"));
 }
 
 TEST(DefaultCloudTest, AnUnusableFolderFailsTheStart) {

@@ -1,18 +1,20 @@
 #include "app/cloud/default_cloud.h"
 
 #include "app/cloud/download_listener.h"
+#include "cloud/auth/sms_sender.h"
 #include "cloud/client/firestore.h"
 #include "cloud/client/in_process_transport.h"
 #include "cloud/client/network/network_transport.h"
 #include "cloud/client/services/auth_client.h"
 #include "cloud/client/services/functions_client.h"
-#include "cloud/client/services/storage_client.h"
 #include "cloud/client/services/in_process_sign_in.h"
+#include "cloud/client/services/storage_client.h"
 #include "cloud/engine/engine.h"
 #include "cloud/engine/sqlite_storage.h"
 #include "cloud/functions/cloud_services.h"
 #include "cloud/server/server_settings.h"
 #include "cloud/server/store_guard.h"
+#include "core/utils/log.h"
 
 #include <QDir>
 #include <QProcessEnvironment>
@@ -31,6 +33,20 @@ struct Embedded {
     std::shared_ptr<cloud::AuthClient> auth;
     std::shared_ptr<cloud::FunctionsClient> functions;
     std::shared_ptr<cloud::StorageClient> storage;
+};
+
+// Development mode (no SMS program): the code goes to the console as the server prints it,
+// and to the log file, so that a newcomer without a console still finds it.
+class DevelopmentSms final : public cloud::auth::SmsSender {
+public:
+    QCoro::Task<void> send(QString phoneNumber, QString code) override {
+        auto printing = console_.send(phoneNumber, code);
+        co_await printing;
+        logLine(QStringLiteral("[Auth] development mode: sign-in code for %1 is %2").arg(phoneNumber, code));
+    }
+
+private:
+    cloud::auth::ConsoleSmsSender console_;
 };
 
 Embedded *&current() {
@@ -103,9 +119,12 @@ QCoro::Task<void> startEmbedded(QString dataFolder) {
     embedded->downloads->start(QDir(folder).filePath(QStringLiteral("download_port")));
     cloud::server::ServerSettings secretPlace;
     secretPlace.secretFile = QDir(folder).filePath(QStringLiteral("token_secret"));
+    auto settings =
+        cloud::functions::ServicesSettings::fromEnvironment(env, folder, embedded->downloads->baseUrl().toString());
+    std::shared_ptr<cloud::auth::SmsSender> sms;
+    if (settings.smsProgram.isEmpty()) sms = std::make_shared<DevelopmentSms>();
     embedded->services = std::make_unique<cloud::functions::CloudServices>(
-        *embedded->engine, cloud::server::loadSigningSecret(secretPlace, env),
-        cloud::functions::ServicesSettings::fromEnvironment(env, folder, embedded->downloads->baseUrl().toString()));
+        *embedded->engine, cloud::server::loadSigningSecret(secretPlace, env), std::move(settings), std::move(sms));
     embedded->downloads->serve(embedded->services->handler());
 
     auto link = std::make_shared<cloud::InProcessTransport>(embedded->engine);

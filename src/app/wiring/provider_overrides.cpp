@@ -13,6 +13,7 @@ namespace app_wiring {
 std::vector<state::Override> providerOverrides() {
     std::vector<state::Override> overrides = {
         cloudAuthProvider.overrideWith([](state::Ref &) { return default_cloud::auth(); }),
+        cloudFunctionsProvider.overrideWith([](state::Ref &) { return default_cloud::functions(); }),
         livesync::liveSyncSessionProvider.overrideWith([](state::Ref &ref) { return ref.watch(authProvider); }),
         openCountersQueryProvider.overrideWith([](state::Ref &) -> OpenCountersQuery {
             return [] { return features::dayclose::CashSessionService::openCounters(); };

@@ -54,3 +54,17 @@ QCoro::Task<void> AuthClientAccount::signOut() {
     auto signingOut = auth_->signOut();
     co_await signingOut;
 }
+
+void AuthClientAccount::verifyPhoneNumber(QString number, qint64 autoRetrievalTimeoutMs,
+                                          std::optional<qint64> resendToken,
+                                          cloud::PhoneVerificationHandlers handlers) {
+    auth_->verifyPhoneNumber(number, autoRetrievalTimeoutMs, resendToken, std::move(handlers));
+}
+
+QCoro::Task<std::optional<QString>> AuthClientAccount::signInWithPhoneCredential(cloud::PhoneCredential credential) {
+    auto auth = auth_;
+    auto signingIn = auth->signInWithPhoneCredential(std::move(credential));
+    const cloud::AuthUser user = co_await signingIn;
+    if (user.uid.isEmpty()) co_return std::nullopt;
+    co_return user.uid;
+}

@@ -15,6 +15,9 @@ public:
     std::optional<QString> currentUserId() const override;
     QCoro::Task<QVariantMap> tokenClaims() override;
     QCoro::Task<void> signOut() override;
+    void verifyPhoneNumber(QString number, qint64 autoRetrievalTimeoutMs, std::optional<qint64> resendToken,
+                           cloud::PhoneVerificationHandlers handlers) override;
+    QCoro::Task<std::optional<QString>> signInWithPhoneCredential(cloud::PhoneCredential credential) override;
 
 private:
     std::shared_ptr<cloud::AuthClient> auth_;

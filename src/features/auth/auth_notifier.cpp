@@ -25,8 +25,12 @@ void LoadedSignal::complete() {
     for (auto h : std::exchange(waiters_, {})) h.resume();
 }
 
-AuthNotifier::AuthNotifier(SessionServices services, std::function<QString()> loginCountry)
-    : StateNotifier(std::nullopt), services_(std::move(services)), loginCountry_(std::move(loginCountry)) {
+AuthNotifier::AuthNotifier(SessionServices services, std::function<QString()> loginCountry,
+                           std::function<state::ProviderContainer *()> container)
+    : StateNotifier(std::nullopt),
+      services_(std::move(services)),
+      loginCountry_(std::move(loginCountry)),
+      container_(std::move(container)) {
     async::fireAndForget(load(alive_), QStringLiteral("Auth"));
 }
 

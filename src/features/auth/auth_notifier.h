@@ -3,6 +3,7 @@
 #include "features/auth/auth_session.h"
 #include "features/auth/session_services.h"
 
+#include "core/state/provider_container.h"
 #include "core/state/state_notifier.h"
 
 #include <QCoroTask>
@@ -43,8 +44,11 @@ public:
     static constexpr int64_t kAuthStateWaitMs = 5'000;
     static constexpr int64_t kBusinessLookupMs = 5'000;
 
-    // `loginCountry` gives the country chosen for the next sign-in. Starts the session load.
-    AuthNotifier(SessionServices services, std::function<QString()> loginCountry);
+    // `loginCountry` gives the country chosen for the next sign-in, `container` the state
+    // container that holds the phone-code providers (none: a container of the notifier's own).
+    // Starts the session load.
+    AuthNotifier(SessionServices services, std::function<QString()> loginCountry,
+                 std::function<state::ProviderContainer *()> container = {});
     ~AuthNotifier() override;
 
     // Completed once the stored session has been read (whatever the outcome).
@@ -63,6 +67,19 @@ public:
     QCoro::Task<void> setActiveBusiness(QString businessId);
     QCoro::Task<void> logout();
 
+    // The owner's phone code. `phone` is the national number; the dial code is the login
+    // country's. Returns once the request is started or refused; the answers arrive later
+    // through the phone-code providers. A resend ignores the cooldown and carries the token.
+    QCoro::Task<void> sendOtp(QString phone, bool resend);
+    // Whole seconds before a code may be sent to `phone` again; 0 on any failure.
+    QCoro::Task<qint64> otpCooldownRemaining(QString phone);
+    // True when the code signed the account in (verifiedUid is then set).
+    QCoro::Task<bool> verifyOtp(QString code);
+    // The name stored for the signed-in account at an earlier sign-in, trimmed; none otherwise.
+    QCoro::Task<std::optional<QString>> fetchExistingName();
+    // The container of the phone-code providers.
+    state::ProviderContainer &phoneCodeState();
+
 private:
     QCoro::Task<void> load(std::weak_ptr<int> alive);
     QCoro::Task<bool> isStale(QString storedUid, std::weak_ptr<int> alive);
@@ -75,10 +92,15 @@ private:
     static QCoro::Task<void> rememberBusiness(SessionServices services, QString uid, QString business);
     static QCoro::Task<void> signOutQuietly(std::shared_ptr<CloudAccount> account);
     void publish(AuthSession session) { setState(std::move(session)); }
+    QCoro::Task<void> markOtpSent(QString phone);
+    void onVerificationCompleted(cloud::PhoneCredential credential);
+    QCoro::Task<void> signInInstantly(cloud::PhoneCredential credential, std::weak_ptr<int> alive);
 
     SessionServices services_;
     std::function<QString()> loginCountry_;
     std::shared_ptr<LoadedSignal> loaded_ = std::make_shared<LoadedSignal>();
     std::optional<QString> verifiedUid_;
+    std::function<state::ProviderContainer *()> container_;
+    std::unique_ptr<state::ProviderContainer> ownContainer_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

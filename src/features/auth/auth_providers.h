@@ -4,6 +4,7 @@
 #include "features/auth/auth_notifier.h"
 #include "features/auth/firestore_documents.h"
 #include "features/auth/local_session_device.h"
+#include "features/auth/sign_in_services.h"
 
 #include "core/region/region_config.h"
 #include "core/state/providers.h"
@@ -14,6 +15,18 @@
 // application overrides it with its started cloud's client, as features never reach the app.
 inline const auto cloudAuthProvider = state::Provider<std::shared_ptr<cloud::AuthClient>>(
     QStringLiteral("cloudAuth"), [](state::Ref &) { return std::shared_ptr<cloud::AuthClient>(); });
+
+// The device's server functions once the cloud started; none before (or without) a cloud. The
+// application overrides it with its started cloud's functions client.
+inline const auto cloudFunctionsProvider = state::Provider<std::shared_ptr<cloud::FunctionsClient>>(
+    QStringLiteral("cloudFunctions"), [](state::Ref &) { return std::shared_ptr<cloud::FunctionsClient>(); });
+
+// What the sign-in flows need beyond the session (tests override it).
+inline const auto signInServicesProvider =
+    state::Provider<std::shared_ptr<SignInServices>>(QStringLiteral("signInServices"), [](state::Ref &ref) {
+        return std::shared_ptr<SignInServices>(
+            std::make_shared<DeviceSignInServices>(ref.read(cloudFunctionsProvider), ref.read(cloudAuthProvider)));
+    });
 
 // The session's collaborators (tests override them): the device's sign-in when the cloud
 // started (else nobody counts as signed in to the cloud), the cloud documents, the local store.
@@ -32,8 +45,9 @@ inline const auto loginCountryProvider = state::StateProvider<const RegionConfig
 // The session of this device; its first read starts the load of the stored session.
 inline const auto authProvider =
     state::StateNotifierProvider<AuthNotifier>(QStringLiteral("auth"), [](state::Ref &ref) {
-        return std::make_unique<AuthNotifier>(ref.read(sessionServicesProvider),
-                                              [ref]() mutable { return ref.read(loginCountryProvider)->country; });
+        return std::make_unique<AuthNotifier>(
+            ref.read(sessionServicesProvider), [ref]() mutable { return ref.read(loginCountryProvider)->country; },
+            [ref]() -> state::ProviderContainer * { return ref.mounted() ? &ref.container() : nullptr; });
     });
 
 // The session once the stored one has loaded (none when signed out), watching the session.

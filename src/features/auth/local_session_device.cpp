@@ -11,6 +11,11 @@ QCoro::Task<box::UntypedBox *> LocalSessionDevice::sessionBox() {
     co_return co_await opening;
 }
 
+QCoro::Task<box::UntypedBox *> LocalSessionDevice::otpCooldownBox() {
+    auto opening = DatabaseService::store().openUntypedBox(QStringLiteral("otp_cooldown"));
+    co_return co_await opening;
+}
+
 QCoro::Task<void> LocalSessionDevice::clearAllData() {
     auto clearing = DatabaseService::clearAllData();
     co_await clearing;

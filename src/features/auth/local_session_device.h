@@ -6,6 +6,7 @@
 class LocalSessionDevice final : public SessionDevice {
 public:
     QCoro::Task<box::UntypedBox *> sessionBox() override;
+    QCoro::Task<box::UntypedBox *> otpCooldownBox() override;
     QCoro::Task<void> clearAllData() override;
     QCoro::Task<void> seedCountry(QString country) override;
     QCoro::Task<QString> deviceId() override;

@@ -2,6 +2,8 @@
 
 #include "core/database/box/box.h"
 
+#include "cloud/client/services/auth_client.h"
+
 #include <QCoroTask>
 #include <QString>
 #include <QStringList>
@@ -20,6 +22,13 @@ public:
     // The claims of the current user's identity token; throws when it cannot be read.
     virtual QCoro::Task<QVariantMap> tokenClaims() = 0;
     virtual QCoro::Task<void> signOut() = 0;
+    // Asks the cloud to send a code to `number` ("+<dial code><phone>"); the answers arrive
+    // later through `handlers`. A request that cannot be started throws.
+    virtual void verifyPhoneNumber(QString number, qint64 autoRetrievalTimeoutMs, std::optional<qint64> resendToken,
+                                   cloud::PhoneVerificationHandlers handlers) = 0;
+    // Signs in with a typed or read code: the user id, or none when it yields no user. A
+    // refusal throws cloud::auth::AuthFailure with its code.
+    virtual QCoro::Task<std::optional<QString>> signInWithPhoneCredential(cloud::PhoneCredential credential) = 0;
 };
 
 // The cloud documents the session reads and writes.
@@ -38,6 +47,8 @@ public:
     virtual ~SessionDevice() = default;
     // The open box "auth_session" (opened on first use, then kept open).
     virtual QCoro::Task<box::UntypedBox *> sessionBox() = 0;
+    // The box "otp_cooldown" (phone -> milliseconds since the epoch of the last code sent).
+    virtual QCoro::Task<box::UntypedBox *> otpCooldownBox() = 0;
     // Empties the local record boxes and the staff roster.
     virtual QCoro::Task<void> clearAllData() = 0;
     // Writes the country into the local settings record when it differs.

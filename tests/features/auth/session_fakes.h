@@ -8,7 +8,10 @@
 #include <QMap>
 #include <QTemporaryDir>
 
+#include "cloud/auth/auth_failure.h"
+
 #include <stdexcept>
+#include <variant>
 
 // A cloud account and document store that answers as the test sets it up.
 struct FakeCloud : CloudAccount, CloudDocuments {
@@ -44,6 +47,32 @@ struct FakeCloud : CloudAccount, CloudDocuments {
         current.reset();
         co_return;
     }
+    // Phone codes: every request is recorded; the test answers through its handlers.
+    struct PhoneRequest {
+        QString number;
+        qint64 timeoutMs = 0;
+        std::optional<qint64> resendToken;
+        cloud::PhoneVerificationHandlers handlers;
+    };
+    std::vector<PhoneRequest> phoneRequests;
+    std::vector<cloud::PhoneCredential> credentials;
+    // What the next credential sign-ins answer, in order: a uid, none, or a failure (code, message).
+    std::vector<std::variant<std::optional<QString>, std::pair<QString, QString>>> credentialAnswers;
+    void verifyPhoneNumber(QString number, qint64 timeoutMs, std::optional<qint64> resendToken,
+                           cloud::PhoneVerificationHandlers handlers) override {
+        phoneRequests.push_back({number, timeoutMs, resendToken, std::move(handlers)});
+    }
+    QCoro::Task<std::optional<QString>> signInWithPhoneCredential(cloud::PhoneCredential credential) override {
+        credentials.push_back(credential);
+        if (credentialAnswers.empty()) throw std::runtime_error("no answer set");
+        auto answer = credentialAnswers.front();
+        credentialAnswers.erase(credentialAnswers.begin());
+        if (auto *failure = std::get_if<std::pair<QString, QString>>(&answer))
+            throw cloud::auth::AuthFailure(failure->first, failure->second);
+        const auto uid = std::get<std::optional<QString>>(answer);
+        if (uid) current = uid;
+        co_return uid;
+    }
     QCoro::Task<std::optional<QVariantMap>> getDocument(QString path) override {
         if (!documents.contains(path)) co_return std::nullopt;
         co_return documents.value(path);
@@ -61,6 +90,10 @@ struct FakeDevice : SessionDevice {
         box = testing_support::runTask(store.openUntypedBox(QStringLiteral("auth_session")));
     }
     QCoro::Task<box::UntypedBox *> sessionBox() override { co_return box; }
+    QCoro::Task<box::UntypedBox *> otpCooldownBox() override {
+        if (!cooldown) cooldown = co_await store.openUntypedBox(QStringLiteral("otp_cooldown"));
+        co_return cooldown;
+    }
     QCoro::Task<void> clearAllData() override {
         ++dataClears;
         co_return;
@@ -74,6 +107,7 @@ struct FakeDevice : SessionDevice {
     QTemporaryDir dir;
     box::BoxStore store;
     box::UntypedBox *box = nullptr;
+    box::UntypedBox *cooldown = nullptr;
     int dataClears = 0;
     QStringList seeded;
 };
