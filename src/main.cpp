@@ -14,6 +14,7 @@
 #include "core/theme/app_theme.h"
 #include "core/state/provider_container.h"
 #include "core/utils/log.h"
+#include "features/settings/settings_routes.h"
 #include "platform/file_exists_cache.h"
 
 #include <QLocale>
@@ -48,6 +49,7 @@ int main(int argc, char *argv[]) {
     // One container for the whole run, with what the application fills in for the lower layers.
     state::ProviderContainer container(app_wiring::providerOverrides());
     state::ProviderContainer::setInstance(&container);
+    features::settings::registerBillingSettingsPages();
     std::unique_ptr<RootView> root;
 
     StartupSteps steps{

@@ -1,0 +1,14 @@
+#include "features/settings/settings_routes.h"
+
+#include "core/router/screen_builders.h"
+#include "features/settings/business_hours_screen.h"
+#include "features/settings/security_settings_screen.h"
+
+namespace features::settings {
+
+void registerBillingSettingsPages() {
+    registerScreen(kSecurityPath, [](const Location &) { return new SecuritySettingsScreen; });
+    registerScreen(kBusinessHoursPath, [](const Location &) { return new BusinessHoursScreen; });
+}
+
+}  // namespace features::settings
