@@ -2,6 +2,7 @@
 #include "core/state/provider_container.h"
 #include "core/widgets/app_text_field.h"
 #include "features/settings/business_hours_screen.h"
+#include "features/settings/payment_methods_screen.h"
 #include "features/settings/security_settings_screen.h"
 #include "features/settings/settings_notifier.h"
 #include "tools/screens/fixture/fixture_restaurant.h"
@@ -34,6 +35,20 @@ void withVoidPin(FixtureRestaurant &r, std::optional<QString> pin) {
 }  // namespace
 
 void registerSettingsScreens(screens::Registry &registry) {
+    registry.add(page(QStringLiteral("settings.paymentMethods"), [](screens::Context &c) {
+        auto &notifier = c.restaurant.container().notifier(settingsProvider);
+        for (const char *name : {"Bank Transfer", "Cheque"}) QCoro::waitFor(notifier.addPaymentMethod(QString::fromLatin1(name)));
+        return new PaymentMethodsScreen;
+    }));
+    auto refused = page(QStringLiteral("settings.paymentMethodsRefused"), [](screens::Context &) {
+        return new PaymentMethodsScreen;
+    });
+    refused.state = [](screens::Context &c, QWidget *) {
+        if (auto *name = c.window.findChild<AppTextField *>(QStringLiteral("paymentMethods.name")))
+            name->setText(QStringLiteral("Talabat"));
+        clickOn(&c.window, "paymentMethods.add");
+    };
+    registry.add(refused);
     registry.add(page(QStringLiteral("settings.security"), [](screens::Context &c) {
         withVoidPin(c.restaurant, QStringLiteral("2468"));
         return new SecuritySettingsScreen;
