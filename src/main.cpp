@@ -15,6 +15,7 @@
 #include "core/state/provider_container.h"
 #include "core/utils/log.h"
 #include "features/settings/settings_routes.h"
+#include "features/settings/kitchen_settings_routes.h"
 #include "platform/file_exists_cache.h"
 
 #include <QLocale>
@@ -50,6 +51,7 @@ int main(int argc, char *argv[]) {
     state::ProviderContainer container(app_wiring::providerOverrides());
     state::ProviderContainer::setInstance(&container);
     features::settings::registerBillingSettingsPages();
+    features::settings::registerKitchenSettingsPages();
     std::unique_ptr<RootView> root;
 
     StartupSteps steps{

@@ -3,6 +3,7 @@
 #include "core/widgets/app_text_field.h"
 #include "features/settings/business_hours_screen.h"
 #include "features/settings/payment_methods_screen.h"
+#include "features/settings/screens/kitchen_settings_pictures.h"
 #include "features/settings/security_settings_screen.h"
 #include "features/settings/settings_notifier.h"
 #include "tools/screens/fixture/fixture_restaurant.h"
@@ -35,6 +36,7 @@ void withVoidPin(FixtureRestaurant &r, std::optional<QString> pin) {
 }  // namespace
 
 void registerSettingsScreens(screens::Registry &registry) {
+    registerKitchenSettingsScreens(registry);
     registry.add(page(QStringLiteral("settings.paymentMethods"), [](screens::Context &c) {
         auto &notifier = c.restaurant.container().notifier(settingsProvider);
         for (const char *name : {"Bank Transfer", "Cheque"}) QCoro::waitFor(notifier.addPaymentMethod(QString::fromLatin1(name)));
