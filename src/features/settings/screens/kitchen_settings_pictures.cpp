@@ -4,6 +4,7 @@
 #include "features/settings/kot_settings_model.h"
 #include "features/settings/kot_settings_screen.h"
 #include "features/settings/stale_orders_dialog.h"
+#include "features/settings/tax_settings_screen.h"
 #include "tools/screens/fixture/fixture_restaurant.h"
 #include "tools/screens/registry/screen_registry.h"
 
@@ -34,4 +35,6 @@ void registerKitchenSettingsScreens(screens::Registry &registry) {
         Q_UNUSED(asking);
     };
     registry.add(clear);
+    registry.add(screens::Entry{.name = QStringLiteral("settings.tax"),
+                                .build = [](screens::Context &) { return new TaxSettingsScreen; }});
 }
