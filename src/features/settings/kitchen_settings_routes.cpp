@@ -1,6 +1,7 @@
 #include "features/settings/kitchen_settings_routes.h"
 
 #include "core/router/screen_builders.h"
+#include "features/settings/delivery_settings_screen.h"
 #include "features/settings/kot_settings_screen.h"
 #include "features/settings/tax_settings_screen.h"
 
@@ -8,6 +9,7 @@ namespace features::settings {
 
 void registerKitchenSettingsPages() {
     registerScreen(kKotSettingsPath, [](const Location &) { return new KotSettingsScreen; });
+    registerScreen(kDeliverySettingsPath, [](const Location &) { return new DeliverySettingsScreen; });
     registerScreen(kTaxSettingsPath, [](const Location &) { return new TaxSettingsScreen; });
 }
 

@@ -3,6 +3,8 @@
 #include "core/region/region_config.h"
 #include "core/utils/number_format.h"
 
+#include <QLocale>
+
 #include <cmath>
 
 namespace features::settings {
@@ -17,16 +19,8 @@ std::optional<double> rateOf(const QString &text) {
 }  // namespace
 
 QString taxPercentFieldText(double percent) {
-    QString text = QString::number(percent, 'g', 17);
-    // The shortest form that reads back as the same number.
-    for (int digits = 1; digits <= 17; ++digits) {
-        const QString shorter = QString::number(percent, 'g', digits);
-        if (shorter.toDouble() == percent) {
-            text = shorter;
-            break;
-        }
-    }
-    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e'))) text += QStringLiteral(".0");
+    QString text = QString::number(percent, 'f', QLocale::FloatingPointShortest);
+    if (!text.contains(QLatin1Char('.'))) text += QStringLiteral(".0");
     return text;
 }
 

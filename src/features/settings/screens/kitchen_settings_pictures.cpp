@@ -1,12 +1,16 @@
 #include "features/settings/screens/kitchen_settings_pictures.h"
 
 #include "core/region/region_config.h"
+#include "features/settings/delivery_settings_screen.h"
 #include "features/settings/kot_settings_model.h"
 #include "features/settings/kot_settings_screen.h"
+#include "features/settings/settings_notifier.h"
 #include "features/settings/stale_orders_dialog.h"
 #include "features/settings/tax_settings_screen.h"
 #include "tools/screens/fixture/fixture_restaurant.h"
 #include "tools/screens/registry/screen_registry.h"
+
+#include <QCoroTask>
 
 using namespace features::settings;
 
@@ -37,4 +41,12 @@ void registerKitchenSettingsScreens(screens::Registry &registry) {
     registry.add(clear);
     registry.add(screens::Entry{.name = QStringLiteral("settings.tax"),
                                 .build = [](screens::Context &) { return new TaxSettingsScreen; }});
+    registry.add(screens::Entry{.name = QStringLiteral("settings.delivery"),
+                                .build = [](screens::Context &) { return new DeliverySettingsScreen; }});
+    registry.add(screens::Entry{.name = QStringLiteral("settings.deliveryLocated"), .build = [](screens::Context &c) {
+                                    SettingsNotifier &settings = c.restaurant.container().notifier(settingsProvider);
+                                    QCoro::waitFor(settings.setRestaurantLocation(12.9715987, 77.594566));
+                                    QCoro::waitFor(settings.setDeliveryCharges(30, 40, 3, 10));
+                                    return new DeliverySettingsScreen;
+                                }});
 }
