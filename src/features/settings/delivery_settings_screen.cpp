@@ -48,12 +48,8 @@ DeliverySettingsScreen::DeliverySettingsScreen(QWidget *parent)
     auto *switches = new AppCard;
     auto *switchColumn = static_cast<QVBoxLayout *>(switches->layout());
     const auto toggle = [this, switchColumn](const QString &key, const QString &title, const QString &help) {
-        auto *row = new SettingsToggleRow(title, help);
-        row->setObjectName(QStringLiteral("deliverySettings.") + key);
-        row->toggle()->setObjectName(QStringLiteral("deliverySettings.") + key + QStringLiteral(".switch"));
+        SettingsToggleRow *row = addToggleRow(switchColumn, QStringLiteral("deliverySettings.") + key, title, help);
         connect(row, &SettingsToggleRow::switched, this, [this, key](bool on) { setSwitch(key, on); });
-        if (!switchColumn->isEmpty()) switchColumn->addWidget(dividerLine());
-        switchColumn->addWidget(row);
         return row;
     };
     online_ = toggle(QStringLiteral("online"), QStringLiteral("Accept online orders"),

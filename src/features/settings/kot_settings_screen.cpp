@@ -57,12 +57,8 @@ KotSettingsScreen::KotSettingsScreen(QWidget *parent)
     auto *column = static_cast<QVBoxLayout *>(card->layout());
     column->setSpacing(8);
     const auto toggle = [this, column](const QString &key, const QString &title, const QString &help) {
-        auto *row = new SettingsToggleRow(title, help);
-        row->setObjectName(QStringLiteral("kotSettings.") + key);
-        row->toggle()->setObjectName(QStringLiteral("kotSettings.") + key + QStringLiteral(".switch"));
+        SettingsToggleRow *row = addToggleRow(column, QStringLiteral("kotSettings.") + key, title, help);
         connect(row, &SettingsToggleRow::switched, this, [this, key](bool on) { switchTo(key, on); });
-        if (!column->isEmpty()) column->addWidget(dividerLine());
-        column->addWidget(row);
         return row;
     };
     autoPrint_ = toggle(QStringLiteral("autoPrint"), QStringLiteral("Auto-print KOT"),

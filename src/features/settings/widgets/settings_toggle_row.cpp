@@ -60,6 +60,15 @@ void SettingsToggleRow::setTitle(const QString &title) {
     title_->setText(title);
 }
 
+SettingsToggleRow *addToggleRow(QVBoxLayout *column, const QString &name, const QString &title, const QString &help) {
+    auto *row = new SettingsToggleRow(title, help);
+    row->setObjectName(name);
+    row->toggle()->setObjectName(name + QStringLiteral(".switch"));
+    if (!column->isEmpty()) column->addWidget(dividerLine());
+    column->addWidget(row);
+    return row;
+}
+
 SettingsNavRow::SettingsNavRow(const QString &glyph, const QString &title, const QString &help, QWidget *parent)
     : QPushButton(parent) {
     setFlat(true);

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class QLabel;
+class QVBoxLayout;
 
 namespace features::settings {
 
@@ -31,6 +32,10 @@ private:
     QLabel *help_;
     SettingsSwitch *switch_;
 };
+
+// Adds a toggle row named `name` (its switch "<name>.switch") to a card's column, after a divider
+// when the column holds rows already.
+SettingsToggleRow *addToggleRow(QVBoxLayout *column, const QString &name, const QString &title, const QString &help);
 
 // A tappable row that leads somewhere: an icon, the title and a chevron, a help text under it.
 class SettingsNavRow : public QPushButton {
