@@ -46,7 +46,8 @@ bool isTrue(const QVariant &v) {
 }  // namespace
 
 AccountFunctions::AccountFunctions(FunctionContext context)
-    : context_(context), wrongVoidPins_(context.engine, QStringLiteral("wrongVoidPins"), kWrongVoidPinLimit, kVoidPinLockoutMs) {}
+    : context_(context),
+      wrongVoidPins_(context.engine, QStringLiteral("wrongVoidPins"), kWrongVoidPinLimit, kVoidPinLockoutMs) {}
 
 QVariant AccountFunctions::claimSuperadmin(const Caller &caller) {
     requireSignedIn(caller);
@@ -115,8 +116,24 @@ QVariant AccountFunctions::clearMyBills(const Caller &caller, const QVariant &da
     return QVariantMap{{QStringLiteral("removed"), removed}};
 }
 
+CallerScope AccountFunctions::voidPinScope(const Caller &caller, const QVariant &data) const {
+    const CallerScope token = scopeOf(caller);
+    const QVariant named = data.toMap().value(QStringLiteral("businessId"));
+    if (named.typeId() != QMetaType::QString) return token;
+    try {
+        requireOwner(caller);
+    } catch (const Error &) {
+        return token;  // staff keep the business of their sign-in
+    }
+    const QString business = named.toString().trimmed();
+    if (business.isEmpty()) return CallerScope{caller.uid, {}};
+    const CallerScope asked{caller.uid, business};
+    if (!isPlainId(business) || !server_docs::get(context_.engine, asked.rootPath())) return token;
+    return asked;
+}
+
 QCoro::Task<QVariant> AccountFunctions::verifyVoidPin(Caller caller, QVariant data) {
-    const CallerScope scope = scopeOf(caller);
+    const CallerScope scope = voidPinScope(caller, data);
     const QVariant pinValue = data.toMap().value(QStringLiteral("pin"));
     if (pinValue.typeId() != QMetaType::QString)
         throw Error(ErrorCode::InvalidArgument, QStringLiteral("pin must be text"));

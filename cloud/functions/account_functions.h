@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cloud/auth/rate_limiter.h"
+#include "cloud/functions/caller_scope.h"
 #include "cloud/functions/function_context.h"
 
 namespace cloud::functions {
@@ -22,10 +23,12 @@ public:
     QVariant deleteMyRestaurant(const Caller &caller, const QVariant &data);
     // {"businessId": text or null} -> {"removed": n}; the owner only.
     QVariant clearMyBills(const Caller &caller, const QVariant &data);
-    // {"pin"} -> {"configured", "ok"} against the void PIN hash of the caller's restaurant.
+    // {"pin", "businessId"?} -> {"configured", "ok"} against the void PIN hash of the caller's
+    // business: the owner's named one when it is his own, else the business of the sign-in.
     QCoro::Task<QVariant> verifyVoidPin(Caller caller, QVariant data);
 
 private:
+    CallerScope voidPinScope(const Caller &caller, const QVariant &data) const;
     // Deletes the documents of a collection in chunks; returns how many.
     int clearCollection(const QString &collectionPath);
     int clearRoot(const QString &rootPath);

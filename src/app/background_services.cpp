@@ -4,6 +4,7 @@
 #include "core/printer/printer_providers.h"
 #include "features/auth/staff_roster.h"
 #include "features/dayclose/cash_session_providers.h"
+#include "features/local_data/restore_self_heal.h"
 
 // The order: automatic kitchen tickets and printer auto-connect; the dashboard's day rollover and
 // live bill sync; the restore self-heal; the live mirrors of parties and expenses; the delivery
@@ -17,6 +18,9 @@ const std::vector<BackgroundService> &backgroundServices() {
         {QStringLiteral("kotAutoPrint"), [](state::ProviderWatcher &root) { root.watch(kotAutoPrintProvider); }, {}},
         {QStringLiteral("printerAutoConnect"),
          [](state::ProviderWatcher &root) { root.watch(printerAutoConnectProvider); }, {}},
+        {QStringLiteral("restore self-heal"),
+         [](state::ProviderWatcher &root) { root.watch(features::local_data::restoreSelfHealProvider); },
+         {}},
         {QStringLiteral("businessDayStart"), {},
          [](state::ProviderWatcher &root) {
              root.listen(features::dayclose::businessDayStartProvider,

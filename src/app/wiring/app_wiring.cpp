@@ -48,6 +48,7 @@ void connectCloudGateway() {
         const QVariantMap answer = co_await call;
         co_return QVariant(answer);
     });
+    VoidPin::setActiveBusiness([] { return FirebaseService::activeBusinessId(); });
 }
 
 }  // namespace app_wiring

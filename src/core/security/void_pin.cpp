@@ -16,9 +16,18 @@ void logFailure(const QString &error) {
     logLine(QStringLiteral("[VoidPin] verify failed: ") + error);
 }
 
+std::function<std::optional<QString>()> &activeBusiness() {
+    static std::function<std::optional<QString>()> business;
+    return business;
+}
+
 // Built outside the coroutine: braced maps inside coroutine bodies trip GCC 12.
 QVariant pinRequest(const QString &pin) {
-    return QVariantMap{{QStringLiteral("pin"), pin}};
+    QVariantMap request{{QStringLiteral("pin"), pin}};
+    if (activeBusiness())
+        if (const std::optional<QString> business = activeBusiness()())
+            request.insert(QStringLiteral("businessId"), *business);
+    return request;
 }
 
 // {"configured": bool, "ok": bool}; only the bool true counts as true.
@@ -62,6 +71,10 @@ QCoro::Task<VoidPinState> askServer(QString pin) {
 
 void VoidPin::setFunctionCall(FunctionCall call) {
     functionCall() = std::move(call);
+}
+
+void VoidPin::setActiveBusiness(std::function<std::optional<QString>()> business) {
+    activeBusiness() = std::move(business);
 }
 
 bool VoidPin::isRequired(const std::optional<QString> &storedHash) {

@@ -29,6 +29,9 @@ public:
     using FunctionCall = std::function<QCoro::Task<QVariant>(QString name, QVariant data)>;
     // The cloud client's callable functions; until set, every server check is unavailable.
     static void setFunctionCall(FunctionCall call);
+    // The business active on this device ("" the root business), sent with a server check so an
+    // owner's PIN is checked against the business he works in; none sends no business.
+    static void setActiveBusiness(std::function<std::optional<QString>()> activeBusiness);
 
     // False only for the empty text (no void PIN set); a device without the hash asks.
     static bool isRequired(const std::optional<QString> &storedHash);

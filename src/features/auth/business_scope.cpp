@@ -9,6 +9,7 @@
 #include "core/utils/async.h"
 #include "core/utils/result.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace business_scope {
@@ -16,25 +17,35 @@ namespace business_scope {
 namespace {
 
 struct Named {
+    int slot;
     QString name;
     Step step;
 };
 
+// Keeps the steps in slot order; a new step goes after those of its slot.
+void insert(std::vector<Named> &steps, Named step) {
+    auto at = std::upper_bound(steps.begin(), steps.end(), step.slot,
+                               [](int slot, const Named &entry) { return slot < entry.slot; });
+    steps.insert(at, std::move(step));
+}
+
 std::vector<Named> &reloads() {
     static std::vector<Named> steps{
-        {QStringLiteral("settings"), [](state::ProviderContainer &c) { c.notifier(settingsProvider).reload(); }},
+        {int(ReloadSlot::settings), QStringLiteral("settings"),
+         [](state::ProviderContainer &c) { c.notifier(settingsProvider).reload(); }},
     };
     return steps;
 }
 
 std::vector<Named> &scoped() {
     static std::vector<Named> steps{
-        {QStringLiteral("local day close"),
+        {int(ScopedSlot::localDayClose), QStringLiteral("local day close"),
          [](state::ProviderContainer &) {
              FirebaseService::setLastLocalDayCloseAt(std::nullopt);
              async::fireAndForget(DatabaseService::clearLocalDayCloseAt(), QStringLiteral("Auth"));
          }},
-        {QStringLiteral("staff roster"), [](state::ProviderContainer &c) { c.invalidate(staffRosterProvider); }},
+        {int(ScopedSlot::staffRoster), QStringLiteral("staff roster"),
+         [](state::ProviderContainer &c) { c.invalidate(staffRosterProvider); }},
     };
     return steps;
 }
@@ -57,12 +68,20 @@ QStringList namesOf(const std::vector<Named> &steps) {
 
 }  // namespace
 
-void addLocalDataReload(QString name, Step step) {
-    reloads().push_back({std::move(name), std::move(step)});
+void addLocalDataReload(ReloadSlot slot, QString name, Step step) {
+    insert(reloads(), {int(slot), std::move(name), std::move(step)});
 }
 
-void addBusinessScoped(QString name, Step step) {
-    scoped().push_back({std::move(name), std::move(step)});
+void addBusinessScoped(ScopedSlot slot, QString name, Step step) {
+    insert(scoped(), {int(slot), std::move(name), std::move(step)});
+}
+
+void addBusinessScopedProvider(ScopedSlot slot, QString name, const state::ProviderBase &provider) {
+    addBusinessScoped(slot, std::move(name), [&provider](state::ProviderContainer &c) { c.invalidate(provider); });
+}
+
+void addBusinessScopedFamily(ScopedSlot slot, QString name, const state::FamilyBase &family) {
+    addBusinessScoped(slot, std::move(name), [&family](state::ProviderContainer &c) { c.invalidateFamily(family); });
 }
 
 QStringList localDataReloadNames() {

@@ -96,6 +96,34 @@ TEST_F(FunctionsWorld, VoidPinIsCheckedAgainstTheCallersRestaurant) {
         << "another caller is not locked";
 }
 
+TEST_F(FunctionsWorld, VoidPinOfTheOwnersActiveBusiness) {
+    put("restaurants/own1/private/security", {{"voidPinHash", PinHash::hashLegacy("4321")}});
+    put("restaurants/own1/businesses/b1", {{"voidPinHash", PinHash::hashLegacy("1111")}});
+    put("restaurants/own2/businesses/x9", {{"voidPinHash", PinHash::hashLegacy("9999")}});
+    const cloud::Caller staffOfRoot{"s1", {{"restaurantUid", "own1"}, {"staffId", "x"}, {"role", "cashier"}}, false};
+    struct Case {
+        cloud::Caller caller;
+        QVariantMap data;
+        bool ok;
+    };
+    const std::vector<Case> cases{
+        {owner("own1"), {{"pin", "1111"}, {"businessId", "b1"}}, true},   // his own business
+        {owner("own1"), {{"pin", "4321"}, {"businessId", "b1"}}, false},  // not the root's PIN there
+        {owner("own1"), {{"pin", "4321"}, {"businessId", ""}}, true},     // "" is the root business
+        {owner("own1"), {{"pin", "4321"}, {"businessId", "x9"}}, true},   // not his: the sign-in's scope
+        {owner("own1"), {{"pin", "4321"}, {"businessId", "../own2"}}, true},
+        {staffOfRoot, {{"pin", "4321"}, {"businessId", "b1"}}, true},  // staff keep their business
+        {staffOfRoot, {{"pin", "1111"}, {"businessId", "b1"}}, false},
+    };
+    for (const auto &c : cases) {
+        const auto answer = call(c.caller, "verifyVoidPin", c.data);
+        EXPECT_TRUE(answer.value("configured").toBool());
+        EXPECT_EQ(answer.value("ok").toBool(), c.ok)
+            << c.caller.uid.toStdString() << " " << c.data.value("businessId").toString().toStdString() << " "
+            << c.data.value("pin").toString().toStdString();
+    }
+}
+
 TEST_F(FunctionsWorld, ClearMyBillsIsTheOwnersAndCountsWhatWentAway) {
     for (int i = 0; i < 3; ++i) put(QString("restaurants/own1/bills/b%1").arg(i), {{"total", i}});
     put("restaurants/own1/businesses/b9/bills/x", {{"total", 1}});

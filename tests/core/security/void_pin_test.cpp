@@ -166,4 +166,23 @@ TEST_F(VoidPinTest, ServerCheckWaitsEightSecondsAtMost) {
     EXPECT_EQ(**result, VoidPinState::unavailable);
 }
 
+TEST(VoidPinRequestTest, ServerCheckNamesTheActiveBusinessWhenKnown) {
+    std::vector<QVariantMap> sent;
+    VoidPin::setFunctionCall([&sent](QString, QVariant data) -> QCoro::Task<QVariant> {
+        sent.push_back(data.toMap());
+        co_return QVariant(QVariantMap{{QStringLiteral("configured"), false}});
+    });
+    testing_support::runTask(VoidPin::verify(std::nullopt, QStringLiteral("1234")));
+    VoidPin::setActiveBusiness([] { return std::optional<QString>(QStringLiteral("b2")); });
+    testing_support::runTask(VoidPin::verify(std::nullopt, QStringLiteral("1234")));
+    VoidPin::setActiveBusiness([] { return std::optional<QString>(); });
+    testing_support::runTask(VoidPin::verify(std::nullopt, QStringLiteral("1234")));
+    VoidPin::setActiveBusiness({});
+    VoidPin::setFunctionCall({});
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[0], (QVariantMap{{QStringLiteral("pin"), QStringLiteral("1234")}}));
+    EXPECT_EQ(sent[1].value(QStringLiteral("businessId")), QStringLiteral("b2"));
+    EXPECT_FALSE(sent[2].contains(QStringLiteral("businessId")));
+}
+
 }  // namespace

@@ -1,0 +1,106 @@
+#include "features/auth/business_scope.h"
+
+#include "core/state/providers.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using business_scope::ReloadSlot;
+using business_scope::ScopedSlot;
+
+// The root document the test's providers read.
+QString &currentRoot() {
+    static QString root = QStringLiteral("restaurants/owner-1");
+    return root;
+}
+
+int reportBuilds = 0;
+const auto reportBillsProvider = state::Provider<QString>(QStringLiteral("reportBills"), [](state::Ref &) {
+    ++reportBuilds;
+    return currentRoot() + QStringLiteral("/bills");
+});
+const auto billLiveSyncProvider = state::Provider<QString>(
+    QStringLiteral("billLiveSync"), [](state::Ref &) { return currentRoot() + QStringLiteral("/live"); });
+const auto seatHistoryProvider = state::Provider<QString>(
+    QStringLiteral("tableSeatHistory"), [](state::Ref &) { return currentRoot() + QStringLiteral("/seats"); });
+
+TEST(BusinessScopeTest, StepsRunInTheirSlotsOrderWhateverOrderTheyWereAdded) {
+    QStringList ran;
+    const auto record = [&ran](const QString &name) {
+        return [&ran, name](state::ProviderContainer &) { ran << name; };
+    };
+    business_scope::addBusinessScoped(ScopedSlot::waiterCart, QStringLiteral("waiter cart"), record("waiter cart"));
+    business_scope::addBusinessScoped(ScopedSlot::tableSeatHistory, QStringLiteral("seat history"),
+                                      record("seat history"));
+    business_scope::addBusinessScoped(ScopedSlot::cashierBusinessScope, QStringLiteral("cashier"), record("cashier"));
+    business_scope::addBusinessScoped(ScopedSlot::menuLiveSync, QStringLiteral("menu live sync"),
+                                      record("menu live sync"));
+    business_scope::addBusinessScoped(ScopedSlot::kotAutoPrint, QStringLiteral("kot auto print"),
+                                      record("kot auto print"));
+    business_scope::addBusinessScoped(ScopedSlot::cashierBusinessScope, QStringLiteral("cashier, second"),
+                                      record("cashier, second"));
+    const QStringList expected{"menu live sync", "cashier",      "cashier, second",
+                               "kot auto print", "seat history", "waiter cart"};
+    const QStringList names = business_scope::businessScopedNames();
+    EXPECT_EQ(names.first(), QStringLiteral("local day close"));
+    QStringList registered = names;
+    registered.removeAll(QStringLiteral("local day close"));
+    registered.removeAll(QStringLiteral("staff roster"));
+    EXPECT_EQ(registered, expected);
+    EXPECT_LT(names.indexOf(QStringLiteral("cashier, second")), names.indexOf(QStringLiteral("staff roster")));
+    EXPECT_LT(names.indexOf(QStringLiteral("staff roster")), names.indexOf(QStringLiteral("kot auto print")));
+
+    state::ProviderContainer container;
+    invalidateBusinessScopedProviders(container);
+    EXPECT_EQ(ran, expected);
+
+    QStringList reloaded;
+    business_scope::addLocalDataReload(ReloadSlot::salaryPayments, QStringLiteral("salary payments"),
+                                       [&](state::ProviderContainer &) { reloaded << "salary payments"; });
+    business_scope::addLocalDataReload(ReloadSlot::stockItems, QStringLiteral("stock items"),
+                                       [&](state::ProviderContainer &) { reloaded << "stock items"; });
+    business_scope::addLocalDataReload(ReloadSlot::menuItems, QStringLiteral("menu items"),
+                                       [&](state::ProviderContainer &) { throw std::runtime_error("box closed"); });
+    EXPECT_EQ(business_scope::localDataReloadNames(),
+              (QStringList{"settings", "stock items", "menu items", "salary payments"}));
+    reloadLocalDataProviders(container);  // the settings step and the menu items fail, logged; the rest run
+    EXPECT_EQ(reloaded, (QStringList{"stock items", "salary payments"}));
+}
+
+TEST(BusinessScopeTest, RegisteredProvidersBuildUnderTheNewRootAndTwiceEqualsOnce) {
+    business_scope::addBusinessScopedProvider(ScopedSlot::reportBills, QStringLiteral("report bills"),
+                                              reportBillsProvider);
+    business_scope::addBusinessScopedProvider(ScopedSlot::billLiveSync, QStringLiteral("bill live sync"),
+                                              billLiveSyncProvider);
+    business_scope::addBusinessScopedProvider(ScopedSlot::tableSeatHistory, QStringLiteral("seat history"),
+                                              seatHistoryProvider);
+    state::ProviderContainer container;
+    QStringList live;
+    auto kept =
+        container.listen(billLiveSyncProvider,
+                         state::Listener<QString>([&](const QString *, const QString &next) { live << next; }), true);
+    EXPECT_EQ(container.read(reportBillsProvider), QStringLiteral("restaurants/owner-1/bills"));
+    EXPECT_EQ(container.read(seatHistoryProvider), QStringLiteral("restaurants/owner-1/seats"));
+
+    currentRoot() = QStringLiteral("restaurants/owner-1/businesses/b2");
+    invalidateBusinessScopedProviders(container);
+    container.flush();
+    // The one kept alive is built again at once; the others on their next read.
+    EXPECT_EQ(live, (QStringList{"restaurants/owner-1/live", "restaurants/owner-1/businesses/b2/live"}));
+    EXPECT_EQ(container.read(reportBillsProvider), QStringLiteral("restaurants/owner-1/businesses/b2/bills"));
+    EXPECT_EQ(container.read(seatHistoryProvider), QStringLiteral("restaurants/owner-1/businesses/b2/seats"));
+    const int buildsAfterOnce = reportBuilds;
+
+    // Twice in a row: the same values, one more build of each, nothing else.
+    invalidateBusinessScopedProviders(container);
+    invalidateBusinessScopedProviders(container);
+    container.flush();
+    EXPECT_EQ(container.read(reportBillsProvider), QStringLiteral("restaurants/owner-1/businesses/b2/bills"));
+    EXPECT_EQ(reportBuilds, buildsAfterOnce + 1);
+    EXPECT_EQ(live.back(), QStringLiteral("restaurants/owner-1/businesses/b2/live"));
+    currentRoot() = QStringLiteral("restaurants/owner-1");
+}
+
+}  // namespace
