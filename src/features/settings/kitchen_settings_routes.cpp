@@ -4,6 +4,7 @@
 #include "features/settings/delivery_settings_screen.h"
 #include "features/settings/kot_settings_screen.h"
 #include "features/settings/tax_settings_screen.h"
+#include "features/settings/whatsapp_reports_screen.h"
 
 namespace features::settings {
 
@@ -11,6 +12,7 @@ void registerKitchenSettingsPages() {
     registerScreen(kKotSettingsPath, [](const Location &) { return new KotSettingsScreen; });
     registerScreen(kDeliverySettingsPath, [](const Location &) { return new DeliverySettingsScreen; });
     registerScreen(kTaxSettingsPath, [](const Location &) { return new TaxSettingsScreen; });
+    registerScreen(kWhatsappReportsPath, [](const Location &) { return new WhatsappReportSettingsScreen; });
 }
 
 }  // namespace features::settings

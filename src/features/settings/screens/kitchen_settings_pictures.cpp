@@ -7,6 +7,7 @@
 #include "features/settings/settings_notifier.h"
 #include "features/settings/stale_orders_dialog.h"
 #include "features/settings/tax_settings_screen.h"
+#include "features/settings/whatsapp_reports_screen.h"
 #include "tools/screens/fixture/fixture_restaurant.h"
 #include "tools/screens/registry/screen_registry.h"
 
@@ -49,4 +50,6 @@ void registerKitchenSettingsScreens(screens::Registry &registry) {
                                     QCoro::waitFor(settings.setDeliveryCharges(30, 40, 3, 10));
                                     return new DeliverySettingsScreen;
                                 }});
+    registry.add(screens::Entry{.name = QStringLiteral("settings.whatsappReports"),
+                                .build = [](screens::Context &) { return new WhatsappReportSettingsScreen; }});
 }
