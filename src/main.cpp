@@ -16,6 +16,7 @@
 #include "core/utils/log.h"
 #include "features/settings/settings_routes.h"
 #include "features/settings/kitchen_settings_routes.h"
+#include "features/staff/staff_routes.h"
 #include "platform/file_exists_cache.h"
 
 #include <QLocale>
@@ -52,6 +53,7 @@ int main(int argc, char *argv[]) {
     state::ProviderContainer::setInstance(&container);
     features::settings::registerBillingSettingsPages();
     features::settings::registerKitchenSettingsPages();
+    features::staff::registerStaffPages();
     std::unique_ptr<RootView> root;
 
     StartupSteps steps{
