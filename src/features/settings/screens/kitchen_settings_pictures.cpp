@@ -4,6 +4,8 @@
 #include "features/settings/delivery_settings_screen.h"
 #include "features/settings/kot_settings_model.h"
 #include "features/settings/kot_settings_screen.h"
+#include "features/settings/ordering_qr_model.h"
+#include "features/settings/ordering_qr_screen.h"
 #include "features/settings/settings_notifier.h"
 #include "features/settings/stale_orders_dialog.h"
 #include "features/settings/tax_settings_screen.h"
@@ -52,4 +54,8 @@ void registerKitchenSettingsScreens(screens::Registry &registry) {
                                 }});
     registry.add(screens::Entry{.name = QStringLiteral("settings.whatsappReports"),
                                 .build = [](screens::Context &) { return new WhatsappReportSettingsScreen; }});
+    registry.add(screens::Entry{.name = QStringLiteral("settings.deliveryQr"),
+                                .build = [](screens::Context &) { return new OrderingQrScreen(deliveryQrKind()); }});
+    registry.add(screens::Entry{.name = QStringLiteral("settings.parcelQr"),
+                                .build = [](screens::Context &) { return new OrderingQrScreen(parcelQrKind()); }});
 }
