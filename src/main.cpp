@@ -16,6 +16,8 @@
 #include "core/state/provider_container.h"
 #include "core/utils/log.h"
 #include "features/settings/settings_routes.h"
+#include "features/settings/kitchen_settings_routes.h"
+#include "features/staff/staff_routes.h"
 #include "platform/file_exists_cache.h"
 
 #include <QLocale>
@@ -52,6 +54,8 @@ int main(int argc, char *argv[]) {
     state::ProviderContainer::setInstance(&container);
     registerBusinessScopeSteps();
     features::settings::registerBillingSettingsPages();
+    features::settings::registerKitchenSettingsPages();
+    features::staff::registerStaffPages();
     std::unique_ptr<RootView> root;
 
     StartupSteps steps{

@@ -10,6 +10,7 @@
 #include "features/settings/printer_settings_screen.h"
 #include "core/printer/printer_providers.h"
 #include "features/settings/payment_methods_screen.h"
+#include "features/settings/screens/kitchen_settings_pictures.h"
 #include "features/settings/security_settings_screen.h"
 #include "features/settings/settings_notifier.h"
 #include "tools/screens/fixture/fixture_restaurant.h"
@@ -136,6 +137,7 @@ void registerSettingsScreens(screens::Registry &registry) {
     registry.add(counterDialog(QStringLiteral("settings.billCountersOn"), 0, "billingCounters.count.3"));
     registry.add(counterDialog(QStringLiteral("settings.billCountersOff"), 3, "billingCounters.count.0"));
     registry.add(counterDialog(QStringLiteral("settings.billCounterTakeOver"), 3, "billingCounters.counter.2"));
+    registerKitchenSettingsScreens(registry);
     registry.add(page(QStringLiteral("settings.paymentMethods"), [](screens::Context &c) {
         auto &notifier = c.restaurant.container().notifier(settingsProvider);
         for (const char *name : {"Bank Transfer", "Cheque"}) QCoro::waitFor(notifier.addPaymentMethod(QString::fromLatin1(name)));
