@@ -15,6 +15,9 @@
 #include "core/theme/app_theme.h"
 #include "core/state/provider_container.h"
 #include "core/utils/log.h"
+#include "features/settings/settings_routes.h"
+#include "features/settings/kitchen_settings_routes.h"
+#include "features/staff/staff_routes.h"
 #include "platform/file_exists_cache.h"
 
 #include <QLocale>
@@ -50,6 +53,9 @@ int main(int argc, char *argv[]) {
     state::ProviderContainer container(app_wiring::providerOverrides());
     state::ProviderContainer::setInstance(&container);
     registerBusinessScopeSteps();
+    features::settings::registerBillingSettingsPages();
+    features::settings::registerKitchenSettingsPages();
+    features::staff::registerStaffPages();
     std::unique_ptr<RootView> root;
 
     StartupSteps steps{

@@ -15,9 +15,8 @@ const QString kStaffRoles[] = {QStringLiteral("admin"), QStringLiteral("manager"
 
 // The void PIN hash is short enough to reverse, so only the roles that void or discount read it.
 std::vector<Grant> securityGrants() {
-    return {{Audience::Owner, ops::all},
-            {Audience::Manager, ops::all},
-            {Audience::ManagingStaff, ops::read | ops::edit}};
+    return {
+        {Audience::Owner, ops::all}, {Audience::Manager, ops::all}, {Audience::ManagingStaff, ops::read | ops::edit}};
 }
 
 // Settings documents are deleted by the owner, an admin or a manager only.
@@ -29,9 +28,13 @@ std::vector<Grant> rootGrants() {
             {Audience::FloorStaff, ops::edit, Guard::KeepsSettingsKeys}};
 }
 
-// The staff list grants sign-ins, so only the owner or an admin writes it.
+// The staff list grants sign-ins, so only the owner or an admin writes it; a member may only
+// flag itself online or offline (the rider's presence).
 std::vector<Grant> staffListGrants() {
-    return {{Audience::Owner, ops::all}, {Audience::Admin, ops::all}, {Audience::Staff, ops::read}};
+    return {{Audience::Owner, ops::all},
+            {Audience::Admin, ops::all},
+            {Audience::Staff, ops::read},
+            {Audience::Staff, ops::update, Guard::OwnPresenceOnly}};
 }
 
 // Bills and orders: every staff member works on them, only the owner, an admin or a manager deletes one.
@@ -117,6 +120,20 @@ bool keepsSettingsKeys(const AccessRequest &r) {
         const bool had = before.contains(key), has = after.contains(key);
         if (had != has) return false;
         if (had && !valuesEqual(before.value(key), after.value(key))) return false;
+    }
+    return true;
+}
+
+bool ownPresenceOnly(const Caller &caller, const AccessRequest &r) {
+    const QString staffId = caller.claims.value(QStringLiteral("staffId")).toString();
+    if (staffId.isEmpty() || r.path.section(QLatin1Char('/'), -1) != staffId || !r.before || !r.after) return false;
+    const QString presence = QStringLiteral("isOnline");
+    QSet<QString> keys(r.before->keyBegin(), r.before->keyEnd());
+    keys.unite(QSet<QString>(r.after->keyBegin(), r.after->keyEnd()));
+    for (const QString &key : keys) {
+        if (key == presence) continue;
+        if (r.before->contains(key) != r.after->contains(key)) return false;
+        if (r.before->contains(key) && !valuesEqual(r.before->value(key), r.after->value(key))) return false;
     }
     return true;
 }
@@ -247,6 +264,7 @@ std::optional<Error> checkAccess(const std::vector<PathRule> &rules, const Calle
         for (const auto &g : rule.grants) {
             if (!(g.operations & wanted) || !inAudience(g.audience, caller, *scope)) continue;
             if (g.guard == Guard::KeepsSettingsKeys && !keepsSettingsKeys(request)) continue;
+            if (g.guard == Guard::OwnPresenceOnly && !ownPresenceOnly(caller, request)) continue;
             return std::nullopt;
         }
         return refused;

@@ -39,6 +39,7 @@ constexpr unsigned all = read | write;
 enum class Guard {
     None,
     KeepsSettingsKeys,  // the write leaves every shared settings key of the document as it was
+    OwnPresenceOnly,    // an update of the caller's own staff document ("staffId" claim) that changes "isOnline" only
 };
 
 struct Grant {

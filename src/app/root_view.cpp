@@ -6,6 +6,7 @@
 #include "core/update/windows_update_checker.h"
 #include "core/utils/async.h"
 #include "core/utils/log.h"
+#include "features/kitchen/kitchen_routes.h"
 #include "features/menu/menu_routes.h"
 #include "features/settings/hub_routes.h"
 #include "features/signin/signin_routes.h"
@@ -17,6 +18,7 @@ RootView::RootView(state::ProviderContainer &container, std::vector<BackgroundSe
     setRootMessenger(window_.get());
     watcher_->rebuild();
     features::menu::registerMenuRoutes();
+    features::kitchen::registerKitchenRoutes();
     features::settings::registerSettingsHub();
     // The router starts at "/", the splash.
     registerSignInScreens();

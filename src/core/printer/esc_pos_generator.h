@@ -73,9 +73,10 @@ public:
                                                  std::move(settings), std::move(tableName), tableNumber);
     }
     static QCoro::Task<QByteArray> generateParcelQrSticker(QString link, QString restaurantName,
-                                                           RestaurantSettings settings) {
+                                                           RestaurantSettings settings,
+                                                           sticker_ticket::OrderingStickerWords words = {}) {
         return sticker_ticket::generateParcelQrSticker(std::move(link), std::move(restaurantName),
-                                                       std::move(settings));
+                                                       std::move(settings), std::move(words));
     }
     static QCoro::Task<QByteArray> generateTestPage(RestaurantSettings settings, DateTime printedAt) {
         return sticker_ticket::generateTestPage(std::move(settings), printedAt);

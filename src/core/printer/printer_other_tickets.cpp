@@ -134,8 +134,9 @@ QCoro::Task<bool> PrinterServiceNotifier::printQrSticker(QString link, QString r
 }
 
 QCoro::Task<bool> PrinterServiceNotifier::printParcelQrSticker(QString link, QString restaurantName,
-                                                               RestaurantSettings settings) {
-    auto build = [=]() { return EscPosGenerator::generateParcelQrSticker(link, restaurantName, settings); };
+                                                               RestaurantSettings settings,
+                                                               sticker_ticket::OrderingStickerWords words) {
+    auto build = [=]() { return EscPosGenerator::generateParcelQrSticker(link, restaurantName, settings, words); };
     auto printing = printTicket(build, {.reliable = true}, {QStringLiteral("QR print failed: "), true, std::nullopt});
     co_return co_await printing;
 }

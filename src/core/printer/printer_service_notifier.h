@@ -3,6 +3,7 @@
 #include "core/printer/notice_slip.h"
 #include "core/printer/print_conn.h"
 #include "core/printer/report_ticket.h"
+#include "core/printer/sticker_ticket.h"
 #include "core/printer/z_report.h"
 #include "core/printer/printer_state.h"
 #include "core/state/state_notifier.h"
@@ -111,7 +112,8 @@ public:
     QCoro::Task<bool> printStockRequest(report_ticket::Rows rows, RestaurantSettings settings);
     QCoro::Task<bool> printQrSticker(QString link, QString restaurantName, int seats, RestaurantSettings settings,
                                      QString tableName, int tableNumber);
-    QCoro::Task<bool> printParcelQrSticker(QString link, QString restaurantName, RestaurantSettings settings);
+    QCoro::Task<bool> printParcelQrSticker(QString link, QString restaurantName, RestaurantSettings settings,
+                                           sticker_ticket::OrderingStickerWords words = {});
     QCoro::Task<bool> printTestPage(RestaurantSettings settings);
     QCoro::Task<bool> testBeep();
 

@@ -51,19 +51,20 @@ QCoro::Task<QByteArray> generateQrSticker(QString link, QString restaurantName, 
     co_return b.take();
 }
 
-QCoro::Task<QByteArray> generateParcelQrSticker(QString link, QString restaurantName, RestaurantSettings settings) {
+QCoro::Task<QByteArray> generateParcelQrSticker(QString link, QString restaurantName, RestaurantSettings settings,
+                                                OrderingStickerWords words) {
     co_await loadPrinterProfile();
     LenientText text(QStringLiteral("Parcel QR sticker"));
     EscPosBuilder b(paperOf(settings));
     b.initialise();
     b.codeTable0();
     b.line(text(nameOrRestaurant(restaurantName)), kTitle);
-    b.line(QStringLiteral("SCAN TO ORDER PARCEL"), kCentred);
+    b.line(words.callToScan, kCentred);
     b.feed(1);
     b.bitImage(qr::buildImage(link, b.dots()), PrintAlign::Center);
     b.feed(1);
-    b.line(QStringLiteral("PARCEL TAKEAWAY"), kTitle);
-    b.line(QStringLiteral("Pay at the counter"), kCentred);
+    b.line(words.label, kTitle);
+    b.line(words.closing, kCentred);
     b.feed(3);
     b.cut();
     co_return b.take();

@@ -16,7 +16,14 @@ QString seatsLine(int seats, int tableNumber);
 
 QCoro::Task<QByteArray> generateQrSticker(QString link, QString restaurantName, int seats, RestaurantSettings settings,
                                           QString tableName, int tableNumber);
-QCoro::Task<QByteArray> generateParcelQrSticker(QString link, QString restaurantName, RestaurantSettings settings);
+// The words of an ordering sticker (the parcel counter's by default; the delivery sticker has its own).
+struct OrderingStickerWords {
+    QString callToScan = QStringLiteral("SCAN TO ORDER PARCEL");
+    QString label = QStringLiteral("PARCEL TAKEAWAY");
+    QString closing = QStringLiteral("Pay at the counter");
+};
+QCoro::Task<QByteArray> generateParcelQrSticker(QString link, QString restaurantName, RestaurantSettings settings,
+                                                OrderingStickerWords words = {});
 // Drawn, or plain text in the compatibility mode.
 QCoro::Task<QByteArray> generateTestPage(RestaurantSettings settings, DateTime printedAt);
 QCoro::Task<QImage> renderTestImage(RestaurantSettings settings, int dotWidth, DateTime printedAt);

@@ -7,7 +7,8 @@
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
-#include "features/settings/hub_message.h"
+#include "features/settings/hub_navigation.h"
+#include "features/settings/settings_toast.h"
 #include "features/settings/hub_services.h"
 #include "features/settings/object_names.h"
 #include "features/settings/settings_hub_model.h"
@@ -62,8 +63,7 @@ QCoro::Task<> clearBillsFlow(QWidget *hub, std::shared_ptr<const HubServices> se
     // The local bills go only after the cloud answered: otherwise the next refresh brings them back.
     const std::optional<int64_t> removed = co_await widgets::bound(hub, services->clearBillsEverywhere());
     if (removed) co_await widgets::bound(hub, services->clearLocalBills());
-    showHubMessage(hub, clearedBillsMessage(removed), removed ? kShortMs : kLongMs,
-                   removed ? SnackBarMessage::Tone::normal : SnackBarMessage::Tone::error);
+    showSnack(hub, clearedBillsMessage(removed), removed ? kShortMs : kLongMs);
 }
 
 QCoro::Task<> deleteAccountFlow(QWidget *hub, std::shared_ptr<const HubServices> services) {
@@ -110,7 +110,7 @@ QCoro::Task<> performAccountDeletion(QWidget *hub, std::shared_ptr<const HubServ
     if (progress) progress->close();
     if (!alive) co_return;
     if (!failure)
-        showHubMessage(hub, QStringLiteral("Your account has been deleted. Thank you for using Zerbano POS."), kLongMs);
+        showSnack(hub, QStringLiteral("Your account has been deleted. Thank you for using Zerbano POS."), kLongMs);
     else
         showDeletionBlockedDialog(hub, *failure);
     goTo(QStringLiteral("/login"));

@@ -15,12 +15,13 @@
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
 #include "features/settings/account_actions.h"
-#include "features/settings/hub_message.h"
+#include "features/settings/hub_navigation.h"
 #include "features/settings/hub_services.h"
 #include "features/settings/object_names.h"
 #include "features/settings/receipt_logo.h"
 #include "features/settings/settings_hub_model.h"
 #include "features/settings/settings_notifier.h"
+#include "features/settings/settings_toast.h"
 
 #include <QCoroSignal>
 #include <QFileDialog>
@@ -164,6 +165,7 @@ SettingsScreen::SettingsScreen(QWidget *parent, LogoPicker picker)
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *page = new QWidget(scroll);
     auto *centre = new QHBoxLayout(page);
     centre->setContentsMargins(16, 0, 16, 24);
@@ -299,6 +301,7 @@ void SettingsScreen::refreshLogoRow() {
                                            : QStringLiteral("Optional — prints above your name"),
                                    AppTypography::bodySmall(), logoRow_);
     subtitle->setProperty("tone", QStringLiteral("muted"));
+    subtitle->setWordWrap(true);
     texts->addWidget(subtitle);
     line->addLayout(texts, 1);
     if (logoBusy_) {
@@ -402,17 +405,12 @@ void SettingsScreen::rebuildIndex() {
     indexHolder_->addWidget(index_);
 }
 
-void SettingsScreen::toast(const QString &text, bool ok) {
-    showHubMessage(this, (ok ? QStringLiteral("✓  ") : QStringLiteral("✕  ")) + text, 4'000,
-                   ok ? SnackBarMessage::Tone::normal : SnackBarMessage::Tone::error);
-}
-
 void SettingsScreen::save() {
     if (saving_) return;
     if (!name_->validate()) return;
     const RegionConfig &region = region::of(*watcher_->read(settingsProvider));
     if (const std::optional<QString> error = taxNumberError(region, taxNumber_->text())) {
-        showHubMessage(this, *error, 4'000, SnackBarMessage::Tone::error);
+        showSnack(this, *error, 4'000);
         return;
     }
     const std::shared_ptr<const HubServices> hub = services();
@@ -431,10 +429,10 @@ void SettingsScreen::save() {
         saving_ = false;
         save_->setLoading(false);
         if (!saved) {
-            toast(QStringLiteral("Could not save"), false);
+            showToast(this, QStringLiteral("Could not save"), false);
             co_return;
         }
-        toast(QStringLiteral("Settings saved"));
+        showToast(this, QStringLiteral("Settings saved"), true);
         if (firstSave) goTo(QStringLiteral("/cashier"));
     });
 }
@@ -486,13 +484,13 @@ QCoro::Task<> SettingsScreen::uploadLogo(QString picked) {
     QCoro::Task<std::optional<QString>> upload = hub->uploadLogo(shrunk.value_or(picked));
     const std::optional<QString> link = co_await widgets::bound(this, std::move(upload));
     if (!link) {
-        showHubMessage(this, QStringLiteral("Could not upload logo — please try again"));
+        showSnack(this, QStringLiteral("Could not upload logo — please try again"));
         co_return;
     }
     co_await widgets::bound(this, hub->forgetPrintedLogo());
     QCoro::Task<bool> stored = watcher_->notifier(settingsProvider).setLogoUrl(link);
     co_await widgets::bound(this, std::move(stored));
-    showHubMessage(this, QStringLiteral("Logo saved — prints on the next bill"));
+    showSnack(this, QStringLiteral("Logo saved — prints on the next bill"));
 }
 
 QCoro::Task<> SettingsScreen::deleteLogo() {
@@ -506,16 +504,16 @@ QCoro::Task<> SettingsScreen::deleteLogo() {
 void SettingsScreen::tapVersion() {
     const VersionTap tap = versionTap(versionTaps_, founderUnlocked_);
     versionTaps_ = tap.taps;
-    if (!tap.message.isEmpty()) toast(tap.message);
+    if (!tap.message.isEmpty()) showToast(this, tap.message, true);
     if (!tap.claim) return;
     widgets::start(this, QStringLiteral("settings"), [this]() -> QCoro::Task<> {
         const bool granted = co_await widgets::bound(this, services()->claimFounder());
         if (granted) {
-            toast(QStringLiteral("Founder tools unlocked ✓"));
+            showToast(this, QStringLiteral("Founder tools unlocked ✓"), true);
             founderUnlocked_ = true;
             rebuildIndex();
         } else {
-            toast(QStringLiteral("This account is not the founder."), false);
+            showToast(this, QStringLiteral("This account is not the founder."), false);
         }
     });
 }

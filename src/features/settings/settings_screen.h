@@ -50,7 +50,6 @@ private:
     QCoro::Task<> whileLogoBusy(QCoro::Task<> work);
     QCoro::Task<> uploadLogo(QString picked);
     QCoro::Task<> deleteLogo();
-    void toast(const QString &text, bool ok = true);
     std::shared_ptr<const HubServices> services() const;
 
     state::ProviderWatcher *watcher_;

@@ -376,6 +376,13 @@ TEST(Sticker, TableStickerQrReadsBackAndTheDotIsOneByte) {
     const QByteArray parcel = runTask(EscPosGenerator::generateParcelQrSticker(link, "Spice Route", spiceRoute(58)));
     EXPECT_TRUE(printedLines(parcel).contains("PARCEL TAKEAWAY"));
     EXPECT_EQ(zbarDecode(readBandRuns(parcel)[0].image).trimmed(), link);
+
+    const QByteArray delivery = runTask(EscPosGenerator::generateParcelQrSticker(
+        link, "Spice Route", spiceRoute(58), {"SCAN FOR HOME DELIVERY", "HOME DELIVERY", "Order online · Pay on delivery"}));
+    const QStringList deliveryLines = printedLines(delivery);
+    EXPECT_TRUE(deliveryLines.contains("SCAN FOR HOME DELIVERY"));
+    EXPECT_TRUE(deliveryLines.contains("HOME DELIVERY"));
+    EXPECT_FALSE(deliveryLines.contains("PARCEL TAKEAWAY"));
 }
 
 TEST(TestPage, DrawnUnlessCompatibilityMode) {

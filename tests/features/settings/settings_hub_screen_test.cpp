@@ -93,6 +93,7 @@ protected:
         registerSettingsHub();
         navigator = new Navigator(restaurant->container(), AppForm::mobile);
         window.setCentralWidget(navigator);
+        new SnackBarHost(&window);
         setRootNavigator(navigator);
         window.resize(1280, 800);
         window.show();
@@ -259,6 +260,9 @@ TEST_F(SettingsHub, ClearingOfflineKeepsLocalBills) {
     click(names::clearBills);
     click(QStringLiteral("confirmDialog.confirm"));
     EXPECT_EQ(calls_.localClears, 1);
+    // The answer waits for the first message's 4 seconds.
+    restaurant->clock().advance(4'000);
+    drainEvents();
     EXPECT_EQ(snack(), "Cleared 1 bill, here and in the cloud.");
 }
 

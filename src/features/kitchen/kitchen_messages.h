@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+class QWidget;
+
+namespace features::kitchen {
+
+// A snack bar over the window of `from` for `durationMs`.
+void showKitchenMessage(QWidget *from, const QString &text, int64_t durationMs);
+
+}  // namespace features::kitchen

@@ -1,0 +1,551 @@
+#include "features/kitchen/kitchen_orders_screen.h"
+
+#include "core/printer/printer_providers.h"
+#include "core/printer/printer_service_notifier.h"
+#include "core/router/navigator.h"
+#include "core/sound/win_chime.h"
+#include "core/state/provider_watcher.h"
+#include "core/theme/app_colors.h"
+#include "core/utils/async.h"
+#include "core/utils/clock.h"
+#include "core/widgets/app_button.h"
+#include "core/widgets/background_layers.h"
+#include "core/widgets/dialogs.h"
+#include "core/widgets/responsive_layout.h"
+#include "core/widgets/widget_task.h"
+#include "features/kitchen/kitchen_providers.h"
+#include "features/kitchen/object_names.h"
+#include "features/kitchen/printer_sheet_model.h"
+#include "features/kitchen/widgets/kitchen_column.h"
+#include "features/kitchen/widgets/kitchen_menu_view.h"
+#include "features/kitchen/widgets/kitchen_printer_sheet.h"
+#include "features/kitchen/widgets/kitchen_style.h"
+#include "features/kitchen/widgets/kitchen_summary_view.h"
+#include "features/menu/menu_live_sync.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+
+namespace features::kitchen {
+
+namespace {
+
+constexpr int64_t kFlashMs = 1'800;
+const QColor kAmber = QColor::fromRgba(0xFFFCD34D);
+const QColor kOrange = QColor::fromRgba(0xFFFB923C);
+
+// Keeps the menu in line with the cloud while the display is shown.
+class MenuSync : public QObject {
+public:
+    MenuSync(QObject *parent, state::ProviderContainer &container)
+        : QObject(parent), listeners_(menu::listenMenuLiveSync(container)) {}
+
+private:
+    menu::MenuLiveSyncListeners listeners_;
+};
+
+QCoro::Task<QVariant> resultOf(DialogRoute *dialog) {
+    co_return co_await dialog->result();
+}
+
+QToolButton *iconButton(const QString &name, const QString &glyph, const QString &tip, QWidget *parent) {
+    auto *button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setText(glyph);
+    button->setToolTip(tip);
+    button->setFixedSize(38, 38);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+void styleIconButton(QToolButton *button, bool active, std::optional<QColor> iconColour = std::nullopt) {
+    const QColor accent = AppColors::neonGreen();
+    const QColor base = iconColour.value_or(QColor(Qt::white));
+    QColor fill = active ? accent : base, border = fill, icon = active ? accent : base;
+    fill.setAlphaF(active ? 0.14f : 0.04f);
+    border.setAlphaF(active ? 0.40f : 0.08f);
+    if (!active && !iconColour) icon.setAlphaF(0.70f);
+    setStyleIfChanged(button,
+                      QStringLiteral("QToolButton{background:%1;border:1px solid %2;color:%3;border-radius:10px;"
+                                     "font-size:16px;}")
+                          .arg(kitchenCss(fill), kitchenCss(border), kitchenCss(icon)));
+}
+
+QLabel *footerStat(const QString &icon, const QString &label, QLabel **value, QWidget *parent, const QColor &colour) {
+    auto *box = kitchenLabel(icon + QStringLiteral(" ") + label, 11, true, parent, kitchenDim());
+    box->setWordWrap(true);  // narrow phones
+    *value = kitchenLabel(QStringLiteral("0"), 18, true, parent, colour);
+    return box;
+}
+
+}  // namespace
+
+KitchenOrdersScreen::KitchenOrdersScreen(QWidget *parent)
+    : QWidget(parent), watcher_(new state::ProviderWatcher(this, [this] { refresh(); })), page_(new QVBoxLayout(this)) {
+    setObjectName(names::screen);
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, kitchenBackground());
+    setPalette(palette);
+    // Behind the page outside fullscreen.
+    orbs_ = new BgOrbs(this);
+    grid_ = new GridPattern(this);
+    page_->setContentsMargins(0, 8, 0, 8);
+    page_->setSpacing(6);
+    new MenuSync(this, watcher_->container());
+
+    buildTopBar();
+
+    reconnecting_ = kitchenLabel(QStringLiteral("◌  Reconnecting…"), 12, true, this, Qt::white);
+    reconnecting_->setObjectName(names::reconnecting);
+    reconnecting_->setStyleSheet(
+        QStringLiteral("QLabel{background:%1;color:white;border-radius:12px;padding:4px 12px;}")
+            .arg(kitchenCss(kOrange)));
+    reconnecting_->hide();
+    page_->addWidget(reconnecting_, 0, Qt::AlignHCenter);
+
+    body_ = new QStackedWidget(this);
+    boardPage_ = new QWidget(body_);
+    auto *boardScroll = new QScrollArea(body_);
+    boardScroll->setWidgetResizable(true);
+    boardScroll->setFrameShape(QFrame::NoFrame);
+    boardScroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
+    boardPage_->setStyleSheet(QStringLiteral("background:transparent;"));
+    columnsLayout_ = new QBoxLayout(QBoxLayout::LeftToRight, boardPage_);
+    columnsLayout_->setSpacing(12);
+    columns_[0] = new KitchenColumn(names::columnNew, QStringLiteral("NEW"), QStringLiteral("🔔"), kAmber, boardPage_);
+    columns_[1] =
+        new KitchenColumn(names::columnCooking, QStringLiteral("COOKING"), QStringLiteral("🔥"), kOrange, boardPage_);
+    columns_[2] = new KitchenColumn(names::columnReady, QStringLiteral("READY"), QStringLiteral("✔"),
+                                    AppColors::neonGreen(), boardPage_);
+    for (KitchenColumn *column : columns_) columnsLayout_->addWidget(column, 1);
+    boardScroll->setWidget(boardPage_);
+    body_->addWidget(boardScroll);
+
+    displayOff_ = new QWidget(body_);
+    displayOff_->setObjectName(names::displayOff);
+    auto *off = new QVBoxLayout(displayOff_);
+    off->addStretch(1);
+    for (QLabel *label : {kitchenLabel(QStringLiteral("🖵̸"), 48, false, displayOff_, kitchenDim()),
+                          kitchenLabel(QStringLiteral("Kitchen Display is OFF"), 22, true, displayOff_),
+                          kitchenLabel(QStringLiteral("Turn it on in Settings → Kitchen.\nKOT printing is unaffected."),
+                                       14, false, displayOff_, kitchenDim())}) {
+        label->setAlignment(Qt::AlignCenter);
+        off->addWidget(label);
+    }
+    off->addStretch(1);
+    body_->addWidget(displayOff_);
+
+    summaryHost_ = new QWidget(body_);
+    new QVBoxLayout(summaryHost_);
+    body_->addWidget(summaryHost_);
+    page_->addWidget(body_, 1);
+
+    footer_ = new QFrame(this);
+    footer_->setObjectName(names::footer);
+    footer_->setStyleSheet(QStringLiteral("QFrame#%1{background:rgba(255,255,255,0.03);border-top:1px solid "
+                                          "rgba(255,255,255,0.08);}")
+                               .arg(names::footer));
+    auto *stats = new QHBoxLayout(footer_);
+    stats->setContentsMargins(16, 8, 16, 8);
+    const struct {
+        const char *icon;
+        const char *label;
+        QColor colour;
+    } defs[] = {{"🔥", "PENDING ITEMS", kOrange},
+                {"✔", "COMPLETED", AppColors::neonGreen()},
+                {"⏱", "AVG COOK TIME", kAmber},
+                {"🕘", "OVER 24H HIDDEN", kitchenDim()}};
+    for (int i = 0; i < 4; ++i) {
+        auto *stat = new QWidget(footer_);
+        auto *col = new QVBoxLayout(stat);
+        col->setContentsMargins(6, 0, 6, 0);
+        col->setSpacing(2);
+        col->addWidget(footerStat(QString::fromUtf8(defs[i].icon), QString::fromUtf8(defs[i].label), &footerValues_[i],
+                                  stat, defs[i].colour));
+        col->addWidget(footerValues_[i]);
+        if (i > 0) stats->addWidget(kitchenDivider(footer_));
+        stats->addWidget(stat);
+        if (i == 3) hiddenStat_ = stat;
+    }
+    stats->addStretch(1);
+    page_->addWidget(footer_);
+
+    layoutTopBar();
+    setViewMode(ViewMode::board);
+    scheduleTick();
+    // The saved printer is reconnected once the display shows.
+    QTimer::singleShot(0, this, [this] {
+        async::fireAndForget(watcher_->notifier(printerServiceProvider).retryAutoConnect(), QStringLiteral("Kitchen"));
+    });
+}
+
+KitchenOrdersScreen::~KitchenOrdersScreen() {
+    Clock::instance().cancel(tickTimer_);
+    Clock::instance().cancel(flashTimer_);
+    if (fullscreen_ && window()) window()->showNormal();
+}
+
+void KitchenOrdersScreen::scheduleTick() {
+    const QPointer<KitchenOrdersScreen> self(this);
+    tickTimer_ = Clock::instance().schedule(1'000, [self] {
+        if (!self) return;
+        self->tick();
+        self->scheduleTick();
+    });
+}
+
+void KitchenOrdersScreen::tick() {
+    refresh();
+    // The pulses rest while the display is hidden; the figures still follow.
+    if (isVisible())
+        for (KitchenColumn *column : columns_) column->tick();
+}
+
+void KitchenOrdersScreen::refresh() {
+    const std::optional<StaffMember> &member = watcher_->watch(currentKitchenStaffProvider);
+    if (!member) {
+        if (!leaving_) {
+            leaving_ = true;
+            QTimer::singleShot(0, this, [this] { leave(); });
+        }
+        return;
+    }
+    const state::AsyncValue<Orders> &orders = watcher_->watch(kitchenFilteredOrdersProvider);
+    const std::optional<QString> &error = watcher_->watch(activeOrdersErrorProvider);
+    const KitchenGate gate = watcher_->watch(kitchenDisplayGateProvider);
+    const DateTime now = DateTime::now();
+
+    const Orders *list = orders.valueOrNull();
+    static const Orders none;
+    const Orders &shown = list ? *list : none;
+    // A new list object (or a new gate) recomputes the columns; the tick keeps them.
+    if (!listSeen_ || lastListed_ != shown) {
+        listSeen_ = true;
+        lastListed_ = shown;
+        board_.setOrders(shown, gate, now);
+    } else {
+        board_.setGate(gate, now);
+    }
+    hiddenByAge_ = hiddenByAge(shown, gate, now);
+    if (gate.on) {
+        const state::AsyncValue<Orders> &voids = watcher_->watch(kitchenRecentVoidsStreamProvider);
+        latestVoids_ = recentVoids(voids.valueOrNull() ? *voids.valueOrNull() : none, gate, now);
+    } else {
+        latestVoids_.clear();
+    }
+
+    activeCount_->setText(QStringLiteral("%1 active").arg(board_.columns().board.size()));
+    const KitchenScope scope = member->kitchenScope;
+    scopePill_->setVisible(scope != KitchenScope::all);
+    scopePill_->setText(scope == KitchenScope::dining ? QStringLiteral("🍽 DINING ONLY")
+                                                      : QStringLiteral("📦 PARCEL ONLY"));
+    scopePill_->setStyleSheet(
+        QStringLiteral("QLabel{background:%1;color:white;border-radius:10px;padding:2px 8px;}")
+            .arg(scope == KitchenScope::dining ? QStringLiteral("#3B82F6") : kitchenCss(kOrange)));
+    const PrinterState &printer = watcher_->watch(printerServiceProvider);
+    const bool printerOn = printer.status == PrinterConnectionStatus::connected;
+    printerButton_->setToolTip(printerTooltip(printer));
+    printerButton_->setText(printerOn ? QStringLiteral("🖨") : QStringLiteral("⎙"));
+    styleIconButton(printerButton_, printerOn);
+    reconnecting_->setVisible(!fullscreen_ && error.has_value());
+
+    renderBoard();
+    renderFooter();
+    if (!afterFramePending_) {
+        afterFramePending_ = true;
+        QTimer::singleShot(0, this, [this] { afterFrame(); });
+    }
+}
+
+void KitchenOrdersScreen::afterFrame() {
+    afterFramePending_ = false;
+    if (!board_.update(DateTime::now())) return;
+    if (soundOn_) winChime();
+    flashColumn();
+}
+
+void KitchenOrdersScreen::flashColumn() {
+    flashing_ = true;
+    columns_[0]->setHighlighted(true);
+    Clock::instance().cancel(flashTimer_);
+    const QPointer<KitchenOrdersScreen> self(this);
+    flashTimer_ = Clock::instance().schedule(kFlashMs, [self] {
+        if (!self) return;
+        self->flashing_ = false;
+        self->columns_[0]->setHighlighted(false);
+    });
+}
+
+void KitchenOrdersScreen::renderBoard() {
+    const KitchenGate &gate = board_.gate();
+    switch (viewMode_) {
+        case ViewMode::board:
+            body_->setCurrentIndex(gate.on ? 0 : 1);
+            break;
+        case ViewMode::summary:
+        case ViewMode::menu:
+            body_->setCurrentIndex(2);
+            break;
+    }
+    const KitchenColumns &c = board_.columns();
+    Orders fresh = latestVoids_;
+    fresh.insert(fresh.end(), c.fresh.begin(), c.fresh.end());
+    columns_[0]->setOrders(fresh);
+    columns_[1]->setOrders(c.cooking);
+    columns_[2]->setOrders(c.ready);
+    if (viewMode_ == ViewMode::summary) {
+        if (!summary_) {
+            summary_ = new KitchenSummaryView(summaryHost_);
+            summaryHost_->layout()->addWidget(summary_);
+        }
+        static_cast<KitchenSummaryView *>(summary_.data())->setOrders(c.board);
+    }
+}
+
+void KitchenOrdersScreen::renderFooter() {
+    footer_->setVisible(viewMode_ != ViewMode::menu);
+    footerValues_[0]->setText(QString::number(pendingItems(board_.columns().board)));
+    footerValues_[1]->setText(QString::number(board_.completedCount()));
+    const std::optional<int64_t> average = board_.averageCookSeconds();
+    footerValues_[2]->setText(average ? formatDuration(*average) : QStringLiteral("—"));
+    footerValues_[3]->setText(QString::number(hiddenByAge_));
+    hiddenStat_->setVisible(hiddenByAge_ > 0);
+}
+
+void KitchenOrdersScreen::setViewMode(ViewMode mode) {
+    viewMode_ = mode;
+    if (summary_ && mode != ViewMode::summary) summary_->deleteLater();
+    if (menu_ && mode != ViewMode::menu) menu_->deleteLater();
+    if (mode == ViewMode::menu && !menu_) {
+        // A new menu view starts from an empty search and every category.
+        menu_ = new KitchenMenuView(summaryHost_);
+        summaryHost_->layout()->addWidget(menu_);
+    }
+    for (auto *button : viewToggle_->findChildren<QPushButton *>()) {
+        const bool selected = button->property("mode").toInt() == int(mode);
+        button->setStyleSheet(
+            selected ? QStringLiteral("QPushButton{background:qlineargradient(x1:0,y1:0,x2:1,y2:0,"
+                                      "stop:0 %1,stop:1 %2);color:white;border-radius:10px;"
+                                      "padding:6px 12px;font-weight:bold;}")
+                           .arg(kitchenCss(AppColors::neonGreen()), kitchenCss(AppColors::neonGreen().lighter(120)))
+                     : QStringLiteral("QPushButton{background:transparent;color:%1;border-radius:10px;"
+                                      "padding:6px 12px;}")
+                           .arg(kitchenCss(kitchenDim())));
+    }
+    refresh();
+}
+
+void KitchenOrdersScreen::buildTopBar() {
+    topBar_ = new QWidget(this);
+    backButton_ = iconButton(names::back, QStringLiteral("←"), QStringLiteral("Back"), topBar_);
+    backButton_->setFixedSize(40, 40);
+    styleIconButton(backButton_, false);
+    connect(backButton_, &QToolButton::clicked, this, [this] { leave(); });
+
+    titleBlock_ = new QWidget(topBar_);
+    auto *titleRow = new QHBoxLayout(titleBlock_);
+    titleRow->setContentsMargins(0, 0, 0, 0);
+    auto *badge = kitchenLabel(QStringLiteral("🍳"), 20, false, titleBlock_);
+    badge->setFixedSize(40, 40);
+    badge->setAlignment(Qt::AlignCenter);
+    badge->setStyleSheet(
+        QStringLiteral("QLabel{background:%1;border-radius:12px;}").arg(kitchenCss(AppColors::neonGreen())));
+    titleRow->addWidget(badge);
+    auto *lines = new QVBoxLayout;
+    lines->setSpacing(0);
+    auto *live = liveRow_ = new QHBoxLayout;
+    live->setSpacing(6);
+    live->addWidget(kitchenLabel(QStringLiteral("●"), 10, false, titleBlock_, AppColors::neonGreen()));
+    live->addWidget(kitchenLabel(QStringLiteral("KITCHEN · LIVE"), 11, true, titleBlock_, AppColors::neonGreen()));
+    activeCount_ = kitchenLabel(QStringLiteral("0 active"), 11, false, titleBlock_, kitchenDim());
+    live->addWidget(activeCount_);
+    scopePill_ = kitchenLabel(QString(), 10, true, titleBlock_);
+    scopePill_->hide();
+    live->addWidget(scopePill_);
+    live->addStretch(1);
+    lines->addLayout(live);
+    auto *title = kitchenLabel(QStringLiteral("Kitchen Display"), 20, true, titleBlock_);
+    title->setMinimumWidth(60);
+    lines->addWidget(title);
+    titleRow->addLayout(lines, 1);
+
+    viewToggle_ = new QFrame(topBar_);
+    viewToggle_->setStyleSheet(QStringLiteral("QFrame{background:rgba(255,255,255,0.05);border-radius:12px;}"));
+    auto *toggle = new QHBoxLayout(viewToggle_);
+    toggle->setContentsMargins(4, 4, 4, 4);
+    toggle->setSpacing(2);
+    const struct {
+        QString name, label;
+        ViewMode mode;
+    } views[] = {{names::viewBoard, QStringLiteral("🧾 Board"), ViewMode::board},
+                 {names::viewSummary, QStringLiteral("☰ Summary"), ViewMode::summary},
+                 {names::viewMenu, QStringLiteral("📋 Menu"), ViewMode::menu}};
+    for (const auto &v : views) {
+        auto *button = new QPushButton(v.label, viewToggle_);
+        button->setObjectName(v.name);
+        button->setProperty("mode", int(v.mode));
+        button->setCursor(Qt::PointingHandCursor);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        connect(button, &QPushButton::clicked, this, [this, mode = v.mode] { setViewMode(mode); });
+        toggle->addWidget(button);
+    }
+
+    controls_ = new QWidget(topBar_);
+    auto *row = new QHBoxLayout(controls_);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    soundButton_ = iconButton(names::sound, QStringLiteral("🔊"), QStringLiteral("Sound on"), controls_);
+    styleIconButton(soundButton_, true);
+    connect(soundButton_, &QToolButton::clicked, this, [this] {
+        soundOn_ = !soundOn_;
+        soundButton_->setText(soundOn_ ? QStringLiteral("🔊") : QStringLiteral("🔇"));
+        soundButton_->setToolTip(soundOn_ ? QStringLiteral("Sound on") : QStringLiteral("Sound off"));
+        styleIconButton(soundButton_, soundOn_);
+    });
+    printerButton_ =
+        iconButton(names::printer, QStringLiteral("⎙"), QStringLiteral("Printer not connected"), controls_);
+    connect(printerButton_, &QToolButton::clicked, this, [this] { KitchenPrinterSheet::show(this); });
+    auto *stock = iconButton(names::requestStock, QStringLiteral("⊞"), QStringLiteral("Request stock"), controls_);
+    styleIconButton(stock, false);
+    const KitchenHooks &hooks = watcher_->read(kitchenHooksProvider);
+    stock->setVisible(bool(hooks.requestStock));
+    connect(stock, &QToolButton::clicked, this, [this] {
+        if (const auto &hook = watcher_->read(kitchenHooksProvider).requestStock) hook(this);
+    });
+    auto *refreshButton = iconButton(names::refresh, QStringLiteral("⟳"), QStringLiteral("Refresh orders"), controls_);
+    styleIconButton(refreshButton, false);
+    connect(refreshButton, &QToolButton::clicked, this, [this] {
+        // The update after this rebuild only records what is on the board.
+        board_.reseed();
+        watcher_->container().invalidate(activeOrdersStreamProvider);
+        refresh();
+    });
+    auto *logout = iconButton(names::logout, QStringLiteral("⏻"), QStringLiteral("Logout"), controls_);
+    styleIconButton(logout, false, QColor::fromRgba(0xFFFB7878));
+    connect(logout, &QToolButton::clicked, this, [this] { confirmLogout(); });
+    fullscreenButton_ = iconButton(names::fullscreen, QStringLiteral("⛶"), QStringLiteral("Fullscreen"), controls_);
+    styleIconButton(fullscreenButton_, false);
+    connect(fullscreenButton_, &QToolButton::clicked, this, [this] { toggleFullscreen(); });
+    for (QToolButton *b : {soundButton_, printerButton_, stock, refreshButton, logout}) row->addWidget(b);
+    if (hooks.helpButton) row->addWidget(hooks.helpButton(controls_));
+    row->addWidget(fullscreenButton_);
+
+    page_->addWidget(topBar_);
+}
+
+void KitchenOrdersScreen::layoutTopBar() {
+    delete topBar_->layout();
+    tablet_ = width() <= 0 || width() >= 768;
+    if (phoneScroll_) {
+        phoneScroll_->takeWidget();
+        controls_->setParent(topBar_);
+        delete phoneScroll_;
+        phoneScroll_ = nullptr;
+    }
+    if (tablet_) {
+        auto *row = new QHBoxLayout(topBar_);
+        row->setContentsMargins(16, 0, 16, 0);
+        row->setSpacing(8);
+        row->addWidget(backButton_);
+        row->addWidget(titleBlock_, 1);
+        titleBlock_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        liveRow_->insertWidget(liveRow_->count() - 1, scopePill_);
+        row->addWidget(viewToggle_);
+        row->addWidget(controls_);
+        viewToggle_->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    } else {
+        auto *rows = new QVBoxLayout(topBar_);
+        rows->setContentsMargins(12, 0, 12, 0);
+        rows->setSpacing(10);
+        auto *first = new QHBoxLayout;
+        first->addWidget(backButton_);
+        first->addWidget(titleBlock_, 1);
+        // The title gives way on narrow phones; the scope pill ends the row.
+        titleBlock_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        first->addWidget(scopePill_);
+        rows->addLayout(first);
+        auto *second = new QHBoxLayout;
+        second->setSpacing(8);
+        second->addWidget(viewToggle_, 1);
+        viewToggle_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        auto *scroll = phoneScroll_ = new QScrollArea(topBar_);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidget(controls_);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setFixedHeight(40);
+        scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
+        controls_->setStyleSheet(QStringLiteral("background:transparent;"));
+        second->addWidget(scroll, 1);
+        rows->addLayout(second);
+        controls_->show();
+    }
+    backButton_->setVisible(!fullscreen_);
+    fullscreenButton_->setVisible(tablet_);
+    // Board: columns side by side from 900 pixels, stacked below.
+    const bool wide = width() <= 0 || width() >= 900;
+    const int margin = width() >= 1024 ? 24 : 20;
+    columnsLayout_->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    columnsLayout_->setContentsMargins(margin, 4, margin, 4);
+    for (KitchenColumn *column : columns_) column->setTall(wide);
+    for (QWidget *w : std::initializer_list<QWidget *>{backButton_, titleBlock_, viewToggle_, controls_}) w->show();
+    backButton_->setVisible(!fullscreen_);
+    fullscreenButton_->setVisible(tablet_);
+}
+
+void KitchenOrdersScreen::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    for (QWidget *layer : {orbs_, grid_}) {
+        layer->setGeometry(rect());
+        layer->lower();
+    }
+    const int shape = (width() >= 768 ? 1 : 0) | (width() >= 900 ? 2 : 0) | (width() >= 1024 ? 4 : 0);
+    if (shape == layoutShape_) return;
+    layoutShape_ = shape;
+    layoutTopBar();
+}
+
+void KitchenOrdersScreen::toggleFullscreen() {
+    fullscreen_ = !fullscreen_;
+    fullscreenButton_->setText(fullscreen_ ? QStringLiteral("🗗") : QStringLiteral("⛶"));
+    fullscreenButton_->setToolTip(fullscreen_ ? QStringLiteral("Exit fullscreen") : QStringLiteral("Fullscreen"));
+    styleIconButton(fullscreenButton_, fullscreen_);
+    backButton_->setVisible(!fullscreen_);
+    orbs_->setVisible(!fullscreen_);
+    grid_->setVisible(!fullscreen_);
+    if (QWidget *w = window(); w && w != this) fullscreen_ ? w->showFullScreen() : w->showNormal();
+    refresh();
+}
+
+void KitchenOrdersScreen::confirmLogout() {
+    widgets::start(this, QStringLiteral("Kitchen"), [this]() -> QCoro::Task<> {
+        ConfirmText text;
+        text.title = QStringLiteral("Logout from Kitchen?");
+        text.message = QStringLiteral("You'll need to enter the kitchen mobile + PIN again to come back in.");
+        text.confirmLabel = QStringLiteral("Logout");
+        text.cancelLabel = QStringLiteral("Cancel");
+        DialogRoute *dialog = openConfirmDialog(this, text);
+        if (auto *logout = dialog->findChild<AppButton *>(QStringLiteral("confirmDialog.confirm")))
+            logout->setColor(kOrange);
+        const QVariant answer = co_await widgets::bound(this, resultOf(dialog));
+        if (answer.toBool()) leave();
+    });
+}
+
+void KitchenOrdersScreen::leave() {
+    leaving_ = true;
+    if (watcher_->read(currentKitchenStaffProvider))
+        watcher_->notifier(currentKitchenStaffProvider).setState(std::nullopt);
+    Navigator *navigator = nullptr;
+    for (QWidget *w = parentWidget(); w && !navigator; w = w->parentWidget()) navigator = qobject_cast<Navigator *>(w);
+    if (!navigator) navigator = rootNavigator();
+    if (navigator) navigator->go(QStringLiteral("/login"));
+}
+
+}  // namespace features::kitchen

@@ -1,0 +1,12 @@
+#include "features/kitchen/kitchen_routes.h"
+
+#include "core/router/screen_builders.h"
+#include "features/kitchen/kitchen_orders_screen.h"
+
+namespace features::kitchen {
+
+void registerKitchenRoutes() {
+    registerScreen(QStringLiteral("/kitchen/orders"), [](const Location &) { return new KitchenOrdersScreen; });
+}
+
+}  // namespace features::kitchen

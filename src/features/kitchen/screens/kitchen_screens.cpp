@@ -1,0 +1,85 @@
+// The kitchen display, its views, dialogs and the printer sheet for zerbano-screens.
+#include "core/state/provider_container.h"
+#include "features/kitchen/kitchen_orders_screen.h"
+#include "features/kitchen/kitchen_providers.h"
+#include "features/kitchen/widgets/kitchen_menu_view.h"
+#include "features/kitchen/widgets/kitchen_printer_sheet.h"
+#include "tools/screens/fixture/fixture_kitchen_orders.h"
+#include "tools/screens/fixture/fixture_restaurant.h"
+#include "tools/screens/registry/screen_registry.h"
+
+#include <stdexcept>
+
+namespace {
+
+using namespace features::kitchen;
+
+struct Look {
+    bool displayOn = true;
+    bool failing = false;
+    KitchenScope scope = KitchenScope::all;
+};
+
+// The kitchen member signed in, and the fixture's orders as the live lists.
+void prepare(FixtureRestaurant &r, const Look &look) {
+    state::ProviderContainer &c = r.container();
+    for (StaffMember member : r.staff()) {
+        if (member.role != StaffRole::kitchen) continue;
+        member.kitchenScope = look.scope;
+        c.notifier(currentKitchenStaffProvider).setState(member);
+    }
+    const Orders orders = fixtureKitchenOrders(r.country(), FixtureRestaurant::now(r.country()));
+    KitchenSources sources;
+    sources.active = [orders, failing = look.failing] {
+        if (failing) return state::Stream<Orders>::error(std::make_exception_ptr(std::runtime_error("unavailable")));
+        return state::Stream<Orders>::value(orders);
+    };
+    sources.recentVoids = [orders] { return state::Stream<Orders>::value(orders); };
+    sources.displayState = [on = look.displayOn] { return state::Stream<KitchenGate>::value(KitchenGate{on, {}}); };
+    c.notifier(kitchenSourcesProvider).setState(sources);
+}
+
+screens::Entry entry(const QString &name, Look look = {},
+                     std::function<void(screens::Context &, KitchenOrdersScreen *)> state = {}) {
+    screens::Entry e;
+    e.name = name;
+    e.signIn = [](FixtureRestaurant &r) { r.signIn(r.staffSession(QStringLiteral("kitchen"))); };
+    e.build = [look](screens::Context &c) -> QWidget * {
+        prepare(c.restaurant, look);
+        return new KitchenOrdersScreen;
+    };
+    if (state) {
+        e.state = [state](screens::Context &c, QWidget *screen) {
+            if (auto *kitchen = qobject_cast<KitchenOrdersScreen *>(screen)) state(c, kitchen);
+        };
+    }
+    return e;
+}
+
+}  // namespace
+
+void registerKitchenScreens(screens::Registry &registry) {
+    registry.add(entry(QStringLiteral("kitchen.orders")));
+    registry.add(entry(QStringLiteral("kitchen.orders.dining"), Look{true, false, KitchenScope::dining}));
+    registry.add(entry(QStringLiteral("kitchen.orders.displayOff"), Look{false}));
+    registry.add(entry(QStringLiteral("kitchen.orders.reconnecting"), Look{true, true}));
+    registry.add(entry(QStringLiteral("kitchen.orders.summary"), {}, [](screens::Context &, KitchenOrdersScreen *s) {
+        s->setViewMode(KitchenOrdersScreen::ViewMode::summary);
+    }));
+    registry.add(entry(QStringLiteral("kitchen.orders.menu"), {}, [](screens::Context &, KitchenOrdersScreen *s) {
+        s->setViewMode(KitchenOrdersScreen::ViewMode::menu);
+    }));
+    registry.add(
+        entry(QStringLiteral("kitchen.orders.stockDialog"), {}, [](screens::Context &c, KitchenOrdersScreen *s) {
+            s->setViewMode(KitchenOrdersScreen::ViewMode::menu);
+            if (auto *menu = s->findChild<KitchenMenuView *>()) {
+                MenuItem item = c.restaurant.menuItems().front();
+                item.stock = 8;
+                menu->editStock(item);
+            }
+        }));
+    registry.add(entry(QStringLiteral("kitchen.orders.logout"), {},
+                       [](screens::Context &, KitchenOrdersScreen *s) { s->confirmLogout(); }));
+    registry.add(entry(QStringLiteral("kitchen.printerSheet"), {},
+                       [](screens::Context &, KitchenOrdersScreen *s) { KitchenPrinterSheet::show(s); }));
+}

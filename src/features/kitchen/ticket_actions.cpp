@@ -1,0 +1,43 @@
+#include "features/kitchen/ticket_actions.h"
+
+#include "features/kitchen/kitchen_log.h"
+#include "features/kitchen/ticket_model.h"
+#include "features/waiter/order/waiter_order_service.h"
+
+namespace features::kitchen {
+
+using waiter::WaiterOrderService;
+
+QCoro::Task<> flipStatus(QString orderId, OrderStatus status) {
+    const bool ok = co_await WaiterOrderService::updateStatus(orderId, status);
+    if (!ok) kitchenLog(QStringLiteral("status %1 not written for %2").arg(OrderStatusExt::name(status), orderId));
+}
+
+QCoro::Task<> serveAll(QString orderId) {
+    const bool lines = co_await WaiterOrderService::markAllItemsServed(orderId);
+    if (!lines) kitchenLog(QStringLiteral("lines not marked served for %1").arg(orderId));
+    co_await flipStatus(orderId, OrderStatus::served);
+}
+
+QCoro::Task<> toggleLine(WaiterOrder order, int index) {
+    if (index < 0 || index >= int(order.items.size())) co_return;
+    const WaiterOrderItem &item = order.items[size_t(index)];
+    const bool serving = servingMode(order);
+    const waiter::ItemFlag flag = serving ? waiter::ItemFlag::served : waiter::ItemFlag::done;
+    const QString key = WaiterOrderService::lineKey(item);
+    const bool ok = co_await WaiterOrderService::setItemFlag(order.id, index, key, flag, !lineCounted(item, serving));
+    if (!ok) kitchenLog(QStringLiteral("line %1 of %2 not flipped").arg(index).arg(order.id));
+}
+
+QCoro::Task<> toggleRush(WaiterOrder order) {
+    const bool ok = co_await WaiterOrderService::setRush(order.id, !order.isRush);
+    if (!ok) kitchenLog(QStringLiteral("rush not written for %1").arg(order.id));
+}
+
+PrintTap printTap(PrinterConnectionStatus status) {
+    if (status == PrinterConnectionStatus::printing) return PrintTap::ignore;
+    if (status != PrinterConnectionStatus::connected) return PrintTap::noPrinter;
+    return PrintTap::print;
+}
+
+}  // namespace features::kitchen

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QWidget>
+
+class AppButton;
+class AppTextField;
+class QLabel;
+class QVBoxLayout;
+namespace state {
+class ProviderWatcher;
+}
+
+namespace features::settings {
+
+class BillingCountersCard;
+class SettingsSwitch;
+
+// "Bill Settings": the bill prefix and footer (stored by "billSettings.save"), the last bill
+// number, the Quick Bill and Fast Add switches ("billSettings.quickBill", "billSettings.fastAdd",
+// stored at once) and, by role, the billing counter card.
+class BillSettingsScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit BillSettingsScreen(QWidget *parent = nullptr);
+
+private:
+    void refresh();
+    void save();
+    void setSwitch(bool quickBill, bool on);
+
+    state::ProviderWatcher *watcher_;
+    AppButton *save_;
+    AppTextField *prefix_;
+    AppTextField *footer_;
+    QLabel *lastBill_;
+    SettingsSwitch *quickBill_;
+    SettingsSwitch *fastAdd_;
+    QVBoxLayout *counters_;
+    BillingCountersCard *counterCard_ = nullptr;
+    int counterKind_ = -1;
+    bool saving_ = false;
+};
+
+}  // namespace features::settings

@@ -1,0 +1,125 @@
+#include "features/settings/business_hours_screen.h"
+
+#include "core/state/provider_watcher.h"
+#include "core/theme/app_typography.h"
+#include "core/widgets/app_button.h"
+#include "core/widgets/app_card.h"
+#include "core/widgets/text_style.h"
+#include "core/widgets/widget_task.h"
+#include "features/settings/settings_notifier.h"
+#include "features/settings/settings_page.h"
+#include "features/settings/settings_toast.h"
+#include "features/settings/time_picker_dialog.h"
+#include "features/settings/widgets/settings_switch.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace features::settings {
+
+namespace {
+QTime asTime(DayTime t) {
+    const QTime time(t.hour, t.minute);
+    return time.isValid() ? time : QTime(0, 0);
+}
+}  // namespace
+
+BusinessHoursScreen::BusinessHoursScreen(QWidget *parent)
+    : QWidget(parent), watcher_(new state::ProviderWatcher(this, [] {})), days_(new QVBoxLayout) {
+    setObjectName(QStringLiteral("businessHours"));
+    week_ = readBusinessWeek(watcher_->read(settingsProvider)->businessHours);
+
+    SettingsPage *page = installPage(this, QStringLiteral("Business Hours"));
+
+    page->column()->addWidget(helpText(QStringLiteral(
+        "Set when the restaurant accepts online orders. Outside these hours the customer order link shows "
+        "\"Closed\" with the next opening time. Times are your local time.")));
+    days_->setSpacing(8);
+    page->column()->addLayout(days_);
+    save_ = AppButton::primary(QStringLiteral("Save"), [this] { save(); });
+    save_->setObjectName(QStringLiteral("businessHours.save"));
+    save_->setFillWidth();
+    page->column()->addWidget(save_);
+    page->column()->addStretch(1);
+    rebuildDays();
+}
+
+void BusinessHoursScreen::rebuildDays() {
+    clearLayout(days_);
+    for (int i = 0; i < 7; ++i) {
+        const BusinessDay &day = week_[size_t(i)];
+        auto *box = new AppCard(nullptr, 12);
+        box->setObjectName(QStringLiteral("businessHours.%1").arg(i));
+        auto *row = new QHBoxLayout;
+        row->setContentsMargins(0, 0, 0, 0);
+        static_cast<QVBoxLayout *>(box->layout())->addLayout(row);
+        QLabel *name = styledLabel(weekDayNames()[i], AppTypography::headingSmall());
+        name->setMinimumWidth(96);
+        row->addWidget(name);
+        if (day.closed) {
+            QLabel *closed = styledLabel(QStringLiteral("Closed"), AppTypography::bodyMedium());
+            closed->setProperty("tone", QStringLiteral("error"));
+            row->addWidget(closed);
+        } else {
+            const auto chip = [this, i](DayTime time, bool opening) {
+                auto *button = new QPushButton(formatDayTime(time));
+                button->setObjectName(QStringLiteral("businessHours.%1.%2").arg(i).arg(opening ? "from" : "to"));
+                button->setCursor(Qt::PointingHandCursor);
+                QFont font = button->font();
+                font.setBold(true);
+                button->setFont(font);
+                connect(button, &QPushButton::clicked, this, [this, i, opening] { pick(i, opening); });
+                return button;
+            };
+            row->addWidget(chip(day.open, true));
+            row->addWidget(styledLabel(QStringLiteral("–"), AppTypography::bodyMedium()));
+            row->addWidget(chip(day.close, false));
+        }
+        row->addStretch(1);
+        auto *open = new SettingsSwitch;
+        open->setObjectName(QStringLiteral("businessHours.%1.open").arg(i));
+        open->setChecked(!day.closed);
+        connect(open, &QAbstractButton::toggled, this, [this, i](bool on) {
+            week_[size_t(i)].closed = !on;
+            // The row is rebuilt after the click has finished with its switch.
+            QMetaObject::invokeMethod(this, [this] { rebuildDays(); }, Qt::QueuedConnection);
+        });
+        row->addWidget(open);
+        days_->addWidget(box);
+    }
+}
+
+void BusinessHoursScreen::pick(int day, bool opening) {
+    widgets::start(this, QStringLiteral("Settings"), [this, day, opening]() -> QCoro::Task<> {
+        const BusinessDay &current = week_[size_t(day)];
+        const QString title = weekDayNames()[day] + (opening ? QStringLiteral(" opens") : QStringLiteral(" closes"));
+        auto picking = TimePickerDialog::pick(this, title, asTime(opening ? current.open : current.close));
+        const std::optional<QTime> picked = co_await widgets::bound(this, std::move(picking));
+        if (!picked) co_return;
+        DayTime &target = opening ? week_[size_t(day)].open : week_[size_t(day)].close;
+        target = DayTime{picked->hour(), picked->minute()};
+        rebuildDays();
+    });
+}
+
+void BusinessHoursScreen::save() {
+    if (saving_) return;
+    saving_ = true;
+    save_->setLoading(true);
+    widgets::start(this, QStringLiteral("Settings"), [this]() -> QCoro::Task<> {
+        auto storing = watcher_->notifier(settingsProvider).setBusinessHours(writeBusinessWeek(week_));
+        const bool saved = co_await widgets::bound(this, std::move(storing));
+        saving_ = false;
+        save_->setLoading(false);
+        if (!saved) {
+            showToast(this, QStringLiteral("Could not save"), false);
+            co_return;
+        }
+        showSnack(this, QStringLiteral("Business hours saved"));
+        closePage(this);
+    });
+}
+
+}  // namespace features::settings

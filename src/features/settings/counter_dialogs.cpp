@@ -1,0 +1,74 @@
+#include "features/settings/counter_dialogs.h"
+
+#include "core/theme/app_colors.h"
+#include "core/theme/app_typography.h"
+#include "core/widgets/app_button.h"
+#include "core/widgets/dialogs.h"
+#include "core/widgets/overlay_host.h"
+#include "core/widgets/text_style.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace features::settings {
+
+namespace {
+QLabel *paragraph(const QString &text, const QString &tone = QStringLiteral("secondary")) {
+    QLabel *label = styledLabel(text, AppTypography::bodyMedium());
+    label->setWordWrap(true);
+    label->setProperty("tone", tone);
+    return label;
+}
+
+QCoro::Task<bool> answerOf(DialogRoute *dialog) {
+    const QVariant answer = co_await dialog->result();
+    co_return answer.toBool();
+}
+
+DialogRoute *open(QWidget *from, const QString &name, const QString &title, const QList<QLabel *> &paragraphs,
+                  AppButton *yes, AppButton *no) {
+    auto *dialog = new DialogRoute(title, true);
+    dialog->setObjectName(name);
+    dialog->setMaxWidth(520);
+    for (QLabel *p : paragraphs) dialog->body()->addWidget(p);
+    yes->setAction([dialog] { dialog->close(true); });
+    no->setAction([dialog] { dialog->close(false); });
+    auto *actions = new QHBoxLayout;
+    actions->addStretch(1);
+    actions->addWidget(no);
+    actions->addWidget(yes);
+    dialog->body()->addLayout(actions);
+    OverlayHost::of(from)->push(dialog);
+    return dialog;
+}
+}  // namespace
+
+QCoro::Task<bool> askCounterQuestion(QWidget *from, DialogText text) {
+    QList<QLabel *> paragraphs;
+    for (const QString &p : text.paragraphs) paragraphs << paragraph(p);
+    auto *yes = AppButton::primary(text.confirm);
+    yes->setObjectName(QStringLiteral("counterDialog.confirm"));
+    auto *no = AppButton::outlined(text.cancel);
+    no->setObjectName(QStringLiteral("counterDialog.cancel"));
+    return answerOf(open(from, QStringLiteral("counterDialog"), text.title, paragraphs, yes, no));
+}
+
+QCoro::Task<bool> askStaleFleet(QWidget *from, StaleFleetText text) {
+    QList<QLabel *> paragraphs = {paragraph(text.firstLine, QString()), paragraph(text.explanation)};
+    if (!text.warningLine.isEmpty()) paragraphs << paragraph(text.warningLine, QStringLiteral("warning"));
+    paragraphs << paragraph(text.advice, QString()) << paragraph(text.leftover);
+    auto *goOn = AppButton::outlined(QStringLiteral("All my tills are updated"));
+    goOn->setObjectName(QStringLiteral("staleFleet.goOn"));
+    auto *notNow = AppButton::primary(QStringLiteral("Not now"));
+    notNow->setObjectName(QStringLiteral("staleFleet.notNow"));
+    // "Not now" is the emphasised answer; the order of the row puts it last.
+    DialogRoute *dialog = open(from, QStringLiteral("staleFleet"), text.title, paragraphs, notNow, goOn);
+    const auto inverted = [](DialogRoute *d) -> QCoro::Task<bool> {
+        const QVariant answer = co_await d->result();
+        co_return answer.isValid() && !answer.toBool();
+    };
+    return inverted(dialog);
+}
+
+}  // namespace features::settings

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "features/settings/billing_counter_texts.h"
+
+#include <QCoroTask>
+
+class QWidget;
+
+namespace features::settings {
+
+// The counter cards' questions over the window of `from`; a dismissal answers false.
+// A yes-or-no question of paragraphs ("counterDialog.confirm", "counterDialog.cancel").
+QCoro::Task<bool> askCounterQuestion(QWidget *from, DialogText text);
+// The older-version warning; true for "All my tills are updated" ("staleFleet.goOn",
+// "staleFleet.notNow").
+QCoro::Task<bool> askStaleFleet(QWidget *from, StaleFleetText text);
+
+}  // namespace features::settings

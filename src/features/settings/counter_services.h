@@ -1,0 +1,46 @@
+#pragma once
+
+#include "core/device/counter_identity.h"
+#include "core/firebase/firebase_service.h"
+#include "core/state/providers.h"
+#include "features/settings/billing_counter_texts.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <functional>
+
+namespace features::settings {
+
+// This device's counter as the counter cards show it: `counterId` when `assigned`.
+struct DeviceCounter {
+    bool assigned = false;
+    QString counterId = QStringLiteral("1");
+    bool operator==(const DeviceCounter &) const = default;
+    QString current() const { return assigned ? counterId : QString(); }
+};
+
+// What the counter cards call outside the settings; tests replace them all. The cash-session
+// parts (older tills, the counter identity's providers) are filled in by the application.
+struct CounterServices {
+    std::function<QCoro::Task<CounterIdentity::ClaimsResult>()> loadClaims;
+    std::function<QCoro::Task<bool>(std::vector<CounterClaim>)> dropAssignmentIfClaimMoved;
+    std::function<QCoro::Task<BillingCountersReading>()> readCloudCount;  // the server's own answer
+    std::function<QCoro::Task<BillingCountersReading>()> republish;
+    std::function<QCoro::Task<bool>(QString counterId, bool takeOver)> assign;
+    std::function<QCoro::Task<>(QString counterId)> seed;
+    std::function<QCoro::Task<QString>()> deviceId;
+    std::function<QCoro::Task<LegacyFleet>()> legacyFleet;
+    // The counter this device would leave for `counterId` when that one has an open shift, else "".
+    std::function<QCoro::Task<QString>(QString counterId)> openShiftBeingLeft;
+    // Renews the providers of the device's counter after it changed.
+    std::function<void(state::ProviderContainer &)> invalidateCounterIdentity;
+};
+
+// The device's counter; the application answers it from the cash sessions' active counter.
+extern const state::Provider<DeviceCounter> deviceCounterProvider;
+extern const state::Provider<CounterServices> counterServicesProvider;
+// The services as the settings alone can give them (what the provider builds unless overridden).
+CounterServices defaultCounterServices(state::Ref &ref);
+
+}  // namespace features::settings

@@ -1,0 +1,220 @@
+#include "features/settings/delivery_settings_screen.h"
+
+#include "core/region/region_config.h"
+#include "core/state/provider_watcher.h"
+#include "core/theme/app_colors.h"
+#include "core/theme/app_typography.h"
+#include "core/widgets/app_button.h"
+#include "core/widgets/app_card.h"
+#include "core/widgets/app_text_field.h"
+#include "core/widgets/text_style.h"
+#include "core/widgets/widget_task.h"
+#include "features/settings/delivery_position.h"
+#include "features/settings/delivery_settings_model.h"
+#include "features/settings/settings_notifier.h"
+#include "features/settings/settings_page.h"
+#include "features/settings/settings_toast.h"
+#include "features/settings/widgets/settings_switch.h"
+#include "features/settings/widgets/settings_toggle_row.h"
+
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+namespace features::settings {
+
+namespace {
+
+QLabel *sectionTitle(const QString &text) {
+    return styledLabel(text, AppTypography::headingSmall());
+}
+
+}  // namespace
+
+DeliverySettingsScreen::DeliverySettingsScreen(QWidget *parent)
+    : QWidget(parent), watcher_(new state::ProviderWatcher(this, [this] { refresh(); })) {
+    setObjectName(QStringLiteral("deliverySettings"));
+    auto *page = new SettingsPage(QStringLiteral("Delivery Settings"), this);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(page);
+    QVBoxLayout *column = page->column();
+    const std::shared_ptr<RestaurantSettings> settings = watcher_->read(settingsProvider);
+
+    column->addWidget(sectionTitle(QStringLiteral("Online ordering")));
+    auto *switches = new AppCard;
+    auto *switchColumn = static_cast<QVBoxLayout *>(switches->layout());
+    const auto toggle = [this, switchColumn](const QString &key, const QString &title, const QString &help) {
+        SettingsToggleRow *row = addToggleRow(switchColumn, QStringLiteral("deliverySettings.") + key, title, help);
+        connect(row, &SettingsToggleRow::switched, this, [this, key](bool on) { setSwitch(key, on); });
+        return row;
+    };
+    online_ = toggle(QStringLiteral("online"), QStringLiteral("Accept online orders"),
+                     QStringLiteral("Off = the customer order link shows \"Closed\" (overrides business hours)."));
+    otp_ = toggle(QStringLiteral("otp"), QStringLiteral("Require delivery OTP"),
+                  QStringLiteral("On = the rider verifies a 4-digit code on delivery. Off = deliver without a code."));
+    gps_ =
+        toggle(QStringLiteral("gps"), QStringLiteral("Ask for customer location (GPS)"),
+               QStringLiteral("On = the phone shares its location quietly while they they type their address, so "
+                              "the rider gets a map pin. Off = the typed address only, and the browser never asks."));
+    column->addWidget(switches);
+
+    column->addWidget(sectionTitle(QStringLiteral("Restaurant location")));
+    column->addWidget(helpText(QStringLiteral(
+        "Used as the start point to measure the delivery distance to each customer. Set it once, standing at your "
+        "restaurant.")));
+    auto *positionBox = new AppCard(nullptr, 12);
+    position_ = styledLabel(QString(), AppTypography::bodyMedium());
+    position_->setObjectName(QStringLiteral("deliverySettings.position"));
+    positionBox->layout()->addWidget(position_);
+    column->addWidget(positionBox);
+    locate_ = AppButton::outlined(QString(), [this] { detectLocation(); });
+    locate_->setObjectName(QStringLiteral("deliverySettings.locate"));
+    locate_->setFillWidth();
+    column->addWidget(locate_);
+    auto *warning = new AppCard(nullptr, 12);
+    warning->setColors(AppColors::warning(), QColor::fromRgba(0x1FC77C00));
+    QLabel *warningText = styledLabel(
+        QStringLiteral("Blank here does NOT mean no charge. Your customer ordering site uses the location and rates "
+                       "saved in the cloud — which may still be set. Tap Detect my location and SAVE to make this "
+                       "screen the truth."),
+        AppTypography::bodySmall());
+    warningText->setWordWrap(true);
+    warning->layout()->addWidget(warningText);
+    warning_ = warning;
+    warning_->setObjectName(QStringLiteral("deliverySettings.warning"));
+    column->addWidget(warning_);
+
+    column->addWidget(sectionTitle(QStringLiteral("Delivery charge (per km)")));
+    column->addWidget(helpText(QStringLiteral("Charge = base + (distance − free km) × per-km. Set 0 to disable.")));
+    const QString symbol = RegionConfig::fromCountry(settings->country).currencySymbol.trimmed();
+    base_ = rateField(QStringLiteral("base"), QStringLiteral("Base charge"),
+                      symbol + QStringLiteral(" added to every delivery"), true, settings->deliveryBaseCharge);
+    perKm_ = rateField(QStringLiteral("perKm"), QStringLiteral("Per-km charge"),
+                       QStringLiteral("per km beyond the free radius"), false, settings->deliveryPerKm);
+    freeRadius_ =
+        rateField(QStringLiteral("freeRadius"), QStringLiteral("Free radius (km)"),
+                  QStringLiteral("no per-km charge within this distance"), false, settings->deliveryFreeRadiusKm);
+    flat_ = rateField(QStringLiteral("flat"), QStringLiteral("Counter delivery charge (flat)"),
+                      QStringLiteral("for cashier / phone orders (no GPS)"), true, settings->deliveryFlatCharge);
+    for (AppTextField *field : {base_, perKm_, freeRadius_, flat_}) column->addWidget(field);
+
+    auto *example = new AppCard(nullptr, 12);
+    example->layout()->addWidget(styledLabel(QStringLiteral("Example"), AppTypography::label()));
+    exampleRows_ = styledLabel(QString(), AppTypography::bodyMedium());
+    exampleRows_->setObjectName(QStringLiteral("deliverySettings.exampleRows"));
+    example->layout()->addWidget(exampleRows_);
+    example_ = example;
+    example_->setObjectName(QStringLiteral("deliverySettings.example"));
+    column->addWidget(example_);
+
+    save_ = AppButton::primary(QStringLiteral("SAVE CHARGES"), [this] { save(); });
+    save_->setObjectName(QStringLiteral("deliverySettings.save"));
+    save_->setFillWidth();
+    column->addWidget(save_);
+    column->addStretch(1);
+    refreshExample();
+    watcher_->rebuild();
+}
+
+AppTextField *DeliverySettingsScreen::rateField(const QString &key, const QString &label, const QString &hint,
+                                                bool currency, double stored) {
+    auto *field = new AppTextField(label.toUpper(), hint);
+    field->setObjectName(QStringLiteral("deliverySettings.") + key);
+    field->setKeyboardType(Qt::ImhFormattedNumbersOnly);
+    field->setInputFilter(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*"))));
+    if (currency) {
+        // The currency symbol inside the field, before the digits.
+        const QString symbol = RegionConfig::fromCountry(watcher_->read(settingsProvider)->country).currencySymbol;
+        QLabel *prefix = styledLabel(symbol.trimmed(), AppTypography::bodyMedium());
+        prefix->setObjectName(QStringLiteral("deliverySettings.") + key + QStringLiteral(".prefix"));
+        auto *row = new QHBoxLayout(field->field());
+        row->setContentsMargins(12, 0, 0, 0);
+        row->addWidget(prefix);
+        row->addStretch(1);
+        prefix->ensurePolished();
+        field->field()->setTextMargins(prefix->sizeHint().width() + 6, 0, 0, 0);
+    }
+    field->setText(deliveryFieldText(stored));
+    connect(field, &AppTextField::textChanged, this, [this] { refreshExample(); });
+    return field;
+}
+
+void DeliverySettingsScreen::refresh() {
+    const RestaurantSettings &s = *watcher_->watch(settingsProvider);
+    online_->setOn(s.onlineOrderingEnabled);
+    otp_->setOn(s.deliveryOtpRequired);
+    gps_->setOn(s.deliveryUseGps);
+    const std::optional<QString> position = restaurantPositionText(s);
+    position_->setText(position ? QStringLiteral("📍  ") + *position : QStringLiteral("⊘  Not set yet"));
+    position_->setFont(position ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : font());
+    locate_->setText(position ? QStringLiteral("Update location") : QStringLiteral("Detect my location"));
+    warning_->setVisible(!position);
+}
+
+void DeliverySettingsScreen::refreshExample() {
+    const RegionConfig &region = RegionConfig::fromCountry(watcher_->read(settingsProvider)->country);
+    const QStringList rows =
+        deliveryExampleRows(region, deliveryFieldNumber(base_->text()), deliveryFieldNumber(perKm_->text()),
+                            deliveryFieldNumber(freeRadius_->text()));
+    exampleRows_->setText(rows.join(QLatin1Char('\n')));
+    example_->setVisible(!rows.isEmpty());
+}
+
+void DeliverySettingsScreen::setSwitch(const QString &key, bool on) {
+    widgets::start(this, QStringLiteral("Settings"), [this, key, on]() -> QCoro::Task<> {
+        SettingsNotifier &notifier = watcher_->notifier(settingsProvider);
+        auto storing = key == QLatin1String("online") ? notifier.setOnlineOrderingEnabled(on)
+                       : key == QLatin1String("otp")  ? notifier.setDeliveryOtpRequired(on)
+                                                      : notifier.setDeliveryUseGps(on);
+        if (!co_await widgets::bound(this, std::move(storing)))
+            showToast(this, QStringLiteral("Could not save"), false);
+    });
+}
+
+void DeliverySettingsScreen::detectLocation() {
+    if (locating_) return;
+    locating_ = true;
+    locate_->setLoading(true);
+    widgets::start(this, QStringLiteral("Settings"), [this]() -> QCoro::Task<> {
+        auto locating = watcher_->read(devicePositionProvider)();
+        // A page closed meanwhile stores nothing.
+        const std::optional<Position> position = co_await widgets::bound(this, std::move(locating));
+        locating_ = false;
+        locate_->setLoading(false);
+        if (!position) {
+            showSnack(this, QStringLiteral("Could not get location. Enable GPS + grant location permission."));
+            co_return;
+        }
+        auto storing = watcher_->notifier(settingsProvider).setRestaurantLocation(position->lat, position->lng);
+        const bool saved = co_await widgets::bound(this, std::move(storing));
+        if (saved)
+            showSnack(this, QStringLiteral("Restaurant location saved"));
+        else
+            showToast(this, QStringLiteral("Could not save"), false);
+    });
+}
+
+void DeliverySettingsScreen::save() {
+    if (saving_) return;
+    saving_ = true;
+    save_->setEnabled(false);
+    widgets::start(this, QStringLiteral("Settings"), [this]() -> QCoro::Task<> {
+        auto storing =
+            watcher_->notifier(settingsProvider)
+                .setDeliveryCharges(deliveryFieldNumber(base_->text()), deliveryFieldNumber(flat_->text()),
+                                    deliveryFieldNumber(freeRadius_->text()), deliveryFieldNumber(perKm_->text()));
+        const bool saved = co_await widgets::bound(this, std::move(storing));
+        saving_ = false;
+        save_->setEnabled(true);
+        if (saved)
+            showSnack(this, QStringLiteral("Delivery charges saved"));
+        else
+            showToast(this, QStringLiteral("Could not save"), false);
+    });
+}
+
+}  // namespace features::settings

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QWidget>
+
+class AppButton;
+class AppTextField;
+class QLabel;
+namespace state {
+class ProviderWatcher;
+}
+
+namespace features::settings {
+
+class SettingsToggleRow;
+
+// "Delivery Settings": the online-ordering switches ("deliverySettings.online", ".otp", ".gps"),
+// the restaurant's position ("deliverySettings.position", "deliverySettings.locate"), the four
+// rates ("deliverySettings.base", ".perKm", ".freeRadius", ".flat") with their example
+// ("deliverySettings.example") and "deliverySettings.save".
+class DeliverySettingsScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit DeliverySettingsScreen(QWidget *parent = nullptr);
+
+private:
+    void refresh();
+    void refreshExample();
+    void setSwitch(const QString &key, bool on);
+    void detectLocation();
+    void save();
+    AppTextField *rateField(const QString &key, const QString &label, const QString &hint, bool currency,
+                            double stored);
+
+    state::ProviderWatcher *watcher_;
+    SettingsToggleRow *online_;
+    SettingsToggleRow *otp_;
+    SettingsToggleRow *gps_;
+    QLabel *position_;
+    AppButton *locate_;
+    QWidget *warning_;
+    AppTextField *base_;
+    AppTextField *perKm_;
+    AppTextField *freeRadius_;
+    AppTextField *flat_;
+    QWidget *example_;
+    QLabel *exampleRows_;
+    AppButton *save_;
+    bool locating_ = false;
+    bool saving_ = false;
+};
+
+}  // namespace features::settings

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QVBoxLayout;
+namespace state {
+class ProviderWatcher;
+}
+
+namespace features::settings {
+
+// "Counter Printers": a printer per kitchen counter of the menu. Each tile:
+// "kotPrinters.<counter>.pair" (Pair / Re-pair) and "kotPrinters.<counter>.remove"; the pair
+// sheet's choices "kotPrinterPair.usb", ".wifi", ".main".
+class KotPrintersScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit KotPrintersScreen(QWidget *parent = nullptr);
+
+private:
+    void refresh();
+    void choosePairType(const QString &counter);
+    void pairUsb(const QString &counter);
+    void pairWifi(const QString &counter);
+    void pairMain(const QString &counter);
+    void confirmRemove(const QString &counter, const QString &name);
+
+    state::ProviderWatcher *watcher_;
+    QLabel *mainIcon_;
+    QLabel *mainName_;
+    QVBoxLayout *tiles_;
+};
+
+}  // namespace features::settings

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QWidget>
+
+class QPushButton;
+namespace state {
+class ProviderWatcher;
+}
+
+namespace features::settings {
+
+class SettingsToggleRow;
+
+// "Kitchen KOT": the four shop-wide kitchen switches ("kotSettings.autoPrint", ".splitKot",
+// ".kitchenDisplay", ".parcelPreBill"), "Clear old kitchen orders" for the owner
+// ("kotSettings.clearStale") and the way to the counter printers ("kotSettings.counterPrinters").
+class KotSettingsScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit KotSettingsScreen(QWidget *parent = nullptr);
+
+private:
+    void refresh();
+    void switchTo(const QString &key, bool on);
+    void clearStaleOrders();
+
+    state::ProviderWatcher *watcher_;
+    SettingsToggleRow *autoPrint_;
+    SettingsToggleRow *splitKot_;
+    SettingsToggleRow *kitchenDisplay_;
+    SettingsToggleRow *parcelPreBill_;
+    QWidget *clearStale_;
+};
+
+}  // namespace features::settings

@@ -1,0 +1,113 @@
+#include "features/settings/ordering_qr_screen.h"
+
+#include "core/printer/printer_providers.h"
+#include "core/printer/printer_service_notifier.h"
+#include "core/state/provider_watcher.h"
+#include "core/theme/app_typography.h"
+#include "core/widgets/app_button.h"
+#include "core/widgets/app_card.h"
+#include "core/widgets/text_style.h"
+#include "core/widgets/widget_task.h"
+#include "features/settings/ordering_qr_model.h"
+#include "features/settings/ordering_qr_ports.h"
+#include "features/settings/settings_notifier.h"
+#include "features/settings/settings_page.h"
+#include "features/settings/settings_toast.h"
+#include "features/settings/widgets/ordering_qr_sticker.h"
+#include "models/ordering_host.h"
+
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace features::settings {
+
+OrderingQrScreen::OrderingQrScreen(const OrderingQrKind &kind, QWidget *parent)
+    : QWidget(parent), kind_(kind), watcher_(new state::ProviderWatcher(this, [this] { refresh(); })) {
+    setObjectName(kind.key);
+    auto *page = new SettingsPage(kind.title, this);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(page);
+    QVBoxLayout *column = page->column();
+    const QString address = link();
+    if (address.isEmpty()) {
+        QLabel *none = helpText(QStringLiteral("Could not resolve your restaurant. Please sign in again."));
+        none->setObjectName(kind.key + QStringLiteral(".noRestaurant"));
+        none->setAlignment(Qt::AlignCenter);
+        column->addStretch(1);
+        column->addWidget(none);
+        column->addStretch(1);
+        return;
+    }
+    column->addWidget(helpText(kind.intro));
+    sticker_ = new OrderingQrSticker(kind, address);
+    column->addWidget(sticker_, 0, Qt::AlignHCenter);
+
+    auto *linkBox = new AppCard(nullptr, 12);
+    auto *linkRow = new QHBoxLayout;
+    QLabel *shown = styledLabel(address, AppTypography::bodySmall());
+    shown->setObjectName(kind.key + QStringLiteral(".link"));
+    shown->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    shown->setWordWrap(true);
+    shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    linkRow->addWidget(shown, 1);
+    auto *copy = AppButton::outlined(QStringLiteral("Copy"), [this, address] {
+        watcher_->read(clipboardTextProvider)(address);
+        showSnack(this, QStringLiteral("Link copied"));
+    });
+    copy->setObjectName(kind.key + QStringLiteral(".copy"));
+    linkRow->addWidget(copy);
+    static_cast<QVBoxLayout *>(linkBox->layout())->addLayout(linkRow);
+    column->addWidget(linkBox);
+
+    print_ = AppButton::outlined(QString(), [this] { print(); });
+    print_->setObjectName(kind.key + QStringLiteral(".print"));
+    print_->setFillWidth();
+    column->addWidget(print_);
+    column->addStretch(1);
+    watcher_->rebuild();
+}
+
+QString OrderingQrScreen::link() const {
+    const OrderingScope scope = watcher_->read(orderingScopeProvider)();
+    if (scope.restaurantUid.isEmpty()) return QString();
+    return ordering_host::customerLink(scope.restaurantUid, kind_.linkPath, scope.businessId);
+}
+
+void OrderingQrScreen::refresh() {
+    if (!sticker_) return;
+    sticker_->setName(stickerName(watcher_->watch(settingsProvider)->restaurantName));
+    const bool printer = watcher_->watch(printerServiceProvider).hasAnyPrinter();
+    print_->setText(printer ? QStringLiteral("🖨  PRINT") : QStringLiteral("PRINT (no printer)"));
+}
+
+void OrderingQrScreen::print() {
+    if (busy_) return;
+    if (!watcher_->read(printerServiceProvider).hasAnyPrinter()) {
+        showSnack(this, QStringLiteral("Connect a printer first (Settings → Printer or Kitchen → Printer icon)."));
+        return;
+    }
+    busy_ = true;
+    print_->setLoading(true);
+    widgets::start(this, QStringLiteral("Settings"), [this]() -> QCoro::Task<> {
+        const std::shared_ptr<RestaurantSettings> settings = watcher_->read(settingsProvider);
+        bool printed = false;
+        try {
+            auto printing =
+                watcher_->notifier(printerServiceProvider)
+                    .printParcelQrSticker(link(), stickerName(settings->restaurantName), *settings, kind_.printedWords);
+            printed = co_await widgets::bound(this, std::move(printing));
+        } catch (const widgets::WidgetGone &) {
+            throw;
+        } catch (...) {
+            printed = false;
+        }
+        busy_ = false;
+        print_->setLoading(false);
+        showSnack(this, printed ? kind_.printedMessage : QStringLiteral("Print failed"), 2'000);
+    });
+}
+
+}  // namespace features::settings

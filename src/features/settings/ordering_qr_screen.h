@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QWidget>
+
+class AppButton;
+namespace state {
+class ProviderWatcher;
+}
+
+namespace features::settings {
+
+struct OrderingQrKind;
+class OrderingQrSticker;
+
+// "Delivery QR" and "Parcel QR": the ordering link as a sticker, the link with its copy button
+// ("<key>.link", "<key>.copy") and "<key>.print". Without a restaurant only the message shows
+// ("<key>.noRestaurant").
+class OrderingQrScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit OrderingQrScreen(const OrderingQrKind &kind, QWidget *parent = nullptr);
+
+private:
+    void refresh();
+    void print();
+    QString link() const;
+
+    const OrderingQrKind &kind_;
+    state::ProviderWatcher *watcher_;
+    OrderingQrSticker *sticker_ = nullptr;
+    AppButton *print_ = nullptr;
+    bool busy_ = false;
+};
+
+}  // namespace features::settings

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QWidget>
+
+class AppCard;
+class AppTextField;
+class QVBoxLayout;
+namespace state {
+class ProviderWatcher;
+}
+
+namespace features::settings {
+
+// "Payment Methods": the built-in methods and the restaurant's own ones, each removable
+// ("paymentMethods.remove.<n>"), and the add row ("paymentMethods.name", "paymentMethods.add").
+class PaymentMethodsScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit PaymentMethodsScreen(QWidget *parent = nullptr);
+
+private:
+    void refresh();
+    void add();
+    void remove(const QString &name);
+
+    state::ProviderWatcher *watcher_;
+    QVBoxLayout *builtIn_;
+    QVBoxLayout *own_;
+    AppTextField *name_;
+};
+
+}  // namespace features::settings

@@ -1,0 +1,49 @@
+#include "features/settings/printer_list_dialog.h"
+
+#include "core/widgets/app_button.h"
+#include "core/widgets/overlay_host.h"
+
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace features::settings {
+
+PrinterListDialog::PrinterListDialog(const QString &title, const QStringList &names, QWidget *parent)
+    : DialogRoute(title, true, parent) {
+    setObjectName(QStringLiteral("printerList"));
+    setMaxWidth(440);
+    auto *list = new QWidget;
+    auto *rows = new QVBoxLayout(list);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(8);
+    for (int i = 0; i < names.size(); ++i) {
+        auto *row = AppButton::outlined(names[i]);
+        row->setObjectName(QStringLiteral("printerList.%1").arg(i));
+        row->setFillWidth();
+        row->setAction([this, name = names[i]] { close(name); });
+        rows->addWidget(row);
+    }
+    auto *scroll = new QScrollArea;
+    scroll->setWidget(list);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFixedHeight(std::clamp(int(names.size()) * 56, 56, 320));
+    body()->addWidget(scroll);
+    auto *actions = new QHBoxLayout;
+    actions->addStretch(1);
+    auto *cancel = AppButton::outlined(QStringLiteral("Cancel"), [this] { close(); });
+    cancel->setObjectName(QStringLiteral("printerList.cancel"));
+    actions->addWidget(cancel);
+    body()->addLayout(actions);
+}
+
+QCoro::Task<std::optional<QString>> PrinterListDialog::pick(QWidget *from, QString title, QStringList names) {
+    auto *dialog = new PrinterListDialog(title, names);
+    OverlayHost::of(from)->push(dialog);
+    const QVariant answer = co_await dialog->result();
+    if (!answer.isValid()) co_return std::nullopt;
+    co_return answer.toString();
+}
+
+}  // namespace features::settings

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QWidget>
+
+class AppButton;
+class AppTextField;
+class QLabel;
+namespace state {
+class ProviderWatcher;
+}
+
+namespace features::settings {
+
+// "Security": the void PIN ("security.setPin", "security.removePin", state "security.state")
+// and the largest discount without it ("security.maxDiscount", enabled only with a PIN).
+class SecuritySettingsScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit SecuritySettingsScreen(QWidget *parent = nullptr);
+
+private:
+    void refresh();
+    void setVoidPin();
+    void removeVoidPin();
+    void discountEdited(const QString &text);
+
+    state::ProviderWatcher *watcher_;
+    QLabel *stateLabel_;
+    QLabel *title_;
+    AppButton *setPin_;
+    AppButton *removePin_;
+    QWidget *discountRow_;
+    AppTextField *discount_;
+};
+
+}  // namespace features::settings

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QWidget>
+
+class QHBoxLayout;
+class QLayout;
+class QLabel;
+class QVBoxLayout;
+
+namespace features::settings {
+
+// The frame of a settings page: a bar with the title and its actions at the right, and a
+// scrolling column under it (at most 720 wide, centred) that the page fills.
+class SettingsPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit SettingsPage(const QString &title, QWidget *parent = nullptr);
+    QVBoxLayout *column() const { return column_; }
+    void addAction(QWidget *action);
+    QLabel *titleLabel() const { return title_; }
+
+private:
+    QLabel *title_;
+    QHBoxLayout *actions_;
+    QVBoxLayout *column_;
+};
+
+// Makes the page frame the whole content of `screen`.
+SettingsPage *installPage(QWidget *screen, const QString &title);
+// Removes and deletes every item of `layout` (a list rebuilt from the state).
+void clearLayout(QLayout *layout);
+// A small section label in capitals ("BUILT-IN").
+QLabel *sectionLabel(const QString &text);
+// Closes the page (the route) holding `widget`, when it is shown in one.
+void closePage(QWidget *widget);
+// Secondary body text that wraps.
+QLabel *helpText(const QString &text);
+
+}  // namespace features::settings

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace features::settings {
+
+// The settings pages below the hub, by route path.
+inline const QString kBillSettingsPath = QStringLiteral("/settings/bill");
+inline const QString kPaymentMethodsPath = QStringLiteral("/settings/payment-methods");
+inline const QString kSecurityPath = QStringLiteral("/settings/security");
+inline const QString kBusinessHoursPath = QStringLiteral("/settings/business-hours");
+inline const QString kPrinterPath = QStringLiteral("/settings/printer");
+inline const QString kCounterPrintersPath = QStringLiteral("/settings/counter-printers");
+
+// Attaches the billing and printer pages to their routes (once, at start-up).
+void registerBillingSettingsPages();
+
+}  // namespace features::settings

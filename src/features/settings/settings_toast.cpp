@@ -1,0 +1,37 @@
+#include "features/settings/settings_toast.h"
+
+#include "core/widgets/snack_bar.h"
+
+#include <QString>
+#include <QWidget>
+
+namespace features::settings {
+
+namespace {
+SnackBarHost *hostOf(QWidget *from) {
+    if (!from) return nullptr;
+    QWidget *window = from->window();
+    return window ? window->findChild<SnackBarHost *>() : nullptr;
+}
+}  // namespace
+
+void showToast(QWidget *from, const QString &text, bool success) {
+    SnackBarHost *host = hostOf(from);
+    if (!host) return;
+    host->clear();
+    SnackBarMessage message;
+    message.text = (success ? QStringLiteral("✓  ") : QStringLiteral("⚠  ")) + text;
+    message.tone = success ? SnackBarMessage::Tone::normal : SnackBarMessage::Tone::error;
+    host->show(std::move(message));
+}
+
+void showSnack(QWidget *from, const QString &text, int durationMs) {
+    SnackBarHost *host = hostOf(from);
+    if (!host) return;
+    SnackBarMessage message;
+    message.text = text;
+    message.durationMs = durationMs;
+    host->show(std::move(message));
+}
+
+}  // namespace features::settings

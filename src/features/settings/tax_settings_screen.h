@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QWidget>
+
+class AppButton;
+class AppTextField;
+class QLabel;
+namespace state {
+class ProviderWatcher;
+}
+
+namespace features::settings {
+
+class SettingsToggleRow;
+
+// "Tax Configuration": the rate ("taxSettings.percent", checked on "taxSettings.save"), the
+// line under it ("taxSettings.split") and, outside India, "taxSettings.vatInclusive", stored at once.
+class TaxSettingsScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit TaxSettingsScreen(QWidget *parent = nullptr);
+
+private:
+    void refresh();
+    void save();
+    void setVatInclusive(bool on);
+
+    state::ProviderWatcher *watcher_;
+    AppButton *save_;
+    AppTextField *percent_;
+    QLabel *split_;
+    QWidget *vatBox_;
+    SettingsToggleRow *vatInclusive_;
+    bool saving_ = false;
+};
+
+}  // namespace features::settings

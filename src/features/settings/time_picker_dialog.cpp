@@ -1,0 +1,38 @@
+#include "features/settings/time_picker_dialog.h"
+
+#include "core/widgets/app_button.h"
+#include "core/widgets/overlay_host.h"
+
+#include <QHBoxLayout>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+
+namespace features::settings {
+
+TimePickerDialog::TimePickerDialog(const QString &title, QTime initial, QWidget *parent)
+    : DialogRoute(title, true, parent), edit_(new QTimeEdit(initial)) {
+    setObjectName(QStringLiteral("timePicker"));
+    setMaxWidth(320);
+    edit_->setObjectName(QStringLiteral("timePicker.time"));
+    edit_->setDisplayFormat(QStringLiteral("HH:mm"));
+    body()->addWidget(edit_);
+    auto *actions = new QHBoxLayout;
+    actions->addStretch(1);
+    auto *cancel = AppButton::outlined(QStringLiteral("Cancel"), [this] { close(); });
+    cancel->setObjectName(QStringLiteral("timePicker.cancel"));
+    auto *ok = AppButton::primary(QStringLiteral("OK"), [this] { close(edit_->time()); });
+    ok->setObjectName(QStringLiteral("timePicker.ok"));
+    actions->addWidget(cancel);
+    actions->addWidget(ok);
+    body()->addLayout(actions);
+}
+
+QCoro::Task<std::optional<QTime>> TimePickerDialog::pick(QWidget *from, QString title, QTime initial) {
+    auto *dialog = new TimePickerDialog(title, initial);
+    OverlayHost::of(from)->push(dialog);
+    const QVariant answer = co_await dialog->result();
+    if (!answer.isValid()) co_return std::nullopt;
+    co_return answer.toTime();
+}
+
+}  // namespace features::settings

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QWidget>
+
+class AppTextField;
+namespace state {
+class ProviderWatcher;
+}
+
+namespace features::settings {
+
+class SettingsToggleRow;
+
+// "WhatsApp Reports": the owner's number ("whatsappReports.number", stored by
+// "whatsappReports.save", tried by "whatsappReports.test") and the three report switches
+// ("whatsappReports.shiftClose", ".dayClose", ".tillAutoOpen"), stored at once.
+class WhatsappReportSettingsScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit WhatsappReportSettingsScreen(QWidget *parent = nullptr);
+
+private:
+    void refresh();
+    void saveNumber();
+    void sendTest();
+    void setSwitch(const QString &key, bool on);
+
+    state::ProviderWatcher *watcher_;
+    AppTextField *number_;
+    SettingsToggleRow *shiftClose_;
+    SettingsToggleRow *dayClose_;
+    SettingsToggleRow *tillAutoOpen_;
+};
+
+}  // namespace features::settings

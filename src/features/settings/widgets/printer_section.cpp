@@ -1,0 +1,431 @@
+#include "features/settings/widgets/printer_section.h"
+
+#include "core/printer/printer_providers.h"
+#include "core/state/provider_watcher.h"
+#include "core/theme/app_colors.h"
+#include "core/theme/app_typography.h"
+#include "core/widgets/app_button.h"
+#include "core/widgets/app_card.h"
+#include "core/widgets/chips.h"
+#include "core/widgets/dialogs.h"
+#include "core/widgets/spinner.h"
+#include "core/widgets/text_style.h"
+#include "core/widgets/widget_task.h"
+#include "features/settings/counter_services.h"
+#include "features/settings/network_printer_dialog.h"
+#include "features/settings/printer_dialogs.h"
+#include "features/settings/printer_list_dialog.h"
+#include "features/settings/printer_page_model.h"
+#include "features/settings/settings_notifier.h"
+#include "features/settings/settings_page.h"
+#include "features/settings/settings_toast.h"
+#include "features/settings/widgets/settings_switch.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace features::settings {
+
+namespace {
+using Id = PrinterActionTile::Id;
+
+QLabel *coloured(const QString &text, const TextStyle &style, QColor color) {
+    QLabel *label = styledLabel(text, style);
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name(QColor::HexArgb)));
+    return label;
+}
+
+QString iconText(PrinterStatusView::Icon icon) {
+    switch (icon) {
+    case PrinterStatusView::Icon::searching: return QStringLiteral("BT …");
+    case PrinterStatusView::Icon::connected: return QStringLiteral("BT ✓");
+    case PrinterStatusView::Icon::off: break;
+    }
+    return QStringLiteral("BT ✕");
+}
+
+QColor tileColor(Id id) {
+    switch (id) {
+    case Id::testPrint:
+    case Id::classic: return AppColors::neonGreen();
+    case Id::disconnect: return AppColors::error();
+    case Id::findChannel: return AppColors::warning();
+    case Id::scan:
+    case Id::wifi: break;
+    }
+    return QColor::fromRgba(0xFF3B82F6);
+}
+
+const char *tileName(Id id) {
+    switch (id) {
+    case Id::scan: return "scan";
+    case Id::testPrint: return "testPrint";
+    case Id::disconnect: return "disconnect";
+    case Id::wifi: return "wifi";
+    case Id::classic: return "classic";
+    case Id::findChannel: return "findChannel";
+    }
+    return "";
+}
+
+AppCard *statusCard(const PrinterState &state) {
+    const PrinterStatusView view = printerStatusView(state);
+    const QColor color = QColor::fromRgba(view.color);
+    auto *card = new AppCard;
+    card->setObjectName(QStringLiteral("printer.status"));
+    if (state.status == PrinterConnectionStatus::connected) {
+        QColor border = AppColors::neonGreen();
+        border.setAlphaF(0.4);
+        card->setColors(border, AppColors::surface());
+    }
+    auto *row = new QHBoxLayout;
+    row->addWidget(coloured(QStringLiteral("●"), AppTypography::headingSmall(), color));
+    auto *text = new QVBoxLayout;
+    QLabel *title = coloured(view.title, AppTypography::headingSmall(), color);
+    title->setObjectName(QStringLiteral("printer.status.title"));
+    text->addWidget(title);
+    QLabel *line = styledLabel(view.line, AppTypography::bodySmall());
+    line->setObjectName(QStringLiteral("printer.status.line"));
+    line->setProperty("tone", QStringLiteral("secondary"));
+    line->setWordWrap(true);
+    text->addWidget(line);
+    row->addLayout(text, 1);
+    row->addWidget(coloured(iconText(view.icon), AppTypography::label(), color));
+    auto *column = static_cast<QVBoxLayout *>(card->layout());
+    column->addLayout(row);
+    if (state.status == PrinterConnectionStatus::connected && state.deviceName && !state.deviceName->isEmpty()) {
+        auto *strip = new AppCard(nullptr, 10);
+        auto *stripRow = new QHBoxLayout;
+        auto *names = new QVBoxLayout;
+        names->addWidget(coloured(*state.deviceName, AppTypography::bodyMedium(), AppColors::neonGreen()));
+        if (state.deviceAddress && !state.deviceAddress->isEmpty()) {
+            QLabel *address = styledLabel(*state.deviceAddress, AppTypography::bodySmall());
+            address->setProperty("tone", QStringLiteral("muted"));
+            names->addWidget(address);
+        }
+        stripRow->addLayout(names, 1);
+        stripRow->addWidget(new Pill(QStringLiteral("● Connected")));
+        static_cast<QVBoxLayout *>(strip->layout())->addLayout(stripRow);
+        column->addWidget(strip);
+    }
+    if (state.status == PrinterConnectionStatus::printing) {
+        auto *strip = new QWidget;
+        auto *stripRow = new QHBoxLayout(strip);
+        stripRow->setContentsMargins(0, 0, 0, 0);
+        auto *spinner = new Spinner(14);
+        spinner->setColor(color);
+        stripRow->addWidget(spinner);
+        stripRow->addWidget(coloured(QStringLiteral("Printing in progress..."), AppTypography::bodySmall(), color), 1);
+        column->addWidget(strip);
+    }
+    return card;
+}
+
+AppCard *titledCard(const QString &title, const QString &help) {
+    auto *card = new AppCard;
+    card->layout()->addWidget(styledLabel(title, AppTypography::headingSmall()));
+    if (!help.isEmpty()) card->layout()->addWidget(helpText(help));
+    return card;
+}
+}  // namespace
+
+PrinterSection::PrinterSection(QWidget *parent)
+    : QWidget(parent), watcher_(new state::ProviderWatcher(this, [this] { refresh(); })), column_(new QVBoxLayout(this)) {
+    setObjectName(QStringLiteral("printerSection"));
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(12);
+    // The card's own id is asked once per showing of the page.
+    auto naming = watcher_->read(counterServicesProvider).deviceId();
+    widgets::whenDone(this, QStringLiteral("Printer"), std::move(naming), [this](QString id) {
+        if (!id.isEmpty()) ownId_ = id;
+        watcher_->rebuild();
+    });
+    watcher_->rebuild();
+}
+
+void PrinterSection::store(QCoro::Task<bool> task) {
+    // A refused store of this device's own printing choices says so; the control keeps its new
+    // position, which the record in memory already holds.
+    widgets::whenDone(this, QStringLiteral("Printer"), std::move(task), [this](bool stored) {
+        if (!stored) showToast(this, QStringLiteral("Could not save"), false);
+    });
+}
+
+void PrinterSection::refresh() {
+    const PrinterState &state = watcher_->watch(printerServiceProvider);
+    const auto &settings = watcher_->watch(settingsProvider);
+    clearLayout(column_);
+
+    column_->addWidget(statusCard(state));
+
+    // Installed printers.
+    const std::optional<QString> selected = selectedSystemPrinter(*settings);
+    AppCard *usb = titledCard(
+        QStringLiteral("USB / Installed Printer"),
+        selected ? QStringLiteral("Selected: %1").arg(*selected)
+                 : QStringLiteral("Choose a printer installed on this PC. A USB thermal printer installed as \"Generic / "
+                                  "Text Only\" works best."));
+    auto *usbRow = new QHBoxLayout;
+    auto *choose = AppButton::primary(selected ? QStringLiteral("Change") : QStringLiteral("Choose printer"),
+                                      [this] { chooseSystemPrinter(); });
+    choose->setObjectName(QStringLiteral("printer.usb.choose"));
+    usbRow->addWidget(choose);
+    if (selected) {
+        auto *test = AppButton::outlined(QStringLiteral("Test print"), [this, name = *selected] { testPrintTo(name); });
+        test->setObjectName(QStringLiteral("printer.usb.test"));
+        usbRow->addWidget(test);
+    }
+    usbRow->addStretch(1);
+    static_cast<QVBoxLayout *>(usb->layout())->addLayout(usbRow);
+    column_->addWidget(usb);
+
+    // Paper width.
+    AppCard *paper = titledCard(QStringLiteral("Paper Width"), QString());
+    auto *paperRow = new QHBoxLayout;
+    for (const int width : {80, 58}) {
+        auto *chip = new Chip(QStringLiteral("%1mm\n%2").arg(width).arg(width == 80 ? QStringLiteral("Standard")
+                                                                                     : QStringLiteral("Compact")));
+        chip->setObjectName(QStringLiteral("printer.paper.%1").arg(width));
+        chip->setChecked(settings->paperWidth == width);
+        connect(chip, &QPushButton::clicked, this, [this, width] {
+            store(watcher_->notifier(settingsProvider).updatePaperWidth(width));
+            watcher_->rebuild();
+        });
+        paperRow->addWidget(chip, 1);
+    }
+    static_cast<QVBoxLayout *>(paper->layout())->addLayout(paperRow);
+    column_->addWidget(paper);
+
+    // The device's printing switches.
+    struct Switch {
+        const char *title, *help, *name;
+        bool on;
+        QCoro::Task<bool> (SettingsNotifier::*setter)(bool);
+    } switches[] = {
+        {"Compatible printer mode",
+         "Turn ON if your printer connects but prints nothing (common on 2-inch / older printers).", "printer.compat",
+         settings->compatPrintMode, &SettingsNotifier::setCompatPrintMode},
+        {"Beep on KOT",
+         "The printer buzzes when a kitchen ticket prints. Test it first — not every printer has a buzzer.",
+         "printer.kotBeep", settings->kotBeep, &SettingsNotifier::setKotBeep},
+        {"Auto-print KOT from this device",
+         "Getting every kitchen ticket TWICE? Two devices are printing to the same printer — turn this off on one of "
+         "them. SEND KOT still prints from here either way.",
+         "printer.autoKot", settings->kotAutoPrintHere, &SettingsNotifier::setKotAutoPrintHere},
+    };
+    for (const Switch &s : switches) {
+        auto *card = new AppCard;
+        const SwitchRow row = switchRow(QString::fromUtf8(s.title), QString::fromUtf8(s.help), QString::fromLatin1(s.name));
+        row.toggle->setChecked(s.on);
+        connect(row.toggle, &QAbstractButton::clicked, this, [this, setter = s.setter](bool on) {
+            store((watcher_->notifier(settingsProvider).*setter)(on));
+        });
+        card->layout()->addWidget(row.row);
+        if (s.setter == &SettingsNotifier::setKotBeep) {
+            auto *beep = AppButton::outlined(QStringLiteral("TEST BEEP"), [this] { testBeep(); });
+            beep->setObjectName(QStringLiteral("printer.testBeep"));
+            beep->setFillWidth();
+            card->layout()->addWidget(beep);
+        }
+        column_->addWidget(card);
+    }
+
+    // Who prints the shop's kitchen tickets.
+    const KotDeviceView kot = kotDeviceView(settings->kotPrinterDeviceId, ownId_);
+    AppCard *kotCard = titledCard(QStringLiteral("Kitchen ticket printer device"), QString());
+    QLabel *kotText = styledLabel(kot.text, AppTypography::bodySmall());
+    kotText->setObjectName(QStringLiteral("printer.kotDevice.text"));
+    kotText->setWordWrap(true);
+    kotText->setProperty("tone", kot.kind == KotDeviceView::Case::thisDevice ? QStringLiteral("accent")
+                                 : kot.kind == KotDeviceView::Case::another && ownId_ ? QStringLiteral("warning")
+                                                                                      : QStringLiteral("secondary"));
+    kotCard->layout()->addWidget(kotText);
+    auto *kotRow = new QHBoxLayout;
+    auto *use = AppButton::outlined(QStringLiteral("USE THIS DEVICE"), [this] {
+        if (ownId_) setKotDevice(*ownId_);
+    });
+    use->setObjectName(QStringLiteral("printer.kotDevice.use"));
+    use->setEnabled(kot.useEnabled);
+    kotRow->addWidget(use);
+    if (kot.clearShown) {
+        auto *clear = AppButton::outlined(QStringLiteral("Clear"), [this] { setKotDevice(QString()); });
+        clear->setObjectName(QStringLiteral("printer.kotDevice.clear"));
+        clear->setColor(AppColors::textSecondary());
+        kotRow->addWidget(clear);
+    }
+    kotRow->addStretch(1);
+    static_cast<QVBoxLayout *>(kotCard->layout())->addLayout(kotRow);
+    column_->addWidget(kotCard);
+
+    // The action tiles: the first three side by side, the others one per line.
+    auto *firstRow = new QHBoxLayout;
+    int placed = 0;
+    for (const PrinterActionTile &tile : printerActionTiles(state.status)) {
+        if (!tile.shown) continue;
+        auto *button = AppButton::outlined(tile.label, [this, id = int(tile.id)] { action(id); });
+        button->setObjectName(QStringLiteral("printer.action.%1").arg(QLatin1String(tileName(tile.id))));
+        button->setColor(tileColor(tile.id));
+        button->setEnabled(tile.enabled);
+        button->setLoading(tile.busy);
+        button->setFillWidth();
+        if (placed++ < 3) {
+            // Three side by side share the width whatever their labels need.
+            button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+            firstRow->addWidget(button, 1);
+            if (placed == 3) column_->addLayout(firstRow);
+        } else {
+            column_->addWidget(button);
+        }
+    }
+
+    // The scan list (this system's scan ends in an error at once, so it shows only while scanning).
+    if (state.status == PrinterConnectionStatus::scanning || !state.discoveredDevices.isEmpty()) {
+        AppCard *devices = titledCard(QStringLiteral("Available Devices"), QString());
+        if (state.discoveredDevices.isEmpty()) {
+            devices->layout()->addWidget(helpText(QStringLiteral("Searching for printers...")));
+            devices->layout()->addWidget(helpText(QStringLiteral("Make sure printer is turned on")));
+        }
+        for (const LeScanResult &found : state.discoveredDevices)
+            devices->layout()->addWidget(styledLabel(found.name, AppTypography::bodyMedium()));
+        column_->addWidget(devices);
+    }
+    if (state.status == PrinterConnectionStatus::error && state.errorMessage && !state.errorMessage->isEmpty()) {
+        auto *error = new AppCard(nullptr, 12);
+        error->setObjectName(QStringLiteral("printer.error"));
+        QColor tint = AppColors::error();
+        tint.setAlpha(24);
+        error->setColors(AppColors::error(), tint);
+        QLabel *message = styledLabel(*state.errorMessage, AppTypography::bodySmall());
+        message->setProperty("tone", QStringLiteral("error"));
+        message->setWordWrap(true);
+        error->layout()->addWidget(message);
+        column_->addWidget(error);
+    }
+}
+
+void PrinterSection::chooseSystemPrinter() {
+    widgets::start(this, QStringLiteral("Printer"), [this]() -> QCoro::Task<> {
+        auto listing = watcher_->notifier(printerServiceProvider).listUsbPrinters();
+        const QStringList names = co_await widgets::bound(this, std::move(listing));
+        if (names.isEmpty()) {
+            showSnack(this, QStringLiteral("No printers found. Install your printer in Windows first (Settings → "
+                                           "Bluetooth & devices → Printers)."));
+            co_return;
+        }
+        auto picking = PrinterListDialog::pick(this, QStringLiteral("Choose printer"), names);
+        const std::optional<QString> name = co_await widgets::bound(this, std::move(picking));
+        if (!name) co_return;
+        auto connecting = watcher_->notifier(printerServiceProvider).connectUsbPrinter(*name);
+        const bool connected = co_await widgets::bound(this, std::move(connecting));
+        showSnack(this, connected ? QStringLiteral("Printer set: %1").arg(*name) : QStringLiteral("Could not set that printer."));
+    });
+}
+
+void PrinterSection::testPrintTo(const QString &name) {
+    widgets::start(this, QStringLiteral("Printer"), [this, name]() -> QCoro::Task<> {
+        auto printing = watcher_->notifier(printerServiceProvider).printTestPage(*watcher_->read(settingsProvider));
+        const bool sent = co_await widgets::bound(this, std::move(printing));
+        showSnack(this, sent ? QStringLiteral("Test sent to %1").arg(name)
+                             : QStringLiteral("Test print failed — check the printer."));
+    });
+}
+
+void PrinterSection::testPage() {
+    widgets::start(this, QStringLiteral("Printer"), [this]() -> QCoro::Task<> {
+        auto &printer = watcher_->notifier(printerServiceProvider);
+        auto printing = printer.printTestPage(*watcher_->read(settingsProvider));
+        const bool sent = co_await widgets::bound(this, std::move(printing));
+        const auto &error = watcher_->read(printerServiceProvider).errorMessage;
+        const QString where = watcher_->notifier(printerServiceProvider).printerDiagnostics();
+        if (sent)
+            showSnack(this, QStringLiteral("Test sent to the printer  [%1]").arg(where));
+        else
+            showToast(this, QStringLiteral("Test print failed: %1  [%2]").arg(error ? *error : QStringLiteral("unknown"), where),
+                      false);
+    });
+}
+
+void PrinterSection::testBeep() {
+    widgets::start(this, QStringLiteral("Printer"), [this]() -> QCoro::Task<> {
+        auto beeping = watcher_->notifier(printerServiceProvider).testBeep();
+        const bool sent = co_await widgets::bound(this, std::move(beeping));
+        showSnack(this, sent ? QStringLiteral("Beep sent. No sound? This printer probably has no buzzer — leave the "
+                                              "setting off.")
+                             : QStringLiteral("Could not reach the printer."));
+    });
+}
+
+void PrinterSection::setKotDevice(const QString &id) {
+    widgets::start(this, QStringLiteral("Printer"), [this, id]() -> QCoro::Task<> {
+        auto storing = watcher_->notifier(settingsProvider).setKotPrinterDeviceId(id);
+        const bool saved = co_await widgets::bound(this, std::move(storing));
+        if (!saved)
+            showSnack(this, QStringLiteral("Could not save — check your connection."));
+        else
+            showSnack(this, id.isEmpty() ? QStringLiteral("Cleared — any device may print again.")
+                                         : QStringLiteral("This device now prints the kitchen tickets."));
+    });
+}
+
+void PrinterSection::action(int which) {
+    auto &printer = watcher_->notifier(printerServiceProvider);
+    state::ProviderContainer *container = &watcher_->container();
+    switch (Id(which)) {
+    case Id::scan: {
+        auto scanning = watcher_->read(printerServiceProvider).status == PrinterConnectionStatus::scanning
+                            ? printer.stopScan()
+                            : printer.startScan();
+        widgets::whenDone(this, QStringLiteral("Printer"), std::move(scanning), [] {});
+        return;
+    }
+    case Id::testPrint: testPage(); return;
+    case Id::disconnect:
+        widgets::start(this, QStringLiteral("Printer"), [this, container]() -> QCoro::Task<> {
+            const ConfirmText question{
+                .title = QStringLiteral("Disconnect Printer"),
+                .message = disconnectQuestion(container->read(printerServiceProvider).deviceName),
+                .confirmLabel = QStringLiteral("Disconnect"),
+                .destructive = true,
+            };
+            auto asking = showConfirmDialog(this, question);
+            if (!co_await widgets::bound(this, std::move(asking))) co_return;
+            // Not awaited: the service drops the link and clears the stored printer by itself.
+            auto dropping = container->notifier(printerServiceProvider).disconnect();
+            widgets::whenDone(this, QStringLiteral("Printer"), std::move(dropping), [] {});
+            container->notifier(settingsProvider).updatePrinter();
+        });
+        return;
+    case Id::wifi:
+        widgets::start(this, QStringLiteral("Printer"), [this, container]() -> QCoro::Task<> {
+            NetworkPrinterDialog::Texts texts{
+                .title = QStringLiteral("WiFi Printer"),
+                .message = QStringLiteral("Enter the network printer's IP address. The printer and this device must "
+                                          "be on the same WiFi."),
+                .addressHint = QStringLiteral("192.168.1.50"),
+                .unreachableAdvice = QStringLiteral(". Check the IP and WiFi."),
+            };
+            auto asking = NetworkPrinterDialog::ask(this, texts, [container](QString host, int port) {
+                return container->notifier(printerServiceProvider).connectWifiPrinter(host, port);
+            });
+            co_await widgets::bound(this, std::move(asking));
+        });
+        return;
+    case Id::classic:
+        widgets::start(this, QStringLiteral("Printer"), [this, container]() -> QCoro::Task<> {
+            auto name = std::make_shared<QString>();
+            auto asking = ClassicPrinterDialog::ask(this, *container, name.get());
+            if (co_await widgets::bound(this, std::move(asking)))
+                showSnack(this, QStringLiteral("Connected to %1 — tap Test Print").arg(*name));
+        });
+        return;
+    case Id::findChannel:
+        widgets::start(this, QStringLiteral("Printer"), [this, container]() -> QCoro::Task<> {
+            auto asking = FindChannelDialog::ask(this, *container);
+            co_await widgets::bound(this, std::move(asking));
+        });
+        return;
+    }
+}
+
+}  // namespace features::settings

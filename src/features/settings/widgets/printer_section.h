@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QWidget>
+
+#include <optional>
+
+class QVBoxLayout;
+namespace state {
+class ProviderWatcher;
+}
+
+namespace features::settings {
+
+// The printer page's column: the main printer's status, the installed printers, paper width,
+// the printing switches, the kitchen-ticket device, the action tiles, the scan list and the
+// error. Object names: "printer.status", "printer.usb.choose", "printer.usb.test",
+// "printer.paper.80", "printer.paper.58", "printer.compat", "printer.kotBeep",
+// "printer.testBeep", "printer.autoKot", "printer.kotDevice.use", "printer.kotDevice.clear",
+// "printer.action.<scan|testPrint|disconnect|wifi|classic|findChannel>", "printer.error".
+class PrinterSection : public QWidget {
+    Q_OBJECT
+public:
+    explicit PrinterSection(QWidget *parent = nullptr);
+
+private:
+    void refresh();
+    void chooseSystemPrinter();
+    void testPrintTo(const QString &name);
+    void testPage();
+    void testBeep();
+    void setKotDevice(const QString &id);
+    void action(int id);
+    void store(QCoro::Task<bool> task);
+
+    state::ProviderWatcher *watcher_;
+    QVBoxLayout *column_;
+    std::optional<QString> ownId_;
+};
+
+}  // namespace features::settings

@@ -1,0 +1,93 @@
+#include "features/settings/widgets/settings_toggle_row.h"
+
+#include "core/theme/app_typography.h"
+#include "core/widgets/text_style.h"
+#include "features/settings/settings_page.h"
+#include "features/settings/widgets/settings_switch.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace features::settings {
+
+namespace {
+QLabel *glyphLabel(const QString &glyph) {
+    QLabel *label = styledLabel(glyph, AppTypography::headingSmall());
+    label->setFixedWidth(28);
+    label->setVisible(!glyph.isEmpty());
+    return label;
+}
+}  // namespace
+
+SettingsToggleRow::SettingsToggleRow(const QString &title, const QString &help, QWidget *parent)
+    : QWidget(parent),
+      icon_(glyphLabel(QString())),
+      title_(styledLabel(title, AppTypography::bodyLarge())),
+      help_(helpText(help)),
+      switch_(new SettingsSwitch) {
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 4, 0, 4);
+    column->setSpacing(4);
+    auto *row = new QHBoxLayout;
+    row->addWidget(icon_);
+    title_->setWordWrap(true);
+    row->addWidget(title_, 1);
+    row->addWidget(switch_);
+    column->addLayout(row);
+    help_->setVisible(!help.isEmpty());
+    column->addWidget(help_);
+    connect(switch_, &QAbstractButton::clicked, this, [this](bool on) { emit switched(on); });
+}
+
+void SettingsToggleRow::setOn(bool on) {
+    const QSignalBlocker quiet(switch_);
+    switch_->setChecked(on);
+    switch_->update();
+}
+
+void SettingsToggleRow::setIcon(const QString &glyph) {
+    icon_->setText(glyph);
+    icon_->setVisible(!glyph.isEmpty());
+}
+
+void SettingsToggleRow::setHelp(const QString &help) {
+    help_->setText(help);
+    help_->setVisible(!help.isEmpty());
+}
+
+void SettingsToggleRow::setTitle(const QString &title) {
+    title_->setText(title);
+}
+
+SettingsToggleRow *addToggleRow(QVBoxLayout *column, const QString &name, const QString &title, const QString &help) {
+    auto *row = new SettingsToggleRow(title, help);
+    row->setObjectName(name);
+    row->toggle()->setObjectName(name + QStringLiteral(".switch"));
+    if (!column->isEmpty()) column->addWidget(dividerLine());
+    column->addWidget(row);
+    return row;
+}
+
+SettingsNavRow::SettingsNavRow(const QString &glyph, const QString &title, const QString &help, QWidget *parent)
+    : QPushButton(parent) {
+    setFlat(true);
+    setCursor(Qt::PointingHandCursor);
+    setStyleSheet(QStringLiteral("QPushButton { border: none; text-align: left; background: transparent; }"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 6, 0, 6);
+    column->setSpacing(4);
+    auto *row = new QHBoxLayout;
+    row->addWidget(glyphLabel(glyph));
+    row->addWidget(styledLabel(title, AppTypography::bodyLarge()), 1);
+    row->addWidget(styledLabel(QStringLiteral("›"), AppTypography::headingSmall()));
+    column->addLayout(row);
+    if (!help.isEmpty()) column->addWidget(helpText(help));
+    for (QWidget *child : findChildren<QWidget *>()) child->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+QSize SettingsNavRow::sizeHint() const {
+    return layout()->sizeHint();
+}
+
+}  // namespace features::settings

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QPushButton>
+#include <QWidget>
+
+class QLabel;
+class QVBoxLayout;
+
+namespace features::settings {
+
+class SettingsSwitch;
+
+// A switch row of a settings card: an optional icon, the title, the switch at the end and a
+// help text under it. `setOn` shows a stored value without reporting it as a change.
+class SettingsToggleRow : public QWidget {
+    Q_OBJECT
+public:
+    SettingsToggleRow(const QString &title, const QString &help, QWidget *parent = nullptr);
+    SettingsSwitch *toggle() const { return switch_; }
+    void setOn(bool on);
+    void setIcon(const QString &glyph);
+    void setHelp(const QString &help);
+    void setTitle(const QString &title);
+
+signals:
+    // The user turned the switch.
+    void switched(bool on);
+
+private:
+    QLabel *icon_;
+    QLabel *title_;
+    QLabel *help_;
+    SettingsSwitch *switch_;
+};
+
+// Adds a toggle row named `name` (its switch "<name>.switch") to a card's column, after a divider
+// when the column holds rows already.
+SettingsToggleRow *addToggleRow(QVBoxLayout *column, const QString &name, const QString &title, const QString &help);
+
+// A tappable row that leads somewhere: an icon, the title and a chevron, a help text under it.
+class SettingsNavRow : public QPushButton {
+    Q_OBJECT
+public:
+    SettingsNavRow(const QString &glyph, const QString &title, const QString &help = {}, QWidget *parent = nullptr);
+    QSize sizeHint() const override;
+};
+
+}  // namespace features::settings

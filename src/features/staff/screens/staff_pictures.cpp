@@ -1,0 +1,44 @@
+// The staff list and the staff form for zerbano-screens.
+#include "features/staff/staff_form_sheet.h"
+#include "features/staff/staff_management_screen.h"
+#include "tools/screens/fixture/fixture_restaurant.h"
+#include "tools/screens/registry/screen_registry.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+
+using namespace features::staff;
+
+namespace {
+
+// The form for the fixture's first member of `role`, or a new member with `role` picked.
+screens::Entry formFor(StaffRole role, bool editing) {
+    screens::Entry e{.name = QStringLiteral("staff.form%1%2")
+                                 .arg(editing ? QStringLiteral("Edit") : QStringLiteral("New"),
+                                      StaffRoleExt::label(role).remove(QLatin1Char(' '))),
+                     .build = [](screens::Context &) { return new StaffManagementScreen; }};
+    e.state = [role, editing](screens::Context &c, QWidget *screen) {
+        std::optional<StaffMember> member;
+        for (const StaffMember &m : c.restaurant.staff())
+            if (m.role == role && editing) member = m;
+        StaffFormSheet::open(screen, member);
+        QCoreApplication::processEvents();
+        if (!member) {
+            const int index = int(role);
+            if (auto *chip = c.window.findChild<QAbstractButton *>(QStringLiteral("staffForm.role.%1").arg(index)))
+                chip->click();
+        }
+    };
+    return e;
+}
+
+}  // namespace
+
+void registerStaffScreens(screens::Registry &registry) {
+    registry.add(screens::Entry{.name = QStringLiteral("staff.list"),
+                                .build = [](screens::Context &) { return new StaffManagementScreen; }});
+    for (StaffRole role : {StaffRole::waiter, StaffRole::kitchen, StaffRole::manager, StaffRole::cashier,
+                           StaffRole::deliveryBoy, StaffRole::other})
+        registry.add(formFor(role, false));
+    registry.add(formFor(StaffRole::waiter, true));
+}

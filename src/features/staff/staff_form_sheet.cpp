@@ -1,0 +1,349 @@
+#include "features/staff/staff_form_sheet.h"
+
+#include "core/region/region_config.h"
+#include "core/state/provider_watcher.h"
+#include "core/theme/app_colors.h"
+#include "core/theme/app_typography.h"
+#include "core/utils/async.h"
+#include "core/utils/clock.h"
+#include "core/widgets/app_button.h"
+#include "core/widgets/app_text_field.h"
+#include "core/widgets/bottom_sheet.h"
+#include "core/widgets/chips.h"
+#include "core/widgets/dialogs.h"
+#include "core/widgets/money_input_formatter.h"
+#include "core/widgets/segmented_switch.h"
+#include "core/widgets/text_style.h"
+#include "core/widgets/widget_task.h"
+#include "features/settings/settings_notifier.h"
+#include "features/settings/settings_page.h"
+#include "features/settings/settings_toast.h"
+#include "features/settings/widgets/settings_toggle_row.h"
+#include "features/staff/staff_providers.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace features::staff {
+
+namespace {
+
+using settings::helpText;
+using settings::sectionLabel;
+
+constexpr int64_t kWriteLimitMs = 12'000;
+const StaffRole kRoles[] = {StaffRole::waiter,  StaffRole::kitchen,     StaffRole::manager,
+                            StaffRole::cashier, StaffRole::deliveryBoy, StaffRole::other};
+const QStringList kScreenKeys = {QStringLiteral("dashboard"), QStringLiteral("menu"), QStringLiteral("reports")};
+const QStringList kDesignations = {QStringLiteral("Cleaner"),    QStringLiteral("Helper"),   QStringLiteral("Chef"),
+                                   QStringLiteral("Supervisor"), QStringLiteral("Delivery"), QStringLiteral("Security"),
+                                   QStringLiteral("Other")};
+const QStringList kSalaryTypes = {QStringLiteral("daily"), QStringLiteral("weekly"), QStringLiteral("monthly")};
+
+QWidget *section(QVBoxLayout *column) {
+    auto *box = new QWidget;
+    auto *inner = new QVBoxLayout(box);
+    inner->setContentsMargins(0, 0, 0, 0);
+    inner->setSpacing(8);
+    column->addWidget(box);
+    return box;
+}
+
+QVBoxLayout *columnOf(QWidget *box) {
+    return static_cast<QVBoxLayout *>(box->layout());
+}
+
+AppTextField *digitsField(const QString &name, const QString &hint, int maxLength) {
+    auto *field = new AppTextField(QString(), hint);
+    field->setObjectName(name);
+    field->setInputFilter(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*"))));
+    field->field()->setMaxLength(maxLength);
+    return field;
+}
+
+}  // namespace
+
+StaffFormSheet::StaffFormSheet(std::optional<StaffMember> existing, QWidget *parent)
+    : QWidget(parent),
+      watcher_(new state::ProviderWatcher(this, [] {})),
+      existing_(std::move(existing)),
+      form_(staffFormValues(existing_)) {
+    setObjectName(QStringLiteral("staffForm"));
+    const RegionConfig &region = RegionConfig::fromCountry(watcher_->read(::settingsProvider)->country);
+    // The form scrolls inside the sheet.
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *content = new QWidget;
+    scroll->setWidget(content);
+    outer->addWidget(scroll);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(20, 8, 20, 20);
+    column->setSpacing(10);
+
+    title_ = styledLabel(QString(), AppTypography::headingSmall());
+    title_->setObjectName(QStringLiteral("staffForm.title"));
+    column->addWidget(title_);
+
+    column->addWidget(sectionLabel(QStringLiteral("NAME")));
+    name_ = new AppTextField(QString(), QStringLiteral("e.g., Ravi"));
+    name_->setObjectName(QStringLiteral("staffForm.name"));
+    name_->setText(form_.name);
+    column->addWidget(name_);
+
+    mobileCaption_ = sectionLabel(QString());
+    column->addWidget(mobileCaption_);
+    mobile_ =
+        digitsField(QStringLiteral("staffForm.mobile"),
+                    region.country == QLatin1String("AE") ? QStringLiteral("501234567") : QStringLiteral("9876543210"),
+                    region.mobileDigits);
+    mobile_->setKeyboardType(Qt::ImhDialableCharactersOnly);
+    mobile_->setText(form_.mobile);
+    column->addWidget(mobile_);
+
+    pinBox_ = section(column);
+    columnOf(pinBox_)->addWidget(sectionLabel(pinCaption(existing_)));
+    pin_ = digitsField(QStringLiteral("staffForm.pin"), QStringLiteral("1234"), 4);
+    pin_->setKeyboardType(Qt::ImhDigitsOnly);
+    pin_->setObscured(true);
+    columnOf(pinBox_)->addWidget(pin_);
+    shiftNote_ =
+        helpText(QStringLiteral("Used to open a cash shift on the till — the Z-report shows who ran the "
+                                "shift. (Admin-app login is still phone OTP.)"));
+    columnOf(pinBox_)->addWidget(shiftNote_);
+
+    column->addWidget(sectionLabel(QStringLiteral("ROLE")));
+    auto *roles = new QGridLayout;
+    auto *roleGroup = new QButtonGroup(this);
+    for (int i = 0; i < 6; ++i) {
+        auto *chip = new Chip(StaffRoleExt::label(kRoles[i]).toUpper());
+        chip->setObjectName(QStringLiteral("staffForm.role.%1").arg(i));
+        chip->setChecked(kRoles[i] == form_.role);
+        roleGroup->addButton(chip, i);
+        roles->addWidget(chip, i / 3, i % 3);
+    }
+    connect(roleGroup, &QButtonGroup::idClicked, this, [this](int id) {
+        form_.role = kRoles[id];
+        roleChanged();
+    });
+    column->addLayout(roles);
+
+    screensBox_ = section(column);
+    columnOf(screensBox_)->addWidget(sectionLabel(QStringLiteral("SCREEN ACCESS")));
+    screensText_ = helpText(QString());
+    columnOf(screensBox_)->addWidget(screensText_);
+    const QStringList screenLabels = {QStringLiteral("Dashboard"), QStringLiteral("Menu"), QStringLiteral("Reports")};
+    for (int i = 0; i < 3; ++i) {
+        auto *tick = new QCheckBox(screenLabels[i]);
+        tick->setObjectName(QStringLiteral("staffForm.screen.") + kScreenKeys[i]);
+        tick->setChecked(form_.allowedScreens.contains(kScreenKeys[i]));
+        connect(tick, &QCheckBox::toggled, this, [this, key = kScreenKeys[i]](bool on) {
+            form_.allowedScreens.removeAll(key);
+            if (on) form_.allowedScreens << key;
+            roleChanged();
+        });
+        columnOf(screensBox_)->addWidget(tick);
+    }
+    takingsWarning_ =
+        helpText(QStringLiteral("Note: Dashboard and Reports show today's takings — a cashier who can "
+                                "see them can work out the expected drawer before the blind shift count."));
+    takingsWarning_->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::warning().name()));
+    takingsWarning_->setObjectName(QStringLiteral("staffForm.takingsWarning"));
+    columnOf(screensBox_)->addWidget(takingsWarning_);
+
+    designationBox_ = section(column);
+    columnOf(designationBox_)->addWidget(sectionLabel(QStringLiteral("DESIGNATION")));
+    designation_ = new AppTextField(QString(), QStringLiteral("e.g. Cleaner"));
+    designation_->setObjectName(QStringLiteral("staffForm.designation"));
+    designation_->setText(form_.designation);
+    columnOf(designationBox_)->addWidget(designation_);
+    auto *designationChips = new QGridLayout;
+    for (int i = 0; i < kDesignations.size(); ++i) {
+        auto *chip = new QPushButton(kDesignations[i]);
+        chip->setObjectName(QStringLiteral("staffForm.designation.%1").arg(i));
+        connect(chip, &QPushButton::clicked, this, [this, text = kDesignations[i]] { designation_->setText(text); });
+        designationChips->addWidget(chip, i / 4, i % 4);
+    }
+    columnOf(designationBox_)->addLayout(designationChips);
+
+    zonesBox_ = section(column);
+    columnOf(zonesBox_)->addWidget(sectionLabel(QStringLiteral("ASSIGNED ZONES")));
+    const std::vector<Zone> zones = watcher_->read(staffZonesProvider);
+    if (zones.empty()) {
+        columnOf(zonesBox_)->addWidget(helpText(
+            QStringLiteral("No zones configured yet. Add zones in Settings → Manage Tables; then assign them here.")));
+        zoneTip_ = nullptr;
+    } else {
+        auto *zoneRow = new QGridLayout;
+        int i = 0;
+        for (const Zone &zone : zones) {
+            auto *chip = new Chip(zone.name);
+            chip->setObjectName(QStringLiteral("staffForm.zone.") + zone.id);
+            chip->setChecked(form_.assignedZoneIds.contains(zone.id));
+            connect(chip, &QPushButton::toggled, this, [this, id = zone.id](bool on) {
+                form_.assignedZoneIds.removeAll(id);
+                if (on) form_.assignedZoneIds << id;
+                zoneTip_->setText(zoneTip(int(form_.assignedZoneIds.size())));
+            });
+            zoneRow->addWidget(chip, i / 3, i % 3);
+            ++i;
+        }
+        columnOf(zonesBox_)->addLayout(zoneRow);
+        zoneTip_ = helpText(zoneTip(int(form_.assignedZoneIds.size())));
+        columnOf(zonesBox_)->addWidget(zoneTip_);
+    }
+
+    scopeBox_ = section(column);
+    columnOf(scopeBox_)->addWidget(sectionLabel(QStringLiteral("KITCHEN FILTER")));
+    auto *scope = new SegmentedSwitch({QStringLiteral("ALL"), QStringLiteral("DINING"), QStringLiteral("PARCEL")});
+    scope->setObjectName(QStringLiteral("staffForm.scope"));
+    scope->setCurrentIndex(int(form_.kitchenScope));
+    connect(scope, &SegmentedSwitch::currentChanged, this,
+            [this](int index) { form_.kitchenScope = static_cast<KitchenScope>(index); });
+    columnOf(scopeBox_)->addWidget(scope);
+
+    column->addWidget(sectionLabel(QStringLiteral("SALARY (%1) — optional").arg(region.currencySymbol.trimmed())));
+    salary_ = new AppTextField(QString(), QStringLiteral("e.g. 15000"));
+    salary_->setObjectName(QStringLiteral("staffForm.salary"));
+    salary_->setKeyboardType(Qt::ImhFormattedNumbersOnly);
+    salary_->setInputFilter(new MoneyInputFormatter);
+    salary_->setText(form_.salary);
+    column->addWidget(salary_);
+    column->addWidget(sectionLabel(QStringLiteral("SALARY TYPE")));
+    auto *salaryType =
+        new SegmentedSwitch({QStringLiteral("Daily"), QStringLiteral("Weekly"), QStringLiteral("Monthly")});
+    salaryType->setObjectName(QStringLiteral("staffForm.salaryType"));
+    salaryType->setCurrentIndex(std::max(0, int(kSalaryTypes.indexOf(form_.salaryType))));
+    if (!kSalaryTypes.contains(form_.salaryType)) salaryType->setCurrentIndex(2);
+    connect(salaryType, &SegmentedSwitch::currentChanged, this,
+            [this](int index) { form_.salaryType = kSalaryTypes[index]; });
+    column->addWidget(salaryType);
+
+    auto *activeColumn = new QVBoxLayout;
+    settings::SettingsToggleRow *active =
+        settings::addToggleRow(activeColumn, QStringLiteral("staffForm.active"), QStringLiteral("Active"), QString());
+    active->setOn(form_.isActive);
+    connect(active, &settings::SettingsToggleRow::switched, this, [this](bool on) { form_.isActive = on; });
+    column->addLayout(activeColumn);
+
+    auto *actions = new QHBoxLayout;
+    if (existing_) {
+        delete_ = AppButton::outlined(QStringLiteral("Delete"), [this] { remove(); });
+        delete_->setObjectName(QStringLiteral("staffForm.delete"));
+        delete_->setColor(AppColors::error());
+        actions->addWidget(delete_, 1);
+    }
+    save_ = AppButton::primary(existing_ ? QStringLiteral("Save Changes") : QStringLiteral("Add Staff"),
+                               [this] { save(); });
+    save_->setObjectName(QStringLiteral("staffForm.save"));
+    actions->addWidget(save_, 2);
+    column->addLayout(actions);
+    column->addStretch(1);
+    roleChanged();
+}
+
+void StaffFormSheet::open(QWidget *from, std::optional<StaffMember> existing) {
+    openBottomSheet(from, new StaffFormSheet(std::move(existing)), SheetOptions{.heightShare = 0.95});
+}
+
+void StaffFormSheet::roleChanged() {
+    const RegionConfig &region = RegionConfig::fromCountry(watcher_->read(::settingsProvider)->country);
+    const StaffRole role = form_.role;
+    const bool access = role == StaffRole::manager || role == StaffRole::cashier;
+    title_->setText(staffFormTitle(existing_.has_value(), role));
+    mobileCaption_->setText(mobileCaption(role, region));
+    pinBox_->setVisible(role != StaffRole::other);
+    shiftNote_->setVisible(access);
+    screensBox_->setVisible(access);
+    screensText_->setText(QStringLiteral("Cashier and Settings are always available. Tick what else this %1 may open.")
+                              .arg(StaffRoleExt::label(role).toLower()));
+    takingsWarning_->setVisible(role == StaffRole::cashier &&
+                                (form_.allowedScreens.contains(QStringLiteral("dashboard")) ||
+                                 form_.allowedScreens.contains(QStringLiteral("reports"))));
+    designationBox_->setVisible(role == StaffRole::other);
+    zonesBox_->setVisible(role == StaffRole::waiter);
+    scopeBox_->setVisible(role == StaffRole::kitchen);
+}
+
+void StaffFormSheet::setSaving(bool saving) {
+    saving_ = saving;
+    save_->setLoading(saving);
+    if (delete_) delete_->setEnabled(!saving);
+}
+
+void StaffFormSheet::closeSheet() {
+    if (Route *route = Route::of(this)) route->close();
+}
+
+void StaffFormSheet::save() {
+    if (saving_) return;
+    form_.name = name_->text();
+    form_.mobile = mobile_->text();
+    form_.designation = designation_->text();
+    form_.salary = salary_->text();
+    form_.pin = pin_->text();
+    const RegionConfig &region = RegionConfig::fromCountry(watcher_->read(::settingsProvider)->country);
+    const std::optional<QString> refusal = staffFormError(form_, existing_.has_value(), region);
+    if (refusal) {
+        form_.pin.clear();
+        settings::showToast(this, *refusal, false);
+        return;
+    }
+    StaffMember member = staffRecord(form_, existing_, Clock::instance().nowMicros() / 1000);
+    form_.pin.clear();
+    setSaving(true);
+    widgets::start(this, QStringLiteral("Staff"), [this, member]() -> QCoro::Task<> {
+        auto writing = watcher_->read(staffWritesProvider).save(member);
+        auto bounded = async::withTimeout(std::move(writing), kWriteLimitMs);
+        const std::optional<std::optional<QString>> answer = co_await widgets::bound(this, std::move(bounded));
+        setSaving(false);
+        if (!answer) {
+            settings::showSnack(this, QStringLiteral("Saved locally, will sync when online"));
+            closeSheet();
+        } else if (*answer) {
+            settings::showToast(this, **answer, false);
+        } else {
+            closeSheet();
+        }
+    });
+}
+
+void StaffFormSheet::remove() {
+    if (saving_ || !existing_) return;
+    widgets::start(this, QStringLiteral("Staff"), [this]() -> QCoro::Task<> {
+        const ConfirmText question{.title = QStringLiteral("Delete %1?").arg(existing_->name),
+                                   .message = QStringLiteral("This cannot be undone."),
+                                   .confirmLabel = QStringLiteral("Delete"),
+                                   .destructive = true};
+        auto asking = showConfirmDialog(this, question);
+        if (!co_await widgets::bound(this, std::move(asking))) co_return;
+        setSaving(true);
+        bool deleted = false;
+        try {
+            auto removing = watcher_->read(staffWritesProvider).remove(existing_->id);
+            auto bounded = async::withTimeout(std::move(removing), kWriteLimitMs);
+            deleted = (co_await widgets::bound(this, std::move(bounded))).value_or(false);
+        } catch (const widgets::WidgetGone &) {
+            throw;
+        } catch (...) {
+            deleted = false;
+        }
+        setSaving(false);
+        if (deleted)
+            closeSheet();
+        else
+            settings::showToast(this, QStringLiteral("Could not delete — check connection"), false);
+    });
+}
+
+}  // namespace features::staff

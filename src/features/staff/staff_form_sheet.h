@@ -1,0 +1,61 @@
+#pragma once
+
+#include "features/staff/staff_form_model.h"
+
+#include <QWidget>
+
+#include <optional>
+
+class AppButton;
+class AppTextField;
+class QButtonGroup;
+class QCheckBox;
+class QLabel;
+namespace state {
+class ProviderWatcher;
+}
+
+namespace features::staff {
+
+// The staff form in a sheet: "staffForm.name", ".mobile", ".pin", ".role.<n>", the role's
+// sections (".screen.<key>", ".designation", ".zone.<id>", ".scope.<n>"), ".salary",
+// ".salaryType.<n>", ".active", ".save" and, when editing, ".delete".
+class StaffFormSheet : public QWidget {
+    Q_OBJECT
+public:
+    explicit StaffFormSheet(std::optional<StaffMember> existing, QWidget *parent = nullptr);
+    // Opens the form over the window of `from`.
+    static void open(QWidget *from, std::optional<StaffMember> existing);
+
+private:
+    void roleChanged();
+    void save();
+    void remove();
+    void setSaving(bool saving);
+    void closeSheet();
+
+    state::ProviderWatcher *watcher_;
+    std::optional<StaffMember> existing_;
+    StaffFormValues form_;
+    QLabel *title_;
+    QLabel *mobileCaption_;
+    AppTextField *name_;
+    AppTextField *mobile_;
+    AppTextField *pin_;
+    QWidget *pinBox_;
+    QLabel *shiftNote_;
+    QWidget *screensBox_;
+    QLabel *screensText_;
+    QLabel *takingsWarning_;
+    QWidget *designationBox_;
+    AppTextField *designation_;
+    QWidget *zonesBox_;
+    QLabel *zoneTip_;
+    QWidget *scopeBox_;
+    AppTextField *salary_;
+    AppButton *save_;
+    AppButton *delete_ = nullptr;
+    bool saving_ = false;
+};
+
+}  // namespace features::staff

@@ -1,0 +1,135 @@
+#include "features/staff/staff_management_screen.h"
+
+#include "core/state/provider_watcher.h"
+#include "core/theme/app_colors.h"
+#include "core/theme/app_typography.h"
+#include "core/widgets/app_button.h"
+#include "core/widgets/app_card.h"
+#include "core/widgets/spinner.h"
+#include "core/widgets/text_style.h"
+#include "features/settings/settings_page.h"
+#include "features/staff/staff_card.h"
+#include "features/staff/staff_form_sheet.h"
+#include "features/staff/staff_providers.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace features::staff {
+
+namespace {
+
+QWidget *centred(QWidget *child, const QString &name) {
+    auto *box = new QWidget;
+    box->setObjectName(name);
+    auto *column = new QVBoxLayout(box);
+    column->addStretch(1);
+    column->addWidget(child, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    return box;
+}
+
+QLabel *badge(const QString &text, const QColor &colour) {
+    QLabel *label = styledLabel(text, AppTypography::label());
+    label->setStyleSheet(
+        QStringLiteral("color: %1; background: %2; border-radius: 6px; padding: 2px 6px;")
+            .arg(colour.name(), QColor(colour.red(), colour.green(), colour.blue(), 36).name(QColor::HexArgb)));
+    return label;
+}
+
+QWidget *card(const StaffMember &member, const std::vector<Zone> &zones) {
+    const StaffCardLines lines = staffCardLines(member, zones);
+    const QColor colour = lines.kitchen ? QColor::fromRgb(0xFB923C) : AppColors::neonGreen();
+    auto *box = new AppCard;
+    box->setObjectName(QStringLiteral("staffList.card.") + member.id);
+    box->setOnTap([member, box] { StaffFormSheet::open(box, member); });
+    auto *row = new QHBoxLayout;
+    QLabel *avatar =
+        styledLabel(lines.kitchen ? QStringLiteral("🔥") : QStringLiteral("👤"), AppTypography::headingSmall());
+    avatar->setFixedSize(40, 40);
+    avatar->setAlignment(Qt::AlignCenter);
+    const QColor avatarColour = member.isActive ? colour : AppColors::textMuted();
+    avatar->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: 20px;")
+            .arg(QColor(avatarColour.red(), avatarColour.green(), avatarColour.blue(), 40).name(QColor::HexArgb)));
+    row->addWidget(avatar);
+    auto *text = new QVBoxLayout;
+    auto *top = new QHBoxLayout;
+    top->addWidget(styledLabel(lines.name, AppTypography::bodyLarge()));
+    top->addWidget(badge(lines.badge, colour));
+    top->addStretch(1);
+    text->addLayout(top);
+    QLabel *second = settings::helpText(lines.second);
+    second->setObjectName(QStringLiteral("staffList.card.") + member.id + QStringLiteral(".second"));
+    text->addWidget(second);
+    if (!lines.zones.isEmpty()) {
+        auto *zoneRow = new QHBoxLayout;
+        for (const QString &zone : lines.zones) zoneRow->addWidget(badge(zone, AppColors::secondary()));
+        zoneRow->addStretch(1);
+        text->addLayout(zoneRow);
+    }
+    row->addLayout(text, 1);
+    row->addWidget(styledLabel(QStringLiteral("✎"), AppTypography::headingSmall()));
+    static_cast<QVBoxLayout *>(box->layout())->addLayout(row);
+    return box;
+}
+
+}  // namespace
+
+StaffManagementScreen::StaffManagementScreen(QWidget *parent)
+    : QWidget(parent), watcher_(new state::ProviderWatcher(this, [this] { refresh(); })), list_(new QVBoxLayout) {
+    setObjectName(QStringLiteral("staffList"));
+    auto *page = new settings::SettingsPage(QStringLiteral("Staff Management"), this);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(page);
+    auto *add =
+        AppButton::primary(QStringLiteral("＋  Add Staff"), [this] { StaffFormSheet::open(this, std::nullopt); });
+    add->setObjectName(QStringLiteral("staffList.add"));
+    page->addAction(add);
+    list_->setContentsMargins(0, 0, 0, 0);
+    list_->setSpacing(10);
+    page->column()->addLayout(list_);
+    page->column()->addStretch(1);
+    watcher_->rebuild();
+}
+
+void StaffManagementScreen::refresh() {
+    const state::AsyncValue<std::vector<StaffMember>> &staff = watcher_->watch(staffListProvider);
+    const std::vector<Zone> zones = watcher_->watch(staffZonesProvider);
+    while (QLayoutItem *item = list_->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    if (staff.isLoading()) {
+        list_->addWidget(centred(new Spinner(28), QStringLiteral("staffList.loading")));
+        return;
+    }
+    if (staff.hasError()) {
+        auto *error = new QWidget;
+        auto *column = new QVBoxLayout(error);
+        QLabel *title = styledLabel(QStringLiteral("⚠  Could not load staff list"), AppTypography::headingSmall());
+        title->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::error().name()));
+        column->addWidget(title, 0, Qt::AlignHCenter);
+        column->addWidget(settings::helpText(staff.errorText()), 0, Qt::AlignHCenter);
+        list_->addWidget(centred(error, QStringLiteral("staffList.error")));
+        return;
+    }
+    if (staff.value().empty()) {
+        auto *empty = new QWidget;
+        auto *column = new QVBoxLayout(empty);
+        QLabel *icon = styledLabel(QStringLiteral("👥"), AppTypography::headingMedium());
+        column->addWidget(icon, 0, Qt::AlignHCenter);
+        column->addWidget(styledLabel(QStringLiteral("No Staff Yet"), AppTypography::headingSmall()), 0,
+                          Qt::AlignHCenter);
+        QLabel *hint = settings::helpText(QStringLiteral("Tap \"Add Staff\" to create your first staff"));
+        hint->setWordWrap(false);
+        column->addWidget(hint, 0, Qt::AlignHCenter);
+        list_->addWidget(centred(empty, QStringLiteral("staffList.empty")));
+        return;
+    }
+    for (const StaffMember &member : staff.value()) list_->addWidget(card(member, zones));
+}
+
+}  // namespace features::staff

@@ -1,0 +1,19 @@
+#include "features/staff/staff_providers.h"
+
+#include "features/auth/staff_service.h"
+
+namespace features::staff {
+
+const state::StreamProvider<std::vector<StaffMember>> staffListProvider(QStringLiteral("staffList"), [](state::Ref &) {
+    return StaffService::streamAll();
+});
+
+const state::Provider<StaffWrites> staffWritesProvider(QStringLiteral("staffWrites"), [](state::Ref &) {
+    return StaffWrites{[](StaffMember member) { return StaffService::saveWithError(std::move(member)); },
+                       [](QString staffId) { return StaffService::deleteStaff(std::move(staffId)); }};
+});
+
+const state::Provider<std::vector<Zone>> staffZonesProvider(QStringLiteral("staffZones"),
+                                                            [](state::Ref &) { return std::vector<Zone>(); });
+
+}  // namespace features::staff

@@ -1,0 +1,31 @@
+#pragma once
+
+// What the staff pages read and write (tests set their own).
+
+#include "core/state/providers.h"
+#include "core/state/stream.h"
+#include "models/staff.h"
+
+#include <QCoroTask>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace features::staff {
+
+// Every member of the active business by name, live.
+extern const state::StreamProvider<std::vector<StaffMember>> staffListProvider;
+
+struct StaffWrites {
+    // None when saved, else the message to show.
+    std::function<QCoro::Task<std::optional<QString>>(StaffMember)> save;
+    std::function<QCoro::Task<bool>(QString staffId)> remove;
+};
+extern const state::Provider<StaffWrites> staffWritesProvider;
+
+// The zones a waiter may be given, by sort order. The floor plan's zone list is not kept on
+// this device yet, so the form offers none until it is.
+extern const state::Provider<std::vector<Zone>> staffZonesProvider;
+
+}  // namespace features::staff

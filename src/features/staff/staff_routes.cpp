@@ -1,0 +1,12 @@
+#include "features/staff/staff_routes.h"
+
+#include "core/router/screen_builders.h"
+#include "features/staff/staff_management_screen.h"
+
+namespace features::staff {
+
+void registerStaffPages() {
+    registerScreen(kStaffManagementPath, [](const Location &) { return new StaffManagementScreen; });
+}
+
+}  // namespace features::staff

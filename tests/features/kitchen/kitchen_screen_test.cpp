@@ -1,0 +1,153 @@
+// The kitchen display over two clients of one restaurant: arrivals chime once, the action
+// buttons write through the order service, the line taps keep each other's flags.
+#include "core/printer/printer_providers.h"
+#include "core/printer/printer_service_notifier.h"
+#include "core/sound/win_chime.h"
+#include "core/state/provider_container.h"
+#include "features/kitchen/kitchen_orders_screen.h"
+#include "features/kitchen/kitchen_providers.h"
+#include "features/kitchen/object_names.h"
+#include "features/kitchen/ticket_actions.h"
+#include "features/kitchen/widgets/kitchen_column.h"
+#include "features/kitchen/widgets/kitchen_order_ticket.h"
+#include "features/waiter/order/order_world.h"
+
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+using namespace order_testing;
+using namespace features::kitchen;
+
+namespace {
+
+class KitchenScreenTest : public OrderWorld {
+protected:
+    KitchenScreenTest() {
+        setChimePlayer([this] { ++chimes; });
+        StaffMember cook;
+        cook.id = QStringLiteral("cook");
+        cook.role = StaffRole::kitchen;
+        container = std::make_unique<state::ProviderContainer>(std::vector<state::Override>{
+            currentKitchenStaffProvider.overrideWithValue(cook),
+            kitchenDisplayGateProvider.overrideWithValue(KitchenGate{true, std::nullopt}),
+            printerServiceProvider.overrideWith(
+                [](state::Ref &) { return std::make_unique<PrinterServiceNotifier>(PrinterLinks{}, false); }),
+        });
+        state::ProviderContainer::setInstance(container.get());
+    }
+    ~KitchenScreenTest() override {
+        screen.reset();
+        state::ProviderContainer::setInstance(nullptr);
+        setChimePlayer({});
+    }
+    void open() {
+        screen = std::make_unique<KitchenOrdersScreen>();
+        screen->resize(1366, 768);
+        settle();
+    }
+    KitchenColumn *column(const QString &name) const { return screen->findChild<KitchenColumn *>(name); }
+    KitchenOrderTicket *ticket(const QString &columnName) const {
+        KitchenColumn *c = column(columnName);
+        return c ? c->findChild<KitchenOrderTicket *>() : nullptr;
+    }
+
+    int chimes = 0;
+    std::unique_ptr<state::ProviderContainer> container;
+    std::unique_ptr<KitchenOrdersScreen> screen;
+};
+
+}  // namespace
+
+TEST_F(KitchenScreenTest, AnOrderFromAnotherClientChimesOnceAndStartCookingMovesIt) {
+    put(order("seen"));
+    open();
+    ASSERT_EQ(column(names::columnNew)->ticketCount(), 1);
+    EXPECT_EQ(chimes, 1) << "opened on a loading list: the first list is new";
+
+    // Another client places an order.
+    use(tablet);
+    const WaiterOrder placed = order("WO-1773144000001", OrderStatus::placed, 2);
+    ASSERT_TRUE(run(WaiterOrderService::create(placed)));
+    use(till);
+    settle();
+    EXPECT_EQ(column(names::columnNew)->ticketCount(), 2);
+    EXPECT_EQ(chimes, 2);
+    EXPECT_TRUE(screen->flashing());
+    advance(1'900);
+    EXPECT_FALSE(screen->flashing()) << "the highlight ends after 1800 ms";
+
+    KitchenOrderTicket *first = ticket(names::columnNew);
+    ASSERT_TRUE(first);
+    const QString id = first->order().id;
+    auto *action = first->findChild<QPushButton *>(names::ticketAction);
+    ASSERT_TRUE(action);
+    EXPECT_EQ(action->text().right(13), QStringLiteral("START COOKING"));
+    QTest::mouseClick(action, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(storedOrder(id).value("status").toString(), "preparing");
+    EXPECT_EQ(column(names::columnCooking)->ticketCount(), 1);
+    EXPECT_EQ(chimes, 2) << "moving columns is no arrival";
+}
+
+TEST_F(KitchenScreenTest, LineTapsFromTwoDisplaysKeepBothFlags) {
+    WaiterOrder two = order("o1", OrderStatus::preparing);
+    two.items.push_back(two.items.front());
+    two.items.back().name = QStringLiteral("Naan");
+    put(two);
+    open();
+    // Both displays tap their line from the same copy of the order.
+    KitchenOrderTicket *card = ticket(names::columnCooking);
+    ASSERT_TRUE(card);
+    const WaiterOrder shown = card->order();
+    use(tablet);
+    run(toggleLine(shown, 1));
+    use(till);
+    const QList<QWidget *> lines = card->findChildren<QWidget *>(names::ticketLine);
+    ASSERT_EQ(lines.size(), 2);
+    QTest::mouseClick(lines[0], Qt::LeftButton);
+    settle();
+    const QVariantList items = storedOrder("o1").value("items").toList();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_TRUE(items[0].toMap().value("isDone").toBool());
+    EXPECT_TRUE(items[1].toMap().value("isDone").toBool());
+}
+
+TEST_F(KitchenScreenTest, RefreshReseedsWithoutAChimeAndLogoutAsksFirst) {
+    open();
+    put(order("a"));
+    settle();
+    EXPECT_EQ(chimes, 1) << "opening on a loading list: the first list is new";
+    QTest::mouseClick(screen->findChild<QWidget *>(names::refresh), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(chimes, 1);
+    put(order("b"));
+    settle();
+    EXPECT_EQ(chimes, 2);
+
+    QTest::mouseClick(screen->findChild<QWidget *>(names::sound), Qt::LeftButton);
+    put(order("c"));
+    settle();
+    EXPECT_EQ(chimes, 2) << "sound off: no chime";
+    EXPECT_TRUE(screen->flashing()) << "but the highlight";
+
+    screen->confirmLogout();
+    settle();
+    EXPECT_TRUE(container->read(currentKitchenStaffProvider)) << "nothing changes before the answer";
+}
+
+TEST_F(KitchenScreenTest, TheTickKeepsTicketsAndEndsTheVoidWindow) {
+    put(order("live"));
+    WaiterOrder voided = order("void", OrderStatus::cancelled);
+    put(voided);
+    open();
+    ASSERT_EQ(column(names::columnNew)->ticketCount(), 2) << "a fresh void stands atop NEW";
+    KitchenOrderTicket *kept = nullptr;
+    for (auto *t : column(names::columnNew)->findChildren<KitchenOrderTicket *>())
+        if (t->order().id == "live") kept = t;
+    ASSERT_TRUE(kept);
+    const QPointer<KitchenOrderTicket> alive(kept);
+    for (int i = 0; i < 11; ++i) advance(1'000);
+    EXPECT_EQ(column(names::columnNew)->ticketCount(), 1) << "10 s after its change the void leaves";
+    EXPECT_TRUE(alive) << "the tick updates tickets in place";
+}

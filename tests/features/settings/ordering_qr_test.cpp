@@ -1,0 +1,66 @@
+#include "features/settings/ordering_qr_model.h"
+#include "features/settings/ordering_qr_ports.h"
+#include "features/settings/ordering_qr_screen.h"
+#include "models/ordering_host.h"
+#include "models/staff.h"
+#include "page_fixture.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+using namespace features::settings;
+
+TEST(OrderingQrModel, OneLinkHelperForEveryCustomerLink) {
+    const QString base = "https://" + ordering_host::host() + "/o/u1";
+    EXPECT_EQ(ordering_host::customerLink("u1", "/delivery", std::nullopt), base + "/delivery");
+    EXPECT_EQ(ordering_host::customerLink("u1", "/parcel", QString("  ")), base + "/parcel");
+    EXPECT_EQ(ordering_host::customerLink("u1", "/parcel", QString("Main Branch")), base + "/parcel?b=Main%20Branch");
+    RestaurantTable table;
+    table.number = 7;
+    EXPECT_EQ(table.customerUrl("u1", QString("b2")), base + "/t/7?b=b2");
+    EXPECT_EQ(stickerName("  "), "Restaurant");
+    EXPECT_EQ(stickerName(" Spice "), "Spice");
+}
+
+class OrderingQrTest : public settings_test::PageFixture {
+protected:
+    void open(const OrderingQrKind &kind, OrderingScope scope,
+              RestaurantSettings record = {.restaurantName = "Spice"}) {
+        start(std::move(record),
+              {orderingScopeProvider.overrideWithValue(std::function<OrderingScope()>([scope] { return scope; })),
+               clipboardTextProvider.overrideWithValue(
+                   std::function<void(QString)>([this](QString text) { copied_ << text; }))});
+        show(new OrderingQrScreen(kind));
+    }
+    QStringList copied_;
+};
+
+TEST_F(OrderingQrTest, LinkCopiesAndPrintWithoutAPrinterOnlyHints) {
+    open(deliveryQrKind(), {"u1", QString("b 2")}, {.restaurantName = " "});
+    const QString link = "https://" + ordering_host::host() + "/o/u1/delivery?b=b%202";
+    EXPECT_EQ(find<QLabel>("deliveryQr.link")->text(), link);
+    click("deliveryQr.copy");
+    EXPECT_EQ(copied_, QStringList({link}));
+    EXPECT_EQ(snackText(), "Link copied");
+    snacks_->clear();
+    EXPECT_EQ(find<QPushButton>("deliveryQr.print")->text(), "PRINT (no printer)");
+    click("deliveryQr.print");
+    EXPECT_EQ(snackText(), "Connect a printer first (Settings → Printer or Kitchen → Printer icon).");
+    // The sticker's name for a blank restaurant name.
+    bool restaurant = false;
+    for (QLabel *label : find("deliveryQr.sticker")->findChildren<QLabel *>())
+        restaurant |= label->text() == "RESTAURANT";
+    EXPECT_TRUE(restaurant);
+}
+
+TEST_F(OrderingQrTest, WithoutARestaurantOnlyTheMessageShows) {
+    open(parcelQrKind(), {QString(), std::nullopt});
+    EXPECT_EQ(find<QLabel>("parcelQr.noRestaurant")->text(),
+              "Could not resolve your restaurant. Please sign in again.");
+    EXPECT_EQ(find("parcelQr.print"), nullptr);
+    EXPECT_EQ(find("parcelQr.sticker"), nullptr);
+}
+
+}  // namespace

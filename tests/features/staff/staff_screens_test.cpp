@@ -1,0 +1,188 @@
+#include "core/security/pin_hash.h"
+#include "core/utils/clock.h"
+#include "core/widgets/app_text_field.h"
+#include "core/widgets/overlay_host.h"
+#include "core/widgets/snack_bar.h"
+#include "features/settings/settings_notifier.h"
+#include "features/staff/staff_card.h"
+#include "features/staff/staff_management_screen.h"
+#include "features/staff/staff_providers.h"
+#include "support/local_boxes.h"
+#include "support/test_support.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace features::staff;
+
+StaffMember member(const QString &id, StaffRole role, bool active = true) {
+    StaffMember m;
+    m.id = id;
+    m.name = "Asha";
+    m.mobile = "9876543210";
+    m.pinHash = PinHash::hashLegacy("1234");
+    m.role = role;
+    m.isActive = active;
+    return m;
+}
+
+TEST(StaffCard, LinesByRoleAndState) {
+    StaffMember chef = member("s1", StaffRole::other, false);
+    chef.designation = "Chef";
+    chef.mobile.clear();
+    EXPECT_EQ(staffCardLines(chef, {}).badge, "CHEF");
+    EXPECT_EQ(staffCardLines(chef, {}).second, "Inactive");
+    StaffMember rider = member("s2", StaffRole::deliveryBoy);
+    rider.mobile.clear();
+    EXPECT_EQ(staffCardLines(rider, {}).badge, "DELIVERY BOY");
+    EXPECT_EQ(staffCardLines(rider, {}).second, "No mobile • Active");
+    StaffMember waiter = member("s3", StaffRole::waiter);
+    waiter.assignedZoneIds = {"zone-1", "zone-gone"};
+    Zone hall;
+    hall.id = "zone-1";
+    hall.name = "Hall";
+    EXPECT_EQ(staffCardLines(waiter, {hall}).zones, QStringList({"Hall", "zone-gone"}));
+    EXPECT_TRUE(staffCardLines(member("s4", StaffRole::kitchen, false), {}).kitchen);
+}
+
+// The staff list and the form over a fake roster: what is written, and when.
+class StaffScreensTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testing_support::runTask(DatabaseService::settingsBox().put(box::Key("restaurant_settings"),
+                                                                    RestaurantSettings{.restaurantName = "Spice"}));
+        container_ = std::make_unique<state::ProviderContainer>(
+            std::vector<state::Override>{staffListProvider.overrideWith([this](state::Ref &) {
+                                             return state::Stream<std::vector<StaffMember>>::value(roster_);
+                                         }),
+                                         staffWritesProvider.overrideWithValue(
+                                             StaffWrites{[this](StaffMember m) -> QCoro::Task<std::optional<QString>> {
+                                                             if (hold_) co_await gate_.wait();
+                                                             saved_.push_back(m);
+                                                             co_return answer_;
+                                                         },
+                                                         [this](QString id) -> QCoro::Task<bool> {
+                                                             removed_ << id;
+                                                             co_return true;
+                                                         }})});
+        state::ProviderContainer::setInstance(container_.get());
+        window_ = std::make_unique<QWidget>();
+        window_->resize(1000, 760);
+        snacks_ = new SnackBarHost(window_.get());
+    }
+    void TearDown() override {
+        window_.reset();
+        state::ProviderContainer::setInstance(nullptr);
+        container_.reset();
+    }
+    void showList() {
+        auto *screen = new StaffManagementScreen(window_.get());
+        screen->resize(window_->size());
+        window_->show();
+        settle();
+    }
+    static void settle() {
+        testing_support::drainEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        testing_support::drainEvents();
+    }
+    template <typename W = QWidget>
+    W *find(const QString &name) {
+        settle();
+        return window_->findChild<W *>(name);
+    }
+    void click(const QString &name) {
+        auto *button = find<QAbstractButton>(name);
+        ASSERT_NE(button, nullptr) << name.toStdString();
+        button->click();
+        settle();
+    }
+    void tap(const QString &name) {
+        QWidget *card = find(name);
+        ASSERT_NE(card, nullptr) << name.toStdString();
+        QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(20, 20));
+        settle();
+    }
+    void type(const QString &name, const QString &text) { find<AppTextField>(name)->setText(text); }
+    QString snackText() const { return snacks_->isShowing() ? snacks_->bar()->textLabel()->text() : QString(); }
+    bool formOpen() { return find("staffForm") != nullptr; }
+
+    testing_support::LocalBoxes boxes_;
+    ScopedManualClock clock_{DateTime::local(2026, 3, 14, 13, 5).microsecondsSinceEpoch()};
+    std::vector<StaffMember> roster_;
+    std::vector<StaffMember> saved_;
+    QStringList removed_;
+    std::optional<QString> answer_;
+    bool hold_ = false;
+    testing_support::Gate gate_;
+    std::unique_ptr<state::ProviderContainer> container_;
+    std::unique_ptr<QWidget> window_;
+    SnackBarHost *snacks_ = nullptr;
+};
+
+TEST_F(StaffScreensTest, EmptyListAddsAWaiterWithAHashedPin) {
+    showList();
+    ASSERT_NE(find("staffList.empty"), nullptr);
+    click("staffList.add");
+    ASSERT_TRUE(formOpen());
+    type("staffForm.name", "Ravi");
+    type("staffForm.mobile", "9876543210");
+    type("staffForm.pin", "12");
+    click("staffForm.save");
+    EXPECT_EQ(snackText(), "⚠  PIN must be exactly 4 digits");
+    EXPECT_TRUE(saved_.empty());
+    type("staffForm.pin", "2468");
+    click("staffForm.save");
+    ASSERT_EQ(saved_.size(), 1u);
+    EXPECT_EQ(saved_[0].pinHash, PinHash::hashLegacy("2468"));
+    EXPECT_EQ(saved_[0].role, StaffRole::waiter);
+    EXPECT_EQ(saved_[0].id, QStringLiteral("staff-%1").arg(Clock::instance().nowMicros() / 1000));
+    EXPECT_FALSE(formOpen());
+}
+
+TEST_F(StaffScreensTest, AMessageKeepsTheFormAndASlowSaveCountsAsQueued) {
+    roster_ = {member("staff-7", StaffRole::manager)};
+    showList();
+    tap("staffList.card.staff-7");
+    ASSERT_TRUE(formOpen());
+    EXPECT_EQ(find<QLabel>("staffForm.title")->text(), "Edit Manager");
+    answer_ = "Permission denied. Sign in as admin and try again.";
+    click("staffForm.save");
+    EXPECT_EQ(snackText(), "⚠  Permission denied. Sign in as admin and try again.");
+    EXPECT_TRUE(formOpen());
+    ASSERT_EQ(saved_.size(), 1u);
+    EXPECT_EQ(saved_[0].pinHash, PinHash::hashLegacy("1234"));  // a blank PIN keeps the stored one
+
+    snacks_->clear();
+    answer_.reset();
+    hold_ = true;
+    click("staffForm.save");
+    clock_->advance(12'000);
+    settle();
+    EXPECT_EQ(snackText(), "Saved locally, will sync when online");
+    EXPECT_FALSE(formOpen());
+    gate_.release();
+    settle();
+}
+
+TEST_F(StaffScreensTest, DeleteAsksFirst) {
+    roster_ = {member("staff-9", StaffRole::kitchen)};
+    showList();
+    tap("staffList.card.staff-9");
+    click("staffForm.delete");
+    click("confirmDialog.cancel");
+    EXPECT_TRUE(removed_.isEmpty());
+    click("staffForm.delete");
+    click("confirmDialog.confirm");
+    EXPECT_EQ(removed_, QStringList({"staff-9"}));
+    EXPECT_FALSE(formOpen());
+}
+
+}  // namespace
