@@ -1,5 +1,9 @@
 #pragma once
 
+#include "features/settings/kitchen_settings_routes.h"
+#include "features/settings/settings_routes.h"
+#include "features/staff/staff_routes.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -12,29 +16,30 @@ struct RestaurantSettings;
 
 namespace features::settings {
 
-// The hub's pages by route path; a page not built yet leads to the router's not-found page.
+// The hub's pages by route path (the pages built so far name their own); a page not built yet
+// leads to the router's not-found page.
 namespace hub_paths {
 inline const QString dayClose = QStringLiteral("/settings/day-close");
-inline const QString whatsappReports = QStringLiteral("/settings/whatsapp-reports");
+inline const QString &whatsappReports = kWhatsappReportsPath;
 inline const QString paymentsBank = QStringLiteral("/settings/payments-bank");
-inline const QString paymentMethods = QStringLiteral("/settings/payment-methods");
-inline const QString tax = QStringLiteral("/settings/tax");
-inline const QString kot = QStringLiteral("/settings/kot");
-inline const QString printer = QStringLiteral("/settings/printer");
-inline const QString bill = QStringLiteral("/settings/bill");
-inline const QString security = QStringLiteral("/settings/security");
+inline const QString &paymentMethods = kPaymentMethodsPath;
+inline const QString &tax = kTaxSettingsPath;
+inline const QString &kot = kKotSettingsPath;
+inline const QString &printer = kPrinterPath;
+inline const QString &bill = kBillSettingsPath;
+inline const QString &security = kSecurityPath;
 inline const QString printerStore = QStringLiteral("/settings/printer-store");
 inline const QString founderDemoVideos = QStringLiteral("/settings/founder/demo-videos");
 inline const QString founderProducts = QStringLiteral("/settings/founder/products");
 inline const QString terms = QStringLiteral("/settings/terms");
 inline const QString privacy = QStringLiteral("/settings/privacy");
 inline const QString help = QStringLiteral("/settings/help");
-inline const QString staff = QStringLiteral("/settings/staff");
+inline const QString &staff = staff::kStaffManagementPath;
 inline const QString tables = QStringLiteral("/settings/tables");
-inline const QString parcelQr = QStringLiteral("/settings/parcel-qr");
-inline const QString deliveryQr = QStringLiteral("/settings/delivery-qr");
-inline const QString delivery = QStringLiteral("/settings/delivery");
-inline const QString businessHours = QStringLiteral("/settings/business-hours");
+inline const QString &parcelQr = kParcelQrPath;
+inline const QString &deliveryQr = kDeliveryQrPath;
+inline const QString &delivery = kDeliverySettingsPath;
+inline const QString &businessHours = kBusinessHoursPath;
 inline const QString loyalty = QStringLiteral("/settings/loyalty");
 inline const QString loyaltyMembers = QStringLiteral("/settings/loyalty-members");
 inline const QString inventory = QStringLiteral("/settings/inventory");
