@@ -1,13 +1,16 @@
 // The settings hub headless: rows by role, saving, the founder unlock, the account actions.
 #include "features/settings/hub_routes.h"
 #include "features/settings/hub_services.h"
+#include "features/settings/kitchen_settings_routes.h"
 #include "features/settings/object_names.h"
 #include "features/settings/receipt_logo.h"
 #include "features/settings/settings_hub_model.h"
 #include "features/settings/settings_notifier.h"
 #include "features/settings/settings_screen.h"
+#include "features/settings/tax_settings_screen.h"
 
 #include "core/database/database_service.h"
+#include "core/router/app_shell.h"
 #include "core/router/navigator.h"
 #include "core/state/provider_container.h"
 #include "core/widgets/app_text_field.h"
@@ -246,6 +249,21 @@ TEST_F(SettingsHub, RowOfAPageNotBuiltOpensTheNotFoundPage) {
     drainEvents();
     EXPECT_EQ(navigator->location(), hub_paths::terms);
     EXPECT_TRUE(find(QStringLiteral("notFound")));
+}
+
+TEST_F(SettingsHub, RowOfABuiltPageStacksItOverTheHub) {
+    registerKitchenSettingsPages();
+    open(QStringLiteral("IN"), std::nullopt);
+    QWidget *row = find(names::row(hub_paths::tax));
+    ASSERT_NE(row, nullptr);
+    QTest::mouseClick(row, Qt::LeftButton);
+    drainEvents();
+    ASSERT_NE(navigator->shell(), nullptr);
+    EXPECT_EQ(navigator->shell()->depth(), 2);
+    auto *tax = window.findChild<TaxSettingsScreen *>();
+    ASSERT_NE(tax, nullptr);
+    EXPECT_TRUE(tax->isVisible());
+    EXPECT_FALSE(find(QStringLiteral("notFound")));
 }
 
 TEST_F(SettingsHub, ClearingOfflineKeepsLocalBills) {
