@@ -4,6 +4,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/utils/log.h"
+#include "features/menu/menu_routes.h"
 
 RootView::RootView(state::ProviderContainer &container, std::vector<BackgroundService> services)
     : window_(std::make_unique<MainWindow>()), services_(std::move(services)) {
@@ -11,6 +12,7 @@ RootView::RootView(state::ProviderContainer &container, std::vector<BackgroundSe
         window_.get(), [this] { build(); }, container);
     setRootMessenger(window_.get());
     watcher_->rebuild();
+    features::menu::registerMenuRoutes();
     // The router starts at "/".
     navigator_ = new Navigator(container, appForm(), window_.get());
     window_->setCentralWidget(navigator_);

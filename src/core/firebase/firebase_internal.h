@@ -4,6 +4,7 @@
 
 #include "cloud/model/write.h"
 #include "cloud/value/error.h"
+#include "core/firebase/cloud_list.h"
 #include "core/firebase/cloud_store.h"
 #include "core/firebase/firebase_service.h"
 
@@ -51,6 +52,18 @@ QCoro::Task<> removeDocument(QString operation, QString collection, QString id);
 
 namespace firebase::detail {
 
+// Listens to the collection at `path`; fails at once when the cloud was never started.
+inline state::Subscription listenCollectionOrFail(const QString &path, CollectionListener onSnapshot,
+                                                  const std::function<void(std::exception_ptr)> &onError) {
+    CloudStore *store = FirebaseService::store();
+    if (!store) {
+        onError(std::make_exception_ptr(
+            cloud::Error(cloud::ErrorCode::Unavailable, QStringLiteral("the cloud was not started"))));
+        return state::Subscription();
+    }
+    return store->listenCollection(path, std::move(onSnapshot), onError);
+}
+
 // A live list of the documents of the collection at `path`, each read by `read`. A document
 // that fails to read either fails that snapshot (the listener gets the error and stays) or,
 // with `skipUnreadable`, is left out.
@@ -59,13 +72,7 @@ state::Stream<std::vector<T>> collectionStream(QString path, std::function<T(con
                                                bool skipUnreadable) {
     using S = state::Stream<std::vector<T>>;
     return S([path, read, skipUnreadable](typename S::OnData onData, typename S::OnError onError) {
-        CloudStore *store = FirebaseService::store();
-        if (!store) {
-            onError(std::make_exception_ptr(
-                cloud::Error(cloud::ErrorCode::Unavailable, QStringLiteral("the cloud was not started"))));
-            return state::Subscription();
-        }
-        return store->listenCollection(
+        return listenCollectionOrFail(
             path,
             [read, skipUnreadable, onData, onError](const std::vector<DocSnapshot> &docs) {
                 std::vector<T> list;
@@ -79,6 +86,34 @@ state::Stream<std::vector<T>> collectionStream(QString path, std::function<T(con
                         return;
                     }
                 }
+                onData(list);
+            },
+            onError);
+    });
+}
+
+// As collectionStream, with each list's source, root and snapshot number: a list counts as
+// the server's only when none of its documents was answered from the device cache.
+template <typename T>
+state::Stream<CloudList<T>> cloudListStream(QString root, QString collection, std::function<T(const DocSnapshot &)> read) {
+    using S = state::Stream<CloudList<T>>;
+    return S([root, collection, read](typename S::OnData onData, typename S::OnError onError) {
+        return listenCollectionOrFail(
+            root + QLatin1Char('/') + collection,
+            [root, read, onData, onError](const std::vector<DocSnapshot> &docs) {
+                CloudList<T> list;
+                list.root = root;
+                list.items.reserve(docs.size());
+                for (const DocSnapshot &doc : docs) {
+                    if (doc.fromCache) list.source = CloudListSource::DeviceCache;
+                    try {
+                        list.items.push_back(read(doc));
+                    } catch (...) {
+                        onError(std::current_exception());
+                        return;
+                    }
+                }
+                list.snapshot = nextSnapshotNumber();
                 onData(list);
             },
             onError);

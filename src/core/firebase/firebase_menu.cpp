@@ -56,18 +56,21 @@ Category FirebaseService::categoryFromDoc(const QVariantMap &data, const QString
     return Category::fromMap(data, documentId);
 }
 
-state::Stream<std::vector<MenuItem>> FirebaseService::menuItemsStream() {
+state::Stream<CloudList<MenuItem>> FirebaseService::menuItemsStream() {
     const std::optional<QString> root = restaurantDoc();
-    if (!root) return firebase::detail::emptyStream<std::vector<MenuItem>>();
-    return firebase::detail::collectionStream<MenuItem>(
-        *root + QLatin1Char('/') + kItems,
-        [](const firebase::DocSnapshot &doc) { return menuItemFromDoc(doc.data, doc.id); }, false);
+    if (!root) return firebase::detail::emptyStream<CloudList<MenuItem>>();
+    return firebase::detail::cloudListStream<MenuItem>(
+        *root, kItems, [](const firebase::DocSnapshot &doc) { return menuItemFromDoc(doc.data, doc.id); });
 }
 
-state::Stream<std::vector<Category>> FirebaseService::categoriesStream() {
+state::Stream<CloudList<Category>> FirebaseService::categoriesStream() {
     const std::optional<QString> root = restaurantDoc();
-    if (!root) return firebase::detail::emptyStream<std::vector<Category>>();
-    return firebase::detail::collectionStream<Category>(
-        *root + QLatin1Char('/') + kCategories,
-        [](const firebase::DocSnapshot &doc) { return categoryFromDoc(doc.data, doc.id); }, false);
+    if (!root) return firebase::detail::emptyStream<CloudList<Category>>();
+    return firebase::detail::cloudListStream<Category>(
+        *root, kCategories, [](const firebase::DocSnapshot &doc) { return categoryFromDoc(doc.data, doc.id); });
+}
+
+uint64_t firebase::nextSnapshotNumber() {
+    static uint64_t last = 0;
+    return ++last;
 }

@@ -19,6 +19,7 @@
 // the application's cloud client), the file storage (setFileStorage) and the device hooks
 // (useDeviceStore, or hooks() piece by piece); tests swap them the same way.
 
+#include "core/firebase/cloud_list.h"
 #include "core/state/stream.h"
 #include "core/utils/date_time.h"
 
@@ -237,8 +238,10 @@ public:
     static QCoro::Task<> deleteCategory(QString categoryId);
     // The photo's download link, or none.
     static QCoro::Task<std::optional<QString>> uploadMenuItemImage(QString itemId, QString localPath);
-    static state::Stream<std::vector<MenuItem>> menuItemsStream();
-    static state::Stream<std::vector<Category>> categoriesStream();
+    // Every snapshot of the collection under the active root, inactive records included, with
+    // its source and number; never yields without a root.
+    static state::Stream<CloudList<MenuItem>> menuItemsStream();
+    static state::Stream<CloudList<Category>> categoriesStream();
     // Throws MapReadError for a value of the wrong kind.
     static MenuItem menuItemFromDoc(const QVariantMap &data, const QString &documentId);
     static Category categoryFromDoc(const QVariantMap &data, const QString &documentId);

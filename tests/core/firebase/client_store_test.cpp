@@ -63,9 +63,9 @@ protected:
 TEST_F(ClientGatewayTest, MenuPushedOnOneDeviceReachesTheOthersStream) {
     use(owner);
     std::vector<QStringList> seen;
-    auto sub = FirebaseService::menuItemsStream().listen([&](const std::vector<MenuItem> &items) {
+    auto sub = FirebaseService::menuItemsStream().listen([&](const CloudList<MenuItem> &list) {
         QStringList names;
-        for (const MenuItem &m : items) names << m.name;
+        for (const MenuItem &m : list.items) names << m.name;
         seen.push_back(names);
     });
     drainEvents();

@@ -103,9 +103,9 @@ TEST_F(MenuDocumentsTest, StreamsFollowOtherDevicesAndSurviveABadDocument) {
     std::vector<std::vector<QString>> seen;
     int errors = 0;
     auto sub = FirebaseService::menuItemsStream().listen(
-        [&](const std::vector<MenuItem> &items) {
+        [&](const CloudList<MenuItem> &list) {
             std::vector<QString> names;
-            for (const MenuItem &m : items) names.push_back(m.name);
+            for (const MenuItem &m : list.items) names.push_back(m.name);
             seen.push_back(names);
         },
         [&](std::exception_ptr) { ++errors; });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/database/box/box.h"
+#include "core/firebase/cloud_list.h"
 #include "core/utils/async.h"
 #include "core/utils/log.h"
 
@@ -11,9 +12,6 @@
 #include <memory>
 #include <vector>
 
-// Where a cloud list came from. Only the server's answer is known to hold the whole
-// collection; a list answered from the device's offline cache may hold only part of it.
-enum class CloudListSource { Server, DeviceCache };
 
 // Replacing a box that mirrors a cloud collection record for record.
 namespace mirrored {

@@ -170,7 +170,7 @@ TEST_F(MenuItemRepositoryTest, TheCloudsMenuComesBackThroughTheLiveList) {
     stored("stale", 0);
     std::optional<std::vector<MenuItem>> snapshot;
     state::Subscription sub =
-        FirebaseService::menuItemsStream().listen([&](const std::vector<MenuItem> &items) { snapshot = items; });
+        FirebaseService::menuItemsStream().listen([&](const CloudList<MenuItem> &list) { snapshot = list.items; });
     testing_support::drainEvents();
     ASSERT_TRUE(snapshot);
     runTask(repo.replaceFromCloud(*snapshot, CloudListSource::Server));

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "core/widgets/dialogs.h"
+#include "features/menu/category_dialog_model.h"
+#include "features/menu/menu_notifiers.h"
+
+#include <functional>
+#include <optional>
+
+class AppTextField;
+class FlowLayout;
+class QGridLayout;
+class QLabel;
+class QPushButton;
+
+namespace state {
+class ProviderContainer;
+}
+
+namespace features::menu {
+
+// Adds a category or changes one: name, station, kitchen instructions and icon.
+class CategoryDialog : public DialogRoute {
+    Q_OBJECT
+public:
+    using OnDelete = std::function<void(const Category &)>;
+
+    CategoryDialog(const std::optional<Category> &category, const Categories &activeCategories, OnDelete onDelete,
+                   state::ProviderContainer &container);
+
+    // Opens the dialog over the window of `from`; returns at once.
+    static CategoryDialog *open(QWidget *from, const std::optional<Category> &category, OnDelete onDelete);
+
+    const CategoryDialogState &state() const { return state_; }
+
+private:
+    void redraw();
+    void save();
+
+    CategoryDialogState state_;
+    OnDelete onDelete_;
+    state::ProviderContainer &container_;
+    AppTextField *name_;
+    AppTextField *station_;
+    AppTextField *instruction_;
+    FlowLayout *instructionChips_;
+    QWidget *instructionBox_;
+    std::vector<QPushButton *> icons_;
+    QLabel *preview_;
+};
+
+}  // namespace features::menu

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+class QLineEdit;
+
+namespace features::menu {
+
+// Shows the region's currency symbol in front of an amount field's text.
+void addCurrencyPrefix(QLineEdit *field, const QString &symbol);
+
+}  // namespace features::menu

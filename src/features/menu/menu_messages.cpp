@@ -1,0 +1,34 @@
+#include "features/menu/menu_messages.h"
+
+#include "features/menu/menu_log.h"
+#include "core/widgets/snack_bar.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace features::menu {
+
+void showMenuMessage(QWidget *from, const QString &text) {
+    if (!from) return;
+    QWidget *window = from->window();
+    auto *host = window->findChild<SnackBarHost *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!host) host = new SnackBarHost(window);
+    SnackBarMessage message;
+    message.text = text;
+    message.durationMs = 4'000;
+    host->show(message);
+}
+
+void runMenuOperation(QWidget *from, QCoro::Task<> operation, QString failure) {
+    [](QPointer<QWidget> from, QCoro::Task<> operation, QString failure) -> QCoro::Task<> {
+        try {
+            co_await std::move(operation);
+        } catch (const std::exception &e) {
+            const QString error = QString::fromUtf8(e.what());
+            menuLog(QStringLiteral("%1: %2").arg(failure, error));
+            if (from) showMenuMessage(from, QStringLiteral("%1: %2").arg(failure, error));
+        }
+    }(QPointer<QWidget>(from), std::move(operation), std::move(failure));
+}
+
+}  // namespace features::menu

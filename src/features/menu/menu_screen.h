@@ -1,0 +1,76 @@
+#pragma once
+
+#include "features/menu/menu_notifiers.h"
+
+#include <QCoroTask>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class AppButton;
+class AppTextField;
+class ChipRow;
+class PullToRefresh;
+class QLabel;
+class QListView;
+class QStackedWidget;
+class QVBoxLayout;
+
+namespace state {
+class ProviderContainer;
+class ProviderWatcher;
+}
+
+namespace features::menu {
+
+class CardPhotoCache;
+class MenuCardDelegate;
+class MenuGridModel;
+class PhotoPicker;
+
+// The owner's menu: the category strip, the search, the grid of item cards, and the way into
+// the category dialog, the item form and the delete confirmations.
+class MenuScreen : public QWidget {
+    Q_OBJECT
+public:
+    // `picker` chooses photos for the item form (the desktop's file dialog when none).
+    explicit MenuScreen(QWidget *parent = nullptr, std::shared_ptr<PhotoPicker> picker = nullptr);
+    ~MenuScreen() override;
+
+    void showCategoryDialog(const std::optional<Category> &category);
+    void showItemForm(const std::optional<MenuItem> &item);
+    void confirmDeleteItem(const MenuItem &item);
+    void confirmDeleteCategory(const Category &category);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void refresh();
+    void rebuildChips(const Categories &categories, int allCount, const std::optional<QString> &selected);
+    void layoutGrid();
+    void addItemTapped();
+    // The category delete, then the reload of the items it deactivated.
+    static QCoro::Task<> deleteCategoryThenReload(state::ProviderContainer *container, QString categoryId);
+
+    state::ProviderWatcher *watcher_;
+    std::shared_ptr<PhotoPicker> picker_;
+    AppTextField *search_;
+    QVBoxLayout *chipHolder_;
+    ChipRow *chips_ = nullptr;
+    QLabel *hint_;
+    QStackedWidget *area_;
+    QLabel *emptyTitle_;
+    QLabel *emptyHint_;
+    QListView *grid_;
+    CardPhotoCache *photos_;
+    MenuGridModel *model_;
+    MenuCardDelegate *delegate_;
+    PullToRefresh *pull_;
+    AppButton *addItem_;
+    Categories shownCategories_;
+};
+
+}  // namespace features::menu

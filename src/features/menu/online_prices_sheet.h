@@ -1,0 +1,35 @@
+#pragma once
+
+#include "features/menu/item_form_state.h"
+
+#include <QCoroTask>
+#include <QWidget>
+
+#include <memory>
+
+class QVBoxLayout;
+
+namespace features::menu {
+
+// Edits the open item form's partner channel prices, one channel at a time; stores nothing
+// itself (the form's save does).
+class OnlinePricesSheet : public QWidget {
+    Q_OBJECT
+public:
+    explicit OnlinePricesSheet(std::shared_ptr<ItemFormState> form, QWidget *parent = nullptr);
+
+    // Opens the sheet over the window of `from`; completes when it closes.
+    static QCoro::Task<> show(QWidget *from, std::shared_ptr<ItemFormState> form);
+
+    const QString &channel() const { return channel_; }
+
+private:
+    void redraw();
+    void updateRowLines();
+
+    std::shared_ptr<ItemFormState> form_;
+    QString channel_;
+    QVBoxLayout *body_;
+};
+
+}  // namespace features::menu

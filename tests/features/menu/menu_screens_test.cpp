@@ -1,0 +1,195 @@
+// One headless run through each menu screen, dialog and sheet.
+#include "menu_fixture.h"
+
+#include "core/widgets/app_button.h"
+#include "core/widgets/chips.h"
+#include "core/widgets/overlay_host.h"
+#include "core/widgets/pull_to_refresh.h"
+#include "core/widgets/snack_bar.h"
+#include "features/menu/category_dialog.h"
+#include "features/menu/item_form_sheet.h"
+#include "features/menu/menu_grid_model.h"
+#include "features/menu/menu_photos.h"
+#include "features/menu/menu_screen.h"
+#include "features/menu/object_names.h"
+#include "features/menu/online_prices_sheet.h"
+
+#include <QAbstractItemView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMainWindow>
+#include <QTest>
+
+namespace {
+
+using namespace features::menu;
+using menu_testing::MenuTest;
+using testing_support::drainEvents;
+using testing_support::runTask;
+
+// Hands out no photo.
+class NoPhoto final : public PhotoPicker {
+public:
+    QCoro::Task<std::optional<QString>> pickImage() override { co_return std::nullopt; }
+};
+
+class MenuScreensTest : public MenuTest {
+protected:
+    void SetUp() override {
+        state::ProviderContainer::setInstance(container.get());
+        screen = new MenuScreen(nullptr, std::make_shared<NoPhoto>());
+        window.setCentralWidget(screen);
+        window.resize(1280, 800);
+        window.show();
+        drainEvents();
+    }
+    void TearDown() override {
+        window.close();
+        delete window.takeCentralWidget();
+        drainEvents();
+        state::ProviderContainer::setInstance(nullptr);
+    }
+    template <typename T = QWidget>
+    T *find(const QString &name) {
+        return window.findChild<T *>(name);
+    }
+    void click(QWidget *w) {
+        ASSERT_NE(w, nullptr);
+        QTest::mouseClick(w, Qt::LeftButton);
+        drainEvents();
+    }
+    void type(const QString &name, const QString &text) {
+        QWidget *w = find(name);
+        ASSERT_NE(w, nullptr) << name.toStdString();
+        auto *edit = qobject_cast<QLineEdit *>(w) ? qobject_cast<QLineEdit *>(w) : w->findChild<QLineEdit *>();
+        ASSERT_NE(edit, nullptr) << name.toStdString();
+        edit->setText(text);
+        drainEvents();
+    }
+    QString snack() {
+        auto *host = window.findChild<SnackBarHost *>();
+        return host && host->isShowing() ? host->bar()->textLabel()->text() : QString();
+    }
+    int overlays() { return OverlayHost::of(&window)->depth(); }
+    MenuGridModel *grid() { return qobject_cast<MenuGridModel *>(find<QListView>(names::grid)->model()); }
+
+    QMainWindow window;
+    MenuScreen *screen = nullptr;
+};
+
+TEST_F(MenuScreensTest, MenuScreenWithoutCategoriesOnlyAsksForOne) {
+    EXPECT_FALSE(find(names::categoryHint)->isVisible());
+    EXPECT_TRUE(find(names::empty)->isVisible());
+    QStringList texts;
+    for (QLabel *label : find(names::empty)->findChildren<QLabel *>()) texts << label->text();
+    EXPECT_TRUE(texts.contains("No categories yet"));
+    EXPECT_TRUE(texts.contains("Tap + icon to add category"));
+    click(find(names::addItem));
+    EXPECT_EQ(snack(), "Add a category first");
+    EXPECT_EQ(overlays(), 0);
+}
+
+TEST_F(MenuScreensTest, CategoryDialogAddsAndEditsACategory) {
+    click(find(names::addCategory));
+    ASSERT_NE(find<CategoryDialog>(names::categoryDialog), nullptr);
+    click(find(names::categorySave));
+    EXPECT_EQ(overlays(), 1) << "an empty name saves nothing";
+    type(names::categoryName, "Biryani");
+    type(names::categoryStation, " tandoor ");
+    type(names::categoryInstruction, "No onion, less oil");
+    click(find(names::categoryAddInstruction));
+    click(find("categoryDialog.icon.1"));
+    EXPECT_EQ(find<QLabel>(names::categoryPreview)->text(), "🍛  Biryani");
+    click(find(names::categorySave));
+    ASSERT_EQ(container->read(categoriesProvider).size(), 1u);
+    const Category saved = container->read(categoriesProvider).front();
+    EXPECT_EQ(saved.counter, "TANDOOR");
+    EXPECT_EQ(saved.instructions, QStringList{"No onion less oil"});
+    EXPECT_EQ(saved.emoji, "🍛");
+    EXPECT_TRUE(find(names::categoryHint)->isVisible());
+
+    screen->showCategoryDialog(saved);
+    drainEvents();
+    ASSERT_NE(find(names::categoryDelete), nullptr);
+    click(find(names::categoryDelete));
+    ASSERT_NE(find("confirmDialog"), nullptr);
+    EXPECT_EQ(find<QLabel>("confirmDialog.message")->text(), "Delete \"Biryani\"?");
+    click(find("confirmDialog.confirm"));
+    EXPECT_TRUE(container->read(categoriesProvider).empty());
+}
+
+TEST_F(MenuScreensTest, AStoreErrorAfterTheDialogClosedShowsAsASnackBar) {
+    click(find(names::addCategory));
+    type(names::categoryName, "Soups");
+    DatabaseService::categoriesBox().close();
+    click(find(names::categorySave));
+    EXPECT_EQ(overlays(), 0) << "the dialog closes without waiting for the store";
+    EXPECT_TRUE(snack().startsWith("Could not save the category: ")) << snack().toStdString();
+    EXPECT_TRUE(container->read(categoriesProvider).empty());
+}
+
+TEST_F(MenuScreensTest, ItemFormAddsAnItemAndTheCardDeletesIt) {
+    runTask(categories().add("Rice", "🍚"));
+    drainEvents();
+    click(find(names::addItem));
+    ASSERT_NE(find<ItemFormSheet>(names::itemForm), nullptr);
+    type(names::itemName, "Veg Biryani");
+    type(names::itemPrice, "180");
+    click(find(names::itemAddVariation));
+    click(find(names::itemSave));
+    ASSERT_EQ(shownNames(), QStringList{"Veg Biryani"});
+    EXPECT_EQ(overlays(), 0);
+    ASSERT_EQ(grid()->rowCount(), 1);
+
+    type(names::search, "zzz");
+    EXPECT_EQ(grid()->rowCount(), 0);
+    EXPECT_TRUE(find(names::empty)->isVisible());
+    type(names::search, "");
+    EXPECT_EQ(grid()->rowCount(), 1);
+
+    screen->confirmDeleteItem(container->read(menuItemsProvider).front());
+    drainEvents();
+    EXPECT_EQ(find<QLabel>("confirmDialog.message")->text(), "Delete \"Veg Biryani\"? This cannot be undone.");
+    click(find("confirmDialog.confirm"));
+    EXPECT_TRUE(shownNames().isEmpty());
+}
+
+TEST_F(MenuScreensTest, APullBringsTheCloudsMenu) {
+    runTask(categories().add("Rice", "🍚"));
+    MenuItem written;
+    written.id = "behind";
+    written.name = "Added on the owner's phone";
+    written.categoryId = container->read(categoriesProvider).front().id;
+    use(owner);
+    runTask(FirebaseService::syncMenuItem(written));
+    use(till);
+    drainEvents();
+    EXPECT_EQ(grid()->rowCount(), 0);
+    auto *pull = find<PullToRefresh>(names::refresh);
+    ASSERT_NE(pull, nullptr);
+    pull->startRefresh();
+    for (int i = 0; i < 50 && pull->isRefreshing(); ++i) drainEvents();
+    drainEvents();
+    EXPECT_FALSE(pull->isRefreshing());
+    EXPECT_EQ(shownNames(), QStringList{"Added on the owner's phone"});
+    EXPECT_EQ(grid()->rowCount(), 1);
+}
+
+TEST_F(MenuScreensTest, OnlinePricesSheetFillsTheFormsFields) {
+    auto form = std::make_shared<ItemFormState>();
+    form->partnerChannels = {"talabat", "careem"};
+    form->commissions = {{"talabat", 15}};
+    form->channelCtrls = {{"talabat", ""}, {"careem", ""}};
+    form->priceCtrl = "200";
+    auto shown = OnlinePricesSheet::show(&window, form);
+    drainEvents();
+    ASSERT_NE(find(names::onlinePrices), nullptr);
+    EXPECT_NE(find("onlinePrices.channel.careem"), nullptr);
+    click(find(names::onlinePricesFill));
+    EXPECT_EQ(form->channelCtrls["talabat"], "235.25");
+    click(find(names::onlinePricesClose));
+    EXPECT_EQ(overlays(), 0);
+}
+
+}  // namespace
