@@ -2,6 +2,7 @@
 
 #include "app/kot_auto_print_provider.h"
 #include "core/printer/printer_providers.h"
+#include "features/dashboard/dashboard_providers.h"
 #include "features/dayclose/cash_session_providers.h"
 
 // The order: automatic kitchen tickets and printer auto-connect; the dashboard's day rollover and
@@ -13,8 +14,13 @@ const std::vector<BackgroundService> &backgroundServices() {
     static const std::vector<BackgroundService> services = {
         {QStringLiteral("kotAutoPrint"), [](state::ProviderWatcher &root) { root.watch(kotAutoPrintProvider); }, {}},
         {QStringLiteral("printerAutoConnect"),
-         [](state::ProviderWatcher &root) { root.watch(printerAutoConnectProvider); }, {}},
-        {QStringLiteral("businessDayStart"), {},
+         [](state::ProviderWatcher &root) { root.watch(printerAutoConnectProvider); },
+         {}},
+        {QStringLiteral("dashboardDayRollover"),
+         [](state::ProviderWatcher &root) { root.watch(features::dashboard::dashboardDayRolloverProvider); },
+         {}},
+        {QStringLiteral("businessDayStart"),
+         {},
          [](state::ProviderWatcher &root) {
              root.listen(features::dayclose::businessDayStartProvider,
                          state::Listener<state::AsyncValue<std::optional<DateTime>>>(
