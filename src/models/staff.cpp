@@ -193,12 +193,7 @@ RestaurantTable RestaurantTable::copyWith(const QString &newName, int64_t newNum
 }
 
 QString RestaurantTable::customerUrl(const QString &restaurantKey, const std::optional<QString> &businessId) const {
-    QString url = QStringLiteral("https://") + ordering_host::host() + QStringLiteral("/o/") + restaurantKey +
-                  QStringLiteral("/t/") + QString::number(number);
-    const QString business = businessId.value_or(QString()).trimmed();
-    if (!business.isEmpty())
-        url += QStringLiteral("?b=") + QString::fromLatin1(QUrl::toPercentEncoding(business, "!*'()"));
-    return url;
+    return ordering_host::customerLink(restaurantKey, QStringLiteral("t/") + QString::number(number), businessId);
 }
 
 Zone Zone::fromJson(const QVariantMap &map) {
