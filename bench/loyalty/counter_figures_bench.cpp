@@ -1,5 +1,7 @@
 // What the counter reads over 200,000 stored bills (one a minute, a quarter of them with one of
-// 5,000 loyalty phones): a day's dashboard figures, every loyalty card, one receipt's lines.
+// 5,000 loyalty phones): a day's dashboard figures, every loyalty card, one receipt's lines, a
+// mirrored burst of 1,000 bills.
+#include "features/dashboard/bill_live_sync.h"
 #include "features/dashboard/dashboard_figures.h"
 #include "features/loyalty/loyalty_cards.h"
 #include "features/loyalty/loyalty_providers.h"
@@ -100,6 +102,17 @@ void BM_ReceiptLines(benchmark::State &state) {
     state.SetLabel("one customer's 10 bills among 200,000");
 }
 BENCHMARK(BM_ReceiptLines)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_MirroredBurst(benchmark::State &state) {
+    std::vector<dashboard::MirroredBill> burst;
+    for (int i = 0; i < 1'000; ++i) {
+        const Bill b = storedBill(kBills + i);
+        burst.push_back({b.id, b.toMap()});
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(testing_support::runTask(dashboard::storeMirroredBills(burst)));
+    state.SetLabel("1,000 bills from another device into 200,000");
+}
+BENCHMARK(BM_MirroredBurst)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

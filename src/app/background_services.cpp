@@ -2,6 +2,7 @@
 
 #include "app/kot_auto_print_provider.h"
 #include "core/printer/printer_providers.h"
+#include "features/dashboard/bill_live_sync.h"
 #include "features/dashboard/dashboard_providers.h"
 #include "features/dayclose/cash_session_providers.h"
 

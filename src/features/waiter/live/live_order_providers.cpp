@@ -45,14 +45,8 @@ const state::Provider<LiveOrders> kitchenFilteredOrdersProvider("kitchenFiltered
     return LiveOrders::data(ordersInKitchenScope(*orders, kitchen ? kitchen->kitchenScope : KitchenScope::all));
 });
 
-std::function<void(state::ProviderContainer &)> &activeOrdersRefreshHook() {
-    static std::function<void(state::ProviderContainer &)> hook;
-    return hook;
-}
-
 QCoro::Task<> refreshActiveOrders(state::ProviderContainer &container) {
     container.invalidate(activeOrdersStreamProvider);
-    if (const auto &hook = activeOrdersRefreshHook()) hook(container);
     // The outcome does not matter: a time-out or an error leaves the list as it is.
     co_await state::nextValueWithin<OrderList>(container, activeOrdersStreamProvider, kRefreshWaitMs);
 }

@@ -49,8 +49,5 @@ OrderList ordersInKitchenScope(const OrderList &orders, KitchenScope scope);
 inline constexpr int64_t kRefreshWaitMs = 5'000;
 // Restarts the active list and waits for its next list (at most kRefreshWaitMs); never fails.
 QCoro::Task<> refreshActiveOrders(state::ProviderContainer &container);
-// Run by refreshActiveOrders after restarting the active list; the pending bills' area sets it
-// to invalidate its list.
-std::function<void(state::ProviderContainer &)> &activeOrdersRefreshHook();
 
 }  // namespace features::waiter

@@ -60,14 +60,11 @@ TEST_F(LiveOrderProvidersTest, ARecreatedListServesItsLastListAndTheRefreshWaits
     settle();
     ASSERT_EQ(idsOf(servedList(container.read(activeOrdersStreamProvider))), QStringList({"a"}));
 
-    int hookRuns = 0;
-    activeOrdersRefreshHook() = [&hookRuns](state::ProviderContainer &) { ++hookRuns; };
     signedIn = false;  // the new list has no scope: it stays loading
     auto refreshed = start([](state::ProviderContainer *c) -> QCoro::Task<bool> {
         co_await refreshActiveOrders(*c);
         co_return true;
     }(&container));
-    EXPECT_EQ(hookRuns, 1);
     EXPECT_TRUE(container.read(activeOrdersStreamProvider).isLoading());
     EXPECT_EQ(idsOf(servedList(container.read(activeOrdersStreamProvider))), QStringList({"a"}))
         << "the last list, while re-created";
@@ -75,7 +72,6 @@ TEST_F(LiveOrderProvidersTest, ARecreatedListServesItsLastListAndTheRefreshWaits
     EXPECT_FALSE(refreshed->has_value());
     advance(1);
     EXPECT_TRUE(refreshed->has_value()) << "ends after 5 s without a list";
-    activeOrdersRefreshHook() = {};
 
     signedIn = true;
     auto again = start([](state::ProviderContainer *c) -> QCoro::Task<bool> {
