@@ -5,6 +5,7 @@
 #include "features/dashboard/bill_live_sync.h"
 #include "features/dashboard/dashboard_providers.h"
 #include "features/dayclose/cash_session_providers.h"
+#include "features/expenses/expenses_providers.h"
 
 // The order: automatic kitchen tickets and printer auto-connect; the dashboard's day rollover and
 // live bill sync; the restore self-heal; the live mirrors of parties and expenses; the delivery
@@ -19,6 +20,12 @@ const std::vector<BackgroundService> &backgroundServices() {
          {}},
         {QStringLiteral("dashboardDayRollover"),
          [](state::ProviderWatcher &root) { root.watch(features::dashboard::dashboardDayRolloverProvider); },
+         {}},
+        {QStringLiteral("billLiveSync"),
+         [](state::ProviderWatcher &root) { root.watch(features::dashboard::billLiveSyncProvider); },
+         {}},
+        {QStringLiteral("expenseLiveSync"),
+         [](state::ProviderWatcher &root) { root.watch(features::expenses::expenseLiveSyncProvider); },
          {}},
         {QStringLiteral("businessDayStart"),
          {},

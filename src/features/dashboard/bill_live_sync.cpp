@@ -35,7 +35,8 @@ struct MirrorState {
 void refreshFigures(state::ProviderContainer &container) {
     container.invalidate(dashboardDataProvider);
     container.invalidate(voidedBillsProvider);
-    for (const auto &hook : billMirrorRefreshHooks()) hook(container);
+    if (const auto &reports = reportBillsInvalidation()) reports(container);
+    if (const auto &pending = pendingBillsInvalidation()) pending(container);
 }
 
 QCoro::Task<> apply(std::vector<MirroredBill> bills, std::weak_ptr<MirrorState> weak, state::Ref ref) {
@@ -63,9 +64,14 @@ void mirror(const cloud::QuerySnapshot &snapshot, bool recentOnly, std::weak_ptr
 
 }  // namespace
 
-std::vector<std::function<void(state::ProviderContainer &)>> &billMirrorRefreshHooks() {
-    static std::vector<std::function<void(state::ProviderContainer &)>> hooks;
-    return hooks;
+Invalidation &reportBillsInvalidation() {
+    static Invalidation hook;
+    return hook;
+}
+
+Invalidation &pendingBillsInvalidation() {
+    static Invalidation hook;
+    return hook;
 }
 
 std::vector<MirroredBill> billsToMirror(const cloud::QuerySnapshot &snapshot, bool recentOnly) {

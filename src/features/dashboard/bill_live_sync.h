@@ -25,9 +25,12 @@ inline constexpr int64_t kBillSyncRecentSeconds = 259'200;
 
 extern const state::Provider<void> billLiveSyncProvider;
 
-// Run by the mirror's refresh after the dashboard's figures and voided bills are invalidated:
-// the report bills and the pending bills of their own areas.
-std::vector<std::function<void(state::ProviderContainer &)>> &billMirrorRefreshHooks();
+// The invalidations of lists that other areas own, run by the mirror's refresh after the
+// dashboard's figures and voided bills: the reports area sets the first to invalidate its report
+// bills, the pending bills' area the second.
+using Invalidation = std::function<void(state::ProviderContainer &)>;
+Invalidation &reportBillsInvalidation();
+Invalidation &pendingBillsInvalidation();
 
 // One bill of a snapshot to store: its document id and data.
 struct MirroredBill {

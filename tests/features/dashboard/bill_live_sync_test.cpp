@@ -6,6 +6,7 @@
 #include "core/sync/back_office_mirrors.h"
 #include "support/engine_world.h"
 #include "support/local_boxes.h"
+#include "support/signed_in_container.h"
 
 using namespace features::dashboard;
 
@@ -33,13 +34,6 @@ protected:
         return map;
     }
     void putBill(const QString &id, const QVariantMap &map) { put(QStringLiteral("restaurants/u1/bills/") + id, map); }
-    std::unique_ptr<state::ProviderContainer> containerAs(const QString &role) {
-        AuthSession session;
-        session.uid = QStringLiteral("u1");
-        session.role = role;
-        return std::make_unique<state::ProviderContainer>(
-            std::vector<state::Override>{livesync::liveSyncSessionProvider.overrideWithValue(session)});
-    }
 
     testing_support::LocalBoxes boxes;
     testing_support::EngineDevice till;
@@ -47,7 +41,7 @@ protected:
 
 TEST_F(BillLiveSyncTest, AnotherTillsBillsAndVoidsReachTheBoxAndTheFiguresAfterOneQuietRefresh) {
     putBill("old", billDoc("old", 10));
-    auto container = containerAs(QStringLiteral("cashier"));
+    auto container = testing_support::containerSignedInAs(QStringLiteral("cashier"));
     auto figures =
         container->listen(dashboardDataProvider, state::Listener<DashboardData>([](const auto *, const auto &) {}));
     auto sync =
@@ -84,14 +78,14 @@ TEST_F(BillLiveSyncTest, AnotherTillsBillsAndVoidsReachTheBoxAndTheFiguresAfterO
 TEST_F(BillLiveSyncTest, OnlyDeskRolesMirrorAndAMissingRootRetriesEveryThreeSeconds) {
     putBill("a", billDoc("a", 10));
     for (const QString role : {"waiter", "kitchen", "delivery"}) {
-        auto container = containerAs(role);
+        auto container = testing_support::containerSignedInAs(role);
         auto sync =
             container->listen(billLiveSyncProvider, state::Listener<std::monostate>([](const auto *, const auto &) {}));
         settle();
         EXPECT_FALSE(DatabaseService::billsBox().containsKey(box::Key("a"))) << role.toStdString();
     }
     signedIn = false;
-    auto container = containerAs(QStringLiteral("admin"));
+    auto container = testing_support::containerSignedInAs(QStringLiteral("admin"));
     auto sync =
         container->listen(billLiveSyncProvider, state::Listener<std::monostate>([](const auto *, const auto &) {}));
     advance(3'000);
