@@ -2,6 +2,7 @@
 
 #include "app/kot_auto_print_provider.h"
 #include "core/printer/printer_providers.h"
+#include "features/credit/parties_providers.h"
 #include "features/dashboard/bill_live_sync.h"
 #include "features/dashboard/dashboard_providers.h"
 #include "features/dayclose/cash_session_providers.h"
@@ -23,6 +24,9 @@ const std::vector<BackgroundService> &backgroundServices() {
          {}},
         {QStringLiteral("billLiveSync"),
          [](state::ProviderWatcher &root) { root.watch(features::dashboard::billLiveSyncProvider); },
+         {}},
+        {QStringLiteral("partyLiveSync"),
+         [](state::ProviderWatcher &root) { root.watch(features::credit::partyLiveSyncProvider); },
          {}},
         {QStringLiteral("expenseLiveSync"),
          [](state::ProviderWatcher &root) { root.watch(features::expenses::expenseLiveSyncProvider); },
