@@ -1,11 +1,14 @@
 // What the counter reads over 200,000 stored bills (one a minute, a quarter of them with one of
 // 5,000 loyalty phones): a day's dashboard figures, every loyalty card, one receipt's lines, a
 // mirrored burst of 1,000 bills.
+#include "core/database/repositories/expenses_repository.h"
+#include "core/database/repositories/inventory_repository.h"
 #include "features/dashboard/bill_live_sync.h"
 #include "features/dashboard/dashboard_figures.h"
 #include "features/loyalty/loyalty_cards.h"
 #include "features/loyalty/loyalty_providers.h"
 #include "features/loyalty/loyalty_receipt.h"
+#include "features/reports/report_data.h"
 
 #include "core/database/database_service.h"
 #include "models/bill.h"
@@ -84,6 +87,35 @@ void BM_DashboardDay(benchmark::State &state) {
     state.SetLabel("one day of 200,000 bills");
 }
 BENCHMARK(BM_DashboardDay)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+reports::DateRange thirtyDays() {
+    const DateTime last = DateTime::fromMillisecondsSinceEpoch(kFirstMillis + 100LL * 86'400'000);
+    return {last.addDays(-29).startOfDay(), last.startOfDay()};
+}
+
+void BM_ReportBills30Days(benchmark::State &state) {
+    const reports::ReportBillRepository repository;
+    const auto range = thirtyDays();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(repository.getByDateRange(range.from, range.to));
+        benchmark::DoNotOptimize(repository.getCancelled(range.from, range.to));
+    }
+    state.SetLabel("30 days of 200,000 bills");
+}
+BENCHMARK(BM_ReportBills30Days)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ReportData30Days(benchmark::State &state) {
+    const reports::ReportBillRepository repository;
+    const auto range = thirtyDays();
+    const ExpensesRepository expenses;
+    const InventoryRepository inventory;
+    for (auto _ : state) {
+        const auto live = repository.getByDateRange(range.from, range.to);
+        benchmark::DoNotOptimize(reports::computeReportData(live, range, expenses, inventory));
+    }
+    state.SetLabel("30 days of 200,000 bills");
+}
+BENCHMARK(BM_ReportData30Days)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_AllLoyaltyCards(benchmark::State &state) {
     const auto r = rules();
