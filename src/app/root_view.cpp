@@ -4,6 +4,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/utils/log.h"
+#include "features/businesses/businesses_routes.h"
 #include "features/menu/menu_routes.h"
 #include "features/signin/signin_routes.h"
 
@@ -16,6 +17,7 @@ RootView::RootView(state::ProviderContainer &container, std::vector<BackgroundSe
     features::menu::registerMenuRoutes();
     // The router starts at "/", the splash.
     registerSignInScreens();
+    registerBusinessesScreens();
     navigator_ = new Navigator(container, appForm(), window_.get());
     window_->setCentralWidget(navigator_);
     setRootNavigator(navigator_);

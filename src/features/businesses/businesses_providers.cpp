@@ -1,5 +1,7 @@
 #include "features/businesses/businesses_providers.h"
 
+#include "core/database/database_service.h"
+
 namespace features::businesses {
 
 namespace {
@@ -15,5 +17,16 @@ QCoro::Task<std::vector<BusinessInfo>> readBusinesses(state::Ref &ref) {
 
 const state::FutureProvider<std::vector<BusinessInfo>> businessesProvider(QStringLiteral("businesses"), readBusinesses,
                                                                           state::Lifetime::autoDispose);
+
+const state::StateProvider<std::function<bool()>> checklistBillsProvider(
+    QStringLiteral("checklistBills"), [](state::Ref &) -> std::function<bool()> {
+        return [] {
+            try {
+                return DatabaseService::billsBox().isNotEmpty();
+            } catch (...) {
+                return false;  // boxes not open
+            }
+        };
+    });
 
 }  // namespace features::businesses

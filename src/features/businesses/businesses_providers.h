@@ -30,4 +30,7 @@ inline const auto permissionRequestProvider =
         return []() -> QCoro::Task<> { co_return; };
     });
 
+// Whether the local bills box holds any bill; the checklist asks each time it is built.
+extern const state::StateProvider<std::function<bool()>> checklistBillsProvider;
+
 }  // namespace features::businesses
