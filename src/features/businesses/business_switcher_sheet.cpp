@@ -50,9 +50,10 @@ BusinessSwitcherSheet::BusinessSwitcherSheet(state::ProviderContainer &container
     list_->setSpacing(8);
     column->addWidget(listHolder);
     column->addWidget(dividerLine(this));
-    add_ = textButton(QStringLiteral("＋  Add Restaurant"), [this] { add(); }, this);
+    add_ = textButton(QStringLiteral("+  Add Restaurant"), [this] { add(); }, this);
     add_->setObjectName(QLatin1String(names::kSwitcherAdd));
     column->addWidget(add_, 0, Qt::AlignLeft);
+    column->addStretch(1);
 
     overlay_ = new BusyOverlay(QLatin1String(names::kSwitcher) + QStringLiteral(".busy"), this);
     watcher_->rebuild();
