@@ -178,7 +178,7 @@ TEST_F(BusinessesScreens, OnboardingSkipKeepsTheSettingsAndAMenuWithItemsOffersN
     EXPECT_TRUE(flag(kOnboardingDone));
 }
 
-TEST(SampleMenu, GoesIntoTheEarliestCategoryOfEachNameAndKeepsWhatWasMadeOnAFailure) {
+TEST(SampleMenu, GoesIntoTheEarliestCategoryOfEachName) {
     FixtureRestaurant restaurant{QStringLiteral("IN")};
     restaurant.signIn(restaurant.ownerSession());
     state::ProviderContainer &c = restaurant.container();
