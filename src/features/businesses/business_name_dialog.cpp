@@ -19,7 +19,6 @@ BusinessNameDialog::BusinessNameDialog(QWidget *parent)
     field_ = new AppTextField(QString(), QStringLiteral("Restaurant name"));
     field_->setObjectName(QLatin1String(names::kNameField));
     field_->field()->setObjectName(QLatin1String(names::kNameField) + QStringLiteral(".input"));
-    field_->setPrefixIcon(QIcon());
     field_->field()->setPlaceholderText(QStringLiteral("🏪  Restaurant name"));
     field_->setKeyboardType(Qt::ImhNoAutoUppercase);  // words are capitalised as typed below
     field_->setAutofocus(true);

@@ -24,6 +24,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace features::businesses {
 
 BusinessSwitcherSheet::BusinessSwitcherSheet(state::ProviderContainer &container, QWidget *parent)
@@ -63,7 +65,9 @@ QCoro::Task<> BusinessSwitcherSheet::show(QWidget *from, state::ProviderContaine
     auto *sheet = new BusinessSwitcherSheet(container);
     SheetOptions options;
     options.dismissible = false;  // no tap outside, no drag down
-    options.heightShare = 0.55;
+    // The height follows the content, within the window.
+    const int windowHeight = std::max(1, from->window()->height());
+    options.heightShare = std::clamp((sheet->sizeHint().height() + 48) / double(windowHeight), 0.3, 0.9);
     BottomSheet *route = openBottomSheet(from, sheet, options);
     route->installEventFilter(sheet);  // back closes it, except while busy
     RouteResult closing = route->result();

@@ -49,10 +49,11 @@ public:
     }
     void setCurrent(int page) {
         if (page == current_) return;
-        previous_ = current_;
+        previous_ = isVisible() ? current_ : page;  // nothing to animate off screen
         current_ = page;
         animation_.stop();
-        animation_.start();
+        if (isVisible()) animation_.start();
+        update();
     }
 
 protected:

@@ -34,11 +34,13 @@ PairingCodeDialog::PairingCodeDialog(const QString &code, QWidget *parent)
     codeLabel->setTextFormat(Qt::PlainText);
     codeLabel->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     codeLabel->setAlignment(Qt::AlignCenter);
-    QFont font(AppTypography::moneyFamily());
-    font.setPixelSize(28);
-    font.setWeight(QFont::Black);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, 4);
-    codeLabel->setFont(font);
+    TextStyle big = AppTypography::priceLarge();
+    big.name = "pairingCode";
+    big.weight = 900;
+    big.pixelSize = 30;
+    big.letterSpacing = 4;
+    big.color = AppColors::secondary();
+    codeLabel->setStyleSheet(QStringLiteral("QLabel { %1 }").arg(big.css()));
     boxColumn->addWidget(codeLabel);
     body()->addWidget(box);
 

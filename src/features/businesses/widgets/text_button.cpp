@@ -22,7 +22,9 @@ QLabel *glyphLabel(const QString &glyph, int pixelSize, QWidget *parent) {
     TextStyle style = AppTypography::bodyLarge();
     style.name = "glyph";
     style.pixelSize = pixelSize;
-    return styledLabel(glyph, style, parent);
+    QLabel *label = styledLabel(glyph, style, parent);
+    label->setStyleSheet(QStringLiteral("QLabel { %1 }").arg(style.css()));  // no theme rule names this size
+    return label;
 }
 
 }  // namespace features::businesses
