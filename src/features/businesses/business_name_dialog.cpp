@@ -13,8 +13,7 @@
 
 namespace features::businesses {
 
-BusinessNameDialog::BusinessNameDialog(QWidget *parent)
-    : DialogRoute(QStringLiteral("Add Restaurant"), true, parent) {
+BusinessNameDialog::BusinessNameDialog(QWidget *parent) : DialogRoute(QStringLiteral("Add Restaurant"), true, parent) {
     setObjectName(QLatin1String(names::kNameDialog));
     field_ = new AppTextField(QString(), QStringLiteral("Restaurant name"));
     field_->setObjectName(QLatin1String(names::kNameField));

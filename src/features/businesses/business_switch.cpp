@@ -87,8 +87,10 @@ QCoro::Task<std::optional<QString>> addBusiness(state::ProviderContainer &contai
     try {
         auto creating = async::withTimeout(gateway.createBusiness(trimmed), kCreateWaitMs);
         std::optional<std::optional<QString>> answer = co_await creating;
-        if (answer) id = *answer;
-        else businessesLog(QStringLiteral("createBusiness: no answer within 20 s"));
+        if (answer)
+            id = *answer;
+        else
+            businessesLog(QStringLiteral("createBusiness: no answer within 20 s"));
     } catch (...) {
         businessesLog(QStringLiteral("createBusiness failed: %1").arg(utils::currentCause()));
     }

@@ -29,8 +29,9 @@
 namespace features::businesses {
 
 BusinessSwitcherSheet::BusinessSwitcherSheet(state::ProviderContainer &container, QWidget *parent)
-    : QWidget(parent), watcher_(new state::ProviderWatcher(
-                           this, [this] { refresh(); }, container)) {
+    : QWidget(parent),
+      watcher_(new state::ProviderWatcher(
+          this, [this] { refresh(); }, container)) {
     setObjectName(QLatin1String(names::kSwitcher));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(16, 4, 16, 16);
@@ -41,7 +42,8 @@ BusinessSwitcherSheet::BusinessSwitcherSheet(state::ProviderContainer &container
     icon->setProperty("tone", QStringLiteral("accent"));
     head->addWidget(icon);
     head->addWidget(styledLabel(QStringLiteral("My Restaurants"), AppTypography::headingSmall(), this), 1);
-    close_ = textButton(QStringLiteral("✕"), [this] { closeSheet(); }, this);
+    close_ = textButton(
+        QStringLiteral("✕"), [this] { closeSheet(); }, this);
     close_->setObjectName(QLatin1String(names::kSwitcherClose));
     head->addWidget(close_);
     column->addLayout(head);
@@ -52,7 +54,8 @@ BusinessSwitcherSheet::BusinessSwitcherSheet(state::ProviderContainer &container
     list_->setSpacing(8);
     column->addWidget(listHolder);
     column->addWidget(dividerLine(this));
-    add_ = textButton(QStringLiteral("+  Add Restaurant"), [this] { add(); }, this);
+    add_ = textButton(
+        QStringLiteral("+  Add Restaurant"), [this] { add(); }, this);
     add_->setObjectName(QLatin1String(names::kSwitcherAdd));
     column->addWidget(add_, 0, Qt::AlignLeft);
     column->addStretch(1);

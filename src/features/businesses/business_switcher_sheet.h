@@ -9,7 +9,7 @@ class QVBoxLayout;
 namespace state {
 class ProviderContainer;
 class ProviderWatcher;
-}
+}  // namespace state
 
 namespace features::businesses {
 

@@ -25,10 +25,9 @@ inline const auto deviceFlagsProvider =
 // Asks the platform for Bluetooth scan and connect, location in use and notifications; the
 // answers are not examined. Desktops and Linux have none of these to ask: a no-op there.
 using PermissionRequest = std::function<QCoro::Task<>()>;
-inline const auto permissionRequestProvider =
-    state::StateProvider<PermissionRequest>(QStringLiteral("permissionRequest"), [](state::Ref &) -> PermissionRequest {
-        return []() -> QCoro::Task<> { co_return; };
-    });
+inline const auto permissionRequestProvider = state::StateProvider<PermissionRequest>(
+    QStringLiteral("permissionRequest"),
+    [](state::Ref &) -> PermissionRequest { return []() -> QCoro::Task<> { co_return; }; });
 
 // Whether the local bills box holds any bill; the checklist asks each time it is built.
 extern const state::StateProvider<std::function<bool()>> checklistBillsProvider;

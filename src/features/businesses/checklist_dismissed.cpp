@@ -6,7 +6,8 @@
 
 namespace features::businesses {
 
-ChecklistDismissedNotifier::ChecklistDismissedNotifier(DeviceFlags flags) : StateNotifier(false), flags_(std::move(flags)) {
+ChecklistDismissedNotifier::ChecklistDismissedNotifier(DeviceFlags flags)
+    : StateNotifier(false), flags_(std::move(flags)) {
     async::fireAndForget(load(this, alive_, flags_), QStringLiteral("Businesses"));
 }
 

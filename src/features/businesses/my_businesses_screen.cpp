@@ -43,7 +43,8 @@ MyBusinessesScreen::MyBusinessesScreen(Navigator &navigator, QWidget *parent)
 
     auto *bar = new QHBoxLayout;
     bar->setContentsMargins(8, 8, 16, 8);
-    QPushButton *back = textButton(QStringLiteral("←"), [this] { close(); }, this);
+    QPushButton *back = textButton(
+        QStringLiteral("←"), [this] { close(); }, this);
     back->setObjectName(QLatin1String(names::kMyBusinessesBack));
     back_ = back;
     bar->addWidget(back);
@@ -86,7 +87,8 @@ void MyBusinessesScreen::refresh() {
                          [this](const BusinessRow &row) { switchTo(row); });
         QWidget *owner = list_->parentWidget();
         QLabel *lead = styledLabel(
-            QStringLiteral("One account, many restaurants. Each restaurant has its own menu, tables, staff, bills & reports."),
+            QStringLiteral(
+                "One account, many restaurants. Each restaurant has its own menu, tables, staff, bills & reports."),
             AppTypography::bodyMedium(), owner);
         lead->setWordWrap(true);
         lead->setProperty("tone", QStringLiteral("secondary"));
@@ -119,8 +121,10 @@ void MyBusinessesScreen::clearBusy() {
 
 void MyBusinessesScreen::close() {
     if (busy_) return;
-    if (navigator_.depth() > 1) navigator_.pop();
-    else navigator_.go(QStringLiteral("/settings"));
+    if (navigator_.depth() > 1)
+        navigator_.pop();
+    else
+        navigator_.go(QStringLiteral("/settings"));
 }
 
 void MyBusinessesScreen::keyPressEvent(QKeyEvent *event) {

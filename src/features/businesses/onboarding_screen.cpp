@@ -15,11 +15,11 @@
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/utils/async.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_card.h"
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/text_style.h"
-#include "core/utils/async.h"
 #include "core/widgets/widget_task.h"
 
 #include <QHBoxLayout>
@@ -92,7 +92,8 @@ OnboardingScreen::OnboardingScreen(Navigator &navigator, QWidget *parent)
     dots_ = new ProgressDots(this);
     bar->addWidget(dots_, 0, Qt::AlignVCenter);
     bar->addStretch(1);
-    QPushButton *skip = textButton(QStringLiteral("Skip"), [this] { finish(); }, this);
+    QPushButton *skip = textButton(
+        QStringLiteral("Skip"), [this] { finish(); }, this);
     skip->setObjectName(QLatin1String(names::kOnboardingSkip));
     bar->addWidget(skip);
     outer->addLayout(bar);
@@ -170,8 +171,8 @@ QWidget *OnboardingScreen::stepDetails() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
     name_ = field(QStringLiteral("Restaurant name"), QStringLiteral("e.g. Velka Hotel"), names::kOnboardingName);
-    address_ =
-        field(QStringLiteral("Location / address"), QStringLiteral("e.g. Main Road, Madurai"), names::kOnboardingAddress);
+    address_ = field(QStringLiteral("Location / address"), QStringLiteral("e.g. Main Road, Madurai"),
+                     names::kOnboardingAddress);
     connect(address_->field(), &QLineEdit::returnPressed, this, [this] { saveDetails(); });
     column->addWidget(name_);
     column->addWidget(address_);
@@ -198,7 +199,8 @@ QWidget *OnboardingScreen::stepMenu() {
     boxRow->addWidget(menuBoxText_, 1);
     menuBox_ = box;
     column->addWidget(box);
-    sample_ = AppButton::outlined(QStringLiteral("✨  Load a sample menu"), [this] { loadSampleMenu(); }, content);
+    sample_ = AppButton::outlined(
+        QStringLiteral("✨  Load a sample menu"), [this] { loadSampleMenu(); }, content);
     sample_->setObjectName(QLatin1String(names::kOnboardingSample));
     sample_->setFillWidth();
     column->addWidget(sample_);

@@ -15,9 +15,12 @@ QCoro::Task<PairingCodeAnswer> requestPairingCode(BusinessGateway gateway, QStri
         answer = co_await requesting;
     } catch (const cloud::Error &e) {
         // A refusal of the server function carries its own words; a time-out or a lost link does not.
-        const bool fromFunction = e.code() != cloud::ErrorCode::DeadlineExceeded && e.code() != cloud::ErrorCode::Unavailable;
-        if (fromFunction) error = e.message().isEmpty() ? QStringLiteral("Could not generate a code. Try again.") : e.message();
-        else error = QStringLiteral("Could not generate a code. Check your connection.");
+        const bool fromFunction =
+            e.code() != cloud::ErrorCode::DeadlineExceeded && e.code() != cloud::ErrorCode::Unavailable;
+        if (fromFunction)
+            error = e.message().isEmpty() ? QStringLiteral("Could not generate a code. Try again.") : e.message();
+        else
+            error = QStringLiteral("Could not generate a code. Check your connection.");
         businessesLog(QStringLiteral("generateWindowsPairingCode failed: %1").arg(e.toString()));
     } catch (...) {
         error = QStringLiteral("Could not generate a code. Check your connection.");

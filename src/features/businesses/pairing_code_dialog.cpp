@@ -44,7 +44,8 @@ PairingCodeDialog::PairingCodeDialog(const QString &code, QWidget *parent)
     boxColumn->addWidget(codeLabel);
     body()->addWidget(box);
 
-    QLabel *validity = styledLabel(QStringLiteral("⏱  Valid for 10 minutes · one-time use"), AppTypography::bodySmall());
+    QLabel *validity =
+        styledLabel(QStringLiteral("⏱  Valid for 10 minutes · one-time use"), AppTypography::bodySmall());
     validity->setProperty("tone", QStringLiteral("secondary"));
     body()->addWidget(validity);
 

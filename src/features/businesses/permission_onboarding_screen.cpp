@@ -84,12 +84,14 @@ PermissionOnboardingScreen::PermissionOnboardingScreen(Navigator &navigator, QWi
                                     QStringLiteral("Daily sales summary and important owner alerts."), columnWidget));
     column->addSpacing(16);
 
-    allow_ = AppButton::primary(QStringLiteral("ALLOW PERMISSIONS  →"), [this] { allow(); }, columnWidget);
+    allow_ = AppButton::primary(
+        QStringLiteral("ALLOW PERMISSIONS  →"), [this] { allow(); }, columnWidget);
     allow_->setObjectName(QLatin1String(names::kPermissionsAllow));
     allow_->setFillWidth();
     allow_->setMinimumHeight(52);
     column->addWidget(allow_);
-    skip_ = textButton(QStringLiteral("Skip for now"), [this] { skip(); }, columnWidget);
+    skip_ = textButton(
+        QStringLiteral("Skip for now"), [this] { skip(); }, columnWidget);
     skip_->setObjectName(QLatin1String(names::kPermissionsSkip));
     column->addWidget(skip_, 0, Qt::AlignHCenter);
     QLabel *foot = styledLabel(QStringLiteral("You can enable these anytime from Settings → Bluetooth Printer."),

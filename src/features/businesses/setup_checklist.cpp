@@ -29,8 +29,9 @@
 namespace features::businesses {
 
 SetupChecklist::SetupChecklist(state::ProviderContainer &container, Navigator *navigator, QWidget *parent)
-    : QWidget(parent), watcher_(new state::ProviderWatcher(
-                           this, [this] { refresh(); }, container)),
+    : QWidget(parent),
+      watcher_(new state::ProviderWatcher(
+          this, [this] { refresh(); }, container)),
       navigator_(navigator) {
     setObjectName(QLatin1String(names::kChecklist));
     column_ = new QVBoxLayout(this);
@@ -65,12 +66,15 @@ void SetupChecklist::refresh() {
     count->setProperty("tone", QStringLiteral("accent"));
     head->addWidget(count);
     head->addStretch(1);
-    QPushButton *dismiss = textButton(QStringLiteral("✕"), [this] {
-        widgets::start(this, QStringLiteral("checklist"), [this]() -> QCoro::Task<> {
-            auto dismissing = widgets::bound(this, watcher_->notifier(checklistDismissedProvider).dismiss());
-            co_await dismissing;
-        });
-    }, card);
+    QPushButton *dismiss = textButton(
+        QStringLiteral("✕"),
+        [this] {
+            widgets::start(this, QStringLiteral("checklist"), [this]() -> QCoro::Task<> {
+                auto dismissing = widgets::bound(this, watcher_->notifier(checklistDismissedProvider).dismiss());
+                co_await dismissing;
+            });
+        },
+        card);
     dismiss->setObjectName(QLatin1String(names::kChecklistDismiss));
     head->addWidget(dismiss);
     body->addLayout(head);
@@ -88,7 +92,8 @@ void SetupChecklist::refresh() {
         row->setObjectName(QStringLiteral("%1.%2").arg(QLatin1String(names::kChecklistStep)).arg(index++));
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(0, 4, 0, 4);
-        QLabel *mark = styledLabel(step.done ? QStringLiteral("✔") : QStringLiteral("○"), AppTypography::bodyLarge(), row);
+        QLabel *mark =
+            styledLabel(step.done ? QStringLiteral("✔") : QStringLiteral("○"), AppTypography::bodyLarge(), row);
         mark->setProperty("tone", step.done ? QStringLiteral("accent") : QStringLiteral("muted"));
         line->addWidget(mark);
         QLabel *label = styledLabel(step.label, AppTypography::bodyMedium(), row);

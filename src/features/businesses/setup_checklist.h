@@ -8,7 +8,7 @@ class QVBoxLayout;
 namespace state {
 class ProviderContainer;
 class ProviderWatcher;
-}
+}  // namespace state
 
 namespace features::businesses {
 

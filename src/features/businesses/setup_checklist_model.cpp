@@ -6,7 +6,8 @@ namespace features::businesses {
 
 std::vector<ChecklistStep> checklistSteps(const ChecklistFacts &facts) {
     return {
-        {QStringLiteral("Name your restaurant"), !facts.restaurantName.trimmed().isEmpty(), QStringLiteral("/settings")},
+        {QStringLiteral("Name your restaurant"), !facts.restaurantName.trimmed().isEmpty(),
+         QStringLiteral("/settings")},
         {QStringLiteral("Add menu categories"), facts.hasCategories, QStringLiteral("/menu")},
         {QStringLiteral("Add menu items"), facts.hasMenuItems, QStringLiteral("/menu")},
         {QStringLiteral("Connect a printer"), facts.hasAnyPrinter, QStringLiteral("/settings")},

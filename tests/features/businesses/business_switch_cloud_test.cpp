@@ -101,7 +101,7 @@ TEST_F(BusinessSwitchCloud, ASlowRestoreOfTheLastBusinessNeverFillsTheNextOnesBo
     drainEvents();
     clock->advance(kRestoreWaitMs);
     for (int i = 0; i < 10; ++i) drainEvents();
-    ASSERT_TRUE(first);  // bounded: B's restore still waits on the link
+    ASSERT_TRUE(first);                             // bounded: B's restore still waits on the link
     EXPECT_EQ(FirebaseService::restoreCount(), 1);  // the restore's own count
 
     tablet.link->setLatencyMs(0);

@@ -108,8 +108,10 @@ TEST_F(BusinessSwitch, LowersTheGuardWhicheverStepFails) {
         SCOPED_TRACE(step.toStdString());
         steps.clear();
         failAt = step;
-        if (step == "session") EXPECT_THROW(switchTo("biz-2"), std::runtime_error);
-        else EXPECT_TRUE(switchTo("biz-2"));
+        if (step == "session")
+            EXPECT_THROW(switchTo("biz-2"), std::runtime_error);
+        else
+            EXPECT_TRUE(switchTo("biz-2"));
         EXPECT_EQ(guard, 0);
         EXPECT_EQ(steps.last(), "guard down");
         if (step != "session") EXPECT_EQ(container().read(authProvider)->activeBusinessId, "biz-2");

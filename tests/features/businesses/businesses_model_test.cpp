@@ -55,7 +55,7 @@ TEST(OnboardingModel, FollowsTheNameTheMenuAndTheSession) {
 TEST(SetupChecklistModel, CountsTheFiveStepsAndHidesWhenDoneOrDismissed) {
     ChecklistFacts facts;
     facts.restaurantName = "   ";  // blanks do not name the restaurant
-    facts.hasCategories = true;     // categories without items: the second step only
+    facts.hasCategories = true;    // categories without items: the second step only
     std::vector<ChecklistStep> steps = checklistSteps(facts);
     ASSERT_EQ(steps.size(), 5u);
     EXPECT_EQ(doneCount(steps), 1);
@@ -91,15 +91,22 @@ TEST(PairingCode, ShowsTheServersWordsAndCountsATimeOutAsTheConnection) {
              co_return QVariantMap{{"code", "WIN-AB12-CD34"}, {"expiresAt", 1}};
          },
          {"WIN-AB12-CD34", ""}},
-        {"no code", [](QString) -> QCoro::Task<QVariantMap> { co_return QVariantMap{{"ok", true}}; },
+        {"no code",
+         [](QString) -> QCoro::Task<QVariantMap> {
+             co_return QVariantMap{{"ok", true}};
+         },
          {"", "Could not generate a code."}},
-        {"the function's refusal", throwing(cloud::Error(cloud::ErrorCode::PermissionDenied, "Only the owner can pair.")),
+        {"the function's refusal",
+         throwing(cloud::Error(cloud::ErrorCode::PermissionDenied, "Only the owner can pair.")),
          {"", "Only the owner can pair."}},
-        {"a refusal without words", throwing(cloud::Error(cloud::ErrorCode::FailedPrecondition, "")),
+        {"a refusal without words",
+         throwing(cloud::Error(cloud::ErrorCode::FailedPrecondition, "")),
          {"", "Could not generate a code. Try again."}},
-        {"no answer in 27 s", throwing(cloud::Error(cloud::ErrorCode::DeadlineExceeded, "no answer within 27 seconds")),
+        {"no answer in 27 s",
+         throwing(cloud::Error(cloud::ErrorCode::DeadlineExceeded, "no answer within 27 seconds")),
          {"", "Could not generate a code. Check your connection."}},
-        {"offline", throwing(cloud::Error(cloud::ErrorCode::Unavailable, "no server functions")),
+        {"offline",
+         throwing(cloud::Error(cloud::ErrorCode::Unavailable, "no server functions")),
          {"", "Could not generate a code. Check your connection."}},
         {"another error",
          [](QString) -> QCoro::Task<QVariantMap> {
@@ -119,4 +126,3 @@ TEST(PairingCode, ShowsTheServersWordsAndCountsATimeOutAsTheConnection) {
 }
 
 }  // namespace
-

@@ -1,4 +1,5 @@
 // One headless smoke test per screen of the area, on the fixture restaurant and its router.
+#include "features/auth/auth_providers.h"
 #include "features/businesses/business_switcher_sheet.h"
 #include "features/businesses/businesses_providers.h"
 #include "features/businesses/businesses_routes.h"
@@ -7,7 +8,6 @@
 #include "features/businesses/onboarding_screen.h"
 #include "features/businesses/sample_menu.h"
 #include "features/businesses/setup_checklist.h"
-#include "features/auth/auth_providers.h"
 #include "features/menu/menu_providers.h"
 #include "features/settings/settings_notifier.h"
 
@@ -193,7 +193,8 @@ TEST(SampleMenu, GoesIntoTheEarliestCategoryOfEachName) {
     const auto &categories = c.read(features::menu::categoriesProvider);
     EXPECT_EQ(categories.size(), 4u);
     int inEarlier = 0;
-    for (const MenuItem &item : c.read(features::menu::menuItemsProvider)) inEarlier += item.categoryId == earlierDrinks;
+    for (const MenuItem &item : c.read(features::menu::menuItemsProvider))
+        inEarlier += item.categoryId == earlierDrinks;
     EXPECT_EQ(inEarlier, 3);  // Soft Drink, Lassi, Water Bottle
     EXPECT_EQ(c.read(features::menu::menuItemsProvider).size(), 8u);
 }

@@ -2,6 +2,7 @@
 // code, goes through the onboarding with the sample menu and makes a pairing code; a desktop
 // with empty boxes types the code and opens on the same restaurant with that menu.
 #include "features/auth/sign_in_world.h"
+#include "first_run_steps.h"
 
 #include "features/auth/auth_client_account.h"
 #include "features/auth/auth_providers.h"
@@ -97,31 +98,16 @@ protected:
 };
 
 TEST_F(FirstRunPath, APhoneSetsUpTheRestaurantAndADesktopPairsOntoIt) {
-    // The phone: the owner's code and name.
-    AuthNotifier &auth = container->notifier(authProvider);
-    runTask(auth.sendOtp("9876543210", false));
-    drainEvents();
-    ASSERT_TRUE(runTask(auth.verifyOtp("111111")));
-    ASSERT_EQ(runTask(owner_landing::afterVerified(*container, flows, "9876543210", shown)).kind,
-              owner_landing::Landing::Kind::nameStep);
-    const auto named = runTask(owner_landing::completeNewOwner(*container, "Asha", "9876543210", shown));
-    ASSERT_EQ(named.route, "/onboarding");
+    // The phone: the owner's code and name, then the onboarding with the sample menu.
+    const QString route = first_run::signInNewOwner(*container, flows, settle);
+    ASSERT_EQ(route, "/onboarding");
     const QString uid = tablet.auth->currentUser()->uid;
-
-    // The onboarding: details, the sample menu, start billing.
-    navigator->go(named.route);
+    navigator->go(route);
     settle();
     ASSERT_TRUE(window->findChild<features::businesses::OnboardingScreen *>());
-    QLineEdit *name = find<QLineEdit>("onboarding.name.input");
-    name->clear();
-    QTest::keyClicks(name, "Velka Hotel");
-    QTest::keyClicks(find<QLineEdit>("onboarding.address.input"), "Main Road, Madurai");
-    click("onboarding.continue");
-    click("onboarding.sample");
+    first_run::walkOnboarding(window.get(), settle);
     EXPECT_EQ(DatabaseService::menuItemsBox().count(), 8);
     EXPECT_EQ(DatabaseService::categoriesBox().count(), 3);
-    click("onboarding.menuNext");
-    click("onboarding.start");
     EXPECT_EQ(navigator->location(), "/cashier");
     EXPECT_EQ(stored("restaurants/" + uid).value_or(QVariantMap()).value("restaurantName").toString(), "Velka Hotel");
     for (const MenuItem &item : container->read(features::menu::menuItemsProvider))

@@ -44,9 +44,10 @@ void useBusinesses(screens::Context &c, List list) {
     gateway.getBusinesses = [list, name]() -> QCoro::Task<std::vector<BusinessEntry>> {
         if (list == List::loading) co_await NeverGate{};
         if (list == List::failed) throw std::runtime_error("offline");
-        co_return std::vector<BusinessEntry>{{QString(), name, true},
-                                             {QStringLiteral("biz-airport"), QStringLiteral("Airport Food Court"), false},
-                                             {QStringLiteral("biz-beach"), QStringLiteral("Beach Road Kitchen & Grill"), false}};
+        co_return std::vector<BusinessEntry>{
+            {QString(), name, true},
+            {QStringLiteral("biz-airport"), QStringLiteral("Airport Food Court"), false},
+            {QStringLiteral("biz-beach"), QStringLiteral("Beach Road Kitchen & Grill"), false}};
     };
     gateway.generatePairingCode = [](QString) -> QCoro::Task<QVariantMap> {
         co_await NeverGate{};
@@ -103,9 +104,8 @@ void registerBusinessesPictures(screens::Registry &registry) {
         screen->goTo(2);
         return screen;
     }));
-    registry.add(entry(QStringLiteral("businesses.permissions"), [](screens::Context &c) -> QWidget * {
-        return new PermissionOnboardingScreen(c.navigator);
-    }));
+    registry.add(entry(QStringLiteral("businesses.permissions"),
+                       [](screens::Context &c) -> QWidget * { return new PermissionOnboardingScreen(c.navigator); }));
 
     const std::pair<const char *, List> lists[] = {
         {"loaded", List::loaded}, {"loading", List::loading}, {"error", List::failed}};
