@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -236,8 +237,19 @@ void OnboardingScreen::refresh() {
 }
 
 void OnboardingScreen::goTo(int page) {
-    pages_->setCurrentIndex(std::clamp(page, 0, kPageCount - 1));
+    const int from = pages_->currentIndex();
+    const int to = std::clamp(page, 0, kPageCount - 1);
+    pages_->setCurrentIndex(to);
     refresh();
+    if (from == to || !pages_->isVisible()) return;
+    // The new page slides in from the side it lies on.
+    QWidget *shown = pages_->currentWidget();
+    auto *slide = new QPropertyAnimation(shown, "pos", shown);
+    slide->setDuration(300);
+    slide->setEasingCurve(QEasingCurve::OutCubic);
+    slide->setStartValue(QPoint(to > from ? pages_->width() : -pages_->width(), 0));
+    slide->setEndValue(QPoint(0, 0));
+    slide->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void OnboardingScreen::saveDetails() {

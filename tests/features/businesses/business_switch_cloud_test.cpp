@@ -5,6 +5,7 @@
 #include "features/auth/auth_client_account.h"
 #include "features/auth/auth_providers.h"
 #include "features/businesses/business_switch.h"
+#include "features/businesses/device_flags.h"
 #include "features/menu/menu_providers.h"
 
 #include "core/database/database_service.h"
@@ -72,6 +73,8 @@ protected:
 
 TEST_F(BusinessSwitchCloud, AWriteQueuedBeforeTheSwitchReachesTheOldBusinessAndComesBackWithIt) {
     ASSERT_EQ(localItems(), QStringList{"Root Dosa"});
+    const features::businesses::DeviceFlags flags = features::businesses::boxDeviceFlags();
+    ASSERT_TRUE(runTask(flags.set("onboarding_done")));
     tablet.link->setOnline(false);
     runTask(container->notifier(features::menu::categoriesProvider).add("Specials", "⭐"));
     const QString id = container->read(features::menu::categoriesProvider).back().id;
@@ -88,6 +91,7 @@ TEST_F(BusinessSwitchCloud, AWriteQueuedBeforeTheSwitchReachesTheOldBusinessAndC
     EXPECT_TRUE(runTask(switchBusiness(*container, "")));
     EXPECT_EQ(localCategories(), QStringList{"Specials"});
     EXPECT_EQ(localItems(), QStringList{"Root Dosa"});
+    EXPECT_TRUE(runTask(flags.read("onboarding_done")));  // the device's flags survive both switches
 }
 
 TEST_F(BusinessSwitchCloud, ASlowRestoreOfTheLastBusinessNeverFillsTheNextOnesBoxes) {

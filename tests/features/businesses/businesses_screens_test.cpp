@@ -6,6 +6,7 @@
 #include "features/businesses/my_businesses_screen.h"
 #include "features/businesses/object_names.h"
 #include "features/businesses/onboarding_screen.h"
+#include "features/businesses/permission_onboarding_screen.h"
 #include "features/businesses/sample_menu.h"
 #include "features/businesses/setup_checklist.h"
 #include "features/menu/menu_providers.h"
@@ -220,6 +221,14 @@ TEST_F(BusinessesScreens, PermissionsStoreTheFlagEitherWayAndLeadOn) {
     drainEvents();
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(navigator->location(), "/onboarding");
+
+    // A session gone by the time the page leads on: the sign-in.
+    runTask(restaurant.container().notifier(authProvider).logout());
+    auto *page = new PermissionOnboardingScreen(*navigator);
+    navigator->present("/permissions-onboarding", page);
+    settle();
+    click(page->findChild<QPushButton *>("permissions.skip"));
+    EXPECT_EQ(navigator->location(), "/login");  // the mobile form's sign-in
 }
 
 TEST_F(BusinessesScreens, MyRestaurantsSwitchesAndShowsThePairingCodeOrWhyNot) {
