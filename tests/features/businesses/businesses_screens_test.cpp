@@ -1,5 +1,6 @@
 // One headless smoke test per screen of the area, on the fixture restaurant and its router.
 #include "features/auth/auth_providers.h"
+#include "features/auth/owner_landing.h"
 #include "features/businesses/business_switcher_sheet.h"
 #include "features/businesses/businesses_providers.h"
 #include "features/businesses/businesses_routes.h"
@@ -339,6 +340,18 @@ TEST_F(BusinessesScreens, TheSwitcherClosesOnlyByItsCrossBackOrASwitch) {
     drainEvents();
     EXPECT_TRUE(closed);
     EXPECT_EQ(switchedTo, QStringList{"b1"});
+}
+
+TEST_F(BusinessesScreens, TheCodeEntrysHookOpensTheSwitcherOverTheDashboard) {
+    navigator->go("/dashboard");
+    settle();
+    EXPECT_TRUE(owner_landing::openBusinessSwitcher());
+    settle();
+    ASSERT_TRUE(window.findChild<BusinessSwitcherSheet *>());
+    EXPECT_TRUE(find<QWidget>("switcher.business.1"));
+    EXPECT_EQ(OverlayHost::of(&window)->depth(), 1);
+    click(find<QPushButton>("switcher.close"));
+    EXPECT_EQ(OverlayHost::of(&window)->depth(), 0);
 }
 
 TEST_F(BusinessesScreens, TheChecklistCountsItsStepsAndStaysDismissed) {
