@@ -9,6 +9,7 @@ const std::vector<RouteDef> &routeTable() {
         {"/otp", "OtpScreen"},
         {"/permissions-onboarding", "PermissionOnboardingScreen"},
         {"/onboarding", "OnboardingScreen"},
+        {"/my-restaurants", "MyBusinessesScreen"},
         {"/waiter/tables", "WaiterShell"},
         {"/waiter/order", "OrderTakingScreen"},
         {"/kitchen/orders", "KitchenOrdersScreen", T::none},

@@ -121,7 +121,7 @@ TEST(Location, ParametersTakeTheirDefaults) {
 }
 
 TEST(RouteTable, HoldsEveryAddressOnceAndTheShellsFive) {
-    EXPECT_EQ(routeTable().size(), 16u);
+    EXPECT_EQ(routeTable().size(), 17u);
     int inShell = 0;
     for (const RouteDef &r : routeTable()) {
         EXPECT_EQ(findRoute(r.path), &r);
