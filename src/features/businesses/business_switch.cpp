@@ -107,7 +107,7 @@ QCoro::Task<std::optional<QString>> addBusiness(state::ProviderContainer &contai
 
 void registerBusinessScope() {
     static const bool registered = [] {
-        business_scope::addBusinessScoped(QStringLiteral("businesses"),
+        business_scope::addBusinessScoped(business_scope::ScopedSlot::businesses, QStringLiteral("businesses"),
                                           [](state::ProviderContainer &c) { c.invalidate(businessesProvider); });
         return true;
     }();
