@@ -3,7 +3,11 @@
 #include "app/kot_auto_print_provider.h"
 #include "core/printer/printer_providers.h"
 #include "features/auth/staff_roster.h"
+#include "features/credit/parties_providers.h"
+#include "features/dashboard/bill_live_sync.h"
+#include "features/dashboard/dashboard_providers.h"
 #include "features/dayclose/cash_session_providers.h"
+#include "features/expenses/expenses_providers.h"
 #include "features/local_data/restore_self_heal.h"
 
 // The order: automatic kitchen tickets and printer auto-connect; the dashboard's day rollover and
@@ -19,8 +23,20 @@ const std::vector<BackgroundService> &backgroundServices() {
         {QStringLiteral("printerAutoConnect"),
          [](state::ProviderWatcher &root) { root.watch(printerAutoConnectProvider); },
          {}},
+        {QStringLiteral("dashboardDayRollover"),
+         [](state::ProviderWatcher &root) { root.watch(features::dashboard::dashboardDayRolloverProvider); },
+         {}},
+        {QStringLiteral("billLiveSync"),
+         [](state::ProviderWatcher &root) { root.watch(features::dashboard::billLiveSyncProvider); },
+         {}},
         {QStringLiteral("restore self-heal"),
          [](state::ProviderWatcher &root) { root.watch(features::local_data::restoreSelfHealProvider); },
+         {}},
+        {QStringLiteral("partyLiveSync"),
+         [](state::ProviderWatcher &root) { root.watch(features::credit::partyLiveSyncProvider); },
+         {}},
+        {QStringLiteral("expenseLiveSync"),
+         [](state::ProviderWatcher &root) { root.watch(features::expenses::expenseLiveSyncProvider); },
          {}},
         {QStringLiteral("businessDayStart"),
          {},

@@ -2,6 +2,10 @@
 
 #include "app/kot_auto_print_provider.h"
 #include "features/auth/business_scope.h"
+#include "features/credit/parties_providers.h"
+#include "features/expenses/expenses_providers.h"
+#include "features/inventory/inventory_providers.h"
+#include "features/menu/menu_providers.h"
 #include "features/cashier/cashier_business_scope.h"
 #include "features/dayclose/cash_session_providers.h"
 #include "features/menu/menu_live_sync.h"
@@ -11,7 +15,22 @@ void registerBusinessScopeSteps() {
     static bool registered = false;
     if (registered) return;
     registered = true;
+    using business_scope::ReloadSlot;
     using business_scope::ScopedSlot;
+
+    // What the switched business's boxes now hold, read again.
+    business_scope::addLocalDataReload(ReloadSlot::stockItems, QStringLiteral("stock items"),
+                                       [](state::ProviderContainer &c) { c.notifier(features::inventory::inventoryItemsProvider).reload(); });
+    business_scope::addLocalDataReload(ReloadSlot::expenses, QStringLiteral("expenses"), [](state::ProviderContainer &c) {
+        c.notifier(features::expenses::expensesProvider).reload();
+    });
+    business_scope::addLocalDataReload(ReloadSlot::parties, QStringLiteral("parties"), [](state::ProviderContainer &c) {
+        c.notifier(features::credit::partiesProvider).reload();
+    });
+    business_scope::addLocalDataReload(ReloadSlot::categories, QStringLiteral("categories"),
+                                       [](state::ProviderContainer &c) { c.notifier(features::menu::categoriesProvider).reload(); });
+    business_scope::addLocalDataReload(ReloadSlot::menuItems, QStringLiteral("menu items"),
+                                       [](state::ProviderContainer &c) { c.notifier(features::menu::menuItemsProvider).reload(); });
     namespace dayclose = features::dayclose;
 
     business_scope::addBusinessScoped(

@@ -6,6 +6,7 @@
 #include "core/update/windows_update_checker.h"
 #include "core/utils/async.h"
 #include "core/utils/log.h"
+#include "features/businesses/businesses_routes.h"
 #include "features/kitchen/kitchen_routes.h"
 #include "features/menu/menu_routes.h"
 #include "features/settings/hub_routes.h"
@@ -22,6 +23,7 @@ RootView::RootView(state::ProviderContainer &container, std::vector<BackgroundSe
     features::settings::registerSettingsHub();
     // The router starts at "/", the splash.
     registerSignInScreens();
+    registerBusinessesScreens();
     navigator_ = new Navigator(container, appForm(), window_.get());
     window_->setCentralWidget(navigator_);
     setRootNavigator(navigator_);

@@ -12,7 +12,8 @@ TEST(BusinessScopeStepsTest, EveryAreaBuiltSoFarSitsAtItsPlaceOnce) {
     EXPECT_EQ(business_scope::businessScopedNames(),
               (QStringList{"local day close", "order documents' business day", "menu live sync",
                            "cashier business scope", "business day start", "staff roster", "kot auto print"}));
-    EXPECT_EQ(business_scope::localDataReloadNames(), QStringList{"settings"});
+    EXPECT_EQ(business_scope::localDataReloadNames(),
+              (QStringList{"settings", "stock items", "expenses", "parties", "categories", "menu items"}));
 }
 
 }  // namespace

@@ -39,6 +39,10 @@ int main(int argc, char *argv[]) {
             registerAllScreens(registry);
             for (const screens::Entry &e : registry.entries()) out << e.name << '\n';
             return 0;
+        } else if (a.startsWith(QLatin1String("-"))) {
+            // --help or an option misspelt: never a folder to write into.
+            options.outDir.clear();
+            break;
         } else {
             options.outDir = a;
         }

@@ -11,6 +11,8 @@
 #include "core/firebase/services/client_services.h"
 #include "core/security/pin_hash.h"
 #include "core/security/void_pin.h"
+#include "features/dashboard/bill_live_sync.h"
+#include "features/reports/reports_providers.h"
 #include "features/waiter/order/waiter_order_service.h"
 
 #include <memory>
@@ -28,6 +30,10 @@ void connectLocalServices() {
     BillRepository::hooks().cancelKitchenOrder = [](QString orderId, QString cancelledBy, QString reason) {
         return features::waiter::WaiterOrderService::cancelOrder(std::move(orderId), std::move(cancelledBy),
                                                                  std::move(reason));
+    };
+    // Bills written by other devices reach the reports too.
+    features::dashboard::reportBillsInvalidation() = [](state::ProviderContainer &container) {
+        container.invalidate(features::reports::reportBillsProvider);
     };
 }
 

@@ -30,6 +30,11 @@ QCoro::Task<> FirebaseService::syncParty(Party party) {
                         QStringLiteral("updatedAt"));
 }
 
+QCoro::Task<> FirebaseService::syncPartyFields(QString partyId, QVariantMap fields) {
+    co_await firebase::detail::pushDocument(QStringLiteral("syncParty"), QStringLiteral("parties"), std::move(partyId),
+                                            withServerTime(std::move(fields), QStringLiteral("updatedAt")), true);
+}
+
 QCoro::Task<> FirebaseService::deleteParty(QString partyId) {
     co_await firebase::detail::removeDocument(QStringLiteral("deleteParty"), QStringLiteral("parties"), partyId);
 }

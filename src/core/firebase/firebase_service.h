@@ -248,6 +248,9 @@ public:
 
     // ---- back office ---------------------------------------------------------------------
     static QCoro::Task<> syncParty(Party party);
+    // Merges `fields` into the party's document (with "updatedAt" the server's time), so a ledger
+    // change sent as an array union or removal keeps the entries other devices added.
+    static QCoro::Task<> syncPartyFields(QString partyId, QVariantMap fields);
     static QCoro::Task<> deleteParty(QString partyId);
     static QCoro::Task<> syncExpense(Expense expense);
     static QCoro::Task<> deleteExpense(QString expenseId);

@@ -9,6 +9,7 @@ const std::vector<RouteDef> &routeTable() {
         {"/otp", "OtpScreen"},
         {"/permissions-onboarding", "PermissionOnboardingScreen"},
         {"/onboarding", "OnboardingScreen"},
+        {"/my-restaurants", "MyBusinessesScreen"},
         {"/waiter/tables", "WaiterShell"},
         {"/waiter/order", "OrderTakingScreen"},
         {"/kitchen/orders", "KitchenOrdersScreen", T::none},
@@ -45,7 +46,6 @@ const std::vector<RouteDef> &routeTable() {
         {"/settings/loyalty", "LoyaltySettingsScreen", T::platform, true},
         {"/settings/loyalty-members", "StampMembersScreen", T::platform, true},
         {"/settings/inventory", "InventoryScreen", T::platform, true},
-        {"/settings/businesses", "MyBusinessesScreen", T::platform, true},
         {"/settings/online-channels", "OnlineChannelsScreen", T::platform, true},
     };
     return table;

@@ -58,6 +58,16 @@ public:
         if (!hasValue() && previous) v.previous_ = std::make_shared<const T>(*previous);
         return v;
     }
+    // A loading value of a rebuild that started from an error: the error stays readable through
+    // latestError() until data arrives (a retry of a failed stream).
+    AsyncValue withPreviousError(std::exception_ptr previous) const {
+        AsyncValue v = *this;
+        if (isLoading() && previous) v.previousError_ = std::move(previous);
+        return v;
+    }
+    // The error, else the error kept through a retry, else nullptr.
+    std::exception_ptr latestError() const { return hasError() ? std::get<2>(state_) : previousError_; }
+
     // The data, else the data kept from before a reload or failure, else nullptr.
     const T *latestOrNull() const {
         if (const T *data = valueOrNull()) return data;
@@ -80,6 +90,7 @@ public:
 private:
     std::variant<std::monostate, T, std::exception_ptr> state_;
     std::shared_ptr<const T> previous_;  // not part of equality: the state is
+    std::exception_ptr previousError_;   // likewise
 };
 
 }  // namespace state

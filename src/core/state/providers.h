@@ -123,17 +123,22 @@ private:
 
 // StreamProvider: loading, then every value or error the stream delivers; the subscription ends
 // with the build. While it reloads (a rebuild before its first value) or after an error, the
-// value keeps the last data readable through latestOrNull().
+// value keeps the last data readable through latestOrNull(); a rebuild that starts from an error
+// keeps that error readable through latestError() until data arrives.
 template <typename T>
 class StreamRecipe final : public Recipe {
 public:
     explicit StreamRecipe(std::function<Stream<T>(Ref &)> body) : body_(std::move(body)) {}
     void build(Ref &ref) const override {
         auto latest = std::make_shared<std::shared_ptr<const T>>();
+        std::exception_ptr failedBefore;
         if (auto before = std::static_pointer_cast<const AsyncValue<T>>(Access::current(ref))) {
             if (const T *data = before->latestOrNull()) *latest = std::make_shared<const T>(*data);
+            failedBefore = before->latestError();
         }
-        Access::publish(ref, std::make_shared<const AsyncValue<T>>(AsyncValue<T>().withPrevious(latest->get())),
+        Access::publish(ref,
+                        std::make_shared<const AsyncValue<T>>(
+                            AsyncValue<T>().withPrevious(latest->get()).withPreviousError(failedBefore)),
                         Notify::always);
         auto subscription = std::make_shared<Subscription>();
         ref.onDispose([subscription] { subscription->cancel(); });

@@ -2,7 +2,7 @@
 
 #include "core/database/repositories/bill_repository.h"
 #include "features/cashier/fired_parcels.h"
-#include "features/waiter/order/active_orders_stream.h"
+#include "features/waiter/live/live_order_providers.h"
 #include "features/waiter/order/waiter_order_service.h"
 
 namespace features::cashier {

@@ -43,7 +43,7 @@ inline const QString &businessHours = kBusinessHoursPath;
 inline const QString loyalty = QStringLiteral("/settings/loyalty");
 inline const QString loyaltyMembers = QStringLiteral("/settings/loyalty-members");
 inline const QString inventory = QStringLiteral("/settings/inventory");
-inline const QString businesses = QStringLiteral("/settings/businesses");
+inline const QString businesses = QStringLiteral("/my-restaurants");
 inline const QString onlineChannels = QStringLiteral("/settings/online-channels");
 }  // namespace hub_paths
 

@@ -134,7 +134,7 @@ TEST(RouteTable, HoldsEveryAddressOnceAndTheShellsFive) {
             ++shellAddresses;
         }
     }
-    EXPECT_EQ(routeTable().size(), 16u + settingsPages);
+    EXPECT_EQ(routeTable().size(), 17u + settingsPages);
     EXPECT_EQ(shellAddresses, 5);
     EXPECT_GT(settingsPages, 0);
     EXPECT_EQ(findRoute("/dashboard/extra"), nullptr);

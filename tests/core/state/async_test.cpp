@@ -1,4 +1,5 @@
 #include "core/utils/async.h"
+#include "core/state/next_value.h"
 #include "core/state/providers.h"
 #include "core/utils/clock.h"
 
@@ -220,3 +221,49 @@ TEST(FutureProviderTest, ListenersHearOfARebuildOnceItEndsAndMayReadWhatDependsO
 }
 
 }  // namespace
+
+TEST(StreamProviderTest, ARetryAfterAnErrorKeepsTheErrorUntilDataArrives) {
+    ProviderContainer container;
+    StreamEmitter<int> orders;
+    StreamProvider<int> activeOrders("activeOrders", [&](Ref &) { return orders.stream(); });
+    auto sub = container.listen(activeOrders, Listener<AsyncValue<int>>([](const AsyncValue<int> *, const AsyncValue<int> &) {}));
+    EXPECT_EQ(container.read(activeOrders).latestError(), nullptr) << "first load: no error";
+    orders.addError(std::make_exception_ptr(std::runtime_error("unavailable")));
+    for (int retry = 0; retry < 2; ++retry) {
+        container.invalidate(activeOrders);
+        drainEvents();
+        const AsyncValue<int> &retrying = container.read(activeOrders);
+        ASSERT_TRUE(retrying.isLoading());
+        EXPECT_EQ(errorText(retrying.latestError()), QStringLiteral("unavailable")) << "retry " << retry;
+    }
+    orders.add(1);
+    EXPECT_EQ(container.read(activeOrders).latestError(), nullptr);
+    container.invalidate(activeOrders);
+    drainEvents();
+    EXPECT_EQ(container.read(activeOrders).latestError(), nullptr) << "a rebuild from data carries no error";
+}
+
+TEST(NextValueTest, EndsAtTheNextDataOrErrorOrAfterItsBound) {
+    ScopedManualClock clock;
+    ProviderContainer container;
+    StreamEmitter<int> orders;
+    StreamProvider<int> activeOrders("activeOrders", [&](Ref &) { return orders.stream(); });
+    struct Case { int deliver; int advanceMs; NextValue outcome; } cases[] = {
+        {1, 100, NextValue::data}, {2, 100, NextValue::error}, {0, 5'000, NextValue::timedOut}};
+    for (const auto &c : cases) {
+        std::optional<NextValue> outcome;
+        auto wait = [](ProviderContainer *container, StreamProvider<int> provider,
+                       std::optional<NextValue> *out) -> QCoro::Task<> {
+            *out = co_await nextValueWithin<int>(*container, provider, 5'000);
+        };
+        wait(&container, activeOrders, &outcome);
+        clock->advance(c.advanceMs - 1);
+        EXPECT_FALSE(outcome.has_value());
+        if (c.deliver == 1) orders.add(7);
+        if (c.deliver == 2) orders.addError(std::make_exception_ptr(std::runtime_error("down")));
+        clock->advance(1);
+        drainEvents();
+        ASSERT_TRUE(outcome.has_value());
+        EXPECT_EQ(*outcome, c.outcome);
+    }
+}

@@ -14,6 +14,7 @@
 #include "features/auth/current_staff.h"
 #include "features/auth/desktop_sign_in.h"
 #include "features/auth/staff_pin_sign_in.h"
+#include "loopback_world.h"
 #include "support/local_boxes.h"
 
 #include <QTemporaryDir>
@@ -22,81 +23,9 @@
 
 namespace {
 
-using server_testing::waitUntil;
 using testing_support::runTask;
 
-class SignInLoopback : public ::testing::Test {
-protected:
-    SignInLoopback()
-        : engine(std::make_shared<cloud::engine::Engine>(
-              std::make_unique<cloud::engine::SqliteStorage>(dir.filePath("engine.sqlite")))),
-          server(engine, nullptr) {
-        engine->setAccessRule(cloud::engine::restaurantAccessRule());
-        server.start();
-        qputenv("ZERBANO_TEST_PHONE_NUMBERS", "+919876543210=111111");
-        settings.port = server.port();
-        settings.dataDir = dir.path();
-        cloud::server::ServiceContext context{server, *engine, settings, QByteArray(40, 'z')};
-        cloud::server::registerServices(context);
-        qunsetenv("ZERBANO_TEST_PHONE_NUMBERS");
-    }
-    ~SignInLoopback() override {
-        FirebaseService::setStore(nullptr);
-        FirebaseService::hooks() = FirebaseHooks();
-        FirebaseService::resetForTests();
-    }
-
-    // A device over the network, as the application connects to a zerbano-cloud address.
-    struct Device {
-        std::shared_ptr<cloud::NetworkTransport> link;
-        std::shared_ptr<cloud::AuthClient> auth;
-        std::shared_ptr<cloud::FunctionsClient> functions;
-        cloud::Firestore db = cloud::Firestore::notStarted("unused");
-    };
-    Device device(const QString &name) {
-        Device d;
-        cloud::NetworkOptions options;
-        options.url = QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(server.port()));
-        d.link = std::make_shared<cloud::NetworkTransport>(options);
-        auto web = std::make_shared<cloud::HttpWebLink>(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.port())));
-        d.auth = cloud::AuthClient::create(web, dir.filePath(name + "/auth.json"));
-        std::weak_ptr<cloud::NetworkTransport> link = d.link;
-        d.auth->addIdTokenListener([link](const QString &token) {
-            if (auto l = link.lock()) l->setToken(token);
-        });
-        d.functions = std::make_shared<cloud::FunctionsClient>(d.link, web);
-        d.db = cloud::Firestore::connect(d.link);
-        d.link->start();
-        EXPECT_TRUE(waitUntil([&] { return d.link->isOnline(); }));
-        return d;
-    }
-    // This device's gateway, session and sign-in services.
-    void becomeThisDevice(Device &d) {
-        FirebaseService::resetForTests();
-        FirebaseService::useDeviceStore();
-        auto auth = d.auth;
-        gateway = std::make_unique<firebase::ClientCloudStore>(d.db, [auth]() -> std::optional<QString> {
-            if (const auto user = auth->currentUser()) return user->uid;
-            return std::nullopt;
-        });
-        FirebaseService::setStore(gateway.get());
-        cloud::Firestore::setInstance(d.db);
-        container = std::make_unique<state::ProviderContainer>(std::vector<state::Override>{
-            cloudAuthProvider.overrideWith([auth](state::Ref &) { return auth; }),
-            cloudFunctionsProvider.overrideWith([f = d.functions](state::Ref &) { return f; })});
-        flows = container->read(signInServicesProvider);
-    }
-
-    QTemporaryDir dir;
-    testing_support::LocalBoxes boxes;
-    std::shared_ptr<cloud::engine::Engine> engine;
-    cloud::server::CloudServer server;
-    cloud::server::ServerSettings settings;
-    std::unique_ptr<firebase::ClientCloudStore> gateway;
-    std::unique_ptr<state::ProviderContainer> container;
-    std::shared_ptr<SignInServices> flows;
-    std::function<bool()> shown = [] { return true; };
-};
+using SignInLoopback = LoopbackWorld;
 
 TEST_F(SignInLoopback, DesktopPairingCashierAndTabletWaiter) {
     // The owner's phone: signed in by its code, the restaurant and its staff written.

@@ -6,7 +6,7 @@
 #include "features/cashier/cashier_business_scope.h"
 #include "features/cashier/fired_parcels.h"
 #include "features/dayclose/cash_session_providers.h"
-#include "features/waiter/order/active_orders_stream.h"
+#include "features/waiter/live/live_order_providers.h"
 
 namespace {
 

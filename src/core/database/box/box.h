@@ -480,4 +480,26 @@ void RecordPolicy<T>::checkPut(const BoxBase &box, const Key &key, const Stored 
     }
 }
 
+// Keeps a cache of `box` in step with it: every change the box reports reaches `follower`
+// (while it lives) as put(key, value), remove(key) or clear(), then followed(revision).
+template <typename Follower, typename Policy>
+void followChanges(BasicBox<Policy> &box, std::weak_ptr<Follower> follower) {
+    box.addChangeListener([follower, &box](const typename BasicBox<Policy>::Change &change) {
+        const std::shared_ptr<Follower> self = follower.lock();
+        if (!self) return;
+        switch (change.kind) {
+            case ChangeKind::put:
+                self->put(*change.key, *change.value);
+                break;
+            case ChangeKind::remove:
+                self->remove(*change.key);
+                break;
+            case ChangeKind::clear:
+                self->clear();
+                break;
+        }
+        self->followed(box.revision());
+    });
+}
+
 }  // namespace box

@@ -38,7 +38,9 @@ constexpr qsizetype kMaxSeries = 16;
 
 // ---- ordering -------------------------------------------------------------------------------
 
-bool BillIndex::ByKey::operator()(const Entry *a, const Entry *b) const { return *a->key < *b->key; }
+bool BillIndex::ByKey::operator()(const Entry *a, const Entry *b) const {
+    return *a->key < *b->key;
+}
 
 std::size_t BillIndex::KeyHash::operator()(const box::Key &key) const {
     return key.isText() ? qHash(key.text()) : std::hash<uint32_t>()(key.integer());
@@ -87,23 +89,7 @@ const BillIndex &BillIndex::of(box::TypedBox<Bill> &box) {
     // A box not seen before (or one whose change went unreported): index it whole and follow it.
     std::shared_ptr<BillIndex> fresh(new BillIndex());
     fresh->rebuild(box);
-    std::weak_ptr<BillIndex> follower = fresh;
-    box.addChangeListener([follower, &box](const box::BoxChange<BillPtr> &change) {
-        const std::shared_ptr<BillIndex> self = follower.lock();
-        if (!self) return;
-        switch (change.kind) {
-            case box::ChangeKind::put:
-                self->put(*change.key, *change.value);
-                break;
-            case box::ChangeKind::remove:
-                self->remove(*change.key);
-                break;
-            case box::ChangeKind::clear:
-                self->clear();
-                break;
-        }
-        self->revision_ = box.revision();
-    });
+    box::followChanges(box, std::weak_ptr<BillIndex>(fresh));
     index = std::move(fresh);
     return *index;
 }

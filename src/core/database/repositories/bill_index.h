@@ -60,6 +60,13 @@ public:
     // change by change.
     int64_t highestNumber(const QString &prefix) const;
 
+    // The box's changes, applied in place (box::followChanges calls these; readers hold the
+    // index const).
+    void clear();
+    void put(const box::Key &key, const BillPtr &bill);
+    void remove(const box::Key &key);
+    void followed(uint64_t revision) { revision_ = revision; }
+
 private:
     // What a bill held when it was put (order id, number and reference once their family is
     // filed). Empty order ids and numbers are not filed.
@@ -101,9 +108,6 @@ private:
 
     BillIndex() = default;
     void rebuild(const box::TypedBox<Bill> &box);
-    void clear();
-    void put(const box::Key &key, const BillPtr &bill);
-    void remove(const box::Key &key);
     void file(Entry &entry, const BillPtr &bill);
     void unfile(Entry &entry);
     void fileOrder(Entry &entry) const;

@@ -15,16 +15,6 @@ protected:
         o.updatedAt = o.createdAt;
         return o;
     }
-    void refuseOrderQueries(bool refuse) {
-        if (!refuse) {
-            engine->setAccessRule({});
-            return;
-        }
-        engine->setAccessRule([](const cloud::Caller &, const cloud::engine::AccessRequest &r) -> std::optional<cloud::Error> {
-            if (r.access == cloud::engine::Access::List) return cloud::Error(cloud::ErrorCode::PermissionDenied, "no");
-            return std::nullopt;
-        });
-    }
 };
 
 TEST(LiveQueryDelays, GrowAfterEachErrorInARowUpToThirtySeconds) {

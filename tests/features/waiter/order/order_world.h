@@ -56,6 +56,18 @@ protected:
     }
     ~OrderWorld() override { WaiterOrderService::businessDayStart.reset(); }
 
+    // Refuses (permission-denied) or allows again every list query, live ones included.
+    void refuseOrderQueries(bool refuse) {
+        if (!refuse) {
+            engine->setAccessRule({});
+            return;
+        }
+        engine->setAccessRule([](const cloud::Caller &, const cloud::engine::AccessRequest &r) -> std::optional<cloud::Error> {
+            if (r.access == cloud::engine::Access::List) return cloud::Error(cloud::ErrorCode::PermissionDenied, "no");
+            return std::nullopt;
+        });
+    }
+
     QVariantMap storedOrder(const QString &id) const { return stored(kOrders + "/" + id).value_or(QVariantMap{}); }
     void put(const WaiterOrder &order) { put(order.id, order.toMap()); }
     void put(const QString &id, const QVariantMap &data) { EngineWorld::put(kOrders + "/" + id, data); }

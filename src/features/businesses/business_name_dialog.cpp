@@ -1,0 +1,60 @@
+#include "features/businesses/business_name_dialog.h"
+
+#include "features/businesses/object_names.h"
+
+#include "core/widgets/app_button.h"
+#include "core/widgets/app_text_field.h"
+#include "core/widgets/overlay_host.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace features::businesses {
+
+BusinessNameDialog::BusinessNameDialog(QWidget *parent) : DialogRoute(QStringLiteral("Add Restaurant"), true, parent) {
+    setObjectName(QLatin1String(names::kNameDialog));
+    field_ = new AppTextField(QString(), QStringLiteral("Restaurant name"));
+    field_->setObjectName(QLatin1String(names::kNameField));
+    field_->field()->setObjectName(QLatin1String(names::kNameField) + QStringLiteral(".input"));
+    field_->field()->setPlaceholderText(QStringLiteral("🏪  Restaurant name"));
+    field_->setKeyboardType(Qt::ImhNoAutoUppercase);  // words are capitalised as typed below
+    field_->setAutofocus(true);
+    connect(field_->field(), &QLineEdit::textEdited, this, [edit = field_->field()](const QString &text) {
+        // Each word capitalised, as the phone's keyboard would.
+        QString shaped = text;
+        for (int i = 0; i < shaped.size(); ++i)
+            if ((i == 0 || shaped.at(i - 1).isSpace()) && shaped.at(i).isLower()) shaped[i] = shaped.at(i).toUpper();
+        if (shaped == text) return;
+        const int cursor = edit->cursorPosition();
+        edit->setText(shaped);
+        edit->setCursorPosition(cursor);
+    });
+    body()->addWidget(field_);
+    auto *actions = new QHBoxLayout;
+    actions->addStretch(1);
+    auto *cancel = AppButton::outlined(QStringLiteral("Cancel"), [this] { close(); });
+    cancel->setObjectName(QLatin1String(names::kNameCancel));
+    auto *create = AppButton::primary(QStringLiteral("Create"), [this] { close(field_->text()); });
+    create->setObjectName(QLatin1String(names::kNameCreate));
+    actions->addWidget(cancel);
+    actions->addWidget(create);
+    body()->addSpacing(4);
+    body()->addLayout(actions);
+}
+
+BusinessNameDialog *openBusinessNameDialog(QWidget *from) {
+    auto *dialog = new BusinessNameDialog;
+    OverlayHost::of(from)->push(dialog);
+    return dialog;
+}
+
+QCoro::Task<std::optional<QString>> promptBusinessName(QWidget *from) {
+    BusinessNameDialog *dialog = openBusinessNameDialog(from);
+    const QVariant answer = co_await dialog->result();
+    if (!answer.isValid()) co_return std::nullopt;
+    co_return answer.toString();
+}
+
+}  // namespace features::businesses

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QWidget>
+
+class QPushButton;
+class QVBoxLayout;
+
+namespace state {
+class ProviderContainer;
+class ProviderWatcher;
+}  // namespace state
+
+namespace features::businesses {
+
+class BusyOverlay;
+struct BusinessRow;
+
+// The sheet that moves this device to another business of the account, or adds one, over the
+// current screen. Only its cross (or back, while not busy) closes it.
+class BusinessSwitcherSheet : public QWidget {
+    Q_OBJECT
+public:
+    explicit BusinessSwitcherSheet(state::ProviderContainer &container, QWidget *parent = nullptr);
+    // Opens the sheet over the window of `from`; completes when it closes.
+    static QCoro::Task<> show(QWidget *from, state::ProviderContainer &container);
+    bool isBusy() const { return busy_; }
+    void switchTo(const BusinessRow &row);
+    void add();
+    void closeSheet();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void refresh();
+    void setBusy(const QString &status);
+    void clearBusy();
+
+    state::ProviderWatcher *watcher_;
+    QPushButton *close_;
+    QPushButton *add_;
+    QVBoxLayout *list_;
+    BusyOverlay *overlay_;
+    bool busy_ = false;
+};
+
+}  // namespace features::businesses

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QWidget>
+
+class Navigator;
+class PullToRefresh;
+class QVBoxLayout;
+class QLabel;
+
+namespace state {
+class ProviderWatcher;
+}
+
+namespace features::businesses {
+
+class BusyOverlay;
+struct BusinessRow;
+
+// My Restaurants: the account's businesses, switching, adding one, and the code that pairs a
+// Windows desktop with the active business.
+class MyBusinessesScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit MyBusinessesScreen(Navigator &navigator, QWidget *parent = nullptr);
+    bool isBusy() const { return busy_; }
+    void switchTo(const BusinessRow &row);
+    void addBusiness();
+    void pairWindowsDevice();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void refresh();
+    void setBusy(const QString &status);
+    void clearBusy();
+    void close();
+
+    Navigator &navigator_;
+    state::ProviderWatcher *watcher_;
+    QWidget *back_;
+    PullToRefresh *pull_;
+    QVBoxLayout *list_;
+    BusyOverlay *busy_overlay_;
+    bool busy_ = false;
+};
+
+}  // namespace features::businesses

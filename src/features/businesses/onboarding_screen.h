@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QWidget>
+
+class AppButton;
+class AppTextField;
+class Navigator;
+class QLabel;
+class QStackedWidget;
+
+namespace state {
+class ProviderWatcher;
+}
+
+namespace features::businesses {
+
+class ProgressDots;
+
+// The restaurant's first run: its name and address, an optional sample menu, then the cashier.
+class OnboardingScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit OnboardingScreen(Navigator &navigator, QWidget *parent = nullptr);
+    int page() const;
+    void goTo(int page);
+    void saveDetails();
+    void loadSampleMenu();
+    void finish();
+
+private:
+    QWidget *stepScaffold(const QString &emoji, const QString &title, QLabel *subtitle, QWidget *content,
+                          AppButton *main);
+    QWidget *stepDetails();
+    QWidget *stepMenu();
+    QWidget *stepDone();
+    AppTextField *field(const QString &label, const QString &hint, const char *objectName);
+    void refresh();
+
+    Navigator &navigator_;
+    state::ProviderWatcher *watcher_;
+    ProgressDots *dots_;
+    QStackedWidget *pages_;
+    AppTextField *name_;
+    AppTextField *address_;
+    AppButton *continue_;
+    QLabel *menuSubtitle_;
+    QWidget *menuBox_;
+    QLabel *menuBoxText_;
+    AppButton *sample_;
+    AppButton *menuNext_;
+    bool saving_ = false;
+    bool loading_ = false;
+    bool hasMenu_ = false;
+    int countedItems_ = 0;
+};
+
+}  // namespace features::businesses

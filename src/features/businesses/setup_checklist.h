@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QWidget>
+
+class Navigator;
+class QVBoxLayout;
+
+namespace state {
+class ProviderContainer;
+class ProviderWatcher;
+}  // namespace state
+
+namespace features::businesses {
+
+// The "Get started" card of a new restaurant: five first steps, how many are done, and the way
+// to each open one. Hidden once all are done or once dismissed on this device.
+class SetupChecklist : public QWidget {
+    Q_OBJECT
+public:
+    SetupChecklist(state::ProviderContainer &container, Navigator *navigator, QWidget *parent = nullptr);
+
+private:
+    void refresh();
+
+    state::ProviderWatcher *watcher_;
+    Navigator *navigator_;
+    QVBoxLayout *column_;
+};
+
+}  // namespace features::businesses

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class QWidget;
+
+namespace features::businesses {
+
+// A text button (flat, in the accent colour): "Skip", "Retry", a close cross.
+QPushButton *textButton(const QString &label, std::function<void()> action, QWidget *parent);
+// A large emoji or glyph of `pixelSize`.
+QLabel *glyphLabel(const QString &glyph, int pixelSize, QWidget *parent);
+
+}  // namespace features::businesses

@@ -1,0 +1,91 @@
+#include "features/reports/report_data.h"
+
+#include "core/database/repositories/expenses_repository.h"
+#include "core/database/repositories/inventory_repository.h"
+#include "models/order_status.h"
+
+#include <algorithm>
+
+namespace features::reports {
+
+BillRepository::Bills billHistoryOf(const ReportBills &bills) {
+    BillRepository::Bills all = bills.live;
+    all.insert(all.end(), bills.voided.begin(), bills.voided.end());
+    std::stable_sort(all.begin(), all.end(), [](const BillRepository::BillPtr &a, const BillRepository::BillPtr &b) {
+        if (a->dateTime.isAtSameMomentAs(b->dateTime)) return a->billNumber > b->billNumber;
+        return a->dateTime.isAfter(b->dateTime);
+    });
+    return all;
+}
+
+ReportData computeReportData(const BillRepository::Bills &live, const DateRange &range,
+                             const ExpensesRepository &expenses, const InventoryRepository &inventory) {
+    ReportData d;
+    d.from = range.from;
+    d.to = range.to;
+    const DateTime from = range.from.toLocal();
+    const DateTime to = range.to.toLocal();
+    d.isSingleDay = from.year() == to.year() && from.month() == to.month() && from.day() == to.day();
+    for (const auto &bill : live) {
+        const Bill &b = *bill;
+        d.totalSales += b.total;
+        d.totalTax += b.cgst + b.sgst;
+        d.totalDiscount += b.discountAmount;
+        if (b.orderType == QLatin1String("Dining")) {
+            d.diningSales += b.total;
+            ++d.diningOrders;
+        } else if (b.orderType == QLatin1String("Parcel")) {
+            d.parcelSales += b.total;
+            ++d.parcelOrders;
+        } else if (b.orderType == QLatin1String("Delivery")) {
+            if (b.isPickup) {
+                d.pickupSales += b.total;
+                ++d.pickupOrders;
+            } else if (!OrderChannel::isAggregator(b.channel)) {
+                d.deliverySales += b.total;
+                ++d.deliveryOrders;
+            }
+        }
+    }
+    d.totalOrders = int64_t(live.size());
+    d.avgOrderValue = d.totalOrders > 0 ? d.totalSales / double(d.totalOrders) : 0;
+
+    d.totalExpenses = expenses.getTotalExpensesRange(range.from, range.to);
+    KeyedAmounts<double> byCategory;
+    for (const auto &expense : expenses.getByDateRange(range.from, range.to))
+        byCategory.add(expense->category, expense->amount);
+    d.expensesByCategory = byCategory.entries;
+    d.stockUsedCost = inventory.getConsumptionCostRange(range.from, range.to);
+    d.stockUsedByCategory = inventory.getConsumptionBreakdownRange(range.from, range.to);
+
+    using namespace bill_stats;
+    d.allItems = topSellingItemsOf(live);
+    d.topItems.assign(d.allItems.begin(), d.allItems.begin() + std::min<std::size_t>(15, d.allItems.size()));
+    d.paymentBreakdown = paymentBreakdownOf(live);
+    d.vegNonVeg = vegNonVegOf(live);
+    if (d.isSingleDay) {
+        const auto hours = hourlySalesOf(live);
+        for (int h = 0; h < 24; ++h) d.hourlySales.emplace_back(h, hours[h]);
+        d.peakHour = peakHourOf(live);
+    } else {
+        d.dailySales = dailySalesOf(live, range.from, range.to);
+    }
+    return d;
+}
+
+KeyedAmounts<double> cardBrandBreakdownOf(const BillRepository::Bills &live) {
+    KeyedAmounts<double> brands;
+    for (const auto &bill : live) {
+        const Bill &b = *bill;
+        if (b.isCancelled) continue;
+        const bool card = b.paymentMethod == QLatin1String("Card");
+        const bool split = b.paymentMethod == QLatin1String("Split");
+        const double amount = (card ? b.total : split ? b.splitCard : 0) + (card || split ? b.tipAmount : 0);
+        if (amount <= 0) continue;
+        const QString brand = b.cardBrand.value_or(QString()).trimmed();
+        brands.add(brand.isEmpty() ? QStringLiteral("Not recorded") : brand, amount);
+    }
+    return brands;
+}
+
+}  // namespace features::reports

@@ -1,0 +1,69 @@
+#pragma once
+
+// The sales report's summary of a period: bill figures of the (scoped) live bills, expenses and
+// stock consumption of the whole period.
+
+#include "core/database/repositories/bill_statistics.h"
+#include "core/database/repositories/dated_queries.h"
+#include "features/reports/report_period.h"
+#include "models/keyed_amounts.h"
+
+#include <array>
+#include <vector>
+
+class ExpensesRepository;
+class InventoryRepository;
+
+namespace features::reports {
+
+using bill_stats::DaySales;
+using bill_stats::ItemSales;
+using bill_stats::VegNonVeg;
+
+struct ReportBills {
+    BillRepository::Bills live;
+    BillRepository::Bills voided;
+    bool operator==(const ReportBills &) const = default;
+};
+
+struct ReportData {
+    DateTime from;
+    DateTime to;
+    bool isSingleDay = false;
+    double totalSales = 0;
+    int64_t totalOrders = 0;
+    double totalTax = 0;
+    double totalDiscount = 0;
+    double avgOrderValue = 0;
+    std::vector<ItemSales> topItems;
+    std::vector<ItemSales> allItems;
+    KeyedAmounts<double> paymentBreakdown;
+    VegNonVeg vegNonVeg;
+    std::vector<std::pair<int, double>> hourlySales;  // single day: hours 0 to 23
+    std::vector<DaySales> dailySales;                 // several days: every date
+    int peakHour = 0;
+    double diningSales = 0;
+    double parcelSales = 0;
+    int64_t diningOrders = 0;
+    int64_t parcelOrders = 0;
+    double deliverySales = 0;
+    double pickupSales = 0;
+    int64_t deliveryOrders = 0;
+    int64_t pickupOrders = 0;
+    double totalExpenses = 0;
+    std::vector<std::pair<QString, double>> expensesByCategory;
+    double stockUsedCost = 0;
+    dated_queries::CategoryTotals stockUsedByCategory;
+};
+
+// Live bills followed by voided ones, newest bill time first; equal times by bill number, the
+// greater first.
+BillRepository::Bills billHistoryOf(const ReportBills &bills);
+
+ReportData computeReportData(const BillRepository::Bills &live, const DateRange &range,
+                             const ExpensesRepository &expenses, const InventoryRepository &inventory);
+
+// Card takings by card scheme ("Not recorded" without one), tips of card and split bills included.
+KeyedAmounts<double> cardBrandBreakdownOf(const BillRepository::Bills &live);
+
+}  // namespace features::reports

@@ -1,0 +1,117 @@
+#include "features/reports/reports_providers.h"
+
+#include "core/utils/clock.h"
+#include "features/dayclose/cash_session_providers.h"
+#include "features/expenses/expenses_providers.h"
+#include "features/inventory/inventory_providers.h"
+
+namespace features::reports {
+
+namespace {
+
+DateTime todayMidnight() {
+    return rangeOf(ReportPeriod::today, std::nullopt, DateTime::now()).from;
+}
+
+// The last date seen and the pending check.
+struct DayTicker {
+    DateTime last;
+    Clock::TimerId timer = 0;
+    std::function<void(const DateTime &)> announce;
+};
+
+void scheduleCheck(const std::weak_ptr<DayTicker> &weak) {
+    auto ticker = weak.lock();
+    if (!ticker) return;
+    ticker->timer = Clock::instance().schedule(kDayTickMs, [weak] {
+        auto t = weak.lock();
+        if (!t) return;
+        t->timer = 0;
+        const DateTime today = todayMidnight();
+        if (today != t->last) {
+            t->last = today;
+            t->announce(today);
+        }
+        scheduleCheck(weak);
+    });
+}
+
+// Checks the date every 60 s and tells its listener of a new one.
+state::Stream<DateTime> dayTicks() {
+    using S = state::Stream<DateTime>;
+    return S([](S::OnData onData, S::OnError) {
+        auto ticker = std::make_shared<DayTicker>();
+        ticker->last = todayMidnight();
+        ticker->announce = std::move(onData);
+        scheduleCheck(ticker);
+        return state::Subscription([ticker] {
+            if (ticker->timer) Clock::instance().cancel(ticker->timer);
+            ticker->timer = 0;
+        });
+    });
+}
+
+}  // namespace
+
+const state::StreamProvider<DateTime> dayTickProvider("dayTick", [](state::Ref &) { return dayTicks(); });
+
+const state::Provider<DateRange> reportDateRangeProvider("reportDateRange", [](state::Ref &ref) {
+    const ReportPeriod period = ref.watch(reportPeriodProvider);
+    std::optional<DateRange> custom;
+    if (period == ReportPeriod::custom) custom = ref.watch(reportCustomRangeProvider);
+    // Watched only so that a day close or a new date computes the range again.
+    ref.watch(features::dayclose::businessDayStartProvider);
+    ref.watch(dayTickProvider);
+    return rangeOf(period, custom, DateTime::now());
+});
+
+const state::Provider<std::shared_ptr<const BillRepository>> reportBillRepoProvider(
+    "reportBillRepo", [](state::Ref &ref) -> std::shared_ptr<const BillRepository> {
+        const auto &shift = ref.watch(reportShiftProvider);
+        if (!shift) return std::make_shared<const ReportBillRepository>();
+        return std::make_shared<const ShiftScopedBillRepository>(*shift);
+    });
+
+const state::Provider<ReportBills> reportBillsProvider("reportBills", [](state::Ref &ref) {
+    const auto repository = ref.watch(reportBillRepoProvider);
+    const DateRange range = ref.watch(reportDateRangeProvider);
+    return ReportBills{repository->getByDateRange(range.from, range.to),
+                       repository->getCancelled(range.from, range.to)};
+});
+
+const state::Provider<BillRepository::Bills> reportBillHistoryProvider("reportBillHistory", [](state::Ref &ref) {
+    return billHistoryOf(ref.watch(reportBillsProvider));
+});
+
+const state::StateProvider<int64_t> reportBillsShownProvider(
+    "reportBillsShown",
+    [](state::Ref &ref) {
+        ref.watch(reportDateRangeProvider);
+        return int64_t(20);
+    },
+    state::Lifetime::autoDispose);
+
+const state::StateProvider<bool> itemWiseShowAllProvider(
+    "itemWiseShowAll",
+    [](state::Ref &ref) {
+        ref.watch(reportDateRangeProvider);
+        return false;
+    },
+    state::Lifetime::autoDispose);
+
+const state::Provider<std::shared_ptr<const ReportData>> reportDataProvider("reportData", [](state::Ref &ref) {
+    ref.watch(reportBillRepoProvider);
+    const DateRange range = ref.watch(reportDateRangeProvider);
+    const ReportBills &bills = ref.watch(reportBillsProvider);
+    const auto &expenses = ref.watch(features::expenses::expensesRepositoryProvider);
+    ref.watch(features::expenses::expensesProvider);
+    const auto &inventory = ref.watch(features::inventory::inventoryRepositoryProvider);
+    ref.watch(features::inventory::inventoryItemsProvider);
+    return std::make_shared<const ReportData>(computeReportData(bills.live, range, expenses, inventory));
+});
+
+const state::Provider<KeyedAmounts<double>> cardBrandBreakdownProvider("cardBrandBreakdown", [](state::Ref &ref) {
+    return cardBrandBreakdownOf(ref.watch(reportBillsProvider).live);
+});
+
+}  // namespace features::reports

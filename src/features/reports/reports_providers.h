@@ -1,0 +1,36 @@
+#pragma once
+
+// The Reports screen's choice of period and shift, the range and bills it gives, the sales
+// report data and the card takings by scheme.
+
+#include "core/state/providers.h"
+#include "features/reports/report_data.h"
+
+#include <memory>
+#include <optional>
+
+namespace features::reports {
+
+inline constexpr int64_t kDayTickMs = 60'000;
+
+inline const auto reportPeriodProvider =
+    state::StateProvider<ReportPeriod>("reportPeriod", [](state::Ref &) { return ReportPeriod::today; });
+inline const auto reportCustomRangeProvider = state::StateProvider<std::optional<DateRange>>(
+    "reportCustomRange", [](state::Ref &) { return std::optional<DateRange>(); });
+inline const auto reportShiftProvider = state::StateProvider<std::optional<ReportShiftFilter>>(
+    "reportShift", [](state::Ref &) { return std::optional<ReportShiftFilter>(); });
+
+// The new local date, at each local midnight (checked every 60 s); nothing at the start.
+extern const state::StreamProvider<DateTime> dayTickProvider;
+extern const state::Provider<DateRange> reportDateRangeProvider;
+extern const state::Provider<std::shared_ptr<const BillRepository>> reportBillRepoProvider;
+extern const state::Provider<ReportBills> reportBillsProvider;
+extern const state::Provider<BillRepository::Bills> reportBillHistoryProvider;
+// View states of the report lists, back to their first value at every change of the range.
+extern const state::StateProvider<int64_t> reportBillsShownProvider;
+extern const state::StateProvider<bool> itemWiseShowAllProvider;
+
+extern const state::Provider<std::shared_ptr<const ReportData>> reportDataProvider;
+extern const state::Provider<KeyedAmounts<double>> cardBrandBreakdownProvider;
+
+}  // namespace features::reports

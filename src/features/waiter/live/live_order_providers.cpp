@@ -1,0 +1,54 @@
+#include "features/waiter/live/live_order_providers.h"
+
+#include "core/state/next_value.h"
+#include "features/waiter/order/waiter_order_service.h"
+#include "features/waiter/staff/current_staff_providers.h"
+
+namespace features::waiter {
+
+const state::StreamProvider<OrderList> activeOrdersStreamProvider("activeOrdersStream", [](state::Ref &) {
+    return WaiterOrderService::streamActive();
+});
+const state::StreamProvider<OrderList> todayOrdersStreamProvider("todayOrdersStream", [](state::Ref &) {
+    return WaiterOrderService::streamTodayOrders();
+});
+const state::StreamProvider<OrderList> todayCancelledOrdersStreamProvider(
+    "todayCancelledOrdersStream", [](state::Ref &) { return WaiterOrderService::streamTodayCancelled(); });
+const state::StreamProvider<OrderList> kitchenRecentVoidsStreamProvider("kitchenRecentVoidsStream", [](state::Ref &) {
+    return WaiterOrderService::streamRecentVoids();
+});
+
+std::optional<QString> liveOrdersErrorOf(const LiveOrders &value) {
+    if (value.hasValue()) return std::nullopt;
+    if (const auto error = value.latestError()) return state::errorText(error);
+    return std::nullopt;
+}
+
+OrderList ordersInKitchenScope(const OrderList &orders, KitchenScope scope) {
+    if (scope == KitchenScope::all) return orders;
+    OrderList kept;
+    for (const auto &order : orders) {
+        if (order.isParcel() == (scope == KitchenScope::parcel)) kept.push_back(order);
+    }
+    return kept;
+}
+
+const state::Provider<std::optional<QString>> activeOrdersErrorProvider("activeOrdersError", [](state::Ref &ref) {
+    return liveOrdersErrorOf(ref.watch(activeOrdersStreamProvider));
+});
+
+const state::Provider<LiveOrders> kitchenFilteredOrdersProvider("kitchenFilteredOrders", [](state::Ref &ref) {
+    const LiveOrders &active = ref.watch(activeOrdersStreamProvider);
+    const CurrentStaff &kitchen = ref.watch(currentKitchenStaffProvider);
+    const OrderList *orders = active.valueOrNull();
+    if (!orders) return active;
+    return LiveOrders::data(ordersInKitchenScope(*orders, kitchen ? kitchen->kitchenScope : KitchenScope::all));
+});
+
+QCoro::Task<> refreshActiveOrders(state::ProviderContainer &container) {
+    container.invalidate(activeOrdersStreamProvider);
+    // The outcome does not matter: a time-out or an error leaves the list as it is.
+    co_await state::nextValueWithin<OrderList>(container, activeOrdersStreamProvider, kRefreshWaitMs);
+}
+
+}  // namespace features::waiter
