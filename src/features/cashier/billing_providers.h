@@ -5,6 +5,10 @@
 #include "core/state/providers.h"
 #include "features/cashier/billing_service.h"
 
+#include <QCoroTask>
+#include <QString>
+
+#include <functional>
 #include <memory>
 
 namespace features::cashier {
@@ -13,5 +17,11 @@ namespace features::cashier {
 inline const auto billingServiceProvider = state::Provider<std::shared_ptr<BillingService>>(
     QStringLiteral("billingService"),
     [](state::Ref &ref) { return std::make_shared<BillingService>(ref.container()); });
+
+// Records a credit entry in the credit book: name, phone, note, amount. The credit book's area
+// provides it (an override at start-up); without one, a credit pickup's entry is logged only.
+using AddCreditForCustomer = std::function<QCoro::Task<>(QString name, QString phone, QString note, double amount)>;
+inline const auto addCreditForCustomerProvider = state::Provider<AddCreditForCustomer>(
+    QStringLiteral("addCreditForCustomer"), [](state::Ref &) { return AddCreditForCustomer(); });
 
 }  // namespace features::cashier

@@ -1,15 +1,14 @@
 #include "features/cashier/billing_service.h"
 
-#include "core/billing/bill_number_allocator.h"
-#include "core/database/repositories/bill_repository.h"
 #include "core/database/repositories/settings_repository.h"
-#include "core/firebase/firebase_service.h"
 #include "core/region/region_config.h"
 #include "core/state/providers.h"
 #include "core/state/stream_first.h"
 #include "core/utils/async.h"
+#include "core/utils/ids.h"
 #include "features/auth/auth_providers.h"
 #include "features/cashier/billing_log.h"
+#include "features/cashier/billing_steps.h"
 #include "features/cashier/cashier_side_state.h"
 #include "features/cashier/current_order.h"
 #include "features/dayclose/cash_session_providers.h"
@@ -17,32 +16,19 @@
 #include "models/order_status.h"
 #include "models/settings_rules.h"
 
-#include <QUuid>
+#include <QTimer>
 
 #include <algorithm>
 
 namespace features::cashier {
 
+using namespace detail;
 using CashSessionValue = state::AsyncValue<std::optional<CashSession>>;
 
 namespace {
 
 QString newBillId() {
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
-}
-
-std::optional<QString> nonEmpty(const QString &text) {
-    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
-}
-std::optional<QString> trimmedOrNone(const std::optional<QString> &text) {
-    if (!text) return std::nullopt;
-    return nonEmpty(text->trimmed());
-}
-
-double sumOf(const std::vector<BillItem> &lines) {
-    double subtotal = 0;
-    for (const BillItem &line : lines) subtotal += line.total();
-    return subtotal;
 }
 
 std::optional<QString> sessionIdOf(const CashSessionValue &value) {
@@ -65,24 +51,12 @@ QCoro::Task<std::optional<CashSession>> nextSessionValue(state::ProviderContaine
                         onError(next.error());
                 },
                 true));
-            return state::Subscription([sub] { *sub = state::ProviderSubscription(); });
+            // The first value ends the wait from inside the container's own notification:
+            // the listener is closed once that notification is over.
+            return state::Subscription([sub]() mutable { QTimer::singleShot(0, [sub]() mutable { sub.reset(); }); });
         });
     auto first = state::firstValue(std::move(stream));
     co_return co_await first;
-}
-
-// Stores the bill and starts its push; the push's failure is the gateway's to log.
-QCoro::Task<Bill> saveAndPush(Bill bill) {
-    auto saving = BillRepository().save(bill);
-    co_await saving;
-    async::fireAndForget(FirebaseService::syncBill(bill), QStringLiteral("syncBill"));
-    co_return bill;
-}
-
-QCoro::Task<QString> nextNumber() {
-    auto minting = BillNumberAllocator::getNextBillNumber();
-    const MintedBillNumber minted = co_await minting;
-    co_return minted.formatted;
 }
 
 }  // namespace
@@ -158,7 +132,7 @@ QCoro::Task<Bill> BillingService::generateBill(CurrentOrder cart, GenerateBillOp
     // Refused before the number: a cart nobody chose a method for must not burn an invoice number.
     if (!method) throw std::runtime_error("the cart has no payment method");
 
-    auto numbering = nextNumber();
+    auto numbering = detail::nextBillNumber();
     const QString billNumber = co_await numbering;
 
     std::vector<BillItem> lines = options.itemsOverride ? *options.itemsOverride : cart.allFlattenedItems();
@@ -172,7 +146,7 @@ QCoro::Task<Bill> BillingService::generateBill(CurrentOrder cart, GenerateBillOp
     const SplitParts split = splitParts(cart, options.paymentMethodOverride, totals.total);
 
     Bill bill;
-    bill.id = newBillId();
+    bill.id = ids::newUuid();
     bill.billNumber = billNumber;
     bill.dateTime = DateTime::now();
     bill.orderType = cart.orderType;
@@ -224,7 +198,7 @@ QCoro::Task<Bill> BillingService::generateBill(CurrentOrder cart, GenerateBillOp
     bill.tipAmount = options.itemsOverride ? 0 : cart.tipAmount;
     bill.cardBrand = options.cardBrand;
 
-    auto saving = saveAndPush(std::move(bill));
+    auto saving = detail::saveAndPush(std::move(bill));
     co_return co_await saving;
 }
 
@@ -232,7 +206,7 @@ Bill BillingService::buildProformaBill(const CurrentOrder &cart, const std::opti
                                        double deliveryCharge) const {
     const std::shared_ptr<RestaurantSettings> settings = SettingsRepository().getSettings();
     Bill bill;
-    bill.id = newBillId();
+    bill.id = ids::newUuid();
     bill.dateTime = DateTime::now();
     bill.orderType = cart.orderType;
     bill.tableNumber = cart.tableNumber;

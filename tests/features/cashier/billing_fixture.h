@@ -11,10 +11,14 @@
 #include "features/cashier/current_order.h"
 #include "features/dayclose/cash_session_providers.h"
 #include "models/cash_session.h"
+#include "models/waiter_order.h"
 #include "support/engine_world.h"
 #include "support/local_boxes.h"
 
 #include <gtest/gtest.h>
+
+#include <QEventLoop>
+#include <QTimer>
 
 #include <memory>
 
@@ -70,8 +74,24 @@ protected:
             s.restaurantName = QStringLiteral("Spice");
             s.gstPercentage = 0;
         });
+        waitForIdentity();
+    }
+    // The counter identity loads its box on a worker thread; it must be done before the boxes close.
+    void waitForIdentity() {
+        for (int i = 0; i < 2000 && !container.read(features::dayclose::counterIdentityReadyProvider).hasValue(); ++i) {
+            QEventLoop wait;
+            QTimer::singleShot(1, &wait, &QEventLoop::quit);
+            wait.exec();
+        }
+        ASSERT_TRUE(container.read(features::dayclose::counterIdentityReadyProvider).hasValue());
     }
     ~BillingWorld() override {
+        // Box loads started on worker threads land before the boxes close.
+        for (int i = 0; i < 20; ++i) {
+            QEventLoop wait;
+            QTimer::singleShot(1, &wait, &QEventLoop::quit);
+            wait.exec();
+        }
         settle();
         FirebaseService::setStore(nullptr);
         BillNumberAllocator::resetForTests();
@@ -109,5 +129,38 @@ protected:
     state::ProviderContainer container;
     std::vector<state::ProviderSubscription> keep;
 };
+
+}  // namespace billing_testing
+
+namespace billing_testing {
+
+inline WaiterOrderItem kitchenLine(const QString &id, int64_t quantity, double price,
+                                   std::optional<QString> note = std::nullopt) {
+    WaiterOrderItem item;
+    item.menuItemId = id;
+    item.name = id;
+    item.price = price;
+    item.quantity = quantity;
+    item.note = std::move(note);
+    return item;
+}
+
+// A round of a seat closed by a waiter: created `minute` minutes after 10:00 and closed later.
+inline WaiterOrder round(const QString &id, int minute, std::vector<WaiterOrderItem> items,
+                         const QString &batch = QStringLiteral("batch-1"),
+                         const QString &method = QStringLiteral("Cash")) {
+    WaiterOrder order;
+    order.id = id;
+    order.items = std::move(items);
+    order.tableNumber = 3;
+    order.seatNumber = 1;
+    order.status = OrderStatus::completed;
+    order.createdAt = DateTime::local(2026, 3, 14, 10, minute);
+    order.updatedAt = DateTime::local(2026, 3, 14, 10, minute + 1);
+    order.paymentMethod = method;
+    order.closeBatchId = batch.isEmpty() ? std::nullopt : std::optional<QString>(batch);
+    order.orderNumber = id.toUpper();
+    return order;
+}
 
 }  // namespace billing_testing

@@ -67,7 +67,7 @@ TEST_F(BillingServiceTest, SplitPartsTakeCreditFirstThenCashAndTheCardTheRest) {
 
 TEST_F(BillingServiceTest, ThePaymentMethodFollowsPartnerThenOverrideThenCart) {
     storeSettings([](RestaurantSettings &s) {
-        s.channelCommission = {QStringLiteral("zomato:18"), QStringLiteral("swiggy:0")};
+        s.channelCommission = {QStringLiteral("talabat:18"), QStringLiteral("deliveroo:0")};
     });
     struct Case {
         std::optional<QString> channel;
@@ -77,9 +77,9 @@ TEST_F(BillingServiceTest, ThePaymentMethodFollowsPartnerThenOverrideThenCart) {
         std::optional<double> commission;
         std::optional<QString> loyaltyPhone;
     } cases[] = {
-        {QStringLiteral("zomato"), QStringLiteral("Card"), QStringLiteral("Cash"), "ZomatoSettlement", 18,
+        {QStringLiteral("talabat"), QStringLiteral("Card"), QStringLiteral("Cash"), "TalabatSettlement", 18,
          std::nullopt},
-        {QStringLiteral("swiggy"), {}, {}, "SwiggySettlement", std::nullopt, std::nullopt},
+        {QStringLiteral("deliveroo"), {}, {}, "DeliverooSettlement", std::nullopt, std::nullopt},
         {{}, QStringLiteral("Card"), QStringLiteral("Cash"), "Card", std::nullopt, QStringLiteral("98765")},
         {{}, {}, QStringLiteral("UPI"), "UPI", std::nullopt, QStringLiteral("98765")},
     };
@@ -156,7 +156,7 @@ TEST_F(BillingServiceTest, FieldRulesOfACartBill) {
     options.itemsOverride = std::vector<BillItem>{line("tea", 1, 50)};
     options.discountOverride = 5;
     options.zoneChargeOverride = 3;
-    run(SettingsRepository().updateBillingCounters(2));
+    SettingsRepository().getSettings()->billingCounters = 2;  // in place, as the counter setting does
     openShift(shift("s9", "1"));
     bill = mint(cart, options);
     EXPECT_EQ(bill.orderId, std::nullopt);
@@ -204,7 +204,8 @@ TEST_F(BillingServiceTest, ASecondDeviceReceivesTheSavedBill) {
 TEST_F(BillingServiceTest, TheSessionWaitIsBoundedAtThreeSeconds) {
     std::optional<std::optional<QString>> got;
     auto waiting = [](BillingService *s, std::optional<std::optional<QString>> *out) -> QCoro::Task<> {
-        *out = co_await s->resolveSessionId();
+        auto resolving = s->resolveSessionId();
+        *out = co_await resolving;
     };
     auto task = waiting(&service(), &got);
     advance(2999);
@@ -219,7 +220,8 @@ TEST_F(BillingServiceTest, TheSessionWaitIsBoundedAtThreeSeconds) {
 TEST_F(BillingServiceTest, WithoutAnyShiftValueTheWaitEndsAfterThreeSeconds) {
     std::optional<std::optional<QString>> got;
     auto waiting = [](BillingService *s, std::optional<std::optional<QString>> *out) -> QCoro::Task<> {
-        *out = co_await s->resolveSessionId();
+        auto resolving = s->resolveSessionId();
+        *out = co_await resolving;
     };
     auto task = waiting(&service(), &got);
     advance(2999);
@@ -231,7 +233,7 @@ TEST_F(BillingServiceTest, WithoutAnyShiftValueTheWaitEndsAfterThreeSeconds) {
 }
 
 TEST_F(BillingServiceTest, AnUnattendedBillFallsBackToTheLowestCountersOpenShift) {
-    run(SettingsRepository().updateBillingCounters(3));
+    SettingsRepository().getSettings()->billingCounters = 3;  // in place, as the counter setting does
     openShift(std::nullopt);
     for (const CashSession &s : {shift("s2", "2"), shift("s1", "1")})
         put(QStringLiteral("restaurants/u1/cash_sessions/") + s.sessionId, s.toMap());
@@ -239,7 +241,7 @@ TEST_F(BillingServiceTest, AnUnattendedBillFallsBackToTheLowestCountersOpenShift
     EXPECT_EQ(run(service().resolveUnattendedShift(settings)),
               (UnattendedShift{QStringLiteral("1"), QStringLiteral("s1")}));
 
-    run(SettingsRepository().updateBillingCounters(0));
+    SettingsRepository().getSettings()->billingCounters = 0;  // in place, as the counter setting does
     EXPECT_EQ(run(service().resolveUnattendedShift(*SettingsRepository().getSettings())), (UnattendedShift{}));
 }
 
