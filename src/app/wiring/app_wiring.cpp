@@ -5,6 +5,7 @@
 #include "cloud/value/error.h"
 #include "core/billing/bill_number_hooks.h"
 #include "core/database/repositories/bill_repository.h"
+#include "core/device/device_info_service.h"
 #include "core/firebase/client_cloud_store.h"
 #include "core/firebase/cloud_calls.h"
 #include "core/firebase/firebase_service.h"
@@ -26,6 +27,7 @@ void connectLocalServices() {
     if (!pepper.isEmpty()) PinHash::setPepper(pepper);
     FirebaseService::useDeviceStore();
     installBillNumberHooks();
+    FirebaseService::hooks().deviceId = &DeviceInfoService::deviceId;
     // A voided bill cancels its kitchen order on every device.
     BillRepository::hooks().cancelKitchenOrder = [](QString orderId, QString cancelledBy, QString reason) {
         return features::waiter::WaiterOrderService::cancelOrder(std::move(orderId), std::move(cancelledBy),

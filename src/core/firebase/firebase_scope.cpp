@@ -122,16 +122,6 @@ int FirebaseService::restoreCount() {
     return scope().restoreCount;
 }
 
-QCoro::Task<bool> FirebaseService::claimPendingSettle(QString, QString) {
-    restaurantDoc();
-    co_return true;
-}
-
-QCoro::Task<> FirebaseService::releasePendingSettle(QString, QString) {
-    restaurantDoc();
-    co_return;
-}
-
 void FirebaseService::resetForTests() {
     ScopeState &s = scope();
     s.restoreCount = 0;

@@ -78,6 +78,8 @@ struct FirebaseHooks {
     std::function<void()> invalidateIssuedFloor;
     // Stores a text in the session box "auth_session" (the restore's business fallback).
     std::function<QCoro::Task<>(QString key, QString value)> storeSessionText;
+    // This installation's id: the mark a pending-bill settle leaves on the bill's document.
+    std::function<QCoro::Task<QString>()> deviceId;
 };
 
 // One business of the signed-in owner.
@@ -156,8 +158,15 @@ public:
     static bool isRestoring();
     static int restoreCount();
 
-    // Hooks of the settling of pending bills: the claim is always granted.
+    // One till at a time settles a pending bill: a transaction on the bill's document grants
+    // the claim unless the bill is no longer "Pending", is voided, or carries another device's
+    // settle mark younger than 5 minutes; a granted claim writes this device's mark. A bill not
+    // yet in the cloud is granted; so is any bill while the cloud cannot be reached (logged),
+    // the caller's re-read of the stored bill staying the guard.
+    static constexpr int64_t kSettleMarkLifetimeMs = 5 * 60 * 1000;
+    static constexpr int64_t kSettleClaimWaitMs = 8000;
     static QCoro::Task<bool> claimPendingSettle(QString billId, QString paymentMethod);
+    // Removes this device's settle mark (another device's stays).
     static QCoro::Task<> releasePendingSettle(QString billId, QString paymentMethod);
 
     // ---- restore and sync back (area zerbano_firebase_pull) -------------------------------

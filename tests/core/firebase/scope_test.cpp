@@ -126,7 +126,7 @@ TEST_F(ScopeTest, RestoreGuardNestsAndNeverGoesBelowZero) {
     EXPECT_EQ(FirebaseService::restoreCount(), 0);
 }
 
-TEST_F(ScopeTest, PendingSettleClaimIsAlwaysGranted) {
+TEST_F(ScopeTest, AnUnreachableCloudGrantsThePendingSettleClaimAndQueuesNothing) {
     device.setOffline(true);
     EXPECT_TRUE(runTask(FirebaseService::claimPendingSettle(QStringLiteral("b1"), QStringLiteral("Cash"))));
     runTask(FirebaseService::releasePendingSettle(QStringLiteral("b1"), QStringLiteral("Cash")));
