@@ -3,6 +3,7 @@
 #include "core/firebase/firebase_service.h"
 #include "features/settings/settings_notifier.h"
 #include "features/waiter/order/waiter_order_service.h"
+#include "features/waiter/tables/tables_providers.h"
 
 namespace features::kitchen {
 
@@ -66,8 +67,12 @@ const state::Provider<KitchenGate> kitchenDisplayGateProvider("kitchenDisplayGat
     return gate;
 });
 
-const state::StateProvider<ZoneNames> tableNumberToZoneNameProvider("tableNumberToZoneName",
-                                                                    [](state::Ref &) { return ZoneNames(); });
+const state::Provider<ZoneNames> tableNumberToZoneNameProvider("kitchenTableZoneNames", [](state::Ref &ref) {
+    ZoneNames names;
+    const auto &floor = ref.watch(features::waiter::tableNumberToZoneNameProvider);
+    for (auto it = floor.cbegin(); it != floor.cend(); ++it) names.insert(it.key(), it.value());
+    return names;
+});
 
 const state::Provider<KitchenHooks> kitchenHooksProvider("kitchenHooks", [](state::Ref &) { return KitchenHooks(); });
 

@@ -36,8 +36,8 @@ extern const state::StreamProvider<Orders> kitchenRecentVoidsStreamProvider;
 // The cloud's switch, or the settings' while the cloud has given none.
 extern const state::StreamProvider<KitchenGate> kitchenDisplayStateStreamProvider;
 extern const state::Provider<KitchenGate> kitchenDisplayGateProvider;
-// Table number to zone name; empty until the floor lists fill it.
-extern const state::StateProvider<ZoneNames> tableNumberToZoneNameProvider;
+// Table number to zone name, from the floor's live table and zone lists.
+extern const state::Provider<ZoneNames> tableNumberToZoneNameProvider;
 
 // The hooks other areas fill: the rider sheet, the stock request page, the help button.
 struct KitchenHooks {
