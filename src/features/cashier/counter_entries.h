@@ -1,0 +1,49 @@
+#pragma once
+
+// The cashier screen is put together from pieces that are built apart: the shell with the menu
+// grid and top bar, the bill panel, the sheets and dialogs it opens, and the flows behind the
+// panel's buttons. Each piece fills its entries here at start-up (src/app/wiring), and the screen
+// reads them when it is drawn. An entry that nobody filled hides its control: there is never a
+// dead tap.
+
+#include <functional>
+
+class QWidget;
+
+namespace features::cashier {
+
+// How the bill panel is hosted: beside the grid on a wide screen, in the phone's bill sheet.
+enum class PanelHost { Wide, PhoneSheet };
+
+struct CounterEntries {
+    // The bill panel widget, parented to `parent`.
+    std::function<QWidget *(QWidget *parent, PanelHost host)> billPanel;
+
+    // Sheets and dialogs the top bar, the grid and the panel open, over the screen of `from`.
+    std::function<void(QWidget *from)> openTableSelector;
+    std::function<void(QWidget *from)> openOnlineOrder;
+    std::function<void(QWidget *from)> openParcelPayments;
+    std::function<void(QWidget *from)> openKitchenLive;
+    std::function<void(QWidget *from)> openDeliveryDetails;
+    std::function<void(QWidget *from)> openPendingBills;
+    std::function<void(QWidget *from)> openCompanyBuyer;
+    std::function<void(QWidget *from)> openCreditCustomer;
+    // The split-bill sheet for the cart, with the panel's TOTAL.
+    std::function<void(QWidget *from, double total)> openSplitBill;
+};
+
+// The flows behind the bill panel's buttons. They read the cart and its side state from the
+// app-wide state container, so their work goes on when the panel that started them is gone.
+struct CounterFlows {
+    // SEND KOT.
+    std::function<void(QWidget *from)> sendKot;
+    // PRINT BILL and SEND DELIVERY, with the panel's TOTAL.
+    std::function<void(QWidget *from, double total)> printBill;
+    // QUICK BILL (printReceipt true) and SAVE ONLY (false).
+    std::function<void(QWidget *from, bool printReceipt)> quickBill;
+};
+
+CounterEntries &counterEntries();
+CounterFlows &counterFlows();
+
+}  // namespace features::cashier
