@@ -42,10 +42,9 @@ constexpr int kMaxWidth = 420;
 }  // namespace
 
 CompanyBuyerDialog::CompanyBuyerDialog(const std::optional<B2bInfo> &current, bool uae)
-    : DialogRoute(QString(), true), uae_(uae) {
+    : DialogRoute(QStringLiteral("🏢  Company Bill — Tax Invoice"), true), uae_(uae) {
     setObjectName(names::kCompanyBuyer);
     setMaxWidth(kMaxWidth);
-    titleLabel()->setText(QStringLiteral("🏢  Company Bill — Tax Invoice"));
     QLabel *sub =
         styledLabel(QStringLiteral("Buyer details print on the FULL tax invoice"), AppTypography::bodySmall());
     sub->setProperty("tone", QStringLiteral("secondary"));

@@ -40,11 +40,10 @@ QString chipText(const QString &channel, bool selected) {
 }  // namespace
 
 OnlineOrderDialog::OnlineOrderDialog(QStringList channels, state::ProviderContainer &container, int screenWidth)
-    : DialogRoute(QString(), true), container_(container), channels_(std::move(channels)) {
+    : DialogRoute(QStringLiteral("🏪  Online order"), true), container_(container), channels_(std::move(channels)) {
     setObjectName(names::kOnlineOrder);
     const int contentWidth = std::min(340, screenWidth - 120);
     setMaxWidth(contentWidth + 48);
-    titleLabel()->setText(QStringLiteral("🏪  Online order"));
 
     const OnlineOrderStart start = onlineOrderStart(container_.read(currentOrderProvider), channels_);
     channel_ = start.channel;

@@ -79,6 +79,8 @@ TableSelectorDialog::TableSelectorDialog(std::vector<RestaurantTable> tables, co
             auto *grid = new QGridLayout(gridBox);
             grid->setContentsMargins(0, 0, 0, 0);
             grid->setSpacing(8);
+            grid->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            for (int column = 0; column < kTilesPerRow; ++column) grid->setColumnMinimumWidth(column, tileSide);
             int index = 0;
             for (const RestaurantTable &table : group.tables) {
                 auto *tile = new FloorTile(QStringLiteral("T%1").arg(table.number), QString());
