@@ -1,3 +1,4 @@
+#include "app/automation/automation_endpoint.h"
 #include "app/box_cut_notice.h"
 #include "app/business_scope_steps.h"
 #include "app/cloud/default_cloud.h"
@@ -43,6 +44,8 @@ void keepScreenshots(MainWindow &window) {
 
 int main(int argc, char *argv[]) {
     ZerbanoApplication app(argc, argv);
+    // Only end-to-end tests name the automation socket; a normal run opens nothing.
+    const auto automationEndpoint = automation::AutomationEndpoint::openFromEnvironment();
     QApplication::setApplicationName(QStringLiteral("Zerbano POS"));
     QApplication::setApplicationVersion(QStringLiteral("2.5.38"));
     // Texts, dates and numbers are English (United States) whatever the restaurant's region.

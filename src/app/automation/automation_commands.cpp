@@ -1,0 +1,207 @@
+#include "app/automation/automation_commands.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QBuffer>
+#include <QComboBox>
+#include <QJsonArray>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTextEdit>
+
+namespace automation {
+namespace {
+
+QJsonObject failure(const QString &error) {
+    return {{"ok", false}, {"error", error}};
+}
+
+QJsonObject success() {
+    return {{"ok", true}};
+}
+
+QList<QWidget *> namedWidgets() {
+    QList<QWidget *> all;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (!top->objectName().isEmpty()) all.append(top);
+        for (QWidget *w : top->findChildren<QWidget *>()) {
+            if (!w->objectName().isEmpty()) all.append(w);
+        }
+    }
+    return all;
+}
+
+QString textOf(const QWidget *w) {
+    if (const auto *label = qobject_cast<const QLabel *>(w)) return label->text();
+    if (const auto *button = qobject_cast<const QAbstractButton *>(w)) return button->text();
+    if (const auto *line = qobject_cast<const QLineEdit *>(w)) return line->text();
+    if (const auto *plain = qobject_cast<const QPlainTextEdit *>(w)) return plain->toPlainText();
+    if (const auto *rich = qobject_cast<const QTextEdit *>(w)) return rich->toPlainText();
+    if (const auto *combo = qobject_cast<const QComboBox *>(w)) return combo->currentText();
+    if (const auto *spin = qobject_cast<const QAbstractSpinBox *>(w)) return spin->text();
+    const QVariant text = w->property("text");
+    return text.canConvert<QString>() ? text.toString() : QString();
+}
+
+// The visible control with this name (the index-th of several), or an error text.
+QWidget *find(const QJsonObject &request, QString *error) {
+    const QString name = request.value("name").toString();
+    if (name.isEmpty()) {
+        *error = QStringLiteral("no control name given");
+        return nullptr;
+    }
+    QList<QWidget *> visible;
+    bool exists = false;
+    for (QWidget *w : namedWidgets()) {
+        if (w->objectName() != name) continue;
+        exists = true;
+        if (w->isVisible()) visible.append(w);
+    }
+    const int index = request.value("index").toInt(0);
+    if (index < 0 || index >= visible.size()) {
+        *error =
+            exists ? QStringLiteral("\"%1\" is not visible").arg(name) : QStringLiteral("no control \"%1\"").arg(name);
+        return nullptr;
+    }
+    return visible.at(index);
+}
+
+bool isTextInput(const QWidget *w) {
+    return qobject_cast<const QLineEdit *>(w) || qobject_cast<const QPlainTextEdit *>(w) ||
+           qobject_cast<const QTextEdit *>(w) || qobject_cast<const QAbstractSpinBox *>(w);
+}
+
+// The control itself when it takes text, else its first usable text input (a labelled field,
+// a row of PIN boxes).
+QWidget *textInputOf(QWidget *control) {
+    if (isTextInput(control)) return control;
+    for (QWidget *w : control->findChildren<QWidget *>()) {
+        if (isTextInput(w) && w->isVisible() && w->isEnabled()) return w;
+    }
+    return nullptr;
+}
+
+void sendKey(QWidget *fallback, int key, Qt::KeyboardModifiers modifiers, const QString &text) {
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        // Controls that move the focus as they fill (PIN boxes) get each key where the focus went.
+        QWidget *receiver = fallback->window()->focusWidget();
+        if (!receiver) receiver = fallback;
+        QKeyEvent event(type, key, modifiers, text);
+        QApplication::sendEvent(receiver, &event);
+    }
+}
+
+QJsonObject list() {
+    QJsonArray controls;
+    for (QWidget *w : namedWidgets()) {
+        controls.append(QJsonObject{{"name", w->objectName()},
+                                    {"class", QString::fromLatin1(w->metaObject()->className())},
+                                    {"text", textOf(w)},
+                                    {"enabled", w->isEnabled()},
+                                    {"visible", w->isVisible()}});
+    }
+    return {{"ok", true}, {"controls", controls}};
+}
+
+QJsonObject click(const QJsonObject &request) {
+    QString error;
+    QPointer<QWidget> w = find(request, &error);
+    if (!w) return failure(error);
+    if (!w->isEnabled()) return failure(QStringLiteral("\"%1\" is not enabled").arg(w->objectName()));
+    const QPointF local = QRectF(w->rect()).center();
+    const QPointF inWindow = w->mapTo(w->window(), local);
+    const QPointF global = w->mapToGlobal(local);
+    QMouseEvent press(QEvent::MouseButtonPress, local, inWindow, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    // The press may have closed the control's screen.
+    if (!w) return success();
+    QMouseEvent release(QEvent::MouseButtonRelease, local, inWindow, global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+    return success();
+}
+
+QJsonObject type(const QJsonObject &request) {
+    QString error;
+    QWidget *control = find(request, &error);
+    if (!control) return failure(error);
+    QPointer<QWidget> input = textInputOf(control);
+    if (!input) return failure(QStringLiteral("\"%1\" takes no text").arg(control->objectName()));
+    if (!input->isEnabled()) return failure(QStringLiteral("\"%1\" is not enabled").arg(control->objectName()));
+    input->setFocus(Qt::OtherFocusReason);
+    for (const QChar c : request.value("text").toString()) {
+        if (!input) break;
+        const int key = c.unicode() < 0x80 ? int(c.toUpper().unicode()) : int(Qt::Key_unknown);
+        sendKey(input, key, Qt::NoModifier, QString(c));
+    }
+    return success();
+}
+
+QJsonObject key(const QJsonObject &request) {
+    const QKeySequence sequence = QKeySequence::fromString(request.value("key").toString());
+    if (sequence.isEmpty() || sequence[0].key() == Qt::Key_unknown)
+        return failure(QStringLiteral("unknown key \"%1\"").arg(request.value("key").toString()));
+    QWidget *target = nullptr;
+    if (request.contains("name")) {
+        QString error;
+        QWidget *control = find(request, &error);
+        if (!control) return failure(error);
+        target = textInputOf(control);
+        if (!target) target = control;
+        target->setFocus(Qt::OtherFocusReason);
+    } else {
+        target = QApplication::focusWidget();
+        if (!target) {
+            for (QWidget *top : QApplication::topLevelWidgets()) {
+                if (top->isVisible()) target = top->focusWidget() ? top->focusWidget() : top;
+            }
+        }
+        if (!target) return failure(QStringLiteral("no window to press a key in"));
+    }
+    const QKeyCombination combination = sequence[0];
+    QString text;
+    if (combination.key() == Qt::Key_Return || combination.key() == Qt::Key_Enter) text = QStringLiteral("\r");
+    sendKey(target, combination.key(), combination.keyboardModifiers(), text);
+    return success();
+}
+
+QJsonObject grab() {
+    QWidget *window = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible()) continue;
+        if (qobject_cast<QMainWindow *>(top)) {
+            window = top;
+            break;
+        }
+        if (!window) window = top;
+    }
+    if (!window) return failure(QStringLiteral("no window is shown"));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    window->grab().save(&buffer, "PNG");
+    return {{"ok", true}, {"png", QString::fromLatin1(png.toBase64())}};
+}
+
+}  // namespace
+
+QJsonObject runCommand(const QJsonObject &request) {
+    const QString op = request.value("op").toString();
+    if (op == QLatin1String("list")) return list();
+    if (op == QLatin1String("click")) return click(request);
+    if (op == QLatin1String("type")) return type(request);
+    if (op == QLatin1String("key")) return key(request);
+    if (op == QLatin1String("grab")) return grab();
+    return failure(QStringLiteral("unknown operation \"%1\"").arg(op));
+}
+
+}  // namespace automation

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "driver/automation_client.h"
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QMap>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace e2e {
+
+// A control as the application's automation endpoint lists it.
+struct Control {
+    QString name;
+    QString className;
+    QString text;
+    bool enabled = false;
+    bool visible = false;
+};
+
+// One zerbano-pos process: its own data folder (LOCALAPPDATA), the cloud's address, the
+// offscreen platform, and an automation socket in a private folder. Driven by object names.
+class Device {
+public:
+    struct Options {
+        QString name;          // "till", "owner", "kitchen": the folder and the screenshots' name
+        QStringList args;      // "--form", "mobile" for the phone and tablet form
+        QString folder;        // this device's folder in the run's output
+        QString socketFolder;  // private (0700), short enough for a socket path
+        QString cloudUrl;
+    };
+
+    static constexpr int kWaitMs = 20000;
+
+    explicit Device(Options options);
+    ~Device();
+    Device(const Device &) = delete;
+    Device &operator=(const Device &) = delete;
+
+    const QString &name() const { return options_.name; }
+    QString dataFolder() const;  // LOCALAPPDATA
+    void start();
+    void kill();  // SIGKILL, as a power cut would
+    void stop();  // SIGTERM, then SIGKILL after a bounded wait
+    bool running() const { return process_.state() != QProcess::NotRunning; }
+    qint64 msSinceStart() const { return started_.elapsed(); }
+
+    QList<Control> controls();
+    std::optional<Control> control(const QString &name, int index = 0);
+    // Waits (bounded) until the control is visible and `ready` holds for it; DriverError otherwise.
+    Control waitFor(const QString &name, const std::function<bool(const Control &)> &ready = {}, int ms = kWaitMs);
+    Control waitForText(const QString &name, const QString &fragment, int ms = kWaitMs);
+    // Waits until no visible control has this name.
+    void waitGone(const QString &name, int ms = kWaitMs);
+    bool isShown(const QString &name);
+
+    void click(const QString &name, int index = 0);
+    void type(const QString &name, const QString &text);
+    void key(const QString &key, const QString &name = {});
+    QString text(const QString &name);
+    void screenshot(const QString &file);
+
+    qint64 residentKb() const;
+    // What the process wrote: its log file and its console.
+    QString logs() const;
+
+private:
+    QJsonObject ask(const QJsonObject &request);
+    QString socketPath() const;
+    QString describeScreen();
+
+    Options options_;
+    QProcess process_;
+    AutomationClient client_;
+    QElapsedTimer started_;
+    int starts_ = 0;
+};
+
+}  // namespace e2e

@@ -1,0 +1,13 @@
+#include "steps/day_steps.h"
+
+namespace e2e {
+
+void runTheDay(DayRun &run) {
+    startDevices(run);
+    ownerSignsIn(run);
+    ownerOnboards(run);
+    tillRefusesUnknownCode(run);
+    checkLogs(run);
+}
+
+}  // namespace e2e
