@@ -16,6 +16,7 @@
 #include "features/auth/auth_providers.h"
 #include "features/businesses/business_switcher_sheet.h"
 #include "features/businesses/setup_checklist.h"
+#include "features/dashboard/bill_row_widget.h"
 #include "features/dashboard/bill_view_sheet.h"
 #include "features/dashboard/bill_void_flow.h"
 #include "features/dashboard/dashboard_model.h"
@@ -34,6 +35,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -110,7 +112,11 @@ void DashboardScreen::build() {
     chip_ = barButton(QString(), names::dateChip, this);
     next_ = barButton(QStringLiteral("›"), names::nextDay, this);
     today_ = barButton(QStringLiteral("Today"), names::today, this);
-    for (QPushButton *b : {prev_, next_}) b->setFont(AppTypography::headingMedium().font());
+    for (QPushButton *b : {prev_, next_}) {
+        b->setStyleSheet(QStringLiteral("QPushButton { font-size: 26px; padding: 0 12px; border: none; }"
+                                        "QPushButton:disabled { color: %1; }")
+                             .arg(cssColor(AppColors::surfaceBorder())));
+    }
     chip_->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 14px; padding: 4px 12px; }")
                              .arg(cssColor(AppColors::surfaceBorder())));
     today_->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(AppColors::neonGreen())));
@@ -206,9 +212,18 @@ void DashboardScreen::build() {
 
     // 5. The payments.
     body->addWidget(heading(QStringLiteral("Payment Breakdown"), bodyWidget));
-    payments_ = new QHBoxLayout;
+    // One row of cards that scrolls sideways where the window is narrow.
+    paymentScroll_ = new QScrollArea(bodyWidget);
+    paymentScroll_->setFrameShape(QFrame::NoFrame);
+    paymentScroll_->setWidgetResizable(true);
+    paymentScroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    paymentScroll_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    auto *strip = new QWidget(paymentScroll_);
+    payments_ = new QHBoxLayout(strip);
+    payments_->setContentsMargins(0, 0, 0, 0);
     payments_->setSpacing(10);
-    body->addLayout(payments_);
+    paymentScroll_->setWidget(strip);
+    body->addWidget(paymentScroll_);
 
     // 6, 7. The recent bills.
     body->addWidget(heading(QStringLiteral("Recent Bills"), bodyWidget));
@@ -259,10 +274,16 @@ void DashboardScreen::refresh() {
     const bool isOwner = ownerOf(watcher_->watch(authProvider));
 
     refreshTopBar(chosen, isOwner, settings ? settings->restaurantName : QString());
-    refreshSales(data);
+    // The cards are made again only when the figures or the settings changed ("Load more" keeps them).
+    if (!figuresShown_ || !(data == shownFigures_) || settings != shownSettings_) {
+        refreshSales(data);
+        refreshOrderTypes(data);
+        refreshPayments(data);
+        shownFigures_ = data;
+        shownSettings_ = settings;
+        figuresShown_ = true;
+    }
     refreshTiles(isOwner);
-    refreshOrderTypes(data);
-    refreshPayments(data);
     refreshBills(data, shown, isOwner);
     refreshVoided(voided);
     if (!frameQueued_) {
@@ -332,7 +353,9 @@ void DashboardScreen::refreshOrderTypes(const DashboardData &data) {
 void DashboardScreen::refreshPayments(const DashboardData &data) {
     clearLayout(payments_);
     for (const FigureCard &card : paymentCards(data, region::current().upiEnabled))
-        payments_->addWidget(paymentCard(card, this), 1);
+        payments_->addWidget(paymentCard(card, paymentScroll_->widget()), 1);
+    paymentScroll_->setFixedHeight(paymentScroll_->widget()->sizeHint().height() +
+                                   paymentScroll_->horizontalScrollBar()->sizeHint().height());
 }
 
 void DashboardScreen::refreshBills(const DashboardData &data, int64_t shown, bool isOwner) {
@@ -361,9 +384,10 @@ void DashboardScreen::refreshBills(const DashboardData &data, int64_t shown, boo
     // Only the rows not listed yet are added ("Load more" keeps the ones shown).
     for (int64_t i = listedBills_; i < view.rows; ++i) {
         const BillPtr bill = data.allBills[size_t(i)];
-        if (i > 0) billRows_->addWidget(dividerLine(billsCard_));
-        billRows_->addWidget(billRow(
-            *bill, isOwner, [this, bill](RowAction action) { openRowAction(int(action), bill); }, billsCard_));
+        auto *row = new BillRowWidget(
+            *bill, isOwner, [this, bill](RowAction action) { openRowAction(int(action), bill); }, billsCard_);
+        row->setTopRule(i > 0);
+        billRows_->addWidget(row);
     }
     listedBills_ = int(view.rows);
     loadMore_->setText(view.loadMore);

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include <memory>
 #include <vector>
 
 class AppButton;
@@ -12,8 +13,10 @@ class QGridLayout;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QVBoxLayout;
 class PriceText;
+struct RestaurantSettings;
 
 namespace state {
 class ProviderContainer;
@@ -69,6 +72,7 @@ private:
     QGridLayout *tiles_ = nullptr;
     QGridLayout *orderTypes_ = nullptr;
     QHBoxLayout *payments_ = nullptr;
+    QScrollArea *paymentScroll_ = nullptr;
     QWidget *billsCard_ = nullptr;
     QVBoxLayout *billRows_ = nullptr;
     QPushButton *loadMore_ = nullptr;
@@ -82,6 +86,9 @@ private:
     int listedBills_ = 0;
     bool listedOwner_ = false;
     Bills voidedShown_;
+    DashboardData shownFigures_;
+    std::shared_ptr<RestaurantSettings> shownSettings_;
+    bool figuresShown_ = false;
     QStringList tilesShown_;
     bool frameQueued_ = false;
 };

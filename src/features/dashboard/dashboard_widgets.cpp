@@ -11,9 +11,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
 #include <QProgressBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -48,28 +46,6 @@ QColor accentOf(Accent accent) {
             break;
     }
     return colors::indigo();
-}
-
-QColor paymentColour(PaymentTone tone) {
-    switch (tone) {
-        case PaymentTone::cash:
-            return colors::green();
-        case PaymentTone::upi:
-            return colors::purple();
-        case PaymentTone::card:
-            return colors::blue();
-        case PaymentTone::credit:
-            return colors::amber();
-        case PaymentTone::other:
-            break;
-    }
-    return colors::grey();
-}
-
-QColor orderTypeColour(const QString &orderType) {
-    if (orderType == QLatin1String("Dining")) return colors::blue();
-    if (orderType == QLatin1String("Delivery")) return colors::teal();
-    return colors::orange();
 }
 
 QString tileGlyph(TileIcon icon) {
@@ -183,62 +159,6 @@ QWidget *quickActionTile(const QuickTile &tile, std::function<void()> onTap, QWi
     column->addWidget(label);
     frame->setOnTap(std::move(onTap));
     return frame;
-}
-
-QWidget *billRow(const Bill &bill, bool isOwner, std::function<void(RowAction)> onAction, QWidget *parent) {
-    const BillRowView view = billRowOf(bill);
-    auto *row = new QWidget(parent);
-    row->setObjectName(names::billRow(view.number));
-    auto *line = new QHBoxLayout(row);
-    line->setContentsMargins(4, 8, 0, 8);
-    auto *left = new QVBoxLayout;
-    left->setSpacing(3);
-    auto *top = new QHBoxLayout;
-    QLabel *number = styledLabel(view.number, AppTypography::headingSmall(), row);
-    if (view.voided) {
-        strike(number);
-        number->setProperty("tone", QStringLiteral("muted"));
-    }
-    top->addWidget(number);
-    const QColor typeColour = orderTypeColour(bill.orderType);
-    QLabel *chip = coloured(view.chip, AppTypography::label(), typeColour, row);
-    chip->setStyleSheet(
-        chip->styleSheet() +
-        QStringLiteral("background: %1; border-radius: 6px; padding: 1px 6px;").arg(colors::tint(typeColour, 30)));
-    top->addWidget(chip);
-    if (view.voided) top->addWidget(new Pill(QStringLiteral("VOIDED"), QStringLiteral("error"), row));
-    top->addStretch(1);
-    left->addLayout(top);
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(coloured(view.payment, AppTypography::bodySmall(), paymentColour(view.paymentTone), row));
-    bottom->addWidget(mutedLabel(view.time, row));
-    bottom->addStretch(1);
-    left->addLayout(bottom);
-    line->addLayout(left, 1);
-    auto *total = new PriceText(bill.total, AppTypography::priceSmall(), row);
-    if (view.voided) {
-        strike(total);
-        total->setProperty("tone", QStringLiteral("muted"));
-    }
-    line->addWidget(total);
-
-    auto *more = new QToolButton(row);
-    more->setObjectName(names::billMenu(view.number));
-    more->setText(QStringLiteral("⋮"));
-    more->setAutoRaise(true);
-    more->setCursor(Qt::PointingHandCursor);
-    more->setPopupMode(QToolButton::InstantPopup);
-    more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
-    auto *menu = new QMenu(more);
-    for (const RowMenuEntry &entry : rowMenuOf(bill, isOwner)) {
-        QAction *action = menu->addAction(entry.label);
-        action->setObjectName(names::menuEntry(entry.value));
-        const RowAction chosen = entry.action;
-        QObject::connect(action, &QAction::triggered, row, [onAction, chosen] { onAction(chosen); });
-    }
-    more->setMenu(menu);
-    line->addWidget(more);
-    return row;
 }
 
 QWidget *voidedBillRow(const Bill &bill, QWidget *parent) {

@@ -15,8 +15,6 @@ QWidget *salesCard(const FigureCard &card, QWidget *parent);
 QWidget *paymentCard(const FigureCard &card, QWidget *parent);
 // A quick tile: its icon in a tinted square and its label on one line.
 QWidget *quickActionTile(const QuickTile &tile, std::function<void()> onTap, QWidget *parent);
-// A bill of the recent list with its menu button; `onAction` gets the chosen entry.
-QWidget *billRow(const Bill &bill, bool isOwner, std::function<void(RowAction)> onAction, QWidget *parent);
 // A bill of the voided section; no actions.
 QWidget *voidedBillRow(const Bill &bill, QWidget *parent);
 

@@ -8,13 +8,67 @@
 #include <QHash>
 
 #include <algorithm>
-#include <map>
+#include <array>
 
 namespace features::reports {
 
 namespace {
 
 const QString kKitchen = QStringLiteral("KITCHEN");
+
+// Row slots: counters 1 to 9, then "W" (10) and "?" (11), the order the rows are listed in.
+constexpr int kWindowsTill = 10;
+constexpr int kUnknown = 11;
+
+int slotOfKey(QStringView key) {
+    if (key.size() == 1 && key[0] >= QLatin1Char('1') && key[0] <= QLatin1Char('9')) return key[0].unicode() - '0';
+    if (key == QLatin1String("W")) return kWindowsTill;
+    return kUnknown;
+}
+
+QString keyOfSlot(int slot) {
+    if (slot == kWindowsTill) return QStringLiteral("W");
+    if (slot == kUnknown) return QStringLiteral("?");
+    return QString(QChar(u'0' + slot));
+}
+
+// The counter slot of a bill, as billingCounterKeyOf tells it, without making texts.
+int counterSlotOf(const Bill &bill, const QString &billPrefix) {
+    if (bill.counterId) {
+        const QStringView id = QStringView(*bill.counterId).trimmed();
+        if (!id.isEmpty())
+            return id.size() == 1 && id[0] >= QLatin1Char('1') && id[0] <= QLatin1Char('9') ? id[0].unicode() - '0' : 1;
+    }
+    const QString marker = markerOfBillNumber(bill.billNumber, billPrefix);
+    if (marker.isEmpty()) return 1;
+    if (marker.size() == 2) return slotOfKey(QStringView(marker).mid(1));
+    return slotOfKey(marker);
+}
+
+// Which columns a payment method fills; worked out once per method met.
+enum class Column { cash, card, upi, credit, split, cod, pending, online, other, none };
+
+Column columnOf(const QString &method) {
+    if (method == QLatin1String("Cash")) return Column::cash;
+    if (method == QLatin1String("Card")) return Column::card;
+    if (method == QLatin1String("UPI")) return Column::upi;
+    if (method == QLatin1String("Credit")) return Column::credit;
+    if (method == QLatin1String("Split")) return Column::split;
+    if (method == QLatin1String("COD")) return Column::cod;
+    if (method == QLatin1String("Pending")) return Column::pending;
+    if (OrderChannel::isSettlementMethod(method)) return Column::online;
+    Bill probe;
+    probe.paymentMethod = method;
+    return probe.isCustomMethod() ? Column::other : Column::none;
+}
+
+inline void prefetch(const void *address) {
+#if defined(__GNUC__)
+    __builtin_prefetch(address);
+#else
+    (void)address;
+#endif
+}
 
 // Station by menu item id, through the item's category.
 QHash<QString, QString> stationsByItem(const std::vector<Category> &categories, const std::vector<MenuItem> &items) {
@@ -28,12 +82,7 @@ QHash<QString, QString> stationsByItem(const std::vector<Category> &categories, 
 }  // namespace
 
 QString billingCounterKeyOf(const Bill &bill, const QString &billPrefix) {
-    const QString counterId = bill.counterId.value_or(QString()).trimmed();
-    if (!counterId.isEmpty()) return CounterSeries::normaliseCounterId(counterId);
-    const QString marker = markerOfBillNumber(bill.billNumber, billPrefix);
-    if (marker.isEmpty()) return QStringLiteral("1");
-    if (marker.size() == 2) return marker.mid(1);
-    return marker;
+    return keyOfSlot(counterSlotOf(bill, billPrefix));
 }
 
 QString billingCounterGroupKey(const QString &key, bool severalCounters) {
@@ -57,21 +106,26 @@ int billingCounterOrder(const QString &key) {
 BillingCounterReport billingCounterReportOf(const ReportBillList &live, const ReportBillList &voided,
                                             const RestaurantSettings &settings) {
     const bool several = settings.billingCounters >= 2;
-    std::map<QString, BillingCounterRow> rows;
+    std::array<BillingCounterRow, kUnknown + 1> rows{};
+    std::array<bool, kUnknown + 1> met{};
     bool folded = false;
     auto rowOf = [&](const Bill &bill) -> BillingCounterRow & {
-        const QString key = billingCounterKeyOf(bill, settings.billPrefix);
-        const QString group = billingCounterGroupKey(key, several);
-        if (group != key) folded = true;
-        BillingCounterRow &row = rows[group];
-        row.key = group;
-        return row;
+        int slot = counterSlotOf(bill, settings.billPrefix);
+        if (several && slot == kWindowsTill) {
+            slot = 1;
+            folded = true;
+        }
+        met[size_t(slot)] = true;
+        return rows[size_t(slot)];
     };
+    QHash<QString, Column> columns;
     for (const auto &bill : live) {
         if (bill->isCancelled) continue;
         BillingCounterRow &row = rowOf(*bill);
-        const QString &method = bill->paymentMethod;
-        if (method == QLatin1String("Pending")) {
+        auto known = columns.constFind(bill->paymentMethod);
+        if (known == columns.constEnd()) known = columns.insert(bill->paymentMethod, columnOf(bill->paymentMethod));
+        const Column column = *known;
+        if (column == Column::pending) {
             ++row.pendingCount;
             row.pendingTotal += bill->total;
             continue;
@@ -79,18 +133,37 @@ BillingCounterReport billingCounterReportOf(const ReportBillList &live, const Re
         ++row.bills;
         row.sales += bill->total;
         row.discounts += bill->discountAmount;
-        if (method == QLatin1String("Cash")) row.cash += bill->total;
-        if (method == QLatin1String("Card")) row.card += bill->total;
-        if (method == QLatin1String("Credit")) row.credit += bill->total;
-        if (method == QLatin1String("Split")) {
-            row.cash += bill->splitCash;
-            row.card += bill->splitCard;
-            row.credit += bill->splitCredit;
+        switch (column) {
+            case Column::cash:
+                row.cash += bill->total;
+                break;
+            case Column::card:
+                row.card += bill->total;
+                break;
+            case Column::upi:
+                row.upi += bill->total;
+                break;
+            case Column::credit:
+                row.credit += bill->total;
+                break;
+            case Column::split:
+                row.cash += bill->splitCash;
+                row.card += bill->splitCard;
+                row.credit += bill->splitCredit;
+                break;
+            case Column::cod:
+                row.cod += bill->total;
+                break;
+            case Column::online:
+                row.online += bill->total;
+                break;
+            case Column::other:
+                row.other += bill->total;
+                break;
+            case Column::pending:
+            case Column::none:
+                break;
         }
-        if (method == QLatin1String("UPI")) row.upi += bill->total;
-        if (method == QLatin1String("COD")) row.cod += bill->total;
-        if (OrderChannel::isSettlementMethod(method)) row.online += bill->total;
-        if (bill->isCustomMethod()) row.other += bill->total;
     }
     for (const auto &bill : voided) {
         BillingCounterRow &row = rowOf(*bill);
@@ -98,20 +171,17 @@ BillingCounterReport billingCounterReportOf(const ReportBillList &live, const Re
         row.voidTotal += bill->total;
     }
     BillingCounterReport report;
-    for (auto &[key, row] : rows) {
-        row.label = billingCounterLabelOf(key);
-        row.includesWindowsTill = folded && key == QLatin1String("1");
-        report.rows.push_back(row);
-    }
-    std::stable_sort(report.rows.begin(), report.rows.end(),
-                     [](const BillingCounterRow &a, const BillingCounterRow &b) {
-                         return billingCounterOrder(a.key) < billingCounterOrder(b.key);
-                     });
-    for (const BillingCounterRow &row : report.rows) {
+    for (int slot = 1; slot <= kUnknown; ++slot) {
+        if (!met[size_t(slot)]) continue;
+        BillingCounterRow row = rows[size_t(slot)];
+        row.key = keyOfSlot(slot);
+        row.label = billingCounterLabelOf(row.key);
+        row.includesWindowsTill = folded && slot == 1;
         report.totalSales += row.sales;
         report.totalBills += row.bills;
         report.pendingTotal += row.pendingTotal;
         report.pendingCount += row.pendingCount;
+        report.rows.push_back(std::move(row));
     }
     return report;
 }
@@ -125,17 +195,27 @@ CounterReport counterReportOf(const ReportBillList &live, const std::vector<Cate
                               const std::vector<MenuItem> &items) {
     const QHash<QString, QString> stations = stationsByItem(categories, items);
     std::vector<CounterSales> rows;
-    QHash<QString, size_t> at;
-    for (const auto &bill : live) {
+    QHash<QString, size_t> rowOfStation;
+    // Each menu item's row, found once.
+    QHash<QString, size_t> rowOfItem;
+    for (size_t i = 0; i < live.size(); ++i) {
+        // The bills lie scattered in memory: ask for the ones a few steps ahead early.
+        if (i + 8 < live.size()) prefetch(live[i + 8].get());
+        if (i + 4 < live.size() && !live[i + 4]->items.empty()) prefetch(live[i + 4]->items.data());
+        const Bill *bill = live[i].get();
         if (bill->isCancelled) continue;
         for (const BillItem &line : bill->items) {
-            const QString station = stations.value(line.menuItemId, kKitchen);
-            auto found = at.constFind(station);
-            if (found == at.constEnd()) {
-                found = at.insert(station, rows.size());
-                rows.push_back({station, 0, 0});
+            auto item = rowOfItem.constFind(line.menuItemId);
+            if (item == rowOfItem.constEnd()) {
+                const QString station = stations.value(line.menuItemId, kKitchen);
+                auto found = rowOfStation.constFind(station);
+                if (found == rowOfStation.constEnd()) {
+                    found = rowOfStation.insert(station, rows.size());
+                    rows.push_back({station, 0, 0});
+                }
+                item = rowOfItem.insert(line.menuItemId, *found);
             }
-            CounterSales &row = rows[*found];
+            CounterSales &row = rows[*item];
             row.revenue += line.total();
             row.quantity += line.finalQty();
         }

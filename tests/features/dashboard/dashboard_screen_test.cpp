@@ -1,6 +1,7 @@
 // The dashboard screen headless on the fixture restaurant: figures, days, bills, the void flow.
 #include "features/dashboard/dashboard_screen.h"
 #include "features/dashboard/bill_live_sync.h"
+#include "features/dashboard/bill_row_widget.h"
 #include "features/dashboard/bill_view_sheet.h"
 #include "features/dashboard/dashboard_providers.h"
 #include "features/dashboard/dashboard_services.h"
@@ -28,7 +29,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QPushButton>
-#include <QToolButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -128,17 +129,13 @@ protected:
         drainEvents();
     }
     QStringList menuOf(const QString &billNumber) const {
-        QStringList values;
-        auto *button = find<QToolButton>(names::billMenu(billNumber));
-        if (!button) return values;
-        for (QAction *a : button->menu()->actions()) values << a->objectName();
-        return values;
+        auto *row = find<BillRowWidget>(names::billRow(billNumber));
+        return row ? row->menuEntries() : QStringList();
     }
-    void choose(const QString &billNumber, const QString &value) {
-        auto *button = find<QToolButton>(names::billMenu(billNumber));
-        ASSERT_NE(button, nullptr);
-        for (QAction *a : button->menu()->actions())
-            if (a->objectName() == names::menuEntry(value)) a->trigger();
+    void choose(const QString &billNumber, RowAction action) {
+        auto *row = find<BillRowWidget>(names::billRow(billNumber));
+        ASSERT_NE(row, nullptr);
+        row->choose(action);
         drainEvents();
     }
     QWidget *topOverlay() const {
@@ -237,7 +234,7 @@ TEST_F(DashboardScreenTest, VoidWithoutShiftGoesStraightToTheConfirmationAndLowe
     withoutVoidPin();
     storeBill(QStringLiteral("V-1"), 500);
     const double before = shownTotal();
-    choose(QStringLiteral("V-1"), QStringLiteral("void"));
+    choose(QStringLiteral("V-1"), RowAction::voidBill);
     ASSERT_NE(topOverlay(), nullptr);
     ASSERT_EQ(topOverlay()->objectName(), voidNames::dialog);
     topOverlay()->findChild<QAbstractButton *>(voidNames::reasonPrefix + "0")->click();
@@ -260,7 +257,7 @@ TEST_F(DashboardScreenTest, BillOfAClosedShiftWarnsFirstWithItsTotal) {
          {features::dayclose::currentCashSessionProvider.overrideWithValue(Current::data(std::nullopt)),
           features::dayclose::activeCounterProvider.overrideWithValue(ActiveCounter{})});
     storeBill(QStringLiteral("S-1"), 1250, QStringLiteral(" shift-old "));
-    choose(QStringLiteral("S-1"), QStringLiteral("void"));
+    choose(QStringLiteral("S-1"), RowAction::voidBill);
     ASSERT_NE(topOverlay(), nullptr);
     EXPECT_EQ(topOverlay()->objectName(), QStringLiteral("confirmDialog"));
     EXPECT_TRUE(topOverlay()
@@ -282,7 +279,7 @@ TEST_F(DashboardScreenTest, SeveralCountersAskTheCloudAndAnOpenShiftHereNeedsNoW
                 features::dayclose::activeCounterProvider.overrideWithValue(ActiveCounter{true, "2", true})});
     storeBill(QStringLiteral("H-1"), 10, QStringLiteral("shift-here"));
     storeBill(QStringLiteral("O-1"), 10, QStringLiteral("shift-other"));
-    choose(QStringLiteral("H-1"), QStringLiteral("void"));
+    choose(QStringLiteral("H-1"), RowAction::voidBill);
     ASSERT_NE(topOverlay(), nullptr);
     EXPECT_EQ(topOverlay()->objectName(), voidNames::dialog);
     topOverlay()->findChild<QAbstractButton *>(voidNames::keep)->click();
@@ -290,7 +287,7 @@ TEST_F(DashboardScreenTest, SeveralCountersAskTheCloudAndAnOpenShiftHereNeedsNoW
     EXPECT_TRUE(shiftsAsked.isEmpty());
 
     shiftOpenElsewhere = true;
-    choose(QStringLiteral("O-1"), QStringLiteral("void"));
+    choose(QStringLiteral("O-1"), RowAction::voidBill);
     EXPECT_EQ(shiftsAsked, QStringList({"shift-other"}));
     ASSERT_NE(topOverlay(), nullptr);
     EXPECT_EQ(topOverlay()->objectName(), voidNames::dialog);  // open on another counter: no warning
@@ -315,7 +312,14 @@ TEST_F(DashboardScreenTest, PullRefreshSyncsAndRecomputesEvenWhenTheSyncFails) {
 
 TEST_F(DashboardScreenTest, ViewBillOpensTheSheetAndTheScreenSurvivesItsClosing) {
     open(restaurant.ownerSession());
-    choose(QStringLiteral("SPR-0015"), QStringLiteral("view"));
+    // Through the row's own menu, as a person would.
+    auto *row = find<BillRowWidget>(names::billRow(QStringLiteral("SPR-0015")));
+    QTest::mouseClick(row, Qt::LeftButton, {}, row->menuMark().center());
+    auto *menu = row->findChild<QMenu *>(names::billMenu(QStringLiteral("SPR-0015")));
+    ASSERT_NE(menu, nullptr);
+    for (QAction *a : menu->actions())
+        if (a->objectName() == names::menuEntry(QStringLiteral("view"))) a->trigger();
+    drainEvents();
     ASSERT_NE(find<BillViewSheet>(bill_view_names::sheet), nullptr);
     click(bill_view_names::close);
     drainEvents();
