@@ -46,10 +46,14 @@ QFont struck(QFont font, bool strike) {
     return font;
 }
 
+int tagWidth(const QString &text, const QFont &font) {
+    return QFontMetrics(font).horizontalAdvance(text) + 12;
+}
+
 // A rounded tag at (x, y): tinted background, coloured text; returns its width.
 int drawTag(QPainter &p, int x, int y, const QString &text, const QColor &colour, const QFont &font) {
     const QFontMetrics metrics(font);
-    const QRect box(x, y, metrics.horizontalAdvance(text) + 12, metrics.height() + 4);
+    const QRect box(x, y, tagWidth(text, font), metrics.height() + 4);
     QColor background = colour;
     background.setAlpha(34);
     QPainterPath path;
@@ -146,8 +150,12 @@ void BillRowWidget::paintEvent(QPaintEvent *) {
     p.drawText(x, top + numberMetrics.ascent(), number);
     x += numberMetrics.horizontalAdvance(number) + 6;
     const int tagTop = top + (numberMetrics.height() - QFontMetrics(tagFont).height() - 4) / 2;
-    if (x < textRight) x += drawTag(p, x, tagTop, view_.chip, orderTypeColour(orderType_), tagFont) + 6;
-    if (view_.voided && x < textRight) drawTag(p, x, tagTop, QStringLiteral("VOIDED"), AppColors::error(), tagFont);
+    // Tags that do not fit before the total are left out; "VOIDED" is kept before the chip.
+    const QString voided = QStringLiteral("VOIDED");
+    const int voidedWidth = view_.voided ? tagWidth(voided, tagFont) + 6 : 0;
+    if (x + tagWidth(view_.chip, tagFont) + voidedWidth <= textRight)
+        x += drawTag(p, x, tagTop, view_.chip, orderTypeColour(orderType_), tagFont) + 6;
+    if (view_.voided && x + voidedWidth - 6 <= textRight) drawTag(p, x, tagTop, voided, AppColors::error(), tagFont);
 
     const QFontMetrics smallMetrics(smallFont);
     const int second = top + numberMetrics.height() + 4 + smallMetrics.ascent();

@@ -142,8 +142,13 @@ BillViewSheet::BillViewSheet(Bill bill, state::ProviderContainer &container, QWi
     column->addLayout(header);
 
     auto *sub = new QHBoxLayout;
-    if (!view.orderLine.isEmpty()) sub->addWidget(muted(view.orderLine, AppTypography::bodySmall(), this));
-    sub->addWidget(muted(view.dateLine, AppTypography::bodySmall(), this));
+    sub->setSpacing(12);
+    for (const QString &text : {view.orderLine, view.dateLine}) {
+        if (text.isEmpty()) continue;
+        QLabel *label = muted(text, AppTypography::bodySmall(), this);
+        label->setWordWrap(false);
+        sub->addWidget(label);
+    }
     sub->addStretch(1);
     column->addLayout(sub);
 

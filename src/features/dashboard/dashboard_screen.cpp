@@ -44,6 +44,7 @@ namespace features::dashboard {
 namespace {
 
 constexpr int kMaxWidth = 960;
+constexpr int kStackBelow = 600;
 
 QPushButton *barButton(const QString &text, const QString &objectName, QWidget *parent) {
     auto *button = new QPushButton(text, parent);
@@ -166,7 +167,8 @@ void DashboardScreen::build() {
     // 2. The sales card.
     auto *salesCard = new GlowCard(bodyWidget);
     auto *sales = static_cast<QVBoxLayout *>(salesCard->layout());
-    auto *figures = new QHBoxLayout;
+    auto *figures = new QBoxLayout(QBoxLayout::LeftToRight);
+    salesFigures_ = figures;
     auto *left = new QVBoxLayout;
     QLabel *salesHeading = styledLabel(QStringLiteral("TODAY'S TOTAL SALES"), AppTypography::label(), salesCard);
     salesHeading->setProperty("tone", QStringLiteral("muted"));
@@ -311,6 +313,12 @@ void DashboardScreen::elideTitle() {
 void DashboardScreen::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
     elideTitle();
+    // On a phone the tax figure goes under the day's sales.
+    const bool narrow = width() < kStackBelow;
+    salesFigures_->setDirection(narrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    const Qt::Alignment side = narrow ? Qt::AlignLeft : Qt::AlignRight;
+    taxHeading_->setAlignment(side);
+    tax_->setAlignment(side);
 }
 
 void DashboardScreen::refreshSales(const DashboardData &data) {

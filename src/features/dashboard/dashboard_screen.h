@@ -9,6 +9,7 @@
 
 class AppButton;
 class PullToRefresh;
+class QBoxLayout;
 class QGridLayout;
 class QHBoxLayout;
 class QLabel;
@@ -64,6 +65,7 @@ private:
     QPushButton *next_ = nullptr;
     QPushButton *today_ = nullptr;
     PullToRefresh *pull_ = nullptr;
+    QBoxLayout *salesFigures_ = nullptr;
     PriceText *sales_ = nullptr;
     QLabel *taxHeading_ = nullptr;
     PriceText *tax_ = nullptr;

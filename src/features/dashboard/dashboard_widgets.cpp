@@ -119,6 +119,11 @@ AppCard *figureCard(const FigureCard &card, QWidget *parent) {
 QWidget *salesCard(const FigureCard &card, QWidget *parent) {
     AppCard *frame = figureCard(card, parent);
     QVBoxLayout *column = cardColumn(frame);
+    // Two cards share a phone's width: a long amount is cut rather than widening the page.
+    if (auto *amount = frame->findChild<PriceText *>()) {
+        amount->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        amount->setMinimumWidth(0);
+    }
     column->addWidget(mutedLabel(card.countText, frame));
     auto *line = new QHBoxLayout;
     auto *bar = new QProgressBar(frame);

@@ -5,6 +5,7 @@
 #include "features/dashboard/bill_view_sheet.h"
 #include "features/dashboard/dashboard_providers.h"
 #include "features/dashboard/dashboard_services.h"
+#include "features/dashboard/date_picker_dialog.h"
 #include "features/dashboard/object_names.h"
 #include "features/dashboard/quick_tile_paths.h"
 #include "features/dayclose/cash_session_providers.h"
@@ -25,6 +26,7 @@
 #include "tools/screens/fixture/fixture_restaurant.h"
 
 #include <QAbstractButton>
+#include <QCalendarWidget>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
@@ -198,6 +200,30 @@ TEST_F(DashboardScreenTest, OwnerSeesTheDayAndMovesBetweenDays) {
     ASSERT_GE(calls.size(), 2);
     EXPECT_EQ(calls.mid(0, 2), QStringList({"update", "stamp"}));
     EXPECT_FALSE(calls.contains("billSync"));
+}
+
+TEST_F(DashboardScreenTest, TheDatePickerChoosesADayAndAnEmptyDaySaysSo) {
+    open(restaurant.ownerSession());
+    click(names::dateChip);
+    auto *picker = qobject_cast<DatePickerDialog *>(topOverlay());
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->calendar()->minimumDate(), QDate(2024, 1, 1));
+    EXPECT_EQ(picker->calendar()->maximumDate(), QDate(2026, 3, 14));
+    EXPECT_EQ(picker->calendar()->selectedDate(), QDate(2026, 3, 14));
+    picker->calendar()->setSelectedDate(QDate(2025, 7, 1));
+    click(names::datePickerOk);
+    EXPECT_TRUE(sameDay(container().read(selectedDateProvider), DateTime::local(2025, 7, 1)));
+    EXPECT_TRUE(find<QPushButton>(names::dateChip)->text().endsWith(QStringLiteral("01 Jul 2025")));
+    EXPECT_TRUE(listedBills().isEmpty());
+    ASSERT_NE(find<QLabel>(names::noBills), nullptr);
+    EXPECT_EQ(find<QLabel>(names::noBills)->text(), QStringLiteral("No bills yet"));
+    EXPECT_FALSE(find(names::voidedSection)->isVisible());
+    // A dismissed picker changes nothing.
+    click(names::dateChip);
+    ASSERT_NE(topOverlay(), nullptr);
+    static_cast<Route *>(topOverlay())->close();
+    drainEvents();
+    EXPECT_TRUE(sameDay(container().read(selectedDateProvider), DateTime::local(2025, 7, 1)));
 }
 
 TEST_F(DashboardScreenTest, ManagerSeesNoSwitcherNoOwnerTilesAndNoVoid) {
