@@ -6,6 +6,7 @@
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/utils/log.h"
 #include "core/widgets/app_card.h"
 #include "core/widgets/chips.h"
 #include "core/widgets/device_clock_warning.h"
@@ -154,7 +155,14 @@ void DashboardScreen::build() {
     pull_->setOnRefresh([this]() -> QCoro::Task<> {
         const DashboardServices services = watcher_->read(dashboardServicesProvider);
         auto syncing = services.syncFromCloud();
-        co_await widgets::bound(this, std::move(syncing));
+        try {
+            co_await widgets::bound(this, std::move(syncing));
+        } catch (const widgets::WidgetGone &) {
+            throw;
+        } catch (const std::exception &e) {
+            // The figures come from the box all the same.
+            logLine(QStringLiteral("[Dashboard] pull to refresh: %1").arg(QString::fromUtf8(e.what())));
+        }
         watcher_->container().invalidate(dashboardDataProvider);
         watcher_->container().invalidate(voidedBillsProvider);
         watcher_->notifier(settingsProvider).reload();

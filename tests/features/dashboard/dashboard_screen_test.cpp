@@ -54,6 +54,7 @@ protected:
     QStringList calls;
     QStringList shiftsAsked;
     bool shiftOpenElsewhere = false;
+    bool syncThrows = false;
     int counterReportInvalidations = 0;
 
     DashboardScreenTest() {
@@ -70,6 +71,7 @@ protected:
         DashboardServices services;
         services.syncFromCloud = [this]() -> QCoro::Task<bool> {
             calls << "sync";
+            if (syncThrows) throw std::runtime_error("offline");
             co_return false;  // a failed pull ends quietly
         };
         services.reportWinTillVersion = [this]() -> QCoro::Task<> {
@@ -334,6 +336,13 @@ TEST_F(DashboardScreenTest, PullRefreshSyncsAndRecomputesEvenWhenTheSyncFails) {
     for (int i = 0; i < 3; ++i) drainEvents();
     EXPECT_TRUE(calls.contains("sync"));
     EXPECT_DOUBLE_EQ(shownTotal(), before + 99);
+    // A sync that throws ends as quietly, and the box's figures still come.
+    syncThrows = true;
+    bill->id = QStringLiteral("mirrored-2");
+    runTask(BillRepository().save(std::make_shared<Bill>(*bill)));
+    screen->refreshFromCloud();
+    for (int i = 0; i < 3; ++i) drainEvents();
+    EXPECT_DOUBLE_EQ(shownTotal(), before + 198);
 }
 
 TEST_F(DashboardScreenTest, ViewBillOpensTheSheetAndTheScreenSurvivesItsClosing) {
