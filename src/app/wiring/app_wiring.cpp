@@ -38,6 +38,10 @@ void connectLocalServices() {
         container.invalidate(features::reports::reportBillsProvider);
     };
     connectCounterTables();
+    // The dashboard's void takes the bill's lines out of the kitchen-station report.
+    features::dashboard::counterReportInvalidation() = [](state::ProviderContainer &container) {
+        container.invalidate(features::reports::counterReportProvider);
+    };
 }
 
 void connectCloudGateway() {
