@@ -93,6 +93,14 @@ bool Device::isShown(const QString &name) {
     return control(name).has_value();
 }
 
+QList<Control> Device::shownStartingWith(const QString &prefix) {
+    QList<Control> shown;
+    for (const Control &c : controls()) {
+        if (c.visible && c.name.startsWith(prefix)) shown.append(c);
+    }
+    return shown;
+}
+
 QString Device::describeScreen() {
     QStringList shown;
     try {

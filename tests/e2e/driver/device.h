@@ -58,6 +58,8 @@ public:
     // Waits until no visible control has this name.
     void waitGone(const QString &name, int ms = kWaitMs);
     bool isShown(const QString &name);
+    // The visible controls whose names start with `prefix`, in the screen's order.
+    QList<Control> shownStartingWith(const QString &prefix);
 
     void click(const QString &name, int index = 0);
     void type(const QString &name, const QString &text);

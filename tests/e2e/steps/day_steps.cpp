@@ -6,6 +6,7 @@ void runTheDay(DayRun &run) {
     startDevices(run);
     ownerSignsIn(run);
     ownerOnboards(run);
+    ownerSetsUpTheRestaurant(run);
     tillRefusesUnknownCode(run);
     checkLogs(run);
 }

@@ -1,8 +1,21 @@
 #pragma once
 
+#include <QString>
+
 namespace e2e {
 
 class DayRun;
+
+// The people of the day and what they type.
+struct StaffMember {
+    QString name;
+    QString mobile;
+    QString pin;
+};
+inline const StaffMember kCashier{QStringLiteral("Ravi Kumar"), QStringLiteral("9000000001"), QStringLiteral("1234")};
+inline const StaffMember kWaiter{QStringLiteral("Meena Das"), QStringLiteral("9000000002"), QStringLiteral("2345")};
+inline const StaffMember kKitchen{QStringLiteral("Arjun Nair"), QStringLiteral("9000000003"), QStringLiteral("3456")};
+inline const QString kVoidPin = QStringLiteral("4321");
 
 // The day in order: each step drives the devices and checks what they show, store and print.
 void runTheDay(DayRun &run);
@@ -11,6 +24,7 @@ void runTheDay(DayRun &run);
 void startDevices(DayRun &run);
 void ownerSignsIn(DayRun &run);
 void ownerOnboards(DayRun &run);
+void ownerSetsUpTheRestaurant(DayRun &run);
 void tillRefusesUnknownCode(DayRun &run);
 void checkLogs(DayRun &run);
 
