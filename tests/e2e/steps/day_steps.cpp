@@ -7,7 +7,10 @@ void runTheDay(DayRun &run) {
     ownerSignsIn(run);
     ownerOnboards(run);
     ownerSetsUpTheRestaurant(run);
+    const QString code = ownerMakesPairingCode(run);
     tillRefusesUnknownCode(run);
+    tillPairs(run, code);
+    tillAddsThePrinter(run);
     checkLogs(run);
 }
 

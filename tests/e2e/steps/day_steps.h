@@ -25,7 +25,10 @@ void startDevices(DayRun &run);
 void ownerSignsIn(DayRun &run);
 void ownerOnboards(DayRun &run);
 void ownerSetsUpTheRestaurant(DayRun &run);
+QString ownerMakesPairingCode(DayRun &run);  // the "WIN-XXXX-XXXX" code
 void tillRefusesUnknownCode(DayRun &run);
+void tillPairs(DayRun &run, const QString &code);
+void tillAddsThePrinter(DayRun &run);
 void checkLogs(DayRun &run);
 
 }  // namespace e2e

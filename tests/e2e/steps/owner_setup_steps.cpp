@@ -24,6 +24,22 @@ void openSettingsPage(Device &owner, const QString &path) {
     owner.click(settings::row(path));
 }
 
+int tableCards(Device &owner) {
+    return owner.shownStartingWith(QStringLiteral("manageTables.table.")).size();
+}
+
+void addTable(Device &owner, const QString &name) {
+    const int before = tableCards(owner);
+    owner.click(QStringLiteral("manageTables.addTable"));
+    owner.type(QStringLiteral("tableForm.name"), name);
+    // The form suggests the next free number itself.
+    owner.waitFor(QStringLiteral("tableForm.number"), [](const Control &) { return true; });
+    owner.click(QStringLiteral("tableForm.save"));
+    owner.waitGone(QStringLiteral("tableForm"));
+    if (!waitUntil([&] { return tableCards(owner) == before + 1; }, Device::kWaitMs))
+        throw DriverError(QStringLiteral("%1 did not join the tables").arg(name));
+}
+
 int staffCards(Device &owner) {
     int cards = 0;
     for (const Control &c : owner.shownStartingWith(QStringLiteral("staffList.card.")))
@@ -63,6 +79,33 @@ void ownerSetsUpTheRestaurant(DayRun &run) {
         owner.waitGone(QStringLiteral("voidPinDialog"));
         owner.waitForText(QStringLiteral("security.setPin"), QStringLiteral("Change PIN"));
     });
+    run.step(QStringLiteral("owner adds two tables in one zone"), [&] {
+        openSettingsPage(owner, QStringLiteral("/settings/tables"));
+        owner.click(QStringLiteral("manageTables.addZone"));
+        owner.type(QStringLiteral("zoneDialog.name"), QStringLiteral("Garden"));
+        owner.click(QStringLiteral("zoneDialog.save"));
+        owner.waitGone(QStringLiteral("zoneDialog"));
+        addTable(owner, QStringLiteral("Table 1"));
+        addTable(owner, QStringLiteral("Table 2"));
+        owner.waitFor(QStringLiteral("manageTables.table.1"));
+        owner.waitFor(QStringLiteral("manageTables.table.2"));
+    });
+}
+
+QString ownerMakesPairingCode(DayRun &run) {
+    Device &owner = run.owner();
+    QString code;
+    run.step(QStringLiteral("owner makes a desktop pairing code"), [&] {
+        openSettingsPage(owner, QStringLiteral("/my-restaurants"));
+        owner.click(businesses::kMyBusinessesPair);
+        code = owner
+                   .waitFor(businesses::kPairingCode,
+                            [](const Control &c) { return c.text.startsWith(QLatin1String("WIN-")); })
+                   .text;
+        owner.click(businesses::kPairingDone);
+        owner.waitGone(businesses::kPairingDialog);
+    });
+    return code;
 }
 
 }  // namespace e2e

@@ -1,0 +1,47 @@
+// The desktop till: pairs with the owner's code, adds the loopback printer and prints the test page.
+#include "driver/day_run.h"
+#include "driver/wait.h"
+#include "steps/day_steps.h"
+
+#include "features/settings/object_names.h"
+#include "features/signin/object_names.h"
+
+namespace e2e {
+
+namespace signin = features::signin::names;
+namespace settings = features::settings::names;
+
+void tillPairs(DayRun &run, const QString &code) {
+    Device &till = run.till();
+    run.step(QStringLiteral("till pairs with the owner's code and lands on the dashboard"), [&] {
+        till.key(QStringLiteral("Ctrl+A"), signin::kWindowsCode);
+        till.type(signin::kWindowsCode, code);
+        till.click(signin::kWindowsSubmit);
+        till.waitFor(QStringLiteral("dashboard"));
+        till.waitForText(QStringLiteral("dashboard.title"), QStringLiteral("Spice Route"));
+    });
+}
+
+void tillAddsThePrinter(DayRun &run) {
+    Device &till = run.till();
+    run.step(QStringLiteral("till adds the loopback printer and prints the test page"), [&] {
+        till.click(QStringLiteral("shell.rail.settings"));
+        till.click(settings::row(QStringLiteral("/settings/printer")));
+        till.click(QStringLiteral("printer.action.wifi"));
+        till.key(QStringLiteral("Ctrl+A"), QStringLiteral("wifiPrinter.address"));
+        till.type(QStringLiteral("wifiPrinter.address"), run.printer().host());
+        till.key(QStringLiteral("Ctrl+A"), QStringLiteral("wifiPrinter.port"));
+        till.type(QStringLiteral("wifiPrinter.port"), QString::number(run.printer().port()));
+        till.click(QStringLiteral("wifiPrinter.connect"));
+        till.waitGone(QStringLiteral("wifiPrinter"));
+        const int before = run.printer().connections();
+        till.click(QStringLiteral("printer.action.testPrint"));
+        till.waitForText(QStringLiteral("snackBar.text"), QStringLiteral("Test sent to the printer"));
+        if (!waitUntil([&] { return run.printer().finished() > before; }, Device::kWaitMs))
+            throw DriverError(QStringLiteral("the test page reached no printer"));
+        const QByteArray page = run.printer().jobs().last();
+        if (!page.startsWith("\x1b@")) throw DriverError(QStringLiteral("the test page does not start with ESC @"));
+    });
+}
+
+}  // namespace e2e
