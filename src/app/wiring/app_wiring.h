@@ -15,4 +15,7 @@ void connectLocalServices();
 // sign-in), its server functions, token and file storage, and the void PIN's server check.
 void connectCloudGateway();
 
+// The counter screen's kitchen live sheet and customer dialogs (counterEntries()).
+void connectKitchenLiveEntries();
+
 }  // namespace app_wiring
