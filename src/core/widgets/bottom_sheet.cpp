@@ -30,32 +30,32 @@ BottomSheet::BottomSheet(QWidget *content, SheetOptions options, QWidget *parent
 
 void BottomSheet::placeSurface() {
     const int height = std::clamp(int(this->height() * options_.heightShare), 0, this->height());
-    const int width = std::min(this->width(), 720);  // a sheet on a wide till keeps a readable width
+    const int width = options_.maxWidth > 0 ? std::min(this->width(), options_.maxWidth) : this->width();
     surface_->setGeometry((this->width() - width) / 2, this->height() - height + dragOffset_, width, height);
 }
 
 bool BottomSheet::eventFilter(QObject *watched, QEvent *event) {
     auto *mouse = static_cast<QMouseEvent *>(event);
     switch (event->type()) {
-    case QEvent::MouseButtonPress:
-        dragStartY_ = int(mouse->globalPosition().y());
-        return true;
-    case QEvent::MouseMove:
-        if (dragStartY_ >= 0 && isDismissible()) {
-            dragOffset_ = std::max(0, int(mouse->globalPosition().y()) - dragStartY_);
+        case QEvent::MouseButtonPress:
+            dragStartY_ = int(mouse->globalPosition().y());
+            return true;
+        case QEvent::MouseMove:
+            if (dragStartY_ >= 0 && isDismissible()) {
+                dragOffset_ = std::max(0, int(mouse->globalPosition().y()) - dragStartY_);
+                placeSurface();
+            }
+            return true;
+        case QEvent::MouseButtonRelease: {
+            const bool closeIt = isDismissible() && dragOffset_ >= kCloseDrag;
+            dragStartY_ = -1;
+            dragOffset_ = 0;
             placeSurface();
+            if (closeIt) close();
+            return true;
         }
-        return true;
-    case QEvent::MouseButtonRelease: {
-        const bool closeIt = isDismissible() && dragOffset_ >= kCloseDrag;
-        dragStartY_ = -1;
-        dragOffset_ = 0;
-        placeSurface();
-        if (closeIt) close();
-        return true;
-    }
-    default:
-        return ModalRoute::eventFilter(watched, event);
+        default:
+            return ModalRoute::eventFilter(watched, event);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "core/widgets/hand_tap.h"
 #include "core/widgets/price_text.h"
 #include "core/widgets/snack_bar.h"
+#include "core/widgets/stepper.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
 #include "features/cashier/kitchen_live/edit_order_save.h"
@@ -27,6 +28,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -116,6 +119,7 @@ EditOrderSheet::EditOrderSheet(WaiterOrder order, QWidget *parent)
         if (Route *route = Route::of(this)) route->close();
     });
     close->setObjectName(names::close);
+    close->setFixedSize(40, 40);
     header->addWidget(close);
     layout->addLayout(header);
 
@@ -181,6 +185,11 @@ EditOrderSheet::EditOrderSheet(WaiterOrder order, QWidget *parent)
     redrawDraft();
 }
 
+void EditOrderSheet::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    redrawMenu();  // two tiles to a row at any width
+}
+
 void EditOrderSheet::refresh() {
     const auto &categories = watcher_->watch(features::menu::categoriesProvider);
     watcher_->watch(features::menu::menuItemsProvider);
@@ -221,27 +230,27 @@ void EditOrderSheet::redrawDraft() {
         unit->setProperty("tone", QStringLiteral("secondary"));
         texts->addWidget(unit);
         h->addLayout(texts, 1);
-        auto step = [this](const QString &label, const QString &name, std::function<void()> action) {
-            auto *b = AppButton::outlined(label, std::move(action));
-            b->setObjectName(name);
-            b->setFixedSize(30, 30);
-            return b;
-        };
-        h->addWidget(step(QStringLiteral("−"), names::minus, [this, i] {
-            stepDown(draft_, i);
+        auto *stepper = new Stepper(0, 9999, int(line.quantity));
+        stepper->minusButton()->setObjectName(names::minus);
+        stepper->plusButton()->setObjectName(names::plus);
+        connect(stepper, &Stepper::valueChanged, this, [this, i](int value) {
+            if (i >= int(draft_.size())) return;
+            if (value < draft_[i].quantity)
+                stepDown(draft_, i);
+            else
+                stepUp(draft_, i);
             redrawDraft();
-        }));
-        h->addWidget(plain(QString::number(line.quantity), AppTypography::bodyLarge()));
-        h->addWidget(step(QStringLiteral("+"), names::plus, [this, i] {
-            stepUp(draft_, i);
-            redrawDraft();
-        }));
+        });
+        h->addWidget(stepper);
         h->addWidget(plain(PriceText::format(line.total()), AppTypography::priceSmall()));
-        auto *remove = step(QStringLiteral("🗑"), names::remove, [this, i] {
+        auto *remove = new QPushButton(QStringLiteral("🗑"));
+        remove->setObjectName(names::remove);
+        remove->setFlat(true);
+        remove->setFixedSize(30, 30);
+        connect(remove, &QPushButton::clicked, this, [this, i] {
             removeLine(draft_, i);
             redrawDraft();
         });
-        remove->setColor(AppColors::error());
         h->addWidget(remove);
         lines_->addWidget(row);
     }
@@ -256,14 +265,15 @@ void EditOrderSheet::redrawMenu() {
         delete item;
     }
     noMenu_->setVisible(shown.empty());
-    const int tileWidth = std::max(140, (width() - 32 - 8) / 2);
+    const int tileWidth = std::max(140, (window()->width() - 32) / 2 - 14);  // room for the scroll bar
     for (const auto &item : shown) {
         auto *tile = new QFrame;
         tile->setObjectName(names::tilePrefix + item.id);
         tile->setFixedWidth(tileWidth);
+        tile->setProperty("menuTile", true);
         tile->setStyleSheet(
-            QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 10px; }")
-                .arg(tile->objectName(), AppColors::surface().name(), AppColors::surfaceBorder().name()));
+            QStringLiteral("QFrame[menuTile=\"true\"] { background: %1; border: 1px solid %2; border-radius: 10px; }")
+                .arg(AppColors::surface().name(), AppColors::surfaceBorder().name()));
         auto *h = new QHBoxLayout(tile);
         h->setContentsMargins(10, 8, 10, 8);
         QLabel *dot = styledLabel(QStringLiteral("●"), AppTypography::bodySmall());
@@ -398,7 +408,7 @@ void EditOrderSheet::save() {
 
 QCoro::Task<> showEditOrderSheet(QWidget *from, WaiterOrder order) {
     auto *sheet = new EditOrderSheet(std::move(order));
-    co_await showBottomSheet(from, sheet, SheetOptions{0.92, true});
+    co_await showBottomSheet(from, sheet, SheetOptions{0.92, true, 0});
 }
 
 }  // namespace features::cashier

@@ -33,6 +33,9 @@ public:
     void add(const MenuItem &item, const std::optional<QString> &variation);
     void save();
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void refresh();
     void redrawDraft();

@@ -93,6 +93,7 @@ KitchenLiveSheet::KitchenLiveSheet(QWidget *parent)
         if (Route *route = Route::of(this)) route->close();
     });
     close->setObjectName(names::close);
+    close->setFixedSize(40, 40);
     header->addWidget(close);
     layout->addLayout(header);
 
@@ -107,6 +108,7 @@ KitchenLiveSheet::KitchenLiveSheet(QWidget *parent)
     tabOrders_->setObjectName(names::tabOrders);
     for (QPushButton *tab : {tabLive_, tabOrders_}) {
         tab->setCheckable(true);
+        tab->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         tabs->addWidget(tab, 1);
     }
     connect(tabLive_, &QPushButton::clicked, this, [this] { setView(View::live); });
@@ -190,6 +192,7 @@ KitchenLiveSheet::KitchenLiveSheet(QWidget *parent)
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid_ = new QWidget;
     new QHBoxLayout(grid_);
     grid_->layout()->setContentsMargins(0, 0, 0, 0);
@@ -269,7 +272,7 @@ void KitchenLiveSheet::refresh() {
 
 void KitchenLiveSheet::showBoard(const BoardColumns &columns) {
     const Orders *lists[3] = {&columns.fresh, &columns.cooking, &columns.ready};
-    const bool wide = width() >= kWideBoard || !isVisible();
+    const bool wide = stack_->width() >= kWideBoard;
     boardEmpty_->setVisible(columns.empty());
     wideBoard_->setVisible(!columns.empty() && wide);
     narrowBoard_->setVisible(!columns.empty() && !wide);
@@ -308,9 +311,11 @@ QWidget *KitchenLiveSheet::orderCard(const WaiterOrder &order) {
     const QColor colour = typeColour(order.orderType);
     auto *card = new QFrame;
     card->setObjectName(names::cardPrefix + order.id);
+    card->setProperty("orderCard", true);
+    card->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);  // the grid's columns share the width
     card->setStyleSheet(
-        QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 12px; }")
-            .arg(card->objectName(), AppColors::surface().name(),
+        QStringLiteral("QFrame[orderCard=\"true\"] { background: %1; border: 1px solid %2; border-radius: 12px; }")
+            .arg(AppColors::surface().name(),
                  flags.cancelled ? typeColour(kCancelledFilter).name() : AppColors::surfaceBorder().name()));
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(12, 10, 12, 10);
@@ -340,7 +345,9 @@ QWidget *KitchenLiveSheet::orderCard(const WaiterOrder &order) {
                        Qt::AlignTop);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(0);
-        texts->addWidget(plain(item.displayName(), AppTypography::bodyMedium()));
+        QLabel *name = plain(item.displayName(), AppTypography::bodyMedium());
+        name->setWordWrap(true);
+        texts->addWidget(name);
         QStringList under;
         if (!item.addOns.empty()) {
             QStringList addOns;
@@ -367,7 +374,7 @@ QWidget *KitchenLiveSheet::orderCard(const WaiterOrder &order) {
     }
     auto *total = new QHBoxLayout;
     total->addWidget(plain(QStringLiteral("Total"), AppTypography::label()), 1);
-    total->addWidget(plain(PriceText::format(orderTotal(order)), AppTypography::priceMedium()));
+    total->addWidget(plain(PriceText::format(orderTotal(order)), AppTypography::priceSmall()));
     column->addLayout(total);
 
     const bool hasReason = order.cancelReason && !order.cancelReason->trimmed().isEmpty();
@@ -386,7 +393,9 @@ QWidget *KitchenLiveSheet::orderCard(const WaiterOrder &order) {
     }
 
     if (flags.actions) {
-        auto *actions = new QHBoxLayout;
+        // Side by side, or one over the other in a phone's narrow columns.
+        auto *actions =
+            new QBoxLayout(ResponsiveLayout::isTablet(this) ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
         auto *edit = AppButton::outlined(QStringLiteral("EDIT"), [this, order] {
             widgets::start(this, QStringLiteral("cashier"), [this, order]() -> QCoro::Task<> {
                 auto editing = showEditOrderSheet(this, order);
@@ -449,7 +458,7 @@ void KitchenLiveSheet::message(const QString &text) {
 
 QCoro::Task<> showKitchenLiveSheet(QWidget *from) {
     auto *sheet = new KitchenLiveSheet;
-    co_await showBottomSheet(from, sheet, SheetOptions{0.92, true});
+    co_await showBottomSheet(from, sheet, SheetOptions{0.92, true, 0});
 }
 
 }  // namespace features::cashier
