@@ -37,25 +37,25 @@ void BottomSheet::placeSurface() {
 bool BottomSheet::eventFilter(QObject *watched, QEvent *event) {
     auto *mouse = static_cast<QMouseEvent *>(event);
     switch (event->type()) {
-        case QEvent::MouseButtonPress:
-            dragStartY_ = int(mouse->globalPosition().y());
-            return true;
-        case QEvent::MouseMove:
-            if (dragStartY_ >= 0 && isDismissible()) {
-                dragOffset_ = std::max(0, int(mouse->globalPosition().y()) - dragStartY_);
-                placeSurface();
-            }
-            return true;
-        case QEvent::MouseButtonRelease: {
-            const bool closeIt = isDismissible() && dragOffset_ >= kCloseDrag;
-            dragStartY_ = -1;
-            dragOffset_ = 0;
+    case QEvent::MouseButtonPress:
+        dragStartY_ = int(mouse->globalPosition().y());
+        return true;
+    case QEvent::MouseMove:
+        if (dragStartY_ >= 0 && isDismissible()) {
+            dragOffset_ = std::max(0, int(mouse->globalPosition().y()) - dragStartY_);
             placeSurface();
-            if (closeIt) close();
-            return true;
         }
-        default:
-            return ModalRoute::eventFilter(watched, event);
+        return true;
+    case QEvent::MouseButtonRelease: {
+        const bool closeIt = isDismissible() && dragOffset_ >= kCloseDrag;
+        dragStartY_ = -1;
+        dragOffset_ = 0;
+        placeSurface();
+        if (closeIt) close();
+        return true;
+    }
+    default:
+        return ModalRoute::eventFilter(watched, event);
     }
 }
 
