@@ -41,13 +41,14 @@ public:
 
     // The cancel flow of one card (also reachable from tests).
     void cancelOrder(const WaiterOrder &order);
+    // The one-second tick: on the board, the tickets' elapsed times move on; nothing else.
+    void tick();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     void refresh();
-    void tick();
     void showBoard(const BoardColumns &columns);
     void showOrders(const Orders &today, const Orders &cancelled);
     QWidget *orderCard(const WaiterOrder &order);
