@@ -1,5 +1,6 @@
 #include "features/cashier/customers/credit_customer_dialog.h"
 
+#include "core/sound/haptics.h"
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
@@ -56,7 +57,10 @@ CreditCustomerDialog::CreditCustomerDialog(const std::optional<CreditInfo> &init
     body()->addWidget(balanceBox_);
     body()->addWidget(name_);
 
-    auto *cancel = AppButton::outlined(QStringLiteral("CANCEL"), [this] { close(); });
+    auto *cancel = AppButton::outlined(QStringLiteral("CANCEL"), [this] {
+        haptics::selectionClick();
+        close();
+    });
     cancel->setObjectName(names::creditCancel);
     save_ = AppButton::primary(QStringLiteral("ADD TO CREDIT"), [this] { save(); });
     save_->setObjectName(names::creditSave);
@@ -97,6 +101,7 @@ void CreditCustomerDialog::refresh() {
 
 void CreditCustomerDialog::save() {
     if (!canSave()) return;
+    haptics::selectionClick();
     close(QVariantMap{{QStringLiteral("name"), name_->text().trimmed()},
                       {QStringLiteral("phone"), phone_->text().trimmed()}});
 }

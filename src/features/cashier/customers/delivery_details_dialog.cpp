@@ -1,5 +1,6 @@
 #include "features/cashier/customers/delivery_details_dialog.h"
 
+#include "core/sound/haptics.h"
 #include "core/state/provider_watcher.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_text_field.h"
@@ -47,7 +48,10 @@ DeliveryDetailsDialog::DeliveryDetailsDialog(const std::optional<DeliveryInfo> &
     body()->addWidget(name_);
     body()->addWidget(address_);
 
-    auto *cancel = AppButton::outlined(QStringLiteral("CANCEL"), [this] { close(); });
+    auto *cancel = AppButton::outlined(QStringLiteral("CANCEL"), [this] {
+        haptics::selectionClick();
+        close();
+    });
     cancel->setObjectName(names::deliveryCancel);
     save_ = AppButton::primary(QStringLiteral("SAVE"), [this] { save(); });
     save_->setObjectName(names::deliverySave);
@@ -91,6 +95,7 @@ void DeliveryDetailsDialog::refresh() {
 
 void DeliveryDetailsDialog::save() {
     if (!canSave()) return;
+    haptics::selectionClick();
     close(QVariantMap{{QStringLiteral("address"), address_->toPlainText().trimmed()},
                       {QStringLiteral("name"), name_->text().trimmed()},
                       {QStringLiteral("phone"), phone_->text().trimmed()}});

@@ -163,7 +163,14 @@ KitchenLiveSheet::KitchenLiveSheet(QWidget *parent)
     orders->setSpacing(8);
     chips_ = new ChipRow;
     chips_->setObjectName(names::chips);
-    for (const TypeChip &chip : typeChips({}, {})) chips_->addChip(chip.label, 0);
+    for (const TypeChip &chip : typeChips({}, {})) {
+        // The chosen chip is tinted with the colour of its type.
+        QColor tint = chip.colour;
+        tint.setAlpha(36);
+        chips_->addChip(chip.label, 0)
+            ->setStyleSheet(QStringLiteral("QPushButton:checked { background: %1; color: %2; border-color: %2; }")
+                                .arg(tint.name(QColor::HexArgb), chip.colour.name()));
+    }
     chips_->setSelectedIndex(0);
     connect(chips_, &ChipRow::selected, this, [this](int index) {
         const auto chips = typeChips({}, {});

@@ -50,7 +50,11 @@ struct Lists {
 Lists lists(const QString &country) {
     const DateTime now = FixtureRestaurant::now(country);
     Lists l;
+    const double scale = country == QLatin1String("AE") ? 0.12 : 1;
     for (WaiterOrder o : fixtureKitchenOrders(country, now)) {
+        // The kitchen's orders carry no prices; the counter's cards show them.
+        for (int i = 0; i < int(o.items.size()); ++i)
+            if (o.items[i].price == 0) o.items[i].price = (120 + 40 * ((i + o.items[i].name.size()) % 6)) * scale;
         if (o.status == OrderStatus::cancelled) {
             o.cancelReason = QStringLiteral("Customer left");
             o.cancelledBy = QStringLiteral("Meera");
