@@ -18,6 +18,7 @@
 #include "core/widgets/widget_task.h"
 #include "features/cashier/kitchen_live/edit_order_save.h"
 #include "features/cashier/kitchen_live/object_names.h"
+#include "features/cashier/kitchen_live/sheet_parts.h"
 #include "features/menu/menu_providers.h"
 #include "features/settings/settings_notifier.h"
 #include "features/void_confirm/void_confirm_dialog.h"
@@ -39,28 +40,6 @@ namespace names = edit_order_names;
 
 namespace {
 
-QLabel *plain(const QString &text, const TextStyle &style) {
-    QLabel *label = styledLabel(text, style);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-void clearLayout(QLayout *layout) {
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *w = item->widget()) w->deleteLater();
-        if (QLayout *inner = item->layout()) clearLayout(inner);
-        delete item;
-    }
-}
-
-// A message on the window's snack bar host: the root view's, which outlives the sheet.
-void showOn(QWidget *window, const SnackBarMessage &message) {
-    if (!window) return;
-    auto *host = window->findChild<SnackBarHost *>(QString(), Qt::FindDirectChildrenOnly);
-    if (!host) host = new SnackBarHost(window);
-    host->show(message);
-}
-
 bool parcelPricing(const WaiterOrder &order) {
     return order.orderType != QLatin1String("Dining");
 }
@@ -71,16 +50,16 @@ QCoro::Task<std::optional<QString>> pickVariation(QWidget *from, MenuItem item, 
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(16, 4, 16, 16);
-    column->addWidget(plain(item.name, AppTypography::headingSmall()));
+    column->addWidget(plainLabel(item.name, AppTypography::headingSmall()));
     for (int i = 0; i < int(item.variations.size()); ++i) {
         const auto &variation = item.variations[i];
         auto *row = new QFrame;
         row->setObjectName(names::variationPrefix + QString::number(i));
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(4, 10, 4, 10);
-        line->addWidget(plain(variation.name, AppTypography::bodyLarge()), 1);
-        line->addWidget(
-            plain(PriceText::format(resolvePrice(item, parcel, variation.name, channel)), AppTypography::priceSmall()));
+        line->addWidget(plainLabel(variation.name, AppTypography::bodyLarge()), 1);
+        line->addWidget(plainLabel(PriceText::format(resolvePrice(item, parcel, variation.name, channel)),
+                                   AppTypography::priceSmall()));
         HandTap::Handlers tap;
         tap.onTap = [row, name = variation.name] {
             if (Route *route = Route::of(row)) route->close(name);
@@ -108,10 +87,10 @@ EditOrderSheet::EditOrderSheet(WaiterOrder order, QWidget *parent)
 
     auto *header = new QHBoxLayout;
     header->addWidget(styledLabel(QStringLiteral("✏️"), AppTypography::headingMedium()));
-    QLabel *title = plain(QStringLiteral("Edit #") + order_.displayOrderNumber(), AppTypography::headingSmall());
+    QLabel *title = plainLabel(QStringLiteral("Edit #") + order_.displayOrderNumber(), AppTypography::headingSmall());
     title->setObjectName(names::title);
     header->addWidget(title);
-    QLabel *type = plain(order_.orderType, AppTypography::bodySmall());
+    QLabel *type = plainLabel(order_.orderType, AppTypography::bodySmall());
     type->setProperty("tone", QStringLiteral("secondary"));
     header->addWidget(type);
     header->addStretch(1);
@@ -225,8 +204,8 @@ void EditOrderSheet::redrawDraft() {
         h->setContentsMargins(0, 2, 0, 2);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(0);
-        texts->addWidget(plain(line.displayName(), AppTypography::bodyMedium()));
-        QLabel *unit = plain(QStringLiteral("@ ") + PriceText::format(line.price), AppTypography::bodySmall());
+        texts->addWidget(plainLabel(line.displayName(), AppTypography::bodyMedium()));
+        QLabel *unit = plainLabel(QStringLiteral("@ ") + PriceText::format(line.price), AppTypography::bodySmall());
         unit->setProperty("tone", QStringLiteral("secondary"));
         texts->addWidget(unit);
         h->addLayout(texts, 1);
@@ -242,7 +221,7 @@ void EditOrderSheet::redrawDraft() {
             redrawDraft();
         });
         h->addWidget(stepper);
-        h->addWidget(plain(PriceText::format(line.total()), AppTypography::priceSmall()));
+        h->addWidget(plainLabel(PriceText::format(line.total()), AppTypography::priceSmall()));
         auto *remove = new QPushButton(QStringLiteral("🗑"));
         remove->setObjectName(names::remove);
         remove->setFlat(true);
@@ -282,10 +261,11 @@ void EditOrderSheet::redrawMenu() {
         h->addWidget(dot);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(0);
-        QLabel *name = plain(item.name, AppTypography::bodyMedium());
+        QLabel *name = plainLabel(item.name, AppTypography::bodyMedium());
         name->setText(name->fontMetrics().elidedText(item.name, Qt::ElideRight, tileWidth - 70));
         texts->addWidget(name);
-        texts->addWidget(plain(tilePrice(item, order_.channel, parcelPricing(order_)), AppTypography::priceSmall()));
+        texts->addWidget(
+            plainLabel(tilePrice(item, order_.channel, parcelPricing(order_)), AppTypography::priceSmall()));
         h->addLayout(texts, 1);
         h->addWidget(styledLabel(QStringLiteral("+"), AppTypography::headingSmall()));
         HandTap::Handlers tap;
@@ -322,7 +302,7 @@ void EditOrderSheet::setSaving(bool saving) {
 void EditOrderSheet::message(const QString &text) {
     SnackBarMessage shown;
     shown.text = text;
-    showOn(window(), shown);
+    showOnWindow(window(), shown);
 }
 
 Slip EditOrderSheet::tellKitchen(const LineDiff &diff) {
@@ -346,7 +326,7 @@ Slip EditOrderSheet::tellKitchen(const LineDiff &diff) {
         failed.text = slipFailedMessage(number);
         failed.durationMs = 8'000;
         failed.tone = SnackBarMessage::Tone::error;
-        showOn(root, failed);
+        showOnWindow(root, failed);
     }(printer.printKotNotice(order_, current, false, diff.added, diff.removed), root, number);
     return Slip::sent;
 }
@@ -402,7 +382,7 @@ void EditOrderSheet::save() {
         if (Route *route = Route::of(this)) route->close();
         SnackBarMessage done;
         done.text = slipMessage(slip);
-        showOn(root, done);
+        showOnWindow(root, done);
     });
 }
 

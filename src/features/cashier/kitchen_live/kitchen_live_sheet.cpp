@@ -19,6 +19,7 @@
 #include "features/cashier/kitchen_live/cancel_flow.h"
 #include "features/cashier/kitchen_live/edit_order_sheet.h"
 #include "features/cashier/kitchen_live/object_names.h"
+#include "features/cashier/kitchen_live/sheet_parts.h"
 #include "features/dayclose/cash_session_providers.h"
 #include "features/kitchen/kitchen_providers.h"
 #include "features/kitchen/widgets/kitchen_column.h"
@@ -47,24 +48,10 @@ namespace {
 constexpr int kTickMs = 1'000;
 constexpr int kWideBoard = 720;
 
-QLabel *plain(const QString &text, const TextStyle &style) {
-    QLabel *label = styledLabel(text, style);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
 QLabel *coloured(const QString &text, const TextStyle &style, const QColor &colour) {
-    QLabel *label = plain(text, style);
+    QLabel *label = plainLabel(text, style);
     label->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
     return label;
-}
-
-void clearLayout(QLayout *layout) {
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *w = item->widget()) w->deleteLater();
-        if (QLayout *inner = item->layout()) clearLayout(inner);
-        delete item;
-    }
 }
 
 }  // namespace
@@ -330,7 +317,7 @@ QWidget *KitchenLiveSheet::orderCard(const WaiterOrder &order) {
 
     auto *head = new QHBoxLayout;
     head->addWidget(coloured(order.orderType.toUpper(), AppTypography::label(), colour));
-    head->addWidget(plain(QStringLiteral("#") + order.displayOrderNumber(), AppTypography::bodyLarge()));
+    head->addWidget(plainLabel(QStringLiteral("#") + order.displayOrderNumber(), AppTypography::bodyLarge()));
     head->addStretch(1);
     if (flags.cancelled)
         head->addWidget(new Pill(QStringLiteral("CANCELLED"), QStringLiteral("error")));
@@ -341,7 +328,7 @@ QWidget *KitchenLiveSheet::orderCard(const WaiterOrder &order) {
     column->addLayout(head);
 
     if (const QString where = whereLine(order); !where.isEmpty()) {
-        QLabel *line = plain(where, AppTypography::bodySmall());
+        QLabel *line = plainLabel(where, AppTypography::bodySmall());
         line->setProperty("tone", QStringLiteral("secondary"));
         line->setText(line->fontMetrics().elidedText(where, Qt::ElideRight, 260));
         column->addWidget(line);
@@ -352,7 +339,7 @@ QWidget *KitchenLiveSheet::orderCard(const WaiterOrder &order) {
                        Qt::AlignTop);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(0);
-        QLabel *name = plain(item.displayName(), AppTypography::bodyMedium());
+        QLabel *name = plainLabel(item.displayName(), AppTypography::bodyMedium());
         name->setWordWrap(true);
         texts->addWidget(name);
         QStringList under;
@@ -364,24 +351,24 @@ QWidget *KitchenLiveSheet::orderCard(const WaiterOrder &order) {
         if (!item.comboComponents.isEmpty()) under << item.comboComponentsLine();
         under << QStringLiteral("@ ") + PriceText::format(item.price + item.addOnsUnitTotal());
         for (const QString &text : under) {
-            QLabel *small = plain(text, AppTypography::bodySmall());
+            QLabel *small = plainLabel(text, AppTypography::bodySmall());
             small->setProperty("tone", QStringLiteral("secondary"));
             texts->addWidget(small);
         }
         row->addLayout(texts, 1);
-        row->addWidget(plain(PriceText::format(item.total()), AppTypography::priceSmall()), 0, Qt::AlignTop);
+        row->addWidget(plainLabel(PriceText::format(item.total()), AppTypography::priceSmall()), 0, Qt::AlignTop);
         column->addLayout(row);
     }
     const bool delivery = order.orderType == QLatin1String("Delivery");
     if (delivery && order.deliveryCharge > 0) {
         auto *row = new QHBoxLayout;
-        row->addWidget(plain(QStringLiteral("Delivery charge"), AppTypography::bodySmall()), 1);
-        row->addWidget(plain(PriceText::format(order.deliveryCharge), AppTypography::priceSmall()));
+        row->addWidget(plainLabel(QStringLiteral("Delivery charge"), AppTypography::bodySmall()), 1);
+        row->addWidget(plainLabel(PriceText::format(order.deliveryCharge), AppTypography::priceSmall()));
         column->addLayout(row);
     }
     auto *total = new QHBoxLayout;
-    total->addWidget(plain(QStringLiteral("Total"), AppTypography::label()), 1);
-    total->addWidget(plain(PriceText::format(orderTotal(order)), AppTypography::priceSmall()));
+    total->addWidget(plainLabel(QStringLiteral("Total"), AppTypography::label()), 1);
+    total->addWidget(plainLabel(PriceText::format(orderTotal(order)), AppTypography::priceSmall()));
     column->addLayout(total);
 
     const bool hasReason = order.cancelReason && !order.cancelReason->trimmed().isEmpty();
@@ -455,12 +442,9 @@ void KitchenLiveSheet::cancelOrder(const WaiterOrder &order) {
 }
 
 void KitchenLiveSheet::message(const QString &text) {
-    QWidget *window = this->window();
-    auto *host = window->findChild<SnackBarHost *>(QString(), Qt::FindDirectChildrenOnly);
-    if (!host) host = new SnackBarHost(window);
     SnackBarMessage shown;
     shown.text = text;
-    host->show(shown);
+    showOnWindow(window(), shown);
 }
 
 QCoro::Task<> showKitchenLiveSheet(QWidget *from) {
