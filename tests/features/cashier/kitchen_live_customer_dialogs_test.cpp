@@ -4,6 +4,7 @@
 #include "core/widgets/app_button.h"
 #include "core/widgets/overlay_host.h"
 #include "features/cashier/customers/credit_customer_dialog.h"
+#include "features/cashier/customers/customer_entries.h"
 #include "features/cashier/customers/customer_picker_sheet.h"
 #include "features/cashier/customers/customer_providers.h"
 #include "features/cashier/customers/delivery_details_dialog.h"
@@ -177,4 +178,43 @@ TEST_F(Dialogs, CreditShowsTheBookBalanceFillsAnEmptyNameAndSavesOnlyWhenAllowed
     QTest::keyClick(name, Qt::Key_Return);
     drainEvents();
     EXPECT_TRUE(dialog->isFinished());
+}
+
+TEST_F(Dialogs, TheCounterEntriesStoreAConfirmedCustomerAndKeepTheOldOneOnCancel) {
+    container->notifier(cashierCreditInfoProvider)
+        .setState(CreditInfo{QStringLiteral("Old"), QStringLiteral("11111111")});
+    auto stored = std::make_shared<std::optional<bool>>();
+    [](QWidget *from, state::ProviderContainer *c, std::shared_ptr<std::optional<bool>> out) -> QCoro::Task<> {
+        *out = co_await askCreditCustomer(from, *c);
+    }(&window, container.get(), stored);
+    drainEvents();
+    auto *dialog = window.findChild<CreditCustomerDialog *>();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(find<QLineEdit>(dialog, names::creditName + ".input")->text(), QStringLiteral("Old"))
+        << "opened with the cart's customer";
+    find<AppButton>(dialog, names::creditCancel)->click();
+    drainEvents();
+    drainEvents();
+    ASSERT_TRUE(*stored);
+    EXPECT_FALSE(**stored);
+    EXPECT_EQ(container->read(cashierCreditInfoProvider)->name, QStringLiteral("Old"));
+
+    auto delivered = std::make_shared<std::optional<bool>>();
+    [](QWidget *from, state::ProviderContainer *c, std::shared_ptr<std::optional<bool>> out) -> QCoro::Task<> {
+        *out = co_await askDeliveryDetails(from, *c);
+    }(&window, container.get(), delivered);
+    drainEvents();
+    auto *delivery = window.findChild<DeliveryDetailsDialog *>();
+    ASSERT_TRUE(delivery);
+    type(delivery, names::deliveryPhone, QStringLiteral("98765432"));
+    find<QPlainTextEdit>(delivery, names::deliveryAddress)->setPlainText(QStringLiteral(" 4 Lake Road "));
+    delivery->save();
+    drainEvents();
+    drainEvents();
+    ASSERT_TRUE(*delivered);
+    EXPECT_TRUE(**delivered);
+    const auto info = container->read(cashierDeliveryInfoProvider);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->address, QStringLiteral("4 Lake Road"));
+    EXPECT_EQ(info->phone, QStringLiteral("98765432"));
 }

@@ -4,21 +4,15 @@
 #include "features/cashier/kitchen_live/edit_order_model.h"
 #include "models/restaurant_settings.h"
 
+#include "billing_fixture.h"
+
 #include <gtest/gtest.h>
 
 using namespace features::cashier;
 
-namespace {
+using billing_testing::kitchenLine;
 
-WaiterOrderItem line(const QString &id, int64_t quantity, double price, std::optional<QString> note = {}) {
-    WaiterOrderItem i;
-    i.menuItemId = id;
-    i.name = id;
-    i.quantity = quantity;
-    i.price = price;
-    i.note = std::move(note);
-    return i;
-}
+namespace {
 
 QStringList described(const Lines &lines) {
     QStringList out;
@@ -47,7 +41,7 @@ TEST(EditOrderDraft, ATapMergesOnlyIntoAPlainLineOfTheSameItemAndVariation) {
     combo.comboItemIds = {QStringLiteral("Tea"), QStringLiteral("gone")};
     const std::vector<MenuItem> menu = {tea, combo};
 
-    Lines draft = {line("Tea", 1, 30, QStringLiteral("less sugar"))};
+    Lines draft = {kitchenLine("Tea", 1, 30, QStringLiteral("less sugar"))};
     addToDraft(draft, tea, std::nullopt, false, std::nullopt, {kitchen}, menu);
     EXPECT_EQ(described(draft), (QStringList{"1xTea", "1xTea"})) << "a line with a note is not merged into";
     addToDraft(draft, tea, std::nullopt, false, std::nullopt, {kitchen}, menu);
@@ -74,24 +68,36 @@ TEST(EditOrderDiff, TheLastLinePerKeyStandsForItDraftAfterSnapshot) {
         QStringList removed;
         QStringList added;
     } cases[] = {
-        {"one less A, one B", {line("A", 2, 10)}, {line("A", 1, 10), line("B", 1, 20)}, {"1xA"}, {"1xB"}},
+        {"one less A, one B",
+         {kitchenLine("A", 2, 10)},
+         {kitchenLine("A", 1, 10), kitchenLine("B", 1, 20)},
+         {"1xA"},
+         {"1xB"}},
         {"two lines of one key balance",
-         {line("A", 1, 10), line("A", 1, 10)},
-         {line("A", 2, 10), line("A", 0, 10)},
+         {kitchenLine("A", 1, 10), kitchenLine("A", 1, 10)},
+         {kitchenLine("A", 2, 10), kitchenLine("A", 0, 10)},
          {},
          {}},
-        {"a note makes another key", {line("A", 1, 10)}, {line("A", 1, 10, QString("no ice"))}, {"1xA"}, {"1xA"}},
-        {"removed in snapshot order", {line("B", 1, 1), line("A", 3, 1)}, {line("A", 1, 1)}, {"1xB", "2xA"}, {}},
+        {"a note makes another key",
+         {kitchenLine("A", 1, 10)},
+         {kitchenLine("A", 1, 10, QString("no ice"))},
+         {"1xA"},
+         {"1xA"}},
+        {"removed in snapshot order",
+         {kitchenLine("B", 1, 1), kitchenLine("A", 3, 1)},
+         {kitchenLine("A", 1, 1)},
+         {"1xB", "2xA"},
+         {}},
     };
     for (const auto &c : cases) {
         const LineDiff diff = lineDiff(c.snapshot, c.draft);
         EXPECT_EQ(described(diff.removed), c.removed) << c.name;
         EXPECT_EQ(described(diff.added), c.added) << c.name;
     }
-    const LineDiff noted = lineDiff({line("A", 1, 10)}, {line("A", 1, 10, QString("no ice"))});
+    const LineDiff noted = lineDiff({kitchenLine("A", 1, 10)}, {kitchenLine("A", 1, 10, QString("no ice"))});
     EXPECT_EQ(noted.added.front().note, QStringLiteral("no ice"));
-    EXPECT_EQ(removalSubject({line("A", 1, 10)}, "0042"), QStringLiteral("Remove 1x A from #0042?"));
-    EXPECT_EQ(removalSubject({line("A", 1, 10), line("B", 2, 1)}, "0042"),
+    EXPECT_EQ(removalSubject({kitchenLine("A", 1, 10)}, "0042"), QStringLiteral("Remove 1x A from #0042?"));
+    EXPECT_EQ(removalSubject({kitchenLine("A", 1, 10), kitchenLine("B", 2, 1)}, "0042"),
               QStringLiteral("Remove 2 items from #0042?"));
 }
 
@@ -99,7 +105,7 @@ TEST(EditOrderRefusals, LiveStoredAndBillRulesRefuseInTheirOrder) {
     WaiterOrder snapshot;
     snapshot.id = QStringLiteral("o1");
     snapshot.status = OrderStatus::placed;
-    snapshot.items = {line("A", 1, 10)};
+    snapshot.items = {kitchenLine("A", 1, 10)};
     snapshot.orderType = QStringLiteral("Delivery");
 
     struct Case {
@@ -181,7 +187,7 @@ TEST(EditOrderBills, ARevisionTakesTheDraftCutsTheDiscountAndTotalsAgain) {
     bill.discountAmount = 500;
     bill.deliveryCharge = 30;
     bill.items.resize(3);
-    const Bill revised = revisedBill(bill, {line("A", 2, 100), line("B", 1, 50)}, settings);
+    const Bill revised = revisedBill(bill, {kitchenLine("A", 2, 100), kitchenLine("B", 1, 50)}, settings);
     EXPECT_EQ(revised.items.size(), 2u);
     EXPECT_DOUBLE_EQ(revised.subtotal, 250);
     EXPECT_DOUBLE_EQ(revised.discountAmount, 250) << "a discount above the new subtotal is cut to it";

@@ -11,21 +11,16 @@
 #include "support/engine_world.h"
 #include "support/local_boxes.h"
 
+#include "billing_fixture.h"
+
 #include <gtest/gtest.h>
 
 using namespace features::cashier;
 using features::waiter::WaiterOrderService;
 
-namespace {
+using billing_testing::kitchenLine;
 
-WaiterOrderItem line(const QString &id, int64_t quantity, double price) {
-    WaiterOrderItem i;
-    i.menuItemId = id;
-    i.name = id;
-    i.quantity = quantity;
-    i.price = price;
-    return i;
-}
+namespace {
 
 class KitchenFlows : public testing_support::EngineWorld {
 protected:
@@ -76,8 +71,8 @@ protected:
 }  // namespace
 
 TEST_F(KitchenFlows, ACancelTakesTheLaterRoundsInOneBatchAndAuditsEachOrder) {
-    const WaiterOrder root = placed("WO-1", {line("Tea", 2, 40), line("Bun", 1, 70)});
-    const WaiterOrder r1 = placed("WO-2", {line("Tea", 1, 40)}, "Dining", QStringLiteral("WO-1"));
+    const WaiterOrder root = placed("WO-1", {kitchenLine("Tea", 2, 40), kitchenLine("Bun", 1, 70)});
+    const WaiterOrder r1 = placed("WO-2", {kitchenLine("Tea", 1, 40)}, "Dining", QStringLiteral("WO-1"));
     const WaiterOrder r2 = placed("WO-3", {}, "Dining", QStringLiteral("WO-1"));
     const CancelOutcome outcome = run(cancelKitchenOrder(root, {r1, r2}, "Asha", "Customer left"));
     ASSERT_TRUE(outcome.cancelled) << outcome.message.toStdString();
@@ -113,7 +108,7 @@ TEST_F(KitchenFlows, ACancelIsRefusedOnceTheStoredOrderMovedOn) {
     } cases[] = {{OrderStatus::preparing, std::nullopt, "Cooking already started — cannot cancel now"},
                  {OrderStatus::placed, QString("ZRBW0003"), "Bill ZRBW0003 is already settled — cannot cancel now"}};
     for (const auto &c : cases) {
-        WaiterOrder o = placed("WO-9", {line("Tea", 1, 40)});
+        WaiterOrder o = placed("WO-9", {kitchenLine("Tea", 1, 40)});
         WaiterOrder moved = o;
         moved.status = c.status;
         moved.billNumber = c.bill;
@@ -127,7 +122,7 @@ TEST_F(KitchenFlows, ACancelIsRefusedOnceTheStoredOrderMovedOn) {
 }
 
 TEST_F(KitchenFlows, ASlowCloudCountsAsQueuedAndAFailingOneAsFailed) {
-    const WaiterOrder o = placed("WO-5", {line("Tea", 1, 40)});
+    const WaiterOrder o = placed("WO-5", {kitchenLine("Tea", 1, 40)});
     cache(o.id);
     till.link->setLatencyMs(30'000);
     auto slow = start(cancelKitchenOrder(o, {}, "Asha", "Customer left"));
@@ -138,7 +133,7 @@ TEST_F(KitchenFlows, ASlowCloudCountsAsQueuedAndAFailingOneAsFailed) {
     advance(60'000);
     EXPECT_EQ(storedOrder(o.id).status, OrderStatus::cancelled) << "the queued write lands";
 
-    const WaiterOrder never = placed("WO-6", {line("Tea", 1, 40)});
+    const WaiterOrder never = placed("WO-6", {kitchenLine("Tea", 1, 40)});
     use(other);
     other.link->setOnline(false);
     const CancelOutcome failed = run(cancelKitchenOrder(never, {}, "Asha", "Customer left"));
@@ -147,7 +142,7 @@ TEST_F(KitchenFlows, ASlowCloudCountsAsQueuedAndAFailingOneAsFailed) {
 }
 
 TEST_F(KitchenFlows, ASaveWritesTheLinesRevisesTheCodBillAndLogsEachRemovedLine) {
-    const WaiterOrder o = placed("WO-7", {line("Tea", 2, 40), line("Bun", 1, 70)}, "Delivery");
+    const WaiterOrder o = placed("WO-7", {kitchenLine("Tea", 2, 40), kitchenLine("Bun", 1, 70)}, "Delivery");
     Bill bill;
     bill.id = QStringLiteral("b1");
     bill.billNumber = QStringLiteral("ZRBW0011");
@@ -160,7 +155,7 @@ TEST_F(KitchenFlows, ASaveWritesTheLinesRevisesTheCodBillAndLogsEachRemovedLine)
 
     OrderEditSave edit;
     edit.snapshot = o;
-    edit.draft = {line("Tea", 1, 40), line("Cake", 1, 90)};
+    edit.draft = {kitchenLine("Tea", 1, 40), kitchenLine("Cake", 1, 90)};
     edit.diff = lineDiff(o.items, edit.draft);
     edit.by = QStringLiteral("Asha");
     edit.reason = QStringLiteral("Item unavailable");
@@ -190,13 +185,13 @@ TEST_F(KitchenFlows, ASaveWritesTheLinesRevisesTheCodBillAndLogsEachRemovedLine)
 }
 
 TEST_F(KitchenFlows, ASaveIsRefusedWhenTheOrderChangedSinceTheSheetOpened) {
-    const WaiterOrder o = placed("WO-8", {line("Tea", 2, 40)});
+    const WaiterOrder o = placed("WO-8", {kitchenLine("Tea", 2, 40)});
     WaiterOrder ticked = o;
     ticked.items.front().isDone = true;
     put(orderPath(o.id), ticked.toMap());
     OrderEditSave edit;
     edit.snapshot = o;
-    edit.draft = {line("Tea", 3, 40)};
+    edit.draft = {kitchenLine("Tea", 3, 40)};
     edit.diff = lineDiff(o.items, edit.draft);
     const SaveOutcome outcome = run(saveOrderEdit(container, edit));
     EXPECT_FALSE(outcome.saved);
@@ -205,12 +200,12 @@ TEST_F(KitchenFlows, ASaveIsRefusedWhenTheOrderChangedSinceTheSheetOpened) {
 }
 
 TEST_F(KitchenFlows, ASlowSaveIsQueuedAndAFailingOneSaysSo) {
-    const WaiterOrder o = placed("WO-4", {line("Tea", 2, 40)});
+    const WaiterOrder o = placed("WO-4", {kitchenLine("Tea", 2, 40)});
     cache(o.id);
     till.link->setLatencyMs(30'000);
     OrderEditSave edit;
     edit.snapshot = o;
-    edit.draft = {line("Tea", 3, 40)};
+    edit.draft = {kitchenLine("Tea", 3, 40)};
     edit.diff = lineDiff(o.items, edit.draft);
     auto slow = start(saveOrderEdit(container, edit));
     advance(8'000);

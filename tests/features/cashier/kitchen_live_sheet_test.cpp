@@ -27,6 +27,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "billing_fixture.h"
+
 #include <gtest/gtest.h>
 
 using namespace features::cashier;
@@ -35,16 +37,9 @@ namespace edit_names = features::cashier::edit_order_names;
 namespace void_names = features::void_confirm::object_names;
 using Orders = std::vector<WaiterOrder>;
 
-namespace {
+using billing_testing::kitchenLine;
 
-WaiterOrderItem line(const QString &id, int64_t quantity, double price) {
-    WaiterOrderItem i;
-    i.menuItemId = id;
-    i.name = id;
-    i.quantity = quantity;
-    i.price = price;
-    return i;
-}
+namespace {
 
 class Sheets : public testing_support::EngineWorld {
 protected:
@@ -191,8 +186,8 @@ TEST_F(Sheets, TheBoardShowsKitchenTicketsAndTheTickOnlyRepaints) {
 
 TEST_F(Sheets, CancelFromTheOrdersViewWritesAuditsAndPrintsTheSlip) {
     connectPrinter();
-    const WaiterOrder root = placed("P1", OrderStatus::placed, 1, {line("Tea", 2, 40)});
-    WaiterOrder round = placed("P2", OrderStatus::placed, 2, {line("Bun", 1, 70)});
+    const WaiterOrder root = placed("P1", OrderStatus::placed, 1, {kitchenLine("Tea", 2, 40)});
+    WaiterOrder round = placed("P2", OrderStatus::placed, 2, {kitchenLine("Bun", 1, 70)});
     round.parentOrderId = QStringLiteral("P1");
     put(QStringLiteral("restaurants/u1/waiter_orders/P2"), round.toMap());
     lists({root, round}, {root, round});
@@ -216,7 +211,7 @@ TEST_F(Sheets, CancelFromTheOrdersViewWritesAuditsAndPrintsTheSlip) {
 
 TEST_F(Sheets, AnEditSavesThroughTheCloudAndPrintsTheChangeSlip) {
     connectPrinter();
-    const WaiterOrder order = placed("E1", OrderStatus::placed, 1, {line("Tea", 2, 40)});
+    const WaiterOrder order = placed("E1", OrderStatus::placed, 1, {kitchenLine("Tea", 2, 40)});
     lists({order}, {order});
     widgets::start(&window, QStringLiteral("test"),
                    [this, order]() -> QCoro::Task<> { co_await showEditOrderSheet(&window, order); });
@@ -249,7 +244,7 @@ TEST_F(Sheets, AnEditSavesThroughTheCloudAndPrintsTheChangeSlip) {
 }
 
 TEST_F(Sheets, AnEmptyDraftOrAStartedOrderIsRefused) {
-    const WaiterOrder order = placed("E2", OrderStatus::placed, 1, {line("Tea", 1, 40)});
+    const WaiterOrder order = placed("E2", OrderStatus::placed, 1, {kitchenLine("Tea", 1, 40)});
     WaiterOrder cooking = order;
     cooking.status = OrderStatus::preparing;
     lists({cooking}, {cooking});
