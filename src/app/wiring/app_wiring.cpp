@@ -42,6 +42,7 @@ void connectLocalServices() {
     features::dashboard::counterReportInvalidation() = [](state::ProviderContainer &container) {
         container.invalidate(features::reports::counterReportProvider);
     };
+    connectKitchenLiveEntries();
 }
 
 void connectCloudGateway() {

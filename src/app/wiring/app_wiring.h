@@ -18,5 +18,7 @@ void connectCloudGateway();
 // The counter's table and seat selectors, online order dialog, parcel payments sheet and
 // company buyer dialog, in the cashier screen's entries.
 void connectCounterTables();
+// The counter screen's kitchen live sheet and customer dialogs (counterEntries()).
+void connectKitchenLiveEntries();
 
 }  // namespace app_wiring

@@ -6,7 +6,11 @@
 // reads them when it is drawn. An entry that nobody filled hides its control: there is never a
 // dead tap.
 
+#include <QCoroTask>
+#include <QString>
+
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -30,6 +34,11 @@ struct CounterEntries {
     std::function<void(QWidget *from)> openCreditCustomer;
     // The split-bill sheet for the cart, with the panel's TOTAL.
     std::function<void(QWidget *from, double total)> openSplitBill;
+    // The delivery and credit customer dialogs awaited: true once a confirmed answer is in the side state.
+    std::function<QCoro::Task<bool>(QWidget *from)> askDeliveryDetails;
+    std::function<QCoro::Task<bool>(QWidget *from)> askCreditCustomer;
+    // Saves a bill's customer in the address book (name, phone, address); started without waiting.
+    std::function<void(QString name, QString phone, std::optional<QString> address)> upsertCustomer;
 };
 
 // The flows behind the bill panel's buttons. They read the cart and its side state from the
