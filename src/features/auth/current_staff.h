@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/state/providers.h"
+#include "features/waiter/staff/current_staff_providers.h"
 
 #include <QString>
 #include "models/staff.h"
@@ -8,13 +9,11 @@
 #include <optional>
 
 // The staff member signed in on this device for each staff home: set by the splash from the
-// staff document and by the tablet's staff sign-in; none at first.
-inline const auto currentWaiterProvider = state::StateProvider<std::optional<StaffMember>>(
-    QStringLiteral("currentWaiter"), [](state::Ref &) { return std::optional<StaffMember>(); });
-inline const auto currentKitchenStaffProvider = state::StateProvider<std::optional<StaffMember>>(
-    QStringLiteral("currentKitchenStaff"), [](state::Ref &) { return std::optional<StaffMember>(); });
-inline const auto currentDeliveryStaffProvider = state::StateProvider<std::optional<StaffMember>>(
-    QStringLiteral("currentDeliveryStaff"), [](state::Ref &) { return std::optional<StaffMember>(); });
+// staff document and by the tablet's staff sign-in; none at first. They are the providers the
+// waiter, kitchen and delivery homes watch, so a sign-in reaches the screen it opens.
+using features::waiter::currentDeliveryStaffProvider;
+using features::waiter::currentKitchenStaffProvider;
+using features::waiter::currentWaiterProvider;
 
 // Sets the current staff member of a session role: "kitchen", "delivery", else the waiter.
 inline void setCurrentStaff(state::ProviderContainer &container, const QString &sessionRole, StaffMember member) {

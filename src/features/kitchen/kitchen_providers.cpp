@@ -9,9 +9,6 @@ namespace features::kitchen {
 
 using state::AsyncValue;
 
-const state::StateProvider<std::optional<StaffMember>> currentKitchenStaffProvider(
-    "currentKitchenStaff", [](state::Ref &) { return std::optional<StaffMember>(); });
-
 const state::StateProvider<KitchenSources> kitchenSourcesProvider("kitchenSources", [](state::Ref &) {
     return KitchenSources{&waiter::WaiterOrderService::streamActive, &waiter::WaiterOrderService::streamRecentVoids,
                           &FirebaseService::kitchenDisplayEnabledStream};

@@ -7,6 +7,7 @@
 #include "core/state/stream.h"
 #include "features/kitchen/kitchen_board.h"
 #include "features/kitchen/ticket_model.h"
+#include "features/waiter/staff/current_staff_providers.h"
 #include "models/staff.h"
 
 #include <functional>
@@ -24,7 +25,7 @@ struct KitchenSources {
 extern const state::StateProvider<KitchenSources> kitchenSourcesProvider;
 
 // The signed-in kitchen member (none: nobody; the display then goes to sign-in).
-extern const state::StateProvider<std::optional<StaffMember>> currentKitchenStaffProvider;
+using waiter::currentKitchenStaffProvider;
 // The live active orders, newest first; invalidating it subscribes afresh.
 extern const state::StreamProvider<Orders> activeOrdersStreamProvider;
 // The error of the active list as text while it is in error.

@@ -11,6 +11,8 @@ void runTheDay(DayRun &run) {
     tillRefusesUnknownCode(run);
     tillPairs(run, code);
     tillAddsThePrinter(run);
+    kitchenSignsIn(run);
+    tillSurvivesAKill(run);
     checkLogs(run);
 }
 

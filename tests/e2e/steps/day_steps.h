@@ -29,6 +29,8 @@ QString ownerMakesPairingCode(DayRun &run);  // the "WIN-XXXX-XXXX" code
 void tillRefusesUnknownCode(DayRun &run);
 void tillPairs(DayRun &run, const QString &code);
 void tillAddsThePrinter(DayRun &run);
+void tillSurvivesAKill(DayRun &run);
+void kitchenSignsIn(DayRun &run);
 void checkLogs(DayRun &run);
 
 }  // namespace e2e

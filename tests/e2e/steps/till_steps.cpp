@@ -44,4 +44,17 @@ void tillAddsThePrinter(DayRun &run) {
     });
 }
 
+void tillSurvivesAKill(DayRun &run) {
+    Device &till = run.till();
+    run.step(QStringLiteral("till is killed (SIGKILL) and starts again with its session and printer"), [&] {
+        till.kill();
+        till.start();
+        till.waitForText(QStringLiteral("dashboard.title"), QStringLiteral("Spice Route"));
+        run.figure(QStringLiteral("till start to its dashboard after the kill: %1 ms").arg(till.msSinceStart()));
+        till.click(QStringLiteral("shell.rail.settings"));
+        till.click(settings::row(QStringLiteral("/settings/printer")));
+        till.waitForText(QStringLiteral("printer.status.title"), run.printer().host());
+    });
+}
+
 }  // namespace e2e
