@@ -20,7 +20,12 @@ void addFigureRows(QVBoxLayout *column, const FigureRows &rows) {
         }
         auto *line = new QHBoxLayout;
         line->setSpacing(12);
-        QLabel *label = styledLabel(r.label, r.bold ? AppTypography::label() : AppTypography::bodyMedium());
+        QLabel *label = styledLabel(r.label, AppTypography::bodyMedium());
+        if (r.bold) {
+            QFont heavy = label->font();
+            heavy.setWeight(QFont::DemiBold);
+            label->setFont(heavy);
+        }
         label->setTextFormat(Qt::PlainText);  // custom method names come from the settings
         label->setWordWrap(true);
         line->addWidget(label, 1);
@@ -29,11 +34,11 @@ void addFigureRows(QVBoxLayout *column, const FigureRows &rows) {
                 ? new PriceText(r.amount, r.bold ? AppTypography::priceMedium() : AppTypography::bodyMedium())
                 : styledLabel(r.text, r.bold ? AppTypography::label() : AppTypography::bodyMedium());
         value->setTextFormat(Qt::PlainText);
-        if (r.tone) {
+        if (r.bold || r.tone) {
             QFont heavy = value->font();
             heavy.setBold(true);
             value->setFont(heavy);
-            paintVariance(value, *r.tone);
+            if (r.tone) paintVariance(value, *r.tone);
         }
         line->addWidget(value, 0, Qt::AlignRight | Qt::AlignVCenter);
         column->addLayout(line);
