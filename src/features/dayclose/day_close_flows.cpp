@@ -6,7 +6,6 @@
 #include "core/utils/async.h"
 #include "core/widgets/widget_task.h"
 #include "features/accounts/accounts_repository.h"
-#include "features/auth/auth_providers.h"
 #include "features/dayclose/cash_session_providers.h"
 #include "features/dayclose/cash_session_service.h"
 #include "features/dayclose/close_history.h"
@@ -140,7 +139,7 @@ QCoro::Task<> closeShift(state::ProviderContainer *container, DayCloseUi *ui, Ca
         ui->message(kEnterCountText);
         co_return;
     }
-    const std::optional<AuthSession> user = container->read(authProvider);
+    const std::optional<AuthSession> user = container->read(cashUserProvider);
     const TillSpend till = tillSpendNow(*container, session.sessionId);
     if (tillChangedSinceCount(session, till.spend)) {
         auto recount =
@@ -244,7 +243,7 @@ QCoro::Task<> closeEndOfDay(state::ProviderContainer *container, DayCloseUi *ui,
             if (!co_await widgets::bound(ui->owner(), std::move(asking))) co_return;
         }
     }
-    const QString closedBy = closedByOf(container->read(authProvider));
+    const QString closedBy = closedByOf(container->read(cashUserProvider));
     const int64_t counters = container->read(settingsProvider)->billingCounters;
 
     ui->setBusy(true);

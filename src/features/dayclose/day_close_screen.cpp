@@ -16,7 +16,6 @@
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
 #include "features/accounts/accounts_repository.h"
-#include "features/auth/auth_providers.h"
 #include "features/dayclose/cash_inout_dialog.h"
 #include "features/dayclose/cash_session_providers.h"
 #include "features/dayclose/close_history.h"
@@ -115,7 +114,7 @@ DayCloseScreen::DayCloseScreen(QWidget *parent) : QWidget(parent) {
     connect(counted_, &AppTextField::textChanged, this, [this] {
         const auto &current = watcher_->read(currentCashSessionProvider);
         const std::optional<CashSession> *session = current.latestOrNull();
-        if (!isBlindMode(watcher_->read(authProvider), session ? *session : std::nullopt)) revealed_ = false;
+        if (!isBlindMode(watcher_->read(cashUserProvider), session ? *session : std::nullopt)) revealed_ = false;
         scheduleRebuild();
     });
     connect(closingFloat_, &AppTextField::textChanged, this, [this] { scheduleRebuild(); });
@@ -232,7 +231,7 @@ void DayCloseScreen::rebuild() {
     scroll_ = nullptr;
 
     const auto &current = watcher_->watch(currentCashSessionProvider);
-    const std::optional<AuthSession> user = watcher_->watch(authProvider);
+    const std::optional<AuthSession> user = watcher_->watch(cashUserProvider);
     watcher_->watch(settingsProvider);
     const std::optional<CashSession> *session = current.latestOrNull();
     const std::optional<CashSession> open = session ? *session : std::nullopt;
@@ -682,7 +681,7 @@ void DayCloseScreen::reconcile(const CashSession &session, bool blind) {
 
 void DayCloseScreen::syncLockedCount(const std::optional<CashSession> &session) {
     if (!session || !session->countedAt) return;
-    if (!isBlindMode(watcher_->read(authProvider), session)) return;
+    if (!isBlindMode(watcher_->read(cashUserProvider), session)) return;
     const QString count = fieldAmountText(session->countedCash);
     if (counted_->text() != count) counted_->setText(count);
     if (closingFloat_->text().trimmed().isEmpty()) closingFloat_->setText(fieldAmountText(session->openingFloat));

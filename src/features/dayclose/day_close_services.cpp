@@ -2,6 +2,7 @@
 
 #include "core/database/repositories/bill_repository.h"
 #include "core/firebase/firebase_service.h"
+#include "features/auth/auth_providers.h"
 #include "features/dayclose/unbilled_orders_model.h"
 #include "features/waiter/live/live_order_providers.h"
 #include "features/waiter/order/waiter_order_service.h"
@@ -28,6 +29,10 @@ const state::Provider<std::shared_ptr<const DayCloseServices>> dayCloseServicesP
     "dayCloseServices", [](state::Ref &) {
         return std::shared_ptr<const DayCloseServices>(std::make_shared<DayCloseServices>(deviceDayCloseServices()));
     });
+
+const state::Provider<std::optional<AuthSession>> cashUserProvider("cashUser", [](state::Ref &ref) {
+    return ref.watch(authProvider);
+});
 
 const state::Provider<int64_t> billsChangeProvider("billsChange", [](state::Ref &) { return int64_t(0); });
 const state::Provider<int64_t> expensesChangeProvider("expensesChange", [](state::Ref &) { return int64_t(0); });

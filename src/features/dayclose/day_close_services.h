@@ -7,6 +7,7 @@
 
 #include "core/state/providers.h"
 #include "core/utils/date_time.h"
+#include "models/auth_session.h"
 #include "models/bill.h"
 #include "models/waiter_order.h"
 
@@ -16,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace features::dayclose {
@@ -35,6 +37,9 @@ struct DayCloseServices {
 // The device's own: FirebaseService, the bills box and WaiterOrderService (no refresh after a close).
 DayCloseServices deviceDayCloseServices();
 extern const state::Provider<std::shared_ptr<const DayCloseServices>> dayCloseServicesProvider;
+
+// The signed-in user the cash screen decides by (the session of authProvider).
+extern const state::Provider<std::optional<AuthSession>> cashUserProvider;
 
 // Change ticks the cash screen listens to: the device's bills (the reports' bills) and the
 // expenses. Each value differs from the last whenever its source changed.
