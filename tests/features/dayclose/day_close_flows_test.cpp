@@ -1,22 +1,11 @@
 // The guard chains of the shift close, the count lock and the end of day, run without widgets
 // against one in-process engine with two tills.
-#include "cash_world.h"
+#include "day_close_world.h"
 
-#include "core/database/database_service.h"
-#include "core/database/repositories/settings_repository.h"
-#include "core/firebase/client_cloud_store.h"
-#include "core/firebase/firebase_service.h"
-#include "core/printer/printer_providers.h"
-#include "core/printer/printer_service_notifier.h"
-#include "features/accounts/accounts_repository.h"
-#include "features/dayclose/cash_session_providers.h"
 #include "features/dayclose/day_close_flows.h"
 #include "features/dayclose/day_close_model.h"
-#include "features/dayclose/day_close_services.h"
 #include "features/dayclose/end_of_day_model.h"
 #include "features/dayclose/shift_close_model.h"
-#include "features/waiter/live/live_order_providers.h"
-#include "support/local_boxes.h"
 
 #include <deque>
 
@@ -64,94 +53,12 @@ public:
     std::vector<std::pair<ZReportInputs, bool>> reports;
 };
 
-using Orders = state::AsyncValue<std::vector<WaiterOrder>>;
-
-class FlowsTest : public CashWorld {
+class FlowsTest : public DayCloseWorld {
 protected:
-    FlowsTest() {
-        put("restaurants/u1", {{"name", "Spice Route"}});
-        // The gateway's own writes (the day's mark) go through the first till.
-        gateway =
-            std::make_unique<firebase::ClientCloudStore>(first.db, []() -> std::optional<QString> { return "u1"; });
-        FirebaseService::setStore(gateway.get());
-    }
-    ~FlowsTest() override {
-        FirebaseService::setStore(nullptr);
-        subscriptions.clear();
-        container.reset();
-        state::ProviderContainer::setInstance(nullptr);
-        settle();
-    }
-
-    void signIn(const QString &role, Orders active = Orders::data({})) {
-        subscriptions.clear();
-        container.reset();
-        AuthSession user;
-        user.uid = "u1";
-        user.role = role;
-        user.name = role == "cashier" ? "Meera" : "Anita";
-        auto services = std::make_shared<DayCloseServices>(deviceDayCloseServices());
-        services->syncFromCloud = [this](DateTime since) -> QCoro::Task<bool> {
-            synced.push_back(since);
-            co_return true;
-        };
-        services->dayClosed = [this](state::ProviderContainer &) { ++refreshedAfterClose; };
-        container = std::make_unique<state::ProviderContainer>(std::vector<state::Override>{
-            cashUserProvider.overrideWithValue(user),
-            dayCloseServicesProvider.overrideWithValue(std::shared_ptr<const DayCloseServices>(services)),
-            businessDayStartProvider.overrideWithValue(state::AsyncValue<std::optional<DateTime>>::data(std::nullopt)),
-            features::waiter::activeOrdersStreamProvider.overrideWithValue(active),
-            closedAwaitingBillProvider.overrideWithValue(Orders::data({})),
-            features::accounts::accountMovementsProvider.overrideWithValue(
-                state::AsyncValue<std::vector<AccountMovement>>::data({})),
-            features::accounts::purchasesForBalanceProvider.overrideWithValue(
-                state::AsyncValue<std::vector<PurchaseBill>>::data({})),
-            printerServiceProvider.overrideWith(
-                [](state::Ref &) { return std::make_unique<PrinterServiceNotifier>(PrinterLinks{}, false); }),
-        });
-        state::ProviderContainer::setInstance(container.get());
-        // The shifts and day closes are live lists; the flows read what has arrived.
-        subscriptions.push_back(container->listen(
-            todaysShiftsProvider,
-            state::Listener<state::AsyncValue<std::vector<CashSession>>>([](const auto *, const auto &) {})));
-        subscriptions.push_back(container->listen(
-            todaysDayClosesProvider,
-            state::Listener<state::AsyncValue<std::vector<DayClose>>>([](const auto *, const auto &) {})));
-        settle();
-    }
-    void setCounters(int64_t counters) {
-        auto settings = SettingsRepository().getSettings();
-        settings->billingCounters = counters;
-        run(SettingsRepository().saveSettings(settings));
-    }
-    void ring(const QString &id, const QString &session, const QString &method, double total) {
-        Bill b;
-        b.id = id;
-        b.billNumber = id;
-        b.dateTime = DateTime::now();
-        b.sessionId = session;
-        b.paymentMethod = method;
-        b.subtotal = total;
-        b.total = total;
-        run(DatabaseService::billsBox().put(b.id, b));
-    }
-    void voidBill(const QString &id) {
-        Bill b = *DatabaseService::billsBox().get(id);
-        b.isCancelled = true;
-        run(DatabaseService::billsBox().put(b.id, b));
-    }
-    CashSession storedShift(const QString &id) { return CashSession::fromMap(*stored(kSessions + id)); }
     void closeShiftNow(const CashSession &s, CloseForm form, bool blind = false) {
         run(closeShift(container.get(), &ui, s, computeSessionSales(s.sessionId), std::move(form), blind));
     }
-
-    testing_support::LocalBoxes boxes;
-    std::unique_ptr<firebase::ClientCloudStore> gateway;
-    std::unique_ptr<state::ProviderContainer> container;
-    std::vector<state::ProviderSubscription> subscriptions;
     RecordingUi ui;
-    std::vector<DateTime> synced;
-    int refreshedAfterClose = 0;
 };
 
 TEST_F(FlowsTest, TheShiftCloseGuardsInTheirOrder) {
