@@ -11,6 +11,7 @@
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/chips.h"
 #include "core/widgets/dialogs.h"
+#include "core/widgets/flow_layout.h"
 #include "core/widgets/price_text.h"
 #include "core/widgets/spinner.h"
 #include "core/widgets/text_style.h"
@@ -52,6 +53,8 @@ namespace features::dayclose {
 namespace {
 
 const QString kReportAddress = QStringLiteral("/settings/day-close/report");
+// Below this width the history actions go under the title.
+constexpr int kNarrowWidth = 620;
 
 template <typename T>
 std::vector<T> listOf(const state::AsyncValue<std::vector<T>> &value) {
@@ -210,6 +213,14 @@ void DayCloseScreen::openWhatsApp(QString phone, QString text) {
 
 // ---- building ----------------------------------------------------------------------------------
 
+void DayCloseScreen::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    const bool narrow = width() < kNarrowWidth;
+    if (narrow == narrow_) return;
+    narrow_ = narrow;
+    scheduleRebuild();
+}
+
 void DayCloseScreen::scheduleRebuild() {
     watcher_->scheduleRebuild();
 }
@@ -309,16 +320,23 @@ void DayCloseScreen::rebuild() {
 
 QWidget *DayCloseScreen::topBar(bool blind) {
     auto *bar = new QWidget;
-    auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(12, 10, 16, 10);
+    auto *column = new QVBoxLayout(bar);
+    column->setContentsMargins(12, 10, 16, 10);
+    auto *row = new QHBoxLayout;
     AppButton *back = AppButton::outlined(QStringLiteral("←"), [] {
         if (Navigator *navigator = rootNavigator()) navigator->pop();
     });
     back->setObjectName(names::kDayClose + QStringLiteral(".back"));
     row->addWidget(back);
     row->addSpacing(8);
-    row->addWidget(styledLabel(dayCloseTitle(region::current()), AppTypography::headingMedium()), 1);
+    QLabel *title = styledLabel(dayCloseTitle(region::current()), AppTypography::headingMedium());
+    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    row->addWidget(title, 1);
+    column->addLayout(row);
     if (!blind) {
+        // Beside the title on a wide page; on a phone they wrap under it.
+        auto *actions = new QWidget;
+        auto *flow = new FlowLayout(actions);
         AppButton *days = AppButton::outlined(QStringLiteral("End-of-Day history"), [] {
             pushPage(QStringLiteral("/settings/day-close/history"), new DayCloseHistoryScreen);
         });
@@ -327,8 +345,14 @@ QWidget *DayCloseScreen::topBar(bool blind) {
             pushPage(QStringLiteral("/settings/day-close/shifts"), new ZHistoryScreen);
         });
         shifts->setObjectName(names::kDayCloseShiftHistory);
-        row->addWidget(days);
-        row->addWidget(shifts);
+        flow->addWidget(days);
+        flow->addWidget(shifts);
+        actions->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        row->addWidget(actions, 0, Qt::AlignRight);
+        if (narrow_) {
+            row->removeWidget(actions);
+            column->addWidget(actions);
+        }
     }
     return bar;
 }

@@ -39,6 +39,9 @@ public:
     void openReport(ZReportInputs inputs, bool replace) override;
     void openWhatsApp(QString phone, QString text) override;
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void scheduleRebuild();
     void rebuild();
@@ -66,6 +69,7 @@ private:
     AppTextField *closingFloat_;
     AppTextField *note_;
     StaffShiftSignIn *signIn_;
+    bool narrow_ = false;
     bool busy_ = false;
     bool revealed_ = false;
     bool floatPrefilled_ = false;

@@ -4,11 +4,15 @@
 #include "day_close_world.h"
 
 #include "core/router/navigator.h"
+#include "core/router/screen_builders.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/snack_bar.h"
+#include "features/dayclose/close_history.h"
+#include "features/dayclose/day_close_routes.h"
 #include "features/dayclose/day_close_screen.h"
 #include "features/dayclose/object_names.h"
+#include "features/dayclose/unbilled_kot_dialog.h"
 #include "features/dayclose/z_report_screen.h"
 #include "platform/share_sheet.h"
 #include "support/loopback_printer.h"
@@ -16,6 +20,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QTest>
 
 using namespace cash_testing;
@@ -181,6 +186,33 @@ TEST_F(ScreenTest, TheStartFormOpensAShiftOnceTheOpenerIsVerified) {
     EXPECT_EQ(snack(), "Day 2 started with float ₹251.");
     EXPECT_TRUE(find(names::kDayCloseOpenCard));
     EXPECT_TRUE(find(names::kDayCloseSales)) << "the owner sees the figures";
+}
+
+TEST_F(ScreenTest, TheUnbilledOrdersDialogListsAndAnswers) {
+    signIn("admin");
+    present(new DayCloseScreen);
+    WaiterOrder order;
+    order.id = "o1";
+    order.orderNumber = "17";
+    order.tableNumber = 4;
+    order.status = OrderStatus::served;
+    auto answer = start(showUnbilledKotDialog(window->findChild<DayCloseScreen *>(), {order}));
+    settle();
+    EXPECT_EQ(find<QScrollArea>(names::kUnbilledList)->height(), 80);
+    EXPECT_EQ(find<AppButton>(names::kUnbilledCloseAll)->text(), "Close all 1");
+    EXPECT_TRUE(texts().contains("1 kitchen order with no bill"));
+    EXPECT_TRUE(texts().contains("Dining · Served"));
+    click(names::kUnbilledCloseAll);
+    settle();
+    ASSERT_TRUE(answer->has_value());
+    EXPECT_TRUE(**answer);
+}
+
+TEST(DayCloseRoutes, TheCashScreenHasItsAddress) {
+    registerDaycloseRoutes();
+    EXPECT_TRUE(hasScreen("/settings/day-close"));
+    unregisterScreen("/settings/day-close");
+    setZReportOpener({});
 }
 
 }  // namespace

@@ -2,13 +2,18 @@
 // and of a day, for zerbano-screens.
 #include "cloud/client/firestore.h"
 #include "core/database/database_service.h"
+#include "core/region/region_config.h"
 #include "core/state/provider_container.h"
 #include "core/state/stream.h"
+#include "core/utils/async.h"
 #include "core/widgets/app_text_field.h"
 #include "features/dayclose/cash_session_providers.h"
 #include "features/dayclose/day_close_screen.h"
+#include "features/dayclose/end_of_day_model.h"
 #include "features/dayclose/object_names.h"
+#include "features/dayclose/shift_close_model.h"
 #include "features/dayclose/unbilled_kot_dialog.h"
+#include "features/dayclose/unbilled_orders_model.h"
 #include "features/dayclose/z_report_screen.h"
 #include "models/bill.h"
 #include "models/day_close.h"
@@ -230,6 +235,21 @@ ZReportInputs dayReportFixture(const FixtureRestaurant &r) {
     return in;
 }
 
+// The cash screen with one of its questions open over it.
+screens::Entry questionEntry(const QString &name, std::function<Question(FixtureRestaurant &)> question) {
+    return entry(
+        name, signedInAs(QStringLiteral("admin")),
+        [](screens::Context &c) {
+            closedToday(c.restaurant);
+            return new DayCloseScreen;
+        },
+        [question](screens::Context &c, QWidget *screen) {
+            settleUntil(screen, names::kDayCloseEndOfDay);
+            auto *cash = static_cast<DayCloseScreen *>(screen);
+            async::fireAndForget(cash->ask(question(c.restaurant)), QStringLiteral("Pictures"));
+        });
+}
+
 }  // namespace
 
 void registerCashScreens(screens::Registry &registry) {
@@ -309,6 +329,45 @@ void registerCashScreens(screens::Registry &registry) {
             openUnbilledKotDialog(
                 screen, {kitchenOrder(r, QStringLiteral("o1"), 101, QStringLiteral("Dining"), 4, 95),
                          kitchenOrder(r, QStringLiteral("o2"), 104, QStringLiteral("Parcel"), 0, 40), delivery});
+        }));
+    registry.add(questionEntry(QStringLiteral("dayclose.noBillsDialog"), [](FixtureRestaurant &) {
+        return Question{kNoBillsTitle, kNoBillsText, QStringLiteral("Cancel"), QStringLiteral("Close with zero")};
+    }));
+    registry.add(questionEntry(QStringLiteral("dayclose.recountDialog"), [](FixtureRestaurant &r) {
+        return Question{kRecountTitle,
+                        billsAfterCountText({r.country() == QLatin1String("AE") ? 42.0 : 380.0, 2},
+                                            RegionConfig::fromCountry(r.country())),
+                        QStringLiteral("Cancel"), QStringLiteral("Recount")};
+    }));
+    registry.add(questionEntry(QStringLiteral("dayclose.multiDayDialog"), [](FixtureRestaurant &r) {
+        const std::vector<CashSession> pending = {
+            closedOf(shiftOf(r, QStringLiteral("shift-a"), QStringLiteral("1"), 1, 30, QStringLiteral("Meera")), 900,
+                     0),
+            closedOf(shiftOf(r, QStringLiteral("shift-b"), QStringLiteral("1"), 2, 8, QStringLiteral("Arjun")), 700,
+                     0)};
+        return Question{kMultiDayTitle, multiDayText(pending, 1), QStringLiteral("Cancel"), multiDayButton(2)};
+    }));
+    registry.add(questionEntry(QStringLiteral("dayclose.finishOrdersDialog"), [](FixtureRestaurant &r) {
+        const WaiterOrder first = kitchenOrder(r, QStringLiteral("o1"), 101, QStringLiteral("Dining"), 4, 95);
+        WaiterOrder later = kitchenOrder(r, QStringLiteral("o1b"), 102, QStringLiteral("Dining"), 4, 50);
+        later.parentOrderId = first.id;
+        WaiterOrder rider = kitchenOrder(r, QStringLiteral("o3"), 107, QStringLiteral("Delivery"), 0, 12);
+        rider.assignedDeliveryBoyId = QStringLiteral("rider-1");
+        const FinishPlan plan = finishPlanOf({first, rider}, {first, later, rider});
+        return Question{kFinishTitle, finishQuestion(plan, RegionConfig::fromCountry(r.country())),
+                        QStringLiteral("Cancel"), QStringLiteral("Close them"), true};
+    }));
+    registry.add(entry(
+        QStringLiteral("dayclose.openCounterDialog"), signedInAs(QStringLiteral("admin")),
+        [](screens::Context &c) {
+            closedToday(c.restaurant);
+            return new DayCloseScreen;
+        },
+        [](screens::Context &, QWidget *screen) {
+            settleUntil(screen, names::kDayCloseEndOfDay);
+            auto *cash = static_cast<DayCloseScreen *>(screen);
+            async::fireAndForget(cash->tell(kOpenCounterTitle, openCountersText({QStringLiteral("2")})),
+                                 QStringLiteral("Pictures"));
         }));
     registry.add(entry(QStringLiteral("dayclose.zReportShift"), signedInAs(QStringLiteral("admin")),
                        [](screens::Context &c) { return new ZReportScreen(shiftReportFixture(c.restaurant)); }));
