@@ -20,9 +20,14 @@ std::shared_ptr<ShareSheet> &current() {
 
 }  // namespace
 
-QString DesktopShareSheet::keptCopyPath(const QString &path) {
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return QDir(documents).filePath(QStringLiteral("Zerbano/") + QFileInfo(path).fileName());
+DesktopShareSheet::DesktopShareSheet(QString documents, Opener open)
+    : documents_(documents.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+                                     : std::move(documents)),
+      open_(open ? std::move(open)
+                 : Opener([](const QString &file) { return QDesktopServices::openUrl(QUrl::fromLocalFile(file)); })) {}
+
+QString DesktopShareSheet::keptCopyPath(const QString &path) const {
+    return QDir(documents_).filePath(QStringLiteral("Zerbano/") + QFileInfo(path).fileName());
 }
 
 QCoro::Task<> DesktopShareSheet::shareFile(QString path, QString, QString) {
@@ -31,8 +36,7 @@ QCoro::Task<> DesktopShareSheet::shareFile(QString path, QString, QString) {
         throw std::runtime_error("could not make the folder of " + kept.toStdString());
     QFile::remove(kept);
     if (!QFile::copy(path, kept)) throw std::runtime_error("could not copy the file to " + kept.toStdString());
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(kept)))
-        throw std::runtime_error("no application opens " + kept.toStdString());
+    if (!open_(kept)) throw std::runtime_error("no application opens " + kept.toStdString());
     co_return;
 }
 

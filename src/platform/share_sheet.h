@@ -3,6 +3,7 @@
 #include <QCoroTask>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 // The system's share sheet for one file with a text.
@@ -19,9 +20,17 @@ public:
 // and opened with its default application.
 class DesktopShareSheet : public ShareSheet {
 public:
+    // Opens a file with its default application; false when none took it.
+    using Opener = std::function<bool(const QString &path)>;
+    // `documents` and `open` for tests; by default the user's documents folder and QDesktopServices.
+    explicit DesktopShareSheet(QString documents = {}, Opener open = {});
     QCoro::Task<> shareFile(QString path, QString text, QString subject) override;
     // Where the kept copy of `path` goes ("<documents>/Zerbano/<file name>").
-    static QString keptCopyPath(const QString &path);
+    QString keptCopyPath(const QString &path) const;
+
+private:
+    QString documents_;
+    Opener open_;
 };
 
 // The share sheet in use (the desktop's unless one was set).
