@@ -336,7 +336,8 @@ QWidget *DayCloseScreen::topBar(bool blind) {
     if (!blind) {
         // Beside the title on a wide page; on a phone they wrap under it.
         auto *actions = new QWidget;
-        auto *flow = new FlowLayout(actions);
+        QLayout *flow = narrow_ ? static_cast<QLayout *>(new FlowLayout(actions)) : new QHBoxLayout(actions);
+        flow->setContentsMargins(0, 0, 0, 0);
         AppButton *days = AppButton::outlined(QStringLiteral("End-of-Day history"), [] {
             pushPage(QStringLiteral("/settings/day-close/history"), new DayCloseHistoryScreen);
         });
@@ -347,12 +348,10 @@ QWidget *DayCloseScreen::topBar(bool blind) {
         shifts->setObjectName(names::kDayCloseShiftHistory);
         flow->addWidget(days);
         flow->addWidget(shifts);
-        actions->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-        row->addWidget(actions, 0, Qt::AlignRight);
-        if (narrow_) {
-            row->removeWidget(actions);
+        if (narrow_)
             column->addWidget(actions);
-        }
+        else
+            row->addWidget(actions);
     }
     return bar;
 }

@@ -69,7 +69,7 @@ private:
     AppTextField *closingFloat_;
     AppTextField *note_;
     StaffShiftSignIn *signIn_;
-    bool narrow_ = false;
+    bool narrow_ = true;  // until the first resize: the form that fits any width
     bool busy_ = false;
     bool revealed_ = false;
     bool floatPrefilled_ = false;
