@@ -152,7 +152,12 @@ TEST_F(FlowsTest, TheXReportPrintsFreshFiguresOrSaysThePrinterFailed) {
 }
 
 TEST_F(FlowsTest, EndOfDayOverTwoCountersOnTwoTills) {
-    setCounters(2);
+    changeSettings([](RestaurantSettings &s) {
+        s.billingCounters = 2;
+        s.waDayCloseReport = true;
+        s.waTillAutoOpen = true;
+        s.ownerWhatsapp = "98450 12345";
+    });
     // Counter 1 on this till, closed; counter 2 on the other till, still open.
     CashSession one = shift("c1", "1");
     one.openedAt = DateTime::now().addSeconds(-25 * 3600);
@@ -223,6 +228,12 @@ TEST_F(FlowsTest, EndOfDayOverTwoCountersOnTwoTills) {
     EXPECT_EQ(filed.shiftIds.size(), 2);
     EXPECT_EQ(filed.closedBy, "Anita");
     EXPECT_EQ(filed.note, "all counted");
+    ASSERT_EQ(ui.chats.size(), 1) << "the owner's text right after the close";
+    EXPECT_TRUE(ui.chats[0].startsWith("98450 12345|"));
+    DayClose reprinted = filed;
+    openDayReport(*container, &ui, reprinted, false);
+    EXPECT_EQ(ui.chats.size(), 1) << "never on a reprint";
+    EXPECT_EQ(ui.reports.size(), 2u);
     // Every till takes its business day from the restaurant's mark.
     settle();
     EXPECT_FALSE(ui.messages.contains(kMarkFailedText));

@@ -82,8 +82,12 @@ protected:
         settle();
     }
     void setCounters(int64_t counters) {
+        changeSettings([counters](RestaurantSettings &s) { s.billingCounters = counters; });
+    }
+    template <typename Change>
+    void changeSettings(Change change) {
         auto settings = SettingsRepository().getSettings();
-        settings->billingCounters = counters;
+        change(*settings);
         run(SettingsRepository().saveSettings(settings));
     }
     void ring(const QString &id, const QString &session, const QString &method, double total) {

@@ -369,6 +369,19 @@ void registerCashScreens(screens::Registry &registry) {
             async::fireAndForget(cash->tell(kOpenCounterTitle, openCountersText({QStringLiteral("2")})),
                                  QStringLiteral("Pictures"));
         }));
+    registry.add(entry(
+        QStringLiteral("dayclose.stuckLockDialog"), signedInAs(QStringLiteral("admin")),
+        [](screens::Context &c) {
+            closedToday(c.restaurant);
+            return new DayCloseScreen;
+        },
+        [](screens::Context &, QWidget *screen) {
+            settleUntil(screen, names::kDayCloseEndOfDay);
+            const QStringList counters{QStringLiteral("2"), QStringLiteral("3")};
+            auto *cash = static_cast<DayCloseScreen *>(screen);
+            async::fireAndForget(cash->tell(stuckLocksTitle(counters), stuckLocksText(counters)),
+                                 QStringLiteral("Pictures"));
+        }));
     registry.add(entry(QStringLiteral("dayclose.zReportShift"), signedInAs(QStringLiteral("admin")),
                        [](screens::Context &c) { return new ZReportScreen(shiftReportFixture(c.restaurant)); }));
     registry.add(entry(QStringLiteral("dayclose.zReportDay"), signedInAs(QStringLiteral("admin")),
