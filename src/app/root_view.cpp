@@ -6,6 +6,7 @@
 #include "core/utils/log.h"
 #include "features/businesses/businesses_routes.h"
 #include "features/dashboard/dashboard_routes.h"
+#include "features/dayclose/day_close_routes.h"
 #include "features/kitchen/kitchen_routes.h"
 #include "features/menu/menu_routes.h"
 #include "features/settings/hub_routes.h"
@@ -20,6 +21,7 @@ RootView::RootView(state::ProviderContainer &container, std::vector<BackgroundSe
     features::dashboard::registerDashboardRoutes();
     features::menu::registerMenuRoutes();
     features::kitchen::registerKitchenRoutes();
+    features::dayclose::registerDaycloseRoutes();
     features::settings::registerSettingsHub();
     // The router starts at "/", the splash.
     registerSignInScreens();
