@@ -12,6 +12,7 @@ void runTheDay(DayRun &run) {
     tillPairs(run, code);
     tillAddsThePrinter(run);
     kitchenSignsIn(run);
+    tillOpensTheShift(run);
     tillSurvivesAKill(run);
     checkLogs(run);
 }

@@ -16,6 +16,7 @@ inline const StaffMember kCashier{QStringLiteral("Ravi Kumar"), QStringLiteral("
 inline const StaffMember kWaiter{QStringLiteral("Meena Das"), QStringLiteral("9000000002"), QStringLiteral("2345")};
 inline const StaffMember kKitchen{QStringLiteral("Arjun Nair"), QStringLiteral("9000000003"), QStringLiteral("3456")};
 inline const QString kVoidPin = QStringLiteral("4321");
+inline const QString kOpeningFloat = QStringLiteral("2000");
 
 // The day in order: each step drives the devices and checks what they show, store and print.
 void runTheDay(DayRun &run);
@@ -29,6 +30,7 @@ QString ownerMakesPairingCode(DayRun &run);  // the "WIN-XXXX-XXXX" code
 void tillRefusesUnknownCode(DayRun &run);
 void tillPairs(DayRun &run, const QString &code);
 void tillAddsThePrinter(DayRun &run);
+void tillOpensTheShift(DayRun &run);
 void tillSurvivesAKill(DayRun &run);
 void kitchenSignsIn(DayRun &run);
 void checkLogs(DayRun &run);

@@ -3,6 +3,7 @@
 #include "driver/wait.h"
 #include "steps/day_steps.h"
 
+#include "features/dayclose/object_names.h"
 #include "features/settings/object_names.h"
 #include "features/signin/object_names.h"
 
@@ -10,6 +11,7 @@ namespace e2e {
 
 namespace signin = features::signin::names;
 namespace settings = features::settings::names;
+namespace dayclose = features::dayclose::names;
 
 void tillPairs(DayRun &run, const QString &code) {
     Device &till = run.till();
@@ -44,6 +46,35 @@ void tillAddsThePrinter(DayRun &run) {
     });
 }
 
+void tillOpensTheShift(DayRun &run) {
+    Device &till = run.till();
+    run.step(QStringLiteral("till: the cashier's wrong PIN opens nothing"), [&] {
+        till.click(QStringLiteral("shell.rail.settings"));
+        till.click(settings::row(QStringLiteral("/settings/day-close")));
+        QString chip;
+        waitUntil(
+            [&] {
+                for (const Control &c : till.shownStartingWith(dayclose::signInStaff(QString())))
+                    if (c.text.contains(kCashier.name)) chip = c.name;
+                return !chip.isEmpty();
+            },
+            Device::kWaitMs);
+        if (chip.isEmpty()) throw DriverError(QStringLiteral("the cashier is not among the shift's openers"));
+        till.click(chip);
+        till.type(dayclose::kSignInPin, QStringLiteral("9999"));
+        if (till.waitFor(dayclose::kDayCloseStart).enabled || till.isShown(dayclose::kSignInVerified))
+            throw DriverError(QStringLiteral("a wrong PIN verified the cashier"));
+    });
+    run.step(QStringLiteral("till: the cashier signs in by PIN and opens a shift with a float"), [&] {
+        till.key(QStringLiteral("Ctrl+A"), dayclose::kSignInPin);
+        till.type(dayclose::kSignInPin, kCashier.pin);
+        till.waitFor(dayclose::kSignInVerified);
+        till.type(dayclose::kDayCloseOpeningFloat, kOpeningFloat);
+        till.click(dayclose::kDayCloseStart);
+        till.waitFor(dayclose::kDayCloseOpenCard);
+    });
+}
+
 void tillSurvivesAKill(DayRun &run) {
     Device &till = run.till();
     run.step(QStringLiteral("till is killed (SIGKILL) and starts again with its session and printer"), [&] {
@@ -54,6 +85,9 @@ void tillSurvivesAKill(DayRun &run) {
         till.click(QStringLiteral("shell.rail.settings"));
         till.click(settings::row(QStringLiteral("/settings/printer")));
         till.waitForText(QStringLiteral("printer.status.title"), run.printer().host());
+        till.click(QStringLiteral("shell.rail.settings"));
+        till.click(settings::row(QStringLiteral("/settings/day-close")));
+        till.waitFor(dayclose::kDayCloseOpenCard);
     });
 }
 
