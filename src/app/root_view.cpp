@@ -7,6 +7,7 @@
 #include "core/utils/async.h"
 #include "core/utils/log.h"
 #include "features/businesses/businesses_routes.h"
+#include "features/cashier/screen/cashier_routes.h"
 #include "features/kitchen/kitchen_routes.h"
 #include "features/menu/menu_routes.h"
 #include "features/settings/hub_routes.h"
@@ -20,6 +21,7 @@ RootView::RootView(state::ProviderContainer &container, std::vector<BackgroundSe
     watcher_->rebuild();
     features::menu::registerMenuRoutes();
     features::kitchen::registerKitchenRoutes();
+    features::cashier::registerCashierRoutes();
     features::settings::registerSettingsHub();
     // The router starts at "/", the splash.
     registerSignInScreens();
