@@ -65,7 +65,7 @@ AddOnsPickerDialog::AddOnsPickerDialog(const MenuItem &item, const QString &emoj
 
     auto *actions = new QHBoxLayout;
     actions->addStretch(1);
-    AppButton *cancel = new AppButton(QStringLiteral("Cancel"), [this] { close(); });
+    AppButton *cancel = AppButton::outlined(QStringLiteral("Cancel"), [this] { close(); });
     cancel->setObjectName(names::kAddOnsCancel);
     AppButton *confirm = AppButton::primary(addOnsConfirmText(fastAdd), [this] {
         close(QVariant::fromValue(QStringList(ticked_.begin(), ticked_.end())));

@@ -7,6 +7,9 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextLayout>
+
+#include <algorithm>
 
 namespace features::cashier {
 
@@ -31,6 +34,20 @@ QRect badgeRect(const QFont &font, const QString &text, QPoint at, bool alignRig
     if (alignRight) origin.rx() -= size.width();
     if (alignBottom) origin.ry() -= size.height();
     return QRect(origin, size);
+}
+
+// The name cut to `lines` lines of `width`, the last one ending in an ellipsis when it is cut.
+QString twoLineName(const QString &name, const QFont &font, int width, int lines) {
+    const QFontMetrics fm(font);
+    if (lines <= 1 || fm.horizontalAdvance(name) <= width) return fm.elidedText(name, Qt::ElideRight, width);
+    QTextLayout layout(name, font);
+    layout.beginLayout();
+    QTextLine first = layout.createLine();
+    first.setLineWidth(width);
+    layout.endLayout();
+    const int cut = first.textLength();
+    return name.left(cut).trimmed() + QLatin1Char('\n') +
+           fm.elidedText(name.mid(cut).trimmed(), Qt::ElideRight, width);
 }
 
 }  // namespace
@@ -131,20 +148,27 @@ void MenuCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
               AppColors::textSecondary());
     }
 
-    const QRect text(r.left() + kPad, picture.bottom() + 4, r.width() - 2 * kPad, r.bottom() - picture.bottom() - 6);
-    p.setFont(nameFont_);
+    // The text area: the name on up to two lines above the price, both sized to the card.
+    const int pad = r.width() < 110 ? 5 : kPad;
+    const QRect text(r.left() + pad, picture.bottom() + 3, r.width() - 2 * pad, r.bottom() - picture.bottom() - 5);
+    const int namePx = std::clamp(r.width() / 11, 10, 13);
+    QFont nameFont = nameFont_;
+    nameFont.setPixelSize(namePx);
+    QFont priceFont = priceFont_;
+    priceFont.setPixelSize(std::clamp(r.width() / 12, 9, 13));
+    const QFontMetrics nameMetrics(nameFont);
+    const QFontMetrics priceMetrics(priceFont);
+    const int priceHeight = priceMetrics.height();
+    const int lines = std::clamp((text.height() - priceHeight) / nameMetrics.lineSpacing(), 1, 2);
+    const QRect nameBox(text.left(), text.top(), text.width(), nameMetrics.lineSpacing() * lines);
+    p.setFont(nameFont);
     p.setPen(AppColors::textPrimary());
-    const QFontMetrics fm(nameFont_);
-    const QRect nameBox(text.left(), text.top(), text.width(), fm.lineSpacing() * 2);
-    QString name = card.item.name;
-    if (fm.horizontalAdvance(name) > nameBox.width() * 2 - fm.averageCharWidth() * 2)
-        name = fm.elidedText(name, Qt::ElideRight, nameBox.width() * 2 - fm.averageCharWidth() * 2);
-    p.drawText(nameBox, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, name);
-    p.setFont(priceFont_);
+    p.drawText(nameBox, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
+               twoLineName(card.item.name, nameFont, text.width(), lines));
+    p.setFont(priceFont);
     p.setPen(accent);
-    p.drawText(QRect(text.left(), text.bottom() - QFontMetrics(priceFont_).height(), text.width(),
-                     QFontMetrics(priceFont_).height()),
-               Qt::AlignLeft | Qt::AlignVCenter, card.priceText);
+    p.drawText(QRect(text.left(), text.bottom() - priceHeight, text.width(), priceHeight),
+               Qt::AlignLeft | Qt::AlignVCenter, priceMetrics.elidedText(card.priceText, Qt::ElideRight, text.width()));
 
     if (index.row() == dropRow_) {
         p.setPen(QPen(accent, 2));

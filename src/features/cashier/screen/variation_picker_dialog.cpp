@@ -37,9 +37,9 @@ VariationPickerDialog::VariationPickerDialog(const MenuItem &item, const QString
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         auto *card = new AppCard(nullptr, 12);
         card->setObjectName(names::kVariationRow + QString::number(i));
-        auto *row = new QHBoxLayout(card);
-        row->setContentsMargins(12, 10, 12, 10);
+        auto *row = new QHBoxLayout;
         row->setSpacing(10);
+        static_cast<QBoxLayout *>(card->layout())->addLayout(row);
         QLabel *tune = styledLabel(QStringLiteral("🎚"), AppTypography::bodyMedium());
         tune->setProperty("tone", QStringLiteral("accent"));
         row->addWidget(tune);
@@ -66,7 +66,7 @@ VariationPickerDialog::VariationPickerDialog(const MenuItem &item, const QString
 
     auto *actions = new QHBoxLayout;
     actions->addStretch(1);
-    AppButton *cancel = new AppButton(QStringLiteral("Cancel"), [this] { close(); });
+    AppButton *cancel = AppButton::outlined(QStringLiteral("Cancel"), [this] { close(); });
     cancel->setObjectName(names::kVariationCancel);
     actions->addWidget(cancel);
     body()->addLayout(actions);
