@@ -7,6 +7,8 @@
 #include "core/widgets/snack_bar.h"
 #include "features/cashier/cashier_providers.h"
 #include "features/cashier/counter_entries.h"
+#include "core/router/screen_builders.h"
+#include "features/cashier/screen/cashier_routes.h"
 #include "features/cashier/screen/cashier_screen.h"
 #include "features/cashier/screen/cashier_screen_providers.h"
 #include "features/cashier/screen/cashier_top_bar.h"
@@ -336,6 +338,87 @@ TEST_F(CashierScreenTest, DeliveryTapClearsTheChannelThenOpensTheDialog) {
     click(cnames::pillName(QStringLiteral("delivery")));
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(cart().orderType, QStringLiteral("Delivery"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CashierScreenTest, TheFieldFollowsTheSearchAndADropReordersTheFullMenu) {
+    open({1366, 768});
+    container->notifier(cashierSearchProvider).setState(QStringLiteral("tea"));
+    drainEvents();
+    EXPECT_EQ(find<QLineEdit>(cnames::kSearch)->text(), QStringLiteral("tea")) << "the field follows the search";
+    container->notifier(cashierSearchProvider).setState(QString());
+    drainEvents();
+
+    // Dragging the last card onto the first: it takes the first place in the full menu.
+    QStringList before;
+    for (int row = 0; row < panel()->cards()->count(); ++row) before << panel()->cards()->card(row).item.id;
+    ASSERT_EQ(before.size(), 3);
+    emit panel()->grid()->reorderRequested(2, 0);
+    QTest::qWaitFor([&] { return container->read(features::menu::menuItemsProvider).front().id == before[2]; }, 2'000);
+    drainEvents();
+    QStringList after;
+    for (const MenuItem &m : container->read(features::menu::menuItemsProvider)) after << m.id;
+    EXPECT_EQ(after, (QStringList{before[2], before[0], before[1]}));
+    EXPECT_EQ(panel()->cards()->card(0).item.id, before[2]) << "the grid follows the stored order";
+}
+
+TEST_F(CashierScreenTest, CountersShowWithTheirEntriesAndTheKitchenGate) {
+    int kitchen = 0;
+    counterEntries().openKitchenLive = [&](QWidget *) { ++kitchen; };
+    counterEntries().openPendingBills = [](QWidget *) {};
+    open({1500, 768});
+    auto *orders = find<QAbstractButton>(cnames::pillName(QStringLiteral("orders")));
+    ASSERT_TRUE(orders);
+    EXPECT_EQ(orders->text(), QStringLiteral("Orders"));
+    EXPECT_FALSE(find(cnames::pillName(QStringLiteral("pending")))) << "hidden at 0";
+    click(cnames::pillName(QStringLiteral("orders")));
+    EXPECT_EQ(kitchen, 1);
+}
+
+TEST(CashierRoutesTest, TheRouteBuildsTheCashierScreen) {
+    registerCashierRoutes();
+    EXPECT_TRUE(hasScreen(QStringLiteral("/cashier")));
+    unregisterScreen(QStringLiteral("/cashier"));
+}
+
+TEST(TopBarCountsTest, KitchenOrdersCountOnlyWhatTheBoardShows) {
+    const DateTime now = DateTime::now();
+    const auto order = [&](const char *id, OrderStatus status, int64_t ageSeconds) {
+        WaiterOrder o;
+        o.id = QString::fromLatin1(id);
+        o.status = status;
+        o.createdAt = now.addSeconds(-ageSeconds);
+        return o;
+    };
+    const std::vector<WaiterOrder> active{
+        order("placed", OrderStatus::placed, 60),     order("ready", OrderStatus::ready, 60),
+        order("served", OrderStatus::served, 60),     order("old", OrderStatus::preparing, 2 * 86'400),
+        order("before", OrderStatus::pending, 4 * 86'400),
+    };
+    WaiterOrder delivered = order("d1", OrderStatus::delivered, 60);
+    WaiterOrder out = order("d2", OrderStatus::outForDelivery, 60);
+    state::ProviderContainer c({
+        features::kitchen::kitchenDisplayGateProvider.overrideWithValue(
+            features::kitchen::KitchenGate{true, now.addSeconds(-3 * 86'400)}),
+        features::waiter::activeOrdersStreamProvider.overrideWithValue(
+            state::AsyncValue<std::vector<WaiterOrder>>::data(active)),
+        pendingParcelPaymentsProvider.overrideWithValue(state::AsyncValue<std::vector<WaiterOrder>>::loading()),
+        firedUnbilledParcelsProvider.overrideWithValue(std::vector<FiredParcel>(1)),
+        pendingBillsProvider.overrideWithValue(std::vector<std::shared_ptr<Bill>>(2)),
+        todaysDeliveryOrdersProvider.overrideWithValue(std::vector<WaiterOrder>{delivered, out}),
+    });
+    const TopBarCounts &counts = c.read(topBarCountsProvider);
+    EXPECT_TRUE(counts.kitchenGateOn);
+    // Placed and ready count; served is no kitchen status; the 2-day-old one still counts (no age
+    // limit); the one from before the gate opened does not.
+    EXPECT_EQ(counts.kitchenOrders, 3);
+    EXPECT_EQ(counts.pending, 3);
+    EXPECT_EQ(counts.parcelPay, 0) << "empty while loading";
+    EXPECT_EQ(counts.deliveries, 2);
+    EXPECT_EQ(counts.liveDeliveries, 1);
 }
 
 }  // namespace
