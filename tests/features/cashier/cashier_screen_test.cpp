@@ -357,7 +357,8 @@ TEST_F(CashierScreenTest, TheFieldFollowsTheSearchAndADropReordersTheFullMenu) {
     for (int row = 0; row < panel()->cards()->count(); ++row) before << panel()->cards()->card(row).item.id;
     ASSERT_EQ(before.size(), 3);
     emit panel()->grid()->reorderRequested(2, 0);
-    QTest::qWaitFor([&] { return container->read(features::menu::menuItemsProvider).front().id == before[2]; }, 2'000);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return container->read(features::menu::menuItemsProvider).front().id == before[2]; }, 2'000));
     drainEvents();
     QStringList after;
     for (const MenuItem &m : container->read(features::menu::menuItemsProvider)) after << m.id;

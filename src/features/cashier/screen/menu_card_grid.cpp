@@ -51,12 +51,6 @@ MenuCardGrid::MenuCardGrid(MenuCardDelegate *delegate, bool tablet, QWidget *par
     connect(liftTimer_, &QTimer::timeout, this, &MenuCardGrid::lift);
 }
 
-void MenuCardGrid::setTablet(bool tablet) {
-    if (tablet_ == tablet) return;
-    tablet_ = tablet;
-    layoutCards();
-}
-
 void MenuCardGrid::resizeEvent(QResizeEvent *event) {
     QListView::resizeEvent(event);
     layoutCards();
@@ -65,8 +59,8 @@ void MenuCardGrid::resizeEvent(QResizeEvent *event) {
 void MenuCardGrid::layoutCards() {
     const int available = viewport()->width();
     if (available <= 0) return;
-    columns_ = gridColumns(available, tablet_);
-    const int width = std::max(60, available / columns_ - kGap);
+    const int columns = gridColumns(available, tablet_);
+    const int width = std::max(60, available / columns - kGap);
     const QSize card(width, int(width / kAspect));
     if (card == delegate_->cardSize()) return;
     delegate_->setCardSize(card);

@@ -19,8 +19,6 @@ public:
     static constexpr double kAspect = 0.72;  // width / height
 
     MenuCardGrid(MenuCardDelegate *delegate, bool tablet, QWidget *parent = nullptr);
-    void setTablet(bool tablet);
-    int columns() const { return columns_; }
 
 signals:
     void cardTapped(int row);
@@ -44,7 +42,6 @@ private:
     MenuCardDelegate *delegate_;
     QTimer *liftTimer_;
     bool tablet_;
-    int columns_ = 4;
     int pressedRow_ = -1;
     int liftedRow_ = -1;
     QPoint pressAt_;

@@ -101,12 +101,6 @@ MenuGridPanel::MenuGridPanel(bool tablet, QWidget *parent)
     cartWatcher_->rebuild();
 }
 
-void MenuGridPanel::setTablet(bool tablet) {
-    tablet_ = tablet;
-    grid_->setTablet(tablet);
-    menuWatcher_->rebuild();
-}
-
 void MenuGridPanel::refreshMenu() {
     const auto &menu = menuWatcher_->watch(menu::menuItemsProvider);
     const auto &categories = menuWatcher_->watch(menu::categoriesProvider);

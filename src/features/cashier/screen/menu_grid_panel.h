@@ -25,7 +25,6 @@ class MenuGridPanel : public QWidget {
     Q_OBJECT
 public:
     explicit MenuGridPanel(bool tablet, QWidget *parent = nullptr);
-    void setTablet(bool tablet);
 
     MenuCardListModel *cards() const { return model_; }
     MenuCardGrid *grid() const { return grid_; }

@@ -134,7 +134,9 @@ void OrderEntry::layOut(bool wide) {
     column->addWidget(grid_, 1);
     if (entries.billPanel) {
         billBar_ = new BillBar(body_);
-        HandTap::on(billBar_, {.onTap = [this] { showBillSheet(); }});
+        HandTap::Handlers tap;
+        tap.onTap = [this] { showBillSheet(); };
+        HandTap::on(billBar_, std::move(tap));
         column->addWidget(billBar_);
     }
 }
