@@ -17,6 +17,7 @@
 #include "features/cashier/screen/menu_grid_panel.h"
 #include "features/cashier/screen/object_names.h"
 #include "features/cashier/screen/order_entry.h"
+#include "features/cashier/screen/top_bar_pills.h"
 #include "features/dayclose/cash_session_providers.h"
 #include "features/dayclose/shift_gate.h"
 #include "features/kitchen/kitchen_providers.h"
@@ -298,8 +299,11 @@ TEST_F(CashierScreenTest, CancelledNoteKeepsTheNoteAndDismissedPickersAddNothing
 
 TEST_F(CashierScreenTest, MealToggleWritesAndFollowsTheCloud) {
     open({1366, 768});
+    QWidget *lunch = find(cnames::pillName(QStringLiteral("lunch")));
     click(cnames::pillName(QStringLiteral("lunch")));
     EXPECT_EQ(container->read(cashierMealTimeProvider), QStringLiteral("Lunch"));
+    EXPECT_EQ(find(cnames::pillName(QStringLiteral("lunch"))), lunch) << "a new selection keeps the pill and eases in";
+    EXPECT_TRUE(qobject_cast<SegmentPill *>(lunch)->pill().selected);
     click(cnames::pillName(QStringLiteral("lunch")));
     EXPECT_EQ(container->read(cashierMealTimeProvider), std::nullopt);
     EXPECT_EQ(written, (std::vector<std::optional<QString>>{QStringLiteral("Lunch"), std::nullopt}));

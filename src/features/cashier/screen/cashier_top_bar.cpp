@@ -96,8 +96,37 @@ void CashierTopBar::refresh() {
     input.counts = watcher_->watch(topBarCountsProvider);
     TopBarView view = TopBarModel::viewOf(input);
     if (built_ && view == view_) return;
+    const bool sameShape = built_ && shapeOf(view) == shape_;
     view_ = std::move(view);
-    rebuild();
+    if (sameShape) updateInPlace();
+    else rebuild();
+}
+
+// What decides the bar's widgets: the arrangement and the pills shown, in order.
+std::vector<int> CashierTopBar::shapeOf(const TopBarView &view) const {
+    std::vector<int> shape{view.compact ? 1 : 0, view.showTitle ? 1 : 0};
+    for (const TopBarPill &pill : shownPills(view)) shape.push_back(int(pill.action));
+    return shape;
+}
+
+std::vector<TopBarPill> CashierTopBar::shownPills(const TopBarView &view) const {
+    std::vector<TopBarPill> all = view.meals;
+    all.insert(all.end(), view.orderTypes.begin(), view.orderTypes.end());
+    if (view.online) all.push_back(*view.online);
+    all.insert(all.end(), view.counters.begin(), view.counters.end());
+    std::vector<TopBarPill> shown;
+    for (const TopBarPill &pill : all)
+        if (hasEntry(pill.action)) shown.push_back(pill);
+    return shown;
+}
+
+// Same widgets, new looks: selection changes ease in over 180 ms.
+void CashierTopBar::updateInPlace() {
+    const std::vector<TopBarPill> pills = shownPills(view_);
+    for (std::size_t i = 0; i < pills.size() && i < pills_.size(); ++i) pills_[i]->setPill(pills[i]);
+    fullscreen_->setIconText(view_.fullscreenIcon);
+    fullscreen_->setActive(view_.fullscreen);
+    fullscreen_->setToolTip(view_.fullscreen ? QStringLiteral("Exit full screen") : QStringLiteral("Full screen"));
 }
 
 bool CashierTopBar::hasEntry(PillAction action) const {
@@ -120,6 +149,8 @@ bool CashierTopBar::hasEntry(PillAction action) const {
 
 void CashierTopBar::rebuild() {
     built_ = true;
+    shape_ = shapeOf(view_);
+    pills_.clear();
     const bool spinning = refreshing_;
     if (content_) content_->deleteLater();
     content_ = new QWidget(this);
@@ -132,7 +163,8 @@ void CashierTopBar::rebuild() {
             if (!hasEntry(pill.action)) continue;
             auto *button = new SegmentPill(pill);
             button->setObjectName(pillObjectName(pill));
-            connect(button, &QAbstractButton::clicked, this, [this, pill] { tapPill(pill); });
+            connect(button, &QAbstractButton::clicked, this, [this, button] { tapPill(button->pill()); });
+            pills_.push_back(button);
             group->addPill(button);
             ++shown;
         }
@@ -153,12 +185,12 @@ void CashierTopBar::rebuild() {
     connect(refresh_, &QAbstractButton::clicked, this, &CashierTopBar::refreshFromCloud);
     if (spinning) refresh_->setSpinning(true);
     auto *fullscreen = new SquareIconButton(view_.fullscreenIcon);
+    fullscreen_ = fullscreen;
     fullscreen->setObjectName(names::kFullscreen);
     fullscreen->setActive(view_.fullscreen);
     fullscreen->setToolTip(view_.fullscreen ? QStringLiteral("Exit full screen") : QStringLiteral("Full screen"));
-    connect(fullscreen, &QAbstractButton::clicked, this, [this, shown = view_.fullscreen] {
-        watcher_->notifier(billFullscreenProvider).setState(!shown);
-    });
+    connect(fullscreen, &QAbstractButton::clicked, this,
+            [this] { watcher_->notifier(billFullscreenProvider).setState(!view_.fullscreen); });
     QLabel *title = styledLabel(QStringLiteral("Cashier"), AppTypography::headingSmall());
     title->setObjectName(names::kTopBarTitle);
 

@@ -4,12 +4,15 @@
 
 #include <QWidget>
 
+#include <vector>
+
 namespace state {
 class ProviderWatcher;
 }
 
 namespace features::cashier {
 
+class SegmentPill;
 class SquareIconButton;
 
 // The strip over the cashier's menu: title, meal, order type, online orders, the work-queue
@@ -31,6 +34,9 @@ protected:
 private:
     void refresh();
     void rebuild();
+    void updateInPlace();
+    std::vector<int> shapeOf(const TopBarView &view) const;
+    std::vector<TopBarPill> shownPills(const TopBarView &view) const;
     bool hasEntry(PillAction action) const;
     void followCloudMeal(const std::optional<QString> &meal);
 
@@ -38,6 +44,9 @@ private:
     TopBarView view_;
     QWidget *content_ = nullptr;
     SquareIconButton *refresh_ = nullptr;
+    SquareIconButton *fullscreen_ = nullptr;
+    std::vector<SegmentPill *> pills_;
+    std::vector<int> shape_;
     bool refreshing_ = false;
     bool built_ = false;
 };

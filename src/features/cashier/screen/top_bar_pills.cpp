@@ -35,6 +35,11 @@ QFont pillFont(bool compact, bool bold) {
     font.setWeight(bold ? QFont::Bold : QFont::Medium);
     return font;
 }
+QColor blend(const QColor &from, const QColor &to, qreal t) {
+    return QColor::fromRgbF(float(from.redF() + (to.redF() - from.redF()) * t),
+                            float(from.greenF() + (to.greenF() - from.greenF()) * t),
+                            float(from.blueF() + (to.blueF() - from.blueF()) * t));
+}
 QFont iconFont(bool compact) {
     QFont font = AppTypography::bodyMedium().font();
     font.setPixelSize(compact ? 13 : 15);
@@ -42,11 +47,36 @@ QFont iconFont(bool compact) {
 }
 }  // namespace
 
-SegmentPill::SegmentPill(const TopBarPill &pill, QWidget *parent) : QAbstractButton(parent), pill_(pill) {
+SegmentPill::SegmentPill(const TopBarPill &pill, QWidget *parent)
+    : QAbstractButton(parent), pill_(pill), lit_(pill.selected ? 1 : 0) {
     setCursor(Qt::PointingHandCursor);
     setToolTip(pill.tooltip);
     setText(pill.label);
     connect(this, &QAbstractButton::clicked, this, [] { haptics::selectionClick(); });
+}
+
+void SegmentPill::setPill(const TopBarPill &pill) {
+    const bool turned = pill.selected != pill_.selected;
+    const bool resized = pill.label != pill_.label || pill.icon != pill_.icon;
+    pill_ = pill;
+    setToolTip(pill.tooltip);
+    setText(pill.label);
+    if (resized) updateGeometry();
+    if (turned) {
+        if (!ease_) {
+            ease_ = new QVariantAnimation(this);
+            ease_->setDuration(kLookChangeMs);
+            connect(ease_, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+                lit_ = v.toReal();
+                update();
+            });
+        }
+        ease_->stop();
+        ease_->setStartValue(lit_);
+        ease_->setEndValue(pill.selected ? 1.0 : 0.0);
+        ease_->start();
+    }
+    update();
 }
 
 QSize SegmentPill::sizeHint() const {
@@ -62,16 +92,16 @@ void SegmentPill::paintEvent(QPaintEvent *) {
     p.setRenderHint(QPainter::Antialiasing);
     const QColor accent = accentColor(pill_.accent);
     const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
-    if (pill_.selected) {
+    if (lit_ > 0) {
         QLinearGradient soft(r.topLeft(), r.bottomRight());
         QColor from = accent;
-        from.setAlpha(48);
+        from.setAlpha(int(48 * lit_));
         QColor to = accent;
-        to.setAlpha(20);
+        to.setAlpha(int(20 * lit_));
         soft.setColorAt(0, from);
         soft.setColorAt(1, to);
         QColor edge = accent;
-        edge.setAlpha(150);
+        edge.setAlpha(int(150 * lit_));
         p.setPen(QPen(edge, 1));
         p.setBrush(soft);
         p.drawRoundedRect(r, 9, 9);
@@ -87,12 +117,12 @@ void SegmentPill::paintEvent(QPaintEvent *) {
     const int labelWidth = pill_.label.isEmpty() ? 0 : 6 + QFontMetrics(label).horizontalAdvance(pill_.label);
     int x = (width() - iconWidth - labelWidth) / 2;
     p.setFont(icon);
-    p.setPen(pill_.selected ? accent : muted);
+    p.setPen(blend(muted, accent, lit_));
     p.drawText(QRect(x, 0, iconWidth, height()), Qt::AlignCenter, pill_.icon);
     if (!pill_.label.isEmpty()) {
         x += iconWidth + 6;
         p.setFont(label);
-        p.setPen(pill_.selected ? accent.darker(115) : muted);
+        p.setPen(blend(muted, accent.darker(115), lit_));
         p.drawText(QRect(x, 0, labelWidth, height()), Qt::AlignVCenter | Qt::AlignLeft, pill_.label);
     }
 }

@@ -19,8 +19,12 @@ QColor accentColor(PillAccent accent);
 class SegmentPill : public QAbstractButton {
     Q_OBJECT
 public:
+    static constexpr int kLookChangeMs = 180;
+
     SegmentPill(const TopBarPill &pill, QWidget *parent = nullptr);
     const TopBarPill &pill() const { return pill_; }
+    // New texts and look; a change of selection eases in.
+    void setPill(const TopBarPill &pill);
     QSize sizeHint() const override;
 
 protected:
@@ -28,6 +32,8 @@ protected:
 
 private:
     TopBarPill pill_;
+    qreal lit_ = 0;  // 0 unselected .. 1 selected
+    QVariantAnimation *ease_ = nullptr;
 };
 
 // A framed row of pills.
