@@ -6,6 +6,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <memory>
 #include <cmath>
 
 namespace features::cashier {
@@ -14,13 +15,18 @@ bool isSellable(const MenuItem &item) {
     return item.isAvailable && (!item.stock || *item.stock > 0);
 }
 
-MenuList sellableItems(const MenuList &menu) {
-    MenuList out;
-    out.reserve(menu.size());
+namespace {
+// The search over the sellable items without copying them: only the hits are copied.
+MenuList rankedSellable(const MenuList &menu, const QString &search) {
+    std::vector<std::shared_ptr<const MenuItem>> sellable;
+    sellable.reserve(menu.size());
     for (const MenuItem &item : menu)
-        if (isSellable(item)) out.push_back(item);
-    return out;
+        if (isSellable(item)) sellable.emplace_back(std::shared_ptr<const MenuItem>(), &item);
+    MenuList hits;
+    for (const auto &hit : rankSearch(sellable, search)) hits.push_back(*hit);
+    return hits;
 }
+}  // namespace
 
 MenuGridView menuGridViewOf(const MenuList &menu, const CategoryList &categories, const std::optional<QString> &meal,
                             const std::optional<QString> &selection, const QString &search) {
@@ -40,7 +46,7 @@ MenuGridView menuGridViewOf(const MenuList &menu, const CategoryList &categories
         }
         view.items.push_back(item);
     }
-    if (searching) view.items = rankSearch(sellableItems(menu), search);
+    if (searching) view.items = rankedSellable(menu, search);
     for (const Category &category : categories)
         if (!byMeal || mealCategories.contains(category.id)) view.rail.push_back(category);
     return view;
@@ -54,7 +60,7 @@ std::optional<QString> railSelectionAfterTap(const std::optional<QString> &curre
 
 std::optional<MenuItem> quickAddTarget(const MenuList &menu, const QString &search) {
     if (search.trimmed().isEmpty()) return std::nullopt;
-    const MenuList ranked = rankSearch(sellableItems(menu), search);
+    const MenuList ranked = rankedSellable(menu, search);
     if (ranked.empty()) return std::nullopt;
     return ranked.front();
 }

@@ -25,8 +25,6 @@ inline const QString kPopularSelection = QStringLiteral("__popular__");
 
 // Available, with no stock count or one above 0.
 bool isSellable(const MenuItem &item);
-// The sellable items, in menu order.
-MenuList sellableItems(const MenuList &menu);
 
 struct MenuGridView {
     CategoryList rail;  // categories with something of the meal period (all without one)
