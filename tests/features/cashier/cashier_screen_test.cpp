@@ -427,3 +427,17 @@ TEST(TopBarCountsTest, KitchenOrdersCountOnlyWhatTheBoardShows) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SegmentPillTest, AReferenceInTheTooltipIsNeverMarkup) {
+    TopBarPill pill{PillAction::online, {}, QStringLiteral("🏪"), QStringLiteral("Talabat"),
+                    QStringLiteral("Talabat · <b>7</b>"), PillAccent::teal, true, false};
+    SegmentPill shown(pill);
+    EXPECT_TRUE(shown.toolTip().contains(QStringLiteral("&lt;b&gt;7&lt;/b&gt;")));
+    pill.tooltip = QStringLiteral("Talabat · A-17");
+    shown.setPill(pill);
+    EXPECT_EQ(shown.toolTip(), QStringLiteral("Talabat · A-17"));
+}
+
+}  // namespace

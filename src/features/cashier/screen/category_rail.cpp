@@ -118,7 +118,6 @@ void CategoryRail::setState(const std::vector<Category> &rail, const std::option
         for (const Category &category : rail) {
             auto *item = new QListWidgetItem(category.name, categories_);
             item->setData(kIdRole, category.id);
-            item->setToolTip(category.name);
         }
         categories_->reset();
     }

@@ -38,7 +38,6 @@ DialPadDialog::DialPadDialog(Setup setup) : DialogRoute(QString(), true), setup_
     bold.weight = 700;
     QLabel *name = styledLabel(QString(), bold);
     name->setText(QFontMetrics(name->font()).elidedText(setup_.title, Qt::ElideRight, 220));
-    name->setToolTip(setup_.title);
     texts->addWidget(name);
     QLabel *unit = styledLabel(region::current().money(setup_.unitValue).trimmed(), AppTypography::priceSmall());
     unit->setProperty("tone", QStringLiteral("accent"));

@@ -21,7 +21,6 @@ QWidget *pickerHeader(const QString &emoji, const QString &name, const QString &
     texts->setSpacing(2);
     QLabel *title = styledLabel(QString(), AppTypography::headingSmall());
     title->setText(QFontMetrics(title->font()).elidedText(name, Qt::ElideRight, width - 60));
-    title->setToolTip(name);
     texts->addWidget(title);
     if (!subtitle.isEmpty()) {
         QLabel *sub = styledLabel(subtitle, AppTypography::bodySmall());

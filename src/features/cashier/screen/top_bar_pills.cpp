@@ -6,6 +6,7 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QTextDocument>
 #include <QVariantAnimation>
 
 namespace features::cashier {
@@ -40,6 +41,11 @@ QColor blend(const QColor &from, const QColor &to, qreal t) {
                             float(from.greenF() + (to.greenF() - from.greenF()) * t),
                             float(from.blueF() + (to.blueF() - from.blueF()) * t));
 }
+// A partner's reference comes from outside: never let a tooltip read it as markup.
+QString plainTip(const QString &text) {
+    if (!Qt::mightBeRichText(text)) return text;
+    return QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() + QStringLiteral("</p>");
+}
 QFont iconFont(bool compact) {
     QFont font = AppTypography::bodyMedium().font();
     font.setPixelSize(compact ? 13 : 15);
@@ -50,7 +56,7 @@ QFont iconFont(bool compact) {
 SegmentPill::SegmentPill(const TopBarPill &pill, QWidget *parent)
     : QAbstractButton(parent), pill_(pill), lit_(pill.selected ? 1 : 0) {
     setCursor(Qt::PointingHandCursor);
-    setToolTip(pill.tooltip);
+    setToolTip(plainTip(pill.tooltip));
     setText(pill.label);
     connect(this, &QAbstractButton::clicked, this, [] { haptics::selectionClick(); });
 }
@@ -59,7 +65,7 @@ void SegmentPill::setPill(const TopBarPill &pill) {
     const bool turned = pill.selected != pill_.selected;
     const bool resized = pill.label != pill_.label || pill.icon != pill_.icon;
     pill_ = pill;
-    setToolTip(pill.tooltip);
+    setToolTip(plainTip(pill.tooltip));
     setText(pill.label);
     if (resized) updateGeometry();
     if (turned) {

@@ -38,7 +38,6 @@ AddNoteDialog::AddNoteDialog(const QStringList &instructions, const std::optiona
     forItem->setProperty("tone", QStringLiteral("muted"));
     const QString forText = QStringLiteral("for ") + itemName;
     forItem->setText(QFontMetrics(forItem->font()).elidedText(forText, Qt::ElideRight, 360));
-    forItem->setToolTip(forText);
     titles->addWidget(forItem);
     header->addLayout(titles, 1);
     body()->addLayout(header);
