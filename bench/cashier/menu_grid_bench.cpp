@@ -21,8 +21,8 @@ using namespace features::cashier;
 
 namespace {
 
-const QStringList kWords = {"Chicken", "Paneer", "Mutton", "Veg", "Butter", "Tandoori", "Masala", "Fish",
-                            "Egg", "Mushroom", "Dal", "Kadai", "Hyderabadi", "Malai", "Garlic"};
+const QStringList kWords = {"Chicken", "Paneer",   "Mutton", "Veg",   "Butter",     "Tandoori", "Masala", "Fish",
+                            "Egg",     "Mushroom", "Dal",    "Kadai", "Hyderabadi", "Malai",    "Garlic"};
 const QStringList kDishes = {"Biryani", "Tikka", "Curry", "Naan", "Roll", "Fry", "Kebab", "Rice", "Soup", "Lassi"};
 
 struct Menu {
@@ -65,11 +65,12 @@ BENCHMARK(BM_VisibleLists300)->Unit(benchmark::kMicrosecond);
 
 void BM_SearchKeystroke300(benchmark::State &state) {
     const Menu menu;
-    const QString queries[] = {QStringLiteral("c"), QStringLiteral("ch"), QStringLiteral("chi"),
-                               QStringLiteral("12"), QStringLiteral("tikka")};
+    const QString queries[] = {QStringLiteral("c"), QStringLiteral("ch"), QStringLiteral("chi"), QStringLiteral("12"),
+                               QStringLiteral("tikka")};
     int i = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(menuGridViewOf(menu.items, menu.categories, std::nullopt, std::nullopt, queries[i++ % 5]));
+        benchmark::DoNotOptimize(
+            menuGridViewOf(menu.items, menu.categories, std::nullopt, std::nullopt, queries[i++ % 5]));
 }
 BENCHMARK(BM_SearchKeystroke300)->Unit(benchmark::kMicrosecond);
 

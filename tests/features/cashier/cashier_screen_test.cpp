@@ -1,15 +1,15 @@
 // The cashier screen offscreen: order entry behind the gates at each width, the add paths
 // from the grid to the cart, the repaint of one card, and the top bar's meal and refresh.
 
+#include "features/cashier/screen/cashier_screen.h"
 #include "core/database/database_service.h"
+#include "core/router/screen_builders.h"
 #include "core/state/provider_container.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/snack_bar.h"
 #include "features/cashier/cashier_providers.h"
 #include "features/cashier/counter_entries.h"
-#include "core/router/screen_builders.h"
 #include "features/cashier/screen/cashier_routes.h"
-#include "features/cashier/screen/cashier_screen.h"
 #include "features/cashier/screen/cashier_screen_providers.h"
 #include "features/cashier/screen/cashier_top_bar.h"
 #include "features/cashier/screen/menu_card_grid.h"
@@ -110,8 +110,8 @@ protected:
         });
         state::ProviderContainer::setInstance(container.get());
         counterEntries().billPanel = [](QWidget *parent, PanelHost host) -> QWidget * {
-            auto *panel = new QLabel(host == PanelHost::Wide ? QStringLiteral("wide panel") : QStringLiteral("sheet"),
-                                     parent);
+            auto *panel =
+                new QLabel(host == PanelHost::Wide ? QStringLiteral("wide panel") : QStringLiteral("sheet"), parent);
             panel->setObjectName(QStringLiteral("testPanel"));
             return panel;
         };
@@ -399,8 +399,8 @@ TEST(TopBarCountsTest, KitchenOrdersCountOnlyWhatTheBoardShows) {
         return o;
     };
     const std::vector<WaiterOrder> active{
-        order("placed", OrderStatus::placed, 60),     order("ready", OrderStatus::ready, 60),
-        order("served", OrderStatus::served, 60),     order("old", OrderStatus::preparing, 2 * 86'400),
+        order("placed", OrderStatus::placed, 60),          order("ready", OrderStatus::ready, 60),
+        order("served", OrderStatus::served, 60),          order("old", OrderStatus::preparing, 2 * 86'400),
         order("before", OrderStatus::pending, 4 * 86'400),
     };
     WaiterOrder delivered = order("d1", OrderStatus::delivered, 60);
@@ -431,8 +431,14 @@ TEST(TopBarCountsTest, KitchenOrdersCountOnlyWhatTheBoardShows) {
 namespace {
 
 TEST(SegmentPillTest, AReferenceInTheTooltipIsNeverMarkup) {
-    TopBarPill pill{PillAction::online, {}, QStringLiteral("🏪"), QStringLiteral("Talabat"),
-                    QStringLiteral("Talabat · <b>7</b>"), PillAccent::teal, true, false};
+    TopBarPill pill{PillAction::online,
+                    {},
+                    QStringLiteral("🏪"),
+                    QStringLiteral("Talabat"),
+                    QStringLiteral("Talabat · <b>7</b>"),
+                    PillAccent::teal,
+                    true,
+                    false};
     SegmentPill shown(pill);
     EXPECT_TRUE(shown.toolTip().contains(QStringLiteral("&lt;b&gt;7&lt;/b&gt;")));
     pill.tooltip = QStringLiteral("Talabat · A-17");

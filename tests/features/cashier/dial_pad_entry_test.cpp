@@ -1,7 +1,7 @@
 // The dial pad's keys: limits, the parcel part and what the pad shows.
 
-#include "core/region/region_config.h"
 #include "features/cashier/screen/dial_pad_entry.h"
+#include "core/region/region_config.h"
 
 #include <QStringList>
 

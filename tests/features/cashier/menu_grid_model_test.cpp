@@ -1,8 +1,8 @@
 // The cashier grid's rules over plain lists: what shows, what Enter adds, where a tap leads,
 // the columns and the drag reorders on the full menu.
 
-#include "features/cashier/current_order.h"
 #include "features/cashier/screen/menu_grid_model.h"
+#include "features/cashier/current_order.h"
 
 #include <gtest/gtest.h>
 
@@ -81,12 +81,19 @@ TEST(MenuGridModelTest, VisibleListsFollowMealSelectionAndSearch) {
         {"all", none, none, "", {"a", "d", "f", "g", "h", "k"}, {"c1", "c2", "c3"}},
         {"category", none, QStringLiteral("c2"), "", {"f", "g", "h"}, {"c1", "c2", "c3"}},
         {"popular", none, kPopularSelection, "", {"d", "h"}, {"c1", "c2", "c3"}},
-        {"lunch drops dinner-only items and empty categories", QStringLiteral("Lunch"), none, "",
-         {"a", "d", "g", "h"}, {"c1", "c2"}},
-        {"a selected category hidden by the meal still filters", QStringLiteral("Lunch"), QStringLiteral("c3"), "",
-         {}, {"c1", "c2"}},
-        {"search ignores rail and meal", QStringLiteral("Lunch"), QStringLiteral("c1"), "kokum", {"k"},
+        {"lunch drops dinner-only items and empty categories",
+         QStringLiteral("Lunch"),
+         none,
+         "",
+         {"a", "d", "g", "h"},
          {"c1", "c2"}},
+        {"a selected category hidden by the meal still filters",
+         QStringLiteral("Lunch"),
+         QStringLiteral("c3"),
+         "",
+         {},
+         {"c1", "c2"}},
+        {"search ignores rail and meal", QStringLiteral("Lunch"), QStringLiteral("c1"), "kokum", {"k"}, {"c1", "c2"}},
         {"digits look at short codes first", none, none, "12", {"f", "g"}, {"c1", "c2", "c3"}},
         {"digits without a code match search names", none, none, "9", {}, {"c1", "c2", "c3"}},
         {"initials", none, none, "hb", {"h"}, {"c1", "c2", "c3"}},
@@ -115,9 +122,12 @@ TEST(MenuGridModelTest, EnterTakesTheTopHitOfTheWholeMenu) {
         QString search;
         std::optional<QString> item;
     } cases[] = {
-        {"", std::nullopt},        {"   ", std::nullopt}, {"zzz", std::nullopt},
+        {"", std::nullopt},
+        {"   ", std::nullopt},
+        {"zzz", std::nullopt},
         {"12", QStringLiteral("f")},  // the exact code before the longer one
-        {"kokum", QStringLiteral("k")}, {"bhel", std::nullopt},
+        {"kokum", QStringLiteral("k")},
+        {"bhel", std::nullopt},
     };
     for (const Case &c : cases) {
         const std::optional<MenuItem> top = quickAddTarget(menu.items, c.search);
@@ -138,7 +148,7 @@ TEST(MenuGridModelTest, TapAndEnterSteps) {
         bool fastAdd;
         AddStep tap;
     } cases[] = {
-        {plain, false, AddStep::dialPad}, {plain, true, AddStep::addNow},
+        {plain, false, AddStep::dialPad},        {plain, true, AddStep::addNow},
         {sized, true, AddStep::variationPicker}, {extras, false, AddStep::addOnsPicker},
         {both, false, AddStep::variationPicker},
     };
@@ -171,8 +181,8 @@ TEST(MenuGridModelTest, ColumnsFollowTheWidth) {
         bool tablet;
         int columns;
     } cases[] = {
-        {300, true, 4},  {539, true, 4},  {540, true, 5}, {659, true, 5}, {660, true, 6}, {1200, true, 6},
-        {200, false, 3}, {402, false, 3}, {402.5, false, 4}, {600, false, 4},
+        {300, true, 4},  {539, true, 4},  {540, true, 5},  {659, true, 5},    {660, true, 6},
+        {1200, true, 6}, {200, false, 3}, {402, false, 3}, {402.5, false, 4}, {600, false, 4},
     };
     for (const Case &c : cases) EXPECT_EQ(gridColumns(c.width, c.tablet), c.columns) << c.width << " " << c.tablet;
 }

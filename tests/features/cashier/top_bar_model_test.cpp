@@ -1,7 +1,7 @@
 // The cashier top bar by width, cart, settings and counts.
 
-#include "features/cashier/current_order.h"
 #include "features/cashier/screen/top_bar_model.h"
+#include "features/cashier/current_order.h"
 #include "models/restaurant_settings.h"
 
 #include <gtest/gtest.h>
@@ -70,10 +70,16 @@ TEST(TopBarModelTest, CountersHideAtZeroExceptOrders) {
         bool ordersSelected;
     } cases[] = {
         {{}, {PillAction::orders}, "", "Orders — view, edit or cancel", false},
-        {{1, 1, 0, 0, true, 0}, {PillAction::parcelPay, PillAction::pending, PillAction::orders},
-         "Pending · 1 bill to settle", "Kitchen · 0 live orders", false},
-        {{0, 3, 4, 1, true, 1}, {PillAction::pending, PillAction::deliveryOrders, PillAction::orders},
-         "Pending · 3 bills to settle", "Kitchen · 1 live order", true},
+        {{1, 1, 0, 0, true, 0},
+         {PillAction::parcelPay, PillAction::pending, PillAction::orders},
+         "Pending · 1 bill to settle",
+         "Kitchen · 0 live orders",
+         false},
+        {{0, 3, 4, 1, true, 1},
+         {PillAction::pending, PillAction::deliveryOrders, PillAction::orders},
+         "Pending · 3 bills to settle",
+         "Kitchen · 1 live order",
+         true},
     };
     for (const Case &c : cases) {
         const TopBarView view = viewAt(1500, c.counts);
@@ -99,7 +105,8 @@ TEST(TopBarModelTest, CountersHideAtZeroExceptOrders) {
     deliveries.liveDeliveries = 1;
     view = viewAt(1500, deliveries);
     EXPECT_EQ(find(view.counters, PillAction::deliveryOrders)->label, QStringLiteral("Delivery · 4 (1 live)"));
-    EXPECT_EQ(find(view.counters, PillAction::deliveryOrders)->tooltip, QStringLiteral("Delivery · 4 today, 1 still out"));
+    EXPECT_EQ(find(view.counters, PillAction::deliveryOrders)->tooltip,
+              QStringLiteral("Delivery · 4 today, 1 still out"));
     deliveries.liveDeliveries = 0;
     view = viewAt(1500, deliveries);
     EXPECT_EQ(find(view.counters, PillAction::deliveryOrders)->tooltip, QStringLiteral("Delivery · 4 today"));

@@ -45,8 +45,10 @@ AddOnsPickerDialog::AddOnsPickerDialog(const MenuItem &item, const QString &emoj
         box->setFont(AppTypography::bodyMedium().font());
         const QString id = r.id;
         connect(box, &QCheckBox::toggled, this, [this, id](bool on) {
-            if (on) ticked_.insert(id);
-            else ticked_.remove(id);
+            if (on)
+                ticked_.insert(id);
+            else
+                ticked_.remove(id);
         });
         row->addWidget(box, 1);
         QLabel *price = styledLabel(r.priceText, AppTypography::priceSmall());

@@ -19,8 +19,8 @@ class AddOnsPickerDialog : public DialogRoute {
 public:
     AddOnsPickerDialog(const MenuItem &item, const QString &emoji, const CurrentOrder &cart, bool fastAdd);
 
-    static AddOnsPickerDialog *open(QWidget *from, const MenuItem &item, const QString &emoji,
-                                    const CurrentOrder &cart, bool fastAdd);
+    static AddOnsPickerDialog *open(QWidget *from, const MenuItem &item, const QString &emoji, const CurrentOrder &cart,
+                                    bool fastAdd);
     static QCoro::Task<std::optional<std::vector<AddOn>>> choose(QWidget *from, MenuItem item, QString emoji,
                                                                  CurrentOrder cart, bool fastAdd);
 

@@ -12,17 +12,20 @@ namespace features::cashier {
 const state::StreamProvider<std::optional<QString>> activeMealPeriodStreamProvider(
     QStringLiteral("activeMealPeriodStream"), [](state::Ref &) { return FirebaseService::activeMealPeriodStream(); });
 
-const state::Provider<CashierCloudCalls> cashierCloudCallsProvider(QStringLiteral("cashierCloudCalls"), [](state::Ref &) {
-    CashierCloudCalls calls;
-    calls.setActiveMealPeriod = [](std::optional<QString> period) {
-        async::fireAndForget(FirebaseService::setActiveMealPeriod(std::move(period)), QStringLiteral("Firebase"));
-    };
-    calls.syncFromCloud = [] { return FirebaseService::syncFromCloud(); };
-    return calls;
-});
+const state::Provider<CashierCloudCalls> cashierCloudCallsProvider(
+    QStringLiteral("cashierCloudCalls"), [](state::Ref &) {
+        CashierCloudCalls calls;
+        calls.setActiveMealPeriod = [](std::optional<QString> period) {
+            async::fireAndForget(FirebaseService::setActiveMealPeriod(std::move(period)), QStringLiteral("Firebase"));
+        };
+        calls.syncFromCloud = [] { return FirebaseService::syncFromCloud(); };
+        return calls;
+    });
 
-const state::Provider<std::vector<WaiterOrder>> todaysDeliveryOrdersProvider(
-    QStringLiteral("todaysDeliveryOrders"), [](state::Ref &) { return std::vector<WaiterOrder>(); });
+const state::Provider<std::vector<WaiterOrder>> todaysDeliveryOrdersProvider(QStringLiteral("todaysDeliveryOrders"),
+                                                                             [](state::Ref &) {
+                                                                                 return std::vector<WaiterOrder>();
+                                                                             });
 
 namespace {
 bool isKitchenCountStatus(OrderStatus status) {

@@ -69,7 +69,8 @@ CashierTopBar::CashierTopBar(QWidget *parent) : QWidget(parent) {
     // A meal picked on another counter is picked here too; loading and errors change nothing.
     watcher_->listen<state::AsyncValue<std::optional<QString>>>(
         activeMealPeriodStreamProvider,
-        [this](const state::AsyncValue<std::optional<QString>> *, const state::AsyncValue<std::optional<QString>> &next) {
+        [this](const state::AsyncValue<std::optional<QString>> *,
+               const state::AsyncValue<std::optional<QString>> &next) {
             if (const std::optional<QString> *meal = next.valueOrNull()) followCloudMeal(*meal);
         },
         true);
@@ -98,8 +99,10 @@ void CashierTopBar::refresh() {
     if (built_ && view == view_) return;
     const bool sameShape = built_ && shapeOf(view) == shape_;
     view_ = std::move(view);
-    if (sameShape) updateInPlace();
-    else rebuild();
+    if (sameShape)
+        updateInPlace();
+    else
+        rebuild();
 }
 
 // What decides the bar's widgets: the arrangement and the pills shown, in order.
@@ -215,8 +218,10 @@ void CashierTopBar::rebuild() {
         auto *row = new QHBoxLayout(content_);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(10);
-        if (view_.showTitle) row->addWidget(title);
-        else title->hide();
+        if (view_.showTitle)
+            row->addWidget(title);
+        else
+            title->hide();
         for (SegmentGroup *group : left)
             if (group) row->addWidget(group);
         row->addStretch(1);
@@ -235,7 +240,8 @@ void CashierTopBar::tapPill(const TopBarPill &pill) {
     };
     switch (pill.action) {
         case PillAction::meal: {
-            const std::optional<QString> meal = TopBarModel::mealAfterTap(watcher_->read(cashierMealTimeProvider), pill.value);
+            const std::optional<QString> meal =
+                TopBarModel::mealAfterTap(watcher_->read(cashierMealTimeProvider), pill.value);
             watcher_->notifier(cashierMealTimeProvider).setState(meal);
             const CashierCloudCalls &calls = watcher_->read(cashierCloudCallsProvider);
             if (calls.setActiveMealPeriod) calls.setActiveMealPeriod(meal);

@@ -25,7 +25,8 @@ constexpr int kKeyGap = 6;
 const QColor kOrange = QColor::fromRgba(0xFFF97316);
 }  // namespace
 
-DialPadDialog::DialPadDialog(Setup setup) : DialogRoute(QString(), true), setup_(std::move(setup)), entry_(setup_.unitValue) {
+DialPadDialog::DialPadDialog(Setup setup)
+    : DialogRoute(QString(), true), setup_(std::move(setup)), entry_(setup_.unitValue) {
     setObjectName(names::kDialPad);
     titleLabel()->hide();
 

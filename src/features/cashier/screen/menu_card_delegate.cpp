@@ -46,8 +46,7 @@ QString twoLineName(const QString &name, const QFont &font, int width, int lines
     first.setLineWidth(width);
     layout.endLayout();
     const int cut = first.textLength();
-    return name.left(cut).trimmed() + QLatin1Char('\n') +
-           fm.elidedText(name.mid(cut).trimmed(), Qt::ElideRight, width);
+    return name.left(cut).trimmed() + QLatin1Char('\n') + fm.elidedText(name.mid(cut).trimmed(), Qt::ElideRight, width);
 }
 
 }  // namespace

@@ -77,8 +77,8 @@ void MenuCardGrid::mousePressEvent(QMouseEvent *event) {
 
 void MenuCardGrid::mouseMoveEvent(QMouseEvent *event) {
     // Moving before the card lifts scrolls nothing and cancels the tap.
-    if (pressedRow_ >= 0 && (event->position().toPoint() - pressAt_).manhattanLength() >
-                                QApplication::startDragDistance() * 2) {
+    if (pressedRow_ >= 0 &&
+        (event->position().toPoint() - pressAt_).manhattanLength() > QApplication::startDragDistance() * 2) {
         liftTimer_->stop();
         pressedRow_ = -1;
     }
@@ -141,8 +141,10 @@ void MenuCardGrid::setDropRow(int row) {
 }
 
 void MenuCardGrid::dragEnterEvent(QDragEnterEvent *event) {
-    if (event->source() == this && rowOfDrag(event->mimeData()) >= 0) event->acceptProposedAction();
-    else event->ignore();
+    if (event->source() == this && rowOfDrag(event->mimeData()) >= 0)
+        event->acceptProposedAction();
+    else
+        event->ignore();
 }
 
 void MenuCardGrid::dragMoveEvent(QDragMoveEvent *event) {

@@ -17,10 +17,10 @@ struct CurrentOrder;
 // One card of the cashier's grid: the item and the two values it takes from the cart.
 struct MenuCard {
     MenuItem item;
-    QString emoji;        // the category's, the plate without one
+    QString emoji;  // the category's, the plate without one
     bool hasPicture = false;
-    int64_t quantity = 0; // in the active parcel set
-    double price = 0;     // the cart's price of the item without a variation
+    int64_t quantity = 0;  // in the active parcel set
+    double price = 0;      // the cart's price of the item without a variation
     QString priceText;
 };
 
@@ -37,8 +37,8 @@ public:
 
     // The cards of `items` (emojis from `categories`), valued from `cart`. The same items as
     // shown keep their cards and only take the cart's values.
-    void setItems(const std::vector<MenuItem> &items, const std::vector<Category> &categories,
-                  const CurrentOrder &cart, const RegionConfig &region);
+    void setItems(const std::vector<MenuItem> &items, const std::vector<Category> &categories, const CurrentOrder &cart,
+                  const RegionConfig &region);
     // Rows whose quantity or price changed; each is signalled on its own.
     std::vector<int> setCart(const CurrentOrder &cart, const RegionConfig &region);
 

@@ -6,8 +6,8 @@
 #include <QSet>
 
 #include <algorithm>
-#include <memory>
 #include <cmath>
+#include <memory>
 
 namespace features::cashier {
 

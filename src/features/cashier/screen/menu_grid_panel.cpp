@@ -148,8 +148,8 @@ void MenuGridPanel::quickAddFromSearch() {
 
 void MenuGridPanel::reorderCards(int fromRow, int toRow) {
     if (fromRow < 0 || toRow < 0 || fromRow >= model_->count() || toRow >= model_->count()) return;
-    const std::optional<MenuList> reordered = reorderedMenu(
-        menuWatcher_->read(menu::menuItemsProvider), model_->card(fromRow).item.id, model_->card(toRow).item.id);
+    const std::optional<MenuList> reordered = reorderedMenu(menuWatcher_->read(menu::menuItemsProvider),
+                                                            model_->card(fromRow).item.id, model_->card(toRow).item.id);
     if (!reordered) return;
     auto &items = menuWatcher_->notifier(menu::menuItemsProvider);
     widgets::start(this, QStringLiteral("cashier"), [&items, list = *reordered]() -> QCoro::Task<> {

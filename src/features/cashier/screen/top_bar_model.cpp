@@ -36,13 +36,30 @@ std::vector<TopBarPill> typePills(const TopBarInput &in, bool compact, bool icon
     const auto label = [&](const char *text) { return iconOnly ? QString() : QString::fromLatin1(text); };
     const bool dining = type == QLatin1String("Dining");
     return {
-        {PillAction::parcel, {}, QStringLiteral("🛍"), label("Parcel"), QStringLiteral("Parcel — takeaway"),
-         PillAccent::orange, type == QLatin1String("Parcel"), compact},
-        {PillAction::delivery, {}, QStringLiteral("🛵"), label("Delivery"),
-         QStringLiteral("Delivery — asks for the address"), PillAccent::teal, type == QLatin1String("Delivery"), compact},
-        {PillAction::dining, {}, QStringLiteral("🍽"), label("Dining"),
+        {PillAction::parcel,
+         {},
+         QStringLiteral("🛍"),
+         label("Parcel"),
+         QStringLiteral("Parcel — takeaway"),
+         PillAccent::orange,
+         type == QLatin1String("Parcel"),
+         compact},
+        {PillAction::delivery,
+         {},
+         QStringLiteral("🛵"),
+         label("Delivery"),
+         QStringLiteral("Delivery — asks for the address"),
+         PillAccent::teal,
+         type == QLatin1String("Delivery"),
+         compact},
+        {PillAction::dining,
+         {},
+         QStringLiteral("🍽"),
+         label("Dining"),
          dining ? QStringLiteral("Tap again to change table") : QStringLiteral("Dining — opens the table list"),
-         PillAccent::blue, dining, compact},
+         PillAccent::blue,
+         dining,
+         compact},
     };
 }
 
@@ -72,16 +89,25 @@ std::vector<TopBarPill> counterPills(const TopBarCounts &c, bool full, bool comp
     std::vector<TopBarPill> pills;
     const auto shown = [full](const QString &fullLabel, int n) { return full ? fullLabel : QString::number(n); };
     if (c.parcelPay > 0) {
-        pills.push_back({PillAction::parcelPay, {}, QStringLiteral("🛍"),
+        pills.push_back({PillAction::parcelPay,
+                         {},
+                         QStringLiteral("🛍"),
                          shown(QStringLiteral("Parcel Pay · %1").arg(c.parcelPay), c.parcelPay),
-                         QStringLiteral("Parcel Pay · %1 awaiting payment").arg(c.parcelPay), PillAccent::orange, true,
+                         QStringLiteral("Parcel Pay · %1 awaiting payment").arg(c.parcelPay),
+                         PillAccent::orange,
+                         true,
                          compact});
     }
     if (c.pending > 0) {
-        pills.push_back({PillAction::pending, {}, QStringLiteral("⏳"),
-                         shown(QStringLiteral("Pending · %1").arg(c.pending), c.pending),
-                         QStringLiteral("Pending · %1 %2 to settle").arg(c.pending).arg(plural(c.pending, QStringLiteral("bill"))),
-                         PillAccent::orange, true, compact});
+        pills.push_back(
+            {PillAction::pending,
+             {},
+             QStringLiteral("⏳"),
+             shown(QStringLiteral("Pending · %1").arg(c.pending), c.pending),
+             QStringLiteral("Pending · %1 %2 to settle").arg(c.pending).arg(plural(c.pending, QStringLiteral("bill"))),
+             PillAccent::orange,
+             true,
+             compact});
     }
     if (c.deliveries > 0) {
         QString fullLabel = QStringLiteral("Delivery · %1").arg(c.deliveries);
@@ -90,15 +116,29 @@ std::vector<TopBarPill> counterPills(const TopBarCounts &c, bool full, bool comp
             fullLabel += QStringLiteral(" (%1 live)").arg(c.liveDeliveries);
             tooltip += QStringLiteral(", %1 still out").arg(c.liveDeliveries);
         }
-        pills.push_back({PillAction::deliveryOrders, {}, QStringLiteral("🛵"), shown(fullLabel, c.deliveries), tooltip,
-                         PillAccent::teal, true, compact});
+        pills.push_back({PillAction::deliveryOrders,
+                         {},
+                         QStringLiteral("🛵"),
+                         shown(fullLabel, c.deliveries),
+                         tooltip,
+                         PillAccent::teal,
+                         true,
+                         compact});
     }
-    TopBarPill orders{PillAction::orders, {}, QStringLiteral("🧾"), QStringLiteral("Orders"),
-                      QStringLiteral("Orders — view, edit or cancel"), PillAccent::orange, false, compact};
+    TopBarPill orders{PillAction::orders,
+                      {},
+                      QStringLiteral("🧾"),
+                      QStringLiteral("Orders"),
+                      QStringLiteral("Orders — view, edit or cancel"),
+                      PillAccent::orange,
+                      false,
+                      compact};
     if (c.kitchenGateOn) {
         orders.icon = QStringLiteral("🍲");
         orders.label = shown(QStringLiteral("Kitchen · %1").arg(c.kitchenOrders), c.kitchenOrders);
-        orders.tooltip = QStringLiteral("Kitchen · %1 %2").arg(c.kitchenOrders).arg(plural(c.kitchenOrders, QStringLiteral("live order")));
+        orders.tooltip = QStringLiteral("Kitchen · %1 %2")
+                             .arg(c.kitchenOrders)
+                             .arg(plural(c.kitchenOrders, QStringLiteral("live order")));
         orders.selected = c.kitchenOrders > 0;
     }
     pills.push_back(orders);

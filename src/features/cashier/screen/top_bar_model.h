@@ -18,9 +18,7 @@ struct CurrentOrder;
 enum class PillAccent { amber, blue, violet, orange, teal, red };
 
 // What a pill does when tapped.
-enum class PillAction {
-    meal, parcel, delivery, dining, online, parcelPay, pending, deliveryOrders, orders
-};
+enum class PillAction { meal, parcel, delivery, dining, online, parcelPay, pending, deliveryOrders, orders };
 
 struct TopBarPill {
     PillAction action;
@@ -41,12 +39,12 @@ struct TopBarCounts {
     int deliveries = 0;      // the business day's delivery and pickup orders
     int liveDeliveries = 0;  // of those, not delivered
     bool kitchenGateOn = false;
-    int kitchenOrders = 0;   // active orders the kitchen board shows
+    int kitchenOrders = 0;  // active orders the kitchen board shows
 };
 
 struct TopBarView {
-    bool compact = false;          // below 736: title row, then a wrapping row of groups
-    bool showTitle = true;         // "Cashier": always when compact, else from 980
+    bool compact = false;   // below 736: title row, then a wrapping row of groups
+    bool showTitle = true;  // "Cashier": always when compact, else from 980
     bool fullCounterLabels = false;
     std::vector<TopBarPill> meals;
     std::vector<TopBarPill> orderTypes;

@@ -148,7 +148,7 @@ AddNoteDialog *AddNoteDialog::open(QWidget *from, const QStringList &instruction
 }
 
 QCoro::Task<std::optional<QString>> AddNoteDialog::show(QWidget *from, QStringList instructions,
-                                                         std::optional<QString> note, QString itemName) {
+                                                        std::optional<QString> note, QString itemName) {
     AddNoteDialog *dialog = open(from, instructions, note, itemName);
     RouteResult answer = dialog->result();
     const QVariant value = co_await answer;

@@ -30,8 +30,8 @@ TEST(NotePresetsTest, MatchingIsWholeTokens) {
         QString token;
         bool matches;
     } cases[] = {
-        {"extra hot", true}, {"🔥 Extra Hot", true}, {"🔥Extra Hot", true}, {"  EXTRA HOT 🔥  ", true},
-        {"Extra Hot please", false}, {"", false}, {"🔥", false},
+        {"extra hot", true},         {"🔥 Extra Hot", true}, {"🔥Extra Hot", true}, {"  EXTRA HOT 🔥  ", true},
+        {"Extra Hot please", false}, {"", false},           {"🔥", false},
     };
     for (const Case &c : cases) EXPECT_EQ(hot.matches(c.token), c.matches) << c.token.toStdString();
     EXPECT_FALSE(preset("Spicy").matches(QStringLiteral("Less Spicy")));
@@ -61,18 +61,17 @@ TEST(NotePresetsTest, ChipToggles) {
         QString text;
         QString after;
     } cases[] = {
-        {"no onion", "no onion, " + spicyText},
-        {"no onion, " + spicyText, "no onion"},
-        {"SPICY", ""},
-        {"", spicyText},
+        {"no onion", "no onion, " + spicyText}, {"no onion, " + spicyText, "no onion"}, {"SPICY", ""}, {"", spicyText},
         {"spicy, jain, 🌶️Spicy", "jain"},
     };
     for (const Case &c : cases) EXPECT_EQ(togglePreset(c.text, spicy), c.after) << c.text.toStdString();
     EXPECT_TRUE(presetActive(QStringLiteral("SPICY"), spicy));
     EXPECT_FALSE(presetActive(QStringLiteral("Less Spicy"), spicy));
 
-    EXPECT_EQ(toggleInstruction(QStringLiteral("Jain"), QStringLiteral(" Less Gravy ")), QStringLiteral("Jain, Less Gravy"));
-    EXPECT_EQ(toggleInstruction(QStringLiteral("less gravy , Jain"), QStringLiteral("Less Gravy")), QStringLiteral("Jain"));
+    EXPECT_EQ(toggleInstruction(QStringLiteral("Jain"), QStringLiteral(" Less Gravy ")),
+              QStringLiteral("Jain, Less Gravy"));
+    EXPECT_EQ(toggleInstruction(QStringLiteral("less gravy , Jain"), QStringLiteral("Less Gravy")),
+              QStringLiteral("Jain"));
     EXPECT_TRUE(instructionActive(QStringLiteral("LESS GRAVY"), QStringLiteral("Less Gravy")));
 }
 

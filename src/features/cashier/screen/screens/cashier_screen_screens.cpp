@@ -26,10 +26,9 @@ void atOpenShift(FixtureRestaurant &r) {
     open.cashierName = QStringLiteral("Meera Nair");
     open.openedAt = FixtureRestaurant::now(r.country()).addSeconds(-3 * 3600);
     open.openingFloat = 1000;
-    r.signIn(r.ownerSession(),
-             {features::dayclose::currentCashSessionProvider.overrideWithValue(
-                  state::AsyncValue<std::optional<CashSession>>::data(open)),
-              features::dayclose::counterPickRequiredProvider.overrideWithValue(false)});
+    r.signIn(r.ownerSession(), {features::dayclose::currentCashSessionProvider.overrideWithValue(
+                                    state::AsyncValue<std::optional<CashSession>>::data(open)),
+                                features::dayclose::counterPickRequiredProvider.overrideWithValue(false)});
     r.connectCloud();
 }
 
@@ -115,9 +114,8 @@ void registerCashierScreenScreens(screens::Registry &registry) {
         DialPadDialog::open(screen, setup);
     }));
     registry.add(entry(QStringLiteral("cashier.addNote"), [](screens::Context &, QWidget *screen) {
-        features::waiter::AddNoteDialog::open(screen, {QStringLiteral("Less Gravy"), QStringLiteral("No Onion"),
-                                                       QStringLiteral("Well Done")},
-                                              QStringLiteral("🔥 Extra Hot, less gravy"),
-                                              QStringLiteral("Chicken Dum Biryani - Full"));
+        features::waiter::AddNoteDialog::open(
+            screen, {QStringLiteral("Less Gravy"), QStringLiteral("No Onion"), QStringLiteral("Well Done")},
+            QStringLiteral("🔥 Extra Hot, less gravy"), QStringLiteral("Chicken Dum Biryani - Full"));
     }));
 }
