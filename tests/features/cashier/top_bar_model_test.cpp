@@ -86,8 +86,9 @@ TEST(TopBarModelTest, CountersHideAtZeroExceptOrders) {
         std::vector<PillAction> shown;
         for (const TopBarPill &p : view.counters) shown.push_back(p.action);
         EXPECT_EQ(shown, c.shown);
-        if (const TopBarPill *pending = find(view.counters, PillAction::pending))
+        if (const TopBarPill *pending = find(view.counters, PillAction::pending)) {
             EXPECT_EQ(pending->tooltip, c.pendingTooltip);
+        }
         const TopBarPill *orders = find(view.counters, PillAction::orders);
         EXPECT_EQ(orders->tooltip, c.ordersTooltip);
         EXPECT_EQ(orders->selected, c.ordersSelected);
