@@ -15,4 +15,8 @@ void connectLocalServices();
 // sign-in), its server functions, token and file storage, and the void PIN's server check.
 void connectCloudGateway();
 
+// The counter's table and seat selectors, online order dialog, parcel payments sheet and
+// company buyer dialog, in the cashier screen's entries.
+void connectCounterTables();
+
 }  // namespace app_wiring

@@ -19,7 +19,7 @@ std::vector<state::Override> providerOverrides() {
         cloudFunctionsProvider.overrideWith([](state::Ref &) { return default_cloud::functions(); }),
         livesync::liveSyncSessionProvider.overrideWith([](state::Ref &ref) { return ref.watch(authProvider); }),
         openCountersQueryProvider.overrideWith([](state::Ref &) -> OpenCountersQuery {
-            return [] { return features::dayclose::CashSessionService::openCounters(); };
+            return [] { return features::dayclose::CashSessionService::openCountersChecked(); };
         }),
         // The counter cards of the bill settings follow the cash sessions' counter identity.
         features::settings::deviceCounterProvider.overrideWith([](state::Ref &ref) {
@@ -32,7 +32,7 @@ std::vector<state::Override> providerOverrides() {
                 auto looking = features::dayclose::CashSessionService::legacyBuildShifts();
                 const features::dayclose::LegacyShifts found = co_await std::move(looking);
                 co_return features::settings::LegacyFleet{found.legacyShifts, found.openLegacyShifts,
-                                                          found.totalShifts, found.versionsSeen};
+                                                          found.totalShifts, found.versionsSeen, found.checked};
             };
             services.invalidateCounterIdentity = [](state::ProviderContainer &container) {
                 features::dayclose::invalidateCounterIdentity(container);

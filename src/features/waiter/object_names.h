@@ -2,11 +2,22 @@
 
 #include <QString>
 
+#include <cstdint>
+
 namespace features::waiter::names {
 
 inline const QString kLiveOrdersErrorBanner = QStringLiteral("liveOrdersErrorBanner");
 inline const QString kLiveOrdersErrorText = QStringLiteral("liveOrdersErrorBanner.text");
 inline const QString kLiveOrdersRetry = QStringLiteral("liveOrdersErrorBanner.retry");
+
+
+// The table and seat pick sheets.
+inline const QString kTablePick = QStringLiteral("tablePick");
+inline const QString kSeatPick = QStringLiteral("seatPick");
+inline const QString kPickTitle = QStringLiteral("pickSheet.title");
+inline const QString kTablePickMerge = QStringLiteral("tablePick.merge");
+inline QString pickTable(int64_t number) { return QStringLiteral("tablePick.table.%1").arg(number); }
+inline QString pickSeat(int64_t seat) { return QStringLiteral("seatPick.seat.%1").arg(seat); }
 
 }  // namespace features::waiter::names
 
