@@ -5,6 +5,7 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/log.h"
 #include "features/businesses/businesses_routes.h"
+#include "features/cashier/screen/cashier_routes.h"
 #include "features/dashboard/dashboard_routes.h"
 #include "features/dayclose/day_close_routes.h"
 #include "features/kitchen/kitchen_routes.h"
@@ -22,6 +23,7 @@ RootView::RootView(state::ProviderContainer &container, std::vector<BackgroundSe
     features::menu::registerMenuRoutes();
     features::kitchen::registerKitchenRoutes();
     features::dayclose::registerDaycloseRoutes();
+    features::cashier::registerCashierRoutes();
     features::settings::registerSettingsHub();
     // The router starts at "/", the splash.
     registerSignInScreens();
