@@ -76,6 +76,7 @@ void NetworkTransport::connectNow() {
 void NetworkTransport::onConnected() {
     if (state_ != State::Connecting) return;
     state_ = State::Greeting;
+    greetedWith_ = token_;
     send({wire::kind::hello, 0,
           QCborMap{{QStringLiteral("version"), wire::kProtocolVersion}, {QStringLiteral("token"), token_}}});
 }
@@ -155,7 +156,13 @@ bool NetworkTransport::send(const wire::Message &m) {
 
 void NetworkTransport::setToken(QString token) {
     token_ = std::move(token);
+    // Before the welcome the hello's token stands; the welcome sends a newer one.
     if (state_ != State::Online) return;
+    sendToken();
+}
+
+void NetworkTransport::sendToken() {
+    greetedWith_ = token_;
     const qint64 id = nextRequest_++;
     pending_[id] = Pending{[](const QCborValue &) {},
                            [](const Error &e) { logNet(QStringLiteral("token refused: %1").arg(e.toString())); }};
@@ -172,6 +179,9 @@ void NetworkTransport::onMessage(const QByteArray &bytes) {
             state_ = State::Online;
             attempts_ = 0;
             lastRefusal_.clear();
+            // A sign-in that finished while the hello was on its way (a restored session's
+            // refresh at start) goes now, before anything asks again.
+            if (token_ != greetedWith_) sendToken();
             schedulePing();
             announce(true);
         } else if (m.kind == wire::kind::ok || m.kind == wire::kind::fail) {

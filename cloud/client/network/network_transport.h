@@ -70,6 +70,7 @@ private:
     QCoro::Task<T> request(const QString &kind, QCborValue body, std::function<T(const QCborValue &)> read);
     bool send(const wire::Message &m);
     void connectNow();
+    void sendToken();
     void onConnected();
     void onMessage(const QByteArray &bytes);
     void onDisconnected();
@@ -81,6 +82,7 @@ private:
 
     NetworkOptions options_;
     QString token_;
+    QString greetedWith_;  // the token the server last heard
     QWebSocket socket_;
     State state_ = State::Stopped;
     int attempts_ = 0;

@@ -67,6 +67,7 @@ QCoro::Task<void> AuthClient::checkStored() {
         co_await refreshing;
     } catch (const AuthFailure &f) {
         if (alive.expired()) co_return;
+        logLine(QStringLiteral("[Auth] the stored sign-in was not refreshed: %1 %2").arg(f.code(), f.message()));
         // Offline keeps the stored user; only a refused refresh token ends the sign-in.
         if (f.code() == codes::userTokenExpired) {
             logLine(QStringLiteral("[Auth] the stored sign-in was refused; signing out"));

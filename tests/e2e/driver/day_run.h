@@ -14,6 +14,16 @@
 
 namespace e2e {
 
+// What the day's steps sold, as the test computed it, for the checks after the day.
+struct DayLedger {
+    struct Bill {
+        QString step;    // the step that made it
+        QString number;  // as printed
+        double total = 0;
+    };
+    QList<Bill> bills;
+};
+
 // Everything one run of the day uses: the cloud server, the devices, the loopback printer and the
 // run's output folder (build/e2e/<backend>-<time>/: a screenshot of every device after every
 // step, the printer's bytes per connection, each process's logs, report.txt with the figures).
@@ -29,6 +39,7 @@ public:
     Device &kitchen() { return *kitchen_; }
     testing_support::LoopbackPrinter &printer() { return printer_; }
     const QString &folder() const { return folder_; }
+    DayLedger &day() { return day_; }
 
     // Runs one step: its wall time goes into the report, every running device's screen into the
     // step's folder; a failure names the step.
@@ -48,6 +59,7 @@ private:
     std::unique_ptr<Device> till_;
     std::unique_ptr<Device> kitchen_;
     testing_support::LoopbackPrinter printer_;
+    DayLedger day_;
     QStringList report_;
     int steps_ = 0;
 };

@@ -3,6 +3,7 @@
 #include "driver/wait.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 
@@ -142,14 +143,32 @@ void Device::waitGone(const QString &name, int ms) {
         throw DriverError(QStringLiteral("%1: \"%2\" is still shown after %3 ms").arg(this->name(), name).arg(ms));
 }
 
+void Device::act(const QJsonObject &request) {
+    const QString name = request.value("name").toString();
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+        waitFor(
+            name, [](const Control &c) { return c.enabled; }, std::max<int>(0, kWaitMs - int(timer.elapsed())));
+        try {
+            ask(request);
+            return;
+        } catch (const DriverError &e) {
+            // A screen that rebuilds hides its controls for a moment: try again within the wait.
+            const QString error = QString::fromStdString(e.what());
+            const bool passing =
+                error.contains(QLatin1String("is not visible")) || error.contains(QLatin1String("is not enabled"));
+            if (!passing || timer.elapsed() > kWaitMs) throw;
+        }
+    }
+}
+
 void Device::click(const QString &name, int index) {
-    waitFor(name, [](const Control &c) { return c.enabled; });
-    ask({{"op", "click"}, {"name", name}, {"index", index}});
+    act({{"op", "click"}, {"name", name}, {"index", index}});
 }
 
 void Device::type(const QString &name, const QString &text) {
-    waitFor(name, [](const Control &c) { return c.enabled; });
-    ask({{"op", "type"}, {"name", name}, {"text", text}});
+    act({{"op", "type"}, {"name", name}, {"text", text}});
 }
 
 void Device::key(const QString &key, const QString &name) {

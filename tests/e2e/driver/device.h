@@ -73,6 +73,8 @@ public:
 
 private:
     QJsonObject ask(const QJsonObject &request);
+    // Asks for a click or key presses on a named control once it is visible and enabled.
+    void act(const QJsonObject &request);
     QString socketPath() const;
     QString describeScreen();
 

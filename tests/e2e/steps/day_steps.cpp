@@ -14,6 +14,7 @@ void runTheDay(DayRun &run) {
     kitchenSignsIn(run);
     tillOpensTheShift(run);
     tillSurvivesAKill(run);
+    tillClosesTheDay(run);
     checkLogs(run);
 }
 

@@ -3,26 +3,18 @@
 #include "driver/day_run.h"
 #include "driver/wait.h"
 #include "steps/day_steps.h"
+#include "steps/navigation.h"
 
 #include "features/businesses/object_names.h"
-#include "features/settings/object_names.h"
 
 namespace e2e {
 
 namespace businesses = features::businesses::names;
-namespace settings = features::settings::names;
 
 namespace {
 
 // Chips of the staff form's roles, in their order on the form.
 enum Role { waiter = 0, kitchen = 1, cashier = 3 };
-
-void openSettingsPage(Device &owner, const QString &path) {
-    // From a page the shell does not hold (an address not built yet) back to the dashboard first.
-    if (owner.isShown(QStringLiteral("notFound.home"))) owner.click(QStringLiteral("notFound.home"));
-    owner.click(QStringLiteral("shell.rail.settings"));
-    owner.click(settings::row(path));
-}
 
 int tableCards(Device &owner) {
     return owner.shownStartingWith(QStringLiteral("manageTables.table.")).size();

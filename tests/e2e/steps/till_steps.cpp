@@ -2,15 +2,16 @@
 #include "driver/day_run.h"
 #include "driver/wait.h"
 #include "steps/day_steps.h"
+#include "steps/navigation.h"
 
 #include "features/dayclose/object_names.h"
-#include "features/settings/object_names.h"
+
+#include <QElapsedTimer>
 #include "features/signin/object_names.h"
 
 namespace e2e {
 
 namespace signin = features::signin::names;
-namespace settings = features::settings::names;
 namespace dayclose = features::dayclose::names;
 
 void tillPairs(DayRun &run, const QString &code) {
@@ -27,8 +28,7 @@ void tillPairs(DayRun &run, const QString &code) {
 void tillAddsThePrinter(DayRun &run) {
     Device &till = run.till();
     run.step(QStringLiteral("till adds the loopback printer and prints the test page"), [&] {
-        till.click(QStringLiteral("shell.rail.settings"));
-        till.click(settings::row(QStringLiteral("/settings/printer")));
+        openSettingsPage(till, QStringLiteral("/settings/printer"));
         till.click(QStringLiteral("printer.action.wifi"));
         till.key(QStringLiteral("Ctrl+A"), QStringLiteral("wifiPrinter.address"));
         till.type(QStringLiteral("wifiPrinter.address"), run.printer().host());
@@ -49,8 +49,7 @@ void tillAddsThePrinter(DayRun &run) {
 void tillOpensTheShift(DayRun &run) {
     Device &till = run.till();
     run.step(QStringLiteral("till: the cashier's wrong PIN opens nothing"), [&] {
-        till.click(QStringLiteral("shell.rail.settings"));
-        till.click(settings::row(QStringLiteral("/settings/day-close")));
+        openSettingsPage(till, QStringLiteral("/settings/day-close"));
         QString chip;
         waitUntil(
             [&] {
@@ -82,12 +81,66 @@ void tillSurvivesAKill(DayRun &run) {
         till.start();
         till.waitForText(QStringLiteral("dashboard.title"), QStringLiteral("Spice Route"));
         run.figure(QStringLiteral("till start to its dashboard after the kill: %1 ms").arg(till.msSinceStart()));
-        till.click(QStringLiteral("shell.rail.settings"));
-        till.click(settings::row(QStringLiteral("/settings/printer")));
+        openSettingsPage(till, QStringLiteral("/settings/printer"));
         till.waitForText(QStringLiteral("printer.status.title"), run.printer().host());
-        till.click(QStringLiteral("shell.rail.settings"));
-        till.click(settings::row(QStringLiteral("/settings/day-close")));
+        openSettingsPage(till, QStringLiteral("/settings/day-close"));
         till.waitFor(dayclose::kDayCloseOpenCard);
+    });
+}
+
+namespace {
+
+// Taps `button` until the report opens (a till still loading asks to try again in a moment),
+// prints it and leaves it; the bytes the printer received.
+QByteArray printReport(DayRun &run, const QString &button, const QString &what) {
+    Device &till = run.till();
+    QElapsedTimer timer;
+    timer.start();
+    QString said;
+    while (!till.isShown(dayclose::kZReport)) {
+        if (timer.elapsed() > Device::kWaitMs)
+            throw DriverError(QStringLiteral("%1 did not open; the till said \"%2\"").arg(what, said));
+        till.click(button);
+        waitUntil(
+            [&] {
+                if (const auto snack = till.control(QStringLiteral("snackBar.text"))) said = snack->text;
+                return till.isShown(dayclose::kZReport);
+            },
+            3000);
+    }
+    const int before = run.printer().finished();
+    till.click(dayclose::kZReportPrint);
+    if (!waitUntil([&] { return run.printer().finished() > before; }, Device::kWaitMs))
+        throw DriverError(what + QStringLiteral(" reached no printer"));
+    till.click(dayclose::kZReportDone);
+    till.waitGone(dayclose::kZReport);
+    return run.printer().jobs().last();
+}
+
+}  // namespace
+
+void tillClosesTheDay(DayRun &run) {
+    Device &till = run.till();
+    run.step(QStringLiteral("till: shift close with a blind count; the Z report prints"), [&] {
+        openSettingsPage(till, QStringLiteral("/settings/day-close"));
+        till.type(dayclose::kDayCloseCounted, kOpeningFloat);
+        till.click(dayclose::kDayCloseReconcile);
+        till.click(QStringLiteral("confirmDialog.confirm"));  // "Lock & reveal"
+        till.click(dayclose::kDayCloseCloseShift);
+        if (run.day().bills.isEmpty()) till.click(QStringLiteral("confirmDialog.confirm"));  // "Close with zero"
+        till.waitFor(dayclose::kZReport);
+        const QByteArray report = printReport(run, dayclose::kDayCloseCloseShift, QStringLiteral("the Z report"));
+        const qsizetype pulse = report.indexOf("\x1bp");
+        if (pulse < 0) throw DriverError(QStringLiteral("the Z report opens no cash drawer"));
+        if (report.indexOf("\x1b!") >= 0 && report.indexOf("\x1b!") < pulse)
+            throw DriverError(QStringLiteral("the Z report prints before the drawer pulse"));
+    });
+    run.step(QStringLiteral("till: end of day; its report prints"), [&] {
+        openSettingsPage(till, QStringLiteral("/settings/day-close"));
+        printReport(run, dayclose::kDayCloseEndOfDayButton, QStringLiteral("the end-of-day report"));
+        till.waitFor(dayclose::kDayCloseStart);
+        if (till.isShown(dayclose::kDayCloseEndOfDayButton))
+            throw DriverError(QStringLiteral("the day still offers to close after its end"));
     });
 }
 
