@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-// The system's share sheet for one file with a text.
+// The system's share sheet for one file with a text, or for a text alone.
 namespace platform {
 
 class ShareSheet {
@@ -14,23 +14,28 @@ public:
     virtual ~ShareSheet() = default;
     // Offers the file at `path`; a failure to share is thrown to the caller.
     virtual QCoro::Task<> shareFile(QString path, QString text, QString subject) = 0;
+    virtual QCoro::Task<> shareText(QString text, QString subject) = 0;
 };
 
 // The desktop has no share sheet: the file is kept under "Zerbano" in the documents folder
-// and opened with its default application.
+// and opened with its default application, and a text goes to the clipboard, ready to be
+// pasted into a chat.
 class DesktopShareSheet : public ShareSheet {
 public:
     // Opens a file with its default application; false when none took it.
     using Opener = std::function<bool(const QString &path)>;
-    // `documents` and `open` for tests; by default the user's documents folder and QDesktopServices.
-    explicit DesktopShareSheet(QString documents = {}, Opener open = {});
+    using Copier = std::function<void(const QString &text)>;
+    // For tests; by default the user's documents folder, QDesktopServices and the clipboard.
+    explicit DesktopShareSheet(QString documents = {}, Opener open = {}, Copier copy = {});
     QCoro::Task<> shareFile(QString path, QString text, QString subject) override;
+    QCoro::Task<> shareText(QString text, QString subject) override;
     // Where the kept copy of `path` goes ("<documents>/Zerbano/<file name>").
     QString keptCopyPath(const QString &path) const;
 
 private:
     QString documents_;
     Opener open_;
+    Copier copy_;
 };
 
 // The share sheet in use (the desktop's unless one was set).

@@ -26,14 +26,20 @@ TEST(DesktopShareSheet, KeepsACopyUnderZerbanoAndOpensIt) {
     QTemporaryDir documents;
     const QString report = temp.filePath("zreport_s1.pdf");
     write(report, "%PDF first");
-    QStringList opened;
-    platform::DesktopShareSheet sheet(documents.path(), [&](const QString &path) {
-        opened << path;
-        return true;
-    });
+    QStringList opened, copied;
+    platform::DesktopShareSheet sheet(
+        documents.path(),
+        [&](const QString &path) {
+            opened << path;
+            return true;
+        },
+        [&](const QString &text) { copied << text; });
     testing_support::runTask(sheet.shareFile(report, "Z-Report", QString()));
     const QString kept = documents.filePath("Zerbano/zreport_s1.pdf");
     EXPECT_EQ(opened, QStringList{kept});
+    EXPECT_EQ(copied, QStringList{"Z-Report"}) << "the text waits on the clipboard for a chat";
+    testing_support::runTask(sheet.shareText("Order here", "Subject"));
+    EXPECT_EQ(copied.last(), "Order here");
     EXPECT_EQ(read(kept), "%PDF first");
 
     write(report, "%PDF second");
@@ -46,7 +52,8 @@ TEST(DesktopShareSheet, NoApplicationToOpenItIsAnError) {
     QTemporaryDir documents;
     const QString report = temp.filePath("zreport_s1.pdf");
     write(report, "%PDF");
-    platform::DesktopShareSheet sheet(documents.path(), [](const QString &) { return false; });
+    platform::DesktopShareSheet sheet(
+        documents.path(), [](const QString &) { return false; }, [](const QString &) {});
     EXPECT_THROW(testing_support::runTask(sheet.shareFile(report, "Z-Report", QString())), std::runtime_error);
     EXPECT_THROW(testing_support::runTask(sheet.shareFile(temp.filePath("missing.pdf"), "Z-Report", QString())),
                  std::runtime_error);

@@ -94,6 +94,7 @@ private:
 class FakeLeDevice final : public LePrinterDevice {
 public:
     QString id = QStringLiteral("AA:BB:CC:DD:EE:FF");
+    QString shownName = QStringLiteral("BT Printer");
     QStringList writable{QStringLiteral("0000ff02-0000-1000-8000-00805f9b34fb")};
     QList<QByteArray> chunks;
     QList<bool> withResponse;
@@ -104,7 +105,7 @@ public:
     bool connectThrows = false;
 
     QString identifier() const override { return id; }
-    QString name() const override { return QStringLiteral("BT Printer"); }
+    QString name() const override { return shownName; }
     QCoro::Task<> connect() override {
         ++connectsSeen;
         if (connectThrows) throw PrinterLinkError("LE connect failed");
@@ -126,6 +127,34 @@ public:
         ++disconnects;
         co_return;
     }
+};
+
+// An LE adapter that is on: a scan reports `found` at once and runs until it is stopped.
+class FakeLeScanner final : public LePrinterService {
+public:
+    QList<LeScanResult> found;
+    int scans = 0;
+    int stops = 0;
+
+    QCoro::Task<bool> isSupported() override { co_return true; }
+    QString adapterState() override { return QStringLiteral("on"); }
+    QCoro::Task<> turnOn(int64_t) override { co_return; }
+    QCoro::Task<> startScan(int, std::function<void(QList<LeScanResult>)> onResults,
+                            std::function<void(QString)>) override {
+        ++scans;
+        auto gate = std::make_shared<testing_support::Gate>();
+        running_ = gate;
+        onResults(found);
+        co_await gate->wait();
+    }
+    QCoro::Task<> stopScan() override {
+        ++stops;
+        if (auto gate = std::exchange(running_, nullptr)) gate->release();
+        co_return;
+    }
+
+private:
+    std::shared_ptr<testing_support::Gate> running_;
 };
 
 // Runs a coroutine to its end, moving the manual clock on by `stepMs` between rounds of events

@@ -33,6 +33,7 @@ const PrintConn *PrinterServiceNotifier::mainConn() const {
     if (sppConn_) return &*sppConn_;
     if (usbConn_) return &*usbConn_;
     if (wifiConn_) return &*wifiConn_;
+    if (leConn_) return &*leConn_;
     return nullptr;
 }
 
@@ -79,9 +80,15 @@ void PrinterServiceNotifier::dropClassicMain() {
     sppConn_.reset();
 }
 
+void PrinterServiceNotifier::dropLeMain() {
+    if (leConn_ && leConn_->device) async::fireAndForget(leConn_->device->disconnect(), QStringLiteral("Printer"));
+    leConn_.reset();
+}
+
 void PrinterServiceNotifier::setMainConn(std::optional<PrintConn> wifi, std::optional<PrintConn> spp,
                                          std::optional<PrintConn> usb) {
     if (!spp) dropClassicMain();
+    dropLeMain();
     wifiConn_ = std::move(wifi);
     sppConn_ = std::move(spp);
     usbConn_ = std::move(usb);
@@ -322,6 +329,7 @@ QCoro::Task<bool> PrinterServiceNotifier::connectClassicPrinter(QString address,
     }
     wifiConn_.reset();
     usbConn_.reset();
+    dropLeMain();
     stopSppKeepAlive();
     sppConn_ = PrintConn::bluetoothClassic(address);
     startSppKeepAlive();
@@ -432,7 +440,7 @@ QCoro::Task<bool> PrinterServiceNotifier::connectWifiKotPrinter(QString host, in
     co_return true;
 }
 
-QCoro::Task<bool> PrinterServiceNotifier::connectKotDevice(std::shared_ptr<LePrinterDevice> device, QString station) {
+QCoro::Task<std::optional<PrintConn>> PrinterServiceNotifier::openLeDevice(std::shared_ptr<LePrinterDevice> device) {
     std::weak_ptr<int> life = life_;
     try {
         {
@@ -448,7 +456,7 @@ QCoro::Task<bool> PrinterServiceNotifier::connectKotDevice(std::shared_ptr<LePri
         }
         auto writableStep = device->discoverWritableCharacteristics();
         const QStringList writable = co_await writableStep;
-        if (life.expired()) co_return false;
+        if (life.expired()) co_return std::nullopt;
         QString characteristic;
         const QString locked = SettingsRepository().getSettings()->printerWriteCharUuid.trimmed();
         if (!locked.isEmpty()) {
@@ -460,30 +468,54 @@ QCoro::Task<bool> PrinterServiceNotifier::connectKotDevice(std::shared_ptr<LePri
             }
         }
         if (characteristic.isEmpty() && !writable.isEmpty()) characteristic = writable.first();
-        if (life.expired()) co_return false;
+        if (life.expired()) co_return std::nullopt;
         if (characteristic.isEmpty()) {
             {
                 auto step = device->disconnect();
                 co_await step;
             }
-            co_return false;
+            co_return std::nullopt;
         }
-        putKotConn(station, PrintConn::bluetoothLe(device, characteristic, mtu));
-        co_return true;
+        co_return PrintConn::bluetoothLe(device, characteristic, mtu);
     } catch (const std::exception &e) {
         logLine(QStringLiteral("[Printer] LE connect failed: %1").arg(what(e)));
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<bool> PrinterServiceNotifier::connectLePrinter(std::shared_ptr<LePrinterDevice> device) {
+    std::weak_ptr<int> life = life_;
+    if (!device) co_return false;
+    update({.status = PrinterConnectionStatus::connecting, .errorMessage = setText(std::nullopt)});
+    auto opening = openLeDevice(device);
+    std::optional<PrintConn> conn = co_await opening;
+    if (life.expired()) co_return false;
+    const QString name = device->name().trimmed();
+    const QString address = device->identifier();
+    if (!conn) {
+        // The previous main printer stays.
+        update({.status = hasMain() || !kotConns_.empty() ? PrinterConnectionStatus::connected
+                                                          : PrinterConnectionStatus::disconnected,
+                .errorMessage = setText(QStringLiteral("Could not connect to %1. Make sure it is on and nearby.")
+                                            .arg(name.isEmpty() ? address : name))});
         co_return false;
     }
+    setMainConn(std::nullopt, std::nullopt, std::nullopt);
+    leConn_ = std::move(conn);
+    const QString shown = name.isEmpty() ? QStringLiteral("Printer ") + address : name;
+    auto storing = storeMain(address, shown, QStringLiteral("bluetooth"));
+    co_return co_await storing;
 }
 
 QCoro::Task<bool> PrinterServiceNotifier::connectKotPrinter(std::shared_ptr<LePrinterDevice> device, QString station) {
     std::weak_ptr<int> life = life_;
     station = stationOf(station);
     if (station.isEmpty() || !device) co_return false;
-    auto okStep = connectKotDevice(device, station);
-    const bool ok = co_await okStep;
+    auto opening = openLeDevice(device);
+    std::optional<PrintConn> conn = co_await opening;
     if (life.expired()) co_return false;
-    if (!ok) {
+    if (conn) putKotConn(station, std::move(*conn));
+    if (!conn) {
         update({.status = hasMain() ? PrinterConnectionStatus::connected : PrinterConnectionStatus::disconnected,
                 .errorMessage = setText(
                     QStringLiteral("Could not connect the %1 printer. Make sure it is on and nearby.").arg(station))});
@@ -557,6 +589,7 @@ QString PrinterServiceNotifier::printerDiagnostics() const {
     if (sppConn_) return QStringLiteral("classic-SPP ") + sppConn_->address;
     if (usbConn_) return QStringLiteral("usb-RAW ") + usbConn_->printerName;
     if (wifiConn_) return QStringLiteral("wifi %1:%2").arg(wifiConn_->address).arg(wifiConn_->port);
+    if (leConn_) return QStringLiteral("ble ") + leConn_->device->identifier();
     if (!kotConns_.empty()) return QStringLiteral("counter x%1").arg(kotConns_.size());
     return QStringLiteral("no printer");
 }

@@ -62,7 +62,7 @@ public:
 
     // --- state and the send path ---
     bool canPrint() const { return hasMain() || !kotConns_.empty(); }
-    bool hasMain() const { return wifiConn_ || sppConn_ || usbConn_; }
+    bool hasMain() const { return wifiConn_ || sppConn_ || usbConn_ || leConn_; }
     bool usesNetworkPrinter() const;
     // Main printer, in the order the send path takes it (classic, queue, network); null when none.
     const PrintConn *mainConn() const;
@@ -78,6 +78,8 @@ public:
     QCoro::Task<bool> connectWifiPrinter(QString host, int port);
     QCoro::Task<bool> connectClassicPrinter(QString address, QString name);
     QCoro::Task<bool> connectUsbPrinter(QString printerName);
+    // A Bluetooth LE scan result as the main printer (a tapped row of the device list).
+    QCoro::Task<bool> connectLePrinter(std::shared_ptr<LePrinterDevice> device);
     QCoro::Task<> disconnect();
     QCoro::Task<bool> connectKotPrinter(std::shared_ptr<LePrinterDevice> device, QString station);
     QCoro::Task<bool> connectMainKotPrinter(QString station);
@@ -143,6 +145,7 @@ private:
     void stopSppKeepAlive();
     void scheduleKeepAlive();
     void dropClassicMain();
+    void dropLeMain();
     void setMainConn(std::optional<PrintConn> wifi, std::optional<PrintConn> spp, std::optional<PrintConn> usb);
     QStringList countersList() const;
     void putKotConn(const QString &station, PrintConn conn);
@@ -158,11 +161,12 @@ private:
     };
     QCoro::Task<bool> printTicket(std::function<QCoro::Task<QByteArray>()> build, SendOptions options,
                                   TicketRules rules);
-    QCoro::Task<bool> connectKotDevice(std::shared_ptr<LePrinterDevice> device, QString station);
+    // Connects an LE printer and picks its write channel; none when that fails.
+    QCoro::Task<std::optional<PrintConn>> openLeDevice(std::shared_ptr<LePrinterDevice> device);
     void update(const PrinterState::Changes &changes) { setState(state().copyWith(changes)); }
 
     PrinterLinks links_;
-    std::optional<PrintConn> wifiConn_, sppConn_, usbConn_;
+    std::optional<PrintConn> wifiConn_, sppConn_, usbConn_, leConn_;
     std::vector<std::pair<QString, PrintConn>> kotConns_;  // in insertion order
     QStringList routedToMain_;
     std::map<QString, std::shared_ptr<JobDone>> chains_;

@@ -5,6 +5,7 @@
 #include "core/widgets/app_button.h"
 #include "core/widgets/dialogs.h"
 #include "core/widgets/overlay_host.h"
+#include "core/widgets/responsive_layout.h"
 #include "core/widgets/text_style.h"
 
 #include <QHBoxLayout>
@@ -34,11 +35,19 @@ DialogRoute *open(QWidget *from, const QString &name, const QString &title, cons
     for (QLabel *p : paragraphs) dialog->body()->addWidget(p);
     yes->setAction([dialog] { dialog->close(true); });
     no->setAction([dialog] { dialog->close(false); });
-    auto *actions = new QHBoxLayout;
-    actions->addStretch(1);
-    actions->addWidget(no);
-    actions->addWidget(yes);
-    dialog->body()->addLayout(actions);
+    if (ResponsiveLayout::isTablet(from)) {
+        auto *actions = new QHBoxLayout;
+        actions->addStretch(1);
+        actions->addWidget(no);
+        actions->addWidget(yes);
+        dialog->body()->addLayout(actions);
+    } else {
+        // A phone is too narrow for the longer answers side by side.
+        for (AppButton *answer : {no, yes}) {
+            answer->setFillWidth();
+            dialog->body()->addWidget(answer);
+        }
+    }
     OverlayHost::of(from)->push(dialog);
     return dialog;
 }

@@ -19,6 +19,7 @@ const OrderingQrKind &deliveryQrKind() {
         .printedMessage = QStringLiteral("Delivery QR sticker printed"),
         .pictureName = QStringLiteral("delivery_qr"),
         .savedMessage = QStringLiteral("Delivery QR saved to gallery"),
+        .shares = true,
     };
     return kind;
 }
@@ -42,6 +43,22 @@ const OrderingQrKind &parcelQrKind() {
         .saveFilled = true,
     };
     return kind;
+}
+
+QString deliveryShareSubject(const QString &name) {
+    return name + QStringLiteral(" — Home Delivery");
+}
+
+QString deliveryShareMessage(const QString &name, const QString &link, const QString &address, const QString &phone) {
+    QStringList lines{QStringLiteral("🛵 ") + deliveryShareSubject(name), QString(),
+                      QStringLiteral("Order online & track live: ") + link, QString()};
+    if (!address.trimmed().isEmpty()) lines << QStringLiteral("📍 ") + address.trimmed();
+    if (!phone.trimmed().isEmpty()) lines << QStringLiteral("📞 ") + phone.trimmed();
+    lines << QString() << QStringLiteral("How to order:") << QStringLiteral("1. Scan the QR or tap the link")
+          << QStringLiteral("2. Add your items & enter your name") << QStringLiteral("3. Share your location / address")
+          << QStringLiteral("4. Place the order — pay on delivery")
+          << QStringLiteral("Track your order live until it reaches you!");
+    return lines.join(QLatin1Char('\n'));
 }
 
 QString stickerName(const QString &restaurantName) {

@@ -25,10 +25,16 @@ struct OrderingQrKind {
     QString pictureName;   // in the gallery
     QString savedMessage;  // after saving
     bool saveFilled = false;
+    bool shares = false;  // "SHARE / WHATSAPP" (the delivery screen)
 };
 
 const OrderingQrKind &deliveryQrKind();
 const OrderingQrKind &parcelQrKind();
+
+// The delivery screen's share message and subject, from the sticker's name and the record's
+// address and phone (trimmed; a line is left out when empty).
+QString deliveryShareMessage(const QString &name, const QString &link, const QString &address, const QString &phone);
+QString deliveryShareSubject(const QString &name);
 
 // The sticker's name: the restaurant's name trimmed, "Restaurant" when empty.
 QString stickerName(const QString &restaurantName);

@@ -17,6 +17,13 @@
 #include "features/settings/widgets/ordering_qr_sticker.h"
 #include "models/ordering_host.h"
 #include "platform/gallery.h"
+#include "platform/share_sheet.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+#include <stdexcept>
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -76,6 +83,12 @@ OrderingQrScreen::OrderingQrScreen(const OrderingQrKind &kind, QWidget *parent)
     buttons->addWidget(print_, 1);
     buttons->addWidget(save_, 1);
     column->addLayout(buttons);
+    if (kind.shares) {
+        share_ = AppButton::primary(QStringLiteral("↗  SHARE / WHATSAPP"), [this] { share(); });
+        share_->setObjectName(kind.key + QStringLiteral(".share"));
+        share_->setFillWidth();
+        column->addWidget(share_);
+    }
     column->addStretch(1);
     watcher_->rebuild();
 }
@@ -97,6 +110,44 @@ void OrderingQrScreen::refresh() {
 void OrderingQrScreen::updateButtons() {
     print_->setEnabled(!busy_);
     save_->setEnabled(!busy_);
+    if (share_) share_->setEnabled(!busy_);
+}
+
+void OrderingQrScreen::share() {
+    if (busy_ || !sticker_) return;
+    busy_ = true;
+    updateButtons();
+    const std::shared_ptr<RestaurantSettings> settings = watcher_->read(settingsProvider);
+    const QString name = stickerName(settings->restaurantName);
+    const QString message = deliveryShareMessage(name, link(), settings->address, settings->phone);
+    const QString subject = deliveryShareSubject(name);
+    // A sticker not laid out yet: the message goes without the picture.
+    const std::optional<QByteArray> png =
+        sticker_->isVisible() ? renderOffscreenPng(sticker_, 4.0) : std::optional<QByteArray>();
+    widgets::start(this, QStringLiteral("Settings"), [this, png, message, subject]() -> QCoro::Task<> {
+        try {
+            if (!png) {
+                auto sharing = platform::shareSheet().shareText(message, subject);
+                co_await widgets::bound(this, std::move(sharing));
+            } else {
+                const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+                if (!QDir().mkpath(folder)) throw std::runtime_error("could not make " + folder.toStdString());
+                const QString path = QDir(folder).filePath(QStringLiteral("delivery_qr.png"));
+                QFile file(path);
+                if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(*png) != png->size())
+                    throw std::runtime_error("could not write " + path.toStdString());
+                file.close();
+                auto sharing = platform::shareSheet().shareFile(path, message, subject);
+                co_await widgets::bound(this, std::move(sharing));
+            }
+        } catch (const widgets::WidgetGone &) {
+            throw;
+        } catch (const std::exception &e) {
+            showSnack(this, QStringLiteral("Could not share: ") + QString::fromUtf8(e.what()), 4'000);
+        }
+        busy_ = false;
+        updateButtons();
+    });
 }
 
 void OrderingQrScreen::saveToGallery() {

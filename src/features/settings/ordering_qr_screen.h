@@ -24,6 +24,7 @@ private:
     void refresh();
     void print();
     void saveToGallery();
+    void share();
     void updateButtons();
     QString link() const;
 
@@ -32,6 +33,7 @@ private:
     OrderingQrSticker *sticker_ = nullptr;
     AppButton *print_ = nullptr;
     AppButton *save_ = nullptr;
+    AppButton *share_ = nullptr;
     bool busy_ = false;
 };
 

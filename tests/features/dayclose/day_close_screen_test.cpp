@@ -15,6 +15,7 @@
 #include "features/dayclose/unbilled_kot_dialog.h"
 #include "features/dayclose/z_report_screen.h"
 #include "platform/share_sheet.h"
+#include "support/recording_share_sheet.h"
 #include "support/loopback_printer.h"
 
 #include <QAbstractButton>
@@ -144,21 +145,13 @@ TEST_F(ScreenTest, TheZReportPrintsWithTheDrawerPulseFirstAndSharesItsPdf) {
     EXPECT_TRUE(paper.jobs().back().startsWith(QByteArray("\x1b\x70\x00\x19\xfa", 5))) << "the drawer opens first";
     EXPECT_EQ(snack(), "Z-Report sent to the printer");
 
-    struct Recorder : platform::ShareSheet {
-        QCoro::Task<> shareFile(QString path, QString text, QString) override {
-            paths << path;
-            texts << text;
-            co_return;
-        }
-        QStringList paths, texts;
-    };
-    auto recorder = std::make_shared<Recorder>();
+    auto recorder = std::make_shared<testing_support::RecordingShareSheet>();
     platform::setShareSheet(recorder);
     click(names::kZReportShare);
     platform::setShareSheet(nullptr);
-    ASSERT_EQ(recorder->paths.size(), 1);
-    EXPECT_TRUE(recorder->paths[0].endsWith("/zreport_s9.pdf"));
-    EXPECT_EQ(recorder->texts[0], "Z-Report");
+    ASSERT_EQ(recorder->shared.size(), 1u);
+    EXPECT_TRUE(recorder->shared[0].path.endsWith("/zreport_s9.pdf"));
+    EXPECT_EQ(recorder->shared[0].text, "Z-Report");
 
     window->findChild<SnackBarHost *>()->clear();
     click(names::kZReportWhatsApp);

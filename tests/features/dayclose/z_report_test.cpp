@@ -5,6 +5,7 @@
 #include "features/dayclose/z_report_model.h"
 #include "features/dayclose/zreport_pdf.h"
 #include "platform/share_sheet.h"
+#include "support/recording_share_sheet.h"
 #include "support/test_support.h"
 
 #include <QDir>
@@ -273,17 +274,7 @@ TEST(ZReportPdf, LongReportsFlowOntoMorePagesWithoutSplittingARow) {
     EXPECT_LT(height, 24);
 }
 
-class RecordingShareSheet : public platform::ShareSheet {
-public:
-    QCoro::Task<> shareFile(QString path, QString text, QString subject) override {
-        shared.push_back({path, text, subject});
-        co_return;
-    }
-    struct Shared {
-        QString path, text, subject;
-    };
-    std::vector<Shared> shared;
-};
+using testing_support::RecordingShareSheet;
 
 TEST(ZReportPdf, SharedAsZReportFromTheTemporaryFolder) {
     auto recorder = std::make_shared<RecordingShareSheet>();

@@ -1,10 +1,12 @@
+#include "features/settings/kot_printers_screen.h"
 #include "core/printer/printer_providers.h"
 #include "core/widgets/app_card.h"
 #include "core/widgets/app_text_field.h"
 #include "features/settings/kitchen_counters.h"
-#include "features/settings/kot_printers_screen.h"
 #include "page_fixture.h"
+#include "platform/network_printer_link.h"
 #include "support/fake_printer_links.h"
+#include "support/loopback_printer.h"
 
 #include <QThreadPool>
 
@@ -14,10 +16,11 @@ using namespace features::settings;
 
 class KotPrintersScreenTest : public settings_test::PageFixture {
 protected:
-    void begin(QStringList menuCounters) {
+    void begin(QStringList menuCounters, std::shared_ptr<NetworkPrinterLink> network = nullptr) {
         PrinterServiceNotifier::resetCoolOffForTests();
+        if (!network) network = network_;
         start(RestaurantSettings{.restaurantName = "Spice"},
-              {printerLinksProvider.overrideWithValue(PrinterLinks{network_, classic_, nullptr, queue_}),
+              {printerLinksProvider.overrideWithValue(PrinterLinks{network, classic_, nullptr, queue_}),
                menuCountersProvider.overrideWithValue(menuCounters)});
         show(new KotPrintersScreen);
     }
@@ -92,7 +95,8 @@ TEST_F(KotPrintersScreenTest, PairsTheTillsOwnPrinterAndAnInstalledOne) {
     snacks_->clear();
     choose("BAR", "usb");  // nothing installed
     waitUntil([this] { return snacks_->isShowing(); });
-    EXPECT_EQ(snackText(), "No printers installed on this PC. Add the printer in Windows Settings first, then come back.");
+    EXPECT_EQ(snackText(),
+              "No printers installed on this PC. Add the printer in Windows Settings first, then come back.");
     queue_->installed = {"EPSON TM-T82"};
     snacks_->clear();
     choose("BAR", "usb");
@@ -101,6 +105,28 @@ TEST_F(KotPrintersScreenTest, PairsTheTillsOwnPrinterAndAnInstalledOne) {
     waitUntil([this] { return snacks_->isShowing(); });
     EXPECT_EQ(snackText(), "BAR → EPSON TM-T82");
     EXPECT_EQ(line("BAR"), "EPSON TM-T82 · connected");
+}
+
+TEST_F(KotPrintersScreenTest, AStationPairedToAWifiPrinterOnALoopbackPortShowsConnected) {
+    testing_support::LoopbackPrinter printer;
+    begin({"BAR"}, std::make_shared<TcpPrinterLink>());
+    PrinterServiceNotifier &service = container_->notifier(printerServiceProvider);
+    auto connecting = service.connectWifiPrinter(printer.host(), printer.port());
+    ASSERT_TRUE(drive(std::move(connecting), clock_.clock()));
+    auto printing = service.printTestPage(*settings());
+    ASSERT_TRUE(drive(std::move(printing), clock_.clock()));
+    // The probe of the connect is a job without bytes; the test page follows it.
+    waitUntil([&] { return printer.jobs().join().size() > 100; });
+    EXPECT_GT(printer.jobs().join().size(), 100);
+
+    choose("BAR", "wifi");
+    wifi(printer.host(), QString::number(printer.port()));
+    waitUntil([this] { return overlays() == 0; });
+    EXPECT_EQ(snackText(), "BAR WiFi printer connected");
+    EXPECT_EQ(line("BAR"), "WiFi 127.0.0.1 · connected");
+    ASSERT_EQ(settings()->kotPrinters.size(), 1u);
+    EXPECT_EQ(settings()->kotPrinters[0].address, QStringLiteral("127.0.0.1:%1").arg(printer.port()));
+    EXPECT_TRUE(container_->read(printerServiceProvider).connectedCounters.contains("BAR"));
 }
 
 }  // namespace

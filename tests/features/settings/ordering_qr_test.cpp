@@ -5,6 +5,7 @@
 #include "models/staff.h"
 #include "page_fixture.h"
 #include "platform/gallery.h"
+#include "support/recording_share_sheet.h"
 
 #include <QImage>
 #include <QLabel>
@@ -91,6 +92,30 @@ TEST_F(OrderingQrTest, SaveStoresTheStickerPictureUnderTheScreensName) {
     click("deliveryQr.save");
     EXPECT_EQ(snackText(), "Gallery permission needed.");
     platform::setGallery({});
+}
+
+TEST_F(OrderingQrTest, ShareSendsThePictureWithTheMessage) {
+    open(deliveryQrKind(), {"u1", std::nullopt},
+         {.restaurantName = "Spice", .address = " 12 MG Road ", .phone = ""});
+    auto recorder = std::make_shared<testing_support::RecordingShareSheet>();
+    platform::setShareSheet(recorder);
+    click("deliveryQr.share");
+    platform::setShareSheet(nullptr);
+    ASSERT_EQ(recorder->shared.size(), 1u);
+    const auto &shared = recorder->shared[0];
+    EXPECT_TRUE(shared.path.endsWith("/delivery_qr.png"));
+    EXPECT_EQ(QImage(shared.path).width(), 1200);
+    const QString link = find<QLabel>("deliveryQr.link")->text();
+    EXPECT_EQ(shared.text, "🛵 Spice — Home Delivery\n\nOrder online & track live: " + link +
+                               "\n\n📍 12 MG Road\n\nHow to order:\n1. Scan the QR or tap the link\n"
+                               "2. Add your items & enter your name\n3. Share your location / address\n"
+                               "4. Place the order — pay on delivery\nTrack your order live until it reaches you!");
+    EXPECT_EQ(shared.subject, "Spice — Home Delivery");
+    EXPECT_EQ(find("parcelQr.share"), nullptr);
+}
+
+TEST(OrderingQrModel, ShareMessageWithoutAddressOrPhoneKeepsTwoEmptyLines) {
+    EXPECT_TRUE(deliveryShareMessage("A", "L", " ", "").contains("track live: L\n\n\nHow to order:"));
 }
 
 TEST_F(OrderingQrTest, WithoutARestaurantOnlyTheMessageShows) {

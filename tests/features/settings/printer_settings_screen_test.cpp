@@ -1,7 +1,7 @@
+#include "features/settings/printer_settings_screen.h"
 #include "core/printer/printer_providers.h"
 #include "core/widgets/app_text_field.h"
 #include "features/settings/counter_services.h"
-#include "features/settings/printer_settings_screen.h"
 #include "page_fixture.h"
 #include "platform/network_printer_link.h"
 #include "support/fake_printer_links.h"
@@ -21,7 +21,7 @@ protected:
         services.deviceId = []() -> QCoro::Task<QString> { co_return QStringLiteral("till-1"); };
         start(std::move(record),
               {printerLinksProvider.overrideWithValue(
-                   PrinterLinks{std::make_shared<TcpPrinterLink>(), classic_, nullptr, std::make_shared<FakeQueue>()}),
+                   PrinterLinks{std::make_shared<TcpPrinterLink>(), classic_, le_, std::make_shared<FakeQueue>()}),
                counterServicesProvider.overrideWithValue(services)});
         show(new PrinterSettingsScreen);
     }
@@ -39,6 +39,7 @@ protected:
     QString statusLine() { return find<QLabel>("printer.status.line")->text(); }
 
     std::shared_ptr<FakeClassicLink> classic_ = std::make_shared<FakeClassicLink>();
+    std::shared_ptr<FakeLeScanner> le_ = std::make_shared<FakeLeScanner>();
 };
 
 TEST_F(PrinterSettingsScreenTest, AWifiPrinterOnALoopbackPortConnectsAndTakesTheTestPage) {
@@ -99,6 +100,54 @@ TEST_F(PrinterSettingsScreenTest, KitchenTicketDeviceAndSwitchesStoreAtOnce) {
     click("printer.action.classic");
     waitUntil([this] { return find("classicPrinter.none") != nullptr; });
     EXPECT_NE(find("classicPrinter.none"), nullptr);
+}
+
+TEST_F(PrinterSettingsScreenTest, AScannedPrinterConnectsAsTheMainPrinter) {
+    auto printerDevice = std::make_shared<FakeLeDevice>();
+    auto silent = std::make_shared<FakeLeDevice>();
+    silent->id = QStringLiteral("11:22:33:44:55:66");
+    silent->shownName = QStringLiteral("Speaker");
+    silent->writable.clear();  // no channel to write to
+    le_->found = {LeScanResult{printerDevice, QStringLiteral("BT Printer"), -50},
+                  LeScanResult{std::make_shared<FakeLeDevice>(), QStringLiteral(" "), -80},  // a beacon
+                  LeScanResult{silent, QStringLiteral("Speaker"), -60}};
+    begin();
+    click("printer.action.scan");
+    EXPECT_EQ(statusTitle(), "Scanning...");
+    ASSERT_NE(find("printer.device.0"), nullptr);
+    EXPECT_EQ(find<QAbstractButton>("printer.device.0")->text(), "BT Printer");
+    EXPECT_EQ(find<QAbstractButton>("printer.device.1")->text(), "Speaker");
+    EXPECT_EQ(find("printer.device.2"), nullptr);
+
+    click("printer.device.1");
+    ASSERT_TRUE(waitUntil([this] { return snacks_->isShowing(); }));
+    EXPECT_EQ(snackText(), "Could not connect to Speaker. Make sure it is on and nearby.");
+    EXPECT_EQ(le_->stops, 1);
+    EXPECT_EQ(statusTitle(), "No Printer");
+    EXPECT_FALSE(stored()->printerName.has_value());
+
+    click("printer.device.0");
+    ASSERT_TRUE(waitUntil([this] { return statusTitle() == "BT Printer"; }));
+    EXPECT_EQ(statusLine(), "Ready to print bills");
+    EXPECT_EQ(printerDevice->connectsSeen, 1);
+    EXPECT_EQ(stored()->printerName, std::optional<QString>("BT Printer"));
+    EXPECT_EQ(stored()->printerAddress, std::optional<QString>("AA:BB:CC:DD:EE:FF"));
+    EXPECT_EQ(stored()->printerType, "bluetooth");
+
+    snacks_->clear();
+    click("printer.action.testPrint");
+    ASSERT_TRUE(waitUntil([this] { return snacks_->isShowing(); }));
+    EXPECT_EQ(snackText(), "Test sent to the printer  [ble AA:BB:CC:DD:EE:FF]");
+    EXPECT_FALSE(printerDevice->chunks.isEmpty());
+
+    // Another kind of main printer replaces it and lets the LE link go.
+    testing_support::LoopbackPrinter network;
+    click("printer.action.wifi");
+    find<AppTextField>("wifiPrinter.address")->setText(network.host());
+    find<AppTextField>("wifiPrinter.port")->setText(QString::number(network.port()));
+    click("wifiPrinter.connect");
+    ASSERT_TRUE(waitUntil([this] { return statusTitle() == "WiFi 127.0.0.1"; }));
+    EXPECT_EQ(printerDevice->disconnects, 1);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "core/widgets/app_text_field.h"
 #include "features/settings/bill_settings_screen.h"
 #include "features/settings/business_hours_screen.h"
+#include "features/settings/counter_dialogs.h"
 #include "features/settings/counter_services.h"
 #include "features/settings/kitchen_settings_routes.h"
 #include "features/settings/settings_routes.h"
@@ -145,6 +146,14 @@ void registerSettingsScreens(screens::Registry &registry) {
     registry.add(counterDialog(QStringLiteral("settings.billCountersOn"), 0, "billingCounters.count.3"));
     registry.add(counterDialog(QStringLiteral("settings.billCountersOff"), 3, "billingCounters.count.0"));
     registry.add(counterDialog(QStringLiteral("settings.billCounterTakeOver"), 3, "billingCounters.counter.2"));
+    // Turning counters on while older tills still bill: the warning before the confirmation.
+    auto staleFleet = billSettings(QStringLiteral("settings.billCountersOlderTills"), 0);
+    staleFleet.state = [](screens::Context &c, QWidget *) {
+        const LegacyFleet fleet{.legacyShifts = 2, .openLegacyShifts = 1, .totalShifts = 14, .versionsSeen = {"1.4.2"}};
+        auto asking = askStaleFleet(&c.window, staleFleetText(fleet));
+        Q_UNUSED(asking);
+    };
+    registry.add(staleFleet);
     registerKitchenSettingsScreens(registry);
     registry.add(page(QStringLiteral("settings.paymentMethods"), [](screens::Context &c) {
         auto &notifier = c.restaurant.container().notifier(settingsProvider);

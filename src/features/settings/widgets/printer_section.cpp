@@ -286,8 +286,16 @@ void PrinterSection::refresh() {
             devices->layout()->addWidget(helpText(QStringLiteral("Searching for printers...")));
             devices->layout()->addWidget(helpText(QStringLiteral("Make sure printer is turned on")));
         }
-        for (const LeScanResult &found : state.discoveredDevices)
-            devices->layout()->addWidget(styledLabel(found.name, AppTypography::bodyMedium()));
+        const bool connecting = state.status == PrinterConnectionStatus::connecting;
+        for (qsizetype i = 0; i < state.discoveredDevices.size(); ++i) {
+            const LeScanResult &found = state.discoveredDevices[i];
+            auto *row = AppButton::outlined(found.name);
+            row->setObjectName(QStringLiteral("printer.device.%1").arg(i));
+            row->setFillWidth();
+            row->setLoading(connecting);
+            row->setAction([this, device = found.device] { connectScanned(device); });
+            devices->layout()->addWidget(row);
+        }
         column_->addWidget(devices);
     }
     if (state.status == PrinterConnectionStatus::error && state.errorMessage && !state.errorMessage->isEmpty()) {
@@ -366,6 +374,23 @@ void PrinterSection::setKotDevice(const QString &id) {
             showSnack(this, id.isEmpty() ? QStringLiteral("Cleared — any device may print again.")
                                          : QStringLiteral("This device now prints the kitchen tickets."));
     });
+}
+
+void PrinterSection::connectScanned(std::shared_ptr<LePrinterDevice> device) {
+    state::ProviderContainer *container = &watcher_->container();
+    // The service goes on by itself if the page closes meanwhile.
+    auto connecting = [](state::ProviderContainer *c, std::shared_ptr<LePrinterDevice> d) -> QCoro::Task<bool> {
+        auto stopping = c->notifier(printerServiceProvider).stopScan();
+        co_await std::move(stopping);
+        auto opening = c->notifier(printerServiceProvider).connectLePrinter(std::move(d));
+        co_return co_await std::move(opening);
+    };
+    widgets::whenDone(this, QStringLiteral("Printer"), connecting(container, std::move(device)),
+                      [this, container](bool connected) {
+                          // A failed connect keeps the status it had, so its reason shows here.
+                          const auto &reason = container->read(printerServiceProvider).errorMessage;
+                          if (!connected && reason) showSnack(this, *reason);
+                      });
 }
 
 void PrinterSection::action(int which) {

@@ -3,8 +3,10 @@
 #include <QCoroTask>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
+class LePrinterDevice;
 class QVBoxLayout;
 namespace state {
 class ProviderWatcher;
@@ -17,7 +19,8 @@ namespace features::settings {
 // error. Object names: "printer.status", "printer.usb.choose", "printer.usb.test",
 // "printer.paper.80", "printer.paper.58", "printer.compat", "printer.kotBeep",
 // "printer.testBeep", "printer.autoKot", "printer.kotDevice.use", "printer.kotDevice.clear",
-// "printer.action.<scan|testPrint|disconnect|wifi|classic|findChannel>", "printer.error".
+// "printer.action.<scan|testPrint|disconnect|wifi|classic|findChannel>", "printer.device.<n>"
+// (a scanned printer), "printer.error".
 class PrinterSection : public QWidget {
     Q_OBJECT
 public:
@@ -31,6 +34,7 @@ private:
     void testBeep();
     void setKotDevice(const QString &id);
     void action(int id);
+    void connectScanned(std::shared_ptr<LePrinterDevice> device);
     void store(QCoro::Task<bool> task);
 
     state::ProviderWatcher *watcher_;
