@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QUuid>
 
 namespace e2e {
 
@@ -16,7 +17,8 @@ QString consoleFile(const QString &folder, int start) {
 
 }  // namespace
 
-CloudServer::CloudServer(Options options) : options_(std::move(options)) {
+CloudServer::CloudServer(Options options)
+    : options_(std::move(options)), secret_(QUuid::createUuid().toByteArray(QUuid::Id128)) {
     QDir().mkpath(QDir(options_.folder).filePath(QStringLiteral("data")));
 }
 
@@ -28,6 +30,7 @@ void CloudServer::start() {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("ZERBANO_TEST_PHONE_NUMBERS"), options_.testPhones);
     env.remove(QStringLiteral("ZERBANO_SMS_PROGRAM"));
+    env.insert(QStringLiteral("ZERBANO_CLOUD_SECRET"), QString::fromLatin1(secret_));
     process_.setProcessEnvironment(env);
     process_.setProcessChannelMode(QProcess::MergedChannels);
     const QString console = consoleFile(options_.folder, ++starts_);

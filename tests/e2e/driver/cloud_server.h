@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QProcess>
 #include <QString>
 
@@ -24,10 +25,13 @@ public:
     int port() const { return port_; }
     QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }
     QString logs() const;
+    // The token-signing secret this run gave the server, so the test can read as the owner.
+    const QByteArray &secret() const { return secret_; }
 
 private:
     Options options_;
     QProcess process_;
+    QByteArray secret_;
     int port_ = 0;
     int starts_ = 0;
 };

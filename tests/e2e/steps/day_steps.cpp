@@ -15,6 +15,7 @@ void runTheDay(DayRun &run) {
     tillOpensTheShift(run);
     tillSurvivesAKill(run);
     tillClosesTheDay(run);
+    checkTheCloud(run);
     checkLogs(run);
 }
 

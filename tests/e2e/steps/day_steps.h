@@ -34,6 +34,7 @@ void tillOpensTheShift(DayRun &run);
 void tillSurvivesAKill(DayRun &run);
 void tillClosesTheDay(DayRun &run);
 void kitchenSignsIn(DayRun &run);
+void checkTheCloud(DayRun &run);
 void checkLogs(DayRun &run);
 
 }  // namespace e2e
