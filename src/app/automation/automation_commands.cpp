@@ -1,6 +1,7 @@
 #include "app/automation/automation_commands.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QBuffer>
@@ -99,16 +100,41 @@ void sendKey(QWidget *fallback, int key, Qt::KeyboardModifiers modifiers, const 
     }
 }
 
+// The rows of a list or grid view, by their display text.
+QJsonArray itemsOf(const QAbstractItemView *view) {
+    QJsonArray items;
+    const QAbstractItemModel *model = view->model();
+    if (!model) return items;
+    for (int row = 0; row < model->rowCount(view->rootIndex()); ++row)
+        items.append(model->index(row, 0, view->rootIndex()).data(Qt::DisplayRole).toString());
+    return items;
+}
+
 QJsonObject list() {
     QJsonArray controls;
     for (QWidget *w : namedWidgets()) {
-        controls.append(QJsonObject{{"name", w->objectName()},
-                                    {"class", QString::fromLatin1(w->metaObject()->className())},
-                                    {"text", textOf(w)},
-                                    {"enabled", w->isEnabled()},
-                                    {"visible", w->isVisible()}});
+        QJsonObject control{{"name", w->objectName()},
+                            {"class", QString::fromLatin1(w->metaObject()->className())},
+                            {"text", textOf(w)},
+                            {"enabled", w->isEnabled()},
+                            {"visible", w->isVisible()}};
+        if (const auto *view = qobject_cast<const QAbstractItemView *>(w)) control.insert("items", itemsOf(view));
+        controls.append(control);
     }
     return {{"ok", true}, {"controls", controls}};
+}
+
+void pressAndRelease(QPointer<QWidget> w, const QPointF &local) {
+    const QPointF inWindow = w->mapTo(w->window(), local);
+    const QPointF global = w->mapToGlobal(local);
+    QMouseEvent press(QEvent::MouseButtonPress, local, inWindow, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    // The press may have closed the control's screen.
+    if (!w) return;
+    QMouseEvent release(QEvent::MouseButtonRelease, local, inWindow, global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
 }
 
 QJsonObject click(const QJsonObject &request) {
@@ -116,18 +142,30 @@ QJsonObject click(const QJsonObject &request) {
     QPointer<QWidget> w = find(request, &error);
     if (!w) return failure(error);
     if (!w->isEnabled()) return failure(QStringLiteral("\"%1\" is not enabled").arg(w->objectName()));
-    const QPointF local = QRectF(w->rect()).center();
-    const QPointF inWindow = w->mapTo(w->window(), local);
-    const QPointF global = w->mapToGlobal(local);
-    QMouseEvent press(QEvent::MouseButtonPress, local, inWindow, global, Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(w, &press);
-    // The press may have closed the control's screen.
-    if (!w) return success();
-    QMouseEvent release(QEvent::MouseButtonRelease, local, inWindow, global, Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(w, &release);
+    pressAndRelease(w, QRectF(w->rect()).center());
     return success();
+}
+
+// A tap on the row of a list or grid view whose display text is `item`.
+QJsonObject clickItem(const QJsonObject &request) {
+    QString error;
+    QWidget *control = find(request, &error);
+    if (!control) return failure(error);
+    auto *view = qobject_cast<QAbstractItemView *>(control);
+    if (!view) return failure(QStringLiteral("\"%1\" is not a list").arg(control->objectName()));
+    if (!view->isEnabled()) return failure(QStringLiteral("\"%1\" is not enabled").arg(view->objectName()));
+    const QString item = request.value("item").toString();
+    const QAbstractItemModel *model = view->model();
+    for (int row = 0; model && row < model->rowCount(view->rootIndex()); ++row) {
+        const QModelIndex index = model->index(row, 0, view->rootIndex());
+        if (index.data(Qt::DisplayRole).toString() != item) continue;
+        view->scrollTo(index);
+        const QRect rect = view->visualRect(index);
+        if (!rect.intersects(view->viewport()->rect())) return failure(QStringLiteral("\"%1\" is not shown").arg(item));
+        pressAndRelease(view->viewport(), QRectF(rect).center());
+        return success();
+    }
+    return failure(QStringLiteral("\"%1\" has no row \"%2\"").arg(view->objectName(), item));
 }
 
 QJsonObject type(const QJsonObject &request) {
@@ -198,6 +236,7 @@ QJsonObject runCommand(const QJsonObject &request) {
     const QString op = request.value("op").toString();
     if (op == QLatin1String("list")) return list();
     if (op == QLatin1String("click")) return click(request);
+    if (op == QLatin1String("clickItem")) return clickItem(request);
     if (op == QLatin1String("type")) return type(request);
     if (op == QLatin1String("key")) return key(request);
     if (op == QLatin1String("grab")) return grab();

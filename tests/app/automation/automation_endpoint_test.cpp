@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QLocalSocket>
 #include <QMainWindow>
 #include <QPushButton>
@@ -144,6 +145,27 @@ TEST(AutomationCommands, ListsTypesClicksAndPressesKeysByName) {
         EXPECT_EQ(answer.value("error").toString(), c.error);
     }
     EXPECT_EQ(w.clicks, 0);
+}
+
+TEST(AutomationCommands, ListsAndTapsTheRowsOfAListByTheirText) {
+    QMainWindow window;
+    auto *menu = new QListWidget;
+    menu->setObjectName("menu.grid");
+    menu->addItems({"Masala Dosa", "Paneer Tikka", "Lime Soda"});
+    QStringList tapped;
+    QObject::connect(menu, &QListWidget::itemClicked, [&](QListWidgetItem *item) { tapped << item->text(); });
+    window.setCentralWidget(menu);
+    window.resize(300, 300);
+    window.show();
+
+    const QJsonObject grid = find(runCommand({{"op", "list"}}).value("controls").toArray(), "menu.grid");
+    EXPECT_EQ(grid.value("items").toArray().size(), 3);
+    EXPECT_EQ(grid.value("items").toArray().at(1).toString(), "Paneer Tikka");
+    EXPECT_TRUE(
+        runCommand({{"op", "clickItem"}, {"name", "menu.grid"}, {"item", "Paneer Tikka"}}).value("ok").toBool());
+    EXPECT_EQ(tapped, QStringList{"Paneer Tikka"});
+    const QJsonObject missing = runCommand({{"op", "clickItem"}, {"name", "menu.grid"}, {"item", "Idli"}});
+    EXPECT_EQ(missing.value("error").toString(), "\"menu.grid\" has no row \"Idli\"");
 }
 
 TEST(AutomationCommands, GrabsTheMainWindowAsPng) {

@@ -76,8 +76,10 @@ QList<Control> Device::controls() {
     QList<Control> all;
     for (const QJsonValue &v : ask({{"op", "list"}}).value("controls").toArray()) {
         const QJsonObject o = v.toObject();
+        QStringList items;
+        for (const QJsonValue &item : o.value("items").toArray()) items << item.toString();
         all.append({o.value("name").toString(), o.value("class").toString(), o.value("text").toString(),
-                    o.value("enabled").toBool(), o.value("visible").toBool()});
+                    o.value("enabled").toBool(), o.value("visible").toBool(), items});
     }
     return all;
 }
@@ -165,6 +167,11 @@ void Device::act(const QJsonObject &request) {
 
 void Device::click(const QString &name, int index) {
     act({{"op", "click"}, {"name", name}, {"index", index}});
+}
+
+void Device::clickItem(const QString &name, const QString &item) {
+    waitFor(name, [&](const Control &c) { return c.enabled && c.items.contains(item); });
+    act({{"op", "clickItem"}, {"name", name}, {"item", item}});
 }
 
 void Device::type(const QString &name, const QString &text) {

@@ -21,6 +21,7 @@ struct Control {
     QString text;
     bool enabled = false;
     bool visible = false;
+    QStringList items;  // the rows of a list or grid view
 };
 
 // One zerbano-pos process: its own data folder (LOCALAPPDATA), the cloud's address, the
@@ -63,6 +64,8 @@ public:
 
     void click(const QString &name, int index = 0);
     void type(const QString &name, const QString &text);
+    // Taps the row of a list or grid view by its text (a menu card by the item's name).
+    void clickItem(const QString &name, const QString &item);
     void key(const QString &key, const QString &name = {});
     QString text(const QString &name);
     void screenshot(const QString &file);
