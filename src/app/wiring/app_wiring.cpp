@@ -37,6 +37,7 @@ void connectLocalServices() {
     features::dashboard::reportBillsInvalidation() = [](state::ProviderContainer &container) {
         container.invalidate(features::reports::reportBillsProvider);
     };
+    connectCounterFlows();
 }
 
 void connectCloudGateway() {

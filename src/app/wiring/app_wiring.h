@@ -15,4 +15,7 @@ void connectLocalServices();
 // sign-in), its server functions, token and file storage, and the void PIN's server check.
 void connectCloudGateway();
 
+// The counter's SEND KOT, PRINT BILL and QUICK BILL flows behind the bill panel's buttons.
+void connectCounterFlows();
+
 }  // namespace app_wiring
