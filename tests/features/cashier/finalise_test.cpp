@@ -86,6 +86,50 @@ TEST_F(FinaliseTest, OfflineTheBillIsSavedConfirmedAndItsStampsLandOnReconnect) 
     EXPECT_EQ(stored(kOrders + "/WO-9")->value("status").toString(), "billed") << "the queued stamp landed";
 }
 
+TEST_F(FinaliseTest, TheSeatsOrdersAreStampedWhileTheReceiptIsStillPrintingAndTheSheetIsClosed) {
+    seatOrder("WO-9", "9", 1);
+    settle();
+    fill({line("dal", 1, 120)}, "Dining", 4, 1);
+    testing_support::Gate paper;
+    printer.holdBill = &paper;
+    screen.shown = false;  // the phone's bill sheet closed at once
+    quick();
+    advance(100);
+    ASSERT_EQ(printer.bills.size(), 1u) << "the receipt is printing";
+    EXPECT_EQ(stored(kOrders + "/WO-9")->value("status").toString(), "billed");
+    EXPECT_TRUE(screen.messages.empty() && screen.overlays.empty());
+    paper.release();
+    settle();
+}
+
+TEST_F(FinaliseTest, AFiredParcelAndItsLaterRoundCarryTheBill) {
+    for (const auto &[id, parent] : {std::pair<QString, QString>{"WO-1", ""}, {"WO-2", "WO-1"}}) {
+        WaiterOrder o;
+        o.id = id;
+        o.orderType = "Parcel";
+        o.waiterId = "cashier";
+        o.status = OrderStatus::placed;
+        o.orderNumber = "0007";
+        if (!parent.isEmpty()) o.parentOrderId = parent;
+        o.createdAt = DateTime::now();
+        o.items.push_back(kitchenLine("dal", 1, 120));
+        put(kOrders + "/" + id, o.toMap());
+    }
+    fill({line("dal", 2, 120)});
+    cart().setPaymentMethod("Cash");
+    setSide(cashierKotFiredProvider, std::optional<KotFired>(KotFired{"WO-1", "0007"}));
+    quick();
+    advance(20000);
+    const auto bill = bills().at(0);
+    EXPECT_EQ(bill->kitchenOrderId, std::optional<QString>("WO-1"));
+    EXPECT_EQ(stored(kOrders + "/WO-1")->value("billNumber").toString(), bill->billNumber);
+    EXPECT_DOUBLE_EQ(stored(kOrders + "/WO-1")->value("billedTotal").toDouble(), bill->total);
+    EXPECT_EQ(stored(kOrders + "/WO-2")->value("billNumber").toString(), bill->billNumber);
+    EXPECT_DOUBLE_EQ(stored(kOrders + "/WO-2")->value("billedTotal").toDouble(), 0);
+    ASSERT_FALSE(printer.bills.empty());
+    EXPECT_EQ(printer.bills.back().second.parcelToken, std::optional<QString>("0007"));
+}
+
 TEST_F(FinaliseTest, AnErrorAfterTheMintLeavesOneBillAndAnEmptyCart) {
     counterEntries().upsertCustomer = [](QString, QString, QString) { throw std::runtime_error("address book down"); };
     fill({line("dal", 1, 250)});

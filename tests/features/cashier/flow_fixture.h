@@ -36,6 +36,7 @@ struct ScriptedPrinter {
     bool connected = true;
     KotPrintResult kotAnswer{true, false};
     testing_support::Gate *holdKot = nullptr;
+    testing_support::Gate *holdBill = nullptr;  // receipts wait for it while it is shut
     std::vector<WaiterOrder> kots;
     std::vector<std::pair<Bill, ReceiptExtras>> bills;
 
@@ -50,6 +51,7 @@ struct ScriptedPrinter {
         };
         p.printBill = [this](Bill bill, RestaurantSettings, ReceiptExtras extras) -> QCoro::Task<bool> {
             bills.emplace_back(bill, extras);
+            if (holdBill && !holdBill->open) co_await holdBill->wait();
             co_return connected;
         };
         return p;

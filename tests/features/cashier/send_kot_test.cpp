@@ -112,6 +112,8 @@ TEST_F(SendKotTest, ASendPastNineSecondsIsAdoptedByTheNextSendInsteadOfCookedTwi
     EXPECT_EQ(ordersStored().size(), 1u) << "the landed attempt is taken as sent";
     EXPECT_EQ(side(cashierLinkedWaiterOrdersProvider).size(), 1);
     EXPECT_EQ(side(cashierKitchenSentProvider).value(lineKeyOf(line("dal", 1, 120))), 2);
+    EXPECT_EQ(screen.texts().last(), QStringLiteral("2 item(s) sent to kitchen · #%1")
+                                         .arg(WaiterOrder::fromMap(storedOrders()[0]).displayOrderNumber()));
 }
 
 TEST_F(SendKotTest, AParcelFiresWholeIntoPendingBillsWithItsTicketAndPreBill) {

@@ -89,7 +89,8 @@ private:
         const QString key = attemptKeyOf(cart_, std::nullopt);
         KitchenSent sent = c_->read(cashierKitchenSentProvider);
         QStringList linked = c_->read(cashierLinkedWaiterOrdersProvider);
-        if (const auto landed = takeLandedAttempt(*c_, key, cart_)) {
+        const auto landed = takeLandedAttempt(*c_, key, cart_);
+        if (landed) {
             // The last send ran out of time but reached the kitchen: it counts as sent.
             if (!linked.contains(landed->id)) linked.append(landed->id);
             sent = plus(sent, linesOf(*landed));
@@ -98,7 +99,16 @@ private:
             cashierLog(QStringLiteral("SEND KOT: adopted %1 after its time-out").arg(landed->id));
         }
         const std::vector<BillItem> unsent = unsentItems(cart_, sent);
-        if (unsent.empty()) co_return;
+        if (unsent.empty()) {
+            if (!landed) co_return;
+            // Nothing more to send: the landed attempt was this send.
+            const KitchenSendResult adopted{landed->id, landed->displayOrderNumber(), *landed};
+            printTicket(adopted);
+            int64_t units = 0;
+            for (const WaiterOrderItem &item : landed->items) units += item.quantity;
+            m_.show(QStringLiteral("%1 item(s) sent to kitchen · #%2").arg(units).arg(*adopted.number));
+            co_return;
+        }
 
         KitchenSendOptions options;
         options.itemsOverride = unsent;
