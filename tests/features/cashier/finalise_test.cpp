@@ -23,6 +23,21 @@ protected:
         put(kOrders + "/" + id, o.toMap());
         return o;
     }
+    // A counter parcel fired as #0007 with one later round.
+    void putFiredParcel() {
+        for (const auto &[id, parent] : {std::pair<QString, QString>{"WO-1", ""}, {"WO-2", "WO-1"}}) {
+            WaiterOrder o;
+            o.id = id;
+            o.orderType = "Parcel";
+            o.waiterId = "cashier";
+            o.status = OrderStatus::placed;
+            o.orderNumber = "0007";
+            if (!parent.isEmpty()) o.parentOrderId = parent;
+            o.createdAt = DateTime::now();
+            o.items.push_back(kitchenLine("dal", 1, 120));
+            put(kOrders + "/" + id, o.toMap());
+        }
+    }
 };
 
 TEST_F(FinaliseTest, TwoQuickTapsMintOneCashBillAndTheGuardIsFreeAfter) {
@@ -102,19 +117,28 @@ TEST_F(FinaliseTest, TheSeatsOrdersAreStampedWhileTheReceiptIsStillPrintingAndTh
     settle();
 }
 
+TEST_F(FinaliseTest, AFiredParcelLeftUnpaidSaysSoInStrongRed) {
+    putFiredParcel();
+    fill({line("dal", 2, 120)});
+    cart().setPaymentMethod("Cash");
+    setSide(cashierKotFiredProvider, std::optional<KotFired>(KotFired{"WO-1", "0007"}));
+    till.link->setOnline(false);
+    quick();
+    advance(40000);
+    const QString text = QStringLiteral(
+                             "Bill %1 saved but parcel #0007 is NOT marked paid — check internet; it still "
+                             "shows as unbilled in the kitchen lists")
+                             .arg(bills().at(0)->billNumber);
+    auto found = std::find_if(screen.messages.begin(), screen.messages.end(),
+                              [&](const SnackBarMessage &m) { return m.text == text; });
+    ASSERT_NE(found, screen.messages.end()) << screen.texts().join("\n").toStdString();
+    EXPECT_EQ(found->tone, SnackBarMessage::Tone::error);
+    EXPECT_EQ(found->durationMs, 8000);
+    EXPECT_EQ(bills().at(0)->kitchenOrderId, std::optional<QString>("WO-1"));
+}
+
 TEST_F(FinaliseTest, AFiredParcelAndItsLaterRoundCarryTheBill) {
-    for (const auto &[id, parent] : {std::pair<QString, QString>{"WO-1", ""}, {"WO-2", "WO-1"}}) {
-        WaiterOrder o;
-        o.id = id;
-        o.orderType = "Parcel";
-        o.waiterId = "cashier";
-        o.status = OrderStatus::placed;
-        o.orderNumber = "0007";
-        if (!parent.isEmpty()) o.parentOrderId = parent;
-        o.createdAt = DateTime::now();
-        o.items.push_back(kitchenLine("dal", 1, 120));
-        put(kOrders + "/" + id, o.toMap());
-    }
+    putFiredParcel();
     fill({line("dal", 2, 120)});
     cart().setPaymentMethod("Cash");
     setSide(cashierKotFiredProvider, std::optional<KotFired>(KotFired{"WO-1", "0007"}));
