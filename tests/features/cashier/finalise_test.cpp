@@ -129,11 +129,7 @@ TEST_F(FinaliseTest, AFiredParcelLeftUnpaidSaysSoInStrongRed) {
                              "Bill %1 saved but parcel #0007 is NOT marked paid — check internet; it still "
                              "shows as unbilled in the kitchen lists")
                              .arg(bills().at(0)->billNumber);
-    auto found = std::find_if(screen.messages.begin(), screen.messages.end(),
-                              [&](const SnackBarMessage &m) { return m.text == text; });
-    ASSERT_NE(found, screen.messages.end()) << screen.texts().join("\n").toStdString();
-    EXPECT_EQ(found->tone, SnackBarMessage::Tone::error);
-    EXPECT_EQ(found->durationMs, 8000);
+    EXPECT_TRUE(screen.alarmed(text));
     EXPECT_EQ(bills().at(0)->kitchenOrderId, std::optional<QString>("WO-1"));
 }
 
@@ -287,11 +283,7 @@ TEST_F(FinaliseTest, AFreshParcelThatMissedTheKitchenSaysSoInStrongRed) {
                              "Bill %1 saved but NOT sent to kitchen — check internet, then tell the "
                              "kitchen or send it again")
                              .arg(bills().at(0)->billNumber);
-    auto found = std::find_if(screen.messages.begin(), screen.messages.end(),
-                              [&](const SnackBarMessage &m) { return m.text == text; });
-    ASSERT_NE(found, screen.messages.end()) << screen.texts().join("\n").toStdString();
-    EXPECT_EQ(found->tone, SnackBarMessage::Tone::error);
-    EXPECT_EQ(found->durationMs, 8000);
+    EXPECT_TRUE(screen.alarmed(text));
     EXPECT_TRUE(storedOrders().empty());
 }
 

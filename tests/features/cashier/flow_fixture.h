@@ -99,6 +99,14 @@ struct RecordingScreen {
         return all;
     }
     bool said(const QString &text) const { return texts().contains(text); }
+    // Whether `text` was shown in strong red for 8 s (the message shown is in the failure).
+    ::testing::AssertionResult alarmed(const QString &text) const {
+        for (const auto &m : messages)
+            if (m.text == text && m.tone == SnackBarMessage::Tone::error && m.durationMs == 8000)
+                return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "no 8 s red \"" << text.toStdString() << "\" among:\n"
+                                             << texts().join("\n").toStdString();
+    }
 };
 
 class FlowWorld : public BillingWorld {
