@@ -40,21 +40,28 @@ struct ScriptedPrinter {
     std::vector<WaiterOrder> kots;
     std::vector<std::pair<Bill, ReceiptExtras>> bills;
 
+    // Plain lambdas over member coroutines: a flow may drop its copy of the printer while a
+    // print it started still runs.
     CounterPrinter counter() {
         CounterPrinter p;
         p.canPrint = [this] { return connected; };
-        p.printKot = [this](WaiterOrder order, RestaurantSettings,
-                            std::optional<QString>) -> QCoro::Task<KotPrintResult> {
-            kots.push_back(order);
-            if (holdKot && !holdKot->open) co_await holdKot->wait();
-            co_return kotAnswer;
+        p.printKot = [this](WaiterOrder order, RestaurantSettings, std::optional<QString>) {
+            return kot(std::move(order));
         };
-        p.printBill = [this](Bill bill, RestaurantSettings, ReceiptExtras extras) -> QCoro::Task<bool> {
-            bills.emplace_back(bill, extras);
-            if (holdBill && !holdBill->open) co_await holdBill->wait();
-            co_return connected;
+        p.printBill = [this](Bill bill, RestaurantSettings, ReceiptExtras extras) {
+            return receipt(std::move(bill), std::move(extras));
         };
         return p;
+    }
+    QCoro::Task<KotPrintResult> kot(WaiterOrder order) {
+        kots.push_back(order);
+        if (holdKot && !holdKot->open) co_await holdKot->wait();
+        co_return kotAnswer;
+    }
+    QCoro::Task<bool> receipt(Bill bill, ReceiptExtras extras) {
+        bills.emplace_back(bill, extras);
+        if (holdBill && !holdBill->open) co_await holdBill->wait();
+        co_return connected;
     }
 };
 

@@ -21,6 +21,8 @@ struct ReceiptExtras {
     bool preBill = false;
 };
 
+// A flow may drop its copy while a print it started still runs: a task must not need the
+// function that made it (no coroutine lambda with captures).
 struct CounterPrinter {
     std::function<bool()> canPrint;
     std::function<QCoro::Task<KotPrintResult>(WaiterOrder order, RestaurantSettings settings,
