@@ -43,6 +43,7 @@ void connectLocalServices() {
         container.invalidate(features::reports::counterReportProvider);
     };
     connectKitchenLiveEntries();
+    connectCounterFlows();
 }
 
 void connectCloudGateway() {

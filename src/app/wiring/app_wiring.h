@@ -20,5 +20,7 @@ void connectCloudGateway();
 void connectCounterTables();
 // The counter screen's kitchen live sheet and customer dialogs (counterEntries()).
 void connectKitchenLiveEntries();
+// The counter's SEND KOT, PRINT BILL and QUICK BILL flows behind the bill panel's buttons.
+void connectCounterFlows();
 
 }  // namespace app_wiring

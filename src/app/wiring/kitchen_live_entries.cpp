@@ -3,7 +3,9 @@
 #include "core/state/provider_container.h"
 #include "core/utils/async.h"
 #include "features/cashier/counter_entries.h"
+#include "features/cashier/customers/credit_customer_dialog.h"
 #include "features/cashier/customers/customer_entries.h"
+#include "features/cashier/customers/delivery_details_dialog.h"
 #include "features/cashier/kitchen_live/kitchen_live_sheet.h"
 
 namespace app_wiring {
@@ -14,11 +16,20 @@ void connectKitchenLiveEntries() {
     entries.openKitchenLive = [](QWidget *from) {
         async::fireAndForget(showKitchenLiveSheet(from), QStringLiteral("cashier"));
     };
-    entries.askDeliveryDetails = [](QWidget *from) {
-        return askDeliveryDetails(from, state::ProviderContainer::instance());
+    // Finalising asks and keeps the answer itself.
+    entries.askDeliveryDetails =
+        [](QWidget *from, std::array<QString, 3> current) -> QCoro::Task<std::optional<std::array<QString, 3>>> {
+        auto asking = showDeliveryDetailsDialog(from, DeliveryInfo{current[0], current[1], current[2]});
+        const std::optional<DeliveryInfo> answer = co_await std::move(asking);
+        if (!answer) co_return std::nullopt;
+        co_return std::array<QString, 3>{answer->address, answer->name, answer->phone};
     };
-    entries.askCreditCustomer = [](QWidget *from) {
-        return askCreditCustomer(from, state::ProviderContainer::instance());
+    entries.askCreditCustomer = [](QWidget *from) -> QCoro::Task<std::optional<std::pair<QString, QString>>> {
+        const std::optional<CreditInfo> current = state::ProviderContainer::instance().read(cashierCreditInfoProvider);
+        auto asking = showCreditCustomerDialog(from, current);
+        const std::optional<CreditInfo> answer = co_await std::move(asking);
+        if (!answer) co_return std::nullopt;
+        co_return std::make_pair(answer->name, answer->phone);
     };
     entries.openDeliveryDetails = [](QWidget *from) {
         async::fireAndForget(askDeliveryDetails(from, state::ProviderContainer::instance()), QStringLiteral("cashier"));
@@ -26,7 +37,10 @@ void connectKitchenLiveEntries() {
     entries.openCreditCustomer = [](QWidget *from) {
         async::fireAndForget(askCreditCustomer(from, state::ProviderContainer::instance()), QStringLiteral("cashier"));
     };
-    entries.upsertCustomer = &upsertSavedCustomer;
+    entries.upsertCustomer = [](QString name, QString phone, QString address) {
+        upsertSavedCustomer(std::move(name), std::move(phone),
+                            address.trimmed().isEmpty() ? std::nullopt : std::optional<QString>(address));
+    };
 }
 
 }  // namespace app_wiring

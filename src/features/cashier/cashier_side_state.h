@@ -111,6 +111,9 @@ inline const auto cashierParcelInfoProvider = state::StateProvider<Maybe<ParcelI
     QStringLiteral("cashierParcelInfo"), [](state::Ref &) { return Maybe<ParcelInfo>(); });
 inline const auto cashierParcelVoiceProvider = state::StateProvider<Maybe<ParcelVoice>>(
     QStringLiteral("cashierParcelVoice"), [](state::Ref &) { return Maybe<ParcelVoice>(); });
+// True while a bill is being minted from the cart: the cart takes no changes then.
+inline const auto cashierMintingProvider =
+    state::StateProvider<bool>(QStringLiteral("cashierMinting"), [](state::Ref &) { return false; });
 inline const auto cashierParcelDraftProvider = state::StateProvider<Maybe<ParcelDraft>>(
     QStringLiteral("cashierParcelDraft"), [](state::Ref &) { return Maybe<ParcelDraft>(); });
 

@@ -9,10 +9,13 @@
 #include <QCoroTask>
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <optional>
+#include <utility>
 
 class QWidget;
+struct Bill;
 
 namespace features::cashier {
 
@@ -34,11 +37,21 @@ struct CounterEntries {
     std::function<void(QWidget *from)> openCreditCustomer;
     // The split-bill sheet for the cart, with the panel's TOTAL.
     std::function<void(QWidget *from, double total)> openSplitBill;
-    // The delivery and credit customer dialogs awaited: true once a confirmed answer is in the side state.
-    std::function<QCoro::Task<bool>(QWidget *from)> askDeliveryDetails;
-    std::function<QCoro::Task<bool>(QWidget *from)> askCreditCustomer;
-    // Saves a bill's customer in the address book (name, phone, address); started without waiting.
-    std::function<void(QString name, QString phone, std::optional<QString> address)> upsertCustomer;
+
+    // The success overlay over the screen of `from`: title, message, printed, paper wanted.
+    std::function<void(QWidget *from, QString title, QString message, bool printed, bool paperWanted)>
+        showSuccessOverlay;
+    // The UPI payment dialog for a saved bill, with the restaurant's trimmed UPI id.
+    std::function<void(QWidget *from, const Bill &bill, QString upiId)> showUpiDialog;
+    // The credit customer dialog: (name, phone), or none when dismissed.
+    std::function<QCoro::Task<std::optional<std::pair<QString, QString>>>(QWidget *from)> askCreditCustomer;
+    // The delivery details dialog with the current (address, name, phone): the answer, or none.
+    std::function<QCoro::Task<std::optional<std::array<QString, 3>>>(QWidget *from, std::array<QString, 3> current)>
+        askDeliveryDetails;
+    // Saves a customer by phone in the cloud address book (name, phone, address); started, not awaited.
+    std::function<void(QString name, QString phone, QString address)> upsertCustomer;
+    // The card scheme a bill of `method` records (the accepted schemes and the cashier's pick).
+    std::function<std::optional<QString>(QString method)> cardBrandForBill;
 };
 
 // The flows behind the bill panel's buttons. They read the cart and its side state from the

@@ -13,6 +13,8 @@ CurrentOrderNotifier::CurrentOrderNotifier(state::Ref ref) : StateNotifier(Curre
 // ---- locks -----------------------------------------------------------------------------------
 
 bool CurrentOrderNotifier::isLockedForBilling() const {
+    // A line added while the bill is minted would be lost when the cart is reset after it.
+    if (peek(cashierMintingProvider)) return true;
     if (peek(cashierParcelOrderIdProvider)) return false;
     return peek(cashierKotFiredProvider).has_value() || peek(cashierSettlingPendingBillProvider).has_value();
 }

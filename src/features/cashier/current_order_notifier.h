@@ -61,7 +61,8 @@ public:
     // Full reset: the seat's parked cart, the order-bound side state and the parcel draft go.
     void clear();
 
-    // A held parcel always unlocks; otherwise a fired parcel KOT or a pending settle locks.
+    // A bill being minted locks; else a held parcel unlocks; else a fired parcel KOT or a pending
+    // settle locks.
     bool isLockedForBilling() const;
     bool isLineInKitchen(const BillItem &line) const;
 

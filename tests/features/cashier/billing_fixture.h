@@ -62,10 +62,10 @@ inline CashSession shift(const QString &id, const QString &counter, const QStrin
 
 class BillingWorld : public testing_support::EngineWorld {
 protected:
-    BillingWorld()
+    // `extra`: more overrides of the container (scripted services).
+    explicit BillingWorld(std::vector<state::Override> extra = {})
         : EngineWorld(DateTime::local(2026, 3, 14, 10, 0).microsecondsSinceEpoch()),
-          container({features::dayclose::currentCashSessionProvider.overrideWith(
-              [this](state::Ref &) { return shifts.stream(); })}) {
+          container(withShiftStream(std::move(extra))) {
         till = device();
         use(till);
         FirebaseService::setStore(&gateway);
@@ -75,6 +75,11 @@ protected:
             s.gstPercentage = 0;
         });
         waitForIdentity();
+    }
+    std::vector<state::Override> withShiftStream(std::vector<state::Override> overrides) {
+        overrides.push_back(features::dayclose::currentCashSessionProvider.overrideWith(
+            [this](state::Ref &) { return shifts.stream(); }));
+        return overrides;
     }
     // The counter identity loads its box on a worker thread; it must be done before the boxes close.
     void waitForIdentity() {
