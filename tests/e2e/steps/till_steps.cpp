@@ -79,7 +79,10 @@ void tillSurvivesAKill(DayRun &run) {
     run.step(QStringLiteral("till is killed (SIGKILL) and starts again with its session and printer"), [&] {
         till.kill();
         till.start();
+        till.waitFor(QStringLiteral("splash"), {}, Device::kWaitMs);
+        run.figure(QStringLiteral("till start to its first screen after the kill: %1 ms").arg(till.msSinceStart()));
         till.waitForText(QStringLiteral("dashboard.title"), QStringLiteral("Spice Route"));
+        // The splash holds itself for 2 s by design; the rest is start-up work.
         run.figure(QStringLiteral("till start to its dashboard after the kill: %1 ms").arg(till.msSinceStart()));
         openSettingsPage(till, QStringLiteral("/settings/printer"));
         till.waitForText(QStringLiteral("printer.status.title"), run.printer().host());
