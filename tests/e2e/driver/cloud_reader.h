@@ -6,6 +6,14 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <QCoroTask>
+
+#include <functional>
+
+namespace cloud {
+class Firestore;
+}
+
 namespace e2e {
 
 // Reads what the cloud server holds, over the network as a device would, signed in with an
@@ -16,8 +24,13 @@ public:
 
     // The documents of a collection (path relative to the restaurant's root), by id.
     QList<QPair<QString, QVariantMap>> documents(const QString &collection) const;
+    // One document (path relative to the restaurant's root; empty: the root itself).
+    QVariantMap document(const QString &path) const;
 
 private:
+    template <typename T>
+    T read(const QString &what, const std::function<QCoro::Task<T>(cloud::Firestore &)> &ask) const;
+
     QString url_;
     QByteArray secret_;
     QString uid_;

@@ -1,0 +1,111 @@
+#include "steps/money_checks.h"
+
+#include "driver/day_run.h"
+#include "driver/wait.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <QVariantList>
+
+#include <algorithm>
+#include <cmath>
+
+namespace e2e {
+
+namespace {
+
+// Money is compared in whole paise (cents), as the receipts print it.
+qint64 paise(double amount) {
+    return qint64(std::llround(amount * 100.0));
+}
+
+double number(const QVariantMap &m, const char *key) {
+    return m.value(QLatin1String(key)).toDouble();
+}
+
+double linesOf(const QVariantMap &bill) {
+    double sum = 0;
+    for (const QVariant &v : bill.value(QStringLiteral("items")).toList()) {
+        const QVariantMap line = v.toMap();
+        double addOns = 0;
+        for (const QVariant &a : line.value(QStringLiteral("addOns")).toList()) addOns += number(a.toMap(), "price");
+        const double parcels = line.contains(QStringLiteral("parcelQty")) ? number(line, "parcelQty") : 1.0;
+        sum += (number(line, "price") + addOns) * number(line, "quantity") * parcels;
+    }
+    return sum;
+}
+
+QString name(const QVariantMap &bill) {
+    return bill.value(QStringLiteral("billNumber")).toString();
+}
+
+}  // namespace
+
+void checkBillArithmetic(const QList<QVariantMap> &bills, double taxPercent) {
+    for (const QVariantMap &bill : bills) {
+        const double subtotal = number(bill, "subtotal");
+        if (paise(subtotal) != paise(linesOf(bill)))
+            throw DriverError(QStringLiteral("bill %1: subtotal %2 is not the sum of its lines %3")
+                                  .arg(name(bill))
+                                  .arg(subtotal)
+                                  .arg(linesOf(bill)));
+        const double taxable = subtotal - number(bill, "discountAmount");
+        const double tax = number(bill, "cgst") + number(bill, "sgst");
+        // Each half is rounded on its own, so the whole may be a paisa off the rate.
+        if (std::llabs(paise(tax) - paise(taxable * taxPercent / 100.0)) > 1)
+            throw DriverError(QStringLiteral("bill %1: tax %2 is not %3 % of %4")
+                                  .arg(name(bill))
+                                  .arg(tax)
+                                  .arg(taxPercent)
+                                  .arg(taxable));
+        const double total =
+            taxable + number(bill, "zoneCharge") + number(bill, "deliveryCharge") + tax + number(bill, "roundOff");
+        if (paise(number(bill, "total")) != paise(total))
+            throw DriverError(
+                QStringLiteral("bill %1: total %2 is not %3").arg(name(bill)).arg(number(bill, "total")).arg(total));
+    }
+}
+
+void checkNumbering(const QStringList &numbers) {
+    static const QRegularExpression trailing(QStringLiteral("(\\d+)$"));
+    QList<qint64> seen;
+    QSet<QString> unique;
+    for (const QString &n : numbers) {
+        if (unique.contains(n)) throw DriverError(QStringLiteral("bill number %1 is used twice").arg(n));
+        unique.insert(n);
+        const auto match = trailing.match(n);
+        if (!match.hasMatch()) throw DriverError(QStringLiteral("bill number %1 has no running number").arg(n));
+        seen.append(match.captured(1).toLongLong());
+    }
+    std::sort(seen.begin(), seen.end());
+    for (int i = 1; i < seen.size(); ++i) {
+        if (seen[i] != seen[i - 1] + 1)
+            throw DriverError(QStringLiteral("the bill numbers jump from %1 to %2").arg(seen[i - 1]).arg(seen[i]));
+    }
+}
+
+void checkLedger(const DayLedger &ledger, const QList<QVariantMap> &bills) {
+    for (const DayLedger::Bill &made : ledger.bills) {
+        const auto stored =
+            std::find_if(bills.begin(), bills.end(), [&](const QVariantMap &b) { return name(b) == made.number; });
+        if (stored == bills.end())
+            throw DriverError(QStringLiteral("bill %1 of \"%2\" is not stored").arg(made.number, made.step));
+        if (paise(number(*stored, "total")) != paise(made.total))
+            throw DriverError(QStringLiteral("bill %1 of \"%2\" printed %3 but is stored with %4")
+                                  .arg(made.number, made.step)
+                                  .arg(made.total)
+                                  .arg(number(*stored, "total")));
+    }
+    if (bills.size() != ledger.bills.size())
+        throw DriverError(
+            QStringLiteral("%1 bills are stored, the day made %2").arg(bills.size()).arg(ledger.bills.size()));
+}
+
+double salesOf(const QList<QVariantMap> &bills) {
+    double sum = 0;
+    for (const QVariantMap &b : bills)
+        if (!b.value(QStringLiteral("isCancelled")).toBool()) sum += number(b, "total");
+    return sum;
+}
+
+}  // namespace e2e

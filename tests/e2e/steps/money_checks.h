@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+namespace e2e {
+
+struct DayLedger;
+
+// The checks after the day, computed here from the stored bills (their cloud form), never from
+// the application's own totals. Each throws DriverError naming the bill and what is wrong.
+
+// Every bill's subtotal is the sum of its lines; its tax is the rate on the taxable amount; its
+// total is subtotal − discount + charges + tax + round-off.
+void checkBillArithmetic(const QList<QVariantMap> &bills, double taxPercent);
+// The numbers of one series are unique and without gaps.
+void checkNumbering(const QStringList &numbers);
+// Every bill the day's steps made is stored with the total that was printed, and nothing else is.
+void checkLedger(const DayLedger &ledger, const QList<QVariantMap> &bills);
+// The sum of the stored bills that count (not cancelled).
+double salesOf(const QList<QVariantMap> &bills);
+
+}  // namespace e2e
