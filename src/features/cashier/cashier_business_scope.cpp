@@ -1,14 +1,19 @@
 #include "features/cashier/cashier_business_scope.h"
 
 #include "features/cashier/cashier_providers.h"
+#include "features/cashier/kitchen_flags.h"
 #include "features/dayclose/cash_session_providers.h"
+#include "features/kitchen/kitchen_providers.h"
 
 namespace features::cashier {
 
 void invalidateCashierBusinessScope(state::ProviderContainer &container) {
     container.invalidate(pendingParcelPaymentsProvider);
     container.invalidate(lazyActiveOrdersProvider);
-    // The kitchen's meal-period and display-switch streams join here when they exist.
+    container.invalidate(activeMealPeriodStreamProvider);
+    container.invalidate(features::kitchen::kitchenDisplayStateStreamProvider);
+    // The kitchen-ticket device is a field of the same root document.
+    container.invalidate(kotPrinterDeviceIdStreamProvider);
     using namespace features::dayclose;
     invalidateCounterIdentity(container);
     container.invalidate(currentCashSessionProvider);

@@ -62,10 +62,8 @@ inline CashSession shift(const QString &id, const QString &counter, const QStrin
 
 class BillingWorld : public testing_support::EngineWorld {
 protected:
-    BillingWorld()
-        : EngineWorld(DateTime::local(2026, 3, 14, 10, 0).microsecondsSinceEpoch()),
-          container({features::dayclose::currentCashSessionProvider.overrideWith(
-              [this](state::Ref &) { return shifts.stream(); })}) {
+    explicit BillingWorld(std::vector<state::Override> extra = {})
+        : EngineWorld(DateTime::local(2026, 3, 14, 10, 0).microsecondsSinceEpoch()), container(withShift(extra)) {
         till = device();
         use(till);
         FirebaseService::setStore(&gateway);
@@ -75,6 +73,12 @@ protected:
             s.gstPercentage = 0;
         });
         waitForIdentity();
+    }
+    // The overrides of a till's container: the shift stream the test drives, then `extra`.
+    std::vector<state::Override> withShift(std::vector<state::Override> extra) {
+        extra.insert(extra.begin(), features::dayclose::currentCashSessionProvider.overrideWith(
+                                        [this](state::Ref &) { return shifts.stream(); }));
+        return extra;
     }
     // The counter identity loads its box on a worker thread; it must be done before the boxes close.
     void waitForIdentity() {
