@@ -8,11 +8,14 @@ namespace app_wiring {
 
 // After the local store opened: the PIN pepper from the deployment's setting, the gateway's
 // session and day-close hooks on the device's boxes, the bill-number series' hooks and the
-// cancel of a voided bill's kitchen order.
+// cancel of a voided bill's kitchen order, the counter's sheets.
 void connectLocalServices();
 
 // After the cloud started: the gateway's cloud store (signed-in account from the device's
 // sign-in), its server functions, token and file storage, and the void PIN's server check.
 void connectCloudGateway();
+
+// The cashier screen's entries for the sheets of the billing flow (pending bills, split bill).
+void connectCounterSheets();
 
 }  // namespace app_wiring

@@ -6,7 +6,12 @@
 // reads them when it is drawn. An entry that nobody filled hides its control: there is never a
 // dead tap.
 
+#include <QCoroTask>
+#include <QString>
+
 #include <functional>
+#include <optional>
+#include <utility>
 
 class QWidget;
 
@@ -28,6 +33,8 @@ struct CounterEntries {
     std::function<void(QWidget *from)> openPendingBills;
     std::function<void(QWidget *from)> openCompanyBuyer;
     std::function<void(QWidget *from)> openCreditCustomer;
+    // The customer (name, phone) of a settle by "Credit", stored by whoever asks; none: dismissed.
+    std::function<QCoro::Task<std::optional<std::pair<QString, QString>>>(QWidget *from)> askCreditCustomer;
     // The split-bill sheet for the cart, with the panel's TOTAL.
     std::function<void(QWidget *from, double total)> openSplitBill;
 };

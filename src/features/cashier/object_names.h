@@ -1,0 +1,21 @@
+#pragma once
+
+// The object names of the cashier's sheets that tests and people drive.
+namespace features::cashier::names {
+
+inline constexpr const char *kPendingBills = "pendingBills";
+inline constexpr const char *kPendingTotal = "pendingBills.total";
+inline constexpr const char *kPendingEmpty = "pendingBills.empty";
+inline constexpr const char *kPendingParcel = "pendingBills.parcel";
+inline constexpr const char *kPendingBill = "pendingBills.bill";
+inline constexpr const char *kPendingReprint = "pendingBills.reprint";
+inline constexpr const char *kPendingVoid = "pendingBills.void";
+inline constexpr const char *kPendingSettle = "pendingBills.settle";
+
+inline constexpr const char *kSettleSheet = "settleSheet";
+inline constexpr const char *kSettleMethods = "settleSheet.methods";
+inline constexpr const char *kSettleCash = "settleSheet.cashPart";
+inline constexpr const char *kSettleCardGets = "settleSheet.cardGets";
+inline constexpr const char *kSettleMarkPaid = "settleSheet.markPaid";
+
+}  // namespace features::cashier::names
