@@ -4,6 +4,7 @@
 #include "core/state/provider_container.h"
 #include "features/cashier/counter_entries.h"
 #include "features/cashier/sheets/pending_bills_sheet.h"
+#include "features/cashier/sheets/split_bill_sheet.h"
 
 namespace app_wiring {
 
@@ -11,6 +12,9 @@ void connectCounterSheets() {
     using namespace features::cashier;
     counterEntries().openPendingBills = [](QWidget *from) {
         PendingBillsSheet::show(from, state::ProviderContainer::instance());
+    };
+    counterEntries().openSplitBill = [](QWidget *from, double total) {
+        SplitBillSheet::show(from, state::ProviderContainer::instance(), total);
     };
 }
 

@@ -18,4 +18,13 @@ inline constexpr const char *kSettleCash = "settleSheet.cashPart";
 inline constexpr const char *kSettleCardGets = "settleSheet.cardGets";
 inline constexpr const char *kSettleMarkPaid = "settleSheet.markPaid";
 
+inline constexpr const char *kSplitBill = "splitBill";
+inline constexpr const char *kSplitMode = "splitBill.mode";
+inline constexpr const char *kSplitPeople = "splitBill.people";
+inline constexpr const char *kSplitGroups = "splitBill.groups";
+inline constexpr const char *kSplitShare = "splitBill.share";
+inline constexpr const char *kSplitUnit = "splitBill.unit";
+inline constexpr const char *kSplitGroupChip = "splitBill.groupChip";
+inline constexpr const char *kSplitBillButton = "splitBill.bill";
+
 }  // namespace features::cashier::names

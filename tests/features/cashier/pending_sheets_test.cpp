@@ -1,6 +1,7 @@
 // The pending bills and settle sheets: their row texts, the settle across two tills on one
 // in-process engine, and one headless pass over each sheet's main control.
 #include "billing_fixture.h"
+#include "sheet_host.h"
 
 #include "core/widgets/chips.h"
 #include "core/widgets/price_text.h"
@@ -55,7 +56,7 @@ protected:
         openShift(shift("s9", "1"));
     }
     ~PendingSheetsTest() override {
-        window.reset();
+        sheets.window.reset();
         FirebaseService::hooks().deviceId = {};
         settle();
     }
@@ -79,33 +80,8 @@ protected:
         FirebaseService::hooks().deviceId = [device]() -> QCoro::Task<QString> { co_return QString(device); };
     }
 
-    // A window with a snack-bar host; `content` opens in a sheet over it.
-    QWidget *host() {
-        window = std::make_unique<QWidget>();
-        window->resize(1000, 760);
-        new SnackBarHost(window.get());
-        window->show();
-        return window.get();
-    }
-    template <typename T = QWidget>
-    T *find(const QString &name) {
-        for (T *w : window->findChildren<T *>(name))
-            if (w->isVisible()) return w;
-        return nullptr;
-    }
-    void click(const QString &name) {
-        auto *button = find<QAbstractButton>(name);
-        ASSERT_TRUE(button) << name.toStdString();
-        button->click();
-        settle();
-    }
-    QString snack() {
-        SnackBarHost *h = window->findChild<SnackBarHost *>();
-        return h && h->isShowing() ? h->bar()->textLabel()->text() : QString();
-    }
-
     std::shared_ptr<Credits> credits;
-    std::unique_ptr<QWidget> window;
+    SheetHost sheets;
 };
 
 TEST_F(PendingSheetsTest, AgesAndRowTexts) {
@@ -211,26 +187,26 @@ TEST_F(PendingSheetsTest, ASplitKeepsItsCashPartWithinTheTotal) {
 }
 
 TEST_F(PendingSheetsTest, ThePendingSheetOpensTheSettleSheetWhichMarksTheBillPaid) {
-    PendingBillsSheet::show(host(), container);
+    PendingBillsSheet::show(sheets.open(), container);
     settle();
-    ASSERT_TRUE(find<QLabel>(names::kPendingEmpty));
-    EXPECT_EQ(find<QLabel>(names::kPendingEmpty)->text(), "No pending bills — all settled");
+    ASSERT_TRUE(sheets.find<QLabel>(names::kPendingEmpty));
+    EXPECT_EQ(sheets.find<QLabel>(names::kPendingEmpty)->text(), "No pending bills — all settled");
 
     store(pendingBill("b1", "ZRBW0007", 120, {line("tea", 2, 60)}));
     settle();
-    EXPECT_FALSE(find<QLabel>(names::kPendingEmpty));
-    EXPECT_EQ(find<QLabel>(names::kPendingTotal)->text(), PriceText::format(120));
-    click(names::kPendingSettle);
-    auto *sheet = find<PendingSettleSheet>(names::kSettleSheet);
+    EXPECT_FALSE(sheets.find<QLabel>(names::kPendingEmpty));
+    EXPECT_EQ(sheets.find<QLabel>(names::kPendingTotal)->text(), PriceText::format(120));
+    sheets.click(names::kPendingSettle);
+    auto *sheet = sheets.find<PendingSettleSheet>(names::kSettleSheet);
     ASSERT_TRUE(sheet);
     sheet->chooseMethod(QStringLiteral("Card"));
-    EXPECT_EQ(find<QAbstractButton>(names::kSettleMarkPaid)->text(), "MARK PAID · Card");
-    click(names::kSettleMarkPaid);
+    EXPECT_EQ(sheets.find<QAbstractButton>(names::kSettleMarkPaid)->text(), "MARK PAID · Card");
+    sheets.click(names::kSettleMarkPaid);
     settle();
     EXPECT_EQ(stored("b1")->paymentMethod, "Card");
-    EXPECT_EQ(snack(), "ZRBW0007 settled · Card");
-    EXPECT_FALSE(find<PendingSettleSheet>(names::kSettleSheet)) << "closed on success";
-    EXPECT_TRUE(find<QLabel>(names::kPendingEmpty)) << "the list follows";
+    EXPECT_EQ(sheets.snack(), "ZRBW0007 settled · Card");
+    EXPECT_FALSE(sheets.find<PendingSettleSheet>(names::kSettleSheet)) << "closed on success";
+    EXPECT_TRUE(sheets.find<QLabel>(names::kPendingEmpty)) << "the list follows";
 }
 
 TEST_F(PendingSheetsTest, ABillRowWaitsForAnEmptyCart) {
@@ -240,18 +216,18 @@ TEST_F(PendingSheetsTest, ABillRowWaitsForAnEmptyCart) {
     cake.name = QStringLiteral("cake");
     cake.price = 50;
     container.notifier(currentOrderProvider).addItemWithQty(cake, 1, 1, {});
-    PendingBillsSheet::show(host(), container);
+    PendingBillsSheet::show(sheets.open(), container);
     settle();
-    click(names::kPendingBill);
-    EXPECT_EQ(snack(), "Finish or CLEAR the current bill first, then tap this order again.");
-    EXPECT_TRUE(find<PendingBillsSheet>(names::kPendingBills)) << "the sheet stays";
+    sheets.click(names::kPendingBill);
+    EXPECT_EQ(sheets.snack(), "Finish or CLEAR the current bill first, then tap this order again.");
+    EXPECT_TRUE(sheets.find<PendingBillsSheet>(names::kPendingBills)) << "the sheet stays";
 
     container.notifier(currentOrderProvider).clear();
-    window->findChild<SnackBarHost *>()->hideCurrent();
-    click(names::kPendingBill);
-    EXPECT_EQ(snack(), "ZRBW0007 loaded — add items if needed, then take payment.");
+    sheets.window->findChild<SnackBarHost *>()->hideCurrent();
+    sheets.click(names::kPendingBill);
+    EXPECT_EQ(sheets.snack(), "ZRBW0007 loaded — add items if needed, then take payment.");
     EXPECT_EQ(container.read(cashierSettlingPendingBillProvider), std::optional<QString>("b1"));
-    EXPECT_FALSE(find<PendingBillsSheet>(names::kPendingBills));
+    EXPECT_FALSE(sheets.find<PendingBillsSheet>(names::kPendingBills));
 }
 
 }  // namespace

@@ -1,9 +1,14 @@
 // The cashier's pending bills, settle and split sheets, for zerbano-screens.
 #include "core/state/provider_container.h"
+#include "core/widgets/overlay_host.h"
 #include "features/cashier/cashier_providers.h"
 #include "features/cashier/object_names.h"
+#include "features/cashier/sheets/payment_method_dialog.h"
 #include "features/cashier/sheets/pending_bills_sheet.h"
 #include "features/cashier/sheets/pending_settle_sheet.h"
+#include "features/cashier/sheets/split_bill_model.h"
+#include "features/cashier/sheets/split_bill_sheet.h"
+#include "features/settings/settings_notifier.h"
 #include "tools/screens/fixture/fixture_restaurant.h"
 #include "tools/screens/registry/screen_registry.h"
 
@@ -115,6 +120,32 @@ void openSettle(screens::Context &c, QWidget *screen, const QString &method, con
     settle();
 }
 
+// A cart of five units for the split sheet: two of the first dish, one of the next three.
+double fillCart(FixtureRestaurant &r) {
+    CurrentOrderNotifier &cart = r.container().notifier(currentOrderProvider);
+    const auto &menu = r.menuItems();
+    cart.addItemWithQty(menu.at(0), 2, 1, {});
+    for (int i = 1; i < 4; ++i) cart.addItemWithQty(menu.at(std::size_t(i)), 1, 1, {});
+    double total = 0;
+    for (const BillItem &line : r.container().read(currentOrderProvider).allFlattenedItems()) total += line.total();
+    return total;
+}
+
+void openSplit(screens::Context &c, QWidget *screen, bool byItems) {
+    SplitBillSheet::show(screen, c.restaurant.container(), fillCart(c.restaurant));
+    settle();
+    auto *sheet = screen->window()->findChild<SplitBillSheet *>();
+    if (!sheet) return;
+    if (!byItems) {
+        sheet->setPeople(3);
+    } else {
+        sheet->setMode(1);
+        sheet->setGroups(3);
+        for (int unit : {2, 3, 3, 4}) sheet->moveUnit(unit);
+    }
+    settle();
+}
+
 }  // namespace
 
 void registerCashierSheetsScreens(screens::Registry &registry) {
@@ -137,4 +168,16 @@ void registerCashierSheetsScreens(screens::Registry &registry) {
     }));
     registry.add(entry(QStringLiteral("cashier.settleSheetSplit"), withLists(false),
                        [](screens::Context &c, QWidget *s) { openSettle(c, s, QStringLiteral("Split"), "100"); }));
+    registry.add(entry(QStringLiteral("cashier.splitBillEqual"), withLists(true),
+                       [](screens::Context &c, QWidget *s) { openSplit(c, s, false); }));
+    registry.add(entry(QStringLiteral("cashier.splitBillByItems"), withLists(true),
+                       [](screens::Context &c, QWidget *s) { openSplit(c, s, true); }));
+    registry.add(
+        entry(QStringLiteral("cashier.paymentMethodDialog"), withLists(true), [](screens::Context &c, QWidget *s) {
+            const std::shared_ptr<RestaurantSettings> settings = c.restaurant.container().read(settingsProvider);
+            auto *dialog =
+                new PaymentMethodDialog(QString::fromUtf8(split_texts::kEqualQuestion), splitPaymentMethods(*settings));
+            OverlayHost::of(s)->push(dialog);
+            settle();
+        }));
 }
