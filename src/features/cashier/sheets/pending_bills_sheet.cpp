@@ -25,6 +25,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace features::cashier {
@@ -128,56 +129,72 @@ void PendingBillsSheet::refresh() {
         if (QWidget *w = item->widget()) w->deleteLater();
         delete item;
     }
-    const DateTime now = DateTime::now();
-    if (!parcels.empty()) list_->addWidget(caption(pending_texts::kFiredCaption, listHolder_));
-    for (const FiredParcel &parcel : parcels) {
-        const FiredParcelRowView row = firedParcelRow(parcel, now);
-        QPushButton *button = rowButton(names::kPendingParcel, listHolder_);
-        auto *line = new QHBoxLayout(button);
-        // Ready in the accent, still cooking muted.
-        const QString tone = row.ready ? QString() : QStringLiteral("muted");
-        line->addWidget(passive(new Pill(row.badge, tone, button)));
-        auto *texts = new QVBoxLayout;
-        QLabel *names = passive(styledLabel(row.names, AppTypography::bodyMedium(), button));
-        names->setTextFormat(Qt::PlainText);
-        texts->addWidget(names);
-        texts->addWidget(passive(styledLabel(row.detail, AppTypography::bodySmall(), button)));
-        line->addLayout(texts, 1);
-        line->addWidget(passive(new Pill(row.action, tone, button)));
-        connect(button, &QPushButton::clicked, this, [this, parcel] { tapParcel(parcel); });
-        list_->addWidget(button);
-    }
-    if (!bills.empty()) list_->addWidget(caption(pending_texts::kBillsCaption, listHolder_));
-    for (const auto &stored : bills) {
-        const Bill bill = *stored;
-        const PendingBillRowView row = pendingBillRow(bill, now);
-        QPushButton *button = rowButton(names::kPendingBill, listHolder_);
-        auto *line = new QHBoxLayout(button);
-        line->addWidget(passive(new Pill(row.number, QString(), button)));
-        auto *texts = new QVBoxLayout;
-        texts->addWidget(passive(styledLabel(row.detail, AppTypography::bodySmall(), button)));
-        texts->addWidget(passive(styledLabel(row.total, AppTypography::bodyMedium(), button)));
-        line->addLayout(texts, 1);
-        auto *print = new QPushButton(QStringLiteral("🖨"), button);
-        print->setObjectName(QLatin1String(names::kPendingReprint));
-        print->setToolTip(QStringLiteral("Reprint (unpaid)"));
-        print->setEnabled(printer);
-        connect(print, &QPushButton::clicked, this, [this, bill] { reprint(bill); });
-        auto *bin = new QPushButton(QStringLiteral("🗑"), button);
-        bin->setObjectName(QLatin1String(names::kPendingVoid));
-        bin->setToolTip(QStringLiteral("Void — customer walked away"));
-        bin->setProperty("tone", QStringLiteral("error"));
-        connect(bin, &QPushButton::clicked, this, [this, bill] { confirmVoid(bill); });
-        AppButton *settle = AppButton::primary(
-            QStringLiteral("SETTLE"), [this, bill] { openSettle(bill); }, button);
-        settle->setObjectName(QLatin1String(names::kPendingSettle));
-        line->addWidget(print);
-        line->addWidget(bin);
-        line->addWidget(settle);
-        connect(button, &QPushButton::clicked, this, [this, bill] { tapBill(bill); });
-        list_->addWidget(button);
-    }
     list_->addStretch(1);
+    const DateTime now = DateTime::now();
+    auto rows = std::make_shared<std::vector<std::function<QWidget *()>>>();
+    if (!parcels.empty()) rows->push_back([this] { return caption(pending_texts::kFiredCaption, listHolder_); });
+    for (const FiredParcel &parcel : parcels) rows->push_back([this, parcel, now] { return parcelRow(parcel, now); });
+    if (!bills.empty()) rows->push_back([this] { return caption(pending_texts::kBillsCaption, listHolder_); });
+    for (const auto &stored : bills)
+        rows->push_back([this, bill = *stored, now, printer] { return billRow(bill, now, printer); });
+    addRows(rows, 0, ++generation_);
+}
+
+void PendingBillsSheet::addRows(std::shared_ptr<std::vector<std::function<QWidget *()>>> rows, std::size_t from,
+                                int generation) {
+    if (generation != generation_) return;  // a newer list replaced these rows
+    // A screenful at once; the rest after the first frame, so a long list opens at once.
+    const std::size_t until = std::min(rows->size(), from + kRowsPerTurn);
+    for (std::size_t i = from; i < until; ++i) list_->insertWidget(list_->count() - 1, (*rows)[i]());
+    if (until < rows->size())
+        QTimer::singleShot(0, this, [this, rows, until, generation] { addRows(rows, until, generation); });
+}
+
+QWidget *PendingBillsSheet::parcelRow(const FiredParcel &parcel, const DateTime &now) {
+    const FiredParcelRowView row = firedParcelRow(parcel, now);
+    QPushButton *button = rowButton(names::kPendingParcel, listHolder_);
+    auto *line = new QHBoxLayout(button);
+    // Ready in the accent, still cooking muted.
+    const QString tone = row.ready ? QString() : QStringLiteral("muted");
+    line->addWidget(passive(new Pill(row.badge, tone, button)));
+    auto *texts = new QVBoxLayout;
+    QLabel *names = passive(styledLabel(row.names, AppTypography::bodyMedium(), button));
+    names->setTextFormat(Qt::PlainText);
+    texts->addWidget(names);
+    texts->addWidget(passive(styledLabel(row.detail, AppTypography::bodySmall(), button)));
+    line->addLayout(texts, 1);
+    line->addWidget(passive(new Pill(row.action, tone, button)));
+    connect(button, &QPushButton::clicked, this, [this, parcel] { tapParcel(parcel); });
+    return button;
+}
+
+QWidget *PendingBillsSheet::billRow(const Bill &bill, const DateTime &now, bool printer) {
+    const PendingBillRowView row = pendingBillRow(bill, now);
+    QPushButton *button = rowButton(names::kPendingBill, listHolder_);
+    auto *line = new QHBoxLayout(button);
+    line->addWidget(passive(new Pill(row.number, QString(), button)));
+    auto *texts = new QVBoxLayout;
+    texts->addWidget(passive(styledLabel(row.detail, AppTypography::bodySmall(), button)));
+    texts->addWidget(passive(styledLabel(row.total, AppTypography::bodyMedium(), button)));
+    line->addLayout(texts, 1);
+    auto *print = new QPushButton(QStringLiteral("🖨"), button);
+    print->setObjectName(QLatin1String(names::kPendingReprint));
+    print->setToolTip(QStringLiteral("Reprint (unpaid)"));
+    print->setEnabled(printer);
+    connect(print, &QPushButton::clicked, this, [this, bill] { reprint(bill); });
+    auto *bin = new QPushButton(QStringLiteral("🗑"), button);
+    bin->setObjectName(QLatin1String(names::kPendingVoid));
+    bin->setToolTip(QStringLiteral("Void — customer walked away"));
+    bin->setProperty("tone", QStringLiteral("error"));
+    connect(bin, &QPushButton::clicked, this, [this, bill] { confirmVoid(bill); });
+    AppButton *settle = AppButton::primary(
+        QStringLiteral("SETTLE"), [this, bill] { openSettle(bill); }, button);
+    settle->setObjectName(QLatin1String(names::kPendingSettle));
+    line->addWidget(print);
+    line->addWidget(bin);
+    line->addWidget(settle);
+    connect(button, &QPushButton::clicked, this, [this, bill] { tapBill(bill); });
+    return button;
 }
 
 void PendingBillsSheet::closeWith(const QString &message) {

@@ -3,6 +3,10 @@
 #include <QCoroTask>
 #include <QWidget>
 
+#include <functional>
+#include <memory>
+#include <vector>
+
 class QLabel;
 class QVBoxLayout;
 
@@ -12,6 +16,7 @@ class ProviderWatcher;
 }  // namespace state
 
 struct Bill;
+class DateTime;
 
 namespace features::cashier {
 
@@ -33,8 +38,14 @@ public:
     void confirmVoid(const Bill &bill);
     void openSettle(const Bill &bill);
 
+    // Rows drawn at once; the rest follow a turn of the event loop later.
+    static constexpr std::size_t kRowsPerTurn = 10;
+
 private:
     void refresh();
+    void addRows(std::shared_ptr<std::vector<std::function<QWidget *()>>> rows, std::size_t from, int generation);
+    QWidget *parcelRow(const FiredParcel &parcel, const DateTime &now);
+    QWidget *billRow(const Bill &bill, const DateTime &now, bool printer);
     void closeWith(const QString &message);
 
     state::ProviderContainer *container_;
@@ -43,6 +54,7 @@ private:
     QLabel *empty_;
     QWidget *listHolder_;
     QVBoxLayout *list_;
+    int generation_ = 0;
 };
 
 // Closes the sheet or dialog that holds `content`.
