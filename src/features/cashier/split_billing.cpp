@@ -34,8 +34,11 @@ RestaurantSettings settingsOf(state::ProviderContainer *c) {
     return settings ? *settings : RestaurantSettings();
 }
 
-void print(state::ProviderContainer *c, const Bill &bill, const RestaurantSettings &settings, QStringList lines) {
-    if (!c->read(printerServiceProvider).hasAnyPrinter()) return;
+// Started without waiting. `printer` is read once per split: while one bill prints, the state
+// says printing, not connected.
+void print(state::ProviderContainer *c, bool printer, const Bill &bill, const RestaurantSettings &settings,
+           QStringList lines) {
+    if (!printer) return;
     async::fireAndForget(c->notifier(printerServiceProvider).printBill(bill, settings, std::move(lines)),
                          QStringLiteral("Printer"));
 }
@@ -97,12 +100,13 @@ QCoro::Task<Bill> billEqualSplit(state::ProviderContainer *c, QString method) {
     const CurrentOrder cart = c->read(currentOrderProvider);
     const RestaurantSettings settings = settingsOf(c);
     const std::shared_ptr<BillingService> service = c->read(billingServiceProvider);
+    const bool printer = c->read(printerServiceProvider).hasAnyPrinter();
     GenerateBillOptions options;
     options.chargeZone = cartZone(*c, cart);
     options.paymentMethodOverride = method;
     auto minting = service->generateBill(cart, std::move(options));
     const Bill bill = co_await minting;
-    print(c, bill, settings, features::loyalty::loyaltyLinesForContainer(*c, bill));
+    print(c, printer, bill, settings, features::loyalty::loyaltyLinesForContainer(*c, bill));
     closeSplit(c, cart, bill.billNumber, bill.total);
     co_return bill;
 }
@@ -113,6 +117,7 @@ QCoro::Task<std::optional<QString>> billGroupSplit(state::ProviderContainer *c, 
     const RestaurantSettings settings = settingsOf(c);
     const std::shared_ptr<BillingService> service = c->read(billingServiceProvider);
     const std::optional<Zone> zone = cartZone(*c, cart);
+    const bool printer = c->read(printerServiceProvider).hasAnyPrinter();
     const bool pointsOnLast = settings.loyaltyScheme == QLatin1String("points");
     for (std::size_t i = 0; i < groups.size(); ++i) {
         const SplitGroup &group = groups[i];
@@ -133,7 +138,7 @@ QCoro::Task<std::optional<QString>> billGroupSplit(state::ProviderContainer *c, 
         progress->total += bill->total;
         progress->billedLabels << group.label;
         const bool carriesLines = pointsOnLast ? i + 1 == groups.size() : i == 0;
-        print(c, *bill, settings,
+        print(c, printer, *bill, settings,
               carriesLines ? features::loyalty::loyaltyLinesForContainer(*c, *bill) : QStringList());
     }
     closeSplit(c, cart, progress->numbers.value(0), progress->total);

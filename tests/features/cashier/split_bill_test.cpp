@@ -4,6 +4,8 @@
 #include "sheet_host.h"
 
 #include "core/database/database_service.h"
+#include "core/printer/printer_providers.h"
+#include "core/printer/printer_service_notifier.h"
 #include "core/widgets/price_text.h"
 #include "core/widgets/snack_bar.h"
 #include "features/cashier/cashier_providers.h"
@@ -12,6 +14,8 @@
 #include "features/cashier/sheets/split_bill_sheet.h"
 #include "features/cashier/split_billing.h"
 #include "models/menu.h"
+#include "support/fake_printer_links.h"
+#include "support/loopback_printer.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -213,6 +217,42 @@ TEST_F(SplitBillTest, TheSheetBillsEachGroupAfterAskingEveryMethod) {
     settle();
     ASSERT_EQ(bills().size(), 2u);
     EXPECT_EQ(sheets.snack(), "Split into 2 bills");
+}
+
+// A till whose main printer is a loopback TCP printer.
+class SplitPrintTest : public SplitBillTest {
+protected:
+    SplitPrintTest() {
+        PrinterServiceNotifier::resetCoolOffForTests();
+        drive(container.notifier(printerServiceProvider).connectWifiPrinter("127.0.0.1", paper.port()), clock.clock());
+    }
+    testing_support::LoopbackPrinter paper;
+};
+
+TEST_F(SplitPrintTest, EveryBillOfASplitPrints) {
+    ASSERT_TRUE(container.read(printerServiceProvider).hasAnyPrinter());
+    diningSeat();
+    const std::vector<SplitGroup> groups = splitGroups(splitUnits(container.read(currentOrderProvider)), {0, 0, 0, 1},
+                                                       2, container.read(currentOrderProvider), std::nullopt);
+    auto progress = std::make_shared<SplitProgress>();
+    EXPECT_FALSE(run(billGroupSplit(&container, groups, {"Cash", "Card"}, progress)));
+    // The prints run on their own, one after the other on the printer's link (the clock moves
+    // them past the pause between jobs).
+    const auto bills = [&] {
+        int n = 0;
+        for (const QByteArray &job : paper.jobs()) n += job.isEmpty() ? 0 : 1;
+        return n;
+    };
+    for (int i = 0; i < 500 && bills() < 2; ++i) {
+        spin(5);
+        clock->advance(10);
+    }
+    ASSERT_EQ(bills(), 2) << "one job per bill";
+    for (const QString &number : progress->numbers) {
+        int printed = 0;
+        for (const QByteArray &job : paper.jobs()) printed += job.contains(number.toLatin1()) ? 1 : 0;
+        EXPECT_EQ(printed, 1) << number.toStdString();
+    }
 }
 
 }  // namespace
