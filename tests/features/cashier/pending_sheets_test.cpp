@@ -7,6 +7,7 @@
 #include "core/widgets/price_text.h"
 #include "core/widgets/snack_bar.h"
 #include "features/cashier/object_names.h"
+#include "features/cashier/pending_actions.h"
 #include "features/cashier/pending_settle.h"
 #include "features/cashier/sheets/pending_bills_model.h"
 #include "features/cashier/sheets/pending_bills_sheet.h"
@@ -169,6 +170,25 @@ TEST_F(PendingSheetsTest, ASecondTillSettlingTheSameBillIsRefused) {
     EXPECT_EQ(stored("b1")->paymentMethod, "Pending") << "nothing written";
     EXPECT_TRUE(credits->empty());
     EXPECT_FALSE(isSettling("b1"));
+}
+
+TEST_F(PendingSheetsTest, AVoidedPendingBillLeavesTheList) {
+    Bill walked = pendingBill("b1", "ZRBW0007", 120);
+    walked.kitchenOrderId = QStringLiteral("wo-1");
+    store(walked);
+    QStringList cancelled;
+    BillRepository::hooks().cancelKitchenOrder = [&](QString orderId, QString by, QString) -> QCoro::Task<bool> {
+        cancelled << orderId + "/" + by;
+        co_return true;
+    };
+    ASSERT_EQ(container.read(pendingBillsProvider).size(), 1u);
+    run(voidPendingBill(&container, "b1", "Asha", "Customer left"));
+    settle();
+    BillRepository::hooks().cancelKitchenOrder = {};
+    EXPECT_TRUE(stored("b1")->isCancelled);
+    EXPECT_EQ(stored("b1")->cancelReason, "Customer left");
+    EXPECT_EQ(cancelled, QStringList{"wo-1/Asha"}) << "its kitchen order goes with it";
+    EXPECT_TRUE(container.read(pendingBillsProvider).empty());
 }
 
 TEST_F(PendingSheetsTest, ASplitKeepsItsCashPartWithinTheTotal) {
