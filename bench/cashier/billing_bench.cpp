@@ -1,12 +1,18 @@
-// Minting a cart bill with 200,000 bills in the box (two years of a busy till), cloud excluded.
+// Minting a cart bill with 200,000 bills in the box (two years of a busy till), cloud excluded;
+// opening the pending bills sheet over that box, 50 of its bills pay-later, to the first frame.
 #include "core/database/database_service.h"
+#include "core/printer/printer_providers.h"
+#include "core/printer/printer_service_notifier.h"
+#include "core/theme/app_theme.h"
 #include "features/cashier/billing_providers.h"
+#include "features/cashier/cashier_providers.h"
 #include "features/cashier/current_order.h"
+#include "features/cashier/sheets/pending_bills_sheet.h"
 #include "features/dayclose/cash_session_providers.h"
 #include "models/cash_session.h"
 #include "support/test_support.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -33,6 +39,8 @@ void openFilledStore() {
             bill->id = QString("0b6c1f7e-2d0a-4c51-9a3e-%1").arg(n, 12, 10, QChar('0'));
             bill->billNumber = QString("ZRBW%1").arg(n, 4, 10, QChar('0'));
             bill->dateTime = DateTime::local(2023, 1, 1).addSeconds(n * 300);
+            bill->paymentMethod = n % (kBills / 50) == 0 ? QStringLiteral("Pending") : QStringLiteral("Cash");
+            bill->total = 120;
             batch.emplace_back(bill->id, bill);
         }
         runTask(DatabaseService::billsBox().putAll(std::move(batch)));
@@ -62,12 +70,37 @@ void BM_GenerateBill(benchmark::State &state) {
 }
 BENCHMARK(BM_GenerateBill)->Unit(benchmark::kMillisecond);
 
+// The sheet made, laid out and drawn into a picture, its pending list read afresh each time.
+void BM_OpenPendingBillsSheet(benchmark::State &state) {
+    openFilledStore();
+    state::ProviderContainer container({printerServiceProvider.overrideWith(
+        [](state::Ref &) { return std::make_unique<PrinterServiceNotifier>(PrinterLinks{}, false); })});
+    std::size_t pending = 0;
+    const bool draw = state.range(0) != 0;
+    for (auto _ : state) {
+        container.invalidate(pendingBillsProvider);
+        if (!draw) {
+            pending = container.read(pendingBillsProvider).size();
+            continue;
+        }
+        PendingBillsSheet sheet(container);
+        sheet.resize(720, 690);
+        benchmark::DoNotOptimize(sheet.grab());
+        pending = container.read(pendingBillsProvider).size();
+    }
+    state.SetLabel(QStringLiteral("%1 pending of %2").arg(pending).arg(kBills).toStdString());
+}
+// Arg 0: the pending list alone; 1: the sheet to its first frame.
+BENCHMARK(BM_OpenPendingBillsSheet)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char **argv) {
     qputenv("TZ", "Asia/Kolkata");
     tzset();
-    QCoreApplication app(argc, argv);
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    AppTheme::apply(app);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

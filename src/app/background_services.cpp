@@ -2,6 +2,8 @@
 
 #include "app/kot_auto_print_provider.h"
 #include "core/printer/printer_providers.h"
+#include "features/cashier/closed_seat_billing.h"
+#include "features/cashier/kitchen_reconcile.h"
 #include "features/auth/staff_roster.h"
 #include "features/credit/parties_providers.h"
 #include "features/dashboard/bill_live_sync.h"
@@ -38,6 +40,9 @@ const std::vector<BackgroundService> &backgroundServices() {
         {QStringLiteral("expenseLiveSync"),
          [](state::ProviderWatcher &root) { root.watch(features::expenses::expenseLiveSyncProvider); },
          {}},
+        {QStringLiteral("closedOrderBill"),
+         [](state::ProviderWatcher &root) { root.watch(features::cashier::closedOrderBillProvider); },
+         {}},
         {QStringLiteral("businessDayStart"),
          {},
          [](state::ProviderWatcher &root) {
@@ -46,6 +51,9 @@ const std::vector<BackgroundService> &backgroundServices() {
                              [](const state::AsyncValue<std::optional<DateTime>> *,
                                 const state::AsyncValue<std::optional<DateTime>> &) {}));
          }},
+        {QStringLiteral("cashierOrderReconcile"),
+         [](state::ProviderWatcher &root) { root.watch(features::cashier::cashierOrderReconcileProvider); },
+         {}},
         {QStringLiteral("staff roster"),
          {},
          [](state::ProviderWatcher &root) {

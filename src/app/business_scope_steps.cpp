@@ -7,6 +7,8 @@
 #include "features/inventory/inventory_providers.h"
 #include "features/menu/menu_providers.h"
 #include "features/cashier/cashier_business_scope.h"
+#include "features/cashier/cashier_providers.h"
+#include "features/cashier/closed_seat_billing.h"
 #include "features/dayclose/cash_session_providers.h"
 #include "features/menu/menu_live_sync.h"
 #include "features/waiter/order/waiter_order_service.h"
@@ -43,6 +45,17 @@ void registerBusinessScopeSteps() {
                                       [](state::ProviderContainer &c) { features::cashier::invalidateCashierBusinessScope(c); });
     business_scope::addBusinessScopedProvider(ScopedSlot::businessDayStartProvider,
                                               QStringLiteral("business day start"), dayclose::businessDayStartProvider);
+    namespace cashier = features::cashier;
+    business_scope::addBusinessScopedProvider(ScopedSlot::pendingBills, QStringLiteral("pending bills"),
+                                              cashier::pendingBillsProvider);
+    business_scope::addBusinessScopedProvider(ScopedSlot::cashierSettlingPendingBill,
+                                              QStringLiteral("pending bill being settled"),
+                                              cashier::cashierSettlingPendingBillProvider);
+    business_scope::addBusinessScopedProvider(ScopedSlot::firedUnbilledParcels,
+                                              QStringLiteral("fired unbilled parcels"),
+                                              cashier::firedUnbilledParcelsProvider);
+    business_scope::addBusinessScopedProvider(ScopedSlot::closedAwaitingBill, QStringLiteral("closed awaiting bill"),
+                                              cashier::closedAwaitingBillProvider);
     business_scope::addBusinessScopedProvider(ScopedSlot::kotAutoPrint, QStringLiteral("kot auto print"),
                                               kotAutoPrintProvider);
 }

@@ -3,11 +3,11 @@
 #include "app/root/root_values.h"
 #include "core/database/repositories/settings_repository.h"
 #include "core/device/device_info_service.h"
-#include "core/firebase/firebase_service.h"
 #include "core/printer/kot_auto_print.h"
 #include "core/printer/printer_providers.h"
 #include "core/utils/async.h"
 #include "features/auth/auth_providers.h"
+#include "features/cashier/kitchen_flags.h"
 #include "features/waiter/order/waiter_order_service.h"
 
 using features::waiter::KotClaim;
@@ -43,7 +43,9 @@ void installClaimWriter() {
 
 const state::Provider<void> kotAutoPrintProvider(QStringLiteral("kotAutoPrint"), [](state::Ref &ref) {
     installClaimWriter();
-    auto shopDevice = std::make_shared<QString>();
+    auto container = &ref.container();
+    // Read at each list: the root document's device, or the settings' until it has spoken.
+    ref.read(features::cashier::kotPrinterDeviceIdProvider);
     KotAutoPrintEnv env;
     env.claim = [](QString id, QString device) -> QCoro::Task<KotClaimAnswer> {
         auto claiming = WaiterOrderService::claimKotPrinted(id, device);
@@ -53,8 +55,7 @@ const state::Provider<void> kotAutoPrintProvider(QStringLiteral("kotAutoPrint"),
         async::fireAndForget(WaiterOrderService::releaseKotClaim(id, device), QStringLiteral("KOT"));
     };
     env.deviceId = [] { return DeviceInfoService::cachedDeviceId(); };
-    env.shopKotDeviceId = [shopDevice] { return *shopDevice; };
-    auto container = &ref.container();
+    env.shopKotDeviceId = [container] { return container->read(features::cashier::kotPrinterDeviceIdProvider); };
     env.role = [container]() -> std::optional<QString> {
         const auto &session = container->read(authProvider);
         return session ? std::optional<QString>(session->role) : std::nullopt;
@@ -71,8 +72,6 @@ const state::Provider<void> kotAutoPrintProvider(QStringLiteral("kotAutoPrint"),
     env.printer = [printer] { return printer.lock(); };
 
     auto listener = std::make_shared<KotAutoPrinter>(std::move(env));
-    auto deviceSub = std::make_shared<state::Subscription>(FirebaseService::kotPrinterDeviceIdStream().listen(
-        [shopDevice](const QString &id) { *shopDevice = id; }, [](std::exception_ptr) {}));
     auto ordersSub = std::make_shared<state::Subscription>(WaiterOrderService::streamActive().listen(
         [listener](const std::vector<WaiterOrder> &orders) {
             try {
@@ -82,8 +81,5 @@ const state::Provider<void> kotAutoPrintProvider(QStringLiteral("kotAutoPrint"),
             }
         },
         [](std::exception_ptr) {}));
-    ref.onDispose([listener, deviceSub, ordersSub] {
-        ordersSub->cancel();
-        deviceSub->cancel();
-    });
+    ref.onDispose([listener, ordersSub] { ordersSub->cancel(); });
 });

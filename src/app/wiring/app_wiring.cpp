@@ -33,6 +33,7 @@ void connectLocalServices() {
         return features::waiter::WaiterOrderService::cancelOrder(std::move(orderId), std::move(cancelledBy),
                                                                  std::move(reason));
     };
+    connectCounterSheets();
     // Bills written by other devices reach the reports too.
     features::dashboard::reportBillsInvalidation() = [](state::ProviderContainer &container) {
         container.invalidate(features::reports::reportBillsProvider);

@@ -8,7 +8,7 @@ namespace app_wiring {
 
 // After the local store opened: the PIN pepper from the deployment's setting, the gateway's
 // session and day-close hooks on the device's boxes, the bill-number series' hooks and the
-// cancel of a voided bill's kitchen order.
+// cancel of a voided bill's kitchen order, the counter's sheets.
 void connectLocalServices();
 
 // After the cloud started: the gateway's cloud store (signed-in account from the device's
@@ -22,5 +22,7 @@ void connectCounterTables();
 void connectKitchenLiveEntries();
 // The counter's SEND KOT, PRINT BILL and QUICK BILL flows behind the bill panel's buttons.
 void connectCounterFlows();
+// The cashier screen's entries for the sheets of the billing flow (pending bills, split bill).
+void connectCounterSheets();
 
 }  // namespace app_wiring

@@ -5,6 +5,7 @@
 #include "core/sync/back_office_mirrors.h"
 #include "features/auth/auth_providers.h"
 #include "features/auth/route_session_overrides.h"
+#include "features/cashier/kitchen_flags.h"
 #include "features/dashboard/dashboard_providers.h"
 #include "features/dayclose/cash_session_providers.h"
 #include "features/dayclose/cash_session_service.h"
@@ -52,6 +53,9 @@ std::vector<state::Override> providerOverrides() {
         cloudAuthProvider.overrideWith([](state::Ref &) { return default_cloud::auth(); }),
         cloudFunctionsProvider.overrideWith([](state::Ref &) { return default_cloud::functions(); }),
         livesync::liveSyncSessionProvider.overrideWith([](state::Ref &ref) { return ref.watch(authProvider); }),
+        // End of day asks the counter's own list of kitchen orders no bill covers.
+        features::dayclose::unbilledKitchenOrdersProvider.overrideWith(
+            [](state::Ref &ref) { return ref.watch(features::cashier::unbilledKotOrdersProvider); }),
         openCountersQueryProvider.overrideWith([](state::Ref &) -> OpenCountersQuery {
             return [] { return features::dayclose::CashSessionService::openCountersChecked(); };
         }),

@@ -2,6 +2,7 @@
 
 #include "cloud/value/error.h"
 #include "core/firebase/firebase_service.h"
+#include "core/utils/ids.h"
 #include "core/utils/log.h"
 
 namespace firebase::detail {
@@ -12,6 +13,22 @@ void logFailure(const QString &operation, const std::exception &error) {
 
 void logUnknownFailure(const QString &operation) {
     logLine(QStringLiteral("%1 failed: unknown error").arg(operation));
+}
+
+QCoro::Task<QString> thisDevice() {
+    if (const auto &hook = FirebaseService::hooks().deviceId) {
+        auto reading = hook();
+        const QString id = co_await reading;
+        if (!id.isEmpty()) co_return id;
+    }
+    static const QString runId = ids::newUuid();
+    co_return runId;
+}
+
+bool isUnreachable(const std::exception &e) {
+    const auto *error = dynamic_cast<const cloud::Error *>(&e);
+    return error &&
+           (error->code() == cloud::ErrorCode::Unavailable || error->code() == cloud::ErrorCode::DeadlineExceeded);
 }
 
 CloudStore &requireStore() {

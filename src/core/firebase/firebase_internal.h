@@ -32,6 +32,12 @@ cloud::Write deleteWrite(QString path);
 QCoro::Task<> setDocument(QString path, QVariantMap data, bool merge);
 QCoro::Task<> deleteDocument(QString path);
 
+// The device id of the claims two tills race for: the hook's id, or (without one) an id of its
+// own for this run.
+QCoro::Task<QString> thisDevice();
+// The cloud could not be reached (unavailable or no answer in time).
+bool isUnreachable(const std::exception &error);
+
 // Clears the cached day-close time and the stamped paths.
 void resetFlagState();
 

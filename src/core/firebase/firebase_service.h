@@ -169,6 +169,20 @@ public:
     // Removes this device's settle mark (another device's stays).
     static QCoro::Task<> releasePendingSettle(QString billId, QString paymentMethod);
 
+    // One close batch of a seat closed by a waiter is billed once across tills: a transaction on
+    // "close_batch_claims/<batchId>" under the root grants the claim when it is absent, already
+    // this device's, or another device's for over 10 minutes without a bill number, and writes
+    // this device's mark; a claim holding a bill number is never granted again. `unavailable`:
+    // the cloud did not answer (or there is no root), so the batch waits for a later list.
+    enum class CloseBatchClaim { granted, refused, unavailable };
+    static constexpr int64_t kCloseBatchClaimLifetimeMs = 10 * 60 * 1000;
+    static constexpr int64_t kCloseBatchClaimWaitMs = 8000;
+    static QCoro::Task<CloseBatchClaim> claimCloseBatch(QString batchId);
+    // Records the saved bill's number in the claim (unless one is there already).
+    static QCoro::Task<> recordCloseBatchBill(QString batchId, QString billNumber);
+    // Removes this device's claim while it holds no bill number (a failed mint).
+    static QCoro::Task<> releaseCloseBatch(QString batchId);
+
     // ---- restore and sync back (area zerbano_firebase_pull) -------------------------------
     // Fills the local record boxes from one restaurant or business: true when every step ran.
     // Reads the server only, so a restore without a connection fails before it empties

@@ -3,7 +3,6 @@
 #include "core/firebase/firebase_service.h"
 #include "core/utils/async.h"
 #include "core/utils/date_time.h"
-#include "core/utils/ids.h"
 #include "core/utils/log.h"
 
 #include <memory>
@@ -13,23 +12,6 @@ namespace {
 const QString kSettleClaim = QStringLiteral("settleClaim");
 const QString kDevice = QStringLiteral("deviceId");
 const QString kClaimedAt = QStringLiteral("claimedAtMs");
-
-// The hook's id; a device without one marks with an id of its own for this run.
-QCoro::Task<QString> thisDevice() {
-    if (const auto &hook = FirebaseService::hooks().deviceId) {
-        auto reading = hook();
-        const QString id = co_await reading;
-        if (!id.isEmpty()) co_return id;
-    }
-    static const QString runId = ids::newUuid();
-    co_return runId;
-}
-
-bool isUnreachable(const std::exception &e) {
-    const auto *error = dynamic_cast<const cloud::Error *>(&e);
-    return error &&
-           (error->code() == cloud::ErrorCode::Unavailable || error->code() == cloud::ErrorCode::DeadlineExceeded);
-}
 
 enum class Claim { granted, refused };
 
@@ -83,7 +65,7 @@ QCoro::Task<bool> FirebaseService::claimPendingSettle(QString billId, QString pa
     // The client of this moment: a later swap of the application's store must not move the claim.
     const cloud::Firestore db = cloud::Firestore::instance();
     const std::optional<QString> root = restaurantDoc();
-    auto identifying = thisDevice();
+    auto identifying = firebase::detail::thisDevice();
     const QString device = co_await identifying;
     if (!root || billId.isEmpty()) co_return true;
     const QString path = firebase::detail::documentPath(*root, QStringLiteral("bills"), billId);
@@ -93,7 +75,7 @@ QCoro::Task<bool> FirebaseService::claimPendingSettle(QString billId, QString pa
         if (!claim) throw cloud::Error(cloud::ErrorCode::DeadlineExceeded, QStringLiteral("no answer within 8 s"));
         co_return *claim == Claim::granted;
     } catch (const std::exception &e) {
-        if (isUnreachable(e)) {
+        if (firebase::detail::isUnreachable(e)) {
             logLine(QStringLiteral("claimPendingSettle: cloud unreachable, granting %1 on the local re-read: %2")
                         .arg(billId, QString::fromUtf8(e.what())));
             co_return true;
@@ -106,7 +88,7 @@ QCoro::Task<bool> FirebaseService::claimPendingSettle(QString billId, QString pa
 QCoro::Task<> FirebaseService::releasePendingSettle(QString billId, QString) {
     const cloud::Firestore db = cloud::Firestore::instance();
     const std::optional<QString> root = restaurantDoc();
-    auto identifying = thisDevice();
+    auto identifying = firebase::detail::thisDevice();
     const QString device = co_await identifying;
     if (!root || billId.isEmpty()) co_return;
     const QString path = firebase::detail::documentPath(*root, QStringLiteral("bills"), billId);

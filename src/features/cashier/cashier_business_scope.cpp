@@ -2,7 +2,9 @@
 
 #include "features/cashier/cashier_providers.h"
 #include "features/cashier/customers/order_edit_log.h"
+#include "features/cashier/kitchen_flags.h"
 #include "features/dayclose/cash_session_providers.h"
+#include "features/kitchen/kitchen_providers.h"
 
 namespace features::cashier {
 
@@ -10,7 +12,11 @@ void invalidateCashierBusinessScope(state::ProviderContainer &container) {
     container.invalidate(pendingParcelPaymentsProvider);
     container.invalidate(lazyActiveOrdersProvider);
     container.invalidateFamily(orderEditsProvider);
-    // The kitchen's meal-period and display-switch streams join here when they exist.
+    // The meal period and the kitchen display's switch are fields of the root document.
+    container.invalidate(activeMealPeriodStreamProvider);
+    container.invalidate(features::kitchen::kitchenDisplayStateStreamProvider);
+    // The kitchen-ticket device is a field of the same root document.
+    container.invalidate(kotPrinterDeviceIdStreamProvider);
     using namespace features::dayclose;
     invalidateCounterIdentity(container);
     container.invalidate(currentCashSessionProvider);

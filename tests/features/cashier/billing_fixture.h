@@ -62,10 +62,8 @@ inline CashSession shift(const QString &id, const QString &counter, const QStrin
 
 class BillingWorld : public testing_support::EngineWorld {
 protected:
-    // `extra`: more overrides of the container (scripted services).
     explicit BillingWorld(std::vector<state::Override> extra = {})
-        : EngineWorld(DateTime::local(2026, 3, 14, 10, 0).microsecondsSinceEpoch()),
-          container(withShiftStream(std::move(extra))) {
+        : EngineWorld(DateTime::local(2026, 3, 14, 10, 0).microsecondsSinceEpoch()), container(withShift(extra)) {
         till = device();
         use(till);
         FirebaseService::setStore(&gateway);
@@ -76,10 +74,11 @@ protected:
         });
         waitForIdentity();
     }
-    std::vector<state::Override> withShiftStream(std::vector<state::Override> overrides) {
-        overrides.push_back(features::dayclose::currentCashSessionProvider.overrideWith(
-            [this](state::Ref &) { return shifts.stream(); }));
-        return overrides;
+    // The overrides of a till's container: the shift stream the test drives, then `extra`.
+    std::vector<state::Override> withShift(std::vector<state::Override> extra) {
+        extra.insert(extra.begin(), features::dayclose::currentCashSessionProvider.overrideWith(
+                                        [this](state::Ref &) { return shifts.stream(); }));
+        return extra;
     }
     // The counter identity loads its box on a worker thread; it must be done before the boxes close.
     void waitForIdentity() {

@@ -70,7 +70,8 @@ inline WaiterOrder kitchenOrder(const QString &id, std::vector<WaiterOrderItem> 
 
 class CartTest : public testing_support::EngineWorld {
 protected:
-    CartTest() : EngineWorld(DateTime::local(2026, 3, 14, 10, 0).microsecondsSinceEpoch()) {
+    explicit CartTest(std::vector<state::Override> overrides = {})
+        : EngineWorld(DateTime::local(2026, 3, 14, 10, 0).microsecondsSinceEpoch()), container(std::move(overrides)) {
         till = device();
         use(till);
     }

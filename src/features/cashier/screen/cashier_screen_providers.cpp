@@ -9,9 +9,6 @@
 
 namespace features::cashier {
 
-const state::StreamProvider<std::optional<QString>> activeMealPeriodStreamProvider(
-    QStringLiteral("activeMealPeriodStream"), [](state::Ref &) { return FirebaseService::activeMealPeriodStream(); });
-
 const state::Provider<CashierCloudCalls> cashierCloudCallsProvider(
     QStringLiteral("cashierCloudCalls"), [](state::Ref &) {
         CashierCloudCalls calls;

@@ -4,6 +4,7 @@
 // cloud calls of its top bar, the figures of its counters and the day's deliveries.
 
 #include "core/state/providers.h"
+#include "features/cashier/kitchen_flags.h"  // activeMealPeriodStreamProvider
 #include "features/cashier/screen/top_bar_model.h"
 #include "models/waiter_order.h"
 
@@ -15,9 +16,6 @@
 #include <vector>
 
 namespace features::cashier {
-
-// The root document's "activeMealPeriod" (none when missing or empty).
-extern const state::StreamProvider<std::optional<QString>> activeMealPeriodStreamProvider;
 
 // The cloud calls of the top bar (tests and pictures set their own).
 struct CashierCloudCalls {

@@ -1,0 +1,243 @@
+#include "features/cashier/sheets/pending_bills_sheet.h"
+
+#include "core/printer/printer_providers.h"
+#include "core/printer/printer_service_notifier.h"
+#include "core/state/provider_watcher.h"
+#include "core/theme/app_typography.h"
+#include "core/utils/async.h"
+#include "core/widgets/app_button.h"
+#include "core/widgets/bottom_sheet.h"
+#include "core/widgets/chips.h"
+#include "core/widgets/route.h"
+#include "core/widgets/snack_bar.h"
+#include "core/widgets/text_style.h"
+#include "core/widgets/widget_task.h"
+#include "features/cashier/cashier_providers.h"
+#include "features/cashier/object_names.h"
+#include "features/cashier/pending_actions.h"
+#include "features/cashier/sheets/pending_bills_model.h"
+#include "features/cashier/sheets/pending_settle_sheet.h"
+#include "features/settings/settings_notifier.h"
+#include "features/void_confirm/void_confirm_dialog.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace features::cashier {
+
+namespace {
+
+// A whole-row tap target holding labels that let the clicks through.
+QPushButton *rowButton(const char *name, QWidget *parent) {
+    auto *row = new QPushButton(parent);
+    row->setObjectName(QLatin1String(name));
+    row->setProperty("variant", QStringLiteral("row"));
+    row->setCursor(Qt::PointingHandCursor);
+    row->setMinimumHeight(60);
+    return row;
+}
+
+QLabel *passive(QLabel *label) {
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return label;
+}
+
+QLabel *caption(const char *text, QWidget *parent) {
+    QLabel *label = styledLabel(QString::fromUtf8(text), AppTypography::label(), parent);
+    label->setProperty("tone", QStringLiteral("muted"));
+    return label;
+}
+
+}  // namespace
+
+void closeEnclosingRoute(QWidget *content) {
+    for (QWidget *w = content ? content->parentWidget() : nullptr; w; w = w->parentWidget()) {
+        if (auto *route = qobject_cast<Route *>(w)) {
+            route->close();
+            return;
+        }
+    }
+}
+
+void showCounterMessage(QWidget *window, const QString &text, int64_t durationMs) {
+    if (!window) return;
+    SnackBarHost *host = window->findChild<SnackBarHost *>();
+    if (!host) return;
+    SnackBarMessage message;
+    message.text = text;
+    message.durationMs = durationMs;
+    host->show(message);
+}
+
+PendingBillsSheet::PendingBillsSheet(state::ProviderContainer &container, QWidget *parent)
+    : QWidget(parent),
+      container_(&container),
+      watcher_(new state::ProviderWatcher(
+          this, [this] { refresh(); }, container)) {
+    setObjectName(QLatin1String(names::kPendingBills));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 4, 16, 16);
+    column->setSpacing(10);
+
+    auto *head = new QHBoxLayout;
+    head->addWidget(styledLabel(QStringLiteral("🕒"), AppTypography::headingSmall(), this));
+    head->addWidget(styledLabel(QStringLiteral("Pending bills"), AppTypography::headingSmall(), this), 1);
+    total_ = styledLabel(QString(), AppTypography::headingSmall(), this);
+    total_->setObjectName(QLatin1String(names::kPendingTotal));
+    total_->setProperty("tone", QStringLiteral("accent"));
+    head->addWidget(total_);
+    column->addLayout(head);
+
+    empty_ = styledLabel(QString::fromUtf8(pending_texts::kEmpty), AppTypography::bodyMedium(), this);
+    empty_->setObjectName(QLatin1String(names::kPendingEmpty));
+    empty_->setAlignment(Qt::AlignCenter);
+    column->addWidget(empty_, 1);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    listHolder_ = new QWidget(scroll);
+    list_ = new QVBoxLayout(listHolder_);
+    list_->setContentsMargins(0, 0, 0, 0);
+    list_->setSpacing(8);
+    scroll->setWidget(listHolder_);
+    column->addWidget(scroll, 1);
+    watcher_->rebuild();
+}
+
+void PendingBillsSheet::show(QWidget *from, state::ProviderContainer &container) {
+    SheetOptions options;
+    options.heightShare = 0.9;
+    openBottomSheet(from, new PendingBillsSheet(container), options);
+}
+
+void PendingBillsSheet::refresh() {
+    const auto &bills = watcher_->watch(pendingBillsProvider);
+    const auto &parcels = watcher_->watch(firedUnbilledParcelsProvider);
+    const bool printer = watcher_->watch(printerServiceProvider).hasAnyPrinter();
+    const PendingBillsView view = pendingBillsView(bills, parcels);
+    total_->setText(view.total);
+    empty_->setVisible(view.empty);
+    listHolder_->parentWidget()->parentWidget()->setVisible(!view.empty);
+
+    while (QLayoutItem *item = list_->takeAt(0)) {
+        if (QWidget *w = item->widget()) w->deleteLater();
+        delete item;
+    }
+    list_->addStretch(1);
+    const DateTime now = DateTime::now();
+    auto rows = std::make_shared<std::vector<std::function<QWidget *()>>>();
+    if (!parcels.empty()) rows->push_back([this] { return caption(pending_texts::kFiredCaption, listHolder_); });
+    for (const FiredParcel &parcel : parcels) rows->push_back([this, parcel, now] { return parcelRow(parcel, now); });
+    if (!bills.empty()) rows->push_back([this] { return caption(pending_texts::kBillsCaption, listHolder_); });
+    for (const auto &stored : bills)
+        rows->push_back([this, bill = *stored, now, printer] { return billRow(bill, now, printer); });
+    addRows(rows, 0, ++generation_);
+}
+
+void PendingBillsSheet::addRows(std::shared_ptr<std::vector<std::function<QWidget *()>>> rows, std::size_t from,
+                                int generation) {
+    if (generation != generation_) return;  // a newer list replaced these rows
+    // A screenful at once; the rest after the first frame, so a long list opens at once.
+    const std::size_t until = std::min(rows->size(), from + kRowsPerTurn);
+    for (std::size_t i = from; i < until; ++i) list_->insertWidget(list_->count() - 1, (*rows)[i]());
+    if (until < rows->size())
+        QTimer::singleShot(0, this, [this, rows, until, generation] { addRows(rows, until, generation); });
+}
+
+QWidget *PendingBillsSheet::parcelRow(const FiredParcel &parcel, const DateTime &now) {
+    const FiredParcelRowView row = firedParcelRow(parcel, now);
+    QPushButton *button = rowButton(names::kPendingParcel, listHolder_);
+    auto *line = new QHBoxLayout(button);
+    // Ready in the accent, still cooking muted.
+    const QString tone = row.ready ? QString() : QStringLiteral("muted");
+    line->addWidget(passive(new Pill(row.badge, tone, button)));
+    auto *texts = new QVBoxLayout;
+    QLabel *names = passive(styledLabel(row.names, AppTypography::bodyMedium(), button));
+    names->setTextFormat(Qt::PlainText);
+    texts->addWidget(names);
+    texts->addWidget(passive(styledLabel(row.detail, AppTypography::bodySmall(), button)));
+    line->addLayout(texts, 1);
+    line->addWidget(passive(new Pill(row.action, tone, button)));
+    connect(button, &QPushButton::clicked, this, [this, parcel] { tapParcel(parcel); });
+    return button;
+}
+
+QWidget *PendingBillsSheet::billRow(const Bill &bill, const DateTime &now, bool printer) {
+    const PendingBillRowView row = pendingBillRow(bill, now);
+    QPushButton *button = rowButton(names::kPendingBill, listHolder_);
+    auto *line = new QHBoxLayout(button);
+    line->addWidget(passive(new Pill(row.number, QString(), button)));
+    auto *texts = new QVBoxLayout;
+    texts->addWidget(passive(styledLabel(row.detail, AppTypography::bodySmall(), button)));
+    texts->addWidget(passive(styledLabel(row.total, AppTypography::bodyMedium(), button)));
+    line->addLayout(texts, 1);
+    auto *print = new QPushButton(QStringLiteral("🖨"), button);
+    print->setObjectName(QLatin1String(names::kPendingReprint));
+    print->setToolTip(QStringLiteral("Reprint (unpaid)"));
+    print->setEnabled(printer);
+    connect(print, &QPushButton::clicked, this, [this, bill] { reprint(bill); });
+    auto *bin = new QPushButton(QStringLiteral("🗑"), button);
+    bin->setObjectName(QLatin1String(names::kPendingVoid));
+    bin->setToolTip(QStringLiteral("Void — customer walked away"));
+    bin->setProperty("tone", QStringLiteral("error"));
+    connect(bin, &QPushButton::clicked, this, [this, bill] { confirmVoid(bill); });
+    AppButton *settle = AppButton::primary(
+        QStringLiteral("SETTLE"), [this, bill] { openSettle(bill); }, button);
+    settle->setObjectName(QLatin1String(names::kPendingSettle));
+    line->addWidget(print);
+    line->addWidget(bin);
+    line->addWidget(settle);
+    connect(button, &QPushButton::clicked, this, [this, bill] { tapBill(bill); });
+    return button;
+}
+
+void PendingBillsSheet::closeWith(const QString &message) {
+    QPointer<QWidget> window = this->window();
+    closeEnclosingRoute(this);
+    showCounterMessage(window, message);
+}
+
+void PendingBillsSheet::tapParcel(const FiredParcel &parcel) {
+    const RowAnswer answer = billFiredParcel(*container_, parcel);
+    closeWith(answer.message);
+}
+
+void PendingBillsSheet::tapBill(const Bill &bill) {
+    const RowAnswer answer = loadPendingBill(*container_, bill);
+    if (!answer.closeSheet) {
+        showCounterMessage(window(), answer.message, 4'000);
+        return;
+    }
+    closeWith(answer.message);
+}
+
+void PendingBillsSheet::reprint(const Bill &bill) {
+    if (!container_->read(printerServiceProvider).hasAnyPrinter()) return;
+    const std::shared_ptr<RestaurantSettings> settings = container_->read(settingsProvider);
+    auto printing =
+        container_->notifier(printerServiceProvider).printBill(bill, settings ? *settings : RestaurantSettings());
+    async::fireAndForget(std::move(printing), QStringLiteral("Printer"));
+}
+
+void PendingBillsSheet::confirmVoid(const Bill &bill) {
+    widgets::start(this, QStringLiteral("pendingBills"), [this, bill]() -> QCoro::Task<> {
+        auto asking = features::void_confirm::showVoidConfirm(this, *container_, QStringLiteral("VOID"),
+                                                              pending_texts::voidQuestion(bill));
+        const auto answer = co_await widgets::bound(this, std::move(asking));
+        if (!answer) co_return;  // the bill is kept
+        auto voiding = voidPendingBill(container_, bill.id, answer->confirmedBy, answer->reason);
+        co_await widgets::bound(this, std::move(voiding));
+    });
+}
+
+void PendingBillsSheet::openSettle(const Bill &bill) {
+    PendingSettleSheet::show(this, *container_, bill);
+}
+
+}  // namespace features::cashier

@@ -1,0 +1,253 @@
+// The pending bills and settle sheets: their row texts, the settle across two tills on one
+// in-process engine, and one headless pass over each sheet's main control.
+#include "billing_fixture.h"
+#include "sheet_host.h"
+
+#include "core/widgets/chips.h"
+#include "core/widgets/price_text.h"
+#include "core/widgets/snack_bar.h"
+#include "features/cashier/object_names.h"
+#include "features/cashier/pending_actions.h"
+#include "features/cashier/pending_settle.h"
+#include "features/cashier/sheets/pending_bills_model.h"
+#include "features/cashier/sheets/pending_bills_sheet.h"
+#include "features/cashier/sheets/pending_settle_sheet.h"
+#include "features/cashier/sheets/settle_model.h"
+#include "models/menu.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+using namespace billing_testing;
+
+struct CreditEntry {
+    QString name, phone, note;
+    double amount = 0;
+};
+using Credits = std::vector<CreditEntry>;
+
+std::vector<state::Override> creditBook(const std::shared_ptr<Credits> &credits) {
+    return {addCreditForCustomerProvider.overrideWithValue(
+        AddCreditForCustomer([credits](QString name, QString phone, QString note, double amount) -> QCoro::Task<> {
+            credits->push_back({name, phone, note, amount});
+            co_return;
+        }))};
+}
+
+Bill pendingBill(const QString &id, const QString &number, double total, std::vector<BillItem> items = {}) {
+    Bill bill;
+    bill.id = id;
+    bill.billNumber = number;
+    bill.total = total;
+    bill.subtotal = total;
+    bill.paymentMethod = QStringLiteral("Pending");
+    bill.sessionId = QStringLiteral("old-shift");
+    bill.dateTime = DateTime::local(2026, 3, 14, 9, 48);
+    bill.items = std::move(items);
+    return bill;
+}
+
+class PendingSheetsTest : public BillingWorld {
+protected:
+    PendingSheetsTest() : PendingSheetsTest(std::make_shared<Credits>()) {}
+    explicit PendingSheetsTest(std::shared_ptr<Credits> c) : BillingWorld(creditBook(c)), credits(std::move(c)) {
+        openShift(shift("s9", "1"));
+    }
+    ~PendingSheetsTest() override {
+        sheets.window.reset();
+        FirebaseService::hooks().deviceId = {};
+        settle();
+    }
+    // A pay-later bill on this device and in the cloud.
+    Bill store(Bill bill) {
+        run(BillRepository().save(bill));
+        put("restaurants/u1/bills/" + bill.id, bill.toMap());
+        container.invalidate(pendingBillsProvider);
+        return bill;
+    }
+    std::shared_ptr<Bill> stored(const QString &id) { return BillRepository().getById(id); }
+    SettleDone settleAs(const QString &id, QString method, QString typed = {}, QString phone = {}) {
+        SettleChoice choice;
+        choice.method = [method] { return method; };
+        choice.typedCash = [typed] { return typed; };
+        choice.creditName = QStringLiteral("Ravi");
+        choice.creditPhone = phone;
+        return run(settlePendingBill(&container, id, choice));
+    }
+    void actAs(const QString &device) {
+        FirebaseService::hooks().deviceId = [device]() -> QCoro::Task<QString> { co_return QString(device); };
+    }
+
+    std::shared_ptr<Credits> credits;
+    SheetHost sheets;
+};
+
+TEST_F(PendingSheetsTest, AgesAndRowTexts) {
+    const DateTime now = DateTime::local(2026, 3, 14, 12, 0);
+    struct Age {
+        int64_t seconds;
+        const char *text;
+    } ages[] = {{30, "now"}, {59 * 60, "59m ago"}, {60 * 60, "1h 0m ago"}, {125 * 60 + 59, "2h 5m ago"}};
+    for (const Age &a : ages) EXPECT_EQ(ageText(now.addSeconds(-a.seconds), now), a.text) << a.seconds;
+
+    BillItem tea = line("tea", 2, 10);
+    tea.parcelQty = 3;
+    Bill bill = pendingBill("b1", "ZRBW0007", 60, {tea, line("cake", 1, 50)});
+    bill.tableNumber = 4;
+    bill.seatNumber = 2;
+    bill.dateTime = now.addSeconds(-12 * 60);
+    EXPECT_EQ(pendingBillRow(bill, now).detail, "T4 S2 · 3 items · 12m ago") << "units without the set multiplier";
+    bill.tableNumber.reset();
+    bill.items = {line("tea", 1, 10)};
+    bill.dateTime = now;
+    EXPECT_EQ(pendingBillRow(bill, now).detail, "1 item · now");
+    EXPECT_EQ(pendingBillRow(bill, now).total, PriceText::format(60));
+
+    WaiterOrder primary = round("p1", 0, {kitchenLine("Tea", 1, 10), kitchenLine("Tea", 1, 10)});
+    primary.status = OrderStatus::ready;
+    primary.createdAt = now.addSeconds(-5 * 60);
+    WaiterOrder child = round("p1-2", 2, {kitchenLine("Coffee", 2, 15), kitchenLine("Cake", 1, 50)});
+    const FiredParcelRowView row = firedParcelRow({primary, {child}}, now);
+    EXPECT_EQ(row.names, "Tea, Tea, Coffee");
+    EXPECT_EQ(row.detail, "5 items (+3 added) · ≈" + PriceText::format(100) + " · 5m ago");
+    EXPECT_EQ(row.action, "READY · BILL");
+    EXPECT_EQ(row.badge, "#P1");
+    primary.items.clear();
+    primary.status = OrderStatus::placed;
+    const FiredParcelRowView bare = firedParcelRow({primary, {}}, now);
+    EXPECT_EQ(bare.names, "0 items");
+    EXPECT_EQ(bare.detail, "0 items · ≈" + PriceText::format(0) + " · 5m ago");
+    EXPECT_EQ(bare.action, "BILL");
+}
+
+TEST_F(PendingSheetsTest, SettleMethodsAndTheCardPart) {
+    RestaurantSettings india;
+    india.customPaymentMethods = {QStringLiteral("Paytm")};
+    EXPECT_EQ(settleMethods(india, true), (QStringList{"Cash", "Card", "UPI", "Split", "Credit", "Paytm"}));
+    RestaurantSettings uae;
+    uae.country = QStringLiteral("AE");
+    EXPECT_EQ(settleMethods(uae, false), (QStringList{"Cash", "Card", "Split"})) << "no UPI chip in the UAE";
+
+    struct Case {
+        const char *typed;
+        double cash;
+    } cases[] = {{"", 0}, {"abc", 0}, {"40", 40}, {"120.50", 120}, {"500", 120}};
+    for (const Case &c : cases) EXPECT_DOUBLE_EQ(cashPartOf(c.typed, 120), c.cash) << c.typed;
+    EXPECT_EQ(cardGetsText(120, ""), "Card gets " + PriceText::format(120));
+    EXPECT_EQ(cardGetsText(120, "500"), "Card gets " + PriceText::format(0));
+}
+
+TEST_F(PendingSheetsTest, ACreditSettleIsSavedRestampedPushedAndBookedOnce) {
+    store(pendingBill("b1", "ZRBW0007", 120));
+    ASSERT_EQ(container.read(pendingBillsProvider).size(), 1u);
+    const SettleDone done = settleAs("b1", "Credit", {}, "9876543210");
+    ASSERT_EQ(done.outcome, SettleOutcome::settled);
+    settle();
+    const auto bill = stored("b1");
+    EXPECT_EQ(bill->paymentMethod, "Credit");
+    EXPECT_EQ(bill->customerPhone, "9876543210");
+    EXPECT_EQ(bill->sessionId, "s9") << "moved into the settling shift";
+    EXPECT_EQ(bill->billNumber, "ZRBW0007");
+    EXPECT_EQ(EngineWorld::stored("restaurants/u1/bills/b1")->value("paymentMethod"), "Credit") << "pushed";
+    ASSERT_EQ(credits->size(), 1u);
+    EXPECT_EQ(credits->front().note, "Bill #ZRBW0007 (pay later)");
+    EXPECT_DOUBLE_EQ(credits->front().amount, 120);
+    EXPECT_TRUE(container.read(pendingBillsProvider).empty());
+
+    EXPECT_EQ(settleAs("b1", "Cash").outcome, SettleOutcome::settledHere);
+    EXPECT_EQ(credits->size(), 1u) << "booked once";
+}
+
+TEST_F(PendingSheetsTest, ASecondTillSettlingTheSameBillIsRefused) {
+    store(pendingBill("b1", "ZRBW0007", 120));
+    actAs("till-B");
+    EXPECT_TRUE(run(FirebaseService::claimPendingSettle("b1", "Card")));  // the other till got there first
+    actAs("till-A");
+    EXPECT_EQ(settleAs("b1", "Credit", {}, "9876543210").outcome, SettleOutcome::settledElsewhere);
+    EXPECT_EQ(stored("b1")->paymentMethod, "Pending") << "nothing written";
+    EXPECT_TRUE(credits->empty());
+    EXPECT_FALSE(isSettling("b1"));
+}
+
+TEST_F(PendingSheetsTest, AVoidedPendingBillLeavesTheList) {
+    Bill walked = pendingBill("b1", "ZRBW0007", 120);
+    walked.kitchenOrderId = QStringLiteral("wo-1");
+    store(walked);
+    QStringList cancelled;
+    BillRepository::hooks().cancelKitchenOrder = [&](QString orderId, QString by, QString) -> QCoro::Task<bool> {
+        cancelled << orderId + "/" + by;
+        co_return true;
+    };
+    ASSERT_EQ(container.read(pendingBillsProvider).size(), 1u);
+    run(voidPendingBill(&container, "b1", "Asha", "Customer left"));
+    settle();
+    BillRepository::hooks().cancelKitchenOrder = {};
+    EXPECT_TRUE(stored("b1")->isCancelled);
+    EXPECT_EQ(stored("b1")->cancelReason, "Customer left");
+    EXPECT_EQ(cancelled, QStringList{"wo-1/Asha"}) << "its kitchen order goes with it";
+    EXPECT_TRUE(container.read(pendingBillsProvider).empty());
+}
+
+TEST_F(PendingSheetsTest, ASplitKeepsItsCashPartWithinTheTotal) {
+    struct Case {
+        const char *typed;
+        double cash, card;
+    } cases[] = {{"", 0, 120}, {"500", 120, 0}, {"45.5", 45.5, 74.5}};
+    int n = 0;
+    for (const Case &c : cases) {
+        const QString id = QStringLiteral("b%1").arg(++n);
+        store(pendingBill(id, QStringLiteral("ZRBW000%1").arg(n), 120));
+        ASSERT_EQ(settleAs(id, "Split", c.typed).outcome, SettleOutcome::settled) << c.typed;
+        EXPECT_DOUBLE_EQ(stored(id)->splitCash, c.cash) << c.typed;
+        EXPECT_DOUBLE_EQ(stored(id)->splitCard, c.card) << c.typed;
+    }
+}
+
+TEST_F(PendingSheetsTest, ThePendingSheetOpensTheSettleSheetWhichMarksTheBillPaid) {
+    PendingBillsSheet::show(sheets.open(), container);
+    settle();
+    ASSERT_TRUE(sheets.find<QLabel>(names::kPendingEmpty));
+    EXPECT_EQ(sheets.find<QLabel>(names::kPendingEmpty)->text(), "No pending bills — all settled");
+
+    store(pendingBill("b1", "ZRBW0007", 120, {line("tea", 2, 60)}));
+    settle();
+    EXPECT_FALSE(sheets.find<QLabel>(names::kPendingEmpty));
+    EXPECT_EQ(sheets.find<QLabel>(names::kPendingTotal)->text(), PriceText::format(120));
+    sheets.click(names::kPendingSettle);
+    auto *sheet = sheets.find<PendingSettleSheet>(names::kSettleSheet);
+    ASSERT_TRUE(sheet);
+    sheet->chooseMethod(QStringLiteral("Card"));
+    EXPECT_EQ(sheets.find<QAbstractButton>(names::kSettleMarkPaid)->text(), "MARK PAID · Card");
+    sheets.click(names::kSettleMarkPaid);
+    settle();
+    EXPECT_EQ(stored("b1")->paymentMethod, "Card");
+    EXPECT_EQ(sheets.snack(), "ZRBW0007 settled · Card");
+    EXPECT_FALSE(sheets.find<PendingSettleSheet>(names::kSettleSheet)) << "closed on success";
+    EXPECT_TRUE(sheets.find<QLabel>(names::kPendingEmpty)) << "the list follows";
+}
+
+TEST_F(PendingSheetsTest, ABillRowWaitsForAnEmptyCart) {
+    store(pendingBill("b1", "ZRBW0007", 120, {line("tea", 2, 60)}));
+    MenuItem cake;
+    cake.id = QStringLiteral("cake");
+    cake.name = QStringLiteral("cake");
+    cake.price = 50;
+    container.notifier(currentOrderProvider).addItemWithQty(cake, 1, 1, {});
+    PendingBillsSheet::show(sheets.open(), container);
+    settle();
+    sheets.click(names::kPendingBill);
+    EXPECT_EQ(sheets.snack(), "Finish or CLEAR the current bill first, then tap this order again.");
+    EXPECT_TRUE(sheets.find<PendingBillsSheet>(names::kPendingBills)) << "the sheet stays";
+
+    container.notifier(currentOrderProvider).clear();
+    sheets.window->findChild<SnackBarHost *>()->hideCurrent();
+    sheets.click(names::kPendingBill);
+    EXPECT_EQ(sheets.snack(), "ZRBW0007 loaded — add items if needed, then take payment.");
+    EXPECT_EQ(container.read(cashierSettlingPendingBillProvider), std::optional<QString>("b1"));
+    EXPECT_FALSE(sheets.find<PendingBillsSheet>(names::kPendingBills));
+}
+
+}  // namespace
