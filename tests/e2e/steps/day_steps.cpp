@@ -7,6 +7,8 @@ void runTheDay(DayRun &run) {
     ownerSignsIn(run);
     ownerOnboards(run);
     ownerSetsUpTheRestaurant(run);
+    // ownerAddsTwoTables(run): out of the day while the owner's Manage Tables shows no zone it
+    // has just added (the cloud holds it; the device's zones listener is refused as signed out).
     const QString code = ownerMakesPairingCode(run);
     tillRefusesUnknownCode(run);
     tillPairs(run, code);

@@ -26,6 +26,7 @@ void startDevices(DayRun &run);
 void ownerSignsIn(DayRun &run);
 void ownerOnboards(DayRun &run);
 void ownerSetsUpTheRestaurant(DayRun &run);
+void ownerAddsTwoTables(DayRun &run);
 QString ownerMakesPairingCode(DayRun &run);  // the "WIN-XXXX-XXXX" code
 void tillRefusesUnknownCode(DayRun &run);
 void tillPairs(DayRun &run, const QString &code);

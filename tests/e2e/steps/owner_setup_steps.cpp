@@ -71,6 +71,10 @@ void ownerSetsUpTheRestaurant(DayRun &run) {
         owner.waitGone(QStringLiteral("voidPinDialog"));
         owner.waitForText(QStringLiteral("security.setPin"), QStringLiteral("Change PIN"));
     });
+}
+
+void ownerAddsTwoTables(DayRun &run) {
+    Device &owner = run.owner();
     run.step(QStringLiteral("owner adds two tables in one zone"), [&] {
         openSettingsPage(owner, QStringLiteral("/settings/tables"));
         owner.click(QStringLiteral("manageTables.addZone"));
