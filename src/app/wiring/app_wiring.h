@@ -15,4 +15,7 @@ void connectLocalServices();
 // sign-in), its server functions, token and file storage, and the void PIN's server check.
 void connectCloudGateway();
 
+// The cashier screen's bill panel, for the counter entry that places it.
+void connectBillPanel();
+
 }  // namespace app_wiring

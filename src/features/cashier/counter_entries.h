@@ -6,11 +6,18 @@
 // reads them when it is drawn. An entry that nobody filled hides its control: there is never a
 // dead tap.
 
+#include <QCoroTask>
+#include <QString>
+#include <QStringList>
+
 #include <functional>
+#include <optional>
 
 class QWidget;
 
 namespace features::cashier {
+
+struct CreditInfo;
 
 // How the bill panel is hosted: beside the grid on a wide screen, in the phone's bill sheet.
 enum class PanelHost { Wide, PhoneSheet };
@@ -30,6 +37,15 @@ struct CounterEntries {
     std::function<void(QWidget *from)> openCreditCustomer;
     // The split-bill sheet for the cart, with the panel's TOTAL.
     std::function<void(QWidget *from, double total)> openSplitBill;
+    // The credit customer dialog, started with the stored customer; answers the chosen one (stores
+    // nothing), none when cancelled.
+    std::function<QCoro::Task<std::optional<CreditInfo>>(QWidget *from, std::optional<CreditInfo> current)>
+        askCreditCustomer;
+    // The add-note dialog of one line: the category's instructions, the current note, the title;
+    // answers the trimmed note, none when cancelled.
+    std::function<QCoro::Task<std::optional<QString>>(QWidget *from, QStringList instructions,
+                                                      std::optional<QString> note, QString title)>
+        editNote;
 };
 
 // The flows behind the bill panel's buttons. They read the cart and its side state from the
