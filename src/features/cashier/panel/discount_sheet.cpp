@@ -150,7 +150,7 @@ DiscountSheet::DiscountSheet(state::ProviderContainer &container, DiscountSheetM
     percent_->setObjectName(names::kDiscountKindPercent);
     flat_ = new QPushButton(region::current().currencySymbol.trimmed(), this);
     flat_->setObjectName(names::kDiscountKindFlat);
-    for (QPushButton *side : {percent_, flat_}) side->setFixedWidth(56);
+    for (QPushButton *side : {percent_, flat_}) side->setMinimumWidth(56);
     connect(percent_, &QPushButton::clicked, this, [this] {
         haptics::selectionClick();
         model_.setKind(QStringLiteral("percent"));

@@ -129,6 +129,7 @@ void PaymentArea::render(const PaymentAreaData &data) {
         split_ = nullptr;
     }
 
+    splitSlot_->setVisible(split_ != nullptr);
     renderBrands(data);
 
     if (method == QStringLiteral("Cash")) {
@@ -142,6 +143,8 @@ void PaymentArea::render(const PaymentAreaData &data) {
         delete tendered_;
         tendered_ = nullptr;
     }
+
+    tenderedSlot_->setVisible(tendered_ != nullptr);
 
     if (cart.paymentMethod) {
         if (!tip_) {
