@@ -61,36 +61,81 @@ void BM_DeriveFortyLinesInFourSets(benchmark::State &state) {
 }
 BENCHMARK(BM_DeriveFortyLinesInFourSets)->Unit(benchmark::kMicrosecond);
 
-// A line added to a cart of 10 until the panel has redrawn and painted itself offscreen.
-void BM_AddedLineUntilPanelRedrawn(benchmark::State &state) {
+// Sees the paint events of the window's widgets.
+class PaintWatch : public QObject {
+public:
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == QEvent::Paint) painted = true;
+        return false;
+    }
+};
+
+// A till of the fixture restaurant with the panel shown in its window and 10 lines in the cart.
+struct PanelBench {
     FixtureRestaurant restaurant;
-    restaurant.signIn(restaurant.ownerSession());
-    state::ProviderContainer &container = restaurant.container();
-    auto &cart = container.notifier(currentOrderProvider);
-    const auto &menu = restaurant.menuItems();
-    BillPanel panel(PanelHost::Wide, container);
-    panel.resize(546, 768);
-    panel.show();
-    QImage target(546, 768, QImage::Format_ARGB32_Premultiplied);
-    cart.setPaymentMethod(QStringLiteral("Cash"));
+    BillPanel *panel = nullptr;
     std::size_t next = 0;
-    for (auto _ : state) {
+
+    PanelBench() {
+        restaurant.signIn(restaurant.ownerSession());
+        panel = new BillPanel(PanelHost::Wide, restaurant.container());
+        panel->resize(546, 768);
+        panel->show();
+        refill();
+    }
+    ~PanelBench() { delete panel; }
+    CurrentOrderNotifier &cart() { return restaurant.container().notifier(currentOrderProvider); }
+    void refill() {
+        cart().clearActiveSeat();
+        for (std::size_t i = 0; i < 10; ++i) cart().addItemWithQty(menuItem(i), 1, 1, {});
+        cart().setPaymentMethod(QStringLiteral("Cash"));
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    }
+    const MenuItem &menuItem(std::size_t i) const { return restaurant.menuItems()[i % restaurant.menuItems().size()]; }
+    // Keeps the cart between 10 and 14 lines, outside the timing.
+    const MenuItem &nextItem(benchmark::State &state) {
         state.PauseTiming();
-        if (cart.state().activeSet().items.size() >= 14) {
-            cart.clearActiveSeat();
-            for (std::size_t i = 0; i < 10; ++i) cart.addItemWithQty(menu[i % menu.size()], 1, 1, {});
-            cart.setPaymentMethod(QStringLiteral("Cash"));
-            QCoreApplication::processEvents();
-        }
-        const MenuItem &item = menu[(10 + next++) % menu.size()];
+        if (cart().state().activeSet().items.size() >= 14) refill();
+        const MenuItem &item = menuItem(10 + next++ % 4);
         state.ResumeTiming();
-        cart.addItemWithQty(item, 1, 1, {});
-        QCoreApplication::processEvents();  // the panel redraws once per event-loop turn
-        panel.render(&target);
+        return item;
+    }
+};
+
+// A line added until the panel's window has repainted what changed (as on screen, offscreen).
+void BM_AddedLineUntilPanelRedrawn(benchmark::State &state) {
+    PanelBench bench;
+    PaintWatch watch;
+    qApp->installEventFilter(&watch);
+    for (auto _ : state) {
+        const MenuItem &item = bench.nextItem(state);
+        watch.painted = false;
+        bench.cart().addItemWithQty(item, 1, 1, {});
+        // The panel redraws on the next turn; its window repaints on the turn after the layout.
+        for (int turn = 0; turn < 50 && !watch.painted; ++turn) QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    qApp->removeEventFilter(&watch);
+}
+BENCHMARK(BM_AddedLineUntilPanelRedrawn)->Unit(benchmark::kMillisecond);
+
+// The same, then the whole panel painted again into an image (every widget, not only what changed).
+void BM_AddedLineThenWholePanelRendered(benchmark::State &state) {
+    PanelBench bench;
+    QImage target(546, 768, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        const MenuItem &item = bench.nextItem(state);
+        bench.cart().addItemWithQty(item, 1, 1, {});
+        QCoreApplication::processEvents();
+        bench.panel->render(&target);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
-BENCHMARK(BM_AddedLineUntilPanelRedrawn)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddedLineThenWholePanelRendered)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -33,44 +33,34 @@
 
 namespace features::cashier {
 
+using panel_style::Ink;
+
 namespace {
 
-QColor toneColour(PanelTone tone) {
+Ink inkOf(PanelTone tone) {
     switch (tone) {
         case PanelTone::orange:
-            return panel_style::orange();
+            return Ink::orange;
         case PanelTone::blue:
-            return panel_style::blue();
+            return Ink::blue;
         case PanelTone::amber:
-            return AppColors::warning();
+            return Ink::warning;
         case PanelTone::red:
-            return AppColors::error();
+            return Ink::error;
         case PanelTone::grey:
-            return AppColors::textMuted();
+            return Ink::muted;
         case PanelTone::none:
         case PanelTone::accent:
             break;
     }
-    return AppColors::neonGreen();
+    return Ink::accent;
 }
 
-// Puts `next` where `current` stands in its parent's layout and deletes `current`.
-QWidget *swapIn(QWidget *current, QWidget *next) {
-    auto *layout = current->parentWidget()->layout();
-    delete layout->replaceWidget(current, next);
-    current->deleteLater();
-    current->hide();
-    return next;
-}
-
-QPushButton *iconButton(const QString &text, const QString &objectName, QWidget *parent) {
+QPushButton *qtyButton(const QString &text, const QString &objectName, QWidget *parent) {
     auto *button = new QPushButton(text, parent);
     button->setObjectName(objectName);
     button->setCursor(Qt::PointingHandCursor);
-    button->setFixedSize(28, 28);
-    button->setStyleSheet(QStringLiteral("QPushButton{border:1px solid %1;border-radius:14px;font-weight:700;"
-                                         "background:%2;}")
-                              .arg(cssColor(AppColors::surfaceBorder()), cssColor(AppColors::background())));
+    panel_style::look(button, "qty");
     return button;
 }
 
@@ -85,13 +75,132 @@ const QHash<int64_t, Zone> &noZones() {
     return none;
 }
 
+// Sets the text only when it changed (a new text lays the row out again).
+void setChangedText(QLabel *label, const QString &text) {
+    if (label->text() != text) label->setText(text);
+}
+
+void setShownText(QLabel *label, const QString &text) {
+    setChangedText(label, text);
+    label->setVisible(!text.isEmpty());
+}
+
 }  // namespace
+
+// One line of the active set; kept across redraws while its line key stays at its place.
+class LineRowWidget : public QWidget {
+public:
+    LineRowWidget(QWidget *panel, state::ProviderContainer &container, int index, bool locked, bool compact,
+                  QWidget *parent)
+        : QWidget(parent), container_(container) {
+        setObjectName(names::line(index));
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        divider_ = dividerLine(this);
+        column->addWidget(divider_);
+        auto *h = new QHBoxLayout;
+        const int pad = compact ? 4 : 8;
+        h->setContentsMargins(0, pad, 0, pad);
+        h->setSpacing(8);
+        column->addLayout(h);
+        dot_ = new QLabel(QStringLiteral("●"), this);
+        h->addWidget(dot_, 0, Qt::AlignTop);
+
+        auto *nameBlock = new QWidget(this);
+        nameBlock->setObjectName(names::lineName(index));
+        auto *v = new QVBoxLayout(nameBlock);
+        v->setContentsMargins(0, 0, 0, 0);
+        v->setSpacing(1);
+        name_ = plain(QString(), nameBlock);
+        name_->setMinimumWidth(40);
+        addOns_ = plain(QString(), nameBlock, AppTypography::bodySmall());
+        addOns_->setProperty("tone", QStringLiteral("secondary"));
+        combo_ = plain(QString(), nameBlock, AppTypography::bodySmall());
+        combo_->setProperty("tone", QStringLiteral("secondary"));
+        note_ = panel_style::inkLabel(QString(), Ink::warning, false, nameBlock);
+        for (QLabel *label : {name_, addOns_, combo_, note_}) v->addWidget(label);
+        h->addWidget(nameBlock, 1);
+        HandTap::on(nameBlock, {.onTap = [this, panel] { editLineNote(panel, container_, line_); }});
+
+        qty_ = plain(QString(), this);
+        if (!locked) {
+            auto *minus = qtyButton(QStringLiteral("−"), names::lineMinus(index), this);
+            auto *plus = qtyButton(QStringLiteral("+"), names::linePlus(index), this);
+            connect(minus, &QPushButton::clicked, this, [this, panel] {
+                haptics::lightImpact();
+                minusLine(panel, container_, line_);
+            });
+            connect(plus, &QPushButton::clicked, this, [this] {
+                haptics::lightImpact();
+                container_.notifier(currentOrderProvider).updateQuantity(line_, line_.quantity + 1);
+            });
+            h->addWidget(minus);
+            h->addWidget(qty_);
+            h->addWidget(plus);
+        } else {
+            h->addWidget(qty_);
+        }
+        amount_ = plain(QString(), this, AppTypography::priceSmall());
+        amount_->setMinimumWidth(70);
+        amount_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        h->addWidget(amount_);
+
+        // A swipe from the end edge towards the start deletes the line.
+        HandTap::on(this, {.onHorizontalDragStart = [this](QPointF) { moved_ = 0; },
+                           .onHorizontalDragUpdate = [this](double dx) { moved_ += dx; },
+                           .onHorizontalDragEnd =
+                               [this] {
+                                   if (canSwipe_ && moved_ < -80)
+                                       container_.notifier(currentOrderProvider).deleteItem(line_);
+                               }});
+    }
+
+    const QString &key() const { return key_; }
+
+    void update(const LineRowView &row, bool first) {
+        key_ = row.key;
+        line_ = row.line;
+        canSwipe_ = row.canSwipe;
+        divider_->setVisible(!first);
+        panel_style::setInk(dot_, row.veg ? Ink::green : Ink::error);
+        const QString name = name_->fontMetrics().elidedText(row.name, Qt::ElideRight, 220);
+        setChangedText(name_, name);
+        setShownText(addOns_, row.addOns);
+        setShownText(combo_, row.combo);
+        setShownText(note_, row.note);
+        setChangedText(qty_, QString::number(row.quantity));
+        setChangedText(amount_, panel_style::money(row.amount));
+    }
+
+private:
+    state::ProviderContainer &container_;
+    QString key_;
+    BillItem line_;
+    bool canSwipe_ = false;
+    double moved_ = 0;
+    QWidget *divider_;
+    QLabel *dot_;
+    QLabel *name_;
+    QLabel *addOns_;
+    QLabel *combo_;
+    QLabel *note_;
+    QLabel *qty_;
+    QLabel *amount_;
+};
+
+struct TotalRowWidgets {
+    QWidget *row = nullptr;
+    QLabel *label = nullptr;
+    QLabel *amount = nullptr;
+};
 
 BillPanel::BillPanel(PanelHost host, QWidget *parent) : BillPanel(host, state::ProviderContainer::instance(), parent) {}
 
 BillPanel::BillPanel(PanelHost host, state::ProviderContainer &container, QWidget *parent)
     : QWidget(parent), host_(host), container_(container) {
     setObjectName(names::kBillPanel);
+    panel_style::useStyle(this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 10, 12, 10);
     layout->setSpacing(8);
@@ -113,6 +222,17 @@ BillPanel::BillPanel(PanelHost host, state::ProviderContainer &container, QWidge
     linesScroll_->setWidgetResizable(true);
     linesScroll_->setFrameShape(QFrame::NoFrame);
     linesScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *linesBody = new QWidget;
+    linesLayout_ = new QVBoxLayout(linesBody);
+    linesLayout_->setContentsMargins(0, 0, 0, 0);
+    linesLayout_->setSpacing(0);
+    emptyHint_ = plain(QString(), linesBody);
+    emptyHint_->setObjectName(names::kEmptyHint);
+    emptyHint_->setAlignment(Qt::AlignCenter);
+    emptyHint_->setProperty("tone", QStringLiteral("secondary"));
+    linesLayout_->addWidget(emptyHint_, 1);
+    linesLayout_->addStretch(0);
+    linesScroll_->setWidget(linesBody);
     layout->addWidget(linesScroll_, 1);
 
     totalsScroll_ = new QScrollArea(this);
@@ -121,14 +241,15 @@ BillPanel::BillPanel(PanelHost host, state::ProviderContainer &container, QWidge
     totalsScroll_->setFrameShape(QFrame::NoFrame);
     totalsScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *totalsBody = new QWidget;
-    auto *totalsLayout = new QVBoxLayout(totalsBody);
-    totalsLayout->setContentsMargins(0, 0, 4, 0);
-    totalsLayout->setSpacing(4);
-    totalsRows_ = new QWidget(totalsBody);
-    totalsLayout->addWidget(totalsRows_);
+    auto *totalsColumn = new QVBoxLayout(totalsBody);
+    totalsColumn->setContentsMargins(0, 0, 4, 0);
+    totalsColumn->setSpacing(4);
+    totalsLayout_ = new QVBoxLayout;
+    totalsLayout_->setSpacing(4);
+    totalsColumn->addLayout(totalsLayout_);
     payment_ = new PaymentArea(container_, totalsBody);
-    totalsLayout->addWidget(payment_);
-    totalsLayout->addStretch(1);
+    totalsColumn->addWidget(payment_);
+    totalsColumn->addStretch(1);
     totalsScroll_->setWidget(totalsBody);
     layout->addWidget(totalsScroll_);
 
@@ -182,6 +303,8 @@ BillPanel::BillPanel(PanelHost host, state::ProviderContainer &container, QWidge
         this, [this] { refresh(); }, container_);
     watcher_->rebuild();
 }
+
+BillPanel::~BillPanel() = default;
 
 void BillPanel::refresh() {
     auto &w = *watcher_;
@@ -246,14 +369,21 @@ void BillPanel::refresh() {
 }
 
 void BillPanel::renderHeader() {
-    chip_->setText(view_.header.text);
-    const QColor colour = toneColour(view_.header.tone);
-    chip_->setStyleSheet(
-        QStringLiteral("QLabel{color:%1;background:%2;border-radius:10px;padding:3px 10px;font-weight:700;}")
-            .arg(cssColor(colour), panel_style::rgba(colour, 0.14)));
+    setChangedText(chip_, view_.header.text);
+    panel_style::pillLook(chip_, inkOf(view_.header.tone));
 }
 
 void BillPanel::renderSets() {
+    QString shown;
+    if (view_.showSetBar) {
+        for (const SetChipView &set : view_.sets)
+            shown += set.label + set.badge + (set.active ? QStringLiteral("*|") : QStringLiteral("|"));
+        shown += view_.longPressRemovesSet ? QStringLiteral("L") : QString();
+        shown += view_.showSetQty ? view_.setQtyText : QString();
+    }
+    if (shown == setsShown_) return;
+    setsShown_ = shown;
+
     auto *bar = new QWidget(this);
     bar->setVisible(view_.showSetBar);
     if (view_.showSetBar) {
@@ -265,47 +395,53 @@ void BillPanel::renderSets() {
             const QString text = set.badge.isEmpty() ? set.label : set.label + QStringLiteral("  ") + set.badge;
             auto *chip = new QPushButton(text, bar);
             chip->setObjectName(names::setChip(static_cast<int>(i)));
-            panel_style::chipLook(chip, panel_style::orange(), set.active);
+            panel_style::chipLook(chip, Ink::orange, set.active);
             const int64_t index = static_cast<int64_t>(i);
-            HandTap::on(chip,
-                        {.onTap = [this, index] { container_.notifier(currentOrderProvider).setActiveSet(index); },
-                         .onLongPress = view_.longPressRemovesSet ? std::function<void()>([this, index] {
-                             confirmRemoveSet(this, container_, index);
-                         })
-                                                                  : std::function<void()>()});
+            HandTap::Handlers handlers;
+            handlers.onTap = [this, index] { container_.notifier(currentOrderProvider).setActiveSet(index); };
+            if (view_.longPressRemovesSet)
+                handlers.onLongPress = [this, index] { confirmRemoveSet(this, container_, index); };
+            HandTap::on(chip, std::move(handlers));
             row->addWidget(chip);
         }
-        auto *add = iconButton(QStringLiteral("+"), names::kAddSet, bar);
+        auto *add = qtyButton(QStringLiteral("+"), names::kAddSet, bar);
         connect(add, &QPushButton::clicked, this, [this] { container_.notifier(currentOrderProvider).addParcelSet(); });
         row->addWidget(add);
         row->addStretch(1);
         if (view_.showSetQty) {
-            const int64_t index = view_.activeSetIndex;
-            const int64_t qty = view_.activeSetQty;
-            auto *minus = iconButton(QStringLiteral("−"), names::kSetQtyMinus, bar);
+            auto *minus = qtyButton(QStringLiteral("−"), names::kSetQtyMinus, bar);
             auto *label = plain(view_.setQtyText, bar, AppTypography::label());
             label->setObjectName(names::kSetQty);
-            auto *plus = iconButton(QStringLiteral("+"), names::kSetQtyPlus, bar);
-            connect(minus, &QPushButton::clicked, this, [this, index, qty] {
-                container_.notifier(currentOrderProvider).setParcelQtyForSet(index, qty - 1);
-            });
-            connect(plus, &QPushButton::clicked, this, [this, index, qty] {
-                container_.notifier(currentOrderProvider).setParcelQtyForSet(index, qty + 1);
-            });
+            auto *plus = qtyButton(QStringLiteral("+"), names::kSetQtyPlus, bar);
+            // The multiplier is read at the tap: the notifier keeps it within 1..99.
+            auto step = [this](int64_t by) {
+                const CurrentOrder &cart = container_.read(currentOrderProvider);
+                container_.notifier(currentOrderProvider)
+                    .setParcelQtyForSet(cart.activeSetIndex, cart.activeSet().parcelQty + by);
+            };
+            connect(minus, &QPushButton::clicked, this, [step] { step(-1); });
+            connect(plus, &QPushButton::clicked, this, [step] { step(1); });
             row->addWidget(minus);
             row->addWidget(label);
             row->addWidget(plus);
         }
     }
-    sets_ = swapIn(sets_, bar);
+    delete layout()->replaceWidget(sets_, bar);
+    sets_->deleteLater();
+    sets_->hide();
+    sets_ = bar;
 }
 
 void BillPanel::renderVoice() {
+    const QString shown =
+        view_.voice ? view_.voice->url + QString::number(view_.voice->durationMs.value_or(-1)) : QString();
+    if (shown == voiceShown_) return;
+    voiceShown_ = shown;
     auto *box = new QFrame(this);
     box->setVisible(view_.voice.has_value());
     if (view_.voice) {
         box->setObjectName(names::kVoiceNote);
-        panel_style::tintBox(box, panel_style::blue(), 0.08);
+        panel_style::tintBox(box, Ink::blue);
         auto *layout = new QVBoxLayout(box);
         layout->setContentsMargins(10, 6, 10, 6);
         layout->addWidget(new features::waiter::VoiceNotePlayer(view_.voice->url, view_.voice->durationMs, false,
@@ -314,178 +450,144 @@ void BillPanel::renderVoice() {
         layout->addWidget(plain(QStringLiteral("Listen, then add the items the customer asked for."), box,
                                 AppTypography::bodySmall()));
     }
-    voice_ = swapIn(voice_, box);
+    delete layout()->replaceWidget(voice_, box);
+    voice_->deleteLater();
+    voice_->hide();
+    voice_ = box;
 }
 
 void BillPanel::renderLines() {
-    auto *body = new QWidget;
-    auto *layout = new QVBoxLayout(body);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    if (!view_.emptyHint.isEmpty()) {
-        layout->addStretch(1);
-        auto *hint = plain(QStringLiteral("🛒\n") + view_.emptyHint, body, AppTypography::bodyMedium());
-        hint->setObjectName(names::kEmptyHint);
-        hint->setAlignment(Qt::AlignCenter);
-        hint->setProperty("tone", QStringLiteral("secondary"));
-        layout->addWidget(hint);
-        layout->addStretch(1);
+    setChangedText(emptyHint_, QStringLiteral("🛒\n") + view_.emptyHint);
+    emptyHint_->setVisible(!view_.emptyHint.isEmpty());
+    // Rows are kept while their line key stays at its place; a lock or a new density rebuilds them.
+    if (view_.locked != rowsLocked_ || compact_ != rowsCompact_) {
+        for (LineRowWidget *row : rows_) delete row;
+        rows_.clear();
+        rowsLocked_ = view_.locked;
+        rowsCompact_ = compact_;
     }
-    const int pad = compact_ ? 4 : 8;
+    std::size_t keep = 0;
+    while (keep < rows_.size() && keep < view_.lines.size() && rows_[keep]->key() == view_.lines[keep].key) ++keep;
+    for (std::size_t i = keep; i < rows_.size(); ++i) delete rows_[i];
+    rows_.resize(keep);
+    QWidget *body = linesScroll_->widget();
     for (std::size_t i = 0; i < view_.lines.size(); ++i) {
-        const LineRowView &row = view_.lines[i];
-        const int n = static_cast<int>(i);
-        if (i > 0) layout->addWidget(dividerLine(body));
-        auto *rowWidget = new QWidget(body);
-        rowWidget->setObjectName(names::line(n));
-        auto *h = new QHBoxLayout(rowWidget);
-        h->setContentsMargins(0, pad, 0, pad);
-        h->setSpacing(8);
-        auto *dot = new QLabel(QStringLiteral("●"), rowWidget);
-        dot->setStyleSheet(QStringLiteral("color:%1;").arg(cssColor(row.veg ? AppColors::veg() : AppColors::error())));
-        h->addWidget(dot, 0, Qt::AlignTop);
-
-        auto *nameBlock = new QWidget(rowWidget);
-        nameBlock->setObjectName(names::lineName(n));
-        auto *v = new QVBoxLayout(nameBlock);
-        v->setContentsMargins(0, 0, 0, 0);
-        v->setSpacing(1);
-        auto *name = plain(row.name, nameBlock);
-        name->setMinimumWidth(40);
-        name->setText(name->fontMetrics().elidedText(row.name, Qt::ElideRight, 220));
-        v->addWidget(name);
-        for (const QString &extra : {row.addOns, row.combo}) {
-            if (extra.isEmpty()) continue;
-            auto *label = plain(extra, nameBlock, AppTypography::bodySmall());
-            label->setProperty("tone", QStringLiteral("secondary"));
-            v->addWidget(label);
+        if (i >= rows_.size()) {
+            auto *row = new LineRowWidget(this, container_, static_cast<int>(i), view_.locked, compact_, body);
+            // Before the hint and the closing stretch.
+            linesLayout_->insertWidget(static_cast<int>(i), row);
+            rows_.push_back(row);
         }
-        if (!row.note.isEmpty())
-            v->addWidget(panel_style::colouredLabel(row.note, AppColors::warning(), false, nameBlock));
-        h->addWidget(nameBlock, 1);
-        const BillItem line = row.line;
-        HandTap::on(nameBlock, {.onTap = [this, line] { editLineNote(this, container_, line); }});
-
-        if (view_.locked) {
-            h->addWidget(plain(QString::number(row.quantity), rowWidget));
-        } else {
-            auto *minus = iconButton(QStringLiteral("−"), names::lineMinus(n), rowWidget);
-            auto *plus = iconButton(QStringLiteral("+"), names::linePlus(n), rowWidget);
-            connect(minus, &QPushButton::clicked, this, [this, line] {
-                haptics::lightImpact();
-                minusLine(this, container_, line);
-            });
-            connect(plus, &QPushButton::clicked, this, [this, line] {
-                haptics::lightImpact();
-                container_.notifier(currentOrderProvider).updateQuantity(line, line.quantity + 1);
-            });
-            h->addWidget(minus);
-            h->addWidget(plain(QString::number(row.quantity), rowWidget));
-            h->addWidget(plus);
-        }
-        auto *amount = plain(panel_style::money(row.amount), rowWidget, AppTypography::priceSmall());
-        amount->setMinimumWidth(70);
-        amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        h->addWidget(amount);
-
-        if (row.canSwipe) {
-            // A swipe from the end edge towards the start deletes the line.
-            auto moved = std::make_shared<double>(0);
-            HandTap::on(rowWidget, {.onHorizontalDragStart = [moved](QPointF) { *moved = 0; },
-                                    .onHorizontalDragUpdate = [moved](double dx) { *moved += dx; },
-                                    .onHorizontalDragEnd =
-                                        [this, moved, line] {
-                                            if (*moved < -80)
-                                                container_.notifier(currentOrderProvider).deleteItem(line);
-                                        }});
-        }
-        layout->addWidget(rowWidget);
+        rows_[i]->update(view_.lines[i], i == 0);
     }
-    if (view_.emptyHint.isEmpty()) layout->addStretch(1);
-    linesScroll_->setWidget(body);
-    lines_ = body;
+    linesLayout_->setStretch(linesLayout_->count() - 1, view_.lines.empty() ? 0 : 1);
 }
 
 void BillPanel::renderTotals() {
-    auto *body = new QWidget;
-    auto *layout = new QVBoxLayout(body);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(compact_ ? 2 : 4);
-    for (const TotalRowView &row : view_.totalRows) {
-        if (row.kind == TotalKind::total) layout->addWidget(dividerLine(body));
-        if (row.kind == TotalKind::addDiscount) {
-            auto *link = new QPushButton(QStringLiteral("🏷  ") + row.label, body);
-            link->setObjectName(names::kAddDiscount);
-            link->setFlat(true);
-            link->setCursor(Qt::PointingHandCursor);
-            link->setStyleSheet(QStringLiteral("QPushButton{text-align:left;color:%1;border:none;padding:2px 0;}")
-                                    .arg(cssColor(AppColors::neonGreen())));
-            const double subtotal = view_.subtotal;
-            connect(link, &QPushButton::clicked, this,
-                    [this, subtotal] { openDiscountSheet(this, container_, subtotal); });
-            layout->addWidget(link);
-            continue;
+    std::vector<TotalKind> kinds;
+    kinds.reserve(view_.totalRows.size());
+    for (const TotalRowView &row : view_.totalRows) kinds.push_back(row.kind);
+    if (kinds != totalKinds_) {
+        panel_style::clearLayout(totalsLayout_);
+        totalRows_.clear();
+        totalKinds_ = kinds;
+        QWidget *body = totalsScroll_->widget();
+        for (const TotalRowView &row : view_.totalRows) {
+            if (row.kind == TotalKind::total) totalsLayout_->addWidget(dividerLine(body));
+            TotalRowWidgets widgets;
+            if (row.kind == TotalKind::addDiscount) {
+                auto *link = new QPushButton(QStringLiteral("🏷  ") + row.label, body);
+                link->setObjectName(names::kAddDiscount);
+                link->setCursor(Qt::PointingHandCursor);
+                panel_style::look(link, "link");
+                panel_style::setInk(link, Ink::accent);
+                connect(link, &QPushButton::clicked, this,
+                        [this] { openDiscountSheet(this, container_, view_.subtotal); });
+                totalsLayout_->addWidget(link);
+                widgets.row = link;
+                totalRows_.push_back(widgets);
+                continue;
+            }
+            auto *rowWidget = new QWidget(body);
+            rowWidget->setObjectName(names::totalRow(QString::number(static_cast<int>(row.kind))));
+            auto *h = new QHBoxLayout(rowWidget);
+            h->setContentsMargins(0, 0, 0, 0);
+            const bool total = row.kind == TotalKind::total;
+            widgets.row = rowWidget;
+            widgets.label =
+                plain(QString(), rowWidget, total ? AppTypography::headingSmall() : AppTypography::bodyMedium());
+            widgets.amount =
+                plain(QString(), rowWidget, total ? AppTypography::priceMedium() : AppTypography::priceSmall());
+            widgets.amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            if (total) panel_style::setInk(widgets.label, Ink::accent);
+            h->addWidget(widgets.label, 1);
+            h->addWidget(widgets.amount);
+            if (row.kind == TotalKind::discount) {
+                rowWidget->setObjectName(names::kDiscountRow);
+                panel_style::setInk(widgets.label, Ink::green);
+                panel_style::setInk(widgets.amount, Ink::green);
+                HandTap::on(rowWidget, {.onTap = [this] {
+                                if (view_.discountOpensSheet) openDiscountSheet(this, container_, view_.subtotal);
+                            }});
+                auto *close = new QPushButton(QStringLiteral("✕"), rowWidget);
+                close->setObjectName(names::kDiscountClose);
+                panel_style::look(close, "close");
+                connect(close, &QPushButton::clicked, this,
+                        [this] { container_.notifier(currentOrderProvider).cancelLoyaltyReward(); });
+                h->addWidget(close);
+            }
+            totalsLayout_->addWidget(rowWidget);
+            totalRows_.push_back(widgets);
         }
-        auto *rowWidget = new QWidget(body);
-        auto *h = new QHBoxLayout(rowWidget);
-        h->setContentsMargins(0, 0, 0, 0);
-        const bool total = row.kind == TotalKind::total;
-        const TextStyle &style = total ? AppTypography::headingSmall() : AppTypography::bodyMedium();
-        QLabel *label = plain(row.label, rowWidget, style);
-        QLabel *amount =
-            plain(row.amountText, rowWidget, total ? AppTypography::priceMedium() : AppTypography::priceSmall());
-        amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        if (total) label->setStyleSheet(QStringLiteral("color:%1;").arg(cssColor(AppColors::neonGreen())));
-        if (row.kind == TotalKind::discount) {
-            rowWidget->setObjectName(names::kDiscountRow);
-            label->setText(label->fontMetrics().elidedText(row.label, Qt::ElideRight, 200));
-            label->setStyleSheet(QStringLiteral("color:%1;").arg(cssColor(panel_style::green())));
-            amount->setStyleSheet(QStringLiteral("color:%1;").arg(cssColor(panel_style::green())));
-            const double subtotal = view_.subtotal;
-            if (view_.discountOpensSheet)
-                HandTap::on(rowWidget, {.onTap = [this, subtotal] { openDiscountSheet(this, container_, subtotal); }});
-            h->addWidget(label, 1);
-            h->addWidget(amount);
-            auto *close = new QPushButton(QStringLiteral("✕"), rowWidget);
-            close->setObjectName(names::kDiscountClose);
-            close->setFlat(true);
-            close->setFixedWidth(24);
-            connect(close, &QPushButton::clicked, this,
-                    [this] { container_.notifier(currentOrderProvider).cancelLoyaltyReward(); });
-            h->addWidget(close);
-        } else {
-            h->addWidget(label, 1);
-            h->addWidget(amount);
-        }
-        layout->addWidget(rowWidget);
     }
-    totalsRows_ = swapIn(totalsRows_, body);
+    for (std::size_t i = 0; i < totalRows_.size(); ++i) {
+        const TotalRowView &row = view_.totalRows[i];
+        const TotalRowWidgets &widgets = totalRows_[i];
+        if (!widgets.label) continue;
+        const QString label = row.kind == TotalKind::discount
+                                  ? widgets.label->fontMetrics().elidedText(row.label, Qt::ElideRight, 200)
+                                  : row.label;
+        setChangedText(widgets.label, label);
+        setChangedText(widgets.amount, row.amountText);
+    }
 }
 
 void BillPanel::renderButtons() {
-    const auto apply = [](AppButton *button, const ActionView &action, bool hidden = false) {
-        button->setVisible(action.shown && !hidden);
-        if (!action.shown) return;
+    const CounterFlows &flows = counterFlows();
+    const bool quick = view_.billButton.label.startsWith(QStringLiteral("QUICK"));
+    const struct {
+        AppButton *button;
+        const ActionView &view;
+        bool hidden;
+    } buttons[] = {{preBill_, view_.preBill, false},
+                   {split_, view_.split, !counterEntries().openSplitBill},
+                   {saveOnly_, view_.saveOnly, !flows.quickBill},
+                   {sendKot_, view_.sendKot, !flows.sendKot},
+                   {billButton_, view_.billButton, quick ? !flows.quickBill : !flows.printBill},
+                   {clear_, view_.clear, false}};
+    actionsShown_.resize(std::size(buttons));
+    for (std::size_t i = 0; i < std::size(buttons); ++i) {
+        AppButton *button = buttons[i].button;
+        ActionView action = buttons[i].view;
+        if (buttons[i].hidden) action.shown = false;
+        button->setVisible(action.shown);
+        if (!action.shown || action == actionsShown_[i]) continue;
+        actionsShown_[i] = action;
         button->setLabel(action.label);
         button->setLoading(action.spinner);
         button->setEnabled(action.enabled);
+        // A button disabled for a reason other than "all sent" takes the theme's grey.
         if (action.tint == PanelTone::grey || (!action.enabled && action.tint != PanelTone::orange)) {
-            button->setColor(std::nullopt);
+            // The theme greys a filled button; an outlined one is greyed here.
+            button->setColor(button->isOutlined() ? std::optional<QColor>(AppColors::textMuted()) : std::nullopt);
         } else {
-            button->setColor(toneColour(action.tint));
+            const QColor colour = panel_style::colourOf(inkOf(action.tint));
+            button->setColor(colour);
             if (!action.enabled && !button->isOutlined())
-                button->setStyleSheet(QStringLiteral("AppButton { background: %1; color: white; }")
-                                          .arg(cssColor(toneColour(action.tint))));
+                button->setStyleSheet(
+                    QStringLiteral("AppButton { background: %1; color: white; }").arg(cssColor(colour)));
         }
-    };
-    const CounterFlows &flows = counterFlows();
-    apply(preBill_, view_.preBill);
-    apply(split_, view_.split, !counterEntries().openSplitBill);
-    apply(saveOnly_, view_.saveOnly, !flows.quickBill);
-    apply(sendKot_, view_.sendKot, !flows.sendKot);
-    const bool quick = view_.billButton.label.startsWith(QStringLiteral("QUICK"));
-    apply(billButton_, view_.billButton, quick ? !flows.quickBill : !flows.printBill);
-    apply(clear_, view_.clear);
+    }
 }
 
 void BillPanel::placeTotalsHeight() {

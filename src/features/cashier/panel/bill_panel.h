@@ -2,12 +2,15 @@
 
 // The bill side of the cashier screen: the cart set by set, the totals by the region's tax
 // rules, the payment area and the action buttons. Everything it shows is derived again from the
-// providers on each redraw (BillPanelModel); every change goes through the cart's notifier.
+// providers on each redraw (BillPanelModel); every change goes through the cart's notifier. A
+// redraw keeps the rows and controls whose content did not change.
 
 #include "features/cashier/counter_entries.h"
 #include "features/cashier/panel/bill_panel_model.h"
 
 #include <QWidget>
+
+#include <vector>
 
 class AppButton;
 class QLabel;
@@ -21,13 +24,16 @@ class ProviderWatcher;
 
 namespace features::cashier {
 
+class LineRowWidget;
 class PaymentArea;
+struct TotalRowWidgets;
 
 class BillPanel : public QWidget {
     Q_OBJECT
 public:
     explicit BillPanel(PanelHost host, QWidget *parent = nullptr);
     BillPanel(PanelHost host, state::ProviderContainer &container, QWidget *parent = nullptr);
+    ~BillPanel() override;
 
     const BillPanelView &view() const { return view_; }
     bool isCompact() const { return height() < 760; }
@@ -52,14 +58,23 @@ private:
     state::ProviderWatcher *watcher_;
     BillPanelView view_;
     bool compact_ = false;
+    QString setsShown_;
+    QString voiceShown_;
+    bool rowsLocked_ = false;
+    bool rowsCompact_ = false;
+    std::vector<TotalKind> totalKinds_;
+    std::vector<ActionView> actionsShown_;
 
     QLabel *chip_;
     QWidget *sets_;
     QWidget *voice_;
     QScrollArea *linesScroll_;
-    QWidget *lines_ = nullptr;
+    QVBoxLayout *linesLayout_;
+    QLabel *emptyHint_;
+    std::vector<LineRowWidget *> rows_;
     QScrollArea *totalsScroll_;
-    QWidget *totalsRows_;
+    QVBoxLayout *totalsLayout_;
+    std::vector<TotalRowWidgets> totalRows_;
     PaymentArea *payment_;
     QWidget *actions_;
     AppButton *preBill_;

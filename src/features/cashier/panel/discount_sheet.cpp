@@ -118,6 +118,7 @@ QCoro::Task<bool> askVoidPin(QWidget *from, std::optional<QString> storedHash, Q
 DiscountSheet::DiscountSheet(state::ProviderContainer &container, DiscountSheetModel model, QWidget *parent)
     : QWidget(parent), container_(container), model_(std::move(model)) {
     setObjectName(names::kDiscountSheet);
+    panel_style::useStyle(this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 8, 20, 16);
     layout->setSpacing(10);
@@ -215,9 +216,9 @@ DiscountSheet::DiscountSheet(state::ProviderContainer &container, DiscountSheetM
 void DiscountSheet::refresh() {
     const bool percent = model_.kind() == QStringLiteral("percent");
     for (std::size_t i = 0; i < quick_.size(); ++i)
-        panel_style::chipLook(quick_[i], AppColors::neonGreen(), model_.quickHighlighted(5 * int(i + 1)));
-    panel_style::chipLook(percent_, AppColors::neonGreen(), percent);
-    panel_style::chipLook(flat_, AppColors::neonGreen(), !percent);
+        panel_style::chipLook(quick_[i], panel_style::Ink::accent, model_.quickHighlighted(5 * int(i + 1)));
+    panel_style::chipLook(percent_, panel_style::Ink::accent, percent);
+    panel_style::chipLook(flat_, panel_style::Ink::accent, !percent);
     value_->field()->setPlaceholderText(percent ? QStringLiteral("e.g. 10") : QStringLiteral("e.g. 50"));
     if (value_->text() != model_.valueText()) {
         const QSignalBlocker quiet(value_);

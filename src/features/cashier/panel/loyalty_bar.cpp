@@ -47,31 +47,29 @@ LoyaltyBar::LoyaltyBar(state::ProviderContainer &container, QWidget *parent) : Q
     prompt_ = new QPushButton(this);
     prompt_->setObjectName(names::kLoyaltyAttach);
     prompt_->setCursor(Qt::PointingHandCursor);
-    prompt_->setStyleSheet(QStringLiteral("QPushButton{text-align:left;color:%1;border:1px solid %2;"
-                                          "border-radius:8px;padding:6px 10px;background:transparent;}")
-                               .arg(cssColor(AppColors::textSecondary()), cssColor(AppColors::surfaceBorder())));
+    panel_style::look(prompt_, "outline");
     connect(prompt_, &QPushButton::clicked, this, [this] { attach(); });
     layout->addWidget(prompt_);
 
     auto *box = new QFrame(this);
     box->setObjectName(QStringLiteral("loyaltyLinked"));
-    panel_style::tintBox(box, AppColors::neonGreen(), 0.08);
+    panel_style::tintBox(box, panel_style::Ink::accent);
     linked_ = box;
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(10, 4, 4, 4);
     row->setSpacing(8);
-    row->addWidget(panel_style::colouredLabel(QStringLiteral("🎁"), AppColors::neonGreen(), false, box));
+    row->addWidget(panel_style::inkLabel(QStringLiteral("🎁"), panel_style::Ink::accent, false, box));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(0);
-    phone_ = panel_style::colouredLabel(QString(), AppColors::textPrimary(), true, box);
-    status_ = panel_style::colouredLabel(QString(), AppColors::textSecondary(), false, box);
+    phone_ = panel_style::inkLabel(QString(), panel_style::Ink::primary, true, box);
+    status_ = panel_style::inkLabel(QString(), panel_style::Ink::secondary, false, box);
     status_->setObjectName(names::kLoyaltyStatus);
     texts->addWidget(phone_);
     texts->addWidget(status_);
     row->addLayout(texts, 1);
     redeem_ = new QPushButton(QStringLiteral("REDEEM"), box);
     redeem_->setObjectName(names::kLoyaltyRedeem);
-    panel_style::chipLook(redeem_, AppColors::neonGreen(), true);
+    panel_style::chipLook(redeem_, panel_style::Ink::accent, true);
     connect(redeem_, &QPushButton::clicked, this, [this] {
         haptics::lightImpact();
         redeem();
@@ -79,8 +77,7 @@ LoyaltyBar::LoyaltyBar(state::ProviderContainer &container, QWidget *parent) : Q
     row->addWidget(redeem_);
     auto *close = new QPushButton(QStringLiteral("✕"), box);
     close->setObjectName(names::kLoyaltyClose);
-    close->setFlat(true);
-    close->setFixedWidth(28);
+    panel_style::look(close, "close");
     connect(close, &QPushButton::clicked, this, [this] { unlink(); });
     row->addWidget(close);
     layout->addWidget(box);
@@ -150,6 +147,7 @@ LoyaltyAttachDialog::LoyaltyAttachDialog(bool points, CardMap cards, QWidget *pa
       cards_(std::move(cards)) {
     setObjectName(names::kLoyaltyDialog);
     setMaxWidth(340);
+    panel_style::useStyle(this);
     field_ = new AppTextField(QStringLiteral("Mobile (or last 4 digits)"), QStringLiteral("0076"));
     field_->setObjectName(names::kLoyaltyField);
     field_->setKeyboardType(Qt::ImhDialableCharactersOnly);
@@ -200,7 +198,7 @@ void LoyaltyAttachDialog::refreshList() {
         row->setObjectName(names::loyaltyRow(static_cast<int>(i)));
         row->setFlat(true);
         row->setCursor(Qt::PointingHandCursor);
-        row->setStyleSheet(QStringLiteral("QPushButton{text-align:left;padding:6px 4px;}"));
+        panel_style::look(row, "rowButton");
         const QString key = card.key;
         connect(row, &QPushButton::clicked, this, [this, key] { close(key); });
         rows_->addWidget(row);

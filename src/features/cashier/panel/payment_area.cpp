@@ -3,7 +3,6 @@
 #include "core/region/region_config.h"
 #include "core/sound/haptics.h"
 #include "core/state/provider_container.h"
-#include "core/theme/app_colors.h"
 #include "core/widgets/widget_task.h"
 #include "features/accounts/card_brand_views.h"
 #include "features/cashier/cashier_providers.h"
@@ -20,10 +19,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace features::cashier {
+
+using panel_style::Ink;
 
 namespace {
 
@@ -44,8 +44,8 @@ QScrollArea *sideways(QWidget *strip, QWidget *parent) {
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFixedHeight(strip->sizeHint().height() + 2);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
-    strip->setStyleSheet(QStringLiteral("background:transparent;"));
+    panel_style::look(scroll, "strip");
+    panel_style::look(strip, "strip");
     return scroll;
 }
 
@@ -68,6 +68,19 @@ QString chipIcon(PaymentChipView::Kind kind) {
     return {};
 }
 
+// Keeps an input while `wanted`, made by `make` when missing; hides its slot without one.
+template <typename Input, typename Make>
+void keepWhile(bool wanted, Input *&input, QWidget *slot, Make make) {
+    if (wanted && !input) {
+        input = make();
+        slot->layout()->addWidget(input);
+    } else if (!wanted && input) {
+        delete input;
+        input = nullptr;
+    }
+    slot->setVisible(input != nullptr);
+}
+
 }  // namespace
 
 PaymentArea::PaymentArea(state::ProviderContainer &container, QWidget *parent) : QFrame(parent), container_(container) {
@@ -80,6 +93,9 @@ PaymentArea::PaymentArea(state::ProviderContainer &container, QWidget *parent) :
     creditBar_ = new QPushButton(this);
     creditBar_->setObjectName(names::kCreditBar);
     creditBar_->setCursor(Qt::PointingHandCursor);
+    creditBar_->setMinimumHeight(36);
+    panel_style::look(creditBar_, "barText");
+    panel_style::tintBox(creditBar_, Ink::amber);
     connect(creditBar_, &QPushButton::clicked, this, [this] { selectCredit(); });
     layout->addWidget(creditBar_);
 
@@ -105,58 +121,25 @@ PaymentArea::PaymentArea(state::ProviderContainer &container, QWidget *parent) :
 void PaymentArea::render(const PaymentAreaData &data) {
     const CurrentOrder &cart = *data.cart;
     const QString method = cart.paymentMethod.value_or(QString());
+    total_ = data.total;
     renderChips(data);
 
     creditBar_->setVisible(method == QStringLiteral("Credit"));
     creditBar_->setText(data.credit ? QStringLiteral("👛  %1 · %2   ✎").arg(data.credit->name, data.credit->phone)
                                     : QStringLiteral("👛  Tap to add customer   ✎"));
-    creditBar_->setStyleSheet(QStringLiteral("QPushButton{text-align:left;background:rgba(180,83,9,0.10);"
-                                             "border:1px solid rgba(180,83,9,0.45);border-radius:10px;"
-                                             "padding:8px 10px;color:%1;font-weight:%2;}")
-                                  .arg(cssColor(panel_style::amber()))
-                                  .arg(data.credit ? 700 : 400));
+    panel_style::setInk(creditBar_, Ink::amber, data.credit.has_value());
 
-    // Split input: kept while "Split" stays the method, so its typed amount and switches live on.
-    if (method == QStringLiteral("Split")) {
-        if (!split_) {
-            split_ = new SplitPaymentInput(container_, cart, data.total, splitSlot_);
-            splitSlot_->layout()->addWidget(split_);
-        } else {
-            split_->render(cart, data.total);
-        }
-    } else if (split_) {
-        delete split_;
-        split_ = nullptr;
-    }
-
-    splitSlot_->setVisible(split_ != nullptr);
+    // The inputs live while their method stays, so what was typed into them stays too.
+    keepWhile(method == QStringLiteral("Split"), split_, splitSlot_,
+              [&] { return new SplitPaymentInput(container_, cart, data.total, splitSlot_); });
+    if (split_) split_->render(cart, data.total);
     renderBrands(data);
-
-    if (method == QStringLiteral("Cash")) {
-        if (!tendered_) {
-            tendered_ = new CashTenderedInput(data.total, tenderedSlot_);
-            tenderedSlot_->layout()->addWidget(tendered_);
-        } else {
-            tendered_->render(data.total);
-        }
-    } else if (tendered_) {
-        delete tendered_;
-        tendered_ = nullptr;
-    }
-
-    tenderedSlot_->setVisible(tendered_ != nullptr);
-
-    if (cart.paymentMethod) {
-        if (!tip_) {
-            tip_ = new TipInput(container_, data.total, tipSlot_);
-            tipSlot_->layout()->addWidget(tip_);
-        }
-        tip_->render(cart.tipAmount, data.total);
-    } else if (tip_) {
-        delete tip_;
-        tip_ = nullptr;
-    }
-    tipSlot_->setVisible(tip_ != nullptr);
+    keepWhile(method == QStringLiteral("Cash"), tendered_, tenderedSlot_,
+              [&] { return new CashTenderedInput(data.total, tenderedSlot_); });
+    if (tendered_) tendered_->render(data.total);
+    keepWhile(cart.paymentMethod.has_value(), tip_, tipSlot_,
+              [&] { return new TipInput(container_, data.total, tipSlot_); });
+    if (tip_) tip_->render(cart.tipAmount, data.total);
 
     const bool loyaltyShown = loyaltyEnabled(*data.settings) && !cart.isAggregatorOrder();
     loyalty_->setVisible(loyaltyShown);
@@ -167,43 +150,54 @@ void PaymentArea::render(const PaymentAreaData &data) {
 }
 
 void PaymentArea::renderChips(const PaymentAreaData &data) {
+    const CurrentOrder &cart = *data.cart;
+    const bool canAskCredit = counterEntries().askCreditCustomer || counterEntries().openCreditCustomer;
+    const std::vector<PaymentChipView> chips = paymentChips(RegionConfig::fromCountry(data.settings->country),
+                                                            data.settings->customPaymentMethods, cart.paymentMethod);
+    QString shown;
+    if (data.partnerHint) {
+        shown = QStringLiteral("P|%1|%2|%3").arg(data.partnerTitle, data.partnerRef).arg(data.partnerRefMissing);
+    } else {
+        shown = QStringLiteral("C|%1|").arg(canAskCredit);
+        for (const PaymentChipView &chip : chips)
+            shown += chip.label + (chip.selected ? QStringLiteral("*|") : QStringLiteral("|"));
+    }
+    if (shown == chipsShown_) return;
+    chipsShown_ = shown;
     panel_style::clearLayout(chips_->layout());
+
     if (data.partnerHint) {
         auto *hint = new QFrame(chips_);
         hint->setObjectName(names::kPartnerHint);
-        panel_style::tintBox(hint, panel_style::teal());
+        panel_style::tintBox(hint, Ink::teal);
         auto *layout = new QVBoxLayout(hint);
         layout->setContentsMargins(10, 8, 10, 8);
+        layout->addWidget(panel_style::inkLabel(QStringLiteral("🏦  ") + data.partnerTitle, Ink::teal, true, hint));
         layout->addWidget(
-            panel_style::colouredLabel(QStringLiteral("🏦  ") + data.partnerTitle, panel_style::teal(), true, hint));
-        layout->addWidget(panel_style::colouredLabel(
-            data.partnerRef, data.partnerRefMissing ? AppColors::error() : AppColors::textSecondary(), false, hint));
+            panel_style::inkLabel(data.partnerRef, data.partnerRefMissing ? Ink::error : Ink::secondary, false, hint));
         chips_->layout()->addWidget(hint);
         return;
     }
-    const CurrentOrder &cart = *data.cart;
-    const RegionConfig &region = RegionConfig::fromCountry(data.settings->country);
     auto *strip = new QWidget;
     auto *row = new QHBoxLayout(strip);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
-    const bool canAskCredit = counterEntries().askCreditCustomer || counterEntries().openCreditCustomer;
-    for (const PaymentChipView &chip : paymentChips(region, data.settings->customPaymentMethods, cart.paymentMethod)) {
+    for (const PaymentChipView &chip : chips) {
         if (chip.kind == PaymentChipView::Kind::credit && !canAskCredit) continue;
         auto *button = new QPushButton(chipIcon(chip.kind) + chip.label, strip);
         button->setObjectName(names::paymentChip(chip.label));
         button->setCursor(Qt::PointingHandCursor);
-        panel_style::chipLook(button, chip.colour, chip.selected);
+        panel_style::chipLook(button, chip.ink, chip.selected);
         row->addWidget(button);
-        const double total = data.total;
         const PaymentChipView::Kind kind = chip.kind;
         const QString label = chip.label;
-        connect(button, &QPushButton::clicked, this, [this, kind, label, total] {
+        connect(button, &QPushButton::clicked, this, [this, kind, label] {
             haptics::lightImpact();
             auto &notifier = container_.notifier(currentOrderProvider);
             switch (kind) {
+                // Also a repeat: the parts go back to cash 0 and card = TOTAL.
                 case PaymentChipView::Kind::split:
-                    notifier.setSplitPayment(0, total, 0);
+                    notifier.setSplitPayment(0, total_, 0);
                     break;
                 case PaymentChipView::Kind::credit:
                     selectCredit();
@@ -219,11 +213,16 @@ void PaymentArea::renderChips(const PaymentAreaData &data) {
 }
 
 void PaymentArea::renderBrands(const PaymentAreaData &data) {
-    panel_style::clearLayout(brands_->layout());
     const QString method = data.cart->paymentMethod.value_or(QString());
     const bool shown =
         (method == QStringLiteral("Card") || method == QStringLiteral("Split")) && data.acceptedBrands.size() >= 2;
+    const QString signature =
+        shown ? data.acceptedBrands.join(QLatin1Char('|')) + QStringLiteral("#") + data.pickedBrand.value_or(QString())
+              : QString();
     brands_->setVisible(shown);
+    if (signature == brandsShown_) return;
+    brandsShown_ = signature;
+    panel_style::clearLayout(brands_->layout());
     if (!shown) return;
     auto *strip = new QWidget;
     strip->setObjectName(names::kCardBrands);
@@ -250,34 +249,35 @@ void PaymentArea::renderBrands(const PaymentAreaData &data) {
 }
 
 void PaymentArea::renderBuyer(const PaymentAreaData &data) {
-    panel_style::clearLayout(buyer_->layout());
     const bool canEdit = bool(counterEntries().openCompanyBuyer);
+    const QString signature =
+        data.buyer ? data.buyer->name + QLatin1Char('|') + data.buyer->trn : QStringLiteral("none|%1").arg(canEdit);
+    if (signature == buyerShown_) return;
+    buyerShown_ = signature;
+    panel_style::clearLayout(buyer_->layout());
     if (!data.buyer) {
         if (!canEdit) return;
         auto *link = new QPushButton(QStringLiteral("🏢  Company bill (TRN) — full tax invoice"), buyer_);
         link->setObjectName(names::kB2bLink);
-        link->setFlat(true);
         link->setCursor(Qt::PointingHandCursor);
-        link->setStyleSheet(QStringLiteral("QPushButton{text-align:left;color:%1;border:none;padding:2px 0;}")
-                                .arg(cssColor(AppColors::textMuted())));
+        panel_style::look(link, "link");
+        panel_style::setInk(link, Ink::muted);
         connect(link, &QPushButton::clicked, this, [this] { editBuyer(); });
         buyer_->layout()->addWidget(link);
         return;
     }
     auto *bar = new QFrame(buyer_);
     bar->setObjectName(names::kB2bBar);
-    panel_style::tintBox(bar, panel_style::blue());
+    panel_style::tintBox(bar, Ink::blue);
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(10, 6, 6, 6);
     auto *text = new QPushButton(QStringLiteral("🏢  %1 · TRN %2").arg(data.buyer->name, data.buyer->trn), bar);
-    text->setFlat(true);
-    text->setStyleSheet(QStringLiteral("QPushButton{text-align:left;font-weight:700;color:%1;border:none;}")
-                            .arg(cssColor(panel_style::blue())));
+    panel_style::look(text, "barText");
+    panel_style::setInk(text, Ink::blue, true);
     connect(text, &QPushButton::clicked, this, [this] { editBuyer(); });
     auto *clear = new QPushButton(QStringLiteral("✕"), bar);
     clear->setObjectName(names::kB2bClear);
-    clear->setFlat(true);
-    clear->setFixedWidth(28);
+    panel_style::look(clear, "close");
     connect(clear, &QPushButton::clicked, this,
             [this] { container_.notifier(cashierB2bInfoProvider).setState(std::optional<B2bInfo>()); });
     row->addWidget(text, 1);

@@ -63,6 +63,10 @@ private:
     void editBuyer();
 
     state::ProviderContainer &container_;
+    double total_ = 0;
+    QString chipsShown_;
+    QString brandsShown_;
+    QString buyerShown_;
     QWidget *chips_;
     QPushButton *creditBar_;
     QWidget *splitSlot_;

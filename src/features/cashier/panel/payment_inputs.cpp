@@ -32,9 +32,8 @@ AppTextField *moneyField(const QString &label, const QString &objectName, bool w
     field->setInputFilter(new MoneyInputFormatter);
     field->setKeyboardType(Qt::ImhFormattedNumbersOnly);
     if (withSymbol) {
-        auto *symbol = new QLabel(region::current().currencySymbol.trimmed(), field->field());
-        symbol->setTextFormat(Qt::PlainText);
-        symbol->setStyleSheet(QStringLiteral("color:%1;").arg(cssColor(AppColors::textSecondary())));
+        auto *symbol = panel_style::inkLabel(region::current().currencySymbol.trimmed(), panel_style::Ink::secondary,
+                                             false, field->field());
         symbol->move(10, 0);
         symbol->setFixedHeight(field->field()->sizeHint().height());
         field->field()->setTextMargins(symbol->sizeHint().width() + 8, 0, 0, 0);
@@ -46,16 +45,8 @@ QLabel *readOnlyBox(const QString &objectName, QWidget *parent) {
     auto *box = new QLabel(parent);
     box->setObjectName(objectName);
     box->setTextFormat(Qt::PlainText);
-    box->setMinimumHeight(36);
-    box->setContentsMargins(10, 0, 10, 0);
+    panel_style::look(box, "readout");
     return box;
-}
-
-void setBoxColour(QLabel *box, const QColor &colour) {
-    box->setStyleSheet(
-        QStringLiteral("QLabel{background:%1;border:1px solid %2;border-radius:8px;color:%3;"
-                       "font-weight:600;}")
-            .arg(cssColor(AppColors::surface()), cssColor(AppColors::surfaceBorder()), cssColor(colour)));
 }
 
 }  // namespace
@@ -66,7 +57,7 @@ SplitPaymentInput::SplitPaymentInput(state::ProviderContainer &container, const 
                                      QWidget *parent)
     : QFrame(parent), container_(container), total_(total) {
     setObjectName(names::kSplitInput);
-    panel_style::tintBox(this, AppColors::textMuted(), 0.04);
+    panel_style::tintBox(this, panel_style::Ink::muted);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 8, 10, 10);
     layout->setSpacing(8);
@@ -132,13 +123,13 @@ void SplitPaymentInput::refreshLabels() {
     switchText_->setText(creditOn_ ? QStringLiteral("👛 Balance on CREDIT — customer pays later")
                                    : QStringLiteral("💳 Balance on card"));
     paidRow_->setVisible(creditOn_);
-    panel_style::chipLook(paidCash_, panel_style::green(), !paidByCard_);
-    panel_style::chipLook(paidCard_, panel_style::blue(), paidByCard_);
+    panel_style::chipLook(paidCash_, panel_style::Ink::green, !paidByCard_);
+    panel_style::chipLook(paidCard_, panel_style::Ink::blue, paidByCard_);
     cashLabel_->setText(creditOn_ ? QStringLiteral("Paid now") : QStringLiteral("Cash"));
     autoLabel_->setText(creditOn_ ? QStringLiteral("Credit (auto)") : QStringLiteral("Card (auto)"));
-    const QColor colour = creditOn_ ? panel_style::amber() : AppColors::textPrimary();
-    autoLabel_->setStyleSheet(QStringLiteral("color:%1;").arg(cssColor(colour)));
-    setBoxColour(auto_, colour);
+    const panel_style::Ink ink = creditOn_ ? panel_style::Ink::amber : panel_style::Ink::primary;
+    panel_style::setInk(autoLabel_, ink);
+    panel_style::setInk(auto_, ink);
     auto_->setText(panel_style::money(automaticPart(total_, splitCash_, splitCredit_, creditOn_)));
 }
 
@@ -187,11 +178,8 @@ TipInput::TipInput(state::ProviderContainer &container, double total, QWidget *p
     layout->setContentsMargins(0, 0, 0, 0);
     closed_ = new QPushButton(QStringLiteral("🤲 Add tip (optional)"), this);
     closed_->setObjectName(names::kTipOpen);
-    closed_->setFlat(true);
     closed_->setCursor(Qt::PointingHandCursor);
-    closed_->setStyleSheet(QStringLiteral("QPushButton{text-align:left;color:%1;border:1px dashed %2;"
-                                          "border-radius:8px;padding:6px 10px;}")
-                               .arg(cssColor(AppColors::textSecondary()), cssColor(AppColors::surfaceBorder())));
+    panel_style::look(closed_, "dashed");
     layout->addWidget(closed_);
 
     row_ = new QWidget(this);
@@ -204,7 +192,7 @@ TipInput::TipInput(state::ProviderContainer &container, double total, QWidget *p
     for (int p : {5, 10, 15}) {
         auto *chip = new QPushButton(QStringLiteral("%1%").arg(p), row_);
         chip->setObjectName(names::tipPercent(p));
-        panel_style::chipLook(chip, panel_style::teal(), false);
+        panel_style::chipLook(chip, panel_style::Ink::teal, false);
         row->addWidget(chip, 1, Qt::AlignBottom);
         connect(chip, &QPushButton::clicked, this, [this, p] {
             haptics::lightImpact();
@@ -218,8 +206,7 @@ TipInput::TipInput(state::ProviderContainer &container, double total, QWidget *p
     }
     auto *close = new QPushButton(QStringLiteral("✕"), row_);
     close->setObjectName(names::kTipClose);
-    close->setFlat(true);
-    close->setFixedWidth(28);
+    panel_style::look(close, "close");
     row->addWidget(close, 0, Qt::AlignBottom);
     layout->addWidget(row_);
 
@@ -264,7 +251,7 @@ CashTenderedInput::CashTenderedInput(double due, QWidget *parent) : QFrame(paren
     layout->setSpacing(6);
     auto *columns = new QHBoxLayout;
     auto *left = new QVBoxLayout;
-    left->addWidget(panel_style::colouredLabel(QStringLiteral("Cash received"), panel_style::green(), true, this));
+    left->addWidget(panel_style::inkLabel(QStringLiteral("Cash received"), panel_style::Ink::green, true, this));
     field_ = moneyField(QString(), names::kTenderedField, true, this);
     left->addWidget(field_);
     auto *right = new QVBoxLayout;
@@ -283,7 +270,7 @@ CashTenderedInput::CashTenderedInput(double due, QWidget *parent) : QFrame(paren
     for (int note : quickCashNotes(region::current().country)) {
         auto *button = new QPushButton(QString::number(note), this);
         button->setObjectName(names::quickCash(note));
-        panel_style::chipLook(button, panel_style::green(), false);
+        panel_style::chipLook(button, panel_style::Ink::green, false);
         quick->addWidget(button, 1);
         connect(button, &QPushButton::clicked, this, [this, note] {
             haptics::lightImpact();
@@ -305,10 +292,10 @@ void CashTenderedInput::render(double due) {
 
 void CashTenderedInput::refresh() {
     const TenderedView view = tenderedView(tendered_, due_);
-    const QColor colour = view.short_ ? AppColors::error() : AppColors::textPrimary();
+    const panel_style::Ink ink = view.short_ ? panel_style::Ink::error : panel_style::Ink::primary;
     label_->setText(view.label);
-    label_->setStyleSheet(QStringLiteral("color:%1;").arg(cssColor(colour)));
-    setBoxColour(amount_, colour);
+    panel_style::setInk(label_, ink);
+    panel_style::setInk(amount_, ink);
     amount_->setText(panel_style::money(view.amount));
 }
 

@@ -13,23 +13,18 @@
 
 namespace features::cashier {
 
-namespace {
-const QColor kGreen = QColor::fromRgb(0x16A34A);
-const QColor kViolet = QColor::fromRgb(0x8B5CF6);
-const QColor kBlue = QColor::fromRgb(0x3B82F6);
-const QColor kAmber = QColor::fromRgb(0xB45309);
-}  // namespace
+using panel_style::Ink;
 
 std::vector<PaymentChipView> paymentChips(const RegionConfig &region, const QStringList &customMethods,
                                           const std::optional<QString> &method) {
     using Kind = PaymentChipView::Kind;
     std::vector<PaymentChipView> chips;
-    chips.push_back({Kind::cash, QStringLiteral("Cash"), kGreen});
-    if (region.upiEnabled) chips.push_back({Kind::upi, QStringLiteral("UPI"), kViolet});
-    chips.push_back({Kind::card, QStringLiteral("Card"), kBlue});
-    chips.push_back({Kind::split, QStringLiteral("Split"), kBlue});
-    chips.push_back({Kind::credit, QStringLiteral("Credit"), kAmber});
-    for (const QString &own : customMethods) chips.push_back({Kind::own, own, kViolet});
+    chips.push_back({Kind::cash, QStringLiteral("Cash"), Ink::green});
+    if (region.upiEnabled) chips.push_back({Kind::upi, QStringLiteral("UPI"), Ink::violet});
+    chips.push_back({Kind::card, QStringLiteral("Card"), Ink::blue});
+    chips.push_back({Kind::split, QStringLiteral("Split"), Ink::blue});
+    chips.push_back({Kind::credit, QStringLiteral("Credit"), Ink::amber});
+    for (const QString &own : customMethods) chips.push_back({Kind::own, own, Ink::violet});
     for (PaymentChipView &chip : chips) chip.selected = method && *method == chip.label;
     return chips;
 }

@@ -4,7 +4,8 @@
 // the counter accepts and the one a card bill records, the split apportioning, the tip
 // percentages and the cash calculator.
 
-#include <QColor>
+#include "features/cashier/panel/panel_style.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -24,7 +25,7 @@ struct PaymentChipView {
     enum class Kind { cash, upi, card, split, credit, own };
     Kind kind = Kind::cash;
     QString label;
-    QColor colour;
+    panel_style::Ink ink = panel_style::Ink::green;
     bool selected = false;
 };
 

@@ -94,6 +94,7 @@ UpiPaymentDialog::UpiPaymentDialog(state::ProviderContainer &container, const QS
     : DialogRoute(QString(), true, parent) {
     setObjectName(names::kUpiDialog);
     setMaxWidth(360);
+    panel_style::useStyle(this);
     surface()->setStyleSheet(
         QStringLiteral("QFrame#dialogSurface{background:%1;border-radius:24px;}").arg(cssColor(AppColors::surface())));
     surface()->layout()->setContentsMargins(24, 22, 24, 16);
@@ -104,8 +105,8 @@ UpiPaymentDialog::UpiPaymentDialog(state::ProviderContainer &container, const QS
     column->setSpacing(12);
     auto *saved = new QHBoxLayout;
     saved->addStretch(1);
-    saved->addWidget(panel_style::colouredLabel(QStringLiteral("✓  Bill %1 saved").arg(billNumber),
-                                                AppColors::neonGreen(), true, content));
+    saved->addWidget(panel_style::inkLabel(QStringLiteral("✓  Bill %1 saved").arg(billNumber), panel_style::Ink::accent,
+                                           true, content));
     saved->addStretch(1);
     column->addLayout(saved);
     // The QR view sits on a dark panel of its own.
@@ -124,8 +125,9 @@ UpiPaymentDialog::UpiPaymentDialog(state::ProviderContainer &container, const QS
 
     auto *whatsApp = AppButton::outlined(QStringLiteral("WHATSAPP BILL"));
     whatsApp->setObjectName(names::kUpiWhatsApp);
-    whatsApp->setButtonIcon(lineIcon(LineIcon::chat, panel_style::whatsApp(), 18));
-    whatsApp->setColor(panel_style::whatsApp());
+    const QColor green = panel_style::colourOf(panel_style::Ink::whatsApp);
+    whatsApp->setButtonIcon(lineIcon(LineIcon::chat, green, 18));
+    whatsApp->setColor(green);
     whatsApp->setFillWidth();
     state::ProviderContainer *store = &container;
     whatsApp->setAction([this, store, bill = std::move(bill), settings = std::move(settings)] {

@@ -107,6 +107,9 @@ QWidget *widePage(screens::Context &c) {
     return page;
 }
 
+// The wide host is drawn at the desktop's and the tablet's sizes; a phone shows the bill sheet.
+const QList<QSize> kWide = {QSize(1366, 768), QSize(1280, 800)};
+
 QWidget *blankPage(screens::Context &) {
     auto *page = new QWidget;
     page->setProperty("page", true);
@@ -146,11 +149,17 @@ screens::Entry entry(const QString &name, Setup setup, std::function<QWidget *(s
     return e;
 }
 
+// An entry of the panel in its wide host.
+screens::Entry wideEntry(const QString &name, Setup setup,
+                         std::function<void(screens::Context &, QWidget *)> state = {}, QList<QSize> sizes = kWide) {
+    return entry(name, std::move(setup), widePage, std::move(state), std::move(sizes));
+}
+
 }  // namespace
 
 void registerCashierPanelScreens(screens::Registry &registry) {
     // A parcel of two sets paid in cash, with the cash calculator.
-    registry.add(entry(
+    registry.add(wideEntry(
         QStringLiteral("parcel"),
         [](FixtureRestaurant &r) {
             fillCart(r);
@@ -158,11 +167,10 @@ void registerCashierPanelScreens(screens::Registry &registry) {
             cart.setParcelQtyForSet(0, 2);
             cart.setPaymentMethod(QStringLiteral("Cash"));
         },
-        widePage,
         [](screens::Context &, QWidget *screen) { type(screen, names::kTenderedField, QStringLiteral("2000")); }));
 
     // A terrace seat (a 10 % zone) with a discount, part in the kitchen, split with credit.
-    registry.add(entry(
+    registry.add(wideEntry(
         QStringLiteral("dining"),
         [](FixtureRestaurant &r) {
             changeSettings(r, enableLoyalty);
@@ -181,7 +189,6 @@ void registerCashierPanelScreens(screens::Registry &registry) {
                 .setState(CreditInfo{QStringLiteral("Ravi Kumar"), QStringLiteral("9876543210")});
             cart.setSplitPayment(0, 0, 0);
         },
-        widePage,
         [](screens::Context &, QWidget *screen) {
             type(screen, names::kSplitAmount, QStringLiteral("500"));
             click(screen, names::kSplitCreditSwitch);
@@ -207,30 +214,27 @@ void registerCashierPanelScreens(screens::Registry &registry) {
         {QSize(393, 851)}));
 
     // Compact: a panel lower than 760 puts the tip and the loyalty bar side by side.
-    registry.add(entry(QStringLiteral("compact"),
-                       [](FixtureRestaurant &r) {
-                           changeSettings(r, [](RestaurantSettings &s) {
-                               enableLoyalty(s);
-                               s.quickBill = true;
-                           });
-                           fillCart(r, 3);
-                           r.container().notifier(currentOrderProvider).setPaymentMethod(QStringLiteral("Card"));
-                       },
-                       widePage, {}, {QSize(1280, 720)}));
+    registry.add(wideEntry(QStringLiteral("compact"),
+                           [](FixtureRestaurant &r) {
+                               changeSettings(r, [](RestaurantSettings &s) {
+                                   enableLoyalty(s);
+                                   s.quickBill = true;
+                               });
+                               fillCart(r, 3);
+                               r.container().notifier(currentOrderProvider).setPaymentMethod(QStringLiteral("Card"));
+                           },
+                           {}, {QSize(1280, 720)}));
 
     // An empty parcel: the hint only.
-    registry.add(entry(QStringLiteral("empty"), {}, widePage));
+    registry.add(wideEntry(QStringLiteral("empty"), {}));
 
     // A partner order without its reference.
-    registry.add(entry(
-        QStringLiteral("partner"),
-        [](FixtureRestaurant &r) {
-            auto &cart = r.container().notifier(currentOrderProvider);
-            cart.setOrderType(QStringLiteral("Delivery"));
-            cart.setChannel(QStringLiteral("talabat"));
-            fillCart(r, 4);
-        },
-        widePage));
+    registry.add(wideEntry(QStringLiteral("partner"), [](FixtureRestaurant &r) {
+        auto &cart = r.container().notifier(currentOrderProvider);
+        cart.setOrderType(QStringLiteral("Delivery"));
+        cart.setChannel(QStringLiteral("talabat"));
+        fillCart(r, 4);
+    }));
 
     // The success overlay's three looks.
     const struct {
@@ -263,7 +267,7 @@ void registerCashierPanelScreens(screens::Registry &registry) {
         settle();
     }));
 
-    registry.add(entry(
+    registry.add(wideEntry(
         QStringLiteral("discountSheet"),
         [](FixtureRestaurant &r) {
             fillCart(r);
@@ -271,7 +275,6 @@ void registerCashierPanelScreens(screens::Registry &registry) {
                 .notifier(currentOrderProvider)
                 .setDiscount(QStringLiteral("Regular customer"), QStringLiteral("flat"), 50);
         },
-        widePage,
         [](screens::Context &c, QWidget *screen) {
             // As a tap on the discount row does.
             openDiscountSheet(screen, c.restaurant.container(),
@@ -279,8 +282,8 @@ void registerCashierPanelScreens(screens::Registry &registry) {
             settle();
         }));
 
-    registry.add(entry(
-        QStringLiteral("discountSheetError"), [](FixtureRestaurant &r) { fillCart(r); }, widePage,
+    registry.add(wideEntry(
+        QStringLiteral("discountSheetError"), [](FixtureRestaurant &r) { fillCart(r); },
         [](screens::Context &, QWidget *screen) {
             click(screen, names::kAddDiscount);
             click(screen, names::kDiscountKindFlat);
@@ -288,13 +291,12 @@ void registerCashierPanelScreens(screens::Registry &registry) {
             click(screen, names::kDiscountApply);
         }));
 
-    registry.add(entry(
+    registry.add(wideEntry(
         QStringLiteral("voidPinPrompt"),
         [](FixtureRestaurant &r) {
             changeSettings(r, [](RestaurantSettings &s) { s.voidPinHash = std::nullopt; });
             fillCart(r);
         },
-        widePage,
         [](screens::Context &, QWidget *screen) {
             click(screen, names::kAddDiscount);
             click(screen, names::discountPercent(20));
@@ -303,12 +305,12 @@ void registerCashierPanelScreens(screens::Registry &registry) {
             click(screen, names::kVoidPinConfirm);  // no local hash and no cloud: it cannot check
         }));
 
-    registry.add(entry(
+    registry.add(wideEntry(
         QStringLiteral("loyaltyDialog"),
         [](FixtureRestaurant &r) {
             changeSettings(r, enableLoyalty);
             fillCart(r);
             r.container().notifier(currentOrderProvider).setPaymentMethod(QStringLiteral("Cash"));
         },
-        widePage, [](screens::Context &, QWidget *screen) { click(screen, names::kLoyaltyAttach); }));
+        [](screens::Context &, QWidget *screen) { click(screen, names::kLoyaltyAttach); }));
 }
