@@ -2,6 +2,7 @@
 // confirmations and messages, the entries it calls, the success overlay and the UPI dialog.
 #include "cart_fixture.h"
 
+#include "core/printer/printer_providers.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/route.h"
@@ -9,10 +10,12 @@
 #include "features/cashier/counter_entries.h"
 #include "features/cashier/panel/bill_panel.h"
 #include "features/cashier/panel/object_names.h"
+#include "features/cashier/panel/panel_actions.h"
 #include "features/cashier/panel/payment_area.h"
 #include "features/cashier/panel/payment_inputs.h"
 #include "features/cashier/panel/success_overlay.h"
 #include "features/cashier/send_in_flight.h"
+#include "support/fake_printer_links.h"
 #include "support/test_support.h"
 
 #include <QCheckBox>
@@ -332,6 +335,50 @@ TEST_F(PanelWidget, UpiDialogWhatsAppOverItAndDone) {
     drainEvents();
     click(names::kUpiDone);
     EXPECT_TRUE(upi->isFinished());
+}
+
+}  // namespace
+
+namespace {
+
+// The pre-bill on a till whose only printer is a kitchen station on the network.
+class PreBillStation : public testing_support::EngineWorld {
+protected:
+    PreBillStation() : EngineWorld(DateTime::local(2026, 3, 14, 10, 0).microsecondsSinceEpoch()) {
+        till = device();
+        use(till);
+        auto settings = std::make_shared<RestaurantSettings>();
+        settings->kotPrinters = {KotPrinter{"BAR", "Bar", "10.0.0.9:9100", "wifi"}};
+        run(SettingsRepository().saveSettings(settings));
+        container = std::make_unique<state::ProviderContainer>(std::vector<state::Override>{
+            printerLinksProvider.overrideWithValue(PrinterLinks{network, nullptr, nullptr, nullptr})});
+        window.resize(480, 900);
+        window.show();
+    }
+    ~PreBillStation() override {
+        window.close();
+        container.reset();
+        settle();
+    }
+
+    testing_support::EngineDevice till;
+    testing_support::LocalBoxes boxes;
+    std::shared_ptr<FakeNetworkLink> network = std::make_shared<FakeNetworkLink>();
+    std::unique_ptr<state::ProviderContainer> container;
+    QWidget window;
+};
+
+TEST_F(PreBillStation, AStationPrinterIsEnoughForThePreBill) {
+    container->read(printerServiceProvider);  // restores the saved station printer
+    spin();
+    ASSERT_TRUE(container->read(printerServiceProvider).hasAnyPrinter());
+    container->notifier(currentOrderProvider).addItemWithQty(kDosa, 2, 1, {});
+    preBill(&window, *container);
+    spin();
+    settle();
+    EXPECT_FALSE(network->jobs.isEmpty());
+    EXPECT_EQ(window.findChild<SnackBarHost *>()->bar()->textLabel()->text(), "Pre-bill printing…");
+    EXPECT_TRUE(container->read(currentOrderProvider).paymentMethod == std::nullopt);  // the cart is untouched
 }
 
 }  // namespace
