@@ -2,6 +2,7 @@
 // confirmations and messages, the entries it calls, the success overlay and the UPI dialog.
 #include "cart_fixture.h"
 
+#include "core/database/repositories/category_repository.h"
 #include "core/printer/printer_providers.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_text_field.h"
@@ -9,12 +10,14 @@
 #include "core/widgets/snack_bar.h"
 #include "features/cashier/counter_entries.h"
 #include "features/cashier/panel/bill_panel.h"
+#include "features/cashier/panel/loyalty_bar.h"
 #include "features/cashier/panel/object_names.h"
 #include "features/cashier/panel/panel_actions.h"
 #include "features/cashier/panel/payment_area.h"
 #include "features/cashier/panel/payment_inputs.h"
 #include "features/cashier/panel/success_overlay.h"
 #include "features/cashier/send_in_flight.h"
+#include "features/loyalty/loyalty_providers.h"
 #include "support/fake_printer_links.h"
 #include "support/test_support.h"
 
@@ -379,6 +382,130 @@ TEST_F(PreBillStation, AStationPrinterIsEnoughForThePreBill) {
     EXPECT_FALSE(network->jobs.isEmpty());
     EXPECT_EQ(window.findChild<SnackBarHost *>()->bar()->textLabel()->text(), "Pre-bill printing…");
     EXPECT_TRUE(container->read(currentOrderProvider).paymentMethod == std::nullopt);  // the cart is untouched
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PanelWidget, NoteEditOpensTheNoteDialogUnlessTheKitchenHasTheLine) {
+    MenuItem dosa = kDosa;
+    dosa.categoryId = "south";
+    Category south;
+    south.id = "south";
+    south.name = "South";
+    south.instructions = {"less oil", "extra chutney"};
+    run(CategoryRepository().replaceFromCloud({south}, CloudListSource::Server));
+    container.notifier(features::menu::categoriesProvider).reload();
+    setMenu({dosa});
+    add(dosa, 1);
+    QStringList given;
+    QString title;
+    counterEntries().editNote = [&](QWidget *, QStringList instructions, std::optional<QString>,
+                                    QString heading) -> QCoro::Task<std::optional<QString>> {
+        given = instructions;
+        title = heading;
+        co_return std::optional<QString>(QStringLiteral("  crispy "));
+    };
+    drainEvents();
+    QTest::mouseClick(find(names::lineName(0)), Qt::LeftButton);
+    drainEvents();
+    EXPECT_EQ(given, QStringList({"less oil", "extra chutney"}));
+    EXPECT_EQ(title, "Dosa");
+    EXPECT_EQ(lines()[0].note, QString("crispy"));
+
+    given.clear();
+    setSide(cashierKitchenSentProvider, KitchenSent{{lineKeyOf(lines()[0]), 1}});
+    drainEvents();
+    QTest::mouseClick(find(names::lineName(0)), Qt::LeftButton);
+    drainEvents();
+    EXPECT_TRUE(given.isEmpty());
+    EXPECT_EQ(snack(), "Already sent to kitchen — add the item again with a note instead");
+}
+
+// The loyalty bar over a fixed set of cards.
+class LoyaltyBarFlow : public testing_support::EngineWorld {
+protected:
+    LoyaltyBarFlow() : EngineWorld(DateTime::local(2026, 3, 14, 10, 0).microsecondsSinceEpoch()) {
+        till = device();
+        use(till);
+        auto settings = std::make_shared<RestaurantSettings>();
+        settings->loyaltyStampsNeeded = 8;
+        settings->loyaltyHeadStart = 2;
+        settings->loyaltyEarnItemIds = {"dosa"};
+        settings->loyaltyRewardValue = 50;
+        run(SettingsRepository().saveSettings(settings));
+        features::loyalty::CardMap cards;
+        for (auto [key, count] :
+             std::vector<std::pair<QString, int64_t>>{{"919876543210", 10}, {"919811113333", 3}, {"919822223333", 4}}) {
+            features::loyalty::LoyaltyCard card;
+            card.key = key;
+            card.count = count;
+            card.target = 10;
+            cards[key] = card;
+        }
+        container = std::make_unique<state::ProviderContainer>(
+            std::vector<state::Override>{features::loyalty::loyaltyCardsProvider.overrideWithValue(cards)});
+        bar = new LoyaltyBar(*container, &window);
+        window.resize(480, 700);
+        window.show();
+    }
+    ~LoyaltyBarFlow() override {
+        window.close();
+        delete bar;
+        container.reset();
+        settle();
+    }
+    const CurrentOrder &order() { return container->read(currentOrderProvider); }
+    void attachTyping(const QString &typed) {
+        bar->attach();
+        drainEvents();
+        auto fields = window.findChildren<AppTextField *>(names::kLoyaltyField);
+        ASSERT_FALSE(fields.isEmpty());
+        fields.last()->field()->setText(typed);
+        auto adds = window.findChildren<QAbstractButton *>(names::kLoyaltyAdd);
+        adds.last()->click();
+        settle();
+    }
+    QString snack() {
+        auto *host = window.findChild<SnackBarHost *>();
+        return host && host->isShowing() ? host->bar()->textLabel()->text() : QString();
+    }
+
+    testing_support::EngineDevice till;
+    testing_support::LocalBoxes boxes;
+    std::unique_ptr<state::ProviderContainer> container;
+    QWidget window;
+    LoyaltyBar *bar;
+};
+
+TEST_F(LoyaltyBarFlow, LastDigitsLinkTheOnlyMatchingCardAndAFullCardIsRedeemed) {
+    container->notifier(currentOrderProvider).addItemWithQty(kDosa, 2, 1, {});
+    attachTyping("3210");
+    EXPECT_EQ(order().loyaltyPhone, QString("919876543210"));  // the key, never the typed text
+    EXPECT_EQ(order().discountType, QString("loyalty"));
+    EXPECT_DOUBLE_EQ(order().discountValue, 50);
+    EXPECT_EQ(order().discountReason, QString("Stamp reward"));
+}
+
+TEST_F(LoyaltyBarFlow, TwoMatchesOrNoDigitsLinkNothing) {
+    container->notifier(currentOrderProvider).addItemWithQty(kDosa, 2, 1, {});
+    attachTyping("3333");
+    EXPECT_FALSE(order().loyaltyPhone.has_value());
+    EXPECT_EQ(snack(), "No card ends with 3333 — type the full mobile number.");
+    window.findChild<SnackBarHost *>()->clear();
+    attachTyping("  ");
+    EXPECT_FALSE(order().loyaltyPhone.has_value());
+    EXPECT_EQ(snack(), "Enter a mobile number.");
+}
+
+TEST_F(LoyaltyBarFlow, AFullCardOnADiscountedBillIsLinkedButNotRedeemed) {
+    auto &cart = container->notifier(currentOrderProvider);
+    cart.addItemWithQty(kDosa, 2, 1, {});
+    cart.setDiscount("", "percent", 10);
+    attachTyping("98765 43210");
+    EXPECT_EQ(order().loyaltyPhone, QString("919876543210"));
+    EXPECT_EQ(order().discountType, QString("percent"));
 }
 
 }  // namespace
