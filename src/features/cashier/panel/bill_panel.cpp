@@ -345,7 +345,10 @@ void BillPanel::refresh() {
     renderLines();
     totalsScroll_->setVisible(!view_.empty);
     actions_->setVisible(!view_.empty);
-    if (view_.empty) return;
+    if (view_.empty) {
+        payment_->dropInputs();
+        return;
+    }
     renderTotals();
 
     PaymentAreaData data;

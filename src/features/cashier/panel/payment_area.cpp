@@ -69,16 +69,24 @@ QString chipIcon(PaymentChipView::Kind kind) {
 }
 
 // Keeps an input while `wanted`, made by `make` when missing; hides its slot without one.
+template <typename Input>
+void dropInput(Input *&input, QWidget *slot) {
+    delete input;
+    input = nullptr;
+    slot->setVisible(false);
+}
+
 template <typename Input, typename Make>
 void keepWhile(bool wanted, Input *&input, QWidget *slot, Make make) {
-    if (wanted && !input) {
+    if (!wanted) {
+        dropInput(input, slot);
+        return;
+    }
+    if (!input) {
         input = make();
         slot->layout()->addWidget(input);
-    } else if (!wanted && input) {
-        delete input;
-        input = nullptr;
     }
-    slot->setVisible(input != nullptr);
+    slot->setVisible(true);
 }
 
 }  // namespace
@@ -147,6 +155,12 @@ void PaymentArea::render(const PaymentAreaData &data) {
     tipLoyalty_->setDirection(data.compact ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
 
     renderBuyer(data);
+}
+
+void PaymentArea::dropInputs() {
+    dropInput(split_, splitSlot_);
+    dropInput(tendered_, tenderedSlot_);
+    dropInput(tip_, tipSlot_);
 }
 
 void PaymentArea::renderChips(const PaymentAreaData &data) {

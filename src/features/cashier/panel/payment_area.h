@@ -50,6 +50,8 @@ class PaymentArea : public QFrame {
 public:
     explicit PaymentArea(state::ProviderContainer &container, QWidget *parent = nullptr);
     void render(const PaymentAreaData &data);
+    // An emptied cart ends the inputs' state (what was typed, the switches).
+    void dropInputs();
 
     SplitPaymentInput *splitInput() const { return split_; }
     TipInput *tipInput() const { return tip_; }
