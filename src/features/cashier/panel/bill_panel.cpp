@@ -213,9 +213,12 @@ BillPanel::BillPanel(PanelHost host, state::ProviderContainer &container, QWidge
     header->addWidget(chip_);
     layout->addLayout(header);
 
+    // Placeholders until there is a set bar or a voice note to show.
     sets_ = new QWidget(this);
+    sets_->hide();
     layout->addWidget(sets_);
     voice_ = new QWidget(this);
+    voice_->hide();
     layout->addWidget(voice_);
 
     linesScroll_ = new QScrollArea(this);
