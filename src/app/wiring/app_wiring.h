@@ -15,7 +15,8 @@ void connectLocalServices();
 // sign-in), its server functions, token and file storage, and the void PIN's server check.
 void connectCloudGateway();
 
-// The cashier screen's bill panel, for the counter entry that places it.
+// The cashier screen's bill panel, its success overlay, UPI dialog and card scheme rule, for the
+// counter entries that use them.
 void connectBillPanel();
 
 }  // namespace app_wiring

@@ -14,10 +14,9 @@
 #include <optional>
 
 class QWidget;
+struct Bill;
 
 namespace features::cashier {
-
-struct CreditInfo;
 
 // How the bill panel is hosted: beside the grid on a wide screen, in the phone's bill sheet.
 enum class PanelHost { Wide, PhoneSheet };
@@ -37,10 +36,16 @@ struct CounterEntries {
     std::function<void(QWidget *from)> openCreditCustomer;
     // The split-bill sheet for the cart, with the panel's TOTAL.
     std::function<void(QWidget *from, double total)> openSplitBill;
-    // The credit customer dialog, started with the stored customer; answers the chosen one (stores
-    // nothing), none when cancelled.
-    std::function<QCoro::Task<std::optional<CreditInfo>>(QWidget *from, std::optional<CreditInfo> current)>
-        askCreditCustomer;
+
+    // The success overlay over the screen of `from`: title, message, printed, paper wanted.
+    std::function<void(QWidget *from, QString title, QString message, bool printed, bool paperWanted)>
+        showSuccessOverlay;
+    // The UPI payment dialog for a saved bill, with the restaurant's trimmed UPI id.
+    std::function<void(QWidget *from, const Bill &bill, QString upiId)> showUpiDialog;
+    // The credit customer dialog awaited: true once a confirmed answer is in the side state.
+    std::function<QCoro::Task<bool>(QWidget *from)> askCreditCustomer;
+    // The card scheme a bill of `method` records (the accepted schemes and the cashier's pick).
+    std::function<std::optional<QString>(QString method)> cardBrandForBill;
     // The add-note dialog of one line: the category's instructions, the current note, the title;
     // answers the trimmed note, none when cancelled.
     std::function<QCoro::Task<std::optional<QString>>(QWidget *from, QStringList instructions,

@@ -168,14 +168,15 @@ TEST_F(PanelWidget, PaymentChipsSplitAndCredit) {
     EXPECT_DOUBLE_EQ(order().splitCash, 0);
     EXPECT_DOUBLE_EQ(order().splitCard, 210);
 
-    // The credit switch without a customer asks; a cancel leaves it off and the parts alone.
+    // The credit switch without a customer asks; a cancel leaves it off and the parts alone. The
+    // dialog stores a confirmed customer itself.
     std::optional<CreditInfo> answer;
     int asked = 0;
-    counterEntries().askCreditCustomer = [&](QWidget *,
-                                             std::optional<CreditInfo>) -> QCoro::Task<std::optional<CreditInfo>> {
+    counterEntries().askCreditCustomer = [&](QWidget *) -> QCoro::Task<bool> {
         ++asked;
-        const std::optional<CreditInfo> given = answer;
-        co_return given;
+        if (answer) setSide(cashierCreditInfoProvider, answer);
+        const bool chosen = answer.has_value();
+        co_return chosen;
     };
     redraw();
     click(names::kSplitCreditSwitch);
@@ -187,17 +188,23 @@ TEST_F(PanelWidget, PaymentChipsSplitAndCredit) {
     answer = CreditInfo{"Ravi", "9876543210"};
     click(names::kSplitCreditSwitch);
     EXPECT_TRUE(find<QCheckBox>(names::kSplitCreditSwitch)->isChecked());
-    EXPECT_EQ(side(cashierCreditInfoProvider), answer);
     EXPECT_DOUBLE_EQ(order().splitCash, 60);
     EXPECT_DOUBLE_EQ(order().splitCredit, 150);
     EXPECT_EQ(find<QLabel>(names::kSplitAutoLabel)->text(), "Credit (auto)");
     EXPECT_EQ(order().paymentMethod, QString("Split"));
+
+    // With a customer stored, the switch asks nothing.
+    click(names::kSplitCreditSwitch);
+    click(names::kSplitCreditSwitch);
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(find<QCheckBox>(names::kSplitCreditSwitch)->isChecked());
 
     // Credit chip: a cancel keeps the method chosen before.
     click(names::paymentChip("Cash"));
     answer.reset();
     click(names::paymentChip("Credit"));
     EXPECT_EQ(order().paymentMethod, QString("Cash"));
+    EXPECT_EQ(asked, 3);
     answer = CreditInfo{"Meena", "9000000001"};
     click(names::paymentChip("Credit"));
     EXPECT_EQ(order().paymentMethod, QString("Credit"));

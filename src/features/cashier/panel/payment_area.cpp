@@ -165,7 +165,7 @@ void PaymentArea::dropInputs() {
 
 void PaymentArea::renderChips(const PaymentAreaData &data) {
     const CurrentOrder &cart = *data.cart;
-    const bool canAskCredit = counterEntries().askCreditCustomer || counterEntries().openCreditCustomer;
+    const bool canAskCredit = bool(counterEntries().askCreditCustomer);
     const std::vector<PaymentChipView> chips = paymentChips(RegionConfig::fromCountry(data.settings->country),
                                                             data.settings->customPaymentMethods, cart.paymentMethod);
     QString shown;
@@ -305,20 +305,15 @@ void PaymentArea::editBuyer() {
 
 void PaymentArea::selectCredit() {
     const auto &ask = counterEntries().askCreditCustomer;
-    if (!ask) {
-        if (const auto &open = counterEntries().openCreditCustomer) open(this);
-        return;
-    }
-    if (askingCredit_) return;
+    if (!ask || askingCredit_) return;
     askingCredit_ = true;
     widgets::start(this, QStringLiteral("Cashier"), [this, ask]() -> QCoro::Task<> {
-        auto asking = ask(this, container_.read(cashierCreditInfoProvider));
-        const std::optional<CreditInfo> customer = co_await widgets::bound(this, std::move(asking));
+        // The dialog starts from the stored customer and stores the one confirmed.
+        auto asking = ask(this);
+        const bool chosen = co_await widgets::bound(this, std::move(asking));
         askingCredit_ = false;
         // A cancel keeps the method chosen before: "Credit" never stands without a customer.
-        if (!customer) co_return;
-        container_.notifier(cashierCreditInfoProvider).setState(*customer);
-        container_.notifier(currentOrderProvider).setPaymentMethod(QStringLiteral("Credit"));
+        if (chosen) container_.notifier(currentOrderProvider).setPaymentMethod(QStringLiteral("Credit"));
     });
 }
 

@@ -158,11 +158,11 @@ void SplitPaymentInput::toggleCredit(bool on) {
     if (!ask || asking_) return;
     asking_ = true;
     widgets::start(this, QStringLiteral("Cashier"), [this, ask]() -> QCoro::Task<> {
-        auto asking = ask(this, std::nullopt);
-        const std::optional<CreditInfo> customer = co_await widgets::bound(this, std::move(asking));
+        auto asking = ask(this);
+        const bool chosen = co_await widgets::bound(this, std::move(asking));
         asking_ = false;
-        if (!customer) co_return;
-        container_.notifier(cashierCreditInfoProvider).setState(*customer);
+        // The dialog stored the confirmed customer; a cancel leaves the switch off.
+        if (!chosen || !container_.read(cashierCreditInfoProvider)) co_return;
         creditOn_ = true;
         refreshLabels();
         apply();

@@ -86,11 +86,7 @@ void showAllButtons() {
     if (!entries.billPanel) entries.billPanel = &makeBillPanel;
     if (!entries.openSplitBill) entries.openSplitBill = [](QWidget *, double) {};
     if (!entries.openCompanyBuyer) entries.openCompanyBuyer = [](QWidget *) {};
-    if (!entries.askCreditCustomer)
-        entries.askCreditCustomer = [](QWidget *,
-                                       std::optional<CreditInfo> current) -> QCoro::Task<std::optional<CreditInfo>> {
-            co_return current;
-        };
+    if (!entries.askCreditCustomer) entries.askCreditCustomer = [](QWidget *) -> QCoro::Task<bool> { co_return false; };
 }
 
 // The wide host: the menu's place (six shares) beside the panel (four).
