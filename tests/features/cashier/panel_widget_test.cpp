@@ -516,3 +516,38 @@ TEST_F(LoyaltyBarFlow, AFullCardOnADiscountedBillIsLinkedButNotRedeemed) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PanelWidget, CardSchemeRowShowsKnownAcceptedSchemesAndTogglesThePick) {
+    add(kDosa, 1);
+    cart().setPaymentMethod("Card");
+    PaymentArea area(container);
+    PaymentAreaData data;
+    data.cart = &order();
+    const auto settings = container.read(settingsProvider);
+    data.settings = settings.get();
+    data.total = 105;
+    data.acceptedBrands = {"Visa", "Bogus", ""};
+    area.render(data);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the row drawn before goes
+    EXPECT_TRUE(area.findChild<QWidget *>(names::cardBrandChip("Visa")));
+    EXPECT_FALSE(area.findChild<QWidget *>(names::cardBrandChip("Bogus")));
+
+    auto *visa = area.findChild<QWidget *>(names::cardBrandChip("Visa"));
+    QTest::mouseClick(visa, Qt::LeftButton);
+    EXPECT_EQ(side(cashierCardBrandProvider), QString("Visa"));
+    data.pickedBrand = QString("Visa");
+    area.render(data);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the row drawn before goes
+    QTest::mouseClick(area.findChild<QWidget *>(names::cardBrandChip("Visa")), Qt::LeftButton);
+    EXPECT_FALSE(side(cashierCardBrandProvider).has_value());  // a tap on the picked one clears it
+
+    data.acceptedBrands = {"Visa"};  // one scheme: no row, the bill records it anyway
+    area.render(data);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the row drawn before goes
+    drainEvents();
+    EXPECT_FALSE(area.findChild<QWidget *>(names::cardBrandChip("Visa")));
+}
+
+}  // namespace
