@@ -3,7 +3,6 @@
 #include "core/region/region_config.h"
 #include "core/sound/haptics.h"
 #include "core/state/provider_container.h"
-#include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_text_field.h"
@@ -19,12 +18,10 @@
 #include "features/settings/settings_notifier.h"
 #include "models/settings_rules.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace features::cashier {

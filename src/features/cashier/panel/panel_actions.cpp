@@ -14,7 +14,6 @@
 #include "features/settings/settings_notifier.h"
 #include "features/waiter/tables/tables_providers.h"
 
-#include <QPointer>
 #include <QWidget>
 
 namespace features::cashier {

@@ -3,7 +3,6 @@
 #include "core/region/current/current_region.h"
 #include "core/sound/haptics.h"
 #include "core/state/provider_container.h"
-#include "core/theme/app_colors.h"
 #include "core/utils/number_format.h"
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/money_input_formatter.h"
