@@ -191,11 +191,23 @@ void LoyaltyAttachDialog::refreshList() {
         const LoyaltyCard &card = list[i];
         const QString right =
             card.isFull() ? QStringLiteral("REWARD READY") : QStringLiteral("%1 / %2").arg(card.count).arg(card.target);
-        auto *row = new QPushButton(QStringLiteral("%1    %2").arg(maskedPhone(card.key), right));
+        auto *row = new QPushButton;
         row->setObjectName(names::loyaltyRow(static_cast<int>(i)));
         row->setFlat(true);
         row->setCursor(Qt::PointingHandCursor);
+        row->setMinimumHeight(34);
         panel_style::look(row, "rowButton");
+        // The masked number on the left, the card's progress at the right.
+        auto *line = new QHBoxLayout(row);
+        line->setContentsMargins(4, 0, 4, 0);
+        for (QLabel *text :
+             {panel_style::inkLabel(maskedPhone(card.key), panel_style::Ink::primary, false, row),
+              panel_style::inkLabel(right, card.isFull() ? panel_style::Ink::accent : panel_style::Ink::secondary,
+                                    card.isFull(), row)}) {
+            text->setAttribute(Qt::WA_TransparentForMouseEvents);
+            line->addWidget(text);
+        }
+        line->insertStretch(1);
         const QString key = card.key;
         connect(row, &QPushButton::clicked, this, [this, key] { close(key); });
         rows_->addWidget(row);

@@ -1,6 +1,7 @@
 // The cashier's bill panel (wide, in the phone's bill sheet, compact), the success overlay's
 // looks, the UPI dialog, the discount sheet, the void PIN prompt and the loyalty dialog, for
 // zerbano-screens.
+#include "core/database/repositories/bill_repository.h"
 #include "core/database/repositories/settings_repository.h"
 #include "core/state/provider_container.h"
 #include "core/widgets/app_text_field.h"
@@ -41,12 +42,39 @@ void changeSettings(FixtureRestaurant &r, const std::function<void(RestaurantSet
     r.container().notifier(settingsProvider).reload();
 }
 
+// The stamp card earned on the fixture's first dish.
 void enableLoyalty(RestaurantSettings &s) {
     s.loyaltyScheme = QStringLiteral("stamps");
     s.loyaltyStampsNeeded = 8;
     s.loyaltyHeadStart = 2;
-    s.loyaltyEarnItemIds = {QStringLiteral("any")};
+    s.loyaltyEarnItemIds = {QStringLiteral("paneer-tikka")};
     s.loyaltyRewardValue = s.country == QLatin1String("AE") ? 25 : 150;
+}
+
+// Regular customers: a few earlier bills carrying their phones, one card full.
+void addRegulars(FixtureRestaurant &r) {
+    const QString phones[] = {QStringLiteral("919876543210"), QStringLiteral("919811110076"),
+                              QStringLiteral("919822224455")};
+    int n = 0;
+    for (int customer = 0; customer < 3; ++customer) {
+        const int visits = customer == 0 ? 8 : 2 + customer;
+        for (int v = 0; v < visits; ++v) {
+            Bill bill;
+            bill.id = QStringLiteral("loyal-%1").arg(++n);
+            bill.billNumber = QStringLiteral("L%1").arg(n);
+            bill.dateTime = FixtureRestaurant::now(r.country()).addSeconds(-int64_t(3600) * (24 * v + customer + 1));
+            bill.loyaltyPhone = phones[customer];
+            BillItem line;
+            line.menuItemId = QStringLiteral("paneer-tikka");
+            line.name = QStringLiteral("Paneer Tikka");
+            line.price = 280;
+            line.quantity = 1;
+            bill.items = {line};
+            bill.subtotal = bill.total = 280;
+            bill.paymentMethod = QStringLiteral("Cash");
+            r.runToEnd(BillRepository().save(bill));
+        }
+    }
 }
 
 const MenuItem *dish(const FixtureRestaurant &r, int index) {
@@ -304,6 +332,7 @@ void registerCashierPanelScreens(screens::Registry &registry) {
     registry.add(wideEntry(
         QStringLiteral("loyaltyDialog"),
         [](FixtureRestaurant &r) {
+            addRegulars(r);
             changeSettings(r, enableLoyalty);
             fillCart(r);
             r.container().notifier(currentOrderProvider).setPaymentMethod(QStringLiteral("Cash"));
