@@ -15,6 +15,7 @@
 #include "core/theme/app_theme.h"
 #include "core/state/provider_container.h"
 #include "core/utils/log.h"
+#include "features/floor/floor_routes.h"
 #include "features/settings/settings_routes.h"
 #include "features/settings/kitchen_settings_routes.h"
 #include "features/staff/staff_routes.h"
@@ -55,6 +56,7 @@ int main(int argc, char *argv[]) {
     registerBusinessScopeSteps();
     features::settings::registerBillingSettingsPages();
     features::settings::registerKitchenSettingsPages();
+    features::floor::registerFloorPages();
     features::staff::registerStaffPages();
     std::unique_ptr<RootView> root;
 

@@ -304,6 +304,12 @@ QCoro::Task<void> ClientCore::flushLoop(std::shared_ptr<ClientCore> self) {
     self->flushing_ = false;
 }
 
+int ClientCore::unsentWriteCount() const {
+    int count = 0;
+    for (const Batch &b : queue_) count += static_cast<int>(b.writes.size());
+    return count;
+}
+
 void ClientCore::dropFront() {
     Batch &b = queue_.front();
     try {

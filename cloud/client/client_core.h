@@ -26,6 +26,8 @@ public:
     ClientCore(const ClientCore &) = delete;
     ClientCore &operator=(const ClientCore &) = delete;
 
+    // Writes this device made that the server has not taken yet.
+    int unsentWriteCount() const;
     bool isStarted() const { return !disabled_; }
     // Fails with unavailable when the cloud never started.
     void requireStarted() const;

@@ -345,6 +345,10 @@ bool Firestore::isStarted() const {
     return core_->isStarted();
 }
 
+int Firestore::unsentWriteCount() const {
+    return core_->unsentWriteCount();
+}
+
 CollectionReference Firestore::collection(const QString &path) const {
     return CollectionReference(core_, path);
 }

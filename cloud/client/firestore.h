@@ -273,6 +273,8 @@ public:
     static Firestore notStarted(const QString &reason);
 
     bool isStarted() const;
+    // Writes of this device the server has not taken yet (queued, also from before a restart).
+    int unsentWriteCount() const;
     CollectionReference collection(const QString &path) const;
     DocumentReference doc(const QString &path) const;
     Query collectionGroup(const QString &collectionId) const;

@@ -42,6 +42,11 @@ std::vector<Grant> salesGrants() {
     return {{Audience::Owner, ops::all}, {Audience::Manager, ops::all}, {Audience::Staff, ops::read | ops::edit}};
 }
 
+// The floor plan: every staff member reads it, only the owner, an admin or a manager changes it.
+std::vector<Grant> floorGrants() {
+    return {{Audience::Owner, ops::all}, {Audience::Manager, ops::all}, {Audience::Staff, ops::read}};
+}
+
 // A segment of a path being matched: a document id, or "any document" for a query.
 using Segment = std::optional<QString>;
 
@@ -169,6 +174,10 @@ const std::vector<PathRule> &accessRuleTable() {
         {QStringLiteral("restaurants/{restaurant}/businesses/{business}/bills/{bill}"), salesGrants()},
         {QStringLiteral("restaurants/{restaurant}/waiter_orders/{order}"), salesGrants()},
         {QStringLiteral("restaurants/{restaurant}/businesses/{business}/waiter_orders/{order}"), salesGrants()},
+        {QStringLiteral("restaurants/{restaurant}/tables/{table}"), floorGrants()},
+        {QStringLiteral("restaurants/{restaurant}/businesses/{business}/tables/{table}"), floorGrants()},
+        {QStringLiteral("restaurants/{restaurant}/zones/{zone}"), floorGrants()},
+        {QStringLiteral("restaurants/{restaurant}/businesses/{business}/zones/{zone}"), floorGrants()},
         {QStringLiteral("restaurants/{restaurant}/**"), {{Audience::Owner, ops::all}, {Audience::Staff, ops::all}}},
         {QStringLiteral("users/{user}"), {{Audience::Self, ops::all}}},
         {QStringLiteral("app_config/**"), {{Audience::SignedIn, ops::read}, {Audience::Superadmin, ops::all}}},

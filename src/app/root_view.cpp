@@ -3,10 +3,11 @@
 #include "app/root/root_values.h"
 
 #include "core/theme/app_theme.h"
-#include "core/update/windows_update_checker.h"
-#include "core/utils/async.h"
 #include "core/utils/log.h"
 #include "features/businesses/businesses_routes.h"
+#include "features/cashier/screen/cashier_routes.h"
+#include "features/dashboard/dashboard_routes.h"
+#include "features/dayclose/day_close_routes.h"
 #include "features/kitchen/kitchen_routes.h"
 #include "features/menu/menu_routes.h"
 #include "features/settings/hub_routes.h"
@@ -18,8 +19,11 @@ RootView::RootView(state::ProviderContainer &container, std::vector<BackgroundSe
         window_.get(), [this] { build(); }, container);
     setRootMessenger(window_.get());
     watcher_->rebuild();
+    features::dashboard::registerDashboardRoutes();
     features::menu::registerMenuRoutes();
     features::kitchen::registerKitchenRoutes();
+    features::dayclose::registerDaycloseRoutes();
+    features::cashier::registerCashierRoutes();
     features::settings::registerSettingsHub();
     // The router starts at "/", the splash.
     registerSignInScreens();
@@ -27,11 +31,6 @@ RootView::RootView(state::ProviderContainer &container, std::vector<BackgroundSe
     navigator_ = new Navigator(container, appForm(), window_.get());
     window_->setCentralWidget(navigator_);
     setRootNavigator(navigator_);
-    // Until the dashboard screen calls it after its frames, each visit of its page does.
-    QObject::connect(navigator_, &Navigator::locationChanged, navigator_, [this](const QString &address) {
-        if (address == QLatin1String("/dashboard") || address.startsWith(QLatin1String("/dashboard?")))
-            async::fireAndForget(WindowsUpdateChecker::checkOnce(navigator_), QStringLiteral("Update"));
-    });
     navigator_->go(QStringLiteral("/"));
 }
 

@@ -220,9 +220,16 @@ TEST_F(OfflineClient, TimeOutLeavesTheWriteQueuedUntilTheLinkReturns) {
     EXPECT_EQ(inTime, false);  // "queued offline": the flow goes on
     EXPECT_TRUE(await(a.db.doc("waiter_orders/WO-1").get(Source::Cache)).metadata().hasPendingWrites);
     EXPECT_FALSE(world.stored("waiter_orders/WO-1"));
+    auto batch = a.db.batch();
+    batch.set(a.db.doc("bills/B-1"), {{"total", 10.0}});
+    batch.update(a.db.doc("waiter_orders/WO-1"), {{"billNumber", "B-1"}});
+    auto batchWrite = batch.commit();
+    drainEvents();
+    EXPECT_EQ(a.db.unsentWriteCount(), 3);  // what a sign-out now would lose
     a.link->setOnline(true);
     drainEvents();
     EXPECT_TRUE(world.stored("waiter_orders/WO-1"));
+    EXPECT_EQ(a.db.unsentWriteCount(), 0);
     EXPECT_FALSE(await(a.db.doc("waiter_orders/WO-1").get(Source::Cache)).metadata().hasPendingWrites);
 }
 

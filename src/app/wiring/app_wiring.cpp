@@ -38,6 +38,12 @@ void connectLocalServices() {
     features::dashboard::reportBillsInvalidation() = [](state::ProviderContainer &container) {
         container.invalidate(features::reports::reportBillsProvider);
     };
+    connectCounterTables();
+    // The dashboard's void takes the bill's lines out of the kitchen-station report.
+    features::dashboard::counterReportInvalidation() = [](state::ProviderContainer &container) {
+        container.invalidate(features::reports::counterReportProvider);
+    };
+    connectKitchenLiveEntries();
 }
 
 void connectCloudGateway() {

@@ -15,6 +15,11 @@ void connectLocalServices();
 // sign-in), its server functions, token and file storage, and the void PIN's server check.
 void connectCloudGateway();
 
+// The counter's table and seat selectors, online order dialog, parcel payments sheet and
+// company buyer dialog, in the cashier screen's entries.
+void connectCounterTables();
+// The counter screen's kitchen live sheet and customer dialogs (counterEntries()).
+void connectKitchenLiveEntries();
 // The cashier screen's bill panel, its success overlay, UPI dialog and card scheme rule, for the
 // counter entries that use them.
 void connectBillPanel();

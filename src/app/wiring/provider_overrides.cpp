@@ -3,15 +3,49 @@
 #include "app/cloud/default_cloud.h"
 #include "core/state/providers.h"
 #include "core/sync/back_office_mirrors.h"
-#include "features/dayclose/cash_session_providers.h"
-#include "features/dayclose/cash_session_service.h"
-#include "features/settings/hub_services.h"
-#include "features/settings/counter_services.h"
-#include "features/settings/open_counters.h"
 #include "features/auth/auth_providers.h"
 #include "features/auth/route_session_overrides.h"
+#include "features/dashboard/dashboard_providers.h"
+#include "features/dayclose/cash_session_providers.h"
+#include "features/dayclose/cash_session_service.h"
+#include "features/dayclose/day_close_services.h"
+#include "features/expenses/expenses_providers.h"
+#include "features/reports/reports_providers.h"
+#include "features/settings/counter_services.h"
+#include "features/settings/hub_services.h"
+#include "features/settings/open_counters.h"
 
 namespace app_wiring {
+
+namespace {
+
+// The cash screen hears of the bills and expenses changing, and refreshes the dashboard and
+// reports after a day close, through these (those areas stand on the cash sessions).
+std::vector<state::Override> dayCloseOverrides() {
+    namespace dc = features::dayclose;
+    return {
+        dc::billsChangeProvider.overrideWith([](state::Ref &ref) {
+            static int64_t changes = 0;
+            ref.watch(features::reports::reportBillsProvider);
+            return ++changes;
+        }),
+        dc::expensesChangeProvider.overrideWith([](state::Ref &ref) {
+            static int64_t changes = 0;
+            ref.watch(features::expenses::expensesProvider);
+            return ++changes;
+        }),
+        dc::dayCloseServicesProvider.overrideWith([](state::Ref &) {
+            auto services = std::make_shared<dc::DayCloseServices>(dc::deviceDayCloseServices());
+            services->dayClosed = [](state::ProviderContainer &container) {
+                container.invalidate(features::dashboard::dashboardDataProvider);
+                container.invalidate(features::reports::reportBillsProvider);
+            };
+            return std::shared_ptr<const dc::DayCloseServices>(std::move(services));
+        }),
+    };
+}
+
+}  // namespace
 
 std::vector<state::Override> providerOverrides() {
     std::vector<state::Override> overrides = {
@@ -19,7 +53,7 @@ std::vector<state::Override> providerOverrides() {
         cloudFunctionsProvider.overrideWith([](state::Ref &) { return default_cloud::functions(); }),
         livesync::liveSyncSessionProvider.overrideWith([](state::Ref &ref) { return ref.watch(authProvider); }),
         openCountersQueryProvider.overrideWith([](state::Ref &) -> OpenCountersQuery {
-            return [] { return features::dayclose::CashSessionService::openCounters(); };
+            return [] { return features::dayclose::CashSessionService::openCountersChecked(); };
         }),
         // The counter cards of the bill settings follow the cash sessions' counter identity.
         features::settings::deviceCounterProvider.overrideWith([](state::Ref &ref) {
@@ -32,7 +66,7 @@ std::vector<state::Override> providerOverrides() {
                 auto looking = features::dayclose::CashSessionService::legacyBuildShifts();
                 const features::dayclose::LegacyShifts found = co_await std::move(looking);
                 co_return features::settings::LegacyFleet{found.legacyShifts, found.openLegacyShifts,
-                                                          found.totalShifts, found.versionsSeen};
+                                                          found.totalShifts, found.versionsSeen, found.checked};
             };
             services.invalidateCounterIdentity = [](state::ProviderContainer &container) {
                 features::dayclose::invalidateCounterIdentity(container);
@@ -47,6 +81,7 @@ std::vector<state::Override> providerOverrides() {
                 std::make_shared<features::settings::HubServices>(std::move(services)));
         }),
     };
+    for (state::Override &o : dayCloseOverrides()) overrides.push_back(std::move(o));
     for (state::Override &o : routeSessionOverrides()) overrides.push_back(std::move(o));
     return overrides;
 }

@@ -3,10 +3,10 @@
 #include "core/router/app_shell.h"
 #include "core/router/not_found_page.h"
 #include "core/router/redirect.h"
+#include "core/router/route_session.h"
 #include "core/router/route_table.h"
 #include "core/router/screen_builders.h"
 #include "core/router/start_page.h"
-#include "core/router/route_session.h"
 
 #include <QPointer>
 #include <QStackedWidget>
@@ -124,6 +124,26 @@ void Navigator::place(PageRoute *page) {
 void Navigator::present(const QString &address, QWidget *screen) {
     dropPages(int(pages_.size()));
     place(new PageRoute(Location::parse(address), screen));
+}
+
+void Navigator::pushScreen(const QString &address, QWidget *screen) {
+    place(new PageRoute(Location::parse(address), screen));
+}
+
+void Navigator::replaceScreen(QWidget *current, const QString &address, QWidget *screen) {
+    auto *page = qobject_cast<PageRoute *>(Route::of(current));
+    const auto it = std::find(pages_.begin(), pages_.end(), page);
+    if (it == pages_.end()) {
+        pushScreen(address, screen);
+        return;
+    }
+    AppShell *holder = qobject_cast<AppShell *>(page->screen());
+    pushScreen(address, screen);
+    // Inside the shell only its page goes; a page of its own goes whole.
+    if (holder && holder->depth() > 1)
+        holder->popPage();
+    else if (!holder)
+        remove(page);
 }
 
 PageRoute *Navigator::pageFor(const Location &location) {

@@ -43,6 +43,11 @@ public:
     void pop(QVariant result = {}) override;
     // Shows `screen` as the only page, at `address`, without the redirect (pictures, tests).
     void present(const QString &address, QWidget *screen);
+    // A page built by its opener (a report over its figures), over the current one at `address`.
+    void pushScreen(const QString &address, QWidget *screen);
+    // The same, taking the place of the page that shows `current` (a page of the shell's own
+    // stack, or a whole page of its own).
+    void replaceScreen(QWidget *current, const QString &address, QWidget *screen);
     bool isTop(const Route *route) const override;
     void remove(Route *route, QVariant result = {}) override;
 

@@ -47,6 +47,16 @@ const std::vector<RouteDef> &routeTable() {
         {"/settings/loyalty-members", "StampMembersScreen", T::platform, true},
         {"/settings/inventory", "InventoryScreen", T::platform, true},
         {"/settings/online-channels", "OnlineChannelsScreen", T::platform, true},
+        // The back-office pages the dashboard's quick tiles open on top of it.
+        {"/customer-report", "CustomerReportScreen", T::platform, true},
+        {"/expenses", "ExpensesScreen", T::platform, true},
+        {"/day-book", "DayBookScreen", T::platform, true},
+        {"/credit-book", "CreditBookScreen", T::platform, true},
+        {"/ai-assistant", "AiChatScreen", T::platform, true},
+        {"/order-audit", "OrderAuditScreen", T::platform, true},
+        {"/purchases", "PurchasesScreen", T::platform, true},
+        {"/fund-transfer", "FundTransferScreen", T::platform, true},
+        {"/attendance", "AttendanceSalaryScreen", T::platform, true},
     };
     return table;
 }

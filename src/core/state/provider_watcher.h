@@ -31,6 +31,8 @@ public:
     ~ProviderWatcher() override;
 
     void rebuild();
+    // A rebuild on the next turn of the event loop (one however often asked before it runs).
+    void scheduleRebuild();
 
     template <typename V>
     const V &watch(const ProviderOf<V> &provider) {
@@ -62,7 +64,6 @@ private:
     };
     bool markWatched(const detail::Key &key);  // true when already subscribed
     void track(const detail::Key &key, ProviderSubscription subscription);
-    void scheduleRebuild();
 
     ProviderContainer &container_;
     std::function<void()> refresh_;

@@ -19,6 +19,7 @@ struct AppColors {
     static QColor surface() { return QColor::fromRgba(0xFFF4F6F8); }  // cards, dialogs, rail, bars
     static QColor secondary() { return QColor::fromRgba(0xFF16706A); }
     static QColor error() { return QColor::fromRgba(0xFFFF4444); }
+    static QColor blue() { return QColor::fromRgba(0xFF42A5F5); }  // the whole table (seat 0) in use
     static QColor veg() { return QColor::fromRgba(0xFF2E9E4F); }  // the veg mark (non-veg is error())
     static QColor railIndicator() { return QColor::fromRgba(0x221E9189); }
     static QColor scrim() { return QColor::fromRgba(0x8A000000); }  // behind dialogs and sheets

@@ -30,7 +30,7 @@ BottomSheet::BottomSheet(QWidget *content, SheetOptions options, QWidget *parent
 
 void BottomSheet::placeSurface() {
     const int height = std::clamp(int(this->height() * options_.heightShare), 0, this->height());
-    const int width = std::min(this->width(), 720);  // a sheet on a wide till keeps a readable width
+    const int width = options_.maxWidth > 0 ? std::min(this->width(), options_.maxWidth) : this->width();
     surface_->setGeometry((this->width() - width) / 2, this->height() - height + dragOffset_, width, height);
 }
 

@@ -7,6 +7,7 @@
 struct SheetOptions {
     double heightShare = 0.6;  // of the window's height
     bool dismissible = true;   // a click on the scrim, Escape or a drag down closes it
+    int maxWidth = 720;        // a sheet on a wide till keeps a readable width; 0: the whole window
 };
 
 // A sheet rising from the bottom of the window, over whatever is shown (another sheet too):

@@ -28,7 +28,8 @@ void OverlayHost::push(Route *route) {
     raise();
     route->show();
     route->raise();
-    route->setFocus();
+    // A field that took the focus as it was shown keeps it.
+    if (!route->focusWidget()) route->setFocus();
 }
 
 bool OverlayHost::isTop(const Route *route) const {

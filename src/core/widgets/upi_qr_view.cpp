@@ -1,6 +1,7 @@
 #include "core/widgets/upi_qr_view.h"
 
-#include "core/printer/qr_code.h"
+#include "core/widgets/qr_code_view.h"
+
 #include "core/printer/upi_link.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
@@ -12,36 +13,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// The code's modules, square and gap-less, inside a margin of 10 within the side.
-class QrSquare final : public QWidget {
-public:
-    QrSquare(const QString &link, int side, QWidget *parent) : QWidget(parent) {
-        setFixedSize(side, side);
-        try {
-            symbol_ = qr::encode(link, qr::ErrorCorrection::L);
-        } catch (const std::exception &e) {
-            logLine(QStringLiteral("[UpiQrView] no code: %1").arg(QString::fromUtf8(e.what())));
-        }
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override {
-        QPainter p(this);
-        p.fillRect(rect(), Qt::white);
-        if (symbol_.modules == 0) return;
-        const double margin = 10;
-        const double module = (width() - 2 * margin) / symbol_.modules;
-        for (int r = 0; r < symbol_.modules; ++r)
-            for (int c = 0; c < symbol_.modules; ++c)
-                if (symbol_.isDark(r, c))
-                    p.fillRect(QRectF(margin + c * module, margin + r * module, module, module).adjusted(0, 0, 0.01, 0.01),
-                               Qt::black);
-    }
-
-private:
-    qr::Symbol symbol_;
-};
 
 QFont interFont(int weight, double pixelSize, double spacing) {
     TextStyle style{"upi", AppTypography::interFamily(), weight, pixelSize, spacing, std::nullopt};
@@ -76,7 +47,7 @@ UpiQrView::UpiQrView(const QString &upiId, const QString &payeeName, double amou
     box->setStyleSheet(QStringLiteral("QFrame#upiQr\\.box { background: #ffffff; border-radius: 16px; }"));
     auto *boxLayout = new QVBoxLayout(box);
     boxLayout->setContentsMargins(12, 12, 12, 12);
-    auto *code = new QrSquare(link_, side, box);
+    auto *code = new QrCodeView(link_, side, box);
     code->setObjectName(QStringLiteral("upiQr.code"));
     boxLayout->addWidget(code);
     column->addWidget(box, 0, Qt::AlignHCenter);

@@ -1,6 +1,7 @@
 #include "features/cashier/cashier_business_scope.h"
 
 #include "features/cashier/cashier_providers.h"
+#include "features/cashier/customers/order_edit_log.h"
 #include "features/dayclose/cash_session_providers.h"
 
 namespace features::cashier {
@@ -8,6 +9,7 @@ namespace features::cashier {
 void invalidateCashierBusinessScope(state::ProviderContainer &container) {
     container.invalidate(pendingParcelPaymentsProvider);
     container.invalidate(lazyActiveOrdersProvider);
+    container.invalidateFamily(orderEditsProvider);
     // The kitchen's meal-period and display-switch streams join here when they exist.
     using namespace features::dayclose;
     invalidateCounterIdentity(container);

@@ -8,7 +8,6 @@
 
 #include <QCoroTask>
 #include <QString>
-#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -36,21 +35,19 @@ struct CounterEntries {
     std::function<void(QWidget *from)> openCreditCustomer;
     // The split-bill sheet for the cart, with the panel's TOTAL.
     std::function<void(QWidget *from, double total)> openSplitBill;
+    // The delivery and credit customer dialogs awaited: true once a confirmed answer is in the side state.
+    std::function<QCoro::Task<bool>(QWidget *from)> askDeliveryDetails;
+    std::function<QCoro::Task<bool>(QWidget *from)> askCreditCustomer;
+    // Saves a bill's customer in the address book (name, phone, address); started without waiting.
+    std::function<void(QString name, QString phone, std::optional<QString> address)> upsertCustomer;
 
     // The success overlay over the screen of `from`: title, message, printed, paper wanted.
     std::function<void(QWidget *from, QString title, QString message, bool printed, bool paperWanted)>
         showSuccessOverlay;
     // The UPI payment dialog for a saved bill, with the restaurant's trimmed UPI id.
     std::function<void(QWidget *from, const Bill &bill, QString upiId)> showUpiDialog;
-    // The credit customer dialog awaited: true once a confirmed answer is in the side state.
-    std::function<QCoro::Task<bool>(QWidget *from)> askCreditCustomer;
     // The card scheme a bill of `method` records (the accepted schemes and the cashier's pick).
     std::function<std::optional<QString>(QString method)> cardBrandForBill;
-    // The add-note dialog of one line: the category's instructions, the current note, the title;
-    // answers the trimmed note, none when cancelled.
-    std::function<QCoro::Task<std::optional<QString>>(QWidget *from, QStringList instructions,
-                                                      std::optional<QString> note, QString title)>
-        editNote;
 };
 
 // The flows behind the bill panel's buttons. They read the cart and its side state from the

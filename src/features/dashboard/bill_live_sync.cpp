@@ -74,6 +74,11 @@ Invalidation &pendingBillsInvalidation() {
     return hook;
 }
 
+Invalidation &counterReportInvalidation() {
+    static Invalidation hook;
+    return hook;
+}
+
 std::vector<MirroredBill> billsToMirror(const cloud::QuerySnapshot &snapshot, bool recentOnly) {
     std::vector<MirroredBill> bills;
     auto &box = DatabaseService::billsBox();

@@ -27,10 +27,12 @@ extern const state::Provider<void> billLiveSyncProvider;
 
 // The invalidations of lists that other areas own, run by the mirror's refresh after the
 // dashboard's figures and voided bills: the reports area sets the first to invalidate its report
-// bills, the pending bills' area the second.
+// bills, the pending bills' area the second. The dashboard's void also runs the third, which the
+// reports area sets to invalidate its counter report.
 using Invalidation = std::function<void(state::ProviderContainer &)>;
 Invalidation &reportBillsInvalidation();
 Invalidation &pendingBillsInvalidation();
+Invalidation &counterReportInvalidation();
 
 // One bill of a snapshot to store: its document id and data.
 struct MirroredBill {

@@ -217,8 +217,14 @@ QCoro::Task<std::vector<CashSession>> CashSessionService::openSessions() {
 }
 
 QCoro::Task<QStringList> CashSessionService::openCounters() {
+    auto asking = openCountersChecked();
+    const std::optional<QStringList> open = co_await std::move(asking);
+    co_return open.value_or(QStringList());
+}
+
+QCoro::Task<std::optional<QStringList>> CashSessionService::openCountersChecked() {
     const auto col = sessions();
-    if (!col) co_return {};
+    if (!col) co_return std::nullopt;
     try {
         auto read = openShifts(*col, 20);
         const std::vector<CashSession> open = co_await read;
@@ -230,7 +236,7 @@ QCoro::Task<QStringList> CashSessionService::openCounters() {
     } catch (const std::exception &e) {
         logFailure(QStringLiteral("openCounters"), e);
     }
-    co_return {};
+    co_return std::nullopt;
 }
 
 QCoro::Task<bool> CashSessionService::isShiftOpen(QString sessionId) {

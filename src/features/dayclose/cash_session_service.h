@@ -27,6 +27,7 @@ struct LegacyShifts {
     int64_t openLegacyShifts = 0;
     int64_t totalShifts = 0;
     QStringList versionsSeen;
+    bool checked = true;  // false: the cloud could not be read
     bool operator==(const LegacyShifts &) const = default;
 };
 
@@ -50,6 +51,8 @@ public:
     // ---- open-shift questions --------------------------------------------------------------
     static QCoro::Task<std::vector<CashSession>> openSessions();
     static QCoro::Task<QStringList> openCounters();
+    // The same; none when the cloud could not be read.
+    static QCoro::Task<std::optional<QStringList>> openCountersChecked();
     static QCoro::Task<bool> isShiftOpen(QString sessionId);
     static QCoro::Task<QStringList> stuckCounterLocks(int64_t billingCounters);
     // This counter's open shift, live (with one counter: any open shift).

@@ -49,4 +49,54 @@ inline QString historyLoading(const QString &screen) {
 
 inline const QString kCashierGates = QStringLiteral("cashierGates");
 
+inline const QString kDayClose = QStringLiteral("dayClose");
+inline const QString kDayCloseLoading = QStringLiteral("dayClose.loading");
+inline const QString kDayCloseError = QStringLiteral("dayClose.error");
+inline const QString kDayCloseRetry = QStringLiteral("dayClose.retry");
+inline const QString kDayCloseNotPermitted = QStringLiteral("dayClose.notPermitted");
+inline const QString kDayCloseEodHistory = QStringLiteral("dayClose.endOfDayHistory");
+inline const QString kDayCloseShiftHistory = QStringLiteral("dayClose.shiftReportHistory");
+inline const QString kDayCloseTodaySoFar = QStringLiteral("dayClose.todaySoFar");
+// Rows of "Today so far": "dayClose.todaySoFar.<index>".
+inline QString todaySoFarRow(int index) {
+    return QStringLiteral("dayClose.todaySoFar.") + QString::number(index);
+}
+inline const QString kDayCloseEndOfDay = QStringLiteral("dayClose.endOfDay");
+inline const QString kDayCloseEndOfDayButton = QStringLiteral("dayClose.closeDay");
+inline const QString kDayCloseDayClosed = QStringLiteral("dayClose.dayClosed");
+inline const QString kDayCloseDrift = QStringLiteral("dayClose.drift");
+inline const QString kDayCloseReprint = QStringLiteral("dayClose.reprintDay");
+inline const QString kDayCloseStartTitle = QStringLiteral("dayClose.startTitle");
+inline const QString kDayCloseOpeningFloat = QStringLiteral("dayClose.openingFloat");
+inline const QString kDayCloseStart = QStringLiteral("dayClose.start");
+inline const QString kDayCloseOpenCard = QStringLiteral("dayClose.openShift");
+inline const QString kDayCloseSales = QStringLiteral("dayClose.sales");
+inline const QString kDayCloseHidden = QStringLiteral("dayClose.figuresHidden");
+inline const QString kDayCloseCashIn = QStringLiteral("dayClose.cashIn");
+inline const QString kDayCloseCashOut = QStringLiteral("dayClose.cashOut");
+inline const QString kDayCloseDrawerLocked = QStringLiteral("dayClose.drawerLocked");
+inline const QString kDayCloseXReport = QStringLiteral("dayClose.xReport");
+inline const QString kDayCloseCountHint = QStringLiteral("dayClose.countInstruction");
+inline const QString kDayCloseCounted = QStringLiteral("dayClose.countedCash");
+inline const QString kDayCloseNote = QStringLiteral("dayClose.note");
+inline const QString kDayCloseReconcile = QStringLiteral("dayClose.reconcile");
+inline const QString kDayCloseReconcileCard = QStringLiteral("dayClose.reconcileCard");
+inline const QString kDayCloseClosingFloat = QStringLiteral("dayClose.closingFloat");
+inline const QString kDayCloseCashToBank = QStringLiteral("dayClose.cashToBank");
+inline const QString kDayCloseCapLine = QStringLiteral("dayClose.capLine");
+inline const QString kDayCloseCloseShift = QStringLiteral("dayClose.closeShift");
+
+inline const QString kUnbilledDialog = QStringLiteral("unbilledKotDialog");
+inline const QString kUnbilledNotNow = QStringLiteral("unbilledKotDialog.notNow");
+inline const QString kUnbilledCloseAll = QStringLiteral("unbilledKotDialog.closeAll");
+inline const QString kUnbilledList = QStringLiteral("unbilledKotDialog.list");
+inline const QString kNoticeDialog = QStringLiteral("noticeDialog");
+inline const QString kNoticeOk = QStringLiteral("noticeDialog.ok");
+
+inline const QString kZReport = QStringLiteral("zReport");
+inline const QString kZReportPrint = QStringLiteral("zReport.print");
+inline const QString kZReportShare = QStringLiteral("zReport.sharePdf");
+inline const QString kZReportWhatsApp = QStringLiteral("zReport.whatsApp");
+inline const QString kZReportDone = QStringLiteral("zReport.done");
+
 }  // namespace features::dayclose::names

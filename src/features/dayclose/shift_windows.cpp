@@ -183,7 +183,7 @@ QCoro::Task<std::optional<double>> CashSessionService::getLastClosingFloat(std::
 
 QCoro::Task<LegacyShifts> CashSessionService::legacyBuildShifts() {
     const auto col = sessions();
-    if (!col) co_return LegacyShifts{};
+    if (!col) co_return LegacyShifts{.checked = false};
     try {
         QMap<QString, QVariantMap> seen;
         QSet<QString> openIds;
@@ -218,7 +218,7 @@ QCoro::Task<LegacyShifts> CashSessionService::legacyBuildShifts() {
     } catch (const std::exception &e) {
         logFailure(QStringLiteral("legacyBuildShifts"), e);
     }
-    co_return LegacyShifts{};
+    co_return LegacyShifts{.checked = false};
 }
 
 state::Stream<std::vector<CashSession>> CashSessionService::streamTodaysSessions() {

@@ -4,6 +4,7 @@
 // report data and the card takings by scheme.
 
 #include "core/state/providers.h"
+#include "features/reports/counter_report.h"
 #include "features/reports/report_data.h"
 
 #include <memory>
@@ -32,5 +33,10 @@ extern const state::StateProvider<bool> itemWiseShowAllProvider;
 
 extern const state::Provider<std::shared_ptr<const ReportData>> reportDataProvider;
 extern const state::Provider<KeyedAmounts<double>> cardBrandBreakdownProvider;
+
+// The period's takings per billing counter, bill-line value per kitchen station, and stock.
+extern const state::Provider<BillingCounterReport> billingCounterReportProvider;
+extern const state::Provider<CounterReport> counterReportProvider;
+extern const state::Provider<std::vector<StockRow>> stockReportProvider;
 
 }  // namespace features::reports

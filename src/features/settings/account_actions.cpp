@@ -39,8 +39,7 @@ QCoro::Task<bool> answerOf(DialogRoute *dialog) {
 QCoro::Task<> logoutFlow(QWidget *hub, std::shared_ptr<const HubServices> services) {
     ConfirmText text;
     text.title = QStringLiteral("Logout");
-    text.message =
-        QStringLiteral("Are you sure you want to logout? You will need to verify your phone number again to login.");
+    text.message = logoutText(services->unsentChanges ? services->unsentChanges() : 0);
     text.confirmLabel = QStringLiteral("Logout");
     const bool confirmed = co_await widgets::bound(hub, answerOf(openQuestion(hub, text, AppColors::error())));
     if (!confirmed) co_return;

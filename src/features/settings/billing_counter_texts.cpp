@@ -102,7 +102,17 @@ QString exampleCounterBillNumber(const RestaurantSettings &settings) {
     return formatBillNumber(settings, 50, QStringLiteral("C2"));
 }
 
-DialogText countersConfirmation(int64_t count, const RestaurantSettings &settings) {
+DialogText countersQuestion(int64_t count, const RestaurantSettings &settings);
+
+DialogText countersConfirmation(int64_t count, const RestaurantSettings &settings, bool checked) {
+    DialogText text = countersQuestion(count, settings);
+    if (!checked)
+        text.paragraphs << QStringLiteral("Could not reach the cloud to check the other tills — make sure every "
+                                          "counter's shift is closed and every till is updated.");
+    return text;
+}
+
+DialogText countersQuestion(int64_t count, const RestaurantSettings &settings) {
     if (count > 0)
         return {QStringLiteral("Bill on %1 counters?").arg(count),
                 {QStringLiteral("Each counter issues its own bill numbers (%1 on Counter 2), runs its own shift and "

@@ -18,6 +18,7 @@ struct LegacyFleet {
     int64_t openLegacyShifts = 0;
     int64_t totalShifts = 0;
     QStringList versionsSeen;
+    bool checked = true;  // false: the cloud could not be read
 };
 
 // The holder of a counter for the chips and the take-over question: the trimmed name of the
@@ -49,7 +50,8 @@ struct DialogText {
     QString cancel;
 };
 // The question before the number of counters changes to `count` (0: off).
-DialogText countersConfirmation(int64_t count, const RestaurantSettings &settings);
+// `checked` false: the open shifts or the tills' versions could not be read from the cloud.
+DialogText countersConfirmation(int64_t count, const RestaurantSettings &settings, bool checked = true);
 // The older-version warning; `warningLine` (in the warning colour) is empty when no version was seen.
 struct StaleFleetText {
     QString title;

@@ -67,27 +67,29 @@ QCoro::Task<> BillingCountersModel::setCounters(int64_t count) {
     }
     SettingsNotifier &notifier = container_.notifier(settingsProvider);
     setBusy(true);
-    auto checking = notifier.countersBlockingCountChange(count);
-    const QStringList blocking = co_await std::move(checking);
+    auto checking = notifier.checkCounterChange(count);
+    const SettingsNotifier::CounterChangeCheck check = co_await std::move(checking);
     if (gone()) co_return;
     setBusy(false);
-    if (!blocking.isEmpty()) {
-        ui_.toast(openShiftMessage(blocking), false);
+    if (!check.blocking.isEmpty()) {
+        ui_.toast(openShiftMessage(check.blocking), false);
         co_return;
     }
+    bool checked = check.checked;
     if (count > 0 && current < 2) {
         setBusy(true);
         auto looking = container_.read(counterServicesProvider).legacyFleet();
         const LegacyFleet fleet = co_await std::move(looking);
         if (gone()) co_return;
         setBusy(false);
+        checked = checked && fleet.checked;
         if (fleet.legacyShifts > 0) {
             auto warning = ui_.warnStaleFleet(staleFleetText(fleet));
             const bool goOn = co_await std::move(warning);
             if (gone() || !goOn) co_return;
         }
     }
-    auto asking = ui_.confirm(countersConfirmation(count, *container_.read(settingsProvider)));
+    auto asking = ui_.confirm(countersConfirmation(count, *container_.read(settingsProvider), checked));
     const bool confirmed = co_await std::move(asking);
     if (gone() || !confirmed) co_return;
     setBusy(true);

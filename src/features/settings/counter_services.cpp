@@ -35,8 +35,8 @@ CounterServices defaultCounterServices(state::Ref &ref) {
         const QString current = CounterIdentity::cachedCounterId();
         if (!enabled || current.isEmpty() || current == id) co_return QString();
         auto asking = openCounters();
-        const QStringList open = co_await std::move(asking);
-        co_return open.contains(current) ? current : QString();
+        const std::optional<QStringList> open = co_await std::move(asking);
+        co_return open && open->contains(current) ? current : QString();
     };
     s.invalidateCounterIdentity = [](state::ProviderContainer &c) { c.invalidate(deviceCounterProvider); };
     return s;

@@ -3,6 +3,7 @@
 #include "cloud/client/firestore.h"
 #include "core/firebase/firebase_service.h"
 #include "core/firebase/live_query_list.h"
+#include "core/utils/log.h"
 
 namespace features::settings {
 
@@ -19,15 +20,95 @@ state::Stream<std::vector<T>> liveCollection(const QString &collection, const QS
         cloud::Firestore::instance().collection(*root + QLatin1Char('/') + collection).orderBy(orderField), read);
 }
 
+const QString kNotSignedIn = QStringLiteral("Not signed in. Sign in as Admin and try again.");
+
+std::optional<cloud::CollectionReference> collectionOf(const QString &collection) {
+    const auto root = FirebaseService::restaurantDoc();
+    if (!root) return std::nullopt;
+    return cloud::Firestore::instance().collection(*root + QLatin1Char('/') + collection);
+}
+
+// `service` names the log lines ("TableService", "ZoneService").
+QCoro::Task<std::optional<QString>> replaceDocument(QString service, QString collection, QString id, QVariantMap body) {
+    const auto target = collectionOf(collection);
+    if (!target) {
+        logLine(service + QStringLiteral(".save: no admin auth (safeRestaurantUid returned null)"));
+        co_return kNotSignedIn;
+    }
+    try {
+        auto write = target->doc(id).set(body);
+        co_await write;
+        co_return std::nullopt;
+    } catch (const cloud::Error &e) {
+        logLine(service + QStringLiteral(".save error: ") + e.toString());
+        co_return floorWriteError(e.toString());
+    }
+}
+
+QCoro::Task<std::optional<QString>> removeDocument(QString service, QString collection, QString id) {
+    const auto target = collectionOf(collection);
+    if (!target) co_return kNotSignedIn;
+    try {
+        auto write = target->doc(id).remove();
+        co_await write;
+        co_return std::nullopt;
+    } catch (const cloud::Error &e) {
+        logLine(service + QStringLiteral(".delete error: ") + e.toString());
+        co_return floorWriteError(e.toString());
+    }
+}
+
 }  // namespace
+
+QString floorWriteError(const QString &errorText) {
+    const auto has = [&](const char *a, const char *b) {
+        return errorText.contains(QLatin1String(a)) || errorText.contains(QLatin1String(b));
+    };
+    if (has("permission-denied", "PERMISSION_DENIED"))
+        return QStringLiteral("Permission denied. Make sure you are signed in as Admin.");
+    if (has("unavailable", "UNAVAILABLE")) return QStringLiteral("Network unavailable. Check your internet.");
+    if (has("unauthenticated", "UNAUTHENTICATED")) return QStringLiteral("Session expired. Please sign in again.");
+    return QStringLiteral("Save failed: ") + errorText;
+}
 
 state::Stream<std::vector<RestaurantTable>> TableService::streamAll() {
     return liveCollection<RestaurantTable>(QStringLiteral("tables"), QStringLiteral("number"),
                                            &RestaurantTable::fromJson);
 }
 
+QCoro::Task<std::vector<RestaurantTable>> TableService::fetchAll() {
+    const auto target = collectionOf(QStringLiteral("tables"));
+    if (!target) co_return {};
+    std::vector<RestaurantTable> tables;
+    try {
+        auto read = target->get();
+        const cloud::QuerySnapshot snapshot = co_await read;
+        for (const auto &doc : snapshot.docs()) tables.push_back(RestaurantTable::fromJson(doc.data()));
+    } catch (const std::exception &e) {
+        logLine(QStringLiteral("TableService.fetchAll error: ") + QString::fromUtf8(e.what()));
+        co_return {};
+    }
+    co_return tables;
+}
+
+QCoro::Task<std::optional<QString>> TableService::save(RestaurantTable table) {
+    return replaceDocument(QStringLiteral("TableService"), QStringLiteral("tables"), table.id, table.toJson());
+}
+
+QCoro::Task<std::optional<QString>> TableService::remove(QString tableId) {
+    return removeDocument(QStringLiteral("TableService"), QStringLiteral("tables"), std::move(tableId));
+}
+
 state::Stream<std::vector<Zone>> ZoneService::streamAll() {
     return liveCollection<Zone>(QStringLiteral("zones"), QStringLiteral("sortOrder"), &Zone::fromJson);
+}
+
+QCoro::Task<std::optional<QString>> ZoneService::save(Zone zone) {
+    return replaceDocument(QStringLiteral("ZoneService"), QStringLiteral("zones"), zone.id, zone.toJson());
+}
+
+QCoro::Task<std::optional<QString>> ZoneService::remove(QString zoneId) {
+    return removeDocument(QStringLiteral("ZoneService"), QStringLiteral("zones"), std::move(zoneId));
 }
 
 }  // namespace features::settings

@@ -1,11 +1,16 @@
 #pragma once
 
-// The floor plan's live lists: the tables and zones of the active business. Their writes are
-// the settings screens' to add.
+// The floor plan: the tables and zones of the active business, the one door to their cloud
+// collections. The scope is worked out on every call, so a sign-in or business switch counts at
+// the next one. Writes answer none on success, else a message for the user; they never throw.
 
 #include "core/state/stream.h"
 #include "models/staff.h"
 
+#include <QCoroTask>
+#include <QString>
+
+#include <optional>
 #include <vector>
 
 namespace features::settings {
@@ -16,6 +21,11 @@ public:
     // Every table, inactive ones too, by "number"; one empty list without a restaurant root.
     // A listener error or an unreadable document reaches the subscriber as an error.
     static state::Stream<std::vector<RestaurantTable>> streamAll();
+    // One read in the cloud's own order; empty (logged) when it fails.
+    static QCoro::Task<std::vector<RestaurantTable>> fetchAll();
+    // The whole document is replaced: keys the table lacks disappear.
+    static QCoro::Task<std::optional<QString>> save(RestaurantTable table);
+    static QCoro::Task<std::optional<QString>> remove(QString tableId);
 };
 
 class ZoneService {
@@ -23,6 +33,11 @@ public:
     ZoneService() = delete;
     // Every zone by "sortOrder"; one empty list without a restaurant root.
     static state::Stream<std::vector<Zone>> streamAll();
+    static QCoro::Task<std::optional<QString>> save(Zone zone);
+    static QCoro::Task<std::optional<QString>> remove(QString zoneId);
 };
+
+// The user's words for a failed table or zone write.
+QString floorWriteError(const QString &errorText);
 
 }  // namespace features::settings

@@ -4,6 +4,7 @@
 #include "core/database/repositories/bill_repository.h"
 #include "core/firebase/firebase_service.h"
 #include "core/printer/logo_cache.h"
+#include "cloud/client/firestore.h"
 
 namespace features::settings {
 
@@ -19,6 +20,7 @@ HubServices deviceHubServices() {
     s.clearLocalBills = []() -> QCoro::Task<> { co_await BillRepository().clearAll(); };
     s.deleteAccountEverywhere = [] { return FirebaseService::deleteAccountEverywhere(); };
     s.clearAllData = [] { return DatabaseService::clearAllData(); };
+    s.unsentChanges = [] { return cloud::Firestore::instance().unsentWriteCount(); };
     s.supportAddress = FirebaseService::supportEmail();
     s.website = QStringLiteral("https://zerbano.app");
     return s;

@@ -31,6 +31,8 @@ struct HubServices {
     std::function<QCoro::Task<std::optional<QString>>()> deleteAccountEverywhere;
     std::function<QCoro::Task<>()> clearAllData;
     std::function<QCoro::Task<>()> logout;
+    // Writes of this device the cloud has not taken yet.
+    std::function<int()> unsentChanges;
     QString supportAddress;
     QString website;
 };

@@ -17,6 +17,8 @@ const OrderingQrKind &deliveryQrKind() {
         .printedWords = {QStringLiteral("SCAN FOR HOME DELIVERY"), QStringLiteral("HOME DELIVERY"),
                          QStringLiteral("Order online · Pay on delivery")},
         .printedMessage = QStringLiteral("Delivery QR sticker printed"),
+        .pictureName = QStringLiteral("delivery_qr"),
+        .savedMessage = QStringLiteral("Delivery QR saved to gallery"),
     };
     return kind;
 }
@@ -35,6 +37,8 @@ const OrderingQrKind &parcelQrKind() {
         .printedWords = {QStringLiteral("SCAN TO ORDER PARCEL"), QStringLiteral("PARCEL TAKEAWAY"),
                          QStringLiteral("Pay at the counter")},
         .printedMessage = QStringLiteral("Parcel QR sticker printed"),
+        .pictureName = QStringLiteral("parcel_qr"),
+        .savedMessage = QStringLiteral("Parcel QR saved to gallery"),
         .saveFilled = true,
     };
     return kind;

@@ -22,6 +22,8 @@ struct OrderingQrKind {
     QColor accent;
     sticker_ticket::OrderingStickerWords printedWords;
     QString printedMessage;
+    QString pictureName;   // in the gallery
+    QString savedMessage;  // after saving
     bool saveFilled = false;
 };
 

@@ -6,6 +6,7 @@
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_card.h"
+#include "core/widgets/offscreen_png.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
 #include "features/settings/ordering_qr_model.h"
@@ -15,6 +16,7 @@
 #include "features/settings/settings_toast.h"
 #include "features/settings/widgets/ordering_qr_sticker.h"
 #include "models/ordering_host.h"
+#include "platform/gallery.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -62,10 +64,18 @@ OrderingQrScreen::OrderingQrScreen(const OrderingQrKind &kind, QWidget *parent)
     static_cast<QVBoxLayout *>(linkBox->layout())->addLayout(linkRow);
     column->addWidget(linkBox);
 
+    auto *buttons = new QHBoxLayout;
     print_ = AppButton::outlined(QString(), [this] { print(); });
     print_->setObjectName(kind.key + QStringLiteral(".print"));
     print_->setFillWidth();
-    column->addWidget(print_);
+    const QString saveLabel = QStringLiteral("⬇  SAVE");
+    save_ = kind.saveFilled ? AppButton::primary(saveLabel, [this] { saveToGallery(); })
+                            : AppButton::outlined(saveLabel, [this] { saveToGallery(); });
+    save_->setObjectName(kind.key + QStringLiteral(".save"));
+    save_->setFillWidth();
+    buttons->addWidget(print_, 1);
+    buttons->addWidget(save_, 1);
+    column->addLayout(buttons);
     column->addStretch(1);
     watcher_->rebuild();
 }
@@ -81,6 +91,30 @@ void OrderingQrScreen::refresh() {
     sticker_->setName(stickerName(watcher_->watch(settingsProvider)->restaurantName));
     const bool printer = watcher_->watch(printerServiceProvider).hasAnyPrinter();
     print_->setText(printer ? QStringLiteral("🖨  PRINT") : QStringLiteral("PRINT (no printer)"));
+    updateButtons();
+}
+
+void OrderingQrScreen::updateButtons() {
+    print_->setEnabled(!busy_);
+    save_->setEnabled(!busy_);
+}
+
+void OrderingQrScreen::saveToGallery() {
+    if (busy_ || !sticker_) return;
+    // A sticker not laid out yet gives no picture: nothing happens, nothing is said.
+    if (!sticker_->isVisible()) return;
+    const std::optional<QByteArray> png = renderOffscreenPng(sticker_, 4.0);
+    if (!png) return;
+    const platform::Gallery &gallery = platform::gallery();
+    if (!gallery.access()) {
+        showSnack(this, QStringLiteral("Gallery permission needed."), 4'000);
+        return;
+    }
+    const platform::GallerySave saved = gallery.savePng(kind_.pictureName, *png);
+    if (saved == platform::GallerySave::Ok)
+        showSnack(this, kind_.savedMessage, 4'000);
+    else
+        showSnack(this, QStringLiteral("Could not save: ") + platform::gallerySaveErrorText(saved), 4'000);
 }
 
 void OrderingQrScreen::print() {
@@ -90,6 +124,7 @@ void OrderingQrScreen::print() {
         return;
     }
     busy_ = true;
+    updateButtons();
     print_->setLoading(true);
     widgets::start(this, QStringLiteral("Settings"), [this]() -> QCoro::Task<> {
         const std::shared_ptr<RestaurantSettings> settings = watcher_->read(settingsProvider);
@@ -106,6 +141,7 @@ void OrderingQrScreen::print() {
         }
         busy_ = false;
         print_->setLoading(false);
+        updateButtons();
         showSnack(this, printed ? kind_.printedMessage : QStringLiteral("Print failed"), 2'000);
     });
 }

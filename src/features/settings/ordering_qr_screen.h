@@ -13,7 +13,7 @@ struct OrderingQrKind;
 class OrderingQrSticker;
 
 // "Delivery QR" and "Parcel QR": the ordering link as a sticker, the link with its copy button
-// ("<key>.link", "<key>.copy") and "<key>.print". Without a restaurant only the message shows
+// ("<key>.link", "<key>.copy"), "<key>.print" and "<key>.save" (the sticker to the gallery). Without a restaurant only the message shows
 // ("<key>.noRestaurant").
 class OrderingQrScreen : public QWidget {
     Q_OBJECT
@@ -23,12 +23,15 @@ public:
 private:
     void refresh();
     void print();
+    void saveToGallery();
+    void updateButtons();
     QString link() const;
 
     const OrderingQrKind &kind_;
     state::ProviderWatcher *watcher_;
     OrderingQrSticker *sticker_ = nullptr;
     AppButton *print_ = nullptr;
+    AppButton *save_ = nullptr;
     bool busy_ = false;
 };
 

@@ -116,6 +116,14 @@ HubIndex hubIndex(const std::optional<AuthSession> &session, const RestaurantSet
     return index;
 }
 
+HubIndex builtPagesOnly(HubIndex index, const std::function<bool(const QString &path)> &built) {
+    const auto notBuilt = [&built](const HubRow &row) { return !built(row.path); };
+    for (HubSection &section : index.sections) std::erase_if(section.rows, notBuilt);
+    std::erase_if(index.sections, [](const HubSection &section) { return section.rows.empty(); });
+    std::erase_if(index.cards, notBuilt);
+    return index;
+}
+
 QString onlineChannelsSummary(const RestaurantSettings &settings) {
     QStringList labels;
     for (const QString &channel : settings.enabledChannels)
@@ -163,6 +171,16 @@ QString clearedBillsMessage(std::optional<int64_t> removed) {
         return QStringLiteral("Could not reach the server. Nothing was cleared — check your internet and try again.");
     if (*removed == 0) return QStringLiteral("No bills to clear.");
     return QStringLiteral("Cleared %1 bill%2, here and in the cloud.").arg(*removed).arg(*removed == 1 ? "" : "s");
+}
+
+QString logoutText(int unsentChanges) {
+    QString text =
+        QStringLiteral("Are you sure you want to logout? You will need to verify your phone number again to login.");
+    if (unsentChanges > 0)
+        text += QStringLiteral("\n\n%1 change(s) on this device have not reached the cloud yet — logging out now "
+                               "loses them.")
+                    .arg(unsentChanges);
+    return text;
 }
 
 QString deleteAccountText(const QString &supportAddress) {

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -70,6 +71,9 @@ struct HubIndex {
     std::vector<HubRow> cards;
 };
 HubIndex hubIndex(const std::optional<AuthSession> &session, const RestaurantSettings &settings, bool founderUnlocked);
+// The index without the rows and cards whose page is not built (`built` answers by path), and
+// without the sections left empty: a row never leads nowhere.
+HubIndex builtPagesOnly(HubIndex index, const std::function<bool(const QString &path)> &built);
 
 bool isAdmin(const std::optional<AuthSession> &session);
 
@@ -106,6 +110,9 @@ QString clearedBillsMessage(std::optional<int64_t> removed);
 
 // The deletion texts, with the support address.
 QString deleteAccountText(const QString &supportAddress);
+// The Logout question; it warns when writes of this device have not reached the cloud, since a
+// signed-out device drops them.
+QString logoutText(int unsentChanges);
 
 // The app's version and the maker's addresses shown by the hub.
 inline const QString kAppVersion = QStringLiteral("2.5.38");

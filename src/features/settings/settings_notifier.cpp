@@ -317,29 +317,36 @@ QCoro::Task<bool> SettingsNotifier::addPaymentMethod(QString name) {
 // ---- billing counters ------------------------------------------------------------------------
 
 QCoro::Task<QStringList> SettingsNotifier::countersBlockingCountChange(int64_t count) {
+    auto checking = checkCounterChange(count);
+    const CounterChangeCheck check = co_await std::move(checking);
+    co_return check.blocking;
+}
+
+QCoro::Task<SettingsNotifier::CounterChangeCheck> SettingsNotifier::checkCounterChange(int64_t count) {
     auto self = shared_from_this();
     const int64_t stored = repository_.getSettings()->billingCounters;
-    if (stored < 2) co_return QStringList();
+    if (stored < 2) co_return CounterChangeCheck{};
     const int64_t n = count < 2 ? 0 : std::min<int64_t>(count, 9);
-    if (n >= stored) co_return QStringList();
+    if (n >= stored) co_return CounterChangeCheck{};
     const int64_t keep = n >= 2 ? n : 1;
 
-    QStringList open;
+    std::optional<QStringList> open;
     std::exception_ptr failure;
     try {
         open = co_await openCounters_();
     } catch (...) {
         failure = std::current_exception();
     }
-    // As when the shift service itself fails: nothing counts as open.
+    // Unread, nothing counts as open: the change goes on, and the caller says it was not checked.
     if (failure) settingsLog(QStringLiteral("open counters unknown: %1").arg(state::errorText(failure)));
 
-    QStringList blocking;
-    for (const QString &id : open) {
-        if (counterNumber(id) > keep && !blocking.contains(id)) blocking << id;
+    CounterChangeCheck check;
+    check.checked = open.has_value();
+    for (const QString &id : open.value_or(QStringList())) {
+        if (counterNumber(id) > keep && !check.blocking.contains(id)) check.blocking << id;
     }
-    blocking.sort();
-    co_return blocking;
+    check.blocking.sort();
+    co_return check;
 }
 
 QCoro::Task<bool> SettingsNotifier::setBillingCounters(int64_t count) {

@@ -113,6 +113,12 @@ public:
     std::optional<QString> paymentMethodNameError(const QString &name) const;
     // The counters whose open shift forbids reducing the count to `count` (sorted ids).
     QCoro::Task<QStringList> countersBlockingCountChange(int64_t count);
+    // The same, telling whether the open shifts could be read at all.
+    struct CounterChangeCheck {
+        QStringList blocking;
+        bool checked = true;
+    };
+    QCoro::Task<CounterChangeCheck> checkCounterChange(int64_t count);
     // Refused (false) while a counter above the new count has an open shift.
     QCoro::Task<bool> setBillingCounters(int64_t count);
 

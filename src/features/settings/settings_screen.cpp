@@ -1,5 +1,7 @@
 #include "features/settings/settings_screen.h"
 
+#include "core/router/screen_builders.h"
+
 #include "core/region/current/current_region.h"
 #include "core/router/route_session.h"
 #include "core/state/provider_watcher.h"
@@ -328,13 +330,25 @@ void SettingsScreen::refreshLogoRow() {
 void SettingsScreen::rebuildIndex() {
     const RestaurantSettings &settings = *watcher_->read(settingsProvider);
     const std::optional<AuthSession> session = watcher_->read(routeSessionProvider);
-    const HubIndex hub = hubIndex(session, settings, founderUnlocked_);
+    const HubIndex hub = builtPagesOnly(hubIndex(session, settings, founderUnlocked_), hasScreen);
     if (index_) index_->deleteLater();
     index_ = new QWidget(this);
     auto *column = new QVBoxLayout(index_);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
 
+    // App Info follows Configuration, or leads when no Configuration page is built.
+    const auto addAppInfo = [this, column] {
+        column->addWidget(sectionHeader(QStringLiteral("App Info"), index_));
+        QWidget *version = infoRow(QStringLiteral("Version"), kAppVersion, index_);
+        version->setObjectName(names::version);
+        HandTap::on(version, {.onTap = [this] { tapVersion(); }});
+        column->addWidget(rowsCard({version, infoRow(QStringLiteral("Powered by"), QStringLiteral("Zerbano"), index_),
+                                    infoRow(QStringLiteral("Website"), services()->website, index_)},
+                                   index_));
+    };
+    const bool configuration = !hub.sections.empty() && hub.sections.front().title == QLatin1String("Configuration");
+    if (!configuration) addAppInfo();
     for (const HubSection &section : hub.sections) {
         column->addWidget(sectionHeader(section.title, index_));
         std::vector<QWidget *> rows;
@@ -344,16 +358,7 @@ void SettingsScreen::rebuildIndex() {
                 row.title, names::row(path), [path] { pushPage(path); }, index_));
         }
         column->addWidget(rowsCard(rows, index_));
-        if (section.title == QLatin1String("Configuration")) {
-            column->addWidget(sectionHeader(QStringLiteral("App Info"), index_));
-            QWidget *version = infoRow(QStringLiteral("Version"), kAppVersion, index_);
-            version->setObjectName(names::version);
-            HandTap::on(version, {.onTap = [this] { tapVersion(); }});
-            column->addWidget(
-                rowsCard({version, infoRow(QStringLiteral("Powered by"), QStringLiteral("Zerbano"), index_),
-                          infoRow(QStringLiteral("Website"), services()->website, index_)},
-                         index_));
-        }
+        if (section.title == QLatin1String("Configuration")) addAppInfo();
     }
 
     column->addWidget(sectionHeader(QStringLiteral("Account"), index_));

@@ -72,7 +72,7 @@ AppTextField *digitsField(const QString &name, const QString &hint, int maxLengt
 
 StaffFormSheet::StaffFormSheet(std::optional<StaffMember> existing, QWidget *parent)
     : QWidget(parent),
-      watcher_(new state::ProviderWatcher(this, [] {})),
+      watcher_(new state::ProviderWatcher(this, [this] { showZones(); })),
       existing_(std::move(existing)),
       form_(staffFormValues(existing_)) {
     setObjectName(QStringLiteral("staffForm"));
@@ -178,30 +178,10 @@ StaffFormSheet::StaffFormSheet(std::optional<StaffMember> existing, QWidget *par
 
     zonesBox_ = section(column);
     columnOf(zonesBox_)->addWidget(sectionLabel(QStringLiteral("ASSIGNED ZONES")));
-    const std::vector<Zone> zones = watcher_->read(staffZonesProvider);
-    if (zones.empty()) {
-        columnOf(zonesBox_)->addWidget(helpText(
-            QStringLiteral("No zones configured yet. Add zones in Settings → Manage Tables; then assign them here.")));
-        zoneTip_ = nullptr;
-    } else {
-        auto *zoneRow = new QGridLayout;
-        int i = 0;
-        for (const Zone &zone : zones) {
-            auto *chip = new Chip(zone.name);
-            chip->setObjectName(QStringLiteral("staffForm.zone.") + zone.id);
-            chip->setChecked(form_.assignedZoneIds.contains(zone.id));
-            connect(chip, &QPushButton::toggled, this, [this, id = zone.id](bool on) {
-                form_.assignedZoneIds.removeAll(id);
-                if (on) form_.assignedZoneIds << id;
-                zoneTip_->setText(zoneTip(int(form_.assignedZoneIds.size())));
-            });
-            zoneRow->addWidget(chip, i / 3, i % 3);
-            ++i;
-        }
-        columnOf(zonesBox_)->addLayout(zoneRow);
-        zoneTip_ = helpText(zoneTip(int(form_.assignedZoneIds.size())));
-        columnOf(zonesBox_)->addWidget(zoneTip_);
-    }
+    zonesContent_ = new QWidget;
+    auto *zonesColumn = new QVBoxLayout(zonesContent_);
+    zonesColumn->setContentsMargins(0, 0, 0, 0);
+    columnOf(zonesBox_)->addWidget(zonesContent_);
 
     scopeBox_ = section(column);
     columnOf(scopeBox_)->addWidget(sectionLabel(QStringLiteral("KITCHEN FILTER")));
@@ -249,6 +229,7 @@ StaffFormSheet::StaffFormSheet(std::optional<StaffMember> existing, QWidget *par
     actions->addWidget(save_, 2);
     column->addLayout(actions);
     column->addStretch(1);
+    showZones();
     roleChanged();
 }
 
@@ -344,6 +325,37 @@ void StaffFormSheet::remove() {
         else
             settings::showToast(this, QStringLiteral("Could not delete — check connection"), false);
     });
+}
+
+void StaffFormSheet::showZones() {
+    const std::vector<Zone> zones = watcher_->watch(staffZonesProvider);
+    if (shownZones_ == zones) return;
+    shownZones_ = zones;
+    auto *column = static_cast<QVBoxLayout *>(zonesContent_->layout());
+    features::settings::clearLayout(column);
+    zoneTip_ = nullptr;
+    if (zones.empty()) {
+        column->addWidget(helpText(
+            QStringLiteral("No zones configured yet. Add zones in Settings → Manage Tables; then assign them here.")));
+        return;
+    }
+    auto *zoneRow = new QGridLayout;
+    int i = 0;
+    for (const Zone &zone : zones) {
+        auto *chip = new Chip(zone.name);
+        chip->setObjectName(QStringLiteral("staffForm.zone.") + zone.id);
+        chip->setChecked(form_.assignedZoneIds.contains(zone.id));
+        connect(chip, &QPushButton::toggled, this, [this, id = zone.id](bool on) {
+            form_.assignedZoneIds.removeAll(id);
+            if (on) form_.assignedZoneIds << id;
+            if (zoneTip_) zoneTip_->setText(zoneTip(int(form_.assignedZoneIds.size())));
+        });
+        zoneRow->addWidget(chip, i / 3, i % 3);
+        ++i;
+    }
+    column->addLayout(zoneRow);
+    zoneTip_ = helpText(zoneTip(int(form_.assignedZoneIds.size())));
+    column->addWidget(zoneTip_);
 }
 
 }  // namespace features::staff

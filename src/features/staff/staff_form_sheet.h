@@ -28,6 +28,8 @@ public:
     static void open(QWidget *from, std::optional<StaffMember> existing);
 
 private:
+    // The zone chips follow the live zone list (it may arrive after the form opened).
+    void showZones();
     void roleChanged();
     void save();
     void remove();
@@ -50,7 +52,9 @@ private:
     QWidget *designationBox_;
     AppTextField *designation_;
     QWidget *zonesBox_;
-    QLabel *zoneTip_;
+    QWidget *zonesContent_;
+    QLabel *zoneTip_ = nullptr;
+    std::optional<std::vector<Zone>> shownZones_;
     QWidget *scopeBox_;
     AppTextField *salary_;
     AppButton *save_;

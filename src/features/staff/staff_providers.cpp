@@ -1,6 +1,7 @@
 #include "features/staff/staff_providers.h"
 
 #include "features/auth/staff_service.h"
+#include "features/waiter/tables/tables_providers.h"
 
 namespace features::staff {
 
@@ -13,7 +14,10 @@ const state::Provider<StaffWrites> staffWritesProvider(QStringLiteral("staffWrit
                        [](QString staffId) { return StaffService::deleteStaff(std::move(staffId)); }};
 });
 
-const state::Provider<std::vector<Zone>> staffZonesProvider(QStringLiteral("staffZones"),
-                                                            [](state::Ref &) { return std::vector<Zone>(); });
+const state::Provider<std::vector<Zone>> staffZonesProvider(QStringLiteral("staffZones"), [](state::Ref &ref) {
+    const auto zones = ref.watch(waiter::firestoreZonesProvider);
+    const std::vector<Zone> *list = zones.valueOrNull();
+    return list ? *list : std::vector<Zone>();
+});
 
 }  // namespace features::staff

@@ -24,8 +24,8 @@ struct StaffWrites {
 };
 extern const state::Provider<StaffWrites> staffWritesProvider;
 
-// The zones a waiter may be given, by sort order. The floor plan's zone list is not kept on
-// this device yet, so the form offers none until it is.
+// The zones a waiter may be given: the live zone list by sort order; none while it loads or
+// after it failed.
 extern const state::Provider<std::vector<Zone>> staffZonesProvider;
 
 }  // namespace features::staff

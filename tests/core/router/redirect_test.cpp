@@ -1,6 +1,6 @@
+#include "core/router/redirect.h"
 #include "core/router/app_form.h"
 #include "core/router/location.h"
-#include "core/router/redirect.h"
 #include "core/router/route_table.h"
 
 #include <gtest/gtest.h>
@@ -55,8 +55,12 @@ TEST(Redirect, DesktopSignedOutKeepsOnlyTheStartAndTheDesktopSignIn) {
 
 TEST(Redirect, MobileSignedOutKeepsTheStartTheSignInAndTheCode) {
     const std::pair<QString, QString> cases[] = {
-        {"/", "/"},       {"/login", "/login"},          {"/otp", "/otp"},
-        {"/windows-login", "/login"}, {"/dashboard", "/login"}, {"/kitchen/orders", "/login"},
+        {"/", "/"},
+        {"/login", "/login"},
+        {"/otp", "/otp"},
+        {"/windows-login", "/login"},
+        {"/dashboard", "/login"},
+        {"/kitchen/orders", "/login"},
     };
     for (const auto &[from, to] : cases)
         EXPECT_EQ(resolveRedirects(from, std::nullopt, AppForm::mobile), to) << from.toStdString();
@@ -91,7 +95,8 @@ TEST(Redirect, SignedInFollowsTheRulesAndRunsAgainOnEachTarget) {
     };
     for (const AppForm form : {AppForm::desktop, AppForm::mobile})
         for (const Case &c : cases)
-            EXPECT_EQ(resolveRedirects(c.from, c.who, form), c.to) << c.who.role.toStdString() << " " << c.from.toStdString();
+            EXPECT_EQ(resolveRedirects(c.from, c.who, form), c.to)
+                << c.who.role.toStdString() << " " << c.from.toStdString();
 }
 
 TEST(Redirect, HomesOfTheRoles) {
@@ -123,18 +128,23 @@ TEST(Location, ParametersTakeTheirDefaults) {
 TEST(RouteTable, HoldsEveryAddressOnceAndTheShellsFive) {
     int shellAddresses = 0;
     int settingsPages = 0;
+    int backOfficePages = 0;
     for (const RouteDef &r : routeTable()) {
         EXPECT_EQ(findRoute(r.path), &r);
-        // The settings pages open on top of the hub inside the shell; the shell's own five fade.
+        // The settings pages open on top of the hub inside the shell, the back-office pages on
+        // top of the dashboard; the shell's own five fade.
         if (r.path.startsWith(QLatin1String("/settings/"))) {
             EXPECT_TRUE(r.inShell) << r.path.toStdString();
             ++settingsPages;
+        } else if (r.inShell && r.transition == RouteDef::Transition::platform) {
+            ++backOfficePages;
         } else if (r.inShell) {
             EXPECT_EQ(r.transition, RouteDef::Transition::fade);
             ++shellAddresses;
         }
     }
-    EXPECT_EQ(routeTable().size(), 17u + settingsPages);
+    EXPECT_EQ(routeTable().size(), 17u + settingsPages + backOfficePages);
+    EXPECT_EQ(backOfficePages, 9);
     EXPECT_EQ(shellAddresses, 5);
     EXPECT_GT(settingsPages, 0);
     EXPECT_EQ(findRoute("/dashboard/extra"), nullptr);

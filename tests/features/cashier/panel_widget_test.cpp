@@ -18,12 +18,14 @@
 #include "features/cashier/panel/success_overlay.h"
 #include "features/cashier/send_in_flight.h"
 #include "features/loyalty/loyalty_providers.h"
+#include "features/waiter/object_names.h"
 #include "support/fake_printer_links.h"
 #include "support/test_support.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -401,32 +403,31 @@ TEST_F(PanelWidget, NoteEditOpensTheNoteDialogUnlessTheKitchenHasTheLine) {
     Category south;
     south.id = "south";
     south.name = "South";
-    south.instructions = {"less oil", "extra chutney"};
+    south.instructions = {"half plate", "extra chutney"};
     run(CategoryRepository().replaceFromCloud({south}, CloudListSource::Server));
     container.notifier(features::menu::categoriesProvider).reload();
     setMenu({dosa});
     add(dosa, 1);
-    QStringList given;
-    QString title;
-    counterEntries().editNote = [&](QWidget *, QStringList instructions, std::optional<QString>,
-                                    QString heading) -> QCoro::Task<std::optional<QString>> {
-        given = instructions;
-        title = heading;
-        co_return std::optional<QString>(QStringLiteral("  crispy "));
-    };
     drainEvents();
     QTest::mouseClick(find(names::lineName(0)), Qt::LeftButton);
     drainEvents();
-    EXPECT_EQ(given, QStringList({"less oil", "extra chutney"}));
-    EXPECT_EQ(title, "Dosa");
+    ASSERT_TRUE(visible(features::waiter::names::kAddNote));
+    EXPECT_TRUE(visible(features::waiter::names::kAddNoteInstruction + "0"));  // the category's chips
+    auto *second = find<QAbstractButton>(features::waiter::names::kAddNoteInstruction + "1");
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->text(), "extra chutney");
+    auto *field = find<QPlainTextEdit>(features::waiter::names::kAddNoteField);
+    ASSERT_TRUE(field);
+    field->setPlainText("  crispy ");
+    click(features::waiter::names::kAddNoteOk);
+    settle();
     EXPECT_EQ(lines()[0].note, QString("crispy"));
 
-    given.clear();
     setSide(cashierKitchenSentProvider, KitchenSent{{lineKeyOf(lines()[0]), 1}});
     drainEvents();
     QTest::mouseClick(find(names::lineName(0)), Qt::LeftButton);
     drainEvents();
-    EXPECT_TRUE(given.isEmpty());
+    EXPECT_FALSE(visible(features::waiter::names::kAddNote));
     EXPECT_EQ(snack(), "Already sent to kitchen — add the item again with a note instead");
 }
 

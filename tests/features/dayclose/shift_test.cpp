@@ -32,6 +32,10 @@ TEST_F(ShiftTest, WhichOpenShiftsBlockAnOpening) {
     EXPECT_FALSE(run(CashSessionService::openSession(shift("c1", " "), true))) << "an unreadable shift holds counter 1";
     EXPECT_TRUE(log.contains("[CashSession] unparsable open session broken: "));
     EXPECT_EQ(run(CashSessionService::openCounters()), QStringList({"1", "2", "3"}));
+    // Without a cloud to ask, the answer says it did not check.
+    signedIn = false;
+    EXPECT_EQ(run(CashSessionService::openCountersChecked()), std::nullopt);
+    EXPECT_FALSE(run(CashSessionService::legacyBuildShifts()).checked);
 }
 
 TEST_F(ShiftTest, AnOpenQueuedOfflineLandsOnlyWhenNoOtherTillTookTheCounter) {

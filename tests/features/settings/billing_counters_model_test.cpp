@@ -121,7 +121,10 @@ protected:
         };
         s.openShiftBeingLeft = [this](QString) -> QCoro::Task<QString> { co_return leaving_; };
         s.invalidateCounterIdentity = [this](state::ProviderContainer &) { ++invalidated_; };
-        const OpenCountersQuery open = [this]() -> QCoro::Task<QStringList> { co_return openCounters_; };
+        const OpenCountersQuery open = [this]() -> QCoro::Task<std::optional<QStringList>> {
+            if (cloudDown_) co_return std::nullopt;
+            co_return openCounters_;
+        };
         start(RestaurantSettings{.billPrefix = "ABC", .billingCounters = count},
               {counterServicesProvider.overrideWithValue(s), openCountersQueryProvider.overrideWithValue(open)});
         BillingCountersModel::Ui ui;
@@ -131,6 +134,7 @@ protected:
         ui.confirm = [this](DialogText text) -> QCoro::Task<bool> {
             EXPECT_FALSE(model_->countersBusy());  // clear while a dialog is open
             dialogs_ << text.title;
+            lastQuestion_ = text.paragraphs;
             co_return confirm_;
         };
         ui.warnStaleFleet = [this](StaleFleetText text) -> QCoro::Task<bool> {
@@ -145,7 +149,8 @@ protected:
     DeviceCounter current_;
     std::vector<CounterClaim> cloudClaims_;
     bool claimsLoaded_ = true, dropped_ = false, heldByOther_ = false, takeOverWorks_ = true;
-    bool confirm_ = true, goOn_ = true, shown_ = true;
+    bool confirm_ = true, goOn_ = true, shown_ = true, cloudDown_ = false;
+    QStringList lastQuestion_;
     BillingCountersReading cloudCount_{true, 0}, republished_{true, 0};
     LegacyFleet fleet_;
     QString leaving_;
@@ -197,6 +202,31 @@ TEST_F(BillingCountersModelTest, CountChangesFollowTheGuardsInOrder) {
         EXPECT_FALSE(model_->countersBusy());
         TearDown();
     }
+}
+
+TEST_F(BillingCountersModelTest, AnUncheckedChangeSaysSoAndStaysAllowed) {
+    const QString warning = "Could not reach the cloud to check the other tills — make sure every counter's shift is "
+                            "closed and every till is updated.";
+    begin(3);
+    runTask(model_->loadClaims());
+    cloudDown_ = true;
+    runTask(model_->setCounters(2));
+    EXPECT_EQ(storedCount(), 2);
+    ASSERT_FALSE(lastQuestion_.isEmpty());
+    EXPECT_EQ(lastQuestion_.last(), warning);
+    TearDown();
+
+    begin(0);
+    fleet_.checked = false;
+    runTask(model_->setCounters(2));
+    EXPECT_EQ(storedCount(), 2);
+    EXPECT_EQ(lastQuestion_.last(), warning);
+    TearDown();
+
+    begin(0);
+    fleet_.checked = true;
+    runTask(model_->setCounters(2));
+    EXPECT_FALSE(lastQuestion_.contains(warning));
 }
 
 TEST_F(BillingCountersModelTest, BannerAndRetryFollowTheServersCount) {

@@ -4,9 +4,13 @@
 #include "models/ordering_host.h"
 #include "models/staff.h"
 #include "page_fixture.h"
+#include "platform/gallery.h"
 
+#include <QImage>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -53,6 +57,40 @@ TEST_F(OrderingQrTest, LinkCopiesAndPrintWithoutAPrinterOnlyHints) {
     for (QLabel *label : find("deliveryQr.sticker")->findChildren<QLabel *>())
         restaurant |= label->text() == "RESTAURANT";
     EXPECT_TRUE(restaurant);
+}
+
+TEST_F(OrderingQrTest, SaveStoresTheStickerPictureUnderTheScreensName) {
+    open(deliveryQrKind(), {"u1", std::nullopt});
+    QString name;
+    QByteArray png;
+    bool access = true;
+    platform::GallerySave answer = platform::GallerySave::Ok;
+    platform::setGallery({[&] { return access; }, [&](const QString &n, const QByteArray &bytes) {
+                              name = n;
+                              png = bytes;
+                              return answer;
+                          }});
+    click("deliveryQr.save");
+    EXPECT_EQ(name, "delivery_qr");
+    EXPECT_EQ(snackText(), "Delivery QR saved to gallery");
+    const QImage picture = QImage::fromData(png, "PNG");
+    EXPECT_EQ(picture.width(), 1200);
+    QTemporaryDir dir;
+    ASSERT_TRUE(picture.save(dir.filePath("sticker.png")));
+    QProcess zbar;
+    zbar.start("zbarimg", {"--quiet", "--raw", dir.filePath("sticker.png")});
+    ASSERT_TRUE(zbar.waitForFinished(20000));
+    EXPECT_EQ(QString::fromUtf8(zbar.readAllStandardOutput()).trimmed(), find<QLabel>("deliveryQr.link")->text());
+
+    snacks_->clear();
+    answer = platform::GallerySave::NoSpace;
+    click("deliveryQr.save");
+    EXPECT_EQ(snackText(), "Could not save: Not enough space for storage.");
+    snacks_->clear();
+    access = false;
+    click("deliveryQr.save");
+    EXPECT_EQ(snackText(), "Gallery permission needed.");
+    platform::setGallery({});
 }
 
 TEST_F(OrderingQrTest, WithoutARestaurantOnlyTheMessageShows) {

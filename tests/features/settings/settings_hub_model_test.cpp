@@ -115,6 +115,19 @@ TEST(SettingsHubRows, EveryRowLeadsToAKnownPage) {
         EXPECT_NE(std::find(paths.begin(), paths.end(), row.path), paths.end()) << row.title.toStdString();
 }
 
+TEST(SettingsHubRows, OnlyBuiltPagesShowAndEmptySectionsGo) {
+    const HubIndex all = hubIndex(sessionOf("admin"), settingsIn("IN"), false);
+    const HubIndex shown = builtPagesOnly(all, [](const QString &path) {
+        return path == hub_paths::tables || path == hub_paths::dayClose;
+    });
+    ASSERT_EQ(shown.sections.size(), 1u);
+    EXPECT_EQ(shown.sections[0].title, "Configuration");
+    ASSERT_EQ(shown.sections[0].rows.size(), 1u);
+    EXPECT_EQ(shown.sections[0].rows[0].path, hub_paths::dayClose);
+    ASSERT_EQ(shown.cards.size(), 1u);
+    EXPECT_EQ(shown.cards[0].title, "Manage Tables");
+}
+
 TEST(SettingsHubTexts, OnlineChannelsSummary) {
     struct Case {
         QStringList channels;
@@ -183,6 +196,10 @@ TEST(SettingsHubTexts, AccountLinesAndClearMessages) {
     EXPECT_EQ(clearedBillsMessage(0), "No bills to clear.");
     EXPECT_EQ(clearedBillsMessage(1), "Cleared 1 bill, here and in the cloud.");
     EXPECT_EQ(clearedBillsMessage(250), "Cleared 250 bills, here and in the cloud.");
+
+    EXPECT_FALSE(logoutText(0).contains("cloud"));
+    EXPECT_TRUE(logoutText(3).endsWith(
+        "\n\n3 change(s) on this device have not reached the cloud yet — logging out now loses them."));
 }
 
 QByteArray pngOf(QSize size) {

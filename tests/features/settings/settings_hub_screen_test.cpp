@@ -12,6 +12,7 @@
 #include "core/database/database_service.h"
 #include "core/router/app_shell.h"
 #include "core/router/navigator.h"
+#include "core/router/screen_builders.h"
 #include "core/state/provider_container.h"
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/snack_bar.h"
@@ -53,6 +54,12 @@ struct Calls {
 class SettingsHub : public ::testing::Test {
 protected:
     void open(const QString &country, std::optional<QString> role) {
+        // Every page but the terms is built here; the terms show what an unbuilt page does.
+        for (const QString &path : hubPagePaths()) {
+            if (path == hub_paths::terms || hasScreen(path)) continue;
+            registerScreen(path, [](const Location &) { return new QWidget; });
+            stubPages_ << path;
+        }
         restaurant = std::make_unique<FixtureRestaurant>(country);
         Navigator::setAnimationsEnabled(false);
         auto services = std::make_shared<HubServices>(deviceHubServices());
@@ -115,6 +122,7 @@ protected:
         drainEvents();
     }
     void TearDown() override {
+        for (const QString &path : stubPages_) unregisterScreen(path);
         setRootNavigator(nullptr);
         window.close();
         delete window.takeCentralWidget();
@@ -150,6 +158,7 @@ protected:
     QMainWindow window;
     Navigator *navigator = nullptr;
     SettingsScreen *hub = nullptr;
+    QStringList stubPages_;
 };
 
 TEST_F(SettingsHub, CashierSeesOnlyLogoutAndNoAdminRows) {
@@ -241,14 +250,10 @@ TEST_F(SettingsHub, FifthVersionTapClaimsAndShowsTheFounderRows) {
     EXPECT_TRUE(find(names::row(hub_paths::founderDemoVideos)));
 }
 
-TEST_F(SettingsHub, RowOfAPageNotBuiltOpensTheNotFoundPage) {
+TEST_F(SettingsHub, RowOfAPageNotBuiltIsHidden) {
     open(QStringLiteral("IN"), std::nullopt);
-    QWidget *row = find(names::row(hub_paths::terms));
-    ASSERT_NE(row, nullptr);
-    QTest::mouseClick(row, Qt::LeftButton);
-    drainEvents();
-    EXPECT_EQ(navigator->location(), hub_paths::terms);
-    EXPECT_TRUE(find(QStringLiteral("notFound")));
+    EXPECT_EQ(find(names::row(hub_paths::terms)), nullptr);
+    EXPECT_NE(find(names::row(hub_paths::privacy)), nullptr);
 }
 
 TEST_F(SettingsHub, RowOfABuiltPageStacksItOverTheHub) {

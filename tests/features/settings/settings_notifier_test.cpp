@@ -29,7 +29,7 @@ protected:
     // Stores `record` (when given) and makes the container whose notifier the test drives.
     void start(std::optional<RestaurantSettings> record = RestaurantSettings{.restaurantName = "Spice"}) {
         if (record) put(*record);
-        const OpenCountersQuery query = [this]() -> QCoro::Task<QStringList> {
+        const OpenCountersQuery query = [this]() -> QCoro::Task<std::optional<QStringList>> {
             ++queries_;
             if (queryFails_) throw std::runtime_error("offline");
             co_return openCounters_;

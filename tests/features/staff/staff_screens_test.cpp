@@ -7,6 +7,7 @@
 #include "features/staff/staff_card.h"
 #include "features/staff/staff_management_screen.h"
 #include "features/staff/staff_providers.h"
+#include "features/waiter/tables/tables_providers.h"
 #include "support/local_boxes.h"
 #include "support/test_support.h"
 
@@ -71,7 +72,9 @@ protected:
                                                          [this](QString id) -> QCoro::Task<bool> {
                                                              removed_ << id;
                                                              co_return true;
-                                                         }})});
+                                                         }}),
+                                         features::waiter::firestoreZonesProvider.overrideWith(
+                                             [this](state::Ref &) { return zones_.stream(); })});
         state::ProviderContainer::setInstance(container_.get());
         window_ = std::make_unique<QWidget>();
         window_->resize(1000, 760);
@@ -122,6 +125,7 @@ protected:
     std::optional<QString> answer_;
     bool hold_ = false;
     testing_support::Gate gate_;
+    state::StreamEmitter<std::vector<Zone>> zones_;
     std::unique_ptr<state::ProviderContainer> container_;
     std::unique_ptr<QWidget> window_;
     SnackBarHost *snacks_ = nullptr;
@@ -170,6 +174,25 @@ TEST_F(StaffScreensTest, AMessageKeepsTheFormAndASlowSaveCountsAsQueued) {
     EXPECT_FALSE(formOpen());
     gate_.release();
     settle();
+}
+
+TEST_F(StaffScreensTest, ZonesArrivingAfterTheFormOpenedCanBeAssigned) {
+    showList();
+    click("staffList.add");
+    ASSERT_TRUE(formOpen());
+    EXPECT_EQ(find("staffForm.zone.z1"), nullptr);
+    Zone hall;
+    hall.id = "z1";
+    hall.name = "Hall";
+    zones_.add({hall});
+    settle();
+    click("staffForm.zone.z1");
+    type("staffForm.name", "Ravi");
+    type("staffForm.mobile", "9876543210");
+    type("staffForm.pin", "2468");
+    click("staffForm.save");
+    ASSERT_EQ(saved_.size(), 1u);
+    EXPECT_EQ(saved_[0].assignedZoneIds, QStringList({"z1"}));
 }
 
 TEST_F(StaffScreensTest, DeleteAsksFirst) {

@@ -10,8 +10,10 @@
 #include "features/cashier/cashier_providers.h"
 #include "features/cashier/counter_entries.h"
 #include "features/cashier/panel/panel_style.h"
+#include "features/cashier/screen/menu_grid_model.h"
 #include "features/menu/menu_providers.h"
 #include "features/settings/settings_notifier.h"
+#include "features/waiter/notes/add_note_dialog.h"
 #include "features/waiter/tables/tables_providers.h"
 
 #include <QWidget>
@@ -22,12 +24,9 @@ namespace {
 
 // The instruction chips of the line's category, none when the item left the menu.
 QStringList instructionsFor(state::ProviderContainer &container, const QString &menuItemId) {
-    for (const MenuItem &item : container.read(features::menu::menuItemsProvider)) {
-        if (item.id != menuItemId) continue;
-        for (const Category &category : container.read(features::menu::categoriesProvider))
-            if (category.id == item.categoryId) return category.instructions;
-        return {};
-    }
+    for (const MenuItem &item : container.read(features::menu::menuItemsProvider))
+        if (item.id == menuItemId)
+            return categoryInstructions(item.categoryId, container.read(features::menu::categoriesProvider));
     return {};
 }
 
@@ -120,10 +119,9 @@ void editLineNote(QWidget *panel, state::ProviderContainer &container, const Bil
                                  QStringLiteral("Already sent to kitchen — add the item again with a note instead"));
         return;
     }
-    const auto &edit = counterEntries().editNote;
-    if (!edit) return;
-    widgets::start(panel, QStringLiteral("Cashier"), [panel, &container, line, edit]() -> QCoro::Task<> {
-        auto asking = edit(panel, instructionsFor(container, line.menuItemId), line.note, line.displayName());
+    widgets::start(panel, QStringLiteral("Cashier"), [panel, &container, line]() -> QCoro::Task<> {
+        auto asking = features::waiter::AddNoteDialog::show(panel, instructionsFor(container, line.menuItemId),
+                                                            line.note, line.displayName());
         const std::optional<QString> note = co_await widgets::bound(panel, std::move(asking));
         if (note) container.notifier(currentOrderProvider).updateNote(line, *note);
     });

@@ -1,17 +1,19 @@
 // The shift gates, the counter pick, the cash in and out dialog and the close histories, for
 // zerbano-screens.
+#include "features/dayclose/day_close_routes.h"
 #include "cloud/client/firestore.h"
 #include "core/state/provider_container.h"
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/dialogs.h"
+#include "features/auth/staff_roster.h"
 #include "features/dayclose/cash_inout_dialog.h"
 #include "features/dayclose/counter_pick_gate.h"
 #include "features/dayclose/day_close_history_screen.h"
 #include "features/dayclose/object_names.h"
-#include "features/auth/staff_roster.h"
 #include "features/dayclose/start_shift_gate.h"
 #include "features/dayclose/z_history_screen.h"
 #include "models/day_close.h"
+#include "picture_kit.h"
 #include "tools/screens/fixture/fixture_restaurant.h"
 #include "tools/screens/registry/screen_registry.h"
 
@@ -20,24 +22,9 @@
 #include <QLineEdit>
 
 using namespace features::dayclose;
+using namespace dayclose_pictures;
 
 namespace {
-
-QString root() {
-    return QStringLiteral("restaurants/") + QLatin1String(FixtureRestaurant::kOwnerUid);
-}
-
-// Owner signed in, the fixture's staff as the shift roster (`withoutPin`: that member has none).
-std::function<void(FixtureRestaurant &)> ownerWithRoster(QString withoutPin = {}) {
-    return [withoutPin](FixtureRestaurant &r) {
-        std::vector<StaffMember> staff = r.staff();
-        for (StaffMember &m : staff)
-            if (m.id == withoutPin) m.pinHash.clear();
-        r.signIn(r.ownerSession(),
-                 {staffRosterProvider.overrideWithValue(state::AsyncValue<std::vector<StaffMember>>::data(staff))});
-        r.connectCloud();
-    };
-}
 
 CashSession closedShift(const FixtureRestaurant &r, const QString &id, const QString &counter, int64_t number,
                         int hoursAgo, double variance, const QString &cashier) {
@@ -86,31 +73,6 @@ void claimCounter(FixtureRestaurant &r, const QString &counter, const QString &d
                          {QStringLiteral("deviceName"), name}}));
 }
 
-template <typename W>
-W *named(QWidget *within, const QString &name) {
-    return within->window()->findChild<W *>(name);
-}
-
-void click(QWidget *within, const QString &name) {
-    if (auto *button = named<QAbstractButton>(within, name)) button->click();
-}
-
-// Lets the cloud answer until `name` shows in the window (at most a few hundred turns).
-void settleUntil(QWidget *within, const QString &name) {
-    for (int i = 0; i < 400 && !named<QWidget>(within, name); ++i) QCoreApplication::processEvents();
-}
-
-screens::Entry entry(const QString &name, std::function<void(FixtureRestaurant &)> signIn,
-                     std::function<QWidget *(screens::Context &)> build,
-                     std::function<void(screens::Context &, QWidget *)> state = {}) {
-    screens::Entry e;
-    e.name = name;
-    e.signIn = std::move(signIn);
-    e.build = std::move(build);
-    e.state = std::move(state);
-    return e;
-}
-
 QWidget *blankPage(screens::Context &) {
     auto *page = new QWidget;
     page->setProperty("page", true);
@@ -128,6 +90,7 @@ void cashDialog(screens::Context &, QWidget *screen, bool cashIn) {
 }  // namespace
 
 void registerDaycloseScreens(screens::Registry &registry) {
+    registerDaycloseRoutes();
     // Empty histories come first: the filled ones write into the fixture's cloud.
     registry.add(entry(QStringLiteral("dayclose.dayCloseHistoryEmpty"), ownerWithRoster(),
                        [](screens::Context &) { return new DayCloseHistoryScreen; }));
@@ -180,4 +143,5 @@ void registerDaycloseScreens(screens::Registry &registry) {
             click(screen, names::counterChip(QStringLiteral("2")));
             settleUntil(screen, QStringLiteral("confirmDialog"));
         }));
+    registerCashScreens(registry);
 }

@@ -6,6 +6,8 @@
 #include "features/settings/bill_settings_screen.h"
 #include "features/settings/business_hours_screen.h"
 #include "features/settings/counter_services.h"
+#include "features/settings/kitchen_settings_routes.h"
+#include "features/settings/settings_routes.h"
 #include "features/settings/kot_printers_screen.h"
 #include "features/settings/printer_settings_screen.h"
 #include "core/printer/printer_providers.h"
@@ -112,6 +114,9 @@ screens::Entry printerPage(const QString &name, const QString &status, const cha
 void registerSettingsHubScreens(screens::Registry &registry);
 
 void registerSettingsScreens(screens::Registry &registry) {
+    // The hub lists only pages that are built: these are the settings area's own.
+    registerBillingSettingsPages();
+    registerKitchenSettingsPages();
     registerSettingsHubScreens(registry);
     registry.add(printerPage(QStringLiteral("settings.printer"), QStringLiteral("disconnected")));
     registry.add(printerPage(QStringLiteral("settings.printerConnected"), QStringLiteral("connected")));

@@ -1,6 +1,6 @@
 #include "features/settings/widgets/ordering_qr_sticker.h"
 
-#include "core/printer/qr_code.h"
+#include "core/widgets/qr_code_view.h"
 #include "features/settings/ordering_qr_model.h"
 
 #include <QLabel>
@@ -10,27 +10,6 @@
 namespace features::settings {
 
 namespace {
-
-// The link's QR code on white, square modules.
-class QrSquare : public QWidget {
-public:
-    explicit QrSquare(const QString &link) : symbol_(qr::encode(link, qr::ErrorCorrection::L)) {
-        setFixedSize(220, 220);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override {
-        QPainter p(this);
-        p.fillRect(rect(), Qt::white);
-        const double side = (width() - 20.0) / symbol_.modules;
-        for (int r = 0; r < symbol_.modules; ++r)
-            for (int c = 0; c < symbol_.modules; ++c)
-                if (symbol_.isDark(r, c)) p.fillRect(QRectF(10 + c * side, 10 + r * side, side, side), Qt::black);
-    }
-
-private:
-    qr::Symbol symbol_;
-};
 
 QLabel *text(const QString &value, int pixelSize, bool bold, const QColor &colour, double spacing = 0) {
     auto *label = new QLabel(value);
@@ -58,7 +37,7 @@ OrderingQrSticker::OrderingQrSticker(const OrderingQrKind &kind, const QString &
     column->setSpacing(10);
     column->addWidget(name_);
     column->addWidget(text(kind.callToScan, 11, true, kind.accent, 1.5));
-    column->addWidget(new QrSquare(link), 0, Qt::AlignHCenter);
+    column->addWidget(new QrCodeView(link, 220), 0, Qt::AlignHCenter);
     QLabel *chip = text(kind.label, 12, true, kind.accent, 1);
     chip->setStyleSheet(
         QStringLiteral("color: %1; background: %2; border-radius: 8px; padding: 4px 12px;")

@@ -1,6 +1,7 @@
 // The staff list and the staff form for zerbano-screens.
 #include "features/staff/staff_form_sheet.h"
 #include "features/staff/staff_management_screen.h"
+#include "features/staff/staff_routes.h"
 #include "tools/screens/fixture/fixture_restaurant.h"
 #include "tools/screens/registry/screen_registry.h"
 
@@ -35,6 +36,7 @@ screens::Entry formFor(StaffRole role, bool editing) {
 }  // namespace
 
 void registerStaffScreens(screens::Registry &registry) {
+    registerStaffPages();
     registry.add(screens::Entry{.name = QStringLiteral("staff.list"),
                                 .build = [](screens::Context &) { return new StaffManagementScreen; }});
     for (StaffRole role : {StaffRole::waiter, StaffRole::kitchen, StaffRole::manager, StaffRole::cashier,

@@ -20,6 +20,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -34,6 +35,15 @@ enum class KotClaim {
 
 // Which flag of an order line a kitchen tap sets.
 enum class ItemFlag { done, served };
+
+// The answer of a write that first checks the order as it is stored now.
+struct CheckedWrite {
+    bool ok = false;        // written, or queued while the cloud could not be reached in time
+    QString refusal;        // the check's words when it refused (nothing was written)
+    bool changed = false;   // the order changed between the check and the write (nothing written)
+};
+// Looks at the stored order: an empty text lets the write through, any other text refuses it.
+using OrderCheck = std::function<QString(const WaiterOrder &stored)>;
 
 struct SelfHandledResult {
     bool ok = false;
@@ -54,6 +64,7 @@ public:
     static constexpr int64_t kBillRetryPauseMs = 2'000;
     static constexpr int64_t kSelfHandledMs = 8'000;
     static constexpr int64_t kRiderStageMs = 10'000;
+    static constexpr int64_t kCheckedWriteMs = 8'000;
 
     // ---- documents -------------------------------------------------------------------------
     // The number to show for a newly written order, or none when it was not saved.
@@ -105,6 +116,14 @@ public:
     static QCoro::Task<bool> markParcelPaid(QString orderId, QString billNumber, double billedTotal,
                                             std::optional<OrderStatus> releaseTo = std::nullopt);
     static QCoro::Task<bool> cancelOrder(QString orderId, QString cancelledBy, QString reason);
+    // The order and its later rounds cancelled in one batch, each with the same reason and
+    // actor, only while the order passes `check` and is as read. The wait is bounded at
+    // kCheckedWriteMs; a write still unanswered then counts as queued.
+    static QCoro::Task<CheckedWrite> cancelWithRounds(QString orderId, QStringList laterRounds, QString cancelledBy,
+                                                      QString reason, OrderCheck check);
+    // New lines and note, only while the order passes `check` and is as read; bounded the same way.
+    static QCoro::Task<CheckedWrite> updateItemsChecked(QString orderId, std::vector<WaiterOrderItem> items,
+                                                        std::optional<QString> note, OrderCheck check);
     // The ids that could not be marked after three tries.
     static QCoro::Task<QStringList> markBilledAll(QStringList orderIds, QString billNumber, double billedTotal);
     static QCoro::Task<bool> closeSeatOrders(std::vector<WaiterOrder> orders, QString paymentMethod, double cardPart,

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "core/widgets/dialogs.h"
+#include "features/cashier/cashier_side_state.h"
+#include "features/cashier/customers/customer_dialog_model.h"
+
+#include <QCoroTask>
+
+#include <optional>
+
+class AppButton;
+class AppTextField;
+class QFrame;
+class QLabel;
+namespace state {
+class ProviderWatcher;
+}
+
+namespace features::cashier {
+
+// "Credit — Customer Details": the mobile and the name of the customer a bill goes on credit to.
+// While the number is typed it shows the credit book's balance of that number on this device and
+// fills an empty name from the saved customers. Answers both texts trimmed; writes nothing.
+class CreditCustomerDialog : public DialogRoute {
+    Q_OBJECT
+public:
+    explicit CreditCustomerDialog(const std::optional<CreditInfo> &initial, QWidget *parent = nullptr);
+
+    static CreditCustomerDialog *open(QWidget *from, const std::optional<CreditInfo> &initial);
+    static std::optional<CreditInfo> resultOf(const QVariant &answer);
+
+    bool canSave() const;
+    bool returning() const { return returning_; }
+    double balance() const { return balance_; }
+    void save();
+
+private:
+    void phoneChanged();
+    void lookUp(QString key);
+    void showBalance(double balance);
+    void refresh();
+
+    state::ProviderWatcher *watcher_;
+    PhoneLookup lookup_;
+    bool returning_ = false;
+    double balance_ = 0;
+    AppTextField *phone_;
+    AppTextField *name_;
+    QLabel *returningLine_;
+    QFrame *balanceBox_;
+    QLabel *balanceWords_;
+    QLabel *balanceAmount_;
+    AppButton *save_;
+};
+
+QCoro::Task<std::optional<CreditInfo>> showCreditCustomerDialog(QWidget *from, std::optional<CreditInfo> initial);
+
+}  // namespace features::cashier

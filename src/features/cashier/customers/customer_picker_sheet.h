@@ -1,0 +1,44 @@
+#pragma once
+
+#include "features/cashier/customers/customer_repository.h"
+
+#include <QCoroTask>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class AppTextField;
+class QLabel;
+class QVBoxLayout;
+class Spinner;
+
+namespace features::cashier {
+
+using LoadCustomers = std::function<QCoro::Task<std::vector<SavedCustomer>>()>;
+
+// "Saved customers": a search over every saved customer by name, mobile or address; a tap on a
+// row closes the sheet with that customer.
+class CustomerPickerSheet : public QWidget {
+    Q_OBJECT
+public:
+    explicit CustomerPickerSheet(LoadCustomers load, QWidget *parent = nullptr);
+    int rowCount() const { return int(shown_.size()); }
+
+private:
+    void load(LoadCustomers load);
+    void redraw();
+    void choose(int index);
+
+    std::vector<SavedCustomer> all_;
+    std::vector<SavedCustomer> shown_;
+    AppTextField *search_;
+    Spinner *loading_;
+    QLabel *empty_;
+    QVBoxLayout *rows_;
+};
+
+QCoro::Task<std::optional<SavedCustomer>> showCustomerPicker(QWidget *from, LoadCustomers load);
+
+}  // namespace features::cashier

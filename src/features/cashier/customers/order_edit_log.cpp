@@ -1,0 +1,154 @@
+#include "features/cashier/customers/order_edit_log.h"
+
+#include "cloud/client/firestore.h"
+#include "core/firebase/firebase_service.h"
+#include "core/utils/async.h"
+#include "features/cashier/cashier_log.h"
+#include "models/map_read.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace features::cashier {
+
+namespace {
+
+const QString kOrderId = QStringLiteral("orderId");
+const QString kOrderNumber = QStringLiteral("orderNumber");
+const QString kBillNumber = QStringLiteral("billNumber");
+const QString kItemName = QStringLiteral("itemName");
+const QString kQuantity = QStringLiteral("quantity");
+const QString kPrice = QStringLiteral("price");
+const QString kReason = QStringLiteral("reason");
+const QString kBy = QStringLiteral("by");
+const QString kAt = QStringLiteral("at");
+const QString kAction = QStringLiteral("action");
+
+bool keptInId(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'_' || u == u'-';
+}
+
+DateTime missingTime() {
+    return DateTime::local(2000, 1, 1);
+}
+
+}  // namespace
+
+QVariantMap OrderEdit::toMap() const {
+    return {{kOrderId, orderId},
+            {kOrderNumber, orderNumber},
+            {kBillNumber, billNumber},
+            {kItemName, itemName},
+            {kQuantity, qlonglong(quantity)},
+            {kPrice, price},
+            {kReason, reason},
+            {kBy, by},
+            {kAt, at.toIso8601String()},
+            {kAction, action}};
+}
+
+OrderEdit OrderEdit::fromMap(const QString &id, const QVariantMap &map) {
+    const MapReader r(map, QStringLiteral("order_edits/%1").arg(id));
+    OrderEdit edit;
+    edit.id = id;
+    edit.orderId = r.text(kOrderId);
+    edit.orderNumber = r.text(kOrderNumber);
+    edit.billNumber = r.text(kBillNumber);
+    edit.itemName = r.text(kItemName);
+    edit.quantity = r.truncated(kQuantity);
+    edit.price = r.amount(kPrice);
+    edit.reason = r.text(kReason);
+    edit.by = r.text(kBy);
+    edit.at = DateTime::tryParse(r.text(kAt)).value_or(missingTime());
+    edit.action = r.text(kAction, QStringLiteral("removed"));
+    return edit;
+}
+
+QString OrderEditService::documentId(const QString &orderId, int64_t micros, const QString &itemName) {
+    QString id = orderId + QLatin1Char('_') + QString::number(micros) + QLatin1Char('_') + itemName;
+    for (QChar &c : id) {
+        if (!keptInId(c)) c = QLatin1Char('_');
+    }
+    return id;
+}
+
+std::optional<QString> OrderEditService::collectionPath() {
+    const auto root = FirebaseService::restaurantDoc();
+    if (!root) return std::nullopt;
+    return *root + QStringLiteral("/order_edits");
+}
+
+QCoro::Task<> OrderEditService::logRemoval(OrderEditEntry entry) {
+    const auto path = collectionPath();
+    if (!path) co_return;
+    OrderEdit edit = std::move(entry);
+    edit.id.clear();
+    edit.at = DateTime::now();  // one instant gives both "at" and the id's microseconds
+    const QString id = documentId(edit.orderId, edit.at.microsecondsSinceEpoch(), edit.itemName);
+    try {
+        const auto ref = cloud::Firestore::instance().collection(*path).doc(id);
+        auto bounded = async::withTimeout(ref.set(edit.toMap()), kWriteMs);
+        if (!co_await bounded)
+            cashierLog(
+                QStringLiteral("OrderEditService.logRemoval failed: no answer within %1 ms (the write stays queued)")
+                    .arg(kWriteMs));
+    } catch (const std::exception &e) {
+        cashierLog(QStringLiteral("OrderEditService.logRemoval failed: %1").arg(QString::fromUtf8(e.what())));
+    }
+}
+
+QCoro::Task<> OrderEditService::logCancellation(OrderCancellation c) {
+    OrderEditEntry entry;
+    entry.orderId = c.orderId;
+    entry.orderNumber = c.orderNumber;
+    entry.billNumber = c.billNumber;
+    entry.itemName = c.itemName;
+    entry.quantity = c.quantity;
+    entry.price = c.quantity >= 1 ? c.total / double(c.quantity) : c.total;
+    entry.reason = c.reason;
+    entry.by = c.by;
+    entry.action = QStringLiteral("cancelled");
+    co_await logRemoval(std::move(entry));
+}
+
+state::Stream<std::vector<OrderEdit>> OrderEditService::streamRange(DateTime first, DateTime last) {
+    using Edits = std::vector<OrderEdit>;
+    const auto path = collectionPath();
+    if (!path) return state::Stream<Edits>::value({});
+    const DateTime lowerDay = first.toLocal();
+    const DateTime upperDay = last.toLocal();
+    const QString lower = DateTime::local(lowerDay.year(), lowerDay.month(), lowerDay.day()).toIso8601String();
+    const QString upper =
+        DateTime::local(upperDay.year(), upperDay.month(), upperDay.day(), 23, 59, 59).toIso8601String();
+    const cloud::Query query = cloud::Firestore::instance()
+                                   .collection(*path)
+                                   .where(kAt, cloud::Op::GreaterOrEqual, lower)
+                                   .where(kAt, cloud::Op::LessOrEqual, upper);
+    return state::Stream<Edits>([query](state::Stream<Edits>::OnData onData, state::Stream<Edits>::OnError onError) {
+        auto registration = std::make_shared<cloud::ListenerRegistration>(query.listen(
+            [onData, onError](const cloud::QuerySnapshot &snapshot) {
+                Edits edits;
+                try {
+                    edits.reserve(snapshot.size());
+                    for (const auto &doc : snapshot.docs()) edits.push_back(OrderEdit::fromMap(doc.id(), doc.data()));
+                } catch (...) {
+                    onError(std::current_exception());
+                    return;
+                }
+                std::stable_sort(edits.begin(), edits.end(),
+                                 [](const OrderEdit &a, const OrderEdit &b) { return b.at.isBefore(a.at); });
+                onData(edits);
+            },
+            [onError](const cloud::Error &error) { onError(std::make_exception_ptr(error)); }));
+        return state::Subscription([registration] { registration->remove(); });
+    });
+}
+
+const state::Family<state::StreamProvider<std::vector<OrderEdit>>, OrderEditRange> orderEditsProvider =
+    state::StreamProvider<std::vector<OrderEdit>>::family<OrderEditRange>(
+        QStringLiteral("orderEdits"), [](state::Ref &, const OrderEditRange &range) {
+            return OrderEditService::streamRange(range.first, range.last);
+        });
+
+}  // namespace features::cashier

@@ -1,0 +1,21 @@
+#pragma once
+
+// Cancelling a kitchen order from the counter, after the void confirmation: the order and its
+// active later rounds in one checked write, then one audit record per cancelled order.
+
+#include "features/cashier/kitchen_live/kitchen_live_model.h"
+
+#include <QCoroTask>
+#include <QString>
+
+namespace features::cashier {
+
+struct CancelOutcome {
+    bool cancelled = false;  // written, or queued while the cloud was out of reach
+    Orders orders;           // what was cancelled: the order, then its later rounds
+    QString message;         // a refusal, or "Cancel failed — try again"; empty when cancelled
+};
+
+QCoro::Task<CancelOutcome> cancelKitchenOrder(WaiterOrder order, Orders rounds, QString by, QString reason);
+
+}  // namespace features::cashier

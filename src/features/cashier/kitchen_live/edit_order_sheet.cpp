@@ -1,0 +1,394 @@
+#include "features/cashier/kitchen_live/edit_order_sheet.h"
+
+#include "core/printer/printer_providers.h"
+#include "core/printer/printer_service_notifier.h"
+#include "core/state/provider_watcher.h"
+#include "core/theme/app_colors.h"
+#include "core/theme/app_typography.h"
+#include "core/widgets/app_button.h"
+#include "core/widgets/app_text_field.h"
+#include "core/widgets/bottom_sheet.h"
+#include "core/widgets/chips.h"
+#include "core/widgets/flow_layout.h"
+#include "core/widgets/hand_tap.h"
+#include "core/widgets/price_text.h"
+#include "core/widgets/snack_bar.h"
+#include "core/widgets/stepper.h"
+#include "core/widgets/text_style.h"
+#include "core/widgets/widget_task.h"
+#include "features/cashier/kitchen_live/edit_order_save.h"
+#include "features/cashier/kitchen_live/object_names.h"
+#include "features/cashier/kitchen_live/sheet_parts.h"
+#include "features/menu/menu_providers.h"
+#include "features/settings/settings_notifier.h"
+#include "features/void_confirm/void_confirm_dialog.h"
+#include "features/waiter/live/live_order_providers.h"
+#include "models/menu_pricing.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace features::cashier {
+
+namespace names = edit_order_names;
+
+namespace {
+
+bool parcelPricing(const WaiterOrder &order) {
+    return order.orderType != QLatin1String("Dining");
+}
+
+// The variation picker: the item's name and one row per variation with its price.
+QCoro::Task<std::optional<QString>> pickVariation(QWidget *from, MenuItem item, bool parcel,
+                                                  std::optional<QString> channel) {
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(16, 4, 16, 16);
+    column->addWidget(plainLabel(item.name, AppTypography::headingSmall()));
+    for (int i = 0; i < int(item.variations.size()); ++i) {
+        const auto &variation = item.variations[i];
+        auto *row = new QFrame;
+        row->setObjectName(names::variationPrefix + QString::number(i));
+        auto *line = new QHBoxLayout(row);
+        line->setContentsMargins(4, 10, 4, 10);
+        line->addWidget(plainLabel(variation.name, AppTypography::bodyLarge()), 1);
+        line->addWidget(plainLabel(PriceText::format(resolvePrice(item, parcel, variation.name, channel)),
+                                   AppTypography::priceSmall()));
+        HandTap::Handlers tap;
+        tap.onTap = [row, name = variation.name] {
+            if (Route *route = Route::of(row)) route->close(name);
+        };
+        HandTap::on(row, tap);
+        column->addWidget(row);
+    }
+    column->addStretch(1);
+    const QVariant answer = co_await showBottomSheet(from, content, SheetOptions{0.5, true});
+    if (!answer.isValid()) co_return std::nullopt;
+    co_return answer.toString();
+}
+
+}  // namespace
+
+EditOrderSheet::EditOrderSheet(WaiterOrder order, QWidget *parent)
+    : QWidget(parent),
+      order_(std::move(order)),
+      draft_(order_.items),
+      watcher_(new state::ProviderWatcher(this, [this] { refresh(); })) {
+    setObjectName(names::sheet);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 4, 16, 12);
+    layout->setSpacing(8);
+
+    auto *header = new QHBoxLayout;
+    header->addWidget(styledLabel(QStringLiteral("✏️"), AppTypography::headingMedium()));
+    QLabel *title = plainLabel(QStringLiteral("Edit #") + order_.displayOrderNumber(), AppTypography::headingSmall());
+    title->setObjectName(names::title);
+    header->addWidget(title);
+    QLabel *type = plainLabel(order_.orderType, AppTypography::bodySmall());
+    type->setProperty("tone", QStringLiteral("secondary"));
+    header->addWidget(type);
+    header->addStretch(1);
+    auto *close = AppButton::outlined(QStringLiteral("✕"), [this] {
+        if (Route *route = Route::of(this)) route->close();
+    });
+    close->setObjectName(names::close);
+    close->setFixedSize(40, 40);
+    header->addWidget(close);
+    layout->addLayout(header);
+
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    column->addWidget(styledLabel(QStringLiteral("ITEMS"), AppTypography::label()));
+    auto *linesBox = new QWidget;
+    lines_ = new QVBoxLayout(linesBox);
+    lines_->setContentsMargins(0, 0, 0, 0);
+    lines_->setSpacing(4);
+    column->addWidget(linesBox);
+    column->addWidget(styledLabel(QStringLiteral("ADD ITEMS"), AppTypography::label()));
+    categories_ = new ChipRow;
+    categories_->setObjectName(names::categories);
+    connect(categories_, &ChipRow::selected, this, [this](int index) {
+        catFilter_ = index <= 0 || index > int(categoryIds_.size()) ? std::nullopt
+                                                                    : std::optional<QString>(categoryIds_[index - 1]);
+        redrawMenu();
+    });
+    column->addWidget(categories_);
+    search_ = new AppTextField(QString(), QStringLiteral("Search items…"));
+    search_->setObjectName(names::search);
+    search_->field()->setObjectName(names::search + QStringLiteral(".input"));
+    connect(search_, &AppTextField::textChanged, this, [this](const QString &text) {
+        query_ = text;
+        redrawMenu();
+    });
+    column->addWidget(search_);
+    noMenu_ = styledLabel(QStringLiteral("No items"), AppTypography::bodyMedium());
+    noMenu_->setProperty("tone", QStringLiteral("secondary"));
+    column->addWidget(noMenu_);
+    tiles_ = new QWidget;
+    tileFlow_ = new FlowLayout(tiles_, 8, 8);
+    tileFlow_->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(tiles_);
+    column->addStretch(1);
+    scroll->setWidget(body);
+    layout->addWidget(scroll, 1);
+
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(styledLabel(QStringLiteral("Total"), AppTypography::label()));
+    total_ = new PriceText(0, AppTypography::priceMedium());
+    total_->setObjectName(names::total);
+    bottom->addWidget(total_);
+    bottom->addStretch(1);
+    discard_ = AppButton::outlined(QStringLiteral("Discard"), [this] {
+        if (saving_) return;
+        if (Route *route = Route::of(this)) route->close();
+    });
+    discard_->setObjectName(names::discard);
+    save_ = AppButton::primary(QStringLiteral("✓  Save changes"), [this] { save(); });
+    save_->setObjectName(names::save);
+    bottom->addWidget(discard_);
+    bottom->addWidget(save_);
+    layout->addLayout(bottom);
+
+    watcher_->rebuild();
+    redrawDraft();
+}
+
+void EditOrderSheet::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    redrawMenu();  // two tiles to a row at any width
+}
+
+void EditOrderSheet::refresh() {
+    const auto &categories = watcher_->watch(features::menu::categoriesProvider);
+    watcher_->watch(features::menu::menuItemsProvider);
+    const auto chips = categoryChips(categories);
+    std::vector<QString> ids;
+    for (const auto &c : chips) ids.push_back(c.id);
+    if (ids != categoryIds_ || categories_->count() == 0) {
+        categoryIds_ = ids;
+        while (categories_->count() > 0) delete categories_->chip(0);
+        categories_->addChip(QStringLiteral("All"));
+        for (const auto &c : chips) categories_->addChip(c.name);
+        int selected = 0;
+        for (int i = 0; i < int(ids.size()); ++i)
+            if (catFilter_ == ids[i]) selected = i + 1;
+        if (selected == 0) catFilter_.reset();
+        categories_->setSelectedIndex(selected);
+    }
+    redrawMenu();
+}
+
+void EditOrderSheet::redrawDraft() {
+    clearLayout(lines_);
+    if (draft_.empty()) {
+        QLabel *none = styledLabel(QStringLiteral("No items — add from the menu below"), AppTypography::bodyMedium());
+        none->setProperty("tone", QStringLiteral("secondary"));
+        lines_->addWidget(none);
+    }
+    for (int i = 0; i < int(draft_.size()); ++i) {
+        const auto &line = draft_[i];
+        auto *row = new QFrame;
+        row->setObjectName(names::linePrefix + QString::number(i));
+        auto *h = new QHBoxLayout(row);
+        h->setContentsMargins(0, 2, 0, 2);
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(0);
+        texts->addWidget(plainLabel(line.displayName(), AppTypography::bodyMedium()));
+        QLabel *unit = plainLabel(QStringLiteral("@ ") + PriceText::format(line.price), AppTypography::bodySmall());
+        unit->setProperty("tone", QStringLiteral("secondary"));
+        texts->addWidget(unit);
+        h->addLayout(texts, 1);
+        auto *stepper = new Stepper(0, 9999, int(line.quantity));
+        stepper->minusButton()->setObjectName(names::minus);
+        stepper->plusButton()->setObjectName(names::plus);
+        connect(stepper, &Stepper::valueChanged, this, [this, i](int value) {
+            if (i >= int(draft_.size())) return;
+            if (value < draft_[i].quantity)
+                stepDown(draft_, i);
+            else
+                stepUp(draft_, i);
+            redrawDraft();
+        });
+        h->addWidget(stepper);
+        h->addWidget(plainLabel(PriceText::format(line.total()), AppTypography::priceSmall()));
+        auto *remove = new QPushButton(QStringLiteral("🗑"));
+        remove->setObjectName(names::remove);
+        remove->setFlat(true);
+        remove->setFixedSize(30, 30);
+        connect(remove, &QPushButton::clicked, this, [this, i] {
+            removeLine(draft_, i);
+            redrawDraft();
+        });
+        h->addWidget(remove);
+        lines_->addWidget(row);
+    }
+    total_->setAmount(draftSubtotal(draft_));
+}
+
+void EditOrderSheet::redrawMenu() {
+    const auto &menu = watcher_->read(features::menu::menuItemsProvider);
+    const auto shown = menuOffered(menu, catFilter_, query_);
+    while (QLayoutItem *item = tileFlow_->takeAt(0)) {
+        if (QWidget *w = item->widget()) w->deleteLater();
+        delete item;
+    }
+    noMenu_->setVisible(shown.empty());
+    const int tileWidth = std::max(140, (window()->width() - 32) / 2 - 14);  // room for the scroll bar
+    for (const auto &item : shown) {
+        auto *tile = new QFrame;
+        tile->setObjectName(names::tilePrefix + item.id);
+        tile->setFixedWidth(tileWidth);
+        tile->setProperty("menuTile", true);
+        tile->setStyleSheet(
+            QStringLiteral("QFrame[menuTile=\"true\"] { background: %1; border: 1px solid %2; border-radius: 10px; }")
+                .arg(AppColors::surface().name(), AppColors::surfaceBorder().name()));
+        auto *h = new QHBoxLayout(tile);
+        h->setContentsMargins(10, 8, 10, 8);
+        QLabel *dot = styledLabel(QStringLiteral("●"), AppTypography::bodySmall());
+        dot->setStyleSheet(
+            QStringLiteral("color: %1;").arg(item.isVeg ? QStringLiteral("#16A34A") : QStringLiteral("#FF4444")));
+        h->addWidget(dot);
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(0);
+        QLabel *name = plainLabel(item.name, AppTypography::bodyMedium());
+        name->setText(name->fontMetrics().elidedText(item.name, Qt::ElideRight, tileWidth - 70));
+        texts->addWidget(name);
+        texts->addWidget(
+            plainLabel(tilePrice(item, order_.channel, parcelPricing(order_)), AppTypography::priceSmall()));
+        h->addLayout(texts, 1);
+        h->addWidget(styledLabel(QStringLiteral("+"), AppTypography::headingSmall()));
+        HandTap::Handlers tap;
+        tap.onTap = [this, item] { tapItem(item); };
+        HandTap::on(tile, tap);
+        tileFlow_->addWidget(tile);
+    }
+}
+
+void EditOrderSheet::tapItem(const MenuItem &item) {
+    if (!item.hasVariations()) {
+        add(item, std::nullopt);
+        return;
+    }
+    widgets::start(this, QStringLiteral("cashier"), [this, item]() -> QCoro::Task<> {
+        auto picking = pickVariation(this, item, parcelPricing(order_), order_.channel);
+        const std::optional<QString> variation = co_await widgets::bound(this, std::move(picking));
+        if (variation) add(item, variation);
+    });
+}
+
+void EditOrderSheet::add(const MenuItem &item, const std::optional<QString> &variation) {
+    addToDraft(draft_, item, variation, parcelPricing(order_), order_.channel,
+               watcher_->read(features::menu::categoriesProvider), watcher_->read(features::menu::menuItemsProvider));
+    redrawDraft();
+}
+
+void EditOrderSheet::setSaving(bool saving) {
+    saving_ = saving;
+    save_->setLoading(saving);
+    discard_->setEnabled(!saving);
+}
+
+void EditOrderSheet::message(const QString &text) {
+    SnackBarMessage shown;
+    shown.text = text;
+    showOnWindow(window(), shown);
+}
+
+Slip EditOrderSheet::tellKitchen(const LineDiff &diff) {
+    if (diff.empty()) return Slip::nothingToTell;
+    auto &printer = watcher_->container().notifier(printerServiceProvider);
+    if (!printer.canPrint()) return Slip::noPrinter;
+    const auto &settings = watcher_->read(settingsProvider);
+    const RestaurantSettings current = settings ? *settings : RestaurantSettings();
+    // The root view's messenger: the sheet is closed by the time the printer answers.
+    QPointer<QWidget> root(window());
+    const QString number = order_.displayOrderNumber();
+    [](QCoro::Task<bool> printing, QPointer<QWidget> root, QString number) -> QCoro::Task<> {
+        bool printed = false;
+        try {
+            printed = co_await std::move(printing);
+        } catch (...) {
+            printed = false;
+        }
+        if (printed || !root) co_return;
+        SnackBarMessage failed;
+        failed.text = slipFailedMessage(number);
+        failed.durationMs = 8'000;
+        failed.tone = SnackBarMessage::Tone::error;
+        showOnWindow(root, failed);
+    }(printer.printKotNotice(order_, current, false, diff.added, diff.removed), root, number);
+    return Slip::sent;
+}
+
+void EditOrderSheet::save() {
+    if (saving_) return;
+    if (draft_.empty()) {
+        message(kNoItems);
+        return;
+    }
+    setSaving(true);
+    using namespace features::waiter;
+    for (const auto &live : servedList(watcher_->read(activeOrdersStreamProvider))) {
+        if (live.id != order_.id) continue;
+        if (const QString refusal = liveRefusal(live); !refusal.isEmpty()) {
+            setSaving(false);
+            message(refusal);
+            return;
+        }
+    }
+    if (const auto blocking = blockingBillNumber(order_)) {
+        setSaving(false);
+        message(settledBillRefusal(*blocking));
+        return;
+    }
+    widgets::start(this, QStringLiteral("cashier"), [this]() -> QCoro::Task<> {
+        OrderEditSave edit{order_, draft_, order_.note, lineDiff(order_.items, draft_), QString(), QString()};
+        if (!edit.diff.removed.empty()) {
+            auto asking =
+                features::void_confirm::showVoidConfirm(this, watcher_->container(), QStringLiteral("REMOVE"),
+                                                        removalSubject(edit.diff.removed, order_.displayOrderNumber()));
+            const auto confirmed = co_await widgets::bound(this, std::move(asking));
+            if (!confirmed) {
+                setSaving(false);
+                co_return;
+            }
+            edit.by = confirmed->confirmedBy;
+            edit.reason = confirmed->reason;
+        }
+        // The write, the bill and the audit complete even when the sheet closes meanwhile.
+        QPointer<EditOrderSheet> self(this);
+        const LineDiff diff = edit.diff;
+        auto saving = saveOrderEdit(watcher_->container(), std::move(edit));
+        const SaveOutcome outcome = co_await std::move(saving);
+        if (!self) co_return;
+        setSaving(false);
+        if (!outcome.saved) {
+            message(outcome.refusal.isEmpty() ? QStringLiteral("Save failed — try again") : outcome.refusal);
+            co_return;
+        }
+        const Slip slip = order_.status == OrderStatus::awaitingAcceptance ? Slip::nothingToTell : tellKitchen(diff);
+        QPointer<QWidget> root(window());
+        if (Route *route = Route::of(this)) route->close();
+        SnackBarMessage done;
+        done.text = slipMessage(slip);
+        showOnWindow(root, done);
+    });
+}
+
+QCoro::Task<> showEditOrderSheet(QWidget *from, WaiterOrder order) {
+    auto *sheet = new EditOrderSheet(std::move(order));
+    co_await showBottomSheet(from, sheet, SheetOptions{0.92, true, 0});
+}
+
+}  // namespace features::cashier

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "features/cashier/kitchen_live/edit_order_model.h"
+
+#include <QCoroTask>
+#include <QWidget>
+
+#include <optional>
+
+class AppButton;
+class AppTextField;
+class ChipRow;
+class PriceText;
+class QLabel;
+class QVBoxLayout;
+class FlowLayout;
+namespace state {
+class ProviderWatcher;
+}
+
+namespace features::cashier {
+
+// Changes the lines of a kitchen order already sent: quantities, removals, menu items added.
+// Saving writes the new lines, logs every removed line, tells the kitchen by a change slip and
+// revises a linked cash-on-delivery bill.
+class EditOrderSheet : public QWidget {
+    Q_OBJECT
+public:
+    explicit EditOrderSheet(WaiterOrder order, QWidget *parent = nullptr);
+
+    const Lines &draft() const { return draft_; }
+    bool saving() const { return saving_; }
+    void add(const MenuItem &item, const std::optional<QString> &variation);
+    void save();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void refresh();
+    void redrawDraft();
+    void redrawMenu();
+    void tapItem(const MenuItem &item);
+    void setSaving(bool saving);
+    void message(const QString &text);
+    Slip tellKitchen(const LineDiff &diff);
+
+    WaiterOrder order_;
+    Lines draft_;
+    std::optional<QString> catFilter_;
+    QString query_;
+    bool saving_ = false;
+    state::ProviderWatcher *watcher_;
+    QVBoxLayout *lines_;
+    ChipRow *categories_;
+    std::vector<QString> categoryIds_;
+    AppTextField *search_;
+    QWidget *tiles_;
+    FlowLayout *tileFlow_;
+    QLabel *noMenu_;
+    PriceText *total_;
+    AppButton *discard_;
+    AppButton *save_;
+};
+
+// Opens the sheet over the window of `from` (92 % of its height); completes when it closes.
+QCoro::Task<> showEditOrderSheet(QWidget *from, WaiterOrder order);
+
+}  // namespace features::cashier

@@ -1,0 +1,223 @@
+#include "features/cashier/kitchen_live/kitchen_live_model.h"
+
+#include "features/void_confirm/void_confirm_model.h"
+
+#include <algorithm>
+
+namespace features::cashier {
+
+namespace {
+
+bool blank(const std::optional<QString> &text) {
+    return !text || text->trimmed().isEmpty();
+}
+
+}  // namespace
+
+BoardColumns boardColumns(const Orders &active, const KitchenGate &gate) {
+    BoardColumns columns;
+    const DateTime now = DateTime::now();  // unused without the age limit
+    for (const auto &order : active) {
+        if (!features::kitchen::kitchenBoardShows(order, gate, now, false)) continue;
+        switch (order.status) {
+            case OrderStatus::placed:
+            case OrderStatus::pending:
+                columns.fresh.push_back(order);
+                break;
+            case OrderStatus::preparing:
+                columns.cooking.push_back(order);
+                break;
+            case OrderStatus::ready:
+                columns.ready.push_back(order);
+                break;
+            default:
+                break;
+        }
+    }
+    for (Orders *column : {&columns.fresh, &columns.cooking, &columns.ready})
+        std::stable_sort(column->begin(), column->end(), features::kitchen::rushFirstThenOldest);
+    return columns;
+}
+
+const BoardColumns &BoardCache::columnsFor(const Orders &active, uint64_t generation, const KitchenGate &gate) {
+    if (source_ != generation || gate_ != gate) {
+        columns_ = boardColumns(active, gate);
+        source_ = generation;
+        gate_ = gate;
+        ++computed_;
+    }
+    return columns_;
+}
+
+Orders sinceFloor(const Orders &orders, const std::optional<DateTime> &dayStart) {
+    if (!dayStart) return orders;
+    Orders kept;
+    for (const auto &o : orders)
+        if (o.createdAt.isAfter(*dayStart)) kept.push_back(o);
+    return kept;
+}
+
+Orders ordersShown(const Orders &today, const Orders &cancelled, const std::optional<QString> &typeFilter,
+                   const QString &query) {
+    Orders list;
+    if (typeFilter == kCancelledFilter) {
+        list = cancelled;
+    } else if (!typeFilter) {
+        list = today;
+    } else {
+        for (const auto &o : today)
+            if (o.orderType == *typeFilter) list.push_back(o);
+    }
+    const QString q = query.trimmed().toLower();
+    if (q.isEmpty()) return list;
+    Orders found;
+    for (const auto &o : list) {
+        bool hit =
+            o.displayOrderNumber().toLower().contains(q) || o.customerName.value_or(QString()).toLower().contains(q);
+        for (const auto &line : o.items) hit = hit || line.displayName().toLower().contains(q);
+        if (hit) found.push_back(o);
+    }
+    return found;
+}
+
+QColor typeColour(const QString &type) {
+    if (type == kCancelledFilter) return QColor::fromRgb(0xFF, 0x44, 0x44);
+    if (type == QLatin1String("Dining")) return QColor::fromRgb(0x42, 0xA5, 0xF5);
+    if (type == QLatin1String("Parcel")) return QColor::fromRgb(0xFF, 0x98, 0x00);
+    return QColor::fromRgb(0x14, 0xB8, 0xA6);
+}
+
+std::vector<TypeChip> typeChips(const Orders &today, const Orders &cancelled) {
+    auto countOf = [&](const QString &type) {
+        return int(
+            std::count_if(today.begin(), today.end(), [&](const WaiterOrder &o) { return o.orderType == type; }));
+    };
+    std::vector<TypeChip> chips{{QStringLiteral("All"), std::nullopt, int(today.size()), kReadyColour}};
+    for (const QString type : {QStringLiteral("Dining"), QStringLiteral("Parcel"), QStringLiteral("Delivery")})
+        chips.push_back({type, type, countOf(type), typeColour(type)});
+    chips.push_back({kCancelledFilter, kCancelledFilter, int(cancelled.size()), typeColour(kCancelledFilter)});
+    return chips;
+}
+
+QString emptyOrdersText(const QString &query, const std::optional<QString> &typeFilter) {
+    const QString trimmed = query.trimmed();
+    if (!trimmed.isEmpty()) return QStringLiteral("No orders match \"%1\"").arg(trimmed);
+    if (typeFilter == kCancelledFilter) return QStringLiteral("No cancelled orders");
+    return QStringLiteral("No orders");
+}
+
+CardFlags cardFlags(const WaiterOrder &order) {
+    CardFlags flags;
+    flags.cancelled = order.status == OrderStatus::cancelled;
+    const bool numbered = !blank(order.billNumber);
+    const bool codDelivery = order.orderType == QLatin1String("Delivery") && blank(order.channel);
+    flags.billed = order.status == OrderStatus::billed || (numbered && !codDelivery);
+    flags.actions = order.status == OrderStatus::placed && !flags.billed;
+    return flags;
+}
+
+QString statusLabel(OrderStatus status) {
+    switch (status) {
+        case OrderStatus::pending:
+            return QStringLiteral("Pending");
+        case OrderStatus::awaitingPayment:
+            return QStringLiteral("Awaiting Payment");
+        case OrderStatus::awaitingAcceptance:
+            return QStringLiteral("New Order");
+        case OrderStatus::placed:
+            return QStringLiteral("Placed");
+        case OrderStatus::preparing:
+            return QStringLiteral("Preparing");
+        case OrderStatus::ready:
+            return QStringLiteral("Ready");
+        case OrderStatus::served:
+            return QStringLiteral("Served");
+        case OrderStatus::outForDelivery:
+            return QStringLiteral("Out for delivery");
+        case OrderStatus::delivered:
+            return QStringLiteral("Delivered");
+        case OrderStatus::billed:
+            return QStringLiteral("Billed");
+        case OrderStatus::completed:
+            return QStringLiteral("Completed");
+        case OrderStatus::cancelled:
+            return QStringLiteral("Cancelled");
+        default:
+            return QString();
+    }
+}
+
+QString whereLine(const WaiterOrder &order) {
+    const QString where = order.whereLabel().trimmed();
+    if (where.isEmpty()) return QString();
+    const QString by = order.placedByShort();
+    if (!by.isEmpty() && by.compare(where, Qt::CaseInsensitive) != 0) return where + QStringLiteral(" · ") + by;
+    return where;
+}
+
+QString twelveHourTime(const DateTime &time) {
+    const DateTime local = time.toLocal();
+    const int hour = local.hour() % 12 == 0 ? 12 : local.hour() % 12;
+    return QStringLiteral("%1:%2 %3")
+        .arg(hour)
+        .arg(local.minute(), 2, 10, QLatin1Char('0'))
+        .arg(local.hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM"));
+}
+
+QString cancelMeta(const WaiterOrder &order) {
+    QStringList parts;
+    if (!blank(order.cancelledBy)) parts << QStringLiteral("By ") + order.cancelledBy->trimmed();
+    if (order.cancelledAt) parts << twelveHourTime(*order.cancelledAt);
+    return parts.join(QStringLiteral("  ·  "));
+}
+
+double orderTotal(const WaiterOrder &order) {
+    return order.subtotal() + (order.orderType == QLatin1String("Delivery") ? order.deliveryCharge : 0);
+}
+
+Orders laterRounds(const Orders &active, const QString &orderId) {
+    Orders rounds;
+    for (const auto &o : active)
+        if (o.parentOrderId == orderId && o.status != OrderStatus::cancelled && o.id != orderId) rounds.push_back(o);
+    return rounds;
+}
+
+std::optional<QString> laterRoundsWarningFor(int rounds) {
+    if (rounds <= 0) return std::nullopt;
+    return features::void_confirm::laterRoundsWarning(rounds);
+}
+
+OrderCancellation cancellationOf(const WaiterOrder &order, const QString &billNumber, const QString &by,
+                                 const QString &reason) {
+    OrderCancellation c;
+    c.billNumber = billNumber;
+    c.by = by;
+    QStringList names;
+    for (const auto &line : order.items) {
+        c.quantity += line.quantity;
+        c.total += line.total();
+        names << QStringLiteral("%1x %2").arg(line.quantity).arg(line.name);
+    }
+    c.itemName = names.isEmpty() ? QStringLiteral("Order cancelled") : names.join(QStringLiteral(", "));
+    c.orderId = order.id;
+    c.orderNumber = order.displayOrderNumber();
+    c.reason = reason;
+    return c;
+}
+
+QString cancelRefusal(const WaiterOrder &stored) {
+    if (stored.status == OrderStatus::cancelled) return QStringLiteral("Order already cancelled");
+    if (!blank(stored.billNumber))
+        return QStringLiteral("Bill %1 is already settled — cannot cancel now").arg(stored.billNumber->trimmed());
+    if (stored.status != OrderStatus::placed && stored.status != OrderStatus::awaitingAcceptance)
+        return QStringLiteral("Cooking already started — cannot cancel now");
+    return QString();
+}
+
+QString cancelOutcome(bool cancelled, bool slipStarted, const QString &orderNumber) {
+    if (!cancelled) return QStringLiteral("Cancel failed — try again");
+    if (slipStarted) return QStringLiteral("Order #%1 cancelled · slip printed").arg(orderNumber);
+    return QStringLiteral("Order #%1 cancelled").arg(orderNumber);
+}
+
+}  // namespace features::cashier

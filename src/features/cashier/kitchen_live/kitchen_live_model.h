@@ -1,0 +1,97 @@
+#pragma once
+
+// What the kitchen live sheet shows, worked out without widgets: the board's three columns, the
+// business day's orders by type and search, each card's flags and texts, and the cancel record.
+
+#include "features/cashier/customers/order_edit_log.h"
+#include "features/kitchen/kitchen_board.h"
+#include "models/waiter_order.h"
+
+#include <QColor>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace features::cashier {
+
+using Orders = std::vector<WaiterOrder>;
+using KitchenGate = features::kitchen::KitchenGate;
+
+// ---- the board -------------------------------------------------------------------------------
+struct BoardColumns {
+    Orders fresh;  // NEW: placed and pending
+    Orders cooking;
+    Orders ready;
+    int total() const { return int(fresh.size() + cooking.size() + ready.size()); }
+    bool empty() const { return total() == 0; }
+};
+// The gate's orders (no age limit) by column, each rush first, then oldest first. Served and
+// out-for-delivery orders stand on no column.
+BoardColumns boardColumns(const Orders &active, const KitchenGate &gate);
+
+// The columns computed again only for another list (its generation: one per list the live
+// stream delivered) or another gate.
+class BoardCache {
+public:
+    const BoardColumns &columnsFor(const Orders &active, uint64_t generation, const KitchenGate &gate);
+    int computed() const { return computed_; }
+
+private:
+    std::optional<uint64_t> source_;
+    std::optional<KitchenGate> gate_;
+    BoardColumns columns_;
+    int computed_ = 0;
+};
+
+inline const QColor kNewColour = QColor::fromRgb(0xC7, 0x7C, 0x00);
+inline const QColor kCookingColour = QColor::fromRgb(0xFB, 0x92, 0x3C);
+inline const QColor kReadyColour = QColor::fromRgb(0x1E, 0x91, 0x89);
+
+// ---- the Orders view -------------------------------------------------------------------------
+// Orders created strictly after the day's start; all of them without one.
+Orders sinceFloor(const Orders &orders, const std::optional<DateTime> &dayStart);
+
+inline const QString kCancelledFilter = QStringLiteral("Cancelled");
+// The list for the chosen chip (none: all), narrowed by the search over number, customer and lines.
+Orders ordersShown(const Orders &today, const Orders &cancelled, const std::optional<QString> &typeFilter,
+                   const QString &query);
+
+struct TypeChip {
+    QString label;
+    std::optional<QString> value;  // none: "All"
+    int count = 0;
+    QColor colour;
+};
+// "All", "Dining", "Parcel", "Delivery", "Cancelled" with counts that ignore the search.
+std::vector<TypeChip> typeChips(const Orders &today, const Orders &cancelled);
+QColor typeColour(const QString &type);
+QString emptyOrdersText(const QString &query, const std::optional<QString> &typeFilter);
+
+// ---- a card ----------------------------------------------------------------------------------
+struct CardFlags {
+    bool cancelled = false;
+    bool billed = false;
+    bool actions = false;  // EDIT and CANCEL
+};
+CardFlags cardFlags(const WaiterOrder &order);
+QString statusLabel(OrderStatus status);
+// "<where> · <placed by>" unless the placer repeats the place; empty when there is no place.
+QString whereLine(const WaiterOrder &order);
+// "By <name>  ·  3:05 PM"; empty when neither is known.
+QString cancelMeta(const WaiterOrder &order);
+QString twelveHourTime(const DateTime &time);
+double orderTotal(const WaiterOrder &order);  // lines plus a delivery's charge
+
+// ---- cancelling ------------------------------------------------------------------------------
+// The active later rounds of the order (not cancelled).
+Orders laterRounds(const Orders &active, const QString &orderId);
+std::optional<QString> laterRoundsWarningFor(int rounds);
+// The audit record of one cancelled order.
+OrderCancellation cancellationOf(const WaiterOrder &order, const QString &billNumber, const QString &by,
+                                 const QString &reason);
+// The stored order's reason not to cancel it now, or "".
+QString cancelRefusal(const WaiterOrder &stored);
+QString cancelOutcome(bool cancelled, bool slipStarted, const QString &orderNumber);
+
+}  // namespace features::cashier

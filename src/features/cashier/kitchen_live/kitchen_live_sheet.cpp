@@ -1,0 +1,455 @@
+#include "features/cashier/kitchen_live/kitchen_live_sheet.h"
+
+#include "core/printer/printer_providers.h"
+#include "core/printer/printer_service_notifier.h"
+#include "core/state/provider_watcher.h"
+#include "core/theme/app_colors.h"
+#include "core/theme/app_typography.h"
+#include "core/utils/async.h"
+#include "core/utils/clock.h"
+#include "core/widgets/app_button.h"
+#include "core/widgets/app_text_field.h"
+#include "core/widgets/bottom_sheet.h"
+#include "core/widgets/chips.h"
+#include "core/widgets/price_text.h"
+#include "core/widgets/responsive_layout.h"
+#include "core/widgets/snack_bar.h"
+#include "core/widgets/text_style.h"
+#include "core/widgets/widget_task.h"
+#include "features/cashier/kitchen_live/cancel_flow.h"
+#include "features/cashier/kitchen_live/edit_order_sheet.h"
+#include "features/cashier/kitchen_live/object_names.h"
+#include "features/cashier/kitchen_live/sheet_parts.h"
+#include "features/dayclose/cash_session_providers.h"
+#include "features/kitchen/kitchen_providers.h"
+#include "features/kitchen/widgets/kitchen_column.h"
+#include "features/settings/settings_notifier.h"
+#include "features/void_confirm/void_confirm_dialog.h"
+#include "features/waiter/live/live_order_providers.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace features::cashier {
+
+namespace names = kitchen_live_names;
+using features::kitchen::KitchenColumn;
+
+namespace {
+
+constexpr int kTickMs = 1'000;
+constexpr int kWideBoard = 720;
+
+QLabel *coloured(const QString &text, const TextStyle &style, const QColor &colour) {
+    QLabel *label = plainLabel(text, style);
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
+    return label;
+}
+
+}  // namespace
+
+KitchenLiveSheet::KitchenLiveSheet(QWidget *parent)
+    : QWidget(parent), watcher_(new state::ProviderWatcher(this, [this] { refresh(); })) {
+    setObjectName(names::sheet);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 4, 16, 12);
+    layout->setSpacing(10);
+
+    auto *header = new QHBoxLayout;
+    icon_ = styledLabel(QString(), AppTypography::headingMedium());
+    header->addWidget(icon_);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(0);
+    title_ = styledLabel(QString(), AppTypography::headingSmall());
+    title_->setObjectName(names::title);
+    subtitle_ = styledLabel(QString(), AppTypography::bodySmall());
+    subtitle_->setObjectName(names::subtitle);
+    subtitle_->setProperty("tone", QStringLiteral("secondary"));
+    texts->addWidget(title_);
+    texts->addWidget(subtitle_);
+    header->addLayout(texts, 1);
+    auto *close = AppButton::outlined(QStringLiteral("✕"), [this] {
+        if (Route *route = Route::of(this)) route->close();
+    });
+    close->setObjectName(names::close);
+    close->setFixedSize(40, 40);
+    header->addWidget(close);
+    layout->addLayout(header);
+
+    toggle_ = new QWidget;
+    toggle_->setObjectName(names::toggle);
+    auto *tabs = new QHBoxLayout(toggle_);
+    tabs->setContentsMargins(0, 0, 0, 0);
+    tabs->setSpacing(6);
+    tabLive_ = new Chip(QStringLiteral("Live Kitchen"));
+    tabLive_->setObjectName(names::tabLive);
+    tabOrders_ = new Chip(QStringLiteral("Orders"));
+    tabOrders_->setObjectName(names::tabOrders);
+    for (QPushButton *tab : {tabLive_, tabOrders_}) {
+        tab->setCheckable(true);
+        tab->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        tabs->addWidget(tab, 1);
+    }
+    connect(tabLive_, &QPushButton::clicked, this, [this] { setView(View::live); });
+    connect(tabOrders_, &QPushButton::clicked, this, [this] { setView(View::orders); });
+    layout->addWidget(toggle_);
+
+    stack_ = new QStackedWidget;
+    layout->addWidget(stack_, 1);
+
+    // The board: three columns side by side when wide, else the non-empty ones stacked.
+    board_ = new QWidget;
+    board_->setObjectName(names::board);
+    auto *boardLayout = new QVBoxLayout(board_);
+    boardLayout->setContentsMargins(0, 0, 0, 0);
+    boardEmpty_ = styledLabel(QStringLiteral("No live kitchen orders"), AppTypography::bodyLarge());
+    boardEmpty_->setObjectName(names::boardEmpty);
+    boardEmpty_->setAlignment(Qt::AlignCenter);
+    boardLayout->addWidget(boardEmpty_, 1);
+    wideBoard_ = new QWidget;
+    auto *wide = new QHBoxLayout(wideBoard_);
+    wide->setContentsMargins(0, 0, 0, 0);
+    wide->setSpacing(8);
+    narrowBoard_ = new QScrollArea;
+    auto *narrowScroll = static_cast<QScrollArea *>(narrowBoard_);
+    narrowScroll->setWidgetResizable(true);
+    narrowScroll->setFrameShape(QFrame::NoFrame);
+    auto *narrowContent = new QWidget;
+    narrowList_ = new QVBoxLayout(narrowContent);
+    narrowList_->setContentsMargins(0, 0, 0, 0);
+    narrowList_->setSpacing(8);
+    narrowScroll->setWidget(narrowContent);
+    const QString columnNames[3] = {names::columnNew, names::columnCooking, names::columnReady};
+    const QString titles[3] = {QStringLiteral("NEW"), QStringLiteral("COOKING"), QStringLiteral("READY")};
+    const QColor colours[3] = {kNewColour, kCookingColour, kReadyColour};
+    for (int i = 0; i < 3; ++i) {
+        wide_[i] = new KitchenColumn(columnNames[i], titles[i], QString(), colours[i]);
+        wide->addWidget(wide_[i], 1);
+        narrow_[i] = new KitchenColumn(columnNames[i] + QStringLiteral(".narrow"), titles[i], QString(), colours[i]);
+        narrow_[i]->setTall(false);
+        narrowList_->addWidget(narrow_[i]);
+    }
+    narrowList_->addStretch(1);
+    boardLayout->addWidget(wideBoard_, 1);
+    boardLayout->addWidget(narrowBoard_, 1);
+    stack_->addWidget(board_);
+
+    // The day's orders: type chips with counts, the search, the grid of cards.
+    auto *ordersPage = new QWidget;
+    ordersPage->setObjectName(names::orders);
+    auto *orders = new QVBoxLayout(ordersPage);
+    orders->setContentsMargins(0, 0, 0, 0);
+    orders->setSpacing(8);
+    chips_ = new ChipRow;
+    chips_->setObjectName(names::chips);
+    for (const TypeChip &chip : typeChips({}, {})) {
+        // The chosen chip is tinted with the colour of its type.
+        QColor tint = chip.colour;
+        tint.setAlpha(36);
+        chips_->addChip(chip.label, 0)
+            ->setStyleSheet(QStringLiteral("QPushButton:checked { background: %1; color: %2; border-color: %2; }")
+                                .arg(tint.name(QColor::HexArgb), chip.colour.name()));
+    }
+    chips_->setSelectedIndex(0);
+    connect(chips_, &ChipRow::selected, this, [this](int index) {
+        const auto chips = typeChips({}, {});
+        if (index >= 0 && index < int(chips.size())) setTypeFilter(chips[index].value);
+    });
+    orders->addWidget(chips_);
+    search_ = new AppTextField(QString(), QStringLiteral("Search order # / name / item"));
+    search_->setObjectName(names::search);
+    search_->field()->setObjectName(names::search + QStringLiteral(".input"));
+    clear_ = new QPushButton(QStringLiteral("✕"));
+    clear_->setObjectName(names::searchClear);
+    clear_->setFlat(true);
+    clear_->hide();
+    search_->setSuffix(clear_);
+    connect(clear_, &QPushButton::clicked, this, [this] { search_->setText(QString()); });
+    connect(search_, &AppTextField::textChanged, this, [this](const QString &text) {
+        query_ = text;
+        refresh();
+    });
+    orders->addWidget(search_);
+    ordersEmpty_ = styledLabel(QString(), AppTypography::bodyLarge());
+    ordersEmpty_->setObjectName(names::ordersEmpty);
+    ordersEmpty_->setTextFormat(Qt::PlainText);
+    ordersEmpty_->setAlignment(Qt::AlignCenter);
+    orders->addWidget(ordersEmpty_, 1);
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid_ = new QWidget;
+    new QHBoxLayout(grid_);
+    grid_->layout()->setContentsMargins(0, 0, 0, 0);
+    grid_->layout()->setSpacing(10);
+    scroll->setWidget(grid_);
+    orders->addWidget(scroll, 1);
+    stack_->addWidget(ordersPage);
+
+    // A new active list (not a repaint) is what recomputes the board's columns.
+    watcher_->listen(
+        features::waiter::activeOrdersStreamProvider,
+        state::Listener<features::waiter::LiveOrders>([this](const auto *, const auto &) { ++generation_; }));
+    watcher_->rebuild();
+    timer_ = Clock::instance().schedule(kTickMs, [this] { tick(); });
+}
+
+KitchenLiveSheet::~KitchenLiveSheet() {
+    if (timer_) Clock::instance().cancel(timer_);
+}
+
+void KitchenLiveSheet::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    refresh();  // wide or narrow board, two or three card columns; the columns stay cached
+}
+
+KitchenLiveSheet::View KitchenLiveSheet::shownView() const {
+    return gateOn_ ? view_ : View::orders;
+}
+
+void KitchenLiveSheet::setView(View view) {
+    view_ = view;
+    refresh();
+}
+
+void KitchenLiveSheet::setTypeFilter(std::optional<QString> filter) {
+    typeFilter_ = std::move(filter);
+    refresh();
+}
+
+void KitchenLiveSheet::tick() {
+    timer_ = Clock::instance().schedule(kTickMs, [this] { tick(); });
+    if (shownView() != View::live) return;
+    ++ticks_;
+    for (int i = 0; i < 3; ++i) {
+        wide_[i]->tick();
+        narrow_[i]->tick();
+    }
+}
+
+void KitchenLiveSheet::refresh() {
+    using namespace features::waiter;
+    const KitchenGate gate = watcher_->watch(features::kitchen::kitchenDisplayGateProvider);
+    const Orders &active = servedList(watcher_->watch(activeOrdersStreamProvider));
+    const auto &closeTime = watcher_->watch(features::dayclose::businessDayStartProvider);
+    const std::optional<DateTime> dayStart =
+        closeTime.valueOrNull() ? *closeTime.valueOrNull() : std::optional<DateTime>();
+    const Orders today = sinceFloor(servedList(watcher_->watch(todayOrdersStreamProvider)), dayStart);
+    const Orders cancelled = sinceFloor(servedList(watcher_->watch(todayCancelledOrdersStreamProvider)), dayStart);
+
+    gateOn_ = gate.on;
+    icon_->setText(gateOn_ ? QStringLiteral("🍲") : QStringLiteral("🧾"));
+    title_->setText(gateOn_ ? QStringLiteral("Kitchen · live") : QStringLiteral("Orders"));
+    toggle_->setVisible(gateOn_);
+    tabLive_->setChecked(view_ == View::live);
+    tabOrders_->setChecked(view_ == View::orders);
+    if (shownView() == View::live) {
+        const BoardColumns &columns = cache_.columnsFor(active, generation_, gate);
+        subtitle_->setText(QStringLiteral("%1 active").arg(columns.total()));
+        stack_->setCurrentIndex(0);
+        showBoard(columns);
+    } else {
+        subtitle_->setText(QStringLiteral("%1 orders").arg(today.size()));
+        stack_->setCurrentIndex(1);
+        showOrders(today, cancelled);
+    }
+}
+
+void KitchenLiveSheet::showBoard(const BoardColumns &columns) {
+    const Orders *lists[3] = {&columns.fresh, &columns.cooking, &columns.ready};
+    const bool wide = stack_->width() >= kWideBoard;
+    boardEmpty_->setVisible(columns.empty());
+    wideBoard_->setVisible(!columns.empty() && wide);
+    narrowBoard_->setVisible(!columns.empty() && !wide);
+    for (int i = 0; i < 3; ++i) {
+        (wide ? wide_[i] : narrow_[i])->setOrders(*lists[i]);
+        (wide ? narrow_[i] : wide_[i])->setOrders({});
+        narrow_[i]->setVisible(!lists[i]->empty());
+    }
+}
+
+void KitchenLiveSheet::showOrders(const Orders &today, const Orders &cancelled) {
+    const auto chips = typeChips(today, cancelled);
+    for (int i = 0; i < int(chips.size()) && i < chips_->count(); ++i) {
+        chips_->chip(i)->setCount(chips[i].count);
+        if (chips[i].value == typeFilter_ && chips_->selectedIndex() != i) chips_->setSelectedIndex(i);
+    }
+    clear_->setVisible(!query_.isEmpty());
+    const Orders shown = ordersShown(today, cancelled, typeFilter_, query_);
+    ordersEmpty_->setVisible(shown.empty());
+    ordersEmpty_->setText(emptyOrdersText(query_, typeFilter_));
+    clearLayout(grid_->layout());
+    const int columns = ResponsiveLayout::isTablet(this) ? 3 : 2;
+    std::vector<QVBoxLayout *> stacks;
+    for (int c = 0; c < columns; ++c) {
+        auto *stack = new QVBoxLayout;
+        stack->setSpacing(10);
+        static_cast<QHBoxLayout *>(grid_->layout())->addLayout(stack, 1);
+        stacks.push_back(stack);
+    }
+    for (int i = 0; i < int(shown.size()); ++i) stacks[i % columns]->addWidget(orderCard(shown[i]));
+    for (auto *stack : stacks) stack->addStretch(1);
+}
+
+QWidget *KitchenLiveSheet::orderCard(const WaiterOrder &order) {
+    const CardFlags flags = cardFlags(order);
+    const QColor colour = typeColour(order.orderType);
+    auto *card = new QFrame;
+    card->setObjectName(names::cardPrefix + order.id);
+    card->setProperty("orderCard", true);
+    card->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);  // the grid's columns share the width
+    card->setStyleSheet(
+        QStringLiteral("QFrame[orderCard=\"true\"] { background: %1; border: 1px solid %2; border-radius: 12px; }")
+            .arg(AppColors::surface().name(),
+                 flags.cancelled ? typeColour(kCancelledFilter).name() : AppColors::surfaceBorder().name()));
+    auto *column = new QVBoxLayout(card);
+    column->setContentsMargins(12, 10, 12, 10);
+    column->setSpacing(6);
+
+    auto *head = new QHBoxLayout;
+    head->addWidget(coloured(order.orderType.toUpper(), AppTypography::label(), colour));
+    head->addWidget(plainLabel(QStringLiteral("#") + order.displayOrderNumber(), AppTypography::bodyLarge()));
+    head->addStretch(1);
+    if (flags.cancelled)
+        head->addWidget(new Pill(QStringLiteral("CANCELLED"), QStringLiteral("error")));
+    else if (flags.billed)
+        head->addWidget(coloured(QStringLiteral("Billed"), AppTypography::label(), AppColors::neonGreen()));
+    else
+        head->addWidget(coloured(statusLabel(order.status), AppTypography::label(), AppColors::textMuted()));
+    column->addLayout(head);
+
+    if (const QString where = whereLine(order); !where.isEmpty()) {
+        QLabel *line = plainLabel(where, AppTypography::bodySmall());
+        line->setProperty("tone", QStringLiteral("secondary"));
+        line->setText(line->fontMetrics().elidedText(where, Qt::ElideRight, 260));
+        column->addWidget(line);
+    }
+    for (const auto &item : order.items) {
+        auto *row = new QHBoxLayout;
+        row->addWidget(coloured(QStringLiteral("%1×").arg(item.quantity), AppTypography::label(), colour), 0,
+                       Qt::AlignTop);
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(0);
+        QLabel *name = plainLabel(item.displayName(), AppTypography::bodyMedium());
+        name->setWordWrap(true);
+        texts->addWidget(name);
+        QStringList under;
+        if (!item.addOns.empty()) {
+            QStringList addOns;
+            for (const auto &a : item.addOns) addOns << QStringLiteral("+ ") + a.name;
+            under << addOns.join(QStringLiteral("   "));
+        }
+        if (!item.comboComponents.isEmpty()) under << item.comboComponentsLine();
+        under << QStringLiteral("@ ") + PriceText::format(item.price + item.addOnsUnitTotal());
+        for (const QString &text : under) {
+            QLabel *small = plainLabel(text, AppTypography::bodySmall());
+            small->setProperty("tone", QStringLiteral("secondary"));
+            texts->addWidget(small);
+        }
+        row->addLayout(texts, 1);
+        row->addWidget(plainLabel(PriceText::format(item.total()), AppTypography::priceSmall()), 0, Qt::AlignTop);
+        column->addLayout(row);
+    }
+    const bool delivery = order.orderType == QLatin1String("Delivery");
+    if (delivery && order.deliveryCharge > 0) {
+        auto *row = new QHBoxLayout;
+        row->addWidget(plainLabel(QStringLiteral("Delivery charge"), AppTypography::bodySmall()), 1);
+        row->addWidget(plainLabel(PriceText::format(order.deliveryCharge), AppTypography::priceSmall()));
+        column->addLayout(row);
+    }
+    auto *total = new QHBoxLayout;
+    total->addWidget(plainLabel(QStringLiteral("Total"), AppTypography::label()), 1);
+    total->addWidget(plainLabel(PriceText::format(orderTotal(order)), AppTypography::priceSmall()));
+    column->addLayout(total);
+
+    const bool hasReason = order.cancelReason && !order.cancelReason->trimmed().isEmpty();
+    const QString meta = cancelMeta(order);
+    if (flags.cancelled && (hasReason || !meta.isEmpty())) {
+        auto *box = new QFrame;
+        box->setObjectName(QStringLiteral("cancelBox"));
+        box->setStyleSheet(QStringLiteral("QFrame#cancelBox { background: #1AFF4444; border-radius: 8px; }"));
+        auto *lines = new QVBoxLayout(box);
+        lines->setContentsMargins(8, 6, 8, 6);
+        if (hasReason)
+            lines->addWidget(coloured(QStringLiteral("Reason: ") + order.cancelReason->trimmed(),
+                                      AppTypography::bodySmall(), typeColour(kCancelledFilter)));
+        if (!meta.isEmpty()) lines->addWidget(coloured(meta, AppTypography::bodySmall(), typeColour(kCancelledFilter)));
+        column->addWidget(box);
+    }
+
+    if (flags.actions) {
+        // Side by side, or one over the other in a phone's narrow columns.
+        auto *actions =
+            new QBoxLayout(ResponsiveLayout::isTablet(this) ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+        auto *edit = AppButton::outlined(QStringLiteral("EDIT"), [this, order] {
+            widgets::start(this, QStringLiteral("cashier"), [this, order]() -> QCoro::Task<> {
+                auto editing = showEditOrderSheet(this, order);
+                co_await widgets::bound(this, std::move(editing));
+            });
+        });
+        edit->setObjectName(names::edit);
+        auto *cancel = AppButton::outlined(QStringLiteral("CANCEL"), [this, order] { cancelOrder(order); });
+        cancel->setObjectName(names::cancel);
+        cancel->setColor(typeColour(kCancelledFilter));
+        edit->setFillWidth();
+        cancel->setFillWidth();
+        actions->addWidget(edit, 1);
+        actions->addWidget(cancel, 1);
+        column->addLayout(actions);
+    }
+    return card;
+}
+
+void KitchenLiveSheet::cancelOrder(const WaiterOrder &order) {
+    using namespace features::waiter;
+    const Orders rounds = laterRounds(servedList(watcher_->read(activeOrdersStreamProvider)), order.id);
+    widgets::start(this, QStringLiteral("cashier"), [this, order, rounds]() -> QCoro::Task<> {
+        const QString number = order.displayOrderNumber();
+        auto asking = features::void_confirm::showVoidConfirm(
+            this, watcher_->container(), QStringLiteral("CANCEL ORDER"), QStringLiteral("Cancel #%1?").arg(number),
+            laterRoundsWarningFor(int(rounds.size())));
+        const auto confirmed = co_await widgets::bound(this, std::move(asking));
+        if (!confirmed) co_return;
+        // Written and audited even when the sheet closes meanwhile; only the slip and the
+        // message need the sheet.
+        QPointer<KitchenLiveSheet> self(this);
+        auto cancelling = cancelKitchenOrder(order, rounds, confirmed->confirmedBy, confirmed->reason);
+        const CancelOutcome outcome = co_await std::move(cancelling);
+        if (!self) co_return;
+        if (!outcome.cancelled) {
+            message(outcome.message);
+            co_return;
+        }
+        auto &printer = watcher_->container().notifier(printerServiceProvider);
+        const bool slip = printer.canPrint();
+        if (slip) {
+            const auto &settings = watcher_->read(settingsProvider);
+            const RestaurantSettings current = settings ? *settings : RestaurantSettings();
+            for (const auto &cancelled : outcome.orders)
+                async::fireAndForget(printer.printKotNotice(cancelled, current, true), QStringLiteral("cashier"));
+        }
+        message(cancelOutcome(true, slip, number));
+    });
+}
+
+void KitchenLiveSheet::message(const QString &text) {
+    SnackBarMessage shown;
+    shown.text = text;
+    showOnWindow(window(), shown);
+}
+
+QCoro::Task<> showKitchenLiveSheet(QWidget *from) {
+    auto *sheet = new KitchenLiveSheet;
+    co_await showBottomSheet(from, sheet, SheetOptions{0.92, true, 0});
+}
+
+}  // namespace features::cashier

@@ -1,0 +1,33 @@
+#include "features/cashier/kitchen_live/sheet_parts.h"
+
+#include "core/widgets/snack_bar.h"
+#include "core/widgets/text_style.h"
+
+#include <QLabel>
+#include <QLayout>
+#include <QWidget>
+
+namespace features::cashier {
+
+QLabel *plainLabel(const QString &text, const TextStyle &style) {
+    QLabel *label = styledLabel(text, style);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+void clearLayout(QLayout *layout) {
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *w = item->widget()) w->deleteLater();
+        if (QLayout *inner = item->layout()) clearLayout(inner);
+        delete item;
+    }
+}
+
+void showOnWindow(QWidget *window, const SnackBarMessage &message) {
+    if (!window) return;
+    auto *host = window->findChild<SnackBarHost *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!host) host = new SnackBarHost(window);
+    host->show(message);
+}
+
+}  // namespace features::cashier

@@ -1,0 +1,12 @@
+#include "features/cashier/screen/cashier_routes.h"
+
+#include "core/router/screen_builders.h"
+#include "features/cashier/screen/cashier_screen.h"
+
+namespace features::cashier {
+
+void registerCashierRoutes() {
+    registerScreen(QStringLiteral("/cashier"), [](const Location &) { return new CashierScreen; });
+}
+
+}  // namespace features::cashier

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace features::cashier {
+
+// "/cashier".
+void registerCashierRoutes();
+
+}  // namespace features::cashier

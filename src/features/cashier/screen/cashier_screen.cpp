@@ -1,0 +1,21 @@
+#include "features/cashier/screen/cashier_screen.h"
+
+#include "core/state/provider_container.h"
+#include "features/cashier/screen/object_names.h"
+#include "features/cashier/screen/order_entry.h"
+#include "features/dayclose/cashier_gates.h"
+
+#include <QVBoxLayout>
+
+namespace features::cashier {
+
+CashierScreen::CashierScreen(QWidget *parent)
+    : QWidget(parent), menuSync_(menu::listenMenuLiveSync(state::ProviderContainer::instance())) {
+    setObjectName(names::kCashierScreen);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    entry_ = new OrderEntry;
+    column->addWidget(new dayclose::CashierGates(entry_, this));
+}
+
+}  // namespace features::cashier

@@ -1,0 +1,37 @@
+#pragma once
+
+// What the cashier screen reads beside the cart: the live meal period of the restaurant, the
+// cloud calls of its top bar, the figures of its counters and the day's deliveries.
+
+#include "core/state/providers.h"
+#include "features/cashier/screen/top_bar_model.h"
+#include "models/waiter_order.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace features::cashier {
+
+// The root document's "activeMealPeriod" (none when missing or empty).
+extern const state::StreamProvider<std::optional<QString>> activeMealPeriodStreamProvider;
+
+// The cloud calls of the top bar (tests and pictures set their own).
+struct CashierCloudCalls {
+    // Merges the meal period (null for none) into the root document; errors are only logged.
+    std::function<void(std::optional<QString>)> setActiveMealPeriod;
+    // The settings, menu and recent bills from the cloud: false when skipped or failed.
+    std::function<QCoro::Task<bool>()> syncFromCloud;
+};
+extern const state::Provider<CashierCloudCalls> cashierCloudCallsProvider;
+
+// The business day's delivery and pickup orders; empty until the delivery desk fills it.
+extern const state::Provider<std::vector<WaiterOrder>> todaysDeliveryOrdersProvider;
+
+// The live figures of the top bar's counters.
+extern const state::Provider<TopBarCounts> topBarCountsProvider;
+
+}  // namespace features::cashier

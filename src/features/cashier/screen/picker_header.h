@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace features::cashier {
+
+// The head of the add-item dialogs: the category emoji, the item name on one line (cut with an
+// ellipsis) and a small grey line under it.
+QWidget *pickerHeader(const QString &emoji, const QString &name, const QString &subtitle, int width);
+
+}  // namespace features::cashier

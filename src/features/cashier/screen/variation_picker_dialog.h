@@ -1,0 +1,28 @@
+#pragma once
+
+#include "core/widgets/dialogs.h"
+#include "features/cashier/screen/item_picker_model.h"
+
+#include <QCoroTask>
+
+#include <optional>
+
+namespace features::cashier {
+
+// "Choose variation": one row per variation with its price for the cart; a tap answers that
+// row, Cancel or a tap outside answers nothing.
+class VariationPickerDialog : public DialogRoute {
+    Q_OBJECT
+public:
+    VariationPickerDialog(const MenuItem &item, const QString &emoji, const CurrentOrder &cart);
+
+    static VariationPickerDialog *open(QWidget *from, const MenuItem &item, const QString &emoji,
+                                       const CurrentOrder &cart);
+    static QCoro::Task<std::optional<VariationRow>> choose(QWidget *from, MenuItem item, QString emoji,
+                                                           CurrentOrder cart);
+
+private:
+    std::vector<VariationRow> rows_;
+};
+
+}  // namespace features::cashier

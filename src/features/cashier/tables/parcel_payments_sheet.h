@@ -1,0 +1,42 @@
+#pragma once
+
+// The parcels waiting to pay at the counter. It follows the live list and, while that list has
+// no data, shows the list it was opened with. A tap loads the order into the cart for payment,
+// or releases an order a bill already paid to the kitchen.
+
+#include "models/waiter_order.h"
+
+#include <QWidget>
+
+#include <vector>
+
+class QLabel;
+class QVBoxLayout;
+
+namespace state {
+class ProviderContainer;
+class ProviderWatcher;
+}  // namespace state
+
+namespace features::cashier {
+
+class ParcelPaymentsSheet : public QWidget {
+    Q_OBJECT
+public:
+    ParcelPaymentsSheet(std::vector<WaiterOrder> shown, state::ProviderContainer &container);
+
+private:
+    void refresh();
+    void tap(const WaiterOrder &order);
+
+    std::vector<WaiterOrder> shown_;
+    std::vector<WaiterOrder> orders_;
+    QLabel *waiting_;
+    QVBoxLayout *rows_;
+    state::ProviderWatcher *watcher_;
+};
+
+// Opens the sheet over `from` with the waiting parcels as the counter shows them now.
+void openParcelPaymentsSheet(QWidget *from, state::ProviderContainer &container);
+
+}  // namespace features::cashier

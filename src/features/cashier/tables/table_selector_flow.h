@@ -1,0 +1,18 @@
+#pragma once
+
+// The Dining flow of the counter: the table selector, then the seat ring, then the cart on the
+// chosen seat; a long press on an occupied table or seat opens its manage sheet and the move or
+// merge picked there.
+
+class QWidget;
+
+namespace state {
+class ProviderContainer;
+}
+
+namespace features::cashier {
+
+// Opens the table selector over the screen of `from` (nothing within 400 ms of the last opening).
+void openTableSelector(QWidget *from, state::ProviderContainer &container);
+
+}  // namespace features::cashier

@@ -1,0 +1,38 @@
+#include "features/cashier/tables/table_services.h"
+
+#include "core/database/repositories/bill_repository.h"
+#include "features/waiter/order/waiter_order_service.h"
+
+namespace features::cashier {
+
+namespace {
+
+std::optional<LocalBill> localBill(const BillRepository::BillPtr &bill) {
+    if (!bill) return std::nullopt;
+    return LocalBill{bill->billNumber, bill->total};
+}
+
+}  // namespace
+
+using features::waiter::WaiterOrderService;
+
+const state::Provider<TableServices> tableServicesProvider(QStringLiteral("tableServices"), [](state::Ref &) {
+    TableServices services;
+    services.billedPartnerOrder = [](QString channel, QString reference, DateTime now) {
+        return localBill(BillRepository().findByAggregatorRef(channel, reference, now));
+    };
+    services.billOfKitchenOrder = [](QString orderId) {
+        return localBill(BillRepository().getByKitchenOrderId(orderId));
+    };
+    services.billByNumber = [](QString number) { return localBill(BillRepository().getByBillNumber(number)); };
+    services.releaseParcel = [](QString orderId, QString billNumber, double total) {
+        return WaiterOrderService::markParcelPaid(std::move(orderId), std::move(billNumber), total,
+                                                  OrderStatus::placed);
+    };
+    services.moveOrders = [](std::vector<WaiterOrder> orders, int64_t seat, int64_t table) {
+        return WaiterOrderService::moveOrders(std::move(orders), seat, table);
+    };
+    return services;
+});
+
+}  // namespace features::cashier

@@ -1,0 +1,479 @@
+#include "features/dashboard/dashboard_screen.h"
+
+#include "core/region/current/current_region.h"
+#include "core/router/navigator.h"
+#include "core/router/screen_builders.h"
+#include "core/state/provider_watcher.h"
+#include "core/theme/app_colors.h"
+#include "core/theme/app_typography.h"
+#include "core/utils/log.h"
+#include "core/widgets/app_card.h"
+#include "core/widgets/chips.h"
+#include "core/widgets/device_clock_warning.h"
+#include "core/widgets/price_text.h"
+#include "core/widgets/pull_to_refresh.h"
+#include "core/widgets/text_style.h"
+#include "core/widgets/widget_task.h"
+#include "features/auth/auth_providers.h"
+#include "features/businesses/business_switcher_sheet.h"
+#include "features/businesses/setup_checklist.h"
+#include "features/dashboard/bill_row_widget.h"
+#include "features/dashboard/bill_view_sheet.h"
+#include "features/dashboard/bill_void_flow.h"
+#include "features/dashboard/dashboard_model.h"
+#include "features/dashboard/dashboard_providers.h"
+#include "features/dashboard/dashboard_services.h"
+#include "features/dashboard/dashboard_widgets.h"
+#include "features/dashboard/date_picker_dialog.h"
+#include "features/dashboard/object_names.h"
+#include "features/local_data/bill_freshness_line.h"
+#include "features/local_data/bill_freshness_notifier.h"
+#include "features/settings/settings_notifier.h"
+#include "features/whatsapp/whatsapp_bill_dialog.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace features::dashboard {
+
+namespace {
+
+constexpr int kMaxWidth = 960;
+constexpr int kStackBelow = 600;
+
+QPushButton *barButton(const QString &text, const QString &objectName, QWidget *parent) {
+    auto *button = new QPushButton(text, parent);
+    button->setObjectName(objectName);
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+QLabel *heading(const QString &text, QWidget *parent) {
+    QLabel *label = styledLabel(text, AppTypography::headingSmall(), parent);
+    label->setContentsMargins(2, 8, 0, 0);
+    return label;
+}
+
+void clearLayout(QLayout *layout) {
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->setParent(nullptr);
+            w->deleteLater();
+        }
+        if (QLayout *inner = item->layout()) clearLayout(inner);
+        delete item;
+    }
+}
+
+bool ownerOf(const std::optional<AuthSession> &session) {
+    return session && session->role == QLatin1String("admin");
+}
+
+}  // namespace
+
+DashboardScreen::DashboardScreen(QWidget *parent) : DashboardScreen(state::ProviderContainer::instance(), parent) {}
+
+DashboardScreen::DashboardScreen(state::ProviderContainer &container, QWidget *parent)
+    : QWidget(parent),
+      watcher_(new state::ProviderWatcher(
+          this, [this] { refresh(); }, container)) {
+    setObjectName(names::screen);
+    build();
+    watcher_->rebuild();
+}
+
+void DashboardScreen::build() {
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    // The top bar.
+    auto *bar = new QHBoxLayout;
+    bar->setContentsMargins(16, 10, 12, 6);
+    title_ = barButton(QString(), names::title, this);
+    title_->setStyleSheet(QStringLiteral("text-align: left; border: none;"));
+    title_->setFont(AppTypography::headingMedium().font());
+    title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    connect(title_, &QPushButton::clicked, this, [this] {
+        if (!ownerOf(watcher_->read(authProvider))) return;
+        widgets::start(this, QStringLiteral("Dashboard"), [this]() -> QCoro::Task<> {
+            auto showing = features::businesses::BusinessSwitcherSheet::show(this, watcher_->container());
+            co_await widgets::bound(this, std::move(showing));
+        });
+    });
+    bar->addWidget(title_, 1);
+    prev_ = barButton(QStringLiteral("‹"), names::prevDay, this);
+    chip_ = barButton(QString(), names::dateChip, this);
+    next_ = barButton(QStringLiteral("›"), names::nextDay, this);
+    today_ = barButton(QStringLiteral("Today"), names::today, this);
+    for (QPushButton *b : {prev_, next_}) {
+        b->setStyleSheet(QStringLiteral("QPushButton { font-size: 26px; padding: 0 12px; border: none; }"
+                                        "QPushButton:disabled { color: %1; }")
+                             .arg(cssColor(AppColors::surfaceBorder())));
+    }
+    chip_->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 14px; padding: 4px 12px; }")
+                             .arg(cssColor(AppColors::surfaceBorder())));
+    today_->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(AppColors::neonGreen())));
+    auto setDay = [this](DateTime day) { watcher_->notifier(selectedDateProvider).setState(day); };
+    connect(prev_, &QPushButton::clicked, this,
+            [this, setDay] { setDay(previousDay(watcher_->read(selectedDateProvider))); });
+    connect(next_, &QPushButton::clicked, this, [this, setDay] {
+        const DateTime chosen = watcher_->read(selectedDateProvider);
+        if (dayBarOf(chosen, DateTime::now()).nextEnabled) setDay(nextDay(chosen));
+    });
+    connect(today_, &QPushButton::clicked, this, [setDay] { setDay(DateTime::now()); });
+    connect(chip_, &QPushButton::clicked, this, [this] { pickDay(); });
+    for (QPushButton *b : {prev_, chip_, next_, today_}) bar->addWidget(b);
+    column->addLayout(bar);
+
+    // The body: one scrolling column that can be pulled down.
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *page = new QWidget(scroll);
+    auto *centre = new QHBoxLayout(page);
+    centre->setContentsMargins(16, 4, 16, 24);
+    auto *bodyWidget = new QWidget(page);
+    bodyWidget->setMaximumWidth(kMaxWidth);
+    centre->addWidget(bodyWidget);
+    auto *body = new QVBoxLayout(bodyWidget);
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(12);
+    scroll->setWidget(page);
+    pull_ = new PullToRefresh(scroll, this);
+    pull_->setObjectName(names::refresh);
+    pull_->watch(scroll);
+    pull_->setOnRefresh([this]() -> QCoro::Task<> {
+        const DashboardServices services = watcher_->read(dashboardServicesProvider);
+        auto syncing = services.syncFromCloud();
+        try {
+            co_await widgets::bound(this, std::move(syncing));
+        } catch (const widgets::WidgetGone &) {
+            throw;
+        } catch (const std::exception &e) {
+            // The figures come from the box all the same.
+            logLine(QStringLiteral("[Dashboard] pull to refresh: %1").arg(QString::fromUtf8(e.what())));
+        }
+        watcher_->container().invalidate(dashboardDataProvider);
+        watcher_->container().invalidate(voidedBillsProvider);
+        watcher_->notifier(settingsProvider).reload();
+    });
+    column->addWidget(pull_, 1);
+
+    // 1. The set-up checklist decides by itself whether it shows.
+    body->addWidget(new features::businesses::SetupChecklist(watcher_->container(), rootNavigator(), bodyWidget));
+
+    // 2. The sales card.
+    auto *salesCard = new GlowCard(bodyWidget);
+    auto *sales = static_cast<QVBoxLayout *>(salesCard->layout());
+    auto *figures = new QBoxLayout(QBoxLayout::LeftToRight);
+    salesFigures_ = figures;
+    auto *left = new QVBoxLayout;
+    QLabel *salesHeading = styledLabel(QStringLiteral("TODAY'S TOTAL SALES"), AppTypography::label(), salesCard);
+    salesHeading->setProperty("tone", QStringLiteral("muted"));
+    left->addWidget(salesHeading);
+    sales_ = new PriceText(0, AppTypography::priceLarge(), salesCard);
+    sales_->setObjectName(names::salesTotal);
+    left->addWidget(sales_);
+    figures->addLayout(left, 1);
+    auto *right = new QVBoxLayout;
+    taxHeading_ = styledLabel(QString(), AppTypography::label(), salesCard);
+    taxHeading_->setProperty("tone", QStringLiteral("muted"));
+    taxHeading_->setAlignment(Qt::AlignRight);
+    right->addWidget(taxHeading_);
+    tax_ = new PriceText(0, AppTypography::priceMedium(), salesCard);
+    tax_->setObjectName(names::taxTotal);
+    tax_->setAlignment(Qt::AlignRight);
+    right->addWidget(tax_);
+    figures->addLayout(right);
+    sales->addLayout(figures);
+    auto *counts = new QHBoxLayout;
+    orders_ = styledLabel(QString(), AppTypography::bodyMedium(), salesCard);
+    orders_->setObjectName(names::orders);
+    discounts_ = styledLabel(QString(), AppTypography::bodyMedium(), salesCard);
+    discounts_->setObjectName(names::discounts);
+    discounts_->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(AppColors::warning())));
+    counts->addWidget(orders_, 1);
+    counts->addWidget(discounts_);
+    sales->addLayout(counts);
+    sales->addWidget(new DeviceClockWarning(salesCard));
+    sales->addWidget(new features::local_data::BillFreshnessLine(watcher_->container(), salesCard));
+    body->addWidget(salesCard);
+
+    // 3. The quick tiles, three to a row.
+    tiles_ = new QGridLayout;
+    tiles_->setSpacing(12);
+    for (int c = 0; c < 3; ++c) tiles_->setColumnStretch(c, 1);
+    body->addLayout(tiles_);
+
+    // 4. The order types, two by two.
+    orderTypes_ = new QGridLayout;
+    orderTypes_->setSpacing(12);
+    body->addLayout(orderTypes_);
+
+    // 5. The payments.
+    body->addWidget(heading(QStringLiteral("Payment Breakdown"), bodyWidget));
+    // One row of cards that scrolls sideways where the window is narrow.
+    paymentScroll_ = new QScrollArea(bodyWidget);
+    paymentScroll_->setFrameShape(QFrame::NoFrame);
+    paymentScroll_->setWidgetResizable(true);
+    paymentScroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    paymentScroll_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    auto *strip = new QWidget(paymentScroll_);
+    payments_ = new QHBoxLayout(strip);
+    payments_->setContentsMargins(0, 0, 0, 0);
+    payments_->setSpacing(10);
+    paymentScroll_->setWidget(strip);
+    body->addWidget(paymentScroll_);
+
+    // 6, 7. The recent bills.
+    body->addWidget(heading(QStringLiteral("Recent Bills"), bodyWidget));
+    auto *billsCard = new AppCard(bodyWidget, 8);
+    billsCard_ = billsCard;
+    billRows_ = static_cast<QVBoxLayout *>(billsCard->layout());
+    billRows_->setSpacing(0);
+    body->addWidget(billsCard);
+    loadMore_ = new QPushButton(bodyWidget);
+    loadMore_->setObjectName(names::loadMore);
+    loadMore_->setCursor(Qt::PointingHandCursor);
+    connect(loadMore_, &QPushButton::clicked, this, [this] {
+        auto &shown = watcher_->notifier(recentBillsShownProvider);
+        shown.setState(shown.state() + kLoadMoreStep);
+    });
+    body->addWidget(loadMore_);
+    allShown_ = styledLabel(QString(), AppTypography::bodySmall(), bodyWidget);
+    allShown_->setObjectName(names::allShown);
+    allShown_->setProperty("tone", QStringLiteral("muted"));
+    allShown_->setAlignment(Qt::AlignCenter);
+    body->addWidget(allShown_);
+
+    // 8. The voided bills.
+    voided_ = new QWidget(bodyWidget);
+    voided_->setObjectName(names::voidedSection);
+    auto *voidedColumn = new QVBoxLayout(voided_);
+    voidedColumn->setContentsMargins(0, 0, 0, 0);
+    auto *voidedHead = new QHBoxLayout;
+    voidedHead->addWidget(heading(QStringLiteral("Voided Bills"), voided_));
+    voidedCount_ = new Pill(QString(), QStringLiteral("error"), voided_);
+    voidedHead->addWidget(voidedCount_, 0, Qt::AlignBottom);
+    voidedHead->addStretch(1);
+    voidedColumn->addLayout(voidedHead);
+    auto *voidedCard = new AppCard(voided_, 8);
+    voidedRows_ = static_cast<QVBoxLayout *>(voidedCard->layout());
+    voidedRows_->setSpacing(0);
+    voidedColumn->addWidget(voidedCard);
+    body->addWidget(voided_);
+    body->addStretch(1);
+}
+
+void DashboardScreen::refresh() {
+    const DashboardData data = watcher_->watch(dashboardDataProvider);
+    const int64_t shown = watcher_->watch(recentBillsShownProvider);
+    const DateTime chosen = watcher_->watch(selectedDateProvider);
+    const Bills voided = watcher_->watch(voidedBillsProvider);
+    const std::shared_ptr<RestaurantSettings> settings = watcher_->watch(settingsProvider);
+    const bool isOwner = ownerOf(watcher_->watch(authProvider));
+
+    refreshTopBar(chosen, isOwner, settings ? settings->restaurantName : QString());
+    // The cards are made again only when the figures or the settings changed ("Load more" keeps them).
+    if (!figuresShown_ || !(data == shownFigures_) || settings != shownSettings_) {
+        refreshSales(data);
+        refreshOrderTypes(data);
+        refreshPayments(data);
+        shownFigures_ = data;
+        shownSettings_ = settings;
+        figuresShown_ = true;
+    }
+    refreshTiles(isOwner);
+    refreshBills(data, shown, isOwner);
+    refreshVoided(voided);
+    if (!frameQueued_) {
+        frameQueued_ = true;
+        QTimer::singleShot(0, this, [this] { afterFrame(); });
+    }
+}
+
+void DashboardScreen::refreshTopBar(const DateTime &chosen, bool isOwner, const QString &name) {
+    fullTitle_ = dashboardTitle(name) + (isOwner ? QStringLiteral("  ▾") : QString());
+    elideTitle();
+    title_->setToolTip(dashboardTitle(name));
+    title_->setCursor(isOwner ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    const DayBar day = dayBarOf(chosen, DateTime::now());
+    chip_->setText(QStringLiteral("📅  ") + day.chipText);
+    next_->setEnabled(day.nextEnabled);
+    today_->setVisible(day.showToday);
+}
+
+void DashboardScreen::elideTitle() {
+    const int room = title_->width() - 8;
+    title_->setText(room > 40 ? title_->fontMetrics().elidedText(fullTitle_, Qt::ElideRight, room) : fullTitle_);
+}
+
+void DashboardScreen::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    elideTitle();
+    // On a phone the tax figure goes under the day's sales.
+    const bool narrow = width() < kStackBelow;
+    salesFigures_->setDirection(narrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    const Qt::Alignment side = narrow ? Qt::AlignLeft : Qt::AlignRight;
+    taxHeading_->setAlignment(side);
+    tax_->setAlignment(side);
+}
+
+void DashboardScreen::refreshSales(const DashboardData &data) {
+    const SalesCard card = salesCardOf(data, region::current());
+    sales_->setAmount(data.totalSales);
+    taxHeading_->setText(card.taxHeading);
+    tax_->setAmount(data.taxTotal);
+    orders_->setText(card.ordersText);
+    discounts_->setText(card.discountText);
+    discounts_->setVisible(!card.discountText.isEmpty());
+}
+
+void DashboardScreen::refreshTiles(bool isOwner) {
+    const std::shared_ptr<RestaurantSettings> &settings = watcher_->read(settingsProvider);
+    const std::vector<QuickTile> tiles = visibleQuickTiles(isOwner, settings ? *settings : RestaurantSettings{},
+                                                           [](const QString &path) { return hasScreen(path); });
+    QStringList paths;
+    for (const QuickTile &tile : tiles) paths << tile.label + tile.path;
+    if (paths == tilesShown_ && tiles_->count() == int(tiles.size())) return;
+    tilesShown_ = paths;
+    clearLayout(tiles_);
+    for (size_t i = 0; i < tiles.size(); ++i) {
+        const QString path = tiles[i].path;
+        QWidget *tile = quickActionTile(
+            tiles[i],
+            [path] {
+                if (Navigator *navigator = rootNavigator()) navigator->push(path);
+            },
+            this);
+        tiles_->addWidget(tile, int(i / 3), int(i % 3));
+    }
+}
+
+void DashboardScreen::refreshOrderTypes(const DashboardData &data) {
+    clearLayout(orderTypes_);
+    const std::vector<FigureCard> cards = orderTypeCards(data);
+    for (size_t i = 0; i < cards.size(); ++i) orderTypes_->addWidget(salesCard(cards[i], this), int(i / 2), int(i % 2));
+}
+
+void DashboardScreen::refreshPayments(const DashboardData &data) {
+    clearLayout(payments_);
+    for (const FigureCard &card : paymentCards(data, region::current().upiEnabled))
+        payments_->addWidget(paymentCard(card, paymentScroll_->widget()), 1);
+    paymentScroll_->setFixedHeight(paymentScroll_->widget()->sizeHint().height() +
+                                   paymentScroll_->horizontalScrollBar()->sizeHint().height());
+}
+
+void DashboardScreen::refreshBills(const DashboardData &data, int64_t shown, bool isOwner) {
+    const RecentBills view = recentBillsOf(data, shown);
+    // A void changes the stored bill in place: the flags tell a struck row from a live one.
+    std::vector<bool> voidedFlags;
+    voidedFlags.reserve(data.allBills.size());
+    for (const BillPtr &bill : data.allBills) voidedFlags.push_back(bill->isCancelled);
+    const bool sameList = listedData_ == data.allBills && listedFlags_ == voidedFlags && listedOwner_ == isOwner &&
+                          listedBills_ <= view.rows && billRows_->count() > 0;
+    if (!sameList) {
+        clearLayout(billRows_);
+        listedBills_ = 0;
+        listedData_ = data.allBills;
+        listedFlags_ = std::move(voidedFlags);
+        listedOwner_ = isOwner;
+        if (data.allBills.empty()) {
+            QLabel *none = styledLabel(QStringLiteral("No bills yet"), AppTypography::bodyMedium(), billsCard_);
+            none->setObjectName(names::noBills);
+            none->setProperty("tone", QStringLiteral("muted"));
+            none->setAlignment(Qt::AlignCenter);
+            none->setContentsMargins(0, 16, 0, 16);
+            billRows_->addWidget(none);
+        }
+    }
+    // Only the rows not listed yet are added ("Load more" keeps the ones shown).
+    for (int64_t i = listedBills_; i < view.rows; ++i) {
+        const BillPtr bill = data.allBills[size_t(i)];
+        auto *row = new BillRowWidget(
+            *bill, isOwner, [this, bill](RowAction action) { openRowAction(int(action), bill); }, billsCard_);
+        row->setTopRule(i > 0);
+        billRows_->addWidget(row);
+    }
+    listedBills_ = int(view.rows);
+    loadMore_->setText(view.loadMore);
+    loadMore_->setVisible(!view.loadMore.isEmpty());
+    allShown_->setText(view.allShownNote);
+    allShown_->setVisible(!view.allShownNote.isEmpty());
+}
+
+void DashboardScreen::refreshVoided(const Bills &voided) {
+    voided_->setVisible(!voided.empty());
+    if (voided == voidedShown_ && voidedRows_->count() > 0) return;
+    voidedShown_ = voided;
+    clearLayout(voidedRows_);
+    voidedCount_->setText(QString::number(voided.size()));
+    for (size_t i = 0; i < voided.size(); ++i) {
+        if (i > 0) voidedRows_->addWidget(dividerLine(voided_));
+        voidedRows_->addWidget(voidedBillRow(*voided[i], voided_));
+    }
+}
+
+void DashboardScreen::openRowAction(int action, const BillPtr &bill) {
+    const Bill copy = *bill;
+    switch (RowAction(action)) {
+        case RowAction::view:
+            widgets::start(this, QStringLiteral("Dashboard"), [this, copy]() -> QCoro::Task<> {
+                auto showing = showBillViewSheet(this, watcher_->container(), copy);
+                co_await widgets::bound(this, std::move(showing));
+            });
+            return;
+        case RowAction::whatsapp:
+            widgets::start(this, QStringLiteral("Dashboard"), [this, copy]() -> QCoro::Task<> {
+                const std::shared_ptr<RestaurantSettings> settings = watcher_->read(settingsProvider);
+                auto showing = features::whatsapp::showWhatsAppBillDialog(
+                    this, copy, settings ? *settings : RestaurantSettings{}, watcher_->container());
+                co_await widgets::bound(this, std::move(showing));
+            });
+            return;
+        case RowAction::voidBill:
+            widgets::start(this, QStringLiteral("Dashboard"), [this, copy]() -> QCoro::Task<> {
+                auto voiding = voidBillFlow(this, watcher_->container(), copy);
+                co_await std::move(voiding);
+            });
+            return;
+    }
+}
+
+void DashboardScreen::pickDay() {
+    widgets::start(this, QStringLiteral("Dashboard"), [this]() -> QCoro::Task<> {
+        auto picking = pickDate(this, watcher_->read(selectedDateProvider), firstPickableDay(), DateTime::now());
+        const std::optional<DateTime> picked = co_await widgets::bound(this, std::move(picking));
+        if (picked) watcher_->notifier(selectedDateProvider).setState(pickedDay(*picked));
+    });
+}
+
+void DashboardScreen::refreshFromCloud() {
+    pull_->startRefresh();
+}
+
+void DashboardScreen::afterFrame() {
+    frameQueued_ = false;
+    if (!isVisible()) return;
+    widgets::start(this, QStringLiteral("Dashboard"), [this]() -> QCoro::Task<> {
+        const DashboardServices services = watcher_->read(dashboardServicesProvider);
+        auto checking = services.checkForUpdate(this);
+        co_await widgets::bound(this, std::move(checking));
+        auto stamping = services.reportWinTillVersion();
+        co_await widgets::bound(this, std::move(stamping));
+        auto freshening = watcher_->notifier(features::local_data::billFreshnessProvider).refreshIfStale();
+        co_await widgets::bound(this, std::move(freshening));
+    });
+}
+
+}  // namespace features::dashboard

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "features/dashboard/dashboard_figures.h"
+
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+class AppButton;
+class PullToRefresh;
+class QBoxLayout;
+class QGridLayout;
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
+class PriceText;
+struct RestaurantSettings;
+
+namespace state {
+class ProviderContainer;
+class ProviderWatcher;
+}  // namespace state
+
+namespace features::dashboard {
+
+// The owner's and manager's home ("/dashboard"): the chosen day's figures from the local bills,
+// the quick tiles into the back office, the day's bills with their actions and the voided bills.
+// It keeps no state of its own: the day and the number of listed bills live in providers.
+class DashboardScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit DashboardScreen(QWidget *parent = nullptr);
+    DashboardScreen(state::ProviderContainer &container, QWidget *parent = nullptr);
+
+    // Runs the pull's refresh now (tests, the refresh key).
+    void refreshFromCloud();
+    int listedBills() const { return listedBills_; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void build();
+    void elideTitle();
+    void refresh();
+    void refreshTopBar(const DateTime &chosen, bool isOwner, const QString &name);
+    void refreshSales(const DashboardData &data);
+    void refreshTiles(bool isOwner);
+    void refreshOrderTypes(const DashboardData &data);
+    void refreshPayments(const DashboardData &data);
+    void refreshBills(const DashboardData &data, int64_t shown, bool isOwner);
+    void refreshVoided(const Bills &voided);
+    void afterFrame();
+    void openRowAction(int action, const BillPtr &bill);
+    void pickDay();
+
+    state::ProviderWatcher *watcher_;
+    QPushButton *title_ = nullptr;
+    QString fullTitle_;
+    QPushButton *prev_ = nullptr;
+    QPushButton *chip_ = nullptr;
+    QPushButton *next_ = nullptr;
+    QPushButton *today_ = nullptr;
+    PullToRefresh *pull_ = nullptr;
+    QBoxLayout *salesFigures_ = nullptr;
+    PriceText *sales_ = nullptr;
+    QLabel *taxHeading_ = nullptr;
+    PriceText *tax_ = nullptr;
+    QLabel *orders_ = nullptr;
+    QLabel *discounts_ = nullptr;
+    QGridLayout *tiles_ = nullptr;
+    QGridLayout *orderTypes_ = nullptr;
+    QHBoxLayout *payments_ = nullptr;
+    QScrollArea *paymentScroll_ = nullptr;
+    QWidget *billsCard_ = nullptr;
+    QVBoxLayout *billRows_ = nullptr;
+    QPushButton *loadMore_ = nullptr;
+    QLabel *allShown_ = nullptr;
+    QWidget *voided_ = nullptr;
+    QLabel *voidedCount_ = nullptr;
+    QVBoxLayout *voidedRows_ = nullptr;
+    // What the bill list shows now, so "Load more" only appends rows.
+    Bills listedData_;
+    std::vector<bool> listedFlags_;
+    int listedBills_ = 0;
+    bool listedOwner_ = false;
+    Bills voidedShown_;
+    DashboardData shownFigures_;
+    std::shared_ptr<RestaurantSettings> shownSettings_;
+    bool figuresShown_ = false;
+    QStringList tilesShown_;
+    bool frameQueued_ = false;
+};
+
+}  // namespace features::dashboard

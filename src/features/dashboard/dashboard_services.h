@@ -1,0 +1,32 @@
+#pragma once
+
+// The outside work the dashboard screen starts: the cloud sync of a pull, the till's version
+// stamp, the update check after its frames and the cloud's answer whether a shift is open.
+// Tests override the provider.
+
+#include "core/state/providers.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace features::dashboard {
+
+struct DashboardServices {
+    // The full incremental cloud sync; true on success.
+    std::function<QCoro::Task<bool>()> syncFromCloud;
+    std::function<QCoro::Task<>()> reportWinTillVersion;
+    std::function<QCoro::Task<>(QWidget *screen)> checkForUpdate;
+    // Whether the shift of that id is open on any counter of the business.
+    std::function<QCoro::Task<bool>(QString shiftId)> isShiftOpen;
+};
+
+DashboardServices deviceDashboardServices();
+
+inline const auto dashboardServicesProvider = state::Provider<DashboardServices>(
+    QStringLiteral("dashboardServices"), [](state::Ref &) { return deviceDashboardServices(); });
+
+}  // namespace features::dashboard

@@ -1,0 +1,54 @@
+#include "features/dayclose/day_close_services.h"
+
+#include "core/database/repositories/bill_repository.h"
+#include "core/firebase/firebase_service.h"
+#include "features/auth/auth_providers.h"
+#include "features/dayclose/unbilled_orders_model.h"
+#include "features/waiter/live/live_order_providers.h"
+#include "features/waiter/order/waiter_order_service.h"
+
+namespace features::dayclose {
+
+DayCloseServices deviceDayCloseServices() {
+    DayCloseServices s;
+    s.syncFromCloud = [](DateTime billsSince) {
+        SyncOptions options;
+        options.billsSince = billsSince;
+        return FirebaseService::syncFromCloud(options);
+    };
+    s.markDayClosed = [](DateTime closedAt) { return FirebaseService::markDayClosed(closedAt); };
+    s.pendingBills = [] { return BillRepository().getPendingBills(); };
+    s.finishOrder = [](QString orderId) {
+        return waiter::WaiterOrderService::updateStatus(std::move(orderId), OrderStatus::completed);
+    };
+    s.dayClosed = [](state::ProviderContainer &) {};
+    return s;
+}
+
+const state::Provider<std::shared_ptr<const DayCloseServices>> dayCloseServicesProvider(
+    "dayCloseServices", [](state::Ref &) {
+        return std::shared_ptr<const DayCloseServices>(std::make_shared<DayCloseServices>(deviceDayCloseServices()));
+    });
+
+const state::Provider<std::optional<AuthSession>> cashUserProvider("cashUser", [](state::Ref &ref) {
+    return ref.watch(authProvider);
+});
+
+const state::Provider<int64_t> billsChangeProvider("billsChange", [](state::Ref &) { return int64_t(0); });
+const state::Provider<int64_t> expensesChangeProvider("expensesChange", [](state::Ref &) { return int64_t(0); });
+
+const state::StreamProvider<std::vector<WaiterOrder>> closedAwaitingBillProvider(
+    "closedAwaitingBill", [](state::Ref &) { return waiter::WaiterOrderService::streamClosedAwaitingBill(); });
+
+// Stands in for the cashier's list of unbilled kitchen orders until that list is shared: the
+// same rule over the live active orders and the device's bills.
+const state::Provider<std::vector<WaiterOrder>> unbilledKitchenOrdersProvider(
+    "unbilledKitchenOrders", [](state::Ref &ref) {
+        ref.watch(billsChangeProvider);
+        const auto &active = ref.watch(waiter::activeOrdersStreamProvider);
+        const std::vector<WaiterOrder> *orders = active.latestOrNull();
+        if (!orders) return std::vector<WaiterOrder>{};
+        return unbilledFrom(*orders, BillRepository().kitchenOrderIdsWithAnyBill());
+    });
+
+}  // namespace features::dayclose

@@ -1,0 +1,222 @@
+#include "features/dayclose/z_report_screen.h"
+
+#include "core/printer/printer_providers.h"
+#include "core/printer/printer_service_notifier.h"
+#include "core/region/region_config.h"
+#include "core/state/provider_watcher.h"
+#include "core/theme/app_typography.h"
+#include "core/utils/log.h"
+#include "core/widgets/app_button.h"
+#include "core/widgets/app_card.h"
+#include "core/widgets/snack_bar.h"
+#include "core/widgets/text_style.h"
+#include "core/widgets/widget_task.h"
+#include "features/dayclose/object_names.h"
+#include "features/dayclose/page_navigation.h"
+#include "features/dayclose/screen_message.h"
+#include "features/dayclose/shift_close_model.h"
+#include "features/dayclose/widgets/figure_card.h"
+#include "features/dayclose/z_report_model.h"
+#include "features/dayclose/zreport_pdf.h"
+#include "features/settings/settings_notifier.h"
+#include "features/whatsapp/whatsapp_link.h"
+#include "features/whatsapp/whatsapp_phone.h"
+#include "features/whatsapp/whatsapp_texts.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace features::dayclose {
+
+namespace {
+
+QLabel *centred(const QString &text, const TextStyle &style, const QString &tone = {}) {
+    QLabel *label = styledLabel(text, style);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignHCenter);
+    label->setWordWrap(true);
+    if (!tone.isEmpty()) label->setProperty("tone", tone);
+    return label;
+}
+
+}  // namespace
+
+ZReportScreen::ZReportScreen(ZReportInputs inputs, QWidget *parent) : QWidget(parent), inputs_(std::move(inputs)) {
+    setObjectName(names::kZReport);
+    setProperty("page", true);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto *bar = new QHBoxLayout;
+    bar->setContentsMargins(16, 12, 16, 12);
+    title_ = styledLabel(QString(), AppTypography::headingMedium());
+    bar->addWidget(title_, 1);
+    outer->addLayout(bar);
+    outer->addWidget(dividerLine());
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *inner = new QWidget;
+    inner->setProperty("page", true);
+    auto *centre = new QHBoxLayout(inner);
+    centre->setContentsMargins(16, 16, 16, 24);
+    auto *holder = new QWidget;
+    holder->setMaximumWidth(640);
+    column_ = new QVBoxLayout(holder);
+    column_->setContentsMargins(0, 0, 0, 0);
+    centre->addWidget(holder);
+    scroll->setWidget(inner);
+    outer->addWidget(scroll, 1);
+    watcher_ = new state::ProviderWatcher(this, [this] { refresh(); });
+    watcher_->rebuild();
+}
+
+void ZReportScreen::refresh() {
+    const std::shared_ptr<RestaurantSettings> settings = watcher_->watch(settingsProvider);
+    const RegionConfig &region = RegionConfig::fromCountry(settings->country);
+    const ZReportView view = zReportViewOf(inputs_, region);
+    title_->setText(view.title);
+    if (content_) {
+        content_->hide();
+        content_->deleteLater();
+    }
+    content_ = new QWidget;
+    auto *list = new QVBoxLayout(content_);
+    list->setContentsMargins(0, 0, 0, 0);
+    list->setSpacing(10);
+
+    list->addWidget(centred(QStringLiteral("✓"), AppTypography::headingLarge(), QStringLiteral("accent")));
+    list->addWidget(centred(view.headline, AppTypography::headingMedium()));
+    if (!view.counterLine.isEmpty()) {
+        QLabel *counter = centred(view.counterLine, AppTypography::label(), QStringLiteral("accent"));
+        list->addWidget(counter);
+    }
+    list->addWidget(centred(view.whenLine, AppTypography::bodySmall(), QStringLiteral("muted")));
+
+    list->addWidget(sectionTitle(QStringLiteral("Sales")));
+    list->addWidget(figureCard(view.sales));
+    list->addWidget(sectionTitle(QStringLiteral("Cash drawer")));
+    list->addWidget(figureCard(view.drawer));
+    if (!view.moneyOutHeading.isEmpty()) {
+        AppCard *card = figureCard({});
+        auto *column = static_cast<QVBoxLayout *>(card->layout());
+        QLabel *heading = styledLabel(view.moneyOutHeading, AppTypography::label());
+        heading->setProperty("tone", QStringLiteral("muted"));
+        column->addWidget(heading);
+        addFigureRows(column, view.moneyOut);
+        QLabel *note = styledLabel(kMoneyOutNote, AppTypography::bodySmall());
+        note->setProperty("tone", QStringLiteral("muted"));
+        note->setWordWrap(true);
+        column->addWidget(note);
+        list->addWidget(card);
+    }
+    if (!view.shifts.empty()) {
+        list->addWidget(sectionTitle(QStringLiteral("Shift breakup")));
+        AppCard *card = figureCard({});
+        auto *column = static_cast<QVBoxLayout *>(card->layout());
+        bool first = true;
+        for (const ShiftBlock &block : view.shifts) {
+            if (!first) column->addWidget(dividerLine());
+            first = false;
+            QLabel *label = styledLabel(block.label, AppTypography::label());
+            label->setTextFormat(Qt::PlainText);
+            column->addWidget(label);
+            QLabel *when = styledLabel(block.when, AppTypography::bodySmall());
+            when->setProperty("tone", QStringLiteral("muted"));
+            column->addWidget(when);
+            addFigureRows(column, block.rows);
+        }
+        list->addWidget(card);
+    }
+    if (!view.note.isEmpty()) {
+        auto *card = new AppCard;
+        QLabel *note = styledLabel(QStringLiteral("✎  ") + view.note, AppTypography::bodyMedium());
+        note->setTextFormat(Qt::PlainText);
+        note->setWordWrap(true);
+        card->layout()->addWidget(note);
+        list->addWidget(card);
+    }
+
+    auto *pair = new QHBoxLayout;
+    AppButton *print = AppButton::primary(QStringLiteral("Print"), [this] { this->print(); });
+    print->setObjectName(names::kZReportPrint);
+    AppButton *share = AppButton::outlined(QStringLiteral("Share PDF"), [this] { sharePdf(); });
+    share->setObjectName(names::kZReportShare);
+    print->setFillWidth();
+    share->setFillWidth();
+    pair->addWidget(print, 1);
+    pair->addWidget(share, 1);
+    list->addSpacing(6);
+    list->addLayout(pair);
+    AppButton *owner = AppButton::outlined(QStringLiteral("WhatsApp to owner"), [this] { sendToOwner(); });
+    owner->setObjectName(names::kZReportWhatsApp);
+    owner->setFillWidth();
+    list->addWidget(owner);
+    AppButton *done = AppButton::outlined(QStringLiteral("Done"), [this] { closePage(this); });
+    done->setObjectName(names::kZReportDone);
+    done->setFillWidth();
+    list->addWidget(done);
+    column_->addWidget(content_);
+}
+
+void ZReportScreen::print() {
+    ZReportRequest request;
+    request.session = inputs_.session;
+    request.settings = *watcher_->read(settingsProvider);
+    request.partnerSettlements = inputs_.aggregatorSales;
+    request.billCount = inputs_.billCount;
+    request.data = inputs_.data;
+    request.codSales = inputs_.codSales;
+    request.creditSales = inputs_.creditSales;
+    request.discounts = inputs_.discounts;
+    request.voidCount = inputs_.voidCount;
+    request.isDayReport = inputs_.isDayReport;
+    request.shiftCount = inputs_.shiftCount;
+    auto *notifier = &watcher_->notifier(printerServiceProvider);
+    widgets::start(this, QStringLiteral("ZReport"), [this, notifier, request]() -> QCoro::Task<> {
+        auto printing = notifier->printZReport(request);
+        const bool printed = co_await widgets::bound(this, std::move(printing));
+        showScreenMessage(this, printed ? kZReportSentText : kPrintFailedText);
+    });
+}
+
+void ZReportScreen::sharePdf() {
+    const RestaurantSettings settings = *watcher_->read(settingsProvider);
+    widgets::start(this, QStringLiteral("ZReport"), [this, settings]() -> QCoro::Task<> {
+        try {
+            auto sharing = shareZReportPdf(inputs_, settings);
+            co_await widgets::bound(this, std::move(sharing));
+        } catch (const widgets::WidgetGone &) {
+            throw;
+        } catch (const std::exception &e) {
+            logLine(QStringLiteral("[ZReport] share PDF failed: %1").arg(QString::fromUtf8(e.what())));
+        }
+    });
+}
+
+void ZReportScreen::sendToOwner() {
+    const RestaurantSettings settings = *watcher_->read(settingsProvider);
+    const RegionConfig &region = RegionConfig::fromCountry(settings.country);
+    if (whatsapp::normalizeWhatsAppPhone(settings.ownerWhatsapp, region).isEmpty()) {
+        if (SnackBarHost *host = window()->findChild<SnackBarHost *>()) {
+            SnackBarMessage message;
+            message.text = kOwnerNumberMissingText;
+            message.durationMs = 4'000;
+            host->show(message);
+        }
+        return;
+    }
+    const whatsapp::ZReportExtras extras{inputs_.voidCount, inputs_.codSales, inputs_.creditSales, inputs_.discounts};
+    const QString text =
+        whatsapp::buildZReportText(inputs_.aggregatorSales, inputs_.billCount, inputs_.data, inputs_.session, settings,
+                                   extras, inputs_.isDayReport, int(inputs_.shiftCount));
+    widgets::start(this, QStringLiteral("ZReport"), [this, phone = settings.ownerWhatsapp, text]() -> QCoro::Task<> {
+        auto opening = whatsapp::openWhatsApp(this, phone, text);
+        co_await std::move(opening);
+    });
+}
+
+}  // namespace features::dayclose

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "features/dayclose/close_history_model.h"
+
+#include <QWidget>
+
+class QLabel;
+class QVBoxLayout;
+namespace state {
+class ProviderWatcher;
+}
+
+namespace features::dayclose {
+
+// The report of one closed shift, or of one closed business day over its shifts: shown, printed,
+// shared as a PDF and sent to the owner. A view over its inputs; nothing here changes a record.
+class ZReportScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit ZReportScreen(ZReportInputs inputs, QWidget *parent = nullptr);
+
+private:
+    void refresh();
+    void print();
+    void sharePdf();
+    void sendToOwner();
+
+    ZReportInputs inputs_;
+    QWidget *content_ = nullptr;
+    QVBoxLayout *column_;
+    QLabel *title_;
+    state::ProviderWatcher *watcher_;
+};
+
+}  // namespace features::dayclose

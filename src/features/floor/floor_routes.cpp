@@ -1,0 +1,12 @@
+#include "features/floor/floor_routes.h"
+
+#include "core/router/screen_builders.h"
+#include "features/floor/manage_tables_screen.h"
+
+namespace features::floor {
+
+void registerFloorPages() {
+    registerScreen(QStringLiteral("/settings/tables"), [](const Location &) { return new ManageTablesScreen; });
+}
+
+}  // namespace features::floor

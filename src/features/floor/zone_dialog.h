@@ -1,0 +1,53 @@
+#pragma once
+
+#include "core/widgets/dialogs.h"
+#include "models/staff.h"
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class AppButton;
+class AppTextField;
+class QLabel;
+class SegmentedSwitch;
+
+namespace features::floor {
+
+// "Add Zone" / "Edit Zone": name, charge and its mode (percentage or flat), Delete when editing.
+// It saves and deletes through the zone service itself and closes with true once one went
+// through. Controls: "zoneDialog.name", ".charge", ".mode", ".save", ".cancel", ".delete".
+class ZoneDialog : public DialogRoute {
+    Q_OBJECT
+public:
+    struct Context {
+        int64_t zonesCount = 0;  // of the list the dialog was opened with
+        std::optional<Zone> existing;
+        QString currencySymbol;
+        // The tables list now, none while it is loading or failed.
+        std::function<std::optional<std::vector<RestaurantTable>>()> tablesNow;
+        // After a new zone was saved.
+        std::function<void(const Zone &)> afterCreate;
+        // After the zone was deleted.
+        std::function<void(const QString &zoneId)> afterDelete;
+    };
+
+    explicit ZoneDialog(Context context, QWidget *parent = nullptr);
+
+private:
+    void updateMode();
+    void save();
+    void remove();
+    void setBusy(bool busy);
+
+    Context context_;
+    AppTextField *name_;
+    AppTextField *charge_;
+    SegmentedSwitch *mode_;
+    QLabel *help_;
+    AppButton *save_;
+    AppButton *delete_ = nullptr;
+    bool busy_ = false;
+};
+
+}  // namespace features::floor

@@ -1,0 +1,25 @@
+#include "features/menu/menu_providers.h"
+#include "features/reports/reports_providers.h"
+#include "features/settings/settings_notifier.h"
+
+namespace features::reports {
+
+const state::Provider<BillingCounterReport> billingCounterReportProvider("billingCounterReport", [](state::Ref &ref) {
+    const ReportBills &bills = ref.watch(reportBillsProvider);
+    const std::shared_ptr<RestaurantSettings> settings = ref.watch(settingsProvider);
+    return billingCounterReportOf(bills.live, bills.voided, settings ? *settings : RestaurantSettings{});
+});
+
+const state::Provider<CounterReport> counterReportProvider("counterReport", [](state::Ref &ref) {
+    const ReportBills &bills = ref.watch(reportBillsProvider);
+    return counterReportOf(bills.live, ref.watch(features::menu::categoriesProvider),
+                           ref.watch(features::menu::menuItemsProvider));
+});
+
+const state::Provider<std::vector<StockRow>> stockReportProvider("stockReport", [](state::Ref &ref) {
+    const ReportBills &bills = ref.watch(reportBillsProvider);
+    return stockReportOf(bills.live, ref.watch(features::menu::categoriesProvider),
+                         ref.watch(features::menu::menuItemsProvider));
+});
+
+}  // namespace features::reports

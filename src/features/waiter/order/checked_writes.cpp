@@ -1,0 +1,116 @@
+// Writes from the counter that must not land on an order the kitchen, a rider or a bill has
+// taken meanwhile: the stored order is read, checked, and written only while it is as read.
+#include "features/waiter/order/order_documents.h"
+#include "features/waiter/order/waiter_order_service.h"
+
+#include "core/utils/async.h"
+#include "core/utils/clock.h"
+#include "core/utils/log.h"
+
+namespace features::waiter {
+
+using namespace detail;
+
+namespace {
+
+struct Checked {
+    std::optional<cloud::DocumentSnapshot> snap;  // none: refused or missing
+    QString refusal;
+};
+
+// The stored order: from the server within the read bound, else from this device's copy.
+QCoro::Task<cloud::DocumentSnapshot> readStored(cloud::DocumentReference ref, int64_t boundMs) {
+    auto bounded = async::withTimeout(ref.get(), boundMs);
+    std::optional<cloud::DocumentSnapshot> snap = co_await bounded;
+    if (snap) co_return *snap;
+    auto cached = ref.get(cloud::Source::Cache);
+    co_return co_await cached;
+}
+
+QCoro::Task<Checked> readAndCheck(cloud::DocumentReference ref, OrderCheck check) {
+    Checked out;
+    auto read = readStored(ref, WaiterOrderService::kFetchMs);
+    const cloud::DocumentSnapshot snap = co_await read;
+    if (!snap.exists()) {
+        out.refusal = QStringLiteral("Order no longer exists");
+        co_return out;
+    }
+    const WaiterOrder stored = WaiterOrder::fromMap(snap.data());
+    if (check) out.refusal = check(stored);
+    if (out.refusal.isEmpty()) out.snap = snap;
+    co_return out;
+}
+
+// Commits within what is left of the bound; an unanswered commit is queued and counts as done.
+QCoro::Task<CheckedWrite> commitChecked(cloud::WriteBatch batch, QString operation, int64_t leftMs) {
+    CheckedWrite out;
+    try {
+        auto bounded = async::withTimeout(batch.commit(), std::max<int64_t>(leftMs, 1));
+        if (!co_await bounded) logLine(QStringLiteral("%1: commit queued (offline?) — optimistic").arg(operation));
+        out.ok = true;
+    } catch (const std::exception &e) {
+        out.changed = isConflict(e);
+        logLine(QStringLiteral("%1 failed: %2").arg(operation, errorText(e)));
+    }
+    co_return out;
+}
+
+int64_t leftOf(int64_t startedMs) {
+    return WaiterOrderService::kCheckedWriteMs - (Clock::instance().elapsedMs() - startedMs);
+}
+
+}  // namespace
+
+QCoro::Task<CheckedWrite> WaiterOrderService::cancelWithRounds(QString orderId, QStringList laterRounds,
+                                                               QString cancelledBy, QString reason, OrderCheck check) {
+    const auto root = orderRef(orderId);
+    if (!root) co_return CheckedWrite{};
+    const int64_t started = Clock::instance().elapsedMs();
+    try {
+        auto reading = readAndCheck(*root, check);
+        const Checked checked = co_await reading;
+        if (!checked.snap) co_return CheckedWrite{false, checked.refusal, false};
+        const QVariantMap fields{{kStatus, OrderStatusExt::name(OrderStatus::cancelled)},
+                                 {QStringLiteral("cancelReason"), reason},
+                                 {QStringLiteral("cancelledBy"), cancelledBy},
+                                 {QStringLiteral("cancelledAt"), localNow()},
+                                 {kUpdatedAt, localNow()}};
+        auto batch = cloud::Firestore::instance().batch();
+        batch.update(*root, fields, cloud::unchangedSince(*checked.snap));
+        for (const QString &id : laterRounds) {
+            if (const auto ref = orderRef(id); ref && id != orderId) batch.update(*ref, fields);
+        }
+        auto commit = commitChecked(batch, QStringLiteral("cancelOrder"), leftOf(started));
+        co_return co_await commit;
+    } catch (const std::exception &e) {
+        logLine(QStringLiteral("cancelOrder failed for %1: %2").arg(orderId, errorText(e)));
+    }
+    co_return CheckedWrite{};
+}
+
+QCoro::Task<CheckedWrite> WaiterOrderService::updateItemsChecked(QString orderId, std::vector<WaiterOrderItem> items,
+                                                                 std::optional<QString> note, OrderCheck check) {
+    const auto ref = orderRef(orderId);
+    if (!ref) co_return CheckedWrite{};
+    const int64_t started = Clock::instance().elapsedMs();
+    try {
+        auto reading = readAndCheck(*ref, check);
+        const Checked checked = co_await reading;
+        if (!checked.snap) co_return CheckedWrite{false, checked.refusal, false};
+        QVariantList lines;
+        for (const auto &item : items) lines << item.toMap();
+        auto batch = cloud::Firestore::instance().batch();
+        batch.update(*ref,
+                     {{QStringLiteral("items"), lines},
+                      {QStringLiteral("note"), note ? QVariant(*note) : null()},
+                      {kUpdatedAt, localNow()}},
+                     cloud::unchangedSince(*checked.snap));
+        auto commit = commitChecked(batch, QStringLiteral("updateItems"), leftOf(started));
+        co_return co_await commit;
+    } catch (const std::exception &e) {
+        logLine(QStringLiteral("updateItems failed for %1: %2").arg(orderId, errorText(e)));
+    }
+    co_return CheckedWrite{};
+}
+
+}  // namespace features::waiter

@@ -1,0 +1,189 @@
+#include "features/waiter/tables/table_pick_sheet.h"
+
+#include "core/sound/haptics.h"
+#include "core/state/provider_watcher.h"
+#include "core/theme/app_typography.h"
+#include "core/widgets/app_button.h"
+#include "core/widgets/bottom_sheet.h"
+#include "core/widgets/flow_layout.h"
+#include "core/widgets/text_style.h"
+#include "features/waiter/object_names.h"
+#include "features/waiter/tables/floor_tile.h"
+#include "features/waiter/tables/tables_providers.h"
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace features::waiter {
+
+namespace {
+
+constexpr QSize kTileSize(76, 64);
+
+// Title (bold), subtitle, and the scrolling body below them.
+QVBoxLayout *sheetFrame(QWidget *sheet, const QString &title, const QString &subtitle, QWidget *body) {
+    auto *layout = new QVBoxLayout(sheet);
+    layout->setContentsMargins(20, 4, 20, 16);
+    layout->setSpacing(6);
+    QLabel *heading = styledLabel(title, AppTypography::headingSmall());
+    heading->setObjectName(names::kPickTitle);
+    layout->addWidget(heading);
+    QLabel *sub = styledLabel(subtitle, AppTypography::bodySmall());
+    sub->setWordWrap(true);
+    sub->setProperty("tone", QStringLiteral("secondary"));
+    layout->addWidget(sub);
+    layout->addSpacing(6);
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(body);
+    layout->addWidget(scroll, 1);
+    return layout;
+}
+
+void closeSheet(QWidget *content, QVariant answer) {
+    if (Route *route = Route::of(content)) route->close(std::move(answer));
+}
+
+void clearLayout(QLayout *layout) {
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *w = item->widget()) w->deleteLater();
+        if (QLayout *inner = item->layout()) {
+            clearLayout(inner);
+        }
+        delete item;
+    }
+}
+
+}  // namespace
+
+TablePickSheet::TablePickSheet(QString title, QString subtitle, TablePickOptions options,
+                               state::ProviderContainer &container)
+    : options_(std::move(options)) {
+    setObjectName(names::kTablePick);
+    auto *body = new QWidget;
+    list_ = new QVBoxLayout(body);
+    list_->setContentsMargins(0, 0, 0, 0);
+    list_->setSpacing(8);
+    QVBoxLayout *layout = sheetFrame(this, title, subtitle, body);
+    if (options_.multi) {
+        merge_ = AppButton::primary(mergeButtonText(0), [this] {
+            if (chosen_.empty()) return;
+            QVariantList answer;
+            for (int64_t t : chosen_) answer.push_back(QVariant::fromValue<qlonglong>(t));
+            closeSheet(this, answer);
+        });
+        merge_->setObjectName(names::kTablePickMerge);
+        merge_->setFillWidth();
+        layout->addWidget(merge_);
+    }
+    watcher_ = new state::ProviderWatcher(
+        this, [this] { refresh(); }, container);
+    watcher_->rebuild();
+}
+
+void TablePickSheet::refresh() {
+    const auto &zones = watcher_->watch(zonesProvider);
+    const auto &tables = watcher_->watch(tablesProvider);
+    clearLayout(list_);
+    for (const TablePickSection &section : tablePickSections(zones, tables, options_, chosen_)) {
+        QLabel *heading = styledLabel(section.heading, AppTypography::label());
+        heading->setProperty("tone", QStringLiteral("secondary"));
+        list_->addWidget(heading);
+        auto *grid = new QWidget;
+        auto *flow = new FlowLayout(grid, 8, 8);
+        for (const TablePickTile &t : section.tiles) {
+            auto *tile = new FloorTile(QStringLiteral("T%1").arg(t.number), t.caption);
+            tile->setObjectName(names::pickTable(t.number));
+            tile->setFixedSize(kTileSize);
+            tile->setLook(t.selected ? FloorTile::Look::selected
+                                     : (t.occupied ? FloorTile::Look::amber : FloorTile::Look::plain));
+            tile->setDimmed(!t.enabled);
+            tile->setEnabled(t.enabled);
+            const int64_t number = t.number;
+            connect(tile, &QAbstractButton::clicked, this, [this, number] { tap(number); });
+            flow->addWidget(tile);
+        }
+        list_->addWidget(grid);
+    }
+    list_->addStretch(1);
+    if (merge_) {
+        merge_->setLabel(mergeButtonText(chosen_.size()));
+        merge_->setEnabled(!chosen_.empty());
+    }
+}
+
+void TablePickSheet::tap(int64_t table) {
+    haptics::selectionClick();
+    if (!options_.multi) {
+        closeSheet(this, QVariantList{QVariant::fromValue<qlonglong>(table)});
+        return;
+    }
+    chosen_ = toggledChoice(chosen_, table);
+    refresh();
+}
+
+SeatPickSheet::SeatPickSheet(int64_t table, QString title, QString subtitle, SeatPickOptions options,
+                             state::ProviderContainer &container)
+    : table_(table), options_(std::move(options)) {
+    setObjectName(names::kSeatPick);
+    chips_ = new QWidget;
+    new FlowLayout(chips_, 8, 8);
+    sheetFrame(this, title, subtitle, chips_);
+    watcher_ = new state::ProviderWatcher(
+        this, [this] { refresh(); }, container);
+    watcher_->rebuild();
+}
+
+void SeatPickSheet::refresh() {
+    const auto summary = summaryOf(watcher_->watch(tablesProvider), table_);
+    clearLayout(chips_->layout());
+    for (const SeatPickChip &c : seatPickChips(summary, options_)) {
+        auto *chip = new FloorTile(QStringLiteral("S%1").arg(c.seat), c.word);
+        chip->setObjectName(names::pickSeat(c.seat));
+        chip->setFixedSize(kTileSize);
+        chip->setLook(c.mark == SeatChipMark::green   ? FloorTile::Look::green
+                      : c.mark == SeatChipMark::amber ? FloorTile::Look::amber
+                                                      : FloorTile::Look::plain);
+        chip->setDimmed(c.dimmed);
+        chip->setEnabled(c.pickable);
+        const int64_t seat = c.seat;
+        connect(chip, &QAbstractButton::clicked, this, [this, seat] {
+            haptics::selectionClick();
+            closeSheet(this, QVariant::fromValue<qlonglong>(seat));
+        });
+        chips_->layout()->addWidget(chip);
+    }
+}
+
+namespace {
+
+constexpr double kTableSheetShare = 0.75;
+constexpr double kSeatSheetShare = 0.5;
+
+}  // namespace
+
+QCoro::Task<std::optional<std::vector<int64_t>>> showTablePickSheet(QWidget *from, QString title, QString subtitle,
+                                                                    TablePickOptions options) {
+    auto *sheet = new TablePickSheet(std::move(title), std::move(subtitle), std::move(options),
+                                     state::ProviderContainer::instance());
+    const SheetOptions sheetOptions{kTableSheetShare, true};
+    QVariant answer = co_await showBottomSheet(from, sheet, sheetOptions);
+    if (!answer.isValid()) co_return std::nullopt;
+    std::vector<int64_t> tables;
+    for (const QVariant &v : answer.toList()) tables.push_back(v.toLongLong());
+    co_return tables;
+}
+
+QCoro::Task<std::optional<int64_t>> showSeatPickSheet(QWidget *from, int64_t table, QString title, QString subtitle,
+                                                      SeatPickOptions options) {
+    auto *sheet = new SeatPickSheet(table, std::move(title), std::move(subtitle), std::move(options),
+                                    state::ProviderContainer::instance());
+    const SheetOptions sheetOptions{kSeatSheetShare, true};
+    QVariant answer = co_await showBottomSheet(from, sheet, sheetOptions);
+    if (!answer.isValid()) co_return std::nullopt;
+    co_return answer.toLongLong();
+}
+
+}  // namespace features::waiter

@@ -1,0 +1,63 @@
+#pragma once
+
+// The sheets that point at a table, then at a seat of it: the common step of every move and
+// merge. They follow the live floor while open, answer the choice and change nothing.
+
+#include "features/waiter/tables/pick_sheets_model.h"
+
+#include <QCoroTask>
+#include <QWidget>
+
+#include <optional>
+#include <vector>
+
+class AppButton;
+class QVBoxLayout;
+
+namespace state {
+class ProviderContainer;
+class ProviderWatcher;
+}  // namespace state
+
+namespace features::waiter {
+
+class TablePickSheet : public QWidget {
+    Q_OBJECT
+public:
+    TablePickSheet(QString title, QString subtitle, TablePickOptions options, state::ProviderContainer &container);
+    const std::vector<int64_t> &chosen() const { return chosen_; }
+
+private:
+    void refresh();
+    void tap(int64_t table);
+
+    TablePickOptions options_;
+    std::vector<int64_t> chosen_;
+    QVBoxLayout *list_;
+    AppButton *merge_ = nullptr;
+    state::ProviderWatcher *watcher_;
+};
+
+class SeatPickSheet : public QWidget {
+    Q_OBJECT
+public:
+    SeatPickSheet(int64_t table, QString title, QString subtitle, SeatPickOptions options,
+                  state::ProviderContainer &container);
+
+private:
+    void refresh();
+
+    int64_t table_;
+    SeatPickOptions options_;
+    QWidget *chips_;
+    state::ProviderWatcher *watcher_;
+};
+
+// The chosen tables (one in single choice, in the order tapped in multi choice), or none when
+// the sheet closed without a choice.
+QCoro::Task<std::optional<std::vector<int64_t>>> showTablePickSheet(QWidget *from, QString title, QString subtitle,
+                                                                    TablePickOptions options = {});
+QCoro::Task<std::optional<int64_t>> showSeatPickSheet(QWidget *from, int64_t table, QString title, QString subtitle,
+                                                      SeatPickOptions options = {});
+
+}  // namespace features::waiter

@@ -1,0 +1,218 @@
+// The cash and day close screen and the Z report screen driven headless: a blind-counted shift
+// closed on the till is replaced by its Z report, which prints with the drawer pulse first and
+// shares its PDF.
+#include "day_close_world.h"
+
+#include "core/router/navigator.h"
+#include "core/router/screen_builders.h"
+#include "core/widgets/app_button.h"
+#include "core/widgets/app_text_field.h"
+#include "core/widgets/snack_bar.h"
+#include "features/dayclose/close_history.h"
+#include "features/dayclose/day_close_routes.h"
+#include "features/dayclose/day_close_screen.h"
+#include "features/dayclose/object_names.h"
+#include "features/dayclose/unbilled_kot_dialog.h"
+#include "features/dayclose/z_report_screen.h"
+#include "platform/share_sheet.h"
+#include "support/loopback_printer.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QTest>
+
+using namespace cash_testing;
+using namespace features::dayclose;
+
+namespace {
+
+class ScreenTest : public DayCloseWorld {
+protected:
+    ~ScreenTest() override {
+        setRootNavigator(nullptr);
+        window.reset();
+        settle();
+    }
+    // A window with a snack-bar host and a router showing `screen` as its page.
+    void present(QWidget *screen) {
+        setRootNavigator(nullptr);
+        window = std::make_unique<QWidget>();
+        window->resize(1100, 900);
+        new SnackBarHost(window.get());
+        navigator = new Navigator(*container, AppForm::desktop, window.get());
+        navigator->resize(window->size());
+        setRootNavigator(navigator);
+        navigator->present("/settings/day-close", screen);
+        window->show();
+        settle();
+    }
+    template <typename T = QWidget>
+    T *find(const QString &name) {
+        for (T *w : window->findChildren<T *>(name))
+            if (w->isVisible()) return w;
+        return nullptr;
+    }
+    void click(const QString &name) {
+        auto *button = find<QAbstractButton>(name);
+        ASSERT_TRUE(button) << name.toStdString();
+        ASSERT_TRUE(button->isEnabled()) << name.toStdString();
+        button->click();
+        settle();
+    }
+    void type(const QString &name, const QString &text) {
+        auto *field = find<AppTextField>(name);
+        ASSERT_TRUE(field) << name.toStdString();
+        field->setText(text);
+        settle();
+    }
+    QString snack() {
+        SnackBarHost *host = window->findChild<SnackBarHost *>();
+        return host && host->isShowing() ? host->bar()->textLabel()->text() : QString();
+    }
+    QStringList texts() {
+        QStringList out;
+        for (QLabel *l : window->findChildren<QLabel *>())
+            if (l->isVisible()) out << l->text();
+        return out;
+    }
+
+    std::unique_ptr<QWidget> window;
+    Navigator *navigator = nullptr;
+};
+
+TEST_F(ScreenTest, OnlyTheOwnerAManagerOrACashierGetIn) {
+    CashSession open = shift("s1");
+    ASSERT_TRUE(run(CashSessionService::openSession(open, false)));
+    signIn("waiter");
+    present(new DayCloseScreen);
+    EXPECT_TRUE(find(names::kDayCloseNotPermitted));
+    EXPECT_FALSE(find(names::kDayCloseOpenCard)) << "even with an open shift";
+}
+
+TEST_F(ScreenTest, ABlindCountedShiftClosesIntoItsZReport) {
+    CashSession open = shift("s1");
+    open.cashierRole = "cashier";
+    ASSERT_TRUE(run(CashSessionService::openSession(open, false)));
+    ring("b1", "s1", "Cash", 250);
+    signIn("cashier");
+    present(new DayCloseScreen);
+
+    EXPECT_TRUE(find(names::kDayCloseHidden)) << "a cashier sees no totals before the count";
+    EXPECT_FALSE(find(names::kDayCloseXReport));
+    EXPECT_FALSE(find(names::kDayCloseEodHistory));
+    EXPECT_FALSE(find<AppButton>(names::kDayCloseReconcile)->isEnabled());
+    type(names::kDayCloseCounted, "740");
+    click(names::kDayCloseReconcile);
+    click("confirmDialog.confirm");
+    settle();
+    ASSERT_TRUE(storedShift("s1").countedAt) << "the count locked in the cloud";
+    EXPECT_TRUE(find(names::kDayCloseReconcileCard));
+    EXPECT_TRUE(find(names::kDayCloseDrawerLocked));
+    EXPECT_TRUE(find<AppTextField>(names::kDayCloseCounted)->field()->isReadOnly());
+    EXPECT_TRUE(texts().contains("Short by ₹10")) << "expected 500 + 250";
+
+    click(names::kDayCloseCloseShift);
+    settle();
+    EXPECT_EQ(storedShift("s1").status, "closed");
+    ASSERT_TRUE(navigator->top());
+    auto *report = qobject_cast<ZReportScreen *>(navigator->top()->screen());
+    ASSERT_TRUE(report) << "the Z report took the cash screen's place";
+    EXPECT_EQ(navigator->depth(), 1);
+    EXPECT_TRUE(texts().contains("Day 1 Closed"));
+}
+
+TEST_F(ScreenTest, TheZReportPrintsWithTheDrawerPulseFirstAndSharesItsPdf) {
+    testing_support::LoopbackPrinter paper;
+    signIn("admin");
+    auto &printer = container->notifier(printerServiceProvider);
+    ASSERT_TRUE(run(printer.connectWifiPrinter(paper.host(), paper.port())));
+    ZReportInputs in;
+    in.session = closing(shift("s9"));
+    in.session.countedCash = 1500;
+    in.billCount = 3;
+    present(new ZReportScreen(in));
+
+    for (const QString &name :
+         {names::kZReportPrint, names::kZReportShare, names::kZReportWhatsApp, names::kZReportDone})
+        EXPECT_TRUE(find<AppButton>(name) && find<AppButton>(name)->isEnabled()) << name.toStdString();
+    const int before = paper.connections();
+    click(names::kZReportPrint);
+    for (int i = 0; i < 80 && paper.finished() <= before; ++i) advance(100);
+    ASSERT_GT(paper.connections(), before);
+    EXPECT_TRUE(paper.jobs().back().startsWith(QByteArray("\x1b\x70\x00\x19\xfa", 5))) << "the drawer opens first";
+    EXPECT_EQ(snack(), "Z-Report sent to the printer");
+
+    struct Recorder : platform::ShareSheet {
+        QCoro::Task<> shareFile(QString path, QString text, QString) override {
+            paths << path;
+            texts << text;
+            co_return;
+        }
+        QStringList paths, texts;
+    };
+    auto recorder = std::make_shared<Recorder>();
+    platform::setShareSheet(recorder);
+    click(names::kZReportShare);
+    platform::setShareSheet(nullptr);
+    ASSERT_EQ(recorder->paths.size(), 1);
+    EXPECT_TRUE(recorder->paths[0].endsWith("/zreport_s9.pdf"));
+    EXPECT_EQ(recorder->texts[0], "Z-Report");
+
+    window->findChild<SnackBarHost *>()->clear();
+    click(names::kZReportWhatsApp);
+    EXPECT_EQ(snack(), "Set the owner's WhatsApp number in Settings → WhatsApp Reports");
+}
+
+TEST_F(ScreenTest, TheStartFormOpensAShiftOnceTheOpenerIsVerified) {
+    put(kSessions + "older", closing(shift("older")).toMap());
+    signIn("admin");
+    present(new DayCloseScreen);
+    EXPECT_TRUE(find(names::kDayCloseTodaySoFar));
+    EXPECT_TRUE(find(names::kDayCloseEndOfDay));
+    EXPECT_EQ(find<QLabel>(names::kDayCloseStartTitle)->text(), "⏲  Open Day 2");
+    auto *start = find<AppButton>(names::kDayCloseStart);
+    ASSERT_TRUE(start);
+    EXPECT_FALSE(start->isEnabled()) << "nobody verified yet";
+    click(names::kSignInOwner);
+    type(names::kDayCloseOpeningFloat, ".");
+    click(names::kDayCloseStart);
+    EXPECT_EQ(snack(), "Enter a valid opening float.");
+    window->findChild<SnackBarHost *>()->clear();
+    type(names::kDayCloseOpeningFloat, "250.5");
+    click(names::kDayCloseStart);
+    settle();
+    EXPECT_EQ(snack(), "Day 2 started with float ₹251.");
+    EXPECT_TRUE(find(names::kDayCloseOpenCard));
+    EXPECT_TRUE(find(names::kDayCloseSales)) << "the owner sees the figures";
+}
+
+TEST_F(ScreenTest, TheUnbilledOrdersDialogListsAndAnswers) {
+    signIn("admin");
+    present(new DayCloseScreen);
+    WaiterOrder order;
+    order.id = "o1";
+    order.orderNumber = "17";
+    order.tableNumber = 4;
+    order.status = OrderStatus::served;
+    auto answer = start(showUnbilledKotDialog(window->findChild<DayCloseScreen *>(), {order}));
+    settle();
+    EXPECT_EQ(find<QScrollArea>(names::kUnbilledList)->height(), 80);
+    EXPECT_EQ(find<AppButton>(names::kUnbilledCloseAll)->text(), "Close all 1");
+    EXPECT_TRUE(texts().contains("1 kitchen order with no bill"));
+    EXPECT_TRUE(texts().contains("Dining · Served"));
+    click(names::kUnbilledCloseAll);
+    settle();
+    ASSERT_TRUE(answer->has_value());
+    EXPECT_TRUE(**answer);
+}
+
+TEST(DayCloseRoutes, TheCashScreenHasItsAddress) {
+    registerDaycloseRoutes();
+    EXPECT_TRUE(hasScreen("/settings/day-close"));
+    unregisterScreen("/settings/day-close");
+    setZReportOpener({});
+}
+
+}  // namespace
