@@ -28,12 +28,20 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QThreadPool>
 
 using namespace cart_testing;
 using namespace testing_support;
 namespace names = features::cashier::names;
 
 namespace {
+
+// Box opens and other work on the worker threads end, and their answers arrive, while the boxes
+// of this test are still open (the printer service opens its boxes in the background).
+void finishBackgroundWork() {
+    QThreadPool::globalInstance()->waitForDone();
+    for (int i = 0; i < 20; ++i) drainEvents();
+}
 
 const MenuItem kDosa = menuItem("dosa", "Dosa", 100);
 const MenuItem kTea = menuItem("tea", "Tea", 20);
@@ -54,7 +62,7 @@ protected:
     ~PanelWidget() override {
         window.close();
         delete panel;
-        drainEvents();
+        finishBackgroundWork();
         counterEntries() = savedEntries;
         counterFlows() = savedFlows;
     }
@@ -369,6 +377,7 @@ protected:
     }
     ~PreBillStation() override {
         window.close();
+        finishBackgroundWork();
         container.reset();
         settle();
     }
@@ -461,6 +470,7 @@ protected:
     ~LoyaltyBarFlow() override {
         window.close();
         delete bar;
+        finishBackgroundWork();
         container.reset();
         settle();
     }

@@ -597,9 +597,11 @@ void BillPanel::renderButtons() {
 }
 
 void BillPanel::placeTotalsHeight() {
-    totalsScroll_->setMaximumHeight(std::max(height() - 295, 200));
+    // The totals with the payment area take what they need up to max(height - 295, 200) and
+    // scroll beyond; the lines take the rest.
+    const int most = std::max(height() - 295, 200);
     if (QWidget *body = totalsScroll_->widget())
-        totalsScroll_->setMinimumHeight(std::min(body->sizeHint().height(), totalsScroll_->maximumHeight()));
+        totalsScroll_->setFixedHeight(std::min(body->sizeHint().height(), most));
 }
 
 void BillPanel::resizeEvent(QResizeEvent *event) {

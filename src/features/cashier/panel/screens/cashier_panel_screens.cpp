@@ -104,7 +104,8 @@ void signedIn(FixtureRestaurant &r) {
     r.connectCloud();
 }
 
-// The flows and dialogs of the other pieces, so the pictures show their buttons.
+// The panel in the counter screen's entry, as the app wiring places it, and stand-ins for the
+// flows and dialogs nobody filled, so every picture of the counter shows the panel's buttons.
 void showAllButtons() {
     CounterFlows &flows = counterFlows();
     if (!flows.sendKot) flows.sendKot = [](QWidget *) {};
@@ -164,7 +165,6 @@ screens::Entry entry(const QString &name, Setup setup, std::function<QWidget *(s
     e.name = QStringLiteral("cashier_panel.") + name;
     e.signIn = [setup](FixtureRestaurant &r) {
         signedIn(r);
-        showAllButtons();
         if (setup) setup(r);
     };
     e.build = std::move(build);
@@ -182,6 +182,7 @@ screens::Entry wideEntry(const QString &name, Setup setup,
 }  // namespace
 
 void registerCashierPanelScreens(screens::Registry &registry) {
+    showAllButtons();
     // A parcel of two sets paid in cash, with the cash calculator.
     registry.add(wideEntry(
         QStringLiteral("parcel"),
