@@ -116,7 +116,7 @@ void BM_QuickBillThirtyLinesToOverlay(benchmark::State &state) {
     int overlays = 0;
     FlowMessenger::Sink sink;
     sink.shown = [] { return true; };
-    sink.overlay = [&overlays](const SuccessOverlay &) { ++overlays; };
+    sink.overlay = [&overlays](const SuccessNotice &) { ++overlays; };
     const FlowMessenger messenger(sink);
     for (auto _ : state) {
         state.PauseTiming();

@@ -26,6 +26,7 @@ void connectLocalServices() {
     const QString pepper = qEnvironmentVariable("ZERBANO_PIN_PEPPER");
     if (!pepper.isEmpty()) PinHash::setPepper(pepper);
     FirebaseService::useDeviceStore();
+    connectBillPanel();
     installBillNumberHooks();
     FirebaseService::hooks().deviceId = &DeviceInfoService::deviceId;
     // A voided bill cancels its kitchen order on every device.

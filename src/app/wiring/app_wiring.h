@@ -24,5 +24,8 @@ void connectKitchenLiveEntries();
 void connectCounterFlows();
 // The cashier screen's entries for the sheets of the billing flow (pending bills, split bill).
 void connectCounterSheets();
+// The cashier screen's bill panel, its success overlay, UPI dialog and card scheme rule, for the
+// counter entries that use them.
+void connectBillPanel();
 
 }  // namespace app_wiring

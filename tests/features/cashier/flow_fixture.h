@@ -76,7 +76,7 @@ struct CreditEntry {
 struct RecordingScreen {
     bool shown = true;
     std::vector<SnackBarMessage> messages;
-    std::vector<SuccessOverlay> overlays;
+    std::vector<SuccessNotice> overlays;
     std::vector<QString> upiBills;
     std::optional<CreditInfo> creditAnswer;
     std::optional<DeliveryInfo> deliveryAnswer;
@@ -88,7 +88,7 @@ struct RecordingScreen {
         sink.shown = [this] { return shown; };
         sink.show = [this](const SnackBarMessage &m) { messages.push_back(m); };
         sink.hideCurrent = [] {};
-        sink.overlay = [this](const SuccessOverlay &o) { overlays.push_back(o); };
+        sink.overlay = [this](const SuccessNotice &o) { overlays.push_back(o); };
         sink.upi = [this](const Bill &bill, const QString &) { upiBills.push_back(bill.billNumber); };
         sink.askCreditCustomer = [this]() -> QCoro::Task<std::optional<CreditInfo>> { co_return creditAnswer; };
         sink.askDeliveryDetails = [this](std::optional<DeliveryInfo>) -> QCoro::Task<std::optional<DeliveryInfo>> {

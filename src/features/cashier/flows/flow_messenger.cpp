@@ -22,7 +22,7 @@ FlowMessenger FlowMessenger::of(QWidget *from) {
     sink.hideCurrent = [host] {
         if (host) host->hideCurrent();
     };
-    sink.overlay = [screen](const SuccessOverlay &o) {
+    sink.overlay = [screen](const SuccessNotice &o) {
         if (const auto &entry = counterEntries().showSuccessOverlay)
             entry(screen, o.title, o.message, o.printed, o.paperWanted);
     };
@@ -68,7 +68,7 @@ void FlowMessenger::hideCurrent() const {
     if (shown() && sink_.hideCurrent) sink_.hideCurrent();
 }
 
-void FlowMessenger::overlay(const SuccessOverlay &overlay) const {
+void FlowMessenger::overlay(const SuccessNotice &overlay) const {
     if (shown() && sink_.overlay) sink_.overlay(overlay);
 }
 

@@ -19,7 +19,7 @@ class QWidget;
 namespace features::cashier {
 
 // The success overlay: the title (bill or order number), its line, and its two flags.
-struct SuccessOverlay {
+struct SuccessNotice {
     QString title;
     QString message;
     bool printed = false;
@@ -44,7 +44,7 @@ public:
         std::function<bool()> shown;
         std::function<void(const SnackBarMessage &)> show;
         std::function<void()> hideCurrent;
-        std::function<void(const SuccessOverlay &)> overlay;
+        std::function<void(const SuccessNotice &)> overlay;
         std::function<void(const Bill &bill, const QString &upiId)> upi;
         std::function<QCoro::Task<std::optional<CreditInfo>>()> askCreditCustomer;
         std::function<QCoro::Task<std::optional<DeliveryInfo>>(std::optional<DeliveryInfo> current)> askDeliveryDetails;
@@ -65,7 +65,7 @@ public:
         show(text, durationMs, SnackBarMessage::Tone::error);
     }
     void hideCurrent() const;
-    void overlay(const SuccessOverlay &overlay) const;
+    void overlay(const SuccessNotice &overlay) const;
     void upi(const Bill &bill, const QString &upiId) const;
 
     // The dialogs a flow asks through; none (or cancel) when the screen is gone or has none.

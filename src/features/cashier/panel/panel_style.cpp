@@ -1,0 +1,212 @@
+#include "features/cashier/panel/panel_style.h"
+
+#include "core/theme/app_colors.h"
+#include "core/widgets/price_text.h"
+#include "core/widgets/snack_bar.h"
+#include "core/widgets/text_style.h"
+
+#include <QLabel>
+#include <QLayout>
+#include <QPushButton>
+#include <QVariant>
+
+#include <array>
+
+namespace features::cashier::panel_style {
+
+namespace {
+
+constexpr std::array kInks = {Ink::primary, Ink::secondary, Ink::muted,   Ink::accent, Ink::green,
+                              Ink::violet,  Ink::blue,      Ink::amber,   Ink::orange, Ink::teal,
+                              Ink::warning, Ink::error,     Ink::whatsApp};
+
+const char *nameOf(Ink ink) {
+    switch (ink) {
+        case Ink::primary:
+            return "primary";
+        case Ink::secondary:
+            return "secondary";
+        case Ink::muted:
+            return "muted";
+        case Ink::accent:
+            return "accent";
+        case Ink::green:
+            return "green";
+        case Ink::violet:
+            return "violet";
+        case Ink::blue:
+            return "blue";
+        case Ink::amber:
+            return "amber";
+        case Ink::orange:
+            return "orange";
+        case Ink::teal:
+            return "teal";
+        case Ink::warning:
+            return "warning";
+        case Ink::error:
+            return "error";
+        case Ink::whatsApp:
+            return "whatsApp";
+    }
+    return "primary";
+}
+
+// Sets a property and restyles the widget when the value changed on a widget already styled.
+void setLook(QWidget *widget, const char *property, const QVariant &value) {
+    if (widget->property(property) == value) return;
+    widget->setProperty(property, value);
+    repolish(widget);
+}
+
+QString buildStyleSheet() {
+    const QString surface = cssColor(AppColors::surface());
+    const QString border = cssColor(AppColors::surfaceBorder());
+    const QString secondary = cssColor(AppColors::textSecondary());
+    QString css;
+    for (Ink ink : kInks) {
+        const QColor c = colourOf(ink);
+        const QString n = QString::fromLatin1(nameOf(ink));
+        css += QStringLiteral("*[ink=\"%1\"]{color:%2;}").arg(n, cssColor(c));
+        css += QStringLiteral(
+                   "QPushButton[chip=\"%1\"]{background:%2;border:1px solid %3;border-radius:16px;color:%4;"
+                   "padding:6px 14px;}")
+                   .arg(n, surface, border, secondary);
+        css += QStringLiteral(
+                   "QPushButton[chip=\"%1\"][selected=\"true\"]{background:%2;border:1.5px solid %3;"
+                   "color:%3;font-weight:700;}")
+                   .arg(n, rgba(c, 0.20), cssColor(c));
+        css += QStringLiteral("*[box=\"%1\"]{background:%2;border:1px solid %3;border-radius:10px;}")
+                   .arg(n, rgba(c, 0.10), rgba(c, 0.45));
+        css += QStringLiteral(
+                   "QLabel[pill=\"%1\"]{color:%2;background:%3;border-radius:10px;padding:3px 10px;"
+                   "font-weight:700;}")
+                   .arg(n, cssColor(c), rgba(c, 0.14));
+    }
+    css += QStringLiteral("*[bold=\"true\"]{font-weight:700;}");
+    css += QStringLiteral(
+               "QPushButton[look=\"qty\"]{border:1px solid %1;border-radius:14px;font-weight:700;"
+               "background:%2;min-width:26px;max-width:26px;min-height:26px;max-height:26px;padding:0;}")
+               .arg(border, cssColor(AppColors::background()));
+    css +=
+        QStringLiteral("QPushButton[look=\"link\"]{text-align:left;border:none;padding:2px 0;background:transparent;}");
+    css += QStringLiteral(
+               "QPushButton[look=\"dashed\"]{text-align:left;border:1px dashed %1;border-radius:8px;"
+               "padding:6px 10px;background:transparent;color:%2;}")
+               .arg(border, secondary);
+    css += QStringLiteral(
+               "QPushButton[look=\"outline\"]{text-align:left;border:1px solid %1;border-radius:8px;"
+               "padding:6px 10px;background:transparent;color:%2;}")
+               .arg(border, secondary);
+    css += QStringLiteral(
+               "QLabel[look=\"readout\"]{background:%1;border:1px solid %2;border-radius:8px;"
+               "font-weight:600;min-height:36px;padding:0 10px;}")
+               .arg(surface, border);
+    css += QStringLiteral("*[look=\"strip\"]{background:transparent;}");
+    css += QStringLiteral("QPushButton[look=\"rowButton\"]{text-align:left;padding:6px 4px;}");
+    css += QStringLiteral("QPushButton[look=\"barText\"]{text-align:left;border:none;background:transparent;}");
+    css += QStringLiteral(
+        "QPushButton[look=\"close\"]{border:none;background:transparent;min-width:24px;max-width:28px;}");
+    return css;
+}
+
+}  // namespace
+
+QColor colourOf(Ink ink) {
+    switch (ink) {
+        case Ink::primary:
+            return AppColors::textPrimary();
+        case Ink::secondary:
+            return AppColors::textSecondary();
+        case Ink::muted:
+            return AppColors::textMuted();
+        case Ink::accent:
+            return AppColors::neonGreen();
+        case Ink::green:
+            return QColor::fromRgb(0x16A34A);
+        case Ink::violet:
+            return QColor::fromRgb(0x8B5CF6);
+        case Ink::blue:
+            return QColor::fromRgb(0x3B82F6);
+        case Ink::amber:
+            return QColor::fromRgb(0xB45309);
+        case Ink::orange:
+            return QColor::fromRgb(0xEA580C);
+        case Ink::teal:
+            return QColor::fromRgb(0x0F766E);
+        case Ink::warning:
+            return AppColors::warning();
+        case Ink::error:
+            return AppColors::error();
+        case Ink::whatsApp:
+            return QColor::fromRgb(0x25D366);
+    }
+    return AppColors::textPrimary();
+}
+
+QString rgba(const QColor &colour, double alpha) {
+    return QStringLiteral("rgba(%1,%2,%3,%4)")
+        .arg(colour.red())
+        .arg(colour.green())
+        .arg(colour.blue())
+        .arg(QString::number(alpha, 'f', 2));
+}
+
+void useStyle(QWidget *root) {
+    static const QString css = buildStyleSheet();
+    root->setStyleSheet(css);
+}
+
+void setInk(QWidget *widget, Ink ink, bool bold) {
+    setLook(widget, "ink", QString::fromLatin1(nameOf(ink)));
+    setLook(widget, "bold", bold);
+}
+
+void chipLook(QPushButton *button, Ink ink, bool selected) {
+    setLook(button, "chip", QString::fromLatin1(nameOf(ink)));
+    setLook(button, "selected", selected);
+}
+
+void tintBox(QWidget *box, Ink ink) {
+    setLook(box, "box", QString::fromLatin1(nameOf(ink)));
+}
+
+void pillLook(QLabel *label, Ink ink) {
+    setLook(label, "pill", QString::fromLatin1(nameOf(ink)));
+}
+
+void look(QWidget *widget, const char *kind) {
+    setLook(widget, "look", QString::fromLatin1(kind));
+}
+
+QLabel *inkLabel(const QString &text, Ink ink, bool bold, QWidget *parent) {
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    setInk(label, ink, bold);
+    return label;
+}
+
+QString money(double amount) {
+    return PriceText::format(amount);
+}
+
+void clearLayout(QLayout *layout) {
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *w = item->widget()) w->deleteLater();
+        delete item;
+    }
+}
+
+void showMessage(QWidget *from, const QString &text, int64_t durationMs, SnackBarMessage::Tone tone) {
+    if (!from || !from->isVisible()) return;
+    QWidget *window = from->window();
+    auto *host = window->findChild<SnackBarHost *>();
+    if (!host) host = new SnackBarHost(window);
+    SnackBarMessage message;
+    message.text = text;
+    message.durationMs = durationMs;
+    message.tone = tone;
+    host->show(message);
+}
+
+}  // namespace features::cashier::panel_style
