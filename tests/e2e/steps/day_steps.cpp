@@ -15,6 +15,7 @@ void runTheDay(DayRun &run) {
     tillAddsThePrinter(run);
     kitchenSignsIn(run);
     tillOpensTheShift(run);
+    parcelQuickBill(run);
     tillSurvivesAKill(run);
     tillClosesTheDay(run);
     checkTheCloud(run);

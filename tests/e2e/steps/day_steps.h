@@ -32,6 +32,7 @@ void tillRefusesUnknownCode(DayRun &run);
 void tillPairs(DayRun &run, const QString &code);
 void tillAddsThePrinter(DayRun &run);
 void tillOpensTheShift(DayRun &run);
+void parcelQuickBill(DayRun &run);
 void tillSurvivesAKill(DayRun &run);
 void tillClosesTheDay(DayRun &run);
 void kitchenSignsIn(DayRun &run);

@@ -85,20 +85,27 @@ void checkNumbering(const QStringList &numbers) {
 }
 
 void checkLedger(const DayLedger &ledger, const QList<QVariantMap> &bills) {
+    QList<QVariantMap> unmatched = bills;
     for (const DayLedger::Bill &made : ledger.bills) {
-        const auto stored =
-            std::find_if(bills.begin(), bills.end(), [&](const QVariantMap &b) { return name(b) == made.number; });
-        if (stored == bills.end())
-            throw DriverError(QStringLiteral("bill %1 of \"%2\" is not stored").arg(made.number, made.step));
+        // A bill is found by its printed number, or by its total when the step read no number.
+        const auto stored = std::find_if(unmatched.begin(), unmatched.end(), [&](const QVariantMap &b) {
+            return made.number.isEmpty() ? paise(number(b, "total")) == paise(made.total) : name(b) == made.number;
+        });
+        if (stored == unmatched.end())
+            throw DriverError(QStringLiteral("the bill of \"%1\" (%2, total %3) is not stored")
+                                  .arg(made.step, made.number)
+                                  .arg(made.total));
         if (paise(number(*stored, "total")) != paise(made.total))
             throw DriverError(QStringLiteral("bill %1 of \"%2\" printed %3 but is stored with %4")
                                   .arg(made.number, made.step)
                                   .arg(made.total)
                                   .arg(number(*stored, "total")));
+        unmatched.erase(stored);
     }
-    if (bills.size() != ledger.bills.size())
-        throw DriverError(
-            QStringLiteral("%1 bills are stored, the day made %2").arg(bills.size()).arg(ledger.bills.size()));
+    if (!unmatched.isEmpty())
+        throw DriverError(QStringLiteral("%1 bills are stored that the day did not make, first %2")
+                              .arg(unmatched.size())
+                              .arg(name(unmatched.first())));
 }
 
 double salesOf(const QList<QVariantMap> &bills) {
