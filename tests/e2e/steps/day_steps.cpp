@@ -17,6 +17,7 @@ void runTheDay(DayRun &run) {
     tillOpensTheShift(run);
     parcelQuickBill(run);
     tillSurvivesAKill(run);
+    parcelSaleAfterTheKill(run);
     tillClosesTheDay(run);
     checkTheCloud(run);
     checkLogs(run);

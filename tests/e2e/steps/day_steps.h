@@ -34,6 +34,7 @@ void tillAddsThePrinter(DayRun &run);
 void tillOpensTheShift(DayRun &run);
 void parcelQuickBill(DayRun &run);
 void tillSurvivesAKill(DayRun &run);
+void parcelSaleAfterTheKill(DayRun &run);
 void tillClosesTheDay(DayRun &run);
 void kitchenSignsIn(DayRun &run);
 void checkTheCloud(DayRun &run);

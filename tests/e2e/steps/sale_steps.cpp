@@ -7,38 +7,73 @@
 
 namespace e2e {
 
-void parcelQuickBill(DayRun &run) {
+namespace {
+
+struct ParcelSale {
+    QString step;
+    QString searched;      // found by the search, Enter adds the top match
+    QString tapped;        // tapped on its card (empty: none)
+    QString payment;       // the payment chip
+    QString confirmTotal;  // as the confirm dialog shows it
+    double total = 0;      // the bill's total, computed here
+};
+
+void sellParcel(DayRun &run, const ParcelSale &sale) {
     Device &till = run.till();
-    run.step(QStringLiteral("till: parcel sale by cash; the bill prints and reaches the owner's dashboard"), [&] {
-        till.click(QStringLiteral("shell.rail.cashier"));
-        // One item found by its name in the search (Enter adds the top match), one tapped.
-        till.type(QStringLiteral("cashier.search"), QStringLiteral("Chicken 65"));
-        till.key(QStringLiteral("Return"), QStringLiteral("cashier.search"));
-        till.waitFor(QStringLiteral("cashier.line.0"));
-        till.clickItem(QStringLiteral("cashier.grid"), QStringLiteral("Lassi"));
+    till.click(QStringLiteral("shell.rail.cashier"));
+    till.type(QStringLiteral("cashier.search"), sale.searched);
+    till.key(QStringLiteral("Return"), QStringLiteral("cashier.search"));
+    till.waitFor(QStringLiteral("cashier.line.0"));
+    if (!sale.tapped.isEmpty()) {
+        till.clickItem(QStringLiteral("cashier.grid"), sale.tapped);
+        // The desktop asks the quantity of a tapped card.
         if (till.isShown(QStringLiteral("dialPad"))) {
             till.click(QStringLiteral("dialPad.key.1"));
             till.click(QStringLiteral("dialPad.add"));
         }
         till.waitFor(QStringLiteral("cashier.line.1"));
-        till.click(QStringLiteral("payment.chip.Cash"));
-        till.click(QStringLiteral("cashier.printBill"));
-        // 160 + 50 with 5 % GST is 220.50, which the bill rounds to 221.
-        till.waitForText(QStringLiteral("confirmBill.total"), QStringLiteral("₹221"));
-        const int before = run.printer().finished();
-        QElapsedTimer tap;
-        tap.start();
-        till.click(QStringLiteral("confirmBill.printAndSave"));
-        if (!waitUntil([&] { return run.printer().finished() > before; }, Device::kWaitMs))
-            throw DriverError(QStringLiteral("the bill reached no printer"));
-        run.figure(QStringLiteral("parcel bill: tap to printed bytes %1 ms").arg(tap.elapsed()));
-        run.day().bills.append({QStringLiteral("parcel sale"), QString(), 221});
-        till.waitGone(QStringLiteral("cashier.line.0"));
+    }
+    till.click(QStringLiteral("payment.chip.") + sale.payment);
+    till.click(QStringLiteral("cashier.printBill"));
+    till.waitForText(QStringLiteral("confirmBill.total"), sale.confirmTotal);
+    const int before = run.printer().finished();
+    QElapsedTimer tap;
+    tap.start();
+    till.click(QStringLiteral("confirmBill.printAndSave"));
+    if (!waitUntil([&] { return run.printer().finished() > before; }, Device::kWaitMs))
+        throw DriverError(QStringLiteral("the bill reached no printer"));
+    run.figure(QStringLiteral("%1: tap to printed bytes %2 ms").arg(sale.step).arg(tap.elapsed()));
+    run.day().bills.append({sale.step, QString(), sale.total});
+    till.waitGone(QStringLiteral("cashier.line.0"));
+}
 
+double dayTotal(DayRun &run) {
+    double sum = 0;
+    for (const DayLedger::Bill &b : run.day().bills) sum += b.total;
+    return sum;
+}
+
+}  // namespace
+
+void parcelQuickBill(DayRun &run) {
+    run.step(QStringLiteral("till: parcel sale by cash; the bill prints and reaches the owner's dashboard"), [&] {
+        // 160 + 50 with 5 % GST is 220.50, which the bill rounds to 221.
+        sellParcel(run, {QStringLiteral("parcel sale"), QStringLiteral("Chicken 65"), QStringLiteral("Lassi"),
+                         QStringLiteral("Cash"), QStringLiteral("₹221"), 221});
         Device &owner = run.owner();
         if (owner.isShown(QStringLiteral("myBusinesses.back"))) owner.click(QStringLiteral("myBusinesses.back"));
         owner.click(QStringLiteral("shell.rail.dashboard"));
         owner.waitForText(QStringLiteral("dashboard.salesTotal"), QStringLiteral("₹221"));
+    });
+}
+
+void parcelSaleAfterTheKill(DayRun &run) {
+    run.step(QStringLiteral("till: a second parcel sale, by card, after the restart"), [&] {
+        // 140 with 5 % GST: 147.
+        sellParcel(run, {QStringLiteral("parcel sale after the kill"), QStringLiteral("Veg Biryani"), QString(),
+                         QStringLiteral("Card"), QStringLiteral("₹147"), 147});
+        run.owner().waitForText(QStringLiteral("dashboard.salesTotal"), QStringLiteral("₹368"));
+        if (dayTotal(run) != 368) throw DriverError(QStringLiteral("the ledger is not the day's two bills"));
     });
 }
 

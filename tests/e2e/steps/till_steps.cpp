@@ -82,6 +82,10 @@ void tillSurvivesAKill(DayRun &run) {
         till.waitFor(QStringLiteral("splash"), {}, Device::kWaitMs);
         run.figure(QStringLiteral("till start to its first screen after the kill: %1 ms").arg(till.msSinceStart()));
         till.waitForText(QStringLiteral("dashboard.title"), QStringLiteral("Spice Route"));
+        // Every bill saved before the kill is there.
+        double sales = 0;
+        for (const DayLedger::Bill &b : run.day().bills) sales += b.total;
+        if (sales > 0) till.waitForText(QStringLiteral("dashboard.salesTotal"), QStringLiteral("₹%1").arg(sales));
         // The splash holds itself for 2 s by design; the rest is start-up work.
         run.figure(QStringLiteral("till start to its dashboard after the kill: %1 ms").arg(till.msSinceStart()));
         openSettingsPage(till, QStringLiteral("/settings/printer"));
