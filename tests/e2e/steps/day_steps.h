@@ -35,6 +35,7 @@ void tillOpensTheShift(DayRun &run);
 void parcelQuickBill(DayRun &run);
 void tillSurvivesAKill(DayRun &run);
 void parcelSaleAfterTheKill(DayRun &run);
+void offlineParcel(DayRun &run);
 void tillClosesTheDay(DayRun &run);
 void kitchenSignsIn(DayRun &run);
 void checkTheCloud(DayRun &run);

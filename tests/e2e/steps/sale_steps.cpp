@@ -77,4 +77,17 @@ void parcelSaleAfterTheKill(DayRun &run) {
     });
 }
 
+void offlineParcel(DayRun &run) {
+    run.step(QStringLiteral("offline: the server stops; the till bills a parcel, saved and printed"), [&] {
+        run.cloud().stop();
+        // 20 with 5 % GST: 21.
+        sellParcel(run, {QStringLiteral("offline parcel"), QStringLiteral("Water Bottle"), QString(),
+                         QStringLiteral("Cash"), QStringLiteral("₹21"), 21});
+    });
+    run.step(QStringLiteral("the server starts again; the offline bill reaches the owner's dashboard"), [&] {
+        run.cloud().start();
+        run.owner().waitForText(QStringLiteral("dashboard.salesTotal"), QStringLiteral("₹389"), 60000);
+    });
+}
+
 }  // namespace e2e
