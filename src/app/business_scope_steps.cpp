@@ -12,6 +12,7 @@
 #include "features/dayclose/cash_session_providers.h"
 #include "features/menu/menu_live_sync.h"
 #include "features/waiter/order/waiter_order_service.h"
+#include "features/waiter/tables/tables_providers.h"
 
 void registerBusinessScopeSteps() {
     static bool registered = false;
@@ -40,6 +41,9 @@ void registerBusinessScopeSteps() {
         [](state::ProviderContainer &) { features::waiter::WaiterOrderService::businessDayStart.reset(); });
     business_scope::addBusinessScoped(ScopedSlot::menuLiveSync, QStringLiteral("menu live sync"),
                                       [](state::ProviderContainer &c) { features::menu::forgetMenuLiveSyncMemory(c); });
+    // The floor plan and the waiter's own staff document, under the new root.
+    business_scope::addBusinessScoped(ScopedSlot::tablesBusinessScope, QStringLiteral("tables business scope"),
+                                      [](state::ProviderContainer &c) { features::waiter::invalidateTablesBusinessScope(c); });
     // Carts, parked seats, counter identity and the cash shifts.
     business_scope::addBusinessScoped(ScopedSlot::cashierBusinessScope, QStringLiteral("cashier business scope"),
                                       [](state::ProviderContainer &c) { features::cashier::invalidateCashierBusinessScope(c); });

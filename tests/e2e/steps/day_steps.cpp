@@ -7,8 +7,7 @@ void runTheDay(DayRun &run) {
     ownerSignsIn(run);
     ownerOnboards(run);
     ownerSetsUpTheRestaurant(run);
-    // ownerAddsTwoTables(run): out of the day while the owner's Manage Tables shows no zone it
-    // has just added (the cloud holds it; the device's zones listener is refused as signed out).
+    ownerAddsTwoTables(run);
     const QString code = ownerMakesPairingCode(run);
     tillRefusesUnknownCode(run);
     tillPairs(run, code);

@@ -1,5 +1,8 @@
 #include "features/waiter/tables/tables_providers.h"
 
+#include "core/router/route_session.h"
+#include "core/state/retrying_stream.h"
+
 #include "features/settings/floor_services.h"
 #include "features/settings/settings_notifier.h"
 #include "features/waiter/live/live_order_providers.h"
@@ -10,11 +13,26 @@ namespace features::waiter {
 using features::settings::TableService;
 using features::settings::ZoneService;
 
-const state::StreamProvider<std::vector<RestaurantTable>> firestoreTablesProvider("firestoreTables", [](state::Ref &) {
-    return TableService::streamAll();
+namespace {
+
+// Whose floor the lists follow: a sign-in, sign-out or business switch subscribes them again
+// (subscribed before the sign-in, they would hold the empty list of no restaurant for good).
+const state::Provider<QString> floorScopeProvider("floorScope", [](state::Ref &ref) {
+    const std::optional<AuthSession> &session = ref.watch(routeSessionProvider);
+    return session ? session->uid + QLatin1Char('/') + session->activeBusinessId : QString();
 });
-const state::StreamProvider<std::vector<Zone>> firestoreZonesProvider("firestoreZones", [](state::Ref &) {
-    return ZoneService::streamAll();
+
+}  // namespace
+
+// A listener that failed (a device restarted before its sign-in was refreshed) listens again
+// rather than leaving the floor empty until the next business switch.
+const state::StreamProvider<std::vector<RestaurantTable>> firestoreTablesProvider("firestoreTables", [](state::Ref &ref) {
+    ref.watch(floorScopeProvider);
+    return state::retryingStream<std::vector<RestaurantTable>>(QStringLiteral("Tables"), &TableService::streamAll);
+});
+const state::StreamProvider<std::vector<Zone>> firestoreZonesProvider("firestoreZones", [](state::Ref &ref) {
+    ref.watch(floorScopeProvider);
+    return state::retryingStream<std::vector<Zone>>(QStringLiteral("Zones"), &ZoneService::streamAll);
 });
 
 namespace {
