@@ -17,8 +17,7 @@ void runTheDay(DayRun &run) {
     parcelQuickBill(run);
     tillSurvivesAKill(run);
     parcelSaleAfterTheKill(run);
-    // offlineParcel(run): out of the day while a parcel billed with the server down is saved but
-    // reaches no printer (the till's log: the kitchen order is "waiting for its order number").
+    offlineParcel(run);
     tillClosesTheDay(run);
     checkTheCloud(run);
     checkLogs(run);

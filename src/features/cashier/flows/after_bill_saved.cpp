@@ -96,8 +96,11 @@ private:
                     if (const auto n = nonEmpty(r->number)) token_ = n;
                     auto tying = tieBill(c_.bill, *r->id);
                     co_await tying;
+                    // Bounded: offline the mark stays queued and the receipt must not wait for the cloud.
                     if (isParcel()) {
-                        auto marking = WaiterOrderService::markParcelPaid(*r->id, number(), c_.bill.total);
+                        auto marking = async::withTimeout(
+                            WaiterOrderService::markParcelPaid(*r->id, number(), c_.bill.total),
+                            WaiterOrderService::kBillTryMs);
                         co_await marking;
                     }
                     if (!c_.settings.autoPrintKot && c_.canPrint && r->order) {
