@@ -1,29 +1,15 @@
 // After the day, read back from the cloud server as the owner: it holds what the till did.
-#include "driver/cloud_reader.h"
 #include "driver/day_run.h"
 #include "driver/wait.h"
 #include "steps/day_steps.h"
 #include "steps/money_checks.h"
+#include "steps/owner_cloud.h"
 
-#include <QDir>
-
-#include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <algorithm>
 
 namespace e2e {
 
 namespace {
-
-// The owner's account, as the owner's device keeps its sign-in.
-QString ownerUid(DayRun &run) {
-    QFile file(QDir(run.owner().dataFolder()).filePath(QStringLiteral("Zerbano/data/cloud/auth.json")));
-    if (!file.open(QIODevice::ReadOnly)) throw DriverError(QStringLiteral("the owner's device keeps no sign-in"));
-    const QString uid = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("uid")).toString();
-    if (uid.isEmpty()) throw DriverError(QStringLiteral("the owner's device keeps no account id"));
-    return uid;
-}
 
 // A field of the document holds exactly this text.
 bool holdsText(const QVariantMap &document, const QString &text) {
@@ -36,7 +22,7 @@ bool holdsText(const QVariantMap &document, const QString &text) {
 
 void checkTheCloud(DayRun &run) {
     run.step(QStringLiteral("the cloud holds the staff and the void PIN as hashes only"), [&] {
-        const CloudReader cloud(run.cloud().url(), run.cloud().secret(), ownerUid(run));
+        const CloudReader cloud = ownerCloud(run);
         const auto staff = cloud.documents(QStringLiteral("staff"));
         for (const StaffMember &member : {kCashier, kWaiter, kKitchen}) {
             const auto stored = std::find_if(staff.begin(), staff.end(), [&](const auto &doc) {
@@ -55,7 +41,7 @@ void checkTheCloud(DayRun &run) {
             throw DriverError(QStringLiteral("the settings hold the void PIN in clear"));
     });
     run.step(QStringLiteral("the cloud's bills add up and match what the day printed"), [&] {
-        const CloudReader cloud(run.cloud().url(), run.cloud().secret(), ownerUid(run));
+        const CloudReader cloud = ownerCloud(run);
         QList<QVariantMap> bills;
         QStringList numbers;
         for (const auto &doc : cloud.documents(QStringLiteral("bills"))) {
@@ -69,7 +55,7 @@ void checkTheCloud(DayRun &run) {
         run.figure(QStringLiteral("bills in the cloud: %1, sales %2").arg(bills.size()).arg(salesOf(bills), 0, 'f', 2));
     });
     run.step(QStringLiteral("the cloud holds the till's shift and its day close"), [&] {
-        const CloudReader cloud(run.cloud().url(), run.cloud().secret(), ownerUid(run));
+        const CloudReader cloud = ownerCloud(run);
         const auto shifts = cloud.documents(QStringLiteral("cash_sessions"));
         if (shifts.size() != 1)
             throw DriverError(QStringLiteral("the cloud holds %1 shifts, not 1").arg(shifts.size()));

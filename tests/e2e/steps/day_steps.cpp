@@ -18,6 +18,7 @@ void runTheDay(DayRun &run) {
     tillSurvivesAKill(run);
     parcelSaleAfterTheKill(run);
     offlineParcel(run);
+    diningTwoRounds(run);
     tillClosesTheDay(run);
     checkTheCloud(run);
     checkLogs(run);

@@ -36,6 +36,7 @@ void parcelQuickBill(DayRun &run);
 void tillSurvivesAKill(DayRun &run);
 void parcelSaleAfterTheKill(DayRun &run);
 void offlineParcel(DayRun &run);
+void diningTwoRounds(DayRun &run);
 void tillClosesTheDay(DayRun &run);
 void kitchenSignsIn(DayRun &run);
 void checkTheCloud(DayRun &run);

@@ -1,0 +1,124 @@
+// A table on the till: two rounds sent to the kitchen, then one bill for the seat.
+#include "driver/day_run.h"
+#include "driver/wait.h"
+#include "steps/day_steps.h"
+#include "steps/owner_cloud.h"
+
+#include "features/cashier/panel/object_names.h"
+#include "features/cashier/tables/object_names.h"
+#include "features/kitchen/object_names.h"
+
+#include <QElapsedTimer>
+
+namespace e2e {
+
+namespace cashier = features::cashier::names;
+namespace kitchen = features::kitchen::names;
+
+namespace {
+
+constexpr int kTable = 1;
+constexpr int kSeat = 2;
+
+int kitchenLines(Device &display) {
+    return display.shownStartingWith(kitchen::ticketLine).size();
+}
+
+// Adds the top match of the search to the cart and sends what is new to the kitchen; the kitchen
+// display shows one more line.
+void sendRound(DayRun &run, const QString &item, int line) {
+    Device &till = run.till();
+    Device &display = run.kitchen();
+    const int before = kitchenLines(display);
+    till.type(QStringLiteral("cashier.search"), item);
+    till.key(QStringLiteral("Return"), QStringLiteral("cashier.search"));
+    till.waitFor(cashier::line(line));
+    till.click(cashier::kSendKot);
+    if (!waitUntil([&] { return kitchenLines(display) > before; }, Device::kWaitMs))
+        throw DriverError(QStringLiteral("%1 did not reach the kitchen display").arg(item));
+}
+
+// Polls the cloud (bounded) until `holds` is true of the collection; the last documents read.
+QList<QPair<QString, QVariantMap>> cloudUntil(
+    DayRun &run, const QString &collection,
+    const std::function<bool(const QList<QPair<QString, QVariantMap>> &)> &holds) {
+    const CloudReader cloud = ownerCloud(run);
+    QList<QPair<QString, QVariantMap>> docs;
+    QElapsedTimer timer;
+    timer.start();
+    while (true) {
+        docs = cloud.documents(collection);
+        if (holds(docs) || timer.elapsed() > Device::kWaitMs) return docs;
+        pump(200);
+    }
+}
+
+QList<QVariantMap> seatOrders(const QList<QPair<QString, QVariantMap>> &orders) {
+    QList<QVariantMap> seat;
+    for (const auto &doc : orders)
+        if (doc.second.value(QStringLiteral("tableNumber")).toInt() == kTable &&
+            doc.second.value(QStringLiteral("seatNumber")).toInt() == kSeat)
+            seat.append(doc.second);
+    return seat;
+}
+
+}  // namespace
+
+void diningTwoRounds(DayRun &run) {
+    Device &till = run.till();
+    run.step(QStringLiteral("till: dining at table 1 seat 2, two rounds sent to the kitchen display"), [&] {
+        till.click(QStringLiteral("shell.rail.cashier"));
+        till.click(QStringLiteral("cashier.pill.dining"));
+        till.click(cashier::selectorTable(kTable));
+        till.click(cashier::selectorSeat(kSeat));
+        till.waitGone(cashier::kSeatSelector);
+        sendRound(run, QStringLiteral("Chicken Biryani"), 0);
+        sendRound(run, QStringLiteral("Water Bottle"), 1);
+    });
+    run.step(QStringLiteral("till: the seat's bill by card prints; both rounds are billed in the cloud"), [&] {
+        // 180 + 20 with 5 % GST: 210.
+        till.click(cashier::paymentChip(QStringLiteral("Card")));
+        till.click(cashier::kBillButton);
+        till.waitForText(QStringLiteral("confirmBill.total"), QStringLiteral("₹210"));
+        const int before = run.printer().finished();
+        till.click(QStringLiteral("confirmBill.printAndSave"));
+        if (!waitUntil([&] { return run.printer().finished() > before; }, Device::kWaitMs))
+            throw DriverError(QStringLiteral("the dining bill reached no printer"));
+        till.waitGone(cashier::line(0));
+
+        const auto bills = cloudUntil(run, QStringLiteral("bills"), [](const auto &docs) {
+            for (const auto &d : docs)
+                if (d.second.value(QStringLiteral("orderType")).toString() == QLatin1String("Dining")) return true;
+            return false;
+        });
+        QString number;
+        for (const auto &d : bills)
+            if (d.second.value(QStringLiteral("orderType")).toString() == QLatin1String("Dining"))
+                number = d.second.value(QStringLiteral("billNumber")).toString();
+        if (number.isEmpty()) throw DriverError(QStringLiteral("the cloud holds no dining bill"));
+        run.day().bills.append({QStringLiteral("dining"), number, 210});
+
+        const auto billed = [&](const QList<QVariantMap> &orders) {
+            if (orders.size() < 2) return false;
+            for (const QVariantMap &o : orders)
+                if (o.value(QStringLiteral("billNumber")).toString() != number ||
+                    o.value(QStringLiteral("status")).toString() != QLatin1String("billed"))
+                    return false;
+            return true;
+        };
+        const QList<QVariantMap> orders = seatOrders(cloudUntil(
+            run, QStringLiteral("waiter_orders"), [&](const auto &docs) { return billed(seatOrders(docs)); }));
+        if (!billed(orders)) {
+            QStringList seen;
+            for (const QVariantMap &o : orders)
+                seen.append(QStringLiteral("%1 (%2, bill \"%3\")")
+                                .arg(o.value(QStringLiteral("orderNumber")).toString(),
+                                     o.value(QStringLiteral("status")).toString(),
+                                     o.value(QStringLiteral("billNumber")).toString()));
+            throw DriverError(QStringLiteral("the seat's kitchen orders are not both billed with %1: %2")
+                                  .arg(number, seen.join(QStringLiteral(", "))));
+        }
+    });
+}
+
+}  // namespace e2e

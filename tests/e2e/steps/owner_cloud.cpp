@@ -1,0 +1,21 @@
+#include "steps/owner_cloud.h"
+
+#include "driver/day_run.h"
+#include "driver/wait.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace e2e {
+
+CloudReader ownerCloud(DayRun &run) {
+    QFile file(QDir(run.owner().dataFolder()).filePath(QStringLiteral("Zerbano/data/cloud/auth.json")));
+    if (!file.open(QIODevice::ReadOnly)) throw DriverError(QStringLiteral("the owner's device keeps no sign-in"));
+    const QString uid = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("uid")).toString();
+    if (uid.isEmpty()) throw DriverError(QStringLiteral("the owner's device keeps no account id"));
+    return CloudReader(run.cloud().url(), run.cloud().secret(), uid);
+}
+
+}  // namespace e2e
