@@ -1,6 +1,7 @@
 #include "app/automation/automation_commands.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -12,11 +13,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextEdit>
+
+#include <optional>
 
 namespace automation {
 namespace {
@@ -38,6 +42,18 @@ QList<QWidget *> namedWidgets() {
         }
     }
     return all;
+}
+
+// The named entries of the menus now open: a row's menu is a popup whose entries are actions.
+QList<std::pair<QMenu *, QAction *>> openMenuEntries() {
+    QList<std::pair<QMenu *, QAction *>> entries;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        auto *menu = qobject_cast<QMenu *>(top);
+        if (!menu || !menu->isVisible()) continue;
+        for (QAction *action : menu->actions())
+            if (!action->objectName().isEmpty() && action->isVisible()) entries.append({menu, action});
+    }
+    return entries;
 }
 
 QString textOf(const QWidget *w) {
@@ -121,6 +137,12 @@ QJsonObject list() {
         if (const auto *view = qobject_cast<const QAbstractItemView *>(w)) control.insert("items", itemsOf(view));
         controls.append(control);
     }
+    for (const auto &[menu, action] : openMenuEntries())
+        controls.append(QJsonObject{{"name", action->objectName()},
+                                    {"class", QStringLiteral("QAction")},
+                                    {"text", action->text()},
+                                    {"enabled", action->isEnabled()},
+                                    {"visible", true}});
     return {{"ok", true}, {"controls", controls}};
 }
 
@@ -137,12 +159,32 @@ void pressAndRelease(QPointer<QWidget> w, const QPointF &local) {
     QApplication::sendEvent(w, &release);
 }
 
+// A tap on an entry of an open menu, where the menu draws it.
+std::optional<QJsonObject> clickMenuEntry(const QString &name) {
+    for (const auto &[menu, action] : openMenuEntries()) {
+        if (action->objectName() != name) continue;
+        if (!action->isEnabled()) return failure(QStringLiteral("\"%1\" is not enabled").arg(name));
+        pressAndRelease(menu, QRectF(menu->actionGeometry(action)).center());
+        return success();
+    }
+    return std::nullopt;
+}
+
+// A tap at the control's centre, or at "x"/"y" when given (negative: from the right/bottom edge).
 QJsonObject click(const QJsonObject &request) {
+    if (auto entry = clickMenuEntry(request.value("name").toString())) return *entry;
     QString error;
     QPointer<QWidget> w = find(request, &error);
     if (!w) return failure(error);
     if (!w->isEnabled()) return failure(QStringLiteral("\"%1\" is not enabled").arg(w->objectName()));
-    pressAndRelease(w, QRectF(w->rect()).center());
+    QPointF at = QRectF(w->rect()).center();
+    const auto offset = [](const QJsonValue &v, int size, qreal centre) {
+        if (!v.isDouble()) return centre;
+        const qreal d = v.toDouble();
+        return d < 0 ? size + d : d;
+    };
+    at = QPointF(offset(request.value("x"), w->width(), at.x()), offset(request.value("y"), w->height(), at.y()));
+    pressAndRelease(w, at);
     return success();
 }
 

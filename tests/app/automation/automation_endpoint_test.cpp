@@ -12,6 +12,8 @@
 #include <QListWidget>
 #include <QLocalSocket>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -166,6 +168,52 @@ TEST(AutomationCommands, ListsAndTapsTheRowsOfAListByTheirText) {
     EXPECT_EQ(tapped, QStringList{"Paneer Tikka"});
     const QJsonObject missing = runCommand({{"op", "clickItem"}, {"name", "menu.grid"}, {"item", "Idli"}});
     EXPECT_EQ(missing.value("error").toString(), "\"menu.grid\" has no row \"Idli\"");
+}
+
+// A row that opens its menu only from the mark at its right edge, as the dashboard's bill rows do.
+class RowWithMenu : public QWidget {
+public:
+    QMenu *menu = nullptr;
+    QStringList chosen;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override {
+        if (event->position().x() < width() - 32) return;
+        menu = new QMenu(this);
+        menu->setObjectName("row.menu");
+        for (const char *entry : {"view", "void"}) {
+            QAction *action = menu->addAction(QString::fromLatin1(entry));
+            action->setObjectName(QStringLiteral("row.menu.") + entry);
+            QObject::connect(action, &QAction::triggered, this, [this, entry] { chosen << entry; });
+        }
+        QAction *hidden = menu->addAction("hidden");
+        hidden->setObjectName("row.menu.hidden");
+        hidden->setVisible(false);
+        menu->popup(mapToGlobal(QPoint(width() - 32, height())));
+    }
+};
+
+TEST(AutomationCommands, TapsAtAnEdgeAndChoosesAnEntryOfTheOpenMenu) {
+    QMainWindow window;
+    auto *row = new RowWithMenu;
+    row->setObjectName("row");
+    window.setCentralWidget(row);
+    window.resize(300, 60);
+    window.show();
+
+    ASSERT_TRUE(runCommand({{"op", "click"}, {"name", "row"}}).value("ok").toBool());
+    EXPECT_EQ(row->menu, nullptr) << "a tap at the centre opens no menu";
+    EXPECT_EQ(runCommand({{"op", "click"}, {"name", "row.menu.void"}}).value("error").toString(),
+              "no control \"row.menu.void\"");
+
+    ASSERT_TRUE(runCommand({{"op", "click"}, {"name", "row"}, {"x", -16}}).value("ok").toBool());
+    ASSERT_NE(row->menu, nullptr);
+    QTRY_VERIFY(row->menu->isVisible());
+    const QJsonArray controls = runCommand({{"op", "list"}}).value("controls").toArray();
+    EXPECT_EQ(find(controls, "row.menu.void").value("text").toString(), "void");
+    EXPECT_TRUE(find(controls, "row.menu.hidden").isEmpty());
+    EXPECT_TRUE(runCommand({{"op", "click"}, {"name", "row.menu.void"}}).value("ok").toBool());
+    EXPECT_EQ(row->chosen, QStringList{"void"});
 }
 
 TEST(AutomationCommands, GrabsTheMainWindowAsPng) {

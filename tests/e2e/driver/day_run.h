@@ -20,6 +20,7 @@ struct DayLedger {
         QString step;    // the step that made it
         QString number;  // as printed
         double total = 0;
+        bool voided = false;  // voided after it was made: kept with its number, out of the sales
     };
     QList<Bill> bills;
 };

@@ -169,6 +169,10 @@ void Device::click(const QString &name, int index) {
     act({{"op", "click"}, {"name", name}, {"index", index}});
 }
 
+void Device::clickAtRight(const QString &name, int inset) {
+    act({{"op", "click"}, {"name", name}, {"x", -inset}});
+}
+
 void Device::clickItem(const QString &name, const QString &item) {
     waitFor(name, [&](const Control &c) { return c.enabled && c.items.contains(item); });
     act({{"op", "clickItem"}, {"name", name}, {"item", item}});

@@ -63,6 +63,8 @@ public:
     QList<Control> shownStartingWith(const QString &prefix);
 
     void click(const QString &name, int index = 0);
+    // Taps `inset` pixels in from the control's right edge (a row's menu mark).
+    void clickAtRight(const QString &name, int inset);
     void type(const QString &name, const QString &text);
     // Taps the row of a list or grid view by its text (a menu card by the item's name).
     void clickItem(const QString &name, const QString &item);

@@ -19,6 +19,7 @@ void runTheDay(DayRun &run) {
     parcelSaleAfterTheKill(run);
     offlineParcel(run);
     diningTwoRounds(run);
+    ownerVoidsTheDiningBill(run);
     tillClosesTheDay(run);
     checkTheCloud(run);
     checkLogs(run);

@@ -8,8 +8,6 @@
 #include "features/cashier/tables/object_names.h"
 #include "features/kitchen/object_names.h"
 
-#include <QElapsedTimer>
-
 namespace e2e {
 
 namespace cashier = features::cashier::names;
@@ -38,22 +36,7 @@ void sendRound(DayRun &run, const QString &item, int line) {
         throw DriverError(QStringLiteral("%1 did not reach the kitchen display").arg(item));
 }
 
-// Polls the cloud (bounded) until `holds` is true of the collection; the last documents read.
-QList<QPair<QString, QVariantMap>> cloudUntil(
-    DayRun &run, const QString &collection,
-    const std::function<bool(const QList<QPair<QString, QVariantMap>> &)> &holds) {
-    const CloudReader cloud = ownerCloud(run);
-    QList<QPair<QString, QVariantMap>> docs;
-    QElapsedTimer timer;
-    timer.start();
-    while (true) {
-        docs = cloud.documents(collection);
-        if (holds(docs) || timer.elapsed() > Device::kWaitMs) return docs;
-        pump(200);
-    }
-}
-
-QList<QVariantMap> seatOrders(const QList<QPair<QString, QVariantMap>> &orders) {
+QList<QVariantMap> seatOrders(const CloudDocuments &orders) {
     QList<QVariantMap> seat;
     for (const auto &doc : orders)
         if (doc.second.value(QStringLiteral("tableNumber")).toInt() == kTable &&
@@ -86,7 +69,7 @@ void diningTwoRounds(DayRun &run) {
             throw DriverError(QStringLiteral("the dining bill reached no printer"));
         till.waitGone(cashier::line(0));
 
-        const auto bills = cloudUntil(run, QStringLiteral("bills"), [](const auto &docs) {
+        const auto bills = ownerDocumentsUntil(run, QStringLiteral("bills"), [](const auto &docs) {
             for (const auto &d : docs)
                 if (d.second.value(QStringLiteral("orderType")).toString() == QLatin1String("Dining")) return true;
             return false;
@@ -106,7 +89,7 @@ void diningTwoRounds(DayRun &run) {
                     return false;
             return true;
         };
-        const QList<QVariantMap> orders = seatOrders(cloudUntil(
+        const QList<QVariantMap> orders = seatOrders(ownerDocumentsUntil(
             run, QStringLiteral("waiter_orders"), [&](const auto &docs) { return billed(seatOrders(docs)); }));
         if (!billed(orders)) {
             QStringList seen;

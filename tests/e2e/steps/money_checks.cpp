@@ -100,6 +100,10 @@ void checkLedger(const DayLedger &ledger, const QList<QVariantMap> &bills) {
                                   .arg(made.number, made.step)
                                   .arg(made.total)
                                   .arg(number(*stored, "total")));
+        if (stored->value(QStringLiteral("isCancelled")).toBool() != made.voided)
+            throw DriverError(QStringLiteral("bill %1 of \"%2\" is stored %3")
+                                  .arg(name(*stored), made.step,
+                                       made.voided ? QStringLiteral("as not voided") : QStringLiteral("as voided")));
         unmatched.erase(stored);
     }
     if (!unmatched.isEmpty())

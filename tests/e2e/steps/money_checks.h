@@ -15,9 +15,10 @@ struct DayLedger;
 // Every bill's subtotal is the sum of its lines; its tax is the rate on the taxable amount; its
 // total is subtotal − discount + charges + tax + round-off.
 void checkBillArithmetic(const QList<QVariantMap> &bills, double taxPercent);
-// The numbers of one series are unique and without gaps.
+// The numbers of one series are unique and without gaps (a voided bill keeps its number).
 void checkNumbering(const QStringList &numbers);
-// Every bill the day's steps made is stored with the total that was printed, and nothing else is.
+// Every bill the day's steps made is stored with the total that was printed, voided exactly when
+// the day voided it, and nothing else is stored.
 void checkLedger(const DayLedger &ledger, const QList<QVariantMap> &bills);
 // The sum of the stored bills that count (not cancelled).
 double salesOf(const QList<QVariantMap> &bills);

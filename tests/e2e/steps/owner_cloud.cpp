@@ -4,6 +4,7 @@
 #include "driver/wait.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -16,6 +17,18 @@ CloudReader ownerCloud(DayRun &run) {
     const QString uid = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("uid")).toString();
     if (uid.isEmpty()) throw DriverError(QStringLiteral("the owner's device keeps no account id"));
     return CloudReader(run.cloud().url(), run.cloud().secret(), uid);
+}
+
+CloudDocuments ownerDocumentsUntil(DayRun &run, const QString &collection,
+                                   const std::function<bool(const CloudDocuments &)> &holds) {
+    const CloudReader cloud = ownerCloud(run);
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+        CloudDocuments docs = cloud.documents(collection);
+        if (holds(docs) || timer.elapsed() > Device::kWaitMs) return docs;
+        pump(200);
+    }
 }
 
 }  // namespace e2e

@@ -2,11 +2,18 @@
 
 #include "driver/cloud_reader.h"
 
+#include <functional>
+
 namespace e2e {
 
 class DayRun;
 
 // A reader of the cloud signed in as the owner (the account the owner's device keeps).
 CloudReader ownerCloud(DayRun &run);
+
+using CloudDocuments = QList<QPair<QString, QVariantMap>>;
+// Reads the collection again (bounded) until `holds` is true of it; the last documents read.
+CloudDocuments ownerDocumentsUntil(DayRun &run, const QString &collection,
+                                   const std::function<bool(const CloudDocuments &)> &holds);
 
 }  // namespace e2e
