@@ -1,9 +1,9 @@
 #include "app/automation/automation_commands.h"
 
 #include <QAbstractButton>
-#include <QAction>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QAction>
 #include <QApplication>
 #include <QBuffer>
 #include <QComboBox>

@@ -19,7 +19,7 @@ void runTheDay(DayRun &run) {
     parcelSaleAfterTheKill(run);
     offlineParcel(run);
     diningTwoRounds(run);
-    ownerVoidsTheDiningBill(run);
+    ownerVoidsABill(run);
     tillClosesTheDay(run);
     checkTheCloud(run);
     checkLogs(run);

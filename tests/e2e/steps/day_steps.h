@@ -37,7 +37,7 @@ void tillSurvivesAKill(DayRun &run);
 void parcelSaleAfterTheKill(DayRun &run);
 void offlineParcel(DayRun &run);
 void diningTwoRounds(DayRun &run);
-void ownerVoidsTheDiningBill(DayRun &run);
+void ownerVoidsABill(DayRun &run);
 void tillClosesTheDay(DayRun &run);
 void kitchenSignsIn(DayRun &run);
 void checkTheCloud(DayRun &run);

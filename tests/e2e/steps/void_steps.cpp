@@ -1,4 +1,6 @@
-// The owner voids the dining bill on the dashboard with the day's void PIN.
+// The owner voids the card parcel bill on the dashboard with the day's void PIN; a parcel bill
+// settles its kitchen order, which the void cancels. (A counter's dining bill names no kitchen
+// order: its rounds stay billed.)
 #include "driver/day_run.h"
 #include "driver/wait.h"
 #include "steps/day_steps.h"
@@ -30,19 +32,34 @@ double liveSales(const DayLedger &ledger) {
     return sum;
 }
 
+QString liveOrders(const DayLedger &ledger) {
+    const auto live = std::count_if(ledger.bills.begin(), ledger.bills.end(), [](const auto &b) { return !b.voided; });
+    return QStringLiteral("%1 orders").arg(live);
+}
+
 }  // namespace
 
-void ownerVoidsTheDiningBill(DayRun &run) {
+void ownerVoidsABill(DayRun &run) {
     Device &owner = run.owner();
-    run.step(QStringLiteral("owner voids the dining bill on the dashboard; the sales drop"), [&] {
+    const QString made = QStringLiteral("parcel sale after the kill");
+    run.step(QStringLiteral("owner voids the card parcel bill on the dashboard; the sales drop"), [&] {
         auto &bills = run.day().bills;
-        const auto dining = std::find_if(bills.begin(), bills.end(),
-                                         [](const DayLedger::Bill &b) { return b.step == QLatin1String("dining"); });
-        if (dining == bills.end() || dining->number.isEmpty())
-            throw DriverError(QStringLiteral("the day made no dining bill to void"));
-        const QString number = dining->number;
+        const auto voided =
+            std::find_if(bills.begin(), bills.end(), [&](const DayLedger::Bill &b) { return b.step == made; });
+        if (voided == bills.end()) throw DriverError(QStringLiteral("the day made no \"%1\" to void").arg(made));
+        if (voided->number.isEmpty()) {
+            // The step read no number: the cloud's only parcel bill with its total.
+            for (const auto &d : ownerCloud(run).documents(QStringLiteral("bills")))
+                if (d.second.value(QStringLiteral("total")).toDouble() == voided->total &&
+                    d.second.value(QStringLiteral("orderType")).toString() == QLatin1String("Parcel"))
+                    voided->number = d.second.value(QStringLiteral("billNumber")).toString();
+            if (voided->number.isEmpty())
+                throw DriverError(QStringLiteral("the cloud holds no bill of \"%1\"").arg(made));
+        }
+        const QString number = voided->number;
         owner.click(QStringLiteral("shell.rail.dashboard"));
         owner.waitForText(dashboard::salesTotal, QStringLiteral("₹%1").arg(liveSales(run.day())));
+        owner.waitForText(dashboard::orders, liveOrders(run.day()));
         // The row's menu opens from the mark at its right edge.
         owner.clickAtRight(dashboard::billRow(number), 16);
         owner.click(dashboard::menuEntry(QStringLiteral("void")));
@@ -50,11 +67,12 @@ void ownerVoidsTheDiningBill(DayRun &run) {
         owner.type(voiding::pin, kVoidPin);
         owner.click(voiding::confirm);
         owner.waitGone(voiding::dialog);
-        dining->voided = true;
+        voided->voided = true;
         owner.waitForText(dashboard::salesTotal, QStringLiteral("₹%1").arg(liveSales(run.day())));
+        owner.waitForText(dashboard::orders, liveOrders(run.day()));
         owner.waitFor(dashboard::voidedRow(number));
     });
-    run.step(QStringLiteral("the cloud holds the dining bill voided and its kitchen order cancelled"), [&] {
+    run.step(QStringLiteral("the cloud holds the bill voided and its kitchen order cancelled"), [&] {
         const QString number = std::find_if(run.day().bills.begin(), run.day().bills.end(), [](const auto &b) {
                                    return b.voided;
                                })->number;
@@ -65,10 +83,8 @@ void ownerVoidsTheDiningBill(DayRun &run) {
         if (!bill.value(QStringLiteral("isCancelled")).toBool())
             throw DriverError(QStringLiteral("the cloud's bill %1 is not voided").arg(number));
         const QString orderId = bill.value(QStringLiteral("kitchenOrderId")).toString();
-        if (orderId.isEmpty()) {
-            run.figure(QStringLiteral("voided bill %1 names no kitchen order").arg(number));
-            return;
-        }
+        if (orderId.isEmpty())
+            throw DriverError(QStringLiteral("the parcel bill %1 names no kitchen order").arg(number));
         const auto statusIn = [&](const CloudDocuments &docs) -> std::optional<QString> {
             for (const auto &d : docs)
                 if (d.first == orderId) return d.second.value(QStringLiteral("status")).toString();
