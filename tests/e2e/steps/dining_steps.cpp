@@ -8,6 +8,8 @@
 #include "features/cashier/tables/object_names.h"
 #include "features/kitchen/object_names.h"
 
+#include <algorithm>
+
 namespace e2e {
 
 namespace cashier = features::cashier::names;
@@ -68,6 +70,12 @@ void diningTwoRounds(DayRun &run) {
         if (!waitUntil([&] { return run.printer().finished() > before; }, Device::kWaitMs))
             throw DriverError(QStringLiteral("the dining bill reached no printer"));
         till.waitGone(cashier::line(0));
+        // The receipt is the job that names both rounds' items (the kitchen tickets name one each).
+        const QList<QByteArray> jobs = run.printer().jobs().mid(before);
+        const bool receipt = std::any_of(jobs.begin(), jobs.end(), [](const QByteArray &job) {
+            return job.contains("Chicken Biryani") && job.contains("Water Bottle");
+        });
+        if (!receipt) throw DriverError(QStringLiteral("no printed bill names both rounds' items"));
 
         const auto bills = ownerDocumentsUntil(run, QStringLiteral("bills"), [](const auto &docs) {
             for (const auto &d : docs)
