@@ -98,5 +98,10 @@ inline const QString kZReportPrint = QStringLiteral("zReport.print");
 inline const QString kZReportShare = QStringLiteral("zReport.sharePdf");
 inline const QString kZReportWhatsApp = QStringLiteral("zReport.whatsApp");
 inline const QString kZReportDone = QStringLiteral("zReport.done");
+// The sales card; a row's value is "zReport.sales.<label>", e.g. "zReport.sales.Total sales".
+inline const QString kZReportSales = QStringLiteral("zReport.sales");
+inline QString zReportSalesValue(const QString &label) {
+    return kZReportSales + QLatin1Char('.') + label;
+}
 
 }  // namespace features::dayclose::names

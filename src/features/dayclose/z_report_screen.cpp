@@ -97,7 +97,7 @@ void ZReportScreen::refresh() {
     list->addWidget(centred(view.whenLine, AppTypography::bodySmall(), QStringLiteral("muted")));
 
     list->addWidget(sectionTitle(QStringLiteral("Sales")));
-    list->addWidget(figureCard(view.sales));
+    list->addWidget(figureCard(view.sales, names::kZReportSales));
     list->addWidget(sectionTitle(QStringLiteral("Cash drawer")));
     list->addWidget(figureCard(view.drawer));
     if (!view.moneyOutHeading.isEmpty()) {

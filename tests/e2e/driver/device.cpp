@@ -21,6 +21,14 @@ QString Device::dataFolder() const {
     return QDir(options_.folder).filePath(QStringLiteral("appdata"));
 }
 
+QString Device::documentsFolder() const {
+    return QDir(options_.folder).filePath(QStringLiteral("Documents"));
+}
+
+QString Device::openedFilesLog() const {
+    return QDir(options_.folder).filePath(QStringLiteral("bin/opened.txt"));
+}
+
 QString Device::socketPath() const {
     return QDir(options_.socketFolder).filePath(options_.name + QStringLiteral(".sock"));
 }
@@ -33,6 +41,19 @@ void Device::start() {
     env.insert(QStringLiteral("ZERBANO_AUTOMATION_SOCKET"), socketPath());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("HOME"), options_.folder);  // nothing of the machine's own documents
+    // Documents resolve to "<HOME>/Documents": no user-dirs.dirs of the machine's own.
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), QDir(options_.folder).filePath(QStringLiteral(".config")));
+    env.remove(QStringLiteral("XDG_DOCUMENTS_DIR"));
+    // Opening a shared file ends at a harmless xdg-open: no viewer pops up, nothing fails.
+    const QString bin = QDir(options_.folder).filePath(QStringLiteral("bin"));
+    QDir().mkpath(bin);
+    QFile opener(QDir(bin).filePath(QStringLiteral("xdg-open")));
+    if (!opener.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw DriverError(name() + QStringLiteral(" could not write its xdg-open: ") + opener.errorString());
+    opener.write("#!/bin/sh\necho \"$@\" >> \"$(dirname \"$0\")/opened.txt\"\nexit 0\n");
+    opener.close();
+    opener.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    env.insert(QStringLiteral("PATH"), bin + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
     env.remove(QStringLiteral("ZERBANO_FORM"));
     process_.setProcessEnvironment(env);
     process_.setProcessChannelMode(QProcess::MergedChannels);

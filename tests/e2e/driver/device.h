@@ -44,7 +44,9 @@ public:
     Device &operator=(const Device &) = delete;
 
     const QString &name() const { return options_.name; }
-    QString dataFolder() const;  // LOCALAPPDATA
+    QString dataFolder() const;       // LOCALAPPDATA
+    QString documentsFolder() const;  // where QStandardPaths puts the documents for this process
+    QString openedFilesLog() const;   // what the process asked xdg-open to open, a line each
     void start();
     void kill();  // SIGKILL, as a power cut would
     void stop();  // SIGTERM, then SIGKILL after a bounded wait

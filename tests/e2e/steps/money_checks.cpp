@@ -112,6 +112,13 @@ void checkLedger(const DayLedger &ledger, const QList<QVariantMap> &bills) {
                               .arg(name(unmatched.first())));
 }
 
+double liveSales(const DayLedger &ledger) {
+    double sum = 0;
+    for (const DayLedger::Bill &b : ledger.bills)
+        if (!b.voided) sum += b.total;
+    return sum;
+}
+
 double salesOf(const QList<QVariantMap> &bills) {
     double sum = 0;
     for (const QVariantMap &b : bills)

@@ -22,5 +22,7 @@ void checkNumbering(const QStringList &numbers);
 void checkLedger(const DayLedger &ledger, const QList<QVariantMap> &bills);
 // The sum of the stored bills that count (not cancelled).
 double salesOf(const QList<QVariantMap> &bills);
+// The day's sales as the till made them: every bill that was not voided.
+double liveSales(const DayLedger &ledger);
 
 }  // namespace e2e

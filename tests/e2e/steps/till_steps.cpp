@@ -6,8 +6,15 @@
 
 #include "features/dayclose/object_names.h"
 
-#include <QElapsedTimer>
 #include "features/signin/object_names.h"
+#include "steps/money_checks.h"
+#include "steps/owner_cloud.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
 
 namespace e2e {
 
@@ -124,11 +131,95 @@ QByteArray printReport(DayRun &run, const QString &button, const QString &what) 
     return run.printer().jobs().last();
 }
 
+// The first amount in `text` ("₹1,234.50", "Rs. 389"), grouping dropped; -1 without one.
+double amountIn(const QString &text) {
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("(\\d[\\d,]*(?:\\.\\d+)?)")).match(text);
+    return m.hasMatch() ? m.captured(1).remove(QLatin1Char(',')).toDouble() : -1;
+}
+
+bool sameMoney(double a, double b) {
+    return std::abs(a - b) < 0.005;
+}
+
+// The text of a PDF as `pdftotext -layout` reads it.
+QString pdfText(const QString &file) {
+    QProcess reader;
+    reader.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    if (!reader.waitForFinished(Device::kWaitMs) || reader.exitCode() != 0)
+        throw DriverError(QStringLiteral("pdftotext could not read %1: %2")
+                              .arg(file, QString::fromUtf8(reader.readAllStandardError())));
+    return QString::fromUtf8(reader.readAllStandardOutput());
+}
+
+// On the open Z report: Share PDF keeps a copy under "<Documents>/Zerbano" and hands it to the
+// (harmless) opener; the copy holds India's sections and the day's totals.
+void zReportPdfHoldsTheDay(DayRun &run, double sales) {
+    Device &till = run.till();
+    const QDir kept(QDir(till.documentsFolder()).filePath(QStringLiteral("Zerbano")));
+    const QStringList pattern{QStringLiteral("zreport_*.pdf")};
+    till.click(dayclose::kZReportShare);
+    QString file;
+    if (!waitUntil(
+            [&] {
+                const QStringList found = kept.entryList(pattern, QDir::Files);
+                if (found.isEmpty()) return false;
+                file = kept.filePath(found.first());
+                // Handed to the opener: the stand-in xdg-open saw it, or (Qt's offscreen platform
+                // opens no documents) the till logged that nothing opens it, which it shows no one.
+                QFile opened(till.openedFilesLog());
+                return (opened.open(QIODevice::ReadOnly) && opened.readAll().contains(file.toUtf8())) ||
+                       till.logs().contains(QStringLiteral("share PDF failed: no application opens ") + file);
+            },
+            Device::kWaitMs))
+        throw DriverError(file.isEmpty()
+                              ? QStringLiteral("Share PDF kept no zreport_<id>.pdf in %1").arg(kept.path())
+                              : QStringLiteral("Share PDF kept %1 but did not hand it to the opener").arg(file));
+    const QString text = pdfText(file);
+    for (const QString &want : {QStringLiteral("Z-REPORT / DAY CLOSE"), QStringLiteral("Spice Route"),
+                                QStringLiteral("Sales"), QStringLiteral("Cash Drawer"), QStringLiteral("GST ("),
+                                QStringLiteral("Cashier"), QStringLiteral("Zerbano POS")})
+        if (!text.contains(want)) throw DriverError(QStringLiteral("the Z report PDF has no \"%1\"").arg(want));
+    const QRegularExpressionMatch total =
+        QRegularExpression(QStringLiteral("Total Sales\\s+(Rs\\.\\s*\\S+)")).match(text);
+    if (!total.hasMatch() || !sameMoney(amountIn(total.captured(1)), sales))
+        throw DriverError(QStringLiteral("the Z report PDF's Total Sales is \"%1\", the day's sales %2")
+                              .arg(total.captured(1))
+                              .arg(sales));
+    qsizetype made = 0, voided = 0;
+    for (const DayLedger::Bill &b : run.day().bills) (b.voided ? voided : made)++;
+    const QString bills = QStringLiteral("%1 / %2").arg(made).arg(voided);
+    if (!QRegularExpression(QStringLiteral("Bills / Voids\\s+%1\\s*/\\s*%2\\b").arg(made).arg(voided))
+             .match(text)
+             .hasMatch())
+        throw DriverError(QStringLiteral("the Z report PDF does not count %1 bills / voids").arg(bills));
+}
+
+// The Z report screen's "Total sales" is the day's non-voided bills, the cloud's stored bills and
+// the owner's dashboard alike.
+void zReportTotalAgrees(DayRun &run, double sales) {
+    Device &till = run.till();
+    const double shown = amountIn(till.text(dayclose::zReportSalesValue(QStringLiteral("Total sales"))));
+    if (!sameMoney(shown, sales))
+        throw DriverError(
+            QStringLiteral("the Z report shows total sales %1, the day's bills add up to %2").arg(shown).arg(sales));
+    double stored = -1;
+    const auto cloudAgrees = [&] {
+        QList<QVariantMap> bills;
+        for (const auto &doc : ownerCloud(run).documents(QStringLiteral("bills"))) bills.append(doc.second);
+        stored = salesOf(bills);
+        return sameMoney(stored, shown);
+    };
+    if (!waitUntil(cloudAgrees, Device::kWaitMs))
+        throw DriverError(
+            QStringLiteral("the Z report shows total sales %1, the cloud's bills add up to %2").arg(shown).arg(stored));
+    run.owner().waitForText(QStringLiteral("dashboard.salesTotal"), QStringLiteral("₹%1").arg(shown));
+}
+
 }  // namespace
 
 void tillClosesTheDay(DayRun &run) {
     Device &till = run.till();
-    run.step(QStringLiteral("till: shift close with a blind count; the Z report prints"), [&] {
+    run.step(QStringLiteral("till: shift close with a blind count; the Z report opens"), [&] {
         openSettingsPage(till, QStringLiteral("/settings/day-close"));
         till.type(dayclose::kDayCloseCounted, kOpeningFloat);
         till.click(dayclose::kDayCloseReconcile);
@@ -136,6 +227,13 @@ void tillClosesTheDay(DayRun &run) {
         till.click(dayclose::kDayCloseCloseShift);
         if (run.day().bills.isEmpty()) till.click(QStringLiteral("confirmDialog.confirm"));  // "Close with zero"
         till.waitFor(dayclose::kZReport);
+    });
+    const double sales = liveSales(run.day());
+    run.step(QStringLiteral("till: the Z report's total is the stored bills' and the dashboard's"),
+             [&] { zReportTotalAgrees(run, sales); });
+    run.step(QStringLiteral("till: the Z report's PDF is kept in Documents and holds the day"),
+             [&] { zReportPdfHoldsTheDay(run, sales); });
+    run.step(QStringLiteral("till: the Z report prints"), [&] {
         const QByteArray report = printReport(run, dayclose::kDayCloseCloseShift, QStringLiteral("the Z report"));
         const qsizetype pulse = report.indexOf("\x1bp");
         if (pulse < 0) throw DriverError(QStringLiteral("the Z report opens no cash drawer"));

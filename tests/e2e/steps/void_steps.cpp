@@ -4,6 +4,7 @@
 #include "driver/day_run.h"
 #include "driver/wait.h"
 #include "steps/day_steps.h"
+#include "steps/money_checks.h"
 #include "steps/owner_cloud.h"
 
 #include "features/dashboard/object_names.h"
@@ -23,13 +24,6 @@ QVariantMap byField(const CloudDocuments &docs, const QString &field, const QStr
     for (const auto &d : docs)
         if (d.second.value(field).toString() == value) return d.second;
     return {};
-}
-
-double liveSales(const DayLedger &ledger) {
-    double sum = 0;
-    for (const DayLedger::Bill &b : ledger.bills)
-        if (!b.voided) sum += b.total;
-    return sum;
 }
 
 QString liveOrders(const DayLedger &ledger) {

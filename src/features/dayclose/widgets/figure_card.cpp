@@ -12,7 +12,7 @@
 
 namespace features::dayclose {
 
-void addFigureRows(QVBoxLayout *column, const FigureRows &rows) {
+void addFigureRows(QVBoxLayout *column, const FigureRows &rows, const QString &name) {
     for (const FigureRow &r : rows) {
         if (r.kind == FigureRow::Kind::divider) {
             column->addWidget(dividerLine());
@@ -34,6 +34,7 @@ void addFigureRows(QVBoxLayout *column, const FigureRows &rows) {
                 ? new PriceText(r.amount, r.bold ? AppTypography::priceMedium() : AppTypography::bodyMedium())
                 : styledLabel(r.text, r.bold ? AppTypography::label() : AppTypography::bodyMedium());
         value->setTextFormat(Qt::PlainText);
+        if (!name.isEmpty()) value->setObjectName(name + QLatin1Char('.') + r.label);
         if (r.bold || r.tone) {
             QFont heavy = value->font();
             heavy.setBold(true);
@@ -45,11 +46,12 @@ void addFigureRows(QVBoxLayout *column, const FigureRows &rows) {
     }
 }
 
-AppCard *figureCard(const FigureRows &rows) {
+AppCard *figureCard(const FigureRows &rows, const QString &name) {
     auto *card = new AppCard;
+    card->setObjectName(name);
     auto *column = static_cast<QVBoxLayout *>(card->layout());
     column->setSpacing(6);
-    addFigureRows(column, rows);
+    addFigureRows(column, rows, name);
     return card;
 }
 

@@ -11,9 +11,10 @@ namespace features::dayclose {
 
 // Rows of figures into `column`: the label at the left, the amount (region's money text) or the
 // text at the right, dividers as lines; bold rows heavier, variance texts in their colour.
-void addFigureRows(QVBoxLayout *column, const FigureRows &rows);
+// With a `name`, each row's value is named "<name>.<label>" (for driving and tests).
+void addFigureRows(QVBoxLayout *column, const FigureRows &rows, const QString &name = {});
 // A card holding only these rows.
-AppCard *figureCard(const FigureRows &rows);
+AppCard *figureCard(const FigureRows &rows, const QString &name = {});
 // A section title over a card.
 QLabel *sectionTitle(const QString &text);
 
