@@ -21,6 +21,7 @@ void runTheDay(DayRun &run) {
     diningTwoRounds(run);
     ownerVoidsABill(run);
     tillClosesTheDay(run);
+    devicesFollowTheNewDay(run);
     checkTheCloud(run);
     checkLogs(run);
 }

@@ -39,6 +39,7 @@ void offlineParcel(DayRun &run);
 void diningTwoRounds(DayRun &run);
 void ownerVoidsABill(DayRun &run);
 void tillClosesTheDay(DayRun &run);
+void devicesFollowTheNewDay(DayRun &run);
 void kitchenSignsIn(DayRun &run);
 void checkTheCloud(DayRun &run);
 void checkLogs(DayRun &run);
