@@ -2,6 +2,8 @@
 // pdftotext, and the file handed to the share sheet.
 #include "core/region/region_config.h"
 #include "core/utils/clock.h"
+#include "core/widgets/app_card.h"
+#include "features/dayclose/widgets/figure_card.h"
 #include "features/dayclose/z_report_model.h"
 #include "features/dayclose/zreport_pdf.h"
 #include "platform/share_sheet.h"
@@ -10,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -324,6 +327,19 @@ TEST(ZReportPdf, TheScreenAndThePdfShowTheSameFigures) {
         EXPECT_EQ(pdfMoney(row->amount, settings), pdfRow(lines, p.pdfLabel)->value) << p.pdfLabel.toStdString();
     }
     EXPECT_EQ(pdfRow(lines, "Variance")->value, screen.drawer[7].text);
+}
+
+TEST(FigureCard, ANamedCardNamesEachValueByItsLabel) {
+    const FigureRows rows{FigureRow::money("Cash", 242), FigureRow::divider(),
+                          FigureRow::plain("Bills / Voids", "3 / 1"), FigureRow::money("Total sales", 452, true)};
+    std::unique_ptr<AppCard> card(figureCard(rows, "zReport.sales"));
+    EXPECT_EQ(card->objectName(), "zReport.sales");
+    for (const char *label : {"Cash", "Bills / Voids", "Total sales"})
+        EXPECT_TRUE(card->findChild<QLabel *>(QStringLiteral("zReport.sales.") + label)) << label;
+    EXPECT_EQ(card->findChild<QLabel *>("zReport.sales.Bills / Voids")->text(), "3 / 1");
+    std::unique_ptr<AppCard> unnamed(figureCard(rows));
+    for (const QLabel *l : unnamed->findChildren<QLabel *>())
+        EXPECT_TRUE(l->objectName().isEmpty()) << l->text().toStdString();
 }
 
 }  // namespace
