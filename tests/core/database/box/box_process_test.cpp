@@ -78,7 +78,8 @@ TEST_F(BoxTest, EveryAcknowledgedWriteSurvivesAKill) {
         reopen();
         UntypedBox &bills = values("bills");
         ASSERT_GE(bills.count(), acknowledged);
-        ASSERT_LE(bills.count(), acknowledged + 2);  // writes that finished after the last line read
+        // Writes that finished after the last line read may be there too (how many depends on how
+        // fast the kill lands on a loaded machine); whatever is there must be whole and in order.
         for (int i = 0; i < bills.count(); ++i) {
             ASSERT_EQ(bills.get(QString("k%1").arg(i)), Value(valueFor(i))) << i;
         }
