@@ -10,6 +10,7 @@
 #include "core/utils/clock.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/background_layers.h"
+#include "core/utils/log.h"
 #include "core/widgets/dialogs.h"
 #include "core/widgets/responsive_layout.h"
 #include "core/widgets/widget_task.h"
@@ -266,7 +267,11 @@ void KitchenOrdersScreen::refresh() {
 void KitchenOrdersScreen::afterFrame() {
     afterFramePending_ = false;
     if (!board_.update(DateTime::now())) return;
-    if (soundOn_) winChime();
+    if (soundOn_) {
+        winChime();
+        // The log says when the kitchen was called, so a missed or doubled alert can be traced.
+        logLine(QStringLiteral("[Kitchen] chime: new orders on the board"));
+    }
     flashColumn();
 }
 

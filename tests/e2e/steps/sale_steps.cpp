@@ -4,6 +4,7 @@
 #include "steps/day_steps.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 
 namespace e2e {
 
@@ -58,8 +59,21 @@ double dayTotal(DayRun &run) {
 void parcelQuickBill(DayRun &run) {
     run.step(QStringLiteral("till: parcel sale by cash; the bill prints and reaches the owner's dashboard"), [&] {
         // 160 + 50 with 5 % GST is 220.50, which the bill rounds to 221.
+        // Counted in the display's log file (its console repeats every line).
+        const auto chimesLogged = [&run] {
+            QFile log(run.kitchen().dataFolder() + QStringLiteral("/Zerbano/zerbano.log"));
+            return log.open(QIODevice::ReadOnly) ? int(log.readAll().count("[Kitchen] chime:")) : 0;
+        };
+        const int chimesBefore = chimesLogged();
         sellParcel(run, {QStringLiteral("parcel sale"), QStringLiteral("Chicken 65"), QStringLiteral("Lassi"),
                          QStringLiteral("Cash"), QStringLiteral("₹221"), 221});
+        // The kitchen display shows the order and calls the kitchen once.
+        const auto chimesNow = [&] { return chimesLogged() - chimesBefore; };
+        waitUntil([&] { return chimesNow() > 0; }, 20'000);
+        pump(1'500);  // a second chime for the same order would come with the next board update
+        const int chimes = chimesNow();
+        if (chimes != 1)
+            throw DriverError(QStringLiteral("the kitchen display chimed %1 times for the parcel sale").arg(chimes));
         Device &owner = run.owner();
         if (owner.isShown(QStringLiteral("myBusinesses.back"))) owner.click(QStringLiteral("myBusinesses.back"));
         owner.click(QStringLiteral("shell.rail.dashboard"));
