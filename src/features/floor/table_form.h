@@ -21,8 +21,6 @@ class TableForm : public QWidget {
 public:
     TableForm(std::optional<RestaurantTable> existing, std::vector<Zone> zones, QWidget *parent = nullptr);
 
-    QString zoneId() const { return zoneId_; }
-
 private:
     void suggestNumber();
     void save();
