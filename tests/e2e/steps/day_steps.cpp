@@ -8,6 +8,7 @@ void runTheDay(DayRun &run) {
     ownerOnboards(run);
     ownerSetsUpTheRestaurant(run);
     ownerAddsTwoTables(run);
+    ownerGivesADishChoices(run);
     const QString code = ownerMakesPairingCode(run);
     tillRefusesUnknownCode(run);
     tillPairs(run, code);
@@ -17,13 +18,15 @@ void runTheDay(DayRun &run) {
     parcelQuickBill(run);
     tillSurvivesAKill(run);
     parcelSaleAfterTheKill(run);
-    offlineParcel(run);
+    offlineParcels(run);
     diningTwoRounds(run);
     ownerVoidsABill(run);
     tillClosesTheDay(run);
     devicesFollowTheNewDay(run);
     checkTheCloud(run);
     checkLogs(run);
+    tillBoxesHoldTheCloudsBills(run);
+    tillStartsWithAYearOfBills(run);
 }
 
 }  // namespace e2e

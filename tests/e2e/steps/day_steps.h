@@ -18,6 +18,22 @@ inline const StaffMember kKitchen{QStringLiteral("Arjun Nair"), QStringLiteral("
 inline const QString kVoidPin = QStringLiteral("4321");
 inline const QString kOpeningFloat = QStringLiteral("2000");
 
+// The sample dish the owner gives choices, and what the first sale picks of them: "Half" at
+// 100 comes first, the full plate second.
+struct ChoiceDish {
+    QString name;
+    QString shortCode;
+    QString variation;
+    QString variationPrice;
+    int variationRow = 0;  // its row in the counter's variation picker
+    QString addOn;
+    QString addOnPrice;
+};
+inline const ChoiceDish kChoiceDish{QStringLiteral("Chicken 65"),   QStringLiteral("CH65"),
+                                    QStringLiteral("Full"),         QStringLiteral("130"),
+                                    1,                              QStringLiteral("Mint Chutney"),
+                                    QStringLiteral("30")};
+
 // The day in order: each step drives the devices and checks what they show, store and print.
 void runTheDay(DayRun &run);
 
@@ -27,6 +43,7 @@ void ownerSignsIn(DayRun &run);
 void ownerOnboards(DayRun &run);
 void ownerSetsUpTheRestaurant(DayRun &run);
 void ownerAddsTwoTables(DayRun &run);
+void ownerGivesADishChoices(DayRun &run);
 QString ownerMakesPairingCode(DayRun &run);  // the "WIN-XXXX-XXXX" code
 void tillRefusesUnknownCode(DayRun &run);
 void tillPairs(DayRun &run, const QString &code);
@@ -35,7 +52,7 @@ void tillOpensTheShift(DayRun &run);
 void parcelQuickBill(DayRun &run);
 void tillSurvivesAKill(DayRun &run);
 void parcelSaleAfterTheKill(DayRun &run);
-void offlineParcel(DayRun &run);
+void offlineParcels(DayRun &run);
 void diningTwoRounds(DayRun &run);
 void ownerVoidsABill(DayRun &run);
 void tillClosesTheDay(DayRun &run);
@@ -43,5 +60,7 @@ void devicesFollowTheNewDay(DayRun &run);
 void kitchenSignsIn(DayRun &run);
 void checkTheCloud(DayRun &run);
 void checkLogs(DayRun &run);
+void tillBoxesHoldTheCloudsBills(DayRun &run);
+void tillStartsWithAYearOfBills(DayRun &run);
 
 }  // namespace e2e

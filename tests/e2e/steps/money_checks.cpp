@@ -112,6 +112,12 @@ void checkLedger(const DayLedger &ledger, const QList<QVariantMap> &bills) {
                               .arg(name(unmatched.first())));
 }
 
+QStringList billNumbers(const DayLedger &ledger) {
+    QStringList numbers;
+    for (const DayLedger::Bill &b : ledger.bills) numbers.append(b.number);
+    return numbers;
+}
+
 double liveSales(const DayLedger &ledger) {
     double sum = 0;
     for (const DayLedger::Bill &b : ledger.bills)

@@ -20,6 +20,8 @@ void checkNumbering(const QStringList &numbers);
 // Every bill the day's steps made is stored with the total that was printed, voided exactly when
 // the day voided it, and nothing else is stored.
 void checkLedger(const DayLedger &ledger, const QList<QVariantMap> &bills);
+// The numbers the day's bills were printed with, in the order they were made.
+QStringList billNumbers(const DayLedger &ledger);
 // The sum of the stored bills that count (not cancelled).
 double salesOf(const QList<QVariantMap> &bills);
 // The day's sales as the till made them: every bill that was not voided.

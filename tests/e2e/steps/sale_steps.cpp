@@ -2,9 +2,13 @@
 #include "driver/day_run.h"
 #include "driver/wait.h"
 #include "steps/day_steps.h"
+#include "steps/money_checks.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
+
+#include <cmath>
 
 namespace e2e {
 
@@ -13,38 +17,91 @@ namespace {
 struct ParcelSale {
     QString step;
     QString searched;      // found by the search, Enter adds the top match
+    bool picks = false;    // the match asks its size and add-ons: the sale takes kChoiceDish's
     QString tapped;        // tapped on its card (empty: none)
     QString payment;       // the payment chip
     QString confirmTotal;  // as the confirm dialog shows it
     double total = 0;      // the bill's total, computed here
 };
 
+// The desktop asks the quantity of a dish it adds (unless fast add is on): one.
+void answerOne(Device &till, const QString &nextLine) {
+    if (!waitUntil([&] { return till.isShown(QStringLiteral("dialPad")) || till.isShown(nextLine); }, Device::kWaitMs))
+        throw DriverError(QStringLiteral("the dish reached neither the quantity pad nor the bill"));
+    if (till.isShown(QStringLiteral("dialPad"))) {
+        till.click(QStringLiteral("dialPad.key.1"));
+        till.click(QStringLiteral("dialPad.add"));
+    }
+    till.waitFor(nextLine);
+}
+
+struct Receipt {
+    QString number;
+    double total = -1;
+};
+
+// The bill's number and grand total as the printed receipt states them.
+Receipt receiptIn(const QByteArray &job) {
+    static const QRegularExpression invoice(QStringLiteral("Invoice:\\s+(\\S+)"));
+    static const QRegularExpression total(QStringLiteral("GRAND TOTAL\\s+\\S*?([\\d,]+\\.\\d\\d)"));
+    const QString text = QString::fromUtf8(job);
+    Receipt r;
+    r.number = invoice.match(text).captured(1);
+    const QRegularExpressionMatch m = total.match(text);
+    if (m.hasMatch()) r.total = m.captured(1).remove(QLatin1Char(',')).toDouble();
+    return r;
+}
+
 void sellParcel(DayRun &run, const ParcelSale &sale) {
     Device &till = run.till();
     till.click(QStringLiteral("shell.rail.cashier"));
     till.type(QStringLiteral("cashier.search"), sale.searched);
     till.key(QStringLiteral("Return"), QStringLiteral("cashier.search"));
+    if (sale.picks) {
+        till.click(QStringLiteral("variationPicker.row%1").arg(kChoiceDish.variationRow));
+        till.click(QStringLiteral("addOnsPicker.row0"));
+        till.click(QStringLiteral("addOnsPicker.confirm"));
+        answerOne(till, QStringLiteral("cashier.line.0"));
+        QStringList texts;
+        for (const Control &c : till.shownStartingWith(QStringLiteral("cashier.line.0"))) texts.append(c.text);
+        const QString line = texts.join(QLatin1Char(' ')).simplified();
+        if (!line.contains(kChoiceDish.variation) || !line.contains(kChoiceDish.addOn))
+            throw DriverError(QStringLiteral("the bill's line reads \"%1\", not the %2 plate with %3")
+                                  .arg(line, kChoiceDish.variation, kChoiceDish.addOn));
+    }
     till.waitFor(QStringLiteral("cashier.line.0"));
     if (!sale.tapped.isEmpty()) {
         till.clickItem(QStringLiteral("cashier.grid"), sale.tapped);
-        // The desktop asks the quantity of a tapped card.
-        if (till.isShown(QStringLiteral("dialPad"))) {
-            till.click(QStringLiteral("dialPad.key.1"));
-            till.click(QStringLiteral("dialPad.add"));
-        }
-        till.waitFor(QStringLiteral("cashier.line.1"));
+        answerOne(till, QStringLiteral("cashier.line.1"));
     }
     till.click(QStringLiteral("payment.chip.") + sale.payment);
     till.click(QStringLiteral("cashier.printBill"));
     till.waitForText(QStringLiteral("confirmBill.total"), sale.confirmTotal);
-    const int before = run.printer().finished();
+    const int before = run.printer().jobs().size();
     QElapsedTimer tap;
     tap.start();
     till.click(QStringLiteral("confirmBill.printAndSave"));
-    if (!waitUntil([&] { return run.printer().finished() > before; }, Device::kWaitMs))
-        throw DriverError(QStringLiteral("the bill reached no printer"));
+    Receipt printed;
+    const auto receiptArrived = [&] {
+        const QList<QByteArray> jobs = run.printer().jobs();
+        for (qsizetype i = before; i < jobs.size(); ++i) {
+            // Whole once the paper is cut.
+            if (!jobs.at(i).contains("Invoice:") || !jobs.at(i).contains("\x1dV")) continue;
+            printed = receiptIn(jobs.at(i));
+            return true;
+        }
+        return false;
+    };
+    if (!waitUntil(receiptArrived, Device::kWaitMs)) throw DriverError(QStringLiteral("the bill reached no printer"));
     run.figure(QStringLiteral("%1: tap to printed bytes %2 ms").arg(sale.step).arg(tap.elapsed()));
-    run.day().bills.append({sale.step, QString(), sale.total});
+    if (printed.number.isEmpty())
+        throw DriverError(QStringLiteral("the printed bill names no invoice number"));
+    if (std::abs(printed.total - sale.total) >= 0.005)
+        throw DriverError(QStringLiteral("bill %1 printed a grand total of %2, not %3")
+                              .arg(printed.number)
+                              .arg(printed.total)
+                              .arg(sale.total));
+    run.day().bills.append({sale.step, printed.number, sale.total});
     till.waitGone(QStringLiteral("cashier.line.0"));
 }
 
@@ -58,14 +115,15 @@ double dayTotal(DayRun &run) {
 
 void parcelQuickBill(DayRun &run) {
     run.step(QStringLiteral("till: parcel sale by cash; the bill prints and reaches the owner's dashboard"), [&] {
-        // 160 + 50 with 5 % GST is 220.50, which the bill rounds to 221.
+        // The full plate 130 with its add-on 30, and a lassi 50: 210 with 5 % GST is 220.50,
+        // which the bill rounds to 221.
         // Counted in the display's log file (its console repeats every line).
         const auto chimesLogged = [&run] {
             QFile log(run.kitchen().dataFolder() + QStringLiteral("/Zerbano/zerbano.log"));
             return log.open(QIODevice::ReadOnly) ? int(log.readAll().count("[Kitchen] chime:")) : 0;
         };
         const int chimesBefore = chimesLogged();
-        sellParcel(run, {QStringLiteral("parcel sale"), QStringLiteral("Chicken 65"), QStringLiteral("Lassi"),
+        sellParcel(run, {QStringLiteral("parcel sale"), kChoiceDish.shortCode, true, QStringLiteral("Lassi"),
                          QStringLiteral("Cash"), QStringLiteral("₹221"), 221});
         // The kitchen display shows the order and calls the kitchen once.
         const auto chimesNow = [&] { return chimesLogged() - chimesBefore; };
@@ -84,23 +142,36 @@ void parcelQuickBill(DayRun &run) {
 void parcelSaleAfterTheKill(DayRun &run) {
     run.step(QStringLiteral("till: a second parcel sale, by card, after the restart"), [&] {
         // 140 with 5 % GST: 147.
-        sellParcel(run, {QStringLiteral("parcel sale after the kill"), QStringLiteral("Veg Biryani"), QString(),
+        sellParcel(run, {QStringLiteral("parcel sale after the kill"), QStringLiteral("Veg Biryani"), false, QString(),
                          QStringLiteral("Card"), QStringLiteral("₹147"), 147});
         run.owner().waitForText(QStringLiteral("dashboard.salesTotal"), QStringLiteral("₹368"));
         if (dayTotal(run) != 368) throw DriverError(QStringLiteral("the ledger is not the day's two bills"));
     });
 }
 
-void offlineParcel(DayRun &run) {
-    run.step(QStringLiteral("offline: the server stops; the till bills a parcel, saved and printed"), [&] {
-        run.cloud().stop();
-        // 20 with 5 % GST: 21.
-        sellParcel(run, {QStringLiteral("offline parcel"), QStringLiteral("Water Bottle"), QString(),
-                         QStringLiteral("Cash"), QStringLiteral("₹21"), 21});
-    });
-    run.step(QStringLiteral("the server starts again; the offline bill reaches the owner's dashboard"), [&] {
+void offlineParcels(DayRun &run) {
+    // With 5 % GST: water 20 → 21, soft drink 30 → 31.50 → 32, lassi 50 → 52.50 → 53.
+    const QList<ParcelSale> sales{
+        {QStringLiteral("offline parcel 1"), QStringLiteral("Water Bottle"), false, QString(), QStringLiteral("Cash"),
+         QStringLiteral("₹21"), 21},
+        {QStringLiteral("offline parcel 2"), QStringLiteral("Soft Drink"), false, QString(), QStringLiteral("Card"),
+         QStringLiteral("₹32"), 32},
+        {QStringLiteral("offline parcel 3"), QStringLiteral("Lassi"), false, QString(), QStringLiteral("Cash"),
+         QStringLiteral("₹53"), 53},
+    };
+    run.step(QStringLiteral("offline: the server stops; the till bills three parcels, saved, numbered and printed"),
+             [&] {
+                 run.cloud().stop();
+                 for (const ParcelSale &sale : sales) sellParcel(run, sale);
+                 // Numbered on the till alone, they still follow the day's series.
+                 checkNumbering(billNumbers(run.day()));
+             });
+    run.step(QStringLiteral("the server starts again; the three offline bills reach the owner's dashboard"), [&] {
         run.cloud().start();
-        run.owner().waitForText(QStringLiteral("dashboard.salesTotal"), QStringLiteral("₹389"), 60000);
+        const double sales = dayTotal(run);
+        run.owner().waitForText(QStringLiteral("dashboard.salesTotal"), QStringLiteral("₹%1").arg(sales), 60000);
+        run.owner().waitForText(QStringLiteral("dashboard.orders"),
+                                QStringLiteral("%1 orders").arg(run.day().bills.size()));
     });
 }
 

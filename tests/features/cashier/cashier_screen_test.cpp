@@ -247,7 +247,11 @@ TEST_F(CashierScreenTest, VariationAddOnsNoteAndParcelCountReachTheCart) {
     tap(cnames::kVariationRow + QStringLiteral("1"));  // Full
     ASSERT_TRUE(find(cnames::kAddOnsPicker));
     EXPECT_EQ(find<QAbstractButton>(cnames::kAddOnsConfirm)->text(), QStringLiteral("Continue"));
-    click(cnames::kAddOnRow + QStringLiteral("0"));  // Raita
+    // Raita, tapped at the row's far end, away from its box and name.
+    QWidget *raita = find(cnames::kAddOnRow + QStringLiteral("0"));
+    ASSERT_TRUE(raita);
+    QTest::mouseClick(raita, Qt::LeftButton, {}, QPoint(raita->width() - 4, raita->height() / 2));
+    drainEvents();
     click(cnames::kAddOnsConfirm);
     ASSERT_TRUE(find(cnames::kDialPad));
 

@@ -114,7 +114,9 @@ public:
         v->setSpacing(1);
         name_ = plain(QString(), nameBlock);
         name_->setMinimumWidth(40);
+        name_->setObjectName(names::lineTitle(index));
         addOns_ = plain(QString(), nameBlock, AppTypography::bodySmall());
+        addOns_->setObjectName(names::lineAddOns(index));
         addOns_->setProperty("tone", QStringLiteral("secondary"));
         combo_ = plain(QString(), nameBlock, AppTypography::bodySmall());
         combo_->setProperty("tone", QStringLiteral("secondary"));

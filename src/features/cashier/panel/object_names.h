@@ -35,6 +35,13 @@ inline QString line(int index) {
 inline QString lineName(int index) {
     return QStringLiteral("cashier.line.%1.name").arg(index);
 }
+// The line's dish (with its size) and its add-ons, as the name block shows them.
+inline QString lineTitle(int index) {
+    return QStringLiteral("cashier.line.%1.title").arg(index);
+}
+inline QString lineAddOns(int index) {
+    return QStringLiteral("cashier.line.%1.addOns").arg(index);
+}
 inline QString lineMinus(int index) {
     return QStringLiteral("cashier.line.%1.minus").arg(index);
 }

@@ -5,6 +5,7 @@
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_card.h"
 #include "core/widgets/overlay_host.h"
+#include "core/widgets/row_check_box.h"
 #include "core/widgets/text_style.h"
 #include "features/cashier/current_order.h"
 #include "features/cashier/screen/object_names.h"
@@ -40,7 +41,7 @@ AddOnsPickerDialog::AddOnsPickerDialog(const MenuItem &item, const QString &emoj
         auto *line = new QWidget;
         auto *row = new QHBoxLayout(line);
         row->setContentsMargins(4, 6, 4, 6);
-        auto *box = new QCheckBox(r.name);
+        auto *box = new RowCheckBox(r.name);
         box->setObjectName(names::kAddOnRow + QString::number(i));
         box->setFont(AppTypography::bodyMedium().font());
         const QString id = r.id;
