@@ -41,6 +41,7 @@ NetworkTransport::NetworkTransport(NetworkOptions options, QString token)
 NetworkTransport::~NetworkTransport() {
     socket_.disconnect(this);
     cancelTimers();
+    releaseHeld(false);
     auto pending = std::move(pending_);
     for (auto &[id, p] : pending) p.fail(Error(ErrorCode::Unavailable, QStringLiteral("the link was closed")));
     socket_.abort();
@@ -57,6 +58,7 @@ void NetworkTransport::stop() {
     const bool wasOnline = state_ == State::Online;
     state_ = State::Stopped;
     socket_.abort();
+    releaseHeld(false);
     lose(QStringLiteral("the link was closed"));
     if (wasOnline) announce(false);
 }
@@ -65,6 +67,14 @@ void NetworkTransport::cancelTimers() {
     if (reconnectTimer_) Clock::instance().cancel(reconnectTimer_);
     if (pingTimer_) Clock::instance().cancel(pingTimer_);
     reconnectTimer_ = pingTimer_ = 0;
+}
+
+void NetworkTransport::releaseHeld(bool online) {
+    if (heldTimer_) Clock::instance().cancel(heldTimer_);
+    heldTimer_ = 0;
+    auto held = std::move(held_);
+    held_.clear();
+    for (auto &go : held) go(online);
 }
 
 void NetworkTransport::connectNow() {
@@ -87,6 +97,7 @@ void NetworkTransport::onDisconnected() {
     if (pingTimer_) Clock::instance().cancel(pingTimer_);
     pingTimer_ = 0;
     state_ = State::Waiting;
+    releaseHeld(false);
     lose(QStringLiteral("the connection was lost"));
     if (wasOnline) {
         logNet(QStringLiteral("connection to %1 lost").arg(options_.url.toString(QUrl::RemoveUserInfo)));
@@ -183,6 +194,7 @@ void NetworkTransport::onMessage(const QByteArray &bytes) {
             // refresh at start) goes now, before anything asks again.
             if (token_ != greetedWith_) sendToken();
             schedulePing();
+            releaseHeld(true);
             announce(true);
         } else if (m.kind == wire::kind::ok || m.kind == wire::kind::fail) {
             auto it = pending_.find(m.id);
@@ -223,18 +235,39 @@ void NetworkTransport::onMessage(const QByteArray &bytes) {
 template <typename T>
 QCoro::Task<T> NetworkTransport::request(const QString &kind, QCborValue body,
                                          std::function<T(const QCborValue &)> read) {
-    if (state_ != State::Online) return failedTask<T>(std::make_exception_ptr(offline()));
+    const bool attempting = state_ == State::Connecting || state_ == State::Greeting;
+    if (state_ != State::Online && !attempting) return failedTask<T>(std::make_exception_ptr(offline()));
     const qint64 id = nextRequest_++;
-    const QByteArray bytes = wire::encode({kind, id, std::move(body)});
+    QByteArray bytes = wire::encode({kind, id, std::move(body)});
     if (bytes.size() > wire::kMaxMessageBytes)
         return failedTask<T>(std::make_exception_ptr(
             Error(ErrorCode::InvalidArgument, QStringLiteral("request of %1 bytes is over the limit of %2")
                                                   .arg(bytes.size())
                                                   .arg(wire::kMaxMessageBytes))));
     auto c = std::make_shared<Completion<T>>();
-    pending_[id] = Pending{[c, read](const QCborValue &v) { c->resolve(read(v)); },
-                           [c](const Error &e) { c->fail(std::make_exception_ptr(e)); }};
-    socket_.sendBinaryMessage(bytes);
+    Pending pending{[c, read](const QCborValue &v) { c->resolve(read(v)); },
+                    [c](const Error &e) { c->fail(std::make_exception_ptr(e)); }};
+    if (!attempting) {
+        pending_[id] = std::move(pending);
+        socket_.sendBinaryMessage(bytes);
+        return awaitCompletion(c);
+    }
+    held_.push_back([this, id, bytes = std::move(bytes), pending = std::move(pending)](bool online) mutable {
+        if (!online) {
+            pending.fail(offline());
+            return;
+        }
+        pending_[id] = std::move(pending);
+        socket_.sendBinaryMessage(bytes);
+    });
+    if (!heldTimer_) {
+        QPointer<NetworkTransport> self(this);
+        heldTimer_ = Clock::instance().schedule(options_.attemptWaitMs, [self]() {
+            if (!self) return;
+            self->heldTimer_ = 0;
+            self->releaseHeld(false);
+        });
+    }
     return awaitCompletion(c);
 }
 

@@ -12,6 +12,7 @@
 
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace cloud {
 
@@ -22,6 +23,9 @@ struct NetworkOptions {
     int reconnectMaxMs = 30000;
     // A link that answers no ping for two intervals is taken as lost.
     int pingIntervalMs = 15000;
+    // A call made while a connection attempt is under way waits for its outcome this long
+    // at most, then fails as offline.
+    int attemptWaitMs = 10000;
     // For a server whose certificate is not in the system's store (a self-signed one).
     std::optional<QSslConfiguration> tls;
 };
@@ -29,7 +33,9 @@ struct NetworkOptions {
 // The client's link to a zerbano-cloud server: connects, says hello with the signed-in
 // user's token, and reconnects with back-off after a drop. While the link is down every call
 // fails at once with unavailable and every listen ends with unavailable, which the client
-// takes as "offline": it shows its cache, keeps its queue and listens again once back.
+// takes as "offline": it shows its cache, keeps its queue and listens again once back. A call
+// made while an attempt is under way (at start, above all) is not offline yet: it waits for
+// the welcome, or fails once the attempt fails or runs too long.
 class NetworkTransport final : public QObject, public Transport {
 public:
     explicit NetworkTransport(NetworkOptions options, QString token = {});
@@ -79,6 +85,8 @@ private:
     void schedulePing();
     void announce(bool online);
     void cancelTimers();
+    // Calls held during an attempt go out (online) or fail as offline.
+    void releaseHeld(bool online);
 
     NetworkOptions options_;
     QString token_;
@@ -93,6 +101,8 @@ private:
     std::function<void(bool)> connectionHandler_;
     qint64 nextRequest_ = 1;
     std::map<qint64, Pending> pending_;
+    std::vector<std::function<void(bool online)>> held_;
+    Clock::TimerId heldTimer_ = 0;
     qint64 nextListen_ = 1;
     std::map<qint64, Listen> listens_;
 };
