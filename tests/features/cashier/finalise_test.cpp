@@ -273,6 +273,20 @@ TEST_F(FinaliseTest, AFreshParcelReachesTheKitchenPaidAndItsReceiptCarriesTheNum
     EXPECT_EQ(printer.bills[0].second.parcelToken, std::optional<QString>("0001"));
 }
 
+TEST_F(FinaliseTest, OfflineAFreshParcelsReceiptWaitsForTheKitchenOrderButNotItsPaidMark) {
+    fill({line("dal", 1, 120)});
+    till.link->setOnline(false);
+    quick();
+    advance(4000);  // the kitchen order's own write waits 3 s offline; the paid mark would take 8 more
+    ASSERT_EQ(printer.bills.size(), 1u) << "the receipt waited for the cloud to acknowledge the paid mark";
+    till.link->setOnline(true);
+    advance(3000);
+    const auto orders = storedOrders();
+    ASSERT_EQ(orders.size(), 1u);
+    EXPECT_EQ(WaiterOrder::fromMap(orders[0]).billNumber, std::optional<QString>(bills().at(0)->billNumber))
+        << "the queued paid mark landed";
+}
+
 TEST_F(FinaliseTest, AFreshParcelThatMissedTheKitchenSaysSoInStrongRed) {
     fill({line("dal", 1, 120)});
     signedIn = false;  // no restaurant scope: the kitchen order cannot be written

@@ -96,12 +96,13 @@ private:
                     if (const auto n = nonEmpty(r->number)) token_ = n;
                     auto tying = tieBill(c_.bill, *r->id);
                     co_await tying;
-                    // Bounded: offline the mark stays queued and the receipt must not wait for the cloud.
+                    // Started, not awaited: the receipt needs only the kitchen's number, and
+                    // offline the mark stays queued until the cloud acknowledges it.
                     if (isParcel()) {
-                        auto marking = async::withTimeout(
-                            WaiterOrderService::markParcelPaid(*r->id, number(), c_.bill.total),
-                            WaiterOrderService::kBillTryMs);
-                        co_await marking;
+                        async::fireAndForget(async::withTimeout(WaiterOrderService::markParcelPaid(
+                                                                    *r->id, number(), c_.bill.total),
+                                                                WaiterOrderService::kBillTryMs),
+                                             QStringLiteral("markParcelPaid"));
                     }
                     if (!c_.settings.autoPrintKot && c_.canPrint && r->order) {
                         WaiterOrder ticket = r->order->copyWith({.orderNumber = r->number});
