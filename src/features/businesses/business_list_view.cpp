@@ -3,6 +3,7 @@
 #include "features/businesses/widgets/business_card.h"
 
 #include "core/theme/app_typography.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/spinner.h"
 #include "core/widgets/text_style.h"
 
@@ -11,13 +12,6 @@
 #include <QVBoxLayout>
 
 namespace features::businesses {
-
-void clearLayout(QVBoxLayout *list) {
-    while (QLayoutItem *item = list->takeAt(0)) {
-        if (QWidget *w = item->widget()) w->deleteLater();
-        delete item;
-    }
-}
 
 void fillBusinessList(QVBoxLayout *list, const state::AsyncValue<std::vector<BusinessInfo>> &businesses,
                       const QString &activeId, const QString &prefix, const QString &errorText, bool bold,

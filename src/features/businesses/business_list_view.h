@@ -18,6 +18,5 @@ namespace features::businesses {
 void fillBusinessList(QVBoxLayout *list, const state::AsyncValue<std::vector<BusinessInfo>> &businesses,
                       const QString &activeId, const QString &prefix, const QString &errorText, bool bold,
                       std::function<void(const BusinessRow &)> tap);
-void clearLayout(QVBoxLayout *list);
 
 }  // namespace features::businesses

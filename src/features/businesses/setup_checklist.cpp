@@ -17,6 +17,7 @@
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_card.h"
 #include "core/widgets/hand_tap.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
 

@@ -10,6 +10,7 @@
 #include "core/widgets/app_card.h"
 #include "core/widgets/chips.h"
 #include "core/widgets/device_clock_warning.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/price_text.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/text_style.h"
@@ -59,18 +60,6 @@ QLabel *heading(const QString &text, QWidget *parent) {
     QLabel *label = styledLabel(text, AppTypography::headingSmall(), parent);
     label->setContentsMargins(2, 8, 0, 0);
     return label;
-}
-
-void clearLayout(QLayout *layout) {
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        if (QLayout *inner = item->layout()) clearLayout(inner);
-        delete item;
-    }
 }
 
 bool ownerOf(const std::optional<AuthSession> &session) {

@@ -9,6 +9,7 @@
 #include "core/widgets/bottom_sheet.h"
 #include "core/widgets/chips.h"
 #include "core/widgets/hand_tap.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/spinner.h"
 #include "core/widgets/text_style.h"
@@ -155,7 +156,7 @@ void ManageTablesScreen::rebuildList(const std::vector<Zone> &zones, const std::
     }
     const std::vector<RestaurantTable> visible = visibleTables(tables, selectedZoneId_);
     if (visible.empty()) {
-        settings::clearLayout(empty_->layout());
+        clearLayout(empty_->layout());
         const EmptyTexts texts = emptyTexts(selectedZoneId_.has_value());
         auto *column = static_cast<QVBoxLayout *>(empty_->layout());
         column->addStretch(1);
@@ -176,7 +177,7 @@ void ManageTablesScreen::rebuildList(const std::vector<Zone> &zones, const std::
     }
     if (visible == shownTables_ && sameZones && body_->currentWidget() == cards_) return;
     shownTables_ = visible;
-    settings::clearLayout(list_);
+    clearLayout(list_);
     for (const RestaurantTable &table : visible)
         list_->addWidget(tableCard(table, zones, [this, table] { openForm(table); }));
     list_->addStretch(1);

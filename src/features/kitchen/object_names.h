@@ -25,6 +25,7 @@ inline const QString columnReady = QStringLiteral("kitchenOrders.columnReady");
 inline const QString footer = QStringLiteral("kitchenOrders.footer");
 
 inline const QString ticket = QStringLiteral("kitchenTicket");
+inline const QString ticketTitle = QStringLiteral("kitchenTicket.title");
 inline const QString ticketAction = QStringLiteral("kitchenTicket.action");
 inline const QString ticketRush = QStringLiteral("kitchenTicket.rush");
 inline const QString ticketPrint = QStringLiteral("kitchenTicket.print");

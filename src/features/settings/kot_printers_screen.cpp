@@ -8,6 +8,7 @@
 #include "core/widgets/app_card.h"
 #include "core/widgets/bottom_sheet.h"
 #include "core/widgets/dialogs.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
 #include "features/settings/counter_printers_model.h"

@@ -8,6 +8,7 @@
 #include "core/widgets/app_card.h"
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/dialogs.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
 #include "features/settings/payment_methods_model.h"

@@ -60,18 +60,6 @@ SettingsPage *installPage(QWidget *screen, const QString &title) {
     return page;
 }
 
-void clearLayout(QLayout *layout) {
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        } else if (QLayout *inner = item->layout()) {
-            clearLayout(inner);
-        }
-        delete item;
-    }
-}
-
 QLabel *sectionLabel(const QString &text) {
     QLabel *label = styledLabel(text, AppTypography::label());
     label->setProperty("tone", QStringLiteral("secondary"));

@@ -27,8 +27,6 @@ private:
 
 // Makes the page frame the whole content of `screen`.
 SettingsPage *installPage(QWidget *screen, const QString &title);
-// Removes and deletes every item of `layout` (a list rebuilt from the state).
-void clearLayout(QLayout *layout);
 // A small section label in capitals ("BUILT-IN").
 QLabel *sectionLabel(const QString &text);
 // Closes the page (the route) holding `widget`, when it is shown in one.

@@ -11,6 +11,7 @@
 #include "core/widgets/bottom_sheet.h"
 #include "core/widgets/chips.h"
 #include "core/widgets/dialogs.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/money_input_formatter.h"
 #include "core/widgets/segmented_switch.h"
 #include "core/widgets/text_style.h"
@@ -332,7 +333,7 @@ void StaffFormSheet::showZones() {
     if (shownZones_ == zones) return;
     shownZones_ = zones;
     auto *column = static_cast<QVBoxLayout *>(zonesContent_->layout());
-    features::settings::clearLayout(column);
+    clearLayout(column);
     zoneTip_ = nullptr;
     if (zones.empty()) {
         column->addWidget(helpText(

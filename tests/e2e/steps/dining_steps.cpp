@@ -1,7 +1,8 @@
-// A table on the till: two rounds sent to the kitchen, then one bill for the seat.
+// A table on the till: two rounds sent to the kitchen, which cooks them, then one bill for the seat.
 #include "driver/day_run.h"
 #include "driver/wait.h"
 #include "steps/day_steps.h"
+#include "steps/kitchen_board.h"
 #include "steps/owner_cloud.h"
 
 #include "features/cashier/panel/object_names.h"
@@ -19,6 +20,7 @@ namespace {
 
 constexpr int kTable = 1;
 constexpr int kSeat = 2;
+const QString kTableTitle = QStringLiteral("TABLE 01");
 
 int kitchenLines(Device &display) {
     return display.shownStartingWith(kitchen::ticketLine).size();
@@ -59,6 +61,22 @@ void diningTwoRounds(DayRun &run) {
         till.waitGone(cashier::kSeatSelector);
         sendRound(run, QStringLiteral("Chicken Biryani"), 0);
         sendRound(run, QStringLiteral("Water Bottle"), 1);
+    });
+    run.step(QStringLiteral("kitchen: starts and finishes both rounds of table 1"), [&] {
+        Device &display = run.kitchen();
+        if (!waitUntil([&] { return ticketsTitled(display, kTableTitle) == 2; }, Device::kWaitMs))
+            throw DriverError(QStringLiteral("the kitchen display shows %1 tickets of table 1, not 2")
+                                  .arg(ticketsTitled(display, kTableTitle)));
+        pressEveryTicket(display, kTableTitle, QStringLiteral("START COOKING"));
+        pressEveryTicket(display, kTableTitle, QStringLiteral("MARK READY"));
+        const auto ready = [](const QList<QVariantMap> &orders) {
+            return orders.size() == 2 && std::all_of(orders.begin(), orders.end(), [](const QVariantMap &o) {
+                       return o.value(QStringLiteral("status")).toString() == QLatin1String("ready");
+                   });
+        };
+        const QList<QVariantMap> orders = seatOrders(ownerDocumentsUntil(
+            run, QStringLiteral("waiter_orders"), [&](const auto &docs) { return ready(seatOrders(docs)); }));
+        if (!ready(orders)) throw DriverError(QStringLiteral("the cloud does not hold both rounds ready"));
     });
     run.step(QStringLiteral("till: the seat's bill by card prints; both rounds are billed in the cloud"), [&] {
         // 180 + 20 with 5 % GST: 210.
@@ -109,6 +127,10 @@ void diningTwoRounds(DayRun &run) {
             throw DriverError(QStringLiteral("the seat's kitchen orders are not both billed with %1: %2")
                                   .arg(number, seen.join(QStringLiteral(", "))));
         }
+        // Billed, the rounds leave the kitchen's board.
+        Device &display = run.kitchen();
+        if (!waitUntil([&] { return ticketsTitled(display, kTableTitle) == 0; }, Device::kWaitMs))
+            throw DriverError(QStringLiteral("the billed rounds of table 1 stay on the kitchen display"));
     });
 }
 

@@ -1,9 +1,11 @@
 // The owner voids the card parcel bill on the dashboard with the day's void PIN; a parcel bill
 // settles its kitchen order, which the void cancels. (A counter's dining bill names no kitchen
-// order: its rounds stay billed.)
+// order: its rounds stay billed.) The figures drop on the owner's phone and the till, and the
+// order leaves the kitchen's board.
 #include "driver/day_run.h"
 #include "driver/wait.h"
 #include "steps/day_steps.h"
+#include "steps/kitchen_board.h"
 #include "steps/money_checks.h"
 #include "steps/owner_cloud.h"
 
@@ -36,7 +38,7 @@ QString liveOrders(const DayLedger &ledger) {
 void ownerVoidsABill(DayRun &run) {
     Device &owner = run.owner();
     const QString made = QStringLiteral("parcel sale after the kill");
-    run.step(QStringLiteral("owner voids the card parcel bill on the dashboard; the sales drop"), [&] {
+    run.step(QStringLiteral("owner voids the card parcel bill on the dashboard; the sales drop on every device"), [&] {
         auto &bills = run.day().bills;
         const auto voided =
             std::find_if(bills.begin(), bills.end(), [&](const DayLedger::Bill &b) { return b.step == made; });
@@ -51,6 +53,16 @@ void ownerVoidsABill(DayRun &run) {
                 throw DriverError(QStringLiteral("the cloud holds no bill of \"%1\"").arg(made));
         }
         const QString number = voided->number;
+        const QString parcelTitle = QStringLiteral("PARCEL · Counter");
+        // A voided ticket stays a few seconds under its void banner, its box reading "DELIVERED".
+        const auto parcelsToMake = [&] {
+            const QList<BoardTicket> tickets = boardTickets(run.kitchen());
+            return std::count_if(tickets.begin(), tickets.end(), [&](const BoardTicket &t) {
+                return t.title == parcelTitle && !t.action.contains(QStringLiteral("DELIVERED"));
+            });
+        };
+        const auto parcelTickets = parcelsToMake();
+        if (parcelTickets == 0) throw DriverError(QStringLiteral("the kitchen display shows no parcel to cancel"));
         owner.click(QStringLiteral("shell.rail.dashboard"));
         owner.waitForText(dashboard::salesTotal, QStringLiteral("₹%1").arg(liveSales(run.day())));
         owner.waitForText(dashboard::orders, liveOrders(run.day()));
@@ -65,6 +77,12 @@ void ownerVoidsABill(DayRun &run) {
         owner.waitForText(dashboard::salesTotal, QStringLiteral("₹%1").arg(liveSales(run.day())));
         owner.waitForText(dashboard::orders, liveOrders(run.day()));
         owner.waitFor(dashboard::voidedRow(number));
+        Device &till = run.till();
+        till.click(QStringLiteral("shell.rail.dashboard"));
+        till.waitForText(dashboard::salesTotal, QStringLiteral("₹%1").arg(liveSales(run.day())));
+        till.waitForText(dashboard::orders, liveOrders(run.day()));
+        if (!waitUntil([&] { return parcelsToMake() == parcelTickets - 1; }, Device::kWaitMs))
+            throw DriverError(QStringLiteral("the voided parcel's order stays on the kitchen display"));
     });
     run.step(QStringLiteral("the cloud holds the bill voided and its kitchen order cancelled"), [&] {
         const QString number = std::find_if(run.day().bills.begin(), run.day().bills.end(), [](const auto &b) {

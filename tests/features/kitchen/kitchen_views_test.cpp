@@ -95,6 +95,26 @@ TEST_F(Views, TheTicketsPrintButtonPrintsOnALoopbackPrinter) {
     EXPECT_GT(paper.jobs().back().size(), 100) << "the kitchen ticket's bytes reached the printer";
 }
 
+TEST_F(Views, ARebuiltTicketShowsOnlyItsNewProgress) {
+    WaiterOrder order;
+    order.id = QStringLiteral("o2");
+    order.tableNumber = 1;
+    order.status = OrderStatus::preparing;
+    order.items.resize(2);
+    order.items[0].name = QStringLiteral("Dal");
+    order.items[1].name = QStringLiteral("Roti");
+    KitchenOrderTicket ticket(order);
+    ASSERT_TRUE(texts(&ticket).contains(QStringLiteral("0%")));
+    order.items[0].isDone = true;
+    ticket.setOrder(order);
+    testing_support::drainEvents();
+    // The progress row sits in a nested layout: its old labels must go with the rebuild.
+    const QStringList shown = texts(&ticket);
+    EXPECT_TRUE(shown.contains(QStringLiteral("50%"))) << shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("0%"))) << shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(shown.count(QStringLiteral("Cooking progress")), 1);
+}
+
 TEST_F(Views, MenuViewStepsAndTheStockDialogSave) {
     MenuItem dal;
     dal.id = QStringLiteral("dal");

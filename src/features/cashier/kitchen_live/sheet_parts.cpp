@@ -15,14 +15,6 @@ QLabel *plainLabel(const QString &text, const TextStyle &style) {
     return label;
 }
 
-void clearLayout(QLayout *layout) {
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *w = item->widget()) w->deleteLater();
-        if (QLayout *inner = item->layout()) clearLayout(inner);
-        delete item;
-    }
-}
-
 void showOnWindow(QWidget *window, const SnackBarMessage &message) {
     if (!window) return;
     auto *host = window->findChild<SnackBarHost *>(QString(), Qt::FindDirectChildrenOnly);

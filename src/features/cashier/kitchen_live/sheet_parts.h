@@ -13,8 +13,6 @@ namespace features::cashier {
 
 // A label of outside text (names, notes), never read as rich text.
 QLabel *plainLabel(const QString &text, const TextStyle &style);
-// Removes every item of `layout`, its widgets deleted later.
-void clearLayout(QLayout *layout);
 // A message on the snack bar of `window` (the root view's, which outlives the sheets).
 void showOnWindow(QWidget *window, const SnackBarMessage &message);
 

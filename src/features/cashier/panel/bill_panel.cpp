@@ -6,6 +6,7 @@
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/hand_tap.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/text_style.h"
 #include "features/accounts/accounts_repository.h"
 #include "features/cashier/cashier_providers.h"
@@ -496,7 +497,7 @@ void BillPanel::renderTotals() {
     kinds.reserve(view_.totalRows.size());
     for (const TotalRowView &row : view_.totalRows) kinds.push_back(row.kind);
     if (kinds != totalKinds_) {
-        panel_style::clearLayout(totalsLayout_);
+        clearLayout(totalsLayout_);
         totalRows_.clear();
         totalKinds_ = kinds;
         QWidget *body = totalsScroll_->widget();

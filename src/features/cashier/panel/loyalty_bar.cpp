@@ -6,6 +6,7 @@
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_text_field.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
@@ -179,7 +180,7 @@ LoyaltyAttachDialog *LoyaltyAttachDialog::open(QWidget *from, bool points, CardM
 }
 
 void LoyaltyAttachDialog::refreshList() {
-    panel_style::clearLayout(rows_);
+    clearLayout(rows_);
     const QString text = field_->text();
     bool hasDigits = false;
     for (QChar c : text) hasDigits = hasDigits || (c >= QLatin1Char('0') && c <= QLatin1Char('9'));

@@ -190,13 +190,6 @@ QString money(double amount) {
     return PriceText::format(amount);
 }
 
-void clearLayout(QLayout *layout) {
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *w = item->widget()) w->deleteLater();
-        delete item;
-    }
-}
-
 void showMessage(QWidget *from, const QString &text, int64_t durationMs, SnackBarMessage::Tone tone) {
     if (!from || !from->isVisible()) return;
     QWidget *window = from->window();

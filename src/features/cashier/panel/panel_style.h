@@ -55,8 +55,6 @@ void look(QWidget *widget, const char *kind);
 QLabel *inkLabel(const QString &text, Ink ink, bool bold, QWidget *parent = nullptr);
 // The money text of the current region.
 QString money(double amount);
-// Deletes every item of `layout` (and its widget).
-void clearLayout(QLayout *layout);
 
 // A snack bar over the window of `from`, only while `from` is shown.
 void showMessage(QWidget *from, const QString &text, int64_t durationMs = 4'000,

@@ -3,6 +3,7 @@
 #include "core/region/region_config.h"
 #include "core/sound/haptics.h"
 #include "core/state/provider_container.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/widget_task.h"
 #include "features/accounts/card_brand_views.h"
 #include "features/cashier/cashier_providers.h"
@@ -178,7 +179,7 @@ void PaymentArea::renderChips(const PaymentAreaData &data) {
     }
     if (shown == chipsShown_) return;
     chipsShown_ = shown;
-    panel_style::clearLayout(chips_->layout());
+    clearLayout(chips_->layout());
 
     if (data.partnerHint) {
         auto *hint = new QFrame(chips_);
@@ -236,7 +237,7 @@ void PaymentArea::renderBrands(const PaymentAreaData &data) {
     brands_->setVisible(shown);
     if (signature == brandsShown_) return;
     brandsShown_ = signature;
-    panel_style::clearLayout(brands_->layout());
+    clearLayout(brands_->layout());
     if (!shown) return;
     auto *strip = new QWidget;
     strip->setObjectName(names::kCardBrands);
@@ -268,7 +269,7 @@ void PaymentArea::renderBuyer(const PaymentAreaData &data) {
         data.buyer ? data.buyer->name + QLatin1Char('|') + data.buyer->trn : QStringLiteral("none|%1").arg(canEdit);
     if (signature == buyerShown_) return;
     buyerShown_ = signature;
-    panel_style::clearLayout(buyer_->layout());
+    clearLayout(buyer_->layout());
     if (!data.buyer) {
         if (!canEdit) return;
         auto *link = new QPushButton(QStringLiteral("🏢  Company bill (TRN) — full tax invoice"), buyer_);

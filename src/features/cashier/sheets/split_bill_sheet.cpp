@@ -6,6 +6,7 @@
 #include "core/widgets/app_card.h"
 #include "core/widgets/bottom_sheet.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/price_text.h"
 #include "core/widgets/segmented_switch.h"
 #include "core/widgets/stepper.h"
@@ -31,13 +32,6 @@
 namespace features::cashier {
 
 namespace {
-
-void clearLayout(QLayout *layout) {
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *w = item->widget()) w->deleteLater();
-        delete item;
-    }
-}
 
 QWidget *scrolling(QWidget *content, QWidget *parent) {
     auto *scroll = new QScrollArea(parent);

@@ -5,6 +5,7 @@
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
 #include "core/utils/async.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/widget_task.h"
 #include "features/kitchen/kitchen_messages.h"
 #include "features/kitchen/kitchen_providers.h"
@@ -96,10 +97,7 @@ void KitchenOrderTicket::tick() {
 }
 
 void KitchenOrderTicket::rebuild() {
-    while (QLayoutItem *item = body_->takeAt(0)) {
-        if (QWidget *w = item->widget()) w->deleteLater();
-        delete item;
-    }
+    clearLayout(body_);
     pill_ = nullptr;
     printButton_ = nullptr;
 
@@ -210,6 +208,7 @@ QWidget *KitchenOrderTicket::header() {
     left->setSpacing(2);
     auto *titleRow = new QHBoxLayout;
     auto *titleLabel = kitchenLabel(title.text, title.small ? 14 : 18, true, box);
+    titleLabel->setObjectName(names::ticketTitle);
     titleLabel->setMinimumWidth(40);
     titleRow->addWidget(titleLabel, 1);
     if (title.seat) titleRow->addWidget(kitchenLabel(*title.seat, 12, false, box, kitchenDim()));

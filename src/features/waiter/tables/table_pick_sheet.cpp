@@ -6,6 +6,7 @@
 #include "core/widgets/app_button.h"
 #include "core/widgets/bottom_sheet.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/text_style.h"
 #include "features/waiter/object_names.h"
 #include "features/waiter/tables/floor_tile.h"
@@ -44,16 +45,6 @@ QVBoxLayout *sheetFrame(QWidget *sheet, const QString &title, const QString &sub
 
 void closeSheet(QWidget *content, QVariant answer) {
     if (Route *route = Route::of(content)) route->close(std::move(answer));
-}
-
-void clearLayout(QLayout *layout) {
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *w = item->widget()) w->deleteLater();
-        if (QLayout *inner = item->layout()) {
-            clearLayout(inner);
-        }
-        delete item;
-    }
 }
 
 }  // namespace
