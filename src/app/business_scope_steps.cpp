@@ -11,6 +11,7 @@
 #include "features/cashier/closed_seat_billing.h"
 #include "features/dayclose/cash_session_providers.h"
 #include "features/menu/menu_live_sync.h"
+#include "features/waiter/live/live_order_providers.h"
 #include "features/waiter/order/waiter_order_service.h"
 #include "features/waiter/tables/tables_providers.h"
 
@@ -59,7 +60,7 @@ void registerBusinessScopeSteps() {
                                               QStringLiteral("fired unbilled parcels"),
                                               cashier::firedUnbilledParcelsProvider);
     business_scope::addBusinessScopedProvider(ScopedSlot::closedAwaitingBill, QStringLiteral("closed awaiting bill"),
-                                              cashier::closedAwaitingBillProvider);
+                                              features::waiter::closedAwaitingBillProvider);
     business_scope::addBusinessScopedProvider(ScopedSlot::kotAutoPrint, QStringLiteral("kot auto print"),
                                               kotAutoPrintProvider);
 }

@@ -12,6 +12,7 @@
 #include "features/cashier/listener_memory.h"
 #include "features/dashboard/dashboard_providers.h"
 #include "features/reports/reports_providers.h"
+#include "features/waiter/live/live_order_providers.h"
 #include "features/waiter/order/waiter_order_service.h"
 #include "features/waiter/tables/tables_providers.h"
 
@@ -142,9 +143,6 @@ QCoro::Task<> billClosedSeats(state::ProviderContainer &container, std::vector<W
     c->invalidate(pendingBillsProvider);
 }
 
-const state::StreamProvider<std::vector<WaiterOrder>> closedAwaitingBillProvider(
-    QStringLiteral("closedAwaitingBill"), [](state::Ref &) { return WaiterOrderService::streamClosedAwaitingBill(); });
-
 const state::Provider<void> closedOrderBillProvider(QStringLiteral("closedOrderBill"), [](state::Ref &ref) {
     using Session = std::optional<AuthSession>;
     using Zones = state::AsyncValue<std::vector<Zone>>;
@@ -152,16 +150,19 @@ const state::Provider<void> closedOrderBillProvider(QStringLiteral("closedOrderB
     state::ProviderContainer *container = &ref.container();
     ListenerMemory *memory = ref.read(listenerMemoryProvider);
     ref.listen<Session>(listenerSessionProvider, [container](const Session *previous, const Session &next) {
-        if (!(previous && showsBills(*previous)) && showsBills(next)) container->invalidate(closedAwaitingBillProvider);
+        if (!(previous && showsBills(*previous)) && showsBills(next))
+            container->invalidate(features::waiter::closedAwaitingBillProvider);
     });
     ref.listen<Zones>(features::waiter::firestoreZonesProvider, [container](const Zones *previous, const Zones &next) {
-        if (!(previous && previous->hasValue()) && next.hasValue()) container->invalidate(closedAwaitingBillProvider);
+        if (!(previous && previous->hasValue()) && next.hasValue())
+            container->invalidate(features::waiter::closedAwaitingBillProvider);
     });
-    ref.listen<Closed>(closedAwaitingBillProvider, [container, memory](const Closed *, const Closed &next) {
-        const std::vector<WaiterOrder> *orders = next.valueOrNull();
-        if (!orders) return;
-        async::fireAndForget(billClosedSeats(*container, *orders, memory), QStringLiteral("closedOrderBill"));
-    });
+    ref.listen<Closed>(
+        features::waiter::closedAwaitingBillProvider, [container, memory](const Closed *, const Closed &next) {
+            const std::vector<WaiterOrder> *orders = next.valueOrNull();
+            if (!orders) return;
+            async::fireAndForget(billClosedSeats(*container, *orders, memory), QStringLiteral("closedOrderBill"));
+        });
 });
 
 }  // namespace features::cashier

@@ -19,9 +19,6 @@ struct ListenerMemory;
 // The bound on each round's billed mark.
 inline constexpr int64_t kMarkBilledMs = 8'000;
 
-// Rounds closed by waiters in the last seven days that have no bill number yet.
-extern const state::StreamProvider<std::vector<WaiterOrder>> closedAwaitingBillProvider;
-
 // Fewer than two billing counters, or this device holds counter "1"; read from the stored
 // settings and the cached counter claim at each call.
 bool isPrimaryBillingCounter();

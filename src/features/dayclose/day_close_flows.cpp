@@ -225,7 +225,7 @@ QCoro::Task<> closeEndOfDay(state::ProviderContainer *container, DayCloseUi *ui,
         }
         co_return;
     }
-    const auto closedSeats = listOr(container->read(closedAwaitingBillProvider));
+    const auto closedSeats = listOr(container->read(waiter::closedAwaitingBillProvider));
     if (!closedSeats.empty()) ui->message(closedSeatsNoteText(int64_t(closedSeats.size())));
     const BillTally unassigned = unassignedBillsToday(businessDayStartNow(*container));
     if (unassigned.count >= 1) {

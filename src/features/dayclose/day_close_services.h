@@ -46,8 +46,6 @@ extern const state::Provider<std::optional<AuthSession>> cashUserProvider;
 extern const state::Provider<int64_t> billsChangeProvider;
 extern const state::Provider<int64_t> expensesChangeProvider;
 
-// The live active orders and the seats closed by waiters and not billed yet.
-extern const state::StreamProvider<std::vector<WaiterOrder>> closedAwaitingBillProvider;
 // The kitchen orders that no bill covers yet (first rounds, and later rounds whose first round
 // is not listed), oldest first; empty while the active list loads.
 extern const state::Provider<std::vector<WaiterOrder>> unbilledKitchenOrdersProvider;

@@ -5,6 +5,7 @@
 #include "features/cashier/cashier_providers.h"
 #include "features/cashier/closed_seat_billing.h"
 #include "features/cashier/listener_memory.h"
+#include "features/waiter/live/live_order_providers.h"
 #include "features/waiter/tables/tables_providers.h"
 
 namespace {
@@ -45,7 +46,7 @@ struct Till {
 };
 
 std::vector<state::Override> overridesOf(const std::shared_ptr<Till> &t) {
-    return {closedAwaitingBillProvider.overrideWith([t](state::Ref &) { return t->closed.stream(); }),
+    return {features::waiter::closedAwaitingBillProvider.overrideWith([t](state::Ref &) { return t->closed.stream(); }),
             features::waiter::firestoreZonesProvider.overrideWith([t](state::Ref &) { return t->zones.stream(); }),
             features::waiter::tableNumberToZoneProvider.overrideWithValue(
                 QHash<int64_t, Zone>{{3, zone(QStringLiteral("AC"), 10, true)}}),

@@ -61,7 +61,7 @@ protected:
             features::dayclose::businessDayStartProvider.overrideWithValue(
                 state::AsyncValue<std::optional<DateTime>>::data(std::nullopt)),
             features::waiter::activeOrdersStreamProvider.overrideWithValue(active),
-            features::dayclose::closedAwaitingBillProvider.overrideWithValue(Orders::data({})),
+            features::waiter::closedAwaitingBillProvider.overrideWithValue(Orders::data({})),
             features::accounts::accountMovementsProvider.overrideWithValue(
                 state::AsyncValue<std::vector<AccountMovement>>::data({})),
             features::accounts::purchasesForBalanceProvider.overrideWithValue(

@@ -14,6 +14,9 @@ const state::StreamProvider<OrderList> todayOrdersStreamProvider("todayOrdersStr
 });
 const state::StreamProvider<OrderList> todayCancelledOrdersStreamProvider(
     "todayCancelledOrdersStream", [](state::Ref &) { return WaiterOrderService::streamTodayCancelled(); });
+const state::StreamProvider<OrderList> closedAwaitingBillProvider(
+    "closedAwaitingBill", [](state::Ref &) { return WaiterOrderService::streamClosedAwaitingBill(); });
+
 const state::StreamProvider<OrderList> kitchenRecentVoidsStreamProvider("kitchenRecentVoidsStream", [](state::Ref &) {
     return WaiterOrderService::streamRecentVoids();
 });

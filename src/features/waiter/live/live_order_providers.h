@@ -24,6 +24,8 @@ extern const state::StreamProvider<OrderList> activeOrdersStreamProvider;
 extern const state::StreamProvider<OrderList> todayOrdersStreamProvider;
 extern const state::StreamProvider<OrderList> todayCancelledOrdersStreamProvider;
 extern const state::StreamProvider<OrderList> kitchenRecentVoidsStreamProvider;
+// Rounds closed by waiters in the last seven days that have no bill number yet.
+extern const state::StreamProvider<OrderList> closedAwaitingBillProvider;
 
 // The active list's error text, kept through a retry until a list arrives; none while it first
 // loads or holds data.
