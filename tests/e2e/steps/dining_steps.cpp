@@ -9,6 +9,8 @@
 #include "features/cashier/tables/object_names.h"
 #include "features/kitchen/object_names.h"
 
+#include <QElapsedTimer>
+
 #include <algorithm>
 
 namespace e2e {
@@ -83,17 +85,22 @@ void diningTwoRounds(DayRun &run) {
         till.click(cashier::paymentChip(QStringLiteral("Card")));
         till.click(cashier::kBillButton);
         till.waitForText(QStringLiteral("confirmBill.total"), QStringLiteral("₹210"));
-        const int before = run.printer().finished();
+        const qsizetype before = run.printer().jobs().size();
+        // The receipt is the job that names both rounds' items (the kitchen tickets name one
+        // each), whole once the paper is cut.
+        const auto receiptPrinted = [&] {
+            const QList<QByteArray> jobs = run.printer().jobs().mid(before);
+            return std::any_of(jobs.begin(), jobs.end(), [](const QByteArray &job) {
+                return job.contains("Chicken Biryani") && job.contains("Water Bottle") && job.contains("\x1dV");
+            });
+        };
+        QElapsedTimer tap;
+        tap.start();
         till.click(QStringLiteral("confirmBill.printAndSave"));
-        if (!waitUntil([&] { return run.printer().finished() > before; }, Device::kWaitMs))
-            throw DriverError(QStringLiteral("the dining bill reached no printer"));
+        if (!waitUntil(receiptPrinted, Device::kWaitMs))
+            throw DriverError(QStringLiteral("no printed bill names both rounds' items"));
+        run.figure(QStringLiteral("dining bill: tap to printed bytes %1 ms").arg(tap.elapsed()));
         till.waitGone(cashier::line(0));
-        // The receipt is the job that names both rounds' items (the kitchen tickets name one each).
-        const QList<QByteArray> jobs = run.printer().jobs().mid(before);
-        const bool receipt = std::any_of(jobs.begin(), jobs.end(), [](const QByteArray &job) {
-            return job.contains("Chicken Biryani") && job.contains("Water Bottle");
-        });
-        if (!receipt) throw DriverError(QStringLiteral("no printed bill names both rounds' items"));
 
         const auto bills = ownerDocumentsUntil(run, QStringLiteral("bills"), [](const auto &docs) {
             for (const auto &d : docs)
