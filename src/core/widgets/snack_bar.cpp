@@ -45,6 +45,18 @@ SnackBarHost::SnackBarHost(QWidget *window) : QObject(window), window_(window), 
     });
 }
 
+SnackBarHost *SnackBarHost::of(QWidget *from) {
+    if (!from) return nullptr;
+    QWidget *window = from->window();
+    // A window's own host only: a dialog window below it has its own.
+    auto *host = window->findChild<SnackBarHost *>(QString(), Qt::FindDirectChildrenOnly);
+    return host ? host : new SnackBarHost(window);
+}
+
+void showSnackBar(QWidget *from, SnackBarMessage message) {
+    if (SnackBarHost *host = SnackBarHost::of(from)) host->show(std::move(message));
+}
+
 SnackBarHost::~SnackBarHost() {
     if (timer_) Clock::instance().cancel(timer_);
 }

@@ -35,6 +35,9 @@ public:
     explicit SnackBarHost(QWidget *window);
     ~SnackBarHost() override;
 
+    // The snack bars of the window `from` sits in, made there on first use; null without `from`.
+    static SnackBarHost *of(QWidget *from);
+
     void show(SnackBarMessage message);
     // Closes the message shown now; the next one, if any, follows.
     void hideCurrent();
@@ -58,3 +61,6 @@ private:
     Clock::TimerId timer_ = 0;
     bool showing_ = false;
 };
+
+// Shows `message` over the window `from` sits in; nothing without `from`.
+void showSnackBar(QWidget *from, SnackBarMessage message);

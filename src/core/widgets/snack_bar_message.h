@@ -9,9 +9,9 @@
 struct SnackBarMessage {
     enum class Tone { normal, warning, error };
 
-    QString text;  // shown as plain text
+    QString text{};  // shown as plain text
     int64_t durationMs = 4'000;
     Tone tone = Tone::normal;
-    QString actionLabel;  // with an action: a text button at the end that runs it and closes the bar
-    std::function<void()> action;
+    QString actionLabel{};  // with an action: a text button at the end that runs it and closes the bar
+    std::function<void()> action{};
 };

@@ -218,7 +218,7 @@ void BillViewSheet::setPrinting(bool printing) {
 void BillViewSheet::print() {
     if (printing_) return;
     // Messages go to the window the press came from, also once the sheet has closed.
-    const QPointer<SnackBarHost> host = window()->findChild<SnackBarHost *>();
+    const QPointer<SnackBarHost> host = SnackBarHost::of(this);
     auto say = [](const QPointer<SnackBarHost> &to, const QString &text) {
         if (!to) return;
         SnackBarMessage message;

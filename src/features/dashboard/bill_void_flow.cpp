@@ -21,11 +21,7 @@ namespace {
 
 void showSnack(QWidget *screen, const QString &text) {
     if (!screen || !screen->isVisible()) return;
-    SnackBarHost *host = screen->window()->findChild<SnackBarHost *>();
-    if (!host) return;
-    SnackBarMessage message;
-    message.text = QStringLiteral("⊘  ") + text;
-    host->show(message);
+    showSnackBar(screen, {.text = QStringLiteral("⊘  ") + text});
 }
 
 }  // namespace

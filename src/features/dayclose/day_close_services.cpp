@@ -37,8 +37,8 @@ const state::Provider<std::optional<AuthSession>> cashUserProvider("cashUser", [
 const state::Provider<int64_t> billsChangeProvider("billsChange", [](state::Ref &) { return int64_t(0); });
 const state::Provider<int64_t> expensesChangeProvider("expensesChange", [](state::Ref &) { return int64_t(0); });
 
-// Stands in for the cashier's list of unbilled kitchen orders until that list is shared: the
-// same rule over the live active orders and the device's bills.
+// The application puts the counter's own list here; alone (the day close's tests), the same rule
+// over the live active orders and the device's bills.
 const state::Provider<std::vector<WaiterOrder>> unbilledKitchenOrdersProvider(
     "unbilledKitchenOrders", [](state::Ref &ref) {
         ref.watch(billsChangeProvider);

@@ -8,11 +8,7 @@ namespace features::dayclose {
 
 void showScreenMessage(QWidget *from, const QString &text) {
     if (!from || !from->isVisible()) return;
-    SnackBarHost *host = from->window()->findChild<SnackBarHost *>();
-    if (!host) return;
-    SnackBarMessage message;
-    message.text = text;
-    host->show(message);
+    showSnackBar(from, {.text = text});
 }
 
 }  // namespace features::dayclose

@@ -201,12 +201,7 @@ void ZReportScreen::sendToOwner() {
     const RestaurantSettings settings = *watcher_->read(settingsProvider);
     const RegionConfig &region = RegionConfig::fromCountry(settings.country);
     if (whatsapp::normalizeWhatsAppPhone(settings.ownerWhatsapp, region).isEmpty()) {
-        if (SnackBarHost *host = window()->findChild<SnackBarHost *>()) {
-            SnackBarMessage message;
-            message.text = kOwnerNumberMissingText;
-            message.durationMs = 4'000;
-            host->show(message);
-        }
+        showSnackBar(this, {.text = kOwnerNumberMissingText});
         return;
     }
     const whatsapp::ZReportExtras extras{inputs_.voidCount, inputs_.codSales, inputs_.creditSales, inputs_.discounts};

@@ -9,14 +9,7 @@
 namespace features::menu {
 
 void showMenuMessage(QWidget *from, const QString &text) {
-    if (!from) return;
-    QWidget *window = from->window();
-    auto *host = window->findChild<SnackBarHost *>(QString(), Qt::FindDirectChildrenOnly);
-    if (!host) host = new SnackBarHost(window);
-    SnackBarMessage message;
-    message.text = text;
-    message.durationMs = 4'000;
-    host->show(message);
+    showSnackBar(from, {.text = text});
 }
 
 void runMenuOperation(QWidget *from, QCoro::Task<> operation, QString failure) {

@@ -30,13 +30,9 @@ namespace {
 // The flow's snack bars go to the host of the window taken at its start, so they show even
 // when the page closed meanwhile.
 void flowSnack(const QPointer<QWidget> &window, const QString &text, int64_t durationMs, bool error = false) {
-    SnackBarHost *host = window ? window->findChild<SnackBarHost *>() : nullptr;
-    if (!host) return;
-    SnackBarMessage message;
-    message.text = text;
-    message.durationMs = durationMs;
-    message.tone = error ? SnackBarMessage::Tone::error : SnackBarMessage::Tone::normal;
-    host->show(std::move(message));
+    showSnackBar(window, {.text = text,
+                          .durationMs = durationMs,
+                          .tone = error ? SnackBarMessage::Tone::error : SnackBarMessage::Tone::normal});
 }
 
 void closeProgress(const QPointer<ProgressDialog> &progress) {

@@ -7,16 +7,8 @@
 
 namespace features::settings {
 
-namespace {
-SnackBarHost *hostOf(QWidget *from) {
-    if (!from) return nullptr;
-    QWidget *window = from->window();
-    return window ? window->findChild<SnackBarHost *>() : nullptr;
-}
-}  // namespace
-
 void showToast(QWidget *from, const QString &text, bool success) {
-    SnackBarHost *host = hostOf(from);
+    SnackBarHost *host = SnackBarHost::of(from);
     if (!host) return;
     host->clear();
     SnackBarMessage message;
@@ -26,7 +18,7 @@ void showToast(QWidget *from, const QString &text, bool success) {
 }
 
 void showSnack(QWidget *from, const QString &text, int durationMs) {
-    SnackBarHost *host = hostOf(from);
+    SnackBarHost *host = SnackBarHost::of(from);
     if (!host) return;
     SnackBarMessage message;
     message.text = text;

@@ -33,13 +33,7 @@ QWidget *centredScrollColumn(QWidget *screen, QBoxLayout *layout, int maxWidth, 
 }
 
 void showSnack(QWidget *screen, const QString &text) {
-    QWidget *window = screen ? screen->window() : nullptr;
-    if (!window) return;
-    if (auto *host = window->findChild<SnackBarHost *>()) {
-        SnackBarMessage message;
-        message.text = text;
-        host->show(message);
-    }
+    showSnackBar(screen, {.text = text});
 }
 
 }  // namespace features::signin

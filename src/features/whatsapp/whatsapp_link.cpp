@@ -35,7 +35,7 @@ QString whatsAppChatLink(const QString &address, const QString &digits, const QS
 }
 
 QCoro::Task<> openWhatsApp(QWidget *from, QString phone, QString text) {
-    QPointer<SnackBarHost> messenger = from ? from->window()->findChild<SnackBarHost *>() : nullptr;
+    QPointer<SnackBarHost> messenger = SnackBarHost::of(from);
     const QString digits = normalizeWhatsAppPhone(phone);
     if (digits.isEmpty()) {
         tell(messenger, QStringLiteral("No valid phone number for this contact"));

@@ -13,7 +13,7 @@ namespace features::cashier {
 FlowMessenger FlowMessenger::of(QWidget *from) {
     QPointer<QWidget> screen(from);
     // The window's host, taken now: the screen may be gone when a message comes.
-    QPointer<SnackBarHost> host(from ? from->window()->findChild<SnackBarHost *>() : nullptr);
+    QPointer<SnackBarHost> host(SnackBarHost::of(from));
     Sink sink;
     sink.shown = [screen] { return screen && screen->isVisible(); };
     sink.show = [host](const SnackBarMessage &message) {

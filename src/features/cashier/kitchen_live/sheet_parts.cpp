@@ -16,10 +16,7 @@ QLabel *plainLabel(const QString &text, const TextStyle &style) {
 }
 
 void showOnWindow(QWidget *window, const SnackBarMessage &message) {
-    if (!window) return;
-    auto *host = window->findChild<SnackBarHost *>(QString(), Qt::FindDirectChildrenOnly);
-    if (!host) host = new SnackBarHost(window);
-    host->show(message);
+    showSnackBar(window, message);
 }
 
 }  // namespace features::cashier

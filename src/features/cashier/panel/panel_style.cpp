@@ -192,14 +192,7 @@ QString money(double amount) {
 
 void showMessage(QWidget *from, const QString &text, int64_t durationMs, SnackBarMessage::Tone tone) {
     if (!from || !from->isVisible()) return;
-    QWidget *window = from->window();
-    auto *host = window->findChild<SnackBarHost *>();
-    if (!host) host = new SnackBarHost(window);
-    SnackBarMessage message;
-    message.text = text;
-    message.durationMs = durationMs;
-    message.tone = tone;
-    host->show(message);
+    showSnackBar(from, {.text = text, .durationMs = durationMs, .tone = tone});
 }
 
 }  // namespace features::cashier::panel_style

@@ -51,12 +51,7 @@ QString pillObjectName(const TopBarPill &pill) {
 
 void showFloatingMessage(QWidget *from, const QString &text, int64_t durationMs) {
     if (!from || !from->isVisible()) return;
-    SnackBarHost *host = from->window()->findChild<SnackBarHost *>();
-    if (!host) return;
-    SnackBarMessage message;
-    message.text = text;
-    message.durationMs = durationMs;
-    host->show(message);
+    showSnackBar(from, {.text = text, .durationMs = durationMs});
 }
 
 }  // namespace

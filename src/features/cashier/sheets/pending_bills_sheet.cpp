@@ -65,13 +65,7 @@ void closeEnclosingRoute(QWidget *content) {
 }
 
 void showCounterMessage(QWidget *window, const QString &text, int64_t durationMs) {
-    if (!window) return;
-    SnackBarHost *host = window->findChild<SnackBarHost *>();
-    if (!host) return;
-    SnackBarMessage message;
-    message.text = text;
-    message.durationMs = durationMs;
-    host->show(message);
+    showSnackBar(window, {.text = text, .durationMs = durationMs});
 }
 
 PendingBillsSheet::PendingBillsSheet(state::ProviderContainer &container, QWidget *parent)

@@ -34,8 +34,7 @@ namespace {
 // "<bill> settled · <method>" with PAID SLIP (when the loyalty lines could be read), kept until
 // dismissed; the slip prints when a printer is there at the tap.
 void showSettled(QWidget *window, state::ProviderContainer *c, const SettleDone &done) {
-    if (!window) return;
-    SnackBarHost *host = window->findChild<SnackBarHost *>();
+    SnackBarHost *host = SnackBarHost::of(window);
     if (!host) return;
     SnackBarMessage message;
     message.text = settle_texts::settled(done.bill->billNumber, done.method);

@@ -143,7 +143,7 @@ void ParcelPaymentsSheet::tap(const WaiterOrder &order) {
     // Nothing waits for the release: a failed or late one leaves the order in the list.
     auto releasing = services.releaseParcel(order.id, action.billNumber, action.amount);
     async::fireAndForget(async::withTimeout(std::move(releasing), kReleaseBoundMs), kTag);
-    QPointer<SnackBarHost> host = window()->findChild<SnackBarHost *>();
+    QPointer<SnackBarHost> host = SnackBarHost::of(this);
     if (route) route->close();
     if (host) {
         SnackBarMessage message;

@@ -33,7 +33,7 @@ bool shown(const QPointer<QWidget> &from) {
 // The moves as the counter runs them: the real pick sheets over `from`, and the snack bars of
 // its window, taken now so the message shows even when the top bar has gone by then.
 TableMoves countersMoves(QPointer<QWidget> from, state::ProviderContainer &container) {
-    QPointer<SnackBarHost> host = from ? from->window()->findChild<SnackBarHost *>() : nullptr;
+    QPointer<SnackBarHost> host = SnackBarHost::of(from);
     PickSheets sheets;
     sheets.pickTables = [from](TablePickRequest r) -> QCoro::Task<std::optional<std::vector<int64_t>>> {
         if (!from) co_return std::nullopt;
