@@ -58,11 +58,19 @@ void checkBillArithmetic(const QList<QVariantMap> &bills, double taxPercent) {
                                   .arg(tax)
                                   .arg(taxPercent)
                                   .arg(taxable));
-        const double total =
-            taxable + number(bill, "zoneCharge") + number(bill, "deliveryCharge") + tax + number(bill, "roundOff");
+        const double beforeRounding = taxable + number(bill, "zoneCharge") + number(bill, "deliveryCharge") + tax;
+        const double total = beforeRounding + number(bill, "roundOff");
         if (paise(number(bill, "total")) != paise(total))
             throw DriverError(
                 QStringLiteral("bill %1: total %2 is not %3").arg(name(bill)).arg(number(bill, "total")).arg(total));
+        // India's grand total goes up to the next whole rupee.
+        const qint64 roundedUp = (paise(beforeRounding) + 99) / 100 * 100;
+        if (paise(number(bill, "total")) != roundedUp)
+            throw DriverError(QStringLiteral("bill %1: total %2 is not %3 rounded up to the rupee (%4)")
+                                  .arg(name(bill))
+                                  .arg(number(bill, "total"))
+                                  .arg(beforeRounding)
+                                  .arg(double(roundedUp) / 100));
     }
 }
 
