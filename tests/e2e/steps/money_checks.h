@@ -13,7 +13,8 @@ struct DayLedger;
 // the application's own totals. Each throws DriverError naming the bill and what is wrong.
 
 // Every bill's subtotal is the sum of its lines; its tax is the rate on the taxable amount; its
-// total is subtotal − discount + charges + tax + round-off, and (India) that sum rounded up to the rupee.
+// total is subtotal − discount + charges + tax + round-off, and (India) that sum rounded up to
+// the rupee.
 void checkBillArithmetic(const QList<QVariantMap> &bills, double taxPercent);
 // The numbers of one series are unique and without gaps (a voided bill keeps its number).
 void checkNumbering(const QStringList &numbers);
