@@ -61,6 +61,10 @@ void checkTheCloud(DayRun &run) {
             throw DriverError(QStringLiteral("the cloud holds %1 shifts, not 1").arg(shifts.size()));
         const QVariantMap &shift = shifts.first().second;
         const double float_ = kOpeningFloat.toDouble();
+        // One billing counter: the till holds counter 1 without a pick.
+        if (shift.value(QStringLiteral("counterId")).toString() != QLatin1String("1"))
+            throw DriverError(QStringLiteral("the cloud's shift is on counter \"%1\", not 1")
+                                  .arg(shift.value(QStringLiteral("counterId")).toString()));
         if (shift.value(QStringLiteral("status")).toString() != QLatin1String("closed") ||
             shift.value(QStringLiteral("openingFloat")).toDouble() != float_ ||
             shift.value(QStringLiteral("countedCash")).toDouble() != float_)
