@@ -3,6 +3,8 @@
 #include "driver/wait.h"
 #include "steps/day_steps.h"
 #include "steps/money_checks.h"
+#include "steps/navigation.h"
+#include "steps/owner_cloud.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -19,10 +21,19 @@ struct ParcelSale {
     QString searched;      // found by the search, Enter adds the top match
     bool picks = false;    // the match asks its size and add-ons: the sale takes kChoiceDish's
     QString tapped;        // tapped on its card (empty: none)
-    QString payment;       // the payment chip
-    QString confirmTotal;  // as the confirm dialog shows it
+    QString payment;       // the payment chip (empty: none tapped)
+    QString confirmTotal;  // as the confirm dialog (or the QUICK BILL button) shows it
     double total = 0;      // the bill's total, computed here
+    bool quick = false;    // QUICK BILL: one tap saves and prints, as Cash unless a chip says else
 };
+
+// Flips Bill Settings' "Quick Bill (1-tap)" on the till and waits until it is saved.
+void flipQuickBill(Device &till, bool on) {
+    openSettingsPage(till, QStringLiteral("/settings/bill"));
+    till.click(QStringLiteral("billSettings.quickBill"));
+    till.waitForText(QStringLiteral("snackBar.text"),
+                     on ? QStringLiteral("Quick Bill ON") : QStringLiteral("Quick Bill OFF"));
+}
 
 // The desktop asks the quantity of a dish it adds (unless fast add is on): one.
 void answerOne(Device &till, const QString &nextLine) {
@@ -74,13 +85,19 @@ void sellParcel(DayRun &run, const ParcelSale &sale) {
         till.clickItem(QStringLiteral("cashier.grid"), sale.tapped);
         answerOne(till, QStringLiteral("cashier.line.1"));
     }
-    till.click(QStringLiteral("payment.chip.") + sale.payment);
-    till.click(QStringLiteral("cashier.printBill"));
-    till.waitForText(QStringLiteral("confirmBill.total"), sale.confirmTotal);
-    const int before = run.printer().jobs().size();
+    if (!sale.payment.isEmpty()) till.click(QStringLiteral("payment.chip.") + sale.payment);
+    const qsizetype before = run.printer().jobs().size();
     QElapsedTimer tap;
-    tap.start();
-    till.click(QStringLiteral("confirmBill.printAndSave"));
+    if (sale.quick) {
+        till.waitForText(QStringLiteral("cashier.printBill"), QStringLiteral("QUICK BILL · ") + sale.confirmTotal);
+        tap.start();
+        till.click(QStringLiteral("cashier.printBill"));
+    } else {
+        till.click(QStringLiteral("cashier.printBill"));
+        till.waitForText(QStringLiteral("confirmBill.total"), sale.confirmTotal);
+        tap.start();
+        till.click(QStringLiteral("confirmBill.printAndSave"));
+    }
     Receipt printed;
     const auto receiptArrived = [&] {
         const QList<QByteArray> jobs = run.printer().jobs();
@@ -94,8 +111,7 @@ void sellParcel(DayRun &run, const ParcelSale &sale) {
     };
     if (!waitUntil(receiptArrived, Device::kWaitMs)) throw DriverError(QStringLiteral("the bill reached no printer"));
     run.figure(QStringLiteral("%1: tap to printed bytes %2 ms").arg(sale.step).arg(tap.elapsed()));
-    if (printed.number.isEmpty())
-        throw DriverError(QStringLiteral("the printed bill names no invoice number"));
+    if (printed.number.isEmpty()) throw DriverError(QStringLiteral("the printed bill names no invoice number"));
     if (std::abs(printed.total - sale.total) >= 0.005)
         throw DriverError(QStringLiteral("bill %1 printed a grand total of %2, not %3")
                               .arg(printed.number)
@@ -114,29 +130,47 @@ double dayTotal(DayRun &run) {
 }  // namespace
 
 void parcelQuickBill(DayRun &run) {
-    run.step(QStringLiteral("till: parcel sale by cash; the bill prints and reaches the owner's dashboard"), [&] {
-        // The full plate 130 with its add-on 30, and a lassi 50: 210 with 5 % GST is 220.50,
-        // which the bill rounds to 221.
-        // Counted in the display's log file (its console repeats every line).
-        const auto chimesLogged = [&run] {
-            QFile log(run.kitchen().dataFolder() + QStringLiteral("/Zerbano/zerbano.log"));
-            return log.open(QIODevice::ReadOnly) ? int(log.readAll().count("[Kitchen] chime:")) : 0;
-        };
-        const int chimesBefore = chimesLogged();
-        sellParcel(run, {QStringLiteral("parcel sale"), kChoiceDish.shortCode, true, QStringLiteral("Lassi"),
-                         QStringLiteral("Cash"), QStringLiteral("₹221"), 221});
-        // The kitchen display shows the order and calls the kitchen once.
-        const auto chimesNow = [&] { return chimesLogged() - chimesBefore; };
-        waitUntil([&] { return chimesNow() > 0; }, 20'000);
-        pump(1'500);  // a second chime for the same order would come with the next board update
-        const int chimes = chimesNow();
-        if (chimes != 1)
-            throw DriverError(QStringLiteral("the kitchen display chimed %1 times for the parcel sale").arg(chimes));
-        Device &owner = run.owner();
-        if (owner.isShown(QStringLiteral("myBusinesses.back"))) owner.click(QStringLiteral("myBusinesses.back"));
-        owner.click(QStringLiteral("shell.rail.dashboard"));
-        owner.waitForText(QStringLiteral("dashboard.salesTotal"), QStringLiteral("₹221"));
-    });
+    run.step(
+        QStringLiteral("till: parcel sale by QUICK BILL (cash); the bill prints and reaches the owner's dashboard"),
+        [&] {
+            // The full plate 130 with its add-on 30, and a lassi 50: 210 with 5 % GST is 220.50,
+            // which the bill rounds to 221.
+            // Counted in the display's log file (its console repeats every line).
+            const auto chimesLogged = [&run] {
+                QFile log(run.kitchen().dataFolder() + QStringLiteral("/Zerbano/zerbano.log"));
+                return log.open(QIODevice::ReadOnly) ? int(log.readAll().count("[Kitchen] chime:")) : 0;
+            };
+            const int chimesBefore = chimesLogged();
+            flipQuickBill(run.till(), true);
+            // No payment chip tapped: QUICK BILL bills as Cash.
+            sellParcel(run, {QStringLiteral("parcel sale"), kChoiceDish.shortCode, true, QStringLiteral("Lassi"),
+                             QString(), QStringLiteral("₹221"), 221, true});
+            // The kitchen display shows the order and calls the kitchen once.
+            const auto chimesNow = [&] { return chimesLogged() - chimesBefore; };
+            waitUntil([&] { return chimesNow() > 0; }, 20'000);
+            pump(1'500);  // a second chime for the same order would come with the next board update
+            const int chimes = chimesNow();
+            if (chimes != 1)
+                throw DriverError(
+                    QStringLiteral("the kitchen display chimed %1 times for the parcel sale").arg(chimes));
+            Device &owner = run.owner();
+            if (owner.isShown(QStringLiteral("myBusinesses.back"))) owner.click(QStringLiteral("myBusinesses.back"));
+            owner.click(QStringLiteral("shell.rail.dashboard"));
+            owner.waitForText(QStringLiteral("dashboard.salesTotal"), QStringLiteral("₹221"));
+            const QString number = run.day().bills.last().number;
+            const auto paidBy = [&](const CloudDocuments &docs) {
+                for (const auto &d : docs)
+                    if (d.second.value(QStringLiteral("billNumber")).toString() == number)
+                        return d.second.value(QStringLiteral("paymentMethod")).toString();
+                return QString();
+            };
+            const QString method = paidBy(ownerDocumentsUntil(
+                run, QStringLiteral("bills"), [&](const CloudDocuments &docs) { return !paidBy(docs).isEmpty(); }));
+            if (method != QLatin1String("Cash"))
+                throw DriverError(QStringLiteral("the quick bill %1 is paid by \"%2\", not Cash").arg(number, method));
+            // The rest of the day bills through PRINT BILL and its confirm dialog.
+            flipQuickBill(run.till(), false);
+        });
 }
 
 void parcelSaleAfterTheKill(DayRun &run) {
