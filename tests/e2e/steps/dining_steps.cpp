@@ -79,6 +79,11 @@ void diningTwoRounds(DayRun &run) {
         const QList<QVariantMap> orders = seatOrders(ownerDocumentsUntil(
             run, QStringLiteral("waiter_orders"), [&](const auto &docs) { return ready(seatOrders(docs)); }));
         if (!ready(orders)) throw DriverError(QStringLiteral("the cloud does not hold both rounds ready"));
+        // The later round runs under the first round's number.
+        const QString first = orders.at(0).value(QStringLiteral("orderNumber")).toString();
+        const QString second = orders.at(1).value(QStringLiteral("orderNumber")).toString();
+        if (first.isEmpty() || first != second)
+            throw DriverError(QStringLiteral("the two rounds carry the numbers \"%1\" and \"%2\"").arg(first, second));
     });
     run.step(QStringLiteral("till: the seat's bill by card prints; both rounds are billed in the cloud"), [&] {
         // 180 + 20 with 5 % GST: 210.
