@@ -3,7 +3,6 @@
 #include <QWidget>
 
 class QHBoxLayout;
-class QLayout;
 class QLabel;
 class QVBoxLayout;
 

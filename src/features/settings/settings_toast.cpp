@@ -18,12 +18,7 @@ void showToast(QWidget *from, const QString &text, bool success) {
 }
 
 void showSnack(QWidget *from, const QString &text, int durationMs) {
-    SnackBarHost *host = SnackBarHost::of(from);
-    if (!host) return;
-    SnackBarMessage message;
-    message.text = text;
-    message.durationMs = durationMs;
-    host->show(std::move(message));
+    showSnackBar(from, {.text = text, .durationMs = durationMs});
 }
 
 }  // namespace features::settings

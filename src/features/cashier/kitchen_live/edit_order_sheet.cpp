@@ -303,7 +303,7 @@ void EditOrderSheet::setSaving(bool saving) {
 void EditOrderSheet::message(const QString &text) {
     SnackBarMessage shown;
     shown.text = text;
-    showOnWindow(window(), shown);
+    showSnackBar(window(), shown);
 }
 
 Slip EditOrderSheet::tellKitchen(const LineDiff &diff) {
@@ -327,7 +327,7 @@ Slip EditOrderSheet::tellKitchen(const LineDiff &diff) {
         failed.text = slipFailedMessage(number);
         failed.durationMs = 8'000;
         failed.tone = SnackBarMessage::Tone::error;
-        showOnWindow(root, failed);
+        showSnackBar(root, failed);
     }(printer.printKotNotice(order_, current, false, diff.added, diff.removed), root, number);
     return Slip::sent;
 }
@@ -383,7 +383,7 @@ void EditOrderSheet::save() {
         if (Route *route = Route::of(this)) route->close();
         SnackBarMessage done;
         done.text = slipMessage(slip);
-        showOnWindow(root, done);
+        showSnackBar(root, done);
     });
 }
 

@@ -445,7 +445,7 @@ void KitchenLiveSheet::cancelOrder(const WaiterOrder &order) {
 void KitchenLiveSheet::message(const QString &text) {
     SnackBarMessage shown;
     shown.text = text;
-    showOnWindow(window(), shown);
+    showSnackBar(window(), shown);
 }
 
 QCoro::Task<> showKitchenLiveSheet(QWidget *from) {

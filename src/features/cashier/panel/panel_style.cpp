@@ -6,7 +6,6 @@
 #include "core/widgets/text_style.h"
 
 #include <QLabel>
-#include <QLayout>
 #include <QPushButton>
 #include <QVariant>
 

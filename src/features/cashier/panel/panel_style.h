@@ -11,7 +11,6 @@
 #include <cstdint>
 
 class QLabel;
-class QLayout;
 class QPushButton;
 class QWidget;
 
