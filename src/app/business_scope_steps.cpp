@@ -61,6 +61,11 @@ void registerBusinessScopeSteps() {
                                               cashier::firedUnbilledParcelsProvider);
     business_scope::addBusinessScopedProvider(ScopedSlot::closedAwaitingBill, QStringLiteral("closed awaiting bill"),
                                               features::waiter::closedAwaitingBillProvider);
+    namespace inventory = features::inventory;
+    business_scope::addBusinessScopedProvider(ScopedSlot::inventoryLiveSync, QStringLiteral("stock live sync"),
+                                              inventory::inventoryLiveSyncProvider);
+    business_scope::addBusinessScopedProvider(ScopedSlot::inventoryRequests, QStringLiteral("stock requests"),
+                                              inventory::inventoryRequestsProvider);
     business_scope::addBusinessScopedProvider(ScopedSlot::kotAutoPrint, QStringLiteral("kot auto print"),
                                               kotAutoPrintProvider);
 }

@@ -11,7 +11,8 @@ TEST(BusinessScopeStepsTest, EveryAreaBuiltSoFarSitsAtItsPlaceOnce) {
     registerBusinessScopeSteps();
     EXPECT_EQ(business_scope::businessScopedNames(),
               (QStringList{"local day close", "order documents' business day", "menu live sync",
-                           "cashier business scope", "business day start", "tables business scope", "staff roster", "pending bills",
+                           "cashier business scope", "business day start", "tables business scope", "stock live sync", "staff roster",
+                           "stock requests", "pending bills",
                            "pending bill being settled", "fired unbilled parcels", "closed awaiting bill",
                            "kot auto print"}));
     EXPECT_EQ(business_scope::localDataReloadNames(),

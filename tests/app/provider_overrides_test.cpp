@@ -4,6 +4,7 @@
 #include "core/utils/clock.h"
 #include "features/auth/auth_providers.h"
 #include "features/auth/session_fakes.h"
+#include "features/kitchen/kitchen_providers.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,11 @@ TEST(ProviderOverridesTest, LiveMirrorsFollowTheSignedInSession) {
     EXPECT_EQ(session->role, QStringLiteral("cashier"));
     EXPECT_EQ(session, container.read(authProvider));
     cloud->never.release();
+}
+
+TEST(ProviderOverridesTest, TheKitchenDisplayCanRequestStock) {
+    state::ProviderContainer container(app_wiring::providerOverrides());
+    EXPECT_TRUE(container.read(features::kitchen::kitchenHooksProvider).requestStock);
 }
 
 }  // namespace

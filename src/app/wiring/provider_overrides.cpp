@@ -87,6 +87,7 @@ std::vector<state::Override> providerOverrides() {
     };
     for (state::Override &o : dayCloseOverrides()) overrides.push_back(std::move(o));
     for (state::Override &o : routeSessionOverrides()) overrides.push_back(std::move(o));
+    for (state::Override &o : kitchenHookOverrides()) overrides.push_back(std::move(o));
     return overrides;
 }
 

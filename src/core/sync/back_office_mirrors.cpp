@@ -6,7 +6,7 @@ namespace livesync {
 
 namespace {
 
-constexpr int64_t kExpenseWindowSeconds = 2'592'000;  // 30 days
+constexpr int64_t kExpenseWindowSeconds = 2'592'000;  // 30 days, also for stock movements
 
 // Stores the record its map reads as under the record's own id (not the document id); a
 // record without an id is left out.
@@ -46,6 +46,22 @@ BoxMirror expenseMirror(box::TypedBox<Expense> &box, const DateTime &builtAt) {
                      cloud::Filter{cloud::FieldPath::parse(QStringLiteral("dateTime")), cloud::Op::Greater, since}};
 }
 
+bool mirrorsStockItems(const std::optional<AuthSession> &session) {
+    return mirrorsIntoBoxes(session) || (session && session->role == QLatin1String("kitchen"));
+}
+
+BoxMirror stockItemMirror(box::TypedBox<InventoryItem> &box) {
+    return BoxMirror{QStringLiteral("inventory"), upsertInto(box), removeFrom(box), QStringLiteral("StockSync"),
+                     std::nullopt};
+}
+
+BoxMirror stockMovementMirror(box::TypedBox<StockMovement> &box, const DateTime &builtAt) {
+    const QString since = builtAt.toLocal().addSeconds(-kExpenseWindowSeconds).toIso8601String();
+    return BoxMirror{QStringLiteral("inventory_movements"), upsertInto(box), removeFrom(box),
+                     QStringLiteral("StockMovementSync"),
+                     cloud::Filter{cloud::FieldPath::parse(QStringLiteral("dateTime")), cloud::Op::Greater, since}};
+}
+
 BoxMirror partyMirror(box::TypedBox<Party> &box) {
     return BoxMirror{QStringLiteral("parties"), upsertInto(box), removeFrom(box), QStringLiteral("PartySync"),
                      std::nullopt};
@@ -64,6 +80,15 @@ void runExpenseLiveSync(state::Ref &ref, std::function<void()> onRefresh) {
 void runPartyLiveSync(state::Ref &ref, std::function<void()> onRefresh) {
     if (!mirrorsIntoBoxes(ref.watch(liveSyncSessionProvider))) return;
     listenIntoBox(ref, partyMirror(DatabaseService::partiesBox()), std::move(onRefresh));
+}
+
+void runStockLiveSync(state::Ref &ref, std::function<void()> onRefresh) {
+    const std::optional<AuthSession> session = ref.watch(liveSyncSessionProvider);
+    if (!mirrorsStockItems(session)) return;
+    listenIntoBox(ref, stockItemMirror(DatabaseService::inventoryBox()), onRefresh);
+    if (mirrorsIntoBoxes(session))
+        listenIntoBox(ref, stockMovementMirror(DatabaseService::inventoryMovementsBox(), DateTime::now()),
+                      std::move(onRefresh));
 }
 
 }  // namespace livesync

@@ -44,6 +44,7 @@ enum class ScopedSlot {
     businesses,
     partyLiveSync,
     expenseLiveSync,
+    inventoryLiveSync,
     staffList,
     staffRoster,  // built in
     inventoryRequests,
