@@ -35,10 +35,7 @@ QCoro::Task<> syncStockChange(InventoryItem item, double quantityChange) {
 QCoro::Task<RequestsSent> submitRequests(std::vector<InventoryRequest> requests) {
     const QString operation = QStringLiteral("submitInventoryRequests");
     const std::optional<QString> root = FirebaseService::restaurantDoc();
-    if (!root) {
-        logLine(QStringLiteral("%1: no restaurant scope, nothing sent").arg(operation));
-        co_return RequestsSent::noScope;
-    }
+    if (!root) co_return RequestsSent::noScope;
     if (requests.empty()) co_return RequestsSent::written;
     try {
         std::vector<cloud::Write> batch;

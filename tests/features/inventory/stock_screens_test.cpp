@@ -10,7 +10,10 @@
 
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_text_field.h"
+#include "core/printer/printer_providers.h"
+#include "core/printer/printer_service_notifier.h"
 #include "platform/share_sheet.h"
+#include "support/loopback_printer.h"
 #include "support/pdf_reader.h"
 #include "support/recording_share_sheet.h"
 #include "tests/features/settings/page_fixture.h"
@@ -198,6 +201,23 @@ TEST_F(StockScreens, KitchenRequestSendsOneBatchAndStaysOpenWhenNotSent) {
     EXPECT_TRUE(find<QWidget>("requestStock")) << "kept open with its quantities";
     EXPECT_EQ(find<QLineEdit>("requestStock.qty.onion")->text(), QStringLiteral("1.5"));
     EXPECT_TRUE(snackText().startsWith(QStringLiteral("Not sent")));
+}
+
+TEST_F(StockScreens, PrintListReachesTheReceiptPrinterAsTheSummedSlip) {
+    testing_support::LoopbackPrinter paper;
+    begin({request("r1", "pending"), request("r2", "pending"), request("r3", "fulfilled")});
+    ASSERT_TRUE(testing_support::runTask(
+        container_->notifier(printerServiceProvider).connectWifiPrinter(paper.host(), paper.port())));
+    show(new InventoryRequestsScreen);
+    click("stockRequests.print");
+    for (int i = 0; i < 80 && paper.finished() == 0; ++i) {
+        clock_->advance(100);
+        settle();
+    }
+    ASSERT_GT(paper.connections(), 0);
+    const QByteArray slip = paper.jobs().back();
+    EXPECT_TRUE(slip.contains("tomato")) << slip.toStdString();
+    EXPECT_TRUE(slip.contains("4 kg")) << "2 + 2 of the two pending requests";
 }
 
 }  // namespace
