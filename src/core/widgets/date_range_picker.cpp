@@ -8,6 +8,8 @@
 #include "core/widgets/text_style.h"
 
 #include <QCalendarWidget>
+#include <QHeaderView>
+#include <QTableView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -96,6 +98,13 @@ DateRangePickerDialog::DateRangePickerDialog(DateRangeLimits limits, std::option
     calendar_->setLocale(QLocale(QLocale::English, QLocale::UnitedKingdom));
     calendar_->setFirstDayOfWeek(Qt::Monday);
     calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    // Days large enough to tap, and the week narrowed to a phone's dialog rather than cut.
+    calendar_->setMinimumHeight(340);
+    calendar_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    if (auto *days = calendar_->findChild<QTableView *>(QStringLiteral("qt_calendar_calendarview"))) {
+        days->horizontalHeader()->setMinimumSectionSize(24);
+        days->setMinimumWidth(0);
+    }
     if (limits.earliest.isValid()) calendar_->setMinimumDate(limits.earliest);
     if (limits.latest.isValid()) calendar_->setMaximumDate(limits.latest);
     if (const auto r = selection_.range()) calendar_->setSelectedDate(r->last);

@@ -82,8 +82,9 @@ struct Picker : ::testing::Test {
         window.resize(1000, 700);
         window.show();
     }
-    DateRangePickerDialog *dialog() { return window.findChild<DateRangePickerDialog *>(); }
-    AppButton *button(const char *name) { return window.findChild<AppButton *>(QString::fromLatin1(name)); }
+    // The picker on top (a closed one may linger until its deletion runs).
+    DateRangePickerDialog *dialog() { return qobject_cast<DateRangePickerDialog *>(OverlayHost::of(&window)->top()); }
+    AppButton *button(const char *name) { return dialog()->findChild<AppButton *>(QString::fromLatin1(name)); }
 };
 
 TEST_F(Picker, SaveAnswersTheTappedRangeAndCancelAnswersNothing) {
@@ -115,7 +116,8 @@ TEST_F(Picker, SaveAnswersTheTappedRangeAndCancelAnswersNothing) {
 
 TEST_F(Picker, TheCalendarOffersOnlyTheLimitsAndClicksPickDays) {
     std::optional<std::optional<DateRange>> answer;
-    [&]() -> QCoro::Task<void> { answer = co_await pickDateRange(&window, kLimits); }();
+    auto pick = [&]() -> QCoro::Task<void> { answer = co_await pickDateRange(&window, kLimits); };
+    pick();
     QCalendarWidget *calendar = dialog()->calendar();
     EXPECT_EQ(calendar->minimumDate(), d(1, 1));
     EXPECT_EQ(calendar->maximumDate(), d(6, 30));
