@@ -1,17 +1,16 @@
 #include "features/report_screens/report_exports.h"
 
+#include "core/pdf/pdf_files.h"
 #include "core/printer/background_worker.h"
-#include "core/printer/ticket_dates.h"
 #include "core/region/region_config.h"
 #include "features/report_screens/report_screens_log.h"
+#include "features/report_screens/sales_report_pdf.h"
 #include "features/report_screens/reports_screen_model.h"
 #include "features/reports/report_csv.h"
 #include "features/reports/reports_providers.h"
 #include "features/settings/settings_notifier.h"
 #include "platform/share_sheet.h"
 
-#include <QDir>
-#include <QFile>
 
 #include <stdexcept>
 
@@ -28,8 +27,12 @@ bool exportsAvailable() {
     return bool(deliveryFiguresSource());
 }
 
+PdfMoney salesPdfMoney(const RegionConfig &) {
+    return {};
+}
+
 bool salesPdfAvailable() {
-    return false;
+    return bool(salesPdfMoney(RegionConfig::india()));
 }
 
 bool customRangeAvailable() {
@@ -57,9 +60,8 @@ rp::SalesReportInputs salesReportInputs(state::ProviderContainer &container) {
     return in;
 }
 
-QString salesReportPath(const DateTime &now, const QString &extension) {
-    return QDir::temp().filePath(QStringLiteral("sales_report_") + ticket_dates::format(now, QStringLiteral("yyyyMMdd_HHmm")) +
-                                 QLatin1Char('.') + extension);
+QString salesReportFileName(const DateTime &now, const QString &extension) {
+    return QStringLiteral("sales_report_") + pdf::fileStamp(now) + QLatin1Char('.') + extension;
 }
 
 QCoro::Task<> shareReportCsv(state::ProviderContainer &container) {
@@ -68,22 +70,24 @@ QCoro::Task<> shareReportCsv(state::ProviderContainer &container) {
     std::vector<rp::CsvBillRow> bills;
     for (const auto &bill : repository->getByDateRange(in.data->from, in.data->to)) bills.push_back(rp::csvBillRowOf(*bill));
     std::vector<QStringList> lines = rp::csvSummaryLines(in);
-    const QString text = co_await offMain([lines = std::move(lines), bills = std::move(bills)]() mutable {
+    // The bill lines are sorted, formatted and joined off the UI thread, from plain values only.
+    auto joining = offMain([lines = std::move(lines), bills = std::move(bills)]() mutable {
         return rp::csvText(std::move(lines), std::move(bills));
     });
-    const QString path = salesReportPath(DateTime::now(), QStringLiteral("csv"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw std::runtime_error(file.errorString().toStdString());
-    const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size()) throw std::runtime_error(file.errorString().toStdString());
-    file.close();
-    reportsLog(QStringLiteral("sales CSV written: %1 bytes").arg(bytes.size()));
-    co_await platform::shareSheet().shareFile(path, QString(), QStringLiteral("Sales Report - ") + in.periodText);
+    const QString text = co_await std::move(joining);
+    const QString path = pdf::writeTemporary(text.toUtf8(), salesReportFileName(DateTime::now(), QStringLiteral("csv")));
+    co_await platform::shareSheet().shareFile(path, QString(), QStringLiteral("Sales Report - ") + in.periodText,
+                                              QStringLiteral("text/csv"));
 }
 
-QCoro::Task<> shareReportPdf(state::ProviderContainer &) {
-    throw std::runtime_error("the sales PDF is not available on this build");
-    co_return;
+QCoro::Task<> shareReportPdf(state::ProviderContainer &container) {
+    const rp::SalesReportInputs in = salesReportInputs(container);
+    const PdfMoney money = salesPdfMoney(RegionConfig::fromCountry(container.read(settingsProvider)->country));
+    if (!money) throw std::runtime_error("no money format for the report PDF");
+    const DateTime now = DateTime::now();
+    const QByteArray bytes = renderSalesReportPdf(in, now, money);
+    co_await pdf::sharePdf(bytes, salesReportFileName(now, QStringLiteral("pdf")), QString(),
+                           QStringLiteral("Sales Report - ") + in.periodText);
 }
 
 QCoro::Task<std::optional<rp::DateRange>> pickReportRange(QWidget *, QDate, const DateTime &,

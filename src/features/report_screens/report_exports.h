@@ -4,6 +4,7 @@
 // tap, handed to the share sheet; and the custom range picker of the period bar.
 
 #include "features/reports/report_period.h"
+#include "features/report_screens/sales_report_pdf.h"
 #include "features/reports/sales_report_inputs.h"
 
 #include <QCoroTask>
@@ -13,6 +14,7 @@
 #include <optional>
 
 class QWidget;
+class RegionConfig;
 
 namespace state {
 class ProviderContainer;
@@ -25,14 +27,16 @@ namespace features::report_screens {
 using DeliveryFiguresSource = std::function<features::reports::DeliveryFigures(state::ProviderContainer &)>;
 DeliveryFiguresSource &deliveryFiguresSource();
 bool exportsAvailable();
+// The report PDF's money text of the region; empty while the region offers none.
+PdfMoney salesPdfMoney(const RegionConfig &region);
 bool salesPdfAvailable();
 bool customRangeAvailable();
 
 // Everything the exports read, at this moment.
 features::reports::SalesReportInputs salesReportInputs(state::ProviderContainer &container);
 
-// "sales_report_<yyyyMMdd_HHmm>.<extension>" in the temporary folder.
-QString salesReportPath(const DateTime &now, const QString &extension);
+// "sales_report_<yyyyMMdd_HHmm>.<extension>".
+QString salesReportFileName(const DateTime &now, const QString &extension);
 
 // Builds the CSV (the bill lines in a worker), writes it and shares it as "text/csv".
 QCoro::Task<> shareReportCsv(state::ProviderContainer &container);

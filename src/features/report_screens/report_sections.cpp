@@ -139,7 +139,6 @@ void addProfitAndLoss(std::vector<QWidget *> &into, const SectionFigures &f) {
     const double net = d.totalSales - d.totalExpenses - d.stockUsedCost;
     QWidget *result = net >= 0 ? metricCard(QStringLiteral("Net Profit"), PriceText::format(net), kTeal)
                                : metricCard(QStringLiteral("Net Loss"), PriceText::format(-net), kRed);
-    result->setObjectName(QStringLiteral("reports.netResult"));
     into.push_back(result);
     if (!d.expensesByCategory.empty()) {
         into.push_back(sectionTitle(QStringLiteral("Expenses by Category")));

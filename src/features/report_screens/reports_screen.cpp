@@ -1,5 +1,8 @@
 #include "features/report_screens/reports_screen.h"
 
+#include "core/pdf/category_pdf.h"
+#include "core/printer/printer_providers.h"
+#include "core/printer/printer_service_notifier.h"
 #include "core/region/region_config.h"
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
@@ -28,7 +31,9 @@
 #include "features/report_screens/report_sections.h"
 #include "features/report_screens/report_widgets.h"
 #include "features/report_screens/reports_screen_model.h"
+#include "features/report_screens/section_documents.h"
 #include "features/report_screens/shift_bar.h"
+#include "features/report_screens/statement_views.h"
 #include "features/reports/reports_providers.h"
 #include "features/settings/settings_notifier.h"
 
@@ -258,7 +263,19 @@ ReportsScreen::Page &ReportsScreen::pageOf(const QString &key) {
     page.title = styledLabel(QString(), AppTypography::headingMedium());
     page.title->setObjectName(names::kSectionTitle);
     header->addWidget(page.title, 1);
-    // The section's print and share buttons join here once the section documents exist.
+    auto *print = AppButton::outlined(QStringLiteral("Print"), [this] { printSection(); });
+    print->setObjectName(names::kPrint);
+    print->setToolTip(QStringLiteral("Print report"));
+    header->addWidget(print);
+    auto *share = AppButton::outlined(QStringLiteral("Share"), [this] { shareSection(); });
+    share->setObjectName(names::kSharePdf);
+    share->setToolTip(QStringLiteral("Share PDF"));
+    header->addWidget(share);
+    // Sections without a document of their own here keep the buttons hidden.
+    print->setVisible(hasSectionDocument(key));
+    share->setVisible(hasSectionDocument(key));
+    page.print = print;
+    page.share = share;
     column->addLayout(header);
     page.body = new QVBoxLayout;
     page.body->setSpacing(10);
@@ -311,6 +328,7 @@ void ReportsScreen::refresh() {
         fillSection(page, selected_);
         page.builtRevision = revision_;
     } else if (selected_ == QLatin1String("summary") || selected_ == QLatin1String("payment") ||
+               selected_ == QLatin1String("sales") || selected_ == QLatin1String("category") ||
                selected_ == QLatin1String("tillcounter") || selected_ == QLatin1String("audit") ||
                selected_ == QLatin1String("bills")) {
         fillSection(page, selected_);  // keeps its own providers watched
@@ -354,10 +372,9 @@ void ReportsScreen::fillSection(Page &page, const QString &key) {
         addSummaryFigures(blocks, figures);
     } else if (key == QLatin1String("sales")) {
         addSalesTrend(blocks, figures);
-        if (QWidget *monthly = sectionView(QStringLiteral("monthlyCompare"), *watcher_)) {
-            blocks.push_back(sectionTitle(QStringLiteral("Monthly Comparison (6 months)")));
+        blocks.push_back(sectionTitle(QStringLiteral("Monthly Comparison (6 months)")));
+        if (QWidget *monthly = monthlyCompareView(watcher_->watch(rp::monthlyCompareProvider), region))
             blocks.push_back(monthly);
-        }
     } else if (key == QLatin1String("items")) {
         figures.showAllItems = watcher_->watch(rp::itemWiseShowAllProvider);
         addItemWise(blocks, figures, [this] {
@@ -365,19 +382,16 @@ void ReportsScreen::fillSection(Page &page, const QString &key) {
             flag.setState(!container_.read(rp::itemWiseShowAllProvider));
         });
     } else if (key == QLatin1String("category")) {
-        if (QWidget *view = sectionView(QStringLiteral("categorySales"), *watcher_)) {
-            blocks.push_back(sectionTitle(QStringLiteral("Sales by Category")));
-            blocks.push_back(view);
-        }
+        blocks.push_back(sectionTitle(QStringLiteral("Sales by Category")));
+        if (QWidget *view = categorySalesView(watcher_->watch(rp::categorySalesProvider), region)) blocks.push_back(view);
     } else if (key == QLatin1String("payment")) {
         addPaymentWise(blocks, figures);
         addCardSchemes(blocks, watcher_->watch(rp::cardBrandBreakdownProvider), region);
     } else if (key == QLatin1String("pnl")) {
         addProfitAndLoss(blocks, figures);
-        if (QWidget *view = sectionView(QStringLiteral("pnlStatement"), *watcher_)) {
-            blocks.push_back(sectionTitle(QStringLiteral("P&L Statement")));
-            blocks.push_back(view);
-        }
+        blocks.push_back(sectionTitle(QStringLiteral("P&L Statement")));
+        blocks.push_back(pnlStatementView(
+            rp::pnlStatementOf(data->totalSales, data->totalTax, data->stockUsedCost, data->expensesByCategory), region));
     } else if (key == QLatin1String("tillcounter")) {
         blocks.push_back(sectionTitle(QStringLiteral("Sales by Billing Counter"), QStringLiteral("whose till took the money")));
         blocks.push_back(billingCounterSection(watcher_->watch(rp::billingCounterReportProvider), region));
@@ -401,6 +415,50 @@ void ReportsScreen::fillSection(Page &page, const QString &key) {
         hook(key);
     }
     for (QWidget *block : blocks) page.body->addWidget(block);
+}
+
+std::optional<ReportDoc> ReportsScreen::sectionDocument(const QString &key) {
+    try {
+        return categoryDoc(key, documentFigures(container_, key));
+    } catch (const std::exception &e) {
+        // Nothing prints or shares half a document.
+        reportsLog(QStringLiteral("section document failed: %1").arg(QString::fromUtf8(e.what())));
+        showSnackBar(this, {QStringLiteral("Could not build the report: ") + QString::fromUtf8(e.what())});
+        return std::nullopt;
+    }
+}
+
+void ReportsScreen::printSection() {
+    const QString key = selected_;
+    widgets::start(this, reportsLog.tag(), [this, key]() -> QCoro::Task<> {
+        const QString period = periodLabel(container_.read(rp::reportPeriodProvider), container_.read(rp::reportCustomRangeProvider));
+        const std::optional<ReportDoc> built = sectionDocument(key);
+        if (!built) co_return;
+        const ReportDoc &doc = *built;
+        const RestaurantSettings settings = *container_.read(settingsProvider);
+        const bool sent = co_await widgets::bound(
+            this, container_.notifier(printerServiceProvider).printReportTicket(settings, period, doc.rows, doc.title));
+        showSnackBar(this, {sent ? doc.title + QStringLiteral(" sent to the printer")
+                                 : QStringLiteral("Print failed — check the printer.")});
+    });
+}
+
+void ReportsScreen::shareSection() {
+    const QString key = selected_;
+    widgets::start(this, reportsLog.tag(), [this, key]() -> QCoro::Task<> {
+        const QString period = periodLabel(container_.read(rp::reportPeriodProvider), container_.read(rp::reportCustomRangeProvider));
+        const std::optional<ReportDoc> built = sectionDocument(key);
+        if (!built) co_return;
+        const ReportDoc &doc = *built;
+        try {
+            co_await widgets::bound(this, pdf::shareCategoryPdf(period, doc.rows, *container_.read(settingsProvider), doc.title));
+        } catch (const widgets::WidgetGone &) {
+            throw;
+        } catch (const std::exception &e) {
+            reportsLog(QStringLiteral("section PDF failed: %1").arg(QString::fromUtf8(e.what())));
+            showSnackBar(this, {QStringLiteral("Could not create report: ") + QString::fromUtf8(e.what())});
+        }
+    });
 }
 
 void ReportsScreen::exportCsv() {

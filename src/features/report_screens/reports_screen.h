@@ -1,9 +1,12 @@
 #pragma once
 
+#include "features/report_screens/section_documents.h"
+
 #include <QString>
 #include <QWidget>
 
 #include <map>
+#include <optional>
 
 class QBoxLayout;
 class QLabel;
@@ -45,6 +48,8 @@ private:
         QScrollArea *scroll = nullptr;
         QVBoxLayout *body = nullptr;
         QLabel *title = nullptr;
+        QWidget *print = nullptr;
+        QWidget *share = nullptr;
         uint64_t builtRevision = 0;
     };
     void build();
@@ -55,6 +60,9 @@ private:
     void placeLayout();
     void onPeriodChip(int index);
     void pickCustomRange();
+    std::optional<ReportDoc> sectionDocument(const QString &key);
+    void printSection();
+    void shareSection();
     void exportCsv();
     void exportPdf();
 

@@ -4,6 +4,8 @@
 
 #include "core/database/repositories/settings_repository.h"
 #include "core/widgets/chips.h"
+#include "core/widgets/price_text.h"
+#include "core/widgets/snack_bar.h"
 #include "features/cashier/customers/order_edit_log.h"
 #include "features/dayclose/cash_session_providers.h"
 #include "features/local_data/bill_freshness_notifier.h"
@@ -13,9 +15,13 @@
 #include "features/reports/reports_providers.h"
 #include "features/settings/settings_notifier.h"
 #include "support/engine_world.h"
+#include "support/pdf_reader.h"
+#include "support/recording_share_sheet.h"
 #include "support/test_support.h"
 #include "tools/screens/fixture/fixture_restaurant.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListView>
 #include <QMainWindow>
@@ -155,6 +161,45 @@ TEST_F(ReportScreensTest, CounterBillingOffDropsTheBillingCounterSection) {
     EXPECT_EQ(screen->shownSection(), "summary");
     EXPECT_FALSE(find(names::nav("tillcounter")));
     EXPECT_EQ(find<QPushButton>(names::nav("counter"))->text(), "Counter Wise");
+}
+
+TEST_F(ReportScreensTest, TheSectionSharesItsDocumentAsAPdfAndAFailedPrintSaysSo) {
+    auto sheet = std::make_shared<testing_support::RecordingShareSheet>();
+    platform::setShareSheet(sheet);
+    ReportsScreen *screen = openReports();
+    auto *share = find<QPushButton>(names::kSharePdf);
+    ASSERT_TRUE(share && share->isVisible());
+    QTest::mouseClick(share, Qt::LeftButton);
+    drainEvents();
+    ASSERT_EQ(sheet->shared.size(), 1u);
+    EXPECT_EQ(QFileInfo(sheet->shared[0].path).fileName(), QStringLiteral("summary_report_20260314_1305.pdf"));
+    EXPECT_EQ(sheet->shared[0].subject, QStringLiteral("Summary Report — Today"));
+    QFile file(sheet->shared[0].path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const auto read = testing_support::readPdf(file.readAll());
+    EXPECT_NEAR(read.heightPoints, 766 * 595.275590551181 / 1000, 0.01) << "twelve rows, two of them separators";
+    const auto data = container().read(rp::reportDataProvider);
+    EXPECT_TRUE(read.text.contains(QStringLiteral("Total Orders"))) << read.text.toStdString();
+    EXPECT_TRUE(read.text.contains(PriceText::format(data->totalSales))) << read.text.toStdString();
+    platform::setShareSheet(nullptr);
+
+    // No printer is set up in the fixture.
+    auto *snacks = new SnackBarHost(&window);
+    screen->selectSection("stock");
+    drainEvents();
+    QPushButton *print = nullptr;
+    for (auto *b : window.findChildren<QPushButton *>(names::kPrint))
+        if (b->isVisible()) print = b;
+    ASSERT_TRUE(print);
+    QTest::mouseClick(print, Qt::LeftButton);
+    for (int i = 0; i < 50 && !snacks->isShowing(); ++i) drainEvents();
+    ASSERT_TRUE(snacks->isShowing());
+    EXPECT_EQ(snacks->bar()->textLabel()->text(), QStringLiteral("Print failed — check the printer."));
+    for (const QString key : {"vat", "voids", "staff"}) {
+        screen->selectSection(key);
+        drainEvents();
+        for (auto *b : window.findChildren<QPushButton *>(names::kPrint)) EXPECT_FALSE(b->isVisible()) << key.toStdString();
+    }
 }
 
 TEST_F(ReportScreensTest, TheAuditPageShowsEachState) {
