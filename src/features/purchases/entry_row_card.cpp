@@ -56,6 +56,8 @@ void setIfDifferent(AppTextField *field, const QString &text) {
 }  // namespace
 
 EntryRowCard::EntryRowCard(int index, const QString &currencySymbol, QWidget *parent) : QWidget(parent) {
+    // The width it is given decides one line or two, so its own minimum must not hold it wide.
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     card_ = new AppCard(nullptr, 12);
@@ -90,10 +92,14 @@ EntryRowCard::EntryRowCard(int index, const QString &currencySymbol, QWidget *pa
     unit_ = new QComboBox;
     unit_->addItems(unitChoices());
     unit_->setMinimumHeight(44);
+    unit_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    unit_->setMinimumContentsLength(3);
     unitBox_ = labelled(QStringLiteral("Unit"), unit_, &unitLocked_);
     unitLocked_->setToolTip(QStringLiteral("Unit follows the inventory item"));
     category_ = new QComboBox;
     category_->setMinimumHeight(44);
+    category_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    category_->setMinimumContentsLength(5);
     categoryBox_ = labelled(QStringLiteral("Category"), category_, &categoryLocked_);
     categoryLocked_->setToolTip(QStringLiteral("Category follows the inventory item"));
     unitCost_ = numberField(QStringLiteral("Unit Cost (%1)").arg(currencySymbol.trimmed()));
@@ -162,7 +168,11 @@ void EntryRowCard::setIndex(int index) { name(index); }
 
 void EntryRowCard::setRow(const EntryRow &row) {
     row_ = row;
-    setIfDifferent(item_, row_.linked ? row_.linked->name : row_.name);
+    const QString itemText = row_.linked ? row_.linked->name : row_.name;
+    if (item_->text() != itemText) {
+        item_->setText(itemText);
+        if (!item_->field()->hasFocus()) item_->field()->setCursorPosition(0);  // show the name's start
+    }
     setIfDifferent(qty_, row_.qty);
     setIfDifferent(unitCost_, row_.unitCost);
     setIfDifferent(discount_, row_.discount);

@@ -64,15 +64,19 @@ QWidget *labelled(const QString &label, QWidget *control) {
     return box;
 }
 
-QWidget *pair(QWidget *left, QWidget *right) {
+// Two fields side by side, stacked on a narrow screen (`resizeEvent` turns them).
+QWidget *pair(QWidget *left, QWidget *right, std::vector<QBoxLayout *> &pairs) {
     auto *row = new QWidget;
-    auto *layout = new QHBoxLayout(row);
+    auto *layout = new QBoxLayout(QBoxLayout::LeftToRight, row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
     layout->addWidget(left, 1);
     layout->addWidget(right, 1);
+    pairs.push_back(layout);
     return row;
 }
+
+constexpr int kStackedBelow = 560;
 
 QHBoxLayout *totalRow(QWidget *label, QWidget *value) {
     auto *row = new QHBoxLayout;
@@ -115,7 +119,7 @@ PurchaseEntryScreen::PurchaseEntryScreen(std::optional<PurchaseBill> existing, Q
     invoiceNo_->setObjectName(names::invoiceNo);
     invoiceNo_->setText(form_.invoiceNo);
     connect(invoiceNo_, &AppTextField::textChanged, this, [this](const QString &text) { form_.invoiceNo = text; });
-    column->addWidget(pair(labelled(QStringLiteral("Supplier"), supplier_), invoiceNo_));
+    column->addWidget(pair(labelled(QStringLiteral("Supplier"), supplier_), invoiceNo_, pairs_));
 
     date_ = new QPushButton;
     date_->setObjectName(names::date);
@@ -132,7 +136,7 @@ PurchaseEntryScreen::PurchaseEntryScreen(std::optional<PurchaseBill> existing, Q
     paymentRow->addWidget(credit_);
     paymentRow->addWidget(cash_);
     paymentRow->addStretch(1);
-    column->addWidget(pair(labelled(QStringLiteral("Invoice Date"), date_), labelled(QStringLiteral("Payment Type"), payment)));
+    column->addWidget(pair(labelled(QStringLiteral("Invoice Date"), date_), labelled(QStringLiteral("Payment Type"), payment), pairs_));
 
     paidFromTill_ = new RowCheckBox(QStringLiteral("Paid out of the till — takes it off this shift's expected cash"));
     paidFromTill_->setObjectName(names::paidFromTill);
@@ -140,8 +144,9 @@ PurchaseEntryScreen::PurchaseEntryScreen(std::optional<PurchaseBill> existing, Q
     connect(paidFromTill_, &QCheckBox::toggled, this, [this](bool on) { form_.paidFromTill = on; });
     column->addWidget(paidFromTill_);
 
-    auto *taxRow = new QHBoxLayout;
+    auto *taxRow = new QBoxLayout(QBoxLayout::LeftToRight);
     taxRow->setSpacing(12);
+    pairs_.push_back(taxRow);
     auto *taxBox = new QWidget;
     auto *taxChips = new QHBoxLayout;
     inclusive_ = choiceChip(QStringLiteral("Inclusive"), names::inclusive);
@@ -238,6 +243,12 @@ PurchaseEntryScreen::PurchaseEntryScreen(std::optional<PurchaseBill> existing, Q
     column->addWidget(save_);
     column->addStretch(1);
     watcher_->rebuild();
+}
+
+void PurchaseEntryScreen::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    const auto direction = width() < kStackedBelow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
+    for (QBoxLayout *layout : pairs_) layout->setDirection(direction);
 }
 
 void PurchaseEntryScreen::refresh() {

@@ -11,6 +11,7 @@
 class AppButton;
 class AppTextField;
 class PriceText;
+class QBoxLayout;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -35,6 +36,9 @@ public:
 
     const EntryForm &form() const { return form_; }
     bool isSaving() const { return saving_; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void refresh();
@@ -80,6 +84,7 @@ private:
     PriceText *grand_;
     AppTextField *remarks_;
     AppButton *save_;
+    std::vector<QBoxLayout *> pairs_;
 };
 
 // Pushes the entry screen as a page: a new bill, or `existing` to edit.

@@ -79,6 +79,7 @@ MonthlyReportTab::MonthlyReportTab(QWidget *parent)
     for (QPushButton *b : {previous_, next_}) {
         b->setFixedSize(44, 44);
         b->setFlat(true);
+        b->setFont(AppTypography::headingMedium().font());
         b->setCursor(Qt::PointingHandCursor);
     }
     title_ = styledLabel(QString(), AppTypography::headingSmall());
