@@ -87,7 +87,6 @@ void ReportsScreen::build() {
     for (ReportPeriod period : allPeriods()) {
         Chip *chip = periods_->addChip(periodLabel(period, std::nullopt));
         chip->setObjectName(names::period(periodKey(period)));
-        if (period == ReportPeriod::custom) chip->setVisible(customRangeAvailable());
     }
     connect(periods_, &ChipRow::selected, this, [this](int index) { onPeriodChip(index); });
     auto *periodRow = new QHBoxLayout;
