@@ -45,6 +45,8 @@ enum class ScopedSlot {
     partyLiveSync,
     expenseLiveSync,
     inventoryLiveSync,
+    attendanceLiveSync,
+    salaryPaymentLiveSync,
     staffList,
     staffRoster,  // built in
     inventoryRequests,
