@@ -4,10 +4,12 @@
 
 #include "core/theme/app_theme.h"
 #include "core/utils/log.h"
+#include "features/bank/bank_routes.h"
 #include "features/businesses/businesses_routes.h"
 #include "features/cashier/screen/cashier_routes.h"
 #include "features/dashboard/dashboard_routes.h"
 #include "features/dayclose/day_close_routes.h"
+#include "features/expenses/expenses_routes.h"
 #include "features/kitchen/kitchen_routes.h"
 #include "features/menu/menu_routes.h"
 #include "features/settings/hub_routes.h"
@@ -25,6 +27,8 @@ RootView::RootView(state::ProviderContainer &container, std::vector<BackgroundSe
     features::dayclose::registerDaycloseRoutes();
     features::cashier::registerCashierRoutes();
     features::settings::registerSettingsHub();
+    features::bank::registerBankRoutes();
+    features::expenses::registerExpensesRoutes();
     // The router starts at "/", the splash.
     registerSignInScreens();
     registerBusinessesScreens();
