@@ -134,6 +134,7 @@ NewTransferSheet::NewTransferSheet(state::ProviderContainer &container, Confirm 
     confirm_->setObjectName(names::newTransferConfirm);
     confirm_->setFillWidth();
     column->addWidget(confirm_);
+    column->addStretch(1);
     watcher_->rebuild();
 }
 

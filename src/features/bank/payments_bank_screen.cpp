@@ -122,7 +122,7 @@ PaymentsBankScreen::PaymentsBankScreen(state::ProviderContainer &container, QWid
     newAccount->setColors(AppColors::neonGreen(), AppColors::railIndicator());
     auto *newColumn = static_cast<QVBoxLayout *>(newAccount->layout());
     auto *newRow = new QHBoxLayout;
-    newRow->addWidget(tinted(QStringLiteral("＋"), AppTypography::headingMedium(), AppColors::neonGreen()));
+    newRow->addWidget(tinted(QStringLiteral("+"), AppTypography::headingMedium(), AppColors::neonGreen()));
     auto *newTexts = new QVBoxLayout;
     newTexts->addWidget(tinted(QStringLiteral("+ New Account"), AppTypography::headingSmall(), AppColors::neonGreen()));
     newTexts->addWidget(wrapped(QStringLiteral("Set up a cash, bank or partner account"), AppTypography::bodySmall(),

@@ -18,6 +18,7 @@
 #include "features/inventory/inventory_providers.h"
 #include "features/settings/settings_page.h"
 
+#include <QGraphicsDropShadowEffect>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -61,7 +62,7 @@ DayBookScreen::DayBookScreen(state::ProviderContainer &container, QWidget *paren
     : QWidget(parent),
       watcher_(new state::ProviderWatcher(
           this, [this] { refresh(); }, container)),
-      netCard_(new GlowCard),
+      netCard_(new AppCard(nullptr, 20)),
       netLabel_(styledLabel(QString(), AppTypography::label())),
       net_(new PriceText(0, AppTypography::priceLarge())),
       sales_(new PriceText(0, AppTypography::priceMedium())),
@@ -74,6 +75,10 @@ DayBookScreen::DayBookScreen(state::ProviderContainer &container, QWidget *paren
     page->column()->addWidget(new ExpenseDateBar(container));
 
     netCard_->setObjectName(names::dayBookNet);
+    auto *glow = new QGraphicsDropShadowEffect(netCard_);
+    glow->setBlurRadius(20);
+    glow->setOffset(0, 0);
+    netCard_->setGraphicsEffect(glow);
     auto *netColumn = static_cast<QVBoxLayout *>(netCard_->layout());
     netLabel_->setObjectName(names::dayBookNetLabel);
     netColumn->addWidget(netLabel_);
@@ -130,8 +135,10 @@ void DayBookScreen::refresh() {
     tint(netLabel_, colour);
     net_->setAmount(std::abs(figures.net()));
     tint(net_, colour);
-    netCard_->setStyleSheet(QStringLiteral("QFrame#%1 { border: 2px solid %2; border-radius: 16px; }")
-                                .arg(names::dayBookNet, cssColor(colour)));
+    // Border and soft glow in the net's colour.
+    static_cast<AppCard *>(netCard_)->setColors(colour, QColor(colour.red(), colour.green(), colour.blue(), 18));
+    auto *glow = static_cast<QGraphicsDropShadowEffect *>(netCard_->graphicsEffect());
+    glow->setColor(QColor(colour.red(), colour.green(), colour.blue(), 60));
     sales_->setAmount(figures.sales);
     expenses_->setAmount(figures.expenses);
     stockUsed_->setAmount(figures.stockUsed);

@@ -192,7 +192,7 @@ void ExpenseFormSheet::refresh() {
             HandTap::on(chip, handlers);
             categories_->addWidget(chip);
         }
-        auto *add = new Chip(QStringLiteral("＋  New"));
+        auto *add = new Chip(QStringLiteral("+  New"));
         add->setObjectName(names::formNewCategory);
         connect(add, &QPushButton::clicked, this, [this] { addCategory(); });
         categories_->addWidget(add);

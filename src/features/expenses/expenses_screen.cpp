@@ -73,7 +73,7 @@ ExpensesScreen::ExpensesScreen(state::ProviderContainer &container, QWidget *par
     settings::SettingsPage *page = settings::installPage(this, QStringLiteral("Expenses"));
     auto *report = new QToolButton;
     report->setObjectName(names::expensesReport);
-    report->setText(QStringLiteral("⤴"));
+    report->setText(QStringLiteral("📤"));
     report->setToolTip(QStringLiteral("Download report"));
     report->setMinimumSize(44, 44);
     connect(report, &QToolButton::clicked, this, [this] { downloadReport(); });
