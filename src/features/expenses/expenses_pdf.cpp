@@ -1,23 +1,18 @@
 #include "features/expenses/expenses_pdf.h"
 
+#include "core/pdf/pdf_files.h"
+#include "core/pdf/tall_page.h"
 #include "core/printer/ticket_dates.h"
 #include "core/region/current/current_region.h"
 #include "core/region/region_config.h"
-#include "platform/share_sheet.h"
 
 #include <QBuffer>
-#include <QDir>
-#include <QFile>
 #include <QFontMetricsF>
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
 
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
 
 namespace features::expenses {
 
@@ -26,7 +21,6 @@ namespace {
 constexpr double kWidth = 1240;
 constexpr double kLeft = 56;
 constexpr double kColumn = 1128;
-constexpr double kA4Millimetres = 210;  // 595.2756 points
 
 const QColor kOrange(0xF9, 0x73, 0x16);
 const QColor kDeepOrange(0xC2, 0x41, 0x0C);
@@ -37,15 +31,6 @@ const QColor kRule(0xE5, 0xE7, 0xEB);
 const QColor kCardFill(0xF9, 0xFA, 0xFB);
 const QColor kHeroFill(0xFF, 0xF7, 0xED);
 
-QFont fontOf(double size, int weight, double letterSpacing = 0) {
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(std::max(1, int(std::lround(size))));
-    font.setWeight(QFont::Weight(std::clamp(weight, 100, 900)));
-    if (letterSpacing > 0) font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
-    return font;
-}
-
 struct Text {
     double size = 20;
     int weight = 400;
@@ -53,44 +38,58 @@ struct Text {
     double letterSpacing = 0;
 };
 
-// The report's drawing steps over a running y. Without a painter it only measures, so the page
-// can be made exactly as tall as its content before anything is drawn.
+QFont fontOf(const Text &style) {
+    QFont font = pdf::pdfFont(style.size, style.weight);
+    if (style.letterSpacing > 0) font.setLetterSpacing(QFont::AbsoluteSpacing, style.letterSpacing);
+    return font;
+}
+
+// The report's drawing steps over a running y. Without a page they only measure (with the metrics
+// of a 72-dpi PDF device, as the page draws), so the page is made exactly as tall as its content.
 class Sheet {
 public:
-    explicit Sheet(QPainter *painter) : p_(painter) {}
+    Sheet(pdf::TallPage *page, QPaintDevice *metrics) : page_(page), metrics_(metrics) {}
     double y = 0;
 
     double textHeight(const QString &text, const Text &style, double width) const {
-        const QFontMetricsF metrics(fontOf(style.size, style.weight, style.letterSpacing));
+        const QFontMetricsF metrics(fontOf(style), metrics_);
         return metrics.boundingRect(QRectF(0, 0, width, 1e9), Qt::TextWordWrap, text).height();
     }
 
-    // Paints wrapped text at (x, top) in `width`; answers its height.
+    // Paints wrapped text at (x, top) in `width`; answers its measured height.
     double paint(const QString &text, const Text &style, double x, double top, double width,
                  Qt::Alignment align = Qt::AlignLeft) {
         const double h = textHeight(text, style, width);
-        if (p_) {
-            p_->setFont(fontOf(style.size, style.weight, style.letterSpacing));
-            p_->setPen(style.colour);
-            p_->drawText(QRectF(x, top, width, h + 2), int(align | Qt::AlignTop | Qt::TextWordWrap), text);
+        if (!page_) return h;
+        if (style.letterSpacing > 0) {
+            QPainter &p = page_->painter();
+            p.setFont(fontOf(style));
+            p.setPen(style.colour);
+            p.drawText(QRectF(x, top, width, h + 2), int(align | Qt::AlignTop | Qt::TextWordWrap), text);
+        } else {
+            pdf::TextSpec spec{
+                .x = x, .y = top, .size = style.size, .weight = style.weight, .colour = style.colour, .width = width};
+            if (align & Qt::AlignRight) {
+                spec.x = x + width;
+                spec.right = true;
+            } else if (align & Qt::AlignHCenter) {
+                spec.x = x + width / 2;
+                spec.centred = true;
+            }
+            page_->text(text, spec);
         }
         return h;
     }
 
     void fillRect(const QRectF &r, const QColor &colour, double radius = 0) {
-        if (!p_) return;
-        p_->setPen(Qt::NoPen);
-        p_->setBrush(colour);
-        if (radius > 0)
-            p_->drawRoundedRect(r, radius, radius);
-        else
-            p_->drawRect(r);
+        if (page_) page_->rect(r, colour, Qt::transparent, radius);
     }
 
     void rule(double x0, double x1, double at, double stroke, const QColor &colour) {
-        if (!p_) return;
-        p_->setPen(QPen(colour, stroke));
-        p_->drawLine(QPointF(x0, at), QPointF(x1, at));
+        if (!page_) return;
+        QPainter &p = page_->painter();
+        p.setPen(QPen(colour, stroke));
+        p.drawLine(QPointF(x0, at), QPointF(x1, at));
     }
 
     void line(const QString &text, double size, int weight = 400, const QColor &colour = kInk, double gap = 6,
@@ -144,20 +143,21 @@ public:
             return 28 + tallest;
         };
         auto drawCells = [&](const QStringList &cells, double rowTop, const Text &style) {
-            for (int c = 0; c < cells.size() && c < int(widths.size()); ++c) {
-                const Qt::Alignment align = right[c] ? Qt::AlignRight : Qt::AlignLeft;
-                paint(cells[c], style, lefts[c] + 14, rowTop + 14, widths[c] - 28, align);
-            }
+            for (int c = 0; c < cells.size() && c < int(widths.size()); ++c)
+                paint(cells[c], style, lefts[c] + 14, rowTop + 14, widths[c] - 28,
+                      right[c] ? Qt::AlignRight : Qt::AlignLeft);
         };
         const double headerHeight = rowHeight(headers, 700);
-        if (p_) {
+        if (page_) {
+            // The header's top corners rounded, its bottom square.
             QPainterPath path;
             path.addRoundedRect(QRectF(kLeft, y, kColumn, headerHeight + 12), 12, 12);
             QPainterPath bottom;
             bottom.addRect(QRectF(kLeft, y + headerHeight, kColumn, 12));
-            p_->setPen(Qt::NoPen);
-            p_->setBrush(kDeepOrange);
-            p_->drawPath(path.subtracted(bottom));
+            QPainter &p = page_->painter();
+            p.setPen(Qt::NoPen);
+            p.setBrush(kDeepOrange);
+            p.drawPath(path.subtracted(bottom));
         }
         drawCells(headers, y, {20, 700, Qt::white});
         y += headerHeight;
@@ -168,16 +168,18 @@ public:
             y += h;
             rule(kLeft, kLeft + kColumn, y, 1, kRule);
         }
-        if (p_) {
-            p_->setPen(QPen(kRule, 1.5));
-            p_->setBrush(Qt::NoBrush);
-            p_->drawRoundedRect(QRectF(kLeft, top, kColumn, y - top), 12, 12);
+        if (page_) {
+            QPainter &p = page_->painter();
+            p.setPen(QPen(kRule, 1.5));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(QRectF(kLeft, top, kColumn, y - top), 12, 12);
         }
         y += 24;
     }
 
 private:
-    QPainter *p_;
+    pdf::TallPage *page_;
+    QPaintDevice *metrics_;
 };
 
 void drawReport(Sheet &s, const ExpensesRepository::Expenses &expenses, const QString &generatedAt,
@@ -247,35 +249,23 @@ void drawReport(Sheet &s, const ExpensesRepository::Expenses &expenses, const QS
 QByteArray renderExpensesPdf(const ExpensesRepository::Expenses &expenses, const QString &generatedAt,
                              const QString &periodLabel, const RestaurantSettings &settings,
                              const RegionConfig &region) {
-    Sheet measure(nullptr);
+    // Measured on a device like the page's own (a PDF writer at 72 dpi) before the page exists.
+    QBuffer scratch;
+    scratch.open(QIODevice::WriteOnly);
+    QPdfWriter metrics(&scratch);
+    metrics.setResolution(72);
+    Sheet measure(nullptr, &metrics);
     drawReport(measure, expenses, generatedAt, periodLabel, settings, region);
-    const double height = std::ceil(measure.y);
 
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
-    writer.setTitle(QStringLiteral("Expenses Report"));
-    writer.setCreator(QStringLiteral("Zerbano POS"));
-    writer.setResolution(1200);
-    // In millimetres: a page size in points is rounded to whole points.
-    writer.setPageLayout(
-        QPageLayout(QPageSize(QSizeF(kA4Millimetres, kA4Millimetres * height / kWidth), QPageSize::Millimeter),
-                    QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
-    QPainter painter;
-    if (!painter.begin(&writer)) throw std::runtime_error("The PDF could not be started");
-    painter.setRenderHint(QPainter::Antialiasing);
-    const double scale = double(writer.width()) / kWidth;
-    painter.scale(scale, scale);
-    painter.fillRect(QRectF(0, 0, kWidth, height), Qt::white);
-    Sheet sheet(&painter);
+    pdf::TallPage page(kWidth, std::ceil(measure.y), QStringLiteral("Expenses Report"));
+    page.fill(Qt::white);
+    Sheet sheet(&page, &metrics);
     drawReport(sheet, expenses, generatedAt, periodLabel, settings, region);
-    painter.end();
-    return bytes;
+    return page.finish();
 }
 
 QString expensesPdfFileName(const DateTime &when) {
-    return QStringLiteral("expenses_report_%1.pdf").arg(ticket_dates::format(when, QStringLiteral("yyyyMMdd_HHmm")));
+    return QStringLiteral("expenses_report_%1.pdf").arg(pdf::fileStamp(when));
 }
 
 QCoro::Task<> shareExpensesPdf(ExpensesRepository::Expenses expenses, QString periodLabel,
@@ -283,12 +273,8 @@ QCoro::Task<> shareExpensesPdf(ExpensesRepository::Expenses expenses, QString pe
     const DateTime now = DateTime::now().toLocal();
     const QString generatedAt = ticket_dates::format(now, QStringLiteral("dd MMM yyyy, h:mm AP"));
     const QByteArray bytes = renderExpensesPdf(expenses, generatedAt, periodLabel, settings, region::of(settings));
-    const QString path = QDir(QDir::tempPath()).filePath(expensesPdfFileName(now));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        throw std::runtime_error(QStringLiteral("Could not write %1").arg(path).toStdString());
-    file.close();
-    co_await platform::shareSheet().shareFile(path, QString(), QStringLiteral("Expenses Report - ") + periodLabel);
+    co_await pdf::sharePdf(bytes, expensesPdfFileName(now), QString(),
+                           QStringLiteral("Expenses Report - ") + periodLabel);
 }
 
 }  // namespace features::expenses

@@ -117,7 +117,7 @@ TEST(NumberFormatTest, UpToDecimalsDropsTrailingZeros) {
         {1234.5, 3, Grouping::International, "1,234.5"},
         {12.0004, 3, Grouping::None, "12"},
         {0.0005, 3, Grouping::None, "0.001"},
-        {1.2345, 3, Grouping::None, "1.235"},
+        {1.2345, 3, Grouping::None, "1.234"},  // just below the half
         {-0.0004, 3, Grouping::None, "0"},
         {123456.25, 3, Grouping::Indian, "1,23,456.25"},
         {-7.10, 3, Grouping::International, "-7.1"},

@@ -4,14 +4,13 @@
 #include "core/region/region_config.h"
 #include "core/utils/clock.h"
 #include "platform/share_sheet.h"
+#include "support/pdf_reader.h"
 #include "support/recording_share_sheet.h"
 #include "support/test_support.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -31,19 +30,6 @@ std::shared_ptr<Expense> expense(const QString &title, double amount, const Date
     return e;
 }
 
-QString tool(const QString &program, const QByteArray &pdf, const QStringList &options) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("expenses.pdf");
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(pdf);
-    file.close();
-    QProcess run;
-    run.start(program, options + QStringList{path} + (program == "pdftotext" ? QStringList{"-"} : QStringList{}));
-    EXPECT_TRUE(run.waitForFinished(60'000));
-    return QString::fromUtf8(run.readAllStandardOutput());
-}
-
 ExpensesRepository::Expenses march() {
     return {expense("Gas cylinder", 1800, DateTime::local(2026, 3, 4, 10), "Gas"),
             expense("Vegetables", 123456.5, DateTime::local(2026, 3, 5, 9), "Ingredients", "UPI"),
@@ -54,9 +40,9 @@ ExpensesRepository::Expenses march() {
 TEST(ExpensesPdfTest, HeadingSummaryAndTablesReadBack) {
     RestaurantSettings unnamed;
     unnamed.address = QStringLiteral("   ");
-    const QString text = tool(
-        "pdftotext", renderExpensesPdf(march(), "05 Mar 2026, 3:07 PM", "March 2026", unnamed, RegionConfig::india()),
-        {"-layout"});
+    const QString text = testing_support::readPdf(renderExpensesPdf(march(), "05 Mar 2026, 3:07 PM", "March 2026",
+                                                                    unnamed, RegionConfig::india()))
+                             .text;
     const QStringList lines = text.split('\n', Qt::SkipEmptyParts);
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_EQ(lines.front().trimmed(), QStringLiteral("Expenses Report")) << "a restaurant without a name";
@@ -82,8 +68,8 @@ TEST(ExpensesPdfTest, HeadingSummaryAndTablesReadBack) {
     RestaurantSettings dubai;
     dubai.restaurantName = QStringLiteral("Olive House");
     dubai.address = QStringLiteral("Marina Walk, Dubai");
-    const QString ae = tool(
-        "pdftotext", renderExpensesPdf({march()[3]}, "now", "5 Mar 2026", dubai, RegionConfig::uae()), {"-layout"});
+    const QString ae =
+        testing_support::readPdf(renderExpensesPdf({march()[3]}, "now", "5 Mar 2026", dubai, RegionConfig::uae())).text;
     EXPECT_TRUE(ae.startsWith("Olive House")) << ae.toStdString();
     EXPECT_TRUE(ae.contains("Marina Walk, Dubai"));
     EXPECT_TRUE(ae.contains(QRegularExpression("AED 12.5\\s")));
@@ -97,13 +83,11 @@ TEST(ExpensesPdfTest, OnePageA4WideAndAsTallAsAYearOfExpenses) {
         many.push_back(expense(QStringLiteral("Item %1").arg(i, 3, 10, QChar('0')), 10 + i,
                                DateTime::local(2026, 3, 1).addSeconds(60 * i), i % 2 ? "Gas" : "Rent"));
     const QByteArray pdf = renderExpensesPdf(many, "now", "March 2026", RestaurantSettings{}, RegionConfig::india());
-    const QString info = tool("pdfinfo", pdf, {});
-    EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+1\\n"))) << info.toStdString();
-    const auto size = QRegularExpression("Page size:\\s+([0-9.]+) x ([0-9.]+) pts").match(info);
-    ASSERT_TRUE(size.hasMatch()) << info.toStdString();
-    EXPECT_NEAR(size.captured(1).toDouble(), 595.28, 0.5) << "A4 wide (the writer keeps whole points)";
-    EXPECT_GT(size.captured(2).toDouble(), 600 * 50 * 595.28 / 1240) << "every row on the one page";
-    const QString text = tool("pdftotext", pdf, {});
+    const testing_support::PdfReadBack read = testing_support::readPdf(pdf);
+    EXPECT_EQ(read.pages, 1);
+    EXPECT_NEAR(read.widthPoints, 595.2756, 0.001);
+    EXPECT_GT(read.heightPoints, 600 * 50 * 595.2756 / 1240) << "every row on the one page";
+    const QString &text = read.text;
     for (int i : {0, 299, 599}) EXPECT_TRUE(text.contains(QStringLiteral("Item %1").arg(i, 3, 10, QChar('0')))) << i;
 }
 
@@ -119,13 +103,9 @@ TEST(ExpensesPdfTest, SharedUnderTheMinutesFileName) {
     EXPECT_EQ(QFileInfo(sheet->shared[0].path).fileName(), QStringLiteral("expenses_report_20260305_1507.pdf"));
     EXPECT_EQ(sheet->shared[0].subject, QStringLiteral("Expenses Report - March 2026"));
     EXPECT_TRUE(sheet->shared[0].text.isEmpty());
-    const QString text = tool("pdftotext",
-                              [&] {
-                                  QFile file(sheet->shared[0].path);
-                                  EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-                                  return file.readAll();
-                              }(),
-                              {});
+    QFile file(sheet->shared[0].path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = testing_support::readPdf(file.readAll()).text;
     EXPECT_TRUE(text.contains("Generated: 05 Mar 2026, 3:07 PM"));
     EXPECT_EQ(expensesPdfFileName(DateTime::local(2026, 3, 5, 15, 7)),
               QStringLiteral("expenses_report_20260305_1507.pdf"));

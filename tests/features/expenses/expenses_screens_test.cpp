@@ -14,6 +14,7 @@
 #include "platform/share_sheet.h"
 #include "support/engine_world.h"
 #include "support/local_boxes.h"
+#include "support/pdf_reader.h"
 #include "support/recording_share_sheet.h"
 
 #include <QAbstractButton>
@@ -21,7 +22,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QTest>
 
 using namespace features::expenses;
@@ -156,11 +156,9 @@ TEST_F(ExpenseScreensTest, ThisMonthsReportHoldsEveryExpenseOfTheMonth) {
     settle();
     ASSERT_EQ(sheet->shared.size(), 1u) << snack().toStdString();
     EXPECT_TRUE(sheet->shared[0].path.endsWith("expenses_report_20260310_1507.pdf"));
-    QProcess read;
-    read.start("pdftotext", {sheet->shared[0].path, "-"});
-    ASSERT_TRUE(read.waitForFinished(30'000));
-    // Ligatures ("ﬁ") unfolded.
-    const QString pdf = QString::fromUtf8(read.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+    QFile file(sheet->shared[0].path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString pdf = testing_support::readPdf(file.readAll()).text;
     for (const char *title : {"first-of-month", "end-of-month", "today"}) EXPECT_TRUE(pdf.contains(title)) << title;
     EXPECT_FALSE(pdf.contains("april"));
 }
