@@ -12,6 +12,7 @@
 #include "features/expenses/expenses_routes.h"
 #include "features/kitchen/kitchen_routes.h"
 #include "features/menu/menu_routes.h"
+#include "features/report_screens/report_screens_routes.h"
 #include "features/settings/hub_routes.h"
 #include "features/signin/signin_routes.h"
 
@@ -26,6 +27,7 @@ RootView::RootView(state::ProviderContainer &container, std::vector<BackgroundSe
     features::kitchen::registerKitchenRoutes();
     features::dayclose::registerDaycloseRoutes();
     features::cashier::registerCashierRoutes();
+    features::report_screens::registerReportScreensRoutes();
     features::settings::registerSettingsHub();
     features::bank::registerBankRoutes();
     features::expenses::registerExpensesRoutes();
