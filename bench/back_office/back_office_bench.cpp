@@ -194,7 +194,16 @@ void BM_SalaryTabDraw(benchmark::State &state) {
     screen.showTab(1);
     settle();
     drawFrame(screen);
+    int n = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        SalaryPayment paid;
+        paid.id = QStringLiteral("paid-%1").arg(n++);
+        paid.staffId = QStringLiteral("staff-%1").arg(n % kStaff);
+        paid.amount = 500;
+        paid.dateTime = kNow;
+        testing_support::runTask(DatabaseService::salaryPaymentsBox().put(paid.id, paid));
+        state.ResumeTiming();
         container.notifier(features::payroll::salaryPaymentsProvider).reload();
         settle();
         drawFrame(screen);

@@ -58,6 +58,7 @@ PartyFormSheet::PartyFormSheet(std::optional<Party> existing, QWidget *parent)
     save_->setFillWidth();
     save_->setMinimumHeight(52);
     column->addWidget(save_);
+    column->addStretch(1);
 }
 
 void PartyFormSheet::open(QWidget *from, std::optional<Party> existing) {

@@ -62,6 +62,7 @@ PaySheet::PaySheet(StaffMember member, double pending, QString type, QWidget *pa
     save_->setFillWidth();
     save_->setMinimumHeight(52);
     column->addWidget(save_);
+    column->addStretch(1);
 }
 
 void PaySheet::open(QWidget *from, StaffMember member, double pending, QString type) {

@@ -64,6 +64,7 @@ SalaryEditorSheet::SalaryEditorSheet(StaffMember member, QWidget *parent)
     save_->setFillWidth();
     save_->setMinimumHeight(52);
     column->addWidget(save_);
+    column->addStretch(1);
     choose(type_);
 }
 

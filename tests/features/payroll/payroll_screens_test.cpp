@@ -51,8 +51,14 @@ protected:
             box::Key("restaurant_settings"), RestaurantSettings{.restaurantName = "Spice", .country = "IN"}));
         container_ = std::make_unique<state::ProviderContainer>(
             std::vector<state::Override>{features::staff::staffListProvider.overrideWith([this](state::Ref &) {
-                return state::Stream<std::vector<StaffMember>>::value(roster_);
-            })});
+                                             return state::Stream<std::vector<StaffMember>>::value(roster_);
+                                         }),
+                                         features::staff::staffWritesProvider.overrideWithValue(features::staff::StaffWrites{
+                                             [this](StaffMember m) -> QCoro::Task<std::optional<QString>> {
+                                                 savedStaff_.push_back(m);
+                                                 co_return staffAnswer_;
+                                             },
+                                             [](QString) -> QCoro::Task<bool> { co_return false; }})});
         state::ProviderContainer::setInstance(container_.get());
     }
     void TearDown() override {
@@ -77,6 +83,8 @@ protected:
     ScopedManualClock clock_{DateTime::local(2026, 3, 14, 13, 5).microsecondsSinceEpoch()};
     std::vector<StaffMember> roster_ = {member("a", "Asha", 30000), member("b", "Bala", 0),
                                         member("c", "Chitra", 15000), member("x", "Xavier", 9000, false)};
+    std::vector<StaffMember> savedStaff_;
+    std::optional<QString> staffAnswer_;
     std::unique_ptr<state::ProviderContainer> container_;
     std::unique_ptr<testing_support::ScreenHarness> ui_ = std::make_unique<testing_support::ScreenHarness>();
 };
@@ -176,6 +184,29 @@ TEST_F(PayrollScreens, ThePayslipSendsItsStatementAndPicksACustomRange) {
     click("dateRangePicker.save");
     EXPECT_EQ(container_->read(payslipRangePresetProvider), PayslipRange::custom);
     EXPECT_EQ(text(names::payslipRangeLine), "10 Mar – 11 Mar 2026  ·  0.5 days present");
+}
+
+TEST_F(PayrollScreens, TheSalaryEditorSavesThroughTheRosterAndStaysOpenOnItsMessage) {
+    auto *screen = show(new AttendanceSalaryScreen);
+    screen->showTab(1);
+    click(names::salaryCard("a") + ".line");
+    auto *amount = find<AppTextField>(names::salaryEditorAmount);
+    ASSERT_NE(amount, nullptr);
+    EXPECT_EQ(amount->text(), "30000");
+    staffAnswer_ = "Permission denied. Sign in as admin and try again.";
+    amount->setText("");
+    click(names::salaryType("weekly"));
+    click(names::salaryEditorSave);
+    EXPECT_EQ(snackText(), "Permission denied. Sign in as admin and try again.");
+    ASSERT_NE(find(names::salaryEditor), nullptr);
+    ASSERT_EQ(savedStaff_.size(), 1u);
+    EXPECT_EQ(savedStaff_[0].salaryAmount, 0);  // an empty amount clears the salary
+    EXPECT_EQ(savedStaff_[0].salaryType, "weekly");
+    EXPECT_EQ(savedStaff_[0].name, "Asha");
+    staffAnswer_.reset();
+    click(names::salaryEditorSave);
+    EXPECT_EQ(find(names::salaryEditor), nullptr);
+    EXPECT_EQ(savedStaff_.size(), 2u);
 }
 
 TEST_F(PayrollScreens, NoActiveStaffAndAnUnknownMember) {
