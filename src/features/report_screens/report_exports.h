@@ -30,7 +30,6 @@ bool exportsAvailable();
 // The report PDF's money text of the region; empty while the region offers none.
 PdfMoney salesPdfMoney(const RegionConfig &region);
 bool salesPdfAvailable();
-bool customRangeAvailable();
 
 // Everything the exports read, at this moment.
 features::reports::SalesReportInputs salesReportInputs(state::ProviderContainer &container);

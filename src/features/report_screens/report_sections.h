@@ -32,7 +32,7 @@ struct SectionFigures {
 };
 
 // The views a section fills from its own providers, by name ("vat", "purchases", "credit",
-// "delivery", "online", "voids", "staff"); a view
+// "delivery", "online"); a view
 // not registered is left out. Each builds its view against the screen's watcher, so what it
 // watches is followed only while its section is shown.
 using SectionView = std::function<QWidget *(state::ProviderWatcher &watcher)>;

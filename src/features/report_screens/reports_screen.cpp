@@ -34,6 +34,7 @@
 #include "features/report_screens/section_documents.h"
 #include "features/report_screens/shift_bar.h"
 #include "features/report_screens/statement_views.h"
+#include "features/report_screens/void_staff_views.h"
 #include "features/reports/reports_providers.h"
 #include "features/settings/settings_notifier.h"
 
@@ -87,7 +88,6 @@ void ReportsScreen::build() {
     for (ReportPeriod period : allPeriods()) {
         Chip *chip = periods_->addChip(periodLabel(period, std::nullopt));
         chip->setObjectName(names::period(periodKey(period)));
-        if (period == ReportPeriod::custom) chip->setVisible(customRangeAvailable());
     }
     connect(periods_, &ChipRow::selected, this, [this](int index) { onPeriodChip(index); });
     auto *periodRow = new QHBoxLayout;
@@ -329,6 +329,7 @@ void ReportsScreen::refresh() {
         page.builtRevision = revision_;
     } else if (selected_ == QLatin1String("summary") || selected_ == QLatin1String("payment") ||
                selected_ == QLatin1String("sales") || selected_ == QLatin1String("category") ||
+               selected_ == QLatin1String("staff") || selected_ == QLatin1String("voids") ||
                selected_ == QLatin1String("tillcounter") || selected_ == QLatin1String("audit") ||
                selected_ == QLatin1String("bills")) {
         fillSection(page, selected_);  // keeps its own providers watched
@@ -406,10 +407,10 @@ void ReportsScreen::fillSection(Page &page, const QString &key) {
         const auto repository = watcher_->watch(rp::reportBillRepoProvider);
         blocks.push_back(auditSectionBlock(edits, *repository, region));
     } else if (key == QLatin1String("staff")) {
-        if (QWidget *view = sectionView(QStringLiteral("staff"), *watcher_)) {
-            blocks.push_back(sectionTitle(QStringLiteral("Sales by Cashier")));
-            blocks.push_back(view);
-        }
+        blocks.push_back(sectionTitle(QStringLiteral("Sales by Cashier")));
+        blocks.push_back(staffSalesSection(*watcher_->watch(rp::cashierReportProvider), region));
+    } else if (key == QLatin1String("voids")) {
+        blocks.push_back(voidReportSection(*watcher_->watch(rp::voidReportProvider), region));
     } else {
         // "vat", "purchases", "credit", "delivery", "online", "voids" bring their own headings.
         hook(key);

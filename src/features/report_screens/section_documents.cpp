@@ -163,6 +163,71 @@ ReportDoc auditDoc(const DocFigures &f) {
     return {QStringLiteral("Removed & Cancelled After KOT"), rows};
 }
 
+ReportDoc staffDoc(const DocFigures &f) {
+    const RegionConfig &r = *f.region;
+    Rows rows;
+    for (const auto &row : f.cashiers->rows) {
+        rows.append({row.name, r.money(row.sales)});
+        rows.append({QStringLiteral("  bills / avg"),
+                     n(row.bills) + QStringLiteral(" / ") + r.money(row.bills > 0 ? row.sales / double(row.bills) : 0)});
+        if (r.upiEnabled || row.upi > 0)
+            rows.append({QStringLiteral("  cash / card / upi"),
+                         r.money(row.cash) + QStringLiteral(" / ") + r.money(row.card) + QStringLiteral(" / ") + r.money(row.upi)});
+        else
+            rows.append({QStringLiteral("  cash / card"), r.money(row.cash) + QStringLiteral(" / ") + r.money(row.card)});
+        if (row.credit > 0) rows.append({QStringLiteral("  on credit"), r.money(row.credit)});
+        if (row.discounts > 0) rows.append({QStringLiteral("  discounts"), r.money(row.discounts)});
+        if (row.voids > 0)
+            rows.append({QStringLiteral("  voided"), n(row.voids) + QStringLiteral(" (") + r.money(row.voidAmount) + QLatin1Char(')')});
+        rows.append(kSeparator);
+    }
+    rows.append({QStringLiteral("TOTAL"), r.money(f.cashiers->totalSales)});
+    return {QStringLiteral("Staff Sales"), rows};
+}
+
+ReportDoc voidsDoc(const DocFigures &f) {
+    const RegionConfig &r = *f.region;
+    const rp::VoidReportData &v = *f.voids;
+    const bool late = v.lateCount >= 1;
+    const auto day = [](const DateTime &t) { return ticket_dates::format(t.toLocal(), QStringLiteral("dd-MMM")); };
+    Rows rows{{QStringLiteral("Cancelled bills"), n(v.voidCount)},
+              {QStringLiteral("Value"), r.money(v.voidAmount)},
+              {QStringLiteral("Share of everything rung"), QString::number(v.voidPercent, 'f', 1) + QLatin1Char('%')}};
+    if (late) {
+        rows.append(kSeparator);
+        rows.append({QStringLiteral("RUNG EARLIER, VOIDED IN THIS PERIOD"), QString()});
+        rows.append({n(v.lateCount) + QStringLiteral(" bill(s) — not in the above"), r.money(v.lateAmount)});
+        for (const auto &b : v.shownLateBills) {
+            QString label = QStringLiteral("  ") + b->billNumber + QStringLiteral(" rung ") + day(b->dateTime);
+            if (b->cancelledAt) label += QStringLiteral(", voided ") + day(*b->cancelledAt);
+            rows.append({label, r.money(b->total)});
+        }
+        if (v.lateHiddenCount() > 0) rows.append({QStringLiteral("  ... and %1 more").arg(v.lateHiddenCount()), QString()});
+    }
+    const auto group = [&](const QString &heading, const auto &list, auto labelOf) {
+        if (list.empty()) return;
+        rows.append(kSeparator);
+        if (late) rows.append({heading, QString()});
+        for (const auto &row : list) rows.append({labelOf(row), r.money(row.amount)});
+        if (late)
+            rows.append({QStringLiteral("Voided in this period (") + n(v.allVoidCount()) + QLatin1Char(')'), r.money(v.allVoidAmount())});
+    };
+    group(QStringLiteral("WHY (INCL. RUNG EARLIER)"), v.byReason,
+          [](const rp::VoidReasonRow &row) { return row.reason + QStringLiteral(" (") + QString::number(row.count) + QLatin1Char(')'); });
+    group(QStringLiteral("WHO (INCL. RUNG EARLIER)"), v.byStaff, [](const rp::VoidStaffRow &row) {
+        return QStringLiteral("By ") + row.staff + QStringLiteral(" (") + QString::number(row.count) + QLatin1Char(')');
+    });
+    if (!v.shownBills.empty()) {
+        rows.append(kSeparator);
+        for (const auto &b : v.shownBills)
+            rows.append({b->billNumber + QStringLiteral("  ") + ticket_dates::format(b->dateTime.toLocal(), QStringLiteral("dd-MMM HH:mm")),
+                         r.money(b->total)});
+        if (v.hiddenCount() > 0)
+            rows.append({QStringLiteral("... and %1 more (narrow the dates)").arg(v.hiddenCount()), QString()});
+    }
+    return {QStringLiteral("Cancelled / Void Report"), rows};
+}
+
 }  // namespace
 
 DocFigures documentFigures(state::ProviderContainer &container, const QString &key) {
@@ -177,6 +242,8 @@ DocFigures documentFigures(state::ProviderContainer &container, const QString &k
     if (key == QLatin1String("counter")) f.stations = container.read(rp::counterReportProvider);
     if (key == QLatin1String("tillcounter")) f.billingCounters = container.read(rp::billingCounterReportProvider);
     if (key == QLatin1String("stock")) f.stock = container.read(rp::stockReportProvider);
+    if (key == QLatin1String("voids")) f.voids = container.read(rp::voidReportProvider);
+    if (key == QLatin1String("staff")) f.cashiers = container.read(rp::cashierReportProvider);
     if (key == QLatin1String("audit")) {
         // The log as it stands: an empty list while it loads or after it failed.
         const rp::DateRange range = container.read(rp::reportDateRangeProvider);
@@ -189,7 +256,7 @@ DocFigures documentFigures(state::ProviderContainer &container, const QString &k
 
 bool hasSectionDocument(const QString &key) {
     static const QStringList keys{"summary", "sales", "items", "category", "payment", "pnl",
-                                  "tillcounter", "counter", "stock", "audit", "bills"};
+                                  "tillcounter", "counter", "stock", "audit", "bills", "voids", "staff"};
     return keys.contains(key);
 }
 
@@ -200,7 +267,9 @@ ReportDoc categoryDoc(const QString &key, const DocFigures &f) {
     if (key == QLatin1String("category")) return categoryDocOf(f);
     if (key == QLatin1String("payment")) return paymentDoc(f);
     if (key == QLatin1String("pnl")) return pnlDoc(f);
+    if (key == QLatin1String("staff")) return staffDoc(f);
     if (key == QLatin1String("audit")) return auditDoc(f);
+    if (key == QLatin1String("voids")) return voidsDoc(f);
     if (key == QLatin1String("counter")) return stationsDoc(f);
     if (key == QLatin1String("tillcounter")) return billingCountersDoc(f);
     if (key == QLatin1String("stock")) return stockDoc(f);

@@ -7,6 +7,7 @@
 #include "features/reports/category_pnl.h"
 #include "features/reports/counter_report.h"
 #include "features/reports/report_data.h"
+#include "features/reports/void_staff_report.h"
 
 #include <QHash>
 #include <QList>
@@ -41,6 +42,8 @@ struct DocFigures {
     features::reports::BillingCounterReport billingCounters;
     std::vector<features::reports::StockRow> stock;
     std::vector<features::cashier::OrderEdit> edits;
+    std::shared_ptr<const features::reports::VoidReportData> voids;
+    std::shared_ptr<const features::reports::CashierReportData> cashiers;
     QHash<QString, QString> billNumberByKitchenOrderId;
     bool counterBilling = false;
     const RegionConfig *region = nullptr;
