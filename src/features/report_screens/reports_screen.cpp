@@ -78,7 +78,7 @@ void ReportsScreen::build() {
     auto *pdf = AppButton::outlined(QStringLiteral("PDF"), [this] { exportPdf(); });
     pdf->setObjectName(names::kExportPdf);
     pdf->setToolTip(QStringLiteral("Download PDF"));
-    pdf->setVisible(exportsAvailable() && salesPdfAvailable());
+    pdf->setVisible(exportsAvailable());
     bar->addWidget(pdf);
     column->addLayout(bar);
 
