@@ -201,6 +201,37 @@ TEST_P(Tenants, StaffAccessEndsWithTheStaffEntry) {
     EXPECT_FALSE(refusalOf(commit(owner1, {{setDoc(bill, billDoc(253))}, {}, 0})));
 }
 
+TEST_P(Tenants, TheBackOfficeIsTheManagersAndTheBooksTheCounters) {
+    const QString cashier1 = world->tokens->issue("c1", {{"restaurantUid", "r1"}, {"role", "cashier"}});
+    const QString kitchen1 = world->tokens->issue("k1", {{"restaurantUid", "r1"}, {"role", "kitchen"}});
+    const QString manager2 = world->tokens->issue("m2", {{"restaurantUid", "r2"}, {"role", "manager"}});
+    struct Row {
+        const char *collection;
+        bool manager, cashier, waiter, kitchen;  // who may write a document there
+    };
+    const std::vector<Row> rows = {
+        {"salary_payments", true, false, false, false}, {"attendance", true, false, false, false},
+        {"money_accounts", true, false, false, false},  {"fund_transfers", true, false, false, false},
+        {"expenses", true, true, false, false},         {"parties", true, true, false, false},
+        {"purchase_bills", true, true, false, false},   {"inventory_requests", true, true, true, true},
+        {"menu_items", true, true, false, false},       {"bills", true, true, false, false},
+    };
+    for (const auto &row : rows) {
+        for (const QString root : {"restaurants/r1", "restaurants/r1/businesses/b2"}) {
+            const QString path = root + "/" + row.collection + "/d1";
+            const QVariantMap data = QString(row.collection) == "bills" ? billDoc(10) : QVariantMap{{"amount", 10}};
+            const std::vector<std::pair<QString, bool>> who = {{manager1, row.manager}, {cashier1, row.cashier},
+                                                               {waiter1, row.waiter},   {kitchen1, row.kitchen},
+                                                               {owner2, false},         {manager2, false}};
+            for (const auto &[token, may] : who) {
+                const auto refusal = refusalOf(commit(token, {{setDoc(path, data)}, {}, 0}));
+                EXPECT_EQ(refusal, may ? std::nullopt : std::optional(ErrorCode::PermissionDenied))
+                    << path.toStdString() << " by " << world->tokens->verify(token).uid.toStdString();
+            }
+        }
+    }
+}
+
 TEST_P(Tenants, OnlyOwnersAndManagersDeleteBillsOrdersAndSettings) {
     world->engine->commit(kServer, {{setDoc("restaurants/r1/waiter_orders/WO-1", {{"status", "placed"}})}, {}, 0});
     const QString cashier1 = world->tokens->issue("c1", {{"restaurantUid", "r1"}, {"role", "cashier"}});
