@@ -18,16 +18,12 @@ std::unique_ptr<cloud::server::CloudServer> restart(ServerWorld &world, const cl
     return server;
 }
 
-// The status line of the answer to a raw HTTP request that declares a huge body and sends
-// only its first bytes: the answer must come without the rest.
-QByteArray answerToAHugeBody(quint16 port, const QByteArray &authorization) {
+// The status line answering `request` sent in one piece (and the body's first bytes).
+QByteArray statusOf(quint16 port, const QByteArray &request) {
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, port);
     if (!waitUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; })) return "no connection";
-    QByteArray request = "POST /fn/echo HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/plain\r\n"
-                         "Content-Length: 209715200\r\n";
-    if (!authorization.isEmpty()) request += "Authorization: " + authorization + "\r\n";
-    socket.write(request + "\r\n" + QByteArray(4096, 'x'));
+    socket.write(request);
     QByteArray answer;
     waitUntil([&] {
         answer += socket.readAll();
@@ -35,6 +31,15 @@ QByteArray answerToAHugeBody(quint16 port, const QByteArray &authorization) {
     });
     answer += socket.readAll();
     return answer.left(answer.indexOf("\r\n"));
+}
+
+// The status line of the answer to a raw HTTP request that declares a huge body and sends
+// only its first bytes: the answer must come without the rest.
+QByteArray answerToAHugeBody(quint16 port, const QByteArray &authorization) {
+    QByteArray request = "POST /fn/echo HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/plain\r\n"
+                         "Content-Length: 209715200\r\n";
+    if (!authorization.isEmpty()) request += "Authorization: " + authorization + "\r\n";
+    return statusOf(port, request + "\r\n" + QByteArray(4096, 'x'));
 }
 
 TEST(ServerLimits, AnHttpBodyIsReadOnlyAsFarAsItsSenderMaySend) {
@@ -71,21 +76,6 @@ TEST(ServerLimits, AnHttpBodyIsReadOnlyAsFarAsItsSenderMaySend) {
     EXPECT_TRUE(answers.contains("\r\n\r\n1000"));
     EXPECT_TRUE(answers.contains("\r\n\r\n100000"));
     EXPECT_EQ(handled, 2);
-}
-
-// The status line answering `request` sent in one piece (and the body's first bytes).
-QByteArray statusOf(quint16 port, const QByteArray &request) {
-    QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, port);
-    if (!waitUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; })) return "no connection";
-    socket.write(request);
-    QByteArray answer;
-    waitUntil([&] {
-        answer += socket.readAll();
-        return answer.contains("\r\n") || socket.state() != QAbstractSocket::ConnectedState;
-    });
-    answer += socket.readAll();
-    return answer.left(answer.indexOf("\r\n"));
 }
 
 TEST(ServerLimits, NoHeaderOrHeadShapeOpensASideDoorPastTheHttpLimits) {
