@@ -68,6 +68,20 @@ protected:
     W *find(const QString &name) const {
         return window.findChild<W *>(name);
     }
+    // The cloud's purchase bills cannot be read.
+    ReportsScreen *openWithUnreadablePurchases() {
+        std::vector<state::Override> overrides = fakes();
+        overrides.push_back(rp::vatPurchasesReaderProvider.overrideWithValue(
+            rp::PurchaseBillsDated([](DateTime, DateTime) -> QCoro::Task<std::vector<PurchaseBill>> {
+                throw std::runtime_error("unreachable");
+                co_return {};
+            })));
+        restaurant.signIn(restaurant.ownerSession(), overrides);
+        auto *screen = new ReportsScreen(container());
+        window.setCentralWidget(screen);
+        window.show();
+        return screen;
+    }
     ReportsScreen *openReports(QSize size = {1366, 768}) {
         restaurant.signIn(restaurant.ownerSession(), fakes());
         auto *screen = new ReportsScreen(container());
@@ -239,16 +253,7 @@ TEST_F(ReportScreensTest, TheSectionSharesItsDocumentAsAPdfAndAFailedPrintSaysSo
 }
 
 TEST_F(ReportScreensTest, TheTaxSectionKeepsTheOutputWhenThePurchasesCannotBeRead) {
-    std::vector<state::Override> overrides = fakes();
-    overrides.push_back(rp::vatPurchasesReaderProvider.overrideWithValue(
-        rp::PurchaseBillsDated([](DateTime, DateTime) -> QCoro::Task<std::vector<PurchaseBill>> {
-            throw std::runtime_error("unreachable");
-            co_return {};
-        })));
-    restaurant.signIn(restaurant.ownerSession(), overrides);
-    auto *screen = new ReportsScreen(container());
-    window.setCentralWidget(screen);
-    window.show();
+    ReportsScreen *screen = openWithUnreadablePurchases();
     screen->selectSection("vat");
     for (int i = 0; i < 5; ++i) drainEvents();
     auto *warning = find<QLabel>("reports.vat.incomplete");
@@ -261,16 +266,7 @@ TEST_F(ReportScreensTest, TheTaxSectionKeepsTheOutputWhenThePurchasesCannotBeRea
 }
 
 TEST_F(ReportScreensTest, UnreadablePurchasesSayCouldNotLoadAndTheirDocumentIsNotBuilt) {
-    std::vector<state::Override> overrides = fakes();
-    overrides.push_back(rp::vatPurchasesReaderProvider.overrideWithValue(
-        rp::PurchaseBillsDated([](DateTime, DateTime) -> QCoro::Task<std::vector<PurchaseBill>> {
-            throw std::runtime_error("unreachable");
-            co_return {};
-        })));
-    restaurant.signIn(restaurant.ownerSession(), overrides);
-    auto *screen = new ReportsScreen(container());
-    window.setCentralWidget(screen);
-    window.show();
+    ReportsScreen *screen = openWithUnreadablePurchases();
     auto *snacks = new SnackBarHost(&window);
     screen->selectSection("purchases");
     for (int i = 0; i < 5; ++i) drainEvents();
