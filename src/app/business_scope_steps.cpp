@@ -10,6 +10,7 @@
 #include "features/cashier/cashier_providers.h"
 #include "features/cashier/closed_seat_billing.h"
 #include "features/dayclose/cash_session_providers.h"
+#include "features/delivery/delivery_providers.h"
 #include "features/menu/menu_live_sync.h"
 #include "features/waiter/live/live_order_providers.h"
 #include "features/waiter/order/waiter_order_service.h"
@@ -61,6 +62,11 @@ void registerBusinessScopeSteps() {
                                               cashier::firedUnbilledParcelsProvider);
     business_scope::addBusinessScopedProvider(ScopedSlot::closedAwaitingBill, QStringLiteral("closed awaiting bill"),
                                               features::waiter::closedAwaitingBillProvider);
+    business_scope::addBusinessScopedProvider(ScopedSlot::recentDeliveries, QStringLiteral("recent deliveries"),
+                                              features::delivery::recentDeliveriesProvider);
+    business_scope::addBusinessScopedProvider(ScopedSlot::awaitingDeliveryAcceptance,
+                                              QStringLiteral("awaiting delivery acceptance"),
+                                              features::delivery::awaitingDeliveryAcceptanceProvider);
     business_scope::addBusinessScopedProvider(ScopedSlot::kotAutoPrint, QStringLiteral("kot auto print"),
                                               kotAutoPrintProvider);
 }

@@ -10,6 +10,7 @@
 #include "features/dayclose/cash_session_providers.h"
 #include "features/dayclose/cash_session_service.h"
 #include "features/dayclose/day_close_services.h"
+#include "features/delivery/delivery_providers.h"
 #include "features/expenses/expenses_providers.h"
 #include "features/reports/reports_providers.h"
 #include "features/settings/counter_services.h"
@@ -51,6 +52,11 @@ std::vector<state::Override> dayCloseOverrides() {
 std::vector<state::Override> providerOverrides() {
     std::vector<state::Override> overrides = {
         cloudAuthProvider.overrideWith([](state::Ref &) { return default_cloud::auth(); }),
+        // The delivery block of the reports follows the reports' chosen dates.
+        features::delivery::deliveryReportDatesProvider.overrideWith([](state::Ref &ref) {
+            const features::reports::DateRange range = ref.watch(features::reports::reportDateRangeProvider);
+            return features::delivery::ReportDates{range.from, range.to};
+        }),
         cloudFunctionsProvider.overrideWith([](state::Ref &) { return default_cloud::functions(); }),
         livesync::liveSyncSessionProvider.overrideWith([](state::Ref &ref) { return ref.watch(authProvider); }),
         // End of day asks the counter's own list of kitchen orders no bill covers.
