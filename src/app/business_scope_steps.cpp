@@ -10,6 +10,7 @@
 #include "features/cashier/cashier_providers.h"
 #include "features/cashier/closed_seat_billing.h"
 #include "features/dayclose/cash_session_providers.h"
+#include "features/delivery/delivery_order_alert.h"
 #include "features/delivery/delivery_providers.h"
 #include "features/menu/menu_live_sync.h"
 #include "features/waiter/live/live_order_providers.h"
@@ -67,6 +68,8 @@ void registerBusinessScopeSteps() {
     business_scope::addBusinessScopedProvider(ScopedSlot::awaitingDeliveryAcceptance,
                                               QStringLiteral("awaiting delivery acceptance"),
                                               features::delivery::awaitingDeliveryAcceptanceProvider);
+    business_scope::addBusinessScopedProvider(ScopedSlot::deliveryOrderAlert, QStringLiteral("delivery order alert"),
+                                              features::delivery::deliveryOrderAlertProvider);
     business_scope::addBusinessScopedProvider(ScopedSlot::kotAutoPrint, QStringLiteral("kot auto print"),
                                               kotAutoPrintProvider);
 }

@@ -28,4 +28,12 @@ void connectCounterSheets();
 // counter entries that use them.
 void connectBillPanel();
 
+// What the delivery desk needs of the counter: the billing service, the kitchen ticket under this
+// device's claim, the order editors.
+state::Override deliveryDeskServicesOverride();
+// The top bar's delivery pill opens the delivery orders sheet.
+void connectDeliveryDesk();
+// The kitchen ticket's rider banner opens the assignment sheet.
+state::Override kitchenHooksOverride();
+
 }  // namespace app_wiring

@@ -1,5 +1,7 @@
 #include "app/wiring/provider_overrides.h"
 
+#include "app/wiring/app_wiring.h"
+
 #include "app/cloud/default_cloud.h"
 #include "core/state/providers.h"
 #include "core/sync/back_office_mirrors.h"
@@ -93,6 +95,8 @@ std::vector<state::Override> providerOverrides() {
     };
     for (state::Override &o : dayCloseOverrides()) overrides.push_back(std::move(o));
     for (state::Override &o : routeSessionOverrides()) overrides.push_back(std::move(o));
+    overrides.push_back(deliveryDeskServicesOverride());
+    overrides.push_back(kitchenHooksOverride());
     return overrides;
 }
 

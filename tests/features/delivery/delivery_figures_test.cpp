@@ -6,15 +6,18 @@ using namespace features::delivery;
 
 namespace {
 
-const DateTime kNoon = DateTime::local(2026, 3, 10, 12, 0);
+// Made after main() set the test time zone.
+DateTime noon() {
+    return DateTime::local(2026, 3, 10, 12, 0);
+}
 
 WaiterOrder delivered(QString id, std::optional<QString> method, double collected) {
     WaiterOrder o;
     o.id = std::move(id);
     o.orderType = QStringLiteral("Delivery");
     o.status = OrderStatus::delivered;
-    o.createdAt = kNoon.addSeconds(-3600);
-    o.deliveredAt = kNoon;
+    o.createdAt = noon().addSeconds(-3600);
+    o.deliveredAt = noon();
     o.paymentMethod = std::move(method);
     o.collectedAmount = collected;
     o.assignedDeliveryBoyId = QStringLiteral("r1");
@@ -89,12 +92,12 @@ TEST(DeliveryBoysTodayTest, HandlersCashToVerifyAndOrder) {
     nobody.assignedDeliveryBoyId.reset();
     nobody.assignedDeliveryBoyName = QStringLiteral("  ");
     WaiterOrder yesterday = delivered(QStringLiteral("y"), QStringLiteral("Cash"), 999);
-    yesterday.deliveredAt = kNoon.addDays(-1);
+    yesterday.deliveredAt = noon().addDays(-1);
     WaiterOrder open = delivered(QStringLiteral("open"), QStringLiteral("Cash"), 999);
     open.status = OrderStatus::outForDelivery;
 
     const auto rows = deliveryBoysToday({a, b, c, split, pickup, own, nobody, yesterday, open},
-                                        [](const DateTime &at) { return !at.isBefore(kNoon.startOfDay()); });
+                                        [](const DateTime &at) { return !at.isBefore(noon().startOfDay()); });
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0].key, QStringLiteral("pickup"));
     EXPECT_EQ(rows[0].name, QStringLiteral("Pickup orders"));
@@ -113,7 +116,7 @@ TEST(DeliveryBoysTodayTest, HandlersCashToVerifyAndOrder) {
 
 TEST(DeliveryBoysTodayTest, NewestDeliveryFirstAndTheOldestNamesTheGroup) {
     WaiterOrder older = delivered(QStringLiteral("old"), QStringLiteral("Cash"), 1);
-    older.deliveredAt = kNoon.addSeconds(-600);
+    older.deliveredAt = noon().addSeconds(-600);
     older.assignedDeliveryBoyName = QStringLiteral("Ravi K");
     WaiterOrder newer = delivered(QStringLiteral("new"), QStringLiteral("Cash"), 1);
     const auto rows = deliveryBoysToday({older, newer}, [](const DateTime &) { return true; });
@@ -162,7 +165,7 @@ TEST(DeliveryOrderValueTest, CollectedAboveZeroElseTheBillTotal) {
     WaiterOrder o = delivered(QStringLiteral("o"), QStringLiteral("Cash"), 0);
     o.items = {line(40, 2), line(20, 1)};
     o.deliveryCharge = 10;
-    EXPECT_DOUBLE_EQ(deliveryOrderValue(o, uae), 100 * 1.05 + 10);  // VAT added on top, then the charge
+    EXPECT_DOUBLE_EQ(deliveryOrderValue(o, uae), 115.5);  // VAT added on top, on the charge too
     o.channel = QStringLiteral("careem");
     EXPECT_DOUBLE_EQ(deliveryOrderValue(o, uae), 110);  // the partner's prices include VAT
     o.collectedAmount = 42;
@@ -200,7 +203,7 @@ TEST(DeliveredOnTest, CalendarDayNotTheBusinessDay) {
     WaiterOrder late = delivered(QStringLiteral("late"), QStringLiteral("Cash"), 1);
     late.deliveredAt = DateTime::local(2026, 3, 9, 23, 50);
     WaiterOrder today = delivered(QStringLiteral("today"), QStringLiteral("Cash"), 1);
-    const Orders kept = deliveredOn({late, today}, kNoon);
+    const Orders kept = deliveredOn({late, today}, noon());
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(kept[0].id, QStringLiteral("today"));
 }

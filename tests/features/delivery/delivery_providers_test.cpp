@@ -4,6 +4,7 @@
 #include "features/dayclose/cash_session_providers.h"
 #include "features/settings/settings_notifier.h"
 #include "features/waiter/order/waiter_order_service.h"
+#include "support/local_boxes.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,7 @@ TEST(DeliveryProvidersTest, TodaysOrdersFollowTheBusinessDayAndSkipCancelled) {
 }
 
 TEST(DeliveryProvidersTest, ALoadingOrFailedListCountsAsEmpty) {
+    testing_support::LocalBoxes boxes;
     state::ProviderContainer c({
         recentDeliveriesProvider.overrideWithValue(Live::loading()),
         features::dayclose::businessDayStartProvider.overrideWithValue(
