@@ -10,6 +10,7 @@
 #include "features/dayclose/day_close_routes.h"
 #include "features/kitchen/kitchen_routes.h"
 #include "features/menu/menu_routes.h"
+#include "features/rider/rider_routes.h"
 #include "features/settings/hub_routes.h"
 #include "features/signin/signin_routes.h"
 
@@ -22,6 +23,7 @@ RootView::RootView(state::ProviderContainer &container, std::vector<BackgroundSe
     features::dashboard::registerDashboardRoutes();
     features::menu::registerMenuRoutes();
     features::kitchen::registerKitchenRoutes();
+    features::rider::registerRiderRoutes();
     features::dayclose::registerDaycloseRoutes();
     features::cashier::registerCashierRoutes();
     features::settings::registerSettingsHub();

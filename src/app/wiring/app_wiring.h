@@ -35,5 +35,7 @@ state::Override deliveryDeskServicesOverride();
 void connectDeliveryDesk();
 // The kitchen ticket's rider banner opens the assignment sheet.
 state::Override kitchenHooksOverride();
+// The rider's online flag reaches the session box, the staff record and the presence endpoint.
+state::Override presenceServicesOverride();
 
 }  // namespace app_wiring

@@ -97,6 +97,7 @@ std::vector<state::Override> providerOverrides() {
     for (state::Override &o : routeSessionOverrides()) overrides.push_back(std::move(o));
     overrides.push_back(deliveryDeskServicesOverride());
     overrides.push_back(kitchenHooksOverride());
+    overrides.push_back(presenceServicesOverride());
     return overrides;
 }
 

@@ -1,10 +1,10 @@
 #include "core/position/current_position.h"
 
+#include "core/position/nmea_track.h"
+
 #include "core/utils/log.h"
 
-#include <QFile>
 #include <QGeoPositionInfoSource>
-#include <QNmeaPositionInfoSource>
 #include <QPointer>
 
 #include <coroutine>
@@ -12,20 +12,7 @@
 PositionSourceFactory defaultPositionSource() {
     // A recorded track in NMEA sentences stands in for a receiver (a test drive on this machine).
     const QString track = qEnvironmentVariable("ZERBANO_POSITION_NMEA");
-    if (!track.isEmpty()) {
-        return [track]() -> QGeoPositionInfoSource * {
-            auto *file = new QFile(track);
-            if (!file->open(QIODevice::ReadOnly)) {
-                logLine(QStringLiteral("[Position] cannot read %1").arg(track));
-                delete file;
-                return nullptr;
-            }
-            auto *source = new QNmeaPositionInfoSource(QNmeaPositionInfoSource::SimulationMode);
-            file->setParent(source);
-            source->setDevice(file);
-            return source;
-        };
-    }
+    if (!track.isEmpty()) return [track]() -> QGeoPositionInfoSource * { return NmeaTrackSource::create(track); };
     return [] { return QGeoPositionInfoSource::createDefaultSource(nullptr); };
 }
 
