@@ -17,6 +17,9 @@
 #include "core/state/provider_container.h"
 #include "core/utils/log.h"
 #include "features/floor/floor_routes.h"
+#include "features/parties/credit_book_screen.h"
+#include "features/payroll/attendance_salary_screen.h"
+#include "features/purchases/purchases_screen.h"
 #include "features/settings/settings_routes.h"
 #include "features/settings/kitchen_settings_routes.h"
 #include "features/staff/staff_routes.h"
@@ -60,7 +63,10 @@ int main(int argc, char *argv[]) {
     features::settings::registerBillingSettingsPages();
     features::settings::registerKitchenSettingsPages();
     features::floor::registerFloorPages();
+    features::purchases::registerPurchasesPages();
     features::staff::registerStaffPages();
+    features::payroll::registerPayrollPages();
+    features::parties::registerPartiesPages();
     std::unique_ptr<RootView> root;
 
     StartupSteps steps{

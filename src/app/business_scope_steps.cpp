@@ -6,6 +6,7 @@
 #include "features/expenses/expenses_providers.h"
 #include "features/inventory/inventory_providers.h"
 #include "features/menu/menu_providers.h"
+#include "features/payroll/payroll_providers.h"
 #include "features/cashier/cashier_business_scope.h"
 #include "features/cashier/cashier_providers.h"
 #include "features/cashier/closed_seat_billing.h"
@@ -13,6 +14,7 @@
 #include "features/delivery/delivery_order_alert.h"
 #include "features/delivery/delivery_providers.h"
 #include "features/menu/menu_live_sync.h"
+#include "features/purchases/purchases_providers.h"
 #include "features/waiter/live/live_order_providers.h"
 #include "features/waiter/order/waiter_order_service.h"
 #include "features/waiter/tables/tables_providers.h"
@@ -37,6 +39,13 @@ void registerBusinessScopeSteps() {
                                        [](state::ProviderContainer &c) { c.notifier(features::menu::categoriesProvider).reload(); });
     business_scope::addLocalDataReload(ReloadSlot::menuItems, QStringLiteral("menu items"),
                                        [](state::ProviderContainer &c) { c.notifier(features::menu::menuItemsProvider).reload(); });
+    business_scope::addLocalDataReload(ReloadSlot::attendance, QStringLiteral("attendance"), [](state::ProviderContainer &c) {
+        c.notifier(features::payroll::attendanceProvider).reload();
+    });
+    business_scope::addLocalDataReload(ReloadSlot::salaryPayments, QStringLiteral("salary payments"),
+                                       [](state::ProviderContainer &c) {
+                                           c.notifier(features::payroll::salaryPaymentsProvider).reload();
+                                       });
     namespace dayclose = features::dayclose;
 
     business_scope::addBusinessScoped(
@@ -70,6 +79,17 @@ void registerBusinessScopeSteps() {
                                               features::delivery::awaitingDeliveryAcceptanceProvider);
     business_scope::addBusinessScopedProvider(ScopedSlot::deliveryOrderAlert, QStringLiteral("delivery order alert"),
                                               features::delivery::deliveryOrderAlertProvider);
+    // The payroll mirrors follow the session already; the switch starts them again at once.
+    business_scope::addBusinessScopedProvider(ScopedSlot::attendanceLiveSync, QStringLiteral("attendance live sync"),
+                                              features::payroll::attendanceLiveSyncProvider);
+    business_scope::addBusinessScopedProvider(ScopedSlot::salaryPaymentLiveSync,
+                                              QStringLiteral("salary payment live sync"),
+                                              features::payroll::salaryPaymentLiveSyncProvider);
     business_scope::addBusinessScopedProvider(ScopedSlot::kotAutoPrint, QStringLiteral("kot auto print"),
                                               kotAutoPrintProvider);
+    // The shift and day figures read the bills through the day close's provider, which follows this one.
+    business_scope::addBusinessScopedProvider(ScopedSlot::purchaseBills, QStringLiteral("purchase bills"),
+                                              features::purchases::purchaseBillsProvider);
+    business_scope::addBusinessScopedProvider(ScopedSlot::purchaseBills, QStringLiteral("purchase month figures"),
+                                              features::purchases::purchasePeriodProvider);
 }
