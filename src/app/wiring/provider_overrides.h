@@ -10,7 +10,5 @@ namespace app_wiring {
 // cloud's sign-in client for the session, the signed-in session for the live mirrors, and the
 // cash sessions' open counters for the settings.
 std::vector<state::Override> providerOverrides();
-// The kitchen display's hooks (part of providerOverrides).
-std::vector<state::Override> kitchenHookOverrides();
 
 }  // namespace app_wiring
