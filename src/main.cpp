@@ -21,6 +21,7 @@
 #include "features/settings/kitchen_settings_routes.h"
 #include "features/staff/staff_routes.h"
 #include "platform/file_exists_cache.h"
+#include "platform/voice_recorder.h"
 
 #include <QLocale>
 #include <QMessageBox>
@@ -43,6 +44,8 @@ void keepScreenshots(MainWindow &window) {
 }  // namespace
 
 int main(int argc, char *argv[]) {
+    // Before Qt Multimedia loads: the backend that writes voice notes as AAC in .m4a.
+    platform::chooseMediaBackend();
     ZerbanoApplication app(argc, argv);
     // Only end-to-end tests name the automation socket; a normal run opens nothing.
     const auto automationEndpoint = automation::AutomationEndpoint::openFromEnvironment();

@@ -14,6 +14,7 @@
 #include "features/waiter/live/live_order_providers.h"
 #include "features/waiter/order/waiter_order_service.h"
 #include "features/waiter/tables/tables_providers.h"
+#include "features/waiter_tablet/cart/cart_providers.h"
 
 void registerBusinessScopeSteps() {
     static bool registered = false;
@@ -63,4 +64,9 @@ void registerBusinessScopeSteps() {
                                               features::waiter::closedAwaitingBillProvider);
     business_scope::addBusinessScopedProvider(ScopedSlot::kotAutoPrint, QStringLiteral("kot auto print"),
                                               kotAutoPrintProvider);
+    // The waiter's seat histories under the new root, and an empty cart last.
+    business_scope::addBusinessScopedFamily(ScopedSlot::tableSeatHistory, QStringLiteral("table seat history"),
+                                            features::waiter_tablet::tableSeatHistoryProvider);
+    business_scope::addBusinessScoped(ScopedSlot::waiterCart, QStringLiteral("waiter cart"),
+                                      [](state::ProviderContainer &c) { features::waiter_tablet::resetWaiterCart(c); });
 }

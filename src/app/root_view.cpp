@@ -12,6 +12,7 @@
 #include "features/menu/menu_routes.h"
 #include "features/settings/hub_routes.h"
 #include "features/signin/signin_routes.h"
+#include "features/waiter_tablet/waiter_tablet_routes.h"
 
 RootView::RootView(state::ProviderContainer &container, std::vector<BackgroundService> services)
     : window_(std::make_unique<MainWindow>()), services_(std::move(services)) {
@@ -24,6 +25,7 @@ RootView::RootView(state::ProviderContainer &container, std::vector<BackgroundSe
     features::kitchen::registerKitchenRoutes();
     features::dayclose::registerDaycloseRoutes();
     features::cashier::registerCashierRoutes();
+    features::waiter_tablet::registerWaiterTabletRoutes();
     features::settings::registerSettingsHub();
     // The router starts at "/", the splash.
     registerSignInScreens();
