@@ -15,6 +15,7 @@
 #include "features/waiter/order/waiter_order_service.h"
 #include "features/waiter/tables/tables_providers.h"
 #include "features/waiter_tablet/cart/cart_providers.h"
+#include "features/waiter_tablet/shell/orders_providers.h"
 
 void registerBusinessScopeSteps() {
     static bool registered = false;
@@ -64,7 +65,9 @@ void registerBusinessScopeSteps() {
                                               features::waiter::closedAwaitingBillProvider);
     business_scope::addBusinessScopedProvider(ScopedSlot::kotAutoPrint, QStringLiteral("kot auto print"),
                                               kotAutoPrintProvider);
-    // The waiter's seat histories under the new root, and an empty cart last.
+    // The waiter's finished orders and seat histories under the new root, and an empty cart last.
+    business_scope::addBusinessScopedProvider(ScopedSlot::historyOrdersStream, QStringLiteral("history orders stream"),
+                                              features::waiter_tablet::historyOrdersStreamProvider);
     business_scope::addBusinessScopedFamily(ScopedSlot::tableSeatHistory, QStringLiteral("table seat history"),
                                             features::waiter_tablet::tableSeatHistoryProvider);
     business_scope::addBusinessScoped(ScopedSlot::waiterCart, QStringLiteral("waiter cart"),

@@ -19,6 +19,7 @@
 #include "features/waiter_tablet/order/order_draft.h"
 #include "features/waiter_tablet/shell/table_card.h"
 #include "features/waiter_tablet/shell/table_card_model.h"
+#include "features/waiter_tablet/shell/tables_header.h"
 #include "features/waiter_tablet/shell/tables_tab_model.h"
 
 #include <QGridLayout>
@@ -41,6 +42,7 @@ TablesTab::TablesTab(state::ProviderContainer &container, QWidget *parent) : QWi
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(6);
 
+    page->addWidget(new TablesHeader(container, this));
     auto *info = new QFrame(this);
     info->setObjectName(QStringLiteral("waiterInfoBar"));
     info->setStyleSheet(QStringLiteral("QFrame#waiterInfoBar{background:white;border-bottom:1px solid %1;}")

@@ -7,6 +7,8 @@
 #include "features/menu/menu_live_sync.h"
 #include "features/waiter/staff/current_staff_providers.h"
 #include "features/waiter_tablet/object_names.h"
+#include "features/waiter_tablet/shell/history_tab.h"
+#include "features/waiter_tablet/shell/orders_tab.h"
 #include "features/waiter_tablet/shell/tables_tab.h"
 
 #include <QHBoxLayout>
@@ -24,7 +26,9 @@ namespace {
 
 std::array<WaiterShell::TabBuilder, 3> &builders() {
     static std::array<WaiterShell::TabBuilder, 3> all{
-        [](state::ProviderContainer &c, QWidget *parent) -> QWidget * { return new TablesTab(c, parent); }, {}, {}};
+        [](state::ProviderContainer &c, QWidget *parent) -> QWidget * { return new TablesTab(c, parent); },
+        [](state::ProviderContainer &c, QWidget *parent) -> QWidget * { return new OrdersTab(c, parent); },
+        [](state::ProviderContainer &c, QWidget *parent) -> QWidget * { return new HistoryTab(c, parent); }};
     return all;
 }
 
@@ -34,10 +38,6 @@ struct WaiterShell::MenuSync {
     explicit MenuSync(state::ProviderContainer &container) : listeners(menu::listenMenuLiveSync(container)) {}
     menu::MenuLiveSyncListeners listeners;
 };
-
-void WaiterShell::setTabBuilder(int tab, TabBuilder builder) {
-    if (tab > 0 && tab < 3) builders()[std::size_t(tab)] = std::move(builder);
-}
 
 WaiterShell::WaiterShell(QWidget *parent, state::ProviderContainer *container) : QWidget(parent) {
     setObjectName(names::kWaiterShell);

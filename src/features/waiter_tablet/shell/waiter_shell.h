@@ -26,9 +26,7 @@ public:
     void selectTab(int tab);
     QWidget *currentTab() const { return current_; }
 
-    // The builders of the Orders and History tabs (null: that tab is not offered).
     using TabBuilder = std::function<QWidget *(state::ProviderContainer &, QWidget *parent)>;
-    static void setTabBuilder(int tab, TabBuilder builder);
 
 private:
     void refresh();
