@@ -17,6 +17,7 @@
 #include "core/state/provider_container.h"
 #include "core/utils/log.h"
 #include "features/floor/floor_routes.h"
+#include "features/purchases/purchases_screen.h"
 #include "features/settings/settings_routes.h"
 #include "features/settings/kitchen_settings_routes.h"
 #include "features/staff/staff_routes.h"
@@ -63,6 +64,7 @@ int main(int argc, char *argv[]) {
     features::settings::registerBillingSettingsPages();
     features::settings::registerKitchenSettingsPages();
     features::floor::registerFloorPages();
+    features::purchases::registerPurchasesPages();
     features::staff::registerStaffPages();
     std::unique_ptr<RootView> root;
 

@@ -11,6 +11,7 @@
 #include "features/cashier/closed_seat_billing.h"
 #include "features/dayclose/cash_session_providers.h"
 #include "features/menu/menu_live_sync.h"
+#include "features/purchases/purchases_providers.h"
 #include "features/waiter/live/live_order_providers.h"
 #include "features/waiter/order/waiter_order_service.h"
 #include "features/waiter/tables/tables_providers.h"
@@ -65,6 +66,11 @@ void registerBusinessScopeSteps() {
                                               features::waiter::closedAwaitingBillProvider);
     business_scope::addBusinessScopedProvider(ScopedSlot::kotAutoPrint, QStringLiteral("kot auto print"),
                                               kotAutoPrintProvider);
+    // The shift and day figures read the bills through the day close's provider, which follows this one.
+    business_scope::addBusinessScopedProvider(ScopedSlot::purchaseBills, QStringLiteral("purchase bills"),
+                                              features::purchases::purchaseBillsProvider);
+    business_scope::addBusinessScopedProvider(ScopedSlot::purchaseBills, QStringLiteral("purchase month figures"),
+                                              features::purchases::purchasePeriodProvider);
     // The waiter's finished orders and seat histories under the new root, and an empty cart last.
     business_scope::addBusinessScopedProvider(ScopedSlot::historyOrdersStream, QStringLiteral("history orders stream"),
                                               features::waiter_tablet::historyOrdersStreamProvider);

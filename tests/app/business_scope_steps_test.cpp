@@ -13,7 +13,7 @@ TEST(BusinessScopeStepsTest, EveryAreaBuiltSoFarSitsAtItsPlaceOnce) {
               (QStringList{"local day close", "order documents' business day", "menu live sync",
                            "cashier business scope", "business day start", "tables business scope", "staff roster", "pending bills",
                            "pending bill being settled", "fired unbilled parcels", "closed awaiting bill",
-                           "kot auto print"}));
+                           "kot auto print", "purchase bills", "purchase month figures"}));
     EXPECT_EQ(business_scope::localDataReloadNames(),
               (QStringList{"settings", "stock items", "expenses", "parties", "categories", "menu items"}));
 }

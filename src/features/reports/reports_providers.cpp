@@ -114,4 +114,28 @@ const state::Provider<KeyedAmounts<double>> cardBrandBreakdownProvider("cardBran
     return cardBrandBreakdownOf(ref.watch(reportBillsProvider).live);
 });
 
+const state::Provider<int64_t> unassignedBillCountProvider("unassignedBillCount", [](state::Ref &ref) {
+    ref.watch(reportBillsProvider);
+    const ReportPeriod period = ref.watch(reportPeriodProvider);
+    const DateTime today = todayMidnight();
+    return unassignedBillCountOn(period == ReportPeriod::yesterday ? today.addDays(-1) : today);
+});
+
+const state::Provider<std::optional<BusinessDayWindow>> businessDayWindowProvider(
+    "businessDayWindow", [](state::Ref &ref) -> std::optional<BusinessDayWindow> {
+        const auto &start = ref.watch(features::dayclose::businessDayStartProvider);
+        const std::optional<DateTime> *close = start.valueOrNull();
+        return businessDayWindowOf(close ? *close : std::nullopt, DateTime::now());
+    });
+
+const state::Provider<std::optional<BusinessDaySales>> businessDaySalesProvider(
+    "businessDaySales", [](state::Ref &ref) -> std::optional<BusinessDaySales> {
+        const auto &window = ref.watch(businessDayWindowProvider);
+        const auto repository = ref.watch(reportBillRepoProvider);
+        ref.watch(reportBillsProvider);
+        if (!window) return std::nullopt;
+        const BusinessDayWindow now{window->from, DateTime::now()};
+        return businessDaySalesOf(repository->getBetween(now.from, now.to), now);
+    });
+
 }  // namespace features::reports

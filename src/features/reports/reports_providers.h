@@ -4,6 +4,8 @@
 // report data and the card takings by scheme.
 
 #include "core/state/providers.h"
+#include "features/reports/business_day.h"
+#include "features/reports/category_pnl.h"
 #include "features/reports/counter_report.h"
 #include "features/reports/report_data.h"
 
@@ -38,5 +40,17 @@ extern const state::Provider<KeyedAmounts<double>> cardBrandBreakdownProvider;
 extern const state::Provider<BillingCounterReport> billingCounterReportProvider;
 extern const state::Provider<CounterReport> counterReportProvider;
 extern const state::Provider<std::vector<StockRow>> stockReportProvider;
+
+// The period's (scoped) sales by menu category, highest revenue first.
+extern const state::Provider<std::vector<CategorySalesRow>> categorySalesProvider;
+// The last six months of every live bill on the device, whatever the period or scope.
+extern const state::Provider<std::vector<MonthlySalesRow>> monthlyCompareProvider;
+
+// The live bills without a shift of the shift bar's day (yesterday for "Yesterday", else today).
+extern const state::Provider<int64_t> unassignedBillCountProvider;
+// From the last day close to now; none without one.
+extern const state::Provider<std::optional<BusinessDayWindow>> businessDayWindowProvider;
+// What that window sold, whatever the shift scope.
+extern const state::Provider<std::optional<BusinessDaySales>> businessDaySalesProvider;
 
 }  // namespace features::reports
