@@ -92,3 +92,49 @@ TEST_F(ConfirmCloudTest, NoSignedInRestaurantWritesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+class CheckedWritesTest : public OrderWorld {};
+
+TEST_F(CheckedWritesTest, AStaleSendLeavesTheKitchensReadyOrderAlone) {
+    put(order("WO-1", OrderStatus::ready));
+    put(order("WO-2", OrderStatus::placed));
+    const auto stale = run(WaiterOrderService::updateStatusChecked("WO-1", OrderStatus::preparing,
+                                                                   {OrderStatus::placed, OrderStatus::pending}));
+    EXPECT_FALSE(stale.ok);
+    EXPECT_EQ(storedOrder("WO-1").value("status").toString(), "ready");
+    const auto sent = run(WaiterOrderService::updateStatusChecked("WO-2", OrderStatus::preparing,
+                                                                  {OrderStatus::placed, OrderStatus::pending}));
+    EXPECT_TRUE(sent.ok);
+    EXPECT_EQ(storedOrder("WO-2").value("status").toString(), "preparing");
+    WaiterOrder billed = order("WO-3", OrderStatus::billed);
+    put(billed);
+    EXPECT_FALSE(run(WaiterOrderService::updateStatusChecked("WO-3", OrderStatus::served,
+                                                             {OrderStatus::ready, OrderStatus::outForDelivery}))
+                     .ok)
+        << "MARK SERVED never revives a billed order";
+    EXPECT_EQ(storedOrder("WO-3").value("status").toString(), "billed");
+}
+
+TEST_F(CheckedWritesTest, ASecondCloseLeavesRoundsAnotherTabletClosed) {
+    WaiterOrder first = order("WO-1", OrderStatus::completed, 2, 1);
+    first.closeBatchId = QStringLiteral("WO-1");
+    first.paymentMethod = QStringLiteral("Pending");
+    put(first);
+    WaiterOrder newer = order("WO-2", OrderStatus::placed, 2, 1);
+    newer.createdAt = first.createdAt.addSeconds(60);
+    put(newer);
+    // The second tablet still shows both rounds open.
+    WaiterOrder staleFirst = first;
+    staleFirst.status = OrderStatus::served;
+    ASSERT_EQ(storedOrder("WO-1").value("status").toString(), "completed");
+    EXPECT_FALSE(run(WaiterOrderService::closeSeatOrders({staleFirst}, "Pending", 0, 0)))
+        << "nothing of the seat is left to close";
+    EXPECT_TRUE(run(WaiterOrderService::closeSeatOrders({staleFirst, newer}, "Pending", 0, 0)));
+    EXPECT_EQ(storedOrder("WO-1").value("closeBatchId").toString(), "WO-1");
+    EXPECT_EQ(storedOrder("WO-2").value("status").toString(), "completed");
+    EXPECT_EQ(storedOrder("WO-2").value("closeBatchId").toString(), "WO-2") << "the newer round gets its own batch";
+}
+
+}  // namespace

@@ -9,6 +9,7 @@
 #include "features/waiter_tablet/menu/menu_card_column.h"
 #include "features/waiter_tablet/menu/menu_item_card.h"
 #include "features/waiter_tablet/menu/order_menu_tab.h"
+#include "features/waiter_tablet/menu/waiter_menu.h"
 #include "features/waiter_tablet/object_names.h"
 #include "features/waiter_tablet/order/cart_confirm.h"
 #include "features/waiter_tablet/order/cart_review_sheet.h"

@@ -10,9 +10,12 @@
 #include "features/waiter_tablet/history/order_history_tab.h"
 #include "features/waiter_tablet/menu/parcel_customer_dialog.h"
 #include "features/waiter_tablet/menu/variation_picker.h"
+#include "features/waiter_tablet/menu/waiter_menu.h"
 #include "features/waiter_tablet/order/cart_review_sheet.h"
 #include "features/waiter_tablet/order/order_success_screen.h"
 #include "features/waiter_tablet/order/order_taking_screen.h"
+#include "features/waiter_tablet/shell/orders_providers.h"
+#include "features/waiter_tablet/shell/tables_header.h"
 #include "features/waiter_tablet/shell/waiter_shell.h"
 #include "features/waiter_tablet/voice/order_voice_tab.h"
 #include "features/waiter_tablet/voice/voice_audio_recorder.h"
@@ -127,6 +130,13 @@ std::vector<state::Override> overridesFor(const Look &look) {
     o.push_back(orderByIdStreamProvider.overrideWith([followed](state::Ref &, const QString &) {
         return state::Stream<std::optional<WaiterOrder>>::value(followed);
     }));
+    OrderList finished;
+    for (WaiterOrder done : active) {
+        done.status = OrderStatus::billed;
+        finished.push_back(done);
+    }
+    o.push_back(historyOrdersStreamProvider.overrideWith(
+        [finished](state::Ref &) { return state::Stream<OrderList>::value(finished); }));
     const bool refuse = look.refuseMic;
     o.push_back(voiceServicesProvider.overrideWith([refuse](state::Ref &) {
         VoiceTabServices services;
@@ -143,6 +153,7 @@ std::vector<state::Override> overridesFor(const Look &look) {
 // Signs the waiter in with the look's live lists.
 void prepare(FixtureRestaurant &r, const Look &look) {
     r.signIn(r.staffSession(QStringLiteral("waiter")), overridesFor(look));
+    r.connectCloud();  // the floor plan and zones
     for (const StaffMember &member : r.staff()) {
         if (member.role != StaffRole::waiter) continue;
         r.container().notifier(features::waiter::currentWaiterProvider).setState(member);
@@ -194,6 +205,23 @@ void registerWaiterTabletScreens(screens::Registry &registry) {
         look.failing = true;
         return look;
     }, [](screens::Context &c) { return new WaiterShell(nullptr, &c.restaurant.container()); }));
+
+    const auto shell = [](screens::Context &c) -> QWidget * { return new WaiterShell(nullptr, &c.restaurant.container()); };
+    const auto header = [](QWidget *s) { return s->findChild<TablesHeader *>(); };
+    registry.add(entry(QStringLiteral("waiter.zonePicker"), busy, shell,
+                       [header](screens::Context &, QWidget *s) { header(s)->openZonePicker(); }));
+    registry.add(entry(QStringLiteral("waiter.notifications"), busy, shell,
+                       [header](screens::Context &, QWidget *s) { header(s)->openNotifications(); }));
+    registry.add(entry(QStringLiteral("waiter.notifications.clear"), quiet, shell,
+                       [header](screens::Context &, QWidget *s) { header(s)->openNotifications(); }));
+    registry.add(entry(QStringLiteral("waiter.profile"), busy, shell,
+                       [header](screens::Context &, QWidget *s) { header(s)->openProfile(); }));
+    registry.add(entry(QStringLiteral("waiter.ordersTab"), busy, shell,
+                       [](screens::Context &, QWidget *s) { static_cast<WaiterShell *>(s)->selectTab(1); }));
+    registry.add(entry(QStringLiteral("waiter.ordersTab.empty"), quiet, shell,
+                       [](screens::Context &, QWidget *s) { static_cast<WaiterShell *>(s)->selectTab(1); }));
+    registry.add(entry(QStringLiteral("waiter.historyTab"), quiet, shell,
+                       [](screens::Context &, QWidget *s) { static_cast<WaiterShell *>(s)->selectTab(2); }));
 
     registry.add(entry(QStringLiteral("waiter.order.menu"), busy, [](screens::Context &c) {
         fillCart(c.restaurant);

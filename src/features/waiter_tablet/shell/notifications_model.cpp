@@ -76,22 +76,22 @@ QString badgeText(int64_t count) {
 }
 
 const state::StreamProvider<int64_t> notificationTickProvider(QStringLiteral("waiterNotificationTick"), [](state::Ref &) {
-    return state::Stream<int64_t>([](std::function<void(const int64_t &)> onValue, auto) {
+    return state::Stream<int64_t>([](state::Stream<int64_t>::OnData onValue, state::Stream<int64_t>::OnError) {
         // Ticks on the injectable clock for as long as somebody listens.
         struct Ticker {
             int64_t count = 0;
             Clock::TimerId timer = 0;
-            std::function<void(const int64_t &)> emit;
+            std::function<void(const int64_t &)> deliver;
             void next() {
                 timer = Clock::instance().schedule(kNotificationTickMs, [this] {
                     ++count;
-                    emit(count);
+                    deliver(count);
                     next();
                 });
             }
         };
         auto ticker = std::make_shared<Ticker>();
-        ticker->emit = std::move(onValue);
+        ticker->deliver = std::move(onValue);
         ticker->next();
         return state::Subscription([ticker] {
             if (ticker->timer) Clock::instance().cancel(ticker->timer);
