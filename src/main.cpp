@@ -17,6 +17,8 @@
 #include "core/state/provider_container.h"
 #include "core/utils/log.h"
 #include "features/floor/floor_routes.h"
+#include "features/parties/credit_book_screen.h"
+#include "features/payroll/attendance_salary_screen.h"
 #include "features/purchases/purchases_screen.h"
 #include "features/settings/settings_routes.h"
 #include "features/settings/kitchen_settings_routes.h"
@@ -66,6 +68,8 @@ int main(int argc, char *argv[]) {
     features::floor::registerFloorPages();
     features::purchases::registerPurchasesPages();
     features::staff::registerStaffPages();
+    features::payroll::registerPayrollPages();
+    features::parties::registerPartiesPages();
     std::unique_ptr<RootView> root;
 
     StartupSteps steps{

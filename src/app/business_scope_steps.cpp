@@ -6,6 +6,7 @@
 #include "features/expenses/expenses_providers.h"
 #include "features/inventory/inventory_providers.h"
 #include "features/menu/menu_providers.h"
+#include "features/payroll/payroll_providers.h"
 #include "features/cashier/cashier_business_scope.h"
 #include "features/cashier/cashier_providers.h"
 #include "features/cashier/closed_seat_billing.h"
@@ -38,6 +39,13 @@ void registerBusinessScopeSteps() {
                                        [](state::ProviderContainer &c) { c.notifier(features::menu::categoriesProvider).reload(); });
     business_scope::addLocalDataReload(ReloadSlot::menuItems, QStringLiteral("menu items"),
                                        [](state::ProviderContainer &c) { c.notifier(features::menu::menuItemsProvider).reload(); });
+    business_scope::addLocalDataReload(ReloadSlot::attendance, QStringLiteral("attendance"), [](state::ProviderContainer &c) {
+        c.notifier(features::payroll::attendanceProvider).reload();
+    });
+    business_scope::addLocalDataReload(ReloadSlot::salaryPayments, QStringLiteral("salary payments"),
+                                       [](state::ProviderContainer &c) {
+                                           c.notifier(features::payroll::salaryPaymentsProvider).reload();
+                                       });
     namespace dayclose = features::dayclose;
 
     business_scope::addBusinessScoped(
@@ -64,6 +72,12 @@ void registerBusinessScopeSteps() {
                                               cashier::firedUnbilledParcelsProvider);
     business_scope::addBusinessScopedProvider(ScopedSlot::closedAwaitingBill, QStringLiteral("closed awaiting bill"),
                                               features::waiter::closedAwaitingBillProvider);
+    // The payroll mirrors follow the session already; the switch starts them again at once.
+    business_scope::addBusinessScopedProvider(ScopedSlot::attendanceLiveSync, QStringLiteral("attendance live sync"),
+                                              features::payroll::attendanceLiveSyncProvider);
+    business_scope::addBusinessScopedProvider(ScopedSlot::salaryPaymentLiveSync,
+                                              QStringLiteral("salary payment live sync"),
+                                              features::payroll::salaryPaymentLiveSyncProvider);
     business_scope::addBusinessScopedProvider(ScopedSlot::kotAutoPrint, QStringLiteral("kot auto print"),
                                               kotAutoPrintProvider);
     // The shift and day figures read the bills through the day close's provider, which follows this one.

@@ -11,12 +11,14 @@ TEST(BusinessScopeStepsTest, EveryAreaBuiltSoFarSitsAtItsPlaceOnce) {
     registerBusinessScopeSteps();
     EXPECT_EQ(business_scope::businessScopedNames(),
               (QStringList{"local day close", "order documents' business day", "menu live sync",
-                           "cashier business scope", "business day start", "tables business scope", "staff roster",
-                           "history orders stream", "pending bills", "pending bill being settled",
-                           "fired unbilled parcels", "closed awaiting bill", "kot auto print", "purchase bills",
-                           "purchase month figures", "table seat history", "waiter cart"}));
+                           "cashier business scope", "business day start", "tables business scope", "attendance live sync",
+                           "salary payment live sync", "staff roster", "history orders stream", "pending bills",
+                           "pending bill being settled", "fired unbilled parcels", "closed awaiting bill",
+                           "kot auto print", "purchase bills", "purchase month figures", "table seat history",
+                           "waiter cart"}));
     EXPECT_EQ(business_scope::localDataReloadNames(),
-              (QStringList{"settings", "stock items", "expenses", "parties", "categories", "menu items"}));
+              (QStringList{"settings", "stock items", "expenses", "parties", "categories", "menu items", "attendance",
+                           "salary payments"}));
 }
 
 }  // namespace

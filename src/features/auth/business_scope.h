@@ -44,6 +44,8 @@ enum class ScopedSlot {
     businesses,
     partyLiveSync,
     expenseLiveSync,
+    attendanceLiveSync,
+    salaryPaymentLiveSync,
     staffList,
     staffRoster,  // built in
     inventoryRequests,

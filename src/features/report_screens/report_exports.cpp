@@ -2,6 +2,7 @@
 
 #include "core/pdf/pdf_files.h"
 #include "core/printer/background_worker.h"
+#include "core/widgets/date_range_picker.h"
 #include "core/region/region_config.h"
 #include "features/report_screens/report_screens_log.h"
 #include "features/report_screens/sales_report_pdf.h"
@@ -27,16 +28,8 @@ bool exportsAvailable() {
     return bool(deliveryFiguresSource());
 }
 
-PdfMoney salesPdfMoney(const RegionConfig &) {
-    return {};
-}
-
-bool salesPdfAvailable() {
-    return bool(salesPdfMoney(RegionConfig::india()));
-}
-
-bool customRangeAvailable() {
-    return false;
+PdfMoney salesPdfMoney(const RegionConfig &region) {
+    return [&region](double amount) { return region.reportMoney(amount); };
 }
 
 rp::SalesReportInputs salesReportInputs(state::ProviderContainer &container) {
@@ -83,16 +76,24 @@ QCoro::Task<> shareReportCsv(state::ProviderContainer &container) {
 QCoro::Task<> shareReportPdf(state::ProviderContainer &container) {
     const rp::SalesReportInputs in = salesReportInputs(container);
     const PdfMoney money = salesPdfMoney(RegionConfig::fromCountry(container.read(settingsProvider)->country));
-    if (!money) throw std::runtime_error("no money format for the report PDF");
     const DateTime now = DateTime::now();
     const QByteArray bytes = renderSalesReportPdf(in, now, money);
     co_await pdf::sharePdf(bytes, salesReportFileName(now, QStringLiteral("pdf")), QString(),
                            QStringLiteral("Sales Report - ") + in.periodText);
 }
 
-QCoro::Task<std::optional<rp::DateRange>> pickReportRange(QWidget *, QDate, const DateTime &,
-                                                          std::optional<rp::DateRange>) {
-    co_return std::nullopt;
+QCoro::Task<std::optional<rp::DateRange>> pickReportRange(QWidget *from, QDate first, const DateTime &last,
+                                                          std::optional<rp::DateRange> initial) {
+    const auto dateOf = [](const DateTime &t) {
+        const DateTime local = t.toLocal();
+        return QDate(local.year(), local.month(), local.day());
+    };
+    std::optional<::DateRange> shown;
+    if (initial) shown = ::DateRange{dateOf(initial->from), dateOf(initial->to)};
+    const auto picked = co_await pickDateRange(from, DateRangeLimits{first, dateOf(last), 0}, shown);
+    if (!picked) co_return std::nullopt;
+    co_return rp::DateRange{DateTime::local(picked->first.year(), picked->first.month(), picked->first.day()),
+                            DateTime::local(picked->last.year(), picked->last.month(), picked->last.day())};
 }
 
 }  // namespace features::report_screens

@@ -34,6 +34,7 @@
 #include "features/report_screens/section_documents.h"
 #include "features/report_screens/shift_bar.h"
 #include "features/report_screens/statement_views.h"
+#include "features/report_screens/void_staff_views.h"
 #include "features/reports/reports_providers.h"
 #include "features/settings/settings_notifier.h"
 
@@ -77,7 +78,7 @@ void ReportsScreen::build() {
     auto *pdf = AppButton::outlined(QStringLiteral("PDF"), [this] { exportPdf(); });
     pdf->setObjectName(names::kExportPdf);
     pdf->setToolTip(QStringLiteral("Download PDF"));
-    pdf->setVisible(exportsAvailable() && salesPdfAvailable());
+    pdf->setVisible(exportsAvailable());
     bar->addWidget(pdf);
     column->addLayout(bar);
 
@@ -87,7 +88,6 @@ void ReportsScreen::build() {
     for (ReportPeriod period : allPeriods()) {
         Chip *chip = periods_->addChip(periodLabel(period, std::nullopt));
         chip->setObjectName(names::period(periodKey(period)));
-        if (period == ReportPeriod::custom) chip->setVisible(customRangeAvailable());
     }
     connect(periods_, &ChipRow::selected, this, [this](int index) { onPeriodChip(index); });
     auto *periodRow = new QHBoxLayout;
@@ -329,6 +329,8 @@ void ReportsScreen::refresh() {
         page.builtRevision = revision_;
     } else if (selected_ == QLatin1String("summary") || selected_ == QLatin1String("payment") ||
                selected_ == QLatin1String("sales") || selected_ == QLatin1String("category") ||
+               selected_ == QLatin1String("staff") || selected_ == QLatin1String("voids") ||
+               selected_ == QLatin1String("vat") ||
                selected_ == QLatin1String("tillcounter") || selected_ == QLatin1String("audit") ||
                selected_ == QLatin1String("bills")) {
         fillSection(page, selected_);  // keeps its own providers watched
@@ -406,25 +408,31 @@ void ReportsScreen::fillSection(Page &page, const QString &key) {
         const auto repository = watcher_->watch(rp::reportBillRepoProvider);
         blocks.push_back(auditSectionBlock(edits, *repository, region));
     } else if (key == QLatin1String("staff")) {
-        if (QWidget *view = sectionView(QStringLiteral("staff"), *watcher_)) {
-            blocks.push_back(sectionTitle(QStringLiteral("Sales by Cashier")));
-            blocks.push_back(view);
-        }
+        blocks.push_back(sectionTitle(QStringLiteral("Sales by Cashier")));
+        blocks.push_back(staffSalesSection(*watcher_->watch(rp::cashierReportProvider), region));
+    } else if (key == QLatin1String("vat")) {
+        blocks.push_back(vatSummaryView(watcher_->watch(rp::vatReportProvider), region));
+    } else if (key == QLatin1String("voids")) {
+        blocks.push_back(voidReportSection(*watcher_->watch(rp::voidReportProvider), region));
     } else {
-        // "vat", "purchases", "credit", "delivery", "online", "voids" bring their own headings.
+        // "purchases", "credit", "delivery" and "online" bring their own headings.
         hook(key);
     }
     for (QWidget *block : blocks) page.body->addWidget(block);
 }
 
-std::optional<ReportDoc> ReportsScreen::sectionDocument(const QString &key) {
+QCoro::Task<std::optional<ReportDoc>> ReportsScreen::sectionDocument(QString key) {
     try {
-        return categoryDoc(key, documentFigures(container_, key));
+        auto gathering = documentFigures(container_, key);
+        const DocFigures figures = co_await widgets::bound(this, std::move(gathering));
+        co_return categoryDoc(key, figures);
+    } catch (const widgets::WidgetGone &) {
+        throw;
     } catch (const std::exception &e) {
         // Nothing prints or shares half a document.
         reportsLog(QStringLiteral("section document failed: %1").arg(QString::fromUtf8(e.what())));
         showSnackBar(this, {QStringLiteral("Could not build the report: ") + QString::fromUtf8(e.what())});
-        return std::nullopt;
+        co_return std::nullopt;
     }
 }
 
@@ -432,7 +440,8 @@ void ReportsScreen::printSection() {
     const QString key = selected_;
     widgets::start(this, reportsLog.tag(), [this, key]() -> QCoro::Task<> {
         const QString period = periodLabel(container_.read(rp::reportPeriodProvider), container_.read(rp::reportCustomRangeProvider));
-        const std::optional<ReportDoc> built = sectionDocument(key);
+        auto building = sectionDocument(key);
+        const std::optional<ReportDoc> built = co_await std::move(building);
         if (!built) co_return;
         const ReportDoc &doc = *built;
         const RestaurantSettings settings = *container_.read(settingsProvider);
@@ -447,7 +456,8 @@ void ReportsScreen::shareSection() {
     const QString key = selected_;
     widgets::start(this, reportsLog.tag(), [this, key]() -> QCoro::Task<> {
         const QString period = periodLabel(container_.read(rp::reportPeriodProvider), container_.read(rp::reportCustomRangeProvider));
-        const std::optional<ReportDoc> built = sectionDocument(key);
+        auto building = sectionDocument(key);
+        const std::optional<ReportDoc> built = co_await std::move(building);
         if (!built) co_return;
         const ReportDoc &doc = *built;
         try {

@@ -3,9 +3,14 @@
 #include "core/printer/ticket_dates.h"
 #include "core/region/region_config.h"
 #include "features/report_screens/order_audit_model.h"
+#include "core/state/next_value.h"
+#include "core/state/provider_container.h"
 #include "features/reports/reports_providers.h"
 #include "features/settings/settings_notifier.h"
 
+
+#include <cmath>
+#include <stdexcept>
 namespace features::report_screens {
 
 namespace rp = features::reports;
@@ -163,9 +168,90 @@ ReportDoc auditDoc(const DocFigures &f) {
     return {QStringLiteral("Removed & Cancelled After KOT"), rows};
 }
 
+ReportDoc vatDoc(const DocFigures &f) {
+    const RegionConfig &r = *f.region;
+    const QString tax = r.taxName;
+    const rp::VatReportData &v = *f.vat;
+    Rows rows{{QStringLiteral("Output ") + tax + QStringLiteral(" (sales)"), r.money(v.outputVat)}};
+    if (v.b2bVat > 0) rows.append({QStringLiteral("  of which B2B"), r.money(v.b2bVat)});
+    rows.append({QStringLiteral("Input ") + tax + QStringLiteral(" (purchases)"), r.money(v.inputVat)});
+    rows.append(kSeparator);
+    rows.append({v.netPayable() >= 0 ? QStringLiteral("NET PAYABLE") : QStringLiteral("NET RECLAIMABLE"),
+                 r.money(std::abs(v.netPayable()))});
+    // The filing figure would overstate what is payable without saying so.
+    if (v.inputIncomplete)
+        rows.append({QStringLiteral("Input ") + tax + QStringLiteral(" could not be loaded — net is incomplete"), QString()});
+    return {tax + QStringLiteral(" Report"), rows};
+}
+
+ReportDoc staffDoc(const DocFigures &f) {
+    const RegionConfig &r = *f.region;
+    Rows rows;
+    for (const auto &row : f.cashiers->rows) {
+        rows.append({row.name, r.money(row.sales)});
+        rows.append({QStringLiteral("  bills / avg"),
+                     n(row.bills) + QStringLiteral(" / ") + r.money(row.bills > 0 ? row.sales / double(row.bills) : 0)});
+        if (r.upiEnabled || row.upi > 0)
+            rows.append({QStringLiteral("  cash / card / upi"),
+                         r.money(row.cash) + QStringLiteral(" / ") + r.money(row.card) + QStringLiteral(" / ") + r.money(row.upi)});
+        else
+            rows.append({QStringLiteral("  cash / card"), r.money(row.cash) + QStringLiteral(" / ") + r.money(row.card)});
+        if (row.credit > 0) rows.append({QStringLiteral("  on credit"), r.money(row.credit)});
+        if (row.discounts > 0) rows.append({QStringLiteral("  discounts"), r.money(row.discounts)});
+        if (row.voids > 0)
+            rows.append({QStringLiteral("  voided"), n(row.voids) + QStringLiteral(" (") + r.money(row.voidAmount) + QLatin1Char(')')});
+        rows.append(kSeparator);
+    }
+    rows.append({QStringLiteral("TOTAL"), r.money(f.cashiers->totalSales)});
+    return {QStringLiteral("Staff Sales"), rows};
+}
+
+ReportDoc voidsDoc(const DocFigures &f) {
+    const RegionConfig &r = *f.region;
+    const rp::VoidReportData &v = *f.voids;
+    const bool late = v.lateCount >= 1;
+    const auto day = [](const DateTime &t) { return ticket_dates::format(t.toLocal(), QStringLiteral("dd-MMM")); };
+    Rows rows{{QStringLiteral("Cancelled bills"), n(v.voidCount)},
+              {QStringLiteral("Value"), r.money(v.voidAmount)},
+              {QStringLiteral("Share of everything rung"), QString::number(v.voidPercent, 'f', 1) + QLatin1Char('%')}};
+    if (late) {
+        rows.append(kSeparator);
+        rows.append({QStringLiteral("RUNG EARLIER, VOIDED IN THIS PERIOD"), QString()});
+        rows.append({n(v.lateCount) + QStringLiteral(" bill(s) — not in the above"), r.money(v.lateAmount)});
+        for (const auto &b : v.shownLateBills) {
+            QString label = QStringLiteral("  ") + b->billNumber + QStringLiteral(" rung ") + day(b->dateTime);
+            if (b->cancelledAt) label += QStringLiteral(", voided ") + day(*b->cancelledAt);
+            rows.append({label, r.money(b->total)});
+        }
+        if (v.lateHiddenCount() > 0) rows.append({QStringLiteral("  ... and %1 more").arg(v.lateHiddenCount()), QString()});
+    }
+    const auto group = [&](const QString &heading, const auto &list, auto labelOf) {
+        if (list.empty()) return;
+        rows.append(kSeparator);
+        if (late) rows.append({heading, QString()});
+        for (const auto &row : list) rows.append({labelOf(row), r.money(row.amount)});
+        if (late)
+            rows.append({QStringLiteral("Voided in this period (") + n(v.allVoidCount()) + QLatin1Char(')'), r.money(v.allVoidAmount())});
+    };
+    group(QStringLiteral("WHY (INCL. RUNG EARLIER)"), v.byReason,
+          [](const rp::VoidReasonRow &row) { return row.reason + QStringLiteral(" (") + QString::number(row.count) + QLatin1Char(')'); });
+    group(QStringLiteral("WHO (INCL. RUNG EARLIER)"), v.byStaff, [](const rp::VoidStaffRow &row) {
+        return QStringLiteral("By ") + row.staff + QStringLiteral(" (") + QString::number(row.count) + QLatin1Char(')');
+    });
+    if (!v.shownBills.empty()) {
+        rows.append(kSeparator);
+        for (const auto &b : v.shownBills)
+            rows.append({b->billNumber + QStringLiteral("  ") + ticket_dates::format(b->dateTime.toLocal(), QStringLiteral("dd-MMM HH:mm")),
+                         r.money(b->total)});
+        if (v.hiddenCount() > 0)
+            rows.append({QStringLiteral("... and %1 more (narrow the dates)").arg(v.hiddenCount()), QString()});
+    }
+    return {QStringLiteral("Cancelled / Void Report"), rows};
+}
+
 }  // namespace
 
-DocFigures documentFigures(state::ProviderContainer &container, const QString &key) {
+QCoro::Task<DocFigures> documentFigures(state::ProviderContainer &container, QString key) {
     DocFigures f;
     const auto settings = container.read(settingsProvider);
     f.region = &RegionConfig::fromCountry(settings->country);
@@ -177,6 +263,8 @@ DocFigures documentFigures(state::ProviderContainer &container, const QString &k
     if (key == QLatin1String("counter")) f.stations = container.read(rp::counterReportProvider);
     if (key == QLatin1String("tillcounter")) f.billingCounters = container.read(rp::billingCounterReportProvider);
     if (key == QLatin1String("stock")) f.stock = container.read(rp::stockReportProvider);
+    if (key == QLatin1String("voids")) f.voids = container.read(rp::voidReportProvider);
+    if (key == QLatin1String("staff")) f.cashiers = container.read(rp::cashierReportProvider);
     if (key == QLatin1String("audit")) {
         // The log as it stands: an empty list while it loads or after it failed.
         const rp::DateRange range = container.read(rp::reportDateRangeProvider);
@@ -184,12 +272,22 @@ DocFigures documentFigures(state::ProviderContainer &container, const QString &k
         if (const auto *list = edits.valueOrNull()) f.edits = *list;
         if (!f.edits.empty()) f.billNumberByKitchenOrderId = container.read(rp::reportBillRepoProvider)->billNumberByKitchenOrderId();
     }
-    return f;
+    if (key == QLatin1String("vat")) {
+        if (container.read(rp::vatReportProvider).isLoading()) {
+            auto waiting = state::nextValueWithin(container, rp::vatReportProvider, rp::kVatInputWaitMs + 2'000);
+            co_await std::move(waiting);
+        }
+        const auto &vat = container.read(rp::vatReportProvider);
+        if (vat.hasError()) std::rethrow_exception(vat.error());
+        if (!vat.hasValue()) throw std::runtime_error("the tax report did not finish");
+        f.vat = vat.value();
+    }
+    co_return f;
 }
 
 bool hasSectionDocument(const QString &key) {
     static const QStringList keys{"summary", "sales", "items", "category", "payment", "pnl",
-                                  "tillcounter", "counter", "stock", "audit", "bills"};
+                                  "tillcounter", "counter", "stock", "audit", "bills", "voids", "staff", "vat"};
     return keys.contains(key);
 }
 
@@ -200,7 +298,10 @@ ReportDoc categoryDoc(const QString &key, const DocFigures &f) {
     if (key == QLatin1String("category")) return categoryDocOf(f);
     if (key == QLatin1String("payment")) return paymentDoc(f);
     if (key == QLatin1String("pnl")) return pnlDoc(f);
+    if (key == QLatin1String("staff")) return staffDoc(f);
+    if (key == QLatin1String("vat") && f.vat) return vatDoc(f);
     if (key == QLatin1String("audit")) return auditDoc(f);
+    if (key == QLatin1String("voids")) return voidsDoc(f);
     if (key == QLatin1String("counter")) return stationsDoc(f);
     if (key == QLatin1String("tillcounter")) return billingCountersDoc(f);
     if (key == QLatin1String("stock")) return stockDoc(f);

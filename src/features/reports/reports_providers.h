@@ -8,6 +8,8 @@
 #include "features/reports/category_pnl.h"
 #include "features/reports/counter_report.h"
 #include "features/reports/report_data.h"
+#include "features/reports/vat_report.h"
+#include "features/reports/void_staff_report.h"
 
 #include <memory>
 #include <optional>
@@ -45,6 +47,16 @@ extern const state::Provider<std::vector<StockRow>> stockReportProvider;
 extern const state::Provider<std::vector<CategorySalesRow>> categorySalesProvider;
 // The last six months of every live bill on the device, whatever the period or scope.
 extern const state::Provider<std::vector<MonthlySalesRow>> monthlyCompareProvider;
+
+// The period's cancelled bills and those rung earlier and cancelled in it; gone when unwatched.
+extern const state::Provider<std::shared_ptr<const VoidReportData>> voidReportProvider;
+// The period's takings by who rang them; follows every bill write and goes when unwatched.
+extern const state::Provider<std::shared_ptr<const CashierReportData>> cashierReportProvider;
+
+// How the VAT report reads the purchase bills of its days (the purchases area's dated read).
+extern const state::Provider<PurchaseBillsDated> vatPurchasesReaderProvider;
+// The tax for filing of the period; shows loading while it is computed again.
+extern const state::FutureProvider<VatReportData> vatReportProvider;
 
 // The live bills without a shift of the shift bar's day (yesterday for "Yesterday", else today).
 extern const state::Provider<int64_t> unassignedBillCountProvider;

@@ -3,7 +3,10 @@
 #include "features/report_screens/reports_screen.h"
 
 #include "core/database/repositories/settings_repository.h"
+#include "core/widgets/app_button.h"
 #include "core/widgets/chips.h"
+#include "core/widgets/date_range_picker.h"
+#include "core/widgets/overlay_host.h"
 #include "core/widgets/price_text.h"
 #include "core/widgets/snack_bar.h"
 #include "features/cashier/customers/order_edit_log.h"
@@ -121,6 +124,39 @@ TEST_F(ReportScreensTest, APeriodChipClearsTheScopeAndSetsThePeriod) {
     EXPECT_FALSE(container().read(rp::reportShiftProvider));
 }
 
+TEST_F(ReportScreensTest, TheCustomChipPicksARangeWithinSixMonthsAndADismissKeepsThePeriod) {
+    openReports();
+    auto picker = [&] { return qobject_cast<DateRangePickerDialog *>(OverlayHost::of(&window)->top()); };
+    auto *custom = find<QPushButton>(names::period("custom"));
+    container().notifier(rp::reportShiftProvider).setState(rp::ReportShiftFilter::noShift());
+    QTest::mouseClick(custom, Qt::LeftButton);
+    drainEvents();
+    ASSERT_TRUE(picker());
+    // The fixture's today is 14 Mar 2026: the first day offered is 14 Sep 2025.
+    EXPECT_EQ(picker()->selection().limits().earliest, QDate(2025, 9, 14));
+    EXPECT_EQ(picker()->selection().limits().latest, QDate(2026, 3, 14));
+    QTest::mouseClick(picker()->findChild<AppButton *>("dateRangePicker.cancel"), Qt::LeftButton);
+    drainEvents();
+    EXPECT_EQ(container().read(rp::reportPeriodProvider), rp::ReportPeriod::today);
+    EXPECT_FALSE(container().read(rp::reportShiftProvider)) << "the chip cleared the scope anyway";
+    EXPECT_TRUE(find<QPushButton>(names::period("today"))->isChecked());
+
+    QTest::mouseClick(custom, Qt::LeftButton);
+    drainEvents();
+    picker()->tapDay(QDate(2026, 3, 5));
+    picker()->tapDay(QDate(2026, 3, 1));  // before the start: starts again there
+    picker()->tapDay(QDate(2026, 3, 5));
+    QTest::mouseClick(picker()->findChild<AppButton *>("dateRangePicker.save"), Qt::LeftButton);
+    drainEvents();
+    EXPECT_EQ(container().read(rp::reportPeriodProvider), rp::ReportPeriod::custom);
+    EXPECT_EQ(container().read(rp::reportDateRangeProvider),
+              (rp::DateRange{DateTime::local(2026, 3, 1), DateTime::local(2026, 3, 5)}));
+    EXPECT_EQ(custom->text(), QStringLiteral("1 Mar – 5 Mar"));
+    QTest::mouseClick(find<QPushButton>(names::period("today")), Qt::LeftButton);
+    drainEvents();
+    EXPECT_EQ(custom->text(), QStringLiteral("1 Mar – 5 Mar")) << "the chip keeps the range it was given";
+}
+
 TEST_F(ReportScreensTest, BillHistoryLoadsMoreAndOpensNothingByItself) {
     ReportsScreen *screen = openReports();
     container().notifier(rp::reportPeriodProvider).setState(rp::ReportPeriod::sixMonths);
@@ -195,11 +231,33 @@ TEST_F(ReportScreensTest, TheSectionSharesItsDocumentAsAPdfAndAFailedPrintSaysSo
     for (int i = 0; i < 50 && !snacks->isShowing(); ++i) drainEvents();
     ASSERT_TRUE(snacks->isShowing());
     EXPECT_EQ(snacks->bar()->textLabel()->text(), QStringLiteral("Print failed — check the printer."));
-    for (const QString key : {"vat", "voids", "staff"}) {
+    for (const QString key : {"purchases", "credit", "delivery"}) {
         screen->selectSection(key);
         drainEvents();
         for (auto *b : window.findChildren<QPushButton *>(names::kPrint)) EXPECT_FALSE(b->isVisible()) << key.toStdString();
     }
+}
+
+TEST_F(ReportScreensTest, TheTaxSectionKeepsTheOutputWhenThePurchasesCannotBeRead) {
+    std::vector<state::Override> overrides = fakes();
+    overrides.push_back(rp::vatPurchasesReaderProvider.overrideWithValue(
+        rp::PurchaseBillsDated([](DateTime, DateTime) -> QCoro::Task<std::vector<PurchaseBill>> {
+            throw std::runtime_error("unreachable");
+            co_return {};
+        })));
+    restaurant.signIn(restaurant.ownerSession(), overrides);
+    auto *screen = new ReportsScreen(container());
+    window.setCentralWidget(screen);
+    window.show();
+    screen->selectSection("vat");
+    for (int i = 0; i < 5; ++i) drainEvents();
+    auto *warning = find<QLabel>("reports.vat.incomplete");
+    ASSERT_TRUE(warning);
+    EXPECT_EQ(warning->text(), QStringLiteral("Input GST could not be loaded — net is incomplete"));
+    const auto &vat = container().read(rp::vatReportProvider);
+    ASSERT_TRUE(vat.hasValue());
+    EXPECT_DOUBLE_EQ(vat.value().outputVat, container().read(rp::reportDataProvider)->totalTax);
+    EXPECT_EQ(find<QLabel>("reports.vat.net")->text(), PriceText::format(vat.value().outputVat));
 }
 
 TEST_F(ReportScreensTest, TheAuditPageShowsEachState) {

@@ -163,3 +163,79 @@ TEST(SectionDocumentsTest, BillHistoryStockAndAudit) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SectionDocumentsTest, StaffAndVoidDocuments) {
+    testing_support::ZoneScope zone("Asia/Kolkata");
+    const auto &uae = RegionConfig::uae();
+    DocFigures f = fixture(uae);
+    auto cashiers = std::make_shared<rp::CashierReportData>();
+    cashiers->rows = {{"Anita", 2, 200, 5, 1, 70, 160, 40, 0, 0}, {"Ravi", 0, 0, 0, 0, 0, 0, 0, 0, 0}};
+    cashiers->totalSales = 200;
+    f.cashiers = cashiers;
+    EXPECT_EQ(categoryDoc("staff", f).rows, (Rows{{"Anita", uae.money(200)},
+                                                  {"  bills / avg", "2 / " + uae.money(100)},
+                                                  {"  cash / card", uae.money(160) + " / " + uae.money(40)},
+                                                  {"  discounts", uae.money(5)},
+                                                  {"  voided", "1 (" + uae.money(70) + ")"},
+                                                  sep,
+                                                  {"Ravi", uae.money(0)},
+                                                  {"  bills / avg", "0 / " + uae.money(0)},
+                                                  {"  cash / card", uae.money(0) + " / " + uae.money(0)},
+                                                  sep,
+                                                  {"TOTAL", uae.money(200)}}));
+
+    auto voided = std::make_shared<Bill>();
+    voided->billNumber = "INV-7";
+    voided->total = 50;
+    voided->dateTime = DateTime::local(2026, 3, 10, 19, 5);
+    voided->cancelReason = "Guest left";
+    auto late = std::make_shared<Bill>(*voided);
+    late->billNumber = "INV-2";
+    late->dateTime = DateTime::local(2026, 3, 9, 13);
+    late->cancelledAt = DateTime::local(2026, 3, 10, 9);
+    f.voids = std::make_shared<rp::VoidReportData>(rp::voidReportOf({voided}, {late}, 950));
+    EXPECT_EQ(categoryDoc("voids", f).title, "Cancelled / Void Report");
+    EXPECT_EQ(categoryDoc("voids", f).rows, (Rows{{"Cancelled bills", "1"},
+                                                  {"Value", uae.money(50)},
+                                                  {"Share of everything rung", "5.0%"},
+                                                  sep,
+                                                  {"RUNG EARLIER, VOIDED IN THIS PERIOD", ""},
+                                                  {"1 bill(s) — not in the above", uae.money(50)},
+                                                  {"  INV-2 rung 09-Mar, voided 10-Mar", uae.money(50)},
+                                                  sep,
+                                                  {"WHY (INCL. RUNG EARLIER)", ""},
+                                                  {"Guest left (2)", uae.money(100)},
+                                                  {"Voided in this period (2)", uae.money(100)},
+                                                  sep,
+                                                  {"WHO (INCL. RUNG EARLIER)", ""},
+                                                  {"By Unknown (2)", uae.money(100)},
+                                                  {"Voided in this period (2)", uae.money(100)},
+                                                  sep,
+                                                  {"INV-7  10-Mar 19:05", uae.money(50)}}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SectionDocumentsTest, TaxDocumentNamesAnIncompleteInput) {
+    const auto &india = RegionConfig::india();
+    DocFigures f = fixture(india);
+    f.vat = rp::VatReportData{100, 20, 130, 2, false};
+    ReportDoc doc = categoryDoc("vat", f);
+    EXPECT_EQ(doc.title, "GST Report");
+    EXPECT_EQ(doc.rows, (Rows{{"Output GST (sales)", india.money(100)},
+                              {"  of which B2B", india.money(20)},
+                              {"Input GST (purchases)", india.money(130)},
+                              sep,
+                              {"NET RECLAIMABLE", india.money(30)}}));
+    f.vat = rp::VatReportData{130, 0, 0, 0, true};
+    doc = categoryDoc("vat", f);
+    EXPECT_EQ(doc.rows.size(), 5);
+    EXPECT_EQ(doc.rows[3], (QPair<QString, QString>{"NET PAYABLE", india.money(130)}));
+    EXPECT_EQ(doc.rows.last(), (QPair<QString, QString>{"Input GST could not be loaded — net is incomplete", ""}));
+}
+
+}  // namespace

@@ -13,6 +13,7 @@
 #include "tools/screens/fixture/fixture_restaurant.h"
 #include "tools/screens/registry/screen_registry.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 
 namespace {
@@ -183,6 +184,14 @@ void registerReportScreensScreens(screens::Registry &registry) {
         signedIn(s)(r);
     };
     registry.add(overdue);
+
+    screens::Entry picker = reports(QStringLiteral("reports.rangePicker"), {}, QStringLiteral("summary"));
+    picker.state = [](screens::Context &, QWidget *screen) {
+        settle();
+        if (auto *chip = screen->findChild<QAbstractButton *>(QStringLiteral("reports.period.custom"))) chip->click();
+        settle();
+    };
+    registry.add(picker);
 
     registry.add(audit(QStringLiteral("orderAudit.list"), {}));
     registry.add(audit(QStringLiteral("orderAudit.empty"),

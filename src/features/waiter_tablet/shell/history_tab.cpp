@@ -8,6 +8,7 @@
 #include "core/widgets/chips.h"
 #include "core/widgets/text_style.h"
 #include "features/waiter_tablet/shell/orders_providers.h"
+#include "features/waiter_tablet/shell/tab_parts.h"
 #include "features/waiter_tablet/shell/tables_header.h"
 #include "features/waiter_tablet/tablet_format.h"
 
@@ -100,8 +101,7 @@ private:
 
 HistoryTab::HistoryTab(state::ProviderContainer &container, QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("historyTab"));
-    new BgOrbs(this);
-    new GridPattern(this);
+    addBackdrop(this);
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->addWidget(new TablesHeader(container, this));
@@ -140,20 +140,8 @@ HistoryTab::HistoryTab(state::ProviderContainer &container, QWidget *parent) : Q
     grid_->setSpacing(12);
     scroll_->setWidget(canvas);
     body_->addWidget(scroll_);
-    auto *empty = new QWidget(body_);
-    empty->setObjectName(QStringLiteral("historyTab.empty"));
-    auto *e = new QVBoxLayout(empty);
-    e->addStretch(1);
-    for (const auto &[text, style] : {std::pair{QStringLiteral("🕑"), AppTypography::headingLarge()},
-                                      std::pair{QStringLiteral("No Order History"), AppTypography::headingSmall()},
-                                      std::pair{QStringLiteral("Your completed orders will appear here"),
-                                                AppTypography::bodySmall()}}) {
-        QLabel *label = plain(text, style);
-        label->setAlignment(Qt::AlignCenter);
-        e->addWidget(label);
-    }
-    e->addStretch(2);
-    body_->addWidget(empty);
+    body_->addWidget(emptyState(QStringLiteral("historyTab.empty"), QStringLiteral("🕑"), QStringLiteral("No Order History"),
+                                QStringLiteral("Your completed orders will appear here"), body_));
     page->addWidget(body_, 1);
     watcher_ = new state::ProviderWatcher(this, [this] { refresh(); }, container);
     watcher_->rebuild();
@@ -182,12 +170,7 @@ void HistoryTab::refresh() {
 
 void HistoryTab::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
-    for (QWidget *layer : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (qobject_cast<BgOrbs *>(layer) || qobject_cast<GridPattern *>(layer)) {
-            layer->setGeometry(rect());
-            layer->lower();
-        }
-    }
+    fitBackdrop(this);
     watcher_->scheduleRebuild();
 }
 

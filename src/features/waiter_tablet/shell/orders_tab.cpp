@@ -23,6 +23,7 @@
 #include "features/waiter_tablet/object_names.h"
 #include "features/waiter_tablet/order/order_draft.h"
 #include "features/waiter_tablet/shell/orders_providers.h"
+#include "features/waiter_tablet/shell/tab_parts.h"
 #include "features/waiter_tablet/shell/tables_header.h"
 
 #include <QGridLayout>
@@ -192,8 +193,7 @@ void OrderCard::rebuild() {
 
 OrdersTab::OrdersTab(state::ProviderContainer &container, QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("ordersTab"));
-    new BgOrbs(this);
-    new GridPattern(this);
+    addBackdrop(this);
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->addWidget(new TablesHeader(container, this));
@@ -228,20 +228,8 @@ OrdersTab::OrdersTab(state::ProviderContainer &container, QWidget *parent) : QWi
         co_await refreshing;
     });
     body_->addWidget(pull);
-    auto *empty = new QWidget(body_);
-    empty->setObjectName(QStringLiteral("ordersTab.empty"));
-    auto *e = new QVBoxLayout(empty);
-    e->addStretch(1);
-    for (const auto &[text, style] : {std::pair{QStringLiteral("🧾"), AppTypography::headingLarge()},
-                                      std::pair{QStringLiteral("No Active Orders"), AppTypography::headingSmall()},
-                                      std::pair{QStringLiteral("Tap a table to start taking orders"),
-                                                AppTypography::bodySmall()}}) {
-        QLabel *label = plain(text, style);
-        label->setAlignment(Qt::AlignCenter);
-        e->addWidget(label);
-    }
-    e->addStretch(2);
-    body_->addWidget(empty);
+    body_->addWidget(emptyState(QStringLiteral("ordersTab.empty"), QStringLiteral("🧾"), QStringLiteral("No Active Orders"),
+                                QStringLiteral("Tap a table to start taking orders"), body_));
     page->addWidget(body_, 1);
     watcher_ = new state::ProviderWatcher(this, [this] { refresh(); }, container);
     watcher_->rebuild();
@@ -316,12 +304,7 @@ void OrdersTab::layoutCards() {
 
 void OrdersTab::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
-    for (QWidget *layer : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (qobject_cast<BgOrbs *>(layer) || qobject_cast<GridPattern *>(layer)) {
-            layer->setGeometry(rect());
-            layer->lower();
-        }
-    }
+    fitBackdrop(this);
     columns_ = 0;
     layoutCards();
 }

@@ -19,6 +19,7 @@
 #include "features/waiter_tablet/order/order_draft.h"
 #include "features/waiter_tablet/shell/table_card.h"
 #include "features/waiter_tablet/shell/table_card_model.h"
+#include "features/waiter_tablet/shell/tab_parts.h"
 #include "features/waiter_tablet/shell/tables_header.h"
 #include "features/waiter_tablet/shell/tables_tab_model.h"
 
@@ -36,8 +37,7 @@ using waiter::TableFilter;
 
 TablesTab::TablesTab(state::ProviderContainer &container, QWidget *parent) : QWidget(parent) {
     setObjectName(names::kTablesTab);
-    new BgOrbs(this);
-    new GridPattern(this);
+    addBackdrop(this);
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(6);
@@ -115,20 +115,8 @@ TablesTab::TablesTab(state::ProviderContainer &container, QWidget *parent) : QWi
         co_await refreshing;
     });
     body_->addWidget(pull);
-    auto *empty = new QWidget(body_);
-    empty->setObjectName(names::kTablesEmpty);
-    auto *emptyLayout = new QVBoxLayout(empty);
-    emptyLayout->addStretch(1);
-    for (const auto &[text, style] : {std::pair{QStringLiteral("🍽"), AppTypography::headingLarge()},
-                                      std::pair{QStringLiteral("No Tables Found"), AppTypography::headingSmall()},
-                                      std::pair{QStringLiteral("Try a different zone or filter"),
-                                                AppTypography::bodySmall()}}) {
-        QLabel *label = styledLabel(text, style, empty);
-        label->setAlignment(Qt::AlignCenter);
-        emptyLayout->addWidget(label);
-    }
-    emptyLayout->addStretch(2);
-    body_->addWidget(empty);
+    body_->addWidget(emptyState(names::kTablesEmpty, QStringLiteral("🍽"), QStringLiteral("No Tables Found"),
+                                QStringLiteral("Try a different zone or filter"), body_));
     page->addWidget(body_, 1);
 
     watcher_ = new state::ProviderWatcher(this, [this] { refresh(); }, container);
@@ -212,12 +200,7 @@ void TablesTab::layoutGrid() {
 
 void TablesTab::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
-    for (QWidget *layer : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (qobject_cast<BgOrbs *>(layer) || qobject_cast<GridPattern *>(layer)) {
-            layer->setGeometry(rect());
-            layer->lower();
-        }
-    }
+    fitBackdrop(this);
     const bool compact = gridShapeFor(scroll_->viewport()->width()).compact;
     for (TableCard *card : cards_) card->setSummary(card->summary(), compact);
     columns_ = 0;
