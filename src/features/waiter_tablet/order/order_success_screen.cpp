@@ -119,6 +119,8 @@ OrderSuccessScreen::OrderSuccessScreen(DetailsInputs route, QWidget *parent, sta
         backToOrder();
     });
     menu->setObjectName(names::kOrderSuccessMenu);
+    // A phone's width shares the row: the buttons may narrow below their labels' natural width.
+    for (AppButton *button : {details, addMore, menu}) button->setMinimumWidth(72);
     buttons->addWidget(details, 1);
     buttons->addWidget(addMore, 2);
     buttons->addWidget(menu, 1);
