@@ -1,4 +1,5 @@
 #include "app/kot_auto_print_provider.h"
+#include "core/state/business_scoped.h"
 
 #include "app/root/root_values.h"
 #include "core/database/repositories/settings_repository.h"
@@ -83,3 +84,4 @@ const state::Provider<void> kotAutoPrintProvider(QStringLiteral("kotAutoPrint"),
         [](std::exception_ptr) {}));
     ref.onDispose([listener, ordersSub] { ordersSub->cancel(); });
 });
+ZERBANO_BUSINESS_SCOPED(kotAutoPrintProvider, state::ScopedSlot::kotAutoPrint);

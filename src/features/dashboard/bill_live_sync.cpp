@@ -1,4 +1,5 @@
 #include "features/dashboard/bill_live_sync.h"
+#include "core/state/business_scoped.h"
 
 #include "cloud/client/firestore.h"
 #include "core/database/database_service.h"
@@ -169,5 +170,6 @@ const state::Provider<void> billLiveSyncProvider("billLiveSync", [](state::Ref &
                                QVariant::fromValue(cloud::Timestamp::fromDateTime(now)))
                         .listen([weak, ref](const cloud::QuerySnapshot &s) { mirror(s, false, weak, ref); }, onError);
 });
+ZERBANO_BUSINESS_SCOPED(billLiveSyncProvider, state::ScopedSlot::billLiveSync);
 
 }  // namespace features::dashboard

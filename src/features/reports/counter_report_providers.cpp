@@ -1,4 +1,5 @@
 #include "features/menu/menu_providers.h"
+#include "core/state/business_scoped.h"
 #include "features/reports/reports_providers.h"
 #include "features/settings/settings_notifier.h"
 
@@ -9,17 +10,20 @@ const state::Provider<BillingCounterReport> billingCounterReportProvider("billin
     const std::shared_ptr<RestaurantSettings> settings = ref.watch(settingsProvider);
     return billingCounterReportOf(bills.live, bills.voided, settings ? *settings : RestaurantSettings{});
 });
+ZERBANO_BUSINESS_SCOPED(billingCounterReportProvider, state::ScopedSlot::billingCounterReport);
 
 const state::Provider<CounterReport> counterReportProvider("counterReport", [](state::Ref &ref) {
     const ReportBills &bills = ref.watch(reportBillsProvider);
     return counterReportOf(bills.live, ref.watch(features::menu::categoriesProvider),
                            ref.watch(features::menu::menuItemsProvider));
 });
+ZERBANO_BUSINESS_SCOPED(counterReportProvider, state::ScopedSlot::counterReport);
 
 const state::Provider<std::vector<StockRow>> stockReportProvider("stockReport", [](state::Ref &ref) {
     const ReportBills &bills = ref.watch(reportBillsProvider);
     return stockReportOf(bills.live, ref.watch(features::menu::categoriesProvider),
                          ref.watch(features::menu::menuItemsProvider));
 });
+ZERBANO_BUSINESS_SCOPED(stockReportProvider, state::ScopedSlot::stockReport);
 
 }  // namespace features::reports

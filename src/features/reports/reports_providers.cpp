@@ -1,4 +1,5 @@
 #include "features/reports/reports_providers.h"
+#include "core/state/business_scoped.h"
 
 #include "core/utils/clock.h"
 #include "features/dayclose/cash_session_providers.h"
@@ -78,6 +79,7 @@ const state::Provider<ReportBills> reportBillsProvider("reportBills", [](state::
     return ReportBills{repository->getByDateRange(range.from, range.to),
                        repository->getCancelled(range.from, range.to)};
 });
+ZERBANO_BUSINESS_SCOPED(reportBillsProvider, state::ScopedSlot::reportBills);
 
 const state::Provider<BillRepository::Bills> reportBillHistoryProvider("reportBillHistory", [](state::Ref &ref) {
     return billHistoryOf(ref.watch(reportBillsProvider));

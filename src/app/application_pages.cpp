@@ -1,0 +1,15 @@
+#include "app/application_pages.h"
+
+#include "app/business_scope_steps.h"
+#include "features/floor/floor_routes.h"
+#include "features/settings/kitchen_settings_routes.h"
+#include "features/settings/settings_routes.h"
+#include "features/staff/staff_routes.h"
+
+void registerApplicationPages() {
+    registerBusinessScopeSteps();
+    features::settings::registerBillingSettingsPages();
+    features::settings::registerKitchenSettingsPages();
+    features::floor::registerFloorPages();
+    features::staff::registerStaffPages();
+}
