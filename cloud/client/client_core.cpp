@@ -373,10 +373,13 @@ QCoro::Task<void> ClientCore::runTransaction(std::shared_ptr<ClientCore> self,
         if (t.invalid_) throw *t.invalid_;
         if (t.writes_.empty()) co_return;
         std::vector<Write> writes = t.writes_;
+        bool readMissing = false;  // a write relies on a document having been absent when read
         for (auto &w : writes) {
             auto read = t.reads_.find(w.path);
-            if (read != t.reads_.end() && w.precondition.kind == Precondition::Kind::None)
+            if (read != t.reads_.end() && w.precondition.kind == Precondition::Kind::None) {
                 w.precondition = read->second;
+                readMissing = readMissing || read->second.kind == Precondition::Kind::Missing;
+            }
         }
         try {
             CommitRequest request{std::move(writes), {}, 0};
@@ -385,7 +388,10 @@ QCoro::Task<void> ClientCore::runTransaction(std::shared_ptr<ClientCore> self,
             self->absorb(result.documents);
             co_return;
         } catch (const Error &e) {
-            if (e.code() != ErrorCode::FailedPrecondition && e.code() != ErrorCode::Aborted) throw;
+            // A document another client created after this one read it as absent is a change
+            // like any other: read again.
+            const bool createdMeanwhile = readMissing && e.code() == ErrorCode::AlreadyExists;
+            if (e.code() != ErrorCode::FailedPrecondition && e.code() != ErrorCode::Aborted && !createdMeanwhile) throw;
             lastError = e.toString();
         }
     }

@@ -2,6 +2,9 @@
 
 #include "app/business_scope_steps.h"
 #include "features/floor/floor_routes.h"
+#include "features/parties/credit_book_screen.h"
+#include "features/payroll/attendance_salary_screen.h"
+#include "features/purchases/purchases_screen.h"
 #include "features/settings/kitchen_settings_routes.h"
 #include "features/settings/settings_routes.h"
 #include "features/staff/staff_routes.h"
@@ -11,5 +14,8 @@ void registerApplicationPages() {
     features::settings::registerBillingSettingsPages();
     features::settings::registerKitchenSettingsPages();
     features::floor::registerFloorPages();
+    features::purchases::registerPurchasesPages();
     features::staff::registerStaffPages();
+    features::payroll::registerPayrollPages();
+    features::parties::registerPartiesPages();
 }

@@ -11,10 +11,11 @@
 #include "features/dayclose/cash_session_providers.h"
 #include "features/expenses/expenses_providers.h"
 #include "features/local_data/restore_self_heal.h"
+#include "features/payroll/payroll_providers.h"
 
 // The order: automatic kitchen tickets and printer auto-connect; the dashboard's day rollover and
 // live bill sync; the restore self-heal; the live mirrors of parties and expenses; the delivery
-// bill syncs; the billing of closed seats; the void of cancelled delivery bills and the
+// bill syncs; the mirrors of attendance marks and salary payments; the billing of closed seats; the void of cancelled delivery bills and the
 // new-delivery alert; the stream of the last day close (listened to, so the business day start is
 // always known); the cashier's cart reconciliation; the loyalty claim sync; the staff roster
 // (listened to as the admin shell does, so its cache follows the cloud for the whole run).
@@ -39,6 +40,12 @@ const std::vector<BackgroundService> &backgroundServices() {
          {}},
         {QStringLiteral("expenseLiveSync"),
          [](state::ProviderWatcher &root) { root.watch(features::expenses::expenseLiveSyncProvider); },
+         {}},
+        {QStringLiteral("attendanceLiveSync"),
+         [](state::ProviderWatcher &root) { root.watch(features::payroll::attendanceLiveSyncProvider); },
+         {}},
+        {QStringLiteral("salaryPaymentLiveSync"),
+         [](state::ProviderWatcher &root) { root.watch(features::payroll::salaryPaymentLiveSyncProvider); },
          {}},
         {QStringLiteral("closedOrderBill"),
          [](state::ProviderWatcher &root) { root.watch(features::cashier::closedOrderBillProvider); },

@@ -10,6 +10,7 @@
 #include "features/dayclose/day_close_routes.h"
 #include "features/kitchen/kitchen_routes.h"
 #include "features/menu/menu_routes.h"
+#include "features/report_screens/report_screens_routes.h"
 #include "features/settings/hub_routes.h"
 #include "features/signin/signin_routes.h"
 
@@ -24,6 +25,7 @@ RootView::RootView(state::ProviderContainer &container, std::vector<BackgroundSe
     features::kitchen::registerKitchenRoutes();
     features::dayclose::registerDaycloseRoutes();
     features::cashier::registerCashierRoutes();
+    features::report_screens::registerReportScreensRoutes();
     features::settings::registerSettingsHub();
     // The router starts at "/", the splash.
     registerSignInScreens();

@@ -38,7 +38,7 @@ QCoro::Task<> DesktopShareSheet::shareText(QString text, QString) {
     co_return;
 }
 
-QCoro::Task<> DesktopShareSheet::shareFile(QString path, QString text, QString) {
+QCoro::Task<> DesktopShareSheet::shareFile(QString path, QString text, QString, QString) {
     const QString kept = keptCopyPath(path);
     if (!QDir().mkpath(QFileInfo(kept).absolutePath()))
         throw std::runtime_error("could not make the folder of " + kept.toStdString());

@@ -12,8 +12,8 @@ namespace platform {
 class ShareSheet {
 public:
     virtual ~ShareSheet() = default;
-    // Offers the file at `path`; a failure to share is thrown to the caller.
-    virtual QCoro::Task<> shareFile(QString path, QString text, QString subject) = 0;
+    // Offers the file at `path` (of `mimeType` when given); a failure to share is thrown to the caller.
+    virtual QCoro::Task<> shareFile(QString path, QString text, QString subject, QString mimeType = {}) = 0;
     virtual QCoro::Task<> shareText(QString text, QString subject) = 0;
 };
 
@@ -27,7 +27,8 @@ public:
     using Copier = std::function<void(const QString &text)>;
     // For tests; by default the user's documents folder, QDesktopServices and the clipboard.
     explicit DesktopShareSheet(QString documents = {}, Opener open = {}, Copier copy = {});
-    QCoro::Task<> shareFile(QString path, QString text, QString subject) override;
+    // The file's own extension picks the application; the MIME type is not needed.
+    QCoro::Task<> shareFile(QString path, QString text, QString subject, QString mimeType = {}) override;
     QCoro::Task<> shareText(QString text, QString subject) override;
     // Where the kept copy of `path` goes ("<documents>/Zerbano/<file name>").
     QString keptCopyPath(const QString &path) const;

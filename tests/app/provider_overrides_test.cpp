@@ -4,6 +4,8 @@
 #include "core/utils/clock.h"
 #include "features/auth/auth_providers.h"
 #include "features/auth/session_fakes.h"
+#include "features/dayclose/purchase_bills_provider.h"
+#include "features/purchases/purchases_providers.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +34,32 @@ TEST(ProviderOverridesTest, LiveMirrorsFollowTheSignedInSession) {
     EXPECT_EQ(session->role, QStringLiteral("cashier"));
     EXPECT_EQ(session, container.read(authProvider));
     cloud->never.release();
+}
+
+TEST(ProviderOverridesTest, ShiftFiguresCountThePurchasesOfTheLiveList) {
+    auto bills = std::make_shared<state::StreamEmitter<std::vector<PurchaseBill>>>();
+    std::vector<state::Override> overrides = app_wiring::providerOverrides();
+    overrides.push_back(features::purchases::purchaseBillsProvider.overrideWith([bills](state::Ref &) { return bills->stream(); }));
+    state::ProviderContainer container(std::move(overrides));
+    auto watching = container.listen(features::dayclose::purchaseBillsProvider,
+                                     state::Listener<state::AsyncValue<std::vector<PurchaseBill>>>([](auto *, const auto &) {}));
+    container.flush();
+    EXPECT_TRUE(container.read(features::dayclose::purchaseBillsProvider).isLoading()) << "not an empty list while loading";
+
+    PurchaseBill paidFromDrawer;
+    paidFromDrawer.number = QStringLiteral("PI-0001");
+    paidFromDrawer.tillSessionId = QStringLiteral("shift-1");
+    paidFromDrawer.grandTotal = 420;
+    bills->add({paidFromDrawer});
+    container.flush();
+    const auto &seen = container.read(features::dayclose::purchaseBillsProvider);
+    ASSERT_TRUE(seen.hasValue());
+    ASSERT_EQ(seen.value().size(), 1u);
+    EXPECT_EQ(seen.value().front().number, QStringLiteral("PI-0001"));
+
+    bills->add({});
+    container.flush();
+    EXPECT_TRUE(container.read(features::dayclose::purchaseBillsProvider).value().empty());
 }
 
 }  // namespace

@@ -279,6 +279,30 @@ TEST_P(CloudSemantics, TransactionRetriesWhenAReadDocumentChanges) {
     EXPECT_EQ(tries, 3);
 }
 
+TEST_P(CloudSemantics, TransactionRetriesWhenADocumentReadAsAbsentIsCreatedMeanwhile) {
+    int attempts = 0;
+    const qlonglong issued = await(a.db.runTransaction<qlonglong>([&](Transaction &t) -> QCoro::Task<qlonglong> {
+        ++attempts;
+        const DocumentReference ref = a.db.doc("counters/purchase");
+        auto read = t.get(ref);
+        const auto s = co_await read;
+        const qlonglong n = s.exists() ? s.get("next").toLongLong() : 0;
+        if (attempts == 1) {
+            auto other = b.db.doc("counters/purchase").set({{"next", 1}});
+            co_await other;
+        }
+        t.set(ref, field("next", n + 1), SetOptions::merge());
+        co_return n + 1;
+    }));
+    EXPECT_EQ(attempts, 2);
+    EXPECT_EQ(issued, 2);
+    EXPECT_EQ(world.stored("counters/purchase")->value("next").toLongLong(), 2);
+
+    // A plain create of a document that exists still fails as such.
+    const auto exists = failure(a.db.doc("counters/purchase").create({{"next", 9}}));
+    EXPECT_EQ(exists, ErrorCode::AlreadyExists);
+}
+
 TEST_P(CloudSemantics, ListenerReportsChangeSetsWithIndexes) {
     await(a.db.doc("tables/t1").set({{"rank", 1}}));
     await(a.db.doc("tables/t2").set({{"rank", 2}}));

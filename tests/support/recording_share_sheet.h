@@ -15,9 +15,10 @@ public:
         QString path;  // empty for a text alone
         QString text;
         QString subject;
+        QString mimeType{};
     };
-    QCoro::Task<> shareFile(QString path, QString text, QString subject) override {
-        shared.push_back({path, text, subject});
+    QCoro::Task<> shareFile(QString path, QString text, QString subject, QString mimeType = {}) override {
+        shared.push_back({path, text, subject, mimeType});
         co_return;
     }
     QCoro::Task<> shareText(QString text, QString subject) override {

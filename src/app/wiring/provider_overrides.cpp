@@ -10,7 +10,9 @@
 #include "features/dayclose/cash_session_providers.h"
 #include "features/dayclose/cash_session_service.h"
 #include "features/dayclose/day_close_services.h"
+#include "features/dayclose/purchase_bills_provider.h"
 #include "features/expenses/expenses_providers.h"
+#include "features/purchases/purchases_providers.h"
 #include "features/reports/reports_providers.h"
 #include "features/settings/counter_services.h"
 #include "features/settings/hub_services.h"
@@ -34,6 +36,14 @@ std::vector<state::Override> dayCloseOverrides() {
             static int64_t changes = 0;
             ref.watch(features::expenses::expensesProvider);
             return ++changes;
+        }),
+        // Shifts, X and Z count the purchases paid out of the till from the purchases' live list.
+        dc::purchaseBillsProvider.overrideWith([](state::Ref &ref) {
+            using Bills = state::Stream<std::vector<PurchaseBill>>;
+            const auto &bills = ref.watch(features::purchases::purchaseBillsProvider);
+            if (const auto *list = bills.valueOrNull()) return Bills::value(*list);
+            if (bills.hasError()) return Bills::error(bills.error());
+            return Bills([](Bills::OnData, Bills::OnError) { return state::Subscription(); });  // still loading
         }),
         dc::dayCloseServicesProvider.overrideWith([](state::Ref &) {
             auto services = std::make_shared<dc::DayCloseServices>(dc::deviceDayCloseServices());

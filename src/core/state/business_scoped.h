@@ -51,6 +51,8 @@ enum class ScopedSlot {
     businesses,
     partyLiveSync,
     expenseLiveSync,
+    attendanceLiveSync,
+    salaryPaymentLiveSync,
     staffList,
     staffRoster,
     inventoryRequests,

@@ -7,6 +7,12 @@ namespace livesync {
 namespace {
 
 constexpr int64_t kExpenseWindowSeconds = 2'592'000;  // 30 days
+constexpr int64_t kPayrollWindowSeconds = 17'280'000;  // 200 days
+
+cloud::Filter datedAfter(const QString &field, const DateTime &builtAt, int64_t windowSeconds) {
+    const QString since = builtAt.toLocal().addSeconds(-windowSeconds).toIso8601String();
+    return cloud::Filter{cloud::FieldPath::parse(field), cloud::Op::Greater, since};
+}
 
 // Stores the record its map reads as under the record's own id (not the document id); a
 // record without an id is left out.
@@ -41,9 +47,18 @@ bool mirrorsIntoBoxes(const std::optional<AuthSession> &session) {
 }
 
 BoxMirror expenseMirror(box::TypedBox<Expense> &box, const DateTime &builtAt) {
-    const QString since = builtAt.toLocal().addSeconds(-kExpenseWindowSeconds).toIso8601String();
     return BoxMirror{QStringLiteral("expenses"), upsertInto(box), removeFrom(box), QStringLiteral("ExpenseSync"),
-                     cloud::Filter{cloud::FieldPath::parse(QStringLiteral("dateTime")), cloud::Op::Greater, since}};
+                     datedAfter(QStringLiteral("dateTime"), builtAt, kExpenseWindowSeconds)};
+}
+
+BoxMirror attendanceMirror(box::TypedBox<AttendanceRecord> &box, const DateTime &builtAt) {
+    return BoxMirror{QStringLiteral("attendance"), upsertInto(box), removeFrom(box), QStringLiteral("AttendanceSync"),
+                     datedAfter(QStringLiteral("date"), builtAt, kPayrollWindowSeconds)};
+}
+
+BoxMirror salaryPaymentMirror(box::TypedBox<SalaryPayment> &box, const DateTime &builtAt) {
+    return BoxMirror{QStringLiteral("salary_payments"), upsertInto(box), removeFrom(box), QStringLiteral("SalarySync"),
+                     datedAfter(QStringLiteral("dateTime"), builtAt, kPayrollWindowSeconds)};
 }
 
 BoxMirror partyMirror(box::TypedBox<Party> &box) {
@@ -64,6 +79,17 @@ void runExpenseLiveSync(state::Ref &ref, std::function<void()> onRefresh) {
 void runPartyLiveSync(state::Ref &ref, std::function<void()> onRefresh) {
     if (!mirrorsIntoBoxes(ref.watch(liveSyncSessionProvider))) return;
     listenIntoBox(ref, partyMirror(DatabaseService::partiesBox()), std::move(onRefresh));
+}
+
+void runAttendanceLiveSync(state::Ref &ref, std::function<void()> onRefresh) {
+    if (!mirrorsIntoBoxes(ref.watch(liveSyncSessionProvider))) return;
+    listenIntoBox(ref, attendanceMirror(DatabaseService::attendanceBox(), DateTime::now()), std::move(onRefresh));
+}
+
+void runSalaryPaymentLiveSync(state::Ref &ref, std::function<void()> onRefresh) {
+    if (!mirrorsIntoBoxes(ref.watch(liveSyncSessionProvider))) return;
+    listenIntoBox(ref, salaryPaymentMirror(DatabaseService::salaryPaymentsBox(), DateTime::now()),
+                  std::move(onRefresh));
 }
 
 }  // namespace livesync

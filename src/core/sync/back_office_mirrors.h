@@ -7,11 +7,13 @@
 #include "models/auth_session.h"
 #include "models/expense.h"
 #include "models/party.h"
+#include "models/payroll.h"
 
 #include <functional>
 #include <optional>
 
-// The live mirrors of other devices' expenses and parties into this device's boxes. The
+// The live mirrors of other devices' expenses, parties, attendance marks and salary payments
+// into this device's boxes. The
 // providers that own them (`expenseLiveSyncProvider`, `partyLiveSyncProvider`) run
 // `runExpenseLiveSync` or `runPartyLiveSync` as their body, passing the reload of their lists:
 //
@@ -42,11 +44,17 @@ struct BoxMirror {
 BoxMirror expenseMirror(box::TypedBox<Expense> &box, const DateTime &builtAt);
 // Every "parties" document into `box`, tag "PartySync".
 BoxMirror partyMirror(box::TypedBox<Party> &box);
+// "attendance" and "salary_payments" of the 200 days before `builtAt` (what a restore brings), so
+// a payment made on one desk shows as paid on the others; tags "AttendanceSync", "SalarySync".
+BoxMirror attendanceMirror(box::TypedBox<AttendanceRecord> &box, const DateTime &builtAt);
+BoxMirror salaryPaymentMirror(box::TypedBox<SalaryPayment> &box, const DateTime &builtAt);
 
 void listenIntoBox(state::Ref &owner, BoxMirror mirror, std::function<void()> onRefresh);
 
 // Watch the session and, for the roles that mirror, listen into the device's own box.
 void runExpenseLiveSync(state::Ref &ref, std::function<void()> onRefresh);
 void runPartyLiveSync(state::Ref &ref, std::function<void()> onRefresh);
+void runAttendanceLiveSync(state::Ref &ref, std::function<void()> onRefresh);
+void runSalaryPaymentLiveSync(state::Ref &ref, std::function<void()> onRefresh);
 
 }  // namespace livesync

@@ -26,4 +26,15 @@ const state::Provider<std::vector<StockRow>> stockReportProvider("stockReport", 
 });
 ZERBANO_BUSINESS_SCOPED(stockReportProvider, state::ScopedSlot::stockReport);
 
+const state::Provider<std::vector<CategorySalesRow>> categorySalesProvider("categorySales", [](state::Ref &ref) {
+    // The period's live bills as the report repository gives them, followed through every bill write.
+    return categorySalesOf(ref.watch(reportBillsProvider).live, ref.watch(features::menu::categoriesProvider),
+                           ref.watch(features::menu::menuItemsProvider));
+});
+
+const state::Provider<std::vector<MonthlySalesRow>> monthlyCompareProvider("monthlyCompare", [](state::Ref &ref) {
+    ref.watch(reportBillsProvider);  // computed again at every change of the bills
+    return monthlyCompareOf(DateTime::now());
+});
+
 }  // namespace features::reports

@@ -116,4 +116,50 @@ const state::Provider<KeyedAmounts<double>> cardBrandBreakdownProvider("cardBran
     return cardBrandBreakdownOf(ref.watch(reportBillsProvider).live);
 });
 
+const state::Provider<std::shared_ptr<const VoidReportData>> voidReportProvider(
+    "voidReport",
+    [](state::Ref &ref) {
+        const auto repository = ref.watch(reportBillRepoProvider);
+        const DateRange range = ref.watch(reportDateRangeProvider);
+        const auto cancelled = repository->getCancelled(range.from, range.to);
+        const auto late = repository->getVoidedLate(range.from, range.to);
+        // The period's sales are followed only once there is something to set against them.
+        const double sales = cancelled.empty() && late.empty() ? 0 : ref.watch(reportDataProvider)->totalSales;
+        return std::make_shared<const VoidReportData>(voidReportOf(cancelled, late, sales));
+    },
+    state::Lifetime::autoDispose);
+
+const state::Provider<std::shared_ptr<const CashierReportData>> cashierReportProvider(
+    "cashierReport",
+    [](state::Ref &ref) {
+        // Through the report bills, so a new bill or a business switch reaches it.
+        const ReportBills &bills = ref.watch(reportBillsProvider);
+        return std::make_shared<const CashierReportData>(cashierReportOf(bills.live, bills.voided));
+    },
+    state::Lifetime::autoDispose);
+
+const state::Provider<int64_t> unassignedBillCountProvider("unassignedBillCount", [](state::Ref &ref) {
+    ref.watch(reportBillsProvider);
+    const ReportPeriod period = ref.watch(reportPeriodProvider);
+    const DateTime today = todayMidnight();
+    return unassignedBillCountOn(period == ReportPeriod::yesterday ? today.addDays(-1) : today);
+});
+
+const state::Provider<std::optional<BusinessDayWindow>> businessDayWindowProvider(
+    "businessDayWindow", [](state::Ref &ref) -> std::optional<BusinessDayWindow> {
+        const auto &start = ref.watch(features::dayclose::businessDayStartProvider);
+        const std::optional<DateTime> *close = start.valueOrNull();
+        return businessDayWindowOf(close ? *close : std::nullopt, DateTime::now());
+    });
+
+const state::Provider<std::optional<BusinessDaySales>> businessDaySalesProvider(
+    "businessDaySales", [](state::Ref &ref) -> std::optional<BusinessDaySales> {
+        const auto &window = ref.watch(businessDayWindowProvider);
+        const auto repository = ref.watch(reportBillRepoProvider);
+        ref.watch(reportBillsProvider);
+        if (!window) return std::nullopt;
+        const BusinessDayWindow now{window->from, DateTime::now()};
+        return businessDaySalesOf(repository->getBetween(now.from, now.to), now);
+    });
+
 }  // namespace features::reports

@@ -4,8 +4,11 @@
 // report data and the card takings by scheme.
 
 #include "core/state/providers.h"
+#include "features/reports/business_day.h"
+#include "features/reports/category_pnl.h"
 #include "features/reports/counter_report.h"
 #include "features/reports/report_data.h"
+#include "features/reports/void_staff_report.h"
 
 #include <memory>
 #include <optional>
@@ -38,5 +41,22 @@ extern const state::Provider<KeyedAmounts<double>> cardBrandBreakdownProvider;
 extern const state::Provider<BillingCounterReport> billingCounterReportProvider;
 extern const state::Provider<CounterReport> counterReportProvider;
 extern const state::Provider<std::vector<StockRow>> stockReportProvider;
+
+// The period's (scoped) sales by menu category, highest revenue first.
+extern const state::Provider<std::vector<CategorySalesRow>> categorySalesProvider;
+// The last six months of every live bill on the device, whatever the period or scope.
+extern const state::Provider<std::vector<MonthlySalesRow>> monthlyCompareProvider;
+
+// The period's cancelled bills and those rung earlier and cancelled in it; gone when unwatched.
+extern const state::Provider<std::shared_ptr<const VoidReportData>> voidReportProvider;
+// The period's takings by who rang them; follows every bill write and goes when unwatched.
+extern const state::Provider<std::shared_ptr<const CashierReportData>> cashierReportProvider;
+
+// The live bills without a shift of the shift bar's day (yesterday for "Yesterday", else today).
+extern const state::Provider<int64_t> unassignedBillCountProvider;
+// From the last day close to now; none without one.
+extern const state::Provider<std::optional<BusinessDayWindow>> businessDayWindowProvider;
+// What that window sold, whatever the shift scope.
+extern const state::Provider<std::optional<BusinessDaySales>> businessDaySalesProvider;
 
 }  // namespace features::reports

@@ -2,6 +2,7 @@
 
 #include "core/database/database_service.h"
 #include "core/database/repositories/expenses_repository.h"
+#include "core/firebase/firebase_service.h"
 #include "mirror_fixture.h"
 
 #include <gtest/gtest.h>
@@ -171,6 +172,54 @@ TEST_F(TwoDevicesTest, APartyPushedByAnotherDeviceReachesThisDevicesBox) {
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->name, "Fresh Farms");
     EXPECT_TRUE(log.contains("[PartySync] applied 1 record(s) from another device"));
+}
+
+TEST_F(TwoDevicesTest, MarksAndPaymentsOfTheLast200DaysReachTheOtherDesks) {
+    keep(
+        [this](state::Ref &ref) {
+            livesync::runAttendanceLiveSync(ref, [this] { ++refreshes; });
+            livesync::runSalaryPaymentLiveSync(ref, [this] { ++refreshes; });
+        },
+        sessionFromTest());
+    setSession(signedIn("manager"));
+    FirebaseService::setStore(&phone);
+
+    auto payment = [](const QString &id, const DateTime &at) {
+        SalaryPayment p;
+        p.id = id;
+        p.staffId = "s1";
+        p.staffName = "Ravi";
+        p.amount = 2000;
+        p.dateTime = at;
+        p.type = "salary";
+        return p;
+    };
+    AttendanceRecord mark;
+    mark.date = DateTime::local(2025, 3, 9);
+    mark.staffId = "s1";
+    mark.id = AttendanceRecord::idFor("s1", mark.date);
+    mark.status = "present";
+    mark.markedAt = DateTime::local(2025, 3, 9, 10);
+    run(FirebaseService::syncAttendance(mark));
+    run(FirebaseService::syncSalaryPayment(payment("recent", DateTime::local(2025, 3, 10, 9))));
+    // 200 days before 10 March 2025 at noon is 22 August 2024 at noon.
+    run(FirebaseService::syncSalaryPayment(payment("inWindow", DateTime::local(2024, 8, 22, 13))));
+    run(FirebaseService::syncSalaryPayment(payment("tooOld", DateTime::local(2024, 8, 22, 11))));
+    testing_support::drainEvents();
+
+    const auto stored = DatabaseService::attendanceBox().get(mark.id, nullptr);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->status, "present");
+    EXPECT_TRUE(DatabaseService::salaryPaymentsBox().containsKey("recent"));
+    EXPECT_TRUE(DatabaseService::salaryPaymentsBox().containsKey("inWindow"));
+    EXPECT_FALSE(DatabaseService::salaryPaymentsBox().containsKey("tooOld"));
+    EXPECT_TRUE(log.contains("[AttendanceSync] applied 1 record(s) from another device"));
+    advance(400);
+    EXPECT_EQ(refreshes, 2);
+
+    // A waiter's tablet mirrors neither.
+    setSession(signedIn("waiter"));
+    EXPECT_EQ(device.liveListeners(), 0u);
 }
 
 }  // namespace

@@ -157,7 +157,9 @@ TEST_F(OrderEditLog, ARangeHoldsItsDaysTextBoundsLatestFirst) {
     };
     edit(QStringLiteral("early"), QStringLiteral("2026-03-14T00:00:00.000"));
     edit(QStringLiteral("late"), QStringLiteral("2026-03-14T23:59:59.000"));
-    edit(QStringLiteral("tooLate"), QStringLiteral("2026-03-14T23:59:59.500"));
+    // The day runs up to the next midnight: the last half second still belongs to it.
+    edit(QStringLiteral("lastHalfSecond"), QStringLiteral("2026-03-14T23:59:59.500"));
+    edit(QStringLiteral("nextMidnight"), QStringLiteral("2026-03-15T00:00:00.000"));
     edit(QStringLiteral("before"), QStringLiteral("2026-03-13T23:59:59.999"));
     edit(QStringLiteral("garbled"), QStringLiteral("2026-03-14T12:xx"));
     edit(QStringLiteral("noon"), QStringLiteral("2026-03-14T12:00:00.000"));
@@ -165,7 +167,7 @@ TEST_F(OrderEditLog, ARangeHoldsItsDaysTextBoundsLatestFirst) {
         firstList(OrderEditService::streamRange(DateTime::local(2026, 3, 14, 18), DateTime::local(2026, 3, 14, 9)));
     QStringList ids;
     for (const auto &e : list) ids << e.id;
-    EXPECT_EQ(ids, (QStringList{"late", "noon", "early", "garbled"}));
+    EXPECT_EQ(ids, (QStringList{"lastHalfSecond", "late", "noon", "early", "garbled"}));
 
     put(path(QStringLiteral("broken")), {{"at", "2026-03-14T13:00:00.000"}, {"quantity", "many"}});
     std::exception_ptr error;

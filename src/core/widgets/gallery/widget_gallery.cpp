@@ -8,10 +8,12 @@
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/bottom_sheet.h"
 #include "core/widgets/chips.h"
+#include "core/widgets/date_range_picker.h"
 #include "core/widgets/dialogs.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/menu_item_image.h"
 #include "core/widgets/money_input_formatter.h"
+#include "core/widgets/overlay_host.h"
 #include "core/widgets/pin_boxes.h"
 #include "core/widgets/price_text.h"
 #include "core/widgets/segmented_switch.h"
@@ -220,6 +222,13 @@ void registerWidgetScreens(screens::Registry &registry) {
         text.confirmLabel = QStringLiteral("Void");
         text.destructive = true;
         openConfirmDialog(&c.window, text);
+    }));
+    registry.add(stateEntry(QStringLiteral("widgets.dateRangePicker"), [](screens::Context &c) {
+        const DateTime now = FixtureRestaurant::now(c.restaurant.country());
+        const QDate today(now.year(), now.month(), now.day());
+        auto *dialog = new DateRangePickerDialog({today.addDays(-183), today, 0},
+                                                 DateRange{today.addDays(-9), today.addDays(-3)});
+        OverlayHost::of(&c.window)->push(dialog);
     }));
     registry.add(stateEntry(QStringLiteral("widgets.progressDialog"), [](screens::Context &c) {
         ProgressDialog::open(&c.window, QStringLiteral("Restoring your bills from the cloud…"));

@@ -120,12 +120,12 @@ state::Stream<std::vector<OrderEdit>> OrderEditService::streamRange(DateTime fir
     const DateTime lowerDay = first.toLocal();
     const DateTime upperDay = last.toLocal();
     const QString lower = DateTime::local(lowerDay.year(), lowerDay.month(), lowerDay.day()).toIso8601String();
-    const QString upper =
-        DateTime::local(upperDay.year(), upperDay.month(), upperDay.day(), 23, 59, 59).toIso8601String();
+    // Up to the next midnight, not included: an edit in the last second of the day still counts.
+    const QString upper = DateTime::local(upperDay.year(), upperDay.month(), upperDay.day() + 1).toIso8601String();
     const cloud::Query query = cloud::Firestore::instance()
                                    .collection(*path)
                                    .where(kAt, cloud::Op::GreaterOrEqual, lower)
-                                   .where(kAt, cloud::Op::LessOrEqual, upper);
+                                   .where(kAt, cloud::Op::Less, upper);
     return state::Stream<Edits>([query](state::Stream<Edits>::OnData onData, state::Stream<Edits>::OnError onError) {
         auto registration = std::make_shared<cloud::ListenerRegistration>(query.listen(
             [onData, onError](const cloud::QuerySnapshot &snapshot) {

@@ -67,8 +67,8 @@ public:
     // One plain write of the record, bounded at 6 s; failures are only logged.
     static QCoro::Task<> logRemoval(OrderEditEntry entry);
     static QCoro::Task<> logCancellation(OrderCancellation cancellation);
-    // The records logged between local midnight of `first`'s date and 23:59:59.000 of `last`'s
-    // date, latest first, live.
+    // The records logged from local midnight of `first`'s date up to (not including) the midnight
+    // after `last`'s date, latest first, live.
     static state::Stream<std::vector<OrderEdit>> streamRange(DateTime first, DateTime last);
 };
 

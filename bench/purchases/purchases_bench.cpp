@@ -1,0 +1,212 @@
+// Purchases with a year of bills (20,000) in the cloud: the bills tab's first list delivered and
+// drawn, a search keystroke and a chip tap re-filtered and redrawn, the rates map, and one
+// month's figures (about 1,700 bills) in-process and over zerbano-cloud on loopback.
+#include "cloud/client/in_process_transport.h"
+#include "cloud/engine/engine.h"
+#include "cloud/engine/memory_storage.h"
+#include "cloud/server/server_fixture.h"
+#include "core/firebase/client_cloud_store.h"
+#include "core/firebase/firebase_service.h"
+#include "core/state/provider_container.h"
+#include "core/theme/app_theme.h"
+#include "core/widgets/app_text_field.h"
+#include "core/widgets/chips.h"
+#include "features/purchases/object_names.h"
+#include "features/purchases/purchase_list_tab.h"
+#include "features/purchases/purchases_providers.h"
+#include "support/test_support.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <benchmark/benchmark.h>
+
+using namespace features::purchases;
+
+namespace {
+
+constexpr int kBills = 20'000;
+const DateTime kYearStart = DateTime::local(2025, 4, 1);
+const char *const kCategories[] = {"Vegetables", "Grocery", "Meat", "Dairy", "Spices", "Beverages", "Bakery"};
+
+PurchaseBill yearBill(int i) {
+    PurchaseBill b;
+    b.id = QStringLiteral("bill-%1").arg(i, 5, 10, QLatin1Char('0'));
+    b.number = QStringLiteral("PI-%1").arg(i + 1, 4, 10, QLatin1Char('0'));
+    b.date = kYearStart.addSeconds(int64_t(i) * (365LL * 24 * 3600) / kBills);
+    b.createdAt = b.date;
+    b.supplierName = QStringLiteral("Supplier %1").arg(i % 30);
+    b.supplierPartyId = QStringLiteral("party-%1").arg(i % 30);
+    b.paymentType = i % 3 == 0 ? QStringLiteral("Credit") : QStringLiteral("Cash");
+    for (int l = 0; l < 4; ++l) {
+        PurchaseItem line;
+        line.inventoryItemId = QStringLiteral("item-%1").arg((i + l * 7) % 150);
+        line.name = QStringLiteral("Stock item %1").arg((i + l * 7) % 150);
+        line.category = QString::fromLatin1(kCategories[(i + l) % 7]);
+        line.qty = 1 + l;
+        line.unitCost = 40 + i % 60;
+        line.taxRate = 0.05;
+        line.vatAmount = line.qty * line.unitCost * 0.05;
+        line.total = line.qty * line.unitCost + line.vatAmount;
+        b.items.push_back(line);
+        b.subtotal += line.qty * line.unitCost;
+        b.vatTotal += line.vatAmount;
+    }
+    b.grandTotal = b.subtotal + b.vatTotal;
+    return b;
+}
+
+void storeYear(cloud::engine::Engine &engine) {
+    for (int from = 0; from < kBills; from += 500) {
+        cloud::CommitRequest request;
+        for (int i = from; i < std::min(kBills, from + 500); ++i) {
+            const PurchaseBill b = yearBill(i);
+            request.writes.push_back({cloud::Write::Kind::Set, QStringLiteral("restaurants/u1/purchase_bills/") + b.id,
+                                      b.toMap(), false, {}});
+        }
+        engine.commit(cloud::Caller{{}, {}, true}, request);
+    }
+}
+
+void signInAsU1() {
+    FirebaseService::resetForTests();
+    FirebaseService::hooks() = FirebaseHooks();
+    FirebaseService::hooks().sessionValue = [](const QString &key) -> std::optional<QVariant> {
+        if (key == QLatin1String("uid")) return QVariant(QStringLiteral("u1"));
+        return std::nullopt;
+    };
+}
+
+// The year of bills on an in-process engine, one device reading it.
+struct InProcessCloud {
+    InProcessCloud() : engine(std::make_shared<cloud::engine::Engine>(std::make_unique<cloud::engine::MemoryStorage>())) {
+        storeYear(*engine);
+        signInAsU1();
+        link = std::make_shared<cloud::InProcessTransport>(engine, cloud::Caller{QStringLiteral("u1"), {}, false});
+        db = cloud::Firestore::connect(link);
+        cloud::Firestore::setInstance(db);
+        FirebaseService::setStore(&gateway);
+    }
+    std::shared_ptr<cloud::engine::Engine> engine;
+    std::shared_ptr<cloud::InProcessTransport> link;
+    cloud::Firestore db = cloud::Firestore::notStarted("bench");
+    firebase::ClientCloudStore gateway;
+};
+
+InProcessCloud &cloudWithAYear() {
+    static InProcessCloud world;
+    cloud::Firestore::setInstance(world.db);
+    return world;
+}
+
+double msSince(const QElapsedTimer &timer) { return double(timer.nsecsElapsed()) / 1e6; }
+
+// A tab in a till-sized window; done once its first card shows and the window is drawn.
+struct ShownTab {
+    ShownTab() : container(std::make_unique<state::ProviderContainer>()) {
+        state::ProviderContainer::setInstance(container.get());
+        window.resize(1366, 768);
+        tab = new PurchaseListTab(&window);
+        tab->resize(window.size());
+        window.show();
+    }
+    ~ShownTab() {
+        delete tab;
+        state::ProviderContainer::setInstance(nullptr);
+    }
+    bool firstCardShown() const {
+        QWidget *card = window.findChild<QWidget *>(names::bill(QStringLiteral("PI-20000")));
+        return card && card->isVisibleTo(&window);
+    }
+    std::unique_ptr<state::ProviderContainer> container;
+    QWidget window;
+    PurchaseListTab *tab;
+};
+
+void BM_FirstListDrawn(benchmark::State &state) {
+    cloudWithAYear();
+    bool cold = true;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        ShownTab shown;
+        while (!shown.firstCardShown()) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        benchmark::DoNotOptimize(shown.window.grab());
+        const double ms = msSince(timer);
+        state.SetIterationTime(ms / 1e3);
+        if (cold) state.counters["cold_ms"] = ms;
+        cold = false;
+    }
+}
+BENCHMARK(BM_FirstListDrawn)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+void BM_RefilterAndRedraw(benchmark::State &state) {
+    cloudWithAYear();
+    ShownTab shown;
+    while (!shown.firstCardShown()) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    auto *search = shown.window.findChild<AppTextField *>(names::search);
+    auto *chips = shown.window.findChild<ChipRow *>(names::categories);
+    const QStringList typed = {QStringLiteral("s"), QStringLiteral("su"), QStringLiteral("sup"), QStringLiteral("supplier 1"),
+                               QStringLiteral("supplier 1"), QStringLiteral("supplier"), QStringLiteral("")};
+    int step = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        if (state.range(0) == 0)
+            search->setText(typed[step % typed.size()]);
+        else
+            chips->chip(1 + step % (chips->count() - 1))->click();
+        benchmark::DoNotOptimize(shown.window.grab());
+        state.SetIterationTime(msSince(timer) / 1e3);
+        ++step;
+    }
+}
+// Arg 0: a search keystroke; arg 1: a chip tap.
+BENCHMARK(BM_RefilterAndRedraw)->Arg(0)->Arg(1)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
+
+void BM_RatesMap(benchmark::State &state) {
+    std::vector<PurchaseBill> newest;
+    for (int i = kBills - 1; i >= kBills - PurchaseRepository::kListLimit; --i) newest.push_back(yearBill(i));
+    for (auto _ : state) benchmark::DoNotOptimize(itemRatesOf(newest).size());
+}
+BENCHMARK(BM_RatesMap)->Unit(benchmark::kMillisecond);
+
+// October's figures through whichever client the services use now.
+void measureMonth(benchmark::State &state) {
+    int64_t bills = 0;
+    for (auto _ : state) {
+        const PurchasePeriodData data =
+            testing_support::runTask(loadPurchasePeriod(PurchaseRepository(), DateTime::local(2025, 10, 1)));
+        bills = data.billCount;
+    }
+    state.counters["bills"] = double(bills);
+}
+
+void BM_MonthInProcess(benchmark::State &state) {
+    cloudWithAYear();
+    measureMonth(state);
+}
+BENCHMARK(BM_MonthInProcess)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+void BM_MonthOverLoopback(benchmark::State &state) {
+    server_testing::ServerWorld world(server_testing::Backend::Sqlite);
+    storeYear(*world.engine);
+    signInAsU1();
+    server_testing::NetDevice device = world.device(world.tokens->issue("u1"));
+    cloud::Firestore::setInstance(device.db);
+    measureMonth(state);
+    cloud::Firestore::setInstance(cloud::Firestore::notStarted("bench over"));
+}
+BENCHMARK(BM_MonthOverLoopback)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    AppTheme::apply(app);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+// One PDF page as tall as its content, drawn in the pixels of a fixed-width layout (1240 or
+// 1000 wide) and printed A4-wide: real text and vector shapes, no margins, no page breaks.
+//
+//   pdf::TallPage page(1240, height);          // layout pixels
+//   page.fill(Qt::white);
+//   page.text("TOTAL", {.x = 48, .y = y, .size = 20, .weight = 800});
+//   page.bar(48, 1192, y, 2, colour);
+//   QByteArray bytes = page.finish();
+
+#include <QByteArray>
+#include <QBuffer>
+#include <QColor>
+#include <QPainter>
+#include <QString>
+
+#include <memory>
+
+class QPdfWriter;
+
+namespace pdf {
+
+// The width of A4 (210 mm) in points.
+inline constexpr double kA4WidthPoints = 595.275590551181;
+
+// The page height in points of a drawing `layoutHeight` high in a layout `layoutWidth` wide.
+double pageHeightPoints(double layoutWidth, double layoutHeight);
+
+// Where and how one text is drawn, in layout pixels.
+struct TextSpec {
+    double x = 0;
+    double y = 0;           // the top of the text's first line
+    double size = 20;       // the font's pixel size
+    int weight = 500;       // 100..900 (500 medium, 800 extra bold)
+    QColor colour = QColor(0x16, 0x32, 0x1F);
+    double width = 0;       // wraps within this width; 0 keeps one line
+    bool right = false;     // x is where the text ends instead of where it starts
+    bool centred = false;   // x is the middle of the text
+};
+
+class TallPage {
+public:
+    // Starts the page; throws std::runtime_error when the PDF cannot be started.
+    TallPage(double layoutWidth, double layoutHeight, const QString &title = {});
+    ~TallPage();
+    TallPage(const TallPage &) = delete;
+    TallPage &operator=(const TallPage &) = delete;
+
+    double layoutWidth() const { return width_; }
+    double layoutHeight() const { return height_; }
+
+    // The painter in layout pixels (origin at the top left), for shapes the helpers lack.
+    QPainter &painter() { return painter_; }
+
+    void fill(const QColor &colour);
+    // A filled rectangle from x0 to x1, `height` high, with its top at y.
+    void bar(double x0, double x1, double y, double height, const QColor &colour);
+    void rect(const QRectF &box, const QColor &fillColour, const QColor &border = Qt::transparent,
+              double radius = 0);
+    // Draws the text; returns its height in layout pixels.
+    double text(const QString &text, const TextSpec &spec);
+    // The width of the text on one line.
+    double textWidth(const QString &text, double size, int weight) const;
+
+    // Ends the page and returns the document's bytes.
+    QByteArray finish();
+
+private:
+    double width_;
+    double height_;
+    QByteArray bytes_;
+    QBuffer buffer_;
+    std::unique_ptr<QPdfWriter> writer_;
+    QPainter painter_;
+    bool finished_ = false;
+};
+
+// The font every PDF draws with, at a pixel size and weight of the layout.
+QFont pdfFont(double size, int weight);
+
+// Sets the page box of Qt's one-page output to exactly `widthPoints` × `heightPoints`, anchored at
+// the page's top left, and moves the cross-reference offsets to match. `writerHeight` is the whole
+// point height the writer was given. Throws std::runtime_error on an unexpected layout.
+QByteArray withExactPageBox(QByteArray pdf, double widthPoints, double heightPoints, int writerHeight);
+
+}  // namespace pdf

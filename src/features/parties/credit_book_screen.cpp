@@ -1,0 +1,130 @@
+#include "features/parties/credit_book_screen.h"
+
+#include "core/region/current/current_region.h"
+#include "core/router/screen_builders.h"
+#include "core/state/provider_watcher.h"
+#include "core/theme/app_colors.h"
+#include "core/theme/app_typography.h"
+#include "core/widgets/app_button.h"
+#include "core/widgets/app_card.h"
+#include "core/widgets/page_bar.h"
+#include "core/widgets/segmented_switch.h"
+#include "core/widgets/text_style.h"
+#include "features/parties/object_names.h"
+#include "features/parties/party_detail_screen.h"
+#include "features/parties/party_form_sheet.h"
+#include "features/parties/party_list_model.h"
+#include "features/settings/settings_notifier.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace features::parties {
+
+namespace {
+
+// A total: the arrow and label on one line, the amount under them, in the card's colour.
+AppCard *totalCard(const QString &arrow, const QString &label, const QColor &colour, QLabel *&amount,
+                   const QString &name) {
+    auto *card = new AppCard(nullptr, 14);
+    QLabel *caption = styledLabel(arrow + QStringLiteral("  ") + label, AppTypography::label());
+    caption->setStyleSheet(QStringLiteral("color: %1; font-weight: 700;").arg(colour.name()));
+    amount = styledLabel(QString(), AppTypography::priceMedium());
+    amount->setObjectName(name);
+    amount->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
+    auto *column = static_cast<QVBoxLayout *>(card->layout());
+    column->addWidget(caption);
+    column->addWidget(amount);
+    return card;
+}
+
+}  // namespace
+
+CreditBookScreen::CreditBookScreen(QWidget *parent)
+    : QWidget(parent), watcher_(new state::ProviderWatcher(this, [this] { refresh(); })),
+      segments_(new SegmentedSwitch({QStringLiteral("To Receive"), QStringLiteral("To Pay")})) {
+    setObjectName(names::creditBook);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(new PageBar(QStringLiteral("Credit Book"), names::creditBook));
+
+    auto *column = new QVBoxLayout;
+    column->setContentsMargins(16, 12, 16, 12);
+    column->setSpacing(12);
+    auto *totals = new QHBoxLayout;
+    totals->setSpacing(12);
+    totals->addWidget(totalCard(QStringLiteral("↙"), QStringLiteral("TO RECEIVE"), AppColors::neonGreen(), toReceive_,
+                                names::toReceive),
+                      1);
+    totals->addWidget(totalCard(QStringLiteral("↗"), QStringLiteral("TO PAY"), payRed(), toPay_, names::toPay), 1);
+    column->addLayout(totals);
+    segments_->setObjectName(names::segment);
+    connect(segments_, &SegmentedSwitch::currentChanged, this,
+            [this](int index) { showSegment(index == 0 ? Segment::toReceive : Segment::toPay); });
+    column->addWidget(segments_);
+
+    body_ = new QStackedWidget;
+    list_ = new QListView;
+    list_->setObjectName(names::list);
+    setUpRowList(list_);
+    list_->setUniformItemSizes(true);
+    model_ = new PartyListModel(list_);
+    list_->setModel(model_);
+    list_->setItemDelegate(new PartyTileDelegate(list_));
+    connect(list_, &QListView::clicked, this, [this](const QModelIndex &index) {
+        PartyDetailScreen::push(model_->partyId(index.row()));
+    });
+    auto *empty = new QWidget;
+    empty->setObjectName(names::empty);
+    auto *emptyColumn = new QVBoxLayout(empty);
+    emptyColumn->addStretch(1);
+    emptyText_ = styledLabel(QString(), AppTypography::headingSmall());
+    emptyText_->setAlignment(Qt::AlignCenter);
+    QLabel *hint = styledLabel(QStringLiteral("Tap \"Add party\" to start."), AppTypography::bodyMedium());
+    hint->setAlignment(Qt::AlignCenter);
+    hint->setProperty("tone", QStringLiteral("secondary"));
+    emptyColumn->addWidget(emptyText_);
+    emptyColumn->addWidget(hint);
+    emptyColumn->addStretch(1);
+    body_->addWidget(list_);
+    body_->addWidget(empty);
+    column->addWidget(body_, 1);
+
+    auto *add = AppButton::primary(QStringLiteral("+  Add party"), [this] { PartyFormSheet::open(this); });
+    add->setObjectName(names::addParty);
+    auto *addRow = new QHBoxLayout;
+    addRow->addStretch(1);
+    addRow->addWidget(add);
+    column->addLayout(addRow);
+    outer->addLayout(column, 1);
+    refresh();
+}
+
+void CreditBookScreen::showSegment(Segment segment) {
+    segment_ = segment;
+    segments_->setCurrentIndex(segment == Segment::toReceive ? 0 : 1);
+    refresh();
+}
+
+void CreditBookScreen::refresh() {
+    const Parties &parties = watcher_->watch(credit::partiesProvider);
+    const RegionConfig &region = region::of(*watcher_->watch(::settingsProvider));
+    const CreditBookTotals totals = creditBookTotals(parties);
+    toReceive_->setText(region.money(totals.toReceive));
+    toPay_->setText(region.money(totals.toPay));
+    Parties shown = partiesIn(parties, segment_);
+    const bool none = shown.empty();
+    model_->setParties(std::move(shown), region);
+    emptyText_->setText(emptySegmentText(segment_));
+    body_->setCurrentIndex(none ? 1 : 0);
+}
+
+void registerPartiesPages() {
+    registerScreen(kCreditBookPath, [](const Location &) { return new CreditBookScreen; });
+}
+
+}  // namespace features::parties

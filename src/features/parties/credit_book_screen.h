@@ -1,0 +1,48 @@
+#pragma once
+
+#include "features/parties/credit_book_model.h"
+
+#include <QWidget>
+
+class QLabel;
+class QListView;
+class QStackedWidget;
+class SegmentedSwitch;
+namespace state {
+class ProviderWatcher;
+}
+
+namespace features::parties {
+
+class PartyListModel;
+
+// "Credit Book" at "/credit-book": what all parties owe the shop and what it owes them, the
+// parties of one side ("To Receive" holds the settled ones too), and "Add party". A tap on a
+// party opens its ledger.
+class CreditBookScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit CreditBookScreen(QWidget *parent = nullptr);
+    void showSegment(Segment segment);
+    QListView *list() const { return list_; }
+
+private:
+    void refresh();
+
+    state::ProviderWatcher *watcher_;
+    Segment segment_ = Segment::toReceive;
+    QLabel *toReceive_;
+    QLabel *toPay_;
+    SegmentedSwitch *segments_;
+    QStackedWidget *body_;
+    QListView *list_;
+    PartyListModel *model_;
+    QLabel *emptyText_;
+};
+
+inline const QString kCreditBookPath = QStringLiteral("/credit-book");
+
+// Attaches the credit book to its route (once, at start-up); the dashboard's tile appears with it.
+void registerPartiesPages();
+
+}  // namespace features::parties

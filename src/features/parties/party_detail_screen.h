@@ -1,0 +1,58 @@
+#pragma once
+
+#include "features/parties/credit_book_model.h"
+
+#include <QWidget>
+
+class AppButton;
+class AppCard;
+class QLabel;
+class QListView;
+class QStackedWidget;
+namespace state {
+class ProviderWatcher;
+}
+
+namespace features::parties {
+
+class LedgerListModel;
+
+// One party's ledger: its balance with the WhatsApp reminder, the note, the history day by day
+// with running balances (a bill's entry opens the bill), "You Gave" and "You Got", editing and
+// deleting the party and deleting single entries with their postings.
+class PartyDetailScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit PartyDetailScreen(QString partyId, QWidget *parent = nullptr);
+    static void push(const QString &partyId);
+    QListView *history() const { return history_; }
+
+    // The actions, as the screen's controls start them.
+    void deleteEntry(const PartyEntry &entry);
+    void openBill(const QString &number);
+
+private:
+    void refresh();
+    void deleteParty();
+    void remind();
+
+    state::ProviderWatcher *watcher_;
+    QString partyId_;
+    std::optional<Party> party_;
+    QLabel *title_;
+    AppButton *edit_;
+    AppButton *remove_;
+    QStackedWidget *states_;
+    AppCard *balanceCard_;
+    QLabel *balanceLabel_;
+    QLabel *balanceAmount_;
+    QLabel *phone_;
+    AppButton *remind_;
+    AppCard *noteCard_;
+    QLabel *note_;
+    QListView *history_;
+    LedgerListModel *model_;
+    QLabel *noEntries_;
+};
+
+}  // namespace features::parties

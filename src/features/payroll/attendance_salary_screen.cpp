@@ -1,0 +1,44 @@
+#include "features/payroll/attendance_salary_screen.h"
+
+#include "core/router/screen_builders.h"
+#include "core/widgets/page_bar.h"
+#include "core/widgets/segmented_switch.h"
+#include "features/payroll/attendance_tab.h"
+#include "features/payroll/object_names.h"
+#include "features/payroll/salary_tab.h"
+
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace features::payroll {
+
+AttendanceSalaryScreen::AttendanceSalaryScreen(QWidget *parent)
+    : QWidget(parent), tabs_(new SegmentedSwitch({QStringLiteral("Attendance"), QStringLiteral("Salary")})),
+      pages_(new QStackedWidget) {
+    setObjectName(names::screen);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(new PageBar(QStringLiteral("Attendance & Salary"), names::screen));
+    tabs_->setObjectName(names::tabs);
+    auto *tabRow = new QVBoxLayout;
+    tabRow->setContentsMargins(12, 10, 12, 0);
+    tabRow->addWidget(tabs_);
+    outer->addLayout(tabRow);
+    pages_->addWidget(new AttendanceTab);
+    pages_->addWidget(new SalaryTab);
+    outer->addWidget(pages_, 1);
+    connect(tabs_, &SegmentedSwitch::currentChanged, this, [this](int index) { pages_->setCurrentIndex(index); });
+    showTab(0);
+}
+
+void AttendanceSalaryScreen::showTab(int index) {
+    tabs_->setCurrentIndex(index);
+    pages_->setCurrentIndex(index);
+}
+
+void registerPayrollPages() {
+    registerScreen(kAttendancePath, [](const Location &) { return new AttendanceSalaryScreen; });
+}
+
+}  // namespace features::payroll

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QWidget>
+
+class QStackedWidget;
+class SegmentedSwitch;
+
+namespace features::payroll {
+
+class AttendanceTab;
+class SalaryTab;
+
+// "Attendance & Salary" at "/attendance": the day's marks and the salary cards, as two tabs; it
+// opens on "Attendance" and keeps no state of its own.
+class AttendanceSalaryScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit AttendanceSalaryScreen(QWidget *parent = nullptr);
+    void showTab(int index);
+
+private:
+    SegmentedSwitch *tabs_;
+    QStackedWidget *pages_;
+};
+
+inline const QString kAttendancePath = QStringLiteral("/attendance");
+
+// Attaches the page to its route (once, at start-up); the dashboard's tile appears with it.
+void registerPayrollPages();
+
+}  // namespace features::payroll

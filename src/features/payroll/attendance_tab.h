@@ -1,0 +1,52 @@
+#pragma once
+
+#include "models/staff.h"
+
+#include <QWidget>
+
+#include <vector>
+
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+namespace state {
+class ProviderWatcher;
+}
+
+namespace features::payroll {
+
+class StaffGate;
+
+// One day's marks: the date bar, "<n> / <total> present" and a card per active member with
+// "Present", "Half" and "Absent". A member without a mark shows "Absent"; nothing is stored
+// until a segment is tapped.
+class AttendanceTab : public QWidget {
+    Q_OBJECT
+public:
+    explicit AttendanceTab(QWidget *parent = nullptr);
+
+private:
+    struct Row {
+        QString staffId;
+        QWidget *card;
+        QLabel *name;
+        QLabel *role;
+        std::vector<QPushButton *> segments;
+    };
+    void refresh();
+    void showRows(const std::vector<StaffMember> &active);
+    void step(int days);
+    void pickDay();
+    void mark(const QString &staffId, const QString &status);
+
+    state::ProviderWatcher *watcher_;
+    StaffGate *gate_;
+    QPushButton *prev_;
+    QPushButton *next_;
+    QPushButton *date_;
+    QLabel *presentLine_;
+    QVBoxLayout *cards_;
+    std::vector<Row> rows_;
+};
+
+}  // namespace features::payroll

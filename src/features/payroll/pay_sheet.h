@@ -1,0 +1,41 @@
+#pragma once
+
+#include "features/payroll/pay_flow.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class AppButton;
+class AppTextField;
+class QLabel;
+namespace state {
+class ProviderWatcher;
+}
+
+namespace features::payroll {
+
+// Pays a salary or gives an advance: the payment and its cash "Salary" expense. "Payment
+// recorded" closes it once both are stored; otherwise the error stays in the sheet and "Pay &
+// record" writes only what is missing. Controls: "paySheet.amount", ".note", ".save", ".error".
+class PaySheet : public QWidget {
+    Q_OBJECT
+public:
+    PaySheet(StaffMember member, double pending, QString type, QWidget *parent = nullptr);
+    static void open(QWidget *from, StaffMember member, double pending, QString type);
+
+private:
+    void save();
+
+    state::ProviderWatcher *watcher_;
+    StaffMember member_;
+    QString type_;
+    AppTextField *amount_;
+    AppTextField *note_;
+    QLabel *error_;
+    AppButton *save_;
+    std::shared_ptr<PayAttempt> attempt_;  // kept across a retry
+    bool saving_ = false;
+};
+
+}  // namespace features::payroll

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "features/payroll/payroll_model.h"
+
+#include <QWidget>
+
+#include <vector>
+
+class AppButton;
+class AppCard;
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+namespace state {
+class ProviderWatcher;
+}
+
+namespace features::payroll {
+
+class StaffGate;
+
+// A salary card per active member: earned from every mark at today's rate, paid, and what is
+// pending or paid ahead; pay, advance, edit the salary, and the payslip on a tap.
+class SalaryTab : public QWidget {
+    Q_OBJECT
+public:
+    explicit SalaryTab(QWidget *parent = nullptr);
+
+private:
+    struct Card {
+        StaffMember member;
+        double pending = 0;
+        AppCard *card;
+        QLabel *name;
+        QLabel *role;
+        QPushButton *salaryLine;
+        QLabel *earned;
+        QLabel *paid;
+        QLabel *thirdLabel;
+        QLabel *third;
+        AppButton *pay;
+    };
+    void refresh();
+    void showCards(const std::vector<StaffMember> &active);
+    Card makeCard(const StaffMember &member);
+
+    state::ProviderWatcher *watcher_;
+    StaffGate *gate_;
+    QVBoxLayout *cards_;
+    std::vector<Card> shown_;
+};
+
+}  // namespace features::payroll

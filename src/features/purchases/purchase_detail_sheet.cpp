@@ -1,0 +1,104 @@
+#include "features/purchases/purchase_detail_sheet.h"
+
+#include "core/theme/app_colors.h"
+#include "core/theme/app_typography.h"
+#include "core/widgets/app_button.h"
+#include "core/widgets/bottom_sheet.h"
+#include "core/widgets/chips.h"
+#include "core/widgets/price_text.h"
+#include "core/widgets/route.h"
+#include "core/widgets/text_style.h"
+#include "features/purchases/object_names.h"
+#include "features/purchases/purchase_entry_screen.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace features::purchases {
+
+namespace {
+
+QLabel *plain(const QString &text, const TextStyle &style, const QString &tone = {}) {
+    QLabel *label = styledLabel(text, style);
+    label->setWordWrap(true);
+    if (!tone.isEmpty()) label->setProperty("tone", tone);
+    return label;
+}
+
+QHBoxLayout *amountRow(const QString &label, double amount, bool grand = false) {
+    auto *row = new QHBoxLayout;
+    QLabel *name = styledLabel(label, grand ? AppTypography::headingSmall() : AppTypography::bodyMedium());
+    row->addWidget(name, 1);
+    auto *value = new PriceText(amount, grand ? AppTypography::priceLarge() : AppTypography::priceSmall());
+    if (grand) {
+        name->setProperty("tone", QStringLiteral("accent"));
+        value->setProperty("tone", QStringLiteral("accent"));
+    }
+    row->addWidget(value);
+    return row;
+}
+
+}  // namespace
+
+PurchaseDetailSheet::PurchaseDetailSheet(const PurchaseBill &bill, const StockCategories &stock, const QString &taxWord,
+                                         QWidget *parent)
+    : QWidget(parent) {
+    setObjectName(names::detail);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(20, 4, 20, 20);
+    column->setSpacing(8);
+    column->addWidget(plain(bill.number + QStringLiteral(" · ") + bill.supplierName, AppTypography::headingSmall()));
+    if (!bill.supplierInvoiceNo.isEmpty())
+        column->addWidget(plain(QStringLiteral("Supplier inv: ") + bill.supplierInvoiceNo, AppTypography::bodySmall(),
+                                QStringLiteral("secondary")));
+    for (const PurchaseItem &line : bill.items) {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(6);
+        QLabel *name = plain(detailLineText(line), AppTypography::bodyMedium());
+        row->addWidget(name, 1);
+        if (const auto category = badgeCategoryOf(line, stock)) row->addWidget(new Pill(*category, QStringLiteral("muted")));
+        if (line.taxRate && *line.taxRate == 0) row->addWidget(new Pill(QStringLiteral("No VAT"), QStringLiteral("warning")));
+        row->addWidget(new PriceText(line.total, AppTypography::priceSmall()));
+        column->addLayout(row);
+    }
+    column->addWidget(dividerLine());
+    column->addLayout(amountRow(QStringLiteral("Sub Total (ex-%1)").arg(taxWord), bill.subtotal));
+    if (bill.billDiscount > 0) column->addLayout(amountRow(QStringLiteral("Discount"), -bill.billDiscount));
+    column->addLayout(amountRow(QStringLiteral("%1 (input)").arg(taxWord), bill.vatTotal));
+    column->addLayout(amountRow(QStringLiteral("GRAND TOTAL"), bill.grandTotal, true));
+    if (bill.paymentType == QLatin1String("Credit"))
+        column->addWidget(plain(QStringLiteral("On credit — due ") + dayMonthYear(bill.dueDate()), AppTypography::bodyMedium(),
+                                QStringLiteral("warning")));
+    if (!bill.remarks.isEmpty()) column->addWidget(plain(bill.remarks, AppTypography::bodyMedium(), QStringLiteral("secondary")));
+    if (bill.editedAt)
+        column->addWidget(plain(QStringLiteral("Edited ") + dayMonthYear(*bill.editedAt), AppTypography::bodySmall(),
+                                QStringLiteral("secondary")));
+    auto *edit = AppButton::outlined(QStringLiteral("EDIT PURCHASE"));
+    edit->setObjectName(names::detailEdit);
+    edit->setFillWidth();
+    edit->setAction([this, bill] {
+        if (Route *route = Route::of(this)) route->close();
+        openPurchaseEntry(bill);
+    });
+    column->addSpacing(8);
+    column->addWidget(edit);
+    column->addStretch(1);
+    scroll->setWidget(content);
+    outer->addWidget(scroll);
+}
+
+void openPurchaseDetail(QWidget *from, const PurchaseBill &bill, const StockCategories &stock, const QString &taxWord) {
+    SheetOptions options;
+    options.heightShare = 0.8;
+    openBottomSheet(from, new PurchaseDetailSheet(bill, stock, taxWord), options);
+}
+
+}  // namespace features::purchases

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "features/purchases/purchase_list_model.h"
+
+#include <QWidget>
+
+namespace features::purchases {
+
+// A bill's detail sheet: its lines with category and no-tax badges, the amounts, the credit due
+// date, remarks and edit date, and "EDIT PURCHASE", which opens the entry screen on the bill.
+class PurchaseDetailSheet : public QWidget {
+    Q_OBJECT
+public:
+    PurchaseDetailSheet(const PurchaseBill &bill, const StockCategories &stock, const QString &taxWord,
+                        QWidget *parent = nullptr);
+};
+
+// Opens the sheet of `bill` over the window of `from`, at most 80 % of its height.
+void openPurchaseDetail(QWidget *from, const PurchaseBill &bill, const StockCategories &stock, const QString &taxWord);
+
+}  // namespace features::purchases

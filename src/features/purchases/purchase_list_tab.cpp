@@ -1,0 +1,193 @@
+#include "features/purchases/purchase_list_tab.h"
+
+#include "core/region/region_config.h"
+#include "core/state/provider_watcher.h"
+#include "core/theme/app_colors.h"
+#include "core/theme/app_typography.h"
+#include "core/widgets/app_card.h"
+#include "core/widgets/app_text_field.h"
+#include "core/widgets/chips.h"
+#include "core/widgets/layout_clear.h"
+#include "core/widgets/price_text.h"
+#include "core/widgets/spinner.h"
+#include "core/widgets/text_style.h"
+#include "features/inventory/inventory_providers.h"
+#include "features/purchases/object_names.h"
+#include "features/purchases/purchase_detail_sheet.h"
+#include "features/purchases/purchases_providers.h"
+#include "features/settings/settings_notifier.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace features::purchases {
+
+namespace {
+
+QLabel *centred(const QString &objectName) {
+    QLabel *label = styledLabel(QString(), AppTypography::bodyMedium());
+    label->setObjectName(objectName);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    label->setProperty("tone", QStringLiteral("secondary"));
+    return label;
+}
+
+AppCard *billCard(const PurchaseBill &bill, QWidget *from, const StockCategories &stock, const QString &taxWord) {
+    auto *card = new AppCard(nullptr, 12);
+    card->setObjectName(names::bill(bill.number));
+    auto *row = new QHBoxLayout;
+    row->setSpacing(12);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(4);
+    auto *first = new QHBoxLayout;
+    first->setSpacing(8);
+    first->addWidget(styledLabel(bill.number, AppTypography::billNumber()));
+    const bool credit = bill.paymentType == QLatin1String("Credit");
+    first->addWidget(new Pill(bill.paymentType.toUpper(), credit ? QStringLiteral("warning") : QString()));
+    if (bill.editedAt) first->addWidget(new Pill(QStringLiteral("EDITED"), QStringLiteral("muted")));
+    first->addStretch(1);
+    texts->addLayout(first);
+    QLabel *subtitle = styledLabel(cardSubtitle(bill), AppTypography::bodySmall());
+    subtitle->setProperty("tone", QStringLiteral("secondary"));
+    subtitle->setMinimumWidth(0);
+    subtitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    texts->addWidget(subtitle);
+    row->addLayout(texts, 1);
+    row->addWidget(new PriceText(bill.grandTotal, AppTypography::priceMedium()), 0, Qt::AlignVCenter);
+    static_cast<QVBoxLayout *>(card->layout())->addLayout(row);
+    card->setOnTap([from, bill, stock, taxWord] { openPurchaseDetail(from, bill, stock, taxWord); });
+    return card;
+}
+
+}  // namespace
+
+PurchaseListTab::PurchaseListTab(QWidget *parent)
+    : QWidget(parent), watcher_(new state::ProviderWatcher(this, [this] { refresh(); })) {
+    body_ = new QStackedLayout(this);
+
+    spinner_ = new QWidget;
+    auto *spinnerBox = new QVBoxLayout(spinner_);
+    spinnerBox->addWidget(new Spinner(32), 0, Qt::AlignCenter);
+    body_->addWidget(spinner_);
+    error_ = centred(names::message);
+    body_->addWidget(error_);
+    noBills_ = centred(names::message);
+    noBills_->setText(QStringLiteral("No purchases yet — tap NEW PURCHASE"));
+    body_->addWidget(noBills_);
+
+    listPage_ = new QWidget;
+    auto *column = new QVBoxLayout(listPage_);
+    column->setContentsMargins(16, 12, 16, 0);
+    column->setSpacing(10);
+    search_ = new AppTextField(QString(), QStringLiteral("Search PI no / supplier / item…"));
+    search_->setObjectName(names::search);
+    clear_ = new QPushButton(QStringLiteral("Clear"));
+    clear_->setObjectName(names::clearSearch);
+    clear_->setFlat(true);
+    clear_->setCursor(Qt::PointingHandCursor);
+    clear_->setToolTip(QStringLiteral("Clear"));
+    clear_->setMinimumHeight(36);
+    clear_->hide();
+    search_->setSuffix(clear_);
+    connect(clear_, &QPushButton::clicked, this, [this] { search_->setText(QString()); });
+    connect(search_, &AppTextField::textChanged, this, [this](const QString &text) {
+        clear_->setVisible(!text.isEmpty());
+        applyFilter();
+    });
+    column->addWidget(search_);
+    chips_ = new ChipRow;
+    chips_->setObjectName(names::categories);
+    connect(chips_, &ChipRow::selected, this, [this](int index) {
+        if (index >= 0 && index < shownChips_.size()) chosen_ = shownChips_[index];
+        applyFilter();
+    });
+    column->addWidget(chips_);
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *cards = new QWidget;
+    auto *cardsOuter = new QVBoxLayout(cards);
+    cardsOuter->setContentsMargins(0, 0, 0, 88);  // room for the floating button
+    cardsOuter->setSpacing(8);
+    cardColumn_ = new QVBoxLayout;
+    cardColumn_->setSpacing(8);
+    cardsOuter->addLayout(cardColumn_);
+    message_ = centred(names::message);
+    message_->hide();
+    cardsOuter->addWidget(message_);
+    cardsOuter->addStretch(1);
+    scroll->setWidget(cards);
+    column->addWidget(scroll, 1);
+    body_->addWidget(listPage_);
+    watcher_->rebuild();
+}
+
+void PurchaseListTab::refresh() {
+    const auto &bills = watcher_->watch(purchaseBillsProvider);
+    const auto &items = watcher_->watch(inventory::inventoryItemsProvider);
+    const QString taxWord = RegionConfig::fromCountry(watcher_->watch(settingsProvider)->country).taxName;
+    StockCategories stock;
+    for (const auto &item : items) stock.insert(item->id, item->category);
+    if (const auto *list = bills.valueOrNull()) {
+        const bool changed = !loaded_ || *list != bills_ || stock != stock_ || taxWord != taxWord_;
+        loaded_ = true;
+        if (changed) {
+            bills_ = *list;
+            stock_ = std::move(stock);
+            taxWord_ = taxWord;
+            rebuildCards();
+        }
+        applyFilter();
+        return;
+    }
+    if (bills.hasError()) {
+        error_->setText(QStringLiteral("Could not load purchases\n") + state::errorText(bills.error()));
+        body_->setCurrentWidget(error_);
+        return;
+    }
+    if (!loaded_) body_->setCurrentWidget(spinner_);
+}
+
+void PurchaseListTab::rebuildCards() {
+    for (AppCard *card : cards_) card->deleteLater();
+    cards_.clear();
+    for (const PurchaseBill &bill : bills_) {
+        AppCard *card = billCard(bill, this, stock_, taxWord_);
+        cardColumn_->addWidget(card);
+        cards_.push_back(card);
+    }
+}
+
+void PurchaseListTab::applyFilter() {
+    const BillsView view = billsView(bills_, stock_, search_->text(), chosen_);
+    if (view.noBills) {
+        body_->setCurrentWidget(noBills_);
+        return;
+    }
+    body_->setCurrentWidget(listPage_);
+    chosen_ = view.chosen;
+    if (view.chips != shownChips_) {
+        shownChips_ = view.chips;
+        const QSignalBlocker quiet(chips_);
+        while (chips_->count() > 0) delete chips_->chip(chips_->count() - 1);
+        for (const QString &chip : shownChips_) chips_->addChip(chip)->setObjectName(names::categories + QLatin1Char('.') + chip);
+    }
+    chips_->setVisible(!shownChips_.isEmpty());
+    if (!shownChips_.isEmpty()) {
+        const QSignalBlocker quiet(chips_);
+        chips_->setSelectedIndex(int(shownChips_.indexOf(chosen_)));
+    }
+    std::vector<bool> visible(cards_.size(), false);
+    for (int index : view.shown) visible[index] = true;
+    for (std::size_t i = 0; i < cards_.size(); ++i) cards_[i]->setVisible(visible[i]);
+    message_->setText(view.message);
+    message_->setVisible(!view.message.isEmpty());
+}
+
+}  // namespace features::purchases

@@ -1,0 +1,234 @@
+#include "features/purchases/purchase_summary_tabs.h"
+
+#include "core/region/region_config.h"
+#include "core/state/provider_watcher.h"
+#include "core/theme/app_colors.h"
+#include "core/theme/app_typography.h"
+#include "core/widgets/app_card.h"
+#include "core/widgets/layout_clear.h"
+#include "core/widgets/price_text.h"
+#include "core/widgets/spinner.h"
+#include "core/widgets/text_style.h"
+#include "features/credit/parties_providers.h"
+#include "features/inventory/inventory_providers.h"
+#include "features/purchases/object_names.h"
+#include "features/purchases/purchase_tabs_model.h"
+#include "features/purchases/purchases_providers.h"
+#include "features/settings/settings_notifier.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace features::purchases {
+
+namespace {
+
+// A scrolling column inside `tab`; returns the column's layout.
+QVBoxLayout *scrollingColumn(QWidget *tab) {
+    auto *outer = new QVBoxLayout(tab);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(16, 12, 16, 88);  // room for the floating button
+    column->setSpacing(10);
+    scroll->setWidget(content);
+    outer->addWidget(scroll);
+    return column;
+}
+
+QLabel *secondary(const QString &text, const TextStyle &style = AppTypography::bodyMedium()) {
+    QLabel *label = styledLabel(text, style);
+    label->setProperty("tone", QStringLiteral("secondary"));
+    label->setWordWrap(true);
+    return label;
+}
+
+QHBoxLayout *keyValue(const QString &key, QWidget *value) {
+    auto *row = new QHBoxLayout;
+    row->addWidget(styledLabel(key, AppTypography::bodyMedium()), 1);
+    row->addWidget(value);
+    return row;
+}
+
+QLabel *centredText(const QString &text) {
+    QLabel *label = secondary(text);
+    label->setAlignment(Qt::AlignCenter);
+    label->setObjectName(names::message);
+    return label;
+}
+
+}  // namespace
+
+MonthlyReportTab::MonthlyReportTab(QWidget *parent)
+    : QWidget(parent), watcher_(new state::ProviderWatcher(this, [this] { refresh(); })) {
+    QVBoxLayout *column = scrollingColumn(this);
+    auto *switcher = new QHBoxLayout;
+    previous_ = new QPushButton(QStringLiteral("‹"));
+    previous_->setObjectName(names::previousMonth);
+    previous_->setToolTip(QStringLiteral("Previous month"));
+    next_ = new QPushButton(QStringLiteral("›"));
+    next_->setObjectName(names::nextMonth);
+    next_->setToolTip(QStringLiteral("Next month"));
+    for (QPushButton *b : {previous_, next_}) {
+        b->setFixedSize(44, 44);
+        b->setFlat(true);
+        b->setFont(AppTypography::headingMedium().font());
+        b->setCursor(Qt::PointingHandCursor);
+    }
+    title_ = styledLabel(QString(), AppTypography::headingSmall());
+    title_->setObjectName(names::monthTitle);
+    title_->setAlignment(Qt::AlignCenter);
+    switcher->addWidget(previous_);
+    switcher->addWidget(title_, 1);
+    switcher->addWidget(next_);
+    column->addLayout(switcher);
+    const auto step = [this](int by) {
+        auto &month = watcher_->notifier(purchaseReportMonthProvider);
+        month.setState(shiftMonth(month.state(), by));
+    };
+    connect(previous_, &QPushButton::clicked, this, [step] { step(-1); });
+    connect(next_, &QPushButton::clicked, this, [step] { step(1); });
+
+    auto *holder = new QWidget;
+    state_ = new QStackedLayout(holder);
+    spinner_ = new QWidget;
+    (new QVBoxLayout(spinner_))->addWidget(new Spinner(28), 0, Qt::AlignCenter);
+    state_->addWidget(spinner_);
+    failed_ = centredText(QStringLiteral("Could not load report"));
+    state_->addWidget(failed_);
+    figures_ = new QWidget;
+    figureRows_ = new QVBoxLayout(figures_);
+    figureRows_->setContentsMargins(0, 0, 0, 0);
+    figureRows_->setSpacing(10);
+    state_->addWidget(figures_);
+    column->addWidget(holder);
+    column->addStretch(1);
+    watcher_->rebuild();
+}
+
+void MonthlyReportTab::refresh() {
+    const DateTime month = watcher_->watch(purchaseReportMonthProvider);
+    const auto &figures = watcher_->watch(purchasePeriodProvider);
+    const QString taxWord = RegionConfig::fromCountry(watcher_->watch(settingsProvider)->country).taxName;
+    title_->setText(monthTitle(month));
+    next_->setEnabled(canShowNextMonth(month, DateTime::now()));
+    if (figures.hasError()) {
+        state_->setCurrentWidget(failed_);
+        return;
+    }
+    const PurchasePeriodData *data = figures.valueOrNull();
+    if (!data) {
+        state_->setCurrentWidget(spinner_);
+        return;
+    }
+    clearLayout(figureRows_);
+    auto *card = new AppCard;
+    auto *rows = static_cast<QVBoxLayout *>(card->layout());
+    rows->setSpacing(8);
+    rows->addLayout(keyValue(QStringLiteral("Purchases"),
+                             styledLabel(QStringLiteral("%1 bill(s)").arg(data->billCount), AppTypography::bodyMedium())));
+    rows->addLayout(keyValue(QStringLiteral("Total purchased"), new PriceText(data->totalPurchased, AppTypography::priceSmall())));
+    rows->addLayout(keyValue(QStringLiteral("Input %1").arg(taxWord), new PriceText(data->inputTax, AppTypography::priceSmall())));
+    rows->addWidget(dividerLine());
+    rows->addLayout(keyValue(QStringLiteral("Paid cash"), new PriceText(data->paidCash, AppTypography::priceSmall())));
+    rows->addLayout(keyValue(QStringLiteral("On credit"), new PriceText(data->onCredit, AppTypography::priceSmall())));
+    figureRows_->addWidget(card);
+    if (!data->bySupplier.empty()) {
+        figureRows_->addWidget(secondary(QStringLiteral("BY SUPPLIER"), AppTypography::label()));
+        for (const SupplierPurchases &supplier : data->bySupplier) {
+            auto *row = new QHBoxLayout;
+            QLabel *name = styledLabel(QStringLiteral("%1  ·  %2 bill(s)").arg(supplier.supplier).arg(supplier.count),
+                                       AppTypography::bodyMedium());
+            name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            row->addWidget(name, 1);
+            row->addWidget(new PriceText(supplier.total, AppTypography::priceSmall()));
+            figureRows_->addLayout(row);
+        }
+    } else if (data->billCount == 0) {
+        figureRows_->addWidget(secondary(QStringLiteral("No purchases in ") + monthTitle(month)));
+    }
+    state_->setCurrentWidget(figures_);
+}
+
+SupplierDueTab::SupplierDueTab(QWidget *parent)
+    : QWidget(parent), watcher_(new state::ProviderWatcher(this, [this] { refresh(); })) {
+    rows_ = scrollingColumn(this);
+    watcher_->rebuild();
+}
+
+void SupplierDueTab::refresh() {
+    const SupplierDues dues = supplierDues(watcher_->watch(credit::partiesProvider));
+    clearLayout(rows_);
+    if (dues.rows.empty()) {
+        rows_->addStretch(1);
+        rows_->addWidget(centredText(QStringLiteral("No supplier dues 🎉")));
+        rows_->addStretch(1);
+        return;
+    }
+    auto *total = new AppCard;
+    total->setColors(AppColors::error(), AppColors::background());
+    auto *totalValue = new PriceText(dues.totalToPay, AppTypography::priceMedium());
+    totalValue->setObjectName(names::totalToPay);
+    totalValue->setProperty("tone", QStringLiteral("error"));
+    static_cast<QVBoxLayout *>(total->layout())->addLayout(keyValue(QStringLiteral("Total to pay"), totalValue));
+    rows_->addWidget(total);
+    for (const SupplierDue &due : dues.rows) {
+        auto *card = new AppCard(nullptr, 12);
+        auto *row = new QHBoxLayout;
+        auto *texts = new QVBoxLayout;
+        texts->addWidget(styledLabel(due.name, AppTypography::bodyLarge()));
+        if (!due.phone.isEmpty()) texts->addWidget(secondary(due.phone, AppTypography::bodySmall()));
+        row->addLayout(texts, 1);
+        auto *owed = new PriceText(due.owed, AppTypography::priceSmall());
+        owed->setProperty("tone", QStringLiteral("error"));
+        row->addWidget(owed);
+        static_cast<QVBoxLayout *>(card->layout())->addLayout(row);
+        rows_->addWidget(card);
+    }
+    rows_->addWidget(
+        secondary(QStringLiteral("Record payments to suppliers in Credit Book — the due here clears automatically."),
+                  AppTypography::bodySmall()));
+    rows_->addStretch(1);
+}
+
+ItemRatesTab::ItemRatesTab(QWidget *parent)
+    : QWidget(parent), watcher_(new state::ProviderWatcher(this, [this] { refresh(); })) {
+    rows_ = scrollingColumn(this);
+    watcher_->rebuild();
+}
+
+void ItemRatesTab::refresh() {
+    const PurchaseItemRates &rates = watcher_->watch(purchaseItemRatesProvider);
+    const auto &items = watcher_->watch(inventory::inventoryItemsProvider);
+    clearLayout(rows_);
+    if (rates.isEmpty()) {
+        rows_->addStretch(1);
+        rows_->addWidget(centredText(QStringLiteral("Rates appear after your first purchase")));
+        rows_->addStretch(1);
+        return;
+    }
+    for (const ItemRateRow &rate : itemRateRows(items, rates)) {
+        auto *card = new AppCard(nullptr, 12);
+        auto *row = new QHBoxLayout;
+        auto *texts = new QVBoxLayout;
+        texts->addWidget(styledLabel(rate.name, AppTypography::bodyLarge()));
+        texts->addWidget(secondary(rate.detail, AppTypography::bodySmall()));
+        row->addLayout(texts, 1);
+        auto *money = new QVBoxLayout;
+        money->addWidget(new PriceText(rate.rate, AppTypography::priceSmall()), 0, Qt::AlignRight);
+        money->addWidget(secondary(rate.perUnit, AppTypography::bodySmall()), 0, Qt::AlignRight);
+        row->addLayout(money);
+        static_cast<QVBoxLayout *>(card->layout())->addLayout(row);
+        rows_->addWidget(card);
+    }
+    rows_->addStretch(1);
+}
+
+}  // namespace features::purchases

@@ -1,0 +1,64 @@
+#pragma once
+
+// The three read-only tabs of the purchases screen: "MONTHLY", "SUPPLIER DUE" and "ITEM RATES".
+
+#include <QWidget>
+
+class AppButton;
+class QLabel;
+class QPushButton;
+class QStackedLayout;
+class QVBoxLayout;
+namespace state {
+class ProviderWatcher;
+}
+
+namespace features::purchases {
+
+// One month's figures with its switcher; no month after the current one.
+class MonthlyReportTab : public QWidget {
+    Q_OBJECT
+public:
+    explicit MonthlyReportTab(QWidget *parent = nullptr);
+
+private:
+    void refresh();
+
+    state::ProviderWatcher *watcher_;
+    QPushButton *previous_;
+    QPushButton *next_;
+    QLabel *title_;
+    QStackedLayout *state_;
+    QWidget *spinner_;
+    QLabel *failed_;
+    QWidget *figures_;
+    QVBoxLayout *figureRows_;
+};
+
+// Who the business owes, from the credit book, live.
+class SupplierDueTab : public QWidget {
+    Q_OBJECT
+public:
+    explicit SupplierDueTab(QWidget *parent = nullptr);
+
+private:
+    void refresh();
+
+    state::ProviderWatcher *watcher_;
+    QVBoxLayout *rows_;
+};
+
+// The rate last paid for each stock item.
+class ItemRatesTab : public QWidget {
+    Q_OBJECT
+public:
+    explicit ItemRatesTab(QWidget *parent = nullptr);
+
+private:
+    void refresh();
+
+    state::ProviderWatcher *watcher_;
+    QVBoxLayout *rows_;
+};
+
+}  // namespace features::purchases

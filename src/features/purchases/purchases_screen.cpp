@@ -1,0 +1,64 @@
+#include "features/purchases/purchases_screen.h"
+
+#include "core/router/screen_builders.h"
+#include "core/theme/app_typography.h"
+#include "core/widgets/app_button.h"
+#include "core/widgets/text_style.h"
+#include "features/purchases/object_names.h"
+#include "features/purchases/purchase_entry_screen.h"
+#include "features/purchases/purchase_list_tab.h"
+#include "features/purchases/purchase_summary_tabs.h"
+
+#include <QLabel>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+namespace features::purchases {
+
+PurchasesScreen::PurchasesScreen(QWidget *parent) : QWidget(parent) {
+    setObjectName(names::purchases);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    QLabel *title = styledLabel(QStringLiteral("Purchases"), AppTypography::headingMedium());
+    title->setContentsMargins(16, 12, 16, 8);
+    column->addWidget(title);
+    tabs_ = new QTabBar;
+    tabs_->setObjectName(names::tabs);
+    tabs_->setExpanding(false);
+    tabs_->setUsesScrollButtons(true);
+    tabs_->setDrawBase(true);
+    for (const char *label : {"PURCHASES", "MONTHLY", "SUPPLIER DUE", "ITEM RATES"}) tabs_->addTab(QString::fromLatin1(label));
+    column->addWidget(tabs_);
+    pages_ = new QStackedWidget;
+    pages_->addWidget(new PurchaseListTab);
+    pages_->addWidget(new MonthlyReportTab);
+    pages_->addWidget(new SupplierDueTab);
+    pages_->addWidget(new ItemRatesTab);
+    column->addWidget(pages_, 1);
+    connect(tabs_, &QTabBar::currentChanged, pages_, &QStackedWidget::setCurrentIndex);
+
+    newPurchase_ = AppButton::primary(QStringLiteral("NEW PURCHASE"), [] { openPurchaseEntry(); });
+    newPurchase_->setObjectName(names::newPurchase);
+    newPurchase_->setParent(this);
+    newPurchase_->raise();
+    placeButton();
+}
+
+void PurchasesScreen::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    placeButton();
+}
+
+void PurchasesScreen::placeButton() {
+    const QSize size = newPurchase_->sizeHint().expandedTo(QSize(160, 48));
+    newPurchase_->setGeometry(width() - size.width() - 16, height() - size.height() - 16, size.width(), size.height());
+    newPurchase_->raise();
+}
+
+void registerPurchasesPages() {
+    registerScreen(QStringLiteral("/purchases"), [](const Location &) { return new PurchasesScreen; });
+}
+
+}  // namespace features::purchases

@@ -1,0 +1,210 @@
+#include "core/database/repositories/inventory_repository.h"
+#include "core/region/region_config.h"
+#include "core/state/provider_container.h"
+#include "core/widgets/bottom_sheet.h"
+#include "core/widgets/overlay_host.h"
+#include "features/credit/parties_providers.h"
+#include "features/inventory/inventory_providers.h"
+#include "features/purchases/picker_sheet.h"
+#include "features/purchases/purchase_detail_sheet.h"
+#include "features/purchases/purchase_entry_screen.h"
+#include "features/purchases/purchase_pickers.h"
+#include "features/purchases/purchases_providers.h"
+#include "features/purchases/purchases_screen.h"
+#include "tools/screens/fixture/fixture_restaurant.h"
+#include "tools/screens/registry/screen_registry.h"
+
+#include <QTabBar>
+
+using namespace features::purchases;
+
+namespace {
+
+PurchaseItem line(const char *id, const char *name, const char *unit, double qty, double cost, double rate,
+                  const char *category) {
+    PurchaseItem item;
+    if (*id) item.inventoryItemId = QString::fromUtf8(id);
+    item.name = QString::fromUtf8(name);
+    item.unit = QString::fromUtf8(unit);
+    item.qty = qty;
+    item.unitCost = cost;
+    item.taxRate = rate;
+    item.vatAmount = qty * cost * rate;
+    item.total = qty * cost + item.vatAmount;
+    if (*category) item.category = QString::fromUtf8(category);
+    return item;
+}
+
+PurchaseBill bill(const char *number, int daysAgo, const char *supplier, const char *payment,
+                  std::vector<PurchaseItem> items, const QString &country) {
+    PurchaseBill b;
+    b.id = QString::fromUtf8(number);
+    b.number = QString::fromUtf8(number);
+    b.date = FixtureRestaurant::now(country).addDays(-daysAgo);
+    b.createdAt = b.date;
+    b.supplierName = QString::fromUtf8(supplier);
+    if (*supplier) b.supplierPartyId = QStringLiteral("party-") + b.supplierName.section(QLatin1Char(' '), 0, 0).toLower();
+    b.paymentType = QString::fromUtf8(payment);
+    b.creditDays = b.paymentType == QLatin1String("Credit") ? 15 : 0;
+    b.items = std::move(items);
+    for (const PurchaseItem &i : b.items) {
+        b.subtotal += i.total - i.vatAmount;
+        b.vatTotal += i.vatAmount;
+    }
+    b.grandTotal = b.subtotal + b.vatTotal;
+    return b;
+}
+
+std::vector<PurchaseBill> fixtureBills(const QString &country) {
+    PurchaseBill edited = bill("PI-0041", 3, "Metro Cash & Carry", "Cash",
+                               {line("rice", "Basmati Rice", "bag", 2, 1850, 0.05, "Grocery")}, country);
+    edited.editedAt = edited.date.addDays(1);
+    edited.tillSessionId = QStringLiteral("shift-1");
+    PurchaseBill mixed = bill("PI-0042", 0, "Fresh Farms Traders", "Credit",
+                              {line("onion", "Onion", "kg", 25, 32, 0.05, "Vegetables"),
+                               line("", "Sourdough loaves", "pcs", 12, 45, 0, "Bakery"),
+                               line("paneer", "Paneer", "kg", 4.5, 340, 0.05, "Dairy")},
+                              country);
+    mixed.supplierInvoiceNo = QStringLiteral("FF/2026/118");
+    mixed.billDiscount = 50;
+    mixed.remarks = QStringLiteral("Short by 2 kg onion; credit note promised");
+    return {mixed, edited,
+            bill("PI-0040", 6, "", "Cash", {line("", "Cleaning liquid", "bottle", 6, 120, 0.05, "")}, country),
+            bill("PI-0039", 9, "Gulf Seafoods", "Credit", {line("fish", "Hammour", "kg", 8, 95, 0.05, "Meat")}, country)};
+}
+
+QCoro::Task<PurchasePeriodData> ready(PurchasePeriodData data) { co_return data; }
+
+void addStockAndParties(FixtureRestaurant &r) {
+    auto &container = r.container();
+    const char *const stock[][5] = {{"onion", "Onion", "Vegetables", "kg", "18"},
+                                    {"rice", "Basmati Rice", "Grocery", "bag", "3"},
+                                    {"paneer", "Paneer", "Dairy", "kg", "2.5"},
+                                    {"fish", "Hammour", "Meat", "kg", "12"}};
+    for (const auto &s : stock) {
+        InventoryItem item;
+        item.id = QString::fromUtf8(s[0]);
+        item.name = QString::fromUtf8(s[1]);
+        item.category = QString::fromUtf8(s[2]);
+        item.unit = QString::fromUtf8(s[3]);
+        item.quantity = QString::fromUtf8(s[4]).toDouble();
+        item.costRate = 30;
+        item.updatedAt = FixtureRestaurant::now(r.country());
+        r.runToEnd(InventoryRepository().saveItem(item));
+    }
+    container.notifier(features::inventory::inventoryItemsProvider).reload();
+    const char *const parties[][4] = {{"party-fresh", "Fresh Farms Traders", "9876543210", "2468.5"},
+                                      {"party-metro", "Metro Cash & Carry", "", "0"},
+                                      {"party-gulf", "Gulf Seafoods", "0501234567", "798"}};
+    for (const auto &p : parties) {
+        Party party;
+        party.id = QString::fromUtf8(p[0]);
+        party.name = QString::fromUtf8(p[1]);
+        party.phone = QString::fromUtf8(p[2]);
+        party.note = QStringLiteral("Supplier");
+        party.createdAt = FixtureRestaurant::now(r.country());
+        const double owed = QString::fromUtf8(p[3]).toDouble();
+        if (owed > 0) party.entries.push_back(PartyEntry{party.id + QStringLiteral("-e"), owed, QStringLiteral("got"),
+                                                         party.createdAt, QStringLiteral("Purchase")});
+        r.runToEnd(container.notifier(features::credit::partiesProvider).addParty(party));
+    }
+}
+
+std::function<void(FixtureRestaurant &)> purchasesOf(bool filled) {
+    return [filled](FixtureRestaurant &r) {
+        const std::vector<PurchaseBill> bills = filled ? fixtureBills(r.country()) : std::vector<PurchaseBill>();
+        std::vector<PurchaseBill> month;
+        for (const PurchaseBill &b : bills)
+            if (b.date.month() == FixtureRestaurant::now(r.country()).month()) month.push_back(b);
+        const PurchasePeriodData period = foldPeriod(month);
+        r.signIn(r.ownerSession(),
+                 {purchaseBillsProvider.overrideWith(
+                      [bills](state::Ref &) { return state::Stream<std::vector<PurchaseBill>>::value(bills); }),
+                  purchasePeriodProvider.overrideWith([period](state::Ref &) { return ready(period); })});
+        if (filled) addStockAndParties(r);
+    };
+}
+
+QWidget *purchasesAt(int tab) {
+    auto *screen = new PurchasesScreen;
+    screen->tabs()->setCurrentIndex(tab);
+    return screen;
+}
+
+// An entry screen with a few typed rows: a picked item, a typed one without tax, and a bill discount.
+QWidget *filledEntry(FixtureRestaurant &r) {
+    const PurchaseBill mixed = fixtureBills(r.country()).front();
+    auto *screen = new PurchaseEntryScreen(mixed);
+    return screen;
+}
+
+}  // namespace
+
+void registerPurchasesScreens(screens::Registry &registry) {
+    registerPurchasesPages();
+    for (int tab = 0; tab < 4; ++tab) {
+        static const char *const names[] = {"purchases.bills", "purchases.monthly", "purchases.supplierDue",
+                                            "purchases.itemRates"};
+        registry.add(screens::Entry{.name = QString::fromLatin1(names[tab]),
+                                    .signIn = purchasesOf(true),
+                                    .build = [tab](screens::Context &) { return purchasesAt(tab); }});
+    }
+    registry.add(screens::Entry{.name = QStringLiteral("purchases.empty"),
+                                .signIn = purchasesOf(false),
+                                .build = [](screens::Context &) { return purchasesAt(0); }});
+    registry.add(screens::Entry{.name = QStringLiteral("purchases.emptyDues"),
+                                .signIn = purchasesOf(false),
+                                .build = [](screens::Context &) { return purchasesAt(2); }});
+    registry.add(screens::Entry{.name = QStringLiteral("purchases.detail"),
+                                .signIn = purchasesOf(true),
+                                .build = [](screens::Context &) { return purchasesAt(0); },
+                                .state = [](screens::Context &c, QWidget *shown) {
+                                    StockCategories stock;
+                                    const QString taxWord = RegionConfig::fromCountry(c.restaurant.country()).taxName;
+                                    openPurchaseDetail(shown, fixtureBills(c.restaurant.country()).front(), stock, taxWord);
+                                }});
+    registry.add(screens::Entry{.name = QStringLiteral("purchaseEntry.new"),
+                                .signIn = purchasesOf(true),
+                                .build = [](screens::Context &) { return new PurchaseEntryScreen; }});
+    registry.add(screens::Entry{.name = QStringLiteral("purchaseEntry.edit"),
+                                .signIn = purchasesOf(true),
+                                .build = [](screens::Context &c) { return filledEntry(c.restaurant); }});
+    registry.add(screens::Entry{
+        .name = QStringLiteral("purchaseEntry.itemPicker"),
+        .signIn = purchasesOf(true),
+        .build = [](screens::Context &) { return new PurchaseEntryScreen; },
+        .state = [](screens::Context &c, QWidget *shown) {
+            auto &container = c.restaurant.container();
+            SheetOptions options;
+            options.heightShare = 0.7;
+            openBottomSheet(shown,
+                            itemPickerSheet(container.read(features::inventory::inventoryItemsProvider),
+                                            container.read(purchaseItemRatesProvider),
+                                            RegionConfig::fromCountry(c.restaurant.country())),
+                            options);
+        }});
+    registry.add(screens::Entry{
+        .name = QStringLiteral("purchaseEntry.supplierPicker"),
+        .signIn = purchasesOf(true),
+        .build = [](screens::Context &) { return new PurchaseEntryScreen; },
+        .state = [](screens::Context &c, QWidget *shown) {
+            SheetOptions options;
+            options.heightShare = 0.7;
+            openBottomSheet(shown,
+                            supplierPickerSheet(c.restaurant.container().read(features::credit::partiesProvider),
+                                                RegionConfig::fromCountry(c.restaurant.country())),
+                            options);
+        }});
+    registry.add(screens::Entry{.name = QStringLiteral("purchaseEntry.newSupplier"),
+                                .signIn = purchasesOf(true),
+                                .build = [](screens::Context &) { return new PurchaseEntryScreen; },
+                                .state = [](screens::Context &, QWidget *shown) {
+                                    OverlayHost::of(shown)->push(new NewSupplierDialog);
+                                }});
+    registry.add(screens::Entry{.name = QStringLiteral("purchaseEntry.newCategory"),
+                                .signIn = purchasesOf(true),
+                                .build = [](screens::Context &) { return new PurchaseEntryScreen; },
+                                .state = [](screens::Context &, QWidget *shown) {
+                                    OverlayHost::of(shown)->push(new NewCategoryDialog);
+                                }});
+}

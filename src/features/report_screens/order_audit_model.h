@@ -1,0 +1,37 @@
+#pragma once
+
+// What the removed-and-cancelled audit shows of the order-edit log.
+
+#include "features/cashier/customers/order_edit_log.h"
+
+#include <QHash>
+#include <QString>
+
+#include <vector>
+
+class RegionConfig;
+
+namespace features::report_screens {
+
+using features::cashier::OrderEdit;
+
+struct AuditHeader {
+    QString counts;  // "1 line removed  ·  2 orders cancelled"
+    double value = 0;
+};
+AuditHeader auditHeader(const std::vector<OrderEdit> &edits);
+
+struct AuditRowTexts {
+    bool cancelled = false;
+    QString text;
+    double amount = 0;
+    QString detail;
+    QString reason;
+    bool operator==(const AuditRowTexts &) const = default;
+};
+// `billNumber` as the row shows it (may be empty).
+AuditRowTexts auditRowTexts(const OrderEdit &edit, const QString &billNumber);
+// The edit's own number, else that of the bill of its kitchen order, else empty.
+QString auditBillNumber(const OrderEdit &edit, const QHash<QString, QString> &billNumberByKitchenOrderId);
+
+}  // namespace features::report_screens

@@ -1,0 +1,163 @@
+#include "features/report_screens/order_audit_screen.h"
+
+#include "core/region/region_config.h"
+#include "core/state/provider_watcher.h"
+#include "core/theme/app_colors.h"
+#include "core/theme/app_typography.h"
+#include "core/widgets/app_button.h"
+#include "core/widgets/chips.h"
+#include "core/widgets/layout_clear.h"
+#include "core/widgets/route.h"
+#include "core/widgets/spinner.h"
+#include "core/widgets/text_style.h"
+#include "features/cashier/customers/order_edit_log.h"
+#include "features/report_screens/object_names.h"
+#include "features/report_screens/order_audit_view.h"
+#include "features/report_screens/report_widgets.h"
+#include "features/reports/reports_providers.h"
+#include "features/settings/settings_notifier.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace features::report_screens {
+
+namespace rp = features::reports;
+
+namespace {
+
+const std::vector<std::pair<rp::ReportPeriod, QString>> &barPeriods() {
+    static const std::vector<std::pair<rp::ReportPeriod, QString>> periods{{rp::ReportPeriod::today, "Today"},
+                                                                          {rp::ReportPeriod::yesterday, "Yesterday"},
+                                                                          {rp::ReportPeriod::week, "Week"},
+                                                                          {rp::ReportPeriod::month, "Month"}};
+    return periods;
+}
+
+QString periodName(rp::ReportPeriod period) {
+    switch (period) {
+    case rp::ReportPeriod::today: return QStringLiteral("today");
+    case rp::ReportPeriod::yesterday: return QStringLiteral("yesterday");
+    case rp::ReportPeriod::week: return QStringLiteral("week");
+    default: return QStringLiteral("month");
+    }
+}
+
+// A centred icon-less message: title (coloured when given) and body.
+QWidget *message(const QString &title, const QString &body, std::optional<QColor> color) {
+    auto *box = new QWidget;
+    box->setObjectName(names::kAuditMessage);
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(24, 48, 24, 24);
+    column->setSpacing(8);
+    QLabel *heading = reportLabel(title, AppTypography::bodyMedium(), color.value_or(AppColors::textPrimary()));
+    heading->setAlignment(Qt::AlignCenter);
+    heading->setObjectName(QStringLiteral("orderAudit.message.title"));
+    column->addWidget(heading);
+    QLabel *text = reportLabel(body, AppTypography::bodySmall(), AppColors::textSecondary());
+    text->setAlignment(Qt::AlignCenter);
+    text->setWordWrap(true);
+    column->addWidget(text);
+    column->addStretch(1);
+    return box;
+}
+
+}  // namespace
+
+OrderAuditScreen::OrderAuditScreen(QWidget *parent) : OrderAuditScreen(state::ProviderContainer::instance(), parent) {}
+
+OrderAuditScreen::OrderAuditScreen(state::ProviderContainer &container, QWidget *parent)
+    : QWidget(parent), container_(container) {
+    setObjectName(names::kOrderAudit);
+    setProperty("page", true);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *bar = new QHBoxLayout;
+    bar->setContentsMargins(12, 10, 16, 10);
+    auto *back = AppButton::outlined(QStringLiteral("←"), [this] {
+        if (Route *route = Route::of(this)) route->close();
+    });
+    back->setObjectName(QStringLiteral("orderAudit.back"));
+    bar->addWidget(back);
+    bar->addSpacing(8);
+    bar->addWidget(styledLabel(QStringLiteral("Removed & Cancelled"), AppTypography::headingMedium()), 1);
+    column->addLayout(bar);
+    column->addWidget(dividerLine());
+
+    periods_ = new ChipRow;
+    periods_->setFixedHeight(48);
+    for (const auto &[period, label] : barPeriods()) {
+        Chip *chip = periods_->addChip(label);
+        chip->setObjectName(names::auditPeriod(periodName(period)));
+        connect(chip, &Chip::clicked, this, [this, p = period] {
+            // Also when it is the current one: the choice is shared with the Reports screen.
+            container_.notifier(rp::reportPeriodProvider).setState(p);
+        });
+    }
+    auto *chips = new QHBoxLayout;
+    chips->setContentsMargins(16, 8, 16, 8);
+    chips->addWidget(periods_);
+    column->addLayout(chips);
+
+    scroll_ = new QScrollArea;
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *inner = new QWidget;
+    inner->setProperty("page", true);
+    auto *innerColumn = new QVBoxLayout(inner);
+    innerColumn->setContentsMargins(16, 8, 16, 24);
+    body_ = new QVBoxLayout;
+    innerColumn->addLayout(body_);
+    innerColumn->addStretch(1);
+    scroll_->setWidget(inner);
+    column->addWidget(scroll_, 1);
+
+    watcher_ = new state::ProviderWatcher(this, [this] { refresh(); }, container_);
+    watcher_->rebuild();
+}
+
+void OrderAuditScreen::refresh() {
+    const rp::ReportPeriod period = watcher_->watch(rp::reportPeriodProvider);
+    const rp::DateRange range = watcher_->watch(rp::reportDateRangeProvider);
+    const auto &edits = watcher_->watch(features::cashier::orderEditsProvider({range.from, range.to}));
+    const auto &settings = watcher_->watch(settingsProvider);
+    const RegionConfig &region = RegionConfig::fromCountry(settings ? settings->country : QString());
+    int selected = -1;
+    for (size_t i = 0; i < barPeriods().size(); ++i)
+        if (barPeriods()[i].first == period) selected = int(i);
+    for (int i = 0; i < periods_->count(); ++i) periods_->chip(i)->setChecked(false);
+    // Only one of the four can show as chosen; a longer period chosen on the Reports screen shows none.
+    if (selected >= 0) periods_->setSelectedIndex(selected);
+    else if (auto *group = periods_->chip(0)->group()) {
+        group->setExclusive(false);
+        for (int i = 0; i < periods_->count(); ++i) periods_->chip(i)->setChecked(false);
+        group->setExclusive(true);
+    }
+
+    clearLayout(body_);
+    if (edits.hasError()) {
+        body_->addWidget(message(QStringLiteral("Could not load the audit"), edits.errorText(), AppColors::error()));
+        return;
+    }
+    const auto *list = edits.valueOrNull();
+    if (!list) {
+        body_->addWidget(new Spinner(32), 0, Qt::AlignHCenter);
+        return;
+    }
+    if (list->empty()) {
+        body_->addWidget(message(QStringLiteral("Nothing removed or cancelled"),
+                                 QStringLiteral("No dish was taken off an order and no order was cancelled after its "
+                                                "kitchen ticket went, in this period. Most days, that is the answer you want."),
+                                 std::nullopt));
+        return;
+    }
+    const auto repository = watcher_->watch(rp::reportBillRepoProvider);
+    body_->addWidget(auditList(*list, repository->billNumberByKitchenOrderId(), region));
+}
+
+}  // namespace features::report_screens

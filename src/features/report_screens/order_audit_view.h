@@ -1,0 +1,33 @@
+#pragma once
+
+// The rows of the removed-and-cancelled audit, shared by its page and the reports' "audit"
+// section.
+
+#include "core/state/async_value.h"
+#include "features/cashier/customers/order_edit_log.h"
+
+#include <QHash>
+#include <QString>
+
+#include <vector>
+
+class BillRepository;
+class QWidget;
+class RegionConfig;
+
+namespace features::report_screens {
+
+// One edit: the badge for a cancelled order, what went and its value, the bill or order, time
+// and who, and the reason.
+QWidget *orderAuditRow(const features::cashier::OrderEdit &edit, const QString &billNumber, const RegionConfig &region);
+
+// The audit section of the Reports screen: a spinner, the error line, the empty line or one row
+// per edit.
+QWidget *auditSectionBlock(const state::AsyncValue<std::vector<features::cashier::OrderEdit>> &edits,
+                           const BillRepository &bills, const RegionConfig &region);
+
+// The page's list: the header card with the counts and value, then one card per edit.
+QWidget *auditList(const std::vector<features::cashier::OrderEdit> &edits,
+                   const QHash<QString, QString> &billNumberByKitchenOrderId, const RegionConfig &region);
+
+}  // namespace features::report_screens

@@ -1,0 +1,104 @@
+#include "features/report_screens/report_exports.h"
+
+#include "core/pdf/pdf_files.h"
+#include "core/printer/background_worker.h"
+#include "core/widgets/date_range_picker.h"
+#include "core/region/region_config.h"
+#include "features/report_screens/report_screens_log.h"
+#include "features/report_screens/sales_report_pdf.h"
+#include "features/report_screens/reports_screen_model.h"
+#include "features/reports/report_csv.h"
+#include "features/reports/reports_providers.h"
+#include "features/settings/settings_notifier.h"
+#include "platform/share_sheet.h"
+
+
+#include <stdexcept>
+
+namespace features::report_screens {
+
+namespace rp = features::reports;
+
+DeliveryFiguresSource &deliveryFiguresSource() {
+    static DeliveryFiguresSource source;
+    return source;
+}
+
+bool exportsAvailable() {
+    return bool(deliveryFiguresSource());
+}
+
+PdfMoney salesPdfMoney(const RegionConfig &) {
+    return {};
+}
+
+bool salesPdfAvailable() {
+    return bool(salesPdfMoney(RegionConfig::india()));
+}
+
+rp::SalesReportInputs salesReportInputs(state::ProviderContainer &container) {
+    rp::SalesReportInputs in;
+    in.data = container.read(rp::reportDataProvider);
+    in.stations = container.read(rp::counterReportProvider);
+    in.stock = container.read(rp::stockReportProvider);
+    const ReportPeriod period = container.read(rp::reportPeriodProvider);
+    const auto settings = container.read(settingsProvider);
+    const RegionConfig &region = RegionConfig::fromCountry(settings->country);
+    const bool counters = counterBillingOn(*settings);
+    if (counters) in.billingCounters = container.read(rp::billingCounterReportProvider);
+    in.stationLabel = counters ? QStringLiteral("Kitchen Station") : QStringLiteral("Counter");
+    if (const auto &source = deliveryFiguresSource()) in.delivery = source(container);
+    in.periodText = exportPeriodText(periodLabel(period, container.read(rp::reportCustomRangeProvider)), in.data->from,
+                                     in.data->to);
+    in.restaurantName = settings->restaurantName;
+    in.address = settings->address;
+    in.taxWord = region.taxName;
+    in.upiEnabled = region.upiEnabled;
+    return in;
+}
+
+QString salesReportFileName(const DateTime &now, const QString &extension) {
+    return QStringLiteral("sales_report_") + pdf::fileStamp(now) + QLatin1Char('.') + extension;
+}
+
+QCoro::Task<> shareReportCsv(state::ProviderContainer &container) {
+    const rp::SalesReportInputs in = salesReportInputs(container);
+    const auto repository = container.read(rp::reportBillRepoProvider);
+    std::vector<rp::CsvBillRow> bills;
+    for (const auto &bill : repository->getByDateRange(in.data->from, in.data->to)) bills.push_back(rp::csvBillRowOf(*bill));
+    std::vector<QStringList> lines = rp::csvSummaryLines(in);
+    // The bill lines are sorted, formatted and joined off the UI thread, from plain values only.
+    auto joining = offMain([lines = std::move(lines), bills = std::move(bills)]() mutable {
+        return rp::csvText(std::move(lines), std::move(bills));
+    });
+    const QString text = co_await std::move(joining);
+    const QString path = pdf::writeTemporary(text.toUtf8(), salesReportFileName(DateTime::now(), QStringLiteral("csv")));
+    co_await platform::shareSheet().shareFile(path, QString(), QStringLiteral("Sales Report - ") + in.periodText,
+                                              QStringLiteral("text/csv"));
+}
+
+QCoro::Task<> shareReportPdf(state::ProviderContainer &container) {
+    const rp::SalesReportInputs in = salesReportInputs(container);
+    const PdfMoney money = salesPdfMoney(RegionConfig::fromCountry(container.read(settingsProvider)->country));
+    if (!money) throw std::runtime_error("no money format for the report PDF");
+    const DateTime now = DateTime::now();
+    const QByteArray bytes = renderSalesReportPdf(in, now, money);
+    co_await pdf::sharePdf(bytes, salesReportFileName(now, QStringLiteral("pdf")), QString(),
+                           QStringLiteral("Sales Report - ") + in.periodText);
+}
+
+QCoro::Task<std::optional<rp::DateRange>> pickReportRange(QWidget *from, QDate first, const DateTime &last,
+                                                          std::optional<rp::DateRange> initial) {
+    const auto dateOf = [](const DateTime &t) {
+        const DateTime local = t.toLocal();
+        return QDate(local.year(), local.month(), local.day());
+    };
+    std::optional<::DateRange> shown;
+    if (initial) shown = ::DateRange{dateOf(initial->from), dateOf(initial->to)};
+    const auto picked = co_await pickDateRange(from, DateRangeLimits{first, dateOf(last), 0}, shown);
+    if (!picked) co_return std::nullopt;
+    co_return rp::DateRange{DateTime::local(picked->first.year(), picked->first.month(), picked->first.day()),
+                            DateTime::local(picked->last.year(), picked->last.month(), picked->last.day())};
+}
+
+}  // namespace features::report_screens

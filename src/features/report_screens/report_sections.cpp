@@ -1,0 +1,177 @@
+#include "features/report_screens/report_sections.h"
+
+#include "core/region/region_config.h"
+#include "core/theme/app_colors.h"
+#include "core/theme/app_typography.h"
+#include "core/widgets/app_card.h"
+#include "core/widgets/price_text.h"
+#include "core/widgets/text_style.h"
+#include "features/report_screens/object_names.h"
+#include "features/report_screens/report_widgets.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace features::report_screens {
+
+using features::reports::ReportData;
+
+std::map<QString, SectionView> &sectionViews() {
+    static std::map<QString, SectionView> views;
+    return views;
+}
+
+QWidget *sectionView(const QString &name, state::ProviderWatcher &watcher) {
+    const auto it = sectionViews().find(name);
+    if (it == sectionViews().end() || !it->second) return nullptr;
+    return it->second(watcher);
+}
+
+namespace {
+
+const QColor kTeal(0x1E9189);
+const QColor kRed(0xFF4444);
+
+QWidget *chartCard(QWidget *chart) {
+    auto *card = new AppCard;
+    cardColumn(card)->addWidget(chart);
+    return card;
+}
+
+}  // namespace
+
+void addSummaryFigures(std::vector<QWidget *> &into, const SectionFigures &f) {
+    const ReportData &d = *f.data;
+    const QColor accent = AppColors::neonGreen();
+    into.push_back(pairRow(metricCard(QStringLiteral("Total Sales"), PriceText::format(d.totalSales), accent),
+                           metricCard(QStringLiteral("Total Orders"), QString::number(d.totalOrders), QColor(0x3B82F6))));
+    into.push_back(pairRow(metricCard(f.region->taxName + QStringLiteral(" Collected"), PriceText::format(d.totalTax),
+                                      QColor(0x8B5CF6)),
+                           metricCard(QStringLiteral("Avg Order"), PriceText::format(d.avgOrderValue), AppColors::warning())));
+    if (d.totalDiscount > 0)
+        into.push_back(pairRow(metricCard(QStringLiteral("Discounts Given"),
+                                          QStringLiteral("-") + PriceText::format(d.totalDiscount), kRed),
+                               nullptr));
+    into.push_back(sectionTitle(QStringLiteral("Order Type")));
+    into.push_back(pairRow(typeCard(QStringLiteral("Dining"), d.diningSales, d.diningOrders, accent, d.totalSales),
+                           typeCard(QStringLiteral("Parcel"), d.parcelSales, d.parcelOrders, AppColors::warning(), d.totalSales)));
+    into.push_back(pairRow(typeCard(QStringLiteral("Delivery"), d.deliverySales, d.deliveryOrders, QColor(0x3B82F6), d.totalSales),
+                           typeCard(QStringLiteral("Pickup"), d.pickupSales, d.pickupOrders, QColor(0x8B5CF6), d.totalSales)));
+}
+
+void addSalesTrend(std::vector<QWidget *> &into, const SectionFigures &f) {
+    const ReportData &d = *f.data;
+    if (d.isSingleDay && !d.hourlySales.empty()) {
+        into.push_back(sectionTitle(QStringLiteral("Hourly Sales"), QStringLiteral("Peak: %1:00").arg(d.peakHour)));
+        into.push_back(chartCard(new BarChart(hourlyColumns(d.hourlySales, d.peakHour), false)));
+    } else if (!d.isSingleDay && !d.dailySales.empty()) {
+        into.push_back(sectionTitle(QStringLiteral("Daily Revenue Trend")));
+        into.push_back(chartCard(new BarChart(dailyColumns(d.dailySales), true)));
+    }
+}
+
+void addItemWise(std::vector<QWidget *> &into, const SectionFigures &f, std::function<void()> onToggle) {
+    const ReportData &d = *f.data;
+    into.push_back(sectionTitle(QStringLiteral("Veg vs Non-Veg")));
+    into.push_back(vegNonVegCard(d.vegNonVeg));
+    const int rows = int(d.allItems.size());
+    into.push_back(sectionTitle(QStringLiteral("Top Selling Items"), QStringLiteral("%1 items").arg(rows)));
+    if (rows == 0) {
+        if (d.totalSales > 0)
+            into.push_back(emptyStateCard(
+                QStringLiteral("Item details unavailable"),
+                QStringLiteral("These bills were created before the cloud item sync update. Go to Settings → Clear bill "
+                               "history to reset, or simply create new bills going forward.")));
+        else
+            into.push_back(emptyStateCard(QStringLiteral("No sales data")));
+        return;
+    }
+    const ItemListView view = itemListView(rows, f.showAllItems);
+    for (int i = 0; i < view.shown; ++i) into.push_back(topItemTile(i + 1, d.allItems[size_t(i)]));
+    if (!view.button.isEmpty()) {
+        auto *button = new QPushButton(view.button + (f.showAllItems ? QStringLiteral("  ▴") : QStringLiteral("  ▾")));
+        button->setObjectName(names::kItemsToggle);
+        button->setFlat(true);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setMinimumHeight(44);
+        button->setStyleSheet(QStringLiteral("color: %1; font-weight: 700; border: none;").arg(cssColor(AppColors::neonGreen())));
+        QObject::connect(button, &QPushButton::clicked, button, [onToggle] { onToggle(); });
+        into.push_back(button);
+    }
+}
+
+void addPaymentWise(std::vector<QWidget *> &into, const SectionFigures &f) {
+    into.push_back(sectionTitle(QStringLiteral("Payment Methods")));
+    into.push_back(breakdownCard(paymentRows(f.data->paymentBreakdown, f.data->totalSales, f.region->upiEnabled)));
+}
+
+void addCardSchemes(std::vector<QWidget *> &into, const KeyedAmounts<double> &brands, const RegionConfig &region) {
+    if (brands.entries.size() < 2) return;
+    auto entries = brands.entries;
+    std::stable_sort(entries.begin(), entries.end(), [](const auto &a, const auto &b) { return a.second > b.second; });
+    auto *card = new GlowCard;
+    auto *column = cardColumn(card);
+    column->addWidget(reportLabel(QStringLiteral("CARDS BY SCHEME"), AppTypography::label(), AppColors::textMuted()));
+    TextStyle bold = AppTypography::bodyMedium();
+    bold.weight = 700;
+    for (const auto &[name, amount] : entries) {
+        auto *line = new QHBoxLayout;
+        line->addWidget(reportLabel(name, bold, AppColors::textPrimary()), 1);
+        line->addWidget(reportLabel(region.money(amount), bold, AppColors::textPrimary()));
+        column->addLayout(line);
+    }
+    column->addWidget(dividerLine());
+    TextStyle heaviest = bold;
+    heaviest.weight = 900;
+    auto *total = new QHBoxLayout;
+    total->addWidget(reportLabel(QStringLiteral("Card total (with tips)"), heaviest, AppColors::textPrimary()), 1);
+    total->addWidget(reportLabel(region.money(brands.sum()), heaviest, AppColors::textPrimary()));
+    column->addLayout(total);
+    into.push_back(card);
+}
+
+void addProfitAndLoss(std::vector<QWidget *> &into, const SectionFigures &f) {
+    const ReportData &d = *f.data;
+    into.push_back(sectionTitle(QStringLiteral("Profit & Loss")));
+    into.push_back(pairRow(metricCard(QStringLiteral("Total Expenses"), PriceText::format(d.totalExpenses), AppColors::warning()),
+                           metricCard(QStringLiteral("Stock Used"), PriceText::format(d.stockUsedCost), QColor(0x3B82F6))));
+    const double net = d.totalSales - d.totalExpenses - d.stockUsedCost;
+    QWidget *result = net >= 0 ? metricCard(QStringLiteral("Net Profit"), PriceText::format(net), kTeal)
+                               : metricCard(QStringLiteral("Net Loss"), PriceText::format(-net), kRed);
+    into.push_back(result);
+    if (!d.expensesByCategory.empty()) {
+        into.push_back(sectionTitle(QStringLiteral("Expenses by Category")));
+        into.push_back(breakdownCard(categoryRows(d.expensesByCategory, d.totalExpenses)));
+    }
+    if (!d.stockUsedByCategory.empty()) {
+        into.push_back(sectionTitle(QStringLiteral("Stock Used by Category")));
+        into.push_back(breakdownCard(categoryRows(d.stockUsedByCategory, d.stockUsedCost)));
+    }
+}
+
+void addStations(std::vector<QWidget *> &into, const SectionFigures &f) {
+    into.push_back(sectionTitle(QStringLiteral("Sales by ") + (f.counterBilling ? QStringLiteral("Kitchen Station")
+                                                                                 : QStringLiteral("Counter")),
+                                QStringLiteral("item value")));
+    if (f.stations.rows.empty()) {
+        into.push_back(emptyStateCard(f.counterBilling ? QStringLiteral("No kitchen station sales")
+                                                       : QStringLiteral("No counter sales")));
+        return;
+    }
+    for (const auto &row : f.stations.rows) into.push_back(counterTile(row, f.stations.totalRevenue));
+}
+
+void addStock(std::vector<QWidget *> &into, const SectionFigures &f) {
+    into.push_back(sectionTitle(QStringLiteral("Stock Tracking"), QStringLiteral("%1 tracked items").arg(f.stock.size())));
+    into.push_back(mutedLine(QStringLiteral("Left = current stock · Sold = this period")));
+    if (f.stock.empty()) {
+        into.push_back(emptyStateCard(QStringLiteral("No stock-tracked items"),
+                                      QStringLiteral("Set a stock count on a menu item (Menu → edit item → Stock) to "
+                                                     "track it here.")));
+        return;
+    }
+    for (const auto &row : f.stock) into.push_back(stockTile(row));
+}
+
+}  // namespace features::report_screens

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "features/report_screens/section_documents.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <map>
+#include <optional>
+
+class QBoxLayout;
+class QLabel;
+class QScrollArea;
+class QStackedWidget;
+class QVBoxLayout;
+class ChipRow;
+class PullToRefresh;
+
+namespace state {
+class ProviderContainer;
+class ProviderWatcher;
+}  // namespace state
+
+namespace features::report_screens {
+
+class BillHistoryView;
+
+// "Reports & Analytics": the period chips, the owner's shift bar, the section navigation (a
+// sidebar from 860 wide, a chip strip below) and the shown section's figures; each section keeps
+// its own scroll position. Only the shown section is built and only its own figures are followed.
+class ReportsScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit ReportsScreen(QWidget *parent = nullptr);
+    explicit ReportsScreen(state::ProviderContainer &container, QWidget *parent = nullptr);
+    static constexpr int kSidebarFromWidth = 860;
+
+    const QString &shownSection() const { return selected_; }
+    void selectSection(const QString &key);
+    bool sidebarLayout() const { return sidebarLayout_; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    struct Page {
+        QScrollArea *scroll = nullptr;
+        QVBoxLayout *body = nullptr;
+        QLabel *title = nullptr;
+        QWidget *print = nullptr;
+        QWidget *share = nullptr;
+        uint64_t builtRevision = 0;
+    };
+    void build();
+    void refresh();
+    void rebuildNavigation();
+    Page &pageOf(const QString &key);
+    void fillSection(Page &page, const QString &key);
+    void placeLayout();
+    void onPeriodChip(int index);
+    void pickCustomRange();
+    std::optional<ReportDoc> sectionDocument(const QString &key);
+    void printSection();
+    void shareSection();
+    void exportCsv();
+    void exportPdf();
+
+    state::ProviderContainer &container_;
+    state::ProviderWatcher *watcher_ = nullptr;
+    QString selected_ = QStringLiteral("summary");
+    QString navSignature_;
+    uint64_t revision_ = 1;
+    bool sectionSwitch_ = false;
+    bool sidebarLayout_ = true;
+    bool refreshStarted_ = false;
+    ChipRow *periods_ = nullptr;
+    QWidget *sidebar_ = nullptr;
+    QVBoxLayout *sidebarItems_ = nullptr;
+    ChipRow *navChips_ = nullptr;
+    QStackedWidget *stack_ = nullptr;
+    PullToRefresh *pull_ = nullptr;
+    BillHistoryView *billHistory_ = nullptr;
+    std::map<QString, Page> pages_;
+};
+
+}  // namespace features::report_screens

@@ -1,0 +1,63 @@
+#include "features/reports/business_day.h"
+
+#include "core/database/database_service.h"
+#include "core/database/repositories/bill_index.h"
+
+namespace features::reports {
+
+namespace {
+constexpr int64_t kHourMicros = 3'600'000'000LL;
+}
+
+bool BusinessDaySales::spansMidnight() const {
+    const DateTime a = from.toLocal();
+    const DateTime b = to.toLocal();
+    return a.year() != b.year() || a.month() != b.month() || a.day() != b.day();
+}
+
+int64_t BusinessDaySales::hoursOpen() const {
+    return (to.microsecondsSinceEpoch() - from.microsecondsSinceEpoch()) / kHourMicros;
+}
+
+bool BusinessDaySales::overdue() const {
+    return to.microsecondsSinceEpoch() - from.microsecondsSinceEpoch() > 36 * kHourMicros;
+}
+
+std::optional<BusinessDayWindow> businessDayWindowOf(const std::optional<DateTime> &lastClose, const DateTime &now) {
+    if (!lastClose || !lastClose->isBefore(now)) return std::nullopt;
+    return BusinessDayWindow{*lastClose, now};
+}
+
+BusinessDaySales businessDaySalesOf(const BillRepository::Bills &bills, const BusinessDayWindow &window) {
+    BusinessDaySales sales{window.from, window.to};
+    for (const auto &bill : bills) {
+        if (bill->isCancelled) continue;
+        double cash = 0;
+        double card = 0;
+        if (bill->paymentMethod == QLatin1String("Cash")) cash = bill->total;
+        else if (bill->paymentMethod == QLatin1String("Card")) card = bill->total;
+        else if (bill->paymentMethod == QLatin1String("Split")) {
+            cash = bill->splitCash;
+            card = bill->splitCard;
+        }
+        sales.totalSales += bill->total;
+        sales.billCount += 1;
+        sales.cash += cash;
+        sales.card += card;
+        sales.other += bill->total - cash - card;
+    }
+    return sales;
+}
+
+int64_t unassignedBillCountOn(const DateTime &dayMidnight) {
+    const int64_t after = dayMidnight.microsecondsSinceEpoch() - 1'000'000;
+    const DateTime next = dayMidnight.toLocal().addDays(1).startOfDay();
+    const auto bills =
+        BillIndex::of(DatabaseService::billsBox()).between(after + 1, next.microsecondsSinceEpoch(), false);
+    int64_t count = 0;
+    for (const auto &bill : bills)
+        if (!bill->isCancelled && (!bill->sessionId || bill->sessionId->isEmpty())) ++count;
+    return count;
+}
+
+}  // namespace features::reports

@@ -1,0 +1,71 @@
+#include "features/reports/category_pnl.h"
+
+#include "core/database/database_service.h"
+#include "core/database/repositories/bill_index.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+namespace features::reports {
+
+PnlStatement pnlStatementOf(double totalSales, double totalTax, double stockUsedCost,
+                            const std::vector<std::pair<QString, double>> &expensesByCategory) {
+    PnlStatement p;
+    p.revenue = totalSales - totalTax;
+    p.foodCost = stockUsedCost;
+    p.grossProfit = p.revenue - p.foodCost;
+    for (const auto &[category, amount] : expensesByCategory) {
+        if (category == QLatin1String("Salary")) p.labour += amount;
+        else p.otherExpenses += amount;
+    }
+    p.netProfit = p.grossProfit - p.labour - p.otherExpenses;
+    return p;
+}
+
+std::vector<CategorySalesRow> categorySalesOf(const ReportBillList &live, const std::vector<Category> &categories,
+                                              const std::vector<MenuItem> &items) {
+    QHash<QString, QString> categoryName;
+    for (const auto &c : categories) categoryName.insert(c.id, c.name);
+    QHash<QString, QString> itemCategory;
+    for (const auto &item : items) itemCategory.insert(item.id, categoryName.value(item.categoryId, QStringLiteral("Other")));
+    std::vector<CategorySalesRow> rows;
+    QHash<QString, size_t> rowOf;
+    for (const auto &bill : live) {
+        for (const auto &line : bill->items) {
+            const QString name = itemCategory.value(line.menuItemId, QStringLiteral("Other"));
+            auto it = rowOf.find(name);
+            if (it == rowOf.end()) {
+                it = rowOf.insert(name, rows.size());
+                rows.push_back({name, 0, 0});
+            }
+            CategorySalesRow &row = rows[*it];
+            row.revenue += (line.price + line.addOnsUnitTotal()) * double(line.quantity) * double(line.parcelQty);
+            row.qty += line.quantity * line.parcelQty;
+        }
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) { return a.revenue > b.revenue; });
+    return rows;
+}
+
+std::vector<MonthlySalesRow> monthlyCompareOf(const DateTime &now) {
+    const DateTime local = now.toLocal();
+    const DateTime first = DateTime::local(local.year(), local.month() - 5, 1);
+    const DateTime afterLast = DateTime::local(local.year(), local.month() + 1, 1);
+    std::vector<MonthlySalesRow> rows;
+    for (int i = 0; i < 6; ++i) rows.push_back({DateTime::local(first.year(), first.month() + i, 1), 0, 0});
+    // Through the bills' time index: only the six months are read.
+    const auto bills = BillIndex::of(DatabaseService::billsBox())
+                           .between(first.microsecondsSinceEpoch(), afterLast.microsecondsSinceEpoch(), false);
+    for (const auto &bill : bills) {
+        if (bill->isCancelled) continue;
+        const DateTime at = bill->dateTime.toLocal();
+        const int slot = (at.year() - first.year()) * 12 + at.month() - first.month();
+        if (slot < 0 || slot > 5) continue;
+        rows[size_t(slot)].sales += bill->total;
+        rows[size_t(slot)].orders += 1;
+    }
+    return rows;
+}
+
+}  // namespace features::reports

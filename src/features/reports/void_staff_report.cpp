@@ -1,0 +1,102 @@
+#include "features/reports/void_staff_report.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+namespace features::reports {
+
+namespace {
+
+QString keyOr(const std::optional<QString> &text, const QString &fallback) {
+    const QString trimmed = text ? text->trimmed() : QString();
+    return trimmed.isEmpty() ? fallback : trimmed;
+}
+
+template <typename Row>
+void addTo(std::vector<Row> &rows, QHash<QString, size_t> &index, const QString &key, double amount) {
+    auto it = index.find(key);
+    if (it == index.end()) {
+        it = index.insert(key, rows.size());
+        rows.push_back({key, 0, 0});
+    }
+    rows[*it].count += 1;
+    rows[*it].amount += amount;
+}
+
+}  // namespace
+
+bool voidedSameDay(const Bill &bill) {
+    if (!bill.cancelledAt) return true;
+    const DateTime a = bill.cancelledAt->toLocal();
+    const DateTime b = bill.dateTime.toLocal();
+    return a.year() == b.year() && a.month() == b.month() && a.day() == b.day();
+}
+
+VoidReportData voidReportOf(const BillRepository::Bills &cancelled, const BillRepository::Bills &late, double totalSales) {
+    VoidReportData d;
+    if (cancelled.empty() && late.empty()) return d;
+    for (const auto &b : cancelled) {
+        d.voidCount += 1;
+        d.voidAmount += b->total;
+    }
+    for (const auto &b : late) {
+        d.lateCount += 1;
+        d.lateAmount += b->total;
+    }
+    d.shownBills.assign(cancelled.begin(), cancelled.begin() + std::min(cancelled.size(), kVoidBillsShown));
+    d.shownLateBills.assign(late.begin(), late.begin() + std::min(late.size(), kVoidBillsShown));
+    const double rung = totalSales + d.voidAmount;
+    d.voidPercent = rung > 0 ? d.voidAmount / rung * 100 : 0;
+    QHash<QString, size_t> reasons, staff;
+    for (const auto *list : {&cancelled, &late})
+        for (const auto &b : *list) {
+            addTo(d.byReason, reasons, keyOr(b->cancelReason, QStringLiteral("No reason given")), b->total);
+            addTo(d.byStaff, staff, keyOr(b->cancelledBy, QStringLiteral("Unknown")), b->total);
+        }
+    const auto byAmount = [](const auto &a, const auto &b) { return a.amount > b.amount; };
+    std::stable_sort(d.byReason.begin(), d.byReason.end(), byAmount);
+    std::stable_sort(d.byStaff.begin(), d.byStaff.end(), byAmount);
+    return d;
+}
+
+CashierReportData cashierReportOf(const BillRepository::Bills &live, const BillRepository::Bills &cancelled) {
+    CashierReportData report;
+    QHash<QString, size_t> index;
+    auto rowOf = [&](const QString &name) -> CashierRow & {
+        auto it = index.find(name);
+        if (it == index.end()) {
+            it = index.insert(name, report.rows.size());
+            CashierRow row;
+            row.name = name;
+            report.rows.push_back(row);
+        }
+        return report.rows[*it];
+    };
+    for (const auto &b : live) {
+        CashierRow &row = rowOf(keyOr(b->staffName, QStringLiteral("Unknown")));
+        row.bills += 1;
+        row.sales += b->total;
+        row.discounts += b->discountAmount;
+        const QString &method = b->paymentMethod;
+        if (method == QLatin1String("Cash")) row.cash += b->total;
+        else if (method == QLatin1String("Card")) row.card += b->total;
+        else if (method == QLatin1String("UPI")) row.upi += b->total;
+        else if (method == QLatin1String("Credit")) row.credit += b->total;
+        else if (method == QLatin1String("Split")) {
+            row.cash += b->splitCash;
+            row.card += b->splitCard;
+            row.credit += b->splitCredit;
+        }
+    }
+    for (const auto &b : cancelled) {
+        CashierRow &row = rowOf(keyOr(b->cancelledBy, QStringLiteral("Unknown")));
+        row.voids += 1;
+        row.voidAmount += b->total;
+    }
+    std::stable_sort(report.rows.begin(), report.rows.end(), [](const auto &a, const auto &b) { return a.sales > b.sales; });
+    for (const auto &row : report.rows) report.totalSales += row.sales;
+    return report;
+}
+
+}  // namespace features::reports

@@ -1,0 +1,139 @@
+// The purchases screen and the entry screen as a person drives them, headless.
+#include "core/widgets/app_card.h"
+#include "core/widgets/app_text_field.h"
+#include "core/widgets/chips.h"
+#include "core/widgets/price_text.h"
+#include "features/purchases/object_names.h"
+#include "features/purchases/purchase_entry_screen.h"
+#include "features/purchases/purchases_providers.h"
+#include "features/purchases/purchases_screen.h"
+#include "tests/features/settings/page_fixture.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTest>
+
+using namespace features::purchases;
+
+namespace {
+
+PurchaseBill bill(const char *number, const char *supplier, const char *item, const char *category) {
+    PurchaseBill b;
+    b.id = QString::fromUtf8(number);
+    b.number = QString::fromUtf8(number);
+    b.supplierName = QString::fromUtf8(supplier);
+    b.date = DateTime::local(2026, 3, 10);
+    PurchaseItem line;
+    line.name = QString::fromUtf8(item);
+    line.category = QString::fromUtf8(category);
+    line.qty = 1;
+    line.total = 100;
+    b.items = {line};
+    b.grandTotal = 100;
+    return b;
+}
+
+class PurchasesScreens : public settings_test::PageFixture {
+protected:
+    void open(std::vector<PurchaseBill> bills) {
+        start(RestaurantSettings{.restaurantName = "Spice", .gstPercentage = 5},
+              {purchaseBillsProvider.overrideWith(
+                  [bills](state::Ref &) { return state::Stream<std::vector<PurchaseBill>>::value(bills); })});
+    }
+    bool shown(const QString &name) {
+        auto *w = find<QWidget>(name);
+        return w && w->isVisibleTo(window_.get());
+    }
+    void type(const QString &fieldName, const QString &text) {
+        auto *field = find<AppTextField>(fieldName);
+        ASSERT_NE(field, nullptr) << fieldName.toStdString();
+        field->field()->setFocus();
+        field->field()->selectAll();
+        QTest::keyClicks(field->field(), text);
+        settle();
+    }
+};
+
+TEST_F(PurchasesScreens, BillsFilterBySearchAndChipAndSurviveTabSwitches) {
+    open({bill("PI-0002", "Fresh Farms", "Onion", "Vegetables"), bill("PI-0001", "Metro", "Milk", "Dairy")});
+    auto *screen = show(new PurchasesScreen);
+    EXPECT_TRUE(shown(names::bill("PI-0002")));
+    EXPECT_TRUE(shown(names::bill("PI-0001")));
+    EXPECT_TRUE(shown(names::categories));
+    type(names::search, QStringLiteral("pi-0001"));
+    EXPECT_FALSE(shown(names::bill("PI-0002")));
+    EXPECT_TRUE(shown(names::bill("PI-0001")));
+    EXPECT_TRUE(shown(names::clearSearch));
+
+    screen->tabs()->setCurrentIndex(3);
+    settle();
+    screen->tabs()->setCurrentIndex(0);
+    settle();
+    EXPECT_EQ(find<AppTextField>(names::search)->text(), QStringLiteral("pi-0001")) << "the tab kept its search";
+
+    type(names::search, QStringLiteral("Zz"));
+    auto *message = find<QLabel>(names::message);
+    EXPECT_FALSE(shown(names::bill("PI-0001")));
+    bool found = false;
+    for (QLabel *label : window_->findChildren<QLabel *>(names::message))
+        found = found || (label->isVisibleTo(window_.get()) && label->text() == QStringLiteral("No purchases match \"Zz\""));
+    EXPECT_TRUE(found) << (message ? message->text().toStdString() : "");
+    click(names::clearSearch);
+    EXPECT_TRUE(shown(names::bill("PI-0002")));
+    EXPECT_TRUE(shown(names::newPurchase));
+}
+
+TEST_F(PurchasesScreens, NoBillsShowOnlyTheInvitation) {
+    open({});
+    show(new PurchasesScreen);
+    EXPECT_FALSE(shown(names::search));
+    bool found = false;
+    for (QLabel *label : window_->findChildren<QLabel *>(names::message))
+        found = found || (label->isVisibleTo(window_.get()) && label->text() == QStringLiteral("No purchases yet — tap NEW PURCHASE"));
+    EXPECT_TRUE(found);
+}
+
+TEST_F(PurchasesScreens, TheEntryScreenChecksRowsAndShowsItsTotals) {
+    open({});
+    auto *entry = show(new PurchaseEntryScreen);
+    EXPECT_EQ(entry->form().rows.size(), 1u);
+    EXPECT_EQ(entry->form().paymentType, QStringLiteral("Credit"));
+    EXPECT_EQ(find<QComboBox>(names::creditDays)->currentText(), QStringLiteral("15 days"));
+    EXPECT_FALSE(shown(names::row(0, "delete")));
+    EXPECT_FALSE(shown(names::paidFromTill)) << "no open shift";
+    click(names::save);
+    EXPECT_EQ(snackText(), QStringLiteral("Add at least one item (name, qty, cost)"));
+
+    type(names::row(0, "item"), QStringLiteral("Paneer"));
+    type(names::row(0, "qty"), QStringLiteral("2"));
+    type(names::row(0, "unitCost"), QStringLiteral("100.5"));
+    EXPECT_DOUBLE_EQ(find<PriceText>(names::row(0, "total"))->amount(), 201);
+    EXPECT_DOUBLE_EQ(find<PriceText>(names::grandTotal)->amount(), 201 * 1.05);
+    EXPECT_EQ(find<QLabel>(names::taxLabel)->text(), QStringLiteral("GST (5%)"));
+    type(names::row(0, "unitCost"), QStringLiteral("1.234"));
+    EXPECT_EQ(find<AppTextField>(names::row(0, "unitCost"))->text(), QStringLiteral("1.23")) << "two decimals at most";
+
+    click(names::addRow);
+    EXPECT_TRUE(shown(names::row(0, "delete")));
+    type(names::row(1, "item"), QStringLiteral("Bread"));
+    type(names::row(1, "qty"), QStringLiteral("4"));
+    type(names::row(1, "unitCost"), QStringLiteral("10"));
+    click(names::row(1, "taxChip"));
+    EXPECT_EQ(find<QAbstractButton>(names::row(1, "taxChip"))->text(), QStringLiteral("No VAT"));
+    EXPECT_EQ(find<QLabel>(names::taxLabel)->text(), QStringLiteral("GST (input)"));
+    EXPECT_TRUE(shown(names::taxSplit));
+    EXPECT_EQ(find<QLabel>(names::taxSplit)->text(), QStringLiteral("Taxable 2.46  ·  Zero-rated 40"));
+
+    clock_->advance(5'000);  // the first message has had its time
+    settle();
+    click(names::save);
+    EXPECT_EQ(snackText(), QStringLiteral("Credit purchase needs a supplier"));
+    EXPECT_FALSE(entry->isSaving());
+
+    click(names::row(1, "delete"));
+    EXPECT_FALSE(shown(names::row(0, "delete")));
+    EXPECT_EQ(entry->form().rows.size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,294 @@
+// The Reports and order audit screens headless on the fixture restaurant.
+#include "features/report_screens/order_audit_screen.h"
+#include "features/report_screens/reports_screen.h"
+
+#include "core/database/repositories/settings_repository.h"
+#include "core/widgets/app_button.h"
+#include "core/widgets/chips.h"
+#include "core/widgets/date_range_picker.h"
+#include "core/widgets/overlay_host.h"
+#include "core/widgets/price_text.h"
+#include "core/widgets/snack_bar.h"
+#include "features/cashier/customers/order_edit_log.h"
+#include "features/dayclose/cash_session_providers.h"
+#include "features/local_data/bill_freshness_notifier.h"
+#include "features/report_screens/bill_history_list_model.h"
+#include "features/report_screens/bill_history_view.h"
+#include "features/report_screens/object_names.h"
+#include "features/reports/reports_providers.h"
+#include "features/settings/settings_notifier.h"
+#include "support/engine_world.h"
+#include "support/pdf_reader.h"
+#include "support/recording_share_sheet.h"
+#include "support/test_support.h"
+#include "tools/screens/fixture/fixture_restaurant.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListView>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace features::report_screens;
+using features::cashier::OrderEdit;
+using testing_support::drainEvents;
+namespace rp = features::reports;
+using Edits = std::vector<OrderEdit>;
+
+class ReportScreensTest : public ::testing::Test {
+protected:
+    testing_support::ZoneScope zone{"Asia/Kolkata"};
+    FixtureRestaurant restaurant{QStringLiteral("IN")};
+    QMainWindow window;
+    int billSyncs = 0;
+    std::function<state::Stream<Edits>()> edits = [] { return state::Stream<Edits>::value({}); };
+
+    std::vector<state::Override> fakes() {
+        features::local_data::BillSyncServices billSync;
+        billSync.syncFromCloud = [this](bool) -> QCoro::Task<bool> {
+            ++billSyncs;
+            co_return true;
+        };
+        billSync.lastBillSyncAt = [] { return std::optional<DateTime>(); };
+        billSync.onSynced = [] {};
+        return {features::local_data::billSyncServicesProvider.overrideWithValue(billSync),
+                features::cashier::orderEditsProvider.overrideWith(
+                    [this](state::Ref &, features::cashier::OrderEditRange) { return edits(); })};
+    }
+    state::ProviderContainer &container() { return restaurant.container(); }
+    template <typename W = QWidget>
+    W *find(const QString &name) const {
+        return window.findChild<W *>(name);
+    }
+    ReportsScreen *openReports(QSize size = {1366, 768}) {
+        restaurant.signIn(restaurant.ownerSession(), fakes());
+        auto *screen = new ReportsScreen(container());
+        window.setCentralWidget(screen);
+        window.resize(size);
+        window.show();
+        drainEvents();
+        return screen;
+    }
+};
+
+TEST_F(ReportScreensTest, WideBodiesGetTheSidebarNarrowOnesTheChipStrip) {
+    ReportsScreen *screen = openReports();
+    EXPECT_TRUE(screen->sidebarLayout());
+    EXPECT_TRUE(find(names::kSidebar)->isVisible());
+    for (const auto &[width, sidebar] : {std::pair{860, true}, {859, false}, {393, false}}) {
+        window.resize(width, 700);
+        drainEvents();
+        EXPECT_EQ(screen->sidebarLayout(), sidebar) << width;
+    }
+    EXPECT_EQ(billSyncs, 1) << "the first frame fetches the other devices' bills when stale";
+}
+
+TEST_F(ReportScreensTest, EverySectionShowsItsHeadingAndKeepsItsOwnScroll) {
+    ReportsScreen *screen = openReports({1366, 500});
+    for (const QString key : {"summary", "sales", "items", "payment", "pnl", "counter", "stock", "audit", "bills"}) {
+        screen->selectSection(key);
+        drainEvents();
+        auto *scroll = find<QScrollArea>(names::section(key));
+        ASSERT_TRUE(scroll) << key.toStdString();
+        EXPECT_TRUE(scroll->isVisible()) << key.toStdString();
+    }
+    screen->selectSection("summary");
+    drainEvents();
+    auto *summary = find<QScrollArea>(names::section("summary"));
+    summary->verticalScrollBar()->setValue(summary->verticalScrollBar()->maximum());
+    const int kept = summary->verticalScrollBar()->value();
+    screen->selectSection("stock");
+    drainEvents();
+    screen->selectSection("summary");
+    drainEvents();
+    EXPECT_EQ(summary->verticalScrollBar()->value(), kept);
+    EXPECT_GT(kept, 0);
+}
+
+TEST_F(ReportScreensTest, APeriodChipClearsTheScopeAndSetsThePeriod) {
+    openReports();
+    container().notifier(rp::reportShiftProvider).setState(rp::ReportShiftFilter::noShift());
+    auto *week = find<QPushButton>(names::period("week"));
+    ASSERT_TRUE(week);
+    QTest::mouseClick(week, Qt::LeftButton);
+    drainEvents();
+    EXPECT_EQ(container().read(rp::reportPeriodProvider), rp::ReportPeriod::week);
+    EXPECT_FALSE(container().read(rp::reportShiftProvider));
+}
+
+TEST_F(ReportScreensTest, TheCustomChipPicksARangeWithinSixMonthsAndADismissKeepsThePeriod) {
+    openReports();
+    auto picker = [&] { return qobject_cast<DateRangePickerDialog *>(OverlayHost::of(&window)->top()); };
+    auto *custom = find<QPushButton>(names::period("custom"));
+    container().notifier(rp::reportShiftProvider).setState(rp::ReportShiftFilter::noShift());
+    QTest::mouseClick(custom, Qt::LeftButton);
+    drainEvents();
+    ASSERT_TRUE(picker());
+    // The fixture's today is 14 Mar 2026: the first day offered is 14 Sep 2025.
+    EXPECT_EQ(picker()->selection().limits().earliest, QDate(2025, 9, 14));
+    EXPECT_EQ(picker()->selection().limits().latest, QDate(2026, 3, 14));
+    QTest::mouseClick(picker()->findChild<AppButton *>("dateRangePicker.cancel"), Qt::LeftButton);
+    drainEvents();
+    EXPECT_EQ(container().read(rp::reportPeriodProvider), rp::ReportPeriod::today);
+    EXPECT_FALSE(container().read(rp::reportShiftProvider)) << "the chip cleared the scope anyway";
+    EXPECT_TRUE(find<QPushButton>(names::period("today"))->isChecked());
+
+    QTest::mouseClick(custom, Qt::LeftButton);
+    drainEvents();
+    picker()->tapDay(QDate(2026, 3, 5));
+    picker()->tapDay(QDate(2026, 3, 1));  // before the start: starts again there
+    picker()->tapDay(QDate(2026, 3, 5));
+    QTest::mouseClick(picker()->findChild<AppButton *>("dateRangePicker.save"), Qt::LeftButton);
+    drainEvents();
+    EXPECT_EQ(container().read(rp::reportPeriodProvider), rp::ReportPeriod::custom);
+    EXPECT_EQ(container().read(rp::reportDateRangeProvider),
+              (rp::DateRange{DateTime::local(2026, 3, 1), DateTime::local(2026, 3, 5)}));
+    EXPECT_EQ(custom->text(), QStringLiteral("1 Mar – 5 Mar"));
+    QTest::mouseClick(find<QPushButton>(names::period("today")), Qt::LeftButton);
+    drainEvents();
+    EXPECT_EQ(custom->text(), QStringLiteral("1 Mar – 5 Mar")) << "the chip keeps the range it was given";
+}
+
+TEST_F(ReportScreensTest, BillHistoryLoadsMoreAndOpensNothingByItself) {
+    ReportsScreen *screen = openReports();
+    container().notifier(rp::reportPeriodProvider).setState(rp::ReportPeriod::sixMonths);
+    drainEvents();
+    screen->selectSection("bills");
+    drainEvents();
+    auto *view = find<BillHistoryView>(names::kBillHistory);
+    ASSERT_TRUE(view);
+    const int64_t bills = int64_t(container().read(rp::reportBillHistoryProvider).size());
+    ASSERT_GT(bills, 0);
+    EXPECT_EQ(view->model()->rowCount(), std::min<int64_t>(bills, 20));
+    auto *more = find<QPushButton>(names::kLoadMore);
+    if (bills > 20) {
+        ASSERT_TRUE(more->isVisible());
+        QTest::mouseClick(more, Qt::LeftButton);
+        drainEvents();
+        EXPECT_EQ(view->model()->rowCount(), std::min<int64_t>(bills, 70));
+    } else {
+        EXPECT_FALSE(more->isVisible());
+    }
+    container().notifier(rp::reportPeriodProvider).setState(rp::ReportPeriod::today);
+    drainEvents();
+    EXPECT_LE(view->model()->rowCount(), 20) << "another period starts again at 20";
+}
+
+TEST_F(ReportScreensTest, CounterBillingOffDropsTheBillingCounterSection) {
+    ReportsScreen *screen = openReports();
+    testing_support::runTask(SettingsRepository().updateBillingCounters(2));
+    container().notifier(settingsProvider).reload();
+    drainEvents();
+    ASSERT_EQ(container().read(settingsProvider)->billingCounters, 2);
+    screen->selectSection("tillcounter");
+    drainEvents();
+    EXPECT_EQ(screen->shownSection(), "tillcounter");
+    testing_support::runTask(SettingsRepository().updateBillingCounters(0));
+    container().invalidate(settingsProvider);
+    drainEvents();
+    EXPECT_EQ(screen->shownSection(), "summary");
+    EXPECT_FALSE(find(names::nav("tillcounter")));
+    EXPECT_EQ(find<QPushButton>(names::nav("counter"))->text(), "Counter Wise");
+}
+
+TEST_F(ReportScreensTest, TheSectionSharesItsDocumentAsAPdfAndAFailedPrintSaysSo) {
+    auto sheet = std::make_shared<testing_support::RecordingShareSheet>();
+    platform::setShareSheet(sheet);
+    ReportsScreen *screen = openReports();
+    auto *share = find<QPushButton>(names::kSharePdf);
+    ASSERT_TRUE(share && share->isVisible());
+    QTest::mouseClick(share, Qt::LeftButton);
+    drainEvents();
+    ASSERT_EQ(sheet->shared.size(), 1u);
+    EXPECT_EQ(QFileInfo(sheet->shared[0].path).fileName(), QStringLiteral("summary_report_20260314_1305.pdf"));
+    EXPECT_EQ(sheet->shared[0].subject, QStringLiteral("Summary Report — Today"));
+    QFile file(sheet->shared[0].path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const auto read = testing_support::readPdf(file.readAll());
+    EXPECT_NEAR(read.heightPoints, 766 * 595.275590551181 / 1000, 0.01) << "twelve rows, two of them separators";
+    const auto data = container().read(rp::reportDataProvider);
+    EXPECT_TRUE(read.text.contains(QStringLiteral("Total Orders"))) << read.text.toStdString();
+    EXPECT_TRUE(read.text.contains(PriceText::format(data->totalSales))) << read.text.toStdString();
+    platform::setShareSheet(nullptr);
+
+    // No printer is set up in the fixture.
+    auto *snacks = new SnackBarHost(&window);
+    screen->selectSection("stock");
+    drainEvents();
+    QPushButton *print = nullptr;
+    for (auto *b : window.findChildren<QPushButton *>(names::kPrint))
+        if (b->isVisible()) print = b;
+    ASSERT_TRUE(print);
+    QTest::mouseClick(print, Qt::LeftButton);
+    for (int i = 0; i < 50 && !snacks->isShowing(); ++i) drainEvents();
+    ASSERT_TRUE(snacks->isShowing());
+    EXPECT_EQ(snacks->bar()->textLabel()->text(), QStringLiteral("Print failed — check the printer."));
+    for (const QString key : {"vat", "purchases", "credit"}) {
+        screen->selectSection(key);
+        drainEvents();
+        for (auto *b : window.findChildren<QPushButton *>(names::kPrint)) EXPECT_FALSE(b->isVisible()) << key.toStdString();
+    }
+}
+
+TEST_F(ReportScreensTest, TheAuditPageShowsEachState) {
+    OrderEdit removed;
+    removed.id = "e1";
+    removed.orderId = "o1";
+    removed.orderNumber = "12";
+    removed.itemName = "Paneer Tikka";
+    removed.quantity = 1;
+    removed.price = 200;
+    removed.at = DateTime::now();
+    OrderEdit cancelled = removed;
+    cancelled.id = "e2";
+    cancelled.action = "cancelled";
+    cancelled.quantity = 2;
+    cancelled.price = 50;
+    struct Case {
+        const char *name;
+        std::function<state::Stream<Edits>()> stream;
+        QString expect;
+    } cases[] = {
+        {"empty", [] { return state::Stream<Edits>::value({}); }, "Nothing removed or cancelled"},
+        {"error",
+         [] {
+             return state::Stream<Edits>([](auto, auto onError) {
+                 onError(std::make_exception_ptr(std::runtime_error("offline")));
+                 return state::Subscription();
+             });
+         },
+         "Could not load the audit"},
+        {"list", [=] { return state::Stream<Edits>::value({removed, cancelled}); },
+         QStringLiteral("1 line removed  ·  1 order cancelled")},
+    };
+    for (auto &c : cases) {
+        edits = c.stream;
+        restaurant.signIn(restaurant.ownerSession(), fakes());
+        delete window.takeCentralWidget();
+        auto *screen = new OrderAuditScreen(container());
+        window.setCentralWidget(screen);
+        window.resize(393, 851);
+        window.show();
+        drainEvents();
+        QString shown;
+        if (auto *title = find<QLabel>("orderAudit.message.title")) shown = title->text();
+        if (auto *counts = find<QLabel>("orderAudit.header.counts")) shown = counts->text();
+        QStringList texts;
+        for (auto *l : screen->findChildren<QLabel *>()) texts << l->objectName() + "=" + l->text();
+        EXPECT_EQ(shown, c.expect) << c.name << texts.join(" | ").toStdString();
+    }
+    // The week chip here is the Reports screen's period too.
+    QTest::mouseClick(find<QPushButton>(names::auditPeriod("week")), Qt::LeftButton);
+    drainEvents();
+    EXPECT_EQ(container().read(rp::reportPeriodProvider), rp::ReportPeriod::week);
+}
+
+}  // namespace

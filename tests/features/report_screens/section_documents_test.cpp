@@ -1,0 +1,219 @@
+#include "features/report_screens/section_documents.h"
+
+#include "core/region/region_config.h"
+#include "support/engine_world.h"
+
+#include <gtest/gtest.h>
+
+using namespace features::report_screens;
+namespace rp = features::reports;
+
+namespace {
+
+using Rows = QList<QPair<QString, QString>>;
+const QPair<QString, QString> sep{QString(), QString()};
+
+DocFigures fixture(const RegionConfig &region) {
+    auto data = std::make_shared<rp::ReportData>();
+    data->isSingleDay = true;
+    data->peakHour = 9;
+    data->totalSales = 1000;
+    data->totalOrders = 4;
+    data->totalTax = 50;
+    data->avgOrderValue = 250;
+    data->diningSales = 600;
+    data->diningOrders = 3;
+    data->parcelSales = 400;
+    data->parcelOrders = 1;
+    data->totalExpenses = 1200;
+    data->expensesByCategory = {{"Salary", 800}, {"Gas", 400}};
+    data->stockUsedCost = 100;
+    data->topItems = {{"Paneer Tikka", 3, 750, 250, true, 3}};
+    data->paymentBreakdown = {{"Cash", 600}, {"UPI", 0}, {"Card", 400}};
+    DocFigures f;
+    f.data = data;
+    f.region = &region;
+    return f;
+}
+
+TEST(SectionDocumentsTest, SummaryHasTwelveRowsAndALossAsANegativeNetProfit) {
+    const auto &india = RegionConfig::india();
+    const ReportDoc doc = categoryDoc("anything else", fixture(india));
+    EXPECT_EQ(doc.title, "Summary Report");
+    const Rows expected{{"Total Sales", india.money(1000)},
+                        {"Total Orders", "4"},
+                        {"GST Collected", india.money(50)},
+                        {"Avg Order", india.money(250)},
+                        {"Discounts", india.money(0)},
+                        sep,
+                        {"Dining", india.money(600) + " (3)"},
+                        {"Parcel", india.money(400) + " (1)"},
+                        {"Delivery", india.money(0) + " (0)"},
+                        {"Pickup", india.money(0) + " (0)"},
+                        sep,
+                        {"Net Profit", india.money(-300)}};
+    EXPECT_EQ(doc.rows, expected);
+}
+
+TEST(SectionDocumentsTest, ProfitAndLossItemsPaymentAndSales) {
+    const auto &uae = RegionConfig::uae();
+    DocFigures f = fixture(uae);
+    EXPECT_EQ(categoryDoc("pnl", f).rows,
+              (Rows{{"Revenue (ex-VAT)", uae.money(950)},
+                    {"Food cost (COGS)", "-" + uae.money(100)},
+                    {"GROSS PROFIT", uae.money(850)},
+                    sep,
+                    {"Labor (Salary)", "-" + uae.money(800)},
+                    {"Other expenses", "-" + uae.money(400)},
+                    {"NET PROFIT", uae.money(-350)}}));
+    EXPECT_EQ(categoryDoc("items", f).rows, (Rows{{"1. Paneer Tikka x3", uae.money(750)}}));
+    EXPECT_EQ(categoryDoc("items", f).title, "Item Wise Sales");
+    EXPECT_EQ(categoryDoc("payment", f).rows.size(), 3);
+    f.monthly = {{DateTime::local(2026, 2, 1), 2, 80}, {DateTime::local(2026, 3, 1), 4, 1000}};
+    auto sales = categoryDoc("sales", f).rows;
+    EXPECT_EQ(sales.front(), (QPair<QString, QString>{"Peak hour", "9:00"}));
+    EXPECT_EQ(sales.back(), (QPair<QString, QString>{"Mar 2026", uae.money(1000) + " (4)"}));
+    auto data = std::make_shared<rp::ReportData>(*f.data);
+    data->isSingleDay = false;
+    f.data = data;
+    EXPECT_EQ(categoryDoc("sales", f).rows.front().first, "Period sales");
+}
+
+TEST(SectionDocumentsTest, BillingCountersListUpiByRegion) {
+    rp::BillingCounterRow row;
+    row.label = "Counter 2";
+    row.bills = 3;
+    row.sales = 900;
+    row.cash = 500;
+    row.card = 400;
+    row.voidCount = 1;
+    row.voidTotal = 50;
+    for (const RegionConfig *region : {&RegionConfig::india(), &RegionConfig::uae()}) {
+        DocFigures f = fixture(*region);
+        f.billingCounters.rows = {row};
+        f.billingCounters.totalSales = 900;
+        f.billingCounters.totalBills = 3;
+        f.billingCounters.pendingTotal = 120;
+        f.billingCounters.pendingCount = 2;
+        const ReportDoc doc = categoryDoc("tillcounter", f);
+        const auto &r = *region;
+        Rows expected{{"Counter Takings", r.money(900)},
+                      {"Bills", "3"},
+                      {"Pay Later, unsettled (2)", r.money(120)},
+                      {"Total Sales", r.money(1020)},
+                      sep,
+                      {"Counter 2  (3)", r.money(900)},
+                      {"   Cash", r.money(500)},
+                      {"   Card", r.money(400)}};
+        if (r.upiEnabled) expected.append({"   UPI", r.money(0)});
+        expected.append({"   Voided (1)", r.money(50)});
+        expected.append(sep);
+        EXPECT_EQ(doc.rows, expected) << r.country.toStdString();
+    }
+}
+
+TEST(SectionDocumentsTest, BillHistoryStockAndAudit) {
+    testing_support::ZoneScope zone("Asia/Kolkata");
+    const auto &india = RegionConfig::india();
+    DocFigures f = fixture(india);
+    auto live = std::make_shared<Bill>();
+    live->billNumber = "INV-2";
+    live->dateTime = DateTime::local(2026, 3, 5, 19, 42);
+    live->total = 300;
+    auto voided = std::make_shared<Bill>(*live);
+    voided->billNumber = "INV-1";
+    voided->isCancelled = true;
+    f.billHistory = {live, voided};
+    EXPECT_EQ(categoryDoc("bills", f).rows, (Rows{{"Bills listed", "2"},
+                                                  sep,
+                                                  {"INV-2  5 Mar 7:42 PM", india.money(300)},
+                                                  {"INV-1  5 Mar 7:42 PM", "VOID " + india.money(300)}}));
+    f.stock = {{"Lassi", "BAR", 4, 9}};
+    EXPECT_EQ(categoryDoc("stock", f).rows, (Rows{{"Lassi", "left 4 / sold 9"}}));
+
+    EXPECT_EQ(categoryDoc("audit", f).rows, (Rows{{"Nothing removed or cancelled", ""}, {"TOTAL", india.money(0)}}));
+    features::cashier::OrderEdit cancelled;
+    cancelled.action = "cancelled";
+    cancelled.itemName = "2x Tea";
+    cancelled.quantity = 2;
+    cancelled.price = 20;
+    cancelled.orderId = "o1";
+    cancelled.orderNumber = "17";
+    cancelled.reason = "";
+    cancelled.by = " Meera ";
+    features::cashier::OrderEdit removed = cancelled;
+    removed.action = "removed";
+    removed.itemName = "Naan";
+    removed.quantity = 1;
+    removed.orderId = "o2";
+    removed.by = "";
+    removed.reason = "Wrong order";
+    f.edits = {cancelled, removed};
+    f.billNumberByKitchenOrderId = {{"o2", "INV-9"}};
+    EXPECT_EQ(categoryDoc("audit", f).rows, (Rows{{"CANCELLED  2x Tea", india.money(40)},
+                                                  {"  bill / order", "#17 (not billed)"},
+                                                  {"  reason", ""},
+                                                  {"  by", "Meera"},
+                                                  sep,
+                                                  {"1x Naan", india.money(20)},
+                                                  {"  bill / order", "INV-9"},
+                                                  {"  reason", "Wrong order"},
+                                                  sep,
+                                                  {"TOTAL", india.money(60)}}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SectionDocumentsTest, StaffAndVoidDocuments) {
+    testing_support::ZoneScope zone("Asia/Kolkata");
+    const auto &uae = RegionConfig::uae();
+    DocFigures f = fixture(uae);
+    auto cashiers = std::make_shared<rp::CashierReportData>();
+    cashiers->rows = {{"Anita", 2, 200, 5, 1, 70, 160, 40, 0, 0}, {"Ravi", 0, 0, 0, 0, 0, 0, 0, 0, 0}};
+    cashiers->totalSales = 200;
+    f.cashiers = cashiers;
+    EXPECT_EQ(categoryDoc("staff", f).rows, (Rows{{"Anita", uae.money(200)},
+                                                  {"  bills / avg", "2 / " + uae.money(100)},
+                                                  {"  cash / card", uae.money(160) + " / " + uae.money(40)},
+                                                  {"  discounts", uae.money(5)},
+                                                  {"  voided", "1 (" + uae.money(70) + ")"},
+                                                  sep,
+                                                  {"Ravi", uae.money(0)},
+                                                  {"  bills / avg", "0 / " + uae.money(0)},
+                                                  {"  cash / card", uae.money(0) + " / " + uae.money(0)},
+                                                  sep,
+                                                  {"TOTAL", uae.money(200)}}));
+
+    auto voided = std::make_shared<Bill>();
+    voided->billNumber = "INV-7";
+    voided->total = 50;
+    voided->dateTime = DateTime::local(2026, 3, 10, 19, 5);
+    voided->cancelReason = "Guest left";
+    auto late = std::make_shared<Bill>(*voided);
+    late->billNumber = "INV-2";
+    late->dateTime = DateTime::local(2026, 3, 9, 13);
+    late->cancelledAt = DateTime::local(2026, 3, 10, 9);
+    f.voids = std::make_shared<rp::VoidReportData>(rp::voidReportOf({voided}, {late}, 950));
+    EXPECT_EQ(categoryDoc("voids", f).title, "Cancelled / Void Report");
+    EXPECT_EQ(categoryDoc("voids", f).rows, (Rows{{"Cancelled bills", "1"},
+                                                  {"Value", uae.money(50)},
+                                                  {"Share of everything rung", "5.0%"},
+                                                  sep,
+                                                  {"RUNG EARLIER, VOIDED IN THIS PERIOD", ""},
+                                                  {"1 bill(s) — not in the above", uae.money(50)},
+                                                  {"  INV-2 rung 09-Mar, voided 10-Mar", uae.money(50)},
+                                                  sep,
+                                                  {"WHY (INCL. RUNG EARLIER)", ""},
+                                                  {"Guest left (2)", uae.money(100)},
+                                                  {"Voided in this period (2)", uae.money(100)},
+                                                  sep,
+                                                  {"WHO (INCL. RUNG EARLIER)", ""},
+                                                  {"By Unknown (2)", uae.money(100)},
+                                                  {"Voided in this period (2)", uae.money(100)},
+                                                  sep,
+                                                  {"INV-7  10-Mar 19:05", uae.money(50)}}));
+}
+
+}  // namespace
