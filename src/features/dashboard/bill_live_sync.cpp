@@ -33,13 +33,6 @@ struct MirrorState {
     }
 };
 
-void refreshFigures(state::ProviderContainer &container) {
-    container.invalidate(dashboardDataProvider);
-    container.invalidate(voidedBillsProvider);
-    if (const auto &reports = reportBillsInvalidation()) reports(container);
-    if (const auto &pending = pendingBillsInvalidation()) pending(container);
-}
-
 QCoro::Task<> apply(std::vector<MirroredBill> bills, std::weak_ptr<MirrorState> weak, state::Ref ref) {
     const int stored = co_await storeMirroredBills(std::move(bills));
     if (stored == 0) co_return;
@@ -52,7 +45,7 @@ QCoro::Task<> apply(std::vector<MirroredBill> bills, std::weak_ptr<MirrorState> 
         auto s = weak.lock();
         if (!s || !ref.mounted()) return;
         s->refreshTimer = 0;
-        refreshFigures(ref.container());
+        refreshBillFigures(ref.container());
     });
 }
 
@@ -64,6 +57,13 @@ void mirror(const cloud::QuerySnapshot &snapshot, bool recentOnly, std::weak_ptr
 }
 
 }  // namespace
+
+void refreshBillFigures(state::ProviderContainer &container) {
+    container.invalidate(dashboardDataProvider);
+    container.invalidate(voidedBillsProvider);
+    if (const auto &reports = reportBillsInvalidation()) reports(container);
+    if (const auto &pending = pendingBillsInvalidation()) pending(container);
+}
 
 Invalidation &reportBillsInvalidation() {
     static Invalidation hook;

@@ -128,6 +128,7 @@ const state::Provider<std::shared_ptr<const VoidReportData>> voidReportProvider(
         return std::make_shared<const VoidReportData>(voidReportOf(cancelled, late, sales));
     },
     state::Lifetime::autoDispose);
+ZERBANO_BUSINESS_SCOPED(voidReportProvider);
 
 const state::Provider<std::shared_ptr<const CashierReportData>> cashierReportProvider(
     "cashierReport",
