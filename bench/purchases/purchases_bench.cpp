@@ -5,6 +5,7 @@
 #include "cloud/engine/engine.h"
 #include "cloud/engine/memory_storage.h"
 #include "cloud/server/server_fixture.h"
+#include "core/database/database_service.h"
 #include "core/firebase/client_cloud_store.h"
 #include "core/firebase/firebase_service.h"
 #include "core/state/provider_container.h"
@@ -17,7 +18,10 @@
 #include "support/test_support.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QLabel>
 
 #include <benchmark/benchmark.h>
 
@@ -77,9 +81,12 @@ void signInAsU1() {
     };
 }
 
-// The year of bills on an in-process engine, one device reading it.
+// The year of bills on an in-process engine, one device reading it, with the device's boxes open.
 struct InProcessCloud {
     InProcessCloud() : engine(std::make_shared<cloud::engine::Engine>(std::make_unique<cloud::engine::MemoryStorage>())) {
+        QDir().mkpath(dir.filePath("Local"));
+        testing_support::runTask(
+            DatabaseService::initialize(BoxStorage::Places{dir.filePath("Local"), dir.filePath("Documents")}));
         storeYear(*engine);
         signInAsU1();
         link = std::make_shared<cloud::InProcessTransport>(engine, cloud::Caller{QStringLiteral("u1"), {}, false});
@@ -87,6 +94,7 @@ struct InProcessCloud {
         cloud::Firestore::setInstance(db);
         FirebaseService::setStore(&gateway);
     }
+    QTemporaryDir dir;
     std::shared_ptr<cloud::engine::Engine> engine;
     std::shared_ptr<cloud::InProcessTransport> link;
     cloud::Firestore db = cloud::Firestore::notStarted("bench");
@@ -114,6 +122,13 @@ struct ShownTab {
         delete tab;
         state::ProviderContainer::setInstance(nullptr);
     }
+    // Every card of the 200 made (the ones below the first screen follow a batch per loop turn).
+    bool allCardsMade() const {
+        int made = 0;
+        for (QWidget *w : window.findChildren<QWidget *>())
+            made += w->objectName().startsWith(QStringLiteral("purchases.bill.")) ? 1 : 0;
+        return made == PurchaseRepository::kListLimit;
+    }
     bool firstCardShown() const {
         QWidget *card = window.findChild<QWidget *>(names::bill(QStringLiteral("PI-20000")));
         return card && card->isVisibleTo(&window);
@@ -130,7 +145,15 @@ void BM_FirstListDrawn(benchmark::State &state) {
         QElapsedTimer timer;
         timer.start();
         ShownTab shown;
-        while (!shown.firstCardShown()) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        QElapsedTimer guard;
+        guard.start();
+        while (!shown.firstCardShown() && guard.elapsed() < 20'000) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        if (!shown.firstCardShown()) {
+            qWarning("cards: %d", int(shown.window.findChildren<QWidget *>().size()));
+            for (QLabel *l : shown.window.findChildren<QLabel *>()) if (l->isVisibleTo(&shown.window)) qWarning("label: %s", qPrintable(l->text()));
+            state.SkipWithError("the list never showed");
+            break;
+        }
         benchmark::DoNotOptimize(shown.window.grab());
         const double ms = msSince(timer);
         state.SetIterationTime(ms / 1e3);
@@ -140,10 +163,25 @@ void BM_FirstListDrawn(benchmark::State &state) {
 }
 BENCHMARK(BM_FirstListDrawn)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
+// The live list alone: subscribed until its first 200 bills are read.
+void BM_FirstListDelivered(benchmark::State &state) {
+    cloudWithAYear();
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        state::ProviderContainer container;
+        auto listening = container.listen(purchaseBillsProvider,
+                                          state::Listener<state::AsyncValue<std::vector<PurchaseBill>>>([](auto *, const auto &) {}));
+        while (!container.read(purchaseBillsProvider).hasValue()) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        state.SetIterationTime(msSince(timer) / 1e3);
+    }
+}
+BENCHMARK(BM_FirstListDelivered)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
 void BM_RefilterAndRedraw(benchmark::State &state) {
     cloudWithAYear();
     ShownTab shown;
-    while (!shown.firstCardShown()) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    while (!shown.allCardsMade()) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
     auto *search = shown.window.findChild<AppTextField *>(names::search);
     auto *chips = shown.window.findChild<ChipRow *>(names::categories);
     const QStringList typed = {QStringLiteral("s"), QStringLiteral("su"), QStringLiteral("sup"), QStringLiteral("supplier 1"),

@@ -1,6 +1,8 @@
 #include "cloud/auth/auth_service.h"
 
 #include "cloud/auth/auth_failure.h"
+#include "cloud/engine/staff_standing.h"
+#include "core/utils/log.h"
 
 namespace cloud::auth {
 
@@ -13,7 +15,8 @@ bool usableUid(const QString &uid) {
 }  // namespace
 
 AuthService::AuthService(engine::Engine &engine, std::shared_ptr<SmsSender> sender, AuthSettings settings)
-    : tokens_(settings.secret, settings.lifetimes),
+    : engine_(engine),
+      tokens_(settings.secret, settings.lifetimes),
       accounts_(engine),
       refreshTokens_(engine),
       phone_(engine, std::move(sender), settings.phone) {}
@@ -43,8 +46,18 @@ SignInResult AuthService::signInWithCustomToken(const QString &customToken) {
 
 SignInResult AuthService::refresh(const QString &refreshToken) {
     const QString uid = refreshTokens_.redeem(refreshToken);
-    const auto account = accounts_.find(uid);
+    auto account = accounts_.find(uid);
     if (!account) throw AuthFailure(codes::userTokenExpired, QStringLiteral("the account no longer exists"));
+    // Staff access ends with the staff entry: a removed or deactivated member refreshes into
+    // a token without the restaurant's claims.
+    const QString restaurant = account->claims.value(QStringLiteral("restaurantUid")).toString();
+    if (!restaurant.isEmpty() && restaurant != uid && !engine::StaffStanding(engine_.storage()).stands(account->claims)) {
+        logLine(QStringLiteral("[Auth] staff entry of %1 is gone or inactive: its claims end").arg(uid));
+        account = accounts_.mergeClaims(uid, {{QStringLiteral("restaurantUid"), QVariant()},
+                                              {QStringLiteral("businessId"), QVariant()},
+                                              {QStringLiteral("staffId"), QVariant()},
+                                              {QStringLiteral("role"), QVariant()}});
+    }
     return tokensFor(*account, refreshToken);
 }
 

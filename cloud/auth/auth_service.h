@@ -52,6 +52,7 @@ public:
 private:
     SignInResult tokensFor(const Account &account, QString refreshToken);
 
+    engine::Engine &engine_;
     IdentityTokens tokens_;
     AccountStore accounts_;
     RefreshTokens refreshTokens_;

@@ -47,6 +47,68 @@ std::vector<Grant> floorGrants() {
     return {{Audience::Owner, ops::all}, {Audience::Manager, ops::all}, {Audience::Staff, ops::read}};
 }
 
+// Salaries and attendance: the owner, an admin or a manager only.
+std::vector<Grant> payrollGrants() {
+    return {{Audience::Owner, ops::all}, {Audience::Manager, ops::all}};
+}
+
+// Money accounts, transfers and partner settlements: managers keep them; the counter reads
+// them for the drawer's figures.
+std::vector<Grant> accountGrants() {
+    return {{Audience::Owner, ops::all}, {Audience::Manager, ops::all}, {Audience::ManagingStaff, ops::read}};
+}
+
+// The books the counter writes as it sells and closes (expenses, credit book, purchases, shifts,
+// account postings, stock movements): the counter reads and writes, managers also delete.
+std::vector<Grant> counterBookGrants() {
+    return {{Audience::Owner, ops::all}, {Audience::Manager, ops::all}, {Audience::ManagingStaff, ops::read | ops::edit}};
+}
+
+// Stock items: the counter keeps them; the kitchen reads them to ask for stock.
+std::vector<Grant> stockGrants() {
+    auto grants = counterBookGrants();
+    grants.push_back({Audience::FloorStaff, ops::read});
+    return grants;
+}
+
+// Stock requests: the kitchen asks, the desk fulfils or rejects.
+std::vector<Grant> stockRequestGrants() {
+    return {{Audience::Owner, ops::all}, {Audience::Manager, ops::all}, {Audience::Staff, ops::read | ops::edit}};
+}
+
+// The menu: everyone reads it, the counter edits it, only the owner or a manager deletes from it.
+std::vector<Grant> menuGrants() {
+    return {{Audience::Owner, ops::all},
+            {Audience::Manager, ops::all},
+            {Audience::ManagingStaff, ops::read | ops::edit},
+            {Audience::FloorStaff, ops::read}};
+}
+
+// Bills: the counter makes and changes them; the floor (waiters, kitchen, riders) only reads.
+std::vector<Grant> billGrants() {
+    return menuGrants();
+}
+
+// The same rule for a collection under the restaurant's root and under each of its businesses,
+// its documents and anything below them.
+void addCollection(std::vector<PathRule> &rules, const QString &collection, const std::vector<Grant> &grants) {
+    rules.push_back({QStringLiteral("restaurants/{restaurant}/%1/**").arg(collection), grants});
+    rules.push_back({QStringLiteral("restaurants/{restaurant}/businesses/{business}/%1/**").arg(collection), grants});
+}
+
+// The fields a stored record of a collection always keeps: a write may not leave a bill or an
+// order empty or without them.
+const QStringList &shapeKeysOf(const std::vector<std::optional<QString>> &path) {
+    static const QStringList kNone;
+    static const QStringList kBill{QStringLiteral("billNumber"), QStringLiteral("items")};
+    static const QStringList kOrder{QStringLiteral("status"), QStringLiteral("items")};
+    if (path.size() < 4 || !path[path.size() - 2]) return kNone;
+    const QString &collection = *path[path.size() - 2];
+    if (collection == QLatin1String("bills")) return kBill;
+    if (collection == QLatin1String("waiter_orders")) return kOrder;
+    return kNone;
+}
+
 // A segment of a path being matched: a document id, or "any document" for a query.
 using Segment = std::optional<QString>;
 
@@ -170,21 +232,36 @@ const std::vector<PathRule> &accessRuleTable() {
         {QStringLiteral("restaurants/{restaurant}/businesses/{business}"), rootGrants()},
         {QStringLiteral("restaurants/{restaurant}/staff/{member}"), staffListGrants()},
         {QStringLiteral("restaurants/{restaurant}/businesses/{business}/staff/{member}"), staffListGrants()},
-        {QStringLiteral("restaurants/{restaurant}/bills/{bill}"), salesGrants()},
-        {QStringLiteral("restaurants/{restaurant}/businesses/{business}/bills/{bill}"), salesGrants()},
+        {QStringLiteral("restaurants/{restaurant}/bills/{bill}"), billGrants()},
+        {QStringLiteral("restaurants/{restaurant}/businesses/{business}/bills/{bill}"), billGrants()},
         {QStringLiteral("restaurants/{restaurant}/waiter_orders/{order}"), salesGrants()},
         {QStringLiteral("restaurants/{restaurant}/businesses/{business}/waiter_orders/{order}"), salesGrants()},
         {QStringLiteral("restaurants/{restaurant}/tables/{table}"), floorGrants()},
         {QStringLiteral("restaurants/{restaurant}/businesses/{business}/tables/{table}"), floorGrants()},
         {QStringLiteral("restaurants/{restaurant}/zones/{zone}"), floorGrants()},
         {QStringLiteral("restaurants/{restaurant}/businesses/{business}/zones/{zone}"), floorGrants()},
-        {QStringLiteral("restaurants/{restaurant}/**"), {{Audience::Owner, ops::all}, {Audience::Staff, ops::all}}},
-        {QStringLiteral("users/{user}"), {{Audience::Self, ops::all}}},
-        {QStringLiteral("app_config/**"), {{Audience::SignedIn, ops::read}, {Audience::Superadmin, ops::all}}},
-        // The server's own records: accounts, pairing codes, rate-limit counters, file records.
-        {QStringLiteral("_system/**"), {}},
     };
-    return kRules;
+    static const std::vector<PathRule> kTable = [] {
+        std::vector<PathRule> rules = kRules;
+        for (const char *c : {"attendance", "salary_payments"}) addCollection(rules, QLatin1String(c), payrollGrants());
+        for (const char *c : {"money_accounts", "fund_transfers", "settlements"})
+            addCollection(rules, QLatin1String(c), accountGrants());
+        for (const char *c : {"money_movements", "expenses", "parties", "purchase_bills", "inventory_movements",
+                              "cash_sessions", "day_closes"})
+            addCollection(rules, QLatin1String(c), counterBookGrants());
+        addCollection(rules, QStringLiteral("inventory"), stockGrants());
+        addCollection(rules, QStringLiteral("inventory_requests"), stockRequestGrants());
+        for (const char *c : {"menu_items", "categories"}) addCollection(rules, QLatin1String(c), menuGrants());
+        rules.push_back(
+            {QStringLiteral("restaurants/{restaurant}/**"), {{Audience::Owner, ops::all}, {Audience::Staff, ops::all}}});
+        rules.push_back({QStringLiteral("users/{user}"), {{Audience::Self, ops::all}}});
+        rules.push_back(
+            {QStringLiteral("app_config/**"), {{Audience::SignedIn, ops::read}, {Audience::Superadmin, ops::all}}});
+        // The server's own records: accounts, pairing codes, rate-limit counters, file records.
+        rules.push_back({QStringLiteral("_system/**"), {}});
+        return rules;
+    }();
+    return kTable;
 }
 
 const QSet<QString> &settingsKeys() {
@@ -266,6 +343,15 @@ std::optional<Error> checkAccess(const std::vector<PathRule> &rules, const Calle
         return refused;
     }
     if (request.access == Access::List) path.emplace_back(std::nullopt);
+    if (request.access == Access::Create || request.access == Access::Update) {
+        for (const QString &key : shapeKeysOf(path)) {
+            const bool kept = request.after && request.after->contains(key) && !request.after->value(key).isNull();
+            const bool required = request.access == Access::Create || (request.before && request.before->contains(key));
+            if (required && !kept)
+                return Error(ErrorCode::PermissionDenied,
+                             QStringLiteral("%1 may not leave %2 without \"%3\"").arg(caller.uid, request.path, key));
+        }
+    }
     const unsigned wanted = 1u << unsigned(request.access);
     for (const auto &rule : rules) {
         const std::optional<Segment> scope = match(rule.pattern, path);

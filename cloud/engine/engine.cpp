@@ -182,12 +182,22 @@ CommitResult Engine::apply(const Caller &caller, const CommitRequest &request, b
             order.push_back(w.path);
         }
         std::optional<RemoteDocument> &current = it->second;
-        if (!last) checkPrecondition(w, current);
         auto data = applyWrite(w, current ? std::optional<QVariantMap>(current->data) : std::nullopt, commitTime);
-        Access access = !data ? Access::Delete : (current ? Access::Update : Access::Create);
-        if (last && w.kind != Write::Kind::Delete) access = current ? Access::Update : Access::Create;
-        check(caller, {access, w.path, current ? &current->data : nullptr, data ? &*data : nullptr, nullptr});
+        // Access is weighed on the write as it would apply, before any precondition: a refused
+        // write answers the same whether or not the document exists, or at which version.
+        Access access = Access::Delete;
+        std::optional<QVariantMap> asIfEmpty;
+        if (w.kind == Write::Kind::Update && !current) {
+            // An update of a missing document is weighed as it would apply to an empty one.
+            access = Access::Update;
+            asIfEmpty = applyWrite(w, QVariantMap(), commitTime);
+        } else if (w.kind != Write::Kind::Delete) {
+            access = current ? Access::Update : Access::Create;
+        }
+        const QVariantMap *after = data ? &*data : (asIfEmpty ? &*asIfEmpty : nullptr);
+        check(caller, {access, w.path, current ? &current->data : nullptr, after, nullptr});
         if (last) continue;  // weighed only, the stored documents stay as they are
+        checkPrecondition(w, current);
         if (data) {
             limits::checkDocument(w.path, *data);
             const Timestamp created = current ? current->createTime : commitTime;

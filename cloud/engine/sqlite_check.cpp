@@ -30,11 +30,13 @@ QString setAside(const QString &file, const QString &label) {
     return kept;
 }
 
-void checkIntegrity(QSqlDatabase &db, const QString &filePath) {
+void checkIntegrity(QSqlDatabase &db, const QString &filePath, IntegrityCheck depth) {
     QSqlQuery q(db);
     q.setForwardOnly(true);
     QStringList problems;
-    if (q.exec(QStringLiteral("PRAGMA quick_check(5)")))
+    const QString pragma = depth == IntegrityCheck::Full ? QStringLiteral("PRAGMA integrity_check(5)")
+                                                         : QStringLiteral("PRAGMA quick_check(5)");
+    if (q.exec(pragma))
         while (q.next()) problems << q.value(0).toString();
     if (const QSqlError e = q.lastError(); e.isValid()) {
         if (isDamage(e)) failDamaged(filePath, e.text());

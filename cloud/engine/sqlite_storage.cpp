@@ -5,9 +5,12 @@
 #include "cloud/value/error.h"
 #include "cloud/value/path.h"
 #include "core/utils/ids.h"
+#include "core/utils/log.h"
 
 #include <QSqlError>
 #include <QVariant>
+
+#include <chrono>
 
 #include <tuple>
 
@@ -46,22 +49,27 @@ void run(QSqlDatabase &db, const char *sql, const QString &filePath) {
 
 }  // namespace
 
-SqliteStorage::SqliteStorage(const QString &filePath)
+SqliteStorage::SqliteStorage(const QString &filePath, IntegrityCheck check)
     : connectionName_(QStringLiteral("cloud-storage-") + ids::newUuid()) {
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
     db_.setDatabaseName(filePath);
     try {
-        setUp(filePath);
+        setUp(filePath, check);
     } catch (...) {
         closeConnection();
         throw;
     }
 }
 
-void SqliteStorage::setUp(const QString &filePath) {
+void SqliteStorage::setUp(const QString &filePath, IntegrityCheck check) {
     if (!db_.open()) fail(QStringLiteral("open of %1").arg(filePath), db_.lastError());
     for (const char *sql : kPragmas) run(db_, sql, filePath);
-    checkIntegrity(db_, filePath);
+    const auto started = std::chrono::steady_clock::now();
+    checkIntegrity(db_, filePath, check);
+    if (check == IntegrityCheck::Full) {
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+        logLine(QStringLiteral("[cloud] full integrity check of %1 passed in %2 ms").arg(filePath).arg(ms.count()));
+    }
     for (const char *sql : kSchema) run(db_, sql, filePath);
     loadMeta();
 }

@@ -19,7 +19,7 @@ namespace cloud::engine {
 // (internal) when it cannot be used otherwise.
 class SqliteStorage final : public Storage {
 public:
-    explicit SqliteStorage(const QString &filePath);
+    explicit SqliteStorage(const QString &filePath, IntegrityCheck check = IntegrityCheck::Quick);
     ~SqliteStorage() override;
     SqliteStorage(const SqliteStorage &) = delete;
     SqliteStorage &operator=(const SqliteStorage &) = delete;
@@ -39,7 +39,7 @@ private:
     QSqlQuery &prepared(const QString &sql) const;
     void exec(QSqlQuery &q) const;
     void loadMeta();
-    void setUp(const QString &filePath);
+    void setUp(const QString &filePath, IntegrityCheck check);
     void closeConnection();
 
     QString connectionName_;

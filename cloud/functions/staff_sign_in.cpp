@@ -58,7 +58,10 @@ QCoro::Task<web::Response> StaffSignIn::staffLogin(web::Request request) {
     if (!perAddress_.tryAcquire(auth::addressBlock(request.remoteAddress)))
         co_return refuse(429, QStringLiteral("Too many sign-in attempts. Wait a few minutes and try again."));
 
-    const auto found = findStaffByMobile(context_.engine, {mobile});
+    const QString namedRestaurant = body->value(QStringLiteral("restaurantUid")).toString().trimmed();
+    auto found = findStaffByMobile(context_.engine, {mobile});
+    if (!namedRestaurant.isEmpty())
+        std::erase_if(found, [&](const StaffEntry &e) { return e.scope.restaurantUid != namedRestaurant; });
     if (found.empty())
         co_return refuse(404,
                          QStringLiteral("Mobile not registered. Check the number or ask admin to add this staff."));
@@ -86,10 +89,14 @@ QCoro::Task<web::Response> StaffSignIn::staffLogin(web::Request request) {
     const StaffEntry *inactive = nullptr;
     const StaffEntry *otherRole = nullptr;
     const StaffEntry *signedIn = nullptr;
+    // One person may be staff of several restaurants with other PINs: a PIN right for one entry
+    // was meant for that entry, and counts as wrong for none of the others.
+    bool anyMatched = false;
+    for (size_t i = 0; i < tried.size(); ++i) anyMatched = anyMatched || (matches[i] && !hashes[qsizetype(i)].isEmpty());
     for (size_t i = 0; i < tried.size(); ++i) {
         const StaffEntry &entry = *tried[i];
         if (!matches[i] || hashes[qsizetype(i)].isEmpty()) {
-            wrongPins_.record(entry.path);
+            if (!anyMatched) wrongPins_.record(entry.path);
             continue;
         }
         wrongPins_.forget(entry.path);

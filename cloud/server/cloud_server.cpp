@@ -1,5 +1,6 @@
 #include "cloud/server/cloud_server.h"
 
+#include "cloud/auth/rate_limiter.h"
 #include "cloud/server/server_session.h"
 #include "cloud/value/document_limits.h"
 #include "core/utils/log.h"
@@ -9,17 +10,29 @@
 #include <QHttpServerResponder>
 #include <QSslServer>
 #include <QTcpServer>
+#include <QTimer>
 #include <QUrl>
 
 namespace cloud::server {
 
 namespace {
 
+// A network with fewer connections waiting for their hello than this may use the reserve.
+constexpr int kFewWaiting = 4;
+
 // A listening socket that puts an HttpGuard on each connection before the HTTP server gets it.
 template <class Base>
 class GuardedServer final : public Base {
 public:
-    GuardedServer(std::function<void(QTcpSocket *)> guard, QObject *parent) : Base(parent), guard_(std::move(guard)) {}
+    GuardedServer(std::function<void(QTcpSocket *)> guard, QObject *parent) : Base(parent), guard_(std::move(guard)) {
+        // Out of file handles (or any failing accept): pause instead of spinning on the ready socket.
+        QObject::connect(this, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError error) {
+            logLine(QStringLiteral("[cloud-server] accepting a connection failed (%1); pausing for a moment")
+                        .arg(int(error)));
+            this->pauseAccepting();
+            QTimer::singleShot(250, this, [this] { this->resumeAccepting(); });
+        });
+    }
     QTcpSocket *nextPendingConnection() override {
         QTcpSocket *socket = Base::nextPendingConnection();
         if (socket) guard_(socket);
@@ -47,7 +60,8 @@ CloudServer::~CloudServer() {
 }
 
 void CloudServer::start() {
-    const HttpGuard::Limits limits{options_.maxAnonymousHttpBodyBytes, options_.maxHttpBodyBytes};
+    HttpGuard::Limits limits{options_.maxAnonymousHttpBodyBytes, options_.maxHttpBodyBytes};
+    limits.stallMs = options_.httpStallMs;
     auto guard = [this, limits](QTcpSocket *socket) {
         new HttpGuard(socket, limits, [this](const QString &token) {
             try {
@@ -91,14 +105,20 @@ void CloudServer::acceptConnections() {
         std::unique_ptr<QWebSocket> socket = nextPendingWebSocketConnection();
         if (!socket) break;
         // Connections that never say hello cost nothing to open: only so many may wait at once.
+        // Counted per network (/24, /64) like the sign-in limits, and the last quarter of the slots
+        // kept for networks with only a few connections waiting: one network's many silent
+        // connections never shut out a restaurant's device.
         const QString address = socket->peerAddress().toString();
+        const QString network = auth::addressBlock(address);
         int waiting = 0, waitingHere = 0;
         for (const ServerSession *s : sessions_) {
             if (s->welcomed()) continue;
             ++waiting;
-            if (s->peerAddress() == address) ++waitingHere;
+            if (auth::addressBlock(s->peerAddress()) == network) ++waitingHere;
         }
-        if (waiting >= options_.maxAwaitingHello || waitingHere >= options_.maxAwaitingHelloPerAddress) {
+        const bool busyNetwork = waitingHere >= kFewWaiting;
+        const int cap = busyNetwork ? options_.maxAwaitingHello - options_.maxAwaitingHello / 4 : options_.maxAwaitingHello;
+        if (waiting >= cap || waitingHere >= options_.maxAwaitingHelloPerAddress) {
             logLine(QStringLiteral("[cloud-server] connection from %1 closed: too many connections waiting for their hello")
                         .arg(address));
             socket->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("too many connections"));

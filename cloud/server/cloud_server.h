@@ -36,7 +36,12 @@ struct ServerOptions {
     // What all connections together may have waiting to be read by their devices; past it the
     // connection with more than its share is cut off.
     qint64 maxTotalPendingBytes = 128 * 1024 * 1024;
-    // Connections that have not said hello yet, in all and from one address; more are closed at once.
+    // How often a staff member's connection checks that its staff entry still stands (0: never).
+    int staffStandingCheckMs = 0;
+    // An HTTP request whose head or body stops coming for this long is dropped.
+    int httpStallMs = 10'000;
+    // Connections that have not said hello yet, in all and from one network (/24, /64); more are
+    // closed at once, and the last quarter is kept for networks with only a few waiting.
     int maxAwaitingHello = 256;
     int maxAwaitingHelloPerAddress = 16;
     // HTTP bodies: read only up to this before the request is signed in, and never beyond the

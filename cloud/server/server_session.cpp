@@ -1,5 +1,6 @@
 #include "cloud/server/server_session.h"
 
+#include "cloud/engine/staff_standing.h"
 #include "cloud/server/cloud_server.h"
 #include "core/utils/async.h"
 #include "core/utils/clock.h"
@@ -50,6 +51,7 @@ ServerSession::ServerSession(CloudServer &server, std::unique_ptr<QWebSocket> so
 ServerSession::~ServerSession() {
     server_.notePending(-std::exchange(pending_, 0), 0);
     if (helloTimer_) Clock::instance().cancel(helloTimer_);
+    if (standingTimer_) Clock::instance().cancel(standingTimer_);
     for (const auto &[id, engineId] : listens_) server_.engine().unlisten(engineId);
     socket_->disconnect(this);
 }
@@ -211,6 +213,27 @@ void ServerSession::hello(const wire::Message &m) {
     welcomed_ = true;
     logServer(QStringLiteral("connection %1 from %2 (%3)").arg(number_).arg(peer_, describe(caller_)));
     send({wire::kind::welcome, m.id, QCborMap{{QStringLiteral("version"), wire::kProtocolVersion}}});
+    checkStanding();
+}
+
+void ServerSession::checkStanding() {
+    // Listeners opened while a staff member stood keep hearing the restaurant: once the entry is
+    // removed or deactivated, the connection ends, and what it asks again is refused.
+    const int every = server_.options().staffStandingCheckMs;
+    if (every <= 0 || standingTimer_) return;
+    QPointer<ServerSession> self(this);
+    standingTimer_ = Clock::instance().schedule(every, [self]() {
+        if (!self) return;
+        self->standingTimer_ = 0;
+        const QVariantMap &claims = self->caller_.claims;
+        const QString restaurant = claims.value(QStringLiteral("restaurantUid")).toString();
+        if (!restaurant.isEmpty() && restaurant != self->caller_.uid &&
+            !engine::StaffStanding(self->server_.engine().storage()).stands(claims)) {
+            self->refuse(Error(ErrorCode::PermissionDenied, QStringLiteral("this staff member's access has ended")));
+            return;
+        }
+        self->checkStanding();
+    });
 }
 
 void ServerSession::authenticate(const wire::Message &m) {

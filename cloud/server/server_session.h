@@ -60,6 +60,8 @@ private:
     Caller caller_;
     std::map<qint64, engine::ListenerId> listens_;  // the device's listen id -> the engine's
     uint64_t helloTimer_ = 0;
+    uint64_t standingTimer_ = 0;
+    void checkStanding();
     // Messages that came after a commit not yet answered: answered in order after it.
     int awaitingCommits_ = 0;
     std::deque<QByteArray> held_;

@@ -178,7 +178,7 @@ std::unique_ptr<engine::Storage> openStorage(const ServerSettings &settings) {
         place.sqliteFile = settings.storage.mid(7);
         if (place.sqliteFile.isEmpty()) bad(QStringLiteral("sqlite: needs a file name"));
         QDir().mkpath(QFileInfo(place.sqliteFile).absolutePath());
-        return openGuarded(place, [&] { return std::make_unique<engine::SqliteStorage>(place.sqliteFile); });
+        return openGuarded(place, [&] { return std::make_unique<engine::SqliteStorage>(place.sqliteFile, engine::IntegrityCheck::Full); });
     }
     if (settings.storage.startsWith(QLatin1String("postgresql://")) ||
         settings.storage.startsWith(QLatin1String("postgres://")))

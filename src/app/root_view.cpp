@@ -4,10 +4,12 @@
 
 #include "core/theme/app_theme.h"
 #include "core/utils/log.h"
+#include "features/bank/bank_routes.h"
 #include "features/businesses/businesses_routes.h"
 #include "features/cashier/screen/cashier_routes.h"
 #include "features/dashboard/dashboard_routes.h"
 #include "features/dayclose/day_close_routes.h"
+#include "features/expenses/expenses_routes.h"
 #include "features/kitchen/kitchen_routes.h"
 #include "features/menu/menu_routes.h"
 #include "features/report_screens/report_screens_routes.h"
@@ -27,6 +29,8 @@ RootView::RootView(state::ProviderContainer &container, std::vector<BackgroundSe
     features::cashier::registerCashierRoutes();
     features::report_screens::registerReportScreensRoutes();
     features::settings::registerSettingsHub();
+    features::bank::registerBankRoutes();
+    features::expenses::registerExpensesRoutes();
     // The router starts at "/", the splash.
     registerSignInScreens();
     registerBusinessesScreens();

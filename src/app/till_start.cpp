@@ -19,6 +19,7 @@ QCoro::Task<void> openNotingFailure(std::function<QCoro::Task<void>()> open,
 
 QCoro::Task<std::unique_ptr<StoreErrorScreen>> startTill(StartupSteps steps, std::function<QString()> storeFolder) {
     auto failure = std::make_shared<std::exception_ptr>();
+    const std::function<void()> installLog = steps.installLog;
     steps.openLocalStore = [open = std::move(steps.openLocalStore), failure] {
         return openNotingFailure(open, failure);
     };
@@ -30,6 +31,8 @@ QCoro::Task<std::unique_ptr<StoreErrorScreen>> startTill(StartupSteps steps, std
     }
     if (!*failure) co_return std::unique_ptr<StoreErrorScreen>();
     const StoreProblem problem = storeProblemOf(*failure, storeFolder());
+    // The start stopped before the log file was installed: install it so the cause is kept there.
+    if (installLog) installLog();
     logLine(QStringLiteral("[Startup] local store could not be opened: %1 (data folder %2)")
                 .arg(problem.cause, problem.folder));
     auto screen = std::make_unique<StoreErrorScreen>(problem);

@@ -86,7 +86,8 @@ TEST_F(TillStart, BrokenOrLockedFolderShowsTheStoreErrorScreenInsteadOfTheTill) 
         const auto held = c.breakFolder(folder());
         std::unique_ptr<StoreErrorScreen> screen = start();
         ASSERT_TRUE(screen);
-        EXPECT_TRUE(done.isEmpty()) << "ran " << done.join(", ").toStdString() << " without a store";
+        EXPECT_EQ(done, QStringList{"log"}) << "ran " << done.join(", ").toStdString()
+                                            << " without a store; only the log file is installed, to keep the cause";
         EXPECT_EQ(screen->objectName(), "storeError");
         EXPECT_TRUE(screen->isVisible());
         EXPECT_TRUE(textOf(*screen, "storeError.message").contains(c.says))

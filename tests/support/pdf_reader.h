@@ -5,8 +5,8 @@
 
 #include <QByteArray>
 #include <QProcess>
-#include <QString>
 #include <QRegularExpression>
+#include <QString>
 #include <QTemporaryDir>
 
 #include <vector>
@@ -16,11 +16,11 @@
 namespace testing_support {
 
 struct PdfReadBack {
-    QString text;          // pdftotext -layout
+    QString text;  // pdftotext -layout
     int pages = 0;
     double widthPoints = 0;
     double heightPoints = 0;
-    QString info;          // the whole pdfinfo answer
+    QString info;  // the whole pdfinfo answer
     struct Word {
         QString text;
         double xMin, yMin, xMax, yMax;  // points from the page's top left

@@ -55,6 +55,12 @@ std::unique_ptr<AutomationEndpoint> AutomationEndpoint::open(const QString &path
         log(QStringLiteral("not opened: %1 must be an absolute path in a folder only this user can enter").arg(path));
         return nullptr;
     }
+    // Only a socket left by an earlier run is replaced; any other file at the path is kept.
+    struct stat existing {};
+    if (::lstat(QFile::encodeName(path).constData(), &existing) == 0 && !S_ISSOCK(existing.st_mode)) {
+        log(QStringLiteral("not opened: %1 exists and is not a socket").arg(path));
+        return nullptr;
+    }
     QLocalServer::removeServer(path);
     auto *server = new QLocalServer;
     server->setSocketOptions(QLocalServer::UserAccessOption);

@@ -56,9 +56,16 @@ const RegionConfig &RegionConfig::fromCountry(const QString &code) {
 }
 
 QString RegionConfig::money(double amount, bool showSymbol) const {
-    const fmt::Grouping grouping = numberLocale == QLatin1String("en_IN") ? fmt::Grouping::Indian
-                                                                           : fmt::Grouping::International;
+    const fmt::Grouping grouping =
+        numberLocale == QLatin1String("en_IN") ? fmt::Grouping::Indian : fmt::Grouping::International;
     return fmt::currency(amount, showSymbol ? currencySymbol : QString(), decimalDigits, grouping).trimmed();
+}
+
+QString RegionConfig::reportMoney(double amount) const {
+    const fmt::Grouping grouping =
+        numberLocale == QLatin1String("en_IN") ? fmt::Grouping::Indian : fmt::Grouping::International;
+    const double shown = decimalDigits == 0 ? double(money::roundBinary(amount)) : amount;
+    return currencySymbol.trimmed() + QLatin1Char(' ') + fmt::upToDecimals(shown, 3, grouping);
 }
 
 QString RegionConfig::sessionNoun() const {
@@ -69,7 +76,9 @@ QString RegionConfig::zReportTitle() const {
     return country == QLatin1String("AE") ? QStringLiteral("SHIFT REPORT") : QStringLiteral("Z-REPORT / DAY CLOSE");
 }
 
-int RegionConfig::shopOffsetMinutes() const { return country == QLatin1String("AE") ? 240 : 330; }
+int RegionConfig::shopOffsetMinutes() const {
+    return country == QLatin1String("AE") ? 240 : 330;
+}
 
 bool RegionConfig::deviceClockMismatched() const {
     return DateTime::now().timeZoneOffsetMinutes() != shopOffsetMinutes();

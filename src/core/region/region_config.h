@@ -29,6 +29,10 @@ public:
 
     // The amount as a currency text: "₹1,23,456" or "AED 1,234.50"; without the symbol when asked.
     QString money(double amount, bool showSymbol = true) const;
+    // The report PDFs' amounts: the symbol, a blank, the amount with at most three decimals and
+    // no trailing zeros, after rounding to whole units where the region shows no decimals:
+    // "₹ 1,23,457", "AED 1,234.5".
+    QString reportMoney(double amount) const;
     // "Shift" in the UAE, "Day" in India.
     QString sessionNoun() const;
     QString zReportTitle() const;

@@ -11,6 +11,11 @@ namespace {
 std::mutex g_mutex;
 LogSink g_sink;
 std::vector<QStringList *> g_captures;
+// Lines from before the log file was first installed (the local store's opening), handed to it
+// when it is, so a till's damage lines reach the file and not only a console nobody sees.
+constexpr qsizetype kEarlyLines = 500;
+QStringList g_early;
+bool g_sinkEverSet = false;
 
 }  // namespace
 
@@ -20,6 +25,7 @@ void logLine(const QString &text) {
         std::lock_guard lock(g_mutex);
         for (auto *c : g_captures) c->append(text);
         sink = g_sink;
+        if (!sink && !g_sinkEverSet && g_early.size() < kEarlyLines) g_early.append(text);
     }
     if (sink)
         sink(text);
@@ -28,8 +34,16 @@ void logLine(const QString &text) {
 }
 
 void setLogSink(LogSink sink) {
-    std::lock_guard lock(g_mutex);
-    g_sink = std::move(sink);
+    QStringList early;
+    {
+        std::lock_guard lock(g_mutex);
+        g_sink = sink;
+        if (sink && !g_sinkEverSet) {
+            g_sinkEverSet = true;
+            early.swap(g_early);
+        }
+    }
+    for (const QString &line : early) sink(line);
 }
 
 struct LogCapture::Impl {

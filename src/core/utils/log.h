@@ -5,7 +5,8 @@
 #include <functional>
 
 // The process-wide diagnostic log. Lines carry their bracketed tag ("[Printer] ...").
-// Until the log file is installed, lines reach the debug console only.
+// Until the log file is installed, lines reach the debug console, and the first lines are kept
+// for the file: installing it writes them there first.
 void logLine(const QString &text);
 
 using LogSink = std::function<void(const QString &)>;

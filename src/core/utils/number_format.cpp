@@ -71,10 +71,13 @@ QString groupDigits(const QString &digits, Grouping grouping) {
     return out;
 }
 
-QString number(double value, int decimals, Grouping grouping) {
-    const Split s = split(value, decimals);
+namespace {
+
+// "-", the prefix, the grouped whole part and the fraction after a point when it has digits.
+QString compose(const Split &s, Grouping grouping, const QString &prefix = QString()) {
     QString out;
     if (s.negative) out += QLatin1Char('-');
+    out += prefix;
     out += groupDigits(s.intDigits, grouping);
     if (!s.fraction.isEmpty()) {
         out += QLatin1Char('.');
@@ -83,20 +86,24 @@ QString number(double value, int decimals, Grouping grouping) {
     return out;
 }
 
-QString fixed(double value, int decimals) { return number(value, decimals, Grouping::None); }
+}  // namespace
+
+QString number(double value, int decimals, Grouping grouping) {
+    return compose(split(value, decimals), grouping);
+}
+
+QString fixed(double value, int decimals) {
+    return number(value, decimals, Grouping::None);
+}
 
 QString currency(double value, const QString &symbol, int decimals, Grouping grouping, const QString &separator) {
-    const Split s = split(value, decimals);
-    QString out;
-    if (s.negative) out += QLatin1Char('-');
-    out += symbol;
-    out += separator;
-    out += groupDigits(s.intDigits, grouping);
-    if (!s.fraction.isEmpty()) {
-        out += QLatin1Char('.');
-        out += s.fraction;
-    }
-    return out;
+    return compose(split(value, decimals), grouping, symbol + separator);
+}
+
+QString upToDecimals(double value, int maxDecimals, Grouping grouping) {
+    Split s = split(value, maxDecimals);
+    while (s.fraction.endsWith(QLatin1Char('0'))) s.fraction.chop(1);
+    return compose(s, grouping);
 }
 
 QString compactAmount(double value, Grouping grouping) {

@@ -27,6 +27,10 @@ QString groupDigits(const QString &digits, Grouping grouping);
 QString currency(double value, const QString &symbol, int decimals, Grouping grouping,
                  const QString &separator = QString());
 
+// At most `maxDecimals` decimals, trailing zeros and a bare point dropped:
+// upToDecimals(1234.5, 3, International) == "1,234.5", upToDecimals(12.0004, 3, None) == "12".
+QString upToDecimals(double value, int maxDecimals, Grouping grouping);
+
 // Whole amounts keep no decimals, others keep two: 12 -> "12", 12.5 -> "12.50",
 // 99.999 -> "100.00" (not whole).
 QString compactAmount(double value, Grouping grouping = Grouping::None);

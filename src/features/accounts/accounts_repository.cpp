@@ -81,6 +81,17 @@ bool AccountsRepository::saveAccount(const MoneyAccount &account) const {
     return true;
 }
 
+bool AccountsRepository::saveAccounts(const std::vector<MoneyAccount> &accounts) const {
+    const auto c = collection(QStringLiteral("money_accounts"));
+    if (!c) return false;
+    if (accounts.empty()) return true;
+    auto batch = cloud::Firestore::instance().batch();
+    for (const MoneyAccount &account : accounts)
+        batch.set(c->doc(account.id), account.toMap(), cloud::SetOptions::merge());
+    async::fireAndForget(logged(batch.commit(), QStringLiteral("account save failed")), QStringLiteral("accounts"));
+    return true;
+}
+
 bool AccountsRepository::deactivateAccount(const MoneyAccount &account) const {
     return saveAccount(account.copyWith({.isActive = false}));
 }

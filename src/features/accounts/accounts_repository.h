@@ -29,6 +29,9 @@ public:
     // without a scope.
     bool saveAccount(const MoneyAccount &account) const;
     bool deactivateAccount(const MoneyAccount &account) const;
+    // The accounts merged in one batch, so a payment method never ends up on two of them or on
+    // none; started and answered at once like saveAccount. Nothing to write is true.
+    bool saveAccounts(const std::vector<MoneyAccount> &accounts) const;
     bool saveMovement(const AccountMovement &movement) const;
     // Deletes every posting of `refId` (looked up for at most 6 s); failures are only logged.
     QCoro::Task<> deleteMovementsFor(QString refId) const;

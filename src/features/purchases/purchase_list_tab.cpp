@@ -23,11 +23,15 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace features::purchases {
 
 namespace {
+
+constexpr std::size_t kFirstCards = 10;  // more than a till's screen shows
+constexpr std::size_t kCardBatch = 40;
 
 QLabel *centred(const QString &objectName) {
     QLabel *label = styledLabel(QString(), AppTypography::bodyMedium());
@@ -155,13 +159,24 @@ void PurchaseListTab::refresh() {
 }
 
 void PurchaseListTab::rebuildCards() {
+    ++generation_;
     for (AppCard *card : cards_) card->deleteLater();
     cards_.clear();
-    for (const PurchaseBill &bill : bills_) {
-        AppCard *card = billCard(bill, this, stock_, taxWord_);
+    addCards(generation_);
+}
+
+void PurchaseListTab::addCards(int generation) {
+    if (generation != generation_) return;  // the list changed since: its own cards are coming
+    const std::size_t batch = cards_.empty() ? kFirstCards : kCardBatch;
+    const std::size_t end = std::min(bills_.size(), cards_.size() + batch);
+    for (std::size_t i = cards_.size(); i < end; ++i) {
+        AppCard *card = billCard(bills_[i], this, stock_, taxWord_);
         cardColumn_->addWidget(card);
         cards_.push_back(card);
     }
+    if (loaded_) applyFilter();
+    // The first screenful is drawn at once; the cards below it follow a batch per turn of the loop.
+    if (cards_.size() < bills_.size()) QTimer::singleShot(0, this, [this, generation] { addCards(generation); });
 }
 
 void PurchaseListTab::applyFilter() {
@@ -184,7 +199,8 @@ void PurchaseListTab::applyFilter() {
         chips_->setSelectedIndex(int(shownChips_.indexOf(chosen_)));
     }
     std::vector<bool> visible(cards_.size(), false);
-    for (int index : view.shown) visible[index] = true;
+    for (int index : view.shown)
+        if (std::size_t(index) < visible.size()) visible[index] = true;
     for (std::size_t i = 0; i < cards_.size(); ++i) cards_[i]->setVisible(visible[i]);
     message_->setText(view.message);
     message_->setVisible(!view.message.isEmpty());

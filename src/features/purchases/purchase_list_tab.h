@@ -29,6 +29,7 @@ public:
 private:
     void refresh();
     void rebuildCards();
+    void addCards(int generation);
     void applyFilter();
 
     state::ProviderWatcher *watcher_;
@@ -49,6 +50,7 @@ private:
     QStringList shownChips_;
     QString chosen_ = kAllCategories;
     bool loaded_ = false;
+    int generation_ = 0;
 };
 
 }  // namespace features::purchases

@@ -28,12 +28,8 @@ bool exportsAvailable() {
     return bool(deliveryFiguresSource());
 }
 
-PdfMoney salesPdfMoney(const RegionConfig &) {
-    return {};
-}
-
-bool salesPdfAvailable() {
-    return bool(salesPdfMoney(RegionConfig::india()));
+PdfMoney salesPdfMoney(const RegionConfig &region) {
+    return [&region](double amount) { return region.reportMoney(amount); };
 }
 
 rp::SalesReportInputs salesReportInputs(state::ProviderContainer &container) {
@@ -80,7 +76,6 @@ QCoro::Task<> shareReportCsv(state::ProviderContainer &container) {
 QCoro::Task<> shareReportPdf(state::ProviderContainer &container) {
     const rp::SalesReportInputs in = salesReportInputs(container);
     const PdfMoney money = salesPdfMoney(RegionConfig::fromCountry(container.read(settingsProvider)->country));
-    if (!money) throw std::runtime_error("no money format for the report PDF");
     const DateTime now = DateTime::now();
     const QByteArray bytes = renderSalesReportPdf(in, now, money);
     co_await pdf::sharePdf(bytes, salesReportFileName(now, QStringLiteral("pdf")), QString(),

@@ -27,9 +27,8 @@ namespace features::report_screens {
 using DeliveryFiguresSource = std::function<features::reports::DeliveryFigures(state::ProviderContainer &)>;
 DeliveryFiguresSource &deliveryFiguresSource();
 bool exportsAvailable();
-// The report PDF's money text of the region; empty while the region offers none.
+// The report PDF's money text of the region.
 PdfMoney salesPdfMoney(const RegionConfig &region);
-bool salesPdfAvailable();
 
 // Everything the exports read, at this moment.
 features::reports::SalesReportInputs salesReportInputs(state::ProviderContainer &container);

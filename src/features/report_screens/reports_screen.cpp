@@ -78,7 +78,7 @@ void ReportsScreen::build() {
     auto *pdf = AppButton::outlined(QStringLiteral("PDF"), [this] { exportPdf(); });
     pdf->setObjectName(names::kExportPdf);
     pdf->setToolTip(QStringLiteral("Download PDF"));
-    pdf->setVisible(exportsAvailable() && salesPdfAvailable());
+    pdf->setVisible(exportsAvailable());
     bar->addWidget(pdf);
     column->addLayout(bar);
 
@@ -330,6 +330,7 @@ void ReportsScreen::refresh() {
     } else if (selected_ == QLatin1String("summary") || selected_ == QLatin1String("payment") ||
                selected_ == QLatin1String("sales") || selected_ == QLatin1String("category") ||
                selected_ == QLatin1String("staff") || selected_ == QLatin1String("voids") ||
+               selected_ == QLatin1String("vat") ||
                selected_ == QLatin1String("tillcounter") || selected_ == QLatin1String("audit") ||
                selected_ == QLatin1String("bills")) {
         fillSection(page, selected_);  // keeps its own providers watched
@@ -409,23 +410,29 @@ void ReportsScreen::fillSection(Page &page, const QString &key) {
     } else if (key == QLatin1String("staff")) {
         blocks.push_back(sectionTitle(QStringLiteral("Sales by Cashier")));
         blocks.push_back(staffSalesSection(*watcher_->watch(rp::cashierReportProvider), region));
+    } else if (key == QLatin1String("vat")) {
+        blocks.push_back(vatSummaryView(watcher_->watch(rp::vatReportProvider), region));
     } else if (key == QLatin1String("voids")) {
         blocks.push_back(voidReportSection(*watcher_->watch(rp::voidReportProvider), region));
     } else {
-        // "vat", "purchases", "credit", "delivery", "online", "voids" bring their own headings.
+        // "purchases", "credit", "delivery" and "online" bring their own headings.
         hook(key);
     }
     for (QWidget *block : blocks) page.body->addWidget(block);
 }
 
-std::optional<ReportDoc> ReportsScreen::sectionDocument(const QString &key) {
+QCoro::Task<std::optional<ReportDoc>> ReportsScreen::sectionDocument(QString key) {
     try {
-        return categoryDoc(key, documentFigures(container_, key));
+        auto gathering = documentFigures(container_, key);
+        const DocFigures figures = co_await widgets::bound(this, std::move(gathering));
+        co_return categoryDoc(key, figures);
+    } catch (const widgets::WidgetGone &) {
+        throw;
     } catch (const std::exception &e) {
         // Nothing prints or shares half a document.
         reportsLog(QStringLiteral("section document failed: %1").arg(QString::fromUtf8(e.what())));
         showSnackBar(this, {QStringLiteral("Could not build the report: ") + QString::fromUtf8(e.what())});
-        return std::nullopt;
+        co_return std::nullopt;
     }
 }
 
@@ -433,7 +440,8 @@ void ReportsScreen::printSection() {
     const QString key = selected_;
     widgets::start(this, reportsLog.tag(), [this, key]() -> QCoro::Task<> {
         const QString period = periodLabel(container_.read(rp::reportPeriodProvider), container_.read(rp::reportCustomRangeProvider));
-        const std::optional<ReportDoc> built = sectionDocument(key);
+        auto building = sectionDocument(key);
+        const std::optional<ReportDoc> built = co_await std::move(building);
         if (!built) co_return;
         const ReportDoc &doc = *built;
         const RestaurantSettings settings = *container_.read(settingsProvider);
@@ -448,7 +456,8 @@ void ReportsScreen::shareSection() {
     const QString key = selected_;
     widgets::start(this, reportsLog.tag(), [this, key]() -> QCoro::Task<> {
         const QString period = periodLabel(container_.read(rp::reportPeriodProvider), container_.read(rp::reportCustomRangeProvider));
-        const std::optional<ReportDoc> built = sectionDocument(key);
+        auto building = sectionDocument(key);
+        const std::optional<ReportDoc> built = co_await std::move(building);
         if (!built) co_return;
         const ReportDoc &doc = *built;
         try {

@@ -2,6 +2,7 @@
 
 #include "features/report_screens/section_documents.h"
 
+#include <QCoroTask>
 #include <QString>
 #include <QWidget>
 
@@ -60,7 +61,7 @@ private:
     void placeLayout();
     void onPeriodChip(int index);
     void pickCustomRange();
-    std::optional<ReportDoc> sectionDocument(const QString &key);
+    QCoro::Task<std::optional<ReportDoc>> sectionDocument(QString key);
     void printSection();
     void shareSection();
     void exportCsv();

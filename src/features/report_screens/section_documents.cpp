@@ -3,9 +3,14 @@
 #include "core/printer/ticket_dates.h"
 #include "core/region/region_config.h"
 #include "features/report_screens/order_audit_model.h"
+#include "core/state/next_value.h"
+#include "core/state/provider_container.h"
 #include "features/reports/reports_providers.h"
 #include "features/settings/settings_notifier.h"
 
+
+#include <cmath>
+#include <stdexcept>
 namespace features::report_screens {
 
 namespace rp = features::reports;
@@ -163,6 +168,22 @@ ReportDoc auditDoc(const DocFigures &f) {
     return {QStringLiteral("Removed & Cancelled After KOT"), rows};
 }
 
+ReportDoc vatDoc(const DocFigures &f) {
+    const RegionConfig &r = *f.region;
+    const QString tax = r.taxName;
+    const rp::VatReportData &v = *f.vat;
+    Rows rows{{QStringLiteral("Output ") + tax + QStringLiteral(" (sales)"), r.money(v.outputVat)}};
+    if (v.b2bVat > 0) rows.append({QStringLiteral("  of which B2B"), r.money(v.b2bVat)});
+    rows.append({QStringLiteral("Input ") + tax + QStringLiteral(" (purchases)"), r.money(v.inputVat)});
+    rows.append(kSeparator);
+    rows.append({v.netPayable() >= 0 ? QStringLiteral("NET PAYABLE") : QStringLiteral("NET RECLAIMABLE"),
+                 r.money(std::abs(v.netPayable()))});
+    // The filing figure would overstate what is payable without saying so.
+    if (v.inputIncomplete)
+        rows.append({QStringLiteral("Input ") + tax + QStringLiteral(" could not be loaded — net is incomplete"), QString()});
+    return {tax + QStringLiteral(" Report"), rows};
+}
+
 ReportDoc staffDoc(const DocFigures &f) {
     const RegionConfig &r = *f.region;
     Rows rows;
@@ -230,7 +251,7 @@ ReportDoc voidsDoc(const DocFigures &f) {
 
 }  // namespace
 
-DocFigures documentFigures(state::ProviderContainer &container, const QString &key) {
+QCoro::Task<DocFigures> documentFigures(state::ProviderContainer &container, QString key) {
     DocFigures f;
     const auto settings = container.read(settingsProvider);
     f.region = &RegionConfig::fromCountry(settings->country);
@@ -251,12 +272,22 @@ DocFigures documentFigures(state::ProviderContainer &container, const QString &k
         if (const auto *list = edits.valueOrNull()) f.edits = *list;
         if (!f.edits.empty()) f.billNumberByKitchenOrderId = container.read(rp::reportBillRepoProvider)->billNumberByKitchenOrderId();
     }
-    return f;
+    if (key == QLatin1String("vat")) {
+        if (container.read(rp::vatReportProvider).isLoading()) {
+            auto waiting = state::nextValueWithin(container, rp::vatReportProvider, rp::kVatInputWaitMs + 2'000);
+            co_await std::move(waiting);
+        }
+        const auto &vat = container.read(rp::vatReportProvider);
+        if (vat.hasError()) std::rethrow_exception(vat.error());
+        if (!vat.hasValue()) throw std::runtime_error("the tax report did not finish");
+        f.vat = vat.value();
+    }
+    co_return f;
 }
 
 bool hasSectionDocument(const QString &key) {
     static const QStringList keys{"summary", "sales", "items", "category", "payment", "pnl",
-                                  "tillcounter", "counter", "stock", "audit", "bills", "voids", "staff"};
+                                  "tillcounter", "counter", "stock", "audit", "bills", "voids", "staff", "vat"};
     return keys.contains(key);
 }
 
@@ -268,6 +299,7 @@ ReportDoc categoryDoc(const QString &key, const DocFigures &f) {
     if (key == QLatin1String("payment")) return paymentDoc(f);
     if (key == QLatin1String("pnl")) return pnlDoc(f);
     if (key == QLatin1String("staff")) return staffDoc(f);
+    if (key == QLatin1String("vat") && f.vat) return vatDoc(f);
     if (key == QLatin1String("audit")) return auditDoc(f);
     if (key == QLatin1String("voids")) return voidsDoc(f);
     if (key == QLatin1String("counter")) return stationsDoc(f);

@@ -7,7 +7,10 @@
 #include "features/reports/category_pnl.h"
 #include "features/reports/counter_report.h"
 #include "features/reports/report_data.h"
+#include "features/reports/vat_report.h"
 #include "features/reports/void_staff_report.h"
+
+#include <QCoroTask>
 
 #include <QHash>
 #include <QList>
@@ -44,13 +47,15 @@ struct DocFigures {
     std::vector<features::cashier::OrderEdit> edits;
     std::shared_ptr<const features::reports::VoidReportData> voids;
     std::shared_ptr<const features::reports::CashierReportData> cashiers;
+    std::optional<features::reports::VatReportData> vat;
     QHash<QString, QString> billNumberByKitchenOrderId;
     bool counterBilling = false;
     const RegionConfig *region = nullptr;
 };
 
-// Reads what the document of section `key` needs, once.
-DocFigures documentFigures(state::ProviderContainer &container, const QString &key);
+// Reads what the document of section `key` needs, once; the tax report is awaited when it is
+// still being computed. A failure to get a figure is thrown.
+QCoro::Task<DocFigures> documentFigures(state::ProviderContainer &container, QString key);
 
 // The sections that have a document of their own here; the buttons show on these.
 bool hasSectionDocument(const QString &key);

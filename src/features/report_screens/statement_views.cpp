@@ -4,12 +4,15 @@
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_card.h"
+#include "core/widgets/spinner.h"
 #include "core/widgets/text_style.h"
 #include "features/report_screens/report_widgets.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace features::report_screens {
 
@@ -57,6 +60,61 @@ QWidget *pnlStatementView(const rp::PnlStatement &p, const RegionConfig &region)
     value->setObjectName(QStringLiteral("reports.pnlStatement.net"));
     line->addWidget(value);
     column->addLayout(line);
+    return card;
+}
+
+QWidget *vatSummaryView(const state::AsyncValue<rp::VatReportData> &vat, const RegionConfig &region) {
+    auto *card = new AppCard;
+    card->setObjectName(QStringLiteral("reports.vat"));
+    QVBoxLayout *column = cardColumn(card);
+    const QString tax = region.taxName;
+    TextStyle heading = AppTypography::bodyMedium();
+    heading.weight = 800;
+    column->addWidget(reportLabel(tax + QStringLiteral(" SUMMARY (FILING)"), heading, QColor(0x3B82F6)));
+    if (vat.isLoading()) {
+        column->addWidget(new Spinner(20), 0, Qt::AlignHCenter);
+        return card;
+    }
+    if (!vat.hasValue()) {
+        column->addWidget(reportLabel(QStringLiteral("Could not load input ") + tax, AppTypography::bodySmall(), AppColors::textMuted()));
+        return card;
+    }
+    const rp::VatReportData &v = vat.value();
+    const QColor primary = AppColors::textPrimary();
+    statementRow(column, QStringLiteral("Output ") + tax + QStringLiteral(" (on sales)"), region.money(v.outputVat), false, primary);
+    if (v.b2bVat > 0) {
+        auto *line = new QHBoxLayout;
+        line->addWidget(reportLabel(QStringLiteral("   of which B2B (TRN bills)"), AppTypography::bodySmall(), AppColors::textMuted()), 1);
+        line->addWidget(reportLabel(region.money(v.b2bVat), AppTypography::bodySmall(), AppColors::textMuted()));
+        column->addLayout(line);
+    }
+    statementRow(column,
+                 QStringLiteral("Input ") + tax + QStringLiteral(" (%1 purchase%2)").arg(v.purchaseCount).arg(v.purchaseCount == 1 ? "" : "s"),
+                 region.money(v.inputVat), false, primary);
+    column->addWidget(dividerLine());
+    const bool payable = v.netPayable() >= 0;
+    const QColor tone = payable ? QColor(0xC77C00) : QColor(0x1E9189);
+    auto *line = new QHBoxLayout;
+    TextStyle heavy = AppTypography::bodyMedium();
+    heavy.weight = 900;
+    line->addWidget(reportLabel(QStringLiteral("NET ") + tax + (payable ? QStringLiteral(" PAYABLE") : QStringLiteral(" RECLAIMABLE")),
+                                heavy, tone),
+                    1);
+    QLabel *net = reportLabel(region.money(std::abs(v.netPayable())), AppTypography::priceMedium(), tone);
+    net->setObjectName(QStringLiteral("reports.vat.net"));
+    line->addWidget(net);
+    column->addLayout(line);
+    if (v.inputIncomplete) {
+        QLabel *warning = reportLabel(QStringLiteral("Input ") + tax + QStringLiteral(" could not be loaded — net is incomplete"),
+                                      AppTypography::bodySmall(), AppColors::error());
+        warning->setObjectName(QStringLiteral("reports.vat.incomplete"));
+        warning->setWordWrap(true);
+        column->addWidget(warning);
+    }
+    QLabel *note = reportLabel(QStringLiteral("Output from billed sales · input from recorded purchases. Use for the filing period totals."),
+                               AppTypography::bodySmall(), AppColors::textMuted());
+    note->setWordWrap(true);
+    column->addWidget(note);
     return card;
 }
 

@@ -2,7 +2,9 @@
 
 // The profit and loss statement, the sales by category and the six months' comparison.
 
+#include "core/state/async_value.h"
 #include "features/reports/category_pnl.h"
+#include "features/reports/vat_report.h"
 
 #include <vector>
 
@@ -16,6 +18,8 @@ QWidget *pnlStatementView(const features::reports::PnlStatement &statement, cons
 QWidget *categorySalesView(const std::vector<features::reports::CategorySalesRow> &rows, const RegionConfig &region);
 // Null when no month sold anything.
 QWidget *monthlyCompareView(const std::vector<features::reports::MonthlySalesRow> &rows, const RegionConfig &region);
+// The "<tax> SUMMARY (FILING)" card: a spinner while computed, the failure line, or the figures.
+QWidget *vatSummaryView(const state::AsyncValue<features::reports::VatReportData> &vat, const RegionConfig &region);
 // "Mar 26".
 QString monthLabel(const DateTime &month);
 

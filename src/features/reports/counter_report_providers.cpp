@@ -1,5 +1,6 @@
 #include "features/menu/menu_providers.h"
 #include "core/state/business_scoped.h"
+#include "features/purchases/purchase_repository.h"
 #include "features/reports/reports_providers.h"
 #include "features/settings/settings_notifier.h"
 
@@ -35,6 +36,20 @@ const state::Provider<std::vector<CategorySalesRow>> categorySalesProvider("cate
 const state::Provider<std::vector<MonthlySalesRow>> monthlyCompareProvider("monthlyCompare", [](state::Ref &ref) {
     ref.watch(reportBillsProvider);  // computed again at every change of the bills
     return monthlyCompareOf(DateTime::now());
+});
+
+const state::Provider<PurchaseBillsDated> vatPurchasesReaderProvider("vatPurchasesReader", [](state::Ref &) {
+    return PurchaseBillsDated([](DateTime from, DateTime to) {
+        return features::purchases::PurchaseRepository().billsDated(std::move(from), std::move(to));
+    });
+});
+
+const state::FutureProvider<VatReportData> vatReportProvider("vatReport", [](state::Ref &ref) {
+    // The report bills are the repository's range read, followed through every bill write and
+    // business switch.
+    const ReportBills &bills = ref.watch(reportBillsProvider);
+    const DateRange range = ref.watch(reportDateRangeProvider);
+    return vatReportOf(bills.live, range.from, range.to, ref.watch(vatPurchasesReaderProvider));
 });
 
 }  // namespace features::reports

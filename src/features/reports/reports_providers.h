@@ -8,6 +8,7 @@
 #include "features/reports/category_pnl.h"
 #include "features/reports/counter_report.h"
 #include "features/reports/report_data.h"
+#include "features/reports/vat_report.h"
 #include "features/reports/void_staff_report.h"
 
 #include <memory>
@@ -51,6 +52,11 @@ extern const state::Provider<std::vector<MonthlySalesRow>> monthlyCompareProvide
 extern const state::Provider<std::shared_ptr<const VoidReportData>> voidReportProvider;
 // The period's takings by who rang them; follows every bill write and goes when unwatched.
 extern const state::Provider<std::shared_ptr<const CashierReportData>> cashierReportProvider;
+
+// How the VAT report reads the purchase bills of its days (the purchases area's dated read).
+extern const state::Provider<PurchaseBillsDated> vatPurchasesReaderProvider;
+// The tax for filing of the period; shows loading while it is computed again.
+extern const state::FutureProvider<VatReportData> vatReportProvider;
 
 // The live bills without a shift of the shift bar's day (yesterday for "Yesterday", else today).
 extern const state::Provider<int64_t> unassignedBillCountProvider;

@@ -81,6 +81,17 @@ TEST(AutomationEndpoint, StaysClosedWithoutTheVariableOrAPrivateFolder) {
     EXPECT_FALSE(QFile::exists(open.path() + "/app.sock"));
     EXPECT_EQ(AutomationEndpoint::open("relative/app.sock"), nullptr);
     EXPECT_EQ(AutomationEndpoint::open("/nonexistent-folder/app.sock"), nullptr);
+
+    // A path naming a file of the user's is refused, never deleted to make room.
+    QTemporaryDir own;
+    QFile(own.path()).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile kept(own.path() + "/notes.txt");
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+    kept.write("the day's notes");
+    kept.close();
+    EXPECT_EQ(AutomationEndpoint::open(own.path() + "/notes.txt"), nullptr);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("the day's notes"));
 }
 
 TEST(AutomationEndpoint, SocketIsTheOwnersOnlyAndAnswersLineByLine) {

@@ -95,7 +95,7 @@ TEST_F(LoopbackCloud, OwnerSignsInWritesDocumentsAndPairsADesktop) {
     auto write = phone.db.doc("restaurants/" + owner.uid).set({{"restaurantName", "Spice Hut"}, {"country", "IN"}});
     EXPECT_NO_THROW(testing_support::runTask(std::move(write)));
     auto order = phone.db.doc("restaurants/" + owner.uid + "/waiter_orders/WO-1")
-                     .set({{"id", "WO-1"}}, cloud::SetOptions::merge());
+                     .set({{"id", "WO-1"}, {"status", "placed"}, {"items", QVariantList{}}}, cloud::SetOptions::merge());
     testing_support::runTask(std::move(order));
     EXPECT_TRUE(waitUntil([&] {
         auto doc = engine->storage().get("restaurants/" + owner.uid + "/waiter_orders/WO-1");
@@ -131,7 +131,8 @@ TEST_F(LoopbackCloud, StaffSignInByPinAndByPhoneCode) {
     testing_support::runTask(desktop.auth->signInWithCustomToken(answer.body->value("token").toString()));
     EXPECT_EQ(testing_support::runTask(desktop.auth->getIdTokenClaims()).value("role").toString(), "cashier");
     waitUntil([&] { return false; }, 50);
-    auto write = desktop.db.doc("restaurants/own1/bills/b1").set({{"total", 10}});
+    auto write = desktop.db.doc("restaurants/own1/bills/b1")
+                     .set({{"billNumber", "ZB0001"}, {"items", QVariantList{}}, {"total", 10}});
     EXPECT_NO_THROW(testing_support::runTask(std::move(write))) << "staff reach their restaurant";
 
     NetDevice tablet = device("tablet");

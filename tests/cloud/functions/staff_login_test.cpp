@@ -128,6 +128,28 @@ TEST_F(StaffLoginTest, AShadowEntryInAnotherRestaurantNeverClearsTheWrongPinCoun
     EXPECT_EQ(later.jsonBody()->value("restaurantUid").toString(), "ownA");
 }
 
+TEST_F(StaffLoginTest, RightSignInsAtOneRestaurantNeverLockThePersonAtAnother) {
+    // One cook works at two restaurants, with a PIN of each.
+    staff("restaurants/ownA/staff/cook", "501234567", PinHash::hashLegacy("1111"), "kitchen");
+    staff("restaurants/ownB/staff/cook", "501234567", PinHash::hashLegacy("2222"), "kitchen");
+    for (int i = 0; i < 8; ++i) {
+        const auto atA = login("501234567", "1111", {}, QString("10.0.2.%1").arg(i));
+        ASSERT_EQ(atA.status, 200);
+        EXPECT_EQ(atA.jsonBody()->value("restaurantUid").toString(), "ownA");
+    }
+    const auto atB = login("501234567", "2222");
+    ASSERT_EQ(atB.status, 200) << message(atB).toStdString();
+    EXPECT_EQ(atB.jsonBody()->value("restaurantUid").toString(), "ownB");
+
+    // Naming the restaurant tries only its entry: wrong PINs there leave the other untouched.
+    for (int i = 0; i < 5; ++i) {
+        QJsonObject body{{"mobile", "501234567"}, {"pin", "0000"}, {"restaurantUid", "ownB"}};
+        EXPECT_EQ(post("/functions/staffLogin", body, QString("10.0.3.%1").arg(i)).status, 401);
+    }
+    EXPECT_EQ(login("501234567", "1111").status, 200);
+    EXPECT_EQ(login("501234567", "2222").status, 401) << "B's entry is locked, so only A's was tried";
+}
+
 TEST_F(StaffLoginTest, TheAddressLimitCountsANeighbourhoodAndEverySuccess) {
     staff("restaurants/own1/staff/a", "501234567", PinHash::hashLegacy("1234"), "waiter");
     for (int i = 0; i < cloud::functions::StaffSignIn::kAttemptsPerAddress; ++i)

@@ -60,7 +60,7 @@ TEST(AccessRules, TableOfAllowedAndRefusedCases) {
          Access::Create,
          "restaurants/r1/bills/b1",
          {},
-         {{"total", 1}},
+         {{"billNumber", "ZB0001"}, {"items", QVariantList{}}, {"total", 1}},
          std::nullopt},
         {"owner queries its bills", owner("r1"), Access::List, "restaurants/r1/bills", {}, {}, std::nullopt},
         {"owner changes settings", owner("r1"), Access::Update, "restaurants/r1", root, with("billPrefix", "X"),
@@ -84,7 +84,7 @@ TEST(AccessRules, TableOfAllowedAndRefusedCases) {
          Access::Create,
          "restaurants/r1/waiter_orders/WO-1",
          {},
-         {{"status", "placed"}},
+         {{"status", "placed"}, {"items", QVariantList{}}},
          std::nullopt},
         {"waiter sets the meal period", staff("r1", "waiter"), Access::Update, "restaurants/r1", root,
          with("activeMealPeriod", "dinner"), std::nullopt},
@@ -151,7 +151,7 @@ TEST(AccessRules, TableOfAllowedAndRefusedCases) {
         {"cashier deletes a business's bill", staff("r1", "cashier"), Access::Delete,
          "restaurants/r1/businesses/b2/bills/b1", {{"total", 1}}, {}, denied},
         {"waiter edits a bill", staff("r1", "waiter"), Access::Update, "restaurants/r1/bills/b1", {{"total", 1}},
-         {{"total", 2}}, std::nullopt},
+         {{"total", 2}}, denied},
         {"kitchen deletes an order", staff("r1", "kitchen"), Access::Delete, "restaurants/r1/waiter_orders/WO-1",
          {{"status", "placed"}}, {}, denied},
         {"waiter reads the tables", staff("r1", "waiter"), Access::List, "restaurants/r1/tables", {}, {}, std::nullopt},
@@ -274,6 +274,93 @@ TEST(AccessRules, CollectionGroupQueriesAreTheServersOnly) {
     EXPECT_TRUE(checkAccess(accessRuleTable(), owner("r1"), r2)) << "a group named like a shared collection";
 }
 
+// Who may read (r), create or change (w) and delete (d) in each collection, role by role, under the
+// restaurant's root and under a business. Rows are where a new collection adds its line.
+TEST(AccessRules, RolesPerCollection) {
+    struct Row {
+        const char *collection;
+        const char *owner, *admin, *manager, *cashier, *waiter, *kitchen, *rider;
+    };
+    const std::vector<Row> rows = {
+        {"attendance", "rwd", "rwd", "rwd", "", "", "", ""},
+        {"salary_payments", "rwd", "rwd", "rwd", "", "", "", ""},
+        {"money_accounts", "rwd", "rwd", "rwd", "r", "", "", ""},
+        {"fund_transfers", "rwd", "rwd", "rwd", "r", "", "", ""},
+        {"settlements", "rwd", "rwd", "rwd", "r", "", "", ""},
+        {"money_movements", "rwd", "rwd", "rwd", "rw", "", "", ""},
+        {"expenses", "rwd", "rwd", "rwd", "rw", "", "", ""},
+        {"parties", "rwd", "rwd", "rwd", "rw", "", "", ""},
+        {"purchase_bills", "rwd", "rwd", "rwd", "rw", "", "", ""},
+        {"inventory_movements", "rwd", "rwd", "rwd", "rw", "", "", ""},
+        {"cash_sessions", "rwd", "rwd", "rwd", "rw", "", "", ""},
+        {"day_closes", "rwd", "rwd", "rwd", "rw", "", "", ""},
+        {"inventory", "rwd", "rwd", "rwd", "rw", "r", "r", "r"},
+        {"inventory_requests", "rwd", "rwd", "rwd", "rw", "rw", "rw", "rw"},
+        {"menu_items", "rwd", "rwd", "rwd", "rw", "r", "r", "r"},
+        {"categories", "rwd", "rwd", "rwd", "rw", "r", "r", "r"},
+        {"bills", "rwd", "rwd", "rwd", "rw", "r", "r", "r"},
+        {"waiter_orders", "rwd", "rwd", "rwd", "rw", "rw", "rw", "rw"},
+    };
+    const QVariantMap doc{{"billNumber", "ZB0001"}, {"status", "placed"}, {"items", QVariantList{}}, {"name", "x"}};
+    const auto allowed = [](const Caller &c, Access a, const QString &path, const QVariantMap &d) {
+        AccessRequest r{a, path, a == Access::Create ? nullptr : &d, a == Access::Delete ? nullptr : &d, nullptr};
+        return !checkAccess(accessRuleTable(), c, r);
+    };
+    for (const auto &row : rows) {
+        const std::vector<std::pair<Caller, const char *>> roles = {
+            {owner("r1"), row.owner},
+            {staff("r1", "admin"), row.admin},
+            {staff("r1", "manager"), row.manager},
+            {staff("r1", "cashier"), row.cashier},
+            {staff("r1", "waiter"), row.waiter},
+            {staff("r1", "kitchen"), row.kitchen},
+            {staff("r1", "delivery"), row.rider},
+            {owner("r2"), ""},
+            {staff("r2", "manager"), ""},
+        };
+        for (const QString root : {"restaurants/r1", "restaurants/r1/businesses/b2"}) {
+            const QString collection = root + "/" + row.collection;
+            const QString path = collection + "/d1";
+            for (const auto &[caller, may] : roles) {
+                const std::string who = caller.uid.toStdString() + "/" +
+                                        caller.claims.value("role").toString().toStdString() + " on " +
+                                        path.toStdString();
+                const QString m = QString::fromLatin1(may);
+                EXPECT_EQ(allowed(caller, Access::Get, path, doc), m.contains('r')) << who << " get";
+                EXPECT_EQ(allowed(caller, Access::List, collection, doc), m.contains('r')) << who << " list";
+                EXPECT_EQ(allowed(caller, Access::Create, path, doc), m.contains('w')) << who << " create";
+                EXPECT_EQ(allowed(caller, Access::Update, path, doc), m.contains('w')) << who << " update";
+                EXPECT_EQ(allowed(caller, Access::Delete, path, doc), m.contains('d')) << who << " delete";
+            }
+        }
+    }
+}
+
+TEST(AccessRules, ABillOrAnOrderIsNeverLeftWithoutItsShape) {
+    const QVariantMap bill{{"billNumber", "ZB0001"}, {"items", QVariantList{}}, {"total", 10}};
+    const QVariantMap order{{"status", "placed"}, {"items", QVariantList{}}};
+    const auto denied = ErrorCode::PermissionDenied;
+    const std::vector<Case> cases = {
+        {"owner empties a bill", owner("r1"), Access::Update, "restaurants/r1/bills/b1", bill, {}, denied},
+        {"cashier writes a bill without a number", staff("r1", "cashier"), Access::Create, "restaurants/r1/bills/b1", {},
+         {{"items", QVariantList{}}, {"total", 1}}, denied},
+        {"manager drops a bill's lines", staff("r1", "manager"), Access::Update, "restaurants/r1/businesses/b2/bills/b1",
+         bill, {{"billNumber", "ZB0001"}, {"total", 10}}, denied},
+        {"waiter empties an order", staff("r1", "waiter"), Access::Update, "restaurants/r1/waiter_orders/WO-1", order,
+         {}, denied},
+        {"kitchen nulls an order's status", staff("r1", "kitchen"), Access::Update, "restaurants/r1/waiter_orders/WO-1",
+         order, {{"status", QVariant()}, {"items", QVariantList{}}}, denied},
+        {"cashier voids a bill", staff("r1", "cashier"), Access::Update, "restaurants/r1/bills/b1", bill,
+         {{"billNumber", "ZB0001"}, {"items", QVariantList{}}, {"total", 10}, {"isCancelled", true}}, std::nullopt},
+        {"kitchen moves an order on", staff("r1", "kitchen"), Access::Update, "restaurants/r1/waiter_orders/WO-1",
+         order, {{"status", "ready"}, {"items", QVariantList{}}}, std::nullopt},
+        // A record stored before it had a field is not held to that field.
+        {"an old order without lines", staff("r1", "waiter"), Access::Update, "restaurants/r1/waiter_orders/WO-2",
+         {{"status", "placed"}}, {{"status", "served"}}, std::nullopt},
+    };
+    for (const auto &c : cases) check(c);
+}
+
 // The server enforces the rules on every read, write, query and listener of a device.
 TEST(AccessRules, ServerRefusesOverTheWire) {
     ServerWorld world(Backend::Sqlite);
@@ -282,7 +369,7 @@ TEST(AccessRules, ServerRefusesOverTheWire) {
     NetDevice r2 = world.device(world.tokens->issue("r2"));
     NetDevice waiter = world.device(world.tokens->issue("w1", {{"restaurantUid", "r1"}, {"role", "waiter"}}));
     await(r1.db.doc("restaurants/r1").set({{"billPrefix", "ZB"}}));
-    await(r1.db.doc("restaurants/r1/bills/b1").set({{"total", 10}}));
+    await(r1.db.doc("restaurants/r1/bills/b1").set({{"billNumber", "ZB0001"}, {"items", QVariantList{}}, {"total", 10}}));
 
     EXPECT_EQ(failure(r2.db.doc("restaurants/r1/bills/b1").get(Source::Server)), ErrorCode::PermissionDenied);
     EXPECT_EQ(failure(r2.db.collection("restaurants/r1/bills").get(Source::Server)), ErrorCode::PermissionDenied);
@@ -295,7 +382,7 @@ TEST(AccessRules, ServerRefusesOverTheWire) {
     EXPECT_FALSE(reg.isActive());
 
     // The waiter's order goes through, the settings change is refused and not queued again.
-    await(waiter.db.doc("restaurants/r1/waiter_orders/WO-1").set({{"status", "placed"}}));
+    await(waiter.db.doc("restaurants/r1/waiter_orders/WO-1").set({{"status", "placed"}, {"items", QVariantList{}}}));
     EXPECT_EQ(failure(waiter.db.doc("restaurants/r1").set({{"billPrefix", "XX"}}, SetOptions::merge())),
               ErrorCode::PermissionDenied);
     await(waiter.db.doc("restaurants/r1").set({{"activeMealPeriod", "dinner"}}, SetOptions::merge()));

@@ -18,16 +18,12 @@ std::unique_ptr<cloud::server::CloudServer> restart(ServerWorld &world, const cl
     return server;
 }
 
-// The status line of the answer to a raw HTTP request that declares a huge body and sends
-// only its first bytes: the answer must come without the rest.
-QByteArray answerToAHugeBody(quint16 port, const QByteArray &authorization) {
+// The status line answering `request` sent in one piece (and the body's first bytes).
+QByteArray statusOf(quint16 port, const QByteArray &request) {
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, port);
     if (!waitUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; })) return "no connection";
-    QByteArray request = "POST /fn/echo HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/plain\r\n"
-                         "Content-Length: 209715200\r\n";
-    if (!authorization.isEmpty()) request += "Authorization: " + authorization + "\r\n";
-    socket.write(request + "\r\n" + QByteArray(4096, 'x'));
+    socket.write(request);
     QByteArray answer;
     waitUntil([&] {
         answer += socket.readAll();
@@ -35,6 +31,15 @@ QByteArray answerToAHugeBody(quint16 port, const QByteArray &authorization) {
     });
     answer += socket.readAll();
     return answer.left(answer.indexOf("\r\n"));
+}
+
+// The status line of the answer to a raw HTTP request that declares a huge body and sends
+// only its first bytes: the answer must come without the rest.
+QByteArray answerToAHugeBody(quint16 port, const QByteArray &authorization) {
+    QByteArray request = "POST /fn/echo HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/plain\r\n"
+                         "Content-Length: 209715200\r\n";
+    if (!authorization.isEmpty()) request += "Authorization: " + authorization + "\r\n";
+    return statusOf(port, request + "\r\n" + QByteArray(4096, 'x'));
 }
 
 TEST(ServerLimits, AnHttpBodyIsReadOnlyAsFarAsItsSenderMaySend) {
@@ -71,6 +76,61 @@ TEST(ServerLimits, AnHttpBodyIsReadOnlyAsFarAsItsSenderMaySend) {
     EXPECT_TRUE(answers.contains("\r\n\r\n1000"));
     EXPECT_TRUE(answers.contains("\r\n\r\n100000"));
     EXPECT_EQ(handled, 2);
+}
+
+TEST(ServerLimits, NoHeaderOrHeadShapeOpensASideDoorPastTheHttpLimits) {
+    ServerWorld world(Backend::Sqlite);
+    cloud::server::ServerOptions options;
+    options.maxAnonymousHttpBodyBytes = 1024;
+    world.server = restart(world, options);
+    int handled = 0;
+    world.server->addHttpRoute(QHttpServerRequest::Method::Post, "/fn/",
+                               [&](const QHttpServerRequest &, QHttpServerResponder responder) {
+                                   ++handled;
+                                   responder.write(QByteArray("ok"), "text/plain");
+                               });
+    const quint16 port = world.server->port();
+    // A POST calling itself a WebSocket upgrade is an HTTP request like any other.
+    EXPECT_EQ(statusOf(port, "POST /fn/a HTTP/1.1\r\nHost: h\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                             "Content-Length: 1073741824\r\n\r\n" + QByteArray(4096, 'x')),
+              "HTTP/1.1 401 Unauthorized");
+    // A GET handshake that declares a body is no handshake either.
+    EXPECT_EQ(statusOf(port, "GET / HTTP/1.1\r\nHost: h\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                             "Content-Length: 1073741824\r\n\r\n" + QByteArray(4096, 'x')),
+              "HTTP/1.1 401 Unauthorized");
+    // A head over 64 KiB is refused also when it arrives in one send.
+    EXPECT_EQ(statusOf(port, "POST /fn/a HTTP/1.1\r\nHost: h\r\nX-Pad: " + QByteArray(70 * 1024, 'p') +
+                                 "\r\nContent-Length: 2\r\n\r\nhi"),
+              "HTTP/1.1 431 Request Header Fields Too Large");
+    EXPECT_EQ(handled, 0);
+    // A device's real handshake still connects.
+    NetDevice device = world.device(world.tokens->issue("r1"));
+    EXPECT_TRUE(device.link->isOnline());
+}
+
+TEST(ServerLimits, ARequestWhoseHeadOrBodyStallsIsDropped) {
+    ServerWorld world(Backend::Sqlite);
+    cloud::server::ServerOptions options;
+    options.httpStallMs = 300;
+    world.server = restart(world, options);
+    world.server->addHttpRoute(QHttpServerRequest::Method::Post, "/fn/",
+                               [&](const QHttpServerRequest &, QHttpServerResponder responder) {
+                                   responder.write(QByteArray("ok"), "text/plain");
+                               });
+    const auto dropped = [&](const QByteArray &sent) {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, world.server->port());
+        if (!waitUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; })) return false;
+        socket.write(sent);
+        return waitUntil([&] { return socket.state() == QAbstractSocket::UnconnectedState; });
+    };
+    EXPECT_TRUE(dropped("")) << "nothing sent at all";
+    EXPECT_TRUE(dropped("POST /fn/a HTTP/1.1\r\nHost: h\r\n")) << "a head that never ends";
+    EXPECT_TRUE(dropped("POST /fn/a HTTP/1.1\r\nHost: h\r\nContent-Length: 100\r\n\r\nonly this"))
+        << "a body that never comes";
+    // A whole request is answered.
+    EXPECT_EQ(statusOf(world.server->port(), "POST /fn/a HTTP/1.1\r\nHost: h\r\nContent-Length: 2\r\n\r\nhi"),
+              "HTTP/1.1 200 OK");
 }
 
 TEST(ServerLimits, ConnectionsWaitingForTheirHelloAreCappedInAllAndPerAddress) {

@@ -268,11 +268,11 @@ TEST(CloudServer, AFreshTokenTakesEffectOnTheOpenConnection) {
     ServerWorld world(Backend::Sqlite);
     world.engine->setAccessRule(engine::restaurantAccessRule());
     NetDevice tablet = world.device(world.tokens->issue("phone-1"));
-    EXPECT_EQ(failure(tablet.db.doc("restaurants/r1/waiter_orders/WO-1").set({{"status", "placed"}})),
+    EXPECT_EQ(failure(tablet.db.doc("restaurants/r1/waiter_orders/WO-1").set({{"status", "placed"}, {"items", QVariantList{}}})),
               ErrorCode::PermissionDenied);
     // The server grants staff access; the device refreshes its token and goes on without reconnecting.
     tablet.link->setToken(world.tokens->issue("phone-1", {{"restaurantUid", "r1"}, {"role", "waiter"}}));
-    await(tablet.db.doc("restaurants/r1/waiter_orders/WO-2").set({{"status", "placed"}}));
+    await(tablet.db.doc("restaurants/r1/waiter_orders/WO-2").set({{"status", "placed"}, {"items", QVariantList{}}}));
     EXPECT_TRUE(world.stored("restaurants/r1/waiter_orders/WO-2"));
     // Signing out takes the access away again.
     tablet.link->setToken({});

@@ -2,6 +2,7 @@
 #include "server_fixture.h"
 
 #include "cloud/engine/memory_storage.h"
+#include "cloud/engine/sqlite_storage.h"
 #include "cloud/server/server_settings.h"
 #include "cloud/server/store_guard.h"
 #include "core/utils/log.h"
@@ -10,6 +11,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 using namespace cloud;
 using namespace cloud::engine;
@@ -116,6 +119,30 @@ TEST(StoreDamage, DamagedEmptiedOrMissingStoreIsRefusedAtStart) {
         // Refusing changed nothing: the next start refuses again.
         EXPECT_THROW(openStorage(settingsFor(dir)), StoreRefused);
     }
+}
+
+TEST(StoreDamage, AnIndexThatNoLongerAgreesWithItsRowsIsRefusedAtTheServersStart) {
+    QTemporaryDir dir;
+    {
+        auto storage = openStorage(settingsFor(dir));
+        fill(*storage);
+    }
+    {
+        // Every page stays well formed, so SQLite's quick check passes; the index's entries no
+        // longer match what its definition says of the rows.
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "damage");
+        db.setDatabaseName(storeFile(dir));
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec("PRAGMA writable_schema=ON"));
+        ASSERT_TRUE(q.exec("UPDATE sqlite_schema SET sql = 'CREATE INDEX documents_by_parent ON documents(collection_id, "
+                           "path)' WHERE name = 'documents_by_parent'"));
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("damage");
+    EXPECT_NO_THROW(SqliteStorage(storeFile(dir), IntegrityCheck::Quick)) << "the quick check misses it";
+    EXPECT_THROW(openStorage(settingsFor(dir)), StoreRefused);
 }
 
 TEST(StoreDamage, PagesDamagedUnderARunningServerFailTheReadInsteadOfAnsweringShort) {

@@ -3,6 +3,7 @@
 #include "raw_link.h"
 
 #include "cloud/engine/access_rules.h"
+#include "cloud/engine/staff_standing.h"
 #include "cloud/wire/wire_protocol.h"
 
 using namespace cloud;
@@ -19,6 +20,10 @@ enum class Route { InProcess, Wire };
 Write setDoc(const QString &path, const QVariantMap &data) {
     return Write{Write::Kind::Set, path, data, false, {}};
 }
+// A bill as the till stores it: the store never takes one without its number and lines.
+QVariantMap billDoc(const QVariant &total) {
+    return {{"billNumber", "ZB0001"}, {"items", QVariantList{}}, {"total", total}};
+}
 Write deleteDoc(const QString &path) {
     return Write{Write::Kind::Delete, path, {}, false, {}};
 }
@@ -32,7 +37,7 @@ protected:
         world = std::make_unique<ServerWorld>(std::get<0>(GetParam()));
         world->engine->setAccessRule(restaurantAccessRule());
         world->engine->commit(kServer, {{setDoc("restaurants/r1", {{"restaurantName", "One"}}),
-                                         setDoc("restaurants/r1/bills/b1", {{"total", 250}}),
+                                         setDoc("restaurants/r1/bills/b1", billDoc(250)),
                                          setDoc("restaurants/r1/private/security", {{"voidPinHash", "secret"}}),
                                          setDoc("_system/auth/accounts/r1", {{"phoneNumber", "+919800000001"}}),
                                          setDoc("restaurants/r2", {{"restaurantName", "Two"}})},
@@ -83,7 +88,7 @@ std::optional<ErrorCode> refusalOf(const Outcome &o) {
 
 TEST_P(Tenants, AReplayIsCheckedForAccessFirstAndKeyedByItsCaller) {
     // r1's till applies batch 7.
-    ASSERT_FALSE(refusalOf(commit(owner1, {{setDoc("restaurants/r1/bills/b2", {{"total", 40}})}, "till-1", 7})));
+    ASSERT_FALSE(refusalOf(commit(owner1, {{setDoc("restaurants/r1/bills/b2", billDoc(40))}, "till-1", 7})));
     const qint64 afterTill = world->engine->version();
 
     struct Probe {
@@ -112,19 +117,119 @@ TEST_P(Tenants, AReplayIsCheckedForAccessFirstAndKeyedByItsCaller) {
     EXPECT_EQ(world->stored("restaurants/r1/bills/b1")->value("total").toInt(), 250);
 
     // r2 using the same client id and number is not taken for r1's batch: it is stored.
-    const Outcome own = commit(owner2, {{setDoc("restaurants/r2/bills/x", {{"total", 9}})}, "till-1", 7});
+    const Outcome own = commit(owner2, {{setDoc("restaurants/r2/bills/x", billDoc(9))}, "till-1", 7});
     ASSERT_FALSE(refusalOf(own));
     EXPECT_GT(std::get<CommitResult>(own).version, afterTill);
     ASSERT_TRUE(world->stored("restaurants/r2/bills/x"));
 
     // r1's own batch sent again is answered as the first time and not applied twice.
-    const Outcome again = commit(owner1, {{setDoc("restaurants/r1/bills/b2", {{"total", 41}})}, "till-1", 7});
+    const Outcome again = commit(owner1, {{setDoc("restaurants/r1/bills/b2", billDoc(41))}, "till-1", 7});
     ASSERT_FALSE(refusalOf(again));
     EXPECT_EQ(std::get<CommitResult>(again).version, afterTill);
     EXPECT_EQ(world->stored("restaurants/r1/bills/b2")->value("total").toInt(), 40);
     // Sent again through a path the caller may no longer write, it is refused, not answered.
     EXPECT_EQ(refusalOf(commit(owner1, {{setDoc("_system/auth/accounts/r1", {{"x", 1}})}, "till-1", 7})),
               ErrorCode::PermissionDenied);
+}
+
+TEST_P(Tenants, ARefusedWriteTellsNothingOfWhatExistsOrWhen) {
+    const qint64 b1Version = world->stored("restaurants/r1/bills/b1") ? world->engine->version() : 0;
+    const auto update = [](const QString &path, Precondition pre) {
+        return Write{Write::Kind::Update, path, {{"total", 1}}, false, pre};
+    };
+    const auto set = [](const QString &path, Precondition pre) {
+        return Write{Write::Kind::Set, path, billDoc(1), false, pre};
+    };
+    struct Probe {
+        const char *name;
+        Write write;
+    };
+    const std::vector<Probe> probes = {
+        {"update of a bill that exists", update("restaurants/r1/bills/b1", {})},
+        {"update of a bill that does not", update("restaurants/r1/bills/none", {})},
+        {"write at the bill's exact version", set("restaurants/r1/bills/b1", Precondition::atVersion(b1Version))},
+        {"write at another version", set("restaurants/r1/bills/b1", Precondition::atVersion(b1Version + 7))},
+        {"write where the bill must be missing", set("restaurants/r1/bills/b1", Precondition::missing())},
+        {"write where a bill must exist", set("restaurants/r1/bills/none", Precondition::exists())},
+    };
+    for (const auto &p : probes) {
+        EXPECT_EQ(refusalOf(commit(owner2, {{p.write}, {}, 0})), ErrorCode::PermissionDenied) << p.name;
+        EXPECT_EQ(refusalOf(commit(waiter1, {{Write{p.write.kind, QString(p.write.path).replace("r1", "r2"),
+                                                    p.write.data, false, p.write.precondition}},
+                                             {},
+                                             0})),
+                  ErrorCode::PermissionDenied)
+            << p.name << " (another restaurant's waiter)";
+    }
+    EXPECT_EQ(world->stored("restaurants/r1/bills/b1")->value("total").toInt(), 250);
+    // The restaurant's own owner still hears the precondition's answer.
+    EXPECT_EQ(refusalOf(commit(owner1, {{update("restaurants/r1/bills/none", {})}, {}, 0})), ErrorCode::NotFound);
+    EXPECT_EQ(refusalOf(commit(owner1, {{set("restaurants/r1/bills/b1", Precondition::missing())}, {}, 0})),
+              ErrorCode::AlreadyExists);
+}
+
+TEST_P(Tenants, StaffAccessEndsWithTheStaffEntry) {
+    qint64 nowMs = 1'000'000;
+    world->engine->setAccessRule(withStaffStanding(
+        restaurantAccessRule(), std::make_shared<StaffStanding>(world->engine->storage(), [&] { return nowMs; })));
+    world->engine->commit(kServer, {{setDoc("restaurants/r1/staff/s1", {{"name", "Ravi"}, {"isActive", true}}),
+                                     setDoc("restaurants/r1/staff/s2", {{"name", "Anu"}})},
+                                    {},
+                                    0});
+    const QString removed = world->tokens->issue("p1", {{"restaurantUid", "r1"}, {"staffId", "s1"}, {"role", "cashier"}});
+    const QString deactivated =
+        world->tokens->issue("p2", {{"restaurantUid", "r1"}, {"staffId", "s2"}, {"role", "manager"}});
+    const QString neverListed =
+        world->tokens->issue("p3", {{"restaurantUid", "r1"}, {"staffId", "s3"}, {"role", "waiter"}});
+    const QString bill = "restaurants/r1/bills/b1";
+    EXPECT_FALSE(refusalOf(commit(removed, {{setDoc(bill, billDoc(251))}, {}, 0})));
+    EXPECT_FALSE(refusalOf(commit(deactivated, {{setDoc(bill, billDoc(252))}, {}, 0})));
+    EXPECT_EQ(refusalOf(commit(neverListed, {{setDoc(bill, billDoc(1))}, {}, 0})), ErrorCode::PermissionDenied);
+
+    world->engine->commit(kServer, {{deleteDoc("restaurants/r1/staff/s1"),
+                                     setDoc("restaurants/r1/staff/s2", {{"name", "Anu"}, {"isActive", false}})},
+                                    {},
+                                    0});
+    nowMs += StaffStanding::kRecheckMs;
+    for (const auto &token : {removed, deactivated}) {
+        EXPECT_EQ(refusalOf(commit(token, {{setDoc(bill, billDoc(1))}, {}, 0})), ErrorCode::PermissionDenied);
+        EXPECT_EQ(refusalOf(commit(token, {{setDoc("restaurants/r1/waiter_orders/x", {{"status", "placed"}})}, {}, 0})),
+                  ErrorCode::PermissionDenied);
+    }
+    EXPECT_EQ(world->stored(bill)->value("total").toInt(), 252);
+    // The owner is never taken for staff of his own restaurant.
+    EXPECT_FALSE(refusalOf(commit(owner1, {{setDoc(bill, billDoc(253))}, {}, 0})));
+}
+
+TEST_P(Tenants, TheBackOfficeIsTheManagersAndTheBooksTheCounters) {
+    const QString cashier1 = world->tokens->issue("c1", {{"restaurantUid", "r1"}, {"role", "cashier"}});
+    const QString kitchen1 = world->tokens->issue("k1", {{"restaurantUid", "r1"}, {"role", "kitchen"}});
+    const QString manager2 = world->tokens->issue("m2", {{"restaurantUid", "r2"}, {"role", "manager"}});
+    struct Row {
+        const char *collection;
+        bool manager, cashier, waiter, kitchen;  // who may write a document there
+    };
+    const std::vector<Row> rows = {
+        {"salary_payments", true, false, false, false}, {"attendance", true, false, false, false},
+        {"money_accounts", true, false, false, false},  {"fund_transfers", true, false, false, false},
+        {"expenses", true, true, false, false},         {"parties", true, true, false, false},
+        {"purchase_bills", true, true, false, false},   {"inventory_requests", true, true, true, true},
+        {"menu_items", true, true, false, false},       {"bills", true, true, false, false},
+    };
+    for (const auto &row : rows) {
+        for (const QString root : {"restaurants/r1", "restaurants/r1/businesses/b2"}) {
+            const QString path = root + "/" + row.collection + "/d1";
+            const QVariantMap data = QString(row.collection) == "bills" ? billDoc(10) : QVariantMap{{"amount", 10}};
+            const std::vector<std::pair<QString, bool>> who = {{manager1, row.manager}, {cashier1, row.cashier},
+                                                               {waiter1, row.waiter},   {kitchen1, row.kitchen},
+                                                               {owner2, false},         {manager2, false}};
+            for (const auto &[token, may] : who) {
+                const auto refusal = refusalOf(commit(token, {{setDoc(path, data)}, {}, 0}));
+                EXPECT_EQ(refusal, may ? std::nullopt : std::optional(ErrorCode::PermissionDenied))
+                    << path.toStdString() << " by " << world->tokens->verify(token).uid.toStdString();
+            }
+        }
+    }
 }
 
 TEST_P(Tenants, OnlyOwnersAndManagersDeleteBillsOrdersAndSettings) {
@@ -160,8 +265,8 @@ TEST_P(Tenants, ABadWriteInACommitGroupFailsOnlyItsOwnBatch) {
     // r2 sends a write the store could not keep (a NUL in its id) among r1's writes.
     std::vector<CommitRequest> requests;
     for (int i = 0; i < 20; ++i)
-        requests.push_back({{setDoc(QStringLiteral("restaurants/r1/bills/g%1").arg(i), {{"total", i}})}, {}, 0});
-    const CommitRequest bad{{setDoc(QStringLiteral("restaurants/r2/bills/x") + QChar(0) + "y", {{"total", 1}})}, {}, 0};
+        requests.push_back({{setDoc(QStringLiteral("restaurants/r1/bills/g%1").arg(i), billDoc(i))}, {}, 0});
+    const CommitRequest bad{{setDoc(QStringLiteral("restaurants/r2/bills/x") + QChar(0) + "y", billDoc(1))}, {}, 0};
     std::vector<Outcome> outcomes;
     Outcome badOutcome;
     if (std::get<1>(GetParam()) == Route::Wire) {
@@ -213,8 +318,8 @@ TEST_P(Tenants, DocumentsOverTheLimitsAreRefusedAsInvalid) {
 
     // The widest document allowed is stored and read back whole (by r2, whose write budget is untouched).
     wide.remove("f20000");
-    ASSERT_FALSE(refusalOf(commit(owner2, {{setDoc("restaurants/r2/bills/wide", wide)}, {}, 0})));
-    EXPECT_EQ(world->stored("restaurants/r2/bills/wide")->size(), 20'000);
+    ASSERT_FALSE(refusalOf(commit(owner2, {{setDoc("restaurants/r2/customers/wide", wide)}, {}, 0})));
+    EXPECT_EQ(world->stored("restaurants/r2/customers/wide")->size(), 20'000);
 }
 
 std::string routeName(const ::testing::TestParamInfo<std::tuple<Backend, Route>> &info) {

@@ -19,10 +19,19 @@ using testing_support::readPdf;
 namespace {
 
 pdf::DocRows summaryRows() {
-    return {{"Total Sales", "Rs. 1,200.00"}, {"Total Orders", "12"},   {"GST Collected", "Rs. 60.00"},
-            {"Avg Order", "Rs. 100.00"},    {"Discounts", "Rs. 0.00"}, {"", ""},
-            {"Dining", "Rs. 800.00 (8)"},   {"Parcel", "Rs. 400.00 (4)"}, {"Delivery", "Rs. 0.00 (0)"},
-            {"Pickup", "Rs. 0.00 (0)"},     {"", ""},                   {"Net Profit", "-Rs. 45.50"}, {"  of which B2B", "(12)"}};
+    return {{"Total Sales", "Rs. 1,200.00"},
+            {"Total Orders", "12"},
+            {"GST Collected", "Rs. 60.00"},
+            {"Avg Order", "Rs. 100.00"},
+            {"Discounts", "Rs. 0.00"},
+            {"", ""},
+            {"Dining", "Rs. 800.00 (8)"},
+            {"Parcel", "Rs. 400.00 (4)"},
+            {"Delivery", "Rs. 0.00 (0)"},
+            {"Pickup", "Rs. 0.00 (0)"},
+            {"", ""},
+            {"Net Profit", "-Rs. 45.50"},
+            {"  of which B2B", "(12)"}};
 }
 
 TEST(CategoryPdf, HeightCountsRowsAndSeparators) {
@@ -35,8 +44,8 @@ TEST(CategoryPdf, HeightCountsRowsAndSeparators) {
 
 TEST(CategoryPdf, DrawsTheHeadingAndEveryRowAsText) {
     const DateTime at = DateTime::local(2026, 3, 5, 19, 7);
-    const QByteArray bytes =
-        pdf::renderCategoryPdf(QStringLiteral("This Week"), summaryRows(), QString(), QStringLiteral("Summary Report"), at);
+    const QByteArray bytes = pdf::renderCategoryPdf(QStringLiteral("This Week"), summaryRows(), QString(),
+                                                    QStringLiteral("Summary Report"), at);
     const auto read = readPdf(bytes);
     EXPECT_EQ(read.pages, 1);
     EXPECT_NEAR(read.widthPoints, 595.276, 0.001);

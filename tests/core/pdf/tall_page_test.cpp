@@ -67,8 +67,7 @@ TEST(TallPage, KeepsTextsOutsideLatinAndTheShapesAsVectors) {
 
 TEST(TallPage, PageBoxRewriteKeepsTheCrossReferencesValid) {
     pdf::TallPage page(1240, 5000);
-    for (int i = 0; i < 100; ++i)
-        page.text(QStringLiteral("Row %1").arg(i), {.x = 40, .y = 40.0 + i * 48, .size = 22});
+    for (int i = 0; i < 100; ++i) page.text(QStringLiteral("Row %1").arg(i), {.x = 40, .y = 40.0 + i * 48, .size = 22});
     const QByteArray bytes = page.finish();
     // Every object the table lists starts where the table says it does.
     const qsizetype xref = bytes.lastIndexOf("\nxref\n");

@@ -29,6 +29,28 @@ TEST(RegionConfigTest, MoneyTextsAndWording) {
     EXPECT_EQ(ae.zReportTitle(), QStringLiteral("SHIFT REPORT"));
 }
 
+TEST(RegionConfigTest, ReportMoneyRoundsIndiaToWholeUnitsAndTrimsTheEmirates) {
+    const auto &in = RegionConfig::india();
+    const auto &ae = RegionConfig::uae();
+    struct Case {
+        const RegionConfig &region;
+        double amount;
+        const char *text;
+    } cases[] = {
+        {in, 123456.5, "₹ 1,23,457"},
+        {in, 2.5, "₹ 3"},
+        {in, -2.5, "₹ -3"},
+        {in, 0.4, "₹ 0"},
+        {ae, 1234.5, "AED 1,234.5"},
+        {ae, 12.5, "AED 12.5"},
+        {ae, 7, "AED 7"},
+        {ae, 0.1 + 0.2, "AED 0.3"},
+        {ae, 1.0006, "AED 1.001"},
+        {ae, 1234567.125, "AED 1,234,567.125"},
+    };
+    for (const auto &c : cases) EXPECT_EQ(c.region.reportMoney(c.amount), QString::fromUtf8(c.text)) << c.amount;
+}
+
 TEST(RegionConfigTest, FormatsOffsets) {
     EXPECT_EQ(RegionConfig::formatOffset(330), QStringLiteral("+05:30"));
     EXPECT_EQ(RegionConfig::formatOffset(-210), QStringLiteral("-03:30"));
@@ -73,15 +95,30 @@ TEST(ComputeBillTotalsTest, TableOfCases) {
         {"AE 4.515 × 100 lies below 451.5", AE, false, 4.30, 5, 0, 0, 0, {0.215, 0, 0, 4.51, false}},
         {"AE 5.3549.. × 100 is exactly 535.5", AE, false, 5.10, 5, 0, 0, 0, {0.255, 0, 0, 5.36, false}},
         {"IN 451.4999.. hundredths, then up", IN, false, 4.30, 5, 0, 0, 0, {0.1075, 0.1075, 0.49, 5.00, false}},
-        {"IN 1321.00499.. rounds to 132101 hundredths, a rupee more", IN, false, 1258.10, 5, 0, 0, 0,
+        {"IN 1321.00499.. rounds to 132101 hundredths, a rupee more",
+         IN,
+         false,
+         1258.10,
+         5,
+         0,
+         0,
+         0,
          {31.4525, 31.4525, 0.99, 1322.00, false}},
         {"IN negative zone charge is taxed", IN, false, 100, 5, 0, -10, 0, {2.25, 2.25, 0.5, 95.0, false}},
-        {"IN negative total truncates toward zero", IN, false, 0, 5, 10.5, 0, 0,
+        {"IN negative total truncates toward zero",
+         IN,
+         false,
+         0,
+         5,
+         10.5,
+         0,
+         0,
          {-0.2625, -0.2625, 1.03, -10.0, false}},
         {"AE tiny negative delivery", AE, false, 2.1, 5, 0, 0, -0.005, {0.105, 0, 0, 2.2, false}},
     };
     for (const auto &c : cases) {
-        const BillTotals t = computeBillTotals(c.region, c.inclusive, c.subtotal, c.tax, c.discount, c.zone, c.delivery);
+        const BillTotals t =
+            computeBillTotals(c.region, c.inclusive, c.subtotal, c.tax, c.discount, c.zone, c.delivery);
         EXPECT_NEAR(t.cgst, c.expected.cgst, 1e-9) << c.name;
         EXPECT_NEAR(t.sgst, c.expected.sgst, 1e-9) << c.name;
         EXPECT_DOUBLE_EQ(t.roundOff, c.expected.roundOff) << c.name;

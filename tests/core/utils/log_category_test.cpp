@@ -18,4 +18,22 @@ TEST(LogCategoryTest, LinesKeepTheirExactTagAndDebugWaitsForTheRules) {
                                         QStringLiteral("[CounterIdentity] claim granted")}));
 }
 
+TEST(LogTest, LinesFromBeforeTheLogFileReachItWhenItIsInstalled) {
+    // ctest runs each case in a process of its own: no log file was installed yet.
+    logLine(QStringLiteral("[Box] settings cut back to its last whole frame"));
+    QStringList file;
+    setLogSink([&](const QString &line) { file << line; });
+    logLine(QStringLiteral("[Startup] local store could not be opened"));
+    setLogSink({});
+    ASSERT_GE(file.size(), 2);
+    EXPECT_EQ(file.front(), QStringLiteral("[Box] settings cut back to its last whole frame"));
+    EXPECT_EQ(file.back(), QStringLiteral("[Startup] local store could not be opened"));
+    // Handed over once: a later log file starts with its own lines only.
+    QStringList later;
+    setLogSink([&](const QString &line) { later << line; });
+    logLine(QStringLiteral("[Startup] again"));
+    setLogSink({});
+    EXPECT_EQ(later, QStringList{QStringLiteral("[Startup] again")});
+}
+
 }  // namespace

@@ -13,13 +13,20 @@ TEST(MoneyTest, RoundsTheBinaryValueHalvesAwayFromZero) {
         double amount;
         int64_t hundredths;
     } cases[] = {
-        {10.605, 1061},                // 1060.5000000000000426... rounds up
-        {1.005, 100},                  // 100.49999999999999 stays below the half
-        {2.675, 268},                  // 2.67499999... × 100 rounds onto 267.5
-        {1.9 + 1.9 * 5 / 100, 200},    // 1.99499999... × 100 is exactly 199.5
-        {4.3 + 4.3 * 5 / 100, 451},    // 4.515 × 100 is 451.49999999999994
-        {0.125, 13},   {-0.125, -13}, {-0.005, -1}, {0.004, 0}, {0.0, 0}, {1e-300, 0},
-        {99.995, 10000}, {5, 500},    {-2.675, -268},
+        {10.605, 1061},              // 1060.5000000000000426... rounds up
+        {1.005, 100},                // 100.49999999999999 stays below the half
+        {2.675, 268},                // 2.67499999... × 100 rounds onto 267.5
+        {1.9 + 1.9 * 5 / 100, 200},  // 1.99499999... × 100 is exactly 199.5
+        {4.3 + 4.3 * 5 / 100, 451},  // 4.515 × 100 is 451.49999999999994
+        {0.125, 13},
+        {-0.125, -13},
+        {-0.005, -1},
+        {0.004, 0},
+        {0.0, 0},
+        {1e-300, 0},
+        {99.995, 10000},
+        {5, 500},
+        {-2.675, -268},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(money::hundredthsOf(c.amount), c.hundredths) << c.amount;
@@ -45,8 +52,14 @@ TEST(NumberFormatTest, FixedDecimals) {
         int decimals;
         const char *text;
     } cases[] = {
-        {2.5, 0, "3"},       {1498.5, 0, "1499"}, {0.125, 2, "0.13"}, {-0.001, 2, "0.00"},
-        {7, 2, "7.00"},      {0.05, 1, "0.1"},    {1234567.891, 3, "1234567.891"}, {-2.5, 0, "-3"},
+        {2.5, 0, "3"},
+        {1498.5, 0, "1499"},
+        {0.125, 2, "0.13"},
+        {-0.001, 2, "0.00"},
+        {7, 2, "7.00"},
+        {0.05, 1, "0.1"},
+        {1234567.891, 3, "1234567.891"},
+        {-2.5, 0, "-3"},
         // The double's exact value decides, not its shortest decimal text.
         {-1.255, 2, "-1.25"},  // -1.25499999999999989...
         {1.005, 2, "1.00"},    // 1.00499999999999989...
@@ -54,7 +67,8 @@ TEST(NumberFormatTest, FixedDecimals) {
         {2.675, 2, "2.67"},    // 2.67499999999999982...
         // × 100 lands exactly on 199.5 although the value lies below it.
         {1.9 + 1.9 * 5 / 100, 2, "1.99"},
-        {0.375, 2, "0.38"},    {-0.375, 2, "-0.38"},
+        {0.375, 2, "0.38"},
+        {-0.375, 2, "-0.38"},
     };
     for (const auto &c : cases) EXPECT_EQ(fmt::fixed(c.value, c.decimals), QString::fromLatin1(c.text)) << c.value;
 }
@@ -90,6 +104,27 @@ TEST(NumberFormatTest, CurrencyTexts) {
     EXPECT_EQ(fmt::compactAmount(99.999), QStringLiteral("100.00"));
     EXPECT_EQ(fmt::compactAmount(0.1 + 0.2), QStringLiteral("0.30"));
     EXPECT_EQ(fmt::compactAmount(-25), QStringLiteral("-25"));
+}
+
+TEST(NumberFormatTest, UpToDecimalsDropsTrailingZeros) {
+    using fmt::Grouping;
+    struct Case {
+        double value;
+        int maxDecimals;
+        Grouping grouping;
+        const char *text;
+    } cases[] = {
+        {1234.5, 3, Grouping::International, "1,234.5"},
+        {12.0004, 3, Grouping::None, "12"},
+        {0.0005, 3, Grouping::None, "0.001"},
+        {1.2345, 3, Grouping::None, "1.234"},  // just below the half
+        {-0.0004, 3, Grouping::None, "0"},
+        {123456.25, 3, Grouping::Indian, "1,23,456.25"},
+        {-7.10, 3, Grouping::International, "-7.1"},
+        {100, 0, Grouping::None, "100"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(fmt::upToDecimals(c.value, c.maxDecimals, c.grouping), QString::fromUtf8(c.text)) << c.value;
 }
 
 }  // namespace

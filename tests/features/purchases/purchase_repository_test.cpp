@@ -134,6 +134,25 @@ TEST_F(PurchaseRepositoryTest, TheLiveListHoldsThe200NewestByCreation) {
     EXPECT_EQ(stored(kRoot + QStringLiteral("/purchase_bills/b000")), billOf("b000", day, day, 10).toMap());
 }
 
+TEST_F(PurchaseRepositoryTest, ABillSavedOnOneDeviceShowsInTheOthersList) {
+    testing_support::EngineDevice office = device();
+    use(office);
+    state::ProviderContainer officeState;
+    auto sub = officeState.listen(
+        purchaseBillsProvider, state::Listener<state::AsyncValue<std::vector<PurchaseBill>>>([](auto *, const auto &) {}));
+    settle();
+    ASSERT_TRUE(officeState.read(purchaseBillsProvider).hasValue());
+    EXPECT_TRUE(officeState.read(purchaseBillsProvider).value().empty());
+
+    use(till);
+    ASSERT_TRUE(PurchaseRepository().saveBill(billOf("b1", DateTime::now(), DateTime::now(), 420)));
+    settle();
+    const auto &seen = officeState.read(purchaseBillsProvider);
+    ASSERT_EQ(seen.value().size(), 1u);
+    EXPECT_EQ(seen.value().front().id, QStringLiteral("b1"));
+    EXPECT_EQ(officeState.read(purchaseItemRatesProvider).size(), 0) << "a bill without linked lines gives no rate";
+}
+
 TEST_F(PurchaseRepositoryTest, AMonthCountsBillsDatedWithinItsBounds) {
     const DateTime created = DateTime::now();
     const std::vector<PurchaseBill> bills = {

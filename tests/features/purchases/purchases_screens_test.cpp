@@ -4,7 +4,11 @@
 #include "core/widgets/chips.h"
 #include "core/widgets/price_text.h"
 #include "features/purchases/object_names.h"
+#include "features/purchases/picker_sheet.h"
 #include "features/purchases/purchase_entry_screen.h"
+#include "features/purchases/purchase_pickers.h"
+#include "core/region/region_config.h"
+#include "core/widgets/overlay_host.h"
 #include "features/purchases/purchases_providers.h"
 #include "features/purchases/purchases_screen.h"
 #include "tests/features/settings/page_fixture.h"
@@ -32,6 +36,15 @@ PurchaseBill bill(const char *number, const char *supplier, const char *item, co
     b.items = {line};
     b.grandTotal = 100;
     return b;
+}
+
+// Starts a task without waiting; its value is there once it ended.
+template <typename T>
+std::shared_ptr<std::optional<T>> begin(QCoro::Task<T> task) {
+    auto result = std::make_shared<std::optional<T>>();
+    [](QCoro::Task<T> t, std::shared_ptr<std::optional<T>> out) -> QCoro::Task<> { *out = co_await std::move(t); }(
+        std::move(task), result);
+    return result;
 }
 
 class PurchasesScreens : public settings_test::PageFixture {
@@ -134,6 +147,83 @@ TEST_F(PurchasesScreens, TheEntryScreenChecksRowsAndShowsItsTotals) {
     click(names::row(1, "delete"));
     EXPECT_FALSE(shown(names::row(0, "delete")));
     EXPECT_EQ(entry->form().rows.size(), 1u);
+}
+
+TEST_F(PurchasesScreens, PickersFilterTheirSnapshotsAndAnswer) {
+    open({});
+    auto item = [](const char *id, const char *name, double qty) {
+        auto i = std::make_shared<InventoryItem>();
+        i->id = QString::fromUtf8(id);
+        i->name = QString::fromUtf8(name);
+        i->quantity = qty;
+        i->unit = QStringLiteral("kg");
+        return i;
+    };
+    PurchaseItemRates rates;
+    rates.insert("onion", PurchaseRate{DateTime::now(), 1200, QStringLiteral("kg")});
+    const RegionConfig &india = RegionConfig::fromCountry(QStringLiteral("IN"));
+    EXPECT_EQ(itemPickDetail(*item("onion", "Onion", 12), rates, india), QStringLiteral("Stock: 12.0 kg · last ₹1,200/kg"));
+    EXPECT_EQ(itemPickDetail(*item("rice", "Rice", 2.5), rates, india), QStringLiteral("Stock: 2.5 kg"));
+
+    PickerSheet *items = itemPickerSheet({item("onion", "Onion", 12), item("rice", "Basmati Rice", 3)}, rates, india);
+    show(items);
+    EXPECT_EQ(items->shownCount(), 2);
+    type(names::itemSearch, QStringLiteral("  RICE "));
+    EXPECT_EQ(items->shownCount(), 1);
+    auto firstTitle = [&] {
+        QStringList texts;
+        for (QLabel *l : find<QWidget>(names::newItem)->findChildren<QLabel *>()) texts << l->text();
+        return texts.join('|');
+    };
+    EXPECT_EQ(firstTitle(), QStringLiteral("New item: \"RICE\"|Auto-added to Inventory on save"));
+    find<AppTextField>(names::itemSearch)->setText(QString());
+    EXPECT_TRUE(firstTitle().startsWith(QStringLiteral("New item (type name in the row)")));
+
+    auto party = [](const char *id, const char *name, const char *phone, double got) {
+        auto p = std::make_shared<Party>();
+        p->id = QString::fromUtf8(id);
+        p->name = QString::fromUtf8(name);
+        p->phone = QString::fromUtf8(phone);
+        if (got > 0) p->entries.push_back(PartyEntry{QStringLiteral("e"), got, QStringLiteral("got"), DateTime::now(), {}});
+        return p;
+    };
+    PickerSheet *suppliers =
+        supplierPickerSheet({party("a", "fresh farms", "98765 43210", 1200), party("b", "Metro", "", 0)}, india);
+    show(suppliers);
+    type(names::supplierSearch, QStringLiteral("FRESH"));
+    EXPECT_EQ(suppliers->shownCount(), 1) << "capitals find small letters";
+    type(names::supplierSearch, QStringLiteral("43210"));
+    EXPECT_EQ(suppliers->shownCount(), 1) << "digits find the phone";
+    QStringList trailing;
+    for (QLabel *l : find<QWidget>(names::supplierPicker + QStringLiteral(".a"))->findChildren<QLabel *>()) trailing << l->text();
+    EXPECT_TRUE(trailing.contains(QStringLiteral("Due ₹1,200")));
+    EXPECT_FALSE(find<QWidget>(names::supplierPicker + QStringLiteral(".b"))->isVisibleTo(window_.get()));
+
+    // A new supplier with a blank name adds nothing.
+    auto blank = begin(askNewSupplier(window_.get()));
+    settle();
+    type(names::newSupplierName, QStringLiteral("   "));
+    click(names::newSupplierAdd);
+    ASSERT_TRUE(blank->has_value());
+    EXPECT_FALSE(**blank);
+    auto named = begin(askNewSupplier(window_.get()));
+    settle();
+    type(names::newSupplierName, QStringLiteral(" Gulf Seafoods "));
+    type(names::newSupplierPhone, QStringLiteral("050 123"));
+    click(names::newSupplierAdd);
+    ASSERT_TRUE(named->has_value() && named->value());
+    EXPECT_EQ((**named)->name, QStringLiteral("Gulf Seafoods"));
+    EXPECT_EQ((**named)->phone, QStringLiteral("050 123"));
+    EXPECT_EQ((**named)->note, QStringLiteral("Supplier"));
+
+    // The done key adds a category like "Add".
+    auto category = begin(askNewCategory(window_.get()));
+    settle();
+    type(names::newCategoryName, QStringLiteral(" seafood "));
+    QTest::keyClick(find<AppTextField>(names::newCategoryName)->field(), Qt::Key_Return);
+    settle();
+    ASSERT_TRUE(category->has_value());
+    EXPECT_EQ(**category, QStringLiteral("seafood"));
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ TEST_P(ReportExportsTest, TheSalesPdfCarriesTheScreensFiguresAsText) {
     container().notifier(rp::reportPeriodProvider).setState(rp::ReportPeriod::week);
     rp::SalesReportInputs in = salesReportInputs(container());
     in.delivery = {2, 640, 640, 400, 240, 60, {{"Ravi Kumar", 2, 640, 400, 240}}};
-    const PdfMoney money = [this](double v) { return region().money(v); };
+    const PdfMoney money = salesPdfMoney(region());
     const auto read = testing_support::readPdf(renderSalesReportPdf(in, DateTime::now(), money));
     EXPECT_EQ(read.pages, 1);
     EXPECT_NEAR(read.widthPoints, 595.276, 0.001);

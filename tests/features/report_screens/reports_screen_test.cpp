@@ -231,11 +231,33 @@ TEST_F(ReportScreensTest, TheSectionSharesItsDocumentAsAPdfAndAFailedPrintSaysSo
     for (int i = 0; i < 50 && !snacks->isShowing(); ++i) drainEvents();
     ASSERT_TRUE(snacks->isShowing());
     EXPECT_EQ(snacks->bar()->textLabel()->text(), QStringLiteral("Print failed — check the printer."));
-    for (const QString key : {"vat", "purchases", "credit"}) {
+    for (const QString key : {"purchases", "credit", "delivery"}) {
         screen->selectSection(key);
         drainEvents();
         for (auto *b : window.findChildren<QPushButton *>(names::kPrint)) EXPECT_FALSE(b->isVisible()) << key.toStdString();
     }
+}
+
+TEST_F(ReportScreensTest, TheTaxSectionKeepsTheOutputWhenThePurchasesCannotBeRead) {
+    std::vector<state::Override> overrides = fakes();
+    overrides.push_back(rp::vatPurchasesReaderProvider.overrideWithValue(
+        rp::PurchaseBillsDated([](DateTime, DateTime) -> QCoro::Task<std::vector<PurchaseBill>> {
+            throw std::runtime_error("unreachable");
+            co_return {};
+        })));
+    restaurant.signIn(restaurant.ownerSession(), overrides);
+    auto *screen = new ReportsScreen(container());
+    window.setCentralWidget(screen);
+    window.show();
+    screen->selectSection("vat");
+    for (int i = 0; i < 5; ++i) drainEvents();
+    auto *warning = find<QLabel>("reports.vat.incomplete");
+    ASSERT_TRUE(warning);
+    EXPECT_EQ(warning->text(), QStringLiteral("Input GST could not be loaded — net is incomplete"));
+    const auto &vat = container().read(rp::vatReportProvider);
+    ASSERT_TRUE(vat.hasValue());
+    EXPECT_DOUBLE_EQ(vat.value().outputVat, container().read(rp::reportDataProvider)->totalTax);
+    EXPECT_EQ(find<QLabel>("reports.vat.net")->text(), PriceText::format(vat.value().outputVat));
 }
 
 TEST_F(ReportScreensTest, TheAuditPageShowsEachState) {

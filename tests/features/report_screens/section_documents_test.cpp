@@ -217,3 +217,25 @@ TEST(SectionDocumentsTest, StaffAndVoidDocuments) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SectionDocumentsTest, TaxDocumentNamesAnIncompleteInput) {
+    const auto &india = RegionConfig::india();
+    DocFigures f = fixture(india);
+    f.vat = rp::VatReportData{100, 20, 130, 2, false};
+    ReportDoc doc = categoryDoc("vat", f);
+    EXPECT_EQ(doc.title, "GST Report");
+    EXPECT_EQ(doc.rows, (Rows{{"Output GST (sales)", india.money(100)},
+                              {"  of which B2B", india.money(20)},
+                              {"Input GST (purchases)", india.money(130)},
+                              sep,
+                              {"NET RECLAIMABLE", india.money(30)}}));
+    f.vat = rp::VatReportData{130, 0, 0, 0, true};
+    doc = categoryDoc("vat", f);
+    EXPECT_EQ(doc.rows.size(), 5);
+    EXPECT_EQ(doc.rows[3], (QPair<QString, QString>{"NET PAYABLE", india.money(130)}));
+    EXPECT_EQ(doc.rows.last(), (QPair<QString, QString>{"Input GST could not be loaded — net is incomplete", ""}));
+}
+
+}  // namespace

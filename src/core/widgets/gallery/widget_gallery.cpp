@@ -108,14 +108,16 @@ QWidget *chipsAndPills(FixtureRestaurant &r) {
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(chips);
-    column->addWidget(row({new Pill(QStringLiteral("Paid")), new Pill(QStringLiteral("Pending"), QStringLiteral("warning")),
-                           new Pill(QStringLiteral("Void"), QStringLiteral("error")),
-                           Pill::count(12, QStringLiteral("muted")), Pill::count(3)}));
+    column->addWidget(
+        row({new Pill(QStringLiteral("Paid")), new Pill(QStringLiteral("Pending"), QStringLiteral("warning")),
+             new Pill(QStringLiteral("Void"), QStringLiteral("error")), Pill::count(12, QStringLiteral("muted")),
+             Pill::count(3)}));
     return box;
 }
 
 QWidget *inputs() {
-    auto *segments = new SegmentedSwitch({QStringLiteral("Dine in"), QStringLiteral("Parcel"), QStringLiteral("Delivery")});
+    auto *segments =
+        new SegmentedSwitch({QStringLiteral("Dine in"), QStringLiteral("Parcel"), QStringLiteral("Delivery")});
     segments->setCurrentIndex(1);
     auto *stepper = new Stepper(1, 10, 10);
     auto *pin = new PinBoxes(4);
@@ -226,8 +228,8 @@ void registerWidgetScreens(screens::Registry &registry) {
     registry.add(stateEntry(QStringLiteral("widgets.dateRangePicker"), [](screens::Context &c) {
         const DateTime now = FixtureRestaurant::now(c.restaurant.country());
         const QDate today(now.year(), now.month(), now.day());
-        auto *dialog = new DateRangePickerDialog({today.addDays(-183), today, 0},
-                                                 DateRange{today.addDays(-9), today.addDays(-3)});
+        auto *dialog =
+            new DateRangePickerDialog({today.addDays(-183), today, 0}, DateRange{today.addDays(-9), today.addDays(-3)});
         OverlayHost::of(&c.window)->push(dialog);
     }));
     registry.add(stateEntry(QStringLiteral("widgets.progressDialog"), [](screens::Context &c) {

@@ -1,0 +1,168 @@
+// The expense screens over a year of the device's records (50,000 expenses, 200,000 bills and
+// 100,000 stock movements): the day book's first frame and a day step, the expenses screen's day
+// switch, and the PDF of 4,000 expenses.
+#include "features/expenses/day_book_screen.h"
+#include "features/expenses/expenses_pdf.h"
+#include "features/expenses/expenses_providers.h"
+#include "features/expenses/expenses_screen.h"
+
+#include "core/database/database_service.h"
+#include "core/region/region_config.h"
+#include "core/state/provider_container.h"
+#include "core/theme/app_theme.h"
+#include "core/utils/clock.h"
+#include "support/test_support.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+using namespace features::expenses;
+
+namespace {
+
+const DateTime kFirstDay = DateTime::local(2026, 1, 1);
+const QStringList kCategories = {"Ingredients", "Salary",      "Rent",  "Electricity",
+                                 "Gas",         "Maintenance", "Other", "Water"};
+
+class YearOfRecords {
+public:
+    YearOfRecords() {
+        QDir().mkpath(dir_.filePath("Local"));
+        testing_support::runTask(
+            DatabaseService::initialize(BoxStorage::Places{dir_.filePath("Local"), dir_.filePath("Documents")}));
+        std::vector<std::pair<box::Key, std::shared_ptr<Bill>>> bills;
+        for (int n = 0; n < 200'000; ++n) {
+            auto b = std::make_shared<Bill>();
+            b->id = QStringLiteral("B%1").arg(n);
+            b->billNumber = b->id;
+            b->dateTime = kFirstDay.addSeconds(int64_t(n) * 157);
+            b->paymentMethod = QStringLiteral("Cash");
+            b->total = 100 + n % 50;
+            bills.emplace_back(b->id, b);
+        }
+        testing_support::runTask(DatabaseService::billsBox().putAll(std::move(bills)));
+        std::vector<std::pair<box::Key, std::shared_ptr<Expense>>> expenses;
+        for (int n = 0; n < 50'000; ++n) {
+            auto e = std::make_shared<Expense>();
+            e->id = QStringLiteral("E%1").arg(n);
+            e->title = QStringLiteral("Expense %1").arg(n);
+            e->amount = 10 + n % 900;
+            e->category = kCategories[n % kCategories.size()];
+            e->paymentMethod = QStringLiteral("Cash");
+            e->dateTime = kFirstDay.addSeconds(int64_t(n) * 630);
+            expenses.emplace_back(e->id, e);
+        }
+        testing_support::runTask(DatabaseService::expensesBox().putAll(std::move(expenses)));
+        std::vector<std::pair<box::Key, std::shared_ptr<StockMovement>>> movements;
+        for (int n = 0; n < 100'000; ++n) {
+            auto m = std::make_shared<StockMovement>();
+            m->id = QStringLiteral("M%1").arg(n);
+            m->itemId = QStringLiteral("item-%1").arg(n % 200);
+            m->qty = 2;
+            m->costRate = 35;
+            m->type = n % 4 ? QStringLiteral("out") : QStringLiteral("in");
+            m->source = n % 9 ? QStringLiteral("request") : QStringLiteral("adjust");
+            m->dateTime = kFirstDay.addSeconds(int64_t(n) * 315);
+            movements.emplace_back(m->id, m);
+        }
+        testing_support::runTask(DatabaseService::inventoryMovementsBox().putAll(std::move(movements)));
+    }
+
+private:
+    QTemporaryDir dir_;
+};
+
+YearOfRecords &year() {
+    static YearOfRecords records;
+    return records;
+}
+
+const DateTime kLastDay = kFirstDay.addDays(363);
+
+void drawFrame(QWidget &screen) {
+    QImage frame(screen.size(), QImage::Format_ARGB32_Premultiplied);
+    screen.render(&frame);
+    benchmark::DoNotOptimize(frame.bits());
+}
+
+void BM_DayBookFirstFrame(benchmark::State &state) {
+    year();
+    ScopedManualClock clock(kLastDay.addSeconds(20 * 3600).microsecondsSinceEpoch());
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto container = std::make_unique<state::ProviderContainer>();
+        container->notifier(expenseDateProvider).setState(kLastDay.addDays(-3));
+        container->read(expensesProvider);  // the list the app holds already
+        state.ResumeTiming();
+        {
+            DayBookScreen screen(*container);
+            screen.resize(1366, 768);
+            drawFrame(screen);
+        }
+        state.PauseTiming();
+        container.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_DayBookFirstFrame)->Unit(benchmark::kMillisecond);
+
+template <typename Screen>
+void stepDays(benchmark::State &state) {
+    year();
+    ScopedManualClock clock(kLastDay.addSeconds(20 * 3600).microsecondsSinceEpoch());
+    state::ProviderContainer container;
+    Screen screen(container);
+    screen.resize(1366, 768);
+    QCoreApplication::processEvents();
+    drawFrame(screen);
+    int back = 0;
+    for (auto _ : state) {
+        back = (back + 1) % 300;
+        container.notifier(expenseDateProvider).setState(kLastDay.addDays(-back));
+        QCoreApplication::processEvents();  // the screen's refresh runs on the next turn
+        drawFrame(screen);
+    }
+}
+
+void BM_DayBookDayStep(benchmark::State &state) {
+    stepDays<DayBookScreen>(state);
+}
+BENCHMARK(BM_DayBookDayStep)->Unit(benchmark::kMillisecond);
+
+void BM_ExpensesScreenDaySwitch(benchmark::State &state) {
+    stepDays<ExpensesScreen>(state);
+}
+BENCHMARK(BM_ExpensesScreenDaySwitch)->Unit(benchmark::kMillisecond);
+
+void BM_ExpensesPdf4000(benchmark::State &state) {
+    year();
+    const auto all = ExpensesRepository().getAll();
+    const ExpensesRepository::Expenses some(all.begin(), all.begin() + 4'000);
+    RestaurantSettings settings;
+    settings.restaurantName = QStringLiteral("Spice Route");
+    for (auto _ : state) {
+        const QByteArray pdf = renderExpensesPdf(some, "now", "March 2026", settings, RegionConfig::india());
+        benchmark::DoNotOptimize(pdf.size());
+        state.counters["bytes"] = double(pdf.size());
+    }
+}
+BENCHMARK(BM_ExpensesPdf4000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    AppTheme::apply(app);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    year();
+    DatabaseService::shutdown();
+    return 0;
+}

@@ -1,0 +1,84 @@
+#include "cloud/engine/staff_standing.h"
+
+#include "cloud/value/path.h"
+
+#include <QDateTime>
+
+namespace cloud::engine {
+
+namespace {
+
+QString text(const QVariantMap &claims, const char *key) {
+    const QVariant v = claims.value(QLatin1String(key));
+    return v.typeId() == QMetaType::QString ? v.toString() : QString();
+}
+
+bool usableSegment(const QString &s) {
+    return !s.isEmpty() && !s.contains(QLatin1Char('/')) && s != QLatin1String(".") && s != QLatin1String("..");
+}
+
+const QString kStaffClaims[] = {QStringLiteral("restaurantUid"), QStringLiteral("businessId"),
+                                QStringLiteral("staffId"), QStringLiteral("role")};
+
+}  // namespace
+
+QString staffEntryPath(const QVariantMap &claims) {
+    const QString restaurant = text(claims, "restaurantUid");
+    const QString business = text(claims, "businessId");
+    const QString staff = text(claims, "staffId");
+    if (restaurant.isEmpty()) return {};
+    if (!usableSegment(restaurant) || !usableSegment(staff) || (!business.isEmpty() && !usableSegment(business)))
+        return QStringLiteral("-");  // names no entry that can exist
+    return business.isEmpty()
+               ? QStringLiteral("restaurants/%1/staff/%2").arg(restaurant, staff)
+               : QStringLiteral("restaurants/%1/businesses/%2/staff/%3").arg(restaurant, business, staff);
+}
+
+StaffStanding::StaffStanding(const Storage &storage, std::function<qint64()> nowMs)
+    : storage_(storage), nowMs_(std::move(nowMs)) {
+    if (!nowMs_) nowMs_ = [] { return QDateTime::currentMSecsSinceEpoch(); };
+}
+
+bool StaffStanding::stands(const QVariantMap &claims) const {
+    const QString path = staffEntryPath(claims);
+    if (path.isEmpty()) return true;
+    if (path == QLatin1String("-")) return false;
+    const auto doc = storage_.get(path);
+    if (!doc || !doc->exists) return false;
+    const QVariant active = doc->data.value(QStringLiteral("isActive"));
+    return !(active.typeId() == QMetaType::Bool && !active.toBool());
+}
+
+Caller StaffStanding::effective(const Caller &caller) {
+    if (caller.privileged || caller.uid.isEmpty()) return caller;
+    const QString path = staffEntryPath(caller.claims);
+    if (path.isEmpty()) return caller;
+    // The restaurant's own owner is never staff of it.
+    if (text(caller.claims, "restaurantUid") == caller.uid) return caller;
+    const qint64 now = nowMs_();
+    bool standsNow = true;
+    {
+        QMutexLocker lock(&mutex_);
+        auto it = seen_.constFind(path);
+        if (it != seen_.constEnd() && now - it->atMs >= 0 && now - it->atMs < kRecheckMs) {
+            standsNow = it->stands;
+        } else {
+            if (seen_.size() > 50'000) seen_.clear();
+            standsNow = stands(caller.claims);
+            seen_.insert(path, {standsNow, now});
+        }
+    }
+    if (standsNow) return caller;
+    Caller out = caller;
+    for (const QString &key : kStaffClaims) out.claims.remove(key);
+    return out;
+}
+
+AccessRule withStaffStanding(AccessRule rule, std::shared_ptr<StaffStanding> standing) {
+    return [rule = std::move(rule), standing = std::move(standing)](const Caller &caller,
+                                                                   const AccessRequest &request) {
+        return rule(standing->effective(caller), request);
+    };
+}
+
+}  // namespace cloud::engine

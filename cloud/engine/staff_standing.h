@@ -1,0 +1,46 @@
+#pragma once
+
+#include "cloud/engine/access.h"
+#include "cloud/engine/storage.h"
+
+#include <QHash>
+#include <QMutex>
+
+#include <functional>
+#include <memory>
+
+namespace cloud::engine {
+
+// A staff token's claims hold only while its staff entry does: once the entry is removed or set
+// "isActive": false, the caller is taken as signed in without claims. What an entry's standing
+// was is kept for a short while so a request costs no read.
+class StaffStanding {
+public:
+    static constexpr qint64 kRecheckMs = 30'000;
+
+    explicit StaffStanding(const Storage &storage, std::function<qint64()> nowMs = {});
+
+    // The caller as its staff entry stands now.
+    Caller effective(const Caller &caller);
+    // Whether the entry the claims name exists and is active, read afresh.
+    bool stands(const QVariantMap &claims) const;
+
+private:
+    struct Seen {
+        bool stands = false;
+        qint64 atMs = 0;
+    };
+    const Storage &storage_;
+    std::function<qint64()> nowMs_;
+    QMutex mutex_;
+    QHash<QString, Seen> seen_;
+};
+
+// The staff entry's path the claims name ("restaurants/<r>[/businesses/<b>]/staff/<id>"), or ""
+// when the claims name no staff member.
+QString staffEntryPath(const QVariantMap &claims);
+
+// `rule` over the caller as its staff entry stands (see StaffStanding).
+AccessRule withStaffStanding(AccessRule rule, std::shared_ptr<StaffStanding> standing);
+
+}  // namespace cloud::engine

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class PriceText;
+class QVBoxLayout;
+class QWidget;
+namespace state {
+class ProviderContainer;
+class ProviderWatcher;
+}  // namespace state
+
+namespace features::bank {
+
+class NewTransferSheet;
+
+// "Fund Transfer": today's transfers with their sum, and the NEW TRANSFER sheet that records one.
+class FundTransferScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit FundTransferScreen(state::ProviderContainer &container, QWidget *parent = nullptr);
+    // Opens the new-transfer sheet, or says two accounts are needed first.
+    void openSheet();
+    NewTransferSheet *sheet() const;
+
+private:
+    void refresh();
+
+    state::ProviderWatcher *watcher_;
+    PriceText *total_;
+    QWidget *needAccounts_;
+    QWidget *empty_;
+    QVBoxLayout *tiles_;
+    QPointer<QWidget> openSheet_;
+};
+
+}  // namespace features::bank

@@ -1,0 +1,87 @@
+#include "features/bank/fund_transfers.h"
+
+#include "cloud/client/firestore.h"
+#include "core/firebase/firebase_service.h"
+#include "core/utils/async.h"
+#include "core/utils/log.h"
+#include "features/bank/bank_log.h"
+#include "features/dayclose/cash_session_service.h"
+
+namespace features::bank {
+
+namespace {
+
+QCoro::Task<> writeTransfer(cloud::DocumentReference doc, QVariantMap data) {
+    try {
+        co_await doc.set(std::move(data));
+    } catch (const std::exception &e) {
+        logLine(QStringLiteral("transfer save failed: %1").arg(QString::fromUtf8(e.what())));
+    }
+}
+
+}  // namespace
+
+const QStringList &transferKinds() {
+    static const QStringList kinds = {QStringLiteral("ATM Withdrawal"), QStringLiteral("Bank Deposit"),
+                                      QStringLiteral("Partner Draw"), QStringLiteral("Owner Funding"),
+                                      QStringLiteral("Transfer")};
+    return kinds;
+}
+
+QString asciiText(const QString &text) {
+    QString kept;
+    kept.reserve(text.size());
+    for (const QChar c : text)
+        if (c.unicode() >= 32 && c.unicode() <= 126) kept += c;
+    return kept.simplified();
+}
+
+QString asciiReason(const FundTransfer &transfer, bool intoDrawer) {
+    const QString prefix = intoDrawer ? QStringLiteral("Transfer in") : QStringLiteral("Transfer out");
+    QString kind = asciiText(transfer.type);
+    if (kind.isEmpty()) kind = QStringLiteral("Transfer");
+    const QString label = asciiText(intoDrawer ? transfer.fromLabel : transfer.toLabel);
+    QString reason = prefix + QStringLiteral(" - ") + kind;
+    if (!label.isEmpty()) reason += QStringLiteral(" - ") + label;
+    return reason;
+}
+
+QCoro::Task<TransferResult> recordTransfer(FundTransfer transfer, bool fromIsDrawer, bool toIsDrawer,
+                                           ShiftMirror mirror) {
+    const auto root = FirebaseService::restaurantDoc();
+    if (!root) co_return TransferResult{};
+    auto doc = cloud::Firestore::instance().collection(*root + QStringLiteral("/fund_transfers")).doc(transfer.id);
+    async::fireAndForget(writeTransfer(doc, transfer.toMap()), QStringLiteral("accounts"));
+
+    TransferResult result;
+    result.saved = true;
+    if (fromIsDrawer == toIsDrawer) co_return result;
+    if (transfer.sessionId.isEmpty()) {
+        result.noOpenShift = true;
+        co_return result;
+    }
+    CashMovement movement;
+    movement.amount = transfer.amount;
+    movement.reason = asciiReason(transfer, toIsDrawer);
+    movement.at = transfer.at;
+    if (!mirror) mirror = &dayclose::CashSessionService::recordMovement;
+
+    bool taken = false;
+    try {
+        const std::optional<bool> answer =
+            co_await async::withTimeout(mirror(transfer.sessionId, toIsDrawer, movement), kMirrorWaitMs);
+        if (answer) {
+            taken = *answer;
+        } else {
+            accountsLog(QStringLiteral("drawer mirror queued offline"));
+            taken = true;
+        }
+    } catch (const std::exception &e) {
+        accountsLog(QStringLiteral("drawer mirror failed: %1").arg(QString::fromUtf8(e.what())));
+    }
+    result.mirrored = taken;
+    result.mirrorFailed = !taken;
+    co_return result;
+}
+
+}  // namespace features::bank

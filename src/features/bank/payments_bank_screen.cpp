@@ -1,0 +1,377 @@
+#include "features/bank/payments_bank_screen.h"
+
+#include "core/region/current/current_region.h"
+#include "core/region/region_config.h"
+#include "core/router/navigator.h"
+#include "core/state/provider_watcher.h"
+#include "core/theme/app_colors.h"
+#include "core/theme/app_typography.h"
+#include "core/widgets/app_card.h"
+#include "core/widgets/bottom_sheet.h"
+#include "core/widgets/dialogs.h"
+#include "core/widgets/flow_layout.h"
+#include "core/widgets/layout_clear.h"
+#include "core/widgets/price_text.h"
+#include "core/widgets/route.h"
+#include "core/widgets/snack_bar.h"
+#include "core/widgets/text_style.h"
+#include "core/widgets/widget_task.h"
+#include "features/accounts/accounts_repository.h"
+#include "features/accounts/card_brand_views.h"
+#include "features/bank/account_editor_sheet.h"
+#include "features/bank/bank_providers.h"
+#include "features/bank/object_names.h"
+#include "features/bank/payments_bank_model.h"
+#include "features/settings/settings_notifier.h"
+#include "features/settings/settings_page.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace features::bank {
+
+namespace {
+
+QColor kindColour(const QString &type) {
+    return type == QLatin1String("cash") ? QColor::fromRgba(0xFF16A34A) : QColor::fromRgba(0xFF3B82F6);
+}
+
+QString kindGlyph(const QString &type) {
+    if (type == QLatin1String("cash")) return QStringLiteral("💵");
+    if (type == QLatin1String("partner")) return QStringLiteral("👤");
+    return QStringLiteral("🏦");
+}
+
+QString methodGlyph(const QString &method) {
+    if (method == QLatin1String("Cash")) return QStringLiteral("💵");
+    if (method == QLatin1String("Card")) return QStringLiteral("💳");
+    if (method == QLatin1String("UPI")) return QStringLiteral("🔳");
+    return QStringLiteral("🏦");
+}
+
+QLabel *tinted(const QString &text, const TextStyle &style, const QColor &colour) {
+    QLabel *label = styledLabel(text, style);
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(colour)));
+    return label;
+}
+
+QLabel *wrapped(const QString &text, const TextStyle &style, const QString &tone = {}) {
+    QLabel *label = styledLabel(text, style);
+    label->setWordWrap(true);
+    if (!tone.isEmpty()) label->setProperty("tone", tone);
+    return label;
+}
+
+// A row that leads somewhere: the whole row is the button.
+class TapRow : public QPushButton {
+public:
+    explicit TapRow(QWidget *parent = nullptr) : QPushButton(parent) {
+        setFlat(true);
+        setCursor(Qt::PointingHandCursor);
+        setMinimumHeight(52);
+        setStyleSheet(QStringLiteral("QPushButton { border: none; text-align: left; background: transparent; }"));
+    }
+    QSize sizeHint() const override { return layout() ? layout()->sizeHint() : QPushButton::sizeHint(); }
+    QSize minimumSizeHint() const override {
+        return layout() ? layout()->minimumSize() : QPushButton::minimumSizeHint();
+    }
+};
+
+}  // namespace
+
+PaymentsBankScreen::PaymentsBankScreen(state::ProviderContainer &container, QWidget *parent)
+    : QWidget(parent),
+      watcher_(new state::ProviderWatcher(
+          this, [this] { refresh(); }, container)),
+      status_(wrapped(QString(), AppTypography::bodyMedium(), QStringLiteral("secondary"))),
+      body_(new QWidget),
+      accounts_(new QVBoxLayout),
+      methods_(new QVBoxLayout),
+      cardsSection_(new QWidget),
+      cards_(nullptr),
+      cardHelp_(wrapped(QString(), AppTypography::bodySmall(), QStringLiteral("secondary"))) {
+    setObjectName(names::paymentsBank);
+    settings::SettingsPage *page = settings::installPage(this, QStringLiteral("Payments & Bank"));
+    auto *transfers = new QToolButton;
+    transfers->setObjectName(names::paymentsBankTransfers);
+    transfers->setText(QStringLiteral("⇄"));
+    transfers->setToolTip(QStringLiteral("Fund transfers"));
+    transfers->setMinimumSize(44, 44);
+    connect(transfers, &QToolButton::clicked, this, [] {
+        if (Navigator *navigator = rootNavigator()) navigator->push(QStringLiteral("/fund-transfer"));
+    });
+    page->addAction(transfers);
+
+    status_->setAlignment(Qt::AlignCenter);
+    page->column()->addWidget(status_);
+    auto *column = new QVBoxLayout(body_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    page->column()->addWidget(body_);
+
+    column->addWidget(settings::sectionLabel(QStringLiteral("CASH & BANK ACCOUNTS")));
+    accounts_->setSpacing(10);
+    column->addLayout(accounts_);
+
+    auto *newAccount = new AppCard;
+    newAccount->setObjectName(names::paymentsBankNewAccount);
+    newAccount->setColors(AppColors::neonGreen(), AppColors::railIndicator());
+    auto *newColumn = static_cast<QVBoxLayout *>(newAccount->layout());
+    auto *newRow = new QHBoxLayout;
+    newRow->addWidget(tinted(QStringLiteral("+"), AppTypography::headingMedium(), AppColors::neonGreen()));
+    auto *newTexts = new QVBoxLayout;
+    newTexts->addWidget(tinted(QStringLiteral("+ New Account"), AppTypography::headingSmall(), AppColors::neonGreen()));
+    newTexts->addWidget(wrapped(QStringLiteral("Set up a cash, bank or partner account"), AppTypography::bodySmall(),
+                                QStringLiteral("secondary")));
+    newRow->addLayout(newTexts, 1);
+    newColumn->addLayout(newRow);
+    newAccount->setOnTap([this] {
+        widgets::start(this, QStringLiteral("Accounts"), [this]() -> QCoro::Task<> {
+            co_await widgets::bound(this, showAccountEditor(this, watcher_->container()));
+        });
+    });
+    column->addWidget(newAccount);
+
+    column->addWidget(settings::sectionLabel(QStringLiteral("WHERE SALES MONEY LANDS")));
+    auto *methodsCard = new AppCard(nullptr, 8);
+    static_cast<QVBoxLayout *>(methodsCard->layout())->addLayout(methods_);
+    methods_->setSpacing(0);
+    column->addWidget(methodsCard);
+    column->addWidget(wrapped(QStringLiteral("Cash sales grow the account you point Cash at — that is the drawer the "
+                                             "day-close counts. Card and UPI settle into the bank you choose."),
+                              AppTypography::bodySmall(), QStringLiteral("secondary")));
+
+    auto *cardsColumn = new QVBoxLayout(cardsSection_);
+    cardsColumn->setContentsMargins(0, 0, 0, 0);
+    cardsColumn->setSpacing(10);
+    cardsColumn->addWidget(settings::sectionLabel(QStringLiteral("CARDS YOU ACCEPT")));
+    auto *tiles = new QWidget;
+    tiles->setObjectName(names::paymentsBankCards);
+    cards_ = new FlowLayout(tiles, 12, 12);
+    cards_->setContentsMargins(0, 0, 0, 0);
+    for (const auto &brand : accounts::allCardBrands()) {
+        auto *tile = new accounts::CardBrandTile(brand, false, [this, id = brand.id] { toggleCardBrand(id); });
+        tile->setObjectName(names::cardBrandTile(brand.id));
+        cards_->addWidget(tile);
+    }
+    cardsColumn->addWidget(tiles);
+    cardHelp_->setObjectName(names::paymentsBankCardHelp);
+    cardsColumn->addWidget(cardHelp_);
+    column->addWidget(cardsSection_);
+
+    auto *counts = new AppCard;
+    auto *countsColumn = static_cast<QVBoxLayout *>(counts->layout());
+    countsColumn->addWidget(settings::sectionLabel(QStringLiteral("WHAT A BALANCE COUNTS")));
+    countsColumn->addWidget(wrapped(QStringLiteral("Sales, transfers, expenses, cash purchases, and Credit Book money "
+                                                   "you recorded against an account — all from the moment you last "
+                                                   "typed the balance."),
+                                    AppTypography::bodySmall()));
+    countsColumn->addWidget(wrapped(QStringLiteral("NOT counted: a pay-later or delivery bill rung before that moment "
+                                                   "but collected after (the bill keeps the day it was rung). After a "
+                                                   "big collection, type the real balance again — it re-anchors to "
+                                                   "today."),
+                                    AppTypography::bodySmall()));
+    column->addWidget(counts);
+    page->column()->addStretch(1);
+    watcher_->rebuild();
+}
+
+void PaymentsBankScreen::refresh() {
+    const auto &list = watcher_->watch(accounts::moneyAccountsProvider);
+    const auto &balances = watcher_->watch(accountBalancesProvider);
+    const auto &settings = watcher_->watch(settingsProvider);
+    const auto *accounts = list.valueOrNull();
+    if (!accounts) {
+        status_->setText(list.hasError() ? QStringLiteral("Could not load accounts") : QStringLiteral("Loading…"));
+        status_->setVisible(true);
+        body_->setVisible(false);
+        return;
+    }
+    status_->setVisible(false);
+    body_->setVisible(true);
+    const std::vector<MoneyAccount> active = activeOnly(*accounts);
+
+    clearLayout(accounts_);
+    if (active.empty()) {
+        auto *none = new AppCard;
+        none->setObjectName(names::paymentsBankEmpty);
+        auto *c = static_cast<QVBoxLayout *>(none->layout());
+        c->addWidget(wrapped(QStringLiteral("No accounts yet"), AppTypography::headingSmall()));
+        c->addWidget(
+            wrapped(QStringLiteral("Add \"Cash in hand\" for the counter drawer, then your bank account. Point "
+                                   "Cash sales at the drawer and Card sales at the bank, and every balance "
+                                   "keeps itself."),
+                    AppTypography::bodySmall(), QStringLiteral("secondary")));
+        accounts_->addWidget(none);
+    }
+    for (const MoneyAccount &account : active) {
+        const double balance = shownBalance(account, balanceOf(balances, account.id));
+        const QColor colour = kindColour(account.type);
+        auto *tile = new AppCard(nullptr, 14);
+        tile->setObjectName(names::accountTile(account.id));
+        auto *row = new QHBoxLayout;
+        auto *badge = styledLabel(kindGlyph(account.type), AppTypography::headingSmall());
+        badge->setFixedSize(44, 44);
+        badge->setAlignment(Qt::AlignCenter);
+        badge->setStyleSheet(QStringLiteral("background: %1; border-radius: 22px;")
+                                 .arg(cssColor(QColor(colour.red(), colour.green(), colour.blue(), 36))));
+        row->addWidget(badge, 0, Qt::AlignTop);
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        QLabel *name = styledLabel(account.name, AppTypography::headingSmall());
+        name->setWordWrap(true);
+        texts->addWidget(name);
+        texts->addWidget(wrapped(account.subtitle(), AppTypography::bodySmall(), QStringLiteral("secondary")));
+        if (!account.methods.isEmpty())
+            texts->addWidget(wrapped(methodsLine(account), AppTypography::bodySmall(), QStringLiteral("accent")));
+        row->addLayout(texts, 1);
+        auto *money = new QVBoxLayout;
+        money->setSpacing(0);
+        auto *amount = new PriceText(balance, AppTypography::priceMedium());
+        amount->setObjectName(names::accountBalance(account.id));
+        amount->setStyleSheet(
+            QStringLiteral("color: %1;").arg(cssColor(balance < 0 ? QColor::fromRgba(0xFFFF4444) : colour)));
+        amount->setAlignment(Qt::AlignRight);
+        money->addWidget(amount);
+        QLabel *word = wrapped(QStringLiteral("balance"), AppTypography::bodySmall(), QStringLiteral("muted"));
+        word->setAlignment(Qt::AlignRight);
+        money->addWidget(word);
+        row->addLayout(money);
+        auto *remove = new QToolButton;
+        remove->setObjectName(names::accountRemove(account.id));
+        remove->setText(QStringLiteral("🗑"));
+        remove->setToolTip(QStringLiteral("Remove"));
+        remove->setMinimumSize(44, 44);
+        remove->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(AppColors::error())));
+        connect(remove, &QToolButton::clicked, this, [this, account] { confirmRemove(account); });
+        row->addWidget(remove, 0, Qt::AlignVCenter);
+        static_cast<QVBoxLayout *>(tile->layout())->addLayout(row);
+        tile->setOnTap([this, account, balance] {
+            widgets::start(this, QStringLiteral("Accounts"), [this, account, balance]() -> QCoro::Task<> {
+                co_await widgets::bound(this, showAccountEditor(this, watcher_->container(), account, balance));
+            });
+        });
+        accounts_->addWidget(tile);
+    }
+
+    clearLayout(methods_);
+    const QStringList methods =
+        accountMethodsForRegion(active, settings->customPaymentMethods, region::of(*settings).upiEnabled);
+    for (int i = 0; i < methods.size(); ++i) {
+        const QString &method = methods[i];
+        if (i > 0) methods_->addWidget(dividerLine());
+        auto *row = new TapRow;
+        row->setObjectName(names::methodRow(method));
+        auto *line = new QHBoxLayout(row);
+        line->setContentsMargins(8, 6, 8, 6);
+        line->addWidget(styledLabel(methodGlyph(method), AppTypography::bodyLarge()));
+        line->addWidget(styledLabel(method, AppTypography::headingSmall()));
+        line->addStretch(1);
+        const MoneyAccount *owner = claimingAccount(active, method);
+        QLabel *target =
+            owner ? tinted(owner->name, AppTypography::bodyMedium(), AppColors::neonGreen())
+                  : wrapped(QStringLiteral("Not tracked"), AppTypography::bodyMedium(), QStringLiteral("muted"));
+        target->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        target->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        target->setWordWrap(false);
+        line->addWidget(target, 1);
+        line->addWidget(wrapped(QStringLiteral("›"), AppTypography::headingSmall(), QStringLiteral("muted")));
+        connect(row, &QPushButton::clicked, this, [this, method] { pickAccountForMethod(method); });
+        methods_->addWidget(row);
+    }
+
+    const MoneyAccount *card = cardAccount(active);
+    cardsSection_->setVisible(card != nullptr);
+    if (card) {
+        for (int i = 0; i < cards_->count(); ++i)
+            if (auto *tile = qobject_cast<accounts::CardBrandTile *>(cards_->itemAt(i)->widget()))
+                tile->setSelected(card->cardBrands.contains(accounts::allCardBrands()[i].id));
+        cardHelp_->setText(cardBrandsHelp(int(card->cardBrands.size())));
+    }
+}
+
+void PaymentsBankScreen::pickAccountForMethod(const QString &method) {
+    const auto active = watcher_->read(accounts::activeAccountsProvider);
+    if (active.empty()) {
+        showSnackBar(this, {.text = QStringLiteral("Add an account first")});
+        return;
+    }
+    widgets::start(this, QStringLiteral("Accounts"), [this, method, active]() -> QCoro::Task<> {
+        const std::optional<QString> chosen = co_await widgets::bound(this, askAccountForMethod(this, method, active));
+        // The list as it stands now, not as it stood when the sheet opened.
+        const auto current = watcher_->read(accounts::activeAccountsProvider);
+        watcher_->read(accounts::accountsRepositoryProvider).saveAccounts(pointMethodAt(current, method, chosen));
+    });
+}
+
+void PaymentsBankScreen::confirmRemove(const MoneyAccount &account) {
+    widgets::start(this, QStringLiteral("Accounts"), [this, account]() -> QCoro::Task<> {
+        const ConfirmText question{
+            .title = QStringLiteral("Remove %1?").arg(account.name),
+            .message = QStringLiteral("Past transfers keep showing it, and its balance stops being tracked. Nothing is "
+                                      "deleted from your history."),
+            .confirmLabel = QStringLiteral("REMOVE"),
+            .cancelLabel = QStringLiteral("CANCEL"),
+            .destructive = true,
+        };
+        auto asking = showConfirmDialog(this, question);
+        if (!co_await widgets::bound(this, std::move(asking))) co_return;
+        watcher_->read(accounts::accountsRepositoryProvider).deactivateAccount(account);
+        showSnackBar(this, {.text = QStringLiteral("%1 removed").arg(account.name)});
+    });
+}
+
+void PaymentsBankScreen::toggleCardBrand(const QString &brandId) {
+    const auto active = watcher_->read(accounts::activeAccountsProvider);
+    if (const MoneyAccount *card = cardAccount(active))
+        watcher_->read(accounts::accountsRepositoryProvider).saveAccount(toggledCardBrand(*card, brandId));
+}
+
+QCoro::Task<std::optional<QString>> askAccountForMethod(QWidget *from, QString method,
+                                                        std::vector<MoneyAccount> active) {
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("methodSheet"));
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(20, 8, 20, 20);
+    column->setSpacing(4);
+    column->addWidget(styledLabel(QStringLiteral("%1 sales land in…").arg(method), AppTypography::headingSmall()));
+    auto answer = [content](const QString &value) {
+        if (Route *route = Route::of(content)) route->close(value);
+    };
+    for (const MoneyAccount &account : active) {
+        auto *row = new TapRow;
+        row->setObjectName(names::methodSheetAccount(account.id));
+        auto *line = new QHBoxLayout(row);
+        line->setContentsMargins(4, 6, 4, 6);
+        line->addWidget(styledLabel(account.type == QLatin1String("cash") ? QStringLiteral("💵") : QStringLiteral("🏦"),
+                                    AppTypography::bodyLarge()));
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(0);
+        texts->addWidget(styledLabel(account.name, AppTypography::bodyLarge()));
+        texts->addWidget(wrapped(account.subtitle(), AppTypography::bodySmall(), QStringLiteral("secondary")));
+        line->addLayout(texts, 1);
+        if (account.methods.contains(method))
+            line->addWidget(tinted(QStringLiteral("✔"), AppTypography::headingSmall(), AppColors::neonGreen()));
+        QObject::connect(row, &QPushButton::clicked, content, [answer, id = account.id] { answer(id); });
+        column->addWidget(row);
+    }
+    auto *none = new TapRow;
+    none->setObjectName(names::methodSheetNotTracked);
+    auto *line = new QHBoxLayout(none);
+    line->setContentsMargins(4, 6, 4, 6);
+    line->addWidget(styledLabel(QStringLiteral("⛔"), AppTypography::bodyLarge()));
+    line->addWidget(styledLabel(QStringLiteral("Not tracked"), AppTypography::bodyLarge()), 1);
+    QObject::connect(none, &QPushButton::clicked, content, [answer] { answer(QString()); });
+    column->addWidget(none);
+    column->addStretch(1);
+    const QVariant chosen = co_await showBottomSheet(from, content);
+    const QString id = chosen.toString();
+    if (!chosen.isValid() || id.isEmpty()) co_return std::nullopt;
+    co_return id;
+}
+
+}  // namespace features::bank

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "models/money_account.h"
+
+#include <QCoroTask>
+#include <QWidget>
+
+#include <optional>
+
+class QLabel;
+class QVBoxLayout;
+class FlowLayout;
+namespace state {
+class ProviderContainer;
+class ProviderWatcher;
+}  // namespace state
+
+namespace features::bank {
+
+// "Payments & Bank": the active money accounts with their balances, where each sales payment
+// method lands, the accepted card schemes, and what a balance counts.
+class PaymentsBankScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit PaymentsBankScreen(state::ProviderContainer &container, QWidget *parent = nullptr);
+
+    // Asks which active account `method` lands in and writes the change in one batch.
+    void pickAccountForMethod(const QString &method);
+    void confirmRemove(const MoneyAccount &account);
+    void toggleCardBrand(const QString &brandId);
+
+private:
+    void refresh();
+
+    state::ProviderWatcher *watcher_;
+    QLabel *status_;
+    QWidget *body_;
+    QVBoxLayout *accounts_;
+    QVBoxLayout *methods_;
+    QWidget *cardsSection_;
+    FlowLayout *cards_;
+    QLabel *cardHelp_;
+};
+
+// The method sheet's answer: the chosen account's id, or none for "Not tracked" and a dismissal.
+QCoro::Task<std::optional<QString>> askAccountForMethod(QWidget *from, QString method,
+                                                        std::vector<MoneyAccount> active);
+
+}  // namespace features::bank

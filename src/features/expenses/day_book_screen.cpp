@@ -1,0 +1,173 @@
+#include "features/expenses/day_book_screen.h"
+
+#include "core/router/navigator.h"
+#include "core/state/provider_watcher.h"
+#include "core/theme/app_colors.h"
+#include "core/theme/app_typography.h"
+#include "core/widgets/app_button.h"
+#include "core/widgets/app_card.h"
+#include "core/widgets/layout_clear.h"
+#include "core/widgets/price_text.h"
+#include "core/widgets/text_style.h"
+#include "features/dashboard/dashboard_providers.h"
+#include "features/expenses/day_book_model.h"
+#include "features/expenses/expense_category_icon.h"
+#include "features/expenses/expenses_providers.h"
+#include "features/expenses/object_names.h"
+#include "features/expenses/widgets/expense_date_bar.h"
+#include "features/inventory/inventory_providers.h"
+#include "features/settings/settings_page.h"
+
+#include <QGraphicsDropShadowEffect>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+namespace features::expenses {
+
+namespace {
+
+const QColor kBlue = QColor::fromRgba(0xFF3B82F6);
+const QColor kOrange = QColor::fromRgba(0xFFF97316);
+const QColor kViolet = QColor::fromRgba(0xFF8B5CF6);
+
+void tint(QWidget *widget, const QColor &colour) {
+    widget->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(colour)));
+}
+
+// A figure card: the icon and the label (one line, elided) in the colour, the amount under them.
+AppCard *statCard(const QString &name, const QString &label, const QString &icon, const QColor &colour,
+                  PriceText *amount) {
+    auto *card = new AppCard(nullptr, 14);
+    card->setObjectName(name);
+    auto *column = static_cast<QVBoxLayout *>(card->layout());
+    auto *top = new QHBoxLayout;
+    QLabel *glyph = styledLabel(icon, AppTypography::bodyLarge());
+    top->addWidget(glyph);
+    QLabel *text = styledLabel(label, AppTypography::label());
+    text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    tint(text, colour);
+    top->addWidget(text, 1);
+    column->addLayout(top);
+    tint(amount, colour);
+    column->addWidget(amount);
+    return card;
+}
+
+}  // namespace
+
+DayBookScreen::DayBookScreen(state::ProviderContainer &container, QWidget *parent)
+    : QWidget(parent),
+      watcher_(new state::ProviderWatcher(
+          this, [this] { refresh(); }, container)),
+      netCard_(new AppCard(nullptr, 20)),
+      netLabel_(styledLabel(QString(), AppTypography::label())),
+      net_(new PriceText(0, AppTypography::priceLarge())),
+      sales_(new PriceText(0, AppTypography::priceMedium())),
+      expenses_(new PriceText(0, AppTypography::priceMedium())),
+      stockUsed_(new PriceText(0, AppTypography::priceMedium())),
+      breakdown_(new QWidget),
+      breakdownRows_(new QVBoxLayout) {
+    setObjectName(names::dayBook);
+    settings::SettingsPage *page = settings::installPage(this, QStringLiteral("Day Book"));
+    page->column()->addWidget(new ExpenseDateBar(container));
+
+    netCard_->setObjectName(names::dayBookNet);
+    auto *glow = new QGraphicsDropShadowEffect(netCard_);
+    glow->setBlurRadius(20);
+    glow->setOffset(0, 0);
+    netCard_->setGraphicsEffect(glow);
+    auto *netColumn = static_cast<QVBoxLayout *>(netCard_->layout());
+    netLabel_->setObjectName(names::dayBookNetLabel);
+    netColumn->addWidget(netLabel_);
+    net_->setObjectName(names::dayBookNetAmount);
+    netColumn->addWidget(net_);
+    QLabel *caption = styledLabel(QStringLiteral("Sales − Expenses − Stock Used"), AppTypography::bodySmall());
+    caption->setProperty("tone", QStringLiteral("secondary"));
+    netColumn->addWidget(caption);
+    page->column()->addWidget(netCard_);
+
+    auto *grid = new QGridLayout;
+    grid->setSpacing(12);
+    grid->addWidget(statCard(names::dayBookSales, QStringLiteral("TOTAL SALES"), QStringLiteral("🧾"), kBlue, sales_),
+                    0, 0);
+    grid->addWidget(
+        statCard(names::dayBookExpenses, QStringLiteral("TOTAL EXPENSES"), QStringLiteral("👛"), kOrange, expenses_), 0,
+        1);
+    grid->addWidget(
+        statCard(names::dayBookStock, QStringLiteral("STOCK USED"), QStringLiteral("📦"), kViolet, stockUsed_), 1, 0);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
+    page->column()->addLayout(grid);
+
+    breakdown_->setObjectName(names::dayBookBreakdown);
+    auto *breakdownColumn = new QVBoxLayout(breakdown_);
+    breakdownColumn->setContentsMargins(0, 0, 0, 0);
+    breakdownColumn->addWidget(styledLabel(QStringLiteral("◔  Expense breakdown"), AppTypography::headingSmall()));
+    auto *rowsCard = new AppCard;
+    static_cast<QVBoxLayout *>(rowsCard->layout())->addLayout(breakdownRows_);
+    breakdownColumn->addWidget(rowsCard);
+    page->column()->addWidget(breakdown_);
+
+    auto *manage = AppButton::outlined(QStringLiteral("👛  Manage expenses"), [] {
+        if (Navigator *navigator = rootNavigator()) navigator->push(QStringLiteral("/expenses"));
+    });
+    manage->setObjectName(names::dayBookManage);
+    manage->setFillWidth();
+    page->column()->addWidget(manage);
+    page->column()->addStretch(1);
+    watcher_->rebuild();
+}
+
+void DayBookScreen::refresh() {
+    const DateTime day = watcher_->watch(expenseDateProvider);
+    watcher_->watch(expensesProvider);
+    watcher_->watch(inventory::inventoryItemsProvider);
+    auto &container = watcher_->container();
+    const DayBookFigures figures =
+        readDayBook(day, container.read(dashboard::dashboardBillRepoProvider),
+                    container.read(expensesRepositoryProvider), container.read(inventory::inventoryRepositoryProvider));
+    const bool profit = figures.isProfit();
+    const QColor colour = profit ? AppColors::neonGreen() : AppColors::error();
+    netLabel_->setText(profit ? QStringLiteral("📈  NET PROFIT") : QStringLiteral("📉  NET LOSS"));
+    tint(netLabel_, colour);
+    net_->setAmount(std::abs(figures.net()));
+    tint(net_, colour);
+    // Border and soft glow in the net's colour.
+    static_cast<AppCard *>(netCard_)->setColors(colour, QColor(colour.red(), colour.green(), colour.blue(), 18));
+    auto *glow = static_cast<QGraphicsDropShadowEffect *>(netCard_->graphicsEffect());
+    glow->setColor(QColor(colour.red(), colour.green(), colour.blue(), 60));
+    sales_->setAmount(figures.sales);
+    expenses_->setAmount(figures.expenses);
+    stockUsed_->setAmount(figures.stockUsed);
+
+    breakdown_->setVisible(!figures.breakdown.empty());
+    clearLayout(breakdownRows_);
+    for (std::size_t i = 0; i < figures.breakdown.size(); ++i) {
+        const auto &[category, amount] = figures.breakdown[i];
+        if (i > 0) breakdownRows_->addWidget(dividerLine());
+        auto *row = new QHBoxLayout;
+        QLabel *icon = styledLabel(expenseCategoryIcon(category), AppTypography::bodyLarge());
+        row->addWidget(icon);
+        auto *middle = new QVBoxLayout;
+        middle->setSpacing(4);
+        QLabel *name = styledLabel(category, AppTypography::headingSmall());
+        middle->addWidget(name);
+        auto *bar = new QProgressBar;
+        bar->setTextVisible(false);
+        bar->setRange(0, 1000);
+        bar->setValue(int(breakdownShare(amount, figures.expenses) * 1000));
+        bar->setFixedHeight(5);
+        bar->setStyleSheet(
+            QStringLiteral("QProgressBar { background: #FFEDD5; border: none; border-radius: 4px; }"
+                           "QProgressBar::chunk { background: #F97316; border-radius: 4px; }"));
+        middle->addWidget(bar);
+        row->addLayout(middle, 1);
+        row->addWidget(new PriceText(amount, AppTypography::priceSmall()));
+        breakdownRows_->addLayout(row);
+    }
+}
+
+}  // namespace features::expenses

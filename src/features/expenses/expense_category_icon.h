@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+namespace features::expenses {
+
+// The glyph of an expense category by its exact name: a basket, people, a house, a bolt, a
+// flame, a wrench, else the generic category mark. The reports' category breakdown uses it too.
+QString expenseCategoryIcon(const QString &category);
+
+}  // namespace features::expenses

@@ -1,0 +1,276 @@
+#include "features/expenses/expense_form_sheet.h"
+
+#include "core/region/current/current_region.h"
+#include "core/region/region_config.h"
+#include "core/state/provider_watcher.h"
+#include "core/theme/app_typography.h"
+#include "core/utils/ids.h"
+#include "core/widgets/app_button.h"
+#include "core/widgets/app_text_field.h"
+#include "core/widgets/chips.h"
+#include "core/widgets/dialogs.h"
+#include "core/widgets/flow_layout.h"
+#include "core/widgets/hand_tap.h"
+#include "core/widgets/layout_clear.h"
+#include "core/widgets/money_input_formatter.h"
+#include "core/widgets/overlay_host.h"
+#include "core/widgets/route.h"
+#include "core/widgets/snack_bar.h"
+#include "core/widgets/text_style.h"
+#include "core/widgets/widget_task.h"
+#include "features/dayclose/shift_gate.h"
+#include "features/expenses/expense_category_icon.h"
+#include "features/expenses/expenses_providers.h"
+#include "features/expenses/object_names.h"
+#include "features/settings/settings_notifier.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace features::expenses {
+
+namespace {
+
+QLabel *fieldLabel(const QString &text) {
+    return styledLabel(text, AppTypography::label());
+}
+
+// "New category": the trimmed name, or none on Cancel or a dismissal.
+QCoro::Task<std::optional<QString>> askCategoryName(QWidget *from) {
+    auto *dialog = new DialogRoute(QStringLiteral("New category"), true);
+    auto *field = new AppTextField(QString(), QStringLiteral("e.g. Water, Rent advance"));
+    field->setObjectName(names::categoryName);
+    field->setAutofocus(true);
+    field->setKeyboardType(Qt::ImhNone);
+    dialog->body()->addWidget(field);
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    auto *cancel = AppButton::outlined(QStringLiteral("Cancel"), [dialog] { dialog->close(); });
+    auto *add = AppButton::primary(QStringLiteral("Add"), [dialog, field] { dialog->close(field->text().trimmed()); });
+    add->setObjectName(names::categoryAdd);
+    row->addWidget(cancel);
+    row->addWidget(add);
+    dialog->body()->addLayout(row);
+    // Capital first letters of words, as they are typed.
+    QObject::connect(field->field(), &QLineEdit::textEdited, field, [field](const QString &text) {
+        QString out = text;
+        for (int i = 0; i < out.size(); ++i)
+            if ((i == 0 || out[i - 1].isSpace()) && out[i].isLower()) out[i] = out[i].toUpper();
+        if (out != text) {
+            const int cursor = field->field()->cursorPosition();
+            field->field()->setText(out);
+            field->field()->setCursorPosition(cursor);
+        }
+    });
+    dialog->setObjectName(QStringLiteral("newCategory"));
+    OverlayHost::of(from)->push(dialog);
+    const QVariant answer = co_await dialog->result();
+    if (!answer.isValid()) co_return std::nullopt;
+    co_return answer.toString();
+}
+
+}  // namespace
+
+ExpenseFormSheet::ExpenseFormSheet(state::ProviderContainer &container, DateTime shownDay,
+                                   std::optional<Expense> editing, QWidget *parent)
+    : QWidget(parent),
+      watcher_(new state::ProviderWatcher(
+          this, [this] { refresh(); }, container)),
+      editing_(std::move(editing)),
+      form_(expenseFormFor(editing_, shownDay, DateTime::now())),
+      amount_(new AppTextField(QString(), QStringLiteral("e.g. 500"))),
+      what_(new AppTextField(QString(), QStringLiteral("e.g. Vegetables, Milk, Staff salary"))),
+      note_(new QPlainTextEdit),
+      categoryHolder_(new QWidget),
+      categories_(new FlowLayout(categoryHolder_, 8, 8)),
+      payments_(nullptr),
+      till_(new QPushButton),
+      save_(AppButton::primary(QStringLiteral("Save expense"), [this] { save(); })) {
+    setObjectName(names::expenseForm);
+    const RegionConfig &region = region::current();
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 4, 20, 20);
+    column->setSpacing(10);
+    QLabel *title = styledLabel(editing_ ? QStringLiteral("Edit expense") : QStringLiteral("Add expense"),
+                                AppTypography::headingSmall());
+    title->setObjectName(names::formTitle);
+    column->addWidget(title);
+
+    column->addWidget(fieldLabel(QStringLiteral("Amount (%1)").arg(region.currencySymbol.trimmed())));
+    amount_->setObjectName(names::formAmount);
+    amount_->setInputFilter(new MoneyInputFormatter);
+    amount_->setKeyboardType(Qt::ImhFormattedNumbersOnly);
+    amount_->setText(form_.amount);
+    amount_->setAutofocus(!editing_);
+    connect(amount_, &AppTextField::textChanged, this, [this](const QString &text) { form_.amount = text; });
+    column->addWidget(amount_);
+
+    column->addWidget(fieldLabel(QStringLiteral("What for?")));
+    what_->setObjectName(names::formWhat);
+    what_->setText(form_.title);
+    connect(what_, &AppTextField::textChanged, this, [this](const QString &text) { form_.title = text; });
+    column->addWidget(what_);
+
+    column->addWidget(fieldLabel(QStringLiteral("Category")));
+    categories_->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(categoryHolder_);
+
+    column->addWidget(fieldLabel(QStringLiteral("Paid by")));
+    auto *paymentHolder = new QWidget;
+    payments_ = new FlowLayout(paymentHolder, 8, 8);
+    payments_->setContentsMargins(0, 0, 0, 0);
+    for (const QString &method : paymentChips(region.upiEnabled)) {
+        auto *chip = new Chip(method);
+        chip->setObjectName(names::formPayment(method));
+        chip->setCheckable(true);
+        connect(chip, &QPushButton::clicked, this, [this, method] { selectPayment(method); });
+        payments_->addWidget(chip);
+    }
+    column->addWidget(paymentHolder);
+
+    till_->setObjectName(names::formTill);
+    till_->setCheckable(true);
+    till_->setMinimumHeight(56);
+    till_->setCursor(Qt::PointingHandCursor);
+    auto *tillRow = new QHBoxLayout(till_);
+    tillRow->setContentsMargins(10, 6, 10, 6);
+    auto *box = new QCheckBox;
+    box->setAttribute(Qt::WA_TransparentForMouseEvents);
+    box->setObjectName(QStringLiteral("expenseForm.tillBox"));
+    tillRow->addWidget(box);
+    auto *tillTexts = new QVBoxLayout;
+    tillTexts->setSpacing(0);
+    tillTexts->addWidget(styledLabel(QStringLiteral("Paid out of the till"), AppTypography::bodyLarge()));
+    QLabel *tillHelp = styledLabel(QStringLiteral("Takes it off this shift's expected cash. Leave off if it came from "
+                                                  "somewhere else."),
+                                   AppTypography::bodySmall());
+    tillHelp->setWordWrap(true);
+    tillHelp->setProperty("tone", QStringLiteral("secondary"));
+    tillTexts->addWidget(tillHelp);
+    for (int i = 0; i < tillTexts->count(); ++i)
+        tillTexts->itemAt(i)->widget()->setAttribute(Qt::WA_TransparentForMouseEvents);
+    tillRow->addLayout(tillTexts, 1);
+    connect(till_, &QPushButton::clicked, this, [this] {
+        form_.fromTill = !form_.fromTill;
+        showState();
+    });
+    column->addWidget(till_);
+
+    column->addWidget(fieldLabel(QStringLiteral("Note (optional)")));
+    note_->setObjectName(names::formNote);
+    note_->setPlaceholderText(QStringLiteral("Any extra detail"));
+    note_->setPlainText(form_.note);
+    note_->setFixedHeight(QFontMetrics(note_->font()).lineSpacing() * 2 + 32);
+    connect(note_, &QPlainTextEdit::textChanged, this, [this] { form_.note = note_->toPlainText(); });
+    column->addWidget(note_);
+
+    save_->setObjectName(names::formSave);
+    save_->setFillWidth();
+    column->addWidget(save_);
+    column->addStretch(1);
+    watcher_->rebuild();
+}
+
+void ExpenseFormSheet::refresh() {
+    const QStringList custom = watcher_->watch(settingsProvider)->customExpenseCategories;
+    const QStringList chips = categoryChips(custom);
+    if (chips != shownCategories_) {
+        shownCategories_ = chips;
+        clearLayout(categories_);
+        for (const QString &name : chips) {
+            auto *chip = new Chip(expenseCategoryIcon(name) + QStringLiteral("  ") + name);
+            chip->setObjectName(names::formCategory(name));
+            chip->setCheckable(true);
+            HandTap::Handlers handlers;
+            handlers.onTap = [this, name] { selectCategory(name); };
+            if (custom.contains(name)) handlers.onLongPress = [this, name] { removeCategory(name); };
+            HandTap::on(chip, handlers);
+            categories_->addWidget(chip);
+        }
+        auto *add = new Chip(QStringLiteral("+  New"));
+        add->setObjectName(names::formNewCategory);
+        connect(add, &QPushButton::clicked, this, [this] { addCategory(); });
+        categories_->addWidget(add);
+    }
+    showState();
+}
+
+void ExpenseFormSheet::showState() {
+    for (const QString &name : shownCategories_)
+        if (auto *chip = findChild<QPushButton *>(names::formCategory(name))) chip->setChecked(name == form_.category);
+    for (const QString &method : paymentChips(region::current().upiEnabled))
+        if (auto *chip = findChild<QPushButton *>(names::formPayment(method)))
+            chip->setChecked(method == form_.paymentMethod);
+    const bool hasShift = dayclose::tillSessionIdNow(watcher_->container()).has_value();
+    till_->setVisible(tillRowVisible(form_, hasShift));
+    till_->setChecked(form_.fromTill);
+    if (auto *box = till_->findChild<QCheckBox *>()) box->setChecked(form_.fromTill);
+}
+
+void ExpenseFormSheet::selectCategory(const QString &category) {
+    form_.category = category;
+    showState();
+}
+
+void ExpenseFormSheet::selectPayment(const QString &method) {
+    form_ = withPaymentMethod(form_, method);
+    showState();
+}
+
+void ExpenseFormSheet::addCategory() {
+    widgets::start(this, QStringLiteral("Expenses"), [this]() -> QCoro::Task<> {
+        const std::optional<QString> name = co_await widgets::bound(this, askCategoryName(this));
+        if (!name || name->isEmpty()) co_return;
+        auto adding = watcher_->notifier(settingsProvider).addExpenseCategory(*name);
+        co_await widgets::bound(this, std::move(adding));
+        selectCategory(*name);
+    });
+}
+
+void ExpenseFormSheet::removeCategory(const QString &category) {
+    widgets::start(this, QStringLiteral("Expenses"), [this, category]() -> QCoro::Task<> {
+        const ConfirmText question{
+            .title = QStringLiteral("Remove category?"),
+            .message = QStringLiteral("“%1” will be removed from the list.").arg(category),
+            .confirmLabel = QStringLiteral("Remove"),
+            .destructive = true,
+        };
+        auto asking = showConfirmDialog(this, question);
+        if (!co_await widgets::bound(this, std::move(asking))) co_return;
+        auto removing = watcher_->notifier(settingsProvider).removeExpenseCategory(category);
+        co_await widgets::bound(this, std::move(removing));
+        if (form_.category == category) selectCategory(QStringLiteral("Ingredients"));
+    });
+}
+
+void ExpenseFormSheet::save() {
+    if (save_->isLoading()) return;
+    const auto expense =
+        expenseToSave(form_, editing_, dayclose::tillSessionIdNow(watcher_->container()), ids::newUuid());
+    if (!expense) {
+        showSnackBar(this, {.text = QStringLiteral("Enter a valid amount")});
+        return;
+    }
+    save_->setLoading(true);
+    widgets::start(this, QStringLiteral("Expenses"), [this, expense = *expense]() -> QCoro::Task<> {
+        QString failure;
+        try {
+            co_await widgets::bound(this, watcher_->notifier(expensesProvider).add(expense));
+        } catch (const std::exception &e) {
+            failure = QString::fromUtf8(e.what());
+        }
+        if (failure.isNull()) {
+            if (Route *route = Route::of(this)) route->close();
+            co_return;
+        }
+        save_->setLoading(false);
+        showSnackBar(this, {.text = QStringLiteral("Save failed — check the list before retrying. (%1)").arg(failure)});
+    });
+}
+
+}  // namespace features::expenses

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "features/expenses/expenses_model.h"
+
+#include <QWidget>
+
+#include <optional>
+
+class AppButton;
+class AppTextField;
+class FlowLayout;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+namespace state {
+class ProviderContainer;
+class ProviderWatcher;
+}  // namespace state
+
+namespace features::expenses {
+
+// "Add expense" / "Edit expense": amount, what for, category chips (the restaurant's own ones
+// added and removed here), how it was paid, the till flag and a note.
+class ExpenseFormSheet : public QWidget {
+    Q_OBJECT
+public:
+    ExpenseFormSheet(state::ProviderContainer &container, DateTime shownDay, std::optional<Expense> editing,
+                     QWidget *parent = nullptr);
+    const ExpenseFormState &form() const { return form_; }
+    void save();
+    void selectCategory(const QString &category);
+    void selectPayment(const QString &method);
+    void addCategory();
+    void removeCategory(const QString &category);
+
+private:
+    void refresh();
+    void showState();
+
+    state::ProviderWatcher *watcher_;
+    std::optional<Expense> editing_;
+    ExpenseFormState form_;
+    AppTextField *amount_;
+    AppTextField *what_;
+    QPlainTextEdit *note_;
+    QWidget *categoryHolder_;
+    FlowLayout *categories_;
+    FlowLayout *payments_;
+    QPushButton *till_;
+    AppButton *save_;
+    QStringList shownCategories_;
+};
+
+}  // namespace features::expenses

@@ -1,0 +1,238 @@
+#include "features/expenses/expenses_screen.h"
+
+#include "core/state/provider_watcher.h"
+#include "core/theme/app_colors.h"
+#include "core/theme/app_typography.h"
+#include "core/widgets/app_button.h"
+#include "core/widgets/app_card.h"
+#include "core/widgets/bottom_sheet.h"
+#include "core/widgets/dialogs.h"
+#include "core/widgets/floating_action.h"
+#include "core/widgets/layout_clear.h"
+#include "core/widgets/price_text.h"
+#include "core/widgets/route.h"
+#include "core/widgets/snack_bar.h"
+#include "core/widgets/text_style.h"
+#include "core/widgets/widget_task.h"
+#include "features/expenses/expense_category_icon.h"
+#include "features/expenses/expense_form_sheet.h"
+#include "features/expenses/expenses_model.h"
+#include "features/expenses/expenses_pdf.h"
+#include "features/expenses/expenses_providers.h"
+#include "features/expenses/object_names.h"
+#include "features/expenses/widgets/expense_date_bar.h"
+#include "features/settings/settings_notifier.h"
+#include "features/settings/settings_page.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace features::expenses {
+
+namespace {
+
+QLabel *wrapped(const QString &text, const TextStyle &style, const QString &tone = {}) {
+    QLabel *label = styledLabel(text, style);
+    label->setWordWrap(true);
+    if (!tone.isEmpty()) label->setProperty("tone", tone);
+    return label;
+}
+
+QPushButton *choiceRow(const QString &name, const QString &title, const QString &subtitle) {
+    auto *row = new QPushButton;
+    row->setObjectName(name);
+    row->setFlat(true);
+    row->setCursor(Qt::PointingHandCursor);
+    row->setMinimumHeight(56);
+    row->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; text-align: left; }"));
+    auto *column = new QVBoxLayout(row);
+    column->setContentsMargins(8, 6, 8, 6);
+    column->setSpacing(0);
+    for (QLabel *label : {styledLabel(title, AppTypography::bodyLarge()),
+                          wrapped(subtitle, AppTypography::bodySmall(), QStringLiteral("secondary"))}) {
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        column->addWidget(label);
+    }
+    return row;
+}
+
+}  // namespace
+
+ExpensesScreen::ExpensesScreen(state::ProviderContainer &container, QWidget *parent)
+    : QWidget(parent),
+      watcher_(new state::ProviderWatcher(
+          this, [this] { refresh(); }, container)),
+      total_(new PriceText(0, AppTypography::priceLarge())),
+      entries_(styledLabel(QString(), AppTypography::bodySmall())),
+      tiles_(new QVBoxLayout) {
+    setObjectName(names::expenses);
+    settings::SettingsPage *page = settings::installPage(this, QStringLiteral("Expenses"));
+    auto *report = new QToolButton;
+    report->setObjectName(names::expensesReport);
+    report->setText(QStringLiteral("📤"));
+    report->setToolTip(QStringLiteral("Download report"));
+    report->setMinimumSize(44, 44);
+    connect(report, &QToolButton::clicked, this, [this] { downloadReport(); });
+    page->addAction(report);
+
+    page->column()->addWidget(new ExpenseDateBar(container));
+    auto *card = new GlowCard;
+    auto *cardRow = new QHBoxLayout;
+    static_cast<QVBoxLayout *>(card->layout())->addLayout(cardRow);
+    cardRow->addWidget(styledLabel(QStringLiteral("👛"), AppTypography::headingMedium()));
+    auto *cardTexts = new QVBoxLayout;
+    cardTexts->addWidget(
+        wrapped(QStringLiteral("TOTAL EXPENSES"), AppTypography::label(), QStringLiteral("secondary")));
+    total_->setObjectName(names::expensesTotal);
+    cardTexts->addWidget(total_);
+    entries_->setObjectName(names::expensesEntries);
+    entries_->setProperty("tone", QStringLiteral("secondary"));
+    cardTexts->addWidget(entries_);
+    cardRow->addLayout(cardTexts, 1);
+    page->column()->addWidget(card);
+
+    auto *empty = new QWidget;
+    empty->setObjectName(names::expensesEmpty);
+    auto *emptyColumn = new QVBoxLayout(empty);
+    emptyColumn->setContentsMargins(0, 32, 0, 32);
+    for (QLabel *label : {styledLabel(QStringLiteral("🧾"), AppTypography::headingLarge()),
+                          wrapped(QStringLiteral("No expenses on this day."), AppTypography::bodyLarge()),
+                          wrapped(QStringLiteral("Tap \"Add expense\" to record one."), AppTypography::bodySmall(),
+                                  QStringLiteral("secondary"))}) {
+        label->setAlignment(Qt::AlignCenter);
+        emptyColumn->addWidget(label);
+    }
+    empty_ = empty;
+    page->column()->addWidget(empty);
+    tiles_->setSpacing(8);
+    page->column()->addLayout(tiles_);
+    page->column()->addStretch(1);
+    page->column()->addSpacing(72);
+
+    auto *add = AppButton::primary(QStringLiteral("+  Add expense"), [this] { openForm(); });
+    add->setObjectName(names::expensesAdd);
+    new FloatingAction(this, add);
+    watcher_->rebuild();
+    // Always opens on today.
+    QTimer::singleShot(0, this,
+                       [this] { watcher_->notifier(expenseDateProvider).setState(DateTime::now().startOfDay()); });
+}
+
+void ExpensesScreen::refresh() {
+    const DateTime day = watcher_->watch(expenseDateProvider);
+    const auto dayList = expensesOnDay(watcher_->watch(expensesProvider), day);
+    total_->setAmount(expensesTotal(dayList));
+    entries_->setText(entriesText(dayList.size()));
+    empty_->setVisible(dayList.empty());
+    clearLayout(tiles_);
+    for (int i = 0; i < int(dayList.size()); ++i) {
+        const Expense &expense = *dayList[i];
+        auto *tile = new AppCard(nullptr, 12);
+        tile->setObjectName(names::expenseTile(i));
+        auto *row = new QHBoxLayout;
+        QLabel *icon = styledLabel(expenseCategoryIcon(expense.category), AppTypography::headingSmall());
+        icon->setFixedSize(44, 44);
+        icon->setAlignment(Qt::AlignCenter);
+        icon->setStyleSheet(QStringLiteral("background: rgba(249, 115, 22, 30); border-radius: 12px;"));
+        row->addWidget(icon);
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        QLabel *title = styledLabel(expense.title, AppTypography::bodyLarge());
+        title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        title->setText(title->fontMetrics().elidedText(expense.title, Qt::ElideRight, 400));
+        texts->addWidget(title);
+        texts->addWidget(wrapped(expenseSubtitle(expense), AppTypography::bodySmall(), QStringLiteral("secondary")));
+        row->addLayout(texts, 1);
+        auto *end = new QVBoxLayout;
+        end->setSpacing(0);
+        auto *amount = new PriceText(expense.amount, AppTypography::priceSmall());
+        amount->setAlignment(Qt::AlignRight);
+        end->addWidget(amount);
+        auto *remove = new QToolButton;
+        remove->setObjectName(names::expenseDelete(i));
+        remove->setText(QStringLiteral("🗑"));
+        remove->setToolTip(QStringLiteral("Delete"));
+        remove->setMinimumSize(44, 44);
+        connect(remove, &QToolButton::clicked, this, [this, i] { confirmDelete(i); });
+        end->addWidget(remove, 0, Qt::AlignRight);
+        row->addLayout(end);
+        static_cast<QVBoxLayout *>(tile->layout())->addLayout(row);
+        tile->setOnTap([this, i] { openForm(i); });
+        tiles_->addWidget(tile);
+    }
+}
+
+void ExpensesScreen::openForm(int index) {
+    const DateTime day = watcher_->read(expenseDateProvider);
+    std::optional<Expense> editing;
+    if (index >= 0) {
+        const auto dayList = expensesOnDay(watcher_->read(expensesProvider), day);
+        if (index >= int(dayList.size())) return;
+        editing = *dayList[index];
+    }
+    openBottomSheet(this, new ExpenseFormSheet(watcher_->container(), day, editing), SheetOptions{.heightShare = 0.95});
+}
+
+void ExpensesScreen::confirmDelete(int index) {
+    const auto dayList = expensesOnDay(watcher_->read(expensesProvider), watcher_->read(expenseDateProvider));
+    if (index < 0 || index >= int(dayList.size())) return;
+    const Expense expense = *dayList[index];
+    widgets::start(this, QStringLiteral("Expenses"), [this, expense]() -> QCoro::Task<> {
+        const ConfirmText question{
+            .title = QStringLiteral("Delete expense?"),
+            .message = deleteExpenseText(expense, PriceText::format(expense.amount)),
+            .confirmLabel = QStringLiteral("Delete"),
+            .destructive = true,
+        };
+        auto asking = showConfirmDialog(this, question);
+        if (!co_await widgets::bound(this, std::move(asking))) co_return;
+        co_await widgets::bound(this, watcher_->notifier(expensesProvider).remove(expense.id));
+    });
+}
+
+void ExpensesScreen::downloadReport() {
+    const DateTime day = watcher_->read(expenseDateProvider);
+    const ReportPeriod dayRange = dayPeriod(day);
+    const ReportPeriod monthRange = monthPeriod(day);
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("expenseReport"));
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(20, 4, 20, 20);
+    column->addWidget(styledLabel(QStringLiteral("Download expenses report"), AppTypography::headingSmall()));
+    QPushButton *dayRow = choiceRow(names::reportDay, QStringLiteral("This day"), dayRange.label);
+    QPushButton *monthRow = choiceRow(names::reportMonth, QStringLiteral("This month"), monthRange.label);
+    connect(dayRow, &QPushButton::clicked, content, [content] {
+        if (Route *route = Route::of(content)) route->close(QStringLiteral("day"));
+    });
+    connect(monthRow, &QPushButton::clicked, content, [content] {
+        if (Route *route = Route::of(content)) route->close(QStringLiteral("month"));
+    });
+    column->addWidget(dayRow);
+    column->addWidget(monthRow);
+    column->addStretch(1);
+    widgets::start(this, QStringLiteral("Expenses"), [this, content, dayRange, monthRange]() -> QCoro::Task<> {
+        const QVariant choice =
+            co_await widgets::bound(this, showBottomSheet(this, content, SheetOptions{.heightShare = 0.4}));
+        if (!choice.isValid()) co_return;
+        const ReportPeriod period = choice.toString() == QLatin1String("month") ? monthRange : dayRange;
+        const auto expenses = watcher_->read(expensesRepositoryProvider).getByDateRange(period.first, period.last);
+        if (expenses.empty()) {
+            showSnackBar(this, {.text = QStringLiteral("No expenses in this period")});
+            co_return;
+        }
+        QString failure;
+        try {
+            const RestaurantSettings settings = *watcher_->read(settingsProvider);
+            co_await widgets::bound(this, shareExpensesPdf(expenses, period.label, settings));
+        } catch (const std::exception &e) {
+            failure = QString::fromUtf8(e.what());
+        }
+        if (!failure.isNull()) showSnackBar(this, {.text = QStringLiteral("Could not create report: %1").arg(failure)});
+    });
+}
+
+}  // namespace features::expenses

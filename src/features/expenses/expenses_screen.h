@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QWidget>
+
+class PriceText;
+class QLabel;
+class QVBoxLayout;
+namespace state {
+class ProviderContainer;
+class ProviderWatcher;
+}  // namespace state
+
+namespace features::expenses {
+
+// "Expenses": the shown day's expenses with their total, the form to add or edit one, and the
+// day's or month's report as a PDF. Opening it moves the shown day back to today.
+class ExpensesScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit ExpensesScreen(state::ProviderContainer &container, QWidget *parent = nullptr);
+    void openForm(int index = -1);  // -1: a new expense
+    void confirmDelete(int index);
+    void downloadReport();
+
+private:
+    void refresh();
+
+    state::ProviderWatcher *watcher_;
+    PriceText *total_;
+    QLabel *entries_;
+    QWidget *empty_;
+    QVBoxLayout *tiles_;
+};
+
+}  // namespace features::expenses

@@ -1,0 +1,91 @@
+#include "features/expenses/widgets/expense_date_bar.h"
+
+#include "core/state/provider_watcher.h"
+#include "core/theme/app_typography.h"
+#include "core/widgets/hand_tap.h"
+#include "core/widgets/text_style.h"
+#include "core/widgets/widget_task.h"
+#include "features/dashboard/date_picker_dialog.h"
+#include "features/expenses/expenses_model.h"
+#include "features/expenses/expenses_providers.h"
+#include "features/expenses/object_names.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace features::expenses {
+
+ExpenseDateBar::ExpenseDateBar(state::ProviderContainer &container, QWidget *parent)
+    : QFrame(parent),
+      watcher_(new state::ProviderWatcher(
+          this, [this] { refresh(); }, container)),
+      back_(new QToolButton),
+      label_(styledLabel(QString(), AppTypography::headingSmall())),
+      forward_(new QToolButton) {
+    setObjectName(QStringLiteral("expenseDateBar"));
+    setFrameShape(QFrame::StyledPanel);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(6, 4, 6, 4);
+    back_->setObjectName(names::dateBarBack);
+    back_->setText(QStringLiteral("‹"));
+    back_->setToolTip(QStringLiteral("Previous day"));
+    back_->setMinimumSize(44, 44);
+    connect(back_, &QToolButton::clicked, this, [this] { step(-1); });
+    row->addWidget(back_);
+
+    auto *centre = new QPushButton;
+    centre->setObjectName(names::dateBarLabel);
+    centre->setFlat(true);
+    centre->setCursor(Qt::PointingHandCursor);
+    centre->setMinimumHeight(48);
+    centre->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
+    auto *centreColumn = new QVBoxLayout(centre);
+    centreColumn->setContentsMargins(0, 2, 0, 2);
+    centreColumn->setSpacing(0);
+    label_->setAlignment(Qt::AlignCenter);
+    label_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    centreColumn->addWidget(label_);
+    QLabel *hint = styledLabel(QStringLiteral("📅 Tap to change"), AppTypography::bodySmall());
+    hint->setProperty("tone", QStringLiteral("secondary"));
+    hint->setAlignment(Qt::AlignCenter);
+    hint->setAttribute(Qt::WA_TransparentForMouseEvents);
+    centreColumn->addWidget(hint);
+    connect(centre, &QPushButton::clicked, this, [this] { pick(); });
+    row->addWidget(centre, 1);
+
+    forward_->setObjectName(names::dateBarForward);
+    forward_->setText(QStringLiteral("›"));
+    forward_->setToolTip(QStringLiteral("Next day"));
+    forward_->setMinimumSize(44, 44);
+    connect(forward_, &QToolButton::clicked, this, [this] { step(1); });
+    row->addWidget(forward_);
+    watcher_->rebuild();
+}
+
+void ExpenseDateBar::refresh() {
+    const DateTime day = watcher_->watch(expenseDateProvider);
+    const DateTime now = DateTime::now();
+    label_->setText(expenseDayLabel(day, now));
+    forward_->setEnabled(canStepForward(day, now));
+}
+
+void ExpenseDateBar::step(int days) {
+    const DateTime day = watcher_->read(expenseDateProvider);
+    if (days > 0 && !canStepForward(day, DateTime::now())) return;
+    watcher_->notifier(expenseDateProvider).setState(stepDay(day, days));
+}
+
+void ExpenseDateBar::pick() {
+    widgets::start(this, QStringLiteral("Expenses"), [this]() -> QCoro::Task<> {
+        const DateTime now = DateTime::now();
+        auto picking =
+            dashboard::pickDate(this, watcher_->read(expenseDateProvider), firstPickableDay(now), now.startOfDay());
+        const std::optional<DateTime> picked = co_await widgets::bound(this, std::move(picking));
+        if (picked) watcher_->notifier(expenseDateProvider).setState(picked->startOfDay());
+    });
+}
+
+}  // namespace features::expenses

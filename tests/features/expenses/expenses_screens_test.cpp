@@ -1,0 +1,199 @@
+// The expenses screen, its form and report, and the day book, headless over the device's boxes.
+#include "features/expenses/day_book_screen.h"
+#include "features/expenses/expense_form_sheet.h"
+#include "features/expenses/expenses_providers.h"
+#include "features/expenses/expenses_screen.h"
+#include "features/expenses/object_names.h"
+
+#include "core/database/repositories/bill_repository.h"
+#include "core/firebase/client_cloud_store.h"
+#include "core/widgets/app_text_field.h"
+#include "core/widgets/overlay_host.h"
+#include "core/widgets/snack_bar.h"
+#include "features/dayclose/cash_session_providers.h"
+#include "platform/share_sheet.h"
+#include "support/engine_world.h"
+#include "support/local_boxes.h"
+#include "support/pdf_reader.h"
+#include "support/recording_share_sheet.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace features::expenses;
+
+namespace {
+
+class ExpenseScreensTest : public testing_support::EngineWorld {
+protected:
+    ExpenseScreensTest() : EngineWorld(DateTime::local(2026, 3, 10, 15, 7).microsecondsSinceEpoch()) {
+        till = device();
+        use(till);
+        FirebaseService::setStore(&gateway);
+    }
+    ~ExpenseScreensTest() override {
+        window.reset();
+        settle();
+        platform::setShareSheet(nullptr);
+        FirebaseService::setStore(nullptr);
+    }
+
+    void store(const QString &id, double amount, const DateTime &at, const QString &category = "Rent") {
+        Expense e;
+        e.id = id;
+        e.title = id;
+        e.amount = amount;
+        e.category = category;
+        e.paymentMethod = QStringLiteral("Cash");
+        e.dateTime = at;
+        run(ExpensesRepository().save(e));
+    }
+    void storeBill(const QString &id, double total, const DateTime &at, bool cancelled = false,
+                   const QString &method = "Cash") {
+        Bill b;
+        b.id = id;
+        b.billNumber = id;
+        b.total = total;
+        b.paymentMethod = method;
+        b.dateTime = at;
+        b.isCancelled = cancelled;
+        run(BillRepository().save(b));
+    }
+    template <typename W>
+    W *show(W *screen) {
+        window.reset(screen);
+        screen->resize(1366, 768);
+        screen->show();
+        settle();
+        return screen;
+    }
+    // The shown one: a closed sheet stays around, hidden, until the event loop deletes it.
+    template <typename T = QWidget>
+    T *find(const QString &name) {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            for (T *found : top->findChildren<T *>(name))
+                if (found->isVisible()) return found;
+        return nullptr;
+    }
+    QString text(const QString &name) { return find<QLabel>(name)->text(); }
+    QString snack() {
+        SnackBarHost *host = SnackBarHost::of(window.get());
+        return host && host->isShowing() ? host->bar()->textLabel()->text() : QString();
+    }
+
+    firebase::ClientCloudStore gateway;
+    testing_support::LocalBoxes boxes;
+    testing_support::EngineDevice till;
+    std::unique_ptr<state::ProviderContainer> owned;  // outlives the screen over it
+    std::unique_ptr<QWidget> window;
+
+    state::ProviderContainer &makeContainer(std::vector<state::Override> overrides = {}) {
+        window.reset();
+        owned = std::make_unique<state::ProviderContainer>(std::move(overrides));
+        return *owned;
+    }
+};
+
+TEST_F(ExpenseScreensTest, AddingATillExpenseOnToday) {
+    CashSession shift;
+    shift.sessionId = QStringLiteral("s1");
+    using Current = state::AsyncValue<std::optional<CashSession>>;
+    auto &container =
+        makeContainer({features::dayclose::currentCashSessionProvider.overrideWithValue(Current::data(shift))});
+    container.notifier(expenseDateProvider).setState(DateTime::local(2026, 3, 2));
+    auto *screen = show(new ExpensesScreen(container));
+    EXPECT_EQ(container.read(expenseDateProvider), DateTime::local(2026, 3, 10)) << "opens on today";
+    EXPECT_TRUE(screen->findChild<QWidget *>(names::expensesEmpty)->isVisibleTo(screen));
+
+    screen->openForm();
+    settle();
+    auto *form = find<ExpenseFormSheet>(names::expenseForm);
+    ASSERT_TRUE(form);
+    form->save();
+    settle();
+    EXPECT_EQ(snack(), QStringLiteral("Enter a valid amount"));
+    QTest::keyClicks(find<AppTextField>(names::formAmount)->field(), "450.5");
+    form->selectCategory(QStringLiteral("Gas"));
+    EXPECT_TRUE(form->findChild<QWidget *>(names::formTill)->isVisibleTo(form))
+        << "an open, uncounted shift shows the till row";
+    find<QAbstractButton>(names::formTill)->click();
+    form->save();
+    settle();
+    const auto list = container.read(expensesProvider);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0]->title, QStringLiteral("Gas"));
+    EXPECT_EQ(list[0]->amount, 450.5);
+    EXPECT_EQ(list[0]->tillSessionId, QStringLiteral("s1"));
+    EXPECT_EQ(list[0]->dateTime, DateTime::now());
+    EXPECT_FALSE(form->isVisible()) << "the sheet closed";
+    EXPECT_TRUE(find(names::expenseTile(0)));
+    EXPECT_EQ(text(names::expensesEntries), QStringLiteral("1 entries"));
+}
+
+TEST_F(ExpenseScreensTest, ThisMonthsReportHoldsEveryExpenseOfTheMonth) {
+    auto sheet = std::make_shared<testing_support::RecordingShareSheet>();
+    platform::setShareSheet(sheet);
+    auto &container = makeContainer();
+    auto *screen = show(new ExpensesScreen(container));
+    screen->downloadReport();
+    settle();
+    find<QAbstractButton>(names::reportMonth)->click();
+    settle();
+    EXPECT_EQ(snack(), QStringLiteral("No expenses in this period"));
+    EXPECT_TRUE(sheet->shared.empty());
+
+    store("first-of-month", 10, DateTime::local(2026, 3, 1, 0, 0));
+    store("end-of-month", 20, DateTime::local(2026, 3, 31, 23, 0));
+    store("april", 30, DateTime::local(2026, 4, 1, 0, 0));
+    store("today", 40, DateTime::local(2026, 3, 10, 9, 0));
+    screen->downloadReport();
+    settle();
+    find<QAbstractButton>(names::reportMonth)->click();
+    settle();
+    ASSERT_EQ(sheet->shared.size(), 1u) << snack().toStdString();
+    EXPECT_TRUE(sheet->shared[0].path.endsWith("expenses_report_20260310_1507.pdf"));
+    QFile file(sheet->shared[0].path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString pdf = testing_support::readPdf(file.readAll()).text;
+    for (const char *title : {"first-of-month", "end-of-month", "today"}) EXPECT_TRUE(pdf.contains(title)) << title;
+    EXPECT_FALSE(pdf.contains("april"));
+}
+
+TEST_F(ExpenseScreensTest, TheDayBookNetsSalesExpensesAndStockAndIgnoresNewBillsUntilItRereads) {
+    const DateTime day = DateTime::local(2026, 3, 10);
+    storeBill("b1", 1000, day.addSeconds(3600));
+    storeBill("b2", 500, day.addSeconds(7200), false, QStringLiteral("Credit"));
+    storeBill("void", 9999, day.addSeconds(7200), true);
+    storeBill("yesterday", 777, day.addSeconds(-60));
+    store("rent", 300, day.addSeconds(3600), "Rent");
+    store("gas", 900, day.addSeconds(3700), "Gas");
+    auto &container = makeContainer();
+    container.notifier(expenseDateProvider).setState(day);
+    auto *screen = show(new DayBookScreen(container));
+    EXPECT_TRUE(text(names::dayBookNetLabel).contains("NET PROFIT"));
+    const QString net = text(names::dayBookNetAmount);
+    EXPECT_TRUE(net.contains("300")) << net.toStdString() << " = 1500 - 1200";
+    EXPECT_TRUE(screen->findChild<QWidget *>(names::dayBookBreakdown)->isVisibleTo(screen));
+
+    storeBill("late", 5000, day.addSeconds(9000));
+    settle();
+    EXPECT_TRUE(text(names::dayBookNetAmount).contains("300")) << "bills are not followed";
+    container.notifier(expenseDateProvider).setState(day.addDays(-1));
+    settle();
+    EXPECT_TRUE(text(names::dayBookNetLabel).contains("NET PROFIT"));
+    container.notifier(expenseDateProvider).setState(day);
+    settle();
+    EXPECT_TRUE(text(names::dayBookNetAmount).contains("5,300"));
+
+    container.notifier(expenseDateProvider).setState(day.addDays(-5));
+    settle();
+    EXPECT_TRUE(text(names::dayBookNetLabel).contains("NET PROFIT"));
+    EXPECT_FALSE(screen->findChild<QWidget *>(names::dayBookBreakdown)->isVisibleTo(screen))
+        << "an empty day has no breakdown";
+}
+
+}  // namespace
