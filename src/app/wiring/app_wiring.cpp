@@ -61,6 +61,7 @@ void connectLocalServices() {
     };
     connectKitchenLiveEntries();
     connectCounterFlows();
+    connectDeliveryDesk();
 }
 
 void connectCloudGateway() {
