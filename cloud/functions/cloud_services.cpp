@@ -55,6 +55,7 @@ CloudServices::CloudServices(engine::Engine &engine, QByteArray signingSecret, S
       context_{engine, auth_, files_, settings_, pins_},
       staff_(context_),
       pairing_(context_),
+      presence_(engine),
       accountFunctions_(context_),
       demoVideos_(context_),
       shop_(context_),
@@ -139,6 +140,8 @@ QCoro::Task<web::Response> CloudServices::handle(web::Request request) {
         }
         if (request.method == "POST" && request.path == QLatin1String("/functions/pairWindowsDevice"))
             co_return pairing_.pair(request);
+        if (request.method == "POST" && request.path == QLatin1String("/functions/setDriverPresence"))
+            co_return presence_.set(request, callerOf(request));
         co_return notFound();
     } catch (const auth::AuthFailure &f) {
         co_return authRefusal(f);

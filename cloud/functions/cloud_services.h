@@ -4,6 +4,7 @@
 #include "cloud/functions/account_functions.h"
 #include "cloud/functions/demo_videos.h"
 #include "cloud/functions/desktop_pairing.h"
+#include "cloud/functions/driver_presence.h"
 #include "cloud/functions/order_number_trigger.h"
 #include "cloud/functions/printer_shop.h"
 #include "cloud/functions/services_settings.h"
@@ -23,7 +24,7 @@ namespace cloud::functions {
 //   POST /auth/verifyCode {"verificationId", "code"}, /auth/signInWithCustomToken {"token"},
 //   POST /auth/refresh {"refreshToken"} -> {"uid", "phoneNumber", "idToken", "refreshToken", "expiresIn"}
 //   POST /auth/signOut {"refreshToken"}
-//   POST /functions/staffLogin, /functions/pairWindowsDevice (JSON endpoints)
+//   POST /functions/staffLogin, /functions/pairWindowsDevice, /functions/setDriverPresence (JSON endpoints)
 //   POST (upload, body with Content-Type), DELETE, GET ?token=<t> (download, no sign-in)
 //        /storage/o/<path percent-encoded>;  GET /storage/meta/<path> (the object's record)
 // Errors answer {"error": {"code", "message"}}; requests that need an account carry
@@ -60,6 +61,7 @@ private:
     FunctionContext context_;
     StaffSignIn staff_;
     DesktopPairing pairing_;
+    DriverPresence presence_;
     AccountFunctions accountFunctions_;
     DemoVideos demoVideos_;
     PrinterShop shop_;

@@ -9,6 +9,8 @@
 #include "features/dashboard/bill_live_sync.h"
 #include "features/dashboard/dashboard_providers.h"
 #include "features/dayclose/cash_session_providers.h"
+#include "features/delivery/delivery_bill_syncs.h"
+#include "features/delivery/delivery_order_alert.h"
 #include "features/expenses/expenses_providers.h"
 #include "features/local_data/restore_self_heal.h"
 #include "features/payroll/payroll_providers.h"
@@ -41,6 +43,12 @@ const std::vector<BackgroundService> &backgroundServices() {
         {QStringLiteral("expenseLiveSync"),
          [](state::ProviderWatcher &root) { root.watch(features::expenses::expenseLiveSyncProvider); },
          {}},
+        {QStringLiteral("customerDeliveryBill"),
+         [](state::ProviderWatcher &root) { root.watch(features::delivery::customerDeliveryBillProvider); },
+         {}},
+        {QStringLiteral("deliveryBillSync"),
+         [](state::ProviderWatcher &root) { root.watch(features::delivery::deliveryBillSyncProvider); },
+         {}},
         {QStringLiteral("attendanceLiveSync"),
          [](state::ProviderWatcher &root) { root.watch(features::payroll::attendanceLiveSyncProvider); },
          {}},
@@ -49,6 +57,12 @@ const std::vector<BackgroundService> &backgroundServices() {
          {}},
         {QStringLiteral("closedOrderBill"),
          [](state::ProviderWatcher &root) { root.watch(features::cashier::closedOrderBillProvider); },
+         {}},
+        {QStringLiteral("cancelledOrderBillVoid"),
+         [](state::ProviderWatcher &root) { root.watch(features::delivery::cancelledOrderBillVoidProvider); },
+         {}},
+        {QStringLiteral("deliveryOrderAlert"),
+         [](state::ProviderWatcher &root) { root.watch(features::delivery::deliveryOrderAlertProvider); },
          {}},
         {QStringLiteral("businessDayStart"),
          {},

@@ -11,6 +11,8 @@
 #include "features/cashier/cashier_providers.h"
 #include "features/cashier/closed_seat_billing.h"
 #include "features/dayclose/cash_session_providers.h"
+#include "features/delivery/delivery_order_alert.h"
+#include "features/delivery/delivery_providers.h"
 #include "features/menu/menu_live_sync.h"
 #include "features/purchases/purchases_providers.h"
 #include "features/waiter/live/live_order_providers.h"
@@ -70,6 +72,13 @@ void registerBusinessScopeSteps() {
                                               cashier::firedUnbilledParcelsProvider);
     business_scope::addBusinessScopedProvider(ScopedSlot::closedAwaitingBill, QStringLiteral("closed awaiting bill"),
                                               features::waiter::closedAwaitingBillProvider);
+    business_scope::addBusinessScopedProvider(ScopedSlot::recentDeliveries, QStringLiteral("recent deliveries"),
+                                              features::delivery::recentDeliveriesProvider);
+    business_scope::addBusinessScopedProvider(ScopedSlot::awaitingDeliveryAcceptance,
+                                              QStringLiteral("awaiting delivery acceptance"),
+                                              features::delivery::awaitingDeliveryAcceptanceProvider);
+    business_scope::addBusinessScopedProvider(ScopedSlot::deliveryOrderAlert, QStringLiteral("delivery order alert"),
+                                              features::delivery::deliveryOrderAlertProvider);
     // The payroll mirrors follow the session already; the switch starts them again at once.
     business_scope::addBusinessScopedProvider(ScopedSlot::attendanceLiveSync, QStringLiteral("attendance live sync"),
                                               features::payroll::attendanceLiveSyncProvider);

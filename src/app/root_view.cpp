@@ -12,6 +12,7 @@
 #include "features/expenses/expenses_routes.h"
 #include "features/kitchen/kitchen_routes.h"
 #include "features/menu/menu_routes.h"
+#include "features/rider/rider_routes.h"
 #include "features/report_screens/report_screens_routes.h"
 #include "features/settings/hub_routes.h"
 #include "features/signin/signin_routes.h"
@@ -25,6 +26,7 @@ RootView::RootView(state::ProviderContainer &container, std::vector<BackgroundSe
     features::dashboard::registerDashboardRoutes();
     features::menu::registerMenuRoutes();
     features::kitchen::registerKitchenRoutes();
+    features::rider::registerRiderRoutes();
     features::dayclose::registerDaycloseRoutes();
     features::cashier::registerCashierRoutes();
     features::report_screens::registerReportScreensRoutes();

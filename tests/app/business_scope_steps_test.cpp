@@ -14,7 +14,8 @@ TEST(BusinessScopeStepsTest, EveryAreaBuiltSoFarSitsAtItsPlaceOnce) {
                            "cashier business scope", "business day start", "tables business scope", "attendance live sync",
                            "salary payment live sync", "staff roster", "pending bills",
                            "pending bill being settled", "fired unbilled parcels", "closed awaiting bill",
-                           "kot auto print", "purchase bills", "purchase month figures"}));
+                           "recent deliveries", "awaiting delivery acceptance", "delivery order alert", "kot auto print",
+                           "purchase bills", "purchase month figures"}));
     EXPECT_EQ(business_scope::localDataReloadNames(),
               (QStringList{"settings", "stock items", "expenses", "parties", "categories", "menu items", "attendance",
                            "salary payments"}));

@@ -24,4 +24,16 @@ QCoro::Task<EndpointAnswer> FunctionsClient::post(QString name, QJsonObject body
     co_return EndpointAnswer{response.status, response.jsonBody()};
 }
 
+QCoro::Task<EndpointAnswer> FunctionsClient::post(QString name, QByteArray jsonBody, QString idToken,
+                                                  qint64 timeoutMs) {
+    web::Request request;
+    request.path = QStringLiteral("/functions/") + name;
+    request.headers.insert("content-type", "application/json");
+    if (!idToken.isEmpty()) request.headers.insert("authorization", "Bearer " + idToken.toLatin1());
+    request.body = std::move(jsonBody);
+    auto sending = web_->send(std::move(request), timeoutMs);
+    const web::Response response = co_await sending;
+    co_return EndpointAnswer{response.status, response.jsonBody()};
+}
+
 }  // namespace cloud

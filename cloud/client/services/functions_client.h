@@ -30,6 +30,9 @@ public:
     // POSTs `body` to the endpoint `name` ("staffLogin"). Fails with cloud::Error
     // unavailable or deadline-exceeded; any status is an answer.
     QCoro::Task<EndpointAnswer> post(QString name, QJsonObject body, qint64 timeoutMs);
+    // The same with a body already encoded (its keys in the caller's order) and, when not
+    // empty, the caller's identity token as "Authorization: Bearer <token>".
+    QCoro::Task<EndpointAnswer> post(QString name, QByteArray jsonBody, QString idToken, qint64 timeoutMs);
 
 private:
     std::shared_ptr<Transport> transport_;

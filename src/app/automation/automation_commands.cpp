@@ -188,6 +188,29 @@ QJsonObject click(const QJsonObject &request) {
     return success();
 }
 
+// A press at "x"/"y" (default: a square's middle from the left edge, where a swipe's knob sits),
+// moves by "dx" in steps, and a release.
+QJsonObject drag(const QJsonObject &request) {
+    QString error;
+    QPointer<QWidget> w = find(request, &error);
+    if (!w) return failure(error);
+    if (!w->isEnabled()) return failure(QStringLiteral("\"%1\" is not enabled").arg(w->objectName()));
+    const qreal half = std::min(w->width(), w->height()) / 2.0;
+    QPointF at(request.value("x").isDouble() ? request.value("x").toDouble() : half,
+               request.value("y").isDouble() ? request.value("y").toDouble() : w->height() / 2.0);
+    const qreal dx = request.value("dx").toDouble();
+    const auto send = [&](QEvent::Type type, const QPointF &local, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, local, w->mapTo(w->window(), local), w->mapToGlobal(local), Qt::LeftButton, buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(w, &event);
+    };
+    send(QEvent::MouseButtonPress, at, Qt::LeftButton);
+    constexpr int kSteps = 12;
+    for (int i = 1; i <= kSteps && w; ++i) send(QEvent::MouseMove, at + QPointF(dx * i / kSteps, 0), Qt::LeftButton);
+    if (w) send(QEvent::MouseButtonRelease, at + QPointF(dx, 0), Qt::NoButton);
+    return success();
+}
+
 // A tap on the row of a list or grid view whose display text is `item`.
 QJsonObject clickItem(const QJsonObject &request) {
     QString error;
@@ -279,6 +302,7 @@ QJsonObject runCommand(const QJsonObject &request) {
     if (op == QLatin1String("list")) return list();
     if (op == QLatin1String("click")) return click(request);
     if (op == QLatin1String("clickItem")) return clickItem(request);
+    if (op == QLatin1String("drag")) return drag(request);
     if (op == QLatin1String("type")) return type(request);
     if (op == QLatin1String("key")) return key(request);
     if (op == QLatin1String("grab")) return grab();

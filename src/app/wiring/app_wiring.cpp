@@ -46,6 +46,7 @@ void connectLocalServices() {
     };
     connectKitchenLiveEntries();
     connectCounterFlows();
+    connectDeliveryDesk();
 }
 
 void connectCloudGateway() {

@@ -28,4 +28,14 @@ void connectCounterSheets();
 // counter entries that use them.
 void connectBillPanel();
 
+// What the delivery desk needs of the counter: the billing service, the kitchen ticket under this
+// device's claim, the order editors.
+state::Override deliveryDeskServicesOverride();
+// The top bar's delivery pill opens the delivery orders sheet.
+void connectDeliveryDesk();
+// The kitchen ticket's rider banner opens the assignment sheet.
+state::Override kitchenHooksOverride();
+// The rider's online flag reaches the session box, the staff record and the presence endpoint.
+state::Override presenceServicesOverride();
+
 }  // namespace app_wiring

@@ -1,5 +1,7 @@
 #include "app/wiring/provider_overrides.h"
 
+#include "app/wiring/app_wiring.h"
+
 #include "app/cloud/default_cloud.h"
 #include "core/state/providers.h"
 #include "core/sync/back_office_mirrors.h"
@@ -10,6 +12,7 @@
 #include "features/dayclose/cash_session_providers.h"
 #include "features/dayclose/cash_session_service.h"
 #include "features/dayclose/day_close_services.h"
+#include "features/delivery/delivery_providers.h"
 #include "features/dayclose/purchase_bills_provider.h"
 #include "features/expenses/expenses_providers.h"
 #include "features/purchases/purchases_providers.h"
@@ -61,6 +64,11 @@ std::vector<state::Override> dayCloseOverrides() {
 std::vector<state::Override> providerOverrides() {
     std::vector<state::Override> overrides = {
         cloudAuthProvider.overrideWith([](state::Ref &) { return default_cloud::auth(); }),
+        // The delivery block of the reports follows the reports' chosen dates.
+        features::delivery::deliveryReportDatesProvider.overrideWith([](state::Ref &ref) {
+            const features::reports::DateRange range = ref.watch(features::reports::reportDateRangeProvider);
+            return features::delivery::ReportDates{range.from, range.to};
+        }),
         cloudFunctionsProvider.overrideWith([](state::Ref &) { return default_cloud::functions(); }),
         livesync::liveSyncSessionProvider.overrideWith([](state::Ref &ref) { return ref.watch(authProvider); }),
         // End of day asks the counter's own list of kitchen orders no bill covers.
@@ -97,6 +105,9 @@ std::vector<state::Override> providerOverrides() {
     };
     for (state::Override &o : dayCloseOverrides()) overrides.push_back(std::move(o));
     for (state::Override &o : routeSessionOverrides()) overrides.push_back(std::move(o));
+    overrides.push_back(deliveryDeskServicesOverride());
+    overrides.push_back(kitchenHooksOverride());
+    overrides.push_back(presenceServicesOverride());
     return overrides;
 }
 

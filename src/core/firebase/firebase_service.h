@@ -183,6 +183,16 @@ public:
     // Removes this device's claim while it holds no bill number (a failed mint).
     static QCoro::Task<> releaseCloseBatch(QString batchId);
 
+    // One bill per delivery order across devices: the same claim on
+    // "delivery_bill_claims/<orderId>". A refusal carries the bill number once one is recorded.
+    struct BillClaim {
+        CloseBatchClaim outcome = CloseBatchClaim::refused;
+        QString billNumber;  // the recorded bill's number, empty while none
+    };
+    static QCoro::Task<BillClaim> claimDeliveryBill(QString orderId);
+    static QCoro::Task<> recordDeliveryBill(QString orderId, QString billNumber);
+    static QCoro::Task<> releaseDeliveryBill(QString orderId);
+
     // ---- restore and sync back (area zerbano_firebase_pull) -------------------------------
     // Fills the local record boxes from one restaurant or business: true when every step ran.
     // Reads the server only, so a restore without a connection fails before it empties

@@ -43,6 +43,14 @@ QCoro::Task<void> DriverPushService::ensurePermission() {
     }
 }
 
+std::function<void()> DriverPushService::onTokenRefresh(std::function<void()> listener) {
+    try {
+        return messaging_->onTokenRefresh(std::move(listener));
+    } catch (...) {
+        return [] {};
+    }
+}
+
 QCoro::Task<void> firebaseMessagingBackgroundHandler(QVariantMap) {
     co_return;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QCoroTask>
 #include <QString>
 #include <QVariantMap>
@@ -14,6 +16,11 @@ public:
     virtual ~PushMessaging() = default;
     virtual QCoro::Task<std::optional<QString>> token() = 0;
     virtual QCoro::Task<void> requestPermission() = 0;
+    // Calls `onRefresh` at each new token until the returned cancel runs (none: no refreshes).
+    virtual std::function<void()> onTokenRefresh(std::function<void()> onRefresh) {
+        (void)onRefresh;
+        return [] {};
+    }
 };
 
 // This system has no push messaging service: no token, and nothing to ask.
@@ -34,6 +41,8 @@ public:
     // Completes once the system has answered the permission request; the answer is ignored.
     QCoro::Task<void> ensurePermission();
 
+    // Calls `listener` at each new token of the service until the returned cancel runs.
+    std::function<void()> onTokenRefresh(std::function<void()> listener);
     // Tests put a fake service in; null restores NoPushMessaging.
     void setMessaging(std::shared_ptr<PushMessaging> messaging);
 

@@ -1,5 +1,7 @@
 #include "core/position/current_position.h"
 
+#include "core/position/nmea_track.h"
+
 #include "core/utils/log.h"
 
 #include <QGeoPositionInfoSource>
@@ -8,6 +10,9 @@
 #include <coroutine>
 
 PositionSourceFactory defaultPositionSource() {
+    // A recorded track in NMEA sentences stands in for a receiver (a test drive on this machine).
+    const QString track = qEnvironmentVariable("ZERBANO_POSITION_NMEA");
+    if (!track.isEmpty()) return [track]() -> QGeoPositionInfoSource * { return NmeaTrackSource::create(track); };
     return [] { return QGeoPositionInfoSource::createDefaultSource(nullptr); };
 }
 

@@ -22,6 +22,8 @@ struct BillPrintOptions {
     std::optional<QString> parcelToken;
     bool preBill = false;
     bool reprint = false;
+    // A receipt made from an order that has no bill: neither a reprint nor a sale of its own.
+    bool receiptCopy = false;
 };
 
 // The customer bill: text form when every text is plain ASCII, one drawn picture otherwise,

@@ -27,7 +27,8 @@ void PrinterServiceNotifier::setJoinLinkFor(JoinLinkFor fn) { joinLinkFor() = st
 
 QCoro::Task<bool> PrinterServiceNotifier::printBill(Bill bill, RestaurantSettings settings, QStringList loyaltyLines,
                                                     std::optional<QString> parcelCustomerName,
-                                                    std::optional<QString> parcelToken, bool preBill, bool reprint) {
+                                                    std::optional<QString> parcelToken, bool preBill, bool reprint,
+                                                    bool receiptCopy) {
     std::weak_ptr<int> life = life_;
     if (!canPrint()) {
         update({.status = failStatus(reprint),
@@ -44,7 +45,8 @@ QCoro::Task<bool> PrinterServiceNotifier::printBill(Bill bill, RestaurantSetting
         options.parcelToken = parcelToken;
         options.preBill = preBill;
         options.reprint = reprint;
-        if (!preBill && !reprint && joinLinkFor()) options.loyaltyJoinLink = joinLinkFor()(bill, settings);
+        options.receiptCopy = receiptCopy;
+        if (!preBill && !reprint && !receiptCopy && joinLinkFor()) options.loyaltyJoinLink = joinLinkFor()(bill, settings);
         const bool brisk = !hasLogo && EscPosGenerator::billPrintsNative(bill, settings, parcelCustomerName, parcelToken);
         const QString number = bill.billNumber;
         auto bytesStep = EscPosGenerator::billForPrint(bill, settings, options);

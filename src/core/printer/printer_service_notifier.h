@@ -98,7 +98,7 @@ public:
     QCoro::Task<bool> printBill(Bill bill, RestaurantSettings settings, QStringList loyaltyLines = {},
                                 std::optional<QString> parcelCustomerName = std::nullopt,
                                 std::optional<QString> parcelToken = std::nullopt, bool preBill = false,
-                                bool reprint = false);
+                                bool reprint = false, bool receiptCopy = false);
     static bool kitchenTicketsAreRouted(const RestaurantSettings &settings) { return !settings.kotPrinters.empty(); }
     QCoro::Task<KotPrintResult> printKot(WaiterOrder order, RestaurantSettings settings,
                                          std::optional<QString> zoneName = std::nullopt);

@@ -33,6 +33,8 @@ struct CounterEntries {
     std::function<void(QWidget *from)> openKitchenLive;
     std::function<void(QWidget *from)> openDeliveryDetails;
     std::function<void(QWidget *from)> openPendingBills;
+    // The delivery desk's sheet of the day's delivery and pickup orders.
+    std::function<void(QWidget *from)> openDeliveryOrders;
     std::function<void(QWidget *from)> openCompanyBuyer;
     std::function<void(QWidget *from)> openCreditCustomer;
     // The split-bill sheet for the cart, with the panel's TOTAL.

@@ -19,11 +19,6 @@ const state::Provider<CashierCloudCalls> cashierCloudCallsProvider(
         return calls;
     });
 
-const state::Provider<std::vector<WaiterOrder>> todaysDeliveryOrdersProvider(QStringLiteral("todaysDeliveryOrders"),
-                                                                             [](state::Ref &) {
-                                                                                 return std::vector<WaiterOrder>();
-                                                                             });
-
 namespace {
 bool isKitchenCountStatus(OrderStatus status) {
     return status == OrderStatus::placed || status == OrderStatus::pending || status == OrderStatus::preparing ||

@@ -6,6 +6,7 @@
 #include "core/state/providers.h"
 #include "features/cashier/kitchen_flags.h"  // activeMealPeriodStreamProvider
 #include "features/cashier/screen/top_bar_model.h"
+#include "features/delivery/delivery_providers.h"
 #include "models/waiter_order.h"
 
 #include <QCoroTask>
@@ -26,8 +27,8 @@ struct CashierCloudCalls {
 };
 extern const state::Provider<CashierCloudCalls> cashierCloudCallsProvider;
 
-// The business day's delivery and pickup orders; empty until the delivery desk fills it.
-extern const state::Provider<std::vector<WaiterOrder>> todaysDeliveryOrdersProvider;
+// The business day's delivery and pickup orders, from the delivery desk.
+using delivery::todaysDeliveryOrdersProvider;
 
 // The live figures of the top bar's counters.
 extern const state::Provider<TopBarCounts> topBarCountsProvider;

@@ -139,7 +139,7 @@ bool CashierTopBar::hasEntry(PillAction action) const {
         case PillAction::orders:
             return bool(entries.openKitchenLive);
         case PillAction::deliveryOrders:
-            return false;  // the delivery desk's sheet is not part of the counter yet
+            return bool(entries.openDeliveryOrders);
         default:
             return true;
     }
@@ -267,6 +267,7 @@ void CashierTopBar::tapPill(const TopBarPill &pill) {
             open(entries.openKitchenLive);
             return;
         case PillAction::deliveryOrders:
+            open(entries.openDeliveryOrders);
             return;
     }
 }

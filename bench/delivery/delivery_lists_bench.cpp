@@ -1,0 +1,111 @@
+// 20,000 delivery orders (one every ten minutes, so about 144 fall in today's business day): one
+// changed order reaches the day's list, the handler rows and the report block, and the open
+// orders sheet redraws its rows in place. Cold (first) and warm calls are reported apart.
+#include "core/state/provider_watcher.h"
+#include "core/utils/clock.h"
+#include "features/dayclose/cash_session_providers.h"
+#include "features/delivery/delivery_orders_sheet.h"
+#include "features/delivery/delivery_providers.h"
+#include "support/local_boxes.h"
+#include "support/test_support.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+using namespace features::delivery;
+
+namespace {
+
+constexpr int kOrders = 20'000;
+
+Orders orders(const DateTime &now) {
+    Orders list;
+    list.reserve(kOrders);
+    for (int i = 0; i < kOrders; ++i) {
+        WaiterOrder o;
+        o.id = QStringLiteral("WO-%1").arg(i);
+        o.orderNumber = QString::number(1000 + i);
+        o.orderType = QStringLiteral("Delivery");
+        o.createdAt = now.addSeconds(-int64_t(i) * 600);
+        o.status = i % 5 == 0 ? OrderStatus::outForDelivery : OrderStatus::delivered;
+        if (o.status == OrderStatus::delivered) {
+            o.deliveredAt = o.createdAt.addSeconds(1200);
+            o.paymentMethod = i % 3 ? QStringLiteral("Cash") : QStringLiteral("Card");
+            o.collectedAmount = 200 + i % 50;
+        }
+        o.assignedDeliveryBoyId = QStringLiteral("r%1").arg(i % 12);
+        o.assignedDeliveryBoyName = QStringLiteral("Rider %1").arg(i % 12);
+        o.customerName = QStringLiteral("Customer %1").arg(i);
+        WaiterOrderItem item;
+        item.name = QStringLiteral("Biryani");
+        item.price = 180;
+        item.quantity = 1 + i % 3;
+        o.items = {item};
+        list.push_back(std::move(o));
+    }
+    return list;
+}
+
+struct World {
+    testing_support::LocalBoxes boxes;
+    state::StreamEmitter<Orders> feed;
+    Orders list = orders(DateTime::now());
+    state::ProviderContainer container{{
+        recentDeliveriesProvider.overrideWith([this](state::Ref &) { return feed.stream(); }),
+        features::dayclose::businessDayStartProvider.overrideWith(
+            [](state::Ref &) { return state::Stream<std::optional<DateTime>>::value(std::nullopt); }),
+    }};
+    std::vector<state::ProviderSubscription> keep;
+    int change = 0;
+
+    World() {
+        keep.push_back(container.listen(todaysDeliveryOrdersProvider, state::Listener<Orders>([](auto, auto &) {})));
+        keep.push_back(container.listen(deliveryBoysTodayProvider,
+                                        state::Listener<std::vector<DeliveryBoyToday>>([](auto, auto &) {})));
+        keep.push_back(container.listen(reportDeliveryProvider, state::Listener<DeliveryReport>([](auto, auto &) {})));
+        feed.add(list);
+        container.flush();
+    }
+    // One order of today changes its payment; the lists follow.
+    void changeOne() {
+        WaiterOrder &o = list[std::size_t(change++ % 100) * 5 + 1];
+        o.collectionVerified = !o.collectionVerified;
+        feed.add(list);
+        container.flush();
+        benchmark::DoNotOptimize(container.read(deliveryBoysTodayProvider).size());
+    }
+};
+
+void BM_OneChangedOrder_DerivedLists(benchmark::State &state) {
+    World world;
+    for (auto _ : state) world.changeOne();
+}
+
+void BM_OneChangedOrder_OpenSheet(benchmark::State &state) {
+    World world;
+    auto *sheet = new DeliveryOrdersSheet(world.container);
+    sheet->resize(1366, 700);
+    sheet->show();
+    testing_support::drainEvents();
+    for (auto _ : state) {
+        world.changeOne();
+        QCoreApplication::processEvents();
+    }
+    delete sheet;
+}
+
+}  // namespace
+
+BENCHMARK(BM_OneChangedOrder_DerivedLists)->Unit(benchmark::kMillisecond)->Iterations(1)->Name("derivedLists/cold");
+BENCHMARK(BM_OneChangedOrder_DerivedLists)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(false);
+BENCHMARK(BM_OneChangedOrder_OpenSheet)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+int main(int argc, char **argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

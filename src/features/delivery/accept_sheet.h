@@ -1,0 +1,57 @@
+#pragma once
+
+// The accept sheet of a delivery order waiting for the counter: number, value, customer, items,
+// how long it has waited, the promised time, and ACCEPT (the order goes to the kitchen, its
+// ticket prints here under this device's claim) or REJECT (with a reason the customer sees).
+// It closes itself when the order leaves the waiting list elsewhere while it is idle.
+
+#include "models/waiter_order.h"
+
+#include <QCoroTask>
+#include <QWidget>
+
+#include <optional>
+
+class AppButton;
+class Chip;
+class QLabel;
+class QLineEdit;
+
+namespace state {
+class ProviderContainer;
+class ProviderWatcher;
+}  // namespace state
+
+namespace features::delivery {
+
+class AcceptSheet : public QWidget {
+    Q_OBJECT
+public:
+    AcceptSheet(WaiterOrder order, state::ProviderContainer &container);
+
+private:
+    void refresh();
+    void refreshEta();
+    void followWaitingList();
+    void accept();
+    void reject();
+
+    WaiterOrder order_;
+    int minutes_;
+    bool custom_ = false;
+    bool busy_ = false;
+    QLabel *value_;
+    QLabel *placed_;
+    std::vector<Chip *> etaChips_;
+    Chip *customChip_;
+    QLineEdit *typed_;
+    AppButton *reject_;
+    AppButton *accept_;
+    state::ProviderWatcher *watcher_;
+};
+
+// Opens the sheet over `from`: true after an accept, false after a reject, none otherwise.
+QCoro::Task<std::optional<bool>> showDeliveryAcceptSheet(QWidget *from, state::ProviderContainer &container,
+                                                         WaiterOrder order);
+
+}  // namespace features::delivery

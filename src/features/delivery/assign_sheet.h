@@ -1,0 +1,41 @@
+#pragma once
+
+// "Assign delivery boy": a rider of the roster, the least busy one, the counter's own staff
+// ("We deliver it ourselves"), or back to the pool. Pickups and partner orders only get a
+// snack bar. The actions close the sheet first; their answer shows on the screen below.
+
+#include "models/waiter_order.h"
+
+#include <QCoroTask>
+#include <QWidget>
+
+class QVBoxLayout;
+
+namespace state {
+class ProviderContainer;
+class ProviderWatcher;
+}  // namespace state
+
+namespace features::delivery {
+
+class AssignSheet : public QWidget {
+    Q_OBJECT
+public:
+    AssignSheet(WaiterOrder order, state::ProviderContainer &container);
+
+private:
+    void refresh();
+    void assign(QString riderId, QString riderName);
+    void autoAssign();
+    void toggleSelf();
+    void unassign();
+
+    WaiterOrder order_;
+    QVBoxLayout *riders_;
+    state::ProviderWatcher *watcher_;
+};
+
+// Opens the sheet for a rider delivery or an own delivery; otherwise only a snack bar.
+QCoro::Task<> showDeliveryAssignSheet(QWidget *from, state::ProviderContainer &container, WaiterOrder order);
+
+}  // namespace features::delivery

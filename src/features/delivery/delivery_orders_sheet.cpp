@@ -1,0 +1,342 @@
+#include "features/delivery/delivery_orders_sheet.h"
+
+#include "core/region/region_config.h"
+#include "core/state/provider_watcher.h"
+#include "core/theme/app_colors.h"
+#include "core/theme/app_typography.h"
+#include "core/utils/clock.h"
+#include "core/widgets/app_button.h"
+#include "core/widgets/bottom_sheet.h"
+#include "core/widgets/chips.h"
+#include "core/widgets/dialogs.h"
+#include "core/widgets/segmented_switch.h"
+#include "core/widgets/snack_bar.h"
+#include "core/widgets/text_style.h"
+#include "core/widgets/widget_task.h"
+#include "features/delivery/delivery_providers.h"
+#include "features/delivery/desk_flows.h"
+#include "features/delivery/object_names.h"
+#include "features/delivery/widgets/order_row.h"
+#include "features/settings/settings_notifier.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace features::delivery {
+
+namespace {
+
+const QString kTag = QStringLiteral("deliveryDesk");
+constexpr int64_t kRefreshMs = 30'000;
+
+QScrollArea *scrolling(QVBoxLayout *&column) {
+    auto *inner = new QWidget;
+    column = new QVBoxLayout(inner);
+    column->setContentsMargins(0, 0, 0, 90);
+    column->setSpacing(8);
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(inner);
+    return scroll;
+}
+
+QLabel *centred(const QString &text) {
+    QLabel *label = styledLabel(text, AppTypography::bodyMedium());
+    label->setAlignment(Qt::AlignCenter);
+    label->setProperty("tone", QStringLiteral("secondary"));
+    return label;
+}
+
+// Takes every item out of `layout`; widgets stay alive (the rows are reused).
+void detachAll(QVBoxLayout *layout) {
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            if (!qobject_cast<OrderRow *>(w)) w->deleteLater();
+            else w->hide();
+        }
+        delete item;
+    }
+}
+
+QWidget *stat(const QString &label, QLabel *&value, const QColor &color) {
+    auto *tile = new QFrame;
+    tile->setProperty("card", true);
+    auto *column = new QVBoxLayout(tile);
+    column->setContentsMargins(10, 8, 10, 8);
+    QLabel *top = styledLabel(label, AppTypography::bodySmall());
+    top->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
+    value = styledLabel(QString(), AppTypography::priceSmall());
+    value->setStyleSheet(QStringLiteral("color: %1; font-weight: 700;").arg(color.name()));
+    column->addWidget(top);
+    column->addWidget(value);
+    return tile;
+}
+
+}  // namespace
+
+DeliveryOrdersSheet::DeliveryOrdersSheet(state::ProviderContainer &container) {
+    setObjectName(names::kOrdersSheet);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 4, 16, 8);
+    layout->setSpacing(8);
+    pages_ = new QStackedWidget;
+
+    // Main view.
+    auto *main = new QWidget;
+    auto *mainColumn = new QVBoxLayout(main);
+    mainColumn->setContentsMargins(0, 0, 0, 0);
+    mainColumn->setSpacing(8);
+    mainColumn->addWidget(styledLabel(QStringLiteral("🛵  Delivery · today"), AppTypography::headingSmall()));
+    toggle_ = new SegmentedSwitch({QStringLiteral("By delivery boy"), QStringLiteral("All orders")});
+    toggle_->setObjectName(names::kOrdersToggle);
+    connect(toggle_, &SegmentedSwitch::currentChanged, this, [this](int index) {
+        view_ = index;
+        refresh();
+    });
+    mainColumn->addWidget(toggle_);
+    auto *views = new QStackedWidget;
+    views->setObjectName(QStringLiteral("deliveryOrders.views"));
+    views->addWidget(scrolling(handlers_));
+
+    auto *all = new QWidget;
+    auto *allColumn = new QVBoxLayout(all);
+    allColumn->setContentsMargins(0, 0, 0, 0);
+    allColumn->setSpacing(8);
+    search_ = new QLineEdit;
+    search_->setObjectName(names::kOrdersSearch);
+    search_->setPlaceholderText(QStringLiteral("Order # / name / phone…"));
+    search_->setClearButtonEnabled(true);
+    connect(search_, &QLineEdit::textChanged, this, [this] { refresh(); });
+    allColumn->addWidget(search_);
+    chips_ = new ChipRow;
+    for (std::size_t i = 0; i < kChipOrder.size(); ++i) {
+        Chip *chip = chips_->addChip(filterLabel(kChipOrder[i]), 0);
+        chip->setObjectName(names::ordersFilter(int(kChipOrder[i])));
+    }
+    connect(chips_, &ChipRow::selected, this, [this](int index) {
+        filter_ = kChipOrder[std::size_t(index)];
+        refresh();
+    });
+    allColumn->addWidget(chips_);
+    allColumn->addWidget(scrolling(orderRows_), 1);
+    views->addWidget(all);
+    mainColumn->addWidget(views, 1);
+    pages_->addWidget(main);
+
+    // A handler's detail.
+    auto *detail = new QWidget;
+    auto *detailColumn = new QVBoxLayout(detail);
+    detailColumn->setContentsMargins(0, 0, 0, 0);
+    detailColumn->setSpacing(8);
+    auto *head = new QHBoxLayout;
+    auto *back = new QPushButton(QStringLiteral("←"));
+    back->setObjectName(names::kOrdersBack);
+    back->setFixedSize(44, 44);
+    connect(back, &QPushButton::clicked, this, [this] {
+        opened_.reset();
+        refresh();
+    });
+    head->addWidget(back);
+    detailName_ = styledLabel(QString(), AppTypography::headingSmall());
+    detailName_->setTextFormat(Qt::PlainText);
+    head->addWidget(detailName_, 1);
+    detailCount_ = styledLabel(QString(), AppTypography::bodyMedium());
+    head->addWidget(detailCount_);
+    detailColumn->addLayout(head);
+    auto *stats = new QHBoxLayout;
+    stats->addWidget(stat(QStringLiteral("Cash"), cash_, AppColors::veg()), 1);
+    stats->addWidget(stat(QStringLiteral("Card"), card_, AppColors::blue()), 1);
+    stats->addWidget(stat(QStringLiteral("Total"), total_, AppColors::neonGreen()), 1);
+    detailColumn->addLayout(stats);
+    verify_ = AppButton::primary(QString());
+    verify_->setObjectName(names::kOrdersVerify);
+    verify_->setFillWidth();
+    detailColumn->addWidget(verify_);
+    detailColumn->addWidget(styledLabel(QStringLiteral("DELIVERIES"), AppTypography::label()));
+    detailColumn->addWidget(scrolling(detailRows_), 1);
+    pages_->addWidget(detail);
+    layout->addWidget(pages_, 1);
+
+    empty_ = centred(QString());
+    empty_->setObjectName(names::kOrdersEmpty);
+
+    watcher_ = new state::ProviderWatcher(this, [this] { refresh(); }, container);
+    watcher_->rebuild();
+    timer_ = Clock::instance().schedule(kRefreshMs, [this] { tick(); });
+}
+
+DeliveryOrdersSheet::~DeliveryOrdersSheet() {
+    if (timer_) Clock::instance().cancel(timer_);
+}
+
+void DeliveryOrdersSheet::tick() {
+    timer_ = Clock::instance().schedule(kRefreshMs, [this] { tick(); });
+    for (OrderRow *row : std::as_const(rows_)) row->refreshTime();
+}
+
+void DeliveryOrdersSheet::refresh() {
+    const Orders &today = watcher_->watch(todaysDeliveryOrdersProvider);
+    const std::vector<DeliveryBoyToday> &handlers = watcher_->watch(deliveryBoysTodayProvider);
+    // Rows of orders no longer in any list go; the others follow their order.
+    QHash<QString, const WaiterOrder *> known;
+    for (const WaiterOrder &order : today) known.insert(order.id, &order);
+    for (const DeliveryBoyToday &row : handlers)
+        for (const WaiterOrder &order : row.orders) known.insert(order.id, &order);
+    for (auto it = rows_.begin(); it != rows_.end();) {
+        if (!known.contains(it.key())) {
+            it.value()->deleteLater();
+            it = rows_.erase(it);
+        } else {
+            it.value()->setOrder(*known.value(it.key()));
+            ++it;
+        }
+    }
+    if (opened_) {
+        for (const DeliveryBoyToday &row : handlers) {
+            if (row.key != *opened_) continue;
+            showDetail(row);
+            return;
+        }
+    }
+    pages_->setCurrentIndex(0);
+    if (toggle_->currentIndex() != view_) toggle_->setCurrentIndex(view_);
+    auto *views = findChild<QStackedWidget *>(QStringLiteral("deliveryOrders.views"));
+    views->setCurrentIndex(view_);
+    if (view_ == 0)
+        showHandlers(handlers);
+    else
+        showOrders(today);
+}
+
+void DeliveryOrdersSheet::showHandlers(const std::vector<DeliveryBoyToday> &rows) {
+    detachAll(handlers_);
+    if (rows.empty()) {
+        handlers_->addStretch(1);
+        handlers_->addWidget(centred(QStringLiteral("No deliveries completed today")));
+        handlers_->addStretch(1);
+        return;
+    }
+    const RegionConfig &region = RegionConfig::fromCountry(watcher_->watch(settingsProvider)->country);
+    for (const DeliveryBoyToday &row : rows) {
+        auto *button = new QPushButton;
+        button->setObjectName(names::handlerRow(row.key));
+        button->setProperty("card", true);
+        auto *line = new QHBoxLayout(button);
+        line->setContentsMargins(12, 10, 12, 10);
+        auto *texts = new QVBoxLayout;
+        QLabel *name = styledLabel(QStringLiteral("👤  ") + row.name, AppTypography::bodyLarge());
+        name->setTextFormat(Qt::PlainText);
+        QLabel *figures = styledLabel(QStringLiteral("%1 deliveries · Cash %2 · Card %3")
+                                          .arg(row.summary.count)
+                                          .arg(region.money(row.summary.cash), region.money(row.summary.card)),
+                                      AppTypography::bodySmall());
+        figures->setProperty("tone", QStringLiteral("secondary"));
+        texts->addWidget(name);
+        texts->addWidget(figures);
+        line->addLayout(texts, 1);
+        Pill *badge = row.cashToVerify > 0
+                          ? new Pill(region.money(row.cashToVerify) + QStringLiteral(" cash to verify"), QStringLiteral("warning"))
+                          : new Pill(QStringLiteral("All cash verified"));
+        line->addWidget(badge);
+        line->addWidget(styledLabel(QStringLiteral("›"), AppTypography::headingSmall()));
+        for (QWidget *w : button->findChildren<QWidget *>()) w->setAttribute(Qt::WA_TransparentForMouseEvents);
+        button->setMinimumHeight(line->sizeHint().height());
+        connect(button, &QPushButton::clicked, this, [this, key = row.key] {
+            opened_ = key;
+            refresh();
+        });
+        handlers_->addWidget(button);
+    }
+    handlers_->addStretch(1);
+}
+
+void DeliveryOrdersSheet::showDetail(const DeliveryBoyToday &row) {
+    pages_->setCurrentIndex(1);
+    const RegionConfig &region = RegionConfig::fromCountry(watcher_->watch(settingsProvider)->country);
+    detailName_->setText(row.name);
+    detailCount_->setText(QStringLiteral("%1 deliveries").arg(row.summary.count));
+    cash_->setText(region.money(row.summary.cash));
+    card_->setText(region.money(row.summary.card));
+    total_->setText(region.money(row.summary.collected));
+    if (row.cashToVerify > 0) {
+        verify_->setLabel(QStringLiteral("Verify cash · ") + region.money(row.cashToVerify));
+        verify_->setEnabled(true);
+        verify_->setAction([this, row] { verify(row); });
+    } else {
+        verify_->setLabel(QStringLiteral("Cash verified"));
+        verify_->setEnabled(false);
+        verify_->setAction({});
+    }
+    placeRows(detailRows_, row.orders);
+}
+
+void DeliveryOrdersSheet::showOrders(const Orders &today) {
+    for (int i = 0; i < chips_->count(); ++i) chips_->chip(i)->setCount(countFor(today, kChipOrder[std::size_t(i)]));
+    int selected = 0;
+    for (std::size_t i = 0; i < kChipOrder.size(); ++i)
+        if (kChipOrder[i] == filter_) selected = int(i);
+    if (chips_->selectedIndex() != selected) chips_->setSelectedIndex(selected);
+    Orders shown;
+    for (const WaiterOrder &order : today)
+        if (matchesFilter(order, filter_) && matchesSearch(order, search_->text())) shown.push_back(order);
+    placeRows(orderRows_, shown);
+    if (shown.empty()) {
+        empty_->setText(emptyText(filter_));
+        orderRows_->insertWidget(0, empty_);
+        empty_->show();
+    }
+}
+
+void DeliveryOrdersSheet::placeRows(QVBoxLayout *into, const Orders &orders) {
+    for (QVBoxLayout *layout : {orderRows_, detailRows_}) {
+        while (QLayoutItem *item = layout->takeAt(0)) {
+            if (QWidget *w = item->widget()) w->hide();
+            delete item;
+        }
+    }
+    for (const WaiterOrder &order : orders) {
+        OrderRow *&row = rows_[order.id];
+        if (!row) row = new OrderRow(order, watcher_->container());
+        into->addWidget(row);
+        row->show();
+    }
+    into->addStretch(1);
+}
+
+void DeliveryOrdersSheet::verify(const DeliveryBoyToday &row) {
+    const RegionConfig &region = RegionConfig::fromCountry(watcher_->read(settingsProvider)->country);
+    widgets::start(this, kTag, [this, row, region = &region]() -> QCoro::Task<> {
+        ConfirmText text;
+        text.title = QStringLiteral("Verify cash?");
+        text.message = QStringLiteral("Confirm you received %1 cash from %2 (%3 order(s)).")
+                           .arg(region->money(row.cashToVerify), row.name)
+                           .arg(row.cashOrders);
+        text.confirmLabel = QStringLiteral("Verify");
+        if (!co_await widgets::bound(this, showConfirmDialog(this, text))) co_return;
+        const int failed = co_await widgets::bound(this, verifyHandlerCash(watcher_->container(), row));
+        SnackBarMessage m;
+        if (failed == 0) {
+            m.text = QStringLiteral("Cash verified for ") + row.name;
+        } else {
+            m.text = QStringLiteral("Could not verify %1 order(s) — try again.").arg(failed);
+            m.tone = SnackBarMessage::Tone::error;
+        }
+        showSnackBar(this, std::move(m));
+    });
+}
+
+QCoro::Task<> showDeliveryOrdersSheet(QWidget *from, state::ProviderContainer &container) {
+    if (!from) co_return;
+    auto *sheet = new DeliveryOrdersSheet(container);
+    BottomSheet *route = openBottomSheet(from, sheet, SheetOptions{0.78, true});
+    co_await route->result();
+}
+
+}  // namespace features::delivery

@@ -1,0 +1,75 @@
+#pragma once
+
+// The counter's desk for the business day's delivery and pickup orders, opened from the top
+// bar's "Delivery · n" pill: "By delivery boy" (one row per handler with the cash still to
+// verify, and each handler's detail) and "All orders" (five filters and a search). Every order
+// shows as an order row; rows are kept per order and updated in place.
+
+#include "features/delivery/delivery_figures.h"
+#include "features/delivery/orders_sheet_model.h"
+
+#include <QCoroTask>
+#include <QHash>
+#include <QWidget>
+
+#include <optional>
+
+class AppButton;
+class ChipRow;
+class QLabel;
+class QLineEdit;
+class QStackedWidget;
+class QVBoxLayout;
+class SegmentedSwitch;
+
+namespace state {
+class ProviderContainer;
+class ProviderWatcher;
+}  // namespace state
+
+namespace features::delivery {
+
+class OrderRow;
+
+class DeliveryOrdersSheet : public QWidget {
+    Q_OBJECT
+public:
+    explicit DeliveryOrdersSheet(state::ProviderContainer &container);
+    ~DeliveryOrdersSheet() override;
+
+private:
+    void refresh();
+    void showHandlers(const std::vector<DeliveryBoyToday> &rows);
+    void showDetail(const DeliveryBoyToday &row);
+    void showOrders(const Orders &today);
+    // Places one row per order in `into`, reusing this sheet's rows.
+    void placeRows(QVBoxLayout *into, const Orders &orders);
+    void verify(const DeliveryBoyToday &row);
+    void tick();
+
+    int view_ = 0;
+    std::optional<QString> opened_;
+    OrderFilter filter_ = OrderFilter::all;
+    QStackedWidget *pages_;
+    SegmentedSwitch *toggle_;
+    QVBoxLayout *handlers_;
+    QLabel *detailName_;
+    QLabel *detailCount_;
+    QLabel *cash_;
+    QLabel *card_;
+    QLabel *total_;
+    AppButton *verify_;
+    QVBoxLayout *detailRows_;
+    QLineEdit *search_;
+    ChipRow *chips_;
+    QVBoxLayout *orderRows_;
+    QLabel *empty_;
+    QHash<QString, OrderRow *> rows_;
+    uint64_t timer_ = 0;
+    state::ProviderWatcher *watcher_;
+};
+
+// Opens the sheet over `from`; completes when it closes.
+QCoro::Task<> showDeliveryOrdersSheet(QWidget *from, state::ProviderContainer &container);
+
+}  // namespace features::delivery

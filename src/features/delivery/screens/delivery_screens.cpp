@@ -1,0 +1,257 @@
+// The delivery desk for zerbano-screens: the orders sheet in both views and a handler's detail,
+// the rows of each kind, the accept sheet and reject reason, the rider sheet, the pay sheet and
+// the "Already billed elsewhere?" and verify dialogs.
+#include "core/state/provider_container.h"
+#include "core/utils/async.h"
+#include "core/widgets/dialogs.h"
+#include "features/dayclose/cash_session_providers.h"
+#include "features/delivery/accept_sheet.h"
+#include "features/delivery/assign_sheet.h"
+#include "features/delivery/delivery_orders_sheet.h"
+#include "features/delivery/delivery_providers.h"
+#include "features/delivery/object_names.h"
+#include "features/delivery/pickup_pay_sheet.h"
+#include "features/delivery/pickup_settle.h"
+#include "features/delivery/reject_reason_dialog.h"
+#include "features/delivery/widgets/order_row.h"
+#include "features/kitchen/kitchen_providers.h"
+#include "features/staff/staff_providers.h"
+#include "features/waiter/live/live_order_providers.h"
+#include "tools/screens/fixture/fixture_restaurant.h"
+#include "tools/screens/registry/screen_registry.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+using namespace features::delivery;
+
+namespace {
+
+WaiterOrderItem line(const QString &name, double price, int64_t qty, std::optional<QString> variation = std::nullopt) {
+    WaiterOrderItem item;
+    item.menuItemId = name.toLower();
+    item.name = name;
+    item.price = price;
+    item.quantity = qty;
+    item.variationName = std::move(variation);
+    return item;
+}
+
+// A day of delivery orders, one of each kind the desk meets.
+Orders dayOrders(const QString &country) {
+    const bool uae = country == QLatin1String("AE");
+    const double k = uae ? 0.12 : 1;
+    const DateTime now = FixtureRestaurant::now(country);
+    const auto order = [&](const char *id, const char *number, OrderStatus status, int minutesAgo) {
+        WaiterOrder o;
+        o.id = QString::fromLatin1(id);
+        o.orderNumber = QString::fromLatin1(number);
+        o.orderType = QStringLiteral("Delivery");
+        o.status = status;
+        o.createdAt = now.addSeconds(-60 * minutesAgo);
+        o.customerName = uae ? QStringLiteral("Fatima Noor") : QStringLiteral("Ravi Kumar");
+        o.customerPhone = uae ? QStringLiteral("0501234567") : QStringLiteral("9876543210");
+        o.deliveryAddress = uae ? QStringLiteral("Flat 1804, Marina Heights, Dubai Marina")
+                                : QStringLiteral("12 MG Road, 2nd Cross, Indiranagar");
+        o.items = {line(uae ? QStringLiteral("Chicken Machboos") : QStringLiteral("Chicken Biryani"), 240 * k, 2,
+                        QStringLiteral("Large")),
+                   line(uae ? QStringLiteral("Karak Chai") : QStringLiteral("Masala Chai"), 30 * k, 1)};
+        o.deliveryCharge = 40 * k;
+        return o;
+    };
+    WaiterOrder web = order("web-1", "0041", OrderStatus::awaitingAcceptance, 2);
+    web.waiterId = QStringLiteral("web_customer");
+    WaiterOrder placed = order("own-1", "0038", OrderStatus::placed, 25);
+    placed.acceptedAt = now.addSeconds(-60 * 24);
+    placed.deliveryEtaMinutes = 20;
+    placed.deliveryOtp = QStringLiteral("4821");
+    WaiterOrder pickup = order("pick-1", "0036", OrderStatus::ready, 30);
+    pickup.isPickup = true;
+    pickup.deliveryAddress.reset();
+    pickup.acceptedAt = now.addSeconds(-60 * 28);
+    pickup.deliveryEtaMinutes = 45;
+    WaiterOrder self = order("self-1", "0035", OrderStatus::outForDelivery, 40);
+    self.selfHandled = true;
+    self.billNumber = QStringLiteral("ZRBW0035");
+    WaiterOrder out = order("rider-1", "0033", OrderStatus::outForDelivery, 50);
+    out.assignedDeliveryBoyId = QStringLiteral("rider-a");
+    out.assignedDeliveryBoyName = QStringLiteral("Arjun");
+    WaiterOrder done = order("rider-2", "0031", OrderStatus::delivered, 90);
+    done.assignedDeliveryBoyId = QStringLiteral("rider-a");
+    done.assignedDeliveryBoyName = QStringLiteral("Arjun");
+    done.deliveredAt = now.addSeconds(-60 * 55);
+    done.paymentMethod = QStringLiteral("Cash");
+    done.collectedAmount = 540 * k;
+    WaiterOrder split = done;
+    split.id = QStringLiteral("rider-3");
+    split.orderNumber = QStringLiteral("0029");
+    split.paymentMethod = QStringLiteral("Split");
+    split.splitCash = 200 * k;
+    split.splitCard = 340 * k;
+    split.collectionVerified = true;
+    return {web, placed, pickup, self, out, done, split};
+}
+
+std::vector<StaffMember> riders() {
+    std::vector<StaffMember> staff;
+    for (const auto &[id, name] : {std::pair{"rider-a", "Arjun"}, std::pair{"rider-b", "Bilal"}}) {
+        StaffMember s;
+        s.id = QString::fromLatin1(id);
+        s.name = QString::fromLatin1(name);
+        s.role = StaffRole::deliveryBoy;
+        staff.push_back(s);
+    }
+    return staff;
+}
+
+std::function<void(FixtureRestaurant &)> signedIn(bool empty = false) {
+    return [empty](FixtureRestaurant &r) {
+        const Orders all = empty ? Orders() : dayOrders(r.country());
+        Orders waiting;
+        for (const WaiterOrder &o : all)
+            if (o.status == OrderStatus::awaitingAcceptance) waiting.push_back(o);
+        r.signIn(r.ownerSession(),
+                 {recentDeliveriesProvider.overrideWith([all](state::Ref &) { return state::Stream<Orders>::value(all); }),
+                  awaitingDeliveryAcceptanceProvider.overrideWith(
+                      [waiting](state::Ref &) { return state::Stream<Orders>::value(waiting); }),
+                  features::waiter::activeOrdersStreamProvider.overrideWith(
+                      [all](state::Ref &) { return state::Stream<Orders>::value(all); }),
+                  features::dayclose::businessDayStartProvider.overrideWith(
+                      [](state::Ref &) { return state::Stream<std::optional<DateTime>>::value(std::nullopt); }),
+                  features::kitchen::kitchenDisplayGateProvider.overrideWith(
+                      [](state::Ref &) { return features::kitchen::KitchenGate{false, std::nullopt}; }),
+                  features::staff::staffListProvider.overrideWith(
+                      [](state::Ref &) { return state::Stream<std::vector<StaffMember>>::value(riders()); })});
+    };
+}
+
+QWidget *blankPage(screens::Context &) {
+    auto *page = new QWidget;
+    page->setProperty("page", true);
+    return page;
+}
+
+void settle() {
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+}
+
+void click(QWidget *screen, const QString &name) {
+    if (auto *button = screen->window()->findChild<QAbstractButton *>(name)) button->click();
+    settle();
+}
+
+screens::Entry entry(const QString &name, std::function<void(screens::Context &, QWidget *)> state, bool empty = false) {
+    screens::Entry e;
+    e.name = name;
+    e.signIn = signedIn(empty);
+    e.build = blankPage;
+    e.state = std::move(state);
+    return e;
+}
+
+WaiterOrder pick(screens::Context &c, const char *id) {
+    for (const WaiterOrder &o : dayOrders(c.restaurant.country()))
+        if (o.id == QLatin1String(id)) return o;
+    return WaiterOrder();
+}
+
+void openSheet(QWidget *screen) {
+    async::fireAndForget(showDeliveryOrdersSheet(screen, state::ProviderContainer::instance()), QStringLiteral("screens"));
+    settle();
+}
+
+// One row alone on the page, as the orders sheet draws it.
+void showRow(screens::Context &c, QWidget *screen, const char *id) {
+    auto *layout = new QVBoxLayout(screen);
+    layout->setContentsMargins(16, 16, 16, 16);
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(new OrderRow(pick(c, id), state::ProviderContainer::instance()));
+    layout->addWidget(scroll);
+    settle();
+}
+
+}  // namespace
+
+void registerDeliveryScreens(screens::Registry &registry) {
+    registry.add(entry(QStringLiteral("deliveryOrders.byBoy"), [](screens::Context &, QWidget *s) { openSheet(s); }));
+    registry.add(entry(QStringLiteral("deliveryOrders.handler"), [](screens::Context &, QWidget *s) {
+        openSheet(s);
+        click(s, names::handlerRow(QStringLiteral("rider-a")));
+    }));
+    registry.add(entry(QStringLiteral("deliveryOrders.all"), [](screens::Context &, QWidget *s) {
+        openSheet(s);
+        if (auto *toggle = s->window()->findChild<QWidget *>(names::kOrdersToggle))
+            if (auto *second = toggle->findChildren<QAbstractButton *>().value(1)) second->click();
+        settle();
+    }));
+    registry.add(entry(QStringLiteral("deliveryOrders.empty"), [](screens::Context &, QWidget *s) { openSheet(s); }, true));
+    registry.add(entry(QStringLiteral("deliveryOrders.emptyAll"), [](screens::Context &, QWidget *s) {
+        openSheet(s);
+        if (auto *toggle = s->window()->findChild<QWidget *>(names::kOrdersToggle))
+            if (auto *second = toggle->findChildren<QAbstractButton *>().value(1)) second->click();
+        settle();
+    }, true));
+    for (const auto &[name, id] : {std::pair{"deliveryRow.new", "web-1"}, std::pair{"deliveryRow.placed", "own-1"},
+                                   std::pair{"deliveryRow.pickup", "pick-1"}, std::pair{"deliveryRow.weDeliver", "self-1"},
+                                   std::pair{"deliveryRow.rider", "rider-1"}, std::pair{"deliveryRow.delivered", "rider-2"},
+                                   std::pair{"deliveryRow.verified", "rider-3"}}) {
+        const char *orderId = id;
+        registry.add(entry(QString::fromLatin1(name),
+                           [orderId](screens::Context &c, QWidget *s) { showRow(c, s, orderId); }));
+    }
+    registry.add(entry(QStringLiteral("acceptSheet.new"), [](screens::Context &c, QWidget *s) {
+        async::fireAndForget(showDeliveryAcceptSheet(s, state::ProviderContainer::instance(), pick(c, "web-1")),
+                             QStringLiteral("screens"));
+        settle();
+    }));
+    registry.add(entry(QStringLiteral("acceptSheet.custom"), [](screens::Context &c, QWidget *s) {
+        async::fireAndForget(showDeliveryAcceptSheet(s, state::ProviderContainer::instance(), pick(c, "web-1")),
+                             QStringLiteral("screens"));
+        settle();
+        click(s, names::kAcceptCustom);
+        if (auto *field = s->window()->findChild<QLineEdit *>(names::kAcceptCustomEta)) field->setText(QStringLiteral("40"));
+        settle();
+    }));
+    registry.add(entry(QStringLiteral("rejectDialog.other"), [](screens::Context &, QWidget *s) {
+        async::fireAndForget(showRejectReasonDialog(s), QStringLiteral("screens"));
+        settle();
+        click(s, names::kRejectOther);
+        if (auto *field = s->window()->findChild<QLineEdit *>(names::kRejectText))
+            field->setText(QStringLiteral("Heavy rain — no riders out"));
+        settle();
+    }));
+    registry.add(entry(QStringLiteral("assignSheet.riders"), [](screens::Context &c, QWidget *s) {
+        async::fireAndForget(showDeliveryAssignSheet(s, state::ProviderContainer::instance(), pick(c, "rider-1")),
+                             QStringLiteral("screens"));
+        settle();
+    }));
+    registry.add(entry(QStringLiteral("pickupPay.methods"), [](screens::Context &c, QWidget *s) {
+        async::fireAndForget(showPickupPaySheet(s, pick(c, "pick-1"), 550), QStringLiteral("screens"));
+        settle();
+    }));
+    registry.add(entry(QStringLiteral("pickupPay.split"), [](screens::Context &c, QWidget *s) {
+        async::fireAndForget(showPickupPaySheet(s, pick(c, "pick-1"), 550), QStringLiteral("screens"));
+        settle();
+        click(s, names::kPickupPaySplit);
+        if (auto *field = s->window()->findChild<QLineEdit *>(names::kPickupPayCash)) field->setText(QStringLiteral("200"));
+        settle();
+    }));
+    registry.add(entry(QStringLiteral("pickupPay.billedElsewhere"), [](screens::Context &, QWidget *s) {
+        ConfirmText text;
+        text.title = QStringLiteral("Already billed elsewhere?");
+        text.message = billedElsewhereText(QStringLiteral("ZRBC20007"));
+        text.confirmLabel = QStringLiteral("Bill again anyway");
+        text.destructive = true;
+        openConfirmDialog(s, text);
+        settle();
+    }));
+    registry.add(entry(QStringLiteral("deliveryOrders.verify"), [](screens::Context &, QWidget *s) {
+        openSheet(s);
+        click(s, names::handlerRow(QStringLiteral("rider-a")));
+        click(s, names::kOrdersVerify);
+    }));
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+// The two sheets that check a four-digit code of a delivery: the pickup PIN (the rider claims a
+// ready order with the PIN printed on its kitchen ticket; the order document decides) and the
+// customer's delivery code at the door (compared here; an override after a warning).
+
+#include "models/waiter_order.h"
+
+#include <QCoroTask>
+#include <QWidget>
+
+#include <optional>
+
+class AppButton;
+class PinBoxes;
+class QLabel;
+class QLineEdit;
+
+namespace state {
+class ProviderContainer;
+}
+
+namespace features::rider {
+
+// The error under the PIN field for a claim's answer; none for "ok".
+std::optional<QString> pinClaimError(const QString &answer);
+
+class PickupPinSheet : public QWidget {
+    Q_OBJECT
+public:
+    PickupPinSheet(WaiterOrder order, state::ProviderContainer &container);
+
+private:
+    void submit();
+    void setBusy(bool busy);
+
+    WaiterOrder order_;
+    state::ProviderContainer &container_;
+    QLineEdit *pin_;
+    QLabel *error_;
+    AppButton *take_;
+    bool busy_ = false;
+};
+
+class OtpSheet : public QWidget {
+    Q_OBJECT
+public:
+    explicit OtpSheet(QString code);
+
+private:
+    void verify();
+    void setWrong(bool wrong);
+    void shake();
+
+    QString code_;
+    PinBoxes *boxes_;
+    QLabel *wrong_;
+    AppButton *verify_;
+    bool wrongShown_ = false;
+};
+
+// True after a successful claim; false otherwise.
+QCoro::Task<bool> showPickupPinSheet(QWidget *from, state::ProviderContainer &container, WaiterOrder order);
+// True when the code matched or the rider delivered without it; none when dismissed.
+QCoro::Task<std::optional<bool>> showOtpVerifySheet(QWidget *from, QString code);
+
+}  // namespace features::rider

@@ -1,0 +1,265 @@
+#include "features/rider/delivery_order_detail_screen.h"
+
+#include "core/sound/haptics.h"
+#include "core/state/provider_watcher.h"
+#include "core/theme/app_colors.h"
+#include "core/theme/app_typography.h"
+#include "core/widgets/app_button.h"
+#include "core/widgets/layout_clear.h"
+#include "core/widgets/price_text.h"
+#include "core/widgets/route.h"
+#include "core/widgets/snack_bar.h"
+#include "core/widgets/text_style.h"
+#include "core/widgets/widget_task.h"
+#include "features/delivery/delivery_providers.h"
+#include "features/delivery/delivery_services.h"
+#include "features/rider/code_sheets.h"
+#include "features/rider/collect_payment_sheet.h"
+#include "features/rider/object_names.h"
+#include "platform/external_links.h"
+#include "features/rider/widgets/swipe_to_confirm.h"
+#include "features/settings/settings_notifier.h"
+#include "features/waiter/live/live_order_providers.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace features::rider {
+
+namespace {
+
+const QString kTag = QStringLiteral("rider");
+
+QLabel *plain(const TextStyle &style = AppTypography::bodyMedium()) {
+    QLabel *label = styledLabel(QString(), style);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    return label;
+}
+
+QString timelineText(DeliveryStage current) {
+    QStringList parts;
+    for (int i = 0; i <= 3; ++i) {
+        const auto stage = DeliveryStage(i);
+        parts << ((i <= int(current) ? QStringLiteral("● ") : QStringLiteral("○ ")) + stageLabel(stage));
+    }
+    return parts.join(QStringLiteral("  —  "));
+}
+
+QString payBadgeText(const WaiterOrder &order) {
+    switch (payKindOf(order)) {
+        case PayKind::card: return QStringLiteral("CARD");
+        case PayKind::paid: return QStringLiteral("ALREADY PAID");
+        case PayKind::cash: break;
+    }
+    return QStringLiteral("CASH");
+}
+
+}  // namespace
+
+QString deliveredMessage(bool marked, const QString &amount) {
+    return marked ? QStringLiteral("Delivered · collected ") + amount : QStringLiteral("Could not mark delivered — try again.");
+}
+
+DeliveryOrderDetailScreen::DeliveryOrderDetailScreen(QString orderId, WaiterOrder opened, QString riderId,
+                                                     QString riderName, state::ProviderContainer &container)
+    : orderId_(std::move(orderId)), opened_(std::move(opened)), riderId_(std::move(riderId)), riderName_(std::move(riderName)) {
+    setObjectName(names::kOrder);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *bar = new QHBoxLayout;
+    bar->setContentsMargins(8, 8, 16, 8);
+    auto *back = new QPushButton(QStringLiteral("←"));
+    back->setFixedSize(44, 44);
+    connect(back, &QPushButton::clicked, this, [this] {
+        if (Route *route = Route::of(this)) route->close();
+    });
+    bar->addWidget(back);
+    title_ = plain(AppTypography::headingSmall());
+    bar->addWidget(title_, 1);
+    outer->addLayout(bar);
+
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(16, 4, 16, 24);
+    column->setSpacing(12);
+    timeline_ = plain(AppTypography::label());
+    timeline_->setObjectName(names::kOrderStage);
+    column->addWidget(timeline_);
+    auto *amountCard = new QFrame;
+    amountCard->setProperty("card", true);
+    auto *amountRow = new QHBoxLayout(amountCard);
+    auto *amountColumn = new QVBoxLayout;
+    amountColumn->addWidget(styledLabel(QStringLiteral("AMOUNT TO COLLECT"), AppTypography::label()));
+    amount_ = plain(AppTypography::priceLarge());
+    amount_->setObjectName(names::kOrderAmount);
+    amountColumn->addWidget(amount_);
+    amountRow->addLayout(amountColumn, 1);
+    payBadge_ = plain(AppTypography::label());
+    amountRow->addWidget(payBadge_);
+    column->addWidget(amountCard);
+    customer_ = plain();
+    column->addWidget(customer_);
+    actions_ = new QWidget;
+    new QHBoxLayout(actions_);
+    column->addWidget(actions_);
+    items_ = plain();
+    column->addWidget(items_);
+    auto *stage = new QWidget;
+    stageBox_ = new QVBoxLayout(stage);
+    stageBox_->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(stage);
+    column->addStretch(1);
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(content);
+    outer->addWidget(scroll, 1);
+
+    watcher_ = new state::ProviderWatcher(this, [this] { refresh(); }, container);
+    watcher_->rebuild();
+}
+
+WaiterOrder DeliveryOrderDetailScreen::liveOrder() {
+    for (const WaiterOrder &order : waiter::servedList(watcher_->watch(waiter::activeOrdersStreamProvider)))
+        if (order.id == orderId_) return order;
+    for (const WaiterOrder &order : delivery::ordersOf(watcher_->watch(delivery::recentDeliveriesProvider)))
+        if (order.id == orderId_) return order;
+    return opened_;
+}
+
+void DeliveryOrderDetailScreen::refresh() {
+    const WaiterOrder order = liveOrder();
+    const auto settings = watcher_->watch(settingsProvider);
+    const DeliveryStage stage = deliveryStageOf(order);
+    const double amount = grandTotalOf(order, *settings);
+    title_->setText(QStringLiteral("Order #") + order.displayOrderNumber());
+    timeline_->setText(timelineText(stage));
+    amount_->setText(PriceText::format(amount));
+    payBadge_->setText(payBadgeText(order));
+    QStringList lines;
+    const QString name = order.customerName.value_or(QString()).trimmed();
+    lines << QStringLiteral("👤 ") + (name.isEmpty() ? QStringLiteral("Customer") : name);
+    const QString phone = order.customerPhone.value_or(QString()).trimmed();
+    if (!phone.isEmpty()) lines << QStringLiteral("📞 ") + phone;
+    const QString address = order.deliveryAddress.value_or(QString()).trimmed();
+    if (!address.isEmpty()) lines << QStringLiteral("📍 ") + address;
+    customer_->setText(lines.join(QLatin1Char('\n')));
+
+    clearLayout(actions_->layout());
+    const auto action = [this](const QString &label, const QString &link) {
+        auto *button = AppButton::outlined(label, [link] {
+            haptics::selectionClick();
+            platform::openExternalLink(link);
+        });
+        actions_->layout()->addWidget(button);
+    };
+    if (!phone.isEmpty()) action(QStringLiteral("Call\ncustomer"), QStringLiteral("tel:") + phone);
+    const QString restaurantPhone = settings->phone.trimmed();
+    if (!restaurantPhone.isEmpty()) action(QStringLiteral("Call\nrestaurant"), QStringLiteral("tel:") + restaurantPhone);
+    if (const std::optional<QString> maps = order.deliveryMapsUrl()) action(QStringLiteral("Navigate"), *maps);
+
+    QStringList items;
+    for (const WaiterOrderItem &item : order.items)
+        items << QStringLiteral("%1×  %2   %3")
+                     .arg(item.quantity)
+                     .arg(item.displayName(), PriceText::format((item.price + item.addOnsUnitTotal()) * double(item.quantity)));
+    if (order.deliveryCharge > 0) items << QStringLiteral("Delivery charge   ") + PriceText::format(order.deliveryCharge);
+    items_->setText(QStringLiteral("ITEMS\n") + items.join(QLatin1Char('\n')));
+
+    // The stage action is made again only when the stage changes: a fresh swipe per stage.
+    const bool cancelled = order.status == OrderStatus::cancelled;
+    const std::optional<DeliveryStage> key = cancelled ? std::nullopt : std::optional<DeliveryStage>(stage);
+    if (shownStage_ == key && stageBox_->count() > 0) return;
+    shownStage_ = key;
+    clearLayout(stageBox_);
+    if (cancelled) {
+        QLabel *banner = plain(AppTypography::bodyLarge());
+        banner->setObjectName(names::kOrderBanner);
+        banner->setText(QStringLiteral("Order cancelled"));
+        banner->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::error().name()));
+        stageBox_->addWidget(banner);
+        return;
+    }
+    if (stage == DeliveryStage::delivered) {
+        QLabel *banner = plain(AppTypography::bodyLarge());
+        banner->setObjectName(names::kOrderBanner);
+        banner->setText(QStringLiteral("✔ Delivered · %1 (%2)")
+                            .arg(PriceText::format(order.collectedAmount.value_or(amount)),
+                                 order.paymentMethod.value_or(QStringLiteral("Cash"))));
+        banner->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::veg().name()));
+        stageBox_->addWidget(banner);
+        return;
+    }
+    const QString label = stage == DeliveryStage::accepted   ? QStringLiteral("Swipe — Picked up")
+                          : stage == DeliveryStage::pickedUp ? QStringLiteral("Swipe — On the way")
+                                                             : QStringLiteral("Swipe — Delivered");
+    const bool last = stage == DeliveryStage::onTheWay;
+    auto *swipe = new SwipeToConfirm(label, last ? QStringLiteral("✔✔") : QStringLiteral("›"),
+                                     last ? AppColors::veg() : AppColors::neonGreen(), [this] { return advance(); });
+    swipe->setObjectName(names::kOrderSwipe);
+    stageBox_->addWidget(swipe);
+}
+
+QCoro::Task<> DeliveryOrderDetailScreen::advance() {
+    const WaiterOrder order = liveOrder();
+    const RestaurantSettings settings = *watcher_->read(settingsProvider);
+    const delivery::DeliveryOrderCalls calls = watcher_->read(delivery::deliveryOrderCallsProvider);
+    switch (deliveryStageOf(order)) {
+        case DeliveryStage::accepted: {
+            auto marking = calls.markPickedUp(order.id);
+            co_await marking;
+            break;
+        }
+        case DeliveryStage::pickedUp: {
+            auto marking = calls.markOnTheWay(order.id);
+            co_await marking;
+            break;
+        }
+        case DeliveryStage::onTheWay: {
+            auto delivering = deliver(order, settings);
+            co_await delivering;
+            break;
+        }
+        case DeliveryStage::delivered:
+            break;
+    }
+}
+
+QCoro::Task<> DeliveryOrderDetailScreen::deliver(WaiterOrder order, RestaurantSettings settings) {
+    QPointer<DeliveryOrderDetailScreen> self(this);
+    if (!order.isRiderDelivery()) {
+        message(order.isPickup ? QStringLiteral("Pickup order — the customer collects it at the counter.")
+                               : QStringLiteral("This order is delivered by its own partner."));
+        co_return;
+    }
+    const QString code = order.deliveryOtp.value_or(QString()).trimmed();
+    if (!code.isEmpty()) {
+        auto asking = showOtpVerifySheet(this, code);
+        const std::optional<bool> passed = co_await asking;
+        if (!self || passed != true) co_return;
+    }
+    const double amount = grandTotalOf(order, settings);
+    auto collecting = showCollectPaymentSheet(this, amount);
+    const std::optional<PaymentChoice> choice = co_await collecting;
+    if (!self || !choice) co_return;
+    const bool split = choice->method == QLatin1String("Split");
+    const double cash = split ? choice->cash : 0;
+    const double card = split ? amount - choice->cash : 0;
+    const delivery::DeliveryOrderCalls calls = watcher_->read(delivery::deliveryOrderCallsProvider);
+    auto marking = calls.markDelivered(order.id, choice->method, amount, card, cash, riderId_, riderName_);
+    const bool marked = co_await marking;
+    if (!self) co_return;
+    message(deliveredMessage(marked, PriceText::format(amount)));
+}
+
+void DeliveryOrderDetailScreen::message(const QString &text) {
+    SnackBarMessage m;
+    m.text = text;
+    showSnackBar(this, std::move(m));
+}
+
+}  // namespace features::rider

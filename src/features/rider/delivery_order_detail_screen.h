@@ -1,0 +1,59 @@
+#pragma once
+
+// The rider's screen of one delivery: the stage among Accepted, Picked up, On the way and
+// Delivered (read from the order document each time), the amount to collect, the customer with
+// call and navigation, the items, and one swipe to the next stage. The last swipe asks for the
+// customer's code, collects the payment and marks the order delivered. An order cancelled while
+// the screen is open shows "Order cancelled" instead of the swipe.
+
+#include "features/rider/rider_lists.h"
+#include "models/waiter_order.h"
+
+#include <QCoroTask>
+#include <QWidget>
+
+class QLabel;
+class QVBoxLayout;
+
+namespace state {
+class ProviderContainer;
+class ProviderWatcher;
+}  // namespace state
+
+namespace features::rider {
+
+class SwipeToConfirm;
+
+// The message the delivered step shows for a markDelivered answer (a time-out counts as true).
+QString deliveredMessage(bool marked, const QString &amount);
+
+class DeliveryOrderDetailScreen : public QWidget {
+    Q_OBJECT
+public:
+    DeliveryOrderDetailScreen(QString orderId, WaiterOrder opened, QString riderId, QString riderName,
+                              state::ProviderContainer &container);
+
+private:
+    void refresh();
+    WaiterOrder liveOrder();
+    QCoro::Task<> advance();
+    QCoro::Task<> deliver(WaiterOrder order, RestaurantSettings settings);
+    void message(const QString &text);
+
+    QString orderId_;
+    WaiterOrder opened_;
+    QString riderId_;
+    QString riderName_;
+    std::optional<DeliveryStage> shownStage_;
+    QLabel *title_;
+    QLabel *timeline_;
+    QLabel *amount_;
+    QLabel *payBadge_;
+    QLabel *customer_;
+    QWidget *actions_;
+    QLabel *items_;
+    QVBoxLayout *stageBox_;
+    state::ProviderWatcher *watcher_;
+};
+
+}  // namespace features::rider

@@ -1,0 +1,57 @@
+#pragma once
+
+// The rider shell's alert runs: a full-screen alert for each new offer (only while online) and
+// for each order newly assigned to the rider (also while offline). Orders present when counting
+// began never alert; one run at a time, none unless the shell is on top with nothing over it;
+// orders that arrive meanwhile stay unseen and alert at the next change once the shell is idle.
+
+#include "models/waiter_order.h"
+
+#include <QCoroTask>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace features::rider {
+
+class RiderAlerts {
+public:
+    struct Hooks {
+        std::function<bool()> online;
+        std::function<bool()> onTop;      // the shell is the top page, no sheet or dialog over it
+        std::function<bool()> activeLoaded;
+        std::function<std::vector<WaiterOrder>()> offers;    // the current offers
+        std::function<std::vector<WaiterOrder>()> assigned;  // the rider's current own deliveries
+        // Presents an offer: true when the rider took it (claimed, its screen opened and closed).
+        std::function<QCoro::Task<bool>(WaiterOrder order)> presentOffer;
+        // Presents an order assigned to the rider (the screen opened and closed on "VIEW ORDER").
+        std::function<QCoro::Task<>(WaiterOrder order)> presentAssigned;
+    };
+    explicit RiderAlerts(Hooks hooks);
+    ~RiderAlerts();
+
+    void onlineChanged(bool online);
+    void offersChanged(const std::vector<WaiterOrder> &offers);
+    void assignedChanged(const std::vector<WaiterOrder> &assigned);
+    // An order claimed from an offer alert: its arrival among own deliveries alerts nothing.
+    void markAssignedSeen(const QString &orderId) { seenAssigned_.insert(orderId); }
+
+    bool alerting() const { return alerting_; }
+
+private:
+    QCoro::Task<> runOffers(std::vector<WaiterOrder> fresh);
+    QCoro::Task<> runAssigned(std::vector<WaiterOrder> fresh);
+
+    Hooks hooks_;
+    QSet<QString> seenOffers_;
+    bool offersSeeded_ = false;
+    QSet<QString> seenAssigned_;
+    bool assignedSeeded_ = false;
+    bool alerting_ = false;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace features::rider

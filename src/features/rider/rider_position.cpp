@@ -1,0 +1,46 @@
+#include "features/rider/rider_position.h"
+
+#include "core/position/current_position.h"
+#include "features/waiter/order/waiter_order_service.h"
+
+namespace features::rider {
+
+const state::Provider<RiderPositionServices> riderPositionServicesProvider("riderPositionServices", [](state::Ref &) {
+    RiderPositionServices services;
+    services.read = []() -> QCoro::Task<std::optional<std::pair<double, double>>> {
+        auto reading = currentPosition();
+        const std::optional<Position> position = co_await reading;
+        if (!position) co_return std::nullopt;
+        co_return std::make_pair(position->lat, position->lng);
+    };
+    services.write = &waiter::WaiterOrderService::updateDriverLocation;
+    return services;
+});
+
+Orders ordersToLocate(const Orders &active, const QString &riderId) {
+    Orders out;
+    for (const WaiterOrder &order : active)
+        if (order.isRiderDelivery() && order.status == OrderStatus::outForDelivery && order.assignedDeliveryBoyId == riderId)
+            out.push_back(order);
+    return out;
+}
+
+QCoro::Task<> pushRiderPosition(Orders orders, RiderPositionServices services, std::shared_ptr<bool> running) {
+    try {
+        if (!orders.empty() && services.read) {
+            auto reading = services.read();
+            const auto position = co_await reading;
+            if (position && services.write) {
+                for (const WaiterOrder &order : orders) {
+                    auto writing = services.write(order.id, position->first, position->second);
+                    co_await writing;
+                }
+            }
+        }
+    } catch (...) {
+        // The next run tries again.
+    }
+    *running = false;
+}
+
+}  // namespace features::rider

@@ -1,0 +1,332 @@
+#include "features/rider/widgets/rider_tabs.h"
+
+#include "core/printer/ticket_dates.h"
+#include "core/sound/haptics.h"
+#include "core/state/provider_watcher.h"
+#include "core/theme/app_colors.h"
+#include "core/theme/app_typography.h"
+#include "core/utils/async.h"
+#include "core/widgets/app_button.h"
+#include "core/widgets/chips.h"
+#include "core/widgets/layout_clear.h"
+#include "core/widgets/price_text.h"
+#include "core/widgets/text_style.h"
+#include "features/delivery/delivery_figures.h"
+#include "features/delivery/delivery_providers.h"
+#include "features/rider/driver_online.h"
+#include "features/rider/object_names.h"
+#include "features/rider/rider_providers.h"
+#include "features/settings/settings_notifier.h"
+#include "platform/external_links.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace features::rider {
+
+namespace {
+
+QLabel *plain(const QString &text, const TextStyle &style = AppTypography::bodyMedium()) {
+    QLabel *label = styledLabel(text, style);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    return label;
+}
+
+QVBoxLayout *scrollingColumn(QWidget *owner) {
+    auto *outer = new QVBoxLayout(owner);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *inner = new QWidget;
+    auto *column = new QVBoxLayout(inner);
+    column->setContentsMargins(16, 12, 16, 90);  // the last entry scrolls clear of the bottom bar
+    column->setSpacing(10);
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(inner);
+    outer->addWidget(scroll);
+    return column;
+}
+
+QFrame *card() {
+    auto *frame = new QFrame;
+    frame->setProperty("card", true);
+    auto *column = new QVBoxLayout(frame);
+    column->setContentsMargins(14, 12, 14, 12);
+    column->setSpacing(6);
+    return frame;
+}
+
+QString itemsLine(const WaiterOrder &order) {
+    QStringList parts;
+    for (const WaiterOrderItem &item : order.items) parts << QStringLiteral("%1× %2").arg(item.quantity).arg(item.displayName());
+    return parts.join(QStringLiteral(", "));
+}
+
+QWidget *cashCard(const CashToDeposit &cash) {
+    QFrame *frame = card();
+    frame->setObjectName(names::kCashToDeposit);
+    auto *row = new QHBoxLayout;
+    auto *texts = new QVBoxLayout;
+    texts->addWidget(plain(QStringLiteral("👛  Cash to deposit"), AppTypography::bodyLarge()));
+    texts->addWidget(plain(QStringLiteral("%1 order(s) pending hand-in").arg(cash.count), AppTypography::bodySmall()));
+    row->addLayout(texts, 1);
+    QLabel *amount = plain(PriceText::format(cash.amount), AppTypography::priceMedium());
+    amount->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::warning().name()));
+    row->addWidget(amount);
+    static_cast<QVBoxLayout *>(frame->layout())->addLayout(row);
+    return frame;
+}
+
+}  // namespace
+
+OrdersTab::OrdersTab(state::ProviderContainer &container, TabActions actions) : actions_(std::move(actions)) {
+    list_ = scrollingColumn(this);
+    QFrame *toggle = card();
+    auto *row = new QHBoxLayout;
+    auto *texts = new QVBoxLayout;
+    onlineTitle_ = plain(QString(), AppTypography::bodyLarge());
+    onlineTitle_->setObjectName(names::kOnlineTitle);
+    onlineLine_ = plain(QString(), AppTypography::bodySmall());
+    texts->addWidget(onlineTitle_);
+    texts->addWidget(onlineLine_);
+    row->addLayout(texts, 1);
+    online_ = new QCheckBox;
+    online_->setObjectName(names::kOnlineSwitch);
+    online_->setMinimumSize(52, 44);
+    row->addWidget(online_);
+    static_cast<QVBoxLayout *>(toggle->layout())->addLayout(row);
+    list_->addWidget(toggle);
+    watcher_ = new state::ProviderWatcher(this, [this] { refresh(); }, container);
+    connect(online_, &QCheckBox::clicked, this, [this](bool on) {
+        haptics::selectionClick();
+        async::fireAndForget(watcher_->notifier(driverOnlineProvider).setOnline(on), QStringLiteral("rider"));
+    });
+    watcher_->rebuild();
+}
+
+void OrdersTab::refresh() {
+    const std::optional<StaffMember> rider = watcher_->watch(riderProvider);
+    const bool online = watcher_->watch(driverOnlineProvider);
+    online_->setChecked(online);
+    onlineTitle_->setText(online ? QStringLiteral("● You're Online") : QStringLiteral("○ You're Offline"));
+    onlineLine_->setText(online ? QStringLiteral("Searching for orders…") : QStringLiteral("Go online to receive orders"));
+    while (list_->count() > 1) {
+        QLayoutItem *item = list_->takeAt(1);
+        if (QWidget *w = item->widget()) w->deleteLater();
+        delete item;
+    }
+    if (!rider) return;
+    const auto settings = watcher_->watch(settingsProvider);
+    Orders mine = watcher_->watch(myAssignedDeliveriesProvider);
+    Orders waiting = online ? watcher_->watch(waitingDeliveryOrdersProvider) : Orders();
+    const bool loaded = watcher_->watch(activeOrdersLoadedProvider);
+    if (!loaded && mine.empty() && waiting.empty()) {
+        QLabel *spinner = plain(QStringLiteral("Loading…"));
+        spinner->setObjectName(names::kOrdersLoading);
+        spinner->setAlignment(Qt::AlignCenter);
+        list_->addWidget(spinner);
+        list_->addStretch(1);
+        return;
+    }
+    const auto oldestFirst = [](Orders &orders) {
+        std::stable_sort(orders.begin(), orders.end(),
+                         [](const WaiterOrder &a, const WaiterOrder &b) { return a.createdAt.isBefore(b.createdAt); });
+    };
+    oldestFirst(mine);
+    oldestFirst(waiting);
+    if (!mine.empty()) {
+        auto *head = new QHBoxLayout;
+        head->addWidget(plain(QStringLiteral("MY DELIVERIES"), AppTypography::label()));
+        head->addWidget(Pill::count(int(mine.size())));
+        head->addStretch(1);
+        list_->addLayout(head);
+        for (const WaiterOrder &order : mine) {
+            QFrame *c = card();
+            c->setObjectName(names::deliveryCard(order.id));
+            auto *column = static_cast<QVBoxLayout *>(c->layout());
+            auto *top = new QHBoxLayout;
+            top->addWidget(plain((order.status == OrderStatus::outForDelivery ? QStringLiteral("🚐 #") : QStringLiteral("🛵 #")) +
+                                     order.displayOrderNumber(),
+                                 AppTypography::headingSmall()));
+            top->addStretch(1);
+            top->addWidget(plain(QStringLiteral("Collect ") + PriceText::format(grandTotalOf(order, *settings)),
+                                 AppTypography::priceSmall()));
+            column->addLayout(top);
+            for (const std::optional<QString> &part : {order.customerName, order.customerPhone, order.deliveryAddress}) {
+                const QString text = part.value_or(QString()).trimmed();
+                if (!text.isEmpty()) column->addWidget(plain(text, AppTypography::bodySmall()));
+            }
+            column->addWidget(plain(itemsLine(order), AppTypography::bodySmall()));
+            auto *links = new QHBoxLayout;
+            const QString phone = order.customerPhone.value_or(QString()).trimmed();
+            if (!phone.isEmpty())
+                links->addWidget(AppButton::outlined(QStringLiteral("Call"),
+                                                     [phone] { platform::openExternalLink(QStringLiteral("tel:") + phone); }));
+            if (const auto maps = order.deliveryMapsUrl())
+                links->addWidget(AppButton::outlined(QStringLiteral("Navigate"), [url = *maps] { platform::openExternalLink(url); }));
+            column->addLayout(links);
+            const bool fresh = order.status != OrderStatus::delivered && !order.pickedUpAt && !order.onTheWayAt;
+            auto *open = AppButton::primary(fresh ? QStringLiteral("START DELIVERY") : QStringLiteral("CONTINUE DELIVERY"),
+                                            [this, order] { actions_.openOrder(order); });
+            open->setObjectName(names::kCardOpen);
+            open->setFillWidth();
+            column->addWidget(open);
+            list_->addWidget(c);
+        }
+    }
+    if (!waiting.empty()) {
+        auto *head = new QHBoxLayout;
+        head->addWidget(plain(QStringLiteral("AVAILABLE"), AppTypography::label()));
+        head->addWidget(Pill::count(int(waiting.size())));
+        head->addStretch(1);
+        list_->addLayout(head);
+        for (const WaiterOrder &order : waiting) {
+            QFrame *c = card();
+            c->setObjectName(names::waitingCard(order.id));
+            auto *column = static_cast<QVBoxLayout *>(c->layout());
+            auto *top = new QHBoxLayout;
+            top->addWidget(plain(QStringLiteral("🧾 #") + order.displayOrderNumber(), AppTypography::headingSmall()));
+            top->addStretch(1);
+            const bool ready = order.status == OrderStatus::ready;
+            top->addWidget(new Pill(ready ? QStringLiteral("READY") : QStringLiteral("COOKING"),
+                                    ready ? QString() : QStringLiteral("warning")));
+            column->addLayout(top);
+            column->addWidget(plain(itemsCount(order.itemCount()), AppTypography::bodySmall()));
+            const bool pin = !order.pickupPin.value_or(QString()).trimmed().isEmpty();
+            auto *claim = AppButton::primary(pin ? QStringLiteral("🔢  ENTER PICKUP PIN") : QStringLiteral("✓  CLAIM THIS ORDER"),
+                                             [this, order] { actions_.claimOrder(order); });
+            claim->setObjectName(names::kCardClaim);
+            claim->setFillWidth();
+            column->addWidget(claim);
+            list_->addWidget(c);
+        }
+    }
+    if (mine.empty() && waiting.empty()) {
+        QFrame *c = card();
+        c->setObjectName(names::kOrdersEmpty);
+        auto *column = static_cast<QVBoxLayout *>(c->layout());
+        QLabel *icon = plain(QStringLiteral("🛵"), AppTypography::headingLarge());
+        icon->setAlignment(Qt::AlignCenter);
+        column->addWidget(icon);
+        QLabel *title = plain(online ? QStringLiteral("No deliveries right now") : QStringLiteral("You're offline"),
+                              AppTypography::headingSmall());
+        title->setAlignment(Qt::AlignCenter);
+        column->addWidget(title);
+        QLabel *line = plain(online ? QStringLiteral("New delivery orders will alert you here.")
+                                    : QStringLiteral("Go online to receive new orders."));
+        line->setAlignment(Qt::AlignCenter);
+        column->addWidget(line);
+        list_->addWidget(c);
+    }
+    list_->addStretch(1);
+}
+
+EarningsTab::EarningsTab(state::ProviderContainer &container) {
+    list_ = scrollingColumn(this);
+    watcher_ = new state::ProviderWatcher(this, [this] { refresh(); }, container);
+    watcher_->rebuild();
+}
+
+void EarningsTab::refresh() {
+    clearLayout(list_);
+    const std::optional<StaffMember> rider = watcher_->watch(riderProvider);
+    if (!rider) return;
+    Orders today;
+    for (const WaiterOrder &order :
+         delivery::deliveredOn(delivery::ordersOf(watcher_->watch(delivery::recentDeliveriesProvider)), DateTime::now()))
+        if (order.isRiderDelivery() && order.assignedDeliveryBoyId == rider->id) today.push_back(order);
+    std::stable_sort(today.begin(), today.end(), [](const WaiterOrder &a, const WaiterOrder &b) {
+        return a.deliveredAt.value_or(a.createdAt).isAfter(b.deliveredAt.value_or(b.createdAt));
+    });
+    const delivery::DeliverySummary s = delivery::summarizeDeliveries(today);
+    const CashToDeposit cash = watcher_->watch(cashToDepositProvider);
+    if (cash.amount > 0) list_->addWidget(cashCard(cash));
+    list_->addWidget(plain(QStringLiteral("Today's earnings"), AppTypography::label()));
+    const auto tile = [](const QString &figure, const QString &label) {
+        QFrame *c = card();
+        auto *column = static_cast<QVBoxLayout *>(c->layout());
+        column->addWidget(plain(figure, AppTypography::priceMedium()));
+        column->addWidget(plain(label, AppTypography::bodySmall()));
+        return c;
+    };
+    auto *first = new QHBoxLayout;
+    first->addWidget(tile(QString::number(s.count), QStringLiteral("Deliveries")), 1);
+    first->addWidget(tile(PriceText::format(s.collected), QStringLiteral("Total")), 1);
+    list_->addLayout(first);
+    auto *second = new QHBoxLayout;
+    second->addWidget(tile(PriceText::format(s.cash), QStringLiteral("Cash")), 1);
+    second->addWidget(tile(PriceText::format(s.card), QStringLiteral("Card")), 1);
+    list_->addLayout(second);
+    list_->addWidget(tile(PriceText::format(s.deliveryCharges), QStringLiteral("Delivery fees collected")));
+    list_->addWidget(plain(QStringLiteral("Completed today"), AppTypography::label()));
+    if (today.empty()) list_->addWidget(plain(QStringLiteral("No deliveries completed yet today.")));
+    for (const WaiterOrder &order : today) {
+        QFrame *c = card();
+        auto *row = new QHBoxLayout;
+        auto *texts = new QVBoxLayout;
+        const QString name = order.customerName.value_or(QString()).trimmed();
+        texts->addWidget(plain(QStringLiteral("#%1 · %2").arg(order.displayOrderNumber(), name.isEmpty() ? QStringLiteral("Customer") : name)));
+        texts->addWidget(plain(ticket_dates::format(order.deliveredAt.value_or(order.createdAt).toLocal(), QStringLiteral("h:mm AP")) +
+                                   QStringLiteral(" · ") + order.paymentMethod.value_or(QStringLiteral("Cash")),
+                               AppTypography::bodySmall()));
+        row->addLayout(texts, 1);
+        row->addWidget(plain(PriceText::format(order.collectedAmount.value_or(0)), AppTypography::priceSmall()));
+        static_cast<QVBoxLayout *>(c->layout())->addLayout(row);
+        list_->addWidget(c);
+    }
+    list_->addStretch(1);
+}
+
+ProfileTab::ProfileTab(state::ProviderContainer &container, TabActions actions) : actions_(std::move(actions)) {
+    list_ = scrollingColumn(this);
+    watcher_ = new state::ProviderWatcher(this, [this] { refresh(); }, container);
+    watcher_->rebuild();
+}
+
+void ProfileTab::refresh() {
+    clearLayout(list_);
+    const std::optional<StaffMember> rider = watcher_->watch(riderProvider);
+    if (!rider) return;
+    QLabel *icon = plain(QStringLiteral("🛵"), AppTypography::headingLarge());
+    icon->setAlignment(Qt::AlignCenter);
+    list_->addWidget(icon);
+    QLabel *name = plain(rider->name, AppTypography::headingSmall());
+    name->setAlignment(Qt::AlignCenter);
+    list_->addWidget(name);
+    QLabel *mobile = plain(rider->mobile, AppTypography::bodyMedium());
+    mobile->setAlignment(Qt::AlignCenter);
+    list_->addWidget(mobile);
+    Orders lifetime;
+    for (const WaiterOrder &order : delivery::ordersOf(watcher_->watch(delivery::recentDeliveriesProvider)))
+        if (order.isRiderDelivery() && order.status == OrderStatus::delivered && order.assignedDeliveryBoyId == rider->id)
+            lifetime.push_back(order);
+    const delivery::DeliverySummary s = delivery::summarizeDeliveries(lifetime);
+    QFrame *stats = card();
+    auto *row = new QHBoxLayout;
+    auto *left = new QVBoxLayout;
+    left->addWidget(plain(QStringLiteral("Lifetime"), AppTypography::label()));
+    left->addWidget(plain(QString::number(s.count), AppTypography::priceMedium()));
+    left->addWidget(plain(QStringLiteral("deliveries"), AppTypography::bodySmall()));
+    auto *right = new QVBoxLayout;
+    right->addWidget(plain(QStringLiteral("Collected"), AppTypography::label()));
+    right->addWidget(plain(PriceText::format(s.collected), AppTypography::priceMedium()));
+    right->addWidget(plain(QStringLiteral("total"), AppTypography::bodySmall()));
+    row->addLayout(left, 1);
+    row->addLayout(right, 1);
+    static_cast<QVBoxLayout *>(stats->layout())->addLayout(row);
+    list_->addWidget(stats);
+    const CashToDeposit cash = watcher_->watch(cashToDepositProvider);
+    if (cash.amount > 0) list_->addWidget(cashCard(cash));
+    auto *logout = AppButton::outlined(QStringLiteral("LOG OUT"), [this] { actions_.logout(); });
+    logout->setObjectName(names::kLogout);
+    logout->setColor(AppColors::error());
+    logout->setFillWidth();
+    list_->addWidget(logout);
+    list_->addStretch(1);
+}
+
+}  // namespace features::rider

@@ -1,0 +1,130 @@
+// zerbano-customer-site: places one web order on a zerbano-cloud server, as the restaurant's
+// ordering site would, and prints its id.
+//
+//   ZERBANO_CLOUD_SECRET=... zerbano-customer-site --url ws://127.0.0.1:8080 --restaurant <uid> \
+//       --customer "Asha" --phone 9876543210 --address "12 Lake Road" --item "Biryani=180x2"
+
+#include "cloud/auth/identity_tokens.h"
+#include "cloud/client/network/network_transport.h"
+#include "tools/customer_site/web_order.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QTimer>
+#include <QUrl>
+
+#include <cstdio>
+
+namespace {
+
+int fail(const QString &text) {
+    std::fprintf(stderr, "zerbano-customer-site: %s\n", qPrintable(text));
+    return 2;
+}
+
+// "Name=price" or "Name=pricexqty"; none when malformed.
+std::optional<customer_site::WebOrderLine> lineOf(const QString &text) {
+    const int eq = text.lastIndexOf(QLatin1Char('='));
+    if (eq <= 0) return std::nullopt;
+    customer_site::WebOrderLine line;
+    line.name = text.left(eq).trimmed();
+    QString rest = text.mid(eq + 1);
+    const int x = rest.indexOf(QLatin1Char('x'));
+    bool ok = true;
+    if (x >= 0) {
+        line.quantity = rest.mid(x + 1).toLongLong(&ok);
+        if (!ok) return std::nullopt;
+        rest = rest.left(x);
+    }
+    line.price = rest.toDouble(&ok);
+    if (!ok) return std::nullopt;
+    return line;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Places a web order on a zerbano-cloud server."));
+    parser.addHelpOption();
+    const QCommandLineOption url(QStringLiteral("url"), QStringLiteral("server address (ws://host:port)"), "URL");
+    const QCommandLineOption restaurant(QStringLiteral("restaurant"), QStringLiteral("the restaurant's owner uid"), "UID");
+    const QCommandLineOption secretFile(QStringLiteral("secret-file"),
+                                        QStringLiteral("the server's token-signing secret file (else ZERBANO_CLOUD_SECRET)"),
+                                        "FILE");
+    const QCommandLineOption customer(QStringLiteral("customer"), QStringLiteral("customer name"), "NAME");
+    const QCommandLineOption phone(QStringLiteral("phone"), QStringLiteral("customer phone"), "PHONE");
+    const QCommandLineOption address(QStringLiteral("address"), QStringLiteral("delivery address"), "TEXT");
+    const QCommandLineOption item(QStringLiteral("item"), QStringLiteral("a line, \"Name=price\" or \"Name=pricexqty\""),
+                                  "LINE");
+    const QCommandLineOption lat(QStringLiteral("lat"), QStringLiteral("drop point latitude"), "DEG");
+    const QCommandLineOption lng(QStringLiteral("lng"), QStringLiteral("drop point longitude"), "DEG");
+    const QCommandLineOption otp(QStringLiteral("otp"), QStringLiteral("delivery code"), "CODE");
+    const QCommandLineOption pin(QStringLiteral("pin"), QStringLiteral("pickup PIN"), "PIN");
+    const QCommandLineOption payment(QStringLiteral("payment"), QStringLiteral("payment method (none: COD)"), "METHOD");
+    const QCommandLineOption charge(QStringLiteral("delivery-charge"), QStringLiteral("delivery charge"), "AMOUNT");
+    const QCommandLineOption pickup(QStringLiteral("pickup"), QStringLiteral("the customer collects it"));
+    parser.addOptions({url, restaurant, secretFile, customer, phone, address, item, lat, lng, otp, pin, payment,
+                       charge, pickup});
+    parser.process(app);
+
+    if (!parser.isSet(url) || !parser.isSet(restaurant)) return fail(QStringLiteral("--url and --restaurant are needed"));
+    QByteArray secret = qgetenv("ZERBANO_CLOUD_SECRET");
+    if (parser.isSet(secretFile)) {
+        QFile file(parser.value(secretFile));
+        if (!file.open(QIODevice::ReadOnly)) return fail(QStringLiteral("cannot read %1").arg(file.fileName()));
+        secret = file.readAll().trimmed();
+    }
+    if (secret.isEmpty()) return fail(QStringLiteral("no signing secret (--secret-file or ZERBANO_CLOUD_SECRET)"));
+
+    customer_site::WebOrder order;
+    order.customerName = parser.value(customer);
+    order.customerPhone = parser.value(phone);
+    order.address = parser.value(address);
+    order.pickup = parser.isSet(pickup);
+    for (const QString &text : parser.values(item)) {
+        const auto line = lineOf(text);
+        if (!line) return fail(QStringLiteral("cannot read the item \"%1\"").arg(text));
+        order.lines.push_back(*line);
+    }
+    bool ok = true;
+    if (parser.isSet(lat)) order.latitude = parser.value(lat).toDouble(&ok);
+    if (ok && parser.isSet(lng)) order.longitude = parser.value(lng).toDouble(&ok);
+    if (ok && parser.isSet(charge)) order.deliveryCharge = parser.value(charge).toDouble(&ok);
+    if (!ok) return fail(QStringLiteral("a number option is not a number"));
+    if (parser.isSet(otp)) order.deliveryOtp = parser.value(otp);
+    if (parser.isSet(pin)) order.pickupPin = parser.value(pin);
+    if (parser.isSet(payment)) order.paymentMethod = parser.value(payment);
+    if (const auto problem = customer_site::problemWith(order)) return fail(*problem);
+
+    const QString uid = parser.value(restaurant);
+    cloud::NetworkOptions options;
+    options.url = QUrl(parser.value(url));
+    const QString token = cloud::auth::IdentityTokens(secret).mintIdToken(uid, {});
+    auto link = std::make_shared<cloud::NetworkTransport>(options, token);
+    cloud::Firestore db = cloud::Firestore::connect(link, QString());
+    link->start();
+
+    int code = 1;
+    QTimer::singleShot(20'000, &app, [&] {
+        std::fprintf(stderr, "zerbano-customer-site: no answer from %s\n", qPrintable(parser.value(url)));
+        app.exit(1);
+    });
+    auto place = [](cloud::Firestore db, QString uid, customer_site::WebOrder order, int *code) -> QCoro::Task<> {
+        try {
+            const QString id = co_await customer_site::placeWebOrder(db, uid, order);
+            std::printf("%s\n", qPrintable(id));
+            *code = 0;
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "zerbano-customer-site: %s\n", e.what());
+            *code = 1;
+        }
+        QCoreApplication::exit(*code);
+    };
+    place(db, uid, order, &code);
+    app.exec();
+    link->stop();
+    return code;
+}

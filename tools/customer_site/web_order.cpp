@@ -1,0 +1,67 @@
+#include "tools/customer_site/web_order.h"
+
+#include "models/waiter_order.h"
+
+#include <QUuid>
+
+namespace customer_site {
+
+std::optional<QString> problemWith(const WebOrder &order) {
+    if (order.lines.empty()) return QStringLiteral("an order needs at least one item");
+    for (const WebOrderLine &line : order.lines) {
+        if (line.name.trimmed().isEmpty()) return QStringLiteral("every item needs a name");
+        if (line.quantity < 1) return QStringLiteral("\"%1\": the quantity must be 1 or more").arg(line.name);
+        if (line.price < 0) return QStringLiteral("\"%1\": the price cannot be negative").arg(line.name);
+    }
+    if (order.customerPhone.trimmed().isEmpty()) return QStringLiteral("the customer's phone is missing");
+    if (!order.pickup && order.address.trimmed().isEmpty()) return QStringLiteral("a delivery needs an address");
+    if (order.latitude.has_value() != order.longitude.has_value())
+        return QStringLiteral("give both coordinates or neither");
+    if (order.deliveryCharge < 0) return QStringLiteral("the delivery charge cannot be negative");
+    return std::nullopt;
+}
+
+QVariantMap webOrderDocument(const WebOrder &order, const QString &restaurantUid, const QString &id,
+                             const DateTime &now) {
+    WaiterOrder doc;
+    doc.id = id;
+    doc.restaurantId = restaurantUid;
+    doc.waiterId = QStringLiteral("web_customer");
+    doc.waiterName = QStringLiteral("Online order");
+    doc.orderType = QStringLiteral("Delivery");
+    doc.status = OrderStatus::awaitingAcceptance;
+    doc.createdAt = now;
+    doc.updatedAt = now;
+    for (const WebOrderLine &line : order.lines) {
+        WaiterOrderItem item;
+        item.name = line.name.trimmed();
+        item.menuItemId = line.menuItemId.isEmpty() ? item.name.toLower().replace(QLatin1Char(' '), QLatin1Char('_'))
+                                                    : line.menuItemId;
+        item.price = line.price;
+        item.quantity = line.quantity;
+        item.variationName = line.variation;
+        doc.items.push_back(std::move(item));
+    }
+    doc.customerName = order.customerName.trimmed();
+    doc.customerPhone = order.customerPhone.trimmed();
+    if (!order.address.trimmed().isEmpty()) doc.deliveryAddress = order.address.trimmed();
+    doc.deliveryLat = order.latitude;
+    doc.deliveryLng = order.longitude;
+    doc.deliveryOtp = order.deliveryOtp;
+    doc.pickupPin = order.pickupPin;
+    doc.paymentMethod = order.paymentMethod;
+    doc.isPickup = order.pickup;
+    doc.deliveryCharge = order.deliveryCharge;
+    return doc.toMap();
+}
+
+QCoro::Task<QString> placeWebOrder(cloud::Firestore db, QString restaurantUid, WebOrder order) {
+    if (const auto problem = problemWith(order)) throw std::invalid_argument(problem->toStdString());
+    const QString id = QStringLiteral("WEB-") + QUuid::createUuid().toString(QUuid::Id128).left(12).toUpper();
+    const QString path = QStringLiteral("restaurants/%1/waiter_orders/%2").arg(restaurantUid, id);
+    auto writing = db.doc(path).set(webOrderDocument(order, restaurantUid, id, DateTime::now()));
+    co_await writing;
+    co_return id;
+}
+
+}  // namespace customer_site

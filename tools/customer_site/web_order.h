@@ -1,0 +1,49 @@
+#pragma once
+
+// A stand-in for the restaurant's customer ordering site: it writes a delivery (or pickup) order
+// as the site would, a "waiter_orders" document with the status "awaitingAcceptance" and the
+// waiter "web_customer", for the counter to accept. The server's trigger gives it its number.
+
+#include "cloud/client/firestore.h"
+#include "core/utils/date_time.h"
+
+#include <QCoroTask>
+#include <QString>
+#include <QVariantMap>
+
+#include <optional>
+#include <vector>
+
+namespace customer_site {
+
+struct WebOrderLine {
+    QString name;
+    double price = 0;
+    int64_t quantity = 1;
+    QString menuItemId;  // empty: made from the name
+    std::optional<QString> variation;
+};
+
+struct WebOrder {
+    QString customerName;
+    QString customerPhone;
+    QString address;
+    std::vector<WebOrderLine> lines;
+    std::optional<double> latitude;
+    std::optional<double> longitude;
+    std::optional<QString> deliveryOtp;
+    std::optional<QString> pickupPin;
+    std::optional<QString> paymentMethod;  // none: cash on delivery
+    bool pickup = false;
+    double deliveryCharge = 0;
+};
+
+// Why the order cannot be placed, or none.
+std::optional<QString> problemWith(const WebOrder &order);
+// The order document as stored under the restaurant's root.
+QVariantMap webOrderDocument(const WebOrder &order, const QString &restaurantUid, const QString &id,
+                             const DateTime &now);
+// Writes the order; answers its id. Raises cloud::Error when the cloud refuses.
+QCoro::Task<QString> placeWebOrder(cloud::Firestore db, QString restaurantUid, WebOrder order);
+
+}  // namespace customer_site
