@@ -2,6 +2,7 @@
 
 #include "app/business_scope_steps.h"
 #include "features/floor/floor_routes.h"
+#include "features/help/help_routes.h"
 #include "features/parties/credit_book_screen.h"
 #include "features/payroll/attendance_salary_screen.h"
 #include "features/purchases/purchases_screen.h"
@@ -17,5 +18,6 @@ void registerApplicationPages() {
     features::purchases::registerPurchasesPages();
     features::staff::registerStaffPages();
     features::payroll::registerPayrollPages();
+    features::help::registerHelpPages();
     features::parties::registerPartiesPages();
 }

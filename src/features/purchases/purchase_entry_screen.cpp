@@ -417,9 +417,11 @@ void PurchaseEntryScreen::save() {
     widgets::start(this, QStringLiteral("purchases"), [this, draft]() -> QCoro::Task<> {
         const std::shared_ptr<PurchaseSaver> saver = watcher_->read(purchaseSaverProvider);
         std::optional<PurchaseBill> bill;
+        // Named before the try: GCC 12 may destroy a co_await's temporaries twice inside one.
+        auto saving = widgets::bound(this, existing_ ? saver->update(draft, *existing_, progress_)
+                                                     : saver->save(draft, progress_));
         try {
-            bill = co_await widgets::bound(this, existing_ ? saver->update(draft, *existing_, progress_)
-                                                           : saver->save(draft, progress_));
+            bill = co_await saving;
         } catch (const widgets::WidgetGone &) {
             throw;
         } catch (const std::exception &e) {

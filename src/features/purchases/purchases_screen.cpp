@@ -3,6 +3,8 @@
 #include "core/router/screen_builders.h"
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_button.h"
+#include "core/widgets/floating_action.h"
+#include "core/widgets/page_bar.h"
 #include "core/widgets/text_style.h"
 #include "features/purchases/object_names.h"
 #include "features/purchases/purchase_entry_screen.h"
@@ -21,9 +23,7 @@ PurchasesScreen::PurchasesScreen(QWidget *parent) : QWidget(parent) {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    QLabel *title = styledLabel(QStringLiteral("Purchases"), AppTypography::headingMedium());
-    title->setContentsMargins(16, 12, 16, 8);
-    column->addWidget(title);
+    column->addWidget(new PageBar(QStringLiteral("Purchases"), names::purchases));
     tabs_ = new QTabBar;
     tabs_->setObjectName(names::tabs);
     tabs_->setExpanding(false);
@@ -41,20 +41,7 @@ PurchasesScreen::PurchasesScreen(QWidget *parent) : QWidget(parent) {
 
     newPurchase_ = AppButton::primary(QStringLiteral("NEW PURCHASE"), [] { openPurchaseEntry(); });
     newPurchase_->setObjectName(names::newPurchase);
-    newPurchase_->setParent(this);
-    newPurchase_->raise();
-    placeButton();
-}
-
-void PurchasesScreen::resizeEvent(QResizeEvent *event) {
-    QWidget::resizeEvent(event);
-    placeButton();
-}
-
-void PurchasesScreen::placeButton() {
-    const QSize size = newPurchase_->sizeHint().expandedTo(QSize(160, 48));
-    newPurchase_->setGeometry(width() - size.width() - 16, height() - size.height() - 16, size.width(), size.height());
-    newPurchase_->raise();
+    new FloatingAction(this, newPurchase_);
 }
 
 void registerPurchasesPages() {

@@ -16,12 +16,7 @@ public:
     explicit PurchasesScreen(QWidget *parent = nullptr);
     QTabBar *tabs() const { return tabs_; }
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
 private:
-    void placeButton();
-
     QTabBar *tabs_;
     QStackedWidget *pages_;
     AppButton *newPurchase_;

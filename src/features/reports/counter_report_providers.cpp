@@ -1,3 +1,5 @@
+#include "core/utils/async.h"
+#include "features/dayclose/cash_session_providers.h"
 #include "features/menu/menu_providers.h"
 #include "core/state/business_scoped.h"
 #include "features/purchases/purchase_repository.h"
@@ -51,5 +53,30 @@ const state::FutureProvider<VatReportData> vatReportProvider("vatReport", [](sta
     const DateRange range = ref.watch(reportDateRangeProvider);
     return vatReportOf(bills.live, range.from, range.to, ref.watch(vatPurchasesReaderProvider));
 });
+
+const state::FutureProvider<std::shared_ptr<const ReportPurchases>> reportPurchasesProvider(
+    "reportPurchases", [](state::Ref &ref) -> QCoro::Task<std::shared_ptr<const ReportPurchases>> {
+        // Computed again whenever the sales report is (bills, expenses or stock changed).
+        ref.watch(reportDataProvider);
+        const DateRange range = ref.watch(reportDateRangeProvider);
+        const std::optional<ReportShiftFilter> scope = ref.watch(reportShiftProvider);
+        std::optional<CashSession> shift;
+        if (scope && scope->sessionId && !scope->sessionId->isEmpty()) {
+            const auto &today = ref.watch(features::dayclose::todaysShiftsProvider);
+            if (const auto *list = today.valueOrNull())
+                for (const auto &s : *list)
+                    if (s.sessionId == *scope->sessionId) shift = s;
+        }
+        const PurchaseBillsDated read = ref.watch(vatPurchasesReaderProvider);
+        const DateTime first = range.from.toLocal();
+        const DateTime last = range.to.toLocal();
+        auto reading = async::withTimeout(read(DateTime::local(first.year(), first.month(), first.day()),
+                                               DateTime::local(last.year(), last.month(), last.day() + 1)),
+                                          kVatInputWaitMs);
+        std::optional<std::vector<PurchaseBill>> bills = co_await std::move(reading);
+        if (!bills) throw std::runtime_error("the purchase bills did not come within 8 s");
+        co_return std::make_shared<const ReportPurchases>(
+            reportPurchasesOf(std::move(*bills), scope, shift, DateTime::now()));
+    });
 
 }  // namespace features::reports
