@@ -18,6 +18,7 @@
 #include "core/utils/log.h"
 #include "features/floor/floor_routes.h"
 #include "features/parties/credit_book_screen.h"
+#include "features/help/help_routes.h"
 #include "features/payroll/attendance_salary_screen.h"
 #include "features/purchases/purchases_screen.h"
 #include "features/settings/settings_routes.h"
@@ -66,6 +67,7 @@ int main(int argc, char *argv[]) {
     features::purchases::registerPurchasesPages();
     features::staff::registerStaffPages();
     features::payroll::registerPayrollPages();
+    features::help::registerHelpPages();
     features::parties::registerPartiesPages();
     std::unique_ptr<RootView> root;
 
