@@ -103,12 +103,16 @@ YearOfRecords &year() {
     return records;
 }
 
+// Arg: the day of the year the accounts were last anchored (10: nearly every record counts; 335:
+// the balances were typed a month ago, as after a bank statement).
 void BM_AccountBalancesProvider(benchmark::State &state) {
     YearOfRecords &y = year();
     ScopedManualClock clock(kFirstDay.addDays(364).microsecondsSinceEpoch());
+    std::vector<MoneyAccount> accounts = y.accounts;
+    for (MoneyAccount &a : accounts) a.openingAt = kFirstDay.addDays(int(state.range(0)));
     using namespace features::accounts;
     state::ProviderContainer container({
-        moneyAccountsProvider.overrideWithValue(state::AsyncValue<std::vector<MoneyAccount>>::data(y.accounts)),
+        moneyAccountsProvider.overrideWithValue(state::AsyncValue<std::vector<MoneyAccount>>::data(accounts)),
         accountMovementsProvider.overrideWithValue(state::AsyncValue<std::vector<AccountMovement>>::data(y.postings)),
         fundTransfersProvider.overrideWithValue(state::AsyncValue<std::vector<FundTransfer>>::data(y.transfers)),
         purchasesForBalanceProvider.overrideWithValue(state::AsyncValue<std::vector<PurchaseBill>>::data(y.purchases)),
@@ -117,13 +121,13 @@ void BM_AccountBalancesProvider(benchmark::State &state) {
         container.listen(accountBalancesProvider, state::Listener<AccountBalances>([](const auto *, const auto &) {}));
     if (container.read(features::expenses::expensesProvider).size() != 50'000u) state.SkipWithError("no expenses");
     for (auto _ : state) {
-        // What a new bill does: the dashboard's figures rebuild and the balances follow.
-        container.invalidate(features::dashboard::dashboardDataProvider);
+        // What any change of its sources does: a recomputation from scratch.
+        container.invalidate(accountBalancesProvider);
         const AccountBalances &balances = container.read(accountBalancesProvider);
         benchmark::DoNotOptimize(balances.front().second);
     }
 }
-BENCHMARK(BM_AccountBalancesProvider)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AccountBalancesProvider)->Arg(10)->Arg(335)->Unit(benchmark::kMillisecond);
 
 void BM_BalancesOfAccountsAlone(benchmark::State &state) {
     YearOfRecords &y = year();

@@ -24,6 +24,18 @@ QString english(const QDate &day, const QString &pattern) {
 
 }  // namespace
 
+void setUpTouchCalendar(QCalendarWidget *calendar) {
+    calendar->setLocale(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    calendar->setFirstDayOfWeek(Qt::Monday);
+    calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    calendar->setMinimumHeight(340);
+    calendar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    if (auto *days = calendar->findChild<QTableView *>(QStringLiteral("qt_calendar_calendarview"))) {
+        days->horizontalHeader()->setMinimumSectionSize(24);
+        days->setMinimumWidth(0);
+    }
+}
+
 DateRangeSelection::DateRangeSelection(DateRangeLimits limits, std::optional<DateRange> initial)
     : limits_(std::move(limits)) {
     if (!initial || !initial->first.isValid() || !initial->last.isValid()) return;
@@ -95,16 +107,7 @@ DateRangePickerDialog::DateRangePickerDialog(DateRangeLimits limits, std::option
     body()->addWidget(summary_);
 
     calendar_->setObjectName(QStringLiteral("dateRangePicker.calendar"));
-    calendar_->setLocale(QLocale(QLocale::English, QLocale::UnitedKingdom));
-    calendar_->setFirstDayOfWeek(Qt::Monday);
-    calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    // Days large enough to tap, and the week narrowed to a phone's dialog rather than cut.
-    calendar_->setMinimumHeight(340);
-    calendar_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    if (auto *days = calendar_->findChild<QTableView *>(QStringLiteral("qt_calendar_calendarview"))) {
-        days->horizontalHeader()->setMinimumSectionSize(24);
-        days->setMinimumWidth(0);
-    }
+    setUpTouchCalendar(calendar_);
     if (limits.earliest.isValid()) calendar_->setMinimumDate(limits.earliest);
     if (limits.latest.isValid()) calendar_->setMaximumDate(limits.latest);
     if (const auto r = selection_.range()) calendar_->setSelectedDate(r->last);

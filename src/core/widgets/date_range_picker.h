@@ -11,6 +11,10 @@ class AppButton;
 class QCalendarWidget;
 class QLabel;
 
+// A calendar for fingers: English names, weeks from Monday, days 44 px high, and the week
+// narrowed to the width it is given (a phone's dialog) rather than cut.
+void setUpTouchCalendar(QCalendarWidget *calendar);
+
 // Two calendar days, both included.
 struct DateRange {
     QDate first;

@@ -21,6 +21,63 @@ struct Claim {
     bool receivesBills() const { return cash || card || upi || !custom.isEmpty(); }
 };
 
+// What a payment method's name means for the bills and expenses, worked out once per distinct
+// text. Stored records share their texts (the box interns them), so the same method is nearly
+// always the same storage and a lookup is a pointer test instead of string comparisons.
+struct MethodFacts {
+    bool cash = false, card = false, upi = false, split = false;
+    bool custom = false;            // Bill::isCustomMethod
+    std::vector<bool> inCustomSet;  // per claim: its custom set holds the method
+    std::vector<bool> claimed;      // per claim: its claimed methods hold it (expenses)
+};
+
+class MethodMemo {
+public:
+    explicit MethodMemo(const std::vector<Claim> &claims) : claims_(claims) {}
+
+    const MethodFacts &of(const QString &method) {
+        for (Entry &e : entries_)
+            if (e.data == method.constData() && e.size == method.size()) return e.facts;
+        for (Entry &e : entries_)
+            if (e.text == method) return e.facts;  // equal text in other storage
+        if (entries_.size() >= kMax) {
+            spare_ = factsOf(method);
+            return spare_;
+        }
+        entries_.push_back(Entry{method, method.constData(), method.size(), factsOf(method)});
+        return entries_.back().facts;
+    }
+
+private:
+    static constexpr std::size_t kMax = 32;
+    struct Entry {
+        QString text;  // keeps the storage alive while its address is the key
+        const QChar *data;
+        qsizetype size;
+        MethodFacts facts;
+    };
+
+    MethodFacts factsOf(const QString &method) const {
+        MethodFacts f;
+        f.cash = method == QLatin1String("Cash");
+        f.card = method == QLatin1String("Card");
+        f.upi = method == QLatin1String("UPI");
+        f.split = method == QLatin1String("Split");
+        Bill probe;
+        probe.paymentMethod = method;
+        f.custom = probe.isCustomMethod();
+        for (const Claim &c : claims_) {
+            f.inCustomSet.push_back(c.custom.contains(method));
+            f.claimed.push_back(c.account->methods.contains(method));
+        }
+        return f;
+    }
+
+    const std::vector<Claim> &claims_;
+    std::vector<Entry> entries_;
+    MethodFacts spare_;
+};
+
 }  // namespace
 
 std::vector<MoneyAccount> resolveMethodClaims(const std::vector<MoneyAccount> &accounts) {
@@ -48,8 +105,20 @@ AccountBalances balancesOfAccounts(const std::vector<MoneyAccount> &claims,
                                    const std::vector<AccountMovement> &postings,
                                    const std::vector<PurchaseBill> &purchases,
                                    const std::vector<FundTransfer> &transfers) {
+    const BillSource source = [&bills](const std::function<void(const Bill &)> &visit) {
+        for (const auto &bill : bills)
+            if (bill) visit(*bill);
+    };
+    return balancesOfAccounts(claims, source, expenses, postings, purchases, transfers);
+}
+
+AccountBalances balancesOfAccounts(const std::vector<MoneyAccount> &claims, const BillSource &bills,
+                                   const std::vector<std::shared_ptr<Expense>> &expenses,
+                                   const std::vector<AccountMovement> &postings,
+                                   const std::vector<PurchaseBill> &purchases,
+                                   const std::vector<FundTransfer> &transfers) {
     if (claims.empty()) return {};
-    const QString cashName = QStringLiteral("Cash"), cardName = QStringLiteral("Card"), upiName = QStringLiteral("UPI");
+    const QLatin1String cashName("Cash"), cardName("Card"), upiName("UPI");
     std::vector<Claim> work;
     work.reserve(claims.size());
     for (const MoneyAccount &account : claims) {
@@ -68,32 +137,32 @@ AccountBalances balancesOfAccounts(const std::vector<MoneyAccount> &claims,
         work.push_back(std::move(c));
     }
 
+    MethodMemo memo(work);
     // Bills: old ones cost one date test against the earliest anchor of the accounts that take any.
-    std::vector<Claim *> billTakers;
-    for (Claim &c : work)
-        if (c.receivesBills()) billTakers.push_back(&c);
+    std::vector<std::size_t> billTakers;
+    for (std::size_t i = 0; i < work.size(); ++i)
+        if (work[i].receivesBills()) billTakers.push_back(i);
     if (!billTakers.empty()) {
-        int64_t earliest = billTakers.front()->anchor;
-        for (const Claim *c : billTakers) earliest = std::min(earliest, c->anchor);
-        const QString split = QStringLiteral("Split");
-        for (const auto &bill : bills) {
-            if (!bill || bill->isCancelled) continue;
-            const int64_t at = bill->dateTime.microsecondsSinceEpoch();
-            if (at <= earliest) continue;
-            const QString &method = bill->paymentMethod;
-            const bool isCash = method == cashName, isCard = method == cardName, isSplit = method == split;
-            const double cashPart = isCash ? bill->total : isSplit ? bill->splitCash : 0;
-            const double cardPart = isCard ? bill->total : isSplit ? bill->splitCard : 0;
-            const double upiPart = method == upiName ? bill->total : 0;
-            for (Claim *c : billTakers) {
-                if (at <= c->anchor) continue;
-                if (c->cash) c->balance += cashPart;
-                if (c->card) c->balance += cardPart;
-                if (c->upi) c->balance += upiPart;
-                if (c->custom.contains(method) && bill->isCustomMethod()) c->balance += bill->total;
-                if (c->card && (isCard || isSplit)) c->balance += bill->tipAmount;
+        int64_t earliest = work[billTakers.front()].anchor;
+        for (std::size_t i : billTakers) earliest = std::min(earliest, work[i].anchor);
+        bills([&](const Bill &bill) {
+            if (bill.isCancelled) return;
+            const int64_t at = bill.dateTime.microsecondsSinceEpoch();
+            if (at <= earliest) return;
+            const MethodFacts &m = memo.of(bill.paymentMethod);
+            const double cashPart = m.cash ? bill.total : m.split ? bill.splitCash : 0;
+            const double cardPart = m.card ? bill.total : m.split ? bill.splitCard : 0;
+            const double upiPart = m.upi ? bill.total : 0;
+            for (std::size_t i : billTakers) {
+                Claim &c = work[i];
+                if (at <= c.anchor) continue;
+                if (c.cash) c.balance += cashPart;
+                if (c.card) c.balance += cardPart;
+                if (c.upi) c.balance += upiPart;
+                if (m.inCustomSet[i] && m.custom) c.balance += bill.total;
+                if (c.card && (m.card || m.split)) c.balance += bill.tipAmount;
             }
-        }
+        });
     }
 
     for (const FundTransfer &transfer : transfers) {
@@ -105,9 +174,9 @@ AccountBalances balancesOfAccounts(const std::vector<MoneyAccount> &claims,
     }
     for (const auto &expense : expenses) {
         if (!expense) continue;
-        for (Claim &c : work)
-            if (c.counts(expense->dateTime) && c.account->methods.contains(expense->paymentMethod))
-                c.balance -= expense->amount;
+        const MethodFacts &m = memo.of(expense->paymentMethod);
+        for (std::size_t i = 0; i < work.size(); ++i)
+            if (m.claimed[i] && work[i].counts(expense->dateTime)) work[i].balance -= expense->amount;
     }
     for (const AccountMovement &posting : postings) {
         for (Claim &c : work) {

@@ -10,6 +10,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -23,8 +24,17 @@ using AccountBalances = std::vector<std::pair<QString, double>>;
 // before it (compared exactly). Removed accounts keep their claims.
 std::vector<MoneyAccount> resolveMethodClaims(const std::vector<MoneyAccount> &accounts);
 
-// The balances over the claims; plain sums, unrounded, bills in the given order, then transfers,
-// expenses, postings and purchase bills.
+// Hands each bill, in order, to the visitor it is given.
+using BillSource = std::function<void(const std::function<void(const Bill &)> &visit)>;
+
+// The balances over the claims; plain sums, unrounded, bills in the order the source gives them,
+// then transfers, expenses, postings and purchase bills.
+AccountBalances balancesOfAccounts(const std::vector<MoneyAccount> &claims, const BillSource &bills,
+                                   const std::vector<std::shared_ptr<Expense>> &expenses,
+                                   const std::vector<AccountMovement> &postings,
+                                   const std::vector<PurchaseBill> &purchases,
+                                   const std::vector<FundTransfer> &transfers);
+// The same over a list of bills.
 AccountBalances balancesOfAccounts(const std::vector<MoneyAccount> &claims,
                                    const std::vector<std::shared_ptr<Bill>> &bills,
                                    const std::vector<std::shared_ptr<Expense>> &expenses,

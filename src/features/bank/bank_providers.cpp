@@ -27,7 +27,12 @@ const state::Provider<AccountBalances> accountBalancesProvider("accountBalances"
     const auto purchases = latestOf(ref, accounts::purchasesForBalanceProvider);
     const auto postings = latestOf(ref, accounts::accountMovementsProvider);
     ref.watch(dashboard::dashboardDataProvider);
-    return balancesOfAccounts(claims, DatabaseService::billsBox().values(), expenses, postings, purchases, transfers);
+    const BillSource bills = [](const std::function<void(const Bill &)> &visit) {
+        DatabaseService::billsBox().forEachValue([&visit](const std::shared_ptr<Bill> &bill) {
+            if (bill) visit(*bill);
+        });
+    };
+    return balancesOfAccounts(claims, bills, expenses, postings, purchases, transfers);
 });
 
 const state::Provider<std::vector<FundTransfer>> todaysTransfersProvider("todaysTransfers", [](state::Ref &ref) {

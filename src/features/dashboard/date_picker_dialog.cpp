@@ -2,6 +2,7 @@
 
 #include "core/widgets/app_button.h"
 #include "core/widgets/bottom_sheet.h"
+#include "core/widgets/date_range_picker.h"
 #include "core/widgets/overlay_host.h"
 #include "features/dashboard/object_names.h"
 
@@ -27,8 +28,7 @@ DatePickerDialog::DatePickerDialog(const DateTime &selected, const DateTime &fir
     : DialogRoute(QStringLiteral("Select date"), true, parent), calendar_(new QCalendarWidget(this)) {
     setObjectName(names::datePicker);
     calendar_->setObjectName(names::datePickerCalendar);
-    calendar_->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-    calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    setUpTouchCalendar(calendar_);
     calendar_->setMinimumDate(dateOf(first));
     calendar_->setMaximumDate(dateOf(last));
     calendar_->setSelectedDate(dateOf(selected));

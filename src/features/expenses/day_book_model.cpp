@@ -1,8 +1,8 @@
 #include "features/expenses/day_book_model.h"
 
 #include "core/database/repositories/bill_repository.h"
-#include "core/database/repositories/expenses_repository.h"
 #include "core/database/repositories/inventory_repository.h"
+#include "features/expenses/expenses_model.h"
 
 #include <algorithm>
 
@@ -15,10 +15,13 @@ DayBookFigures dayBookFigures(double sales, double expenses, double stockUsed,
     return DayBookFigures{sales, expenses, stockUsed, std::move(breakdown)};
 }
 
-DayBookFigures readDayBook(const DateTime &day, const BillRepository &bills, const ExpensesRepository &expenses,
-                           const InventoryRepository &stock) {
-    return dayBookFigures(bills.getTotalSales(day), expenses.getTotalExpenses(day), stock.getConsumptionCost(day),
-                          expenses.getCategoryBreakdown(day));
+DayBookFigures readDayBook(const DateTime &day, const BillRepository &bills,
+                           const std::vector<std::shared_ptr<Expense>> &expenses, const InventoryRepository &stock) {
+    const auto ofDay = expensesOnDay(expenses, day);
+    return dayBookFigures(bills.getTotalSales(day), expensesTotal(ofDay), stock.getConsumptionCost(day),
+                          dated_queries::sumByCategory(
+                              ofDay, [](const Expense &e) -> const QString & { return e.category; },
+                              [](const Expense &e) { return e.amount; }));
 }
 
 double breakdownShare(double amount, double totalExpenses) {

@@ -6,9 +6,12 @@
 #include "core/database/repositories/dated_queries.h"
 
 class BillRepository;
-class ExpensesRepository;
 class InventoryRepository;
 #include "core/utils/date_time.h"
+#include "models/expense.h"
+
+#include <memory>
+#include <vector>
 
 namespace features::expenses {
 
@@ -25,9 +28,11 @@ struct DayBookFigures {
 // The figures over the three sums and the day's category totals (sorted here, largest first).
 DayBookFigures dayBookFigures(double sales, double expenses, double stockUsed, dated_queries::CategoryTotals breakdown);
 
-// The same read from the bills, expenses and stock movement boxes for the day of `day`.
-DayBookFigures readDayBook(const DateTime &day, const BillRepository &bills, const ExpensesRepository &expenses,
-                           const InventoryRepository &stock);
+// The same for the day of `day`: sales from the bills, stock used from the stock movements, and
+// the expenses of the day from `expenses` (every stored expense, newest first, as
+// expensesProvider holds them).
+DayBookFigures readDayBook(const DateTime &day, const BillRepository &bills,
+                           const std::vector<std::shared_ptr<Expense>> &expenses, const InventoryRepository &stock);
 
 // How full a category's bar is: its share of the day's expenses, 0 when those are not above 0.
 double breakdownShare(double amount, double totalExpenses);

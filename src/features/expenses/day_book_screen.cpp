@@ -123,12 +123,11 @@ DayBookScreen::DayBookScreen(state::ProviderContainer &container, QWidget *paren
 
 void DayBookScreen::refresh() {
     const DateTime day = watcher_->watch(expenseDateProvider);
-    watcher_->watch(expensesProvider);
+    const auto &expenses = watcher_->watch(expensesProvider);
     watcher_->watch(inventory::inventoryItemsProvider);
     auto &container = watcher_->container();
-    const DayBookFigures figures =
-        readDayBook(day, container.read(dashboard::dashboardBillRepoProvider),
-                    container.read(expensesRepositoryProvider), container.read(inventory::inventoryRepositoryProvider));
+    const DayBookFigures figures = readDayBook(day, container.read(dashboard::dashboardBillRepoProvider), expenses,
+                                               container.read(inventory::inventoryRepositoryProvider));
     const bool profit = figures.isProfit();
     const QColor colour = profit ? AppColors::neonGreen() : AppColors::error();
     netLabel_->setText(profit ? QStringLiteral("📈  NET PROFIT") : QStringLiteral("📉  NET LOSS"));

@@ -3,6 +3,7 @@
 #include "core/printer/ticket_dates.h"
 #include "core/utils/number_format.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace features::expenses {
@@ -36,11 +37,13 @@ DateTime firstPickableDay(const DateTime &now) {
 }
 
 ExpensesRepository::Expenses expensesOnDay(const ExpensesRepository::Expenses &all, const DateTime &day) {
-    ExpensesRepository::Expenses out;
-    const DateTime shown = day.toLocal();
-    for (const auto &expense : all)
-        if (expense && sameDate(expense->dateTime.toLocal(), shown)) out.push_back(expense);
-    return out;
+    // Two binary searches over the newest-first list: a day switch costs no scan of the year.
+    const auto window = dated_queries::DayWindow::of(day.toLocal());
+    const auto first =
+        std::partition_point(all.begin(), all.end(), [&](const auto &e) { return !e->dateTime.isBefore(window.end); });
+    const auto last =
+        std::partition_point(first, all.end(), [&](const auto &e) { return !e->dateTime.isBefore(window.start); });
+    return ExpensesRepository::Expenses(first, last);
 }
 
 double expensesTotal(const ExpensesRepository::Expenses &expenses) {

@@ -23,7 +23,8 @@ bool canStepForward(const DateTime &day, const DateTime &now);
 DateTime firstPickableDay(const DateTime &now);
 
 // ---- the day's list ----------------------------------------------------------------------
-// The expenses on the day's calendar date, in the list's order.
+// The expenses on the day's calendar date, in the list's order; `all` is newest first, as
+// expensesProvider holds it.
 ExpensesRepository::Expenses expensesOnDay(const ExpensesRepository::Expenses &all, const DateTime &day);
 double expensesTotal(const ExpensesRepository::Expenses &expenses);
 // "<n> entries".

@@ -16,6 +16,7 @@
 #include "core/widgets/widget_task.h"
 #include "features/expenses/expense_category_icon.h"
 #include "features/expenses/expense_form_sheet.h"
+#include "features/expenses/expense_list_model.h"
 #include "features/expenses/expenses_model.h"
 #include "features/expenses/expenses_pdf.h"
 #include "features/expenses/expenses_providers.h"
@@ -26,6 +27,8 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListView>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -68,7 +71,8 @@ ExpensesScreen::ExpensesScreen(state::ProviderContainer &container, QWidget *par
           this, [this] { refresh(); }, container)),
       total_(new PriceText(0, AppTypography::priceLarge())),
       entries_(styledLabel(QString(), AppTypography::bodySmall())),
-      tiles_(new QVBoxLayout) {
+      model_(new ExpenseListModel(this)),
+      list_(new QListView) {
     setObjectName(names::expenses);
     settings::SettingsPage *page = settings::installPage(this, QStringLiteral("Expenses"));
     auto *report = new QToolButton;
@@ -108,8 +112,20 @@ ExpensesScreen::ExpensesScreen(state::ProviderContainer &container, QWidget *par
     }
     empty_ = empty;
     page->column()->addWidget(empty);
-    tiles_->setSpacing(8);
-    page->column()->addLayout(tiles_);
+    // A list model with painted tiles: a day of a hundred expenses switches without building widgets.
+    list_->setObjectName(names::expensesList);
+    list_->setModel(model_);
+    list_->setItemDelegate(new ExpenseTileDelegate(list_));
+    list_->setUniformItemSizes(true);
+    list_->setFrameShape(QFrame::NoFrame);
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list_->setSelectionMode(QAbstractItemView::NoSelection);
+    list_->setFocusPolicy(Qt::NoFocus);
+    list_->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    list_->viewport()->setCursor(Qt::PointingHandCursor);
+    list_->viewport()->installEventFilter(this);
+    page->column()->addWidget(list_);
     page->column()->addStretch(1);
     page->column()->addSpacing(72);
 
@@ -128,42 +144,24 @@ void ExpensesScreen::refresh() {
     total_->setAmount(expensesTotal(dayList));
     entries_->setText(entriesText(dayList.size()));
     empty_->setVisible(dayList.empty());
-    clearLayout(tiles_);
-    for (int i = 0; i < int(dayList.size()); ++i) {
-        const Expense &expense = *dayList[i];
-        auto *tile = new AppCard(nullptr, 12);
-        tile->setObjectName(names::expenseTile(i));
-        auto *row = new QHBoxLayout;
-        QLabel *icon = styledLabel(expenseCategoryIcon(expense.category), AppTypography::headingSmall());
-        icon->setFixedSize(44, 44);
-        icon->setAlignment(Qt::AlignCenter);
-        icon->setStyleSheet(QStringLiteral("background: rgba(249, 115, 22, 30); border-radius: 12px;"));
-        row->addWidget(icon);
-        auto *texts = new QVBoxLayout;
-        texts->setSpacing(2);
-        QLabel *title = styledLabel(expense.title, AppTypography::bodyLarge());
-        title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        title->setText(title->fontMetrics().elidedText(expense.title, Qt::ElideRight, 400));
-        texts->addWidget(title);
-        texts->addWidget(wrapped(expenseSubtitle(expense), AppTypography::bodySmall(), QStringLiteral("secondary")));
-        row->addLayout(texts, 1);
-        auto *end = new QVBoxLayout;
-        end->setSpacing(0);
-        auto *amount = new PriceText(expense.amount, AppTypography::priceSmall());
-        amount->setAlignment(Qt::AlignRight);
-        end->addWidget(amount);
-        auto *remove = new QToolButton;
-        remove->setObjectName(names::expenseDelete(i));
-        remove->setText(QStringLiteral("🗑"));
-        remove->setToolTip(QStringLiteral("Delete"));
-        remove->setMinimumSize(44, 44);
-        connect(remove, &QToolButton::clicked, this, [this, i] { confirmDelete(i); });
-        end->addWidget(remove, 0, Qt::AlignRight);
-        row->addLayout(end);
-        static_cast<QVBoxLayout *>(tile->layout())->addLayout(row);
-        tile->setOnTap([this, i] { openForm(i); });
-        tiles_->addWidget(tile);
+    model_->setExpenses(dayList);
+    list_->setFixedHeight(int(dayList.size()) * ExpenseTileDelegate::kRowHeight);
+    list_->setVisible(!dayList.empty());
+}
+
+bool ExpensesScreen::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == list_->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        const QPoint at = static_cast<QMouseEvent *>(event)->position().toPoint();
+        const QModelIndex index = list_->indexAt(at);
+        if (index.isValid()) {
+            if (ExpenseTileDelegate::deleteArea(list_->visualRect(index)).contains(at))
+                confirmDelete(index.row());
+            else
+                openForm(index.row());
+            return true;
+        }
     }
+    return QWidget::eventFilter(watched, event);
 }
 
 void ExpensesScreen::openForm(int index) {

@@ -4,13 +4,15 @@
 
 class PriceText;
 class QLabel;
-class QVBoxLayout;
+class QListView;
 namespace state {
 class ProviderContainer;
 class ProviderWatcher;
 }  // namespace state
 
 namespace features::expenses {
+
+class ExpenseListModel;
 
 // "Expenses": the shown day's expenses with their total, the form to add or edit one, and the
 // day's or month's report as a PDF. Opening it moves the shown day back to today.
@@ -21,6 +23,11 @@ public:
     void openForm(int index = -1);  // -1: a new expense
     void confirmDelete(int index);
     void downloadReport();
+    // The day's expenses as listed.
+    const ExpenseListModel &list() const { return *model_; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void refresh();
@@ -29,7 +36,8 @@ private:
     PriceText *total_;
     QLabel *entries_;
     QWidget *empty_;
-    QVBoxLayout *tiles_;
+    ExpenseListModel *model_;
+    QListView *list_;
 };
 
 }  // namespace features::expenses

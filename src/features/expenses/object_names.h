@@ -16,12 +16,7 @@ inline const QString expensesReport = QStringLiteral("expenses.report");
 inline const QString expensesTotal = QStringLiteral("expenses.total");
 inline const QString expensesEntries = QStringLiteral("expenses.entries");
 inline const QString expensesEmpty = QStringLiteral("expenses.empty");
-inline QString expenseTile(int index) {
-    return QStringLiteral("expenses.expense.%1").arg(index);
-}
-inline QString expenseDelete(int index) {
-    return QStringLiteral("expenses.delete.%1").arg(index);
-}
+inline const QString expensesList = QStringLiteral("expenses.list");
 inline const QString reportDay = QStringLiteral("expenseReport.day");
 inline const QString reportMonth = QStringLiteral("expenseReport.month");
 

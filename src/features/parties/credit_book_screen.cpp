@@ -19,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -118,7 +119,11 @@ void CreditBookScreen::refresh() {
     toPay_->setText(region.money(totals.toPay));
     Parties shown = partiesIn(parties, segment_);
     const bool none = shown.empty();
+    // A change of the parties keeps the place in the list; the other side starts at its top.
+    const int scrolled = segment_ == listed_ ? list_->verticalScrollBar()->value() : 0;
     model_->setParties(std::move(shown), region);
+    list_->verticalScrollBar()->setValue(scrolled);
+    listed_ = segment_;
     emptyText_->setText(emptySegmentText(segment_));
     body_->setCurrentIndex(none ? 1 : 0);
 }

@@ -31,6 +31,7 @@ private:
 
     state::ProviderWatcher *watcher_;
     Segment segment_ = Segment::toReceive;
+    Segment listed_ = Segment::toReceive;
     QLabel *toReceive_;
     QLabel *toPay_;
     SegmentedSwitch *segments_;

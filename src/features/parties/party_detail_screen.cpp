@@ -26,6 +26,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -177,7 +178,10 @@ void PartyDetailScreen::refresh() {
     remind_->setVisible(card.canRemind);
     note_->setText(party_->note);
     noteCard_->setVisible(!party_->note.isEmpty());
+    // A change of the party (a new entry, another device's) keeps the place in the history.
+    const int scrolled = history_->verticalScrollBar()->value();
     model_->setRows(ledgerRows(*party_, list ? methodsByEntry(*list) : QHash<QString, QString>{}), region);
+    history_->verticalScrollBar()->setValue(scrolled);
     noEntries_->setVisible(party_->entries.empty());
     history_->setVisible(!party_->entries.empty());
 }

@@ -121,7 +121,8 @@ void AttendanceTab::refresh() {
         for (int s = 0; s < kStatuses.size(); ++s) {
             const bool on = view.rows[i].status == kStatuses[s];
             row.segments[s]->setChecked(on);
-            row.segments[s]->setStyleSheet(segmentStyle(on, statusColor(kStatuses[s])));
+            const QString css = segmentStyle(on, statusColor(kStatuses[s]));
+            if (row.segments[s]->styleSheet() != css) row.segments[s]->setStyleSheet(css);
         }
     }
 }

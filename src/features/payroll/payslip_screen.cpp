@@ -39,8 +39,11 @@ const QStringList kPresetLabels = {QStringLiteral("This week"), QStringLiteral("
                                    QStringLiteral("This month"), QStringLiteral("Custom")};
 constexpr int kCustomDays = 183;
 
+// A style sheet is set only when it changes: a month of rows is restyled on every mark otherwise.
 void colour(QLabel *label, const QColor &c, bool bold = false) {
-    label->setStyleSheet(QStringLiteral("color: %1;%2").arg(c.name(), bold ? QStringLiteral(" font-weight: 700;") : QString()));
+    const QString css =
+        QStringLiteral("color: %1;%2").arg(c.name(), bold ? QStringLiteral(" font-weight: 700;") : QString());
+    if (label->styleSheet() != css) label->setStyleSheet(css);
 }
 
 QLabel *heading(const QString &text) {

@@ -26,8 +26,10 @@ namespace features::payroll {
 
 namespace {
 
+// A style sheet is set only when it changes: restyling a hundred cards on every payment costs.
 void colour(QLabel *label, const QColor &c) {
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(c.name()));
+    const QString css = QStringLiteral("color: %1;").arg(c.name());
+    if (label->styleSheet() != css) label->setStyleSheet(css);
 }
 
 // One of the three figures: its caption over its amount.

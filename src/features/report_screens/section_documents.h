@@ -7,6 +7,8 @@
 #include "features/reports/category_pnl.h"
 #include "features/reports/counter_report.h"
 #include "features/reports/report_data.h"
+#include "features/reports/purchase_report.h"
+#include "features/reports/sales_report_inputs.h"
 #include "features/reports/vat_report.h"
 #include "features/reports/void_staff_report.h"
 
@@ -48,6 +50,8 @@ struct DocFigures {
     std::shared_ptr<const features::reports::VoidReportData> voids;
     std::shared_ptr<const features::reports::CashierReportData> cashiers;
     std::optional<features::reports::VatReportData> vat;
+    std::shared_ptr<const features::reports::ReportPurchases> purchases;
+    std::optional<features::reports::DeliveryFigures> delivery;
     QHash<QString, QString> billNumberByKitchenOrderId;
     bool counterBilling = false;
     const RegionConfig *region = nullptr;

@@ -1,4 +1,7 @@
+#include "core/utils/async.h"
+#include "features/dayclose/cash_session_providers.h"
 #include "features/menu/menu_providers.h"
+#include "core/state/business_scoped.h"
 #include "features/purchases/purchase_repository.h"
 #include "features/reports/reports_providers.h"
 #include "features/settings/settings_notifier.h"
@@ -10,18 +13,21 @@ const state::Provider<BillingCounterReport> billingCounterReportProvider("billin
     const std::shared_ptr<RestaurantSettings> settings = ref.watch(settingsProvider);
     return billingCounterReportOf(bills.live, bills.voided, settings ? *settings : RestaurantSettings{});
 });
+ZERBANO_BUSINESS_SCOPED(billingCounterReportProvider, state::ScopedSlot::billingCounterReport);
 
 const state::Provider<CounterReport> counterReportProvider("counterReport", [](state::Ref &ref) {
     const ReportBills &bills = ref.watch(reportBillsProvider);
     return counterReportOf(bills.live, ref.watch(features::menu::categoriesProvider),
                            ref.watch(features::menu::menuItemsProvider));
 });
+ZERBANO_BUSINESS_SCOPED(counterReportProvider, state::ScopedSlot::counterReport);
 
 const state::Provider<std::vector<StockRow>> stockReportProvider("stockReport", [](state::Ref &ref) {
     const ReportBills &bills = ref.watch(reportBillsProvider);
     return stockReportOf(bills.live, ref.watch(features::menu::categoriesProvider),
                          ref.watch(features::menu::menuItemsProvider));
 });
+ZERBANO_BUSINESS_SCOPED(stockReportProvider, state::ScopedSlot::stockReport);
 
 const state::Provider<std::vector<CategorySalesRow>> categorySalesProvider("categorySales", [](state::Ref &ref) {
     // The period's live bills as the report repository gives them, followed through every bill write.
@@ -47,5 +53,30 @@ const state::FutureProvider<VatReportData> vatReportProvider("vatReport", [](sta
     const DateRange range = ref.watch(reportDateRangeProvider);
     return vatReportOf(bills.live, range.from, range.to, ref.watch(vatPurchasesReaderProvider));
 });
+
+const state::FutureProvider<std::shared_ptr<const ReportPurchases>> reportPurchasesProvider(
+    "reportPurchases", [](state::Ref &ref) -> QCoro::Task<std::shared_ptr<const ReportPurchases>> {
+        // Computed again whenever the sales report is (bills, expenses or stock changed).
+        ref.watch(reportDataProvider);
+        const DateRange range = ref.watch(reportDateRangeProvider);
+        const std::optional<ReportShiftFilter> scope = ref.watch(reportShiftProvider);
+        std::optional<CashSession> shift;
+        if (scope && scope->sessionId && !scope->sessionId->isEmpty()) {
+            const auto &today = ref.watch(features::dayclose::todaysShiftsProvider);
+            if (const auto *list = today.valueOrNull())
+                for (const auto &s : *list)
+                    if (s.sessionId == *scope->sessionId) shift = s;
+        }
+        const PurchaseBillsDated read = ref.watch(vatPurchasesReaderProvider);
+        const DateTime first = range.from.toLocal();
+        const DateTime last = range.to.toLocal();
+        auto reading = async::withTimeout(read(DateTime::local(first.year(), first.month(), first.day()),
+                                               DateTime::local(last.year(), last.month(), last.day() + 1)),
+                                          kVatInputWaitMs);
+        std::optional<std::vector<PurchaseBill>> bills = co_await std::move(reading);
+        if (!bills) throw std::runtime_error("the purchase bills did not come within 8 s");
+        co_return std::make_shared<const ReportPurchases>(
+            reportPurchasesOf(std::move(*bills), scope, shift, DateTime::now()));
+    });
 
 }  // namespace features::reports

@@ -7,6 +7,7 @@
 #include "features/reports/business_day.h"
 #include "features/reports/category_pnl.h"
 #include "features/reports/counter_report.h"
+#include "features/reports/purchase_report.h"
 #include "features/reports/report_data.h"
 #include "features/reports/vat_report.h"
 #include "features/reports/void_staff_report.h"
@@ -57,6 +58,9 @@ extern const state::Provider<std::shared_ptr<const CashierReportData>> cashierRe
 extern const state::Provider<PurchaseBillsDated> vatPurchasesReaderProvider;
 // The tax for filing of the period; shows loading while it is computed again.
 extern const state::FutureProvider<VatReportData> vatReportProvider;
+
+// The purchase bills of the period in scope; read afresh (bounded at 8 s) at every computation.
+extern const state::FutureProvider<std::shared_ptr<const ReportPurchases>> reportPurchasesProvider;
 
 // The live bills without a shift of the shift bar's day (yesterday for "Yesterday", else today).
 extern const state::Provider<int64_t> unassignedBillCountProvider;

@@ -75,7 +75,7 @@ PickupPinSheet::PickupPinSheet(WaiterOrder order, state::ProviderContainer &cont
     pin_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), pin_));
     pin_->setInputMethodHints(Qt::ImhDigitsOnly);
     QFont font = pin_->font();
-    font.setPointSizeF(font.pointSizeF() * 1.8);
+    font.setPixelSize(28);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 14);
     pin_->setFont(font);
     pin_->setMinimumHeight(56);

@@ -159,6 +159,7 @@ TEST_F(BankScreensTest, ATransferIntoTheDrawerReachesTheOpenShift) {
     sheet->confirm();
     settle();
     EXPECT_FALSE(sheet->isSaving()) << "no amount: \"Enter an amount\"";
+    const double expectedBefore = shift.expectedCashNow(0, 0);
     QTest::keyClicks(amount->field(), "2000");
     sheet->confirm();
     sheet->confirm();
@@ -166,6 +167,7 @@ TEST_F(BankScreensTest, ATransferIntoTheDrawerReachesTheOpenShift) {
     const auto shiftNow = CashSession::fromMap(*stored("restaurants/u1/cash_sessions/s1"));
     ASSERT_EQ(shiftNow.paidIn.size(), 1u) << "one confirmation, one movement";
     EXPECT_EQ(shiftNow.paidIn[0].reason, QStringLiteral("Transfer in - ATM Withdrawal - bank"));
+    EXPECT_EQ(shiftNow.expectedCashNow(0, 0), expectedBefore + 2000) << "the shift's expected cash moves by it";
     EXPECT_EQ(snack(), QStringLiteral("Transfer recorded"));
     EXPECT_FALSE(screen->sheet()) << "the sheet closed";
     EXPECT_TRUE(find(names::transferTile(0)));

@@ -47,8 +47,9 @@ TEST(ExpenseDateBarTest, LabelsAndStepsFollowCalendarDaysAcrossClockChanges) {
 
 TEST(ExpensesModelTest, TheDaysListTotalAndLines) {
     const DateTime day = DateTime::local(2026, 3, 10);
-    const ExpensesRepository::Expenses all = {expense("late", 20, DateTime::local(2026, 3, 10, 23, 59)),
-                                              expense("next", 99, DateTime::local(2026, 3, 11, 0, 0)),
+    // Newest first, as the list is held.
+    const ExpensesRepository::Expenses all = {expense("next", 99, DateTime::local(2026, 3, 11, 0, 0)),
+                                              expense("late", 20, DateTime::local(2026, 3, 10, 23, 59)),
                                               expense("early", 5.5, DateTime::local(2026, 3, 10, 0, 0)),
                                               expense("before", 7, DateTime::local(2026, 3, 9, 23, 59))};
     const auto shown = expensesOnDay(all, day);
@@ -62,7 +63,7 @@ TEST(ExpensesModelTest, TheDaysListTotalAndLines) {
     } times[] = {{0, 5, "12:05 AM"}, {9, 5, "9:05 AM"}, {12, 0, "12:00 PM"}, {13, 30, "1:30 PM"}, {23, 59, "11:59 PM"}};
     for (const auto &t : times)
         EXPECT_EQ(expenseTimeText(DateTime::local(2026, 3, 10, t.hour, t.minute)), QString::fromUtf8(t.text));
-    EXPECT_EQ(expenseSubtitle(*all[0]), QStringLiteral("Rent · Cash · 11:59 PM"));
+    EXPECT_EQ(expenseSubtitle(*all[1]), QStringLiteral("Rent · Cash · 11:59 PM"));
     EXPECT_EQ(categoryChips({"Water", "Rent", "Gas advance"}),
               (QStringList{"Ingredients", "Salary", "Rent", "Electricity", "Gas", "Maintenance", "Other", "Water",
                            "Gas advance"}));

@@ -1,6 +1,7 @@
 // The expenses screen, its form and report, and the day book, headless over the device's boxes.
 #include "features/expenses/day_book_screen.h"
 #include "features/expenses/expense_form_sheet.h"
+#include "features/expenses/expense_list_model.h"
 #include "features/expenses/expenses_providers.h"
 #include "features/expenses/expenses_screen.h"
 #include "features/expenses/object_names.h"
@@ -22,6 +23,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QTest>
 
 using namespace features::expenses;
@@ -130,7 +132,12 @@ TEST_F(ExpenseScreensTest, AddingATillExpenseOnToday) {
     EXPECT_EQ(list[0]->tillSessionId, QStringLiteral("s1"));
     EXPECT_EQ(list[0]->dateTime, DateTime::now());
     EXPECT_FALSE(form->isVisible()) << "the sheet closed";
-    EXPECT_TRUE(find(names::expenseTile(0)));
+    ASSERT_EQ(screen->list().rowCount(), 1);
+    auto *view = screen->findChild<QListView *>(names::expensesList);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(0, 0)).center());
+    settle();
+    ASSERT_TRUE(find<QLabel>(names::formTitle));
+    EXPECT_EQ(text(names::formTitle), QStringLiteral("Edit expense")) << "a tap on the tile edits it";
     EXPECT_EQ(text(names::expensesEntries), QStringLiteral("1 entries"));
 }
 

@@ -25,6 +25,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QListView>
+#include <QScrollBar>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -168,6 +169,22 @@ TEST_F(PartiesScreens, DeletingAnEntryDeletesItsPostingsAndDeletingThePartyDoesN
     EXPECT_FALSE(stored("p1"));
     EXPECT_EQ(deletedFor, QStringList({"e3"}));
     EXPECT_TRUE(find(names::ledgerNotFound)->isVisible());
+}
+
+TEST_F(PartiesScreens, ANewEntryKeepsThePlaceInTheHistory) {
+    Party p = karthik();
+    for (int i = 0; i < 40; ++i)
+        p.entries.push_back(PartyEntry{QString("n%1").arg(i), 10, "gave", DateTime::local(2026, 2, 1 + i % 28, 9), ""});
+    store(p);
+    auto *screen = show(new PartyDetailScreen("p1"));
+    QScrollBar *bar = screen->history()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 300);
+    bar->setValue(300);
+    testing_support::runTask(container_->notifier(features::credit::partiesProvider)
+                                 .addEntry("p1", PartyEntry{"late", 5, "got", DateTime::local(2026, 3, 14, 9), ""}));
+    settle();
+    EXPECT_EQ(screen->history()->model()->rowCount(), 32 + 44);  // 28 + 3 + the new day; 43 + the new entry
+    EXPECT_EQ(bar->value(), 300);
 }
 
 TEST_F(PartiesScreens, BillsRemindersAndTheEntryForm) {

@@ -68,6 +68,20 @@ protected:
     W *find(const QString &name) const {
         return window.findChild<W *>(name);
     }
+    // The cloud's purchase bills cannot be read.
+    ReportsScreen *openWithUnreadablePurchases() {
+        std::vector<state::Override> overrides = fakes();
+        overrides.push_back(rp::vatPurchasesReaderProvider.overrideWithValue(
+            rp::PurchaseBillsDated([](DateTime, DateTime) -> QCoro::Task<std::vector<PurchaseBill>> {
+                throw std::runtime_error("unreachable");
+                co_return {};
+            })));
+        restaurant.signIn(restaurant.ownerSession(), overrides);
+        auto *screen = new ReportsScreen(container());
+        window.setCentralWidget(screen);
+        window.show();
+        return screen;
+    }
     ReportsScreen *openReports(QSize size = {1366, 768}) {
         restaurant.signIn(restaurant.ownerSession(), fakes());
         auto *screen = new ReportsScreen(container());
@@ -231,7 +245,7 @@ TEST_F(ReportScreensTest, TheSectionSharesItsDocumentAsAPdfAndAFailedPrintSaysSo
     for (int i = 0; i < 50 && !snacks->isShowing(); ++i) drainEvents();
     ASSERT_TRUE(snacks->isShowing());
     EXPECT_EQ(snacks->bar()->textLabel()->text(), QStringLiteral("Print failed — check the printer."));
-    for (const QString key : {"purchases", "credit", "delivery"}) {
+    for (const QString key : {"credit"}) {
         screen->selectSection(key);
         drainEvents();
         for (auto *b : window.findChildren<QPushButton *>(names::kPrint)) EXPECT_FALSE(b->isVisible()) << key.toStdString();
@@ -239,16 +253,7 @@ TEST_F(ReportScreensTest, TheSectionSharesItsDocumentAsAPdfAndAFailedPrintSaysSo
 }
 
 TEST_F(ReportScreensTest, TheTaxSectionKeepsTheOutputWhenThePurchasesCannotBeRead) {
-    std::vector<state::Override> overrides = fakes();
-    overrides.push_back(rp::vatPurchasesReaderProvider.overrideWithValue(
-        rp::PurchaseBillsDated([](DateTime, DateTime) -> QCoro::Task<std::vector<PurchaseBill>> {
-            throw std::runtime_error("unreachable");
-            co_return {};
-        })));
-    restaurant.signIn(restaurant.ownerSession(), overrides);
-    auto *screen = new ReportsScreen(container());
-    window.setCentralWidget(screen);
-    window.show();
+    ReportsScreen *screen = openWithUnreadablePurchases();
     screen->selectSection("vat");
     for (int i = 0; i < 5; ++i) drainEvents();
     auto *warning = find<QLabel>("reports.vat.incomplete");
@@ -258,6 +263,22 @@ TEST_F(ReportScreensTest, TheTaxSectionKeepsTheOutputWhenThePurchasesCannotBeRea
     ASSERT_TRUE(vat.hasValue());
     EXPECT_DOUBLE_EQ(vat.value().outputVat, container().read(rp::reportDataProvider)->totalTax);
     EXPECT_EQ(find<QLabel>("reports.vat.net")->text(), PriceText::format(vat.value().outputVat));
+}
+
+TEST_F(ReportScreensTest, UnreadablePurchasesSayCouldNotLoadAndTheirDocumentIsNotBuilt) {
+    ReportsScreen *screen = openWithUnreadablePurchases();
+    auto *snacks = new SnackBarHost(&window);
+    screen->selectSection("purchases");
+    for (int i = 0; i < 5; ++i) drainEvents();
+    ASSERT_TRUE(find<QLabel>("reports.purchases.failed"));
+    QPushButton *print = nullptr;
+    for (auto *b : window.findChildren<QPushButton *>(names::kPrint))
+        if (b->isVisible()) print = b;
+    ASSERT_TRUE(print);
+    QTest::mouseClick(print, Qt::LeftButton);
+    for (int i = 0; i < 20 && !snacks->isShowing(); ++i) drainEvents();
+    ASSERT_TRUE(snacks->isShowing());
+    EXPECT_EQ(snacks->bar()->textLabel()->text(), QStringLiteral("Could not build the report: unreachable"));
 }
 
 TEST_F(ReportScreensTest, TheAuditPageShowsEachState) {

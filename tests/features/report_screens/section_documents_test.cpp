@@ -239,3 +239,56 @@ TEST(SectionDocumentsTest, TaxDocumentNamesAnIncompleteInput) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SectionDocumentsTest, PurchaseDocumentMarksCreditAndListsEveryBillUpToAHundred) {
+    testing_support::ZoneScope zone("Asia/Kolkata");
+    const auto &india = RegionConfig::india();
+    DocFigures f = fixture(india);
+    auto report = std::make_shared<rp::ReportPurchases>();
+    for (int i = 0; i < 101; ++i) {
+        PurchaseBill p;
+        p.number = QStringLiteral("PI-%1").arg(i);
+        p.date = DateTime::local(2026, 3, 5);
+        p.grandTotal = 10;
+        p.paymentType = i == 0 ? "Credit" : "Cash";
+        p.supplierName = i == 0 ? QString() : QStringLiteral("Metro");
+        report->bills.push_back(p);
+    }
+    report->totalPurchased = 1010;
+    report->bySupplier = {{100, "Metro", 1000}, {1, "(no supplier)", 10}};
+    f.purchases = report;
+    const ReportDoc doc = categoryDoc("purchases", f);
+    EXPECT_EQ(doc.title, "Purchase Report");
+    EXPECT_EQ(doc.rows[0], (QPair<QString, QString>{"Purchases", "101 bill(s)"}));
+    EXPECT_EQ(doc.rows[2].first, "Input GST");
+    EXPECT_EQ(doc.rows[7], (QPair<QString, QString>{"Metro · 100", india.money(1000)}));
+    const int history = int(doc.rows.indexOf(QPair<QString, QString>{"HISTORY", ""}));
+    ASSERT_GT(history, 0);
+    EXPECT_EQ(doc.rows[history + 1], (QPair<QString, QString>{"5/3 PI-0 - *", india.money(10)}));
+    EXPECT_EQ(doc.rows[history + 101], (QPair<QString, QString>{"+1 more…", ""}));
+    EXPECT_EQ(doc.rows.last(), (QPair<QString, QString>{"* = on credit", ""}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SectionDocumentsTest, DeliveryDocumentListsEachHandler) {
+    const auto &india = RegionConfig::india();
+    DocFigures f = fixture(india);
+    f.delivery = rp::DeliveryFigures{3, 900, 640, 400, 240, 60, {{"Ravi", 2, 640, 400, 240}, {"Pickups", 0, 0, 0, 0}}};
+    const ReportDoc doc = categoryDoc("delivery", f);
+    EXPECT_EQ(doc.title, "Delivery Report");
+    EXPECT_EQ(doc.rows, (Rows{{"Orders", "3"},
+                              {"Orders value", india.money(900)},
+                              {"Collected (COD)", india.money(640)},
+                              {"  cash", india.money(400)},
+                              {"  card", india.money(240)},
+                              sep,
+                              {"Ravi (2)", india.money(640)},
+                              {"Pickups (0)", india.money(0)}}));
+}
+
+}  // namespace

@@ -125,6 +125,11 @@ public:
         for (const auto &[key, slot] : entries_) out.push_back(slot.value);
         return out;
     }
+    // Each stored value in key order, without copying the list (the visitor must not write the box).
+    template <typename Visit>
+    void forEachValue(Visit &&visit) const {
+        for (const auto &[key, slot] : entries_) visit(slot.value);
+    }
     int count() const override { return int(entries_.size()); }
     bool containsKey(const Key &key) const override { return entries_.count(key) != 0; }
     std::vector<Key> keys() const override {

@@ -127,6 +127,10 @@ void registerPartiesScreens(screens::Registry &registry) {
     }));
     registry.add(ledger(QStringLiteral("credit.entryGave"), QStringLiteral("party-1"),
                         [](screens::Context &c, QWidget *) { click(c, QStringLiteral("ledger.gave")); }));
+    registry.add(ledger(QStringLiteral("credit.entryDatePicker"), QStringLiteral("party-1"), [](screens::Context &c, QWidget *) {
+        click(c, QStringLiteral("ledger.gave"));
+        click(c, QStringLiteral("entryForm.date"));
+    }));
     registry.add(ledger(QStringLiteral("credit.entryGotCash"), QStringLiteral("party-2"), [](screens::Context &c, QWidget *) {
         click(c, QStringLiteral("ledger.got"));
         click(c, QStringLiteral("entryForm.method.Cash"));

@@ -137,6 +137,10 @@ void registerPayrollScreens(screens::Registry &registry) {
         QCoreApplication::processEvents();
     }));
     registry.add(page(QStringLiteral("payroll.attendanceNoStaff"), {}, false));
+    registry.add(page(QStringLiteral("payroll.attendanceDatePicker"), [](screens::Context &c, QWidget *) {
+        if (auto *date = c.window.findChild<QAbstractButton *>(QStringLiteral("attendance.date"))) date->click();
+        QCoreApplication::processEvents();
+    }));
     registry.add(page(QStringLiteral("payroll.salary"), salaryTab));
     registry.add(page(QStringLiteral("payroll.paySheet"), [](screens::Context &c, QWidget *screen) {
         salaryTab(c, screen);

@@ -140,8 +140,8 @@ screens::Entry audit(const QString &name, std::function<state::Stream<Edits>(con
 }  // namespace
 
 void registerReportScreensScreens(screens::Registry &registry) {
-    const QStringList sections{"summary", "sales",   "items", "payment", "pnl",   "counter",
-                               "stock",   "voids",   "staff", "audit",   "bills", "tillcounter"};
+    const QStringList sections{"summary", "sales", "items", "category", "payment", "vat",   "purchases",
+                               "pnl",     "counter", "stock", "voids",  "staff",   "audit", "bills", "tillcounter"};
     for (const QString &key : sections) {
         Setup full;
         full.before = key == QLatin1String("sales") ? std::function<void(FixtureRestaurant &)>(monthPeriod)

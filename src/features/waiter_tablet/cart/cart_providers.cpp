@@ -1,5 +1,7 @@
 #include "features/waiter_tablet/cart/cart_providers.h"
 
+#include "core/state/business_scoped.h"
+
 #include "features/menu/menu_providers.h"
 #include "features/waiter/order/waiter_order_service.h"
 
@@ -69,6 +71,7 @@ const state::Family<state::StreamProvider<OrderList>, TableSeat> tableSeatHistor
         QStringLiteral("tableSeatHistory"), [](state::Ref &, const TableSeat &key) {
             return WaiterOrderService::streamForTableSeat(key.table, key.seat);
         });
+ZERBANO_BUSINESS_SCOPED_FAMILY(tableSeatHistoryProvider, state::ScopedSlot::tableSeatHistory);
 
 const state::Family<state::StreamProvider<std::optional<WaiterOrder>>, QString> orderByIdStreamProvider =
     state::StreamProvider<std::optional<WaiterOrder>>::family<QString>(

@@ -1,5 +1,7 @@
 #include "features/waiter_tablet/shell/orders_providers.h"
 
+#include "core/state/business_scoped.h"
+
 #include "features/waiter/order/waiter_order_service.h"
 
 namespace features::waiter_tablet {
@@ -24,6 +26,7 @@ const state::Provider<QMap<OrderFilter, int64_t>> orderCountsProvider(
 
 const state::StreamProvider<waiter::OrderList> historyOrdersStreamProvider(
     QStringLiteral("historyOrdersStream"), [](state::Ref &) { return waiter::WaiterOrderService::streamHistory(); });
+ZERBANO_BUSINESS_SCOPED(historyOrdersStreamProvider, state::ScopedSlot::historyOrdersStream);
 
 const state::StateProvider<HistoryDateFilter> historyDateFilterProvider(
     QStringLiteral("historyDateFilter"), [](state::Ref &) { return HistoryDateFilter::today; });
