@@ -19,6 +19,7 @@
 #include "features/floor/floor_routes.h"
 #include "features/parties/credit_book_screen.h"
 #include "features/help/help_routes.h"
+#include "features/store/store_routes.h"
 #include "features/payroll/attendance_salary_screen.h"
 #include "features/purchases/purchases_screen.h"
 #include "features/settings/settings_routes.h"
@@ -68,6 +69,7 @@ int main(int argc, char *argv[]) {
     features::staff::registerStaffPages();
     features::payroll::registerPayrollPages();
     features::help::registerHelpPages();
+    features::store::registerStorePages();
     features::parties::registerPartiesPages();
     std::unique_ptr<RootView> root;
 
