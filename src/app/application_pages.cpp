@@ -9,6 +9,7 @@
 #include "features/settings/kitchen_settings_routes.h"
 #include "features/settings/settings_routes.h"
 #include "features/staff/staff_routes.h"
+#include "features/store/store_routes.h"
 
 void registerApplicationPages() {
     registerBusinessScopeSteps();
@@ -19,5 +20,6 @@ void registerApplicationPages() {
     features::staff::registerStaffPages();
     features::payroll::registerPayrollPages();
     features::help::registerHelpPages();
+    features::store::registerStorePages();
     features::parties::registerPartiesPages();
 }
