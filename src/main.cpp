@@ -1,6 +1,6 @@
+#include "app/application_pages.h"
 #include "app/automation/automation_endpoint.h"
 #include "app/box_cut_notice.h"
-#include "app/business_scope_steps.h"
 #include "app/cloud/default_cloud.h"
 #include "app/root_view.h"
 #include "app/startup.h"
@@ -16,15 +16,8 @@
 #include "core/theme/app_theme.h"
 #include "core/state/provider_container.h"
 #include "core/utils/log.h"
-#include "features/floor/floor_routes.h"
-#include "features/inventory/inventory_pages.h"
-#include "features/parties/credit_book_screen.h"
-#include "features/payroll/attendance_salary_screen.h"
-#include "features/purchases/purchases_screen.h"
-#include "features/settings/settings_routes.h"
-#include "features/settings/kitchen_settings_routes.h"
-#include "features/staff/staff_routes.h"
 #include "platform/file_exists_cache.h"
+#include "platform/voice_recorder.h"
 
 #include <QLocale>
 #include <QMessageBox>
@@ -47,6 +40,8 @@ void keepScreenshots(MainWindow &window) {
 }  // namespace
 
 int main(int argc, char *argv[]) {
+    // Before Qt Multimedia loads: the backend that writes voice notes as AAC in .m4a.
+    platform::chooseMediaBackend();
     ZerbanoApplication app(argc, argv);
     // Only end-to-end tests name the automation socket; a normal run opens nothing.
     const auto automationEndpoint = automation::AutomationEndpoint::openFromEnvironment();
@@ -60,15 +55,7 @@ int main(int argc, char *argv[]) {
     // One container for the whole run, with what the application fills in for the lower layers.
     state::ProviderContainer container(app_wiring::providerOverrides());
     state::ProviderContainer::setInstance(&container);
-    registerBusinessScopeSteps();
-    features::settings::registerBillingSettingsPages();
-    features::settings::registerKitchenSettingsPages();
-    features::floor::registerFloorPages();
-    features::inventory::registerInventoryPages();
-    features::purchases::registerPurchasesPages();
-    features::staff::registerStaffPages();
-    features::payroll::registerPayrollPages();
-    features::parties::registerPartiesPages();
+    registerApplicationPages();
     std::unique_ptr<RootView> root;
 
     StartupSteps steps{

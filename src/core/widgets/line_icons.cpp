@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPolygonF>
 
 namespace {
 
@@ -58,6 +59,51 @@ void draw(QPainter &p, LineIcon kind) {
             p.drawLine(QPointF(6, 12), QPointF(13, 12));
             break;
         }
+        case LineIcon::openInNew:
+            p.drawPolyline(QPolygonF({QPointF(11, 4), QPointF(4, 4), QPointF(4, 20), QPointF(20, 20), QPointF(20, 13)}));
+            p.drawLine(QPointF(14, 4), QPointF(20, 4));
+            p.drawLine(QPointF(20, 4), QPointF(20, 10));
+            p.drawLine(QPointF(20, 4), QPointF(11, 13));
+            break;
+        case LineIcon::supportAgent: {
+            p.drawEllipse(QRectF(8, 5, 8, 8));
+            QPainterPath shoulders;
+            shoulders.moveTo(4, 21);
+            shoulders.cubicTo(4, 15.5, 20, 15.5, 20, 21);
+            p.drawPath(shoulders);
+            p.drawArc(QRectF(5.5, 2.5, 13, 13), 0, 180 * 16);
+            p.drawRoundedRect(QRectF(4.5, 8, 2, 4), 1, 1);
+            p.drawRoundedRect(QRectF(17.5, 8, 2, 4), 1, 1);
+            p.drawLine(QPointF(18.5, 12), QPointF(14.5, 13.5));
+            break;
+        }
+        case LineIcon::phone: {
+            QPainterPath handset;
+            handset.moveTo(6, 3.5);
+            handset.lineTo(9.5, 3.5);
+            handset.lineTo(11, 8);
+            handset.lineTo(8.5, 10);
+            handset.cubicTo(9.5, 12.5, 11.5, 14.5, 14, 15.5);
+            handset.lineTo(16, 13);
+            handset.lineTo(20.5, 14.5);
+            handset.lineTo(20.5, 18);
+            handset.cubicTo(20.5, 19.5, 19.5, 20.5, 18, 20.5);
+            handset.cubicTo(10, 20, 4, 14, 3.5, 6);
+            handset.cubicTo(3.5, 4.5, 4.5, 3.5, 6, 3.5);
+            p.drawPath(handset);
+            break;
+        }
+        case LineIcon::email:
+            p.drawRoundedRect(QRectF(3, 5, 18, 14), 2, 2);
+            p.drawPolyline(QPolygonF({QPointF(3.5, 6), QPointF(12, 13), QPointF(20.5, 6)}));
+            break;
+        case LineIcon::globe:
+            p.drawEllipse(QRectF(3, 3, 18, 18));
+            p.drawEllipse(QRectF(8, 3, 8, 18));
+            p.drawLine(QPointF(3, 12), QPointF(21, 12));
+            p.drawLine(QPointF(4.5, 7.5), QPointF(19.5, 7.5));
+            p.drawLine(QPointF(4.5, 16.5), QPointF(19.5, 16.5));
+            break;
     }
 }
 

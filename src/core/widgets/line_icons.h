@@ -4,7 +4,7 @@
 #include <QIcon>
 
 // Small line icons drawn in code, for the few places that need one beside a title or on a button.
-enum class LineIcon { shield, systemUpdate, download, chat, send };
+enum class LineIcon { shield, systemUpdate, download, chat, send, openInNew, supportAgent, phone, email, globe };
 
 QIcon lineIcon(LineIcon kind, const QColor &colour, int size);
 

@@ -60,6 +60,7 @@ QCoro::Task<> InventoryNotifier::removeItem(QString id) {
 
 const state::StreamProvider<InventoryRequests> inventoryRequestsProvider(
     "inventoryRequests", [](state::Ref &) { return FirebaseService::streamInventoryRequests(); });
+ZERBANO_BUSINESS_SCOPED(inventoryRequestsProvider, state::ScopedSlot::inventoryRequests);
 
 int pendingCount(const state::AsyncValue<InventoryRequests> &requests) {
     const InventoryRequests *list = requests.valueOrNull();
@@ -82,5 +83,6 @@ const state::Provider<void> inventoryLiveSyncProvider("inventoryLiveSync", [](st
         if (const auto &reports = features::dashboard::reportBillsInvalidation()) reports(ref.container());
     });
 });
+ZERBANO_BUSINESS_SCOPED(inventoryLiveSyncProvider, state::ScopedSlot::inventoryLiveSync);
 
 }  // namespace features::inventory

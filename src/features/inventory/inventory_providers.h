@@ -5,6 +5,7 @@
 // the live mirror of other devices' stock into the boxes.
 
 #include "core/database/repositories/inventory_repository.h"
+#include "core/state/business_scoped.h"
 #include "core/state/providers.h"
 #include "models/inventory.h"
 
@@ -52,6 +53,7 @@ inline const auto inventoryRepositoryProvider =
 inline const auto inventoryItemsProvider = state::StateNotifierProvider<InventoryNotifier>(
     "inventoryItems",
     [](state::Ref &ref) { return std::make_unique<InventoryNotifier>(ref.watch(inventoryRepositoryProvider)); });
+ZERBANO_RELOADED_FROM_BOX(inventoryItemsProvider, state::ReloadSlot::stockItems);
 
 // The requests of "inventory_requests" of the active business, in the collection's order.
 extern const state::StreamProvider<InventoryRequests> inventoryRequestsProvider;
