@@ -17,6 +17,7 @@
 #include "core/state/provider_container.h"
 #include "core/utils/log.h"
 #include "features/floor/floor_routes.h"
+#include "features/loyalty/loyalty_settings_screen.h"
 #include "features/parties/credit_book_screen.h"
 #include "features/help/help_routes.h"
 #include "features/payroll/attendance_salary_screen.h"
@@ -64,6 +65,7 @@ int main(int argc, char *argv[]) {
     features::settings::registerBillingSettingsPages();
     features::settings::registerKitchenSettingsPages();
     features::floor::registerFloorPages();
+    features::loyalty::registerLoyaltyPages();
     features::purchases::registerPurchasesPages();
     features::staff::registerStaffPages();
     features::payroll::registerPayrollPages();
