@@ -3,6 +3,7 @@
 #include "core/pdf/pdf_files.h"
 #include "core/printer/background_worker.h"
 #include "core/widgets/date_range_picker.h"
+#include "features/delivery/delivery_providers.h"
 #include "core/region/region_config.h"
 #include "features/report_screens/report_screens_log.h"
 #include "features/report_screens/sales_report_pdf.h"
@@ -19,13 +20,14 @@ namespace features::report_screens {
 
 namespace rp = features::reports;
 
-DeliveryFiguresSource &deliveryFiguresSource() {
-    static DeliveryFiguresSource source;
-    return source;
-}
-
-bool exportsAvailable() {
-    return bool(deliveryFiguresSource());
+rp::DeliveryFigures deliveryFiguresOf(state::ProviderContainer &container) {
+    const features::delivery::DeliveryReport &report = container.read(features::delivery::reportDeliveryProvider);
+    rp::DeliveryFigures f{report.ordersCount,          report.ordersValue,         report.collected.collected,
+                          report.collected.cash,       report.collected.card,      report.collected.deliveryCharges,
+                          {}};
+    for (const auto &boy : report.perBoy)
+        f.perBoy.push_back({boy.name, boy.summary.count, boy.summary.collected, boy.summary.cash, boy.summary.card});
+    return f;
 }
 
 PdfMoney salesPdfMoney(const RegionConfig &region) {
@@ -43,7 +45,7 @@ rp::SalesReportInputs salesReportInputs(state::ProviderContainer &container) {
     const bool counters = counterBillingOn(*settings);
     if (counters) in.billingCounters = container.read(rp::billingCounterReportProvider);
     in.stationLabel = counters ? QStringLiteral("Kitchen Station") : QStringLiteral("Counter");
-    if (const auto &source = deliveryFiguresSource()) in.delivery = source(container);
+    in.delivery = deliveryFiguresOf(container);
     in.periodText = exportPeriodText(periodLabel(period, container.read(rp::reportCustomRangeProvider)), in.data->from,
                                      in.data->to);
     in.restaurantName = settings->restaurantName;

@@ -22,11 +22,8 @@ class ProviderContainer;
 
 namespace features::report_screens {
 
-// The delivery desk's figures of the report period; the delivery area fills it at start-up.
-// Without it the exports, which carry a delivery block, are not offered.
-using DeliveryFiguresSource = std::function<features::reports::DeliveryFigures(state::ProviderContainer &)>;
-DeliveryFiguresSource &deliveryFiguresSource();
-bool exportsAvailable();
+// The delivery desk's figures of the report period, as the exports and documents read them.
+features::reports::DeliveryFigures deliveryFiguresOf(state::ProviderContainer &container);
 // The report PDF's money text of the region.
 PdfMoney salesPdfMoney(const RegionConfig &region);
 

@@ -31,8 +31,7 @@ struct SectionFigures {
     bool showAllItems = false;
 };
 
-// The views a section fills from its own providers, by name ("purchases", "credit",
-// "delivery", "online"); a view
+// The views a section fills from its own providers, by name ("credit", "online"); a view
 // not registered is left out. Each builds its view against the screen's watcher, so what it
 // watches is followed only while its section is shown.
 using SectionView = std::function<QWidget *(state::ProviderWatcher &watcher)>;

@@ -18,6 +18,7 @@
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
 #include "features/cashier/customers/order_edit_log.h"
+#include "features/delivery/delivery_providers.h"
 #include "features/dashboard/bill_view_sheet.h"
 #include "features/local_data/bill_freshness_line.h"
 #include "features/local_data/bill_freshness_notifier.h"
@@ -30,6 +31,7 @@
 #include "features/report_screens/report_screens_log.h"
 #include "features/report_screens/report_sections.h"
 #include "features/report_screens/report_widgets.h"
+#include "features/report_screens/delivery_view.h"
 #include "features/report_screens/purchases_view.h"
 #include "features/report_screens/reports_screen_model.h"
 #include "features/report_screens/section_documents.h"
@@ -74,12 +76,10 @@ void ReportsScreen::build() {
     auto *csv = AppButton::outlined(QStringLiteral("CSV"), [this] { exportCsv(); });
     csv->setObjectName(names::kExportCsv);
     csv->setToolTip(QStringLiteral("Export Excel (CSV)"));
-    csv->setVisible(exportsAvailable());
     bar->addWidget(csv);
     auto *pdf = AppButton::outlined(QStringLiteral("PDF"), [this] { exportPdf(); });
     pdf->setObjectName(names::kExportPdf);
     pdf->setToolTip(QStringLiteral("Download PDF"));
-    pdf->setVisible(exportsAvailable());
     bar->addWidget(pdf);
     column->addLayout(bar);
 
@@ -332,6 +332,7 @@ void ReportsScreen::refresh() {
                selected_ == QLatin1String("sales") || selected_ == QLatin1String("category") ||
                selected_ == QLatin1String("staff") || selected_ == QLatin1String("voids") ||
                selected_ == QLatin1String("vat") || selected_ == QLatin1String("purchases") ||
+               selected_ == QLatin1String("delivery") ||
                selected_ == QLatin1String("tillcounter") || selected_ == QLatin1String("audit") ||
                selected_ == QLatin1String("bills")) {
         fillSection(page, selected_);  // keeps its own providers watched
@@ -411,6 +412,9 @@ void ReportsScreen::fillSection(Page &page, const QString &key) {
     } else if (key == QLatin1String("staff")) {
         blocks.push_back(sectionTitle(QStringLiteral("Sales by Cashier")));
         blocks.push_back(staffSalesSection(*watcher_->watch(rp::cashierReportProvider), region));
+    } else if (key == QLatin1String("delivery")) {
+        watcher_->watch(features::delivery::reportDeliveryProvider);
+        blocks.push_back(deliverySectionView(deliveryFiguresOf(container_), region));
     } else if (key == QLatin1String("purchases")) {
         blocks.push_back(purchasesReportView(watcher_->watch(rp::reportPurchasesProvider),
                                              bool(watcher_->watch(rp::reportShiftProvider)), region));
@@ -419,7 +423,7 @@ void ReportsScreen::fillSection(Page &page, const QString &key) {
     } else if (key == QLatin1String("voids")) {
         blocks.push_back(voidReportSection(*watcher_->watch(rp::voidReportProvider), region));
     } else {
-        // "credit", "delivery" and "online" bring their own headings.
+        // "credit" and "online" bring their own headings.
         hook(key);
     }
     for (QWidget *block : blocks) page.body->addWidget(block);

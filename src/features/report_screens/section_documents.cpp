@@ -4,6 +4,7 @@
 #include "core/region/region_config.h"
 #include "features/report_screens/order_audit_model.h"
 #include "features/report_screens/purchases_view.h"
+#include "features/report_screens/report_exports.h"
 #include "core/state/next_value.h"
 #include "core/state/provider_container.h"
 #include "features/reports/reports_providers.h"
@@ -185,6 +186,19 @@ ReportDoc vatDoc(const DocFigures &f) {
     return {tax + QStringLiteral(" Report"), rows};
 }
 
+ReportDoc deliveryDoc(const DocFigures &f) {
+    const RegionConfig &r = *f.region;
+    const rp::DeliveryFigures &d = *f.delivery;
+    Rows rows{{QStringLiteral("Orders"), n(d.ordersCount)},
+              {QStringLiteral("Orders value"), r.money(d.ordersValue)},
+              {QStringLiteral("Collected (COD)"), r.money(d.collected)},
+              {QStringLiteral("  cash"), r.money(d.cash)},
+              {QStringLiteral("  card"), r.money(d.card)},
+              kSeparator};
+    for (const auto &boy : d.perBoy) rows.append({boy.name + QStringLiteral(" (") + n(boy.orders) + QLatin1Char(')'), r.money(boy.collected)});
+    return {QStringLiteral("Delivery Report"), rows};
+}
+
 ReportDoc staffDoc(const DocFigures &f) {
     const RegionConfig &r = *f.region;
     Rows rows;
@@ -273,6 +287,7 @@ QCoro::Task<DocFigures> documentFigures(state::ProviderContainer &container, QSt
         if (const auto *list = edits.valueOrNull()) f.edits = *list;
         if (!f.edits.empty()) f.billNumberByKitchenOrderId = container.read(rp::reportBillRepoProvider)->billNumberByKitchenOrderId();
     }
+    if (key == QLatin1String("delivery")) f.delivery = deliveryFiguresOf(container);
     if (key == QLatin1String("purchases")) {
         if (container.read(rp::reportPurchasesProvider).isLoading()) {
             auto waiting = state::nextValueWithin(container, rp::reportPurchasesProvider, rp::kVatInputWaitMs + 2'000);
@@ -298,7 +313,7 @@ QCoro::Task<DocFigures> documentFigures(state::ProviderContainer &container, QSt
 
 bool hasSectionDocument(const QString &key) {
     static const QStringList keys{"summary", "sales", "items", "category", "payment", "pnl",
-                                  "tillcounter", "counter", "stock", "audit", "bills", "voids", "staff", "vat", "purchases"};
+                                  "tillcounter", "counter", "stock", "audit", "bills", "voids", "staff", "vat", "purchases", "delivery"};
     return keys.contains(key);
 }
 
@@ -311,6 +326,7 @@ ReportDoc categoryDoc(const QString &key, const DocFigures &f) {
     if (key == QLatin1String("pnl")) return pnlDoc(f);
     if (key == QLatin1String("staff")) return staffDoc(f);
     if (key == QLatin1String("vat") && f.vat) return vatDoc(f);
+    if (key == QLatin1String("delivery") && f.delivery) return deliveryDoc(f);
     if (key == QLatin1String("purchases") && f.purchases)
         return {QStringLiteral("Purchase Report"), purchaseReportRows(*f.purchases, *f.region)};
     if (key == QLatin1String("audit")) return auditDoc(f);

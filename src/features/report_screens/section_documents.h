@@ -8,6 +8,7 @@
 #include "features/reports/counter_report.h"
 #include "features/reports/report_data.h"
 #include "features/reports/purchase_report.h"
+#include "features/reports/sales_report_inputs.h"
 #include "features/reports/vat_report.h"
 #include "features/reports/void_staff_report.h"
 
@@ -50,6 +51,7 @@ struct DocFigures {
     std::shared_ptr<const features::reports::CashierReportData> cashiers;
     std::optional<features::reports::VatReportData> vat;
     std::shared_ptr<const features::reports::ReportPurchases> purchases;
+    std::optional<features::reports::DeliveryFigures> delivery;
     QHash<QString, QString> billNumberByKitchenOrderId;
     bool counterBilling = false;
     const RegionConfig *region = nullptr;

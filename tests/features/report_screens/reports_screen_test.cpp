@@ -245,7 +245,7 @@ TEST_F(ReportScreensTest, TheSectionSharesItsDocumentAsAPdfAndAFailedPrintSaysSo
     for (int i = 0; i < 50 && !snacks->isShowing(); ++i) drainEvents();
     ASSERT_TRUE(snacks->isShowing());
     EXPECT_EQ(snacks->bar()->textLabel()->text(), QStringLiteral("Print failed — check the printer."));
-    for (const QString key : {"credit", "delivery"}) {
+    for (const QString key : {"credit"}) {
         screen->selectSection(key);
         drainEvents();
         for (auto *b : window.findChildren<QPushButton *>(names::kPrint)) EXPECT_FALSE(b->isVisible()) << key.toStdString();

@@ -272,3 +272,23 @@ TEST(SectionDocumentsTest, PurchaseDocumentMarksCreditAndListsEveryBillUpToAHund
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SectionDocumentsTest, DeliveryDocumentListsEachHandler) {
+    const auto &india = RegionConfig::india();
+    DocFigures f = fixture(india);
+    f.delivery = rp::DeliveryFigures{3, 900, 640, 400, 240, 60, {{"Ravi", 2, 640, 400, 240}, {"Pickups", 0, 0, 0, 0}}};
+    const ReportDoc doc = categoryDoc("delivery", f);
+    EXPECT_EQ(doc.title, "Delivery Report");
+    EXPECT_EQ(doc.rows, (Rows{{"Orders", "3"},
+                              {"Orders value", india.money(900)},
+                              {"Collected (COD)", india.money(640)},
+                              {"  cash", india.money(400)},
+                              {"  card", india.money(240)},
+                              sep,
+                              {"Ravi (2)", india.money(640)},
+                              {"Pickups (0)", india.money(0)}}));
+}
+
+}  // namespace
