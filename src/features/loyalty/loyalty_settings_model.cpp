@@ -1,5 +1,6 @@
 #include "features/loyalty/loyalty_settings_model.h"
 
+#include "core/firebase/firebase_service.h"
 #include "core/utils/number_format.h"
 #include "models/settings_rules.h"
 
@@ -190,6 +191,8 @@ QString savedMessage(const LoyaltyDraft &draft) {
     return (draft.points ? QStringLiteral("Points") : QStringLiteral("Stamp card")) +
            (draft.on ? QStringLiteral(" is ON") : QStringLiteral(" is OFF"));
 }
+
+std::optional<QString> activeBusinessNow() { return FirebaseService::activeBusinessId(); }
 
 std::vector<MenuItem> pickableItems(const std::vector<MenuItem> &menu, const QString &search) {
     const QString needle = search.trimmed().toLower();

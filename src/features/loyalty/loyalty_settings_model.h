@@ -85,6 +85,9 @@ LoyaltyChoice choiceOf(const LoyaltyDraft &draft);
 // "Stamp card is ON", "Points is OFF".
 QString savedMessage(const LoyaltyDraft &draft);
 
+// The business whose settings are active now (none before one is chosen).
+std::optional<QString> activeBusinessNow();
+
 // Menu items whose name holds the search text, by name.
 std::vector<MenuItem> pickableItems(const std::vector<MenuItem> &menu, const QString &search);
 

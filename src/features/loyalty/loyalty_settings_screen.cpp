@@ -1,6 +1,5 @@
 #include "features/loyalty/loyalty_settings_screen.h"
 
-#include "core/firebase/firebase_service.h"
 #include "core/region/region_config.h"
 #include "core/router/screen_builders.h"
 #include "core/state/provider_watcher.h"
@@ -49,7 +48,7 @@ LoyaltySettingsScreen::LoyaltySettingsScreen(QWidget *parent)
     setObjectName(QStringLiteral("loyaltySettings"));
     const std::shared_ptr<RestaurantSettings> stored = watcher_->read(settingsProvider);
     draft_ = draftOf(*stored);
-    openedBusiness_ = FirebaseService::activeBusinessId();
+    openedBusiness_ = activeBusinessNow();
     symbol_ = RegionConfig::fromCountry(stored->country).currencySymbol;
 
     auto *page = new settings::SettingsPage(QString(), this);
@@ -284,7 +283,7 @@ void LoyaltySettingsScreen::refresh() {
 
 void LoyaltySettingsScreen::save() {
     if (saving_) return;
-    if (FirebaseService::activeBusinessId() != openedBusiness_) {
+    if (activeBusinessNow() != openedBusiness_) {
         // Another business is active now: its settings must not receive this page's choices.
         if (Route *route = Route::of(this)) route->close();
         return;
