@@ -1,6 +1,6 @@
+#include "app/application_pages.h"
 #include "app/automation/automation_endpoint.h"
 #include "app/box_cut_notice.h"
-#include "app/business_scope_steps.h"
 #include "app/cloud/default_cloud.h"
 #include "app/root_view.h"
 #include "app/startup.h"
@@ -16,15 +16,6 @@
 #include "core/theme/app_theme.h"
 #include "core/state/provider_container.h"
 #include "core/utils/log.h"
-#include "features/floor/floor_routes.h"
-#include "features/loyalty/loyalty_settings_screen.h"
-#include "features/parties/credit_book_screen.h"
-#include "features/help/help_routes.h"
-#include "features/payroll/attendance_salary_screen.h"
-#include "features/purchases/purchases_screen.h"
-#include "features/settings/settings_routes.h"
-#include "features/settings/kitchen_settings_routes.h"
-#include "features/staff/staff_routes.h"
 #include "platform/file_exists_cache.h"
 
 #include <QLocale>
@@ -61,16 +52,7 @@ int main(int argc, char *argv[]) {
     // One container for the whole run, with what the application fills in for the lower layers.
     state::ProviderContainer container(app_wiring::providerOverrides());
     state::ProviderContainer::setInstance(&container);
-    registerBusinessScopeSteps();
-    features::settings::registerBillingSettingsPages();
-    features::settings::registerKitchenSettingsPages();
-    features::floor::registerFloorPages();
-    features::loyalty::registerLoyaltyPages();
-    features::purchases::registerPurchasesPages();
-    features::staff::registerStaffPages();
-    features::payroll::registerPayrollPages();
-    features::help::registerHelpPages();
-    features::parties::registerPartiesPages();
+    registerApplicationPages();
     std::unique_ptr<RootView> root;
 
     StartupSteps steps{

@@ -62,13 +62,11 @@ void BM_ScreenTickWith150Orders(benchmark::State &state) {
     const Orders orders = activeOrders(DateTime::now());
     StaffMember cook;
     cook.role = StaffRole::kitchen;
-    KitchenSources sources;
-    sources.active = [orders] { return state::Stream<Orders>::value(orders); };
-    sources.recentVoids = [orders] { return state::Stream<Orders>::value(orders); };
-    sources.displayState = [] { return state::Stream<KitchenGate>::value(KitchenGate{true, std::nullopt}); };
     state::ProviderContainer container({
         currentKitchenStaffProvider.overrideWithValue(cook),
-        kitchenSourcesProvider.overrideWithValue(sources),
+        activeOrdersStreamProvider.overrideWith([orders](state::Ref &) { return state::Stream<Orders>::value(orders); }),
+        kitchenRecentVoidsStreamProvider.overrideWith(
+            [orders](state::Ref &) { return state::Stream<Orders>::value(orders); }),
         kitchenDisplayGateProvider.overrideWithValue(KitchenGate{true, std::nullopt}),
         printerServiceProvider.overrideWith(
             [](state::Ref &) { return std::make_unique<PrinterServiceNotifier>(PrinterLinks{}, false); }),

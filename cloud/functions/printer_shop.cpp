@@ -43,6 +43,15 @@ QString plainIdOf(const QVariantMap &data, const QString &key) {
     return id;
 }
 
+// "pending" and "paid" are the server's own steps; the maker only ships, delivers or cancels.
+bool canMoveOrder(const QString &from, const QString &to) {
+    if (to == QStringLiteral("shipped")) return from == QStringLiteral("paid");
+    if (to == QStringLiteral("delivered")) return from == QStringLiteral("shipped");
+    if (to == QStringLiteral("cancelled"))
+        return from != QStringLiteral("delivered") && from != QStringLiteral("cancelled");
+    return false;
+}
+
 QVariantMap withoutBuyer(QVariantMap order) {
     order.remove(QStringLiteral("buyerUid"));
     return order;
@@ -161,10 +170,18 @@ QVariant PrinterShop::updatePrinterOrder(const Caller &caller, const QVariant &i
     const QString status = requiredText(data, QStringLiteral("status"));
     if (!kStatuses.contains(status))
         throw Error(ErrorCode::InvalidArgument, QStringLiteral("unknown status \"%1\"").arg(status));
+    const auto stored = server_docs::get(context_.engine, paths::join(kOrders, orderId));
+    if (!stored) throw Error(ErrorCode::NotFound, QStringLiteral("no such order"));
+    const QString from = stored->data.value(QStringLiteral("status")).toString();
+    if (!canMoveOrder(from, status))
+        throw Error(ErrorCode::FailedPrecondition,
+                    QStringLiteral("an order that is \"%1\" cannot become \"%2\"").arg(from, status));
     QVariantMap fields{{QStringLiteral("status"), status}};
     if (data.contains(QStringLiteral("tracking")))
         fields.insert(QStringLiteral("tracking"), data.value(QStringLiteral("tracking")).toString());
-    server_docs::commit(context_.engine, {server_docs::updateWrite(paths::join(kOrders, orderId), fields)});
+    // Written only over the status just checked: a payment or another change in between fails the write.
+    server_docs::commit(context_.engine, {server_docs::updateWrite(paths::join(kOrders, orderId), fields,
+                                                                   Precondition::atVersion(stored->version))});
     return QVariantMap{{QStringLiteral("success"), true}};
 }
 

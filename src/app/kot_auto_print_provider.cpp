@@ -1,5 +1,7 @@
 #include "app/kot_auto_print_provider.h"
 
+#include "core/state/business_scoped.h"
+
 #include "app/root/root_values.h"
 #include "core/database/repositories/settings_repository.h"
 #include "core/device/device_info_service.h"
@@ -9,6 +11,7 @@
 #include "features/auth/auth_providers.h"
 #include "features/cashier/kitchen_flags.h"
 #include "features/waiter/order/waiter_order_service.h"
+#include "features/waiter/tables/tables_providers.h"
 
 using features::waiter::KotClaim;
 using features::waiter::WaiterOrderService;
@@ -60,8 +63,13 @@ const state::Provider<void> kotAutoPrintProvider(QStringLiteral("kotAutoPrint"),
         const auto &session = container->read(authProvider);
         return session ? std::optional<QString>(session->role) : std::nullopt;
     };
-    // Zones are not known on this device yet: tickets print without a zone line.
-    env.zoneName = [](int64_t) -> std::optional<QString> { return std::nullopt; };
+    // The zone line as SEND KOT prints it: the floor's zone of the order's table.
+    env.zoneName = [container](int64_t tableNumber) -> std::optional<QString> {
+        const auto &zones = container->read(features::waiter::tableNumberToZoneNameProvider);
+        const auto found = zones.constFind(tableNumber);
+        if (found == zones.constEnd()) return std::nullopt;
+        return *found;
+    };
     env.settings = [] { return *SettingsRepository().getSettings(); };
     env.show = [](QString text, bool) {
         if (RootMessenger *messenger = rootMessenger()) messenger->showSnackBar(text);
@@ -83,3 +91,4 @@ const state::Provider<void> kotAutoPrintProvider(QStringLiteral("kotAutoPrint"),
         [](std::exception_ptr) {}));
     ref.onDispose([listener, ordersSub] { ordersSub->cancel(); });
 });
+ZERBANO_BUSINESS_SCOPED(kotAutoPrintProvider, state::ScopedSlot::kotAutoPrint);

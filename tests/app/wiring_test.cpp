@@ -2,9 +2,16 @@
 #include "app/wiring/app_wiring.h"
 #include "app/wiring/provider_overrides.h"
 #include "core/database/repositories/bill_repository.h"
+#include "features/cashier/cashier_providers.h"
+#include "features/dashboard/bill_live_sync.h"
+#include "features/dashboard/dashboard_providers.h"
 #include "features/dayclose/cash_session_service.h"
+#include "features/local_data/bill_freshness_notifier.h"
+#include "features/reports/reports_providers.h"
 #include "features/settings/settings_notifier.h"
+#include "core/printer/printer_service_notifier.h"
 #include "support/engine_world.h"
+#include "support/fake_printer_links.h"
 #include "support/local_boxes.h"
 
 namespace {
@@ -44,6 +51,102 @@ TEST_F(WiringTest, AVoidedBillCancelsItsKitchenOrder) {
     EXPECT_TRUE(run(cancel("WO-1", "Asha", "Bill voided")));
     EXPECT_EQ(stored("restaurants/u1/waiter_orders/WO-1")->value("status"), QVariant("cancelled"));
     EXPECT_EQ(stored("restaurants/u1/waiter_orders/WO-1")->value("cancelReason"), QVariant("Bill voided"));
+    BillRepository::hooks() = BillRepositoryHooks();
+}
+
+// Overrides that note when the bill figures are dropped, in order.
+std::vector<state::Override> figuresNotingDrops(QStringList &dropped) {
+    const auto noting = [&dropped](const QString &name) {
+        return [&dropped, name](state::Ref &ref) { ref.onDispose([&dropped, name] { dropped << name; }); };
+    };
+    return {
+        features::dashboard::dashboardDataProvider.overrideWith([noting](state::Ref &ref) {
+            noting("dashboard")(ref);
+            return features::dashboard::DashboardData();
+        }),
+        features::dashboard::voidedBillsProvider.overrideWith([noting](state::Ref &ref) {
+            noting("voided")(ref);
+            return features::dashboard::Bills();
+        }),
+        features::reports::reportBillsProvider.overrideWith([noting](state::Ref &ref) {
+            noting("reports")(ref);
+            return features::reports::ReportBills();
+        }),
+        features::cashier::pendingBillsProvider.overrideWith([noting](state::Ref &ref) {
+            noting("pending")(ref);
+            return std::vector<std::shared_ptr<Bill>>();
+        }),
+    };
+}
+
+TEST_F(WiringTest, BillsFromAnotherTillRefreshTheDashboardTheVoidsTheReportsAndThePendingListInThatOrder) {
+    const auto scope = FirebaseService::hooks().sessionValue;
+    app_wiring::connectLocalServices();
+    app_wiring::connectLocalServices();  // once is enough, twice changes nothing
+    FirebaseService::hooks().sessionValue = scope;
+    QStringList dropped;
+    state::ProviderContainer container(figuresNotingDrops(dropped));
+    container.read(features::dashboard::dashboardDataProvider);
+    container.read(features::dashboard::voidedBillsProvider);
+    container.read(features::reports::reportBillsProvider);
+    container.read(features::cashier::pendingBillsProvider);
+
+    features::dashboard::refreshBillFigures(container);
+    EXPECT_EQ(dropped, (QStringList{"dashboard", "voided", "reports", "pending"}));
+
+    // A good refresh of the bills drops the dashboard's and the reports' figures, then reads the
+    // settings again.
+    dropped.clear();
+    container.read(features::dashboard::dashboardDataProvider);
+    container.read(features::reports::reportBillsProvider);
+    container.read(features::cashier::pendingBillsProvider);
+    bool synced = false;
+    const auto freshness = state::Provider<int>(QStringLiteral("testFreshness"), [&synced](state::Ref &ref) {
+        features::local_data::BillSyncServices services = features::local_data::deviceBillSyncServices(ref);
+        services.onSynced();
+        synced = true;
+        return 0;
+    });
+    container.read(freshness);
+    EXPECT_TRUE(synced);
+    EXPECT_EQ(dropped, (QStringList{"dashboard", "reports"}));
+    BillRepository::hooks() = BillRepositoryHooks();
+}
+
+// A normal print of a fresh bill asks for the loyalty join link itself; a reprint does not.
+TEST_F(WiringTest, AFreshBillPrintsTheLoyaltyJoinQrAndAReprintDoesNot) {
+    const auto scope = FirebaseService::hooks().sessionValue;
+    app_wiring::connectLocalServices();
+    FirebaseService::hooks().sessionValue = scope;
+    PrinterServiceNotifier::resetCoolOffForTests();
+    auto classic = std::make_shared<FakeClassicLink>();
+    auto printer = std::make_shared<PrinterServiceNotifier>(
+        PrinterLinks{nullptr, classic, nullptr, std::make_shared<FakeQueue>()}, false);
+    ASSERT_TRUE(drive(printer->connectClassicPrinter("00:11:22:33:44:55", "P"), clock.clock()));
+    RestaurantSettings settings;
+    settings.restaurantName = "Spice Route";
+    settings.loyaltyReceiptQr = true;
+    settings.loyaltyScheme = "stamps";
+    settings.loyaltyStampsNeeded = 5;
+    settings.loyaltyEarnItemIds = {"tea"};
+    settings.loyaltyRewardValue = 50;
+    Bill bill;
+    bill.id = "bill-7";
+    bill.billNumber = "ZRB0007";
+    bill.dateTime = DateTime::now();
+    bill.paymentMethod = "Cash";
+    bill.total = 100;
+    BillItem tea;
+    tea.name = "Tea";
+    tea.price = 100;
+    tea.quantity = 1;
+    bill.items = {tea};
+
+    ASSERT_TRUE(drive(printer->printBill(bill, settings), clock.clock()));
+    EXPECT_TRUE(classic->written().contains("Scan to join"));
+    classic->writes.clear();
+    ASSERT_TRUE(drive(printer->printBill(bill, settings, {}, std::nullopt, std::nullopt, false, true), clock.clock()));
+    EXPECT_FALSE(classic->written().contains("Scan to join"));
     BillRepository::hooks() = BillRepositoryHooks();
 }
 

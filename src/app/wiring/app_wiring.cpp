@@ -10,9 +10,14 @@
 #include "core/firebase/cloud_calls.h"
 #include "core/firebase/firebase_service.h"
 #include "core/firebase/services/client_services.h"
+#include "core/printer/printer_service_notifier.h"
 #include "core/security/pin_hash.h"
 #include "core/security/void_pin.h"
+#include "features/cashier/cashier_providers.h"
 #include "features/dashboard/bill_live_sync.h"
+#include "features/dashboard/dashboard_providers.h"
+#include "features/local_data/bill_freshness_notifier.h"
+#include "features/loyalty/loyalty_receipt.h"
 #include "features/reports/reports_providers.h"
 #include "features/waiter/order/waiter_order_service.h"
 
@@ -40,6 +45,16 @@ void connectLocalServices() {
         container.invalidate(features::reports::reportBillsProvider);
     };
     connectCounterTables();
+    // A fresh bill's receipt carries the loyalty join QR when the restaurant asks for it.
+    PrinterServiceNotifier::setJoinLinkFor(
+        [](const Bill &bill, const RestaurantSettings &settings) { return features::loyalty::loyaltyJoinUrlFor(bill, settings); });
+    // Pay-later bills saved on another till reach this till's Pending list.
+    features::dashboard::pendingBillsInvalidation() = [](state::ProviderContainer &container) {
+        container.invalidate(features::cashier::pendingBillsProvider);
+    };
+    // A good bill refresh brings the dashboard's and the reports' figures up to date.
+    features::local_data::addBillFiguresProvider(features::dashboard::dashboardDataProvider);
+    features::local_data::addBillFiguresProvider(features::reports::reportBillsProvider);
     // The dashboard's void takes the bill's lines out of the kitchen-station report.
     features::dashboard::counterReportInvalidation() = [](state::ProviderContainer &container) {
         container.invalidate(features::reports::counterReportProvider);

@@ -1,5 +1,7 @@
 #include "core/database/database_service.h"
 
+#include "core/utils/restaurant_reads.h"
+
 #include <memory>
 #include <stdexcept>
 
@@ -43,6 +45,13 @@ template <typename BoxT>
 BoxT &held(BoxT *box, const char *name) {
     if (!box) throw std::logic_error(std::string("The box \"") + name + "\" is read before it is open");
     return *box;
+}
+
+// A box of the restaurant (not the device's own values): its reads are told to a watcher.
+template <typename BoxT>
+BoxT &restaurantBox(BoxT *box, const char *name) {
+    utils::noteRestaurantRead("box");
+    return held(box, name);
 }
 
 template <typename T>
@@ -115,37 +124,37 @@ QCoro::Task<> DatabaseService::initialize(BoxStorage::Places places) {
 }
 
 box::TypedBox<Category> &DatabaseService::categoriesBox() {
-    return held(state().categories, "categories");
+    return restaurantBox(state().categories, "categories");
 }
 box::TypedBox<MenuItem> &DatabaseService::menuItemsBox() {
-    return held(state().menuItems, "menu_items");
+    return restaurantBox(state().menuItems, "menu_items");
 }
 box::TypedBox<Bill> &DatabaseService::billsBox() {
-    return held(state().bills, "bills");
+    return restaurantBox(state().bills, "bills");
 }
 box::TypedBox<RestaurantSettings> &DatabaseService::settingsBox() {
-    return held(state().settings, "settings");
+    return restaurantBox(state().settings, "settings");
 }
 box::TypedBox<Expense> &DatabaseService::expensesBox() {
-    return held(state().expenses, "expenses");
+    return restaurantBox(state().expenses, "expenses");
 }
 box::TypedBox<Party> &DatabaseService::partiesBox() {
-    return held(state().parties, "parties");
+    return restaurantBox(state().parties, "parties");
 }
 box::TypedBox<InventoryItem> &DatabaseService::inventoryBox() {
-    return held(state().inventory, "inventory");
+    return restaurantBox(state().inventory, "inventory");
 }
 box::TypedBox<StockMovement> &DatabaseService::inventoryMovementsBox() {
-    return held(state().inventoryMovements, "inventory_movements");
+    return restaurantBox(state().inventoryMovements, "inventory_movements");
 }
 box::TypedBox<AttendanceRecord> &DatabaseService::attendanceBox() {
-    return held(state().attendance, "attendance");
+    return restaurantBox(state().attendance, "attendance");
 }
 box::TypedBox<SalaryPayment> &DatabaseService::salaryPaymentsBox() {
-    return held(state().salaryPayments, "salary_payments");
+    return restaurantBox(state().salaryPayments, "salary_payments");
 }
 box::UntypedBox &DatabaseService::staffCacheBox() {
-    return held(state().staffCache, "staff_roster");
+    return restaurantBox(state().staffCache, "staff_roster");
 }
 box::UntypedBox &DatabaseService::metaBox() {
     return held(state().meta, "device_meta");

@@ -2,6 +2,7 @@
 #include "core/firebase/firebase_internal.h"
 #include "core/firebase/firebase_service.h"
 #include "core/utils/log.h"
+#include "core/utils/restaurant_reads.h"
 
 #include <exception>
 
@@ -90,6 +91,7 @@ std::optional<QString> FirebaseService::activeBusinessId() {
 
 std::optional<QString> FirebaseService::restaurantDocFor(const std::optional<QString> &uid,
                                                          const std::optional<QString> &businessId) {
+    utils::noteRestaurantRead("cloud root");
     if (!uid || uid->isEmpty()) return std::nullopt;
     const QString business = businessId.value_or(QString()).trimmed();
     // An id holding a "/" would name another document: no scope rather than a wrong one.

@@ -85,7 +85,26 @@ void KotAutoPrinter::notify(const QString &text, bool error, bool hasNew) {
     if (hasNew && env_.show) env_.show(text, error);
 }
 
+KotAutoPrinter::~KotAutoPrinter() {
+    *alive_ = false;
+    if (retryTimer_) Clock::instance().cancel(retryTimer_);
+}
+
+void KotAutoPrinter::retryAfter(int64_t delayMs) {
+    if (retryTimer_) Clock::instance().cancel(retryTimer_);
+    std::weak_ptr<bool> alive = alive_;
+    retryTimer_ = Clock::instance().schedule(std::max<int64_t>(delayMs, 1), [this, alive] {
+        if (alive.expired()) return;
+        retryTimer_ = 0;
+        const std::vector<WaiterOrder> orders = lastList_;
+        onList(orders);
+    });
+}
+
 void KotAutoPrinter::onList(const std::vector<WaiterOrder> &orders) {
+    // A new list replaces a pending retry: it is looked at now.
+    if (retryTimer_) Clock::instance().cancel(std::exchange(retryTimer_, 0));
+    lastList_ = orders;
     if (!primed_) {
         for (const auto &o : orders) handled_.insert(o.id);
         primed_ = true;
@@ -122,12 +141,17 @@ void KotAutoPrinter::onList(const std::vector<WaiterOrder> &orders) {
         handleAll();
         return;
     }
-    for (const auto &order : orders) consider(order, settings, hasNew);
+    std::optional<int64_t> soonest;
+    for (const auto &order : orders) {
+        if (const auto wait = consider(order, settings, hasNew); wait && (!soonest || *wait < *soonest)) soonest = wait;
+    }
+    if (soonest) retryAfter(*soonest);
 }
 
-void KotAutoPrinter::consider(const WaiterOrder &order, const RestaurantSettings &settings, bool hasNew) {
+std::optional<int64_t> KotAutoPrinter::consider(const WaiterOrder &order, const RestaurantSettings &settings,
+                                                bool hasNew) {
     const QString id = order.id;
-    if (handled_.contains(id) || kot_claims::isLocal(id)) return;
+    if (handled_.contains(id) || kot_claims::isLocal(id)) return std::nullopt;
     const QString me = env_.deviceId();
     const QString holder = order.kotPrintedBy.value_or(QString()).trimmed();
     if (!holder.isEmpty() && holder != me) {
@@ -137,20 +161,22 @@ void KotAutoPrinter::consider(const WaiterOrder &order, const RestaurantSettings
             notify(QStringLiteral("Another till prints the kitchen tickets. Set the one you want in Settings → Printer."),
                    false, hasNew);
         }
-        return;
+        return std::nullopt;
     }
     const int64_t now = nowMs();
     if (!holdMarks_.contains(id)) holdMarks_.insert(id, now);
-    if (now - holdMarks_.value(id) < claimJitterMs(me)) {
+    const int64_t jitter = claimJitterMs(me);
+    if (now - holdMarks_.value(id) < jitter) {
         logLine(QStringLiteral("[KOT] holding %1 — letting a claim settle").arg(id));
-        return;
+        return holdMarks_.value(id) + jitter - now;
     }
     holdMarks_.remove(id);
     auto &waits = claims().numberWaitStartedAt;
     if (!waits.contains(id)) waits.insert(id, now);
     if (order.orderNumber.value_or(QString()).trimmed().isEmpty() && now - waits.value(id) < kNumberWaitMs) {
         logLine(QStringLiteral("[KOT] holding %1 — waiting for its order number").arg(id));
-        return;
+        // Looked at again after its claim delay, or when the number wait runs out if sooner.
+        return std::min(jitter, waits.value(id) + kNumberWaitMs - now);
     }
     waits.remove(id);
 
@@ -160,6 +186,7 @@ void KotAutoPrinter::consider(const WaiterOrder &order, const RestaurantSettings
     if (!(order.orderType == QLatin1String("Parcel") && order.tableNumber == 0) && env_.zoneName)
         zone = env_.zoneName(order.tableNumber);
     async::fireAndForget(claimAndPrint(order, settings, zone), QStringLiteral("KOT"));
+    return std::nullopt;
 }
 
 QCoro::Task<> KotAutoPrinter::claimAndPrint(WaiterOrder order, RestaurantSettings settings,

@@ -73,13 +73,17 @@ public:
     explicit KotAutoPrinter(KotAutoPrintEnv env) : env_(std::move(env)) {}
     KotAutoPrinter(const KotAutoPrinter &) = delete;
     KotAutoPrinter &operator=(const KotAutoPrinter &) = delete;
-    ~KotAutoPrinter() { *alive_ = false; }
+    ~KotAutoPrinter();
 
-    // One delivered list of active orders.
+    // One delivered list of active orders. An order held for its claim delay or its number is
+    // looked at again on its own timer with the last list, so a ticket never waits for the next
+    // change of the list.
     void onList(const std::vector<WaiterOrder> &orders);
 
 private:
-    void consider(const WaiterOrder &order, const RestaurantSettings &settings, bool hasNew);
+    // The time until the first held order may go on; none when nothing is held.
+    std::optional<int64_t> consider(const WaiterOrder &order, const RestaurantSettings &settings, bool hasNew);
+    void retryAfter(int64_t delayMs);
     QCoro::Task<> claimAndPrint(WaiterOrder order, RestaurantSettings settings, std::optional<QString> zone);
     void notify(const QString &text, bool error, bool hasNew);
 
@@ -88,5 +92,7 @@ private:
     QHash<QString, int64_t> holdMarks_;
     bool primed_ = false;
     bool warned_ = false;
+    std::vector<WaiterOrder> lastList_;
+    uint64_t retryTimer_ = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

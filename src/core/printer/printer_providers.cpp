@@ -1,4 +1,5 @@
 #include "core/printer/printer_providers.h"
+#include "core/state/business_scoped.h"
 
 #include "core/device/counter_identity.h"
 #include "core/device/device_info_service.h"
@@ -13,6 +14,9 @@ const state::StateNotifierProvider<PrinterServiceNotifier> printerServiceProvide
     QStringLiteral("printerService"), [](state::Ref &ref) {
         return std::make_unique<PrinterServiceNotifier>(ref.read(printerLinksProvider));
     });
+// Its reconnect reads the saved printers, but the connections are this device's: a sign-in or a
+// business switch must not drop a printer in the middle of a ticket.
+ZERBANO_KEPT_ACROSS_BUSINESSES(printerServiceProvider);
 
 const state::Provider<void> printerAutoConnectProvider(QStringLiteral("printerAutoConnect"), [](state::Ref &ref) {
     auto &notifier = ref.notifier(printerServiceProvider);

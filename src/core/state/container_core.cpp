@@ -101,6 +101,7 @@ void Core::rebuild(Element &e) {
     build->element = &e;
     e.build = build;
     e.building = true;
+    buildsRunning().push_back(&e);
     try {
         Ref ref(build);
         e.recipe->build(ref);
@@ -113,6 +114,7 @@ void Core::rebuild(Element &e) {
             markDependentsDirty(e);
         }
     }
+    buildsRunning().pop_back();
     e.building = false;
     auto before = std::move(e.valueBeforeBuild);
     if (std::exchange(e.changedWhileBuilding, false) && e.value) {

@@ -18,6 +18,11 @@ namespace state::detail {
 
 struct Element;
 
+// The walk's list of every provider made (provider_walk.cpp).
+void rememberProvider(const std::shared_ptr<const Description> &description);
+// The builds running on this thread, innermost last.
+std::vector<const Element *> &buildsRunning();
+
 struct ListenerEntry {
     std::function<void(const void *, const void *)> fn;
     Element *element = nullptr;  // null once closed

@@ -21,6 +21,7 @@ ProviderBase::ProviderBase(QString name, Lifetime lifetime, std::shared_ptr<cons
     : description_(std::make_shared<const detail::Description>(
           detail::Description{std::move(name), lifetime, std::move(recipe)})) {
     key_.origin = description_;
+    detail::rememberProvider(description_);
 }
 
 ProviderBase::ProviderBase(detail::Member member)

@@ -290,6 +290,8 @@ private:
     std::shared_ptr<detail::BuildState> build_;
 };
 
+void buildOnce(ProviderContainer &container, const ProviderBase &provider);
+
 class ProviderContainer {
 public:
     explicit ProviderContainer(std::vector<Override> overrides = {});
@@ -327,6 +329,7 @@ public:
     void flush();
 
 private:
+    friend void buildOnce(ProviderContainer &container, const ProviderBase &provider);
     std::shared_ptr<detail::Core> core_;
 };
 

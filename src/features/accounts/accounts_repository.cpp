@@ -1,4 +1,5 @@
 #include "features/accounts/accounts_repository.h"
+#include "core/state/business_scoped.h"
 
 #include "cloud/client/firestore.h"
 #include "core/firebase/firebase_service.h"
@@ -127,6 +128,7 @@ QCoro::Task<> AccountsRepository::deleteMovementsFor(QString refId) const {
 const state::StreamProvider<std::vector<MoneyAccount>> moneyAccountsProvider("moneyAccounts", [](state::Ref &ref) {
     return ref.watch(accountsRepositoryProvider).streamAccounts();
 });
+ZERBANO_BUSINESS_SCOPED(moneyAccountsProvider, state::ScopedSlot::moneyAccounts);
 
 const state::Provider<std::vector<MoneyAccount>> activeAccountsProvider("activeAccounts", [](state::Ref &ref) {
     std::vector<MoneyAccount> active;
@@ -139,11 +141,14 @@ const state::Provider<std::vector<MoneyAccount>> activeAccountsProvider("activeA
 
 const state::StreamProvider<std::vector<AccountMovement>> accountMovementsProvider(
     "accountMovements", [](state::Ref &ref) { return ref.watch(accountsRepositoryProvider).streamMovements(); });
+ZERBANO_BUSINESS_SCOPED(accountMovementsProvider, state::ScopedSlot::accountMovements);
 const state::StreamProvider<std::vector<PurchaseBill>> purchasesForBalanceProvider(
     "purchasesForBalance",
     [](state::Ref &ref) { return ref.watch(accountsRepositoryProvider).streamPurchasesForBalance(); });
+ZERBANO_BUSINESS_SCOPED(purchasesForBalanceProvider, state::ScopedSlot::purchasesForBalance);
 const state::StreamProvider<std::vector<FundTransfer>> fundTransfersProvider("fundTransfers", [](state::Ref &ref) {
     return ref.watch(accountsRepositoryProvider).streamTransfers();
 });
+ZERBANO_BUSINESS_SCOPED(fundTransfersProvider, state::ScopedSlot::fundTransfers);
 
 }  // namespace features::accounts

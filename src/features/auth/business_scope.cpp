@@ -1,7 +1,6 @@
 #include "features/auth/business_scope.h"
 
 #include "features/auth/auth_log.h"
-#include "features/auth/staff_roster.h"
 #include "features/settings/settings_notifier.h"
 
 #include "core/database/database_service.h"
@@ -29,25 +28,40 @@ void insert(std::vector<Named> &steps, Named step) {
     steps.insert(at, std::move(step));
 }
 
-std::vector<Named> &reloads() {
-    static std::vector<Named> steps{
-        {int(ReloadSlot::settings), QStringLiteral("settings"),
-         [](state::ProviderContainer &c) { c.notifier(settingsProvider).reload(); }},
-    };
+std::vector<Named> &reloadSteps() {
+    static std::vector<Named> steps;
     return steps;
 }
 
-std::vector<Named> &scoped() {
+std::vector<Named> &scopedSteps() {
     static std::vector<Named> steps{
         {int(ScopedSlot::localDayClose), QStringLiteral("local day close"),
          [](state::ProviderContainer &) {
              FirebaseService::setLastLocalDayCloseAt(std::nullopt);
              async::fireAndForget(DatabaseService::clearLocalDayCloseAt(), QStringLiteral("Auth"));
          }},
-        {int(ScopedSlot::staffRoster), QStringLiteral("staff roster"),
-         [](state::ProviderContainer &c) { c.invalidate(staffRosterProvider); }},
     };
     return steps;
+}
+
+// The steps with the declared providers among them: by slot, the steps of a slot first.
+std::vector<Named> merged(const std::vector<Named> &steps, const std::vector<state::ScopedDeclaration> &declared) {
+    std::vector<Named> all = steps;
+    for (const state::ScopedDeclaration &d : declared) {
+        auto at = std::upper_bound(all.begin(), all.end(), d.slot,
+                                   [](int slot, const Named &entry) { return slot < entry.slot; });
+        // Declared providers of one slot keep their order: each goes after the ones before it.
+        all.insert(at, Named{d.slot, d.name, d.reset});
+    }
+    return all;
+}
+
+std::vector<Named> reloads() {
+    return merged(reloadSteps(), state::boxReloadDeclarations());
+}
+
+std::vector<Named> scoped() {
+    return merged(scopedSteps(), state::businessScopedDeclarations());
 }
 
 void runAll(const std::vector<Named> &steps, state::ProviderContainer &container) {
@@ -69,19 +83,11 @@ QStringList namesOf(const std::vector<Named> &steps) {
 }  // namespace
 
 void addLocalDataReload(ReloadSlot slot, QString name, Step step) {
-    insert(reloads(), {int(slot), std::move(name), std::move(step)});
+    insert(reloadSteps(), {int(slot), std::move(name), std::move(step)});
 }
 
 void addBusinessScoped(ScopedSlot slot, QString name, Step step) {
-    insert(scoped(), {int(slot), std::move(name), std::move(step)});
-}
-
-void addBusinessScopedProvider(ScopedSlot slot, QString name, const state::ProviderBase &provider) {
-    addBusinessScoped(slot, std::move(name), [&provider](state::ProviderContainer &c) { c.invalidate(provider); });
-}
-
-void addBusinessScopedFamily(ScopedSlot slot, QString name, const state::FamilyBase &family) {
-    addBusinessScoped(slot, std::move(name), [&family](state::ProviderContainer &c) { c.invalidateFamily(family); });
+    insert(scopedSteps(), {int(slot), std::move(name), std::move(step)});
 }
 
 QStringList localDataReloadNames() {

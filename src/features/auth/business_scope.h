@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/state/business_scoped.h"
 #include "core/state/provider_container.h"
 
 #include <QString>
@@ -7,84 +8,23 @@
 
 #include <functional>
 
-// What a sign-in, a restore or a business switch refreshes, as two registries of steps over the
-// application's state container. Each step has a fixed place (its slot); steps run in slot
-// order, and steps of one slot in the order added. The first steps are built in (the settings,
-// the day close of this device, the staff roster); every other area adds its own once at
-// start-up, at its slot.
+// What a sign-in, a restore or a business switch refreshes: the providers declared business-scoped
+// or reloaded from their boxes where they are defined (core/state/business_scoped.h), and the
+// steps that are not a provider's (added here once at start-up). Everything runs in slot order;
+// within a slot the steps first, then the declared providers.
 namespace business_scope {
 
 using Step = std::function<void(state::ProviderContainer &)>;
 
-// The box-backed notifiers, reloaded from their boxes in this order.
-enum class ReloadSlot {
-    settings,
-    stockItems,
-    expenses,
-    parties,
-    categories,
-    menuItems,
-    attendance,
-    salaryPayments,
-};
+// The places of the steps; a provider's place is given where it is declared
+// (core/state/business_scoped.h).
+using ReloadSlot = state::ReloadSlot;
+using ScopedSlot = state::ScopedSlot;
 
-// The business-scoped state, forgotten in this order.
-enum class ScopedSlot {
-    localDayClose,             // the gateway's cached day close and "localDayCloseAt" (built in)
-    businessDayCache,          // the order documents' business-day start
-    menuLiveSync,              // the menu live sync's last applied lists
-    cashierBusinessScope,      // invalidateCashierBusinessScope: carts, counter, cash shifts
-    businessDayStartProvider,  // businessDayStartProvider
-    tablesBusinessScope,       // invalidateTablesBusinessScope: zones, tables, the waiter's staff document
-    // The providers, in this order:
-    activeOrdersStream,
-    kitchenRecentVoidsStream,
-    orderEdits,
-    billLiveSync,
-    businesses,
-    partyLiveSync,
-    expenseLiveSync,
-    attendanceLiveSync,
-    salaryPaymentLiveSync,
-    staffList,
-    staffRoster,  // built in
-    inventoryRequests,
-    historyOrdersStream,
-    dashboardData,
-    voidedBills,
-    loyaltyCards,
-    loyaltyClaimsStream,
-    recentBillsShown,
-    reportBills,
-    counterReport,
-    billingCounterReport,
-    stockReport,
-    pendingBills,
-    cashierSettlingPendingBill,
-    firedUnbilledParcels,
-    closedAwaitingBill,
-    recentDeliveries,
-    awaitingDeliveryAcceptance,
-    deliveryOrderAlert,
-    kotAutoPrint,
-    purchaseBills,
-    moneyAccounts,
-    fundTransfers,
-    purchasesForBalance,
-    accountMovements,
-    channelSettlements,
-    todayOrdersStream,
-    todayCancelledOrdersStream,
-    tableSeatHistory,
-    // Last:
-    waiterCart,  // CartNotifier.clear
-};
-
+// Steps that are not a provider's reset (a cache of a service, a cart to empty).
 void addLocalDataReload(ReloadSlot slot, QString name, Step step);
 void addBusinessScoped(ScopedSlot slot, QString name, Step step);
-// A provider invalidated at its slot.
-void addBusinessScopedProvider(ScopedSlot slot, QString name, const state::ProviderBase &provider);
-void addBusinessScopedFamily(ScopedSlot slot, QString name, const state::FamilyBase &family);
+// A provider is not added here: it declares itself where it is defined (ZERBANO_BUSINESS_SCOPED).
 
 // The names of the steps in the order they run (for tests and the log).
 QStringList localDataReloadNames();

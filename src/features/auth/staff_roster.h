@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/state/providers.h"
+#include "core/state/business_scoped.h"
 #include "core/state/stream.h"
 #include "models/staff.h"
 
@@ -14,3 +15,4 @@ state::Stream<std::vector<StaffMember>> staffRosterStream();
 // Alive for the run once read; re-scoped by invalidateBusinessScopedProviders.
 inline const auto staffRosterProvider = state::StreamProvider<std::vector<StaffMember>>(
     QStringLiteral("staffRoster"), [](state::Ref &) { return staffRosterStream(); });
+ZERBANO_BUSINESS_SCOPED(staffRosterProvider, state::ScopedSlot::staffRoster);

@@ -105,13 +105,4 @@ QCoro::Task<std::optional<QString>> addBusiness(state::ProviderContainer &contai
     co_return id;
 }
 
-void registerBusinessScope() {
-    static const bool registered = [] {
-        business_scope::addBusinessScoped(business_scope::ScopedSlot::businesses, QStringLiteral("businesses"),
-                                          [](state::ProviderContainer &c) { c.invalidate(businessesProvider); });
-        return true;
-    }();
-    (void)registered;
-}
-
 }  // namespace features::businesses

@@ -23,7 +23,4 @@ QCoro::Task<bool> switchBusiness(state::ProviderContainer &container, QString bu
 // id, or none when the business was not created.
 QCoro::Task<std::optional<QString>> addBusiness(state::ProviderContainer &container, QString name);
 
-// Adds the businesses list to the providers a business switch drops; once per run.
-void registerBusinessScope();
-
 }  // namespace features::businesses

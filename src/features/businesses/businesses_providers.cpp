@@ -1,4 +1,5 @@
 #include "features/businesses/businesses_providers.h"
+#include "core/state/business_scoped.h"
 
 #include "core/database/database_service.h"
 
@@ -17,6 +18,7 @@ QCoro::Task<std::vector<BusinessInfo>> readBusinesses(state::Ref &ref) {
 
 const state::FutureProvider<std::vector<BusinessInfo>> businessesProvider(QStringLiteral("businesses"), readBusinesses,
                                                                           state::Lifetime::autoDispose);
+ZERBANO_BUSINESS_SCOPED(businessesProvider, state::ScopedSlot::businesses);
 
 const state::StateProvider<std::function<bool()>> checklistBillsProvider(
     QStringLiteral("checklistBills"), [](state::Ref &) -> std::function<bool()> {

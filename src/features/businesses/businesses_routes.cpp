@@ -25,7 +25,6 @@ void registerBusinessesScreens() {
         Navigator *navigator = rootNavigator();
         return navigator ? new MyBusinessesScreen(*navigator) : nullptr;
     });
-    registerBusinessScope();
     owner_landing::setBusinessSwitcherHook([] {
         Navigator *navigator = rootNavigator();
         if (!navigator) return;

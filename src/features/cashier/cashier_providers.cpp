@@ -1,4 +1,5 @@
 #include "features/cashier/cashier_providers.h"
+#include "core/state/business_scoped.h"
 
 #include "core/database/repositories/bill_repository.h"
 #include "features/cashier/fired_parcels.h"
@@ -11,6 +12,7 @@ using features::waiter::WaiterOrderService;
 
 const state::StreamProvider<std::vector<WaiterOrder>> lazyActiveOrdersProvider(
     QStringLiteral("cashierLazyActiveOrders"), [](state::Ref &) { return WaiterOrderService::streamActive(); });
+ZERBANO_BUSINESS_SCOPED(lazyActiveOrdersProvider, state::ScopedSlot::cashierBusinessScope);
 
 const state::Family<state::Provider<QSet<int64_t>>, int64_t> waiterOpenSeatsForTableProvider =
     state::Provider<QSet<int64_t>>::family<int64_t>(
@@ -30,6 +32,7 @@ const state::Family<state::Provider<QSet<int64_t>>, int64_t> waiterOpenSeatsForT
 
 const state::Provider<std::vector<std::shared_ptr<Bill>>> pendingBillsProvider(
     QStringLiteral("pendingBills"), [](state::Ref &) { return BillRepository().getPendingBills(); });
+ZERBANO_BUSINESS_SCOPED(pendingBillsProvider, state::ScopedSlot::pendingBills);
 
 const state::Provider<std::vector<FiredParcel>> firedUnbilledParcelsProvider(
     QStringLiteral("firedUnbilledParcels"), [](state::Ref &ref) {
@@ -38,8 +41,10 @@ const state::Provider<std::vector<FiredParcel>> firedUnbilledParcelsProvider(
         return firedUnbilledParcels(*orders, DateTime::now(),
                                     [] { return BillRepository().kitchenOrderIdsWithAnyBill(); });
     });
+ZERBANO_BUSINESS_SCOPED(firedUnbilledParcelsProvider, state::ScopedSlot::firedUnbilledParcels);
 
 const state::StreamProvider<std::vector<WaiterOrder>> pendingParcelPaymentsProvider(
     QStringLiteral("pendingParcelPayments"), [](state::Ref &) { return WaiterOrderService::streamAwaitingPayment(); });
+ZERBANO_BUSINESS_SCOPED(pendingParcelPaymentsProvider, state::ScopedSlot::cashierBusinessScope);
 
 }  // namespace features::cashier

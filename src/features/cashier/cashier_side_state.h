@@ -6,6 +6,7 @@
 // provider, kept for the life of the container and never stored.
 
 #include "core/state/providers.h"
+#include "core/state/business_scoped.h"
 #include "core/utils/date_time.h"
 #include "features/cashier/current_order.h"
 
@@ -107,6 +108,7 @@ inline const auto cashierB2bInfoProvider = state::StateProvider<Maybe<B2bInfo>>(
     QStringLiteral("cashierB2bInfo"), [](state::Ref &) { return Maybe<B2bInfo>(); });
 inline const auto cashierSettlingPendingBillProvider = state::StateProvider<Maybe<QString>>(
     QStringLiteral("cashierSettlingPendingBill"), [](state::Ref &) { return Maybe<QString>(); });
+ZERBANO_BUSINESS_SCOPED(cashierSettlingPendingBillProvider, state::ScopedSlot::cashierSettlingPendingBill);
 inline const auto cashierParcelInfoProvider = state::StateProvider<Maybe<ParcelInfo>>(
     QStringLiteral("cashierParcelInfo"), [](state::Ref &) { return Maybe<ParcelInfo>(); });
 inline const auto cashierParcelVoiceProvider = state::StateProvider<Maybe<ParcelVoice>>(

@@ -1,4 +1,5 @@
 #include "features/cashier/kitchen_flags.h"
+#include "core/state/business_scoped.h"
 
 #include "core/database/repositories/bill_repository.h"
 #include "core/firebase/firebase_service.h"
@@ -19,10 +20,12 @@ bool hasText(const std::optional<QString> &text) {
 
 const state::StreamProvider<std::optional<QString>> activeMealPeriodStreamProvider(
     QStringLiteral("activeMealPeriodStream"), [](state::Ref &) { return FirebaseService::activeMealPeriodStream(); });
+ZERBANO_BUSINESS_SCOPED(activeMealPeriodStreamProvider, state::ScopedSlot::cashierBusinessScope);
 
 const state::StreamProvider<QString> kotPrinterDeviceIdStreamProvider(
     QStringLiteral("kotPrinterDeviceIdStream"),
     [](state::Ref &) { return FirebaseService::kotPrinterDeviceIdStream(); });
+ZERBANO_BUSINESS_SCOPED(kotPrinterDeviceIdStreamProvider, state::ScopedSlot::cashierBusinessScope);
 
 const state::Provider<QString> kotPrinterDeviceIdProvider(QStringLiteral("kotPrinterDeviceId"), [](state::Ref &ref) {
     const state::AsyncValue<QString> &streamed = ref.watch(kotPrinterDeviceIdStreamProvider);

@@ -1,4 +1,5 @@
 #include "features/credit/parties_providers.h"
+#include "core/state/business_scoped.h"
 
 #include "cloud/value/field_value.h"
 #include "core/database/database_service.h"
@@ -199,5 +200,6 @@ const state::Provider<void> partyLiveSyncProvider("partyLiveSync", [](state::Ref
         if (ref.mounted()) ref.notifier(partiesProvider).reload();
     });
 });
+ZERBANO_BUSINESS_SCOPED(partyLiveSyncProvider, state::ScopedSlot::partyLiveSync);
 
 }  // namespace features::credit

@@ -6,6 +6,7 @@
 // both keep their entries. Operations run one at a time, in the order called.
 
 #include "core/database/repositories/parties_repository.h"
+#include "core/state/business_scoped.h"
 #include "core/state/providers.h"
 #include "features/credit/one_at_a_time.h"
 
@@ -46,6 +47,7 @@ inline const auto partiesRepositoryProvider =
     state::Provider<PartiesRepository>("partiesRepository", [](state::Ref &) { return PartiesRepository(); });
 inline const auto partiesProvider = state::StateNotifierProvider<PartiesNotifier>(
     "parties", [](state::Ref &ref) { return std::make_unique<PartiesNotifier>(ref.watch(partiesRepositoryProvider)); });
+ZERBANO_RELOADED_FROM_BOX(partiesProvider, state::ReloadSlot::parties);
 
 // No value: the live mirror of "parties" (desk roles only); its refresh reloads the parties.
 extern const state::Provider<void> partyLiveSyncProvider;

@@ -1,4 +1,5 @@
 #include "features/dashboard/bill_live_sync.h"
+#include "core/state/business_scoped.h"
 
 #include "cloud/client/firestore.h"
 #include "core/database/database_service.h"
@@ -32,13 +33,6 @@ struct MirrorState {
     }
 };
 
-void refreshFigures(state::ProviderContainer &container) {
-    container.invalidate(dashboardDataProvider);
-    container.invalidate(voidedBillsProvider);
-    if (const auto &reports = reportBillsInvalidation()) reports(container);
-    if (const auto &pending = pendingBillsInvalidation()) pending(container);
-}
-
 QCoro::Task<> apply(std::vector<MirroredBill> bills, std::weak_ptr<MirrorState> weak, state::Ref ref) {
     const int stored = co_await storeMirroredBills(std::move(bills));
     if (stored == 0) co_return;
@@ -51,7 +45,7 @@ QCoro::Task<> apply(std::vector<MirroredBill> bills, std::weak_ptr<MirrorState> 
         auto s = weak.lock();
         if (!s || !ref.mounted()) return;
         s->refreshTimer = 0;
-        refreshFigures(ref.container());
+        refreshBillFigures(ref.container());
     });
 }
 
@@ -63,6 +57,13 @@ void mirror(const cloud::QuerySnapshot &snapshot, bool recentOnly, std::weak_ptr
 }
 
 }  // namespace
+
+void refreshBillFigures(state::ProviderContainer &container) {
+    container.invalidate(dashboardDataProvider);
+    container.invalidate(voidedBillsProvider);
+    if (const auto &reports = reportBillsInvalidation()) reports(container);
+    if (const auto &pending = pendingBillsInvalidation()) pending(container);
+}
 
 Invalidation &reportBillsInvalidation() {
     static Invalidation hook;
@@ -169,5 +170,6 @@ const state::Provider<void> billLiveSyncProvider("billLiveSync", [](state::Ref &
                                QVariant::fromValue(cloud::Timestamp::fromDateTime(now)))
                         .listen([weak, ref](const cloud::QuerySnapshot &s) { mirror(s, false, weak, ref); }, onError);
 });
+ZERBANO_BUSINESS_SCOPED(billLiveSyncProvider, state::ScopedSlot::billLiveSync);
 
 }  // namespace features::dashboard

@@ -34,6 +34,10 @@ Invalidation &reportBillsInvalidation();
 Invalidation &pendingBillsInvalidation();
 Invalidation &counterReportInvalidation();
 
+// What the mirror's refresh runs 400 ms after the last bills it stored: the dashboard's figures,
+// the voided bills, the report bills and the pending bills are dropped, in this order.
+void refreshBillFigures(state::ProviderContainer &container);
+
 // One bill of a snapshot to store: its document id and data.
 struct MirroredBill {
     QString documentId;

@@ -1,4 +1,5 @@
 #include "features/dashboard/dashboard_providers.h"
+#include "core/state/business_scoped.h"
 
 #include "core/firebase/firebase_service.h"
 #include "core/utils/clock.h"
@@ -25,10 +26,12 @@ const state::Provider<DashboardData> dashboardDataProvider("dashboardData", [](s
     const DateTime day = ref.watch(selectedDateProvider);
     return dashboardDataOf(chosenDayRange(ref, day));
 });
+ZERBANO_BUSINESS_SCOPED(dashboardDataProvider, state::ScopedSlot::dashboardData);
 
 const state::Provider<Bills> voidedBillsProvider("voidedBills", [](state::Ref &ref) {
     return ref.watch(dashboardDataProvider).voidedBills;
 });
+ZERBANO_BUSINESS_SCOPED(voidedBillsProvider, state::ScopedSlot::voidedBills);
 
 const state::StateProvider<int64_t> recentBillsShownProvider(
     "recentBillsShown",
@@ -37,6 +40,7 @@ const state::StateProvider<int64_t> recentBillsShownProvider(
         return int64_t(10);
     },
     state::Lifetime::autoDispose);
+ZERBANO_BUSINESS_SCOPED(recentBillsShownProvider, state::ScopedSlot::recentBillsShown);
 
 namespace {
 

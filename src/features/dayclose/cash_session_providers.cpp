@@ -1,4 +1,5 @@
 #include "features/dayclose/cash_session_providers.h"
+#include "core/state/business_scoped.h"
 
 #include "core/billing/counter_series.h"
 #include "core/device/counter_identity.h"
@@ -61,6 +62,7 @@ const state::StreamProvider<std::optional<DateTime>> businessDayStartProvider("b
             onError);
     });
 });
+ZERBANO_BUSINESS_SCOPED(businessDayStartProvider, state::ScopedSlot::businessDayStartProvider);
 
 const state::FutureProvider<std::optional<double>> lastClosingFloatProvider(
     "lastClosingFloat",
@@ -74,10 +76,12 @@ const state::FutureProvider<std::optional<double>> lastClosingFloatProvider(
 const state::StreamProvider<std::vector<CashSession>> todaysShiftsProvider("todaysShifts", [](state::Ref &) {
     return CashSessionService::streamTodaysSessions();
 });
+ZERBANO_BUSINESS_SCOPED(todaysShiftsProvider, state::ScopedSlot::cashierBusinessScope);
 
 const state::StreamProvider<std::vector<DayClose>> todaysDayClosesProvider("todaysDayCloses", [](state::Ref &) {
     return CashSessionService::streamTodaysDayCloses();
 });
+ZERBANO_BUSINESS_SCOPED(todaysDayClosesProvider, state::ScopedSlot::cashierBusinessScope);
 
 void invalidateCounterIdentity(state::ProviderContainer &container) {
     container.invalidate(activeCounterProvider);

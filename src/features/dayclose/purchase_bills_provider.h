@@ -5,6 +5,7 @@
 // treat a list still loading.
 
 #include "core/state/providers.h"
+#include "core/state/business_scoped.h"
 #include "core/state/stream.h"
 #include "models/purchase_bill.h"
 
@@ -14,5 +15,6 @@ namespace features::dayclose {
 
 inline const auto purchaseBillsProvider = state::StreamProvider<std::vector<PurchaseBill>>(
     QStringLiteral("purchaseBills"), [](state::Ref &) { return state::Stream<std::vector<PurchaseBill>>::value({}); });
+ZERBANO_BUSINESS_SCOPED(purchaseBillsProvider, state::ScopedSlot::purchaseBills);
 
 }  // namespace features::dayclose

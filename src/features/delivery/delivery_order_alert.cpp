@@ -1,4 +1,5 @@
 #include "features/delivery/delivery_order_alert.h"
+#include "core/state/business_scoped.h"
 
 #include "core/router/navigator.h"
 #include "core/sound/win_chime.h"
@@ -125,5 +126,6 @@ const state::Provider<void> deliveryOrderAlertProvider("deliveryOrderAlert", [](
         }
     });
 });
+ZERBANO_BUSINESS_SCOPED(deliveryOrderAlertProvider, state::ScopedSlot::deliveryOrderAlert);
 
 }  // namespace features::delivery

@@ -1,4 +1,5 @@
 #include "features/delivery/delivery_providers.h"
+#include "core/state/business_scoped.h"
 
 #include "features/dayclose/cash_session_providers.h"
 #include "features/settings/settings_notifier.h"
@@ -35,9 +36,11 @@ std::function<bool(const DateTime &)> businessDayTest() {
 
 const state::StreamProvider<Orders> awaitingDeliveryAcceptanceProvider(
     "awaitingDeliveryAcceptance", [](state::Ref &) { return WaiterOrderService::streamAwaitingDeliveryAcceptance(); });
+ZERBANO_BUSINESS_SCOPED(awaitingDeliveryAcceptanceProvider, state::ScopedSlot::awaitingDeliveryAcceptance);
 
 const state::StreamProvider<Orders> recentDeliveriesProvider(
     "recentDeliveries", [](state::Ref &) { return WaiterOrderService::streamRecentDeliveries(); });
+ZERBANO_BUSINESS_SCOPED(recentDeliveriesProvider, state::ScopedSlot::recentDeliveries);
 
 const state::Provider<Orders> todaysDeliveryOrdersProvider("todaysDeliveryOrders", [](state::Ref &ref) {
     const Orders &all = ordersOf(ref.watch(recentDeliveriesProvider));

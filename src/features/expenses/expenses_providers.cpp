@@ -1,4 +1,5 @@
 #include "features/expenses/expenses_providers.h"
+#include "core/state/business_scoped.h"
 
 #include "core/sync/back_office_mirrors.h"
 #include "features/dashboard/bill_live_sync.h"
@@ -48,5 +49,6 @@ const state::Provider<void> expenseLiveSyncProvider("expenseLiveSync", [](state:
         if (const auto &reports = features::dashboard::reportBillsInvalidation()) reports(ref.container());
     });
 });
+ZERBANO_BUSINESS_SCOPED(expenseLiveSyncProvider, state::ScopedSlot::expenseLiveSync);
 
 }  // namespace features::expenses

@@ -4,6 +4,7 @@
 // other devices' expenses (desk roles only).
 
 #include "core/database/repositories/expenses_repository.h"
+#include "core/state/business_scoped.h"
 #include "core/state/providers.h"
 
 #include <QCoroTask>
@@ -31,6 +32,7 @@ inline const auto expensesRepositoryProvider =
 inline const auto expensesProvider = state::StateNotifierProvider<ExpensesNotifier>("expenses", [](state::Ref &ref) {
     return std::make_unique<ExpensesNotifier>(ref.watch(expensesRepositoryProvider));
 });
+ZERBANO_RELOADED_FROM_BOX(expensesProvider, state::ReloadSlot::expenses);
 // Local midnight of the day the expense screens show.
 inline const auto expenseDateProvider =
     state::StateProvider<DateTime>("expenseDate", [](state::Ref &) { return DateTime::now().startOfDay(); });

@@ -3,6 +3,7 @@
 // The stock items, by name, replaced whole on every reload.
 
 #include "core/database/repositories/inventory_repository.h"
+#include "core/state/business_scoped.h"
 #include "core/state/providers.h"
 
 #include <vector>
@@ -30,5 +31,6 @@ inline const auto inventoryRepositoryProvider =
 inline const auto inventoryItemsProvider = state::StateNotifierProvider<InventoryNotifier>(
     "inventoryItems",
     [](state::Ref &ref) { return std::make_unique<InventoryNotifier>(ref.watch(inventoryRepositoryProvider)); });
+ZERBANO_RELOADED_FROM_BOX(inventoryItemsProvider, state::ReloadSlot::stockItems);
 
 }  // namespace features::inventory

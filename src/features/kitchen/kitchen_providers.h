@@ -7,6 +7,7 @@
 #include "core/state/stream.h"
 #include "features/kitchen/kitchen_board.h"
 #include "features/kitchen/ticket_model.h"
+#include "features/waiter/live/live_order_providers.h"
 #include "features/waiter/staff/current_staff_providers.h"
 #include "models/staff.h"
 
@@ -15,25 +16,15 @@
 
 namespace features::kitchen {
 
-// Where the live lists come from: the order service and the cloud's switch (pictures and tests
-// set lists of their own).
-struct KitchenSources {
-    std::function<state::Stream<Orders>()> active;
-    std::function<state::Stream<Orders>()> recentVoids;
-    std::function<state::Stream<KitchenGate>()> displayState;
-};
-extern const state::StateProvider<KitchenSources> kitchenSourcesProvider;
-
 // The signed-in kitchen member (none: nobody; the display then goes to sign-in).
 using waiter::currentKitchenStaffProvider;
-// The live active orders, newest first; invalidating it subscribes afresh.
-extern const state::StreamProvider<Orders> activeOrdersStreamProvider;
-// The error of the active list as text while it is in error.
-extern const state::Provider<std::optional<QString>> activeOrdersErrorProvider;
-// The active orders within the member's scope (loading and errors pass through).
-extern const state::Provider<state::AsyncValue<Orders>> kitchenFilteredOrdersProvider;
-// The 25 most recently changed orders, latest first.
-extern const state::StreamProvider<Orders> kitchenRecentVoidsStreamProvider;
+// The live lists the counter and the day close share (one listener per list and device): the
+// active orders, their error text, the active orders within the member's scope, and the 25 most
+// recently changed orders.
+using waiter::activeOrdersErrorProvider;
+using waiter::activeOrdersStreamProvider;
+using waiter::kitchenFilteredOrdersProvider;
+using waiter::kitchenRecentVoidsStreamProvider;
 // The cloud's switch, or the settings' while the cloud has given none.
 extern const state::StreamProvider<KitchenGate> kitchenDisplayStateStreamProvider;
 extern const state::Provider<KitchenGate> kitchenDisplayGateProvider;
@@ -49,6 +40,6 @@ struct KitchenHooks {
 extern const state::Provider<KitchenHooks> kitchenHooksProvider;
 
 // Narrows `orders` to the scope: all keeps them, dining drops parcels, parcel keeps only them.
-Orders ordersInScope(const Orders &orders, KitchenScope scope);
+using waiter::ordersInKitchenScope;
 
 }  // namespace features::kitchen

@@ -8,6 +8,7 @@
 #include "core/utils/async.h"
 #include "core/utils/result.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace features::local_data {
@@ -55,7 +56,11 @@ void BillFreshnessNotifier::startRefreshIfStale() {
 }
 
 void addBillFiguresProvider(const state::ProviderBase &provider) {
-    billFigures().push_back(&provider);
+    auto &figures = billFigures();
+    const bool known = std::any_of(figures.begin(), figures.end(), [&provider](const state::ProviderBase *p) {
+        return p->key() == provider.key();
+    });
+    if (!known) figures.push_back(&provider);
 }
 
 BillSyncServices deviceBillSyncServices(state::Ref &ref) {

@@ -40,8 +40,8 @@ private:
     bool busy_ = false;
 };
 
-// The providers a successful refresh invalidates (the dashboard's and the reports' figures);
-// their areas add them once at start-up.
+// The providers a successful refresh invalidates, in the order added (the dashboard's and the
+// reports' figures; the application's wiring adds them at start-up). Adding one twice adds it once.
 void addBillFiguresProvider(const state::ProviderBase &provider);
 
 BillSyncServices deviceBillSyncServices(state::Ref &ref);

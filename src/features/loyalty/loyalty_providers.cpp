@@ -1,4 +1,5 @@
 #include "features/loyalty/loyalty_providers.h"
+#include "core/state/business_scoped.h"
 
 #include "core/database/database_service.h"
 #include "core/region/current/current_region.h"
@@ -36,6 +37,7 @@ const state::Provider<CardMap> loyaltyCardsProvider("loyaltyCards", [](state::Re
     ref.watch(features::dashboard::dashboardDataProvider);  // only as the sign that bills changed
     return allCards(rulesOf(*settings, DateTime::now()));
 });
+ZERBANO_BUSINESS_SCOPED(loyaltyCardsProvider, state::ScopedSlot::loyaltyCards);
 
 const state::Family<state::Provider<std::optional<LoyaltyCard>>, QString> loyaltyCardForKeyProvider =
     state::Provider<std::optional<LoyaltyCard>>::family<QString>(

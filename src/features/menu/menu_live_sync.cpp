@@ -1,4 +1,5 @@
 #include "features/menu/menu_live_sync.h"
+#include "core/state/business_scoped.h"
 
 #include "core/firebase/firebase_service.h"
 #include "features/auth/auth_providers.h"
@@ -28,12 +29,14 @@ const state::StreamProvider<CloudList<MenuItem>> menuItemsStreamProvider(QString
                                                                             ref.watch(menuCloudSessionProvider);
                                                                             return FirebaseService::menuItemsStream();
                                                                         });
+ZERBANO_BUSINESS_SCOPED(menuItemsStreamProvider, state::ScopedSlot::menuLiveSync);
 
 const state::StreamProvider<CloudList<Category>> categoriesStreamProvider(QStringLiteral("categoriesStream"),
                                                                          [](state::Ref &ref) {
                                                                              ref.watch(menuCloudSessionProvider);
                                                                              return FirebaseService::categoriesStream();
                                                                          });
+ZERBANO_BUSINESS_SCOPED(categoriesStreamProvider, state::ScopedSlot::menuLiveSync);
 
 namespace {
 

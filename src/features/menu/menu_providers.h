@@ -4,6 +4,7 @@
 // of category and search text.
 
 #include "core/database/repositories/category_repository.h"
+#include "core/state/business_scoped.h"
 #include "core/database/repositories/menu_item_repository.h"
 #include "core/firebase/cloud_list.h"
 #include "core/state/providers.h"
@@ -31,11 +32,13 @@ inline const auto menuItemsProvider =
     state::StateNotifierProvider<MenuItemsNotifier>(QStringLiteral("menuItems"), [](state::Ref &ref) {
         return std::make_unique<MenuItemsNotifier>(ref.watch(menuItemRepositoryProvider));
     });
+ZERBANO_RELOADED_FROM_BOX(menuItemsProvider, state::ReloadSlot::menuItems);
 // The active categories by sortOrder.
 inline const auto categoriesProvider =
     state::StateNotifierProvider<CategoriesNotifier>(QStringLiteral("categories"), [](state::Ref &ref) {
         return std::make_unique<CategoriesNotifier>(ref.watch(categoryRepositoryProvider));
     });
+ZERBANO_RELOADED_FROM_BOX(categoriesProvider, state::ReloadSlot::categories);
 
 // The menu screen's category (none: all) and search text; they outlive the screen.
 inline const auto selectedCategoryProvider = state::StateProvider<std::optional<QString>>(

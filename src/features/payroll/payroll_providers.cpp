@@ -1,4 +1,5 @@
 #include "features/payroll/payroll_providers.h"
+#include "core/state/business_scoped.h"
 
 #include "core/database/database_service.h"
 #include "core/sync/back_office_mirrors.h"
@@ -76,11 +77,13 @@ const state::Provider<void> attendanceLiveSyncProvider("attendanceLiveSync", [](
         if (ref.mounted()) ref.notifier(attendanceProvider).reload();
     });
 });
+ZERBANO_BUSINESS_SCOPED(attendanceLiveSyncProvider, state::ScopedSlot::attendanceLiveSync);
 
 const state::Provider<void> salaryPaymentLiveSyncProvider("salaryPaymentLiveSync", [](state::Ref &ref) {
     livesync::runSalaryPaymentLiveSync(ref, [ref]() mutable {
         if (ref.mounted()) ref.notifier(salaryPaymentsProvider).reload();
     });
 });
+ZERBANO_BUSINESS_SCOPED(salaryPaymentLiveSyncProvider, state::ScopedSlot::salaryPaymentLiveSync);
 
 }  // namespace features::payroll

@@ -5,6 +5,7 @@
 // the live mirrors of other desks' marks and payments.
 
 #include "core/database/repositories/payroll_repository.h"
+#include "core/state/business_scoped.h"
 #include "core/state/providers.h"
 #include "core/utils/date_time.h"
 #include "models/payroll.h"
@@ -49,10 +50,12 @@ inline const auto payrollRepositoryProvider =
     state::Provider<PayrollRepository>("payrollRepository", [](state::Ref &) { return PayrollRepository(); });
 inline const auto attendanceProvider = state::StateNotifierProvider<AttendanceNotifier>(
     "attendance", [](state::Ref &ref) { return std::make_unique<AttendanceNotifier>(ref.watch(payrollRepositoryProvider)); });
+ZERBANO_RELOADED_FROM_BOX(attendanceProvider, state::ReloadSlot::attendance);
 inline const auto salaryPaymentsProvider =
     state::StateNotifierProvider<SalaryPaymentsNotifier>("salaryPayments", [](state::Ref &ref) {
         return std::make_unique<SalaryPaymentsNotifier>(ref.watch(payrollRepositoryProvider));
     });
+ZERBANO_RELOADED_FROM_BOX(salaryPaymentsProvider, state::ReloadSlot::salaryPayments);
 
 // Local midnight of the day the attendance tab shows.
 inline const auto payrollDateProvider =

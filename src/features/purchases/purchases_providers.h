@@ -4,6 +4,7 @@
 // saver, and the month the monthly figures show with those figures.
 
 #include "core/state/providers.h"
+#include "core/state/business_scoped.h"
 #include "core/utils/date_time.h"
 #include "features/purchases/purchase_period.h"
 #include "features/purchases/purchase_rates.h"
@@ -21,6 +22,7 @@ inline const auto purchaseRepositoryProvider =
 // The newest 200 bills by creation, newest first, live.
 inline const auto purchaseBillsProvider = state::StreamProvider<std::vector<PurchaseBill>>(
     "purchaseBills", [](state::Ref &ref) { return ref.watch(purchaseRepositoryProvider).stream(); });
+ZERBANO_BUSINESS_SCOPED(purchaseBillsProvider, state::ScopedSlot::purchaseBills);
 
 // Built from an empty list while the bills load or have failed.
 inline const auto purchaseItemRatesProvider = state::Provider<PurchaseItemRates>("purchaseItemRates", [](state::Ref &ref) {
@@ -41,5 +43,6 @@ inline const auto purchasePeriodProvider = state::FutureProvider<PurchasePeriodD
     "purchasePeriod", [](state::Ref &ref) {
         return loadPurchasePeriod(ref.watch(purchaseRepositoryProvider), ref.watch(purchaseReportMonthProvider));
     });
+ZERBANO_BUSINESS_SCOPED(purchasePeriodProvider, state::ScopedSlot::purchaseBills);
 
 }  // namespace features::purchases

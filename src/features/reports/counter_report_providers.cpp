@@ -1,6 +1,7 @@
 #include "core/utils/async.h"
 #include "features/dayclose/cash_session_providers.h"
 #include "features/menu/menu_providers.h"
+#include "core/state/business_scoped.h"
 #include "features/purchases/purchase_repository.h"
 #include "features/reports/reports_providers.h"
 #include "features/settings/settings_notifier.h"
@@ -12,18 +13,21 @@ const state::Provider<BillingCounterReport> billingCounterReportProvider("billin
     const std::shared_ptr<RestaurantSettings> settings = ref.watch(settingsProvider);
     return billingCounterReportOf(bills.live, bills.voided, settings ? *settings : RestaurantSettings{});
 });
+ZERBANO_BUSINESS_SCOPED(billingCounterReportProvider, state::ScopedSlot::billingCounterReport);
 
 const state::Provider<CounterReport> counterReportProvider("counterReport", [](state::Ref &ref) {
     const ReportBills &bills = ref.watch(reportBillsProvider);
     return counterReportOf(bills.live, ref.watch(features::menu::categoriesProvider),
                            ref.watch(features::menu::menuItemsProvider));
 });
+ZERBANO_BUSINESS_SCOPED(counterReportProvider, state::ScopedSlot::counterReport);
 
 const state::Provider<std::vector<StockRow>> stockReportProvider("stockReport", [](state::Ref &ref) {
     const ReportBills &bills = ref.watch(reportBillsProvider);
     return stockReportOf(bills.live, ref.watch(features::menu::categoriesProvider),
                          ref.watch(features::menu::menuItemsProvider));
 });
+ZERBANO_BUSINESS_SCOPED(stockReportProvider, state::ScopedSlot::stockReport);
 
 const state::Provider<std::vector<CategorySalesRow>> categorySalesProvider("categorySales", [](state::Ref &ref) {
     // The period's live bills as the report repository gives them, followed through every bill write.

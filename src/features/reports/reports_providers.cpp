@@ -1,4 +1,5 @@
 #include "features/reports/reports_providers.h"
+#include "core/state/business_scoped.h"
 
 #include "core/utils/clock.h"
 #include "features/dayclose/cash_session_providers.h"
@@ -78,6 +79,7 @@ const state::Provider<ReportBills> reportBillsProvider("reportBills", [](state::
     return ReportBills{repository->getByDateRange(range.from, range.to),
                        repository->getCancelled(range.from, range.to)};
 });
+ZERBANO_BUSINESS_SCOPED(reportBillsProvider, state::ScopedSlot::reportBills);
 
 const state::Provider<BillRepository::Bills> reportBillHistoryProvider("reportBillHistory", [](state::Ref &ref) {
     return billHistoryOf(ref.watch(reportBillsProvider));
@@ -126,6 +128,7 @@ const state::Provider<std::shared_ptr<const VoidReportData>> voidReportProvider(
         return std::make_shared<const VoidReportData>(voidReportOf(cancelled, late, sales));
     },
     state::Lifetime::autoDispose);
+ZERBANO_BUSINESS_SCOPED(voidReportProvider);
 
 const state::Provider<std::shared_ptr<const CashierReportData>> cashierReportProvider(
     "cashierReport",

@@ -1,4 +1,5 @@
 #include "features/settings/kitchen_counters.h"
+#include "core/state/business_scoped.h"
 
 #include "core/database/database_service.h"
 
@@ -15,5 +16,6 @@ const state::Provider<QStringList> menuCountersProvider(
         return counters;
     },
     state::Lifetime::autoDispose);
+ZERBANO_BUSINESS_SCOPED(menuCountersProvider);
 
 }  // namespace features::settings

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/database/repositories/settings_repository.h"
+#include "core/state/business_scoped.h"
 #include "core/state/providers.h"
 #include "features/settings/open_counters.h"
 #include "models/channel_charge.h"
@@ -141,3 +142,4 @@ inline const auto settingsProvider = state::StateNotifierProvider<SettingsNotifi
     return std::make_unique<SettingsNotifier>(ref.read(settingsRepositoryProvider),
                                               ref.read(openCountersQueryProvider));
 });
+ZERBANO_RELOADED_FROM_BOX(settingsProvider, state::ReloadSlot::settings);

@@ -1,4 +1,5 @@
 #include "features/staff/staff_providers.h"
+#include "core/state/business_scoped.h"
 
 #include "features/auth/staff_service.h"
 #include "features/waiter/tables/tables_providers.h"
@@ -8,6 +9,7 @@ namespace features::staff {
 const state::StreamProvider<std::vector<StaffMember>> staffListProvider(QStringLiteral("staffList"), [](state::Ref &) {
     return StaffService::streamAll();
 });
+ZERBANO_BUSINESS_SCOPED(staffListProvider, state::ScopedSlot::staffList);
 
 const state::Provider<StaffWrites> staffWritesProvider(QStringLiteral("staffWrites"), [](state::Ref &) {
     return StaffWrites{[](StaffMember member) { return StaffService::saveWithError(std::move(member)); },

@@ -1,5 +1,7 @@
 #include "functions_fixture.h"
 
+#include "cloud/auth/server_docs.h"
+
 #include <QUrlQuery>
 
 using namespace functions_testing;
@@ -15,6 +17,14 @@ protected:
     void product(const QString &id, double price, bool active = true) {
         call(kMaker, "setProduct",
              {{"id", id}, {"name", "Printer " + id}, {"price", price}, {"description", "80 mm"}, {"active", active}});
+    }
+    // The payment step's own write, which no caller can make.
+    void markPaid(const QString &orderId) {
+        cloud::server_docs::commit(*engine, {cloud::server_docs::updateWrite("_system/shop/orders/" + orderId,
+                                                                             {{"status", "paid"}})});
+    }
+    QString statusOf(const QString &orderId) {
+        return cloud::server_docs::get(*engine, "_system/shop/orders/" + orderId)->data.value("status").toString();
     }
     QVariantMap order(const cloud::Caller &buyer, const QString &productId, int qty) {
         return call(buyer, "createPrinterOrder",
@@ -62,6 +72,7 @@ TEST_F(PrinterShopTest, BuyersOrderAndFollowOnlyTheirOwnOrders) {
     EXPECT_EQ(all[1].toMap().value("customerPhone").toString(), "99");
 
     const QString id = placed.value("orderId").toString();
+    markPaid(id);
     call(kMaker, "updatePrinterOrder", {{"orderId", id}, {"status", "shipped"}, {"tracking", "TRK1"}});
     call(kMaker, "updatePrinterOrder", {{"orderId", id}, {"status", "delivered"}});
     const auto updated = call(kBuyer, "myPrinterOrders").value("orders").toList()[0].toMap();
@@ -69,8 +80,57 @@ TEST_F(PrinterShopTest, BuyersOrderAndFollowOnlyTheirOwnOrders) {
     EXPECT_EQ(updated.value("tracking").toString(), "TRK1") << "no tracking sent, the earlier one stays";
     EXPECT_EQ(callError(kMaker, "updatePrinterOrder", {{"orderId", id}, {"status", "lost"}}),
               cloud::ErrorCode::InvalidArgument);
-    EXPECT_EQ(callError(kMaker, "updatePrinterOrder", {{"orderId", "nope"}, {"status", "paid"}}),
+    EXPECT_EQ(callError(kMaker, "updatePrinterOrder", {{"orderId", "nope"}, {"status", "cancelled"}}),
               cloud::ErrorCode::NotFound);
+}
+
+TEST_F(PrinterShopTest, TheMakerMovesOrdersOnlyForward) {
+    product("p1", 10);
+    struct Case {
+        QStringList pathBefore;  // the maker's steps after payment ("" = left unpaid)
+        QString to;
+        bool allowed;
+    };
+    const std::vector<Case> cases{
+        {{}, "shipped", false},  // unpaid orders are never shipped
+        {{}, "paid", false},     // payment is the server's own step
+        {{}, "cancelled", true},
+        {{"paid"}, "shipped", true},
+        {{"paid"}, "delivered", false},
+        {{"paid"}, "pending", false},
+        {{"paid"}, "cancelled", true},
+        {{"paid", "shipped"}, "delivered", true},
+        {{"paid", "shipped"}, "paid", false},
+        {{"paid", "shipped"}, "cancelled", true},
+        {{"paid", "shipped", "delivered"}, "cancelled", false},
+        {{"paid", "shipped", "delivered"}, "shipped", false},
+        {{"paid", "cancelled"}, "paid", false},
+        {{"paid", "cancelled"}, "shipped", false},
+    };
+    for (const Case &c : cases) {
+        const QString id = order(kBuyer, "p1", 1).value("orderId").toString();
+        for (const QString &step : c.pathBefore) {
+            if (step == "paid")
+                markPaid(id);
+            else
+                call(kMaker, "updatePrinterOrder", {{"orderId", id}, {"status", step}});
+        }
+        const QString before = statusOf(id);
+        const QString label = c.pathBefore.join(">") + " -> " + c.to;
+        if (c.allowed) {
+            EXPECT_EQ(call(kMaker, "updatePrinterOrder", {{"orderId", id}, {"status", c.to}}).value("success"),
+                      QVariant(true))
+                << label.toStdString();
+            EXPECT_EQ(statusOf(id), c.to) << label.toStdString();
+        } else {
+            EXPECT_EQ(callError(kMaker, "updatePrinterOrder", {{"orderId", id}, {"status", c.to}}),
+                      cloud::ErrorCode::FailedPrecondition)
+                << label.toStdString();
+            EXPECT_EQ(statusOf(id), before) << label.toStdString();
+        }
+    }
+    EXPECT_EQ(callError(kBuyer, "updatePrinterOrder", {{"orderId", "x"}, {"status", "cancelled"}}),
+              cloud::ErrorCode::PermissionDenied);
 }
 
 TEST_F(PrinterShopTest, OrdersThatCannotStart) {

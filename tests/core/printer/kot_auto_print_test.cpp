@@ -65,6 +65,11 @@ protected:
         listener->onList(orders);
         spin(20);
     }
+    // Time passes with no new list.
+    void passes(int64_t ms) {
+        clock->advance(ms);
+        spin(20);
+    }
     int ticketsPrinted() const { return classic->writes.size(); }
 };
 
@@ -118,16 +123,45 @@ TEST_F(AutoPrint, WaitsForTheNumberAtMostFourSeconds) {
     deliver({});
     WaiterOrder order = newOrder("WO-1741181700000", "");
     deliver({order});
-    clock->advance(700);
-    deliver({order});
+    passes(700);
     EXPECT_TRUE(log.contains("waiting for its order number"));
-    clock->advance(4'000);
-    deliver({order});  // the hold mark was dropped: held for the delay once more
+    passes(4'000);  // no list arrives with its number: after the wait it prints with the id's end
     EXPECT_EQ(ticketsPrinted(), 0);
-    clock->advance(700);
-    deliver({order});
+    passes(1'400);
     EXPECT_EQ(ticketsPrinted(), 1);
     EXPECT_TRUE(log.contains("[KOT] printing 0000 (src=w1)"));
+}
+
+// Nothing else changes in the list (a billed parcel, no kitchen display touching it): the held
+// order is looked at again on its own timer and prints within the claim delay.
+TEST_F(AutoPrint, AHeldOrderPrintsOnItsOwnTimerWithoutAnotherList) {
+    connectPrinter();
+    deliver({});
+    WaiterOrder parcel = newOrder("WO-P1", "P7");
+    parcel.orderType = "Parcel";
+    parcel.tableNumber = 0;
+    deliver({parcel});
+    passes(699);
+    EXPECT_EQ(ticketsPrinted(), 0);
+    passes(1);
+    EXPECT_EQ(ticketsPrinted(), 1);
+    EXPECT_EQ(claimsMade, QStringList({"WO-P1@till-318"}));
+
+    // A burst: each of three orders prints after its own delay, not at the next sale.
+    deliver({parcel, newOrder("b1", "B1")});
+    passes(300);
+    deliver({parcel, newOrder("b1", "B1"), newOrder("b2", "B2")});
+    passes(300);
+    deliver({parcel, newOrder("b1", "B1"), newOrder("b2", "B2"), newOrder("b3", "B3")});
+    passes(600);
+    EXPECT_EQ(ticketsPrinted(), 3) << "b1 and b2, each 700 ms after it came";
+    passes(100);
+    EXPECT_EQ(ticketsPrinted(), 4);
+    // A new list that repeats itself neither prints twice nor keeps a timer going.
+    deliver({parcel, newOrder("b1", "B1"), newOrder("b2", "B2"), newOrder("b3", "B3")});
+    passes(5'000);
+    EXPECT_EQ(ticketsPrinted(), 4);
+    EXPECT_EQ(claimsMade.size(), 4);
 }
 
 TEST_F(AutoPrint, AnotherDevicesClaimIsLeftAloneWithOneMessage) {

@@ -1,5 +1,6 @@
 #include "features/auth/business_scope.h"
 
+#include "core/state/business_scoped.h"
 #include "core/state/providers.h"
 #include "support/test_support.h"
 
@@ -25,6 +26,10 @@ const auto billLiveSyncProvider = state::Provider<QString>(
     QStringLiteral("billLiveSync"), [](state::Ref &) { return currentRoot() + QStringLiteral("/live"); });
 const auto seatHistoryProvider = state::Provider<QString>(
     QStringLiteral("tableSeatHistory"), [](state::Ref &) { return currentRoot() + QStringLiteral("/seats"); });
+// Declared the way an area declares its own, out of order on purpose.
+ZERBANO_BUSINESS_SCOPED(seatHistoryProvider, state::ScopedSlot::tableSeatHistory);
+ZERBANO_BUSINESS_SCOPED(reportBillsProvider, state::ScopedSlot::reportBills);
+ZERBANO_BUSINESS_SCOPED(billLiveSyncProvider, state::ScopedSlot::billLiveSync);
 
 TEST(BusinessScopeTest, StepsRunInTheirSlotsOrderWhateverOrderTheyWereAdded) {
     QStringList ran;
@@ -45,12 +50,18 @@ TEST(BusinessScopeTest, StepsRunInTheirSlotsOrderWhateverOrderTheyWereAdded) {
                                "kot auto print", "seat history", "waiter cart"};
     const QStringList names = business_scope::businessScopedNames();
     EXPECT_EQ(names.first(), QStringLiteral("local day close"));
-    QStringList registered = names;
-    registered.removeAll(QStringLiteral("local day close"));
-    registered.removeAll(QStringLiteral("staff roster"));
-    EXPECT_EQ(registered, expected);
-    EXPECT_LT(names.indexOf(QStringLiteral("cashier, second")), names.indexOf(QStringLiteral("staff roster")));
-    EXPECT_LT(names.indexOf(QStringLiteral("staff roster")), names.indexOf(QStringLiteral("kot auto print")));
+    QStringList added;
+    for (const QString &name : names)
+        if (expected.contains(name)) added << name;
+    EXPECT_EQ(added, expected);
+    // The declared providers sit among the steps at their places.
+    EXPECT_LT(names.indexOf(QStringLiteral("cashier, second")), names.indexOf(QStringLiteral("billLiveSync")));
+    EXPECT_LT(names.indexOf(QStringLiteral("billLiveSync")), names.indexOf(QStringLiteral("reportBills")));
+    EXPECT_LT(names.indexOf(QStringLiteral("reportBills")), names.indexOf(QStringLiteral("kot auto print")));
+    EXPECT_LT(names.indexOf(QStringLiteral("kot auto print")), names.indexOf(QStringLiteral("tableSeatHistory")));
+    // Within one place a step comes before a declared provider.
+    EXPECT_LT(names.indexOf(QStringLiteral("seat history")), names.indexOf(QStringLiteral("tableSeatHistory")));
+    EXPECT_EQ(names.last(), QStringLiteral("waiter cart"));
 
     state::ProviderContainer container;
     invalidateBusinessScopedProviders(container);
@@ -63,19 +74,15 @@ TEST(BusinessScopeTest, StepsRunInTheirSlotsOrderWhateverOrderTheyWereAdded) {
                                        [&](state::ProviderContainer &) { reloaded << "stock items"; });
     business_scope::addLocalDataReload(ReloadSlot::menuItems, QStringLiteral("menu items"),
                                        [&](state::ProviderContainer &) { throw std::runtime_error("box closed"); });
-    EXPECT_EQ(business_scope::localDataReloadNames(),
-              (QStringList{"settings", "stock items", "menu items", "salary payments"}));
+    const QStringList reloads = business_scope::localDataReloadNames();
+    EXPECT_EQ(reloads.first(), QStringLiteral("settings"));  // the settings notifier declares itself first
+    EXPECT_LT(reloads.indexOf(QStringLiteral("stock items")), reloads.indexOf(QStringLiteral("menu items")));
+    EXPECT_LT(reloads.indexOf(QStringLiteral("menu items")), reloads.indexOf(QStringLiteral("salary payments")));
     reloadLocalDataProviders(container);  // the settings step and the menu items fail, logged; the rest run
     EXPECT_EQ(reloaded, (QStringList{"stock items", "salary payments"}));
 }
 
-TEST(BusinessScopeTest, RegisteredProvidersBuildUnderTheNewRootAndTwiceEqualsOnce) {
-    business_scope::addBusinessScopedProvider(ScopedSlot::reportBills, QStringLiteral("report bills"),
-                                              reportBillsProvider);
-    business_scope::addBusinessScopedProvider(ScopedSlot::billLiveSync, QStringLiteral("bill live sync"),
-                                              billLiveSyncProvider);
-    business_scope::addBusinessScopedProvider(ScopedSlot::tableSeatHistory, QStringLiteral("seat history"),
-                                              seatHistoryProvider);
+TEST(BusinessScopeTest, DeclaredProvidersBuildUnderTheNewRootAndTwiceEqualsOnce) {
     state::ProviderContainer container;
     QStringList live;
     auto kept =

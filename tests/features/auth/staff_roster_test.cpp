@@ -87,7 +87,8 @@ TEST_F(StaffRosterTest, ProviderAnswersFromTheCacheFirstThenLiveAndWritesThrough
 TEST(BusinessScope, RegistriesHoldWhatExistsInOrder) {
     EXPECT_EQ(business_scope::localDataReloadNames().first(), "settings");
     const QStringList scoped = business_scope::businessScopedNames();
-    EXPECT_EQ(scoped.mid(0, 2), (QStringList{"local day close", "staff roster"}));
+    EXPECT_EQ(scoped.first(), "local day close");
+    EXPECT_TRUE(scoped.contains("staffRoster"));
 }
 
 }  // namespace

@@ -26,13 +26,9 @@ std::vector<state::Override> overridesFor(const std::shared_ptr<Feeds> &f) {
                 ++f->mealSubscriptions;
                 return state::Stream<std::optional<QString>>::value(QStringLiteral("Lunch"));
             }),
-            features::kitchen::kitchenSourcesProvider.overrideWith([f](state::Ref &) {
-                features::kitchen::KitchenSources sources;
-                sources.displayState = [f] {
-                    ++f->displaySubscriptions;
-                    return f->display.stream();
-                };
-                return sources;
+            features::kitchen::kitchenDisplayStateStreamProvider.overrideWith([f](state::Ref &) {
+                ++f->displaySubscriptions;
+                return f->display.stream();
             })};
 }
 

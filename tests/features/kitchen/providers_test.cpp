@@ -26,9 +26,9 @@ QStringList ids(const Orders &orders) {
 }  // namespace
 
 TEST(KitchenProviders, ScopeNarrowsTheActiveList) {
-    EXPECT_EQ(ids(ordersInScope(kMixed, KitchenScope::all)), (QStringList{"d", "p", "v"}));
-    EXPECT_EQ(ids(ordersInScope(kMixed, KitchenScope::dining)), (QStringList{"d", "v"}));
-    EXPECT_EQ(ids(ordersInScope(kMixed, KitchenScope::parcel)), (QStringList{"p"}));
+    EXPECT_EQ(ids(ordersInKitchenScope(kMixed, KitchenScope::all)), (QStringList{"d", "p", "v"}));
+    EXPECT_EQ(ids(ordersInKitchenScope(kMixed, KitchenScope::dining)), (QStringList{"d", "v"}));
+    EXPECT_EQ(ids(ordersInKitchenScope(kMixed, KitchenScope::parcel)), (QStringList{"p"}));
 }
 
 TEST(KitchenProviders, FilteredOrdersPassLoadingAndErrorsThrough) {
@@ -53,10 +53,9 @@ TEST(KitchenProviders, FilteredOrdersPassLoadingAndErrorsThrough) {
     for (const Case &c : cases) {
         StaffMember packer;
         packer.kitchenScope = KitchenScope::parcel;
-        KitchenSources sources;
-        sources.active = c.active;
         state::ProviderContainer container(
-            {kitchenSourcesProvider.overrideWithValue(sources), currentKitchenStaffProvider.overrideWithValue(packer)});
+            {activeOrdersStreamProvider.overrideWith([&c](state::Ref &) { return c.active(); }),
+             currentKitchenStaffProvider.overrideWithValue(packer)});
         container.read(kitchenFilteredOrdersProvider);
         testing_support::drainEvents();
         const state::AsyncValue<Orders> &now = container.read(kitchenFilteredOrdersProvider);

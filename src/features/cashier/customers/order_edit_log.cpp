@@ -1,4 +1,5 @@
 #include "features/cashier/customers/order_edit_log.h"
+#include "core/state/business_scoped.h"
 
 #include "cloud/client/firestore.h"
 #include "core/firebase/firebase_service.h"
@@ -150,5 +151,6 @@ const state::Family<state::StreamProvider<std::vector<OrderEdit>>, OrderEditRang
         QStringLiteral("orderEdits"), [](state::Ref &, const OrderEditRange &range) {
             return OrderEditService::streamRange(range.first, range.last);
         });
+ZERBANO_BUSINESS_SCOPED_FAMILY(orderEditsProvider, state::ScopedSlot::orderEdits);
 
 }  // namespace features::cashier

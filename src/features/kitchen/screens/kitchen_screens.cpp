@@ -20,7 +20,21 @@ struct Look {
     KitchenScope scope = KitchenScope::all;
 };
 
-// The kitchen member signed in, and the fixture's orders as the live lists.
+// The fixture's orders as the live lists the kitchen reads.
+std::vector<state::Override> liveLists(const FixtureRestaurant &r, const Look &look) {
+    const Orders orders = fixtureKitchenOrders(r.country(), FixtureRestaurant::now(r.country()));
+    return {
+        activeOrdersStreamProvider.overrideWith([orders, failing = look.failing](state::Ref &) {
+            if (failing) return state::Stream<Orders>::error(std::make_exception_ptr(std::runtime_error("unavailable")));
+            return state::Stream<Orders>::value(orders);
+        }),
+        kitchenRecentVoidsStreamProvider.overrideWith([orders](state::Ref &) { return state::Stream<Orders>::value(orders); }),
+        kitchenDisplayStateStreamProvider.overrideWith(
+            [on = look.displayOn](state::Ref &) { return state::Stream<KitchenGate>::value(KitchenGate{on, {}}); }),
+    };
+}
+
+// The kitchen member signed in, in the look's scope.
 void prepare(FixtureRestaurant &r, const Look &look) {
     state::ProviderContainer &c = r.container();
     for (StaffMember member : r.staff()) {
@@ -28,22 +42,13 @@ void prepare(FixtureRestaurant &r, const Look &look) {
         member.kitchenScope = look.scope;
         c.notifier(currentKitchenStaffProvider).setState(member);
     }
-    const Orders orders = fixtureKitchenOrders(r.country(), FixtureRestaurant::now(r.country()));
-    KitchenSources sources;
-    sources.active = [orders, failing = look.failing] {
-        if (failing) return state::Stream<Orders>::error(std::make_exception_ptr(std::runtime_error("unavailable")));
-        return state::Stream<Orders>::value(orders);
-    };
-    sources.recentVoids = [orders] { return state::Stream<Orders>::value(orders); };
-    sources.displayState = [on = look.displayOn] { return state::Stream<KitchenGate>::value(KitchenGate{on, {}}); };
-    c.notifier(kitchenSourcesProvider).setState(sources);
 }
 
 screens::Entry entry(const QString &name, Look look = {},
                      std::function<void(screens::Context &, KitchenOrdersScreen *)> state = {}) {
     screens::Entry e;
     e.name = name;
-    e.signIn = [](FixtureRestaurant &r) { r.signIn(r.staffSession(QStringLiteral("kitchen"))); };
+    e.signIn = [look](FixtureRestaurant &r) { r.signIn(r.staffSession(QStringLiteral("kitchen")), liveLists(r, look)); };
     e.build = [look](screens::Context &c) -> QWidget * {
         prepare(c.restaurant, look);
         return new KitchenOrdersScreen;

@@ -1,4 +1,5 @@
 #include "features/waiter/live/live_order_providers.h"
+#include "core/state/business_scoped.h"
 
 #include "core/state/next_value.h"
 #include "features/waiter/order/waiter_order_service.h"
@@ -9,17 +10,22 @@ namespace features::waiter {
 const state::StreamProvider<OrderList> activeOrdersStreamProvider("activeOrdersStream", [](state::Ref &) {
     return WaiterOrderService::streamActive();
 });
+ZERBANO_BUSINESS_SCOPED(activeOrdersStreamProvider, state::ScopedSlot::activeOrdersStream);
 const state::StreamProvider<OrderList> todayOrdersStreamProvider("todayOrdersStream", [](state::Ref &) {
     return WaiterOrderService::streamTodayOrders();
 });
+ZERBANO_BUSINESS_SCOPED(todayOrdersStreamProvider, state::ScopedSlot::todayOrdersStream);
 const state::StreamProvider<OrderList> todayCancelledOrdersStreamProvider(
     "todayCancelledOrdersStream", [](state::Ref &) { return WaiterOrderService::streamTodayCancelled(); });
+ZERBANO_BUSINESS_SCOPED(todayCancelledOrdersStreamProvider, state::ScopedSlot::todayCancelledOrdersStream);
 const state::StreamProvider<OrderList> closedAwaitingBillProvider(
     "closedAwaitingBill", [](state::Ref &) { return WaiterOrderService::streamClosedAwaitingBill(); });
+ZERBANO_BUSINESS_SCOPED(closedAwaitingBillProvider, state::ScopedSlot::closedAwaitingBill);
 
 const state::StreamProvider<OrderList> kitchenRecentVoidsStreamProvider("kitchenRecentVoidsStream", [](state::Ref &) {
     return WaiterOrderService::streamRecentVoids();
 });
+ZERBANO_BUSINESS_SCOPED(kitchenRecentVoidsStreamProvider, state::ScopedSlot::kitchenRecentVoidsStream);
 
 std::optional<QString> liveOrdersErrorOf(const LiveOrders &value) {
     if (value.hasValue()) return std::nullopt;
@@ -43,7 +49,9 @@ const state::Provider<std::optional<QString>> activeOrdersErrorProvider("activeO
 const state::Provider<LiveOrders> kitchenFilteredOrdersProvider("kitchenFilteredOrders", [](state::Ref &ref) {
     const LiveOrders &active = ref.watch(activeOrdersStreamProvider);
     const CurrentStaff &kitchen = ref.watch(currentKitchenStaffProvider);
-    const OrderList *orders = active.valueOrNull();
+    if (active.hasError()) return active;
+    // A re-created list keeps showing its last list until the new one arrives.
+    const OrderList *orders = active.latestOrNull();
     if (!orders) return active;
     return LiveOrders::data(ordersInKitchenScope(*orders, kitchen ? kitchen->kitchenScope : KitchenScope::all));
 });

@@ -66,7 +66,9 @@ void LiveQueryCore::subscribe() {
         [weak](const cloud::QuerySnapshot &snapshot) {
             auto self = weak.lock();
             if (!self || self->stopped_) return;
-            self->errorCount_ = 0;
+            // Only the server's answer ends a run of errors: the cached list that each new try
+            // shows first must not set the waits back to 2 s.
+            if (!snapshot.metadata().fromCache) self->errorCount_ = 0;
             const LiveResult result{snapshot, self->freshSubscription_, !self->hadResult_};
             self->freshSubscription_ = false;
             self->hadResult_ = true;

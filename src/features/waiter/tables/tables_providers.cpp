@@ -1,4 +1,5 @@
 #include "features/waiter/tables/tables_providers.h"
+#include "core/state/business_scoped.h"
 
 #include "core/router/route_session.h"
 #include "core/state/retrying_stream.h"
@@ -30,10 +31,12 @@ const state::StreamProvider<std::vector<RestaurantTable>> firestoreTablesProvide
     ref.watch(floorScopeProvider);
     return state::retryingStream<std::vector<RestaurantTable>>(QStringLiteral("Tables"), &TableService::streamAll);
 });
+ZERBANO_BUSINESS_SCOPED(firestoreTablesProvider, state::ScopedSlot::tablesBusinessScope);
 const state::StreamProvider<std::vector<Zone>> firestoreZonesProvider("firestoreZones", [](state::Ref &ref) {
     ref.watch(floorScopeProvider);
     return state::retryingStream<std::vector<Zone>>(QStringLiteral("Zones"), &ZoneService::streamAll);
 });
+ZERBANO_BUSINESS_SCOPED(firestoreZonesProvider, state::ScopedSlot::tablesBusinessScope);
 
 namespace {
 

@@ -72,6 +72,40 @@ TEST_F(LiveListTest, ErrorsReachTheListenersAndRetryAfterGrowingDelays) {
     EXPECT_EQ(active->errors.size(), 7u);
 }
 
+// A device whose access was taken away still has its cached orders: each try first shows them,
+// then the server refuses. The waits still grow, as only the server's answer resets them.
+TEST_F(LiveListTest, CachedOrdersBeforeEachRefusalDoNotResetTheWaits) {
+    put(at("a", OrderStatus::placed, 1));
+    auto warm = listenTo(WaiterOrderService::streamActive());
+    settle();
+    ASSERT_FALSE(warm->values.empty());
+    warm->subscription.cancel();
+    settle();
+
+    refuseOrderQueries(true);
+    auto active = listenTo(WaiterOrderService::streamActive());
+    settle();
+    const QStringList delays = {"2", "4", "8", "16", "30"};
+    for (int n = 1; n <= delays.size(); ++n) {
+        EXPECT_TRUE(log.contains(QString("streamActive ERROR attempt=%1; retrying in %2s: permission-denied")
+                                     .arg(n)
+                                     .arg(delays[n - 1])))
+            << n;
+        advance(delays[n - 1].toLongLong() * 1000);
+    }
+    refuseOrderQueries(false);
+    advance(30000);
+    EXPECT_EQ(idsOf(active->last()), QStringList({"a"}));
+    // The server's list resets the waits: the next refusal waits 2 s again.
+    const auto firstTries = [this] { return log.lines().filter("streamActive ERROR attempt=1; retrying in 2s").size(); };
+    const auto before = firstTries();
+    refuseOrderQueries(true);
+    active->subscription.cancel();
+    auto again = listenTo(WaiterOrderService::streamActive());
+    settle();
+    EXPECT_EQ(firstTries(), before + 1);
+}
+
 TEST_F(LiveListTest, TheLastListenerLeavingStopsEverything) {
     signedIn = false;
     auto first = listenTo(WaiterOrderService::streamActive());

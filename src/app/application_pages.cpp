@@ -1,0 +1,27 @@
+#include "app/application_pages.h"
+
+#include "app/business_scope_steps.h"
+#include "features/floor/floor_routes.h"
+#include "features/loyalty/loyalty_settings_screen.h"
+#include "features/help/help_routes.h"
+#include "features/parties/credit_book_screen.h"
+#include "features/payroll/attendance_salary_screen.h"
+#include "features/purchases/purchases_screen.h"
+#include "features/settings/kitchen_settings_routes.h"
+#include "features/settings/settings_routes.h"
+#include "features/staff/staff_routes.h"
+#include "features/store/store_routes.h"
+
+void registerApplicationPages() {
+    registerBusinessScopeSteps();
+    features::settings::registerBillingSettingsPages();
+    features::settings::registerKitchenSettingsPages();
+    features::floor::registerFloorPages();
+    features::loyalty::registerLoyaltyPages();
+    features::purchases::registerPurchasesPages();
+    features::staff::registerStaffPages();
+    features::payroll::registerPayrollPages();
+    features::help::registerHelpPages();
+    features::store::registerStorePages();
+    features::parties::registerPartiesPages();
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "features/store/shop_product.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class AppButton;
+class QLabel;
+class QPlainTextEdit;
+
+namespace features::store {
+
+// The sheet behind "Buy Now": quantity 1 to 99, the delivery address, and the pay button that
+// asks the server for an order and opens its payment page in the browser.
+class BuySheet : public QWidget {
+    Q_OBJECT
+public:
+    BuySheet(ShopProduct product, QString address, QWidget *parent = nullptr);
+    int quantity() const { return quantity_; }
+    bool isBusy() const { return busy_; }
+    void step(int by);
+    void buy();
+    // Shows the spinner on the pay button (pictures).
+    void setBusy(bool busy);
+
+private:
+    void showQuantity();
+
+    ShopProduct product_;
+    int quantity_ = 1;
+    bool busy_ = false;
+    QLabel *quantityLabel_;
+    QPlainTextEdit *address_;
+    AppButton *pay_;
+};
+
+// Opens the buy sheet for `product` over the window of `from`.
+void openBuySheet(QWidget *from, const ShopProduct &product);
+
+}  // namespace features::store

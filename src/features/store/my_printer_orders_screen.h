@@ -1,0 +1,40 @@
+#pragma once
+
+#include "features/store/shop_product.h"
+
+#include <QCoroTask>
+#include <QWidget>
+
+#include <functional>
+
+class QStackedWidget;
+class QVBoxLayout;
+
+namespace features::store {
+
+// "My Orders": the restaurant's printer orders as the server has them, asked again on every
+// opening and every pull.
+class MyPrinterOrdersScreen : public QWidget {
+    Q_OBJECT
+public:
+    using Fetch = std::function<QCoro::Task<std::vector<PrinterOrder>>()>;
+    explicit MyPrinterOrdersScreen(QWidget *parent = nullptr);
+    // With the orders from `fetch` (pictures and tests).
+    explicit MyPrinterOrdersScreen(Fetch fetch, QWidget *parent = nullptr);
+    QCoro::Task<> reload();
+
+private:
+    void showOrders(const std::vector<PrinterOrder> &orders);
+
+    Fetch fetch_;
+    QStackedWidget *states_;
+    QVBoxLayout *list_;
+    int generation_ = 0;
+};
+
+// One order's card: title, amount, tracking when set, and the status chip.
+QWidget *orderTile(const PrinterOrder &order, const QString &name, QWidget *parent = nullptr);
+// The chip of a status: its label on a fill of its colour.
+QWidget *statusChip(const QString &status, QWidget *parent = nullptr);
+
+}  // namespace features::store

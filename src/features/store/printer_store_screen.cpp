@@ -1,0 +1,172 @@
+#include "features/store/printer_store_screen.h"
+
+#include "features/store/my_printer_orders_screen.h"
+#include "features/store/object_names.h"
+#include "features/store/product_detail_screen.h"
+#include "features/store/product_picture.h"
+#include "features/store/products_notifier.h"
+
+#include "core/router/navigator.h"
+#include "core/state/provider_watcher.h"
+#include "core/theme/app_colors.h"
+#include "core/theme/app_typography.h"
+#include "core/widgets/app_button.h"
+#include "core/widgets/hand_tap.h"
+#include "core/widgets/page_bar.h"
+#include "core/widgets/pull_to_refresh.h"
+#include "core/widgets/spinner.h"
+#include "core/widgets/text_style.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace features::store {
+
+namespace {
+
+constexpr int kCardWidth = 160;
+constexpr int kPictureHeight = 150;
+
+// A whole card that opens its product on a click.
+class ProductCard : public QFrame {
+public:
+    ProductCard(const ShopProduct &product, QWidget *parent) : QFrame(parent), product_(product) {
+        setCursor(Qt::PointingHandCursor);
+        setObjectName(QLatin1String(names::productPrefix) + product.value(QStringLiteral("id")).toString());
+        setStyleSheet(QStringLiteral("#%1 { border: 1px solid %2; border-radius: 12px; background: %3; }")
+                          .arg(objectName(), cssColor(AppColors::surfaceBorder()), cssColor(AppColors::background())));
+        setMinimumWidth(kCardWidth);
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(8, 8, 8, 10);
+        column->setSpacing(6);
+        const QStringList pictures = imagesOf(product);
+        auto *cover = new ProductPicture(pictures.value(0), kCardWidth - 16, kPictureHeight, this);
+        column->addWidget(cover, 0, Qt::AlignHCenter);
+        if (pictures.size() >= 2) {
+            auto *badge = new QLabel(QStringLiteral("🖼 %1").arg(pictures.size()), cover);
+            badge->setObjectName(objectName() + QStringLiteral(".badge"));
+            badge->setStyleSheet(
+                QStringLiteral("background: rgba(0,0,0,140); color: white; border-radius: 8px; padding: 2px 6px;"));
+            badge->adjustSize();
+            badge->move(cover->width() - badge->width() - 6, 6);
+            badge->raise();
+        }
+        QLabel *name = styledLabel(product.value(QStringLiteral("name")).toString(), AppTypography::headingSmall(), this);
+        name->setWordWrap(true);
+        name->setMaximumHeight(name->fontMetrics().lineSpacing() * 2 + 2);
+        column->addWidget(name);
+        QLabel *price = styledLabel(shopMoney(priceOf(product)), AppTypography::priceMedium(), this);
+        price->setStyleSheet(QStringLiteral("color: %1; font-weight: 700;").arg(cssColor(AppColors::neonGreen())));
+        column->addWidget(price);
+        column->addStretch(1);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            pushStorePage(QStringLiteral("/settings/printer-store/product"), new ProductDetailScreen(product_));
+    }
+
+private:
+    ShopProduct product_;
+};
+
+QWidget *centredMessage(QWidget *content, const char *name) {
+    auto *holder = new QWidget;
+    holder->setObjectName(QLatin1String(name));
+    auto *column = new QVBoxLayout(holder);
+    column->addStretch(1);
+    column->addWidget(content, 0, Qt::AlignHCenter);
+    column->addStretch(2);
+    return holder;
+}
+
+}  // namespace
+
+void pushStorePage(const QString &address, QWidget *page) {
+    if (Navigator *navigator = rootNavigator())
+        navigator->pushScreen(address, page);
+    else
+        page->deleteLater();
+}
+
+PrinterStoreScreen::PrinterStoreScreen(QWidget *parent)
+    : QWidget(parent), watcher_(new state::ProviderWatcher(this, [this] { refresh(); })) {
+    setObjectName(QLatin1String(names::printerStore));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto *bar = new PageBar(QStringLiteral("Buy a Printer"), objectName(), this);
+    auto *orders = AppButton::outlined(QStringLiteral("🧾  My Orders"), [] {
+        pushStorePage(QStringLiteral("/settings/printer-store/orders"), new MyPrinterOrdersScreen);
+    });
+    orders->setObjectName(QLatin1String(names::myOrdersButton));
+    bar->addAction(orders);
+    outer->addWidget(bar);
+
+    states_ = new QStackedWidget;
+    auto *spinnerBox = new QWidget;
+    auto *spinnerColumn = new QVBoxLayout(spinnerBox);
+    spinnerColumn->addWidget(new Spinner(28), 0, Qt::AlignCenter);
+    states_->addWidget(centredMessage(spinnerBox, names::storeLoading));
+    auto *empty = new QWidget;
+    auto *emptyColumn = new QVBoxLayout(empty);
+    QLabel *icon = styledLabel(QStringLiteral("🖨"), AppTypography::headingLarge());
+    QFont big = icon->font();
+    big.setPixelSize(56);
+    icon->setFont(big);
+    icon->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(AppColors::textMuted())));
+    emptyColumn->addWidget(icon, 0, Qt::AlignHCenter);
+    emptyColumn->addWidget(styledLabel(QStringLiteral("No printers available yet."), AppTypography::bodyLarge()), 0,
+                           Qt::AlignHCenter);
+    states_->addWidget(centredMessage(empty, names::storeEmpty));
+    grid_ = new QWidget;
+    cells_ = new QGridLayout(grid_);
+    cells_->setContentsMargins(16, 12, 16, 16);
+    cells_->setSpacing(12);
+    auto *gridColumn = new QWidget;
+    auto *gridLayout = new QVBoxLayout(gridColumn);
+    gridLayout->setContentsMargins(0, 0, 0, 0);
+    gridLayout->addWidget(grid_);
+    gridLayout->addStretch(1);
+    states_->addWidget(gridColumn);
+
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(states_);
+    pull_ = new PullToRefresh(scroll, this);
+    pull_->watch(scroll);
+    pull_->setOnRefresh([this]() -> QCoro::Task<> {
+        auto refreshing = watcher_->notifier(productsProvider).refresh();
+        co_await refreshing;
+    });
+    outer->addWidget(pull_, 1);
+    watcher_->rebuild();
+}
+
+void PrinterStoreScreen::refresh() {
+    const ShopProducts visible = visibleProducts(watcher_->watch(productsProvider));
+    const bool loading = watcher_->notifier(productsProvider).loading();
+    while (QLayoutItem *item = cells_->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    if (visible.empty()) {
+        states_->setCurrentIndex(loading ? 0 : 1);
+        return;
+    }
+    for (size_t i = 0; i < visible.size(); ++i)
+        cells_->addWidget(card(visible[i]), int(i / 2), int(i % 2), Qt::AlignTop);
+    states_->setCurrentIndex(2);
+}
+
+QWidget *PrinterStoreScreen::card(const ShopProduct &product) {
+    return new ProductCard(product, grid_);
+}
+
+}  // namespace features::store

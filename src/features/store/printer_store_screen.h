@@ -1,0 +1,37 @@
+#pragma once
+
+#include "features/store/shop_product.h"
+
+#include <QWidget>
+
+class PullToRefresh;
+class QGridLayout;
+class QStackedWidget;
+namespace state {
+class ProviderWatcher;
+}
+
+namespace features::store {
+
+// "Buy a Printer": the maker's printers on sale, two to a row; a card opens the product page,
+// "My Orders" the restaurant's orders. Pulling down asks the server again.
+class PrinterStoreScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit PrinterStoreScreen(QWidget *parent = nullptr);
+
+private:
+    void refresh();
+    QWidget *card(const ShopProduct &product);
+
+    state::ProviderWatcher *watcher_;
+    PullToRefresh *pull_;
+    QStackedWidget *states_;
+    QWidget *grid_;
+    QGridLayout *cells_;
+};
+
+// Opens a page of the shop over the current one.
+void pushStorePage(const QString &address, QWidget *page);
+
+}  // namespace features::store

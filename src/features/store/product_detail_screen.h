@@ -1,0 +1,33 @@
+#pragma once
+
+#include "features/store/shop_product.h"
+
+#include <QWidget>
+
+class QStackedWidget;
+class QHBoxLayout;
+
+namespace features::store {
+
+// One printer: its photos one at a time (a swipe or a dot turns the page), name, price and
+// details, and "Buy Now" at the bottom.
+class ProductDetailScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit ProductDetailScreen(ShopProduct product, QWidget *parent = nullptr);
+    int currentPicture() const;
+    void showPicture(int index);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void paintDots();
+
+    ShopProduct product_;
+    QStackedWidget *pager_ = nullptr;
+    QWidget *dots_ = nullptr;
+    int pressX_ = -1;
+};
+
+}  // namespace features::store

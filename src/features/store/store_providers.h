@@ -1,0 +1,30 @@
+#pragma once
+
+#include "features/store/shop_product.h"
+
+#include "core/state/providers.h"
+
+#include <QCoroTask>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace features::store {
+
+// The shop's calls to the maker's server, taken by the screens from `shopGatewayProvider`.
+struct ShopGateway {
+    // The answer when the server started the order, else none; a failed call throws.
+    std::function<QCoro::Task<std::optional<QVariantMap>>(QString deliveryAddress, QString name, QString phone,
+                                                          QString productId, qint64 qty)>
+        createOrder;
+    // The restaurant's own orders; empty on any failure.
+    std::function<QCoro::Task<std::vector<PrinterOrder>>()> myOrders;
+};
+
+ShopGateway serverShopGateway();
+
+inline const auto shopGatewayProvider = state::Provider<std::shared_ptr<const ShopGateway>>(
+    QStringLiteral("shopGateway"), [](state::Ref &) { return std::make_shared<const ShopGateway>(serverShopGateway()); });
+
+}  // namespace features::store
