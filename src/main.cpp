@@ -17,6 +17,7 @@
 #include "core/state/provider_container.h"
 #include "core/utils/log.h"
 #include "platform/file_exists_cache.h"
+#include "platform/voice_recorder.h"
 
 #include <QLocale>
 #include <QMessageBox>
@@ -39,6 +40,8 @@ void keepScreenshots(MainWindow &window) {
 }  // namespace
 
 int main(int argc, char *argv[]) {
+    // Before Qt Multimedia loads: the backend that writes voice notes as AAC in .m4a.
+    platform::chooseMediaBackend();
     ZerbanoApplication app(argc, argv);
     // Only end-to-end tests name the automation socket; a normal run opens nothing.
     const auto automationEndpoint = automation::AutomationEndpoint::openFromEnvironment();

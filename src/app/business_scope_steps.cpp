@@ -5,6 +5,7 @@
 #include "features/menu/menu_live_sync.h"
 #include "features/waiter/order/waiter_order_service.h"
 #include "features/waiter/tables/tables_providers.h"
+#include "features/waiter_tablet/cart/cart_providers.h"
 
 // The providers declare themselves where they are defined; these are the steps that are not a
 // provider's reset.
@@ -25,4 +26,7 @@ void registerBusinessScopeSteps() {
     // The floor plan and the waiter's own staff document, under the new root.
     business_scope::addBusinessScoped(ScopedSlot::tablesBusinessScope, QStringLiteral("tables business scope"),
                                       [](state::ProviderContainer &c) { features::waiter::invalidateTablesBusinessScope(c); });
+    // The waiter tablet's cart starts empty under the new restaurant.
+    business_scope::addBusinessScoped(ScopedSlot::waiterCart, QStringLiteral("waiter cart"),
+                                      [](state::ProviderContainer &c) { features::waiter_tablet::resetWaiterCart(c); });
 }

@@ -16,6 +16,7 @@
 #include "features/report_screens/report_screens_routes.h"
 #include "features/settings/hub_routes.h"
 #include "features/signin/signin_routes.h"
+#include "features/waiter_tablet/waiter_tablet_routes.h"
 
 RootView::RootView(state::ProviderContainer &container, std::vector<BackgroundService> services)
     : window_(std::make_unique<MainWindow>()), services_(std::move(services)) {
@@ -29,6 +30,7 @@ RootView::RootView(state::ProviderContainer &container, std::vector<BackgroundSe
     features::rider::registerRiderRoutes();
     features::dayclose::registerDaycloseRoutes();
     features::cashier::registerCashierRoutes();
+    features::waiter_tablet::registerWaiterTabletRoutes();
     features::report_screens::registerReportScreensRoutes();
     features::settings::registerSettingsHub();
     features::bank::registerBankRoutes();

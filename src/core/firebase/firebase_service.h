@@ -271,6 +271,11 @@ public:
     static QCoro::Task<> deleteCategory(QString categoryId);
     // The photo's download link, or none.
     static QCoro::Task<std::optional<QString>> uploadMenuItemImage(QString itemId, QString localPath);
+    // A waiter's voice note of an order, stored under the owner's restaurant (also while a
+    // further business is active) as "<order id>.m4a"; answers its download link. A failure
+    // (no storage, a missing file, a refused upload) reaches the caller.
+    static QCoro::Task<QString> uploadVoiceOrder(QString restaurantUid, QString orderId, QString localPath,
+                                                 int64_t tableNumber, int64_t seatNumber);
     // Every snapshot of the collection under the active root, inactive records included, with
     // its source and number; never yields without a root.
     static state::Stream<CloudList<MenuItem>> menuItemsStream();

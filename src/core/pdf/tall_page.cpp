@@ -73,29 +73,29 @@ double TallPage::textWidth(const QString &text, double size, int weight) const {
     return QFontMetricsF(pdfFont(size, weight), writer_.get()).horizontalAdvance(text);
 }
 
-double TallPage::text(const QString &text, const TextSpec &spec) {
-    const QFont font = pdfFont(spec.size, spec.weight);
+double TallPage::text(const QString &text, const TextRun &run) {
+    const QFont font = pdfFont(run.size, run.weight);
     const QFontMetricsF metrics(font, writer_.get());
     painter_.setFont(font);
-    painter_.setPen(spec.colour);
-    if (spec.width <= 0) {
+    painter_.setPen(run.colour);
+    if (run.width <= 0) {
         const double advance = metrics.horizontalAdvance(text);
-        double left = spec.x;
-        if (spec.right) left = spec.x - advance;
-        if (spec.centred) left = spec.x - advance / 2;
-        painter_.drawText(QPointF(left, spec.y + metrics.ascent()), text);
+        double left = run.x;
+        if (run.right) left = run.x - advance;
+        if (run.centred) left = run.x - advance / 2;
+        painter_.drawText(QPointF(left, run.y + metrics.ascent()), text);
         return metrics.height();
     }
-    double left = spec.x;
+    double left = run.x;
     int align = Qt::AlignLeft;
-    if (spec.right) {
-        left = spec.x - spec.width;
+    if (run.right) {
+        left = run.x - run.width;
         align = Qt::AlignRight;
-    } else if (spec.centred) {
-        left = spec.x - spec.width / 2;
+    } else if (run.centred) {
+        left = run.x - run.width / 2;
         align = Qt::AlignHCenter;
     }
-    const QRectF box(left, spec.y, spec.width, std::max(height_ - spec.y, metrics.height()) + metrics.height());
+    const QRectF box(left, run.y, run.width, std::max(height_ - run.y, metrics.height()) + metrics.height());
     QRectF used;
     painter_.drawText(box, align | Qt::AlignTop | Qt::TextWordWrap, text, &used);
     return used.height();

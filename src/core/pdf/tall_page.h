@@ -28,7 +28,7 @@ inline constexpr double kA4WidthPoints = 595.275590551181;
 double pageHeightPoints(double layoutWidth, double layoutHeight);
 
 // Where and how one text is drawn, in layout pixels.
-struct TextSpec {
+struct TextRun {
     double x = 0;
     double y = 0;           // the top of the text's first line
     double size = 20;       // the font's pixel size
@@ -59,7 +59,7 @@ public:
     void rect(const QRectF &box, const QColor &fillColour, const QColor &border = Qt::transparent,
               double radius = 0);
     // Draws the text; returns its height in layout pixels.
-    double text(const QString &text, const TextSpec &spec);
+    double text(const QString &text, const TextRun &run);
     // The width of the text on one line.
     double textWidth(const QString &text, double size, int weight) const;
 

@@ -38,6 +38,12 @@ std::optional<QString> redirectFor(const QString &path, const std::optional<Auth
         if (path == QLatin1String("/windows-login") || path == QLatin1String("/")) return std::nullopt;
         return QStringLiteral("/windows-login");
     }
+    // A waiter, kitchen or rider session reaches the sign-in again (LOGOUT on a tablet clears
+    // only the staff member) and never the owner's dashboard.
+    const bool floorStaff = session->role == QLatin1String("waiter") || session->role == QLatin1String("kitchen") ||
+                            session->role == QLatin1String("delivery");
+    if (floorStaff && (path == QLatin1String("/login") || path == QLatin1String("/otp"))) return std::nullopt;
+    if (floorStaff && path.startsWith(QLatin1String("/dashboard"))) return homeFor(session, form);
     if (path == QLatin1String("/windows-login") || path == QLatin1String("/login") || path == QLatin1String("/otp"))
         return QStringLiteral("/dashboard");
     if (path == QLatin1String("/") || path == QLatin1String("/permissions-onboarding")) return std::nullopt;

@@ -67,16 +67,16 @@ public:
             p.setPen(style.colour);
             p.drawText(QRectF(x, top, width, h + 2), int(align | Qt::AlignTop | Qt::TextWordWrap), text);
         } else {
-            pdf::TextSpec spec{
+            pdf::TextRun run{
                 .x = x, .y = top, .size = style.size, .weight = style.weight, .colour = style.colour, .width = width};
             if (align & Qt::AlignRight) {
-                spec.x = x + width;
-                spec.right = true;
+                run.x = x + width;
+                run.right = true;
             } else if (align & Qt::AlignHCenter) {
-                spec.x = x + width / 2;
-                spec.centred = true;
+                run.x = x + width / 2;
+                run.centred = true;
             }
-            page_->text(text, spec);
+            page_->text(text, run);
         }
         return h;
     }

@@ -75,7 +75,12 @@ TEST(Redirect, SignedInFollowsTheRulesAndRunsAgainOnEachTarget) {
     const Case cases[] = {
         {session("admin"), "/windows-login", "/dashboard"},
         {session("admin"), "/login", "/dashboard"},
-        {session("waiter"), "/otp", "/dashboard"},
+        {session("waiter"), "/otp", "/otp"},
+        {session("waiter"), "/login", "/login"},  // the staff sign-in after LOGOUT
+        {session("kitchen"), "/login", "/login"},
+        {session("waiter"), "/dashboard", "/waiter/tables"},
+        {session("kitchen"), "/dashboard", "/kitchen/orders"},
+        {session("delivery"), "/dashboard", "/delivery"},
         {session("cashier"), "/login", "/cashier"},  // dashboard not allowed: on to the cashier
         {session("manager", QStringList{"menu"}), "/windows-login", "/cashier"},
         {session("manager"), "/login", "/dashboard"},

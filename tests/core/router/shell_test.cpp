@@ -109,8 +109,17 @@ TEST_F(Shell, BillFullscreenHidesTheRailOnlyAtTheCashierAndChoosingClearsIt) {
 }
 
 TEST_F(Shell, AStaffRoleOutsideTheLimitsSeesAllItems) {
-    open(restaurant.staffSession("waiter"), "/dashboard");
+    AuthSession outside = restaurant.staffSession("waiter");
+    outside.role = QStringLiteral("accountant");  // neither the counter's roles nor the floor's
+    open(outside, "/dashboard");
+    ASSERT_NE(shell(), nullptr);
     EXPECT_EQ(labels().size(), 5);
+}
+
+TEST_F(Shell, AFloorStaffSessionIsSentFromTheDashboardToItsHome) {
+    open(restaurant.staffSession("waiter"), "/dashboard");
+    EXPECT_EQ(shell(), nullptr);
+    EXPECT_EQ(navigator->location(), "/waiter/tables");
 }
 
 TEST_F(Shell, MovingBetweenShellAddressesKeepsTheShellAndALongerPathSelectsByPrefix) {

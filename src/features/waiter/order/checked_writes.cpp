@@ -113,4 +113,29 @@ QCoro::Task<CheckedWrite> WaiterOrderService::updateItemsChecked(QString orderId
     co_return CheckedWrite{};
 }
 
+QCoro::Task<CheckedWrite> WaiterOrderService::updateStatusChecked(QString orderId, OrderStatus status,
+                                                                  std::vector<OrderStatus> from) {
+    const auto ref = orderRef(orderId);
+    if (!ref) co_return CheckedWrite{};
+    const int64_t started = Clock::instance().elapsedMs();
+    try {
+        const OrderCheck check = [from](const WaiterOrder &stored) {
+            for (OrderStatus allowed : from)
+                if (stored.status == allowed) return QString();
+            return QStringLiteral("Order is already %1").arg(OrderStatusExt::name(stored.status));
+        };
+        auto reading = readAndCheck(*ref, check);
+        const Checked checked = co_await reading;
+        if (!checked.snap) co_return CheckedWrite{false, checked.refusal, false};
+        auto batch = cloud::Firestore::instance().batch();
+        batch.update(*ref, {{kStatus, OrderStatusExt::name(status)}, {kUpdatedAt, localNow()}},
+                     cloud::unchangedSince(*checked.snap));
+        auto commit = commitChecked(batch, QStringLiteral("updateStatus"), leftOf(started));
+        co_return co_await commit;
+    } catch (const std::exception &e) {
+        logLine(QStringLiteral("updateStatus failed for %1: %2").arg(orderId, errorText(e)));
+    }
+    co_return CheckedWrite{};
+}
+
 }  // namespace features::waiter

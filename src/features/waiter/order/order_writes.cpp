@@ -233,7 +233,10 @@ QCoro::Task<bool> WaiterOrderService::closeSeatOrders(std::vector<WaiterOrder> o
             const cloud::DocumentSnapshot snap = co_await read;
             if (!snap.exists()) continue;
             const OrderStatus status = storedStatus(snap);
-            if (status == OrderStatus::cancelled || status == OrderStatus::billed) continue;
+            // A round already closed (by another tablet) keeps its own batch, which the till may
+            // have billed; closing it again would move it under this batch.
+            if (status == OrderStatus::cancelled || status == OrderStatus::billed || status == OrderStatus::completed)
+                continue;
             if (!snap.data().value(QStringLiteral("billNumber")).toString().trimmed().isEmpty()) continue;
             open.emplace_back(ref, snap);
         }

@@ -124,6 +124,11 @@ public:
     // New lines and note, only while the order passes `check` and is as read; bounded the same way.
     static QCoro::Task<CheckedWrite> updateItemsChecked(QString orderId, std::vector<WaiterOrderItem> items,
                                                         std::optional<QString> note, OrderCheck check);
+    // The status, only while the stored status is one of `from` and the order is as read (a card's
+    // SEND or MARK SERVED must not undo what the kitchen, a bill or a cancel did meanwhile);
+    // bounded the same way.
+    static QCoro::Task<CheckedWrite> updateStatusChecked(QString orderId, OrderStatus status,
+                                                         std::vector<OrderStatus> from);
     // The ids that could not be marked after three tries.
     static QCoro::Task<QStringList> markBilledAll(QStringList orderIds, QString billNumber, double billedTotal);
     static QCoro::Task<bool> closeSeatOrders(std::vector<WaiterOrder> orders, QString paymentMethod, double cardPart,

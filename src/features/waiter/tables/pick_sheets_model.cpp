@@ -54,6 +54,8 @@ std::vector<SeatPickChip> seatPickChips(const std::optional<TableSummary> &summa
     if (summary) occupied.insert(summary->occupiedSeats.begin(), summary->occupiedSeats.end());
     int64_t count = summary ? summary->totalSeats : 6;
     if (!occupied.empty()) count = std::max(count, *occupied.rbegin());
+    // A malformed seat number in a document must not build millions of chips.
+    count = std::min<int64_t>(count, kMaxSeatChips);
 
     std::vector<SeatPickChip> chips;
     for (int64_t seat = 1; seat <= count; ++seat) {

@@ -56,6 +56,9 @@ struct SeatPickOptions {
 
 enum class SeatChipMark { none, amber, green };
 
+// The most seat chips a sheet offers.
+inline constexpr int64_t kMaxSeatChips = 99;
+
 struct SeatPickChip {
     int64_t seat = 0;
     QString word;  // "here now", "join", "taken", "empty", "free"

@@ -174,3 +174,13 @@ TEST_F(PickSheetTest, SeatSheetPicksAFreeSeatOnly) {
 }
 
 }  // namespace
+
+TEST(SeatPickChips, AMalformedSeatNumberBuildsAtMostNinetyNineChips) {
+    TableSummary summary;
+    summary.number = 3;
+    summary.totalSeats = 4;
+    summary.occupiedSeats = {2, 5'000'000};
+    const auto chips = seatPickChips(summary, SeatPickOptions{});
+    ASSERT_EQ(chips.size(), std::size_t(kMaxSeatChips));
+    EXPECT_EQ(chips.back().seat, kMaxSeatChips);
+}

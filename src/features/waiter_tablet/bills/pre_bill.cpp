@@ -1,0 +1,127 @@
+#include "features/waiter_tablet/bills/pre_bill.h"
+
+#include "core/billing/counter_series.h"
+#include "core/region/current/current_region.h"
+#include "core/region/region_config.h"
+#include "features/waiter_tablet/order/order_details_model.h"
+#include "models/restaurant_settings.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+
+namespace features::waiter_tablet {
+
+std::vector<BillReceiptLine> aggregateLines(const std::vector<WaiterOrder> &orders) {
+    std::vector<BillReceiptLine> lines;
+    QHash<QString, std::size_t> byKey;
+    for (const WaiterOrder &order : orders) {
+        for (const WaiterOrderItem &item : order.items) {
+            QStringList addOnNames;
+            double addOnPrices = 0;
+            for (const AddOn &addOn : item.addOns) {
+                addOnNames.push_back(addOn.name);
+                addOnPrices += addOn.price;
+            }
+            std::sort(addOnNames.begin(), addOnNames.end());
+            const QString key = QStringList{item.menuItemId, item.variationName.value_or(QString()),
+                                            addOnNames.join(QLatin1Char('+')), item.note.value_or(QString())}
+                                    .join(QLatin1Char('|'));
+            if (const auto found = byKey.constFind(key); found != byKey.constEnd()) {
+                lines[*found].quantity += item.quantity;
+                continue;
+            }
+            BillReceiptLine line;
+            line.menuItemId = item.menuItemId;
+            line.displayName = item.name;
+            if (item.variationName && !item.variationName->isEmpty())
+                line.displayName += QStringLiteral(" - ") + *item.variationName;
+            if (!addOnNames.isEmpty()) line.displayName += QStringLiteral(" +") + addOnNames.join(QStringLiteral(", "));
+            line.unitPrice = item.price + addOnPrices;
+            line.quantity = item.quantity;
+            line.isVeg = item.isVeg;
+            byKey.insert(key, lines.size());
+            lines.push_back(std::move(line));
+        }
+    }
+    return lines;
+}
+
+PreBillTotals preBillTotals(const std::vector<BillReceiptLine> &lines, int64_t table, const std::optional<Zone> &zone,
+                            const RestaurantSettings &settings) {
+    PreBillTotals t;
+    for (const BillReceiptLine &line : lines) t.subtotal += line.unitPrice * double(line.quantity);
+    if (table >= 1 && zone) t.zoneCharge = zone->chargeOn(t.subtotal);
+    const BillTotals totals = computeBillTotals(region::of(settings), settings.vatInclusive, t.subtotal,
+                                                settings.gstPercentage, 0, t.zoneCharge);
+    t.cgst = totals.cgst;
+    t.sgst = totals.sgst;
+    t.roundOff = totals.roundOff;
+    t.total = totals.total;
+    t.vatInclusive = totals.vatInclusive;
+    return t;
+}
+
+QString previewSequentialBillNumber(const RestaurantSettings &settings) {
+    const CounterSeries series = CounterSeries::active(settings);
+    int64_t next = series.readCounter(settings) + 1;
+    if (series.isPrimary) next = std::clamp<int64_t>(next, 1, 9999);
+    return QStringLiteral("#%1%2").arg(series.marker).arg(next, 4, 10, QLatin1Char('0'));
+}
+
+QString receiptWaiterName(const std::vector<WaiterOrder> &orders) {
+    if (orders.empty()) return QStringLiteral("Waiter");
+    const QString first = waiterFirstName(orders.front().waiterName);
+    return first == QStringLiteral("—") ? QStringLiteral("Waiter") : first;
+}
+
+QString receiptOrderLabel(const std::vector<WaiterOrder> &orders) {
+    QStringList numbers;
+    QSet<QString> seen;
+    for (const WaiterOrder &order : orders) {
+        const QString number = order.displayOrderNumber().trimmed();
+        if (number.isEmpty() || seen.contains(number)) continue;
+        seen.insert(number);
+        numbers.push_back(number);
+    }
+    std::sort(numbers.begin(), numbers.end());
+    return numbers.join(QStringLiteral(", "));
+}
+
+Bill buildPreBill(const std::vector<WaiterOrder> &orders, int64_t table, int64_t seat, const std::optional<Zone> &zone,
+                  const RestaurantSettings &settings, const DateTime &now) {
+    Bill bill;
+    bill.id = orders.empty() ? QStringLiteral("WO-%1").arg(now.millisecondsSinceEpoch()) : orders.front().id;
+    bill.billNumber = QString();
+    bill.dateTime = now;
+    bill.orderType = !orders.empty() && orders.front().tableNumber == 0 ? QStringLiteral("Parcel")
+                                                                       : QStringLiteral("Dining");
+    const std::vector<BillReceiptLine> lines = aggregateLines(orders);
+    for (const BillReceiptLine &line : lines) {
+        BillItem item;
+        item.menuItemId = line.menuItemId;
+        item.name = line.displayName;
+        item.price = line.unitPrice;
+        item.quantity = line.quantity;
+        item.isVeg = line.isVeg;
+        item.parcelQty = 1;
+        bill.items.push_back(std::move(item));
+    }
+    const bool dining = bill.orderType == QLatin1String("Dining");
+    const PreBillTotals totals = preBillTotals(lines, dining ? table : 0, zone, settings);
+    bill.subtotal = totals.subtotal;
+    bill.zoneCharge = totals.zoneCharge;
+    if (totals.zoneCharge > 0 && zone) bill.zoneName = zone->name;
+    bill.cgst = totals.cgst;
+    bill.sgst = totals.sgst;
+    bill.roundOff = totals.roundOff;
+    bill.total = totals.total;
+    bill.vatInclusive = totals.vatInclusive;
+    bill.paymentMethod = QStringLiteral("Pending");
+    bill.tableNumber = table;
+    bill.seatNumber = seat;
+    return bill;
+}
+
+}  // namespace features::waiter_tablet

@@ -1,0 +1,167 @@
+#include "features/waiter_tablet/bills/seat_bill_sheet.h"
+
+#include "core/region/current/current_region.h"
+#include "core/sound/haptics.h"
+#include "core/state/provider_container.h"
+#include "core/theme/app_colors.h"
+#include "core/theme/app_typography.h"
+#include "core/utils/async.h"
+#include "core/widgets/app_button.h"
+#include "core/widgets/overlay_host.h"
+#include "core/widgets/text_style.h"
+#include "core/widgets/widget_task.h"
+#include "features/waiter_tablet/bills/bill_receipt_card.h"
+#include "features/waiter_tablet/bills/pre_bill.h"
+#include "features/waiter_tablet/bills/seat_bill_actions.h"
+#include "features/waiter_tablet/object_names.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace features::waiter_tablet {
+
+ClosePaymentDialog::ClosePaymentDialog(double amount)
+    : DialogRoute(QStringLiteral("Close seat · ") + region::current().money(amount), true) {
+    setObjectName(names::kClosePayment);
+    QLabel *text = styledLabel(QStringLiteral("The bill goes to the counter as PENDING and this seat opens for the next "
+                                              "customer. The cashier collects when the customer pays."),
+                               AppTypography::bodyMedium());
+    text->setWordWrap(true);
+    body()->addWidget(text);
+    auto *actions = new QHBoxLayout;
+    AppButton *cancel = AppButton::outlined(QStringLiteral("Cancel"), [this] { close(); });
+    cancel->setObjectName(names::kClosePaymentCancel);
+    AppButton *confirm = AppButton::primary(QStringLiteral("🕑 PAY AT COUNTER"), [this] { close(true); });
+    confirm->setObjectName(names::kClosePaymentConfirm);
+    actions->addWidget(cancel, 1);
+    actions->addWidget(confirm, 2);
+    body()->addLayout(actions);
+}
+
+QCoro::Task<bool> ClosePaymentDialog::show(QWidget *from, double amount) {
+    auto *dialog = new ClosePaymentDialog(amount);
+    OverlayHost::of(from)->push(dialog);
+    RouteResult answer = dialog->result();
+    const QVariant value = co_await answer;
+    co_return value.isValid() && value.toBool();
+}
+
+SeatBillSheet::SeatBillSheet(state::ProviderContainer &container, std::vector<WaiterOrder> orders, int64_t table,
+                             int64_t seat)
+    : DialogRoute(QString(), true), container_(container), orders_(std::move(orders)), table_(table), seat_(seat) {
+    setObjectName(names::kSeatBill);
+    setMaxWidth(480);
+    titleLabel()->hide();
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(new BillReceiptCard(table_, seat_, orders_, container_));
+    scroll->setMinimumHeight(320);
+    body()->addWidget(scroll, 1);
+    auto *row = new QHBoxLayout;
+    close_ = AppButton::outlined(QStringLiteral("✕ CLOSE"), [this] {
+        haptics::selectionClick();
+        close();
+    });
+    print_ = AppButton::primary(QStringLiteral("🖨 PRINT BILL"), [this] { print(); });
+    print_->setObjectName(names::kSeatBillPrint);
+    row->addWidget(close_, 1);
+    row->addWidget(print_, 2);
+    body()->addLayout(row);
+    pay_ = AppButton::primary(QStringLiteral("🔒 PAY AT COUNTER · FREE THE SEAT"), [this] { payAtCounter(); });
+    pay_->setObjectName(names::kSeatBillPayAtCounter);
+    pay_->setFillWidth();
+    body()->addWidget(pay_);
+    messageLabel_ = styledLabel(QString(), AppTypography::bodySmall());
+    messageLabel_->setObjectName(QStringLiteral("seatBill.message"));
+    messageLabel_->setWordWrap(true);
+    messageLabel_->hide();
+    body()->addWidget(messageLabel_);
+    refreshButtons();
+}
+
+SeatBillSheet *SeatBillSheet::open(QWidget *from, state::ProviderContainer &container, std::vector<WaiterOrder> orders,
+                                   int64_t table, int64_t seat) {
+    auto *sheet = new SeatBillSheet(container, std::move(orders), table, seat);
+    OverlayHost::of(from)->push(sheet);
+    return sheet;
+}
+
+void SeatBillSheet::refreshButtons() {
+    const bool idle = !printing_ && !closing_;
+    close_->setEnabled(idle);
+    print_->setEnabled(idle);
+    print_->setLoading(printing_);
+    pay_->setEnabled(idle && !orders_.empty());
+    pay_->setLoading(closing_);
+}
+
+void SeatBillSheet::setMessage(const QString &message) {
+    message_ = message;
+    messageLabel_->setVisible(!message.isEmpty());
+    const bool error = isErrorMessage(message);
+    messageLabel_->setText((error ? QStringLiteral("⚠ ") : QStringLiteral("✓ ")) + message);
+    messageLabel_->setStyleSheet(
+        QStringLiteral("color:%1;").arg((error ? AppColors::error() : AppColors::neonGreen()).name()));
+}
+
+void SeatBillSheet::print() {
+    if (printing_ || closing_) return;
+    haptics::mediumImpact();
+    const SeatBillServices services = container_.read(seatBillServicesProvider);
+    if (!services.canPrint || !services.canPrint()) {
+        setMessage(kPrinterMissing);
+        return;
+    }
+    printing_ = true;
+    setMessage(QString());
+    refreshButtons();
+    QPointer<SeatBillSheet> self(this);
+    // Owned by the application: the print lands even when the sheet is gone.
+    async::fireAndForget(
+        [](QPointer<SeatBillSheet> self, SeatBillServices services, SeatBillInput input) -> QCoro::Task<> {
+            auto printing = printSeatPreBill(std::move(services), std::move(input));
+            const QString message = co_await printing;
+            if (!self) co_return;
+            self->printing_ = false;
+            self->setMessage(message);
+            self->refreshButtons();
+        }(self, services, readSeatBill(container_, orders_, table_, seat_)),
+        QStringLiteral("Waiter"));
+}
+
+void SeatBillSheet::payAtCounter() {
+    if (printing_ || closing_ || orders_.empty()) return;
+    haptics::mediumImpact();
+    const SeatBillInput input = readSeatBill(container_, orders_, table_, seat_);
+    const Bill bill = buildPreBill(input.orders, input.table, input.seat, input.zone, input.settings, DateTime::now());
+    widgets::start(this, QStringLiteral("Waiter"), [this, total = bill.total]() -> QCoro::Task<> {
+        auto asking = ClosePaymentDialog::show(this, total);
+        const bool confirmed = co_await widgets::bound(this, std::move(asking));
+        if (!confirmed) co_return;
+        closing_ = true;
+        setMessage(QString());
+        refreshButtons();
+        QPointer<SeatBillSheet> self(this);
+        async::fireAndForget(
+            [](QPointer<SeatBillSheet> self, SeatBillServices services, std::vector<WaiterOrder> orders)
+                -> QCoro::Task<> {
+                auto closing = closeSeatAtCounter(std::move(services), std::move(orders));
+                const bool closed = co_await closing;
+                if (!self) co_return;
+                if (closed) {
+                    self->close();
+                    co_return;
+                }
+                self->closing_ = false;
+                self->setMessage(kCloseFailed);
+                self->refreshButtons();
+            }(self, container_.read(seatBillServicesProvider), orders_),
+            QStringLiteral("Waiter"));
+    });
+}
+
+}  // namespace features::waiter_tablet

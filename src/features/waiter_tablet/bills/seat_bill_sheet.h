@@ -1,0 +1,58 @@
+#pragma once
+
+#include "core/widgets/dialogs.h"
+#include "models/waiter_order.h"
+
+#include <QCoroTask>
+
+#include <optional>
+#include <vector>
+
+class AppButton;
+class QLabel;
+namespace state {
+class ProviderContainer;
+}
+
+namespace features::waiter_tablet {
+
+class BillReceiptCard;
+
+// "Close seat · <amount>": PAY AT COUNTER answers true, Cancel or a tap outside nothing.
+class ClosePaymentDialog : public DialogRoute {
+    Q_OBJECT
+public:
+    explicit ClosePaymentDialog(double amount);
+    static QCoro::Task<bool> show(QWidget *from, double amount);
+};
+
+// One seat's bill: the receipt card, CLOSE, PRINT BILL and PAY AT COUNTER. A print or close
+// that outlives the sheet still lands; only its message is dropped.
+class SeatBillSheet : public DialogRoute {
+    Q_OBJECT
+public:
+    SeatBillSheet(state::ProviderContainer &container, std::vector<WaiterOrder> orders, int64_t table, int64_t seat);
+    static SeatBillSheet *open(QWidget *from, state::ProviderContainer &container, std::vector<WaiterOrder> orders,
+                               int64_t table, int64_t seat);
+    const QString &message() const { return message_; }
+    void print();
+    void payAtCounter();
+
+private:
+    void setMessage(const QString &message);
+    void refreshButtons();
+
+    state::ProviderContainer &container_;
+    std::vector<WaiterOrder> orders_;
+    int64_t table_;
+    int64_t seat_;
+    bool printing_ = false;
+    bool closing_ = false;
+    QString message_;
+    AppButton *close_;
+    AppButton *print_;
+    AppButton *pay_;
+    QLabel *messageLabel_;
+};
+
+}  // namespace features::waiter_tablet

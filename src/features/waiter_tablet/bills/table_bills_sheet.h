@@ -1,0 +1,62 @@
+#pragma once
+
+#include "core/widgets/dialogs.h"
+
+#include <QHash>
+
+#include <optional>
+
+class AppButton;
+class ChipRow;
+class QLabel;
+class QStackedWidget;
+namespace state {
+class ProviderContainer;
+class ProviderWatcher;
+}  // namespace state
+
+namespace features::waiter_tablet {
+
+class BillReceiptCard;
+
+// One table's running bills seat by seat: print, pay at counter, move or merge a seat, merge
+// other tables in. The seats follow the live list.
+class TableBillsSheet : public DialogRoute {
+    Q_OBJECT
+public:
+    TableBillsSheet(state::ProviderContainer &container, int64_t table);
+    static TableBillsSheet *open(QWidget *from, state::ProviderContainer &container, int64_t table);
+    std::optional<int64_t> selectedSeat() const { return selected_; }
+    const QString &message() const { return message_; }
+    void selectSeat(int64_t seat);
+
+private:
+    void refresh();
+    void setMessage(const QString &message);
+    void refreshButtons(bool hasOrders);
+    void print();
+    void payAtCounter();
+    void moveSeat();
+    void mergeSeat();
+    void mergeTables();
+
+    state::ProviderWatcher *watcher_;
+    int64_t table_;
+    std::optional<int64_t> selected_;
+    bool printing_ = false;
+    bool closing_ = false;
+    QString message_;
+    std::vector<int64_t> seatList_;
+    QLabel *occupied_;
+    QStackedWidget *body_;
+    ChipRow *seats_;
+    BillReceiptCard *card_;
+    QLabel *messageLabel_;
+    AppButton *print_;
+    AppButton *pay_;
+    AppButton *move_;
+    AppButton *mergeSeat_;
+    AppButton *mergeTables_;
+};
+
+}  // namespace features::waiter_tablet

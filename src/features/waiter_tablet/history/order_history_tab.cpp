@@ -1,0 +1,281 @@
+#include "features/waiter_tablet/history/order_history_tab.h"
+
+#include "core/region/current/current_region.h"
+#include "core/sound/haptics.h"
+#include "core/state/provider_watcher.h"
+#include "core/theme/app_colors.h"
+#include "core/theme/app_typography.h"
+#include "core/widgets/app_button.h"
+#include "core/widgets/layout_clear.h"
+#include "core/widgets/spinner.h"
+#include "core/widgets/text_style.h"
+#include "features/settings/settings_notifier.h"
+#include "features/waiter/tables/tables_providers.h"
+#include "features/waiter/voice_note_player.h"
+#include "features/waiter_tablet/bills/seat_bill_sheet.h"
+#include "features/waiter_tablet/cart/cart_providers.h"
+#include "features/waiter_tablet/history/seat_history_model.h"
+#include "features/waiter_tablet/object_names.h"
+#include "features/waiter_tablet/order/kitchen_stage.h"
+#include "features/waiter_tablet/tablet_format.h"
+#include "features/waiter_tablet/widgets/stage_card.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace features::waiter_tablet {
+
+namespace {
+
+QFrame *card(QWidget *parent = nullptr) {
+    auto *frame = new QFrame(parent);
+    frame->setObjectName(QStringLiteral("historyCard"));
+    frame->setStyleSheet(QStringLiteral("QFrame#historyCard{background:white;border:1px solid %1;border-radius:14px;}")
+                             .arg(AppColors::surfaceBorder().name()));
+    return frame;
+}
+
+QFrame *statCard(const QString &caption, QLabel **value, const QString &name, bool accent, QWidget *parent) {
+    QFrame *frame = card(parent);
+    auto *layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(12, 8, 12, 8);
+    QLabel *label = styledLabel(caption, AppTypography::label(), frame);
+    layout->addWidget(label);
+    *value = styledLabel(QString(), AppTypography::headingMedium(), frame);
+    (*value)->setObjectName(name);
+    if (accent) (*value)->setStyleSheet(QStringLiteral("color:%1;").arg(AppColors::neonGreen().name()));
+    layout->addWidget(*value);
+    return frame;
+}
+
+QLabel *plain(const QString &text, const TextStyle &style) {
+    QLabel *label = styledLabel(text, style);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+}  // namespace
+
+OrderHistoryTab::OrderHistoryTab(state::ProviderContainer &container, int64_t table, int64_t seat, QWidget *parent)
+    : QWidget(parent), table_(table), seat_(seat) {
+    setObjectName(names::kHistoryTab);
+    auto *page = new QVBoxLayout(this);
+    page->setContentsMargins(16, 10, 16, 10);
+    page->setSpacing(10);
+    auto *header = new QHBoxLayout;
+    auto *close = new QPushButton(QStringLiteral("✕"), this);
+    close->setObjectName(names::kHistoryClose);
+    close->setFixedSize(44, 44);
+    connect(close, &QPushButton::clicked, this, [this] {
+        haptics::selectionClick();
+        emit closeRequested();
+    });
+    header->addWidget(close);
+    auto *titles = new QVBoxLayout;
+    titles->addWidget(styledLabel(QStringLiteral("Order History"), AppTypography::headingSmall(), this));
+    QLabel *sub = styledLabel(seatHeader(table_, seat_), AppTypography::label(), this);
+    sub->setObjectName(names::kHistoryHeader);
+    titles->addWidget(sub);
+    header->addLayout(titles, 1);
+    page->addLayout(header);
+
+    auto *stats = new QHBoxLayout;
+    stats->addWidget(statCard(QStringLiteral("ORDERS"), &orders_, names::kHistoryOrders, false, this), 1);
+    stats->addWidget(statCard(QStringLiteral("ITEMS"), &items_, names::kHistoryItems, false, this), 1);
+    stats->addWidget(statCard(QStringLiteral("TOTAL"), &total_, names::kHistoryTotal, true, this), 1);
+    page->addLayout(stats);
+
+    auto *toggle = new QHBoxLayout;
+    historyToggle_ = new QPushButton(QStringLiteral("Order History"), this);
+    historyToggle_->setObjectName(names::kHistoryShowHistory);
+    liveToggle_ = new QPushButton(QStringLiteral("Live Status"), this);
+    liveToggle_->setObjectName(names::kHistoryShowLive);
+    for (QPushButton *b : {historyToggle_, liveToggle_}) {
+        b->setMinimumHeight(44);
+        b->setCheckable(true);
+        toggle->addWidget(b, 1);
+    }
+    connect(historyToggle_, &QPushButton::clicked, this, [this] { setShowLive(false); });
+    connect(liveToggle_, &QPushButton::clicked, this, [this] { setShowLive(true); });
+    page->addLayout(toggle);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *body = new QWidget;
+    content_ = new QVBoxLayout(body);
+    content_->setContentsMargins(0, 0, 0, 0);
+    content_->setSpacing(10);
+    scroll->setWidget(body);
+    page->addWidget(scroll, 1);
+
+    QFrame *totalsCard = card(this);
+    auto *totalsLayout = new QVBoxLayout(totalsCard);
+    totals_ = new QVBoxLayout;
+    totalsLayout->addLayout(totals_);
+    auto *actions = new QHBoxLayout;
+    AppButton *addMore = AppButton::primary(QStringLiteral("＋ ADD MORE"), [this] {
+        haptics::mediumImpact();
+        emit addMoreRequested();
+    });
+    addMore->setObjectName(names::kHistoryAddMore);
+    viewBill_ = AppButton::outlined(QStringLiteral("🧾 VIEW BILL"), [this] { viewBill(); });
+    viewBill_->setObjectName(names::kHistoryViewBill);
+    actions->addWidget(addMore, 1);
+    actions->addWidget(viewBill_, 1);
+    totalsLayout->addLayout(actions);
+    page->addWidget(totalsCard);
+
+    watcher_ = new state::ProviderWatcher(this, [this] { refresh(); }, container);
+    watcher_->rebuild();
+}
+
+void OrderHistoryTab::setShowLive(bool live) {
+    haptics::selectionClick();
+    if (live == showLive_) return;
+    showLive_ = live;
+    watcher_->rebuild();
+}
+
+void OrderHistoryTab::refresh() {
+    const auto &value = watcher_->watch(tableSeatHistoryProvider(TableSeat{table_, seat_}));
+    const auto &stored = watcher_->watch(settingsProvider);
+    std::optional<Zone> zone;
+    if (table_ >= 1) {
+        const auto &zones = watcher_->watch(waiter::tableNumberToZoneProvider);
+        if (zones.contains(table_)) zone = zones.value(table_);
+    }
+    const RestaurantSettings fallback;
+    const RestaurantSettings &settings = stored ? *stored : fallback;
+    const std::vector<WaiterOrder> &all = waiter::servedList(value);
+    const std::vector<WaiterOrder> shown = shownSeatOrders(all);
+    const RegionConfig &region = region::current();
+    int64_t itemCount = 0;
+    double subtotal = 0;
+    for (const WaiterOrder &o : shown) {
+        itemCount += o.itemCount();
+        subtotal += o.subtotal();
+    }
+    orders_->setText(QStringLiteral("%1").arg(shown.size()));
+    items_->setText(QStringLiteral("%1").arg(itemCount));
+    total_->setText(wholeAmount(region, subtotal));
+    historyToggle_->setChecked(!showLive_);
+    liveToggle_->setChecked(showLive_);
+
+    clearLayout(content_);
+    if (value.isLoading() && all.empty()) {
+        content_->addWidget(new Spinner(24), 0, Qt::AlignHCenter);
+    } else if (shown.empty()) {
+        auto *empty = new QWidget;
+        empty->setObjectName(names::kHistoryEmpty);
+        auto *e = new QVBoxLayout(empty);
+        QLabel *icon = plain(QStringLiteral("🧾"), AppTypography::headingLarge());
+        icon->setAlignment(Qt::AlignCenter);
+        e->addWidget(icon);
+        QLabel *title = plain(QStringLiteral("No active session"), AppTypography::headingSmall());
+        title->setAlignment(Qt::AlignCenter);
+        e->addWidget(title);
+        QLabel *line = plain(emptySeatLine(table_, seat_), AppTypography::bodySmall());
+        line->setAlignment(Qt::AlignCenter);
+        line->setWordWrap(true);
+        e->addWidget(line);
+        content_->addWidget(empty);
+    } else if (!showLive_) {
+        const std::vector<MergedItem> merged = mergeByMenuItem(shown);
+        QFrame *itemsCard = card();
+        auto *itemsLayout = new QVBoxLayout(itemsCard);
+        auto *head = new QHBoxLayout;
+        head->addWidget(plain(QStringLiteral("All Items"), AppTypography::label()));
+        head->addStretch(1);
+        head->addWidget(plain(QStringLiteral("%1 item%2").arg(merged.size()).arg(merged.size() == 1 ? "" : "s"),
+                              AppTypography::bodySmall()));
+        itemsLayout->addLayout(head);
+        for (const MergedItem &m : merged) {
+            auto *row = new QHBoxLayout;
+            row->addWidget(plain(QStringLiteral("%1 %2").arg(m.item.isVeg ? QStringLiteral("🟢") : QStringLiteral("🔴"))
+                                     .arg(m.quantity),
+                                 AppTypography::label()));
+            auto *texts = new QVBoxLayout;
+            texts->addWidget(plain(m.item.displayName(), AppTypography::bodyMedium()));
+            texts->addWidget(plain(QStringLiteral("%1 × %2").arg(wholeAmount(region, m.item.price)).arg(m.quantity),
+                                   AppTypography::bodySmall()));
+            row->addLayout(texts, 1);
+            row->addWidget(plain(wholeAmount(region, m.item.price * double(m.quantity)), AppTypography::bodyMedium()));
+            itemsLayout->addLayout(row);
+        }
+        content_->addWidget(itemsCard);
+        content_->addWidget(plain(QStringLiteral("ORDER TIMELINE"), AppTypography::label()));
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            const WaiterOrder &o = shown[i];
+            QFrame *tile = card();
+            auto *row = new QHBoxLayout(tile);
+            row->addWidget(plain(QStringLiteral("#%1").arg(i + 1), AppTypography::headingSmall()));
+            auto *texts = new QVBoxLayout;
+            texts->addWidget(plain(QStringLiteral("%1 items · %2").arg(o.itemCount()).arg(wholeAmount(region, o.subtotal())),
+                                   AppTypography::bodyMedium()));
+            texts->addWidget(plain(clockTime(o.createdAt, true), AppTypography::bodySmall()));
+            row->addLayout(texts, 1);
+            row->addWidget(plain(historyTileLabel(o.status), AppTypography::label()));
+            content_->addWidget(tile);
+        }
+    } else {
+        const DateTime now = DateTime::now();
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            const WaiterOrder &o = shown[i];
+            QFrame *live = card();
+            auto *layout = new QVBoxLayout(live);
+            auto *top = new QHBoxLayout;
+            top->addWidget(plain(QStringLiteral("#%1").arg(i + 1), AppTypography::headingSmall()));
+            auto *texts = new QVBoxLayout;
+            QStringList names;
+            for (const WaiterOrderItem &item : o.items) names.push_back(item.displayName());
+            QLabel *lines = plain(names.join(QStringLiteral(" , ")), AppTypography::bodyMedium());
+            lines->setWordWrap(true);
+            texts->addWidget(lines);
+            texts->addWidget(plain(QStringLiteral("%1 items · %2 · %3")
+                                       .arg(o.itemCount())
+                                       .arg(wholeAmount(region, o.subtotal()), ageText(o.createdAt, now)),
+                                   AppTypography::bodySmall()));
+            top->addLayout(texts, 1);
+            top->addWidget(plain(QStringLiteral("● LIVE"), AppTypography::label()));
+            layout->addLayout(top);
+            auto *stages = new StageCard;
+            stages->setStages(stageRows(o.status), stageProgress(o.status), historyProgressLabel(o.status));
+            layout->addWidget(stages);
+            if (const auto eta = historyEtaLabel(o.status))
+                layout->addWidget(plain(QStringLiteral("🕑 ") + *eta, AppTypography::label()), 0, Qt::AlignHCenter);
+            if (o.voiceRecordingUrl && !o.voiceRecordingUrl->isEmpty())
+                layout->addWidget(new waiter::VoiceNotePlayer(*o.voiceRecordingUrl, o.voiceRecordingDurationMs, false,
+                                                              QStringLiteral("waiter voice")));
+            content_->addWidget(live);
+        }
+    }
+    content_->addStretch(1);
+
+    clearLayout(totals_);
+    const SeatTotals totals = seatTotals(shown, table_, zone, settings, region);
+    for (const TotalsRow &row : totals.rows) {
+        auto *line = new QHBoxLayout;
+        const bool grand = row.label == QLatin1String("Grand Total");
+        line->addWidget(plain(row.label, grand ? AppTypography::headingSmall() : AppTypography::bodySmall()));
+        line->addStretch(1);
+        QLabel *amount = plain(row.amount, grand ? AppTypography::headingSmall() : AppTypography::bodySmall());
+        if (grand) amount->setObjectName(names::kHistoryGrandTotal);
+        line->addWidget(amount);
+        totals_->addLayout(line);
+    }
+    viewBill_->setEnabled(!shown.empty());
+}
+
+void OrderHistoryTab::viewBill() {
+    const std::vector<WaiterOrder> shown =
+        shownSeatOrders(waiter::servedList(watcher_->read(tableSeatHistoryProvider(TableSeat{table_, seat_}))));
+    if (shown.empty()) return;
+    haptics::mediumImpact();
+    SeatBillSheet::open(this, watcher_->container(), shown, table_, seat_);
+}
+
+}  // namespace features::waiter_tablet

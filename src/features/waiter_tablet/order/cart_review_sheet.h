@@ -1,0 +1,65 @@
+#pragma once
+
+#include "core/widgets/dialogs.h"
+
+#include <cstdint>
+#include <vector>
+
+class AppButton;
+class QLabel;
+class QVBoxLayout;
+namespace state {
+class ProviderContainer;
+class ProviderWatcher;
+}  // namespace state
+
+namespace features::waiter_tablet {
+
+struct CartItem;
+
+// The last step of an order: the cart's lines with steppers and notes, the voice note, the
+// totals and CONFIRM ORDER, which writes the order and moves on to the order-sent screen.
+class CartReviewSheet : public DialogRoute {
+    Q_OBJECT
+public:
+    CartReviewSheet(state::ProviderContainer &container, int64_t table, int64_t seat);
+    static CartReviewSheet *open(QWidget *from, state::ProviderContainer &container, int64_t table, int64_t seat);
+
+    bool saving() const { return saving_; }
+    void confirm();
+
+private:
+    struct LineRow {
+        QWidget *card = nullptr;
+        QLabel *name = nullptr;
+        QLabel *price = nullptr;
+        QLabel *quantity = nullptr;
+        QLabel *note = nullptr;
+    };
+    void refresh();
+    void fillLine(int index, const CartItem &line, double unitPrice);
+    LineRow makeLine(int index);
+    void editNote(int index);
+    void requestTab(int tab);
+
+    state::ProviderWatcher *watcher_;
+    int64_t table_;
+    int64_t seat_;
+    bool saving_ = false;
+    QLabel *title_;
+    QLabel *subtitle_;
+    QWidget *voice_;
+    QLabel *voiceTitle_;
+    QLabel *voiceLine_;
+    QLabel *empty_;
+    QVBoxLayout *lines_;
+    std::vector<LineRow> rows_;
+    QLabel *subtotal_;
+    QLabel *total_;
+    AppButton *confirm_;
+    AppButton *addItems_;
+    AppButton *addVoice_;
+    AppButton *cancel_;
+};
+
+}  // namespace features::waiter_tablet

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "features/waiter_tablet/order/order_details_model.h"
+
+#include <QWidget>
+
+class QLabel;
+namespace state {
+class ProviderContainer;
+class ProviderWatcher;
+}  // namespace state
+
+namespace features::waiter_tablet {
+
+class StageCard;
+
+// "/waiter/order/success": the sent order followed live through the kitchen, with DETAILS,
+// ADD MORE ITEMS and MENU. It cannot be popped; back leads to the same seat's order screen.
+class OrderSuccessScreen : public QWidget {
+    Q_OBJECT
+public:
+    OrderSuccessScreen(DetailsInputs route, QWidget *parent = nullptr, state::ProviderContainer *container = nullptr);
+    OrderStatus shownStatus() const { return status_; }
+    void openDetails();
+    void backToOrder();
+
+private:
+    void refresh();
+
+    DetailsInputs route_;
+    OrderStatus status_ = OrderStatus::placed;
+    state::ProviderWatcher *watcher_;
+    QLabel *title_;
+    QLabel *subtitle_;
+    QLabel *table_;
+    QLabel *eta_;
+    StageCard *stages_;
+    QLabel *orderId_;
+};
+
+// The order details sheet of a sent order.
+class OrderDetailsSheet : public QWidget {
+    Q_OBJECT
+public:
+    OrderDetailsSheet(DetailsInputs inputs, state::ProviderContainer &container);
+
+private:
+    void refresh();
+    void leave(bool addItems);
+
+    DetailsInputs inputs_;
+    state::ProviderWatcher *watcher_;
+    QLabel *header_;
+    QLabel *status_;
+    QLabel *time_;
+    QLabel *count_;
+    QWidget *lines_;
+    QLabel *subtotal_;
+    QLabel *taxLabel_;
+    QLabel *tax_;
+    QLabel *total_;
+    QLabel *table_;
+    QLabel *seat_;
+    QLabel *waiter_;
+};
+
+}  // namespace features::waiter_tablet

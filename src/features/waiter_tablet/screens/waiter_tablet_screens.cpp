@@ -1,0 +1,337 @@
+// The waiter tablet's screens, sheets and dialogs for zerbano-screens: the floor, the order
+// screen per tab, the cart review, the order-sent screen with its details, and the bills.
+#include "core/state/provider_container.h"
+#include "core/widgets/bottom_sheet.h"
+#include "features/waiter/live/live_order_providers.h"
+#include "features/waiter/staff/current_staff_providers.h"
+#include "features/waiter_tablet/bills/seat_bill_sheet.h"
+#include "features/waiter_tablet/bills/table_bills_sheet.h"
+#include "features/waiter_tablet/cart/cart_providers.h"
+#include "features/waiter_tablet/history/order_history_tab.h"
+#include "features/waiter_tablet/menu/parcel_customer_dialog.h"
+#include "features/waiter_tablet/menu/variation_picker.h"
+#include "features/waiter_tablet/menu/waiter_menu.h"
+#include "features/waiter_tablet/order/cart_review_sheet.h"
+#include "features/waiter_tablet/order/order_success_screen.h"
+#include "features/waiter_tablet/order/order_taking_screen.h"
+#include "features/waiter_tablet/shell/orders_providers.h"
+#include "features/waiter_tablet/shell/tables_header.h"
+#include "features/waiter_tablet/shell/waiter_shell.h"
+#include "features/waiter_tablet/voice/order_voice_tab.h"
+#include "features/waiter_tablet/voice/voice_audio_recorder.h"
+#include "features/waiter_tablet/voice/voice_services.h"
+#include "features/waiter_tablet/voice/voice_tab_controller.h"
+#include "core/widgets/overlay_host.h"
+#include "tools/screens/fixture/fixture_restaurant.h"
+#include "tools/screens/registry/screen_registry.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+using namespace features::waiter_tablet;
+using features::waiter::OrderList;
+
+// A recorder that writes a small file and never touches a device.
+class PictureRecorder final : public platform::VoiceRecorderPort {
+public:
+    bool refuse = false;
+    QCoro::Task<bool> start(QString path, platform::VoiceRecordingSettings) override {
+        if (refuse) co_return false;
+        path_ = path;
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly)) file.write("m4a");
+        recording_ = true;
+        co_return true;
+    }
+    QCoro::Task<std::optional<QString>> stop() override {
+        recording_ = false;
+        co_return std::optional<QString>(path_);
+    }
+    void cancel() override { recording_ = false; }
+    bool isRecording() const override { return recording_; }
+
+private:
+    QString path_;
+    bool recording_ = false;
+};
+
+struct Look {
+    std::vector<WaiterOrder> active;
+    std::vector<WaiterOrder> seat;  // table 2, seat 1
+    std::optional<WaiterOrder> followed;
+    bool failing = false;
+    bool refuseMic = false;
+};
+
+WaiterOrderItem line(const MenuItem &item, int64_t quantity, std::optional<QString> size = std::nullopt,
+                     std::optional<QString> note = std::nullopt) {
+    WaiterOrderItem l;
+    l.menuItemId = item.id;
+    l.name = item.name;
+    l.price = item.price > 0 ? item.price : 120;
+    if (size) {
+        for (const MenuVariation &v : item.variations)
+            if (v.name == *size) l.price = v.price;
+    }
+    l.quantity = quantity;
+    l.isVeg = item.isVeg;
+    l.variationName = size;
+    l.note = note;
+    return l;
+}
+
+WaiterOrder round(FixtureRestaurant &r, const QString &id, OrderStatus status, int64_t table, int64_t seat,
+                  int64_t ageMinutes, const QString &number) {
+    const DateTime now = FixtureRestaurant::now(r.country());
+    WaiterOrder o;
+    o.id = id;
+    o.restaurantId = FixtureRestaurant::kOwnerUid;
+    o.status = status;
+    o.tableNumber = table;
+    o.seatNumber = seat;
+    o.createdAt = now.addSeconds(-ageMinutes * 60);
+    o.updatedAt = o.createdAt;
+    o.waiterName = QStringLiteral("Ravi Kumar");
+    o.waiterId = QStringLiteral("staff-ravi");
+    o.orderNumber = number;
+    const auto &menu = r.menuItems();
+    o.items.push_back(line(menu.at(0), 2, std::nullopt, QStringLiteral("🌶️ Less Spicy")));
+    o.items.push_back(line(menu.at(std::min<std::size_t>(3, menu.size() - 1)), 1));
+    return o;
+}
+
+Look floor(FixtureRestaurant &r) {
+    Look look;
+    look.active = {round(r, "WO-1", OrderStatus::preparing, 2, 1, 12, "0041"),
+                   round(r, "WO-2", OrderStatus::ready, 2, 3, 20, "0042"),
+                   round(r, "WO-3", OrderStatus::placed, 4, 1, 2, "0043"),
+                   round(r, "WO-4", OrderStatus::served, 5, 2, 40, "0044"),
+                   round(r, "WO-5", OrderStatus::placed, 2, 1, 1, "0041")};
+    look.active[4].parentOrderId = QStringLiteral("WO-1");
+    look.seat = {look.active[4], look.active[0]};
+    look.followed = look.active[0];
+    return look;
+}
+
+std::vector<state::Override> overridesFor(const Look &look) {
+    std::vector<state::Override> o;
+    const bool failing = look.failing;
+    const OrderList active = look.active;
+    o.push_back(features::waiter::activeOrdersStreamProvider.overrideWith([active, failing](state::Ref &) {
+        if (failing) return state::Stream<OrderList>::error(std::make_exception_ptr(std::runtime_error("unavailable")));
+        return state::Stream<OrderList>::value(active);
+    }));
+    const OrderList seat = look.seat;
+    o.push_back(tableSeatHistoryProvider.overrideWith(
+        [seat](state::Ref &, const TableSeat &) { return state::Stream<OrderList>::value(seat); }));
+    const std::optional<WaiterOrder> followed = look.followed;
+    o.push_back(orderByIdStreamProvider.overrideWith([followed](state::Ref &, const QString &) {
+        return state::Stream<std::optional<WaiterOrder>>::value(followed);
+    }));
+    OrderList finished;
+    for (WaiterOrder done : active) {
+        done.status = OrderStatus::billed;
+        finished.push_back(done);
+    }
+    o.push_back(historyOrdersStreamProvider.overrideWith(
+        [finished](state::Ref &) { return state::Stream<OrderList>::value(finished); }));
+    const bool refuse = look.refuseMic;
+    o.push_back(voiceServicesProvider.overrideWith([refuse](state::Ref &) {
+        VoiceTabServices services;
+        auto port = std::make_unique<PictureRecorder>();
+        port->refuse = refuse;
+        services.recorder = std::make_shared<VoiceAudioRecorder>(std::move(port), QDir::tempPath());
+        services.permission = std::make_shared<platform::DesktopMicrophonePermission>();
+        services.openFile = [](const QString &) { return true; };
+        return services;
+    }));
+    return o;
+}
+
+// Signs the waiter in with the look's live lists.
+void prepare(FixtureRestaurant &r, const Look &look) {
+    r.signIn(r.staffSession(QStringLiteral("waiter")), overridesFor(look));
+    r.connectCloud();  // the floor plan and zones
+    for (const StaffMember &member : r.staff()) {
+        if (member.role != StaffRole::waiter) continue;
+        r.container().notifier(features::waiter::currentWaiterProvider).setState(member);
+        break;
+    }
+}
+
+void fillCart(FixtureRestaurant &r) {
+    CartNotifier &cart = r.container().notifier(cartProvider);
+    const auto &menu = r.menuItems();
+    cart.add(menu.at(0));
+    cart.add(menu.at(0));
+    for (const MenuItem &item : menu) {
+        if (item.variations.empty()) continue;
+        cart.add(item, item.variations.back().price, item.variations.back().name);
+        break;
+    }
+    cart.add(menu.at(std::min<std::size_t>(2, menu.size() - 1)));
+    cart.updateNote(menu.at(0).id, std::nullopt, QStringLiteral("🌶️ Less Spicy, No onion"), std::nullopt);
+}
+
+screens::Entry entry(const QString &name, std::function<Look(FixtureRestaurant &)> look,
+                     std::function<QWidget *(screens::Context &)> build,
+                     std::function<void(screens::Context &, QWidget *)> state = {}) {
+    screens::Entry e;
+    e.name = name;
+    e.forms = screens::mobile;
+    e.sizes = {QSize(1280, 800), QSize(393, 851)};
+    e.signIn = [look](FixtureRestaurant &r) { prepare(r, look(r)); };
+    e.build = std::move(build);
+    e.state = std::move(state);
+    return e;
+}
+
+QWidget *orderScreen(screens::Context &c) {
+    return new OrderTakingScreen(2, 1, nullptr, &c.restaurant.container());
+}
+
+}  // namespace
+
+void registerWaiterTabletScreens(screens::Registry &registry) {
+    const auto busy = [](FixtureRestaurant &r) { return floor(r); };
+    const auto quiet = [](FixtureRestaurant &) { return Look{}; };
+
+    registry.add(entry(QStringLiteral("waiter.tables"), busy,
+                       [](screens::Context &c) { return new WaiterShell(nullptr, &c.restaurant.container()); }));
+    registry.add(entry(QStringLiteral("waiter.tables.error"), [](FixtureRestaurant &r) {
+        Look look = floor(r);
+        look.failing = true;
+        return look;
+    }, [](screens::Context &c) { return new WaiterShell(nullptr, &c.restaurant.container()); }));
+
+    const auto shell = [](screens::Context &c) -> QWidget * { return new WaiterShell(nullptr, &c.restaurant.container()); };
+    const auto header = [](QWidget *s) { return s->findChild<TablesHeader *>(); };
+    registry.add(entry(QStringLiteral("waiter.zonePicker"), busy, shell,
+                       [header](screens::Context &, QWidget *s) { header(s)->openZonePicker(); }));
+    registry.add(entry(QStringLiteral("waiter.notifications"), busy, shell,
+                       [header](screens::Context &, QWidget *s) { header(s)->openNotifications(); }));
+    registry.add(entry(QStringLiteral("waiter.notifications.clear"), quiet, shell,
+                       [header](screens::Context &, QWidget *s) { header(s)->openNotifications(); }));
+    registry.add(entry(QStringLiteral("waiter.profile"), busy, shell,
+                       [header](screens::Context &, QWidget *s) { header(s)->openProfile(); }));
+    registry.add(entry(QStringLiteral("waiter.ordersTab"), busy, shell,
+                       [](screens::Context &, QWidget *s) { static_cast<WaiterShell *>(s)->selectTab(1); }));
+    registry.add(entry(QStringLiteral("waiter.ordersTab.empty"), quiet, shell,
+                       [](screens::Context &, QWidget *s) { static_cast<WaiterShell *>(s)->selectTab(1); }));
+    registry.add(entry(QStringLiteral("waiter.historyTab"), quiet, shell,
+                       [](screens::Context &, QWidget *s) { static_cast<WaiterShell *>(s)->selectTab(2); }));
+
+    registry.add(entry(QStringLiteral("waiter.order.menu"), busy, [](screens::Context &c) {
+        fillCart(c.restaurant);
+        return orderScreen(c);
+    }));
+    registry.add(entry(QStringLiteral("waiter.order.menu.parcel"), busy, [](screens::Context &c) {
+        fillCart(c.restaurant);
+        c.restaurant.container().notifier(orderContextProvider).setState(OrderContext{2, 1, OrderType::parcel});
+        c.restaurant.container().notifier(parcelCustomerNameProvider).setState(QStringLiteral("Meera"));
+        return orderScreen(c);
+    }));
+    registry.add(entry(QStringLiteral("waiter.order.menu.empty"), quiet, [](screens::Context &c) {
+        c.restaurant.container().notifier(waiterSelectedCategoryProvider).setState(QStringLiteral("no-such-category"));
+        return orderScreen(c);
+    }));
+    registry.add(entry(QStringLiteral("waiter.order.voice"), quiet, orderScreen, [](screens::Context &, QWidget *s) {
+        // The tab starts recording when shown; the idle picture drops that recording again.
+        static_cast<OrderTakingScreen *>(s)->setTab(OrderTakingScreen::voiceTab);
+        static_cast<OrderTakingScreen *>(s)->voice()->controller()->setActive(false);
+    }));
+    registry.add(entry(QStringLiteral("waiter.order.voice.recording"), quiet, orderScreen,
+                       [](screens::Context &, QWidget *s) {
+                           static_cast<OrderTakingScreen *>(s)->setTab(OrderTakingScreen::voiceTab);
+                       }));
+    registry.add(entry(QStringLiteral("waiter.order.voice.ready"), quiet, orderScreen,
+                       [](screens::Context &c, QWidget *s) {
+                           auto *screen = static_cast<OrderTakingScreen *>(s);
+                           screen->setTab(OrderTakingScreen::voiceTab);
+                           c.restaurant.clock().advance(4'000);
+                           screen->voice()->controller()->tapMic();
+                       }));
+    registry.add(entry(QStringLiteral("waiter.order.voice.error"), [](FixtureRestaurant &) {
+        Look look;
+        look.refuseMic = true;
+        return look;
+    }, orderScreen, [](screens::Context &, QWidget *s) {
+        static_cast<OrderTakingScreen *>(s)->setTab(OrderTakingScreen::voiceTab);
+    }));
+    registry.add(entry(QStringLiteral("waiter.order.history"), busy, orderScreen, [](screens::Context &, QWidget *s) {
+        static_cast<OrderTakingScreen *>(s)->setTab(OrderTakingScreen::historyTab);
+    }));
+    registry.add(entry(QStringLiteral("waiter.order.history.live"), busy, orderScreen,
+                       [](screens::Context &, QWidget *s) {
+                           auto *screen = static_cast<OrderTakingScreen *>(s);
+                           screen->setTab(OrderTakingScreen::historyTab);
+                           if (auto *history = screen->findChild<OrderHistoryTab *>()) history->setShowLive(true);
+                       }));
+    registry.add(entry(QStringLiteral("waiter.order.history.empty"), quiet, orderScreen,
+                       [](screens::Context &, QWidget *s) {
+                           static_cast<OrderTakingScreen *>(s)->setTab(OrderTakingScreen::historyTab);
+                       }));
+
+    registry.add(entry(QStringLiteral("waiter.review"), busy, orderScreen, [](screens::Context &c, QWidget *s) {
+        fillCart(c.restaurant);
+        static_cast<OrderTakingScreen *>(s)->openReview();
+    }));
+    registry.add(entry(QStringLiteral("waiter.review.voiceOnly"), quiet, orderScreen,
+                       [](screens::Context &c, QWidget *s) {
+                           c.restaurant.container().notifier(voiceRecordingPathProvider).setState(
+                               QStringLiteral("/tmp/waiter_voice_1.m4a"));
+                           c.restaurant.container().notifier(voiceRecordingDurationMsProvider).setState(7'400);
+                           static_cast<OrderTakingScreen *>(s)->openReview();
+                       }));
+    registry.add(entry(QStringLiteral("waiter.review.empty"), quiet, orderScreen, [](screens::Context &, QWidget *s) {
+        static_cast<OrderTakingScreen *>(s)->openReview();
+    }));
+    registry.add(entry(QStringLiteral("waiter.variationPicker"), quiet, orderScreen,
+                       [](screens::Context &c, QWidget *s) {
+                           for (const MenuItem &item : c.restaurant.menuItems()) {
+                               if (item.variations.empty()) continue;
+                               showWaiterVariationPicker(s, c.restaurant.container(), item);
+                               break;
+                           }
+                       }));
+    registry.add(entry(QStringLiteral("waiter.parcelDialog"), quiet, orderScreen, [](screens::Context &, QWidget *s) {
+        OverlayHost::of(s)->push(new ParcelCustomerDialog);
+    }));
+
+    for (const auto &[suffix, status] : {std::pair{"placed", OrderStatus::placed},
+                                         std::pair{"preparing", OrderStatus::preparing},
+                                         std::pair{"ready", OrderStatus::ready},
+                                         std::pair{"served", OrderStatus::served}}) {
+        registry.add(entry(QStringLiteral("waiter.orderSent.") + QLatin1String(suffix),
+                           [status](FixtureRestaurant &r) {
+                               Look look = floor(r);
+                               look.followed->status = status;
+                               return look;
+                           },
+                           [](screens::Context &c) {
+                               return new OrderSuccessScreen(DetailsInputs{2, 1, QStringLiteral("WO-1"), 3, 650},
+                                                             nullptr, &c.restaurant.container());
+                           }));
+    }
+    registry.add(entry(QStringLiteral("waiter.orderDetails"), busy,
+                       [](screens::Context &c) {
+                           return new OrderSuccessScreen(DetailsInputs{2, 1, QStringLiteral("WO-1"), 3, 650}, nullptr,
+                                                         &c.restaurant.container());
+                       },
+                       [](screens::Context &, QWidget *s) { static_cast<OrderSuccessScreen *>(s)->openDetails(); }));
+
+    registry.add(entry(QStringLiteral("waiter.seatBill"), busy, orderScreen, [](screens::Context &c, QWidget *s) {
+        const Look look = floor(c.restaurant);
+        SeatBillSheet::open(s, c.restaurant.container(), look.seat, 2, 1);
+    }));
+    registry.add(entry(QStringLiteral("waiter.closePayment"), busy, orderScreen, [](screens::Context &, QWidget *s) {
+        OverlayHost::of(s)->push(new ClosePaymentDialog(650));
+    }));
+    registry.add(entry(QStringLiteral("waiter.tableBills"), busy, orderScreen, [](screens::Context &c, QWidget *s) {
+        TableBillsSheet::open(s, c.restaurant.container(), 2);
+    }));
+    registry.add(entry(QStringLiteral("waiter.tableBills.none"), quiet, orderScreen,
+                       [](screens::Context &c, QWidget *s) { TableBillsSheet::open(s, c.restaurant.container(), 9); }));
+}

@@ -1,0 +1,177 @@
+#include "features/waiter_tablet/shell/history_tab.h"
+
+#include "core/region/current/current_region.h"
+#include "core/state/provider_watcher.h"
+#include "core/theme/app_colors.h"
+#include "core/theme/app_typography.h"
+#include "core/widgets/background_layers.h"
+#include "core/widgets/chips.h"
+#include "core/widgets/text_style.h"
+#include "features/waiter_tablet/shell/orders_providers.h"
+#include "features/waiter_tablet/shell/tab_parts.h"
+#include "features/waiter_tablet/shell/tables_header.h"
+#include "features/waiter_tablet/tablet_format.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace features::waiter_tablet {
+
+namespace {
+
+QLabel *plain(const QString &text, const TextStyle &style) {
+    QLabel *label = styledLabel(text, style);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+// One finished order; its lines fold after three.
+class HistoryCard : public QFrame {
+public:
+    explicit HistoryCard(const HistoryOrder &order) : order_(order) {
+        setObjectName(QStringLiteral("historyTab.card.") + order.orderId);
+        setStyleSheet(QStringLiteral("QFrame#%1{background:white;border:1px solid %2;border-radius:16px;}")
+                          .arg(QString(objectName()).replace(QLatin1Char('.'), QStringLiteral("\\.")),
+                               AppColors::surfaceBorder().name()));
+        layout_ = new QVBoxLayout(this);
+        rebuild();
+    }
+
+private:
+    void rebuild() {
+        while (QLayoutItem *item = layout_->takeAt(0)) {
+            if (QWidget *w = item->widget()) w->deleteLater();
+            if (QLayout *l = item->layout()) {
+                while (QLayoutItem *inner = l->takeAt(0)) {
+                    if (inner->widget()) inner->widget()->deleteLater();
+                    delete inner;
+                }
+            }
+            delete item;
+        }
+        auto *top = new QHBoxLayout;
+        top->addWidget(plain(QStringLiteral("TABLE\n%1").arg(paddedTable(order_.tableNumber)), AppTypography::label()));
+        auto *when = new QVBoxLayout;
+        when->addWidget(plain(QStringLiteral("%1 • Seat %2").arg(clockTime(order_.updatedAt, false)).arg(order_.seatNumber),
+                              AppTypography::bodyMedium()));
+        when->addWidget(plain(shortDate(order_.updatedAt), AppTypography::bodySmall()));
+        top->addLayout(when, 1);
+        QLabel *badge = plain(QStringLiteral("✓ COMPLETED"), AppTypography::label());
+        badge->setStyleSheet(QStringLiteral("color:%1;").arg(AppColors::neonGreen().name()));
+        top->addWidget(badge, 0, Qt::AlignTop);
+        layout_->addLayout(top);
+        layout_->addWidget(dividerLine());
+        auto *bottom = new QHBoxLayout;
+        auto *lines = new QVBoxLayout;
+        const std::size_t shown = expanded_ ? order_.lines.size() : std::min<std::size_t>(3, order_.lines.size());
+        for (std::size_t i = 0; i < shown; ++i)
+            lines->addWidget(plain(QStringLiteral("%1x %2").arg(order_.lines[i].quantity).arg(order_.lines[i].displayName),
+                                   AppTypography::bodySmall()));
+        if (order_.lines.size() > 3) {
+            auto *toggle = new QPushButton(expanded_ ? QStringLiteral("Show less")
+                                                     : QStringLiteral("+%1 more").arg(order_.lines.size() - 3));
+            toggle->setFlat(true);
+            toggle->setMinimumHeight(44);
+            QObject::connect(toggle, &QPushButton::clicked, this, [this] {
+                expanded_ = !expanded_;
+                rebuild();
+            });
+            lines->addWidget(toggle);
+        }
+        bottom->addLayout(lines, 1);
+        auto *total = new QVBoxLayout;
+        total->addWidget(plain(QStringLiteral("Total"), AppTypography::bodySmall()));
+        total->addWidget(plain(wholeAmount(region::current(), order_.total), AppTypography::headingSmall()));
+        bottom->addLayout(total);
+        layout_->addLayout(bottom);
+    }
+
+    HistoryOrder order_;
+    bool expanded_ = false;
+    QVBoxLayout *layout_;
+};
+
+}  // namespace
+
+HistoryTab::HistoryTab(state::ProviderContainer &container, QWidget *parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("historyTab"));
+    addBackdrop(this);
+    auto *page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->addWidget(new TablesHeader(container, this));
+    chips_ = new ChipRow(this);
+    const QStringList labels{QStringLiteral("Today"), QStringLiteral("Yesterday"), QStringLiteral("Last 7 Days"),
+                             QStringLiteral("This Month")};
+    for (int i = 0; i < labels.size(); ++i)
+        chips_->addChip(labels.at(i))->setObjectName(QStringLiteral("historyTab.date.%1").arg(i));
+    connect(chips_, &ChipRow::selected, this, [this](int index) {
+        if (index >= 0 && index < 4) watcher_->notifier(historyDateFilterProvider).setState(HistoryDateFilter(index));
+    });
+    auto *chipRow = new QHBoxLayout;
+    chipRow->setContentsMargins(16, 4, 16, 4);
+    chipRow->addWidget(chips_);
+    page->addLayout(chipRow);
+    search_ = new QLineEdit(this);
+    search_->setObjectName(QStringLiteral("historyTab.search"));
+    search_->setPlaceholderText(QStringLiteral("🔍  Search Table # or Item..."));
+    search_->setMinimumHeight(44);
+    // The field starts empty each time the tab is built, while the stored text still filters.
+    connect(search_, &QLineEdit::textEdited, this,
+            [this](const QString &text) { watcher_->notifier(historySearchProvider).setState(text); });
+    auto *searchRow = new QHBoxLayout;
+    searchRow->setContentsMargins(16, 0, 16, 4);
+    searchRow->addWidget(search_);
+    page->addLayout(searchRow);
+    body_ = new QStackedWidget(this);
+    scroll_ = new QScrollArea(body_);
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
+    auto *canvas = new QWidget;
+    canvas->setAttribute(Qt::WA_TranslucentBackground);
+    grid_ = new QGridLayout(canvas);
+    grid_->setContentsMargins(16, 4, 16, 120);
+    grid_->setSpacing(12);
+    scroll_->setWidget(canvas);
+    body_->addWidget(scroll_);
+    body_->addWidget(emptyState(QStringLiteral("historyTab.empty"), QStringLiteral("🕑"), QStringLiteral("No Order History"),
+                                QStringLiteral("Your completed orders will appear here"), body_));
+    page->addWidget(body_, 1);
+    watcher_ = new state::ProviderWatcher(this, [this] { refresh(); }, container);
+    watcher_->rebuild();
+}
+
+void HistoryTab::refresh() {
+    {
+        const QSignalBlocker block(chips_);
+        chips_->setSelectedIndex(int(watcher_->watch(historyDateFilterProvider)));
+    }
+    const std::vector<HistoryOrder> &orders = watcher_->watch(filteredHistoryProvider);
+    body_->setCurrentIndex(orders.empty() ? 1 : 0);
+    while (QLayoutItem *item = grid_->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const int width = scroll_->viewport()->width();
+    const int columns = width >= 1024 ? 3 : width >= 640 ? 2 : 1;
+    for (std::size_t i = 0; i < orders.size(); ++i) {
+        auto *card = new HistoryCard(orders[i]);
+        if (columns > 1) card->setFixedHeight(220);
+        grid_->addWidget(card, int(i) / columns, int(i) % columns);
+    }
+    grid_->setRowStretch(int(orders.size()) / columns + 1, 1);
+}
+
+void HistoryTab::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    fitBackdrop(this);
+    watcher_->scheduleRebuild();
+}
+
+}  // namespace features::waiter_tablet

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QWidget>
+
+class ChipRow;
+class QGridLayout;
+class QLineEdit;
+class QScrollArea;
+class QStackedWidget;
+namespace state {
+class ProviderContainer;
+class ProviderWatcher;
+}  // namespace state
+
+namespace features::waiter_tablet {
+
+// The History tab: the latest finished orders by date chip and search (table or item).
+class HistoryTab : public QWidget {
+    Q_OBJECT
+public:
+    explicit HistoryTab(state::ProviderContainer &container, QWidget *parent = nullptr);
+    QLineEdit *search() const { return search_; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void refresh();
+
+    state::ProviderWatcher *watcher_;
+    ChipRow *chips_;
+    QLineEdit *search_;
+    QStackedWidget *body_;
+    QScrollArea *scroll_;
+    QGridLayout *grid_;
+};
+
+}  // namespace features::waiter_tablet

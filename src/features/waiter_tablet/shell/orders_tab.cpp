@@ -1,0 +1,381 @@
+#include "features/waiter_tablet/shell/orders_tab.h"
+
+#include "core/router/navigator.h"
+#include "core/state/provider_watcher.h"
+#include "core/theme/app_colors.h"
+#include "core/theme/app_typography.h"
+#include "core/utils/async.h"
+#include "core/widgets/app_button.h"
+#include "core/widgets/background_layers.h"
+#include "core/widgets/chips.h"
+#include "core/widgets/layout_clear.h"
+#include "core/widgets/pull_to_refresh.h"
+#include "core/widgets/snack_bar.h"
+#include "core/widgets/text_style.h"
+#include "core/widgets/widget_task.h"
+#include "features/cashier/kitchen_live/cancel_flow.h"
+#include "features/cashier/kitchen_live/edit_order_sheet.h"
+#include "features/void_confirm/void_confirm_dialog.h"
+#include "features/waiter/live/live_orders_error_banner.h"
+#include "features/waiter/order/waiter_order_service.h"
+#include "features/waiter/voice_note_player.h"
+#include "features/waiter_tablet/cart/cart_providers.h"
+#include "features/waiter_tablet/object_names.h"
+#include "features/waiter_tablet/order/order_draft.h"
+#include "features/waiter_tablet/shell/orders_providers.h"
+#include "features/waiter_tablet/shell/tab_parts.h"
+#include "features/waiter_tablet/shell/tables_header.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace features::waiter_tablet {
+
+namespace {
+
+QColor statusColour(WaiterOrderStatus status) {
+    switch (status) {
+    case WaiterOrderStatus::ready: return AppColors::neonGreen();
+    case WaiterOrderStatus::cooking: return QColor::fromRgba(0xFFF97316);
+    case WaiterOrderStatus::pending: return QColor::fromRgba(0xFFF59E0B);
+    case WaiterOrderStatus::served: return QColor::fromRgba(0xFF3B82F6);
+    }
+    return AppColors::neonGreen();
+}
+
+QString statusGlyph(WaiterOrderStatus status) {
+    switch (status) {
+    case WaiterOrderStatus::ready: return QStringLiteral("🍴");
+    case WaiterOrderStatus::cooking: return QStringLiteral("🔥");
+    case WaiterOrderStatus::pending: return QStringLiteral("⏳");
+    case WaiterOrderStatus::served: return QStringLiteral("✓");
+    }
+    return {};
+}
+
+QLabel *plain(const QString &text, const TextStyle &style) {
+    QLabel *label = styledLabel(text, style);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+const WaiterOrder *findOrder(const std::vector<WaiterOrder> &orders, const QString &id) {
+    for (const WaiterOrder &o : orders)
+        if (o.id == id) return &o;
+    return nullptr;
+}
+
+}  // namespace
+
+OrderCard::OrderCard(const ActiveOrder &order, Actions actions, QWidget *parent)
+    : QFrame(parent), order_(order), actions_(std::move(actions)) {
+    layout_ = new QVBoxLayout(this);
+    layout_->setContentsMargins(14, 12, 14, 12);
+    layout_->setSpacing(6);
+    rebuild();
+}
+
+void OrderCard::setOrder(const ActiveOrder &order) {
+    if (order == order_) return;
+    order_ = order;
+    rebuild();
+}
+
+void OrderCard::rebuild() {
+    clearLayout(layout_);
+    const QString id = order_.orderId;
+    setObjectName(QStringLiteral("ordersTab.card.") + id);
+    const QColor colour = statusColour(order_.status);
+    const bool ready = order_.status == WaiterOrderStatus::ready;
+    setStyleSheet(QStringLiteral("features--waiter_tablet--OrderCard{background:white;border:1px solid %1;"
+                                 "border-left:%2px solid %1;border-radius:16px;}")
+                      .arg(colour.name())
+                      .arg(ready ? 5 : 1));
+    auto *head = new QHBoxLayout;
+    auto *titles = new QVBoxLayout;
+    titles->addWidget(plain(orderCardTitle(order_), AppTypography::headingSmall()));
+    if (order_.parcel) titles->addWidget(plain(QStringLiteral("📦 PARCEL · PACK FOR TAKEAWAY"), AppTypography::label()));
+    QLabel *line = plain(orderCardLine(order_), AppTypography::bodySmall());
+    line->setProperty("tone", QStringLiteral("secondary"));
+    titles->addWidget(line);
+    head->addLayout(titles, 1);
+    QLabel *badge = plain(statusGlyph(order_.status) + QLatin1Char(' ') + waiterStatusLabel(order_.status),
+                          AppTypography::label());
+    badge->setObjectName(QStringLiteral("ordersTab.card.%1.status").arg(id));
+    badge->setStyleSheet(QStringLiteral("color:%1;").arg(colour.name()));
+    head->addWidget(badge, 0, Qt::AlignTop);
+    layout_->addLayout(head);
+    layout_->addWidget(dividerLine());
+    if (order_.isVoiceOnly()) {
+        layout_->addWidget(plain(QStringLiteral("🎙 Voice instruction only"), AppTypography::label()));
+        QLabel *hint = plain(QStringLiteral("No menu items — tap the play button to hear the waiter."),
+                             AppTypography::bodySmall());
+        hint->setWordWrap(true);
+        layout_->addWidget(hint);
+    } else {
+        const std::size_t shown = expanded_ ? order_.lines.size() : std::min<std::size_t>(3, order_.lines.size());
+        for (std::size_t i = 0; i < shown; ++i) {
+            const ActiveOrderItem &item = order_.lines[i];
+            auto *row = new QHBoxLayout;
+            row->addWidget(plain(QStringLiteral("%1").arg(item.quantity), AppTypography::label()));
+            auto *texts = new QVBoxLayout;
+            QLabel *name = plain(item.displayName, AppTypography::bodyMedium());
+            name->setWordWrap(true);
+            texts->addWidget(name);
+            if (item.note && !item.note->isEmpty()) {
+                QLabel *note = plain(*item.note, AppTypography::bodySmall());
+                note->setStyleSheet(QStringLiteral("color:%1;").arg(
+                    (ready ? AppColors::neonGreen() : AppColors::textMuted()).name()));
+                texts->addWidget(note);
+            }
+            row->addLayout(texts, 1);
+            layout_->addLayout(row);
+        }
+        if (order_.lines.size() > 3) {
+            auto *toggle = new QPushButton(expanded_ ? QStringLiteral("Show less")
+                                                     : QStringLiteral("+%1 more items").arg(order_.lines.size() - 3));
+            toggle->setFlat(true);
+            toggle->setMinimumHeight(44);
+            connect(toggle, &QPushButton::clicked, this, [this] {
+                expanded_ = !expanded_;
+                rebuild();
+            });
+            layout_->addWidget(toggle);
+        }
+    }
+    if (order_.voiceUrl && !order_.voiceUrl->isEmpty()) {
+        layout_->addWidget(new waiter::VoiceNotePlayer(
+            *order_.voiceUrl, order_.voiceDurationMs, false,
+            order_.waiterName.startsWith(QLatin1String("Self-")) ? QStringLiteral("customer voice")
+                                                                 : QStringLiteral("waiter voice")));
+    }
+    layout_->addStretch(1);
+    const auto button = [&](const QString &label, const QString &action, std::function<void()> run, bool primary) {
+        AppButton *b = primary ? AppButton::primary(label, std::move(run)) : AppButton::outlined(label, std::move(run));
+        b->setObjectName(QStringLiteral("ordersTab.card.%1.%2").arg(id, action));
+        b->setFillWidth();
+        return b;
+    };
+    switch (order_.status) {
+    case WaiterOrderStatus::ready:
+        layout_->addWidget(button(QStringLiteral("✓ MARK SERVED"), QStringLiteral("markServed"), actions_.markServed, true));
+        break;
+    case WaiterOrderStatus::cooking:
+        layout_->addWidget(button(QStringLiteral("＋ ADD ITEM"), QStringLiteral("addItem"), actions_.addItem, true));
+        break;
+    case WaiterOrderStatus::pending: {
+        auto *row = new QHBoxLayout;
+        row->addWidget(button(QStringLiteral("MODIFY"), QStringLiteral("modify"), actions_.modify, false), 1);
+        row->addWidget(button(QStringLiteral("SEND"), QStringLiteral("send"), actions_.send, true), 1);
+        layout_->addLayout(row);
+        break;
+    }
+    case WaiterOrderStatus::served: break;
+    }
+    if (order_.status != WaiterOrderStatus::served && !order_.isBilled()) {
+        AppButton *cancel = button(QStringLiteral("⊘ CANCEL ORDER"), QStringLiteral("cancel"), actions_.cancel, false);
+        cancel->setColor(AppColors::error());
+        layout_->addWidget(cancel);
+    }
+    if (order_.isBilled()) {
+        QLabel *billed = plain(QStringLiteral("🔒 Billed · %1 — cancel at the counter").arg(order_.billNumber->trimmed()),
+                               AppTypography::bodySmall());
+        billed->setAlignment(Qt::AlignCenter);
+        layout_->addWidget(billed);
+    }
+}
+
+OrdersTab::OrdersTab(state::ProviderContainer &container, QWidget *parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("ordersTab"));
+    addBackdrop(this);
+    auto *page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->addWidget(new TablesHeader(container, this));
+    page->addWidget(new waiter::LiveOrdersErrorBanner(container, this));
+    chips_ = new ChipRow(this);
+    const QStringList labels{QStringLiteral("All"), QStringLiteral("Ready"), QStringLiteral("Cooking"),
+                             QStringLiteral("Pending")};
+    for (int i = 0; i < labels.size(); ++i)
+        chips_->addChip(labels.at(i))->setObjectName(QStringLiteral("ordersTab.filter.%1").arg(i));
+    connect(chips_, &ChipRow::selected, this, [this](int index) {
+        if (index >= 0 && index < 4) watcher_->notifier(orderFilterProvider).setState(OrderFilter(index));
+    });
+    auto *chipRow = new QHBoxLayout;
+    chipRow->setContentsMargins(16, 4, 16, 4);
+    chipRow->addWidget(chips_);
+    page->addLayout(chipRow);
+    body_ = new QStackedWidget(this);
+    scroll_ = new QScrollArea(body_);
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll_->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
+    auto *canvas = new QWidget;
+    canvas->setAttribute(Qt::WA_TranslucentBackground);
+    grid_ = new QGridLayout(canvas);
+    scroll_->setWidget(canvas);
+    auto *pull = new PullToRefresh(scroll_, body_);
+    pull->watch(scroll_);
+    state::ProviderContainer *c = &container;
+    pull->setOnRefresh([c]() -> QCoro::Task<> {
+        auto refreshing = waiter::refreshActiveOrders(*c);
+        co_await refreshing;
+    });
+    body_->addWidget(pull);
+    body_->addWidget(emptyState(QStringLiteral("ordersTab.empty"), QStringLiteral("🧾"), QStringLiteral("No Active Orders"),
+                                QStringLiteral("Tap a table to start taking orders"), body_));
+    page->addWidget(body_, 1);
+    watcher_ = new state::ProviderWatcher(this, [this] { refresh(); }, container);
+    watcher_->rebuild();
+}
+
+void OrdersTab::refresh() {
+    const QMap<OrderFilter, int64_t> &counts = watcher_->watch(orderCountsProvider);
+    const QStringList labels{QStringLiteral("All"), QStringLiteral("Ready"), QStringLiteral("Cooking"),
+                             QStringLiteral("Pending")};
+    for (int i = 1; i < 4; ++i)
+        chips_->chip(i)->setText(QStringLiteral("%1 (%2)").arg(labels.at(i)).arg(counts.value(OrderFilter(i))));
+    {
+        const QSignalBlocker block(chips_);
+        chips_->setSelectedIndex(int(watcher_->watch(orderFilterProvider)));
+    }
+    const std::vector<ActiveOrder> &orders = watcher_->watch(filteredOrdersProvider);
+    body_->setCurrentIndex(orders.empty() ? 1 : 0);
+    std::vector<QString> ids;
+    QHash<QString, OrderCard *> kept;
+    for (const ActiveOrder &order : orders) {
+        ids.push_back(order.orderId);
+        OrderCard *card = cards_.take(order.orderId);
+        if (card) {
+            card->setOrder(order);
+        } else {
+            const QString id = order.orderId;
+            OrderCard::Actions actions;
+            actions.markServed = [this, id] { markServed(id); };
+            actions.send = [this, id] { send(id); };
+            actions.addItem = [this, id] {
+                if (const OrderCard *c = cards_.value(id)) addItem(c->order());
+            };
+            actions.modify = [this, id] { modify(id); };
+            actions.cancel = [this, id] {
+                if (const OrderCard *c = cards_.value(id)) cancel(c->order());
+            };
+            card = new OrderCard(order, actions);
+        }
+        kept.insert(order.orderId, card);
+    }
+    for (OrderCard *gone : cards_) delete gone;
+    cards_ = kept;
+    if (ids != order_) {
+        order_ = ids;
+        columns_ = 0;
+    }
+    layoutCards();
+}
+
+void OrdersTab::layoutCards() {
+    const int width = scroll_->viewport()->width();
+    const int columns = width >= 1024 ? 3 : width >= 640 ? 2 : 1;
+    grid_->setContentsMargins(16, 4, 16, 120);
+    grid_->setSpacing(12);
+    if (columns == columns_) return;
+    columns_ = columns;
+    while (grid_->count() > 0) delete grid_->takeAt(0);
+    for (std::size_t i = 0; i < order_.size(); ++i) {
+        OrderCard *card = cards_.value(order_[i]);
+        if (!card) continue;
+        if (columns > 1) {
+            card->setFixedHeight(340);
+        } else {
+            card->setMinimumHeight(0);
+            card->setMaximumHeight(QWIDGETSIZE_MAX);
+        }
+        grid_->addWidget(card, int(i) / columns, int(i) % columns);
+        card->show();
+    }
+    grid_->setRowStretch(int(order_.size()) / columns + 1, 1);
+}
+
+void OrdersTab::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    fitBackdrop(this);
+    columns_ = 0;
+    layoutCards();
+}
+
+void OrdersTab::markServed(const QString &orderId) {
+    // Checked in the cloud: a served, billed or cancelled order stays as it is.
+    async::fireAndForget(
+        [](QString id) -> QCoro::Task<> {
+            auto writing = waiter::WaiterOrderService::updateStatusChecked(
+                id, OrderStatus::served, {OrderStatus::ready, OrderStatus::outForDelivery});
+            co_await writing;
+        }(orderId),
+        QStringLiteral("Waiter"));
+}
+
+void OrdersTab::send(const QString &orderId) {
+    // Only a placed or pending order goes to preparing; a ready one is never pulled back.
+    async::fireAndForget(
+        [](QString id) -> QCoro::Task<> {
+            auto writing = waiter::WaiterOrderService::updateStatusChecked(
+                id, OrderStatus::preparing, {OrderStatus::placed, OrderStatus::pending});
+            co_await writing;
+        }(orderId),
+        QStringLiteral("Waiter"));
+}
+
+void OrdersTab::addItem(const ActiveOrder &order) {
+    watcher_->notifier(cartProvider).clear();
+    if (Navigator *navigator = rootNavigator()) navigator->push(orderScreenAddress(order.tableNumber, order.seatNumber));
+}
+
+void OrdersTab::modify(const QString &orderId) {
+    const WaiterOrder *order = findOrder(waiter::servedList(watcher_->read(waiter::activeOrdersStreamProvider)), orderId);
+    if (!order) {
+        showSnackBar(window(), SnackBarMessage{QStringLiteral("Order not found — refresh and try again."), 4'000,
+                                               SnackBarMessage::Tone::error});
+        return;
+    }
+    widgets::start(this, QStringLiteral("Waiter"), [this, copy = *order]() -> QCoro::Task<> {
+        auto editing = cashier::showEditOrderSheet(this, copy);
+        co_await widgets::bound(this, std::move(editing));
+    });
+}
+
+void OrdersTab::cancel(const ActiveOrder &card) {
+    const auto &active = waiter::servedList(watcher_->read(waiter::activeOrdersStreamProvider));
+    const WaiterOrder *found = findOrder(active, card.orderId);
+    WaiterOrder order;
+    if (found) {
+        order = *found;
+    } else {
+        order.id = card.orderId;
+    }
+    const std::vector<WaiterOrder> rounds = laterRoundsOf(card.orderId, active);
+    widgets::start(this, QStringLiteral("Waiter"), [this, card, order, rounds]() -> QCoro::Task<> {
+        auto asking = void_confirm::showVoidConfirm(this, watcher_->container(), QStringLiteral("CANCEL ORDER"),
+                                                    cancelQuestion(card), cancelWarning(rounds.size()));
+        const auto confirmed = co_await widgets::bound(this, std::move(asking));
+        if (!confirmed) co_return;
+        // Written and audited even when the tab is left meanwhile; only the message needs it.
+        QPointer<OrdersTab> self(this);
+        auto cancelling = cashier::cancelKitchenOrder(order, rounds, confirmed->confirmedBy, confirmed->reason);
+        const cashier::CancelOutcome outcome = co_await std::move(cancelling);
+        if (!self) co_return;
+        SnackBarMessage message;
+        message.text = outcome.cancelled ? QStringLiteral("Order #%1 cancelled").arg(card.orderNumber)
+                                         : (outcome.message.isEmpty() ? QStringLiteral("Cancel failed — retry")
+                                                                      : outcome.message);
+        message.tone = outcome.cancelled ? SnackBarMessage::Tone::normal : SnackBarMessage::Tone::error;
+        showSnackBar(window(), message);
+    });
+}
+
+}  // namespace features::waiter_tablet

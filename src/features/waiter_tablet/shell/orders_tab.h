@@ -1,0 +1,75 @@
+#pragma once
+
+#include "features/waiter_tablet/shell/orders_model.h"
+
+#include <QFrame>
+#include <QHash>
+
+#include <functional>
+
+class ChipRow;
+class QGridLayout;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QStackedWidget;
+class QVBoxLayout;
+namespace state {
+class ProviderContainer;
+class ProviderWatcher;
+}  // namespace state
+
+namespace features::waiter_tablet {
+
+// One running order: where it goes, its lines or voice note, its status and the action that
+// fits it; CANCEL ORDER while it is neither served nor billed.
+class OrderCard : public QFrame {
+    Q_OBJECT
+public:
+    struct Actions {
+        std::function<void()> markServed, addItem, send, modify, cancel;
+    };
+    OrderCard(const ActiveOrder &order, Actions actions, QWidget *parent = nullptr);
+    const ActiveOrder &order() const { return order_; }
+    void setOrder(const ActiveOrder &order);
+
+private:
+    void rebuild();
+
+    ActiveOrder order_;
+    Actions actions_;
+    bool expanded_ = false;
+    QVBoxLayout *layout_;
+};
+
+// The Orders tab: every running order of the restaurant, by status chip.
+class OrdersTab : public QWidget {
+    Q_OBJECT
+public:
+    explicit OrdersTab(state::ProviderContainer &container, QWidget *parent = nullptr);
+    OrderCard *card(const QString &orderId) const { return cards_.value(orderId, nullptr); }
+
+    void markServed(const QString &orderId);
+    void send(const QString &orderId);
+    void addItem(const ActiveOrder &order);
+    void modify(const QString &orderId);
+    void cancel(const ActiveOrder &order);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void refresh();
+    void layoutCards();
+
+    state::ProviderWatcher *watcher_;
+    ChipRow *chips_;
+    QStackedWidget *body_;
+    QScrollArea *scroll_;
+    QGridLayout *grid_;
+    QHash<QString, OrderCard *> cards_;
+    std::vector<QString> order_;
+    int columns_ = 0;
+};
+
+}  // namespace features::waiter_tablet

@@ -1,0 +1,227 @@
+#include "features/waiter_tablet/shell/tables_header.h"
+
+#include "core/router/navigator.h"
+#include "core/sound/haptics.h"
+#include "core/state/provider_watcher.h"
+#include "core/theme/app_colors.h"
+#include "core/theme/app_typography.h"
+#include "core/widgets/bottom_sheet.h"
+#include "core/widgets/layout_clear.h"
+#include "core/widgets/overlay_host.h"
+#include "core/widgets/text_style.h"
+#include "features/waiter/tables/tables_providers.h"
+#include "features/waiter_tablet/object_names.h"
+#include "features/waiter_tablet/order/order_draft.h"
+#include "features/waiter_tablet/shell/notifications_model.h"
+#include "features/waiter_tablet/shell/profile_sheet.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace features::waiter_tablet {
+
+namespace {
+
+QPushButton *circle(const QString &glyph, const QString &name, bool highlighted, QWidget *parent) {
+    auto *b = new QPushButton(glyph, parent);
+    b->setObjectName(name);
+    b->setFixedSize(44, 44);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border:1px solid %3;border-radius:22px;"
+                                    "font-size:18px;}")
+                         .arg(highlighted ? QStringLiteral("#221E9189") : QStringLiteral("white"),
+                              AppColors::textPrimary().name(), AppColors::surfaceBorder().name()));
+    return b;
+}
+
+void closeRoute(QWidget *content) {
+    if (Route *route = Route::of(content)) route->close();
+}
+
+QLabel *plain(const QString &text, const TextStyle &style, QWidget *parent = nullptr) {
+    QLabel *label = styledLabel(text, style, parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+}  // namespace
+
+TablesHeader::TablesHeader(state::ProviderContainer &container, QWidget *parent) : QWidget(parent) {
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 10, 16, 4);
+    auto *left = new QVBoxLayout;
+    left->setSpacing(0);
+    QLabel *live = plain(QStringLiteral("● LIVE"), AppTypography::label(), this);
+    live->setStyleSheet(QStringLiteral("color:%1;").arg(AppColors::neonGreen().name()));
+    left->addWidget(live);
+    zone_ = new QPushButton(this);
+    zone_->setObjectName(names::kHeaderZone);
+    zone_->setFlat(true);
+    zone_->setMinimumHeight(44);
+    zone_->setStyleSheet(QStringLiteral("QPushButton{text-align:left;font-size:18px;font-weight:800;border:none;}"));
+    connect(zone_, &QPushButton::clicked, this, [this] { openZonePicker(); });
+    left->addWidget(zone_);
+    row->addLayout(left, 1);
+    bell_ = circle(QStringLiteral("🔔"), names::kHeaderBell, false, this);
+    badge_ = new QLabel(bell_);
+    badge_->setAlignment(Qt::AlignCenter);
+    badge_->setStyleSheet(QStringLiteral("QLabel{background:%1;color:white;border-radius:9px;font-size:10px;"
+                                         "font-weight:800;padding:0 4px;}")
+                              .arg(AppColors::error().name()));
+    badge_->move(24, 0);
+    connect(bell_, &QPushButton::clicked, this, [this] { openNotifications(); });
+    row->addWidget(bell_);
+    QPushButton *profile = circle(QStringLiteral("👤"), names::kHeaderProfile, true, this);
+    connect(profile, &QPushButton::clicked, this, [this] { openProfile(); });
+    row->addWidget(profile);
+    watcher_ = new state::ProviderWatcher(this, [this] { refresh(); }, container);
+    watcher_->rebuild();
+}
+
+void TablesHeader::refresh() {
+    const auto &zone = watcher_->watch(waiter::currentZoneProvider);
+    zone_->setText((zone ? zone->name : QStringLiteral("All Zones")) + QStringLiteral("  ▾"));
+    const int64_t count = int64_t(watcher_->watch(waiterNotificationsProvider).size());
+    const int64_t urgent = watcher_->watch(urgentNotificationCountProvider);
+    badge_->setVisible(count >= 1);
+    badge_->setText(badgeText(count));
+    badge_->adjustSize();
+    bell_->setProperty("pulsing", urgent > 0 && count >= 1);
+}
+
+void TablesHeader::openZonePicker() {
+    haptics::selectionClick();
+    SheetOptions options;
+    options.heightShare = 0.6;
+    openBottomSheet(this, new ZonePickerSheet(watcher_->container()), options);
+}
+
+void TablesHeader::openNotifications() {
+    haptics::selectionClick();
+    SheetOptions options;
+    options.heightShare = 0.75;
+    openBottomSheet(this, new NotificationsSheet(watcher_->container()), options);
+}
+
+void TablesHeader::openProfile() {
+    haptics::selectionClick();
+    OverlayHost::of(this)->push(new ProfileSheet(watcher_->container()));
+}
+
+ZonePickerSheet::ZonePickerSheet(state::ProviderContainer &container) {
+    setObjectName(QStringLiteral("zonePicker"));
+    new QVBoxLayout(this);
+    watcher_ = new state::ProviderWatcher(this, [this] { refresh(); }, container);
+    watcher_->rebuild();
+}
+
+void ZonePickerSheet::refresh() {
+    auto *layout = static_cast<QVBoxLayout *>(this->layout());
+    clearLayout(layout);
+    const auto &zones = watcher_->watch(waiter::zonesProvider);
+    const auto &access = watcher_->watch(waiter::waiterAccessibleZoneIdsProvider);
+    const auto &current = watcher_->watch(waiter::currentZoneProvider);
+    std::vector<Zone> offered;
+    for (const Zone &zone : zones)
+        if (!access || access->contains(zone.id)) offered.push_back(zone);
+    layout->addWidget(plain(QStringLiteral("Filter by Zone"), AppTypography::headingSmall()));
+    layout->addWidget(plain(QStringLiteral("%1 %2 configured")
+                                .arg(offered.size())
+                                .arg(offered.size() == 1 ? QStringLiteral("zone") : QStringLiteral("zones")),
+                            AppTypography::bodySmall()));
+    int64_t all = 0;
+    for (const Zone &zone : offered) all += int64_t(zone.tableNumbers.size());
+    const auto tile = [&](const QString &label, int64_t tables, bool selected, std::optional<Zone> pick,
+                          const QString &name) {
+        auto *b = new QPushButton(QStringLiteral("%1  %2    %3 tables")
+                                      .arg(selected ? QStringLiteral("◉") : QStringLiteral("○"), label)
+                                      .arg(tables));
+        b->setObjectName(name);
+        b->setMinimumHeight(48);
+        b->setStyleSheet(QStringLiteral("QPushButton{text-align:left;padding:0 12px;border-radius:12px;border:1px solid "
+                                        "%1;color:%2;}")
+                             .arg(AppColors::surfaceBorder().name(),
+                                  (selected ? AppColors::neonGreen() : AppColors::textPrimary()).name()));
+        connect(b, &QPushButton::clicked, this, [this, pick] {
+            watcher_->notifier(waiter::currentZoneProvider).setState(pick);
+            closeRoute(this);
+        });
+        layout->addWidget(b);
+    };
+    tile(QStringLiteral("All Zones"), all, !current, std::nullopt, QStringLiteral("zonePicker.all"));
+    for (const Zone &zone : offered)
+        tile(zone.name, int64_t(zone.tableNumbers.size()), current && current->id == zone.id, zone,
+             QStringLiteral("zonePicker.zone.") + zone.id);
+    layout->addStretch(1);
+}
+
+NotificationsSheet::NotificationsSheet(state::ProviderContainer &container) {
+    setObjectName(QStringLiteral("notifications"));
+    new QVBoxLayout(this);
+    watcher_ = new state::ProviderWatcher(this, [this] { refresh(); }, container);
+    watcher_->rebuild();
+}
+
+void NotificationsSheet::refresh() {
+    auto *layout = static_cast<QVBoxLayout *>(this->layout());
+    clearLayout(layout);
+    const auto &list = watcher_->watch(waiterNotificationsProvider);
+    auto *title = new QHBoxLayout;
+    title->addWidget(plain(QStringLiteral("● NOTIFICATIONS"), AppTypography::headingSmall()));
+    title->addStretch(1);
+    if (!list.empty()) title->addWidget(plain(QStringLiteral("%1").arg(list.size()), AppTypography::label()));
+    layout->addLayout(title);
+    if (list.empty()) {
+        layout->addStretch(1);
+        for (const QString &text : {QStringLiteral("✓"), QStringLiteral("All clear"),
+                                    QStringLiteral("You're caught up — nothing needs attention right now.")}) {
+            QLabel *label = plain(text, AppTypography::bodyMedium());
+            label->setAlignment(Qt::AlignCenter);
+            label->setWordWrap(true);
+            layout->addWidget(label);
+        }
+        layout->addStretch(2);
+        return;
+    }
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    const DateTime now = DateTime::now();
+    std::optional<NotificationKind> section;
+    int index = 0;
+    for (const WaiterNotification &n : list) {
+        if (!section || *section != n.kind) {
+            section = n.kind;
+            column->addWidget(plain(notificationSection(n.kind), AppTypography::label()));
+        }
+        auto *tile = new QPushButton(QStringLiteral("%1  Table %2 · Seat %3\n      %4")
+                                         .arg(n.kind == NotificationKind::ready      ? QStringLiteral("🍽")
+                                              : n.kind == NotificationKind::longWait ? QStringLiteral("⏱")
+                                                                                     : QStringLiteral("🆕"))
+                                         .arg(n.tableNumber)
+                                         .arg(n.seatNumber)
+                                         .arg(notificationLine(n, now)));
+        tile->setObjectName(QStringLiteral("notifications.tile.%1").arg(index++));
+        tile->setMinimumHeight(56);
+        tile->setStyleSheet(QStringLiteral("QPushButton{text-align:left;padding:6px 12px;border-radius:12px;"
+                                           "border:1px solid %1;}")
+                                .arg(AppColors::surfaceBorder().name()));
+        const QString address = orderScreenAddress(n.tableNumber, n.seatNumber);
+        connect(tile, &QPushButton::clicked, this, [this, address] {
+            haptics::selectionClick();
+            closeRoute(this);
+            if (Navigator *navigator = rootNavigator()) navigator->push(address);
+        });
+        column->addWidget(tile);
+    }
+    column->addStretch(1);
+    scroll->setWidget(body);
+    layout->addWidget(scroll, 1);
+}
+
+}  // namespace features::waiter_tablet

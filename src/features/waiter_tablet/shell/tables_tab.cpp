@@ -1,0 +1,223 @@
+#include "features/waiter_tablet/shell/tables_tab.h"
+
+#include "core/region/current/current_region.h"
+#include "core/router/navigator.h"
+#include "core/state/provider_watcher.h"
+#include "core/theme/app_colors.h"
+#include "core/theme/app_typography.h"
+#include "core/utils/number_format.h"
+#include "core/widgets/background_layers.h"
+#include "core/widgets/chips.h"
+#include "core/widgets/pull_to_refresh.h"
+#include "core/widgets/text_style.h"
+#include "features/waiter/live/live_order_providers.h"
+#include "features/waiter/live/live_orders_error_banner.h"
+#include "features/waiter/staff/current_staff_providers.h"
+#include "features/waiter/tables/tables_providers.h"
+#include "features/waiter_tablet/bills/table_bills_sheet.h"
+#include "features/waiter_tablet/object_names.h"
+#include "features/waiter_tablet/order/order_draft.h"
+#include "features/waiter_tablet/shell/table_card.h"
+#include "features/waiter_tablet/shell/table_card_model.h"
+#include "features/waiter_tablet/shell/tab_parts.h"
+#include "features/waiter_tablet/shell/tables_header.h"
+#include "features/waiter_tablet/shell/tables_tab_model.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace features::waiter_tablet {
+
+using waiter::TableFilter;
+
+TablesTab::TablesTab(state::ProviderContainer &container, QWidget *parent) : QWidget(parent) {
+    setObjectName(names::kTablesTab);
+    addBackdrop(this);
+    auto *page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(6);
+
+    page->addWidget(new TablesHeader(container, this));
+    auto *info = new QFrame(this);
+    info->setObjectName(QStringLiteral("waiterInfoBar"));
+    info->setStyleSheet(QStringLiteral("QFrame#waiterInfoBar{background:white;border-bottom:1px solid %1;}")
+                            .arg(AppColors::surfaceBorder().name()));
+    auto *infoRow = new QHBoxLayout(info);
+    infoRow->setContentsMargins(16, 8, 16, 8);
+    waiterName_ = styledLabel(QString(), AppTypography::label(), info);
+    waiterName_->setObjectName(names::kInfoBarName);
+    waiterName_->setTextFormat(Qt::PlainText);
+    infoRow->addWidget(waiterName_, 1);
+    auto *logout = new QPushButton(QStringLiteral("⎋ Logout"), info);
+    logout->setObjectName(names::kInfoBarLogout);
+    logout->setMinimumHeight(44);
+    logout->setFlat(true);
+    connect(logout, &QPushButton::clicked, this, [this] {
+        watcher_->notifier(waiter::currentWaiterProvider).setState(std::nullopt);
+        if (Navigator *navigator = rootNavigator()) navigator->go(QStringLiteral("/login"));
+    });
+    infoRow->addWidget(logout);
+    page->addWidget(info);
+
+    page->addWidget(new waiter::LiveOrdersErrorBanner(container, this));
+
+    zoneBanner_ = styledLabel(QString(), AppTypography::label(), this);
+    zoneBanner_->setObjectName(names::kZoneBanner);
+    zoneBanner_->setTextFormat(Qt::PlainText);
+    zoneBanner_->setContentsMargins(16, 4, 16, 4);
+    page->addWidget(zoneBanner_);
+
+    filters_ = new ChipRow(this);
+    const QStringList labels{QStringLiteral("All Tables"), QStringLiteral("Occupied"), QStringLiteral("Free"),
+                             QStringLiteral("Reserved")};
+    for (int i = 0; i < labels.size(); ++i) {
+        Chip *chip = filters_->addChip(labels.at(i), i == 0 ? std::nullopt : std::optional<int>(0));
+        chip->setObjectName(names::tablesFilter(i));
+    }
+    connect(filters_, &ChipRow::selected, this, [this](int index) {
+        static const TableFilter byIndex[] = {TableFilter::all, TableFilter::occupied, TableFilter::free,
+                                              TableFilter::reserved};
+        if (index >= 0 && index < 4) watcher_->notifier(waiter::tableFilterProvider).setState(byIndex[index]);
+    });
+    auto *filterRow = new QHBoxLayout;
+    filterRow->setContentsMargins(16, 0, 16, 0);
+    filterRow->addWidget(filters_);
+    page->addLayout(filterRow);
+
+    stats_ = styledLabel(QString(), AppTypography::label(), this);
+    stats_->setObjectName(names::kTablesStats);
+    stats_->setContentsMargins(16, 0, 16, 0);
+    page->addWidget(stats_);
+
+    body_ = new QStackedWidget(this);
+    scroll_ = new QScrollArea(body_);
+    scroll_->setObjectName(names::kTablesGrid);
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll_->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
+    grid_ = new QWidget;
+    grid_->setAttribute(Qt::WA_TranslucentBackground);
+    gridLayout_ = new QGridLayout(grid_);
+    scroll_->setWidget(grid_);
+    auto *pull = new PullToRefresh(scroll_, body_);
+    pull->watch(scroll_);
+    state::ProviderContainer *c = &container;
+    pull->setOnRefresh([c]() -> QCoro::Task<> {
+        c->invalidate(waiter::firestoreZonesProvider);
+        c->invalidate(waiter::firestoreTablesProvider);
+        auto refreshing = waiter::refreshActiveOrders(*c);
+        co_await refreshing;
+    });
+    body_->addWidget(pull);
+    body_->addWidget(emptyState(names::kTablesEmpty, QStringLiteral("🍽"), QStringLiteral("No Tables Found"),
+                                QStringLiteral("Try a different zone or filter"), body_));
+    page->addWidget(body_, 1);
+
+    watcher_ = new state::ProviderWatcher(this, [this] { refresh(); }, container);
+    watcher_->rebuild();
+}
+
+void TablesTab::refresh() {
+    const auto &waiter = watcher_->watch(waiter::currentWaiterProvider);
+    waiterName_->setText(QStringLiteral("👤  ") + (waiter ? waiter->name : QStringLiteral("Loading...")));
+    const auto &zoneIds = watcher_->watch(waiter::waiterAccessibleZoneIdsProvider);
+    const auto &zones = watcher_->watch(waiter::zonesProvider);
+    const std::optional<QString> banner = zoneBannerText(zoneIds, zones);
+    zoneBanner_->setVisible(banner.has_value());
+    if (banner) zoneBanner_->setText(*banner);
+
+    const auto &counts = watcher_->watch(waiter::tableCountsProvider);
+    filters_->chip(1)->setCount(int(counts.value(QStringLiteral("occupied"))));
+    filters_->chip(2)->setCount(int(counts.value(QStringLiteral("free"))));
+    filters_->chip(3)->setCount(int(counts.value(QStringLiteral("reserved"))));
+    const TableFilter filter = watcher_->watch(waiter::tableFilterProvider);
+    {
+        const QSignalBlocker block(filters_);
+        filters_->setSelectedIndex(int(filter));
+    }
+    stats_->setText(QStringLiteral("🟠 %1 Occupied    🟢 %2 Free    💵 %3%4 Active")
+                        .arg(counts.value(QStringLiteral("occupied")))
+                        .arg(counts.value(QStringLiteral("free")))
+                        .arg(region::current().currencySymbol)
+                        .arg(counts.value(QStringLiteral("activeRevenue"))));
+
+    const auto &tables = watcher_->watch(waiter::filteredTablesProvider);
+    body_->setCurrentIndex(tables.empty() ? 1 : 0);
+    const bool compact = gridShapeFor(scroll_->viewport()->width()).compact;
+    std::vector<int64_t> order;
+    QHash<int64_t, TableCard *> kept;
+    for (const waiter::TableSummary &summary : tables) {
+        order.push_back(summary.number);
+        TableCard *card = cards_.take(summary.number);
+        if (!card) {
+            card = new TableCard(summary, compact, grid_);
+            const int64_t number = summary.number;
+            card->onSeatTap = [this, number](int64_t seat) { openSeat(number, seat); };
+            card->onTap = [this, number] { tapTable(number); };
+        } else if (!(card->summary() == summary)) {
+            card->setSummary(summary, compact);
+        }
+        kept.insert(summary.number, card);
+    }
+    for (TableCard *gone : cards_) delete gone;
+    cards_ = kept;
+    if (order != order_) {
+        order_ = order;
+        columns_ = 0;
+    }
+    layoutGrid();
+}
+
+void TablesTab::layoutGrid() {
+    const int width = scroll_->viewport()->width();
+    const GridShape shape = gridShapeFor(width);
+    const int cardWidth =
+        std::max(120, (width - 2 * shape.inset - (shape.columns - 1) * shape.spacing) / shape.columns);
+    const int cardHeight = int(cardWidth / shape.aspect);
+    gridLayout_->setContentsMargins(shape.inset, 4, shape.inset, 120);
+    gridLayout_->setSpacing(shape.spacing);
+    const bool relayout = columns_ != shape.columns;
+    if (relayout) {
+        while (gridLayout_->count() > 0) delete gridLayout_->takeAt(0);
+        columns_ = shape.columns;
+    }
+    for (std::size_t i = 0; i < order_.size(); ++i) {
+        TableCard *card = cards_.value(order_[i]);
+        if (!card) continue;
+        card->setFixedSize(cardWidth, cardHeight);
+        if (card->summary().number && relayout)
+            gridLayout_->addWidget(card, int(i) / shape.columns, int(i) % shape.columns);
+        if (relayout || !card->isVisible()) card->show();
+    }
+    gridLayout_->setRowStretch(int(order_.size()) / std::max(1, shape.columns) + 1, 1);
+}
+
+void TablesTab::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    fitBackdrop(this);
+    const bool compact = gridShapeFor(scroll_->viewport()->width()).compact;
+    for (TableCard *card : cards_) card->setSummary(card->summary(), compact);
+    columns_ = 0;
+    layoutGrid();
+}
+
+void TablesTab::openSeat(int64_t table, int64_t seat) {
+    if (Navigator *navigator = rootNavigator()) navigator->push(orderScreenAddress(table, seat));
+}
+
+void TablesTab::tapTable(int64_t table) {
+    const TableCard *card = cards_.value(table, nullptr);
+    if (card && !card->summary().occupiedSeats.empty()) {
+        TableBillsSheet::open(this, watcher_->container(), table);
+        return;
+    }
+    openSeat(table, 1);
+}
+
+}  // namespace features::waiter_tablet

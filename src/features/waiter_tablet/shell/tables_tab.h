@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QHash>
+#include <QWidget>
+
+class ChipRow;
+class PullToRefresh;
+class QGridLayout;
+class QLabel;
+class QScrollArea;
+class QStackedWidget;
+namespace state {
+class ProviderContainer;
+class ProviderWatcher;
+}  // namespace state
+
+namespace features::waiter_tablet {
+
+class TableCard;
+
+// The live floor: the waiter bar, the zone banner, the filter chips and counts, and the table
+// cards in a grid by width. A seat opens the order screen; a table with guests its bills.
+class TablesTab : public QWidget {
+    Q_OBJECT
+public:
+    explicit TablesTab(state::ProviderContainer &container, QWidget *parent = nullptr);
+    TableCard *card(int64_t table) const { return cards_.value(table, nullptr); }
+    void openSeat(int64_t table, int64_t seat);
+    void tapTable(int64_t table);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void refresh();
+    void layoutGrid();
+
+    state::ProviderWatcher *watcher_;
+    QLabel *waiterName_;
+    QLabel *zoneBanner_;
+    ChipRow *filters_;
+    QLabel *stats_;
+    QStackedWidget *body_;
+    QScrollArea *scroll_;
+    QWidget *grid_;
+    QGridLayout *gridLayout_;
+    QHash<int64_t, TableCard *> cards_;
+    std::vector<int64_t> order_;
+    int columns_ = 0;
+};
+
+}  // namespace features::waiter_tablet

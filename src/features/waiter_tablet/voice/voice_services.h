@@ -1,0 +1,12 @@
+#pragma once
+
+#include "core/state/providers.h"
+#include "features/waiter_tablet/voice/voice_tab_controller.h"
+
+namespace features::waiter_tablet {
+
+// The recorder (one for the run), the microphone permission and the file opener of the voice
+// tab; tests set their own.
+extern const state::Provider<VoiceTabServices> voiceServicesProvider;
+
+}  // namespace features::waiter_tablet

@@ -1,0 +1,98 @@
+#include "features/waiter_tablet/widgets/stage_card.h"
+
+#include "core/theme/app_colors.h"
+#include "core/theme/app_typography.h"
+#include "core/widgets/text_style.h"
+#include "features/waiter_tablet/object_names.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+namespace features::waiter_tablet {
+
+StageCard::StageCard(QWidget *parent) : QFrame(parent) {
+    setObjectName(QStringLiteral("stageCard"));
+    setStyleSheet(QStringLiteral("QFrame#stageCard{background:white;border:1px solid %1;border-radius:16px;}")
+                      .arg(AppColors::surfaceBorder().name()));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 14, 16, 14);
+    layout->setSpacing(6);
+    for (int i = 0; i < 4; ++i) {
+        auto *rowWidget = new QWidget(this);
+        rowWidget->setObjectName(names::stageRow(i));
+        auto *row = new QHBoxLayout(rowWidget);
+        row->setContentsMargins(0, 0, 0, 0);
+        Row &r = rows_[std::size_t(i)];
+        r.circle = new QLabel(rowWidget);
+        r.circle->setFixedSize(26, 26);
+        r.circle->setAlignment(Qt::AlignCenter);
+        row->addWidget(r.circle, 0, Qt::AlignTop);
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(0);
+        auto *titleRow = new QHBoxLayout;
+        r.title = styledLabel(QString(), AppTypography::label(), rowWidget);
+        r.done = new QLabel(QStringLiteral("DONE"), rowWidget);
+        r.done->setStyleSheet(QStringLiteral("QLabel{color:%1;font-size:10px;font-weight:800;}").arg(AppColors::neonGreen().name()));
+        titleRow->addWidget(r.title);
+        titleRow->addWidget(r.done);
+        titleRow->addStretch(1);
+        texts->addLayout(titleRow);
+        r.subtitle = styledLabel(QString(), AppTypography::bodySmall(), rowWidget);
+        r.subtitle->setWordWrap(true);
+        texts->addWidget(r.subtitle);
+        row->addLayout(texts, 1);
+        layout->addWidget(rowWidget);
+    }
+    auto *progressRow = new QHBoxLayout;
+    progressRow->addWidget(styledLabel(QStringLiteral("Order Progress"), AppTypography::label(), this));
+    progressRow->addStretch(1);
+    progressLabel_ = styledLabel(QString(), AppTypography::label(), this);
+    progressLabel_->setObjectName(names::kOrderSuccessProgress);
+    progressRow->addWidget(progressLabel_);
+    layout->addLayout(progressRow);
+    bar_ = new QProgressBar(this);
+    bar_->setRange(0, 100);
+    bar_->setTextVisible(false);
+    bar_->setFixedHeight(8);
+    bar_->setStyleSheet(QStringLiteral("QProgressBar{background:%1;border:none;border-radius:4px;}"
+                                       "QProgressBar::chunk{background:%2;border-radius:4px;}")
+                            .arg(AppColors::surfaceLight().name(), AppColors::neonGreen().name()));
+    layout->addWidget(bar_);
+}
+
+void StageCard::setStages(const std::array<StageRow, 4> &rows, double progress, const QString &progressLabel) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const Row &r = rows_[i];
+        const StageRow &stage = rows[i];
+        r.title->setText(stage.title);
+        r.subtitle->setText(stage.subtitle);
+        r.subtitle->setVisible(stage.state == StageState::active);
+        r.done->setVisible(stage.state == StageState::done);
+        const QColor accent = AppColors::neonGreen();
+        switch (stage.state) {
+        case StageState::done:
+            r.circle->setText(QStringLiteral("✓"));
+            r.circle->setStyleSheet(QStringLiteral("QLabel{background:%1;color:white;border-radius:13px;font-weight:800;}")
+                                        .arg(accent.name()));
+            break;
+        case StageState::active:
+            r.circle->setText(QStringLiteral("●"));
+            r.circle->setStyleSheet(QStringLiteral("QLabel{background:#221E9189;color:%1;border:2px solid %1;"
+                                                   "border-radius:13px;font-size:10px;}")
+                                        .arg(accent.name()));
+            break;
+        case StageState::pending:
+            r.circle->clear();
+            r.circle->setStyleSheet(QStringLiteral("QLabel{border:2px solid %1;border-radius:13px;}")
+                                        .arg(AppColors::surfaceBorder().name()));
+            break;
+        }
+    }
+    progressLabel_->setText(progressLabel);
+    bar_->setValue(int(progress * 100 + 0.5));
+}
+
+}  // namespace features::waiter_tablet

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "features/waiter_tablet/order/kitchen_stage.h"
+
+#include <QFrame>
+
+#include <array>
+
+class QLabel;
+class QProgressBar;
+
+namespace features::waiter_tablet {
+
+// The four kitchen stages with their circles, DONE tags and the active subtitles, then the
+// progress bar with its label. Updated in place.
+class StageCard : public QFrame {
+    Q_OBJECT
+public:
+    explicit StageCard(QWidget *parent = nullptr);
+    void setStages(const std::array<StageRow, 4> &rows, double progress, const QString &progressLabel);
+
+private:
+    struct Row {
+        QLabel *circle;
+        QLabel *title;
+        QLabel *done;
+        QLabel *subtitle;
+    };
+    std::array<Row, 4> rows_{};
+    QLabel *progressLabel_;
+    QProgressBar *bar_;
+};
+
+}  // namespace features::waiter_tablet

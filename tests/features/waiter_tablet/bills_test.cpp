@@ -1,0 +1,174 @@
+#include "features/waiter_tablet/bills/pre_bill.h"
+#include "features/waiter_tablet/bills/seat_bill_actions.h"
+#include "features/waiter_tablet/bills/table_bills_model.h"
+#include "models/restaurant_settings.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+using namespace features::waiter_tablet;
+using testing_support::runTask;
+
+namespace {
+
+WaiterOrderItem line(const QString &id, double price, int64_t qty, std::optional<QString> size = std::nullopt,
+                     QStringList addOns = {}, std::optional<QString> note = std::nullopt) {
+    WaiterOrderItem i;
+    i.menuItemId = id;
+    i.name = id == "b" ? QStringLiteral("Burger") : QStringLiteral("Item ") + id;
+    i.price = price;
+    i.quantity = qty;
+    i.variationName = size;
+    i.note = note;
+    for (const QString &name : addOns) i.addOns.push_back(AddOn{.name = name, .price = 10});
+    return i;
+}
+
+WaiterOrder round(const QString &id, std::vector<WaiterOrderItem> items, int64_t table = 4, int64_t seat = 1) {
+    WaiterOrder o;
+    o.id = id;
+    o.items = std::move(items);
+    o.tableNumber = table;
+    o.seatNumber = seat;
+    o.waiterName = QStringLiteral("(night) SERVER one");
+    return o;
+}
+
+RestaurantSettings india() {
+    RestaurantSettings s;
+    s.country = "IN";
+    s.gstPercentage = 5;
+    return s;
+}
+
+}  // namespace
+
+TEST(PreBill, LinesMergeAcrossRoundsByItemSizeAddOnsAndNote) {
+    const std::vector<WaiterOrder> orders{
+        round("WO-1", {line("b", 100, 1, "Large", {"Onion", "Cheese"}), line("t", 20, 1)}),
+        round("WO-2", {line("b", 130, 2, "Large", {"Cheese", "Onion"}), line("t", 20, 1, std::nullopt, {}, "hot")}),
+    };
+    const std::vector<BillReceiptLine> lines = aggregateLines(orders);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].displayName, "Burger - Large +Cheese, Onion");
+    EXPECT_EQ(lines[0].quantity, 3) << "add-ons in another order merge";
+    EXPECT_EQ(lines[0].unitPrice, 120) << "the first price with its add-ons stays";
+    EXPECT_EQ(lines[1].displayName, lines[2].displayName) << "another note: a second row under the same name";
+}
+
+TEST(PreBill, TotalsZoneAndRoundOffByRegion) {
+    Zone roof{.id = "z", .name = "Roof Top", .charge = 10, .chargePercent = true};
+    const std::vector<BillReceiptLine> lines{{"a", "A", 250, 1, true}};
+    PreBillTotals t = preBillTotals(lines, 4, roof, india());
+    EXPECT_DOUBLE_EQ(t.zoneCharge, 25);
+    EXPECT_DOUBLE_EQ(t.cgst, 6.875);
+    EXPECT_DOUBLE_EQ(t.total, 289);
+    EXPECT_NEAR(t.roundOff, 0.25, 1e-9);
+    t = preBillTotals(lines, 0, roof, india());
+    EXPECT_EQ(t.zoneCharge, 0) << "no table, no zone charge";
+    RestaurantSettings uae;
+    uae.country = "AE";
+    uae.gstPercentage = 5;
+    uae.vatInclusive = true;
+    t = preBillTotals({{"a", "A", 105, 1, true}}, 4, std::nullopt, uae);
+    EXPECT_TRUE(t.vatInclusive);
+    EXPECT_DOUBLE_EQ(t.total, 105);
+    EXPECT_DOUBLE_EQ(t.cgst, 5);
+    EXPECT_EQ(t.roundOff, 0);
+}
+
+TEST(PreBill, PrintedBillIsAnUnnumberedPendingCopyOfTheCard) {
+    const DateTime now = DateTime::local(2026, 3, 7, 13, 0);
+    const Zone flat{.id = "z", .name = "Patio", .charge = 30, .chargePercent = false};
+    const std::vector<WaiterOrder> orders{round("WO-1", {line("t", 20, 2)}), round("WO-2", {line("t", 20, 1)})};
+    const Bill bill = buildPreBill(orders, 4, 2, flat, india(), now);
+    EXPECT_EQ(bill.id, "WO-1");
+    EXPECT_TRUE(bill.billNumber.isEmpty());
+    EXPECT_EQ(bill.paymentMethod, "Pending");
+    EXPECT_EQ(bill.orderType, "Dining");
+    ASSERT_EQ(bill.items.size(), 1u);
+    EXPECT_EQ(bill.items[0].quantity, 3);
+    EXPECT_DOUBLE_EQ(bill.zoneCharge, 30);
+    EXPECT_EQ(bill.zoneName, QStringLiteral("Patio"));
+    EXPECT_DOUBLE_EQ(bill.total, preBillTotals(aggregateLines(orders), 4, flat, india()).total);
+
+    const Bill parcel = buildPreBill({round("WO-9", {line("t", 20, 1)}, 0)}, 4, 1, flat, india(), now);
+    EXPECT_EQ(parcel.orderType, "Parcel");
+    EXPECT_EQ(parcel.zoneCharge, 0);
+    const Bill empty = buildPreBill({}, 4, 1, std::nullopt, india(), now);
+    EXPECT_EQ(empty.id, QStringLiteral("WO-%1").arg(now.millisecondsSinceEpoch()));
+    EXPECT_EQ(empty.total, 0);
+}
+
+TEST(PreBill, HeaderValues) {
+    EXPECT_EQ(receiptWaiterName({round("a", {})}), "Night");
+    EXPECT_EQ(receiptWaiterName({}), "Waiter");
+    WaiterOrder brackets = round("a", {});
+    brackets.waiterName = QStringLiteral(" ( ) ");
+    EXPECT_EQ(receiptWaiterName({brackets}), "Waiter");
+    WaiterOrder a = round("WO-1", {}), b = round("WO-2", {}), c = round("WO-3", {});
+    a.orderNumber = "0042";
+    b.orderNumber = "0041";
+    c.orderNumber = "0042";
+    EXPECT_EQ(receiptOrderLabel({a, b, c}), "0041, 0042");
+    RestaurantSettings s = india();
+    EXPECT_EQ(previewSequentialBillNumber(s).left(2), "#W");
+}
+
+TEST(PreBill, PrintAndCloseMessages) {
+    SeatBillInput input;
+    input.settings = india();
+    input.orders = {round("WO-1", {line("t", 20, 1)})};
+    input.table = 4;
+    input.seat = 1;
+    struct Case {
+        const char *name;
+        bool canPrint;
+        std::function<bool()> print;  // throws for an error
+        QString message;
+    } cases[] = {
+        {"no printer", false, [] { return true; }, kPrinterMissing},
+        {"printed", true, [] { return true; }, kPrinted},
+        {"refused", true, [] { return false; }, kPrintFailed},
+        {"error", true, []() -> bool { throw std::runtime_error("Exception: paper out"); }, "Print error: paper out"},
+    };
+    for (const Case &c : cases) {
+        std::optional<Bill> printed;
+        SeatBillServices services;
+        services.canPrint = [&] { return c.canPrint; };
+        services.printPreBill = [&](Bill bill, RestaurantSettings) -> QCoro::Task<bool> {
+            printed = bill;
+            co_return c.print();
+        };
+        EXPECT_EQ(runTask(printSeatPreBill(services, input)), c.message) << c.name;
+        EXPECT_EQ(printed.has_value(), c.canPrint) << c.name;
+    }
+    for (const QString &error : {kPrinterMissing, kPrintFailed, kCloseFailed, QStringLiteral("Print error: x")})
+        EXPECT_TRUE(isErrorMessage(error)) << error.toStdString();
+    EXPECT_FALSE(isErrorMessage(kPrinted));
+}
+
+TEST(TableBills, SeatsFollowTheLiveListAndChecksReadItAgain) {
+    std::vector<WaiterOrder> active{round("a", {}, 4, 0), round("b", {}, 4, 3), round("c", {}, 5, 1),
+                                    round("d", {}, 4, 1)};
+    const auto seats = seatsOfTable(active, 4);
+    ASSERT_EQ(seats.size(), 2u);
+    EXPECT_EQ(seats.at(1).size(), 2u) << "seat 0 counts as seat 1";
+    EXPECT_EQ(followSelection(seats, 3), std::optional<int64_t>(3));
+    EXPECT_EQ(followSelection(seats, 2), std::optional<int64_t>(1)) << "a gone seat gives the lowest";
+    EXPECT_EQ(followSelection({}, 2), std::nullopt);
+    EXPECT_EQ(occupiedLine(1), "1 SEAT OCCUPIED");
+    EXPECT_EQ(occupiedLine(2), "2 SEATS OCCUPIED");
+    EXPECT_EQ(occupiedLine(0), "No bills yet");
+    EXPECT_EQ(ordersOfSeat(active, 4, 1).size(), 2u);
+    features::waiter::TableSummary t5;
+    t5.number = 5;
+    t5.occupiedSeats = {1};
+    EXPECT_TRUE(seatTaken({t5}, 5, 1));
+    EXPECT_FALSE(seatTaken({t5}, 5, 2));
+    EXPECT_FALSE(seatTaken({t5}, 6, 1));
+    EXPECT_EQ(moveMessage(true, 4, 4, 2), "Moved to seat 2.");
+    EXPECT_EQ(moveMessage(true, 4, 7, 2), "Moved to Table 7, seat 2.");
+    EXPECT_EQ(mergeTablesMessage(true, 2, 4, 1), "Merged 2 tables into T4 S1 — one bill now.");
+    EXPECT_EQ(mergeTablesMessage(true, 1, 4, 1), "Merged 1 table into T4 S1 — one bill now.");
+}

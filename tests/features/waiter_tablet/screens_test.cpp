@@ -1,0 +1,167 @@
+// The order path on the widgets: a card's ADD, the cart bar, the review's CONFIRM ORDER, and
+// the floor's seat opening the order screen. Headless, with the cloud behind fakes.
+
+#include "core/state/provider_container.h"
+#include "features/cashier/kitchen_flags.h"
+#include "features/waiter/live/live_order_providers.h"
+#include "features/waiter/staff/current_staff_providers.h"
+#include "features/waiter_tablet/cart/cart_providers.h"
+#include "features/waiter_tablet/menu/menu_card_column.h"
+#include "features/waiter_tablet/menu/menu_item_card.h"
+#include "features/waiter_tablet/menu/order_menu_tab.h"
+#include "features/waiter_tablet/menu/waiter_menu.h"
+#include "features/waiter_tablet/object_names.h"
+#include "features/waiter_tablet/order/cart_confirm.h"
+#include "features/waiter_tablet/order/cart_review_sheet.h"
+#include "features/waiter_tablet/order/order_success_screen.h"
+#include "features/waiter_tablet/order/order_taking_screen.h"
+#include "features/waiter_tablet/voice/voice_audio_recorder.h"
+#include "features/waiter_tablet/voice/voice_services.h"
+#include "support/local_boxes.h"
+#include "support/test_support.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace features::waiter_tablet;
+using testing_support::drainEvents;
+
+namespace {
+
+class SilentRecorder final : public platform::VoiceRecorderPort {
+public:
+    QCoro::Task<bool> start(QString, platform::VoiceRecordingSettings) override { co_return false; }
+    QCoro::Task<std::optional<QString>> stop() override { co_return std::nullopt; }
+    void cancel() override {}
+    bool isRecording() const override { return false; }
+};
+
+features::menu::MenuItems menu(int count) {
+    features::menu::MenuItems items;
+    for (int i = 0; i < count; ++i) {
+        MenuItem m;
+        m.id = QStringLiteral("m%1").arg(i);
+        m.name = QStringLiteral("Dish %1").arg(i);
+        m.price = 100 + i;
+        m.categoryId = "c";
+        items.push_back(m);
+    }
+    return items;
+}
+
+struct Tablet {
+    testing_support::LocalBoxes boxes;
+    std::vector<WaiterOrder> written;
+    std::unique_ptr<state::ProviderContainer> container;
+
+    explicit Tablet(int items = 40) {
+        const features::menu::MenuItems m = menu(items);
+        OrderGateway gateway;
+        gateway.restaurantUid = [] { return std::optional<QString>("u1"); };
+        gateway.create = [this](WaiterOrder order) -> QCoro::Task<std::optional<QString>> {
+            written.push_back(order);
+            co_return QStringLiteral("0001");
+        };
+        gateway.sendVoice = [](VoiceUpload) {};
+        container = std::make_unique<state::ProviderContainer>(std::vector<state::Override>{
+            waiterMenuItemsProvider.overrideWith([m](state::Ref &) { return m; }),
+            waiterCategoriesProvider.overrideWith([](state::Ref &) { return features::menu::Categories{}; }),
+            features::cashier::activeMealPeriodStreamProvider.overrideWith(
+                [](state::Ref &) { return state::Stream<std::optional<QString>>::value(std::nullopt); }),
+            features::waiter::activeOrdersStreamProvider.overrideWith(
+                [](state::Ref &) { return state::Stream<features::waiter::OrderList>::value({}); }),
+            tableSeatHistoryProvider.overrideWith([](state::Ref &, const TableSeat &) {
+                return state::Stream<features::waiter::OrderList>::value({});
+            }),
+            orderByIdStreamProvider.overrideWith([](state::Ref &, const QString &) {
+                return state::Stream<std::optional<WaiterOrder>>::value(std::nullopt);
+            }),
+            orderGatewayProvider.overrideWith([gateway](state::Ref &) { return gateway; }),
+            voiceServicesProvider.overrideWith([](state::Ref &) {
+                VoiceTabServices services;
+                services.recorder =
+                    std::make_shared<VoiceAudioRecorder>(std::make_unique<SilentRecorder>(), QDir::tempPath());
+                services.permission = std::make_shared<platform::DesktopMicrophonePermission>();
+                return services;
+            }),
+        });
+    }
+};
+
+template <typename T = QWidget>
+T *named(QWidget *root, const QString &name) {
+    T *found = root->findChild<T *>(name);
+    EXPECT_NE(found, nullptr) << name.toStdString();
+    return found;
+}
+
+}  // namespace
+
+TEST(WaiterOrderScreen, AddFromACardThenConfirmWritesTheOrderAndEmptiesTheCart) {
+    Tablet t;
+    OrderTakingScreen screen(2, 1, nullptr, t.container.get());
+    screen.resize(1280, 800);
+    screen.show();
+    drainEvents();
+    EXPECT_EQ(t.container->read(orderContextProvider), (OrderContext{2, 1, OrderType::dining}));
+    MenuCardColumn *column = screen.menu()->column();
+    EXPECT_LT(column->builtCards(), 40) << "cards are built as they come into view";
+    QWidget *bar = named(&screen, names::kOrderCartBar);
+    EXPECT_FALSE(bar->isVisible());
+
+    MenuItemCard *other = column->cardAt(1);
+    const int otherRefreshes = other->refreshes();
+    QTest::mouseClick(named<QAbstractButton>(&screen, names::menuAdd("m0")), Qt::LeftButton);
+    QTest::mouseClick(named<QAbstractButton>(&screen, names::menuPlus("m0")), Qt::LeftButton);
+    drainEvents();
+    EXPECT_EQ(t.container->read(cartCountProvider), 2);
+    EXPECT_EQ(column->cardAt(0)->quantity(), 2);
+    EXPECT_EQ(other->refreshes(), otherRefreshes) << "another card does not repaint";
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(named<QLabel>(&screen, names::kOrderCartText)->text(), "TOTAL (2 ITEMS)");
+
+    QTest::mouseClick(named<QAbstractButton>(&screen, names::kOrderCartView), Qt::LeftButton);
+    drainEvents();
+    auto *review = screen.window()->findChild<CartReviewSheet *>();
+    ASSERT_NE(review, nullptr);
+    QTest::mouseClick(named<QAbstractButton>(review, names::kCartReviewConfirm), Qt::LeftButton);
+    drainEvents();
+    ASSERT_EQ(t.written.size(), 1u);
+    EXPECT_EQ(t.written[0].tableNumber, 2);
+    EXPECT_EQ(t.written[0].items.at(0).quantity, 2);
+    EXPECT_EQ(t.container->read(cartCountProvider), 0);
+    EXPECT_FALSE(bar->isVisible()) << "an empty cart hides the bar";
+}
+
+TEST(WaiterOrderScreen, BackClosesTheSearchFirstAndRequestedTabsReturnToNone) {
+    Tablet t;
+    OrderTakingScreen screen(5, 2, nullptr, t.container.get());
+    screen.show();
+    drainEvents();
+    QTest::mouseClick(named<QAbstractButton>(&screen, names::kOrderSearchOpen), Qt::LeftButton);
+    EXPECT_TRUE(screen.searchOpen());
+    screen.back();
+    EXPECT_FALSE(screen.searchOpen());
+    EXPECT_EQ(t.container->read(waiterMenuSearchProvider), QString());
+    t.container->notifier(requestedOrderTabProvider).setState(1);
+    drainEvents();
+    EXPECT_EQ(screen.currentTab(), OrderTakingScreen::voiceTab);
+    EXPECT_FALSE(t.container->read(requestedOrderTabProvider));
+    screen.setTab(OrderTakingScreen::historyTab);
+    EXPECT_FALSE(named(&screen, names::kOrderCartBar)->isVisible());
+    EXPECT_TRUE(named(&screen, names::kHistoryEmpty)->isVisible());
+}
+
+TEST(WaiterOrderScreen, OrderSentFollowsNothingAsPlaced) {
+    Tablet t;
+    OrderSuccessScreen screen(DetailsInputs{}, nullptr, t.container.get());
+    screen.show();
+    drainEvents();
+    EXPECT_EQ(screen.shownStatus(), OrderStatus::placed);
+    EXPECT_EQ(named<QLabel>(&screen, names::kOrderSuccessTitle)->text(), "Order Sent to Kitchen");
+    EXPECT_EQ(named<QLabel>(&screen, names::kOrderSuccessTable)->text(), "01");
+    EXPECT_EQ(named<QLabel>(&screen, names::kOrderSuccessOrderId)->text(), "ORDER ID: …");
+}
