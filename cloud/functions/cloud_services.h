@@ -10,6 +10,7 @@
 #include "cloud/functions/services_settings.h"
 #include "cloud/functions/staff_sign_in.h"
 #include "cloud/functions/stale_kitchen_orders.h"
+#include "cloud/functions/voice_note_cleanup.h"
 #include "cloud/functions/web.h"
 #include "cloud/storage/object_store.h"
 
@@ -67,6 +68,7 @@ private:
     PrinterShop shop_;
     StaleKitchenOrders staleOrders_;
     OrderNumberTrigger orderNumbers_;
+    VoiceNoteCleanup voiceNotes_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
