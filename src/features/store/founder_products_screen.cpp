@@ -103,7 +103,7 @@ FounderProductsScreen::FounderProductsScreen(std::shared_ptr<const ShopGateway> 
     states_->addWidget(scroll);
     outer->addWidget(states_, 1);
 
-    auto *add = AppButton::primary(QStringLiteral("＋  Add printer"), [this] { openForm(std::nullopt); }, this);
+    auto *add = AppButton::primary(QStringLiteral("+  Add printer"), [this] { openForm(std::nullopt); }, this);
     add->setObjectName(QLatin1String(names::founderProductsAdd));
     new FloatingAction(this, add);
     watcher_->rebuild();

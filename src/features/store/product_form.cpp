@@ -148,7 +148,7 @@ QWidget *ProductForm::thumb(const QString &picture, std::function<void()> remove
 }
 
 QWidget *ProductForm::addTile() {
-    auto *tile = new QPushButton(QStringLiteral("＋\nAdd"), photos_);
+    auto *tile = new QPushButton(QStringLiteral("+\nAdd"), photos_);
     tile->setObjectName(QLatin1String(names::productFormAddPhotos));
     tile->setCursor(Qt::PointingHandCursor);
     tile->setFixedSize(kThumb, kThumb);

@@ -2,6 +2,8 @@
 
 #include "cloud/auth/server_docs.h"
 
+#include <QUrlQuery>
+
 using device_testing::NoSms;
 
 namespace {
@@ -28,7 +30,7 @@ protected:
         return testing_support::runTask(engine->callFunction(caller, name, data)).toMap();
     }
     QString placeOrder(const QString &name = "RP3160", double price = 1499.5, int qty = 2) {
-        call(kMaker, "setProduct", {{"id", "p1"}, {"name", name}, {"price", price}, {"images", QStringList{"a"}}});
+        call(kMaker, "setProduct", {{"id", "p1"}, {"name", name}, {"price", price}, {"images", QStringList{"a"}}, {"active", true}});
         const auto placed = call(kBuyer, "createPrinterOrder",
                                  {{"productId", "p1"}, {"qty", qty}, {"deliveryAddress", "12 Road"}, {"amount", 1}});
         EXPECT_EQ(placed.value("success"), QVariant(true));
@@ -64,7 +66,12 @@ TEST_F(PaymentPageTest, TheBuyerPaysTheStoredAmountOnTheServersOwnPage) {
     EXPECT_EQ(placedAgain.value("paymentUrl").toString(),
               "http://127.0.0.1:8765/pay/" + placedAgain.value("orderId").toString());
 
-    const auto shown = request("GET", "/pay/" + id + "?amount=1");
+    cloud::web::Request withAmount;
+    withAmount.method = "GET";
+    withAmount.path = "/pay/" + id;
+    withAmount.query = QUrlQuery("amount=1");
+    withAmount.remoteAddress = "127.0.0.1";
+    const auto shown = testing_support::runTask(services.handle(withAmount));
     EXPECT_EQ(shown.status, 200);
     EXPECT_TRUE(shown.contentType.startsWith("text/html"));
     const QString html = QString::fromUtf8(shown.body);
@@ -74,8 +81,10 @@ TEST_F(PaymentPageTest, TheBuyerPaysTheStoredAmountOnTheServersOwnPage) {
 
     EXPECT_EQ(request("POST", "/pay/" + id, "127.0.0.1", "http://127.0.0.1:8765").status, 200);
     EXPECT_EQ(statusOf(id), "paid");
-    EXPECT_EQ(call(kBuyer, "myPrinterOrders").value("orders").toList().last().toMap().value("status").toString(),
-              "paid");
+    QStringList paid;
+    for (const QVariant &o : call(kBuyer, "myPrinterOrders").value("orders").toList())
+        if (o.toMap().value("status") == "paid") paid << o.toMap().value("id").toString();
+    EXPECT_EQ(paid, QStringList{id}) << "the buyer's My Orders shows it paid, and only it";
     EXPECT_EQ(request("POST", "/pay/" + id).status, 409) << "paid once";
     EXPECT_FALSE(QString::fromUtf8(request("GET", "/pay/" + id).body).contains("<form"));
 }
@@ -126,7 +135,7 @@ protected:
 };
 
 TEST_F(EmbeddedPaymentTest, WithoutAnyPaymentPageNoOrderStarts) {
-    call(kMaker, "setProduct", {{"id", "p1"}, {"name", "X"}, {"price", 10}, {"images", QStringList{"a"}}});
+    call(kMaker, "setProduct", {{"id", "p1"}, {"name", "X"}, {"price", 10}, {"images", QStringList{"a"}}, {"active", true}});
     const auto placed = call(kBuyer, "createPrinterOrder", {{"productId", "p1"}, {"qty", 1}, {"deliveryAddress", "x"}});
     EXPECT_EQ(placed.value("success"), QVariant(false));
     EXPECT_FALSE(placed.contains("paymentUrl"));
