@@ -100,8 +100,10 @@ ProductDetailScreen::ProductDetailScreen(ShopProduct product, QWidget *parent)
     outer->addWidget(scroll, 1);
 
     auto *bottom = new QWidget;
+    bottom->setObjectName(QStringLiteral("productDetailBar"));
     bottom->setAttribute(Qt::WA_StyledBackground);
-    bottom->setStyleSheet(QStringLiteral("background: %1;").arg(cssColor(AppColors::surface())));
+    // Only the bar itself: its button keeps its own fill.
+    bottom->setStyleSheet(QStringLiteral("QWidget#productDetailBar { background: %1; }").arg(cssColor(AppColors::surface())));
     auto *bar = new QHBoxLayout(bottom);
     bar->setContentsMargins(16, 10, 16, 10);
     bar->setSpacing(16);
