@@ -49,6 +49,8 @@ TEST_F(PrinterShopTest, TheMakerKeepsTheCatalogue) {
     EXPECT_TRUE(call(kBuyer, "getProducts").value("products").toList().isEmpty());
     EXPECT_EQ(callError(kMaker, "setProduct", {{"id", "a/b"}, {"name", "X"}, {"price", 1}}),
               cloud::ErrorCode::InvalidArgument);
+    call(kMaker, "setProduct", {{"id", "p3"}, {"name", "X"}, {"price", 1}, {"images", QStringList{"front", "back"}}});
+    EXPECT_EQ(stored("_system/shop/products/p3")->value("imageUrl").toString(), "front") << "the maker's thumbnail";
 }
 
 TEST_F(PrinterShopTest, BuyersOrderAndFollowOnlyTheirOwnOrders) {
