@@ -78,6 +78,7 @@ CloudServices::CloudServices(engine::Engine &engine, QByteArray signingSecret, S
       accountFunctions_(context_),
       demoVideos_(context_),
       shop_(context_),
+      payments_(context_),
       staleOrders_(context_),
       orderNumbers_(engine),
       voiceNotes_(engine, files_) {
@@ -154,6 +155,7 @@ QCoro::Task<web::Response> CloudServices::handle(web::Request request) {
             co_return co_await answer;
         }
         if (request.path.startsWith(QLatin1String("/storage/"))) co_return handleStorage(request);
+        if (request.path.startsWith(QLatin1String("/pay/"))) co_return payments_.handle(request);
         if (request.method == "POST" && request.path == QLatin1String("/functions/staffLogin")) {
             auto login = staff_.staffLogin(request);
             co_return co_await login;
