@@ -2,7 +2,7 @@
 
 #include "features/store/object_names.h"
 #include "features/store/product_picture.h"
-#include "features/store/store_fields.h"
+#include "features/store/store_widgets.h"
 #include "features/store/store_log.h"
 #include "features/store/store_providers.h"
 
@@ -99,6 +99,7 @@ BuySheet::BuySheet(ShopProduct product, QString address, QWidget *parent)
     note->setWordWrap(true);
     note->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(AppColors::textSecondary())));
     column->addWidget(note);
+    column->addStretch(1);
     showQuantity();
 }
 

@@ -3,6 +3,7 @@
 #include "features/store/founder_orders_model.h"
 #include "features/store/my_printer_orders_screen.h"
 #include "features/store/object_names.h"
+#include "features/store/store_widgets.h"
 #include "features/store/order_list_view.h"
 #include "features/store/store_providers.h"
 
@@ -84,8 +85,7 @@ QWidget *FounderOrdersScreen::orderCard(const PrinterOrder &order, QWidget *pare
     const QString id = idOf(order);
     auto *card = new QFrame(parent);
     card->setObjectName(QLatin1String(names::founderOrderPrefix) + id);
-    card->setStyleSheet(QStringLiteral("#%1 { border: 1px solid %2; border-radius: 12px; }")
-                            .arg(card->objectName(), cssColor(AppColors::surfaceBorder())));
+    outlineCard(card);
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(14, 12, 14, 12);
     column->setSpacing(6);

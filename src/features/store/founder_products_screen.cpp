@@ -2,6 +2,7 @@
 
 #include "features/store/founder_orders_screen.h"
 #include "features/store/object_names.h"
+#include "features/store/store_widgets.h"
 #include "features/store/printer_store_screen.h"
 #include "features/store/product_form_model.h"
 #include "features/store/product_picture.h"
@@ -124,8 +125,7 @@ QWidget *FounderProductsScreen::row(const ShopProduct &product, QWidget *parent)
     const QString name = QLatin1String(names::founderProductPrefix) + product.value(QStringLiteral("id")).toString();
     auto *card = new QFrame(parent);
     card->setObjectName(name);
-    card->setStyleSheet(QStringLiteral("#%1 { border: 1px solid %2; border-radius: 12px; }")
-                            .arg(name, cssColor(AppColors::surfaceBorder())));
+    outlineCard(card);
     auto *line = new QHBoxLayout(card);
     line->setContentsMargins(10, 8, 6, 8);
     line->setSpacing(12);

@@ -2,6 +2,7 @@
 
 #include "features/store/founder_orders_model.h"
 #include "features/store/object_names.h"
+#include "features/store/store_widgets.h"
 #include "features/store/order_list_view.h"
 #include "features/store/store_providers.h"
 
@@ -51,8 +52,7 @@ QWidget *statusChip(const QString &status, QWidget *parent) {
 QWidget *orderTile(const PrinterOrder &order, const QString &name, QWidget *parent) {
     auto *tile = new QFrame(parent);
     tile->setObjectName(name);
-    tile->setStyleSheet(QStringLiteral("#%1 { border: 1px solid %2; border-radius: 12px; }")
-                            .arg(name, cssColor(AppColors::surfaceBorder())));
+    outlineCard(tile);
     auto *row = new QHBoxLayout(tile);
     row->setContentsMargins(14, 12, 14, 12);
     auto *text = new QVBoxLayout;

@@ -3,7 +3,7 @@
 #include "features/store/object_names.h"
 #include "features/store/product_photos.h"
 #include "features/store/product_picture.h"
-#include "features/store/store_fields.h"
+#include "features/store/store_widgets.h"
 #include "features/store/store_providers.h"
 
 #include "features/menu/menu_photos.h"

@@ -1,7 +1,8 @@
-#include "features/store/store_fields.h"
+#include "features/store/store_widgets.h"
 
 #include "core/theme/app_colors.h"
 
+#include <QFrame>
 #include <QPlainTextEdit>
 
 namespace features::store {
@@ -14,6 +15,14 @@ QPlainTextEdit *multiLineField(const QString &hint, int lines, QWidget *parent) 
                                         "10px; padding: 6px; }")
                              .arg(cssColor(AppColors::surface()), cssColor(AppColors::surfaceBorder())));
     return field;
+}
+
+void outlineCard(QFrame *card, const QColor &fill) {
+    card->setProperty("storeCard", true);
+    card->setStyleSheet(QStringLiteral("QFrame[storeCard=\"true\"] { border: 1px solid %1; border-radius: 12px; "
+                                       "background: %2; }")
+                            .arg(cssColor(AppColors::surfaceBorder()),
+                                 fill.alpha() == 0 ? QStringLiteral("transparent") : cssColor(fill)));
 }
 
 }  // namespace features::store
