@@ -175,7 +175,7 @@ void ItemFormSheet::rebuildCategories() {
             HandTap::on(chip, {.onLongPress = [this, category] { removeCategory(category); }});
         categories_->addWidget(chip);
     }
-    auto *add = new Chip(QStringLiteral("＋ New"));
+    auto *add = new Chip(QStringLiteral("+ New"));
     add->setObjectName(names::formNewCategory);
     connect(add, &QPushButton::clicked, this, [this] { addCategory(); });
     categories_->addWidget(add);
