@@ -140,6 +140,23 @@ void CloudServer::chargeWrites(const Caller &caller, const CommitRequest &reques
                     QStringLiteral("this restaurant is writing faster than the server takes; the write is sent again shortly"));
 }
 
+QByteArray CloudServer::changeBody(const TargetChange &change) {
+    // Kept for one version at a time, and never past a bound: a cache, not a second store.
+    constexpr qint64 kMaxCachedBytes = 64 * 1024 * 1024;
+    if (change.version != changeBodiesVersion_ || changeBodiesBytes_ > kMaxCachedBytes) {
+        changeBodies_.clear();
+        changeBodiesBytes_ = 0;
+        changeBodiesVersion_ = change.version;
+    }
+    const QByteArray mark = wire::changeMark(change);
+    auto it = changeBodies_.constFind(mark);
+    if (it != changeBodies_.constEnd()) return *it;
+    const QByteArray body = wire::encodeChange(change).toCbor();
+    changeBodiesBytes_ += body.size() + mark.size();
+    changeBodies_.insert(mark, body);
+    return body;
+}
+
 bool CloudServer::notePending(qint64 delta, qint64 sessionPending) {
     pendingBytes_ += delta;
     if (pendingBytes_ <= options_.maxTotalPendingBytes) return true;

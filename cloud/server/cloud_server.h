@@ -6,6 +6,7 @@
 #include "cloud/wire/wire_protocol.h"
 
 #include <QAbstractHttpServer>
+#include <QHash>
 #include <QHostAddress>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
@@ -86,6 +87,9 @@ public:
     // so the storage makes them durable in one step; each session hears of its own.
     void queueCommit(ServerSession *session, qint64 id, Caller caller, CommitRequest request);
 
+    // A change's body as sent, encoded once for all the listeners that hear the same change.
+    QByteArray changeBody(const TargetChange &change);
+
     // What the session's device has not read yet changed by `delta` bytes; false when the
     // session should be cut off for holding more than its share of the server's limit.
     bool notePending(qint64 delta, qint64 sessionPending);
@@ -125,6 +129,10 @@ private:
     qint64 pendingBytes_ = 0;
     WriteBudget writeBudget_;
     bool flushScheduled_ = false;
+    // Change bodies of the latest version by their mark (wire::changeMark).
+    QHash<QByteArray, QByteArray> changeBodies_;
+    qint64 changeBodiesVersion_ = -1;
+    qint64 changeBodiesBytes_ = 0;
 };
 
 }  // namespace cloud::server

@@ -73,9 +73,9 @@ bool ServerSession::countPending() {
     return server_.notePending(delta, pending_) && pending_ <= server_.options().maxPendingBytes;
 }
 
-void ServerSession::send(const wire::Message &m) {
+void ServerSession::sendBytes(const QByteArray &bytes) {
     if (socket_->state() != QAbstractSocket::ConnectedState) return;
-    socket_->sendBinaryMessage(wire::encode(m));
+    socket_->sendBinaryMessage(bytes);
     if (!countPending()) {
         logServer(QStringLiteral("connection %1 from %2 reads too slowly; cut off").arg(number_).arg(peer_));
         socket_->abort();
@@ -262,7 +262,7 @@ void ServerSession::listen(const wire::Message &m) {
         const ListenTarget target = wire::decodeTarget(m.body);
         const engine::ListenerId engineId =
             server_.engine().listen(caller_, target, [this, listenId](const TargetChange &c) {
-                send({wire::kind::change, listenId, wire::encodeChange(c)});
+                sendBytes(wire::encodeChangeMessage(listenId, server_.changeBody(c)));
             });
         listens_[listenId] = engineId;
     } catch (const Error &e) {

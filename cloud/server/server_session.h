@@ -39,7 +39,8 @@ private:
     void authenticate(const wire::Message &m);
     void listen(const wire::Message &m);
     void unlisten(qint64 listenId);
-    void send(const wire::Message &m);
+    void send(const wire::Message &m) { sendBytes(wire::encode(m)); }
+    void sendBytes(const QByteArray &bytes);
     void answer(qint64 id, QCborValue body) { send({wire::kind::ok, id, std::move(body)}); }
     void fail(qint64 id, const Error &e);
     void refuse(const Error &e);
