@@ -51,8 +51,15 @@ struct ServerOptions {
     qint64 maxHttpBodyBytes = 210 * 1024 * 1024;
     // Document fields one restaurant may write: this many a second on average, and at most the
     // burst at once (room for the widest document allowed).
+    // A write is charged for what it makes the server do: the fields of every document it
+    // leaves stored (and a field per KiB of their size), so a one-field change of the widest
+    // document costs as much as writing it whole.
     qint64 writeFieldsPerSecond = 1'000;
     qint64 writeFieldsBurst = 30'000;
+    // Bytes one restaurant's devices may have been sent in answers and listener changes; past
+    // it their reads are refused (unavailable, which devices retry) and so are their writes.
+    qint64 readBytesPerSecond = 4 * 1024 * 1024;
+    qint64 readBytesBurst = 64 * 1024 * 1024;
 };
 
 // Answers one HTTP request; the responder may be kept and answered later (async work).
@@ -96,6 +103,12 @@ public:
     // Charges the commit to its caller's restaurant; fails with unavailable (which devices retry
     // later) when the restaurant has used up its write budget for now.
     void chargeWrites(const Caller &caller, const CommitRequest &request);
+    // Fails with unavailable while the caller's restaurant has sent more than its read budget.
+    void admitRead(const Caller &caller);
+    // Charges bytes sent to the caller's restaurant (answers and listener changes).
+    void chargeRead(const Caller &caller, qint64 bytes);
+    // Who pays for a caller's work: its restaurant (its own uid when it has none).
+    static QString budgetHolder(const Caller &caller);
 
 protected:
     bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
@@ -128,6 +141,7 @@ private:
     std::vector<QueuedCommit> queuedCommits_;
     qint64 pendingBytes_ = 0;
     WriteBudget writeBudget_;
+    WriteBudget readBudget_;
     bool flushScheduled_ = false;
     // Change bodies of the latest version by their mark (wire::changeMark).
     QHash<QByteArray, QByteArray> changeBodies_;

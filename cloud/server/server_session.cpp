@@ -83,6 +83,12 @@ void ServerSession::sendBytes(const QByteArray &bytes) {
     }
 }
 
+void ServerSession::answerRead(qint64 id, QCborValue body) {
+    const QByteArray bytes = wire::encode({wire::kind::ok, id, std::move(body)});
+    server_.chargeRead(caller_, bytes.size());
+    sendBytes(bytes);
+}
+
 void ServerSession::fail(qint64 id, const Error &e) {
     send({wire::kind::fail, id, wire::encodeError(e)});
 }
@@ -166,11 +172,14 @@ void ServerSession::dispatch(const wire::Message &m) {
     engine::Engine &engine = server_.engine();
     if (m.kind == wire::kind::get) {
         if (!m.body.isString()) throw Error(ErrorCode::InvalidArgument, QStringLiteral("malformed message: path"));
-        answer(m.id, wire::encodeDocument(engine.getDocument(caller_, m.body.toString())));
+        server_.admitRead(caller_);
+        answerRead(m.id, wire::encodeDocument(engine.getDocument(caller_, m.body.toString())));
     } else if (m.kind == wire::kind::query) {
-        answer(m.id, wire::encodeQueryResult(engine.runQuery(caller_, wire::decodeQuery(m.body))));
+        server_.admitRead(caller_);
+        answerRead(m.id, wire::encodeQueryResult(engine.runQuery(caller_, wire::decodeQuery(m.body))));
     } else if (m.kind == wire::kind::count) {
-        answer(m.id, QCborValue(engine.count(caller_, wire::decodeQuery(m.body))));
+        server_.admitRead(caller_);
+        answerRead(m.id, QCborValue(engine.count(caller_, wire::decodeQuery(m.body))));
     } else if (m.kind == wire::kind::commit) {
         CommitRequest request = wire::decodeCommitRequest(m.body);
         server_.chargeWrites(caller_, request);
@@ -262,7 +271,9 @@ void ServerSession::listen(const wire::Message &m) {
         const ListenTarget target = wire::decodeTarget(m.body);
         const engine::ListenerId engineId =
             server_.engine().listen(caller_, target, [this, listenId](const TargetChange &c) {
-                sendBytes(wire::encodeChangeMessage(listenId, server_.changeBody(c)));
+                const QByteArray bytes = wire::encodeChangeMessage(listenId, server_.changeBody(c));
+                server_.chargeRead(caller_, bytes.size());
+                sendBytes(bytes);
             });
         listens_[listenId] = engineId;
     } catch (const Error &e) {
