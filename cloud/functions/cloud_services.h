@@ -11,6 +11,7 @@
 #include "cloud/functions/services_settings.h"
 #include "cloud/functions/staff_sign_in.h"
 #include "cloud/functions/stale_kitchen_orders.h"
+#include "cloud/functions/voice_note_cleanup.h"
 #include "cloud/functions/web.h"
 #include "cloud/storage/object_store.h"
 
@@ -70,6 +71,7 @@ private:
     PaymentPage payments_;
     StaleKitchenOrders staleOrders_;
     OrderNumberTrigger orderNumbers_;
+    VoiceNoteCleanup voiceNotes_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
