@@ -15,6 +15,10 @@ public:
 
     explicit MainWindow(QWidget *parent = nullptr);
 
+    // The first size: 1280x800 where the screen has room, else the screen's free area, so the
+    // window fits a 1366x768 till.
+    static QSize defaultSize(const QSize &available);
+
     using RootMessenger::showSnackBar;
     void showSnackBar(const SnackBarMessage &message) override;
     SnackBarHost &snackBars() { return *snackBars_; }
