@@ -15,9 +15,10 @@ public:
 
     explicit MainWindow(QWidget *parent = nullptr);
 
-    // The first size: 1280x800 where the screen has room, else the screen's free area, so the
-    // window fits a 1366x768 till.
-    static QSize defaultSize(const QSize &available);
+    // The first size: on a desktop 1280x800 where the screen has room, else the screen's free
+    // area under its title bar, so the window fits a 1366x768 till; a phone or tablet fills its
+    // screen.
+    static QSize defaultSize(const QSize &available, bool desktop);
 
     using RootMessenger::showSnackBar;
     void showSnackBar(const SnackBarMessage &message) override;

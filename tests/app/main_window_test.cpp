@@ -16,7 +16,9 @@ TEST(MainWindowSize, TheFirstWindowFitsTheScreen) {
         {QSize(1280, 800), QSize(1280, 768)},   // the title bar still fits
         {QSize(), QSize(1280, 800)},            // no screen known
     };
-    for (const Case &c : cases) EXPECT_EQ(MainWindow::defaultSize(c.available), c.expected) << c.available.height();
+    for (const Case &c : cases)
+        EXPECT_EQ(MainWindow::defaultSize(c.available, true), c.expected) << c.available.height();
+    EXPECT_EQ(MainWindow::defaultSize(QSize(393, 851), false), QSize(393, 851)) << "a phone fills its screen";
 }
 
 }  // namespace

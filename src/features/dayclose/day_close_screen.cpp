@@ -37,7 +37,6 @@
 #include "features/settings/settings_notifier.h"
 #include "features/whatsapp/whatsapp_link.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -231,7 +230,9 @@ void DayCloseScreen::run(std::function<QCoro::Task<>()> flow) {
 
 void DayCloseScreen::rebuild() {
     // The fields keep their text and focus across the rebuild; the list keeps its place.
-    QWidget *focused = QApplication::focusWidget();
+    // The window's own focus (its window need not be the active one).
+    QWidget *focused = window()->focusWidget();
+    if (focused && !isAncestorOf(focused)) focused = nullptr;
     const int scrolled = scroll_ ? scroll_->verticalScrollBar()->value() : 0;
     for (QWidget *w : std::initializer_list<QWidget *>{openingFloat_, counted_, closingFloat_, note_, signIn_})
         w->setParent(keeper_);
