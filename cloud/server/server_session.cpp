@@ -284,6 +284,13 @@ void ServerSession::listen(const wire::Message &m) {
                                                            .arg(server_.options().maxListensPerConnection)))});
         return;
     }
+    if (server_.readInDebt(caller_) &&
+        qint64(waitingListens_.size() + listens_.size()) < server_.options().maxListensPerConnection) {
+        // A listen reads its target at once: over the read budget it waits for the budget.
+        waitingListens_.push_back(m);
+        scheduleDeferred();
+        return;
+    }
     try {
         const ListenTarget target = wire::decodeTarget(m.body);
         const engine::ListenerId engineId =
@@ -354,12 +361,18 @@ void ServerSession::scheduleDeferred() {
             self->deferred_.erase(first);
             self->deliver(listenId, change);
         }
-        if (!self->deferred_.empty()) self->scheduleDeferred();
+        while (!self->waitingListens_.empty() && !self->server_.readInDebt(self->caller_)) {
+            const wire::Message listen = std::move(self->waitingListens_.front());
+            self->waitingListens_.pop_front();
+            self->listen(listen);
+        }
+        if (!self->deferred_.empty() || !self->waitingListens_.empty()) self->scheduleDeferred();
     });
 }
 
 void ServerSession::unlisten(qint64 listenId) {
     deferred_.erase(listenId);
+    std::erase_if(waitingListens_, [&](const wire::Message &m) { return m.id == listenId; });
     auto it = listens_.find(listenId);
     if (it == listens_.end()) return;
     server_.engine().unlisten(it->second);

@@ -70,6 +70,7 @@ private:
     // Listener changes waiting for the restaurant's read budget, gathered per listen id.
     std::map<qint64, TargetChange> deferred_;
     uint64_t deferredTimer_ = 0;
+    std::deque<wire::Message> waitingListens_;  // listens that wait for the read budget
     void checkStanding();
     // Messages that came after a commit not yet answered: answered in order after it.
     int awaitingCommits_ = 0;

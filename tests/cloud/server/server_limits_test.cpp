@@ -346,9 +346,15 @@ TEST(ServerLimits, ReadsAndListenerChangesAreChargedToTheReadersRestaurant) {
     clock->advance(20'000);
     const ListenTarget target{QStringLiteral("restaurants/ra/customers/wide"), std::nullopt};
     for (int i = 0; i < 8; ++i) reader.post({wire::kind::listen, 0, wire::encodeTarget(target)});
-    ASSERT_TRUE(waitUntil([&] { return world.engine->listenerCount() == 8; }));
+    ASSERT_TRUE(waitUntil([&] { return world.engine->listenerCount() >= 1; }));
     EXPECT_EQ(readFailure(reader, "restaurants/ra/customers/wide"), ErrorCode::Unavailable)
-        << "eight first answers of the widest document spent the budget";
+        << "the first answers of the widest document spent the budget";
+    EXPECT_LT(world.engine->listenerCount(), 8u) << "the later listens wait for the budget";
+    for (int i = 0; i < 20 && world.engine->listenerCount() < 8; ++i) {
+        clock->advance(10'000);
+        waitUntil([] { return false; }, 50);
+    }
+    EXPECT_EQ(world.engine->listenerCount(), 8u) << "and are served once it has filled";
 }
 
 TEST(ServerLimits, ARestaurantOverItsBudgetsCostsACountAndItsListenersWait) {
