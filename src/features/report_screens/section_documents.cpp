@@ -2,6 +2,8 @@
 
 #include "core/printer/ticket_dates.h"
 #include "core/region/region_config.h"
+#include "features/report_screens/credit_book_view.h"
+#include "features/report_screens/online_partners_view.h"
 #include "features/report_screens/order_audit_model.h"
 #include "features/report_screens/purchases_view.h"
 #include "features/report_screens/report_exports.h"
@@ -9,6 +11,7 @@
 #include "core/state/provider_container.h"
 #include "features/reports/reports_providers.h"
 #include "features/settings/settings_notifier.h"
+#include "models/order_status.h"
 
 
 #include <cmath>
@@ -199,6 +202,55 @@ ReportDoc deliveryDoc(const DocFigures &f) {
     return {QStringLiteral("Delivery Report"), rows};
 }
 
+ReportDoc partnerDoc(const rp::ChannelReportRow &p, const RegionConfig &r) {
+    const QString tax = r.taxName;
+    Rows rows{{QStringLiteral("Orders"), n(p.orders)},
+              {QStringLiteral("Gross (before discount)"), r.money(p.grossBeforeDiscount)},
+              {QStringLiteral("Less discounts"), r.money(p.discounts)}};
+    if (!p.allTaxInclusive && !p.mixedTaxInclusive) rows.append({QStringLiteral("Plus ") + tax, r.money(p.tax)});
+    rows.append({QStringLiteral("Sales"), r.money(p.sales)});
+    if (p.allTaxInclusive) rows.append({QStringLiteral("  of which ") + tax, r.money(p.tax)});
+    else if (p.mixedTaxInclusive) rows.append({tax + QStringLiteral(" in these sales"), r.money(p.tax)});
+    rows.append({QStringLiteral("Average order"), r.money(p.avgOrder())});
+    rows.append(kSeparator);
+    rows.append({QStringLiteral("Commission"), r.money(p.commission)});
+    if (p.otherCharges > 0.005) rows.append({QStringLiteral("Other partner charges"), r.money(p.otherCharges)});
+    rows.append({QStringLiteral("Total deducted"),
+                 r.money(p.totalDeducted()) + QStringLiteral(" (") + QString::number(p.deductionPercent(), 'f', 1) + QStringLiteral("%)")});
+    rows.append({QStringLiteral("Net payout (estimate)"), r.money(p.netPayout())});
+    if (p.cancelledCount > 0) {
+        rows.append(kSeparator);
+        rows.append({QStringLiteral("Cancelled orders"), n(p.cancelledCount) + QStringLiteral(" · ") + r.money(p.cancelledAmount)});
+    }
+    if (!p.topItems.empty()) {
+        rows.append(kSeparator);
+        for (const auto &item : p.topItems) rows.append({n(item.qty) + QStringLiteral("x ") + item.name, r.money(item.amount)});
+    }
+    return {OrderChannel::label(p.channel) + QStringLiteral(" Sales Report"), rows};
+}
+
+ReportDoc onlineDoc(const DocFigures &f) {
+    const RegionConfig &r = *f.region;
+    if (const rp::ChannelReportRow *open = openPartner(f.partners, f.openPartner)) return partnerDoc(*open, r);
+    Rows rows;
+    double sales = 0;
+    double deducted = 0;
+    for (const auto &p : f.partners) {
+        sales += p.sales;
+        deducted += p.totalDeducted();
+        rows.append({OrderChannel::label(p.channel) + QStringLiteral(" (") + n(p.orders) + QLatin1Char(')'), r.money(p.sales)});
+        rows.append({QStringLiteral("  deducted"),
+                     r.money(p.totalDeducted()) + QStringLiteral(" (") + QString::number(p.deductionPercent(), 'f', 1) + QStringLiteral("%)")});
+        rows.append({QStringLiteral("  net payout"), r.money(p.netPayout())});
+    }
+    if (!f.partners.empty()) {
+        rows.append(kSeparator);
+        rows.append({QStringLiteral("TOTAL ONLINE SALES"), r.money(sales)});
+        rows.append({QStringLiteral("TOTAL DEDUCTED"), r.money(deducted)});
+    }
+    return {QStringLiteral("Online Partner Sales"), rows};
+}
+
 ReportDoc staffDoc(const DocFigures &f) {
     const RegionConfig &r = *f.region;
     Rows rows;
@@ -288,6 +340,11 @@ QCoro::Task<DocFigures> documentFigures(state::ProviderContainer &container, QSt
         if (!f.edits.empty()) f.billNumberByKitchenOrderId = container.read(rp::reportBillRepoProvider)->billNumberByKitchenOrderId();
     }
     if (key == QLatin1String("delivery")) f.delivery = deliveryFiguresOf(container);
+    if (key == QLatin1String("online")) {
+        f.partners = container.read(rp::onlineReportProvider);
+        f.openPartner = container.read(rp::onlineReportChannelProvider);
+    }
+    if (key == QLatin1String("credit")) f.credit = container.read(rp::reportCreditBookProvider);
     if (key == QLatin1String("purchases")) {
         if (container.read(rp::reportPurchasesProvider).isLoading()) {
             auto waiting = state::nextValueWithin(container, rp::reportPurchasesProvider, rp::kVatInputWaitMs + 2'000);
@@ -311,12 +368,6 @@ QCoro::Task<DocFigures> documentFigures(state::ProviderContainer &container, QSt
     co_return f;
 }
 
-bool hasSectionDocument(const QString &key) {
-    static const QStringList keys{"summary", "sales", "items", "category", "payment", "pnl",
-                                  "tillcounter", "counter", "stock", "audit", "bills", "voids", "staff", "vat", "purchases", "delivery"};
-    return keys.contains(key);
-}
-
 ReportDoc categoryDoc(const QString &key, const DocFigures &f) {
     if (key == QLatin1String("sales")) return salesDoc(f);
     if (key == QLatin1String("bills")) return billsDoc(f);
@@ -329,6 +380,8 @@ ReportDoc categoryDoc(const QString &key, const DocFigures &f) {
     if (key == QLatin1String("delivery") && f.delivery) return deliveryDoc(f);
     if (key == QLatin1String("purchases") && f.purchases)
         return {QStringLiteral("Purchase Report"), purchaseReportRows(*f.purchases, *f.region)};
+    if (key == QLatin1String("online")) return onlineDoc(f);
+    if (key == QLatin1String("credit") && f.credit) return {QStringLiteral("Credit Book"), creditReportRows(*f.credit, *f.region)};
     if (key == QLatin1String("audit")) return auditDoc(f);
     if (key == QLatin1String("voids")) return voidsDoc(f);
     if (key == QLatin1String("counter")) return stationsDoc(f);
