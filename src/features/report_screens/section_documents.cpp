@@ -316,6 +316,19 @@ ReportDoc voidsDoc(const DocFigures &f) {
     return {QStringLiteral("Cancelled / Void Report"), rows};
 }
 
+// The future's value once it is no longer being computed; its error is thrown.
+template <typename T>
+QCoro::Task<T> settled(state::ProviderContainer &container, const state::FutureProvider<T> &provider, const char *unfinished) {
+    if (container.read(provider).isLoading()) {
+        auto waiting = state::nextValueWithin(container, provider, rp::kVatInputWaitMs + 2'000);
+        co_await std::move(waiting);
+    }
+    const auto &value = container.read(provider);
+    if (value.hasError()) std::rethrow_exception(value.error());
+    if (!value.hasValue()) throw std::runtime_error(unfinished);
+    co_return value.value();
+}
+
 }  // namespace
 
 QCoro::Task<DocFigures> documentFigures(state::ProviderContainer &container, QString key) {
@@ -346,24 +359,12 @@ QCoro::Task<DocFigures> documentFigures(state::ProviderContainer &container, QSt
     }
     if (key == QLatin1String("credit")) f.credit = container.read(rp::reportCreditBookProvider);
     if (key == QLatin1String("purchases")) {
-        if (container.read(rp::reportPurchasesProvider).isLoading()) {
-            auto waiting = state::nextValueWithin(container, rp::reportPurchasesProvider, rp::kVatInputWaitMs + 2'000);
-            co_await std::move(waiting);
-        }
-        const auto &purchases = container.read(rp::reportPurchasesProvider);
-        if (purchases.hasError()) std::rethrow_exception(purchases.error());
-        if (!purchases.hasValue()) throw std::runtime_error("the purchases did not load");
-        f.purchases = purchases.value();
+        auto reading = settled(container, rp::reportPurchasesProvider, "the purchases did not load");
+        f.purchases = co_await std::move(reading);
     }
     if (key == QLatin1String("vat")) {
-        if (container.read(rp::vatReportProvider).isLoading()) {
-            auto waiting = state::nextValueWithin(container, rp::vatReportProvider, rp::kVatInputWaitMs + 2'000);
-            co_await std::move(waiting);
-        }
-        const auto &vat = container.read(rp::vatReportProvider);
-        if (vat.hasError()) std::rethrow_exception(vat.error());
-        if (!vat.hasValue()) throw std::runtime_error("the tax report did not finish");
-        f.vat = vat.value();
+        auto reading = settled(container, rp::vatReportProvider, "the tax report did not finish");
+        f.vat = co_await std::move(reading);
     }
     co_return f;
 }
