@@ -32,6 +32,26 @@ QJsonArray textList(const QVariant &v) {
     return out;
 }
 
+QString lockedMessage(qint64 waitMs) {
+    const qint64 minutes = (waitMs + 59'999) / 60'000;
+    return QStringLiteral("Too many wrong PINs. Try again in %1 minutes.").arg(minutes);
+}
+
+// Wrong PINs for a number nobody has are counted under a key of their own.
+QString unknownMobileKey(const QString &mobile) {
+    QString digits;
+    for (const QChar c : mobile)
+        if (c.isDigit()) digits += c;
+    return QStringLiteral("unknownMobiles/") +
+           QString::fromLatin1(QCryptographicHash::hash(digits.right(9).toUtf8(), QCryptographicHash::Sha256).toHex().left(32));
+}
+
+// Staff entries hold the legacy form, so a decoy of that form costs what a real check costs.
+const QString &decoyHash() {
+    static const QString hash = PinHash::hashLegacy(QStringLiteral("0000"));
+    return hash;
+}
+
 // The mobile numbers a staff form may have stored for an account's phone ("+919876543210").
 QVariantList mobilesOf(const QString &phoneNumber) {
     QString digits;
@@ -62,9 +82,16 @@ QCoro::Task<web::Response> StaffSignIn::staffLogin(web::Request request) {
     auto found = findStaffByMobile(context_.engine, {mobile});
     if (!namedRestaurant.isEmpty())
         std::erase_if(found, [&](const StaffEntry &e) { return e.scope.restaurantUid != namedRestaurant; });
-    if (found.empty())
-        co_return refuse(404,
-                         QStringLiteral("Mobile not registered. Check the number or ask admin to add this staff."));
+    if (found.empty()) {
+        // An unknown mobile answers as a wrong PIN does, after as much work and with the same
+        // lockout, so the endpoint does not tell which numbers are someone's staff.
+        const QString key = unknownMobileKey(mobile);
+        if (!wrongPins_.allows(key)) co_return refuse(429, lockedMessage(wrongPins_.waitMs(key)));
+        auto checking = context_.pins.verify(pin, {decoyHash()});
+        (void)co_await checking;
+        wrongPins_.record(key);
+        co_return refuse(401, QStringLiteral("Wrong PIN for this mobile."));
+    }
     // Wrong PINs count per staff entry (one mobile in one restaurant): a right PIN elsewhere
     // clears nothing here, and a locked entry is not tried at all.
     std::vector<const StaffEntry *> tried;
@@ -79,10 +106,7 @@ QCoro::Task<web::Response> StaffSignIn::staffLogin(web::Request request) {
         tried.push_back(&entry);
         hashes.append(entry.data.value(QStringLiteral("pinHash")).toString());
     }
-    if (tried.empty()) {
-        const qint64 minutes = (lockedForMs + 59'999) / 60'000;
-        co_return refuse(429, QStringLiteral("Too many wrong PINs. Try again in %1 minutes.").arg(minutes));
-    }
+    if (tried.empty()) co_return refuse(429, lockedMessage(lockedForMs));
     auto checking = context_.pins.verify(pin, hashes);
     const std::vector<bool> matches = co_await checking;
 

@@ -2,6 +2,7 @@
 
 #include "app/business_scope_steps.h"
 #include "features/floor/floor_routes.h"
+#include "features/loyalty/loyalty_settings_screen.h"
 #include "features/help/help_routes.h"
 #include "features/parties/credit_book_screen.h"
 #include "features/payroll/attendance_salary_screen.h"
@@ -16,6 +17,7 @@ void registerApplicationPages() {
     features::settings::registerBillingSettingsPages();
     features::settings::registerKitchenSettingsPages();
     features::floor::registerFloorPages();
+    features::loyalty::registerLoyaltyPages();
     features::purchases::registerPurchasesPages();
     features::staff::registerStaffPages();
     features::payroll::registerPayrollPages();

@@ -8,8 +8,6 @@
 #include <functional>
 #include <vector>
 
-class QLabel;
-class QPushButton;
 
 namespace features::waiter_tablet {
 
@@ -30,8 +28,24 @@ private:
     bool busy_ = false;
 };
 
+// NEW ORDER, VIEW BILL or SERVE NOW at the foot of a card: filled, or outlined in the table's colour.
+class TableCardButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit TableCardButton(QWidget *parent = nullptr);
+    void setLook(bool outlined, QColor edge);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    bool outlined_ = false;
+    QColor edge_;
+};
+
 // A table of the floor: status stripe and label, the seats around the table, the stats row
-// and NEW ORDER, VIEW BILL or SERVE NOW.
+// and NEW ORDER, VIEW BILL or SERVE NOW. The frame and its texts are painted, not laid out
+// from labels: a floor has sixty of these, and style-sheeted labels cost most of its build.
 class TableCard : public QFrame {
     Q_OBJECT
 public:
@@ -44,20 +58,21 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
-    void placeSeats();
+    void placeParts();
+    QRect ringArea() const;
 
     waiter::TableSummary summary_;
     bool compact_ = false;
-    QLabel *title_;
-    QLabel *status_;
-    QLabel *select_;
-    QWidget *ring_;
+    QColor colour_;
+    QString title_;
+    QString status_;
+    QString stats_[3];
     SeatCircle *centre_;
     std::vector<SeatCircle *> seats_;
-    QLabel *stats_[3];
-    QPushButton *button_;
+    TableCardButton *button_;
 };
 
 }  // namespace features::waiter_tablet
