@@ -35,7 +35,7 @@ QString shortTime(const DateTime &t) { return ticket_dates::format(t, QStringLit
 QString longTime(const DateTime &t) { return ticket_dates::format(t, QStringLiteral("dd-MMM-yyyy hh:mm AP")); }
 
 // Rows drawn as one picture at most: a long report goes to the printer as several.
-constexpr qsizetype kBandRows = 150;
+constexpr qsizetype kBandRows = 80;
 // Text lines written between two turns of the event loop.
 constexpr qsizetype kTextRowsPerTurn = 2000;
 
@@ -187,6 +187,8 @@ QCoro::Task<QByteArray> generateReport(RestaurantSettings settings, QString peri
         const int dots = paper == 58 ? 384 : 576;
         EscPosBuilder b(paper);
         b.initialise();
+        // Every row is at most 30 dots high: the packed pictures' size is known before they are drawn.
+        b.reserve((qsizetype(rows.size()) * 30 / 24 + 40 * qsizetype(bandsOf(rows).size()) + 40) * (6 + 3 * qsizetype(dots)));
         for (const Band &band : bandsOf(rows)) {
             auto drawing = picture(dots, [&](RasterPass &p) { return drawReport(p, settings, title, period, rows, time, band); });
             b.bitImage(co_await drawing, PrintAlign::Center);

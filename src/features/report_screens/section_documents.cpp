@@ -65,12 +65,32 @@ ReportDoc salesDoc(const DocFigures &f) {
     return {QStringLiteral("Sales Trend"), rows};
 }
 
+// "d MMM h:mm AP" of the en_US locale ("5 Mar 7:07 PM"), written directly: six months of bills
+// are 100,000 rows.
+QString dayMonthTime(const DateTime &t) {
+    const int hour = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
+    QString text = QString::number(t.day());
+    text += QLatin1Char(' ');
+    text += QLatin1String(kMonths[t.month() - 1]);
+    text += QLatin1Char(' ');
+    text += QString::number(hour);
+    text += QLatin1Char(':');
+    if (t.minute() < 10) text += QLatin1Char('0');
+    text += QString::number(t.minute());
+    text += t.hour() < 12 ? QLatin1String(" AM") : QLatin1String(" PM");
+    return text;
+}
+
 ReportDoc billsDoc(const DocFigures &f) {
     Rows rows{{QStringLiteral("Bills listed"), n(int64_t(f.billHistory.size()))}, kSeparator};
+    rows.reserve(qsizetype(f.billHistory.size()) + 2);
+    // Bill totals repeat a lot: each amount is written once.
+    QHash<double, QString> moneyOf;
     for (const auto &bill : f.billHistory) {
-        const QString when = ticket_dates::format(bill->dateTime.toLocal(), QStringLiteral("d MMM h:mm AP"));
-        const QString total = f.region->money(bill->total);
-        rows.append({bill->billNumber + QStringLiteral("  ") + when, bill->isCancelled ? QStringLiteral("VOID ") + total : total});
+        auto it = moneyOf.constFind(bill->total);
+        if (it == moneyOf.constEnd()) it = moneyOf.insert(bill->total, f.region->money(bill->total));
+        rows.append({bill->billNumber + QStringLiteral("  ") + dayMonthTime(bill->dateTime.toLocal()),
+                     bill->isCancelled ? QStringLiteral("VOID ") + *it : *it});
     }
     return {QStringLiteral("Bill History"), rows};
 }
@@ -336,7 +356,10 @@ QCoro::Task<DocFigures> documentFigures(state::ProviderContainer &container, QSt
     const auto settings = container.read(settingsProvider);
     f.region = &RegionConfig::fromCountry(settings->country);
     f.counterBilling = settings->billingCounters > 1;
-    f.data = container.read(rp::reportDataProvider);
+    // The sales figures only where a document may need them (a long period's bill history need not
+    // wait for them).
+    static const QStringList ownFigures{"bills", "category", "counter", "tillcounter", "stock", "audit", "voids", "staff", "online"};
+    if (!ownFigures.contains(key)) f.data = container.read(rp::reportDataProvider);
     if (key == QLatin1String("sales")) f.monthly = container.read(rp::monthlyCompareProvider);
     if (key == QLatin1String("bills")) f.billHistory = container.read(rp::reportBillHistoryProvider);
     if (key == QLatin1String("category")) f.categories = container.read(rp::categorySalesProvider);

@@ -27,6 +27,7 @@ struct Item {
 
 struct Acc {
     QString channel;
+    std::optional<double> settingsRate;  // the settings' commission, read at the first bill without its own
     int64_t orders = 0;
     int64_t salesFils = 0;
     int64_t commissionFils = 0;
@@ -40,7 +41,25 @@ struct Acc {
     QSet<QString> weeks;
     QHash<QString, Item> items;
     QStringList itemOrder;
-    std::map<qint64, Day> days;  // by local midnight, in ms
+    std::map<int, Day> days;  // by local date, yyyymmdd
+};
+
+// What repeats over many bills, worked out once: the partner of each payment method and the ISO
+// week of each date.
+struct Lookups {
+    QHash<QString, std::optional<QString>> partnerOf;
+    QHash<int, QString> weekOf;
+
+    const std::optional<QString> &partner(const QString &method) {
+        auto it = partnerOf.constFind(method);
+        if (it == partnerOf.constEnd()) it = partnerOf.insert(method, OrderChannel::channelOfSettlement(method));
+        return *it;
+    }
+    const QString &week(int date, const DateTime &when) {
+        auto it = weekOf.constFind(date);
+        if (it == weekOf.constEnd()) it = weekOf.insert(date, ChannelSettlement::weekIdOf(when));
+        return *it;
+    }
 };
 
 QString itemKey(const BillItem &line) {
@@ -48,20 +67,21 @@ QString itemKey(const BillItem &line) {
     return line.name;
 }
 
-void addLive(Acc &a, const Bill &bill, const RestaurantSettings &settings) {
+void addLive(Acc &a, const Bill &bill, const RestaurantSettings &settings, Lookups &lookups) {
     a.orders += 1;
     const int64_t billFils = money::hundredthsOf(bill.total);
     a.salesFils += billFils;
-    const double rate = bill.commissionRate && *bill.commissionRate > 0 ? *bill.commissionRate
-                                                                        : commissionFor(settings, a.channel);
+    if (!a.settingsRate) a.settingsRate = commissionFor(settings, a.channel);
+    const double rate = bill.commissionRate && *bill.commissionRate > 0 ? *bill.commissionRate : *a.settingsRate;
     a.commissionFils += money::roundBinary(double(billFils) * rate / 100);
     a.gross += bill.subtotal;
     a.discounts += bill.discountAmount;
     a.tax += bill.cgst + bill.sgst;
     (bill.vatInclusive ? a.inclusive : a.exclusive) = true;
-    a.weeks.insert(ChannelSettlement::weekIdOf(bill.dateTime));
     const DateTime local = bill.dateTime.toLocal();
-    Day &day = a.days[DateTime::local(local.year(), local.month(), local.day()).millisecondsSinceEpoch()];
+    const int date = local.year() * 10'000 + local.month() * 100 + local.day();
+    a.weeks.insert(lookups.week(date, local));
+    Day &day = a.days[date];
     day.orders += 1;
     day.sales += bill.total;
     for (const BillItem &line : bill.items) {
@@ -94,7 +114,8 @@ ChannelReportRow rowOf(const Acc &a, const std::vector<ChannelCharge> &charges) 
     std::stable_sort(row.topItems.begin(), row.topItems.end(), [](const auto &x, const auto &y) { return x.qty > y.qty; });
     if (row.topItems.size() > kChannelTopItems) row.topItems.resize(kChannelTopItems);
     for (auto it = a.days.rbegin(); it != a.days.rend(); ++it)
-        row.days.push_back({DateTime::fromMillisecondsSinceEpoch(it->first), it->second.orders, it->second.sales});
+        row.days.push_back({DateTime::local(it->first / 10'000, it->first / 100 % 100, it->first % 100), it->second.orders,
+                            it->second.sales});
     row.orders = a.orders;
     row.sales = money::fromHundredths(a.salesFils);
     row.grossBeforeDiscount = a.gross;
@@ -115,8 +136,9 @@ std::vector<ChannelReportRow> channelReportOf(const BillRepository::Bills &live,
                                               const RestaurantSettings &settings) {
     std::vector<Acc> accs;
     QHash<QString, size_t> index;
+    Lookups lookups;
     const auto accOf = [&](const Bill &bill) -> Acc * {
-        const std::optional<QString> channel = OrderChannel::channelOfSettlement(bill.paymentMethod);
+        const std::optional<QString> &channel = lookups.partner(bill.paymentMethod);
         if (!channel) return nullptr;
         auto it = index.find(*channel);
         if (it == index.end()) {
@@ -133,7 +155,7 @@ std::vector<ChannelReportRow> channelReportOf(const BillRepository::Bills &live,
         }
     }
     for (const auto &bill : live)
-        if (Acc *a = accOf(*bill)) addLive(*a, *bill, settings);
+        if (Acc *a = accOf(*bill)) addLive(*a, *bill, settings, lookups);
     const std::vector<ChannelCharge> charges = ChannelCharge::decodeAll(settings.channelCharges);
     std::vector<ChannelReportRow> rows;
     rows.reserve(accs.size());

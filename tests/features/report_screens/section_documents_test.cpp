@@ -1,5 +1,6 @@
 #include "features/report_screens/section_documents.h"
 
+#include "core/printer/ticket_dates.h"
 #include "core/region/region_config.h"
 #include "support/engine_world.h"
 
@@ -128,6 +129,15 @@ TEST(SectionDocumentsTest, BillHistoryStockAndAudit) {
                                                   sep,
                                                   {"INV-2  5 Mar 7:42 PM", india.money(300)},
                                                   {"INV-1  5 Mar 7:42 PM", "VOID " + india.money(300)}}));
+    // The written time agrees with the en_US pattern "d MMM h:mm AP" round the clock.
+    for (const DateTime &t : {DateTime::local(2026, 1, 1, 0, 5), DateTime::local(2026, 12, 31, 12, 0),
+                              DateTime::local(2026, 7, 9, 9, 7), DateTime::local(2026, 2, 28, 23, 59)}) {
+        live->dateTime = t;
+        f.billHistory = {live};
+        EXPECT_EQ(categoryDoc("bills", f).rows[2].first,
+                  "INV-2  " + ticket_dates::format(t, QStringLiteral("d MMM h:mm AP")));
+    }
+    f.billHistory = {live, voided};
     f.stock = {{"Lassi", "BAR", 4, 9}};
     EXPECT_EQ(categoryDoc("stock", f).rows, (Rows{{"Lassi", "left 4 / sold 9"}}));
 
