@@ -3,6 +3,8 @@
 #include "features/report_screens/reports_screen.h"
 
 #include "core/database/repositories/settings_repository.h"
+#include "core/printer/printer_providers.h"
+#include "core/printer/printer_service_notifier.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_card.h"
 #include "core/widgets/chips.h"
@@ -16,9 +18,11 @@
 #include "features/report_screens/bill_history_list_model.h"
 #include "features/report_screens/bill_history_view.h"
 #include "features/report_screens/object_names.h"
+#include "features/report_screens/reports_screen_model.h"
 #include "features/reports/reports_providers.h"
 #include "features/settings/settings_notifier.h"
 #include "support/engine_world.h"
+#include "support/loopback_printer.h"
 #include "support/pdf_reader.h"
 #include "support/recording_share_sheet.h"
 #include "support/test_support.h"
@@ -83,6 +87,39 @@ protected:
         window.setCentralWidget(screen);
         window.show();
         return screen;
+    }
+    // Every section of the navigation prints its document on a printer at 127.0.0.1 and says so.
+    void expectEverySectionPrints() {
+        testing_support::LoopbackPrinter paper;
+        std::vector<state::Override> overrides = fakes();
+        overrides.push_back(rp::vatPurchasesReaderProvider.overrideWithValue(
+            rp::PurchaseBillsDated([](DateTime, DateTime) -> QCoro::Task<std::vector<PurchaseBill>> { co_return {}; })));
+        restaurant.signIn(restaurant.ownerSession(), overrides);
+        auto *screen = new ReportsScreen(container());
+        window.setCentralWidget(screen);
+        window.resize(1366, 768);
+        window.show();
+        drainEvents();
+        auto *snacks = new SnackBarHost(&window);
+        ASSERT_TRUE(testing_support::runTask(
+            container().notifier(printerServiceProvider).connectWifiPrinter(paper.host(), paper.port())));
+        const auto sections = catsFor(false, onlineRuleHolds(*container().read(settingsProvider)));
+        for (const auto &section : sections) {
+            screen->selectSection(section.key);
+            drainEvents();
+            snacks->clear();
+            QPushButton *print = nullptr;
+            for (auto *b : window.findChildren<QPushButton *>(names::kPrint))
+                if (b->isVisible()) print = b;
+            ASSERT_TRUE(print) << section.key.toStdString();
+            const int before = paper.finished();
+            QTest::mouseClick(print, Qt::LeftButton);
+            for (int i = 0; i < 400 && (paper.finished() <= before || !snacks->isShowing()); ++i) drainEvents();
+            ASSERT_TRUE(snacks->isShowing()) << section.key.toStdString();
+            EXPECT_TRUE(snacks->bar()->textLabel()->text().endsWith(QStringLiteral(" sent to the printer")))
+                << section.key.toStdString() << " " << snacks->bar()->textLabel()->text().toStdString();
+            EXPECT_GT(paper.finished(), before) << section.key.toStdString();
+        }
     }
     ReportsScreen *openReports(QSize size = {1366, 768}) {
         restaurant.signIn(restaurant.ownerSession(), fakes());
@@ -292,6 +329,14 @@ protected:
         restaurant.runToEnd(BillRepository().save(std::make_shared<Bill>(b)));
     }
 };
+
+TEST_F(ReportScreensTest, EverySectionPrintsOnALoopbackPrinter) {
+    expectEverySectionPrints();
+}
+
+TEST_F(UaeReportScreensTest, EverySectionPrintsOnALoopbackPrinter) {
+    expectEverySectionPrints();
+}
 
 TEST_F(UaeReportScreensTest, APartnerOpensItsDetailAndEscapeReturnsToTheOverview) {
     ReportsScreen *screen = openReports();
