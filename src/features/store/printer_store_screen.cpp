@@ -2,6 +2,7 @@
 
 #include "features/store/my_printer_orders_screen.h"
 #include "features/store/object_names.h"
+#include "features/store/store_widgets.h"
 #include "features/store/product_detail_screen.h"
 #include "features/store/product_picture.h"
 #include "features/store/products_notifier.h"
@@ -37,9 +38,8 @@ public:
     ProductCard(const ShopProduct &product, QWidget *parent) : QFrame(parent), product_(product) {
         setCursor(Qt::PointingHandCursor);
         setObjectName(QLatin1String(names::productPrefix) + product.value(QStringLiteral("id")).toString());
-        setStyleSheet(QStringLiteral("#%1 { border: 1px solid %2; border-radius: 12px; background: %3; }")
-                          .arg(objectName(), cssColor(AppColors::surfaceBorder()), cssColor(AppColors::background())));
-        setMinimumWidth(kCardWidth);
+        outlineCard(this, AppColors::background());
+        setFixedWidth(kCardWidth);
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(8, 8, 8, 10);
         column->setSpacing(6);
@@ -128,6 +128,8 @@ PrinterStoreScreen::PrinterStoreScreen(QWidget *parent)
     cells_ = new QGridLayout(grid_);
     cells_->setContentsMargins(16, 12, 16, 16);
     cells_->setSpacing(12);
+    // Cards keep their size; on a wide screen the two columns stand in the middle.
+    cells_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     auto *gridColumn = new QWidget;
     auto *gridLayout = new QVBoxLayout(gridColumn);
     gridLayout->setContentsMargins(0, 0, 0, 0);

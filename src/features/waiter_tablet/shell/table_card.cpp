@@ -4,13 +4,15 @@
 #include "core/sound/haptics.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/utils/number_format.h"
+#include "core/widgets/pulse_clock.h"
 #include "core/widgets/text_style.h"
 #include "features/waiter_tablet/object_names.h"
 #include "features/waiter_tablet/shell/table_card_model.h"
 #include "features/waiter_tablet/tablet_format.h"
 
-#include <QLabel>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -18,9 +20,13 @@ namespace features::waiter_tablet {
 
 using waiter::TableStatus;
 
-SeatCircle::SeatCircle(QString title, QString caption, QWidget *parent)
-    : QAbstractButton(parent), title_(std::move(title)), caption_(std::move(caption)) {
+SeatCircle::SeatCircle(Kind kind, QString title, QWidget *parent)
+    : QAbstractButton(parent), kind_(kind), title_(std::move(title)) {
     setCursor(Qt::PointingHandCursor);
+}
+
+SeatCircle::~SeatCircle() {
+    if (pulsing_) PulseClock::instance().leave(this);
 }
 
 void SeatCircle::setLook(QColor colour, bool busy) {
@@ -30,60 +36,124 @@ void SeatCircle::setLook(QColor colour, bool busy) {
     update();
 }
 
+void SeatCircle::setPulsing(bool pulsing) {
+    if (pulsing == pulsing_) return;
+    pulsing_ = pulsing;
+    if (pulsing_)
+        PulseClock::instance().join(this);
+    else
+        PulseClock::instance().leave(this);
+    update();
+}
+
 void SeatCircle::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
+    // The circle rests a little inside the widget, so the pulse has room to grow.
+    const double rest = (std::min(width(), height()) - 2) / (1 + kPulseGrowth);
+    const double grow =
+        pulsing_ ? 1 + kPulseGrowth * PulseClock::wave(PulseClock::instance().elapsedMs(), kPulseHalfPeriodMs) : 1;
+    const double d = rest * grow;
+    const QRectF box(QPointF(width() / 2.0 - d / 2, height() / 2.0 - d / 2), QSizeF(d, d));
     QColor fill = colour_;
     fill.setAlphaF(busy_ ? 0.18f : 0.06f);
     painter.setBrush(fill);
     painter.setPen(QPen(busy_ ? colour_ : AppColors::surfaceBorder(), busy_ ? 2 : 1));
     painter.drawEllipse(box);
-    painter.setPen(busy_ ? colour_ : AppColors::textSecondary());
-    QFont font = painter.font();
-    font.setPixelSize(std::max(9, int(height() * 0.24)));
-    font.setBold(true);
-    painter.setFont(font);
+    const QColor ink = busy_ ? colour_ : AppColors::textSecondary();
+    painter.setPen(ink);
     const QString title = title_.isEmpty() ? text() : title_;
-    if (caption_.isEmpty()) {
-        painter.drawText(box, Qt::AlignCenter, title);
-    } else {
-        painter.drawText(box.adjusted(0, 0, 0, -box.height() * 0.2), Qt::AlignCenter, title);
-        font.setPixelSize(std::max(8, int(height() * 0.14)));
-        font.setBold(false);
+    QFont font = painter.font();
+    font.setBold(true);
+    if (kind_ == Kind::seat) {
+        const Icon::Name icon = busy_ ? Icon::person : Icon::eventSeat;
+        painter.setFont(Icon::font(std::max(8, int(d * 0.32))));
+        painter.drawText(box.adjusted(0, 0, 0, -d * 0.28), Qt::AlignCenter, Icon::glyph(icon));
+        font.setPixelSize(std::max(8, int(d * 0.22)));
         painter.setFont(font);
-        painter.drawText(box.adjusted(0, box.height() * 0.35, 0, 0), Qt::AlignCenter, caption_);
+        painter.drawText(box.adjusted(0, d * 0.4, 0, 0), Qt::AlignCenter, title);
+        return;
     }
+    painter.setFont(Icon::font(std::max(8, int(d * 0.32))));
+    painter.drawText(box.adjusted(0, 0, 0, -d * 0.42), Qt::AlignCenter, Icon::glyph(Icon::tableRestaurant));
+    font.setPixelSize(std::max(8, int(d * 0.14)));
+    painter.setFont(font);
+    painter.drawText(box.adjusted(0, d * 0.12, 0, -d * 0.08), Qt::AlignCenter, title);
+    font.setPixelSize(std::max(7, int(d * 0.1)));
+    font.setBold(false);
+    painter.setFont(font);
+    painter.drawText(box.adjusted(0, d * 0.5, 0, 0), Qt::AlignCenter, QStringLiteral("Table"));
 }
 
 TableCardButton::TableCardButton(QWidget *parent) : QAbstractButton(parent) {
     setCursor(Qt::PointingHandCursor);
 }
 
-void TableCardButton::setLook(bool outlined, QColor edge) {
-    if (outlined == outlined_ && edge == edge_) return;
-    outlined_ = outlined;
+TableCardButton::~TableCardButton() {
+    if (pulsing()) PulseClock::instance().leave(this);
+}
+
+void TableCardButton::setKind(TableButton kind, QColor edge) {
+    if (kind == kind_ && edge == edge_) return;
+    const bool wasPulsing = pulsing();
+    kind_ = kind;
     edge_ = std::move(edge);
+    if (pulsing() && !wasPulsing) PulseClock::instance().join(this);
+    if (!pulsing() && wasPulsing) PulseClock::instance().leave(this);
     update();
 }
 
 void TableCardButton::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
-    if (outlined_) {
+    // At rest the button sits a little inside its area, so the pulse has room to grow.
+    const QRectF area = QRectF(rect()).adjusted(1, 1, -1, -1);
+    const double grow =
+        pulsing() ? kPulseGrowth * PulseClock::wave(PulseClock::instance().elapsedMs(), kPulseHalfPeriodMs) : 0;
+    const double scale = (1 + grow) / (1 + kPulseGrowth);
+    const QSizeF size(area.width() * scale, area.height() * scale);
+    const QRectF box(area.center() - QPointF(size.width() / 2, size.height() / 2), size);
+    const bool outlined = kind_ == TableButton::viewBill;
+    if (outlined) {
         painter.setBrush(Qt::white);
         painter.setPen(QPen(edge_, 1.5));
     } else {
-        painter.setBrush(AppColors::neonGreen());
+        QLinearGradient accent(box.topLeft(), box.topRight());
+        accent.setColorAt(0, AppColors::neonGreen());
+        accent.setColorAt(1, AppColors::neonGreen().darker(115));
+        painter.setBrush(accent);
         painter.setPen(Qt::NoPen);
     }
     painter.drawRoundedRect(box, 12, 12);
+
     QFont font = AppTypography::button().font();
-    font.setWeight(outlined_ ? QFont::Bold : QFont::ExtraBold);
+    font.setWeight(outlined ? QFont::Bold : QFont::ExtraBold);
+    const QColor ink = outlined ? AppColors::textPrimary() : QColor(Qt::white);
+    const Icon::Name icon = kind_ == TableButton::serveNow  ? Icon::roomService
+                            : kind_ == TableButton::viewBill ? Icon::arrowForward
+                                                             : Icon::add;
+    const int iconSize = 18;
+    const int gap = 6;
+    // The icon leads the words, except VIEW BILL's arrow, which follows "VIEW BILL" and comes
+    // before the count of active seats.
+    const QString label = text();
+    const qsizetype split = outlined ? label.indexOf(QStringLiteral("  •")) : 0;
+    const QString before = split > 0 ? label.left(split) : (outlined ? label : QString());
+    const QString after = split > 0 ? label.mid(split) : (outlined ? QString() : label);
+    const QFontMetrics metrics(font);
+    const int beforeWidth = before.isEmpty() ? 0 : metrics.horizontalAdvance(before) + gap;
+    const int afterWidth = after.isEmpty() ? 0 : metrics.horizontalAdvance(after) + gap;
+    double x = box.center().x() - (beforeWidth + iconSize + afterWidth) / 2.0;
+    painter.setPen(ink);
     painter.setFont(font);
-    painter.setPen(outlined_ ? AppColors::textPrimary() : QColor(Qt::white));
-    painter.drawText(box, Qt::AlignCenter, text());
+    painter.drawText(QRectF(x, box.top(), beforeWidth, box.height()), Qt::AlignLeft | Qt::AlignVCenter, before);
+    x += beforeWidth;
+    painter.setFont(Icon::font(iconSize));
+    painter.drawText(QRectF(x, box.center().y() - iconSize / 2.0, iconSize, iconSize), Qt::AlignCenter,
+                     Icon::glyph(icon));
+    x += iconSize + gap;
+    painter.setFont(font);
+    painter.drawText(QRectF(x, box.top(), afterWidth, box.height()), Qt::AlignLeft | Qt::AlignVCenter, after);
 }
 
 namespace {
@@ -106,7 +176,7 @@ void drawText(QPainter &painter, const QRect &box, int flags, const QString &tex
 
 TableCard::TableCard(const waiter::TableSummary &summary, bool compact, QWidget *parent) : QFrame(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
-    centre_ = new SeatCircle(QString(), QStringLiteral("Table"), this);
+    centre_ = new SeatCircle(SeatCircle::Kind::table, QString(), this);
     connect(centre_, &QAbstractButton::clicked, this, [this] {
         haptics::selectionClick();
         if (onTap) onTap();
@@ -137,7 +207,7 @@ void TableCard::setSummary(const waiter::TableSummary &summary, bool compact) {
         seats_.clear();
         const int n = int(std::clamp<int64_t>(summary_.totalSeats, 2, 10));
         for (int i = 1; i <= n; ++i) {
-            auto *seat = new SeatCircle(QStringLiteral("S%1").arg(i), QString(), this);
+            auto *seat = new SeatCircle(SeatCircle::Kind::seat, QStringLiteral("S%1").arg(i), this);
             connect(seat, &QAbstractButton::clicked, this, [this, i] {
                 haptics::selectionClick();
                 if (onSeatTap) onSeatTap(i);
@@ -155,13 +225,14 @@ void TableCard::setSummary(const waiter::TableSummary &summary, bool compact) {
         const TableStatus status = found == summary_.seatStatuses.end() ? TableStatus::free : found->second;
         seats_[i]->setLook(status == TableStatus::free ? AppColors::textMuted() : tableStatusColour(status),
                            status != TableStatus::free);
+        seats_[i]->setPulsing(seatPulses(status));
     }
     stats_[0] = QStringLiteral("%1").arg(summary_.totalSeats);
     stats_[1] = QStringLiteral("%1").arg(summary_.occupiedCount);
     stats_[2] = summary_.openValue ? wholeAmount(region::current(), *summary_.openValue) : QStringLiteral("—");
     button_->setObjectName(names::tableButton(number));
     button_->setText(tableButtonText(summary_, compact_));
-    button_->setLook(tableButtonFor(summary_) == TableButton::viewBill, colour_);
+    button_->setKind(tableButtonFor(summary_), colour_);
     placeParts();
     update();
 }
@@ -216,7 +287,12 @@ void TableCard::paintEvent(QPaintEvent *) {
     const QRect head(kSide, kTop, inner, kHeadHeight);
     drawText(painter, head, Qt::AlignLeft | Qt::AlignVCenter, title_, AppTypography::headingSmall(),
              AppColors::textPrimary());
-    drawText(painter, head, Qt::AlignRight | Qt::AlignVCenter, status_, AppTypography::label(), colour_);
+    // The status takes what the title leaves, shortened with an ellipsis on a narrow card.
+    const int titleWidth = QFontMetrics(AppTypography::headingSmall().font()).horizontalAdvance(title_) + 8;
+    const QRect statusBox = head.adjusted(titleWidth, 0, 0, 0);
+    const QString status =
+        QFontMetrics(AppTypography::label().font()).elidedText(status_, Qt::ElideRight, statusBox.width());
+    drawText(painter, statusBox, Qt::AlignRight | Qt::AlignVCenter, status, AppTypography::label(), colour_);
     const QRect sub(kSide, kTop + kHeadHeight, inner, kSubHeight);
     drawText(painter, sub, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("MAIN FLOOR"), AppTypography::bodySmall(),
              AppColors::textSecondary());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/waiter/tables/floor_model.h"
+#include "features/waiter_tablet/shell/table_card_model.h"
 
 #include <QAbstractButton>
 #include <QFrame>
@@ -11,35 +12,50 @@
 
 namespace features::waiter_tablet {
 
-// One seat or the centre table of a card: a circle in its status colour.
+// One seat or the centre table of a card: a circle in its status colour with its icon over
+// its name. A pulsing seat grows to 1.06 times its size and back, 1.5 s each way.
 class SeatCircle : public QAbstractButton {
     Q_OBJECT
 public:
-    SeatCircle(QString title, QString caption, QWidget *parent = nullptr);
+    enum class Kind { seat, table };
+    SeatCircle(Kind kind, QString title, QWidget *parent = nullptr);
+    ~SeatCircle() override;
     void setLook(QColor colour, bool busy);
+    void setPulsing(bool pulsing);
+    bool pulsing() const { return pulsing_; }
+
+    static constexpr double kPulseGrowth = 0.06;
+    static constexpr int kPulseHalfPeriodMs = 1500;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    Kind kind_;
     QString title_;
-    QString caption_;
     QColor colour_;
     bool busy_ = false;
+    bool pulsing_ = false;
 };
 
-// NEW ORDER, VIEW BILL or SERVE NOW at the foot of a card: filled, or outlined in the table's colour.
+// NEW ORDER (plus icon), VIEW BILL (forward arrow, outlined in the table's colour) or SERVE NOW
+// (room-service icon, pulsing to 1.03 times its size and back, 0.9 s each way) at a card's foot.
 class TableCardButton : public QAbstractButton {
     Q_OBJECT
 public:
     explicit TableCardButton(QWidget *parent = nullptr);
-    void setLook(bool outlined, QColor edge);
+    ~TableCardButton() override;
+    void setKind(TableButton kind, QColor edge);
+    bool pulsing() const { return kind_ == TableButton::serveNow; }
+
+    static constexpr double kPulseGrowth = 0.03;
+    static constexpr int kPulseHalfPeriodMs = 900;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    bool outlined_ = false;
+    TableButton kind_ = TableButton::newOrder;
     QColor edge_;
 };
 
