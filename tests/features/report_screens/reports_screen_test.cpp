@@ -37,6 +37,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -114,10 +115,16 @@ protected:
             ASSERT_TRUE(print) << section.key.toStdString();
             const int before = paper.finished();
             QTest::mouseClick(print, Qt::LeftButton);
-            for (int i = 0; i < 400 && (paper.finished() <= before || !snacks->isShowing()); ++i) drainEvents();
-            ASSERT_TRUE(snacks->isShowing()) << section.key.toStdString();
-            EXPECT_TRUE(snacks->bar()->textLabel()->text().endsWith(QStringLiteral(" sent to the printer")))
-                << section.key.toStdString() << " " << snacks->bar()->textLabel()->text().toStdString();
+            // The send's own waits run on the fixture's clock; the message is taken as it shows.
+            QString said;
+            for (int i = 0; i < 200 && (paper.finished() <= before || said.isEmpty()); ++i) {
+                drainEvents();
+                QThreadPool::globalInstance()->waitForDone();  // a drawn ticket is packed off the interface thread
+                drainEvents();
+                if (snacks->isShowing()) said = snacks->bar()->textLabel()->text();
+                restaurant.clock().advance(50);
+            }
+            EXPECT_TRUE(said.endsWith(QStringLiteral(" sent to the printer"))) << section.key.toStdString() << " " << said.toStdString();
             EXPECT_GT(paper.finished(), before) << section.key.toStdString();
         }
     }
