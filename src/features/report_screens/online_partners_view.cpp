@@ -4,7 +4,8 @@
 #include "core/region/region_config.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
-#include "core/widgets/app_button.h"
+#include "core/theme/icon.h"
+#include "core/widgets/icon_button.h"
 #include "core/widgets/app_card.h"
 #include "core/widgets/text_style.h"
 #include "features/report_screens/object_names.h"
@@ -59,9 +60,10 @@ QWidget *overview(const std::vector<rp::ChannelReportRow> &rows, const RegionCon
         auto *top = new QHBoxLayout;
         TextStyle bold = AppTypography::bodyMedium();
         bold.weight = 700;
+        top->addWidget(Icon::label(Icon::storefront, kTeal, 20));
         top->addWidget(reportLabel(OrderChannel::label(row.channel), bold, AppColors::textPrimary()), 1);
         top->addWidget(reportLabel(region.money(row.sales), AppTypography::priceSmall(), AppColors::textPrimary()));
-        top->addWidget(reportLabel(QStringLiteral("›"), bold, AppColors::textMuted()));
+        top->addWidget(Icon::label(Icon::chevronRight, AppColors::textMuted(), 20));
         inner->addLayout(top);
         QLabel *line = reportLabel(partnerOverviewLine(row, region), AppTypography::bodySmall(), AppColors::textSecondary());
         line->setWordWrap(true);
@@ -100,10 +102,8 @@ QWidget *detail(const rp::ChannelReportRow &row, const RegionConfig &region,
         QObject::connect(shortcut, &QShortcut::activated, holder, back);
     }
     auto *head = new QHBoxLayout;
-    auto *arrow = AppButton::outlined(QStringLiteral("←"), back);
+    auto *arrow = new IconButton(Icon::arrowBack, QStringLiteral("All partners"), back);
     arrow->setObjectName(names::kOnlineBack);
-    arrow->setToolTip(QStringLiteral("All partners"));
-    arrow->setMinimumSize(44, 44);
     head->addWidget(arrow);
     head->addWidget(sectionTitle(name + QStringLiteral(" sales")), 1);
     c->addLayout(head);
@@ -140,7 +140,7 @@ QWidget *detail(const rp::ChannelReportRow &row, const RegionConfig &region,
     if (row.cancelledCount > 0) {
         auto *card = new AppCard;
         auto *line = cardRow(card);
-        line->addWidget(reportLabel(QStringLiteral("⦸"), AppTypography::bodyMedium(), kRed));
+        line->addWidget(Icon::label(Icon::cancel, kRed, 20));
         QLabel *text = reportLabel(partnerCancelledNote(row, region), AppTypography::bodyMedium(), AppColors::textPrimary());
         text->setWordWrap(true);
         line->addWidget(text, 1);
