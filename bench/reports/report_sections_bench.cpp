@@ -159,13 +159,5 @@ BENCHMARK(BM_BillHistoryOutputs)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)-
 }  // namespace
 
 int main(int argc, char **argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    AppTheme::apply(app);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    stored();
-    DatabaseService::shutdown();
-    return 0;
+    return reports_bench::runBenchmarks(argc, argv);
 }

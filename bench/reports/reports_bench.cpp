@@ -169,13 +169,5 @@ BENCHMARK(BM_SixMonthCsv)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterat
 }  // namespace
 
 int main(int argc, char **argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    AppTheme::apply(app);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    stored();
-    DatabaseService::shutdown();
-    return 0;
+    return reports_bench::runBenchmarks(argc, argv);
 }

@@ -4,14 +4,20 @@
 // about 548 a day, of every payment method (online partners among them), a void in 97.
 
 #include "core/database/database_service.h"
+#include "core/theme/app_theme.h"
 #include "core/state/provider_container.h"
 #include "features/dayclose/cash_session_providers.h"
 #include "features/local_data/bill_freshness_notifier.h"
 #include "models/bill.h"
 #include "support/test_support.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
 
 namespace reports_bench {
 
@@ -87,6 +93,19 @@ inline std::vector<state::Override> quiet() {
             features::dayclose::businessDayStartProvider.overrideWithValue(
                 state::AsyncValue<std::optional<DateTime>>::data(lastEvening().addSeconds(-14 * 3600))),
             features::dayclose::todaysShiftsProvider.overrideWithValue(state::AsyncValue<std::vector<CashSession>>::data({}))};
+}
+
+// The benchmarks' main: an offscreen application in the theme, the store closed at the end.
+inline int runBenchmarks(int argc, char **argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    AppTheme::apply(app);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    stored();
+    DatabaseService::shutdown();
+    return 0;
 }
 
 }  // namespace reports_bench
