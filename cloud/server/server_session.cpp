@@ -73,14 +73,20 @@ bool ServerSession::countPending() {
     return server_.notePending(delta, pending_) && pending_ <= server_.options().maxPendingBytes;
 }
 
-void ServerSession::send(const wire::Message &m) {
+void ServerSession::sendBytes(const QByteArray &bytes) {
     if (socket_->state() != QAbstractSocket::ConnectedState) return;
-    socket_->sendBinaryMessage(wire::encode(m));
+    socket_->sendBinaryMessage(bytes);
     if (!countPending()) {
         logServer(QStringLiteral("connection %1 from %2 reads too slowly; cut off").arg(number_).arg(peer_));
         socket_->abort();
         countPending();
     }
+}
+
+void ServerSession::answerRead(qint64 id, QCborValue body) {
+    const QByteArray bytes = wire::encode({wire::kind::ok, id, std::move(body)});
+    server_.chargeRead(caller_, bytes.size());
+    sendBytes(bytes);
 }
 
 void ServerSession::fail(qint64 id, const Error &e) {
@@ -166,11 +172,14 @@ void ServerSession::dispatch(const wire::Message &m) {
     engine::Engine &engine = server_.engine();
     if (m.kind == wire::kind::get) {
         if (!m.body.isString()) throw Error(ErrorCode::InvalidArgument, QStringLiteral("malformed message: path"));
-        answer(m.id, wire::encodeDocument(engine.getDocument(caller_, m.body.toString())));
+        server_.admitRead(caller_);
+        answerRead(m.id, wire::encodeDocument(engine.getDocument(caller_, m.body.toString())));
     } else if (m.kind == wire::kind::query) {
-        answer(m.id, wire::encodeQueryResult(engine.runQuery(caller_, wire::decodeQuery(m.body))));
+        server_.admitRead(caller_);
+        answerRead(m.id, wire::encodeQueryResult(engine.runQuery(caller_, wire::decodeQuery(m.body))));
     } else if (m.kind == wire::kind::count) {
-        answer(m.id, QCborValue(engine.count(caller_, wire::decodeQuery(m.body))));
+        server_.admitRead(caller_);
+        answerRead(m.id, QCborValue(engine.count(caller_, wire::decodeQuery(m.body))));
     } else if (m.kind == wire::kind::commit) {
         CommitRequest request = wire::decodeCommitRequest(m.body);
         server_.chargeWrites(caller_, request);
@@ -262,7 +271,9 @@ void ServerSession::listen(const wire::Message &m) {
         const ListenTarget target = wire::decodeTarget(m.body);
         const engine::ListenerId engineId =
             server_.engine().listen(caller_, target, [this, listenId](const TargetChange &c) {
-                send({wire::kind::change, listenId, wire::encodeChange(c)});
+                const QByteArray bytes = wire::encodeChangeMessage(listenId, server_.changeBody(c));
+                server_.chargeRead(caller_, bytes.size());
+                sendBytes(bytes);
             });
         listens_[listenId] = engineId;
     } catch (const Error &e) {

@@ -55,9 +55,10 @@ public:
             badge->move(cover->width() - badge->width() - 6, 6);
             badge->raise();
         }
-        QLabel *name = styledLabel(product.value(QStringLiteral("name")).toString(), AppTypography::headingSmall(), this);
-        name->setWordWrap(true);
-        name->setMaximumHeight(name->fontMetrics().lineSpacing() * 2 + 2);
+        QLabel *name = styledLabel(QString(), AppTypography::headingSmall(), this);
+        // At most two lines, cut with an ellipsis (measured in the font the style sheet gives).
+        name->ensurePolished();
+        name->setText(elidedLines(product.value(QStringLiteral("name")).toString(), name->font(), kCardWidth - 16, 2));
         column->addWidget(name);
         QLabel *price = styledLabel(shopMoney(priceOf(product)), AppTypography::priceMedium(), this);
         price->setStyleSheet(QStringLiteral("color: %1; font-weight: 700;").arg(cssColor(AppColors::neonGreen())));

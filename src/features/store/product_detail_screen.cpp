@@ -10,6 +10,7 @@
 #include "core/widgets/page_bar.h"
 #include "core/widgets/text_style.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -62,7 +63,12 @@ ProductDetailScreen::ProductDetailScreen(ShopProduct product, QWidget *parent)
     }
     pager_->installEventFilter(this);
     for (int i = 0; i < pager_->count(); ++i) pager_->widget(i)->installEventFilter(this);
-    column->addWidget(pager_, 0, Qt::AlignHCenter);
+    // The dots stand over the bottom of the pictures.
+    auto *pictureArea = new QWidget;
+    auto *layers = new QGridLayout(pictureArea);
+    layers->setContentsMargins(0, 0, 0, 0);
+    layers->addWidget(pager_, 0, 0, Qt::AlignHCenter);
+    column->addWidget(pictureArea);
     if (pictures.size() > 1) {
         dots_ = new QWidget;
         dots_->setObjectName(QLatin1String(names::pageDots));
@@ -79,7 +85,9 @@ ProductDetailScreen::ProductDetailScreen(ShopProduct product, QWidget *parent)
             row->addWidget(dot);
         }
         row->addStretch(1);
-        column->addWidget(dots_);
+        layers->addWidget(dots_, 0, 0, Qt::AlignBottom);
+        dots_->setContentsMargins(0, 0, 0, 12);
+        dots_->raise();
         paintDots();
     }
 
