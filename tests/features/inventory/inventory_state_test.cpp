@@ -236,6 +236,31 @@ TEST_F(InventoryState, KitchenSendingSaysWhatBecameOfTheRequests) {
     EXPECT_TRUE(unscoped.message.startsWith(QStringLiteral("Not sent"))) << unscoped.message.toStdString();
 }
 
+TEST_F(InventoryState, AKitchenRequestReachesTheOwnersListAndBadgeWithinASecond) {
+    auto owner = testing_support::containerSignedInAs(QStringLiteral("owner"));
+    auto list = owner->listen(inventoryRequestsProvider,
+                              state::Listener<state::AsyncValue<InventoryRequests>>([](const auto *, const auto &) {}));
+    auto badge = owner->listen(pendingRequestCountProvider, state::Listener<int>([](const auto *, const auto &) {}));
+    settle();
+    EXPECT_EQ(owner->read(pendingRequestCountProvider), 0);
+
+    testing_support::EngineDevice kitchen = device();
+    use(kitchen);
+    state::ProviderContainer kitchenState;
+    run(kitchenState.notifier(inventoryItemsProvider).addItem(stock("tomato", 3, 40)));
+    const KitchenSendResult sent =
+        run(sendKitchenRequests(kitchenState, {{QStringLiteral("tomato"), 2}}, QStringLiteral("Ravi")));
+    EXPECT_EQ(sent.message, QStringLiteral("1 request(s) sent to owner"));
+    use(till);
+    advance(1000);
+    EXPECT_EQ(owner->read(pendingRequestCountProvider), 1);
+    const InventoryRequests *shown = owner->read(inventoryRequestsProvider).valueOrNull();
+    ASSERT_TRUE(shown);
+    ASSERT_EQ(shown->size(), 1u);
+    EXPECT_EQ(shown->front().itemId, QStringLiteral("tomato"));
+    EXPECT_EQ(shown->front().requestedBy, QStringLiteral("Ravi"));
+}
+
 TEST_F(InventoryState, KitchenSendingCountsAQueuedBatchAsSentWhenOnline) {
     state::ProviderContainer container(
         {inventoryCloudProvider.overrideWithValue(InventoryCloud{
