@@ -6,6 +6,7 @@
 #include "cloud/functions/desktop_pairing.h"
 #include "cloud/functions/driver_presence.h"
 #include "cloud/functions/order_number_trigger.h"
+#include "cloud/functions/pos_chat.h"
 #include "cloud/functions/printer_shop.h"
 #include "cloud/functions/services_settings.h"
 #include "cloud/functions/staff_sign_in.h"
@@ -24,7 +25,8 @@ namespace cloud::functions {
 //   POST /auth/verifyCode {"verificationId", "code"}, /auth/signInWithCustomToken {"token"},
 //   POST /auth/refresh {"refreshToken"} -> {"uid", "phoneNumber", "idToken", "refreshToken", "expiresIn"}
 //   POST /auth/signOut {"refreshToken"}
-//   POST /functions/staffLogin, /functions/pairWindowsDevice, /functions/setDriverPresence (JSON endpoints)
+//   POST /functions/staffLogin, /functions/pairWindowsDevice, /functions/setDriverPresence,
+//        /functions/posChat (JSON endpoints)
 //   POST (upload, body with Content-Type), DELETE, GET ?token=<t> (download, no sign-in)
 //        /storage/o/<path percent-encoded>;  GET /storage/meta/<path> (the object's record)
 // Errors answer {"error": {"code", "message"}}; requests that need an account carry
@@ -66,6 +68,7 @@ private:
     DemoVideos demoVideos_;
     PrinterShop shop_;
     StaleKitchenOrders staleOrders_;
+    PosChat chat_;
     OrderNumberTrigger orderNumbers_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

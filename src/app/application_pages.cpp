@@ -1,6 +1,7 @@
 #include "app/application_pages.h"
 
 #include "app/business_scope_steps.h"
+#include "features/assistant/assistant_routes.h"
 #include "features/floor/floor_routes.h"
 #include "features/help/help_routes.h"
 #include "features/parties/credit_book_screen.h"
@@ -20,6 +21,7 @@ void registerApplicationPages() {
     features::staff::registerStaffPages();
     features::payroll::registerPayrollPages();
     features::help::registerHelpPages();
+    features::assistant::registerAssistantPages();
     features::store::registerStorePages();
     features::parties::registerPartiesPages();
 }

@@ -11,6 +11,7 @@
 #include "features/delivery/assign_sheet.h"
 #include "features/delivery/delivery_orders_sheet.h"
 #include "features/delivery/delivery_services.h"
+#include "features/help/demo_help_button.h"
 #include "features/kitchen/kitchen_providers.h"
 #include "features/settings/settings_notifier.h"
 
@@ -62,6 +63,9 @@ state::Override kitchenHooksOverride() {
         hooks.assignRider = [c](QWidget *from, const WaiterOrder &order) {
             async::fireAndForget(features::delivery::showDeliveryAssignSheet(from, *c, order),
                                  QStringLiteral("deliveryDesk"));
+        };
+        hooks.helpButton = [c](QWidget *parent) -> QWidget * {
+            return new features::help::DemoHelpButton(QStringLiteral("kitchen"), *c, parent);
         };
         return hooks;
     });
