@@ -132,13 +132,17 @@ AiChatScreen::AiChatScreen(QWidget *parent)
     ask->setAlignment(Qt::AlignCenter);
     ask->setWordWrap(true);
     emptyColumn->addWidget(ask);
-    QLabel *topics = styledLabel(QStringLiteral("Sales · shifts · bills · stock · credit · predictions\n"
-                                                "English, தமிழ், Tanglish — எப்படி வேணும்னாலும் கேளுங்க"),
-                                 AppTypography::bodySmall(), empty);
-    topics->setAlignment(Qt::AlignCenter);
-    topics->setWordWrap(true);
-    topics->setProperty("tone", QStringLiteral("muted"));
-    emptyColumn->addWidget(topics);
+    for (const QString &line : {QStringLiteral("Sales · shifts · bills · stock · credit · predictions"),
+                                QStringLiteral("English, தமிழ், Tanglish — எப்படி வேணும்னாலும் கேளுங்க")}) {
+        QLabel *topics = styledLabel(line, AppTypography::bodySmall(), empty);
+        topics->setAlignment(Qt::AlignCenter);
+        topics->setWordWrap(true);
+        topics->setProperty("tone", QStringLiteral("muted"));
+        emptyColumn->addWidget(topics);
+    }
+    // The Tamil words need a face that has them.
+    emptyColumn->itemAt(emptyColumn->count() - 1)->widget()->setStyleSheet(
+        QStringLiteral("font-family: \"Noto Sans Tamil\", \"%1\";").arg(AppTypography::textFamily()));
     emptyColumn->addStretch(2);
     conversation_->addWidget(empty);
 

@@ -49,7 +49,9 @@ DemoPlayerSheet::DemoPlayerSheet(const QString &url, const QString &title, QWidg
     column->addLayout(header);
 
     area_ = new QWidget(this);
-    area_->setStyleSheet(QStringLiteral("background: black; border-radius: 12px;"));
+    area_->setObjectName(QStringLiteral("demoPlayerArea"));
+    area_->setAttribute(Qt::WA_StyledBackground);
+    area_->setStyleSheet(QStringLiteral("QWidget#demoPlayerArea { background: black; border-radius: 12px; }"));
     area_->setMinimumHeight(120);
     auto *areaLayout = new QVBoxLayout(area_);
     areaLayout->setContentsMargins(0, 0, 0, 0);

@@ -59,8 +59,9 @@ FounderDemoScreen::FounderDemoScreen(QWidget *parent)
     for (const DemoScreenKey &k : demoScreenKeys()) {
         auto *card = new AppCard(list, 12);
         card->setObjectName(part(QStringLiteral("card"), k.key));
-        auto *row = new QHBoxLayout(card);
+        auto *row = new QHBoxLayout;
         row->setSpacing(12);
+        static_cast<QBoxLayout *>(card->layout())->addLayout(row);
         auto *icon = new QLabel(card);
         row->addWidget(icon);
         auto *texts = new QVBoxLayout;
