@@ -18,7 +18,10 @@ struct ServicesSettings {
     QMap<QString, QString> testPhoneNumbers;  // "+91..." -> fixed code
     QStringList makerUids;                    // accounts that may claim superadmin
     QStringList makerPhoneNumbers;            // the same, by the phone they sign in with
-    QString paymentPageUrl;                   // where buyers pay for printer orders (none: no orders)
+    QString paymentPageUrl;                   // where buyers pay for printer orders
+    // Without a payment page, serve the stand-in page "/pay/<orderId>" (zerbano-cloud only;
+    // the embedded cloud takes no printer orders then).
+    bool ownPaymentPage = false;
     // The assistant's language model for questions it has no rule for (an https chat
     // completions endpoint, the model's name, its key); none: it says it has no model.
     QString chatModelUrl;

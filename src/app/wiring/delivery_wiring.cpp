@@ -64,6 +64,7 @@ state::Override kitchenHooksOverride() {
             async::fireAndForget(features::delivery::showDeliveryAssignSheet(from, *c, order),
                                  QStringLiteral("deliveryDesk"));
         };
+        hooks.requestStock = stockRequestHook();
         hooks.helpButton = [c](QWidget *parent) -> QWidget * {
             return new features::help::DemoHelpButton(QStringLiteral("kitchen"), *c, parent);
         };

@@ -1,7 +1,7 @@
 #include "core/widgets/page_bar.h"
 
 #include "core/theme/app_typography.h"
-#include "core/widgets/app_button.h"
+#include "core/widgets/icon_button.h"
 #include "core/widgets/route.h"
 #include "core/widgets/text_style.h"
 
@@ -15,8 +15,8 @@ PageBar::PageBar(const QString &title, const QString &name, QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     auto *row = new QHBoxLayout;
-    row->setContentsMargins(12, 10, 12, 10);
-    AppButton *back = AppButton::outlined(QStringLiteral("←"), [this] {
+    row->setContentsMargins(4, 6, 12, 6);
+    auto *back = new IconButton(Icon::arrowBack, QStringLiteral("Back"), [this] {
         if (Route *route = Route::of(this); route && route->stack()) route->close();
     });
     back->setObjectName(name + QStringLiteral(".back"));
@@ -24,7 +24,7 @@ PageBar::PageBar(const QString &title, const QString &name, QWidget *parent)
     title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     actions_->setSpacing(8);
     row->addWidget(back);
-    row->addSpacing(8);
+    row->addSpacing(4);
     row->addWidget(title_, 1);
     row->addLayout(actions_);
     column->addLayout(row);
