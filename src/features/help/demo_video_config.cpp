@@ -24,7 +24,10 @@ QString seenKey(const QString &screenKey) {
     return QStringLiteral("demo_seen_") + screenKey;
 }
 
+// The box is opened with the others at start-up; one that is not open is not opened here
+// (a load still running when the store closes would outlive it).
 QCoro::Task<QString> readCacheBox() {
+    if (!DatabaseService::store().isOpen(kCacheBox)) co_return QString();
     auto opening = DatabaseService::store().openUntypedBox(kCacheBox);
     box::UntypedBox *box = co_await opening;
     const box::Value value = box->get(kCacheKey);
@@ -32,6 +35,7 @@ QCoro::Task<QString> readCacheBox() {
 }
 
 QCoro::Task<void> writeCacheBox(QString json) {
+    if (!DatabaseService::store().isOpen(kCacheBox)) throw std::runtime_error("the demo video cache is not open");
     auto opening = DatabaseService::store().openUntypedBox(kCacheBox);
     box::UntypedBox *box = co_await opening;
     auto storing = box->put(kCacheKey, box::Value(std::move(json)));
