@@ -21,6 +21,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 
 using namespace features::inventory;
 
@@ -149,6 +151,30 @@ TEST_F(StockScreens, ItemFormAddsAnItemAndWantsAName) {
     ASSERT_EQ(container_->read(inventoryItemsProvider).size(), 1u);
     EXPECT_EQ(container_->read(inventoryItemsProvider)[0]->category, QStringLiteral("Vegetables"));
     EXPECT_EQ(InventoryRepository().getItemMovements(container_->read(inventoryItemsProvider)[0]->id).size(), 1u);
+}
+
+TEST_F(StockScreens, ANewCategoryIsTypedInCapitalsAddedByEnterAndFilesTheItem) {
+    begin();
+    show(new InventoryScreen)->openItemForm(std::nullopt);
+    settle();
+    click("itemForm.newCategory");
+    settle();
+    auto *name = find<AppTextField>("newCategoryDialog.name");
+    ASSERT_TRUE(name);
+    QTest::keyClicks(name->field(), QStringLiteral(" sea food "));
+    EXPECT_EQ(name->text(), QStringLiteral(" Sea Food "));
+    QTest::keyClick(name->field(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(find<QWidget>("newCategoryDialog"), nullptr);
+    EXPECT_EQ(settings()->customInventoryCategories, QStringList{QStringLiteral("Sea Food")});
+    auto *chip = find<QPushButton>("itemForm.categories.Sea Food");
+    ASSERT_TRUE(chip);
+    EXPECT_TRUE(chip->isChecked());
+    type("itemForm.name", "Prawns");
+    click("itemForm.save");
+    settle();
+    ASSERT_EQ(container_->read(inventoryItemsProvider).size(), 1u);
+    EXPECT_EQ(container_->read(inventoryItemsProvider)[0]->category, QStringLiteral("Sea Food"));
 }
 
 TEST_F(StockScreens, HistoryOfAMissingItem) {
