@@ -24,6 +24,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <stdexcept>
+
 using namespace features::inventory;
 
 namespace {
@@ -175,6 +177,33 @@ TEST_F(StockScreens, ANewCategoryIsTypedInCapitalsAddedByEnterAndFilesTheItem) {
     settle();
     ASSERT_EQ(container_->read(inventoryItemsProvider).size(), 1u);
     EXPECT_EQ(container_->read(inventoryItemsProvider)[0]->category, QStringLiteral("Sea Food"));
+}
+
+// A share sheet that cannot share: the screens say so instead of failing quietly.
+class RefusingShareSheet : public platform::ShareSheet {
+public:
+    QCoro::Task<> shareFile(QString, QString, QString, QString) override {
+        throw std::runtime_error("no app to share with");
+        co_return;
+    }
+    QCoro::Task<> shareText(QString, QString) override { co_return; }
+};
+
+TEST_F(StockScreens, AReportOrListThatCannotBeSharedSaysWhy) {
+    stockUp({stock("tomato", 3, 40)});
+    begin({request("r1", "pending")});
+    platform::setShareSheet(std::make_shared<RefusingShareSheet>());
+    show(new InventoryScreen);
+    click("inventory.share");
+    settle();
+    EXPECT_EQ(snackText(), QStringLiteral("Could not create PDF: no app to share with"));
+    clock_->advance(5'000);
+    settle();
+    show(new InventoryRequestsScreen);
+    click("stockRequests.share");
+    settle();
+    platform::setShareSheet(nullptr);
+    EXPECT_EQ(snackText(), QStringLiteral("Could not create PDF: no app to share with"));
 }
 
 TEST_F(StockScreens, HistoryOfAMissingItem) {
