@@ -137,6 +137,26 @@ TEST_F(InventoryState, StockChangesReachTheCloudAsIncrementsSoBothDevicesCount) 
     EXPECT_DOUBLE_EQ(cloudQuantity("dal"), 9);
 }
 
+TEST_F(InventoryState, ARestockElsewhereAndAUseHereLeaveTheSumInTheCloudTheBoxAndTheList) {
+    auto container = testing_support::containerSignedInAs(QStringLiteral("manager"));
+    auto list = container->listen(inventoryItemsProvider, state::Listener<InventoryItems>([](const auto *, const auto &) {}));
+    auto sync = container->listen(inventoryLiveSyncProvider,
+                                  state::Listener<std::monostate>([](const auto *, const auto &) {}));
+    run(container->notifier(inventoryItemsProvider).addItem(stock("dal", 10, 100)));
+    advance(400);
+    testing_support::EngineDevice other = device();
+    use(other);
+    run(firebase::stock::syncStockChange(stock("dal", 14, 100), 4));
+    use(till);
+    advance(400);
+    run(container->notifier(inventoryItemsProvider).consume(stored("dal"), 3, QStringLiteral("used")));
+    advance(400);
+    EXPECT_DOUBLE_EQ(cloudQuantity("dal"), 11) << "10 + 4 - 3";
+    EXPECT_DOUBLE_EQ(stored("dal").quantity, 11);
+    ASSERT_EQ(container->read(inventoryItemsProvider).size(), 1u);
+    EXPECT_DOUBLE_EQ(container->read(inventoryItemsProvider)[0]->quantity, 11);
+}
+
 TEST_F(InventoryState, OtherDevicesStockIsMirroredIntoTheBoxes) {
     auto container = testing_support::containerSignedInAs(QStringLiteral("manager"));
     auto list = container->listen(inventoryItemsProvider, state::Listener<InventoryItems>([](const auto *, const auto &) {}));
