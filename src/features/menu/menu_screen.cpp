@@ -1,5 +1,6 @@
 #include "features/menu/menu_screen.h"
 
+#include "features/help/demo_help_button.h"
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_button.h"
@@ -95,7 +96,8 @@ MenuScreen::MenuScreen(QWidget *parent, std::shared_ptr<PhotoPicker> picker)
       picker_(picker ? std::move(picker) : std::make_shared<FileDialogPhotoPicker>(this)),
       photos_(new CardPhotoCache(this)),
       model_(new MenuGridModel(this)),
-      delegate_(new MenuCardDelegate(photos_, this)) {
+      delegate_(new MenuCardDelegate(photos_, this)),
+      menuSync_(listenMenuLiveSync(watcher_->container())) {
     setObjectName(names::screen);
     // The search field starts empty, and so does the text that filters the grid.
     watcher_->notifier(menuSearchQueryProvider).setState(QString());
@@ -107,6 +109,7 @@ MenuScreen::MenuScreen(QWidget *parent, std::shared_ptr<PhotoPicker> picker)
     auto *titleBar = new QHBoxLayout;
     titleBar->setContentsMargins(16, 12, 8, 8);
     titleBar->addWidget(styledLabel(QStringLiteral("Menu Management"), AppTypography::headingMedium(), this), 1);
+    titleBar->addWidget(new help::DemoHelpButton(QStringLiteral("menu"), this));
     // The demo help button ("menu") belongs here once demo videos are wired in.
     auto *addCategory = new QToolButton(this);
     addCategory->setObjectName(names::addCategory);

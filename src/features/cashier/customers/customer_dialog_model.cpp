@@ -1,4 +1,5 @@
 #include "features/cashier/customers/customer_dialog_model.h"
+#include "core/utils/number_format.h"
 
 #include <QRegularExpression>
 
@@ -76,7 +77,7 @@ QString pickerTitle(const SavedCustomer &customer) {
 }
 
 QString pickerOrders(const SavedCustomer &customer) {
-    return customer.orderCount > 0 ? QStringLiteral("%1 orders").arg(customer.orderCount) : QString();
+    return customer.orderCount > 0 ? fmt::counted(customer.orderCount, QStringLiteral("order"), QStringLiteral("orders")) : QString();
 }
 
 QString pickerDetail(const SavedCustomer &customer) {
@@ -99,14 +100,6 @@ BalanceBox balanceBox(double balance) {
     box.amount = std::abs(balance);
     box.words = box.owes ? QStringLiteral("Already owes") : QStringLiteral("You owe them (can be set off)");
     return box;
-}
-
-QString capitalisedWords(const QString &text) {
-    QString shaped = text;
-    for (int i = 0; i < shaped.size(); ++i) {
-        if ((i == 0 || shaped.at(i - 1).isSpace()) && shaped.at(i).isLower()) shaped[i] = shaped.at(i).toUpper();
-    }
-    return shaped;
 }
 
 }  // namespace features::cashier

@@ -53,7 +53,7 @@ QColor statusColour(WaiterOrderStatus status) {
 Icon::Name statusIcon(WaiterOrderStatus status) {
     switch (status) {
     case WaiterOrderStatus::ready: return Icon::restaurant;
-    case WaiterOrderStatus::cooking: return Icon::localFire;
+    case WaiterOrderStatus::cooking: return Icon::localFireDepartment;
     case WaiterOrderStatus::pending: return Icon::hourglassEmpty;
     case WaiterOrderStatus::served: return Icon::check;
     }
