@@ -57,7 +57,7 @@ QList<QVariantMap> seatOrders(const CloudDocuments &orders) {
 void diningRightAfterARestart(DayRun &run) {
     Device &till = run.till();
     run.step(QStringLiteral("till: Dining right after a restart offers the restaurant's two tables, not twelve"), [&] {
-        till.stop();
+        till.kill();
         till.start();
         till.waitForText(QStringLiteral("dashboard.title"), QStringLiteral("Spice Route"));
         openTab(till, QStringLiteral("cashier"));
