@@ -30,6 +30,8 @@ public:
 private:
     void refresh();
     void save();
+    void pickEarn();
+    void pickReward();
 
     state::ProviderWatcher *watcher_;
     LoyaltyDraft draft_;

@@ -1,4 +1,7 @@
+#include "features/loyalty/loyalty_item_picker.h"
 #include "features/loyalty/loyalty_settings_screen.h"
+#include "core/widgets/overlay_host.h"
+#include "tools/screens/fixture/fixture_restaurant.h"
 #include "features/settings/widgets/settings_toggle_row.h"
 #include "core/widgets/chips.h"
 #include "tools/screens/registry/screen_registry.h"
@@ -18,6 +21,16 @@ std::function<void(screens::Context &, QWidget *)> switchedOn(int scheme) {
     };
 }
 
+// The first items of the fixture menu as the earning items.
+QStringList firstIds(const std::vector<MenuItem> &menu, int n) {
+    QStringList ids;
+    for (const MenuItem &item : menu) {
+        if (ids.size() == n) break;
+        ids.append(item.id);
+    }
+    return ids;
+}
+
 }  // namespace
 
 void registerLoyaltyScreens(screens::Registry &registry) {
@@ -26,4 +39,18 @@ void registerLoyaltyScreens(screens::Registry &registry) {
     registry.add(screens::Entry{.name = QStringLiteral("loyaltySettings.off"), .build = screen});
     registry.add(screens::Entry{.name = QStringLiteral("loyaltySettings.stamps"), .build = screen, .state = switchedOn(0)});
     registry.add(screens::Entry{.name = QStringLiteral("loyaltySettings.points"), .build = screen, .state = switchedOn(1)});
+    registry.add(screens::Entry{
+        .name = QStringLiteral("loyaltySettings.earnPicker"),
+        .build = screen,
+        .state = [](screens::Context &c, QWidget *shown) {
+            const std::vector<MenuItem> &menu = c.restaurant.menuItems();
+            OverlayHost::of(shown)->push(new LoyaltyItemPicker(earnPickerTexts(), menu, firstIds(menu, 2)));
+        }});
+    registry.add(screens::Entry{
+        .name = QStringLiteral("loyaltySettings.rewardPicker"),
+        .build = screen,
+        .state = [](screens::Context &c, QWidget *shown) {
+            const std::vector<MenuItem> &menu = c.restaurant.menuItems();
+            OverlayHost::of(shown)->push(new LoyaltyItemPicker(rewardPickerTexts(), menu, firstIds(menu, 1)));
+        }});
 }
