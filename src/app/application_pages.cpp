@@ -1,6 +1,8 @@
 #include "app/application_pages.h"
 
 #include "app/business_scope_steps.h"
+#include "features/channels/online_channels_screen.h"
+#include "features/customers/customer_report_screen.h"
 #include "features/floor/floor_routes.h"
 #include "features/loyalty/loyalty_settings_screen.h"
 #include "features/help/help_routes.h"
@@ -18,6 +20,8 @@ void registerApplicationPages() {
     features::settings::registerKitchenSettingsPages();
     features::floor::registerFloorPages();
     features::loyalty::registerLoyaltyPages();
+    features::channels::registerChannelsPages();
+    features::customers::registerCustomersPages();
     features::purchases::registerPurchasesPages();
     features::staff::registerStaffPages();
     features::payroll::registerPayrollPages();

@@ -14,6 +14,7 @@
 #include "core/widgets/widget_task.h"
 #include "features/loyalty/loyalty_item_picker.h"
 #include "features/loyalty/loyalty_providers.h"
+#include "features/loyalty/stamp_members_screen.h"
 #include "features/menu/menu_providers.h"
 #include "features/settings/settings_notifier.h"
 #include "features/settings/settings_page.h"
@@ -343,6 +344,7 @@ void LoyaltySettingsScreen::save() {
 
 void registerLoyaltyPages() {
     registerScreen(QStringLiteral("/settings/loyalty"), [](const Location &) { return new LoyaltySettingsScreen; });
+    registerMembersPage();
 }
 
 }  // namespace features::loyalty

@@ -63,7 +63,7 @@ private:
     std::vector<std::function<void()>> chipRefreshers_;
 };
 
-// Registers "/settings/loyalty".
+// Registers "/settings/loyalty" and "/settings/loyalty-members".
 void registerLoyaltyPages();
 
 }  // namespace features::loyalty
