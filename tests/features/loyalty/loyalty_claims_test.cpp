@@ -90,3 +90,36 @@ TEST(LoyaltyClaims, aClaimFillsOnlyAnEmptyLoyaltyPhoneOfAStoredBill) {
 }
 
 }  // namespace
+
+#include "features/loyalty/loyalty_customer_repository.h"
+#include "support/test_support.h"
+#include "tools/customer_site/join_link.h"
+
+namespace {
+
+TEST_F(LoyaltyClaimStreamTest, theCustomerSiteClaimAndMemberReachTheTill) {
+    signedIn = true;
+    const QString root = *customer_site::restaurantRoot("u1", "");
+    testing_support::runTask(customer_site::placeClaim(till.db, root, "bill-7", "050 123 4567"));
+    testing_support::runTask(customer_site::placeMember(
+        till.db, root, customer_site::JoinMember{"+971 50 123 4567", " Asha ", "1990-07-15", "Marina"}));
+    put("restaurants/u1/loyalty_customers/bad", {{"phone", "1"}, {"name", 7}});  // skipped, logged
+    put("restaurants/u1/loyalty_customers/none", {{"name", "No phone"}});
+
+    state::Subscription subscription = loyaltyClaimStream().listen(
+        [this](const std::vector<LoyaltyClaim> &claims) { lists.push_back(claims); });
+    settle();
+    ASSERT_FALSE(lists.empty());
+    EXPECT_EQ(lists.back(), (std::vector<LoyaltyClaim>{{"bill-7", "050 123 4567"}}));
+
+    LogCapture log;
+    const std::vector<LoyaltyCustomer> members = testing_support::runTask(LoyaltyCustomerRepository().getAll());
+    ASSERT_EQ(members.size(), 1u);
+    EXPECT_EQ(members[0].phone, "+971 50 123 4567");
+    EXPECT_EQ(members[0].name, "Asha");
+    EXPECT_EQ(members[0].birthday(), (Birthday{15, 7}));
+    EXPECT_TRUE(log.contains("member bad skipped"));
+    EXPECT_THROW(testing_support::runTask(customer_site::placeClaim(till.db, root, "../x", "1")), std::invalid_argument);
+}
+
+}  // namespace
