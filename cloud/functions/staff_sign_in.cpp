@@ -9,6 +9,8 @@
 #include <QJsonArray>
 #include <QSet>
 
+#include <map>
+
 namespace cloud::functions {
 
 namespace {
@@ -107,8 +109,21 @@ QCoro::Task<web::Response> StaffSignIn::staffLogin(web::Request request) {
         hashes.append(entry.data.value(QStringLiteral("pinHash")).toString());
     }
     if (tried.empty()) co_return refuse(429, lockedMessage(lockedForMs));
-    auto checking = context_.pins.verify(pin, hashes);
-    const std::vector<bool> matches = co_await checking;
+    // Each restaurant's entries are checked in that restaurant's turn: hashes planted by one
+    // restaurant never hold the checks of another.
+    std::map<QString, std::vector<qsizetype>> byRestaurant;
+    for (size_t i = 0; i < tried.size(); ++i) byRestaurant[tried[i]->scope.restaurantUid].push_back(qsizetype(i));
+    std::vector<std::pair<const std::vector<qsizetype> *, QCoro::Task<std::vector<bool>>>> checks;
+    for (const auto &[restaurant, indexes] : byRestaurant) {
+        QStringList theirs;
+        for (qsizetype i : indexes) theirs.append(hashes[i]);
+        checks.emplace_back(&indexes, context_.pins.verify(restaurant, pin, theirs));
+    }
+    std::vector<bool> matches(tried.size(), false);
+    for (auto &[indexes, checking] : checks) {
+        const std::vector<bool> theirs = co_await std::move(checking);
+        for (size_t k = 0; k < indexes->size(); ++k) matches[size_t((*indexes)[k])] = theirs[k];
+    }
 
     const StaffEntry *inactive = nullptr;
     const StaffEntry *otherRole = nullptr;

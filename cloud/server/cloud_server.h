@@ -6,6 +6,7 @@
 #include "cloud/wire/wire_protocol.h"
 
 #include <QAbstractHttpServer>
+#include <QHash>
 #include <QHostAddress>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
@@ -50,8 +51,15 @@ struct ServerOptions {
     qint64 maxHttpBodyBytes = 210 * 1024 * 1024;
     // Document fields one restaurant may write: this many a second on average, and at most the
     // burst at once (room for the widest document allowed).
+    // A write is charged for what it makes the server do: the fields of every document it
+    // leaves stored (and a field per KiB of their size), so a one-field change of the widest
+    // document costs as much as writing it whole.
     qint64 writeFieldsPerSecond = 1'000;
     qint64 writeFieldsBurst = 30'000;
+    // Bytes one restaurant's devices may have been sent in answers and listener changes; past
+    // it their reads are refused (unavailable, which devices retry) and so are their writes.
+    qint64 readBytesPerSecond = 4 * 1024 * 1024;
+    qint64 readBytesBurst = 64 * 1024 * 1024;
 };
 
 // Answers one HTTP request; the responder may be kept and answered later (async work).
@@ -86,12 +94,21 @@ public:
     // so the storage makes them durable in one step; each session hears of its own.
     void queueCommit(ServerSession *session, qint64 id, Caller caller, CommitRequest request);
 
+    // A change's body as sent, encoded once for all the listeners that hear the same change.
+    QByteArray changeBody(const TargetChange &change);
+
     // What the session's device has not read yet changed by `delta` bytes; false when the
     // session should be cut off for holding more than its share of the server's limit.
     bool notePending(qint64 delta, qint64 sessionPending);
     // Charges the commit to its caller's restaurant; fails with unavailable (which devices retry
     // later) when the restaurant has used up its write budget for now.
     void chargeWrites(const Caller &caller, const CommitRequest &request);
+    // Fails with unavailable while the caller's restaurant has sent more than its read budget.
+    void admitRead(const Caller &caller);
+    // Charges bytes sent to the caller's restaurant (answers and listener changes).
+    void chargeRead(const Caller &caller, qint64 bytes);
+    // Who pays for a caller's work: its restaurant (its own uid when it has none).
+    static QString budgetHolder(const Caller &caller);
 
 protected:
     bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
@@ -124,7 +141,12 @@ private:
     std::vector<QueuedCommit> queuedCommits_;
     qint64 pendingBytes_ = 0;
     WriteBudget writeBudget_;
+    WriteBudget readBudget_;
     bool flushScheduled_ = false;
+    // Change bodies of the latest version by their mark (wire::changeMark).
+    QHash<QByteArray, QByteArray> changeBodies_;
+    qint64 changeBodiesVersion_ = -1;
+    qint64 changeBodiesBytes_ = 0;
 };
 
 }  // namespace cloud::server

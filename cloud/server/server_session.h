@@ -39,8 +39,11 @@ private:
     void authenticate(const wire::Message &m);
     void listen(const wire::Message &m);
     void unlisten(qint64 listenId);
-    void send(const wire::Message &m);
+    void send(const wire::Message &m) { sendBytes(wire::encode(m)); }
+    void sendBytes(const QByteArray &bytes);
     void answer(qint64 id, QCborValue body) { send({wire::kind::ok, id, std::move(body)}); }
+    // An answer charged to the caller's read budget.
+    void answerRead(qint64 id, QCborValue body);
     void fail(qint64 id, const Error &e);
     void refuse(const Error &e);
     void closed();

@@ -274,3 +274,78 @@ TEST(ServerLimits, ChangesPilingUpForDevicesThatDoNotReadAreBoundedAcrossConnect
 }
 
 }  // namespace
+
+namespace {
+
+std::optional<ErrorCode> failureCode(const std::variant<CommitResult, Error> &o) {
+    if (const auto *e = std::get_if<Error>(&o)) return e->code();
+    return std::nullopt;
+}
+
+std::optional<ErrorCode> readFailure(RawLink &link, const QString &path) {
+    const wire::Message answer = link.request({wire::kind::get, 0, QCborValue(path)});
+    if (answer.kind == wire::kind::ok) return std::nullopt;
+    return wire::decodeError(answer.body).code();
+}
+
+QVariantMap widestDocument() {
+    QVariantMap widest;
+    for (int i = 0; i < 20'000; ++i) widest.insert(QStringLiteral("f%1").arg(i), i);
+    return widest;
+}
+
+}  // namespace
+
+TEST(ServerLimits, AOneFieldChangeOfTheWidestDocumentIsChargedForTheWholeDocument) {
+    ScopedManualClock clock;
+    ServerWorld world(Backend::Sqlite);
+    RawLink attacker(world.url(), world.tokens->issue("ra"));
+    RawLink till(world.url(), world.tokens->issue("w1", {{"restaurantUid", "r1"}, {"role", "cashier"}}));
+    const CommitRequest wide{{Write{Write::Kind::Set, "restaurants/ra/customers/wide", widestDocument(), false, {}}}, {}, 0};
+    const CommitRequest oneField{
+        {Write{Write::Kind::Update, "restaurants/ra/customers/wide", {{"f7", 8}}, false, {}}}, {}, 0};
+    const CommitRequest small{{Write{Write::Kind::Set, "restaurants/r1/bills/b1", {{"total", 5}}, false, {}}}, {}, 0};
+    ASSERT_EQ(failureCode(attacker.commit(wide)), std::nullopt);
+    EXPECT_EQ(failureCode(attacker.commit(oneField)), std::nullopt) << "what was left of the burst";
+    EXPECT_EQ(failureCode(attacker.commit(oneField)), ErrorCode::Unavailable)
+        << "the change before cost the whole document, not its one field";
+    for (int i = 0; i < 20; ++i) ASSERT_EQ(failureCode(till.commit(small)), std::nullopt) << "another restaurant goes on";
+    clock->advance(40'000);
+    EXPECT_EQ(failureCode(attacker.commit(oneField)), std::nullopt) << "filled again in time";
+}
+
+TEST(ServerLimits, ReadsAndListenerChangesAreChargedToTheReadersRestaurant) {
+    ScopedManualClock clock;
+    ServerWorld world(Backend::Sqlite);
+    cloud::server::ServerOptions options;
+    options.readBytesPerSecond = 100 * 1024;
+    options.readBytesBurst = 1024 * 1024;
+    world.server = restart(world, options);
+    world.engine->commit(Caller{QString(), {}, true},
+                         {{Write{Write::Kind::Set, "restaurants/ra/customers/wide", widestDocument(), false, {}},
+                           Write{Write::Kind::Set, "restaurants/r1/bills/b1", {{"total", 5}}, false, {}}},
+                          {},
+                          0});
+    const QUrl url(QStringLiteral("ws://127.0.0.1:%1").arg(world.server->port()));
+    RawLink reader(url, world.tokens->issue("ra"));
+    RawLink till(url, world.tokens->issue("w1", {{"restaurantUid", "r1"}, {"role", "cashier"}}));
+    int reads = 0;
+    while (reads < 100 && readFailure(reader, "restaurants/ra/customers/wide") == std::nullopt) ++reads;
+    EXPECT_GT(reads, 0);
+    EXPECT_LT(reads, 10) << "the widest document is some 200 KB a read";
+    EXPECT_EQ(readFailure(reader, "restaurants/ra/customers/wide"), ErrorCode::Unavailable);
+    EXPECT_EQ(failureCode(reader.commit({{Write{Write::Kind::Set, "restaurants/ra/bills/x", {{"total", 1}}, false, {}}}, {}, 0})),
+              ErrorCode::Unavailable)
+        << "a restaurant over its read budget waits to write too";
+    for (int i = 0; i < 20; ++i) ASSERT_EQ(readFailure(till, "restaurants/r1/bills/b1"), std::nullopt) << "another restaurant reads on";
+    clock->advance(20'000);
+    EXPECT_EQ(readFailure(reader, "restaurants/ra/customers/wide"), std::nullopt) << "filled again in time";
+
+    // Changes sent to its listeners are charged the same way.
+    clock->advance(20'000);
+    const ListenTarget target{QStringLiteral("restaurants/ra/customers/wide"), std::nullopt};
+    for (int i = 0; i < 8; ++i) reader.post({wire::kind::listen, 0, wire::encodeTarget(target)});
+    ASSERT_TRUE(waitUntil([&] { return world.engine->listenerCount() == 8; }));
+    EXPECT_EQ(readFailure(reader, "restaurants/ra/customers/wide"), ErrorCode::Unavailable)
+        << "eight first answers of the widest document spent the budget";
+}
