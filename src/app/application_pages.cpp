@@ -1,6 +1,7 @@
 #include "app/application_pages.h"
 
 #include "app/business_scope_steps.h"
+#include "features/assistant/assistant_routes.h"
 #include "features/channels/online_channels_screen.h"
 #include "features/customers/customer_report_screen.h"
 #include "features/floor/floor_routes.h"
@@ -28,6 +29,7 @@ void registerApplicationPages() {
     features::staff::registerStaffPages();
     features::payroll::registerPayrollPages();
     features::help::registerHelpPages();
+    features::assistant::registerAssistantPages();
     features::store::registerStorePages();
     features::parties::registerPartiesPages();
 }
