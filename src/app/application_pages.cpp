@@ -4,6 +4,7 @@
 #include "features/floor/floor_routes.h"
 #include "features/loyalty/loyalty_settings_screen.h"
 #include "features/help/help_routes.h"
+#include "features/inventory/inventory_pages.h"
 #include "features/parties/credit_book_screen.h"
 #include "features/payroll/attendance_salary_screen.h"
 #include "features/purchases/purchases_screen.h"
@@ -17,6 +18,7 @@ void registerApplicationPages() {
     features::settings::registerBillingSettingsPages();
     features::settings::registerKitchenSettingsPages();
     features::floor::registerFloorPages();
+    features::inventory::registerInventoryPages();
     features::loyalty::registerLoyaltyPages();
     features::purchases::registerPurchasesPages();
     features::staff::registerStaffPages();

@@ -1,6 +1,7 @@
 #include "core/pdf/tall_page.h"
 
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
@@ -25,6 +26,28 @@ QFont pdfFont(double size, int weight) {
     font.setWeight(QFont::Weight(std::clamp(weight, 1, 1000)));
     font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
+}
+
+namespace {
+
+// A device of 72 dots per inch, as the writer, for measuring before a page exists.
+QPaintDevice &measuringDevice() {
+    static QImage device = [] {
+        QImage image(1, 1, QImage::Format_RGB32);
+        image.setDotsPerMeterX(2835);
+        image.setDotsPerMeterY(2835);
+        return image;
+    }();
+    return device;
+}
+
+}  // namespace
+
+double textHeight(const QString &text, double size, int weight, double width) {
+    const QFontMetricsF metrics(pdfFont(size, weight), &measuringDevice());
+    if (width <= 0) return metrics.height();
+    return metrics.boundingRect(QRectF(0, 0, width, 1e7), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text)
+        .height();
 }
 
 TallPage::TallPage(double layoutWidth, double layoutHeight, const QString &title)

@@ -78,6 +78,9 @@ private:
 
 // The font every PDF draws with, at a pixel size and weight of the layout.
 QFont pdfFont(double size, int weight);
+// The height of the text wrapped within `width` (one line when 0) in layout pixels, for a
+// drawing that measures its rows before it knows its page height.
+double textHeight(const QString &text, double size, int weight, double width = 0);
 
 // Sets the page box of Qt's one-page output to exactly `widthPoints` × `heightPoints`, anchored at
 // the page's top left, and moves the cross-reference offsets to match. `writerHeight` is the whole

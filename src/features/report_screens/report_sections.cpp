@@ -1,5 +1,6 @@
 #include "features/report_screens/report_sections.h"
 
+#include "core/utils/number_format.h"
 #include "core/region/region_config.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
@@ -76,7 +77,7 @@ void addItemWise(std::vector<QWidget *> &into, const SectionFigures &f, std::fun
     into.push_back(sectionTitle(QStringLiteral("Veg vs Non-Veg")));
     into.push_back(vegNonVegCard(d.vegNonVeg));
     const int rows = int(d.allItems.size());
-    into.push_back(sectionTitle(QStringLiteral("Top Selling Items"), QStringLiteral("%1 items").arg(rows)));
+    into.push_back(sectionTitle(QStringLiteral("Top Selling Items"), fmt::counted(rows, QStringLiteral("item"), QStringLiteral("items"))));
     if (rows == 0) {
         if (d.totalSales > 0)
             into.push_back(emptyStateCard(
