@@ -1,6 +1,7 @@
 // The second morning's expense: gas paid by UPI, which leaves the drawer alone.
 #include "driver/day_run.h"
 #include "driver/wait.h"
+#include "steps/navigation.h"
 #include "steps/owner_cloud.h"
 #include "steps/second_day_steps.h"
 
@@ -15,7 +16,7 @@ namespace dashboard = features::dashboard::names;
 void morningExpense(DayRun &run) {
     Device &till = run.till();
     run.step(QStringLiteral("till: an expense for gas, paid by UPI"), [&] {
-        till.click(QStringLiteral("shell.rail.dashboard"));
+        openTab(till, QStringLiteral("dashboard"));
         till.click(dashboard::tile(QStringLiteral("/expenses")));
         till.click(expenses::expensesAdd);
         till.waitFor(expenses::expenseForm);

@@ -2,6 +2,7 @@
 // on credit with the same supplier; the credit book shows what is owed.
 #include "driver/day_run.h"
 #include "driver/wait.h"
+#include "steps/navigation.h"
 #include "steps/owner_cloud.h"
 #include "steps/second_day_steps.h"
 
@@ -23,7 +24,7 @@ namespace parties = features::parties::names;
 namespace {
 
 void openFromDashboard(Device &till, const QString &path) {
-    till.click(QStringLiteral("shell.rail.dashboard"));
+    openTab(till, QStringLiteral("dashboard"));
     till.click(dashboard::tile(path));
 }
 

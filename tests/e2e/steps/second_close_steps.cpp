@@ -37,6 +37,30 @@ QString expectedDrawer() {
 
 }  // namespace
 
+void secondShiftOpens(DayRun &run) {
+    Device &till = run.till();
+    run.step(QStringLiteral("till: the cashier opens the second shift, typing the float over the one offered"), [&] {
+        openSettingsPage(till, QStringLiteral("/settings/day-close"));
+        QString chip;
+        waitUntil(
+            [&] {
+                for (const Control &c : till.shownStartingWith(dayclose::signInStaff(QString())))
+                    if (c.text.contains(kCashier.name)) chip = c.name;
+                return !chip.isEmpty();
+            },
+            Device::kWaitMs);
+        if (chip.isEmpty()) throw DriverError(QStringLiteral("the cashier is not among the shift's openers"));
+        till.click(chip);
+        till.type(dayclose::kSignInPin, kCashier.pin);
+        till.waitFor(dayclose::kSignInVerified);
+        // The field offers the last closing float: a person selects it and types over it.
+        till.key(QStringLiteral("Ctrl+A"), dayclose::kDayCloseOpeningFloat);
+        till.type(dayclose::kDayCloseOpeningFloat, kOpeningFloat);
+        till.click(dayclose::kDayCloseStart);
+        till.waitFor(dayclose::kDayCloseOpenCard);
+    });
+}
+
 void secondDayClose(DayRun &run) {
     Device &till = run.till();
     run.step(QStringLiteral("till: the second shift closes with the float less the drawer purchase"), [&] {

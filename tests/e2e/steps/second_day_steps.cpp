@@ -5,7 +5,7 @@
 namespace e2e {
 
 void runTheSecondDay(DayRun &run) {
-    tillOpensTheShift(run);
+    secondShiftOpens(run);
     morningPurchases(run);
     morningExpense(run);
     secondDayClose(run);

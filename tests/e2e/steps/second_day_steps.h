@@ -12,6 +12,7 @@ class DayRun;
 void runTheSecondDay(DayRun &run);
 
 // The parts of the second day, one file each.
+void secondShiftOpens(DayRun &run);
 void morningPurchases(DayRun &run);
 void morningExpense(DayRun &run);
 void secondDayClose(DayRun &run);
