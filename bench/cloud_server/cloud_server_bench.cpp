@@ -390,6 +390,7 @@ Outcome runLoad(const QString &postgres, int mode) {
                                  .arg(bill ? "B" : "WO")
                                  .arg(n);
         QVariantMap data{{"sentAt", qlonglong(Clock::instance().nowMicros())},
+                         {"billNumber", QStringLiteral("W%1").arg(n, 4, 10, QLatin1Char('0'))},
                          {"table", n % 12},
                          {"status", "placed"},
                          {"total", 120.5 + n},

@@ -51,7 +51,8 @@ CloudServer::CloudServer(std::shared_ptr<engine::Engine> engine, std::shared_ptr
       verifier_(std::move(verifier)),
       options_(std::move(options)),
       writeBudget_(options_.writeFieldsPerSecond, options_.writeFieldsBurst),
-      readBudget_(options_.readBytesPerSecond, options_.readBytesBurst) {
+      readBudget_(options_.readBytesPerSecond, options_.readBytesBurst),
+      messageBudget_(options_.messageItemsPerSecond, options_.messageItemsBurst) {
     if (!verifier_) verifier_ = std::make_shared<NoSignInVerifier>();
     connect(this, &QAbstractHttpServer::newWebSocketConnection, this, &CloudServer::acceptConnections);
 }
@@ -166,6 +167,24 @@ void CloudServer::admitRead(const Caller &caller) {
     if (!readBudget_.take(budgetHolder(caller), 0))
         throw Error(ErrorCode::Unavailable,
                     QStringLiteral("this restaurant is reading faster than the server sends; try again shortly"));
+}
+
+bool CloudServer::admitMessage(const Caller &caller) {
+    return messageBudget_.holds(budgetHolder(caller), 0);
+}
+
+void CloudServer::chargeMessage(const Caller &caller, qint64 items) {
+    messageBudget_.charge(budgetHolder(caller), items);
+}
+
+bool CloudServer::mayDecodeCommit(const Caller &caller, qint64 items) {
+    // A field sent is a name and a value: two items.
+    const QString who = budgetHolder(caller);
+    return readBudget_.holds(who, 0) && writeBudget_.holds(who, items / 2);
+}
+
+bool CloudServer::readInDebt(const Caller &caller) {
+    return !readBudget_.holds(budgetHolder(caller), 0);
 }
 
 void CloudServer::chargeRead(const Caller &caller, qint64 bytes) {

@@ -58,8 +58,14 @@ struct ServerOptions {
     qint64 writeFieldsBurst = 30'000;
     // Bytes one restaurant's devices may have been sent in answers and listener changes; past
     // it their reads are refused (unavailable, which devices retry) and so are their writes.
-    qint64 readBytesPerSecond = 4 * 1024 * 1024;
-    qint64 readBytesBurst = 64 * 1024 * 1024;
+    // Listener changes and new listens beyond it wait (changes gathered per listener) until the
+    // budget has filled again.
+    qint64 readBytesPerSecond = 8 * 1024 * 1024;
+    qint64 readBytesBurst = 128 * 1024 * 1024;
+    // Items (of the CBOR a message is made of) one restaurant's devices may send: counting them
+    // is the server's first work on a message. Past the budget its connections are closed.
+    qint64 messageItemsPerSecond = 500'000;
+    qint64 messageItemsBurst = 4'000'000;
 };
 
 // Answers one HTTP request; the responder may be kept and answered later (async work).
@@ -107,6 +113,13 @@ public:
     void admitRead(const Caller &caller);
     // Charges bytes sent to the caller's restaurant (answers and listener changes).
     void chargeRead(const Caller &caller, qint64 bytes);
+    // Whether the caller's restaurant may send another message (false: it is over its budget).
+    bool admitMessage(const Caller &caller);
+    void chargeMessage(const Caller &caller, qint64 items);
+    // Whether a commit of this many items may be decoded at all: the restaurant can pay for its fields.
+    bool mayDecodeCommit(const Caller &caller, qint64 items);
+    // Whether the caller's restaurant has been sent more than its read budget for now.
+    bool readInDebt(const Caller &caller);
     // Who pays for a caller's work: its restaurant (its own uid when it has none).
     static QString budgetHolder(const Caller &caller);
 
@@ -142,6 +155,7 @@ private:
     qint64 pendingBytes_ = 0;
     WriteBudget writeBudget_;
     WriteBudget readBudget_;
+    WriteBudget messageBudget_;
     bool flushScheduled_ = false;
     // Change bodies of the latest version by their mark (wire::changeMark).
     QHash<QByteArray, QByteArray> changeBodies_;

@@ -37,6 +37,10 @@ bool WriteBudget::take(const QString &who, qint64 cost) {
     return true;
 }
 
+bool WriteBudget::holds(const QString &who, qint64 cost) {
+    return bucket(who, Clock::instance().nowMicros() / 1000).level >= double(cost);
+}
+
 void WriteBudget::charge(const QString &who, qint64 cost) {
     Bucket &b = bucket(who, Clock::instance().nowMicros() / 1000);
     b.level = std::max(-double(burst_), b.level - double(cost));

@@ -18,6 +18,8 @@ public:
     // Charges work already done, which may leave the bucket below empty (down to one burst in
     // debt): nothing more is taken until it has filled again.
     void charge(const QString &who, qint64 cost);
+    // Whether `who`'s bucket holds at least `cost` now (nothing is taken).
+    bool holds(const QString &who, qint64 cost);
 
 private:
     struct Bucket;

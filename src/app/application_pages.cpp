@@ -1,6 +1,7 @@
 #include "app/application_pages.h"
 
 #include "app/business_scope_steps.h"
+#include "features/assistant/assistant_routes.h"
 #include "features/floor/floor_routes.h"
 #include "features/loyalty/loyalty_settings_screen.h"
 #include "features/help/help_routes.h"
@@ -24,6 +25,7 @@ void registerApplicationPages() {
     features::staff::registerStaffPages();
     features::payroll::registerPayrollPages();
     features::help::registerHelpPages();
+    features::assistant::registerAssistantPages();
     features::store::registerStorePages();
     features::parties::registerPartiesPages();
 }

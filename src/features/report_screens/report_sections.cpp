@@ -18,17 +18,6 @@ namespace features::report_screens {
 
 using features::reports::ReportData;
 
-std::map<QString, SectionView> &sectionViews() {
-    static std::map<QString, SectionView> views;
-    return views;
-}
-
-QWidget *sectionView(const QString &name, state::ProviderWatcher &watcher) {
-    const auto it = sectionViews().find(name);
-    if (it == sectionViews().end() || !it->second) return nullptr;
-    return it->second(watcher);
-}
-
 namespace {
 
 const QColor kTeal(0x1E9189);

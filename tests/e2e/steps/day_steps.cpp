@@ -19,6 +19,7 @@ void runTheDay(DayRun &run) {
     tillOpensTheShift(run);
     parcelQuickBill(run);
     tillSurvivesAKill(run);
+    diningRightAfterARestart(run);
     parcelSaleAfterTheKill(run);
     offlineParcels(run);
     diningTwoRounds(run);
