@@ -2,6 +2,8 @@
 
 #include "app/business_scope_steps.h"
 #include "features/assistant/assistant_routes.h"
+#include "features/channels/online_channels_screen.h"
+#include "features/customers/customer_report_screen.h"
 #include "features/floor/floor_routes.h"
 #include "features/loyalty/loyalty_settings_screen.h"
 #include "features/help/help_routes.h"
@@ -21,6 +23,8 @@ void registerApplicationPages() {
     features::floor::registerFloorPages();
     features::inventory::registerInventoryPages();
     features::loyalty::registerLoyaltyPages();
+    features::channels::registerChannelsPages();
+    features::customers::registerCustomersPages();
     features::purchases::registerPurchasesPages();
     features::staff::registerStaffPages();
     features::payroll::registerPayrollPages();
