@@ -55,6 +55,7 @@ int main(int argc, char *argv[]) {
     registerAllScreens(registry);
     const screens::RenderResult result = screens::renderAll(registry, options);
     for (const QString &f : result.failures) err << f << '\n';
+    for (const QString &b : result.breaches) err << "layout: " << b << '\n';
     out << result.written.size() << " pictures written to " << options.outDir << '\n';
     return result.failures.isEmpty() ? 0 : 1;
 }
