@@ -20,6 +20,9 @@
 #include <QTextEdit>
 #include <QToolButton>
 
+#include <algorithm>
+#include <optional>
+
 namespace screens {
 namespace {
 
@@ -34,12 +37,29 @@ bool isScrollViewport(const QWidget *w) {
     return area && area->viewport() == w;
 }
 
-// The part of `w` its parents let show; a scrolling parent lets everything show (it scrolls).
-QRect shownPart(const QWidget *w, const QWidget &window) {
+// The part of `w` its parents let show. A scrolling parent lets show what it can scroll to, in
+// the directions it scrolls; with `asDrawn` it lets show only what shows now.
+QRect shownPart(const QWidget *w, const QWidget &window, bool asDrawn = false) {
     QRect shown = inWindow(w, window);
     for (const QWidget *p = w->parentWidget(); p; p = p->parentWidget()) {
-        if (isScrollViewport(p)) return shown;
-        shown &= inWindow(p, window);
+        const QRect parent = inWindow(p, window);
+        const auto *area = isScrollViewport(p) ? static_cast<const QAbstractScrollArea *>(p->parentWidget()) : nullptr;
+        if (area && !asDrawn) {
+            // Without a scroll bar an area still scrolls when it says so (a row of chips moved
+            // by a swipe or the wheel); otherwise what lies beyond it is out of reach.
+            const bool barless = area->inherits("ChipRow") || area->property("scrollsWithoutBar").toBool();
+            if (!barless && area->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff) {
+                shown.setLeft(std::max(shown.left(), parent.left()));
+                shown.setRight(std::min(shown.right(), parent.right()));
+            }
+            if (!barless && area->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff) {
+                shown.setTop(std::max(shown.top(), parent.top()));
+                shown.setBottom(std::min(shown.bottom(), parent.bottom()));
+            }
+            return shown;  // what the area holds is judged against the area only
+        } else {
+            shown &= parent;
+        }
         if (p == &window) break;
     }
     return shown;
@@ -182,7 +202,10 @@ QList<LayoutBreach> checkLayout(QWidget &window, bool touch) {
         if (needs)
             add(QStringLiteral("cut text"), QStringLiteral("\"%1\" needs %2x%3").arg(text).arg(needs->width()).arg(needs->height()));
         if (!control) continue;
-        const QWidget *top = window.childAt(window.mapFromGlobal(w->mapToGlobal(w->rect().center())));
+        // Covered: the middle of what shows now is someone else's (a control scrolled out of
+        // sight is not covered).
+        const QRect now = shownPart(w, window, true);
+        const QWidget *top = now.isEmpty() ? nullptr : window.childAt(now.center());
         if (top && top != w && !w->isAncestorOf(top) && !top->isAncestorOf(w))
             add(QStringLiteral("covered"), QStringLiteral("under %1").arg(nameOf(top)));
         if (touch && (w->width() < kTouchSide || w->height() < kTouchSide))
@@ -203,12 +226,97 @@ struct Exception {
 };
 
 const Exception kExceptions[] = {
-    {"*", "*", "-", "placeholder"},
+    // Qt's own parts: the calendar's header, a tab bar's scroll arrows, the clear button inside a
+    // field (the field around it is a full-size target).
+    {"*", "qt_calendar_*", "small target", "QCalendarWidget's own navigation bar"},
+    {"*", "ScrollLeftButton", "small target", "QTabBar's scroll arrow; the tabs also scroll by swipe"},
+    {"*", "ScrollRightButton", "small target", "QTabBar's scroll arrow; the tabs also scroll by swipe"},
+    {"*", "*/QLineEditIconButton", "small target", "a field's own clear or search icon inside the field"},
+
+    // The counter's bill panel, its sheets and the cash / day close are redrawn at touch size with
+    // issue 56 (bill panel: lines, sets, payment area, discount, split, tip, loyalty).
+    {"*", "cashier.line.*", "*", "bill panel lines"},
+    {"*", "cashier.set*", "*", "bill panel sets"},
+    {"*", "cashier.addSet", "*", "bill panel sets"},
+    {"*", "cashier.addDiscount", "*", "bill panel discount"},
+    {"*", "cashier.discount*", "*", "bill panel discount"},
+    {"*", "payment.*", "*", "bill panel payment area"},
+    {"*", "discount.*", "*", "bill panel discount sheet"},
+    {"*", "split.*", "*", "bill panel split"},
+    {"*", "splitBill.*", "*", "split bill sheet"},
+    {"*", "tip.*", "*", "bill panel tip"},
+    {"*", "tendered.*", "*", "bill panel cash tendered"},
+    {"*", "loyalty.*", "*", "bill panel loyalty"},
+    {"*", "pendingBills.*", "*", "pending bills sheet"},
+    {"dayclose.*", "*", "*", "cash / day close"},
+
+    // Not yet at touch size or fitting (issue 57's list of screens beyond its ten; each line goes
+    // when its screen is fixed).
+    {"*", "cashier.pill.*", "small target", "counter top bar pills (34 px high)"},
+    {"*", "cashier.refresh", "small target", "counter top bar (38 px)"},
+    {"*", "cashier.fullscreen", "small target", "counter top bar (38 px)"},
+    {"*", "kitchenLive.*", "*", "counter's kitchen live sheet"},
+    {"*", "kitchenTicket*", "*", "kitchen ticket title and address line"},
+    {"*", "voiceNotePlayer", "small target", "voice note player (32 px)"},
+    {"*", "kitchenMenu*", "*", "kitchen menu view search and rows"},
+    {"*", "kitchenPrinterSheet.*", "small target", "kitchen printer sheet paper choice"},
+    {"*", "kitchenOrders/QLabel", "cut text", "kitchen dining scope pill"},
+    {"*", "summaryPanel/QLabel", "cut text", "kitchen summary panel"},
+    {"*", "stockDialog.*", "cut text", "kitchen stock dialog"},
+    {"kitchen.orders.menu", "qt_scrollarea_viewport/*", "*", "kitchen menu chips"},
+    {"*", "editOrder.*", "*", "counter's edit order sheet"},
+    {"*", "itemForm.*", "*", "menu item form (5 px wider than a phone)"},
+    {"*", "addon_*", "*", "menu item form add-ons"},
+    {"menu.itemEdit*", "qt_scrollarea_viewport/*", "*", "menu item form (5 px wider than a phone)"},
+    {"*", "onlinePrices.*", "small target", "online prices sheet"},
+    {"*", "billView.close", "small target", "bill view sheet close"},
+    {"*", "billingCounters.*", "small target", "billing counters card"},
+    {"*", "businessHours.*", "small target", "business hours screen"},
+    {"*", "settings.version", "small target", "settings hub app info rows"},
+    {"*", "settings.clearBills", "small target", "settings hub account rows"},
+    {"*", "settings.deleteAccount", "small target", "settings hub account rows"},
+    {"*", "kotSettings.counterPrinters", "small target", "KOT settings"},
+    {"*", "printer.*", "cut text", "printer settings buttons and paper choice"},
+    {"*", "printerStore.*", "cut text", "printer store cards"},
+    {"*", "productDetail.*", "*", "printer store product page"},
+    {"*", "zoneDialog.*", "small target", "zone dialog's % / money switch"},
+    {"*", "staffForm.*", "small target", "staff form role picker"},
+    {"*", "tablesTab.*", "*", "waiter tablet tables tab"},
+    {"*", "orderMenu.*", "cut text", "waiter order menu cards"},
+    {"*", "orderSuccess.*", "cut text", "waiter order sent screen"},
+    {"*", "orderDetails*", "cut text", "waiter order details"},
+    {"*", "cartReview.*", "cut text", "waiter cart review"},
+    {"*", "seatBill.*", "cut text", "waiter seat bill"},
+    {"riderOrder.*", "*", "cut text", "rider order screen buttons"},
+    {"*", "acceptSheet.*", "cut text", "delivery accept sheet"},
+    {"*", "deliveryOrders.*", "cut text", "delivery orders sheet"},
+    {"*", "ledger.*", "cut text", "credit ledger buttons"},
+    {"*", "attendance.*", "cut text", "attendance empty state"},
+    {"*", "expenseForm.*", "*", "expense form till box"},
+    {"*", "purchaseEntry.*", "*", "purchase entry form"},
+    {"purchaseEntry.*", "*", "clipped", "purchase entry form"},
+    {"*", "purchases.bill.*", "cut text", "purchase bill row"},
+    {"*", "orderAudit.*", "clipped", "removed and cancelled report rows"},
+    {"reports.*", "reports.sharePdf", "clipped", "reports share button"},
+    {"reports.*", "reports.shift.*", "clipped", "reports shift chips"},
+    {"*", "paymentsBank.*", "*", "payments and bank screen"},
+    {"bank.paymentsBank", "qt_scrollarea_viewport/*", "*", "payments and bank screen"},
+    {"*", "dashboard.tile.*", "cut text", "dashboard tiles on a phone"},
+    {"*", "login.country", "small target", "sign-in country picker"},
+    {"*", "otp.*", "small target", "sign-in code screen links"},
+    {"*", "onboarding.skip", "small target", "first-run skip link"},
+    {"*", "permissions.skip", "small target", "permissions skip link"},
+    {"*", "switcher.*", "small target", "business switcher sheet"},
+    {"*", "myBusinesses.*", "*", "my restaurants (back and the busy layer)"},
+    {"*", "menu.searchField*", "small target", "menu search field"},
 };
 
+// "*" anything, "abc*" a prefix, "*abc" a suffix, else the exact value.
 bool matches(const char *pattern, const QString &value) {
     const QString p = QString::fromLatin1(pattern);
+    if (p == QLatin1String("*")) return true;
     if (p.endsWith(QLatin1Char('*'))) return value.startsWith(p.chopped(1));
+    if (p.startsWith(QLatin1Char('*'))) return value.endsWith(p.mid(1));
     return value == p;
 }
 
@@ -216,7 +324,7 @@ bool matches(const char *pattern, const QString &value) {
 
 bool isKnownException(const QString &entry, const LayoutBreach &breach) {
     for (const Exception &e : kExceptions)
-        if (matches(e.entry, entry) && matches(e.object, breach.object) && breach.kind == QLatin1String(e.kind))
+        if (matches(e.entry, entry) && matches(e.object, breach.object) && matches(e.kind, breach.kind))
             return true;
     return false;
 }

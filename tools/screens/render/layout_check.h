@@ -15,7 +15,9 @@ namespace screens {
 //                  need their height for their width); a label that cuts its text on purpose says
 //                  so with the property elides=true and shows the full text elsewhere or in its tooltip
 //   "clipped"      a control or label partly or wholly cut off by a parent that does not scroll
-//                  (off the window's edge, outside its card)
+//                  (off the window's edge, outside its card, beyond a scroll area's side that has
+//                  no scroll bar; a ChipRow, or an area with the property scrollsWithoutBar=true,
+//                  scrolls by swipe and wheel)
 //   "covered"      a control whose middle is under another widget
 //   "small target" on a touch form, a control under 44x44 px
 struct LayoutBreach {
