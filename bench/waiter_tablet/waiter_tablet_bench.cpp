@@ -3,6 +3,7 @@
 // active orders (build and paint the tab, one order changing until its card repaints).
 #include "core/state/provider_container.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/pulse_clock.h"
 #include "features/cashier/kitchen_flags.h"
 #include "features/waiter/live/live_order_providers.h"
 #include "features/waiter/staff/current_staff_providers.h"
@@ -160,12 +161,18 @@ void BM_TablesTabBuildAndPaint(benchmark::State &state) {
 }
 BENCHMARK(BM_TablesTabBuildAndPaint)->Unit(benchmark::kMillisecond);
 
+// The tab over the floor, shown at the tablet's size and settled.
+std::unique_ptr<TablesTab> shownTab(Floor &floor) {
+    auto tab = std::make_unique<TablesTab>(*floor.container);
+    tab->resize(1280, 740);
+    tab->show();
+    settle();
+    return tab;
+}
+
 void BM_OneOrderChangesAmong300(benchmark::State &state) {
     Floor floor;
-    TablesTab tab(*floor.container);
-    tab.resize(1280, 740);
-    tab.show();
-    settle();
+    auto tab = shownTab(floor);
     for (auto _ : state) {
         ++*floor.shift;
         floor.container->invalidate(features::waiter::activeOrdersStreamProvider);
@@ -173,6 +180,20 @@ void BM_OneOrderChangesAmong300(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_OneOrderChangesAmong300)->Unit(benchmark::kMillisecond);
+
+// One frame of the seat pulse with the floor's running, cooking and ready seats pulsing:
+// only the seats repaint, each its own small square.
+void BM_PulseFrame(benchmark::State &state) {
+    Floor floor;
+    auto tab = shownTab(floor);
+    for (auto _ : state) {
+        PulseClock::instance().tick();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        QCoreApplication::processEvents();
+    }
+    state.counters["pulsing"] = PulseClock::instance().pulsingCount();
+}
+BENCHMARK(BM_PulseFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

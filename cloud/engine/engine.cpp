@@ -96,6 +96,35 @@ CommitResult Engine::commit(const Caller &caller, const CommitRequest &request) 
 }
 
 std::vector<std::variant<CommitResult, Error>> Engine::commitGroup(const std::vector<CommitCall> &calls) {
+    // A commit past the limits is answered before the group forms: it never reaches the
+    // storage, so it never fails the others' step.
+    std::vector<std::optional<Error>> refused(calls.size());
+    std::vector<CommitCall> fit;
+    for (size_t i = 0; i < calls.size(); ++i) {
+        try {
+            for (const auto &w : calls[i].request.writes) checkedWrite(w);
+            if (!calls[i].request.clientId.isEmpty()) limits::checkId(calls[i].request.clientId, "client id");
+            fit.push_back(calls[i]);
+        } catch (const Error &e) {
+            refused[i] = e;
+        }
+    }
+    if (fit.size() == calls.size()) return commitInGroups(calls);
+    std::vector<std::variant<CommitResult, Error>> fitOut = commitInGroups(fit);
+    std::vector<std::variant<CommitResult, Error>> out;
+    out.reserve(calls.size());
+    size_t next = 0;
+    for (size_t i = 0; i < calls.size(); ++i) {
+        if (refused[i])
+            out.emplace_back(*refused[i]);
+        else
+            out.push_back(std::move(fitOut[next++]));
+    }
+    return out;
+}
+
+std::vector<std::variant<CommitResult, Error>> Engine::commitInGroups(const std::vector<CommitCall> &calls) {
+    if (calls.empty()) return {};
     try {
         return commitTogether(calls);
     } catch (const Error &e) {

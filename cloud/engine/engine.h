@@ -65,6 +65,8 @@ private:
     static QString batchKey(const Caller &caller, const QString &clientId);
     // A commit without telling the listeners; `fresh` is false for a batch applied before.
     CommitResult apply(const Caller &caller, const CommitRequest &request, bool &fresh);
+    // The group in one storage step, or each commit alone when the storage fails the step.
+    std::vector<std::variant<CommitResult, Error>> commitInGroups(const std::vector<CommitCall> &calls);
     // The group in one storage step; throws when the storage fails it (nothing is kept then).
     std::vector<std::variant<CommitResult, Error>> commitTogether(const std::vector<CommitCall> &calls);
 

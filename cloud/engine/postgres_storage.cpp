@@ -27,7 +27,10 @@ using sql::fail;
 const char *kSchema[] = {
     "CREATE TABLE IF NOT EXISTS documents (path TEXT COLLATE \"C\" PRIMARY KEY, parent TEXT COLLATE \"C\" NOT NULL, "
     "collection_id TEXT COLLATE \"C\" NOT NULL, data BYTEA NOT NULL, version BIGINT NOT NULL, "
-    "create_s BIGINT NOT NULL, create_ns INTEGER NOT NULL, update_s BIGINT NOT NULL, update_ns INTEGER NOT NULL)",
+    "create_s BIGINT NOT NULL, create_ns INTEGER NOT NULL, update_s BIGINT NOT NULL, update_ns INTEGER NOT NULL, "
+    "seal BIGINT)",
+    // Stores made before rows were sealed.
+    "ALTER TABLE documents ADD COLUMN IF NOT EXISTS seal BIGINT",
     "CREATE INDEX IF NOT EXISTS documents_by_parent ON documents (parent, path)",
     "CREATE INDEX IF NOT EXISTS documents_by_group ON documents (collection_id, path)",
     "CREATE TABLE IF NOT EXISTS field_index (parent TEXT COLLATE \"C\" NOT NULL, field TEXT COLLATE \"C\" NOT NULL, "
@@ -315,9 +318,10 @@ void PostgresStorage::commit(const std::vector<StorageWrite> &writes, qint64 ver
             const QString parent = paths::parentOf(d.path);
             QSqlQuery &put = prepared(QStringLiteral(
                 "INSERT INTO documents (path, parent, collection_id, data, version, create_s, create_ns, update_s, "
-                "update_ns) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (path) DO UPDATE SET data = EXCLUDED.data, "
-                "version = EXCLUDED.version, create_s = EXCLUDED.create_s, create_ns = EXCLUDED.create_ns, "
-                "update_s = EXCLUDED.update_s, update_ns = EXCLUDED.update_ns"));
+                "update_ns, seal) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (path) DO UPDATE SET "
+                "data = EXCLUDED.data, version = EXCLUDED.version, create_s = EXCLUDED.create_s, "
+                "create_ns = EXCLUDED.create_ns, update_s = EXCLUDED.update_s, update_ns = EXCLUDED.update_ns, "
+                "seal = EXCLUDED.seal"));
             sql::bindAll(put, sql::documentRow(d));
             exec(put);
             for (const auto &[field, key] : indexEntries(d.data)) indexRows << parent << field << key << d.path;

@@ -44,18 +44,58 @@ bool nextRow(QSqlQuery &q) {
 
 const QString &documentColumns() {
     static const QString kColumns =
-        QStringLiteral("d.path, d.data, d.version, d.create_s, d.create_ns, d.update_s, d.update_ns");
+        QStringLiteral("d.path, d.data, d.version, d.create_s, d.create_ns, d.update_s, d.update_ns, d.seal");
     return kColumns;
+}
+
+namespace {
+
+constexpr quint64 kFnvOffset = 14695981039346656037ULL;
+constexpr quint64 kFnvPrime = 1099511628211ULL;
+
+quint64 mix(quint64 h, const char *bytes, qsizetype size) {
+    for (qsizetype i = 0; i < size; ++i) {
+        h ^= quint8(bytes[i]);
+        h *= kFnvPrime;
+    }
+    return h;
+}
+
+quint64 mixNumber(quint64 h, qint64 n) {
+    char bytes[8];
+    for (int i = 0; i < 8; ++i) bytes[i] = char((quint64(n) >> (8 * i)) & 0xff);
+    return mix(h, bytes, 8);
+}
+
+}  // namespace
+
+qint64 documentSeal(const QString &path, const QByteArray &data, qint64 version, qint64 createS, int createNs,
+                    qint64 updateS, int updateNs) {
+    const QByteArray pathBytes = path.toUtf8();
+    quint64 h = mix(kFnvOffset, pathBytes.constData(), pathBytes.size());
+    h = mixNumber(h, pathBytes.size());
+    h = mix(h, data.constData(), data.size());
+    h = mixNumber(h, data.size());
+    for (const qint64 n : {version, createS, qint64(createNs), updateS, qint64(updateNs)}) h = mixNumber(h, n);
+    return qint64(h);
 }
 
 RemoteDocument readDocument(const QSqlQuery &q) {
     RemoteDocument d;
     d.path = q.value(0).toString();
     d.exists = true;
-    d.data = codec::decodeMap(q.value(1).toByteArray());
+    const QByteArray data = q.value(1).toByteArray();
     d.version = q.value(2).toLongLong();
     d.createTime = Timestamp{q.value(3).toLongLong(), int32_t(q.value(4).toInt())};
     d.updateTime = Timestamp{q.value(5).toLongLong(), int32_t(q.value(6).toInt())};
+    const QVariant seal = q.value(7);
+    if (!seal.isNull() &&
+        seal.toLongLong() != documentSeal(d.path, data, d.version, d.createTime.seconds, d.createTime.nanoseconds,
+                                          d.updateTime.seconds, d.updateTime.nanoseconds)) {
+        logLine(QStringLiteral("[cloud] stored document %1 does not match its seal: refused").arg(d.path));
+        throw Error(ErrorCode::Internal, QStringLiteral("stored document %1 is damaged").arg(d.path));
+    }
+    d.data = codec::decodeMap(data);
     return d;
 }
 
@@ -96,7 +136,7 @@ void visitScan(QSqlQuery &q, const ScanStatement &scan, const ScanVisitor &visit
     exec(q);
     try {
         while (nextRow(q)) {
-            const QByteArray key = scan.withKey ? q.value(7).toByteArray() : QByteArray();
+            const QByteArray key = scan.withKey ? q.value(8).toByteArray() : QByteArray();
             if (!visit(key, readDocument(q))) break;
         }
     } catch (...) {
@@ -123,15 +163,18 @@ void bindAll(QSqlQuery &q, const QVariantList &values) {
 
 QVariantList documentRow(const RemoteDocument &d) {
     const QString parent = paths::parentOf(d.path);
+    const QByteArray data = codec::encodeMap(d.data);
     return {d.path,
             parent,
             paths::lastSegment(parent),
-            codec::encodeMap(d.data),
+            data,
             d.version,
             qlonglong(d.createTime.seconds),
             d.createTime.nanoseconds,
             qlonglong(d.updateTime.seconds),
-            d.updateTime.nanoseconds};
+            d.updateTime.nanoseconds,
+            qlonglong(documentSeal(d.path, data, d.version, d.createTime.seconds, d.createTime.nanoseconds,
+                                   d.updateTime.seconds, d.updateTime.nanoseconds))};
 }
 
 QVariantList batchRow(const AppliedBatch &b) {

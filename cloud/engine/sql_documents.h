@@ -34,9 +34,14 @@ void exec(QSqlQuery &q);
 // so a failed read is never taken for fewer rows.
 bool nextRow(QSqlQuery &q);
 
-// The document columns, as "d.path, d.data, ...", and a document read from them.
+// The document columns, as "d.path, d.data, ...", and a document read from them. A row whose
+// seal does not match what it holds was changed outside the server: it is refused (internal)
+// and logged, never served. Rows written before seals existed have none and are read as they are.
 const QString &documentColumns();
 RemoteDocument readDocument(const QSqlQuery &q);
+// The seal of a row: a 64-bit FNV-1a over its path, stored data and times.
+qint64 documentSeal(const QString &path, const QByteArray &data, qint64 version, qint64 createS, int createNs,
+                    qint64 updateS, int updateNs);
 
 // The statement of a scan and its values; with an index range the key follows the document columns.
 struct ScanStatement {
@@ -54,7 +59,7 @@ bool dropOldRows(StatementCache &statements, const StorageWrite &write);
 
 // Binds values to a statement's placeholders in order.
 void bindAll(QSqlQuery &q, const QVariantList &values);
-// A document's row: path, parent, collection_id, data, version, create_s, create_ns, update_s, update_ns.
+// A document's row: path, parent, collection_id, data, version, create_s, create_ns, update_s, update_ns, seal.
 QVariantList documentRow(const RemoteDocument &d);
 // A batch's row: client_id, batch_id, version, commit_s, commit_ns.
 QVariantList batchRow(const AppliedBatch &b);

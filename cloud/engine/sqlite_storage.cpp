@@ -28,7 +28,7 @@ const char *kPragmas[] = {
 const char *kSchema[] = {
     "CREATE TABLE IF NOT EXISTS documents (path TEXT PRIMARY KEY, parent TEXT NOT NULL, "
     "collection_id TEXT NOT NULL, data BLOB NOT NULL, version INTEGER NOT NULL, create_s INTEGER NOT NULL, "
-    "create_ns INTEGER NOT NULL, update_s INTEGER NOT NULL, update_ns INTEGER NOT NULL) WITHOUT ROWID",
+    "create_ns INTEGER NOT NULL, update_s INTEGER NOT NULL, update_ns INTEGER NOT NULL, seal INTEGER) WITHOUT ROWID",
     "CREATE INDEX IF NOT EXISTS documents_by_parent ON documents(parent, path)",
     "CREATE INDEX IF NOT EXISTS documents_by_group ON documents(collection_id, path)",
     "CREATE TABLE IF NOT EXISTS field_index (parent TEXT NOT NULL, field TEXT NOT NULL, key BLOB NOT NULL, "
@@ -71,6 +71,7 @@ void SqliteStorage::setUp(const QString &filePath, IntegrityCheck check) {
         logLine(QStringLiteral("[cloud] full integrity check of %1 passed in %2 ms").arg(filePath).arg(ms.count()));
     }
     for (const char *sql : kSchema) run(db_, sql, filePath);
+    addSealColumn(filePath);
     loadMeta();
 }
 
@@ -91,6 +92,14 @@ QSqlQuery &SqliteStorage::prepared(const QString &sql) const {
 
 void SqliteStorage::exec(QSqlQuery &q) const {
     sql::exec(q);
+}
+
+void SqliteStorage::addSealColumn(const QString &filePath) {
+    QSqlQuery columns(db_);
+    if (!columns.exec(QStringLiteral("PRAGMA table_info(documents)"))) fail(QStringLiteral("set-up"), columns.lastError());
+    while (columns.next())
+        if (columns.value(1).toString() == QLatin1String("seal")) return;
+    run(db_, "ALTER TABLE documents ADD COLUMN seal INTEGER", filePath);
 }
 
 void SqliteStorage::loadMeta() {
@@ -128,7 +137,7 @@ void SqliteStorage::commit(const std::vector<StorageWrite> &writes, qint64 versi
             const QString parent = paths::parentOf(d.path);
             QSqlQuery &put = prepared(QStringLiteral(
                 "INSERT OR REPLACE INTO documents (path, parent, collection_id, data, version, create_s, create_ns, "
-                "update_s, update_ns) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+                "update_s, update_ns, seal) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
             sql::bindAll(put, sql::documentRow(d));
             exec(put);
             QSqlQuery &addIndex = prepared(

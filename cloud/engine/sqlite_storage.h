@@ -39,6 +39,8 @@ private:
     QSqlQuery &prepared(const QString &sql) const;
     void exec(QSqlQuery &q) const;
     void loadMeta();
+    // Stores made before rows were sealed gain the column; their old rows stay unsealed.
+    void addSealColumn(const QString &filePath);
     void setUp(const QString &filePath, IntegrityCheck check);
     void closeConnection();
 

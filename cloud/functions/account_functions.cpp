@@ -144,7 +144,7 @@ QCoro::Task<QVariant> AccountFunctions::verifyVoidPin(Caller caller, QVariant da
     const QString key = caller.uid + QLatin1Char('@') + scope.rootPath();
     if (!wrongVoidPins_.allows(key))
         throw Error(ErrorCode::FailedPrecondition, QStringLiteral("too many wrong void PINs; try again later"));
-    auto checking = context_.pins.verify(pinValue.toString(), {hash});
+    auto checking = context_.pins.verify(scope.restaurantUid, pinValue.toString(), {hash});
     const bool ok = (co_await checking).front();
     if (!ok) wrongVoidPins_.record(key);
     co_return QVariantMap{{QStringLiteral("configured"), true}, {QStringLiteral("ok"), ok}};

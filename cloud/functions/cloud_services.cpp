@@ -31,11 +31,30 @@ QJsonObject signedIn(const auth::SignInResult &r) {
 }
 
 QJsonObject objectJson(const storage::StoredObject &object) {
+    QJsonObject metadata;
+    for (auto it = object.metadata.cbegin(); it != object.metadata.cend(); ++it) metadata.insert(it.key(), it.value());
     return {{QStringLiteral("path"), object.path},
             {QStringLiteral("contentType"), object.contentType},
             {QStringLiteral("size"), object.size},
             {QStringLiteral("updatedAtMs"), object.updatedAtMs},
-            {QStringLiteral("downloadUrl"), object.downloadUrl}};
+            {QStringLiteral("downloadUrl"), object.downloadUrl},
+            {QStringLiteral("metadata"), metadata}};
+}
+
+// An upload's custom metadata: the header "x-zerbano-metadata" holding a JSON object of texts.
+storage::FileMetadata metadataOf(const web::Request &request) {
+    const QByteArray header = request.header("x-zerbano-metadata");
+    storage::FileMetadata metadata;
+    if (header.isEmpty()) return metadata;
+    const QJsonDocument doc = QJsonDocument::fromJson(header);
+    if (!doc.isObject()) throw Error(ErrorCode::InvalidArgument, QStringLiteral("file metadata must be a JSON object"));
+    const QJsonObject o = doc.object();
+    for (auto it = o.begin(); it != o.end(); ++it) {
+        if (!it.value().isString())
+            throw Error(ErrorCode::InvalidArgument, QStringLiteral("file metadata values must be texts"));
+        metadata.insert(it.key(), it.value().toString());
+    }
+    return metadata;
 }
 
 web::Response notFound() {
@@ -59,8 +78,10 @@ CloudServices::CloudServices(engine::Engine &engine, QByteArray signingSecret, S
       accountFunctions_(context_),
       demoVideos_(context_),
       shop_(context_),
+      payments_(context_),
       staleOrders_(context_),
-      orderNumbers_(engine) {
+      orderNumbers_(engine),
+      voiceNotes_(engine, files_) {
     registerFunctions();
 }
 
@@ -134,6 +155,7 @@ QCoro::Task<web::Response> CloudServices::handle(web::Request request) {
             co_return co_await answer;
         }
         if (request.path.startsWith(QLatin1String("/storage/"))) co_return handleStorage(request);
+        if (request.path.startsWith(QLatin1String("/pay/"))) co_return payments_.handle(request);
         if (request.method == "POST" && request.path == QLatin1String("/functions/staffLogin")) {
             auto login = staff_.staffLogin(request);
             co_return co_await login;
@@ -197,7 +219,8 @@ web::Response CloudServices::handleStorage(const web::Request &request) {
     }
     if (request.method == "POST" || request.method == "PUT") {
         const auto object =
-            files_.put(callerOf(request), *path, QString::fromLatin1(request.header("content-type")), request.body);
+            files_.put(callerOf(request), *path, QString::fromLatin1(request.header("content-type")), request.body,
+                       metadataOf(request));
         return web::Response::json(200, objectJson(object));
     }
     if (request.method == "DELETE") {

@@ -6,10 +6,12 @@
 #include "cloud/functions/desktop_pairing.h"
 #include "cloud/functions/driver_presence.h"
 #include "cloud/functions/order_number_trigger.h"
+#include "cloud/functions/payment_page.h"
 #include "cloud/functions/printer_shop.h"
 #include "cloud/functions/services_settings.h"
 #include "cloud/functions/staff_sign_in.h"
 #include "cloud/functions/stale_kitchen_orders.h"
+#include "cloud/functions/voice_note_cleanup.h"
 #include "cloud/functions/web.h"
 #include "cloud/storage/object_store.h"
 
@@ -27,6 +29,7 @@ namespace cloud::functions {
 //   POST /functions/staffLogin, /functions/pairWindowsDevice, /functions/setDriverPresence (JSON endpoints)
 //   POST (upload, body with Content-Type), DELETE, GET ?token=<t> (download, no sign-in)
 //        /storage/o/<path percent-encoded>;  GET /storage/meta/<path> (the object's record)
+//   GET, POST /pay/<orderId>: the stand-in payment page (HTML), where the settings offer it
 // Errors answer {"error": {"code", "message"}}; requests that need an account carry
 // "Authorization: Bearer <identity token>". Lives as long as the engine serves devices.
 class CloudServices {
@@ -65,8 +68,10 @@ private:
     AccountFunctions accountFunctions_;
     DemoVideos demoVideos_;
     PrinterShop shop_;
+    PaymentPage payments_;
     StaleKitchenOrders staleOrders_;
     OrderNumberTrigger orderNumbers_;
+    VoiceNoteCleanup voiceNotes_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 

@@ -5,54 +5,150 @@
 
 #include <QCoroFuture>
 #include <QElapsedTimer>
+#include <QFuture>
+#include <QPromise>
 #include <QThread>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
+#include <atomic>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <numeric>
 #include <optional>
+#include <set>
 
 namespace cloud::functions {
 
+namespace {
+
+// nullopt: given up (the budget ran out, or the checks were stopped).
+using Outcome = std::optional<std::vector<bool>>;
+
+struct Job {
+    QString pin;
+    QStringList hashes;
+    QElapsedTimer since;
+    qint64 budgetMs = 0;
+    std::shared_ptr<QPromise<Outcome>> promise;
+};
+
+}  // namespace
+
+// The waiting checks by restaurant, started in turn: a restaurant with a check running gets
+// no second worker until it is done.
+struct PinChecks::Queue {
+    QThreadPool pool;
+    std::mutex mutex;
+    std::map<QString, std::deque<Job>> waiting;
+    std::set<QString> running;
+    QString lastStarted;  // turns go round from here
+    int workersBusy = 0;
+    int workers = 0;
+    int total = 0;
+    int maxWaiting = 0;
+    std::atomic<bool> stopping{false};
+
+    // Called with the mutex held.
+    void startNext() {
+        while (workersBusy < workers && !waiting.empty()) {
+            auto it = waiting.upper_bound(lastStarted);
+            std::optional<QString> next;
+            for (int pass = 0; pass < 2 && !next; ++pass) {
+                for (; it != waiting.end(); ++it)
+                    if (!running.contains(it->first)) {
+                        next = it->first;
+                        break;
+                    }
+                it = waiting.begin();
+            }
+            if (!next) return;
+            auto queue = waiting.find(*next);
+            Job job = std::move(queue->second.front());
+            queue->second.pop_front();
+            if (queue->second.empty()) waiting.erase(queue);
+            running.insert(*next);
+            lastStarted = *next;
+            ++workersBusy;
+            // The pool is waited for before the queue goes, so the plain pointer outlives the task.
+            Queue *self = this;
+            pool.start([self, job = std::move(job), restaurant = *next]() mutable {
+                self->run(job);
+                std::lock_guard lock(self->mutex);
+                self->running.erase(restaurant);
+                --self->workersBusy;
+                --self->total;
+                self->startNext();
+            });
+        }
+    }
+
+    void run(Job &job) {
+        const auto stop = [&] { return stopping.load() || job.since.elapsed() > job.budgetMs; };
+        Outcome out;
+        std::vector<bool> matches;
+        for (const QString &hash : job.hashes) {
+            const auto match = PinHash::verifyUnless(job.pin, hash, stop);
+            if (!match) break;
+            matches.push_back(*match);
+        }
+        if (matches.size() == size_t(job.hashes.size())) out = std::move(matches);
+        job.promise->addResult(std::move(out));
+        job.promise->finish();
+    }
+};
+
 PinChecks::PinChecks(int workers, int maxWaiting, qint64 budgetMs)
-    : pool_(std::make_unique<QThreadPool>()),
-      waiting_(std::make_shared<std::atomic<int>>(0)),
-      maxWaiting_(maxWaiting),
-      budgetMs_(budgetMs) {
-    pool_->setMaxThreadCount(workers);
+    : queue_(std::make_shared<Queue>()), budgetMs_(budgetMs) {
+    queue_->workers = workers;
+    queue_->maxWaiting = maxWaiting;
+    queue_->pool.setMaxThreadCount(workers);
     // Under load the event loop, which answers every restaurant, goes first.
-    pool_->setThreadPriority(QThread::LowPriority);
+    queue_->pool.setThreadPriority(QThread::LowPriority);
 }
 
 PinChecks::~PinChecks() {
-    pool_->clear();
-    pool_->waitForDone();
+    queue_->stopping = true;
+    {
+        std::lock_guard lock(queue_->mutex);
+        for (auto &[restaurant, jobs] : queue_->waiting)
+            for (auto &job : jobs) {
+                job.promise->addResult(Outcome());
+                job.promise->finish();
+            }
+        queue_->total -= int(std::accumulate(queue_->waiting.begin(), queue_->waiting.end(), size_t(0),
+                                             [](size_t n, const auto &q) { return n + q.second.size(); }));
+        queue_->waiting.clear();
+    }
+    queue_->pool.waitForDone();
 }
 
-QCoro::Task<std::vector<bool>> PinChecks::verify(QString pin, QStringList hashes) {
-    if (waiting_->fetch_add(1) >= maxWaiting_) {
-        waiting_->fetch_sub(1);
-        throw Error(ErrorCode::Unavailable, QStringLiteral("too many PIN checks at once; try again shortly"));
+QCoro::Task<std::vector<bool>> PinChecks::verify(QString restaurant, QString pin, QStringList hashes) {
+    Job job;
+    job.pin = std::move(pin);
+    job.hashes = std::move(hashes);
+    job.since.start();
+    job.budgetMs = budgetMs_;
+    job.promise = std::make_shared<QPromise<Outcome>>();
+    job.promise->start();
+    QFuture<Outcome> done = job.promise->future();
+    {
+        std::lock_guard lock(queue_->mutex);
+        // The restaurant's places: its waiting checks and the one it may have running.
+        auto waiting = queue_->waiting.find(restaurant);
+        const size_t taken = (waiting == queue_->waiting.end() ? 0 : waiting->second.size()) +
+                             (queue_->running.contains(restaurant) ? 1 : 0);
+        const bool full = queue_->total >= queue_->maxWaiting || taken >= size_t(kMaxWaitingPerRestaurant);
+        if (full || queue_->stopping)
+            throw Error(ErrorCode::Unavailable, QStringLiteral("too many PIN checks at once; try again shortly"));
+        ++queue_->total;
+        queue_->waiting[restaurant].push_back(std::move(job));
+        queue_->startNext();
     }
-    QElapsedTimer since;
-    since.start();
-    const qint64 budget = budgetMs_;
-    auto waiting = waiting_;
-    // nullopt: the budget ran out before every hash was checked.
-    QFuture<std::optional<std::vector<bool>>> run =
-        QtConcurrent::run(pool_.get(), [pin, hashes, since, budget, waiting]() -> std::optional<std::vector<bool>> {
-            std::vector<bool> matches;
-            std::optional<std::vector<bool>> out;
-            for (const QString &hash : hashes) {
-                if (since.elapsed() > budget) break;
-                matches.push_back(PinHash::verify(pin, hash));
-            }
-            if (matches.size() == size_t(hashes.size())) out = std::move(matches);
-            waiting->fetch_sub(1);
-            return out;
-        });
-    const std::weak_ptr<int> alive = alive_;
-    const auto result = co_await run;
-    if (alive.expired()) throw Error(ErrorCode::Unavailable, QStringLiteral("the PIN checks are stopped"));
+    const std::weak_ptr<Queue> alive = queue_;
+    const auto result = co_await done;
+    const auto owner = alive.lock();
+    if (!owner || owner->stopping) throw Error(ErrorCode::Unavailable, QStringLiteral("the PIN checks are stopped"));
     if (!result) throw Error(ErrorCode::DeadlineExceeded, QStringLiteral("the PIN check took too long; try again"));
     co_return *result;
 }

@@ -2,6 +2,7 @@
 
 #include "cloud/auth/server_docs.h"
 #include "cloud/functions/caller_scope.h"
+#include "cloud/functions/payment_page.h"
 #include "cloud/value/field_value.h"
 #include "cloud/value/path.h"
 #include "core/utils/clock.h"
@@ -85,6 +86,8 @@ QVariant PrinterShop::setProduct(const Caller &caller, const QVariant &input) {
                               {QStringLiteral("price"), money::roundToHundredths(price)},
                               {QStringLiteral("description"), data.value(QStringLiteral("description")).toString()},
                               {QStringLiteral("images"), images},
+                              // The maker's list shows this one picture.
+                              {QStringLiteral("imageUrl"), images.value(0)},
                               {QStringLiteral("active"), data.value(QStringLiteral("active")).toBool()}};
     server_docs::commit(context_.engine, {server_docs::setWrite(paths::join(kProducts, id), product)});
     return QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("id"), id}};
@@ -111,15 +114,10 @@ QVariant PrinterShop::createPrinterOrder(const Caller &caller, const QVariant &i
     const QVariant active = product ? product->data.value(QStringLiteral("active")) : QVariant();
     if (!product || (active.typeId() == QMetaType::Bool && !active.toBool()))
         throw Error(ErrorCode::NotFound, QStringLiteral("this printer is not for sale"));
-    if (context_.settings.paymentPageUrl.isEmpty()) return QVariantMap{{QStringLiteral("success"), false}};
-
     const QString orderId = paths::autoId();
     const double amount = money::roundToHundredths(product->data.value(QStringLiteral("price")).toDouble() * double(qty));
-    QUrl page(context_.settings.paymentPageUrl);
-    QUrlQuery query(page);
-    query.addQueryItem(QStringLiteral("order"), orderId);
-    query.addQueryItem(QStringLiteral("amount"), QString::number(money::hundredthsOf(amount)));
-    page.setQuery(query);
+    const QString link = paymentLink(orderId, amount);
+    if (link.isEmpty()) return QVariantMap{{QStringLiteral("success"), false}};
     const QVariantMap order{{QStringLiteral("id"), orderId},
                             {QStringLiteral("buyerUid"), caller.uid},
                             {QStringLiteral("productId"), productId},
@@ -137,7 +135,24 @@ QVariant PrinterShop::createPrinterOrder(const Caller &caller, const QVariant &i
     return QVariantMap{{QStringLiteral("success"), true},
                        {QStringLiteral("orderId"), orderId},
                        {QStringLiteral("amount"), amount},
-                       {QStringLiteral("paymentUrl"), page.toString(QUrl::FullyEncoded)}};
+                       {QStringLiteral("paymentUrl"), link}};
+}
+
+QString PrinterShop::orderPath(const QString &orderId) {
+    return paths::join(kOrders, orderId);
+}
+
+QString PrinterShop::paymentLink(const QString &orderId, double amount) const {
+    if (!context_.settings.paymentPageUrl.isEmpty()) {
+        QUrl page(context_.settings.paymentPageUrl);
+        QUrlQuery query(page);
+        query.addQueryItem(QStringLiteral("order"), orderId);
+        query.addQueryItem(QStringLiteral("amount"), QString::number(money::hundredthsOf(amount)));
+        page.setQuery(query);
+        return page.toString(QUrl::FullyEncoded);
+    }
+    const PaymentPage own(context_);
+    return own.serves() ? own.linkFor(orderId) : QString();
 }
 
 QVariantList PrinterShop::orders(const std::optional<QString> &buyerUid) {

@@ -8,8 +8,9 @@ namespace cloud::functions {
 // changes, and orders that buyers place and follow and the maker ships. Products and
 // orders live as server documents ("_system/shop/products/<id>", "_system/shop/orders/<id>"),
 // so a buyer's address and phone reach nobody but the buyer and the maker. An order's
-// payment page is the settings' payment page with "?order=<id>&amount=<amount>"; without
-// one configured no order is started.
+// payment page is the settings' payment page with "?order=<id>&amount=<amount>", else the
+// server's own stand-in page "/pay/<id>" where it offers one; without either no order is
+// started.
 class PrinterShop {
 public:
     explicit PrinterShop(FunctionContext context) : context_(context) {}
@@ -24,7 +25,11 @@ public:
     // {"orderId", "status", "tracking"?} -> {"success"}; the maker only
     QVariant updatePrinterOrder(const Caller &caller, const QVariant &data);
 
+    static QString orderPath(const QString &orderId);
+
 private:
+    // Where the buyer pays for the order; empty when this server takes no payments.
+    QString paymentLink(const QString &orderId, double amount) const;
     QVariantList orders(const std::optional<QString> &buyerUid);
 
     FunctionContext context_;

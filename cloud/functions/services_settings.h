@@ -18,7 +18,10 @@ struct ServicesSettings {
     QMap<QString, QString> testPhoneNumbers;  // "+91..." -> fixed code
     QStringList makerUids;                    // accounts that may claim superadmin
     QStringList makerPhoneNumbers;            // the same, by the phone they sign in with
-    QString paymentPageUrl;                   // where buyers pay for printer orders (none: no orders)
+    QString paymentPageUrl;                   // where buyers pay for printer orders
+    // Without a payment page, serve the stand-in page "/pay/<orderId>" (zerbano-cloud only;
+    // the embedded cloud takes no printer orders then).
+    bool ownPaymentPage = false;
 
     // ZERBANO_STORAGE_DIR (default "<dataDir>/files"), ZERBANO_PUBLIC_URL (default `defaultBaseUrl`),
     // ZERBANO_SMS_PROGRAM, ZERBANO_TEST_PHONE_NUMBERS ("+911234567890=123456,..."),

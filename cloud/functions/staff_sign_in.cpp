@@ -9,6 +9,8 @@
 #include <QJsonArray>
 #include <QSet>
 
+#include <map>
+
 namespace cloud::functions {
 
 namespace {
@@ -30,6 +32,26 @@ QJsonArray textList(const QVariant &v) {
     QJsonArray out;
     for (const QVariant &e : v.toList()) out.append(e.toString());
     return out;
+}
+
+QString lockedMessage(qint64 waitMs) {
+    const qint64 minutes = (waitMs + 59'999) / 60'000;
+    return QStringLiteral("Too many wrong PINs. Try again in %1 minutes.").arg(minutes);
+}
+
+// Wrong PINs for a number nobody has are counted under a key of their own.
+QString unknownMobileKey(const QString &mobile) {
+    QString digits;
+    for (const QChar c : mobile)
+        if (c.isDigit()) digits += c;
+    return QStringLiteral("unknownMobiles/") +
+           QString::fromLatin1(QCryptographicHash::hash(digits.right(9).toUtf8(), QCryptographicHash::Sha256).toHex().left(32));
+}
+
+// Staff entries hold the legacy form, so a decoy of that form costs what a real check costs.
+const QString &decoyHash() {
+    static const QString hash = PinHash::hashLegacy(QStringLiteral("0000"));
+    return hash;
 }
 
 // The mobile numbers a staff form may have stored for an account's phone ("+919876543210").
@@ -62,9 +84,16 @@ QCoro::Task<web::Response> StaffSignIn::staffLogin(web::Request request) {
     auto found = findStaffByMobile(context_.engine, {mobile});
     if (!namedRestaurant.isEmpty())
         std::erase_if(found, [&](const StaffEntry &e) { return e.scope.restaurantUid != namedRestaurant; });
-    if (found.empty())
-        co_return refuse(404,
-                         QStringLiteral("Mobile not registered. Check the number or ask admin to add this staff."));
+    if (found.empty()) {
+        // An unknown mobile answers as a wrong PIN does, after as much work and with the same
+        // lockout, so the endpoint does not tell which numbers are someone's staff.
+        const QString key = unknownMobileKey(mobile);
+        if (!wrongPins_.allows(key)) co_return refuse(429, lockedMessage(wrongPins_.waitMs(key)));
+        auto checking = context_.pins.verify(pin, {decoyHash()});
+        (void)co_await checking;
+        wrongPins_.record(key);
+        co_return refuse(401, QStringLiteral("Wrong PIN for this mobile."));
+    }
     // Wrong PINs count per staff entry (one mobile in one restaurant): a right PIN elsewhere
     // clears nothing here, and a locked entry is not tried at all.
     std::vector<const StaffEntry *> tried;
@@ -79,12 +108,22 @@ QCoro::Task<web::Response> StaffSignIn::staffLogin(web::Request request) {
         tried.push_back(&entry);
         hashes.append(entry.data.value(QStringLiteral("pinHash")).toString());
     }
-    if (tried.empty()) {
-        const qint64 minutes = (lockedForMs + 59'999) / 60'000;
-        co_return refuse(429, QStringLiteral("Too many wrong PINs. Try again in %1 minutes.").arg(minutes));
+    if (tried.empty()) co_return refuse(429, lockedMessage(lockedForMs));
+    // Each restaurant's entries are checked in that restaurant's turn: hashes planted by one
+    // restaurant never hold the checks of another.
+    std::map<QString, std::vector<qsizetype>> byRestaurant;
+    for (size_t i = 0; i < tried.size(); ++i) byRestaurant[tried[i]->scope.restaurantUid].push_back(qsizetype(i));
+    std::vector<std::pair<const std::vector<qsizetype> *, QCoro::Task<std::vector<bool>>>> checks;
+    for (const auto &[restaurant, indexes] : byRestaurant) {
+        QStringList theirs;
+        for (qsizetype i : indexes) theirs.append(hashes[i]);
+        checks.emplace_back(&indexes, context_.pins.verify(restaurant, pin, theirs));
     }
-    auto checking = context_.pins.verify(pin, hashes);
-    const std::vector<bool> matches = co_await checking;
+    std::vector<bool> matches(tried.size(), false);
+    for (auto &[indexes, checking] : checks) {
+        const std::vector<bool> theirs = co_await std::move(checking);
+        for (size_t k = 0; k < indexes->size(); ++k) matches[size_t((*indexes)[k])] = theirs[k];
+    }
 
     const StaffEntry *inactive = nullptr;
     const StaffEntry *otherRole = nullptr;

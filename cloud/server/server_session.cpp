@@ -2,6 +2,7 @@
 
 #include "cloud/engine/staff_standing.h"
 #include "cloud/server/cloud_server.h"
+#include "cloud/wire/message_scan.h"
 #include "core/utils/async.h"
 #include "core/utils/clock.h"
 #include "core/utils/log.h"
@@ -33,7 +34,8 @@ ServerSession::ServerSession(CloudServer &server, std::unique_ptr<QWebSocket> so
     address_ = socket_->peerAddress().toString();
     peer_ = QStringLiteral("%1:%2").arg(address_).arg(socket_->peerPort());
     // Oversized messages are answered by onMessage; far bigger ones are cut off by the socket.
-    socket_->setMaxAllowedIncomingMessageSize(quint64(server_.options().maxMessageBytes) * 2);
+    // Until its hello, only a hello's worth is even received.
+    socket_->setMaxAllowedIncomingMessageSize(quint64(wire::kMaxHelloBytes) * 2);
     connect(socket_.get(), &QWebSocket::binaryMessageReceived, this, &ServerSession::onMessage);
     connect(socket_.get(), &QWebSocket::textMessageReceived, this, [this](const QString &) {
         refuse(Error(ErrorCode::InvalidArgument, QStringLiteral("text messages are not part of the protocol")));
@@ -117,21 +119,22 @@ void ServerSession::committed(qint64 id, const std::variant<CommitResult, Error>
 }
 
 void ServerSession::handle(const QByteArray &bytes) {
-    if (bytes.size() > server_.options().maxMessageBytes) {
-        const Error tooBig(ErrorCode::InvalidArgument, QStringLiteral("message of %1 bytes is over the limit of %2")
-                                                           .arg(bytes.size())
-                                                           .arg(server_.options().maxMessageBytes));
-        logServer(QStringLiteral("connection %1 from %2: %3").arg(number_).arg(peer_, tooBig.toString()));
-        qint64 id = 0;
-        try {
-            id = wire::decode(bytes).id;
-        } catch (const Error &) {
-        }
-        fail(id, tooBig);
-        return;
-    }
+    // Counted before anything is built: a hostile message costs a walk over its bytes, never a
+    // value tree. Before its hello a connection may send only what a hello needs.
+    const wire::MessageLimits limits =
+        welcomed_ ? wire::MessageLimits{server_.options().maxMessageBytes, wire::kMaxMessageItems, wire::kMaxMessageDepth}
+                  : wire::MessageLimits{wire::kMaxHelloBytes, wire::kMaxHelloItems, 4};
     wire::Message m;
     try {
+        if (const auto over = wire::scanMessage(bytes, limits)) {
+            if (!welcomed_) {
+                refuse(*over);
+                return;
+            }
+            logServer(QStringLiteral("connection %1 from %2: %3").arg(number_).arg(peer_, over->toString()));
+            fail(wire::peekId(bytes), *over);
+            return;
+        }
         m = wire::decode(bytes);
     } catch (const Error &e) {
         refuse(e);
@@ -211,6 +214,7 @@ void ServerSession::hello(const wire::Message &m) {
     }
     caller_.privileged = false;  // no token makes a device the server itself
     welcomed_ = true;
+    socket_->setMaxAllowedIncomingMessageSize(quint64(server_.options().maxMessageBytes) * 2);
     logServer(QStringLiteral("connection %1 from %2 (%3)").arg(number_).arg(peer_, describe(caller_)));
     send({wire::kind::welcome, m.id, QCborMap{{QStringLiteral("version"), wire::kProtocolVersion}}});
     checkStanding();

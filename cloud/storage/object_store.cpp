@@ -60,10 +60,15 @@ std::optional<QString> ObjectStore::pathOfDownload(const QString &requestPath) {
 
 StoredObject ObjectStore::objectOf(const QVariantMap &d) const {
     const QString path = d.value(QStringLiteral("path")).toString();
-    return StoredObject{path, d.value(QStringLiteral("contentType")).toString(),
+    FileMetadata metadata;
+    const QVariantMap stored = d.value(QStringLiteral("metadata")).toMap();
+    for (auto it = stored.cbegin(); it != stored.cend(); ++it) metadata.insert(it.key(), it.value().toString());
+    return StoredObject{path,
+                        d.value(QStringLiteral("contentType")).toString(),
                         d.value(QStringLiteral("size")).toLongLong(),
                         d.value(QStringLiteral("updatedAtMs")).toLongLong(),
-                        downloadUrl(path, d.value(QStringLiteral("token")).toString())};
+                        downloadUrl(path, d.value(QStringLiteral("token")).toString()),
+                        metadata};
 }
 
 void ObjectStore::dropBlob(const QString &blob) const {
@@ -71,9 +76,12 @@ void ObjectStore::dropBlob(const QString &blob) const {
 }
 
 StoredObject ObjectStore::put(const Caller &caller, const QString &path, const QString &contentType,
-                              const QByteArray &bytes) {
+                              const QByteArray &bytes, const FileMetadata &metadata) {
     require(caller, path, StorageAccess::Write);
     checkUpload(path, contentType, bytes);
+    checkMetadata(metadata);
+    QVariantMap storedMetadata;
+    for (auto it = metadata.cbegin(); it != metadata.cend(); ++it) storedMetadata.insert(it.key(), it.value());
     const QString blob = ids::newUuid();
     QSaveFile file(QDir(folder_).filePath(blob));
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
@@ -84,7 +92,8 @@ StoredObject ObjectStore::put(const Caller &caller, const QString &path, const Q
                            {QStringLiteral("size"), qint64(bytes.size())},
                            {QStringLiteral("token"), randomToken()},
                            {QStringLiteral("blob"), blob},
-                           {QStringLiteral("updatedAtMs"), qint64(Clock::instance().nowMicros() / 1000)}};
+                           {QStringLiteral("updatedAtMs"), qint64(Clock::instance().nowMicros() / 1000)},
+                           {QStringLiteral("metadata"), storedMetadata}};
     try {
         server_docs::commit(engine_, {server_docs::setWrite(recordPath(path), data)});
     } catch (...) {
@@ -126,6 +135,14 @@ std::optional<Download> ObjectStore::download(const QString &path, const QString
         return std::nullopt;
     }
     return Download{file.readAll(), current->data.value(QStringLiteral("contentType")).toString()};
+}
+
+bool ObjectStore::drop(const QString &path) {
+    const auto current = record(path);
+    if (!current) return false;
+    server_docs::commit(engine_, {server_docs::deleteWrite(current->path)});
+    dropBlob(current->data.value(QStringLiteral("blob")).toString());
+    return true;
 }
 
 int ObjectStore::removeUnder(const QString &prefix) {

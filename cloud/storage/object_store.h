@@ -2,6 +2,7 @@
 
 #include "cloud/engine/engine.h"
 #include "cloud/storage/storage_rules.h"
+#include "cloud/storage/upload_limits.h"
 
 #include <QByteArray>
 #include <QString>
@@ -18,6 +19,7 @@ struct StoredObject {
     qint64 size = 0;
     qint64 updatedAtMs = 0;
     QString downloadUrl;
+    FileMetadata metadata;
 };
 
 struct Download {
@@ -33,13 +35,16 @@ public:
     // `publicBaseUrl` starts every download link ("http://127.0.0.1:8765").
     ObjectStore(engine::Engine &engine, QString folder, QString publicBaseUrl);
 
-    // Stores or replaces the object at `path`.
-    StoredObject put(const Caller &caller, const QString &path, const QString &contentType, const QByteArray &bytes);
+    // Stores or replaces the object at `path`, with its custom metadata (checked as checkMetadata says).
+    StoredObject put(const Caller &caller, const QString &path, const QString &contentType, const QByteArray &bytes,
+                     const FileMetadata &metadata = {});
     // Fails with not-found when there is no object.
     void remove(const Caller &caller, const QString &path);
     StoredObject describe(const Caller &caller, const QString &path) const;
     // The object when `token` is its download token; none otherwise (no sign-in needed).
     std::optional<Download> download(const QString &path, const QString &token) const;
+    // Removes the object at `path` when there is one (the server's own clean-up); true when removed.
+    bool drop(const QString &path);
     // Removes every object whose path starts with `prefix` (the server's own clean-up).
     int removeUnder(const QString &prefix);
 

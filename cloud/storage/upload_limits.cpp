@@ -49,4 +49,20 @@ void checkUpload(const QString &path, const QString &contentType, const QByteArr
         throw Error(ErrorCode::InvalidArgument, QStringLiteral("the file declared as %1 is no picture").arg(type));
 }
 
+void checkMetadata(const FileMetadata &metadata) {
+    if (metadata.size() > kMaxMetadataEntries)
+        throw Error(ErrorCode::InvalidArgument, QStringLiteral("a file takes at most %1 metadata entries").arg(kMaxMetadataEntries));
+    for (auto it = metadata.cbegin(); it != metadata.cend(); ++it) {
+        const QString &key = it.key();
+        bool plain = !key.isEmpty() && key.size() <= kMaxMetadataKey;
+        for (const QChar c : key)
+            plain = plain && ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+                              c == u'_' || c == u'-');
+        if (!plain) throw Error(ErrorCode::InvalidArgument, QStringLiteral("metadata names are plain words of up to %1 characters").arg(kMaxMetadataKey));
+        if (it.value().size() > kMaxMetadataValue)
+            throw Error(ErrorCode::InvalidArgument,
+                        QStringLiteral("metadata \"%1\" is longer than %2 characters").arg(key).arg(kMaxMetadataValue));
+    }
+}
+
 }  // namespace cloud::storage

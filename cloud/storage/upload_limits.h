@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +19,15 @@ UploadLimit uploadLimitFor(const QString &path);
 
 // The declared type in lower case without parameters ("image/png; q=1" -> "image/png").
 QString normalisedContentType(const QString &contentType);
+
+// Custom metadata of a stored file ("orderId" -> "WO-1"): a few short texts under plain names.
+using FileMetadata = QMap<QString, QString>;
+constexpr int kMaxMetadataEntries = 16;
+constexpr int kMaxMetadataKey = 64;
+constexpr int kMaxMetadataValue = 256;
+// Fails with invalid-argument for too many entries, a name that is empty, too long or not
+// made of letters, digits, "_" and "-", or a value too long.
+void checkMetadata(const FileMetadata &metadata);
 
 // Fails with invalid-argument for a type the folder does not take, a body too large, or a
 // body declared as a picture that is no PNG, JPEG, WebP or GIF file. The picture's own format

@@ -38,7 +38,8 @@ struct Tally {
     qint64 bytes = 0;
     int fields = 0;
 
-    void value(const QVariant &v, int depth) {
+    // `prefix`: bytes of the field path down to here (0 at the top).
+    void value(const QVariant &v, int depth, qint64 prefix) {
         if (depth > kMaxDepth) tooLarge(path, QStringLiteral("nested deeper than %1 levels").arg(kMaxDepth));
         switch (kindOf(v)) {
             case ValueKind::Null:
@@ -59,11 +60,11 @@ struct Tally {
                 break;
             case ValueKind::Array: {
                 const QVariantList list = v.toList();
-                for (const auto &e : list) value(e, depth + 1);
+                for (const auto &e : list) value(e, depth + 1, prefix);
                 break;
             }
             case ValueKind::Map:
-                map(v.toMap(), depth + 1);
+                map(v.toMap(), depth + 1, prefix);
                 break;
             case ValueKind::Unsupported:
                 break;
@@ -71,7 +72,7 @@ struct Tally {
         if (bytes > kMaxDocumentBytes) tooLarge(path, QStringLiteral("larger than %1 bytes").arg(kMaxDocumentBytes));
     }
 
-    void map(const QVariantMap &m, int depth) {
+    void map(const QVariantMap &m, int depth, qint64 prefix) {
         fields += int(std::min<qsizetype>(m.size(), kMaxFields + 1));
         if (fields > kMaxFields) tooLarge(path, QStringLiteral("more than %1 fields").arg(kMaxFields));
         for (auto it = m.cbegin(); it != m.cend(); ++it) {
@@ -80,8 +81,11 @@ struct Tally {
             const qint64 nameBytes = utf8Size(name);
             if (nameBytes > kMaxFieldNameBytes)
                 tooLarge(path, QStringLiteral("a field name is longer than %1 bytes").arg(kMaxFieldNameBytes));
+            const qint64 fieldPath = prefix + (prefix > 0 ? 1 : 0) + nameBytes;
+            if (fieldPath > kMaxFieldPathBytes)
+                tooLarge(path, QStringLiteral("a field path is longer than %1 bytes").arg(kMaxFieldPathBytes));
             bytes += nameBytes + 1;
-            value(it.value(), depth);
+            value(it.value(), depth, fieldPath);
         }
     }
 };
@@ -90,7 +94,7 @@ struct Tally {
 
 void checkDocument(const QString &path, const QVariantMap &data) {
     Tally tally{path};
-    tally.map(data, 1);
+    tally.map(data, 1, 0);
 }
 
 namespace {

@@ -11,8 +11,13 @@ constexpr qint64 kMaxDocumentBytes = 1024 * 1024;
 constexpr int kMaxFields = 20'000;  // fields at every depth, array elements not counted
 constexpr int kMaxDepth = 20;       // maps and arrays inside one another
 constexpr qsizetype kMaxIdBytes = 1500;
-constexpr qsizetype kMaxFieldNameBytes = 1500;
 constexpr int kMaxPathSegments = 100;
+// Every field is indexed under (collection path, field path, key, document path), and one
+// index entry must fit a PostgreSQL b-tree entry (2,704 bytes) with the key's 256: a document
+// path and a field path (the names from the top down, joined by dots) are bounded together.
+constexpr qsizetype kMaxPathBytes = 768;
+constexpr qsizetype kMaxFieldPathBytes = 768;
+constexpr qsizetype kMaxFieldNameBytes = kMaxFieldPathBytes;
 
 // Bytes of `text` in UTF-8.
 qint64 utf8Size(const QString &text);

@@ -17,6 +17,9 @@ QStringList split(const QString &path) {
     if (segs.size() > limits::kMaxPathSegments)
         throw Error(ErrorCode::InvalidArgument,
                     QStringLiteral("a path of more than %1 segments").arg(limits::kMaxPathSegments));
+    if (limits::utf8Size(p) > limits::kMaxPathBytes)
+        throw Error(ErrorCode::InvalidArgument,
+                    QStringLiteral("a path longer than %1 bytes").arg(limits::kMaxPathBytes));
     for (const auto &s : segs) {
         if (s.isEmpty() || s == QLatin1String(".") || s == QLatin1String(".."))
             throw Error(ErrorCode::InvalidArgument, QStringLiteral("bad path \"%1\"").arg(path.left(200)));

@@ -8,6 +8,7 @@
 #include "features/dayclose/day_close_routes.h"
 #include "features/expenses/expenses_routes.h"
 #include "features/floor/floor_routes.h"
+#include "features/loyalty/loyalty_settings_screen.h"
 #include "features/help/help_routes.h"
 #include "features/kitchen/kitchen_routes.h"
 #include "features/menu/menu_routes.h"
@@ -29,6 +30,7 @@ void registerApplicationPages() {
     features::settings::registerBillingSettingsPages();
     features::settings::registerKitchenSettingsPages();
     features::floor::registerFloorPages();
+    features::loyalty::registerLoyaltyPages();
     features::purchases::registerPurchasesPages();
     features::staff::registerStaffPages();
     features::payroll::registerPayrollPages();

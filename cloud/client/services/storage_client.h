@@ -4,6 +4,7 @@
 #include "cloud/client/services/web_link.h"
 
 #include <QByteArray>
+#include <QMap>
 #include <QString>
 
 #include <memory>
@@ -16,6 +17,7 @@ struct StoredFile {
     QString contentType;
     qint64 size = 0;
     QString downloadUrl;
+    QMap<QString, QString> metadata;
 };
 
 // Cloud file storage as the device uses it, signed in as the auth client's user. Failures
@@ -27,10 +29,14 @@ public:
     StorageClient(std::shared_ptr<WebLink> web, std::shared_ptr<AuthClient> auth)
         : web_(std::move(web)), auth_(std::move(auth)) {}
 
-    // Stores or replaces the file at `path`.
-    QCoro::Task<StoredFile> upload(QString path, QByteArray bytes, QString contentType);
+    // Stores or replaces the file at `path`, with custom metadata (a few short texts).
+    QCoro::Task<StoredFile> upload(QString path, QByteArray bytes, QString contentType,
+                                   QMap<QString, QString> metadata = {});
     // The same from a local file; fails with not-found when there is no such file.
-    QCoro::Task<StoredFile> uploadFile(QString path, QString localFile, QString contentType);
+    QCoro::Task<StoredFile> uploadFile(QString path, QString localFile, QString contentType,
+                                       QMap<QString, QString> metadata = {});
+    // What is stored at `path`: type, size, link and metadata.
+    QCoro::Task<StoredFile> describe(QString path);
     QCoro::Task<void> remove(QString path);
     QCoro::Task<QString> downloadUrl(QString path);
 

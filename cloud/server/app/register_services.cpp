@@ -43,14 +43,15 @@ QString defaultBaseUrl(const ServerSettings &settings) {
 }  // namespace
 
 void registerServices(ServiceContext &context) {
-    const auto settings = functions::ServicesSettings::fromEnvironment(
+    auto settings = functions::ServicesSettings::fromEnvironment(
         QProcessEnvironment::systemEnvironment(), context.settings.dataDir, defaultBaseUrl(context.settings));
+    settings.ownPaymentPage = true;
     auto services = std::make_shared<functions::CloudServices>(context.engine, context.signingSecret, settings);
     new ServicesHolder(&context.server, services);
     context.server.setTokenVerifier(std::make_shared<IdentityVerifier>(services));
     const web::Handler handler = services->handler();
     for (const QString &prefix :
-         {QStringLiteral("/auth/"), QStringLiteral("/functions/"), QStringLiteral("/storage/")}) {
+         {QStringLiteral("/auth/"), QStringLiteral("/functions/"), QStringLiteral("/storage/"), QStringLiteral("/pay/")}) {
         for (auto method : {QHttpServerRequest::Method::Get, QHttpServerRequest::Method::Post,
                             QHttpServerRequest::Method::Put, QHttpServerRequest::Method::Delete})
             context.server.addHttpRoute(method, prefix,

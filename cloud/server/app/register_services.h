@@ -18,7 +18,8 @@ struct ServiceContext {
 
 // Installs sign-in (the token verifier), file storage and the server functions on the
 // server: verifiers go to server.setTokenVerifier, functions to engine.registerFunction,
-// HTTP endpoints and downloads to server.addHttpRoute ("/auth/", "/functions/", "/storage/").
+// HTTP endpoints and downloads to server.addHttpRoute ("/auth/", "/functions/", "/storage/",
+// and "/pay/", the stand-in payment page served while no real one is configured).
 // Their settings come from the environment (functions::ServicesSettings::fromEnvironment);
 // download links start with "http(s)://<address>:<port>" unless ZERBANO_PUBLIC_URL says otherwise.
 // The services live as long as the server object; the engine must outlive it.

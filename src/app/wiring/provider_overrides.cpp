@@ -20,6 +20,7 @@
 #include "features/settings/counter_services.h"
 #include "features/settings/hub_services.h"
 #include "features/settings/open_counters.h"
+#include "features/store/printer_store_entry.h"
 
 namespace app_wiring {
 
@@ -95,10 +96,11 @@ std::vector<state::Override> providerOverrides() {
             };
             return services;
         }),
-        // The hub's sign-out is the session's.
+        // The hub's sign-out is the session's; "Buy a Printer" is the shop's entry.
         features::settings::hubServicesProvider.overrideWith([](state::Ref &ref) {
             features::settings::HubServices services = features::settings::deviceHubServices();
             services.logout = [ref]() mutable { return ref.notifier(authProvider).logout(); };
+            services.openPrinterStore = features::store::openPrinterStore;
             return std::shared_ptr<const features::settings::HubServices>(
                 std::make_shared<features::settings::HubServices>(std::move(services)));
         }),

@@ -6,6 +6,7 @@
 #include "core/state/stream.h"
 
 #include <QCoroTask>
+#include <QMap>
 #include <QString>
 #include <QVariantMap>
 
@@ -91,7 +92,9 @@ protected:
 class FileStorage {
 public:
     virtual ~FileStorage() = default;
-    virtual QCoro::Task<QString> upload(QString objectPath, QString localFile, QString contentType) = 0;
+    // `metadata`: custom texts stored with the file ("orderId" -> "WO-1").
+    virtual QCoro::Task<QString> upload(QString objectPath, QString localFile, QString contentType,
+                                        QMap<QString, QString> metadata = {}) = 0;
     // Deletes the stored object; fails with not-found when there is none.
     virtual QCoro::Task<> remove(QString objectPath) {
         (void)objectPath;

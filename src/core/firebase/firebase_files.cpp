@@ -94,15 +94,16 @@ QCoro::Task<std::optional<QString>> FirebaseService::uploadProductImage(QString 
 
 QCoro::Task<QString> FirebaseService::uploadVoiceOrder(QString restaurantUid, QString orderId, QString localPath,
                                                        int64_t tableNumber, int64_t seatNumber) {
-    (void)tableNumber;
-    (void)seatNumber;
     if (restaurantUid.isEmpty() || restaurantUid.contains(QLatin1Char('/')))
         throw cloud::Error(cloud::ErrorCode::InvalidArgument, QStringLiteral("no restaurant for the voice note"));
     if (!QFileInfo(localPath).isFile())
         throw cloud::Error(cloud::ErrorCode::NotFound, QStringLiteral("voice note file missing: %1").arg(localPath));
     const QString object = objectIn(QStringLiteral("restaurants/%1/voice_orders/").arg(restaurantUid), orderId,
                                     QStringLiteral(".m4a"));
-    auto uploading =
-        firebase::detail::requireFileStorage().upload(object, std::move(localPath), QStringLiteral("audio/mp4"));
+    const QMap<QString, QString> metadata{{QStringLiteral("orderId"), orderId},
+                                          {QStringLiteral("tableNumber"), QString::number(tableNumber)},
+                                          {QStringLiteral("seatNumber"), QString::number(seatNumber)}};
+    auto uploading = firebase::detail::requireFileStorage().upload(object, std::move(localPath),
+                                                                   QStringLiteral("audio/mp4"), metadata);
     co_return co_await uploading;
 }

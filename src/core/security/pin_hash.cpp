@@ -23,11 +23,11 @@ bool constantTimeEquals(const QString &a, const QString &b) {
     return diff == 0;
 }
 
-// Stored hashes are short; anything longer than this is not a hash we wrote or read.
-constexpr qsizetype kMaxHexLength = 4096;
+// How many iterations run between two questions whether to give up (some 2 ms).
+constexpr int kIterationsBetweenChecks = 4096;
 
-std::optional<QByteArray> decodeHex(const QString &text) {
-    if (text.isEmpty() || text.size() % 2 != 0 || text.size() > kMaxHexLength) return std::nullopt;
+std::optional<QByteArray> decodeHex(const QString &text, int maxBytes) {
+    if (text.isEmpty() || text.size() % 2 != 0 || text.size() > 2 * qsizetype(maxBytes)) return std::nullopt;
     for (QChar c : text) {
         const char16_t u = c.unicode();
         const bool hex = (u >= '0' && u <= '9') || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F');
@@ -36,7 +36,9 @@ std::optional<QByteArray> decodeHex(const QString &text) {
     return QByteArray::fromHex(text.toLatin1());
 }
 
-QByteArray pbkdf2Sha256(const QByteArray &password, const QByteArray &salt, int iterations, int length) {
+// nullopt once `stop` says so.
+std::optional<QByteArray> pbkdf2Sha256(const QByteArray &password, const QByteArray &salt, int iterations, int length,
+                                       const std::function<bool()> &stop = {}) {
     QByteArray out;
     out.reserve(length);
     QMessageAuthenticationCode mac(QCryptographicHash::Sha256, password);
@@ -49,6 +51,7 @@ QByteArray pbkdf2Sha256(const QByteArray &password, const QByteArray &salt, int 
         QByteArray u = mac.result();
         QByteArray t = u;
         for (int i = 1; i < iterations; ++i) {
+            if (stop && i % kIterationsBetweenChecks == 0 && stop()) return std::nullopt;
             mac.reset();
             mac.addData(u);
             u = mac.result();
@@ -94,13 +97,19 @@ bool PinHash::isLegacy(const QString &hash) {
 QString PinHash::hashSalted(const QString &pin, int iterations) {
     QByteArray salt(16, Qt::Uninitialized);
     QRandomGenerator::system()->generate(salt.begin(), salt.end());
-    const QByteArray derived = pbkdf2Sha256(pin.toUtf8(), salt, iterations, 32);
+    const QByteArray derived = *pbkdf2Sha256(pin.toUtf8(), salt, iterations, 32);
     return QStringLiteral("p2$%1$%2$%3")
         .arg(iterations)
         .arg(QString::fromLatin1(salt.toHex()), QString::fromLatin1(derived.toHex()));
 }
 
 bool PinHash::verify(const QString &pin, const QString &storedHash) {
+    return *verifyUnless(pin, storedHash, {});
+}
+
+std::optional<bool> PinHash::verifyUnless(const QString &pin, const QString &storedHash,
+                                          const std::function<bool()> &stop) {
+    if (stop && stop()) return std::nullopt;
     if (storedHash.isEmpty()) return false;
     if (isLegacy(storedHash)) return constantTimeEquals(hashLegacy(pin), storedHash);
     const QStringList parts = storedHash.split(QLatin1Char('$'));
@@ -108,9 +117,13 @@ bool PinHash::verify(const QString &pin, const QString &storedHash) {
     bool okIterations = false;
     const int iterations = parts[1].toInt(&okIterations);
     if (!okIterations || iterations <= 0 || iterations > kMaxIterations) return false;
-    const auto salt = decodeHex(parts[2]);
-    const auto expected = decodeHex(parts[3]);
+    const auto salt = decodeHex(parts[2], kMaxSaltBytes);
+    const auto expected = decodeHex(parts[3], kMaxHashBytes);
     if (!salt || !expected) return false;
-    const QByteArray derived = pbkdf2Sha256(pin.toUtf8(), *salt, iterations, int(expected->size()));
-    return constantTimeEquals(QString::fromLatin1(derived.toHex()), QString::fromLatin1(expected->toHex()));
+    // Each 32-byte block of the hash costs the iterations again.
+    const qint64 blocks = (expected->size() + 31) / 32;
+    if (blocks * iterations > kMaxIterations) return false;
+    const auto derived = pbkdf2Sha256(pin.toUtf8(), *salt, iterations, int(expected->size()), stop);
+    if (!derived) return std::nullopt;
+    return constantTimeEquals(QString::fromLatin1(derived->toHex()), QString::fromLatin1(expected->toHex()));
 }

@@ -36,8 +36,8 @@ Stepper::Stepper(int minimum, int maximum, int value, QWidget *parent)
     row->addWidget(minus_);
     row->addWidget(label_);
     row->addWidget(plus_);
-    connect(minus_, &QPushButton::clicked, this, [this] { setValue(value_ - 1); });
-    connect(plus_, &QPushButton::clicked, this, [this] { setValue(value_ + 1); });
+    connect(minus_, &QPushButton::clicked, this, [this] { setValue(value_ - step_); });
+    connect(plus_, &QPushButton::clicked, this, [this] { setValue(value_ + step_); });
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     refresh();
 }

@@ -2,6 +2,8 @@
 
 #include <QFrame>
 
+#include <algorithm>
+
 class QLabel;
 class QPushButton;
 
@@ -13,6 +15,8 @@ public:
     int value() const { return value_; }
     // Clamped to the bounds.
     void setValue(int value);
+    // What one press adds or takes away (1 unless set); the result is still clamped.
+    void setStep(int step) { step_ = std::max(1, step); }
     QPushButton *minusButton() const { return minus_; }
     QPushButton *plusButton() const { return plus_; }
 
@@ -25,6 +29,7 @@ private:
     int minimum_;
     int maximum_;
     int value_;
+    int step_ = 1;
     QPushButton *minus_;
     QLabel *label_;
     QPushButton *plus_;

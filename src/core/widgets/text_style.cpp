@@ -4,7 +4,9 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QFontMetrics>
 #include <QStyle>
+#include <QTextLayout>
 
 void applyTextStyle(QLabel *label, const TextStyle &style) {
     label->setTextFormat(Qt::PlainText);
@@ -30,4 +32,16 @@ QFrame *dividerLine(QWidget *parent, bool vertical) {
     auto *line = new QFrame(parent);
     line->setProperty("divider", vertical ? QStringLiteral("vertical") : QStringLiteral("true"));
     return line;
+}
+
+QString elidedLines(const QString &text, const QFont &font, int width, int lines) {
+    const QFontMetrics fm(font);
+    if (lines <= 1 || fm.horizontalAdvance(text) <= width) return fm.elidedText(text, Qt::ElideRight, width);
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    QTextLine first = layout.createLine();
+    first.setLineWidth(width);
+    layout.endLayout();
+    const int cut = first.textLength();
+    return text.left(cut).trimmed() + QLatin1Char('\n') + fm.elidedText(text.mid(cut).trimmed(), Qt::ElideRight, width);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QString>
 
 class QFrame;
@@ -17,3 +18,7 @@ QLabel *styledLabel(const QString &text, const TextStyle &style, QWidget *parent
 void repolish(QWidget *widget);
 // A divider line in the theme's divider colour, 1 pixel thick.
 QFrame *dividerLine(QWidget *parent = nullptr, bool vertical = false);
+
+// `text` cut to at most two lines of `width` (one when `lines` is 1), the last ending in an
+// ellipsis when it is cut; the lines are joined by a line break.
+QString elidedLines(const QString &text, const QFont &font, int width, int lines);

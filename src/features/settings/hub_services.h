@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 
+class QWidget;
+
 namespace features::settings {
 
 // What the settings hub and its account actions do outside the screen. The device's answers
@@ -33,6 +35,9 @@ struct HubServices {
     std::function<QCoro::Task<>()> logout;
     // Writes of this device the cloud has not taken yet.
     std::function<int()> unsentChanges;
+    // "Buy a Printer": the shop, or the maker's sales chat where the shop does not deliver.
+    // The application sets it (the shop sits beside this area); empty, the row opens the page.
+    std::function<void(QWidget *from)> openPrinterStore;
     QString supportAddress;
     QString website;
 };

@@ -265,6 +265,14 @@ SettingsScreen::SettingsScreen(QWidget *parent, LogoPicker picker)
     refresh();
 }
 
+void SettingsScreen::openRow(const QString &path) {
+    const auto hub = services();
+    if (path == hub_paths::printerStore && hub->openPrinterStore)
+        hub->openPrinterStore(this);
+    else
+        pushPage(path);
+}
+
 std::shared_ptr<const HubServices> SettingsScreen::services() const {
     return watcher_->read(hubServicesProvider);
 }
@@ -374,7 +382,7 @@ void SettingsScreen::rebuildIndex() {
         for (const HubRow &row : section.rows) {
             const QString path = row.path;
             rows.push_back(navRow(
-                row.title, names::row(path), hubIcon(path), [path] { pushPage(path); }, index_));
+                row.title, names::row(path), hubIcon(path), [this, path] { openRow(path); }, index_));
         }
         column->addWidget(rowsCard(rows, index_));
         if (section.title == QLatin1String("Configuration")) addAppInfo();

@@ -51,6 +51,8 @@ private:
     QCoro::Task<> uploadLogo(QString picked);
     QCoro::Task<> deleteLogo();
     std::shared_ptr<const HubServices> services() const;
+    // A row of a section: its page, or the store's own entry for "Buy a Printer".
+    void openRow(const QString &path);
 
     state::ProviderWatcher *watcher_;
     LogoPicker picker_;

@@ -2,6 +2,7 @@
 
 #include "features/store/object_names.h"
 #include "features/store/product_picture.h"
+#include "features/store/store_widgets.h"
 #include "features/store/store_log.h"
 #include "features/store/store_providers.h"
 
@@ -84,14 +85,9 @@ BuySheet::BuySheet(ShopProduct product, QString address, QWidget *parent)
     column->addLayout(qtyRow);
 
     column->addWidget(styledLabel(QStringLiteral("Delivery address"), AppTypography::label(), this));
-    address_ = new QPlainTextEdit(this);
+    address_ = multiLineField(QStringLiteral("House / shop, street, city, pincode"), 3, this);
     address_->setObjectName(QLatin1String(names::address));
-    address_->setPlaceholderText(QStringLiteral("House / shop, street, city, pincode"));
     address_->setPlainText(address);
-    address_->setFixedHeight(address_->fontMetrics().lineSpacing() * 3 + 20);
-    address_->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; border: 1px solid %2; border-radius: "
-                                           "10px; padding: 6px; }")
-                                .arg(cssColor(AppColors::surface()), cssColor(AppColors::surfaceBorder())));
     column->addWidget(address_);
 
     pay_ = AppButton::primary(QString(), [this] { buy(); }, this);
@@ -103,6 +99,7 @@ BuySheet::BuySheet(ShopProduct product, QString address, QWidget *parent)
     note->setWordWrap(true);
     note->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(AppColors::textSecondary())));
     column->addWidget(note);
+    column->addStretch(1);
     showQuantity();
 }
 

@@ -1,7 +1,9 @@
 #include "features/store/my_printer_orders_screen.h"
 
+#include "features/store/founder_orders_model.h"
 #include "features/store/object_names.h"
-
+#include "features/store/store_widgets.h"
+#include "features/store/order_list_view.h"
 #include "features/store/store_providers.h"
 
 #include "core/state/provider_container.h"
@@ -9,14 +11,9 @@
 #include "core/theme/app_typography.h"
 #include "core/utils/async.h"
 #include "core/widgets/page_bar.h"
-#include "core/widgets/pull_to_refresh.h"
-#include "core/widgets/spinner.h"
 #include "core/widgets/text_style.h"
 
 #include <QLabel>
-#include <QPointer>
-#include <QScrollArea>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace features::store {
@@ -55,8 +52,7 @@ QWidget *statusChip(const QString &status, QWidget *parent) {
 QWidget *orderTile(const PrinterOrder &order, const QString &name, QWidget *parent) {
     auto *tile = new QFrame(parent);
     tile->setObjectName(name);
-    tile->setStyleSheet(QStringLiteral("#%1 { border: 1px solid %2; border-radius: 12px; }")
-                            .arg(name, cssColor(AppColors::surfaceBorder())));
+    outlineCard(tile);
     auto *row = new QHBoxLayout(tile);
     row->setContentsMargins(14, 12, 14, 12);
     auto *text = new QVBoxLayout;
@@ -68,79 +64,31 @@ QWidget *orderTile(const PrinterOrder &order, const QString &name, QWidget *pare
     const QString tracking = trackingLine(order);
     if (!tracking.isEmpty()) text->addWidget(grey(tracking, AppTypography::bodySmall(), tile));
     row->addLayout(text, 1);
-    const QVariant status = order.value(QStringLiteral("status"));
-    row->addWidget(statusChip(status.isValid() ? status.toString() : QStringLiteral("pending"), tile), 0,
-                   Qt::AlignVCenter);
+    row->addWidget(statusChip(statusOf(order), tile), 0, Qt::AlignVCenter);
     return tile;
 }
 
 MyPrinterOrdersScreen::MyPrinterOrdersScreen(QWidget *parent) : MyPrinterOrdersScreen(serverOrders, parent) {}
 
-MyPrinterOrdersScreen::MyPrinterOrdersScreen(Fetch fetch, QWidget *parent)
-    : QWidget(parent), fetch_(std::move(fetch)), states_(new QStackedWidget), list_(new QVBoxLayout) {
+MyPrinterOrdersScreen::MyPrinterOrdersScreen(Fetch fetch, QWidget *parent) : QWidget(parent) {
     setObjectName(QLatin1String(names::myOrders));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     outer->addWidget(new PageBar(QStringLiteral("My Orders"), objectName(), this));
-
-    auto *loading = new QWidget;
-    loading->setObjectName(QLatin1String(names::myOrdersLoading));
-    auto *loadingColumn = new QVBoxLayout(loading);
-    loadingColumn->addWidget(new Spinner(28), 0, Qt::AlignCenter);
-    states_->addWidget(loading);
-    auto *empty = new QWidget;
-    empty->setObjectName(QLatin1String(names::myOrdersEmpty));
-    auto *emptyColumn = new QVBoxLayout(empty);
-    emptyColumn->addSpacing(80);
-    QLabel *none = grey(QStringLiteral("No orders yet.\nPull down to refresh."), AppTypography::bodyLarge(), empty);
-    none->setAlignment(Qt::AlignCenter);
-    emptyColumn->addWidget(none, 0, Qt::AlignHCenter);
-    emptyColumn->addStretch(1);
-    states_->addWidget(empty);
-    auto *listHolder = new QWidget;
-    auto *listColumn = new QVBoxLayout(listHolder);
-    listColumn->setContentsMargins(16, 12, 16, 16);
-    list_->setSpacing(8);
-    listColumn->addLayout(list_);
-    listColumn->addStretch(1);
-    states_->addWidget(listHolder);
-
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(states_);
-    auto *pull = new PullToRefresh(scroll, this);
-    pull->watch(scroll);
-    pull->setOnRefresh([this] { return reload(); });
-    outer->addWidget(pull, 1);
+    orders_ = new OrderListView(
+        objectName(), std::move(fetch),
+        [](const PrinterOrder &order, QWidget *parent) {
+            return orderTile(order, QLatin1String(names::orderPrefix) + order.value(QStringLiteral("id")).toString(),
+                             parent);
+        },
+        QStringLiteral("No orders yet.\nPull down to refresh."), true, this);
+    outer->addWidget(orders_, 1);
     async::fireAndForget(reload(), QStringLiteral("Store"));
 }
 
 QCoro::Task<> MyPrinterOrdersScreen::reload() {
-    QPointer<MyPrinterOrdersScreen> self(this);
-    const int generation = ++generation_;
-    states_->setCurrentIndex(0);
-    auto fetching = fetch_();
-    const std::vector<PrinterOrder> orders = co_await fetching;
-    // Only the latest request is shown; the screen may be closed meanwhile.
-    if (!self || generation != generation_) co_return;
-    showOrders(orders);
-}
-
-void MyPrinterOrdersScreen::showOrders(const std::vector<PrinterOrder> &orders) {
-    while (QLayoutItem *item = list_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    if (orders.empty()) {
-        states_->setCurrentIndex(1);
-        return;
-    }
-    for (const PrinterOrder &order : orders)
-        list_->addWidget(orderTile(order, QLatin1String(names::orderPrefix) + order.value(QStringLiteral("id")).toString(),
-                                   list_->parentWidget()));
-    states_->setCurrentIndex(2);
+    return orders_->reload();
 }
 
 }  // namespace features::store

@@ -7,10 +7,9 @@
 
 #include <functional>
 
-class QStackedWidget;
-class QVBoxLayout;
-
 namespace features::store {
+
+class OrderListView;
 
 // "My Orders": the restaurant's printer orders as the server has them, asked again on every
 // opening and every pull.
@@ -24,12 +23,7 @@ public:
     QCoro::Task<> reload();
 
 private:
-    void showOrders(const std::vector<PrinterOrder> &orders);
-
-    Fetch fetch_;
-    QStackedWidget *states_;
-    QVBoxLayout *list_;
-    int generation_ = 0;
+    OrderListView *orders_;
 };
 
 // One order's card: title, amount, tracking when set, and the status chip.

@@ -22,4 +22,28 @@ inline constexpr auto myOrdersEmpty = "myOrders.empty";
 inline constexpr auto myOrdersLoading = "myOrders.loading";
 inline constexpr auto orderPrefix = "myOrders.order.";  // + order id
 
+inline constexpr auto founderProducts = "founderProducts";
+inline constexpr auto founderProductsAdd = "founderProducts.add";
+inline constexpr auto founderProductsOrders = "founderProducts.orders";
+inline constexpr auto founderProductsEmpty = "founderProducts.empty";
+inline constexpr auto founderProductPrefix = "founderProducts.product.";  // + product id
+inline constexpr auto editSuffix = ".edit";
+inline constexpr auto deleteSuffix = ".delete";
+inline constexpr auto productForm = "productForm";
+inline constexpr auto productFormName = "productForm.name";
+inline constexpr auto productFormPrice = "productForm.price";
+inline constexpr auto productFormDescription = "productForm.description";
+inline constexpr auto productFormVisible = "productForm.visible";
+inline constexpr auto productFormAddPhotos = "productForm.addPhotos";
+inline constexpr auto productFormSave = "productForm.save";
+
+inline constexpr auto founderOrders = "founderOrders";
+inline constexpr auto founderOrdersRefresh = "founderOrders.refresh";
+inline constexpr auto founderOrderPrefix = "founderOrders.order.";  // + order id
+inline constexpr auto shipPrefix = "founderOrders.ship.";          // + order id
+inline constexpr auto deliverPrefix = "founderOrders.deliver.";    // + order id
+inline constexpr auto cancelPrefix = "founderOrders.cancel.";      // + order id
+inline constexpr auto shipDialog = "shipDialog";
+inline constexpr auto shipTracking = "shipDialog.tracking";
+
 }  // namespace features::store::names

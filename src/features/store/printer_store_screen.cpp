@@ -2,6 +2,7 @@
 
 #include "features/store/my_printer_orders_screen.h"
 #include "features/store/object_names.h"
+#include "features/store/store_widgets.h"
 #include "features/store/product_detail_screen.h"
 #include "features/store/product_picture.h"
 #include "features/store/products_notifier.h"
@@ -37,9 +38,8 @@ public:
     ProductCard(const ShopProduct &product, QWidget *parent) : QFrame(parent), product_(product) {
         setCursor(Qt::PointingHandCursor);
         setObjectName(QLatin1String(names::productPrefix) + product.value(QStringLiteral("id")).toString());
-        setStyleSheet(QStringLiteral("#%1 { border: 1px solid %2; border-radius: 12px; background: %3; }")
-                          .arg(objectName(), cssColor(AppColors::surfaceBorder()), cssColor(AppColors::background())));
-        setMinimumWidth(kCardWidth);
+        outlineCard(this, AppColors::background());
+        setFixedWidth(kCardWidth);
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(8, 8, 8, 10);
         column->setSpacing(6);
@@ -55,9 +55,10 @@ public:
             badge->move(cover->width() - badge->width() - 6, 6);
             badge->raise();
         }
-        QLabel *name = styledLabel(product.value(QStringLiteral("name")).toString(), AppTypography::headingSmall(), this);
-        name->setWordWrap(true);
-        name->setMaximumHeight(name->fontMetrics().lineSpacing() * 2 + 2);
+        QLabel *name = styledLabel(QString(), AppTypography::headingSmall(), this);
+        // At most two lines, cut with an ellipsis (measured in the font the style sheet gives).
+        name->ensurePolished();
+        name->setText(elidedLines(product.value(QStringLiteral("name")).toString(), name->font(), kCardWidth - 16, 2));
         column->addWidget(name);
         QLabel *price = styledLabel(shopMoney(priceOf(product)), AppTypography::priceMedium(), this);
         price->setStyleSheet(QStringLiteral("color: %1; font-weight: 700;").arg(cssColor(AppColors::neonGreen())));
@@ -128,6 +129,8 @@ PrinterStoreScreen::PrinterStoreScreen(QWidget *parent)
     cells_ = new QGridLayout(grid_);
     cells_->setContentsMargins(16, 12, 16, 16);
     cells_->setSpacing(12);
+    // Cards keep their size; on a wide screen the two columns stand in the middle.
+    cells_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     auto *gridColumn = new QWidget;
     auto *gridLayout = new QVBoxLayout(gridColumn);
     gridLayout->setContentsMargins(0, 0, 0, 0);

@@ -10,6 +10,7 @@
 #include "core/widgets/page_bar.h"
 #include "core/widgets/text_style.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -17,6 +18,7 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace features::store {
 
@@ -61,7 +63,12 @@ ProductDetailScreen::ProductDetailScreen(ShopProduct product, QWidget *parent)
     }
     pager_->installEventFilter(this);
     for (int i = 0; i < pager_->count(); ++i) pager_->widget(i)->installEventFilter(this);
-    column->addWidget(pager_, 0, Qt::AlignHCenter);
+    // The dots stand over the bottom of the pictures.
+    auto *pictureArea = new QWidget;
+    auto *layers = new QGridLayout(pictureArea);
+    layers->setContentsMargins(0, 0, 0, 0);
+    layers->addWidget(pager_, 0, 0, Qt::AlignHCenter);
+    column->addWidget(pictureArea);
     if (pictures.size() > 1) {
         dots_ = new QWidget;
         dots_->setObjectName(QLatin1String(names::pageDots));
@@ -78,7 +85,9 @@ ProductDetailScreen::ProductDetailScreen(ShopProduct product, QWidget *parent)
             row->addWidget(dot);
         }
         row->addStretch(1);
-        column->addWidget(dots_);
+        layers->addWidget(dots_, 0, 0, Qt::AlignBottom);
+        dots_->setContentsMargins(0, 0, 0, 12);
+        dots_->raise();
         paintDots();
     }
 
@@ -99,8 +108,10 @@ ProductDetailScreen::ProductDetailScreen(ShopProduct product, QWidget *parent)
     outer->addWidget(scroll, 1);
 
     auto *bottom = new QWidget;
+    bottom->setObjectName(QStringLiteral("productDetailBar"));
     bottom->setAttribute(Qt::WA_StyledBackground);
-    bottom->setStyleSheet(QStringLiteral("background: %1;").arg(cssColor(AppColors::surface())));
+    // Only the bar itself: its button keeps its own fill.
+    bottom->setStyleSheet(QStringLiteral("QWidget#productDetailBar { background: %1; }").arg(cssColor(AppColors::surface())));
     auto *bar = new QHBoxLayout(bottom);
     bar->setContentsMargins(16, 10, 16, 10);
     bar->setSpacing(16);
@@ -126,12 +137,29 @@ void ProductDetailScreen::showPicture(int index) {
     paintDots();
 }
 
+// A dot takes its new width over 200 ms; the first painting sets it at once.
+void ProductDetailScreen::resizeDot(QWidget *dot, int width) {
+    const int from = dot->maximumWidth();
+    if (from == width) return;
+    if (from > 100) {  // not sized yet
+        dot->setFixedWidth(width);
+        return;
+    }
+    for (auto *running : dot->findChildren<QVariantAnimation *>()) running->stop();
+    auto *grow = new QVariantAnimation(dot);
+    grow->setDuration(200);
+    grow->setStartValue(from);
+    grow->setEndValue(width);
+    connect(grow, &QVariantAnimation::valueChanged, dot, [dot](const QVariant &w) { dot->setFixedWidth(w.toInt()); });
+    grow->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
 void ProductDetailScreen::paintDots() {
     if (!dots_) return;
     const auto dots = dots_->findChildren<QPushButton *>();
     for (int i = 0; i < dots.size(); ++i) {
         const bool current = i == pager_->currentIndex();
-        dots[i]->setFixedWidth(current ? 22 : 8);
+        resizeDot(dots[i], current ? 22 : 8);
         dots[i]->setStyleSheet(QStringLiteral("border: 1px solid %1; border-radius: 4px; background: %2;")
                                    .arg(cssColor(AppColors::surfaceBorder()),
                                         current ? cssColor(AppColors::neonGreen()) : QStringLiteral("white")));

@@ -23,6 +23,7 @@ protected:
 
 private:
     void paintDots();
+    void resizeDot(QWidget *dot, int width);
 
     ShopProduct product_;
     QStackedWidget *pager_ = nullptr;

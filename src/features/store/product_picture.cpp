@@ -3,6 +3,7 @@
 #include "core/theme/app_colors.h"
 #include "core/widgets/menu_item_image.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QStackedLayout>
 
@@ -21,7 +22,8 @@ ProductPicture::ProductPicture(const QString &link, int width, int height, QWidg
     icon_->setFont(iconFont);
     icon_->setAlignment(Qt::AlignCenter);
     icon_->setStyleSheet(QStringLiteral("background: transparent;"));
-    if (!MenuItemImage::isNetwork(link)) {
+    // A stored photo's link, or a photo just picked on this device.
+    if (!MenuItemImage::isNetwork(link) && !QFileInfo(link).isFile()) {
         stack->addWidget(icon_);
         return;
     }

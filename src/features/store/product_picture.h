@@ -6,8 +6,8 @@ class QLabel;
 
 namespace features::store {
 
-// A product picture: the photo at `link` (a tinted box while it loads), or a printer icon on a
-// tinted box when there is none or it cannot be loaded.
+// A product picture: the photo at `link` (a download link or a local file; a tinted box while
+// it loads), or a printer icon on a tinted box when there is none or it cannot be loaded.
 class ProductPicture : public QWidget {
     Q_OBJECT
 public:

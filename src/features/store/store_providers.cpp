@@ -17,10 +17,36 @@ QCoro::Task<std::vector<PrinterOrder>> myOrders() {
     co_return co_await listing;
 }
 
+QCoro::Task<std::optional<QString>> setProduct(bool active, QString description, QString id, QStringList images,
+                                               QString name, double price) {
+    auto saving = FirebaseService::setProduct(active, description, id, images, name, price);
+    co_return co_await saving;
+}
+
+QCoro::Task<std::optional<QString>> uploadProductImage(QString name, QString localPath) {
+    auto uploading = FirebaseService::uploadProductImage(name, localPath);
+    co_return co_await uploading;
+}
+
+QCoro::Task<bool> removeProduct(QString id) {
+    auto removing = FirebaseService::removeProduct(id);
+    co_return co_await removing;
+}
+
+QCoro::Task<std::vector<PrinterOrder>> founderOrders() {
+    auto listing = FirebaseService::founderPrinterOrders();
+    co_return co_await listing;
+}
+
+QCoro::Task<bool> updateOrder(QString orderId, QString status, std::optional<QString> tracking) {
+    auto updating = FirebaseService::updatePrinterOrder(orderId, status, tracking);
+    co_return co_await updating;
+}
+
 }  // namespace
 
 ShopGateway serverShopGateway() {
-    return {createOrder, myOrders};
+    return {createOrder, myOrders, setProduct, uploadProductImage, removeProduct, founderOrders, updateOrder};
 }
 
 }  // namespace features::store

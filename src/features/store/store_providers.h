@@ -20,6 +20,20 @@ struct ShopGateway {
         createOrder;
     // The restaurant's own orders; empty on any failure.
     std::function<QCoro::Task<std::vector<PrinterOrder>>()> myOrders;
+
+    // The maker's calls; the server refuses them to everyone else.
+    // The product's id when saved, else none.
+    std::function<QCoro::Task<std::optional<QString>>(bool active, QString description, QString id, QStringList images,
+                                                      QString name, double price)>
+        setProduct;
+    // The picture's download link ("<name>.jpg" under the products' pictures), none without
+    // the file; a failed upload throws.
+    std::function<QCoro::Task<std::optional<QString>>(QString name, QString localPath)> uploadProductImage;
+    std::function<QCoro::Task<bool>(QString id)> removeProduct;
+    // Every restaurant's orders; empty on any failure.
+    std::function<QCoro::Task<std::vector<PrinterOrder>>()> founderOrders;
+    // False on a refusal or any failure.
+    std::function<QCoro::Task<bool>(QString orderId, QString status, std::optional<QString> tracking)> updateOrder;
 };
 
 ShopGateway serverShopGateway();

@@ -2,7 +2,7 @@
 
 namespace features::store {
 
-// "/settings/printer-store".
+// "/settings/printer-store" and the maker's "/settings/founder/products".
 void registerStorePages();
 
 }  // namespace features::store

@@ -140,7 +140,6 @@ inline QString tablesFilter(int index) { return QStringLiteral("tablesTab.filter
 inline QString tableCard(int64_t table) { return QStringLiteral("tablesTab.table.%1").arg(table); }
 inline QString tableCentre(int64_t table) { return QStringLiteral("tablesTab.centre.%1").arg(table); }
 inline QString tableButton(int64_t table) { return QStringLiteral("tablesTab.button.%1").arg(table); }
-inline QString tableStatus(int64_t table) { return QStringLiteral("tablesTab.status.%1").arg(table); }
 inline QString tableSeat(int64_t table, int64_t seat) {
     return QStringLiteral("tablesTab.seat.%1.%2").arg(table).arg(seat);
 }

@@ -226,3 +226,38 @@ TEST_F(LoopbackCloud, AnUnreachableCloudIsReportedAsNoNetwork) {
 }
 
 }  // namespace
+
+namespace {
+
+// A printer order paid on zerbano-cloud's own stand-in page, in a browser on the same machine.
+TEST_F(LoopbackCloud, APrinterOrderIsPaidOnTheServersOwnPage) {
+    cloud::server_docs::commit(*engine, {cloud::server_docs::setWrite(
+                                            "_system/shop/products/p1",
+                                            {{"id", "p1"}, {"name", "RP3160"}, {"price", 1499.5}, {"active", true}})});
+    NetDevice phone = device("phone");
+    signInByPhone(phone, "+919876543210", "111111");
+    const QVariantMap placed = testing_support::runTask(phone.functions->call(
+        "createPrinterOrder", {{"productId", "p1"}, {"qty", 2}, {"deliveryAddress", "12 MG Road"}}, 25'000));
+    const QString link = placed.value("paymentUrl").toString();
+    EXPECT_EQ(link, base() + "/pay/" + placed.value("orderId").toString());
+
+    QNetworkAccessManager browser;
+    auto send = [&](const QByteArray &verb) -> std::pair<int, QString> {
+        QNetworkRequest request{QUrl(link)};
+        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+        std::unique_ptr<QNetworkReply> reply(verb == "POST" ? browser.post(request, QByteArray())
+                                                            : browser.get(request));
+        EXPECT_TRUE(waitUntil([&] { return reply->isFinished(); }));
+        return {reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), QString::fromUtf8(reply->readAll())};
+    };
+    const auto [shown, page] = send("GET");
+    EXPECT_EQ(shown, 200);
+    EXPECT_TRUE(page.contains("₹2,999.00")) << page.toStdString();
+    EXPECT_EQ(send("POST").first, 200);
+    const auto orders =
+        testing_support::runTask(phone.functions->call("myPrinterOrders", {}, 25'000)).value("orders").toList();
+    ASSERT_EQ(orders.size(), 1);
+    EXPECT_EQ(orders[0].toMap().value("status").toString(), "paid");
+}
+
+}  // namespace

@@ -54,4 +54,32 @@ TEST(PinChecks, TooManyWaitingOrOverTheBudgetFailInsteadOfQueueingForever) {
     }
 }
 
+TEST(PinChecks, ARequestOverItsBudgetGivesUpInsideTheHash) {
+    // One hash only: a budget checked between hashes would never stop it.
+    PinChecks checks(1, 8, 1);
+    EXPECT_EQ(failureOf(checks.verify("ra", "4821", {slowestHash("4821")})), cloud::ErrorCode::DeadlineExceeded);
+}
+
+TEST(PinChecks, OneRestaurantsChecksTakeOneWorkerAndTheirOwnPlacesInTheQueue) {
+    PinChecks checks(2, 64, 60'000);
+    const QString slow = slowestHash("4821");
+    std::vector<QCoro::Task<std::vector<bool>>> planted;
+    for (int i = 0; i < PinChecks::kMaxWaitingPerRestaurant; ++i) planted.push_back(checks.verify("ra", "0000", {slow, slow}));
+    EXPECT_EQ(failureOf(checks.verify("ra", "0000", {slow})), cloud::ErrorCode::Unavailable) << "ra's places are full";
+    // Another restaurant is checked on the second worker at once, while ra's first is still hashing.
+    EXPECT_EQ(testing_support::runTask(checks.verify("rb", "1234", {PinHash::hashLegacy("1234")})),
+              std::vector<bool>{true});
+    for (const auto &t : planted) EXPECT_FALSE(t.isReady());
+}
+
+TEST(PinChecks, StoppingAbandonsTheChecksThatRun) {
+    const QString slow = slowestHash("4821");
+    auto checks = std::make_unique<PinChecks>(1, 8, 600'000);
+    auto running = checks->verify("ra", "0000", QStringList(40, slow));  // some half a minute of hashing
+    auto waiting = checks->verify("rb", "0000", {slow});
+    checks.reset();  // returns once the running check notices
+    EXPECT_EQ(failureOf(std::move(running)), cloud::ErrorCode::Unavailable);
+    EXPECT_EQ(failureOf(std::move(waiting)), cloud::ErrorCode::Unavailable);
+}
+
 }  // namespace

@@ -49,6 +49,8 @@ TEST_F(PrinterShopTest, TheMakerKeepsTheCatalogue) {
     EXPECT_TRUE(call(kBuyer, "getProducts").value("products").toList().isEmpty());
     EXPECT_EQ(callError(kMaker, "setProduct", {{"id", "a/b"}, {"name", "X"}, {"price", 1}}),
               cloud::ErrorCode::InvalidArgument);
+    call(kMaker, "setProduct", {{"id", "p3"}, {"name", "X"}, {"price", 1}, {"images", QStringList{"front", "back"}}});
+    EXPECT_EQ(stored("_system/shop/products/p3")->value("imageUrl").toString(), "front") << "the maker's thumbnail";
 }
 
 TEST_F(PrinterShopTest, BuyersOrderAndFollowOnlyTheirOwnOrders) {
@@ -131,6 +133,42 @@ TEST_F(PrinterShopTest, TheMakerMovesOrdersOnlyForward) {
     }
     EXPECT_EQ(callError(kBuyer, "updatePrinterOrder", {{"orderId", "x"}, {"status", "cancelled"}}),
               cloud::ErrorCode::PermissionDenied);
+}
+
+TEST_F(PrinterShopTest, TwoRestaurantsAndTheMakerOnOneServer) {
+    const cloud::Caller first = phoneCaller("+919876543210", "111111");
+    const cloud::Caller second = phoneCaller("+919000000001", "333333");
+    cloud::Caller maker = phoneCaller("+971501234567", "222222");
+    for (const QString fn : {"setProduct", "removeProduct", "founderPrinterOrders", "updatePrinterOrder"})
+        EXPECT_EQ(callError(maker, fn, {{"id", "p1"}, {"orderId", "x"}, {"status", "cancelled"}}),
+                  cloud::ErrorCode::PermissionDenied)
+            << "before the claim: " << fn.toStdString();
+    EXPECT_EQ(call(first, "claimSuperadmin").value("success"), QVariant(false));
+    EXPECT_EQ(call(maker, "claimSuperadmin").value("success"), QVariant(true));
+    maker = phoneCaller("+971501234567", "222222");  // the next token carries the claim
+
+    call(maker, "setProduct",
+         {{"id", "p1"}, {"name", "RP3160"}, {"price", 1499.5}, {"images", QStringList{"front", "back"}}, {"active", true}});
+    const auto shop = call(first, "getProducts").value("products").toList();
+    ASSERT_EQ(shop.size(), 1);
+    EXPECT_EQ(shop[0].toMap().value("images").toStringList(), (QStringList{"front", "back"}));
+    const QString mine = order(first, "p1", 2).value("orderId").toString();
+    order(second, "p1", 1);
+    const auto firstOrders = call(first, "myPrinterOrders").value("orders").toList();
+    ASSERT_EQ(firstOrders.size(), 1) << "a restaurant sees its own orders only";
+    EXPECT_DOUBLE_EQ(firstOrders[0].toMap().value("amount").toDouble(), 2999);
+    for (const QString fn : {"setProduct", "removeProduct", "founderPrinterOrders", "updatePrinterOrder"})
+        EXPECT_EQ(callError(second, fn, {{"id", "p1"}, {"orderId", mine}, {"status", "cancelled"}}),
+                  cloud::ErrorCode::PermissionDenied)
+            << fn.toStdString();
+    EXPECT_EQ(call(maker, "founderPrinterOrders").value("orders").toList().size(), 2);
+
+    markPaid(mine);
+    call(maker, "updatePrinterOrder", {{"orderId", mine}, {"status", "shipped"}, {"tracking", "DTDC 42"}});
+    const auto shipped = call(first, "myPrinterOrders").value("orders").toList()[0].toMap();
+    EXPECT_EQ(shipped.value("status").toString(), "shipped");
+    EXPECT_EQ(shipped.value("tracking").toString(), "DTDC 42");
+    EXPECT_FALSE(shipped.contains("buyerUid"));
 }
 
 TEST_F(PrinterShopTest, OrdersThatCannotStart) {

@@ -74,7 +74,8 @@ TEST_F(StaffLoginTest, RefusalsSayWhy) {
         QString message;
     };
     const std::vector<Case> cases{
-        {"509999999", "1234", "", 404, "Mobile not registered. Check the number or ask admin to add this staff."},
+        // An unknown number answers as a wrong PIN does: the endpoint tells nobody who is staff.
+        {"509999999", "1234", "", 401, "Wrong PIN for this mobile."},
         {"502222222", "1234", "", 401, "Wrong PIN for this mobile."},
         {"503333333", "1111", "waiter", 403, "Asha is registered as Kitchen — open the Kitchen tab."},
         {"504444444", "2222", "", 403, "Old is inactive. Ask admin to activate."},
@@ -88,6 +89,17 @@ TEST_F(StaffLoginTest, RefusalsSayWhy) {
         } else {
             EXPECT_EQ(r.jsonBody()->value("name").toString(), "Back");
         }
+    }
+}
+
+TEST_F(StaffLoginTest, AnUnknownNumberLocksAsAKnownOneDoes) {
+    staff("restaurants/own1/staff/a", "501234567", PinHash::hashLegacy("1234"), "waiter");
+    for (const QString mobile : {QStringLiteral("501234567"), QStringLiteral("509999999")}) {
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(login(mobile, "0000", {}, QString("10.0.2.%1").arg(i)).status, 401) << mobile.toStdString();
+        const auto locked = login(mobile, "1234", {}, "10.0.3.1");
+        EXPECT_EQ(locked.status, 429) << mobile.toStdString();
+        EXPECT_EQ(message(locked), "Too many wrong PINs. Try again in 15 minutes.");
     }
 }
 

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 
 using namespace cloud;
@@ -143,6 +144,78 @@ TEST(StoreDamage, AnIndexThatNoLongerAgreesWithItsRowsIsRefusedAtTheServersStart
     QSqlDatabase::removeDatabase("damage");
     EXPECT_NO_THROW(SqliteStorage(storeFile(dir), IntegrityCheck::Quick)) << "the quick check misses it";
     EXPECT_THROW(openStorage(settingsFor(dir)), StoreRefused);
+}
+
+// Runs statements on the store file as another program would, behind the server's back.
+void tamper(const QString &file, const std::function<void(QSqlDatabase &)> &change) {
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "tamper");
+        db.setDatabaseName(file);
+        ASSERT_TRUE(db.open());
+        change(db);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("tamper");
+}
+
+QString billPath(int i) {
+    return QStringLiteral("%1/B%2").arg(kBillsPath).arg(i, 5, 10, QLatin1Char('0'));
+}
+
+TEST(StoreDamage, ADocumentChangedBehindTheServersBackIsRefusedNotServed) {
+    QTemporaryDir dir;
+    {
+        auto storage = openStorage(settingsFor(dir));
+        fill(*storage);
+    }
+    // One byte of one bill's stored data flipped: every page stays well formed, so the full
+    // integrity check passes.
+    tamper(storeFile(dir), [](QSqlDatabase &db) {
+        QSqlQuery read(db);
+        ASSERT_TRUE(read.exec(QStringLiteral("SELECT data FROM documents WHERE path = '%1'").arg(billPath(7))));
+        ASSERT_TRUE(read.next());
+        QByteArray data = read.value(0).toByteArray();
+        read.finish();
+        data[data.size() / 2] = char(data[data.size() / 2] ^ 0x01);
+        QSqlQuery write(db);
+        write.prepare("UPDATE documents SET data = ? WHERE path = ?");
+        write.addBindValue(data);
+        write.addBindValue(billPath(7));
+        ASSERT_TRUE(write.exec());
+    });
+    auto storage = openStorage(settingsFor(dir));
+    LogCapture log;
+    EXPECT_TRUE(storage->get(billPath(8)).has_value()) << "the other bills are served";
+    try {
+        storage->get(billPath(7));
+        ADD_FAILURE() << "the changed bill was served";
+    } catch (const Error &e) {
+        EXPECT_EQ(e.code(), ErrorCode::Internal);
+    }
+    EXPECT_THROW(scanCount(*storage), Error) << "a query never answers around it";
+    EXPECT_TRUE(log.contains(QStringLiteral("[cloud] stored document %1 does not match its seal: refused").arg(billPath(7))));
+}
+
+TEST(StoreDamage, AStoreFromBeforeSealsOpensAndSealsWhatItWritesNext) {
+    QTemporaryDir dir;
+    {
+        auto storage = openStorage(settingsFor(dir));
+        fill(*storage);
+    }
+    tamper(storeFile(dir), [](QSqlDatabase &db) {
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec("ALTER TABLE documents DROP COLUMN seal")) << q.lastError().text().toStdString();
+    });
+    auto storage = openStorage(settingsFor(dir));
+    EXPECT_EQ(scanCount(*storage), kBills);
+    const RemoteDocument d{billPath(1), true, {{"billNumber", 1}}, storage->lastVersion() + 1, {2, 0}, {2, 0}};
+    storage->commit({StorageWrite{d.path, d}}, storage->lastVersion() + 1, Timestamp{2, 0}, std::nullopt);
+    tamper(storeFile(dir), [](QSqlDatabase &db) {
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT seal IS NOT NULL FROM documents WHERE path = '%1'").arg(billPath(1))));
+        ASSERT_TRUE(q.next());
+        EXPECT_TRUE(q.value(0).toBool());
+    });
 }
 
 TEST(StoreDamage, PagesDamagedUnderARunningServerFailTheReadInsteadOfAnsweringShort) {

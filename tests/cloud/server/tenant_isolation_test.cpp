@@ -4,6 +4,7 @@
 
 #include "cloud/engine/access_rules.h"
 #include "cloud/engine/staff_standing.h"
+#include "cloud/value/document_limits.h"
 #include "cloud/wire/wire_protocol.h"
 
 using namespace cloud;
@@ -320,6 +321,40 @@ TEST_P(Tenants, DocumentsOverTheLimitsAreRefusedAsInvalid) {
     wide.remove("f20000");
     ASSERT_FALSE(refusalOf(commit(owner2, {{setDoc("restaurants/r2/customers/wide", wide)}, {}, 0})));
     EXPECT_EQ(world->stored("restaurants/r2/customers/wide")->size(), 20'000);
+}
+
+TEST_P(Tenants, EveryPathAndFieldPathWithinTheLimitsIsStoredIndexedAndFound) {
+    // Ids and nested names that fill a document path and a field path to their limits: every
+    // such document fits the storage's indexes (PostgreSQL's b-tree entries included).
+    const QString prefix = QStringLiteral("restaurants/r1/customers/");
+    const QString longId(int(limits::kMaxPathBytes) - int(prefix.size()), QLatin1Char('i'));
+    const QString outer(int(limits::kMaxFieldPathBytes / 2) - 1, QLatin1Char('o'));
+    const QString inner(int(limits::kMaxFieldPathBytes - outer.size() - 1), QLatin1Char('n'));
+    const QString value(400, QLatin1Char('v'));  // past the index key's cut
+    const QVariantMap widest{{outer, QVariantMap{{inner, value}}}, {"total", 5}};
+    ASSERT_FALSE(refusalOf(commit(owner1, {{setDoc(prefix + longId, widest)}, {}, 0})));
+    ASSERT_TRUE(world->stored(prefix + longId));
+    QuerySpec byField;
+    byField.parentPath = QStringLiteral("restaurants/r1");
+    byField.collectionId = QStringLiteral("customers");
+    byField.filters.push_back(Filter{FieldPath::fromSegments({outer, inner}), Op::Equal, value});
+    const QueryResult found = world->engine->runQuery(kServer, byField);
+    ASSERT_EQ(found.documents.size(), 1u);
+    EXPECT_EQ(found.documents[0].path, prefix + longId);
+
+    struct Case {
+        const char *name;
+        CommitRequest request;
+    };
+    const std::vector<Case> cases = {
+        {"two ids of 400 bytes in one path",
+         {{setDoc("restaurants/r1/customers/" + QString(400, 'a') + "/lines/" + QString(400, 'b'), {{"a", 1}})}, {}, 0}},
+        {"a path one byte past", {{setDoc(prefix + longId + "i", {{"a", 1}})}, {}, 0}},
+        {"a field path one byte past", {{setDoc(prefix + "x", {{outer, QVariantMap{{inner + "n", 1}}}})}, {}, 0}},
+        {"nested names each short, their path long",
+         {{setDoc(prefix + "y", {{QString(300, 'a'), QVariantMap{{QString(300, 'b'), QVariantMap{{QString(300, 'c'), 1}}}}}})}, {}, 0}},
+    };
+    for (const auto &c : cases) EXPECT_EQ(refusalOf(commit(owner1, c.request)), ErrorCode::InvalidArgument) << c.name;
 }
 
 std::string routeName(const ::testing::TestParamInfo<std::tuple<Backend, Route>> &info) {

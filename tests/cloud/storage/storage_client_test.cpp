@@ -79,6 +79,26 @@ TEST_F(EmbeddedCloud, RefusedUploads) {
               cloud::ErrorCode::NotFound);
 }
 
+TEST_F(EmbeddedCloud, AFileKeepsItsMetadataAndBadMetadataIsRefused) {
+    Device till = device("till");
+    const auto owner = signInByPhone(till, "+919876543210", "111111");
+    const QString path = "restaurants/" + owner.uid + "/voice_orders/WO-1.m4a";
+    const auto stored = testing_support::runTask(
+        till.files->upload(path, "m4a bytes", "audio/mp4", {{"orderId", "WO-1"}, {"tableNumber", "4"}}));
+    const QMap<QString, QString> expected{{"orderId", "WO-1"}, {"tableNumber", "4"}};
+    EXPECT_EQ(stored.metadata, expected);
+    EXPECT_EQ(testing_support::runTask(till.files->describe(path)).metadata, expected);
+
+    QMap<QString, QString> tooMany;
+    for (int i = 0; i < 17; ++i) tooMany.insert(QString("k%1").arg(i), "v");
+    const QMap<QString, QString> refused[] = {
+        {{"order id", "x"}}, {{"", "x"}}, {{QString(65, 'k'), "x"}}, {{"note", QString(257, 'v')}}, tooMany};
+    for (const auto &metadata : refused)
+        EXPECT_EQ(errorOf([&] { testing_support::runTask(till.files->upload(path, "m4a", "audio/mp4", metadata)); }),
+                  cloud::ErrorCode::InvalidArgument);
+    EXPECT_EQ(testing_support::runTask(till.files->describe(path)).metadata, expected) << "a refused upload changes nothing";
+}
+
 TEST_F(EmbeddedCloud, TheMakerWritesAppConfigAfterClaimingSuperadmin) {
     Device maker = device("maker");
     const auto user = signInByPhone(maker, "+919876543210", "111111");

@@ -151,7 +151,7 @@ TEST_F(MenuDocumentsTest, WithoutRootStreamsEndEmptyAndWritesDoNothing) {
 
 class RecordingStorage final : public firebase::FileStorage {
 public:
-    QCoro::Task<QString> upload(QString objectPath, QString, QString contentType) override {
+    QCoro::Task<QString> upload(QString objectPath, QString, QString contentType, QMap<QString, QString>) override {
         if (fail) throw cloud::Error(cloud::ErrorCode::Unavailable, QStringLiteral("offline"));
         if (failOddly) throw 42;
         uploads.push_back({objectPath, contentType});

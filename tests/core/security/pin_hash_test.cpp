@@ -96,6 +96,42 @@ TEST(PinHashTest, OversizedStoredHashIsRefusedWithoutWork) {
     EXPECT_FALSE(PinHash::verify(QStringLiteral("1"), huge));
 }
 
+TEST(PinHashTest, AHashOfManyBlocksCostsItsIterationsPerBlock) {
+    // The right hashes of the right PIN: what they would cost decides whether they are read.
+    const QByteArray salt = QByteArray::fromHex("a1b2c3d4");
+    struct Case {
+        int iterations;
+        int bytes;
+        bool read;
+    } cases[] = {
+        {PinHash::kMaxIterations, 32, true},
+        {PinHash::kMaxIterations / 2, 64, true},
+        {PinHash::kMaxIterations / 2 + 1, 64, false},  // two blocks past the ceiling
+        {1, 96, false},                                // longer than any stored hash
+    };
+    for (const auto &c : cases) {
+        const QByteArray key =
+            QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, "4321", salt, c.iterations, c.bytes);
+        const QString stored =
+            QStringLiteral("p2$%1$a1b2c3d4$%2").arg(c.iterations).arg(QString::fromLatin1(key.toHex()));
+        EXPECT_EQ(PinHash::verify(QStringLiteral("4321"), stored), c.read) << c.iterations << " x " << c.bytes;
+    }
+    const QString longSalt = QStringLiteral("p2$1$") + QString(2 * (PinHash::kMaxSaltBytes + 1), QLatin1Char('a')) +
+                             QStringLiteral("$00");
+    EXPECT_FALSE(PinHash::verify(QStringLiteral("1"), longSalt));
+}
+
+TEST(PinHashTest, AStoppedCheckGivesUpWithinTheHash) {
+    const QString slow = QStringLiteral("p2$%1$a1b2c3d4$0780047bd658e437").arg(PinHash::kMaxIterations);
+    int asked = 0;
+    const auto stopAtSecondQuestion = [&] { return ++asked >= 2; };
+    EXPECT_EQ(PinHash::verifyUnless(QStringLiteral("4321"), slow, stopAtSecondQuestion), std::nullopt);
+    EXPECT_EQ(asked, 2) << "asked before the hash and once inside it";
+    EXPECT_EQ(PinHash::verifyUnless(QStringLiteral("4321"), kSalted, [] { return false; }), std::optional<bool>(true));
+    EXPECT_EQ(PinHash::verifyUnless(QStringLiteral("1234"), QStringLiteral("42702917"), [] { return true; }),
+              std::nullopt);
+}
+
 TEST(PinHashTest, SaltedHashOfANewPinVerifiesWithAFreshSalt) {
     const QString a = PinHash::hashSalted(QStringLiteral("4321"));
     const QString b = PinHash::hashSalted(QStringLiteral("4321"));

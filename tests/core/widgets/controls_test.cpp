@@ -150,6 +150,19 @@ TEST(Stepper, StaysWithinItsBoundsAndDisablesTheButtonAtABound) {
     EXPECT_EQ(clamped.value(), 9);
 }
 
+TEST(Stepper, AStepIsClampedAtTheBound) {
+    Stepper days(0, 365, 345);
+    days.setStep(15);
+    days.show();
+    QTest::mouseClick(days.plusButton(), Qt::LeftButton);
+    EXPECT_EQ(days.value(), 360);
+    QTest::mouseClick(days.plusButton(), Qt::LeftButton);
+    EXPECT_EQ(days.value(), 365);
+    EXPECT_FALSE(days.plusButton()->isEnabled());
+    QTest::mouseClick(days.minusButton(), Qt::LeftButton);
+    EXPECT_EQ(days.value(), 350);
+}
+
 TEST(SegmentedSwitch, OneSegmentAtATime) {
     SegmentedSwitch segments({QStringLiteral("Dine in"), QStringLiteral("Takeaway"), QStringLiteral("Delivery")});
     int changed = -1;

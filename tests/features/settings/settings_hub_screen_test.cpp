@@ -44,6 +44,7 @@ struct Calls {
     int localClears = 0;
     int wipes = 0;
     int logouts = 0;
+    int storeOpens = 0;
     bool claimGranted = false;
     bool hasSettings = true;
     QString uploaded;
@@ -89,6 +90,7 @@ protected:
             ++calls->wipes;
             co_return;
         };
+        services->openPrinterStore = [calls](QWidget *) { ++calls->storeOpens; };
         std::vector<state::Override> overrides;
         overrides.push_back(hubServicesProvider.overrideWith([services, calls](state::Ref &ref) {
             auto withLogout = std::make_shared<HubServices>(*services);
@@ -269,6 +271,16 @@ TEST_F(SettingsHub, RowOfABuiltPageStacksItOverTheHub) {
     ASSERT_NE(tax, nullptr);
     EXPECT_TRUE(tax->isVisible());
     EXPECT_FALSE(find(QStringLiteral("notFound")));
+}
+
+TEST_F(SettingsHub, BuyAPrinterRunsTheStoresOwnEntry) {
+    open(QStringLiteral("AE"), std::nullopt);
+    QWidget *row = find(names::row(hub_paths::printerStore));
+    ASSERT_NE(row, nullptr);
+    QTest::mouseClick(row, Qt::LeftButton);
+    drainEvents();
+    EXPECT_EQ(calls_.storeOpens, 1);
+    EXPECT_EQ(navigator->shell()->depth(), 1) << "the entry decides; the hub pushes no page itself";
 }
 
 TEST_F(SettingsHub, ClearingOfflineKeepsLocalBills) {

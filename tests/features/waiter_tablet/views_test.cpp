@@ -174,11 +174,11 @@ TEST(TableCard, SeatRingAndGridByWidth) {
 
     features::waiter::TableSummary t;
     t.number = 7;
-    EXPECT_EQ(tableButtonText(t, false), "＋ NEW ORDER");
+    EXPECT_EQ(tableButtonText(t, false), "NEW ORDER");
     t.status = features::waiter::TableStatus::cooking;
     t.occupiedCount = 2;
-    EXPECT_EQ(tableButtonText(t, false), "VIEW BILL →  • 2 ACTIVE");
-    EXPECT_EQ(tableButtonText(t, true), "VIEW BILL →");
+    EXPECT_EQ(tableButtonText(t, false), "VIEW BILL  • 2 ACTIVE");
+    EXPECT_EQ(tableButtonText(t, true), "VIEW BILL");
     t.status = features::waiter::TableStatus::ready;
     EXPECT_EQ(tableButtonFor(t), TableButton::serveNow);
     EXPECT_EQ(tableStatusLabel(t.status), "FOOD READY");

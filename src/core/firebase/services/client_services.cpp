@@ -45,8 +45,10 @@ QCoro::Task<QVariantMap> ClientIdentity::idTokenClaims() {
     }
 }
 
-QCoro::Task<QString> ClientFileStorage::upload(QString objectPath, QString localFile, QString contentType) {
-    auto uploading = storage_->uploadFile(std::move(objectPath), std::move(localFile), std::move(contentType));
+QCoro::Task<QString> ClientFileStorage::upload(QString objectPath, QString localFile, QString contentType,
+                                               QMap<QString, QString> metadata) {
+    auto uploading = storage_->uploadFile(std::move(objectPath), std::move(localFile), std::move(contentType),
+                                          std::move(metadata));
     const cloud::StoredFile stored = co_await uploading;
     co_return stored.downloadUrl;
 }

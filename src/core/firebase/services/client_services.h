@@ -39,7 +39,8 @@ private:
 class ClientFileStorage final : public FileStorage {
 public:
     explicit ClientFileStorage(std::shared_ptr<cloud::StorageClient> storage) : storage_(std::move(storage)) {}
-    QCoro::Task<QString> upload(QString objectPath, QString localFile, QString contentType) override;
+    QCoro::Task<QString> upload(QString objectPath, QString localFile, QString contentType,
+                                QMap<QString, QString> metadata = {}) override;
     QCoro::Task<> remove(QString objectPath) override;
 
 private:

@@ -2,12 +2,12 @@
 
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/widgets/text_style.h"
 #include "features/cashier/screen/menu_card_list_model.h"
 #include "features/menu/card_photo_cache.h"
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QTextLayout>
 
 #include <algorithm>
 
@@ -34,19 +34,6 @@ QRect badgeRect(const QFont &font, const QString &text, QPoint at, bool alignRig
     if (alignRight) origin.rx() -= size.width();
     if (alignBottom) origin.ry() -= size.height();
     return QRect(origin, size);
-}
-
-// The name cut to `lines` lines of `width`, the last one ending in an ellipsis when it is cut.
-QString twoLineName(const QString &name, const QFont &font, int width, int lines) {
-    const QFontMetrics fm(font);
-    if (lines <= 1 || fm.horizontalAdvance(name) <= width) return fm.elidedText(name, Qt::ElideRight, width);
-    QTextLayout layout(name, font);
-    layout.beginLayout();
-    QTextLine first = layout.createLine();
-    first.setLineWidth(width);
-    layout.endLayout();
-    const int cut = first.textLength();
-    return name.left(cut).trimmed() + QLatin1Char('\n') + fm.elidedText(name.mid(cut).trimmed(), Qt::ElideRight, width);
 }
 
 }  // namespace
@@ -163,7 +150,7 @@ void MenuCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     p.setFont(nameFont);
     p.setPen(AppColors::textPrimary());
     p.drawText(nameBox, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
-               twoLineName(card.item.name, nameFont, text.width(), lines));
+               elidedLines(card.item.name, nameFont, text.width(), lines));
     p.setFont(priceFont);
     p.setPen(accent);
     p.drawText(QRect(text.left(), text.bottom() - priceHeight, text.width(), priceHeight),

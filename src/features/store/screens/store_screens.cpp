@@ -1,8 +1,13 @@
 // The printer shop for zerbano-screens: the shop with printers of no, one and several photos,
 // loading and empty; the product page; the buy sheet, idle and busy; My Orders with each status
-// and empty.
+// and empty; the maker's products (a hidden one), the product form new and edit, and the
+// maker's orders with each status's actions and the ship and cancel dialogs.
 #include "core/state/provider_container.h"
 #include "features/store/buy_sheet.h"
+#include "features/store/founder_orders_screen.h"
+#include "features/store/founder_products_screen.h"
+#include "features/store/object_names.h"
+#include "features/store/store_providers.h"
 #include "features/store/my_printer_orders_screen.h"
 #include "features/store/printer_store_screen.h"
 #include "features/store/product_detail_screen.h"
@@ -10,7 +15,9 @@
 #include "tools/screens/fixture/fixture_restaurant.h"
 #include "tools/screens/registry/screen_registry.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
+#include <QLineEdit>
 
 #include <coroutine>
 
@@ -89,6 +96,55 @@ QWidget *ordersScreen(std::vector<PrinterOrder> orders) {
     });
 }
 
+std::vector<PrinterOrder> founderFixtureOrders() {
+    std::vector<PrinterOrder> orders = fixtureOrders();
+    for (PrinterOrder &o : orders) {
+        o.insert("customerName", "Asha Menon");
+        o.insert("customerPhone", "+91 98765 43210");
+        o.insert("deliveryAddress", "Spice Route, 12 MG Road, Kochi 682016");
+    }
+    orders[0].remove("customerPhone");
+    return orders;
+}
+
+std::shared_ptr<const ShopGateway> pictureGateway(std::vector<PrinterOrder> orders) {
+    auto g = std::make_shared<ShopGateway>();
+    g->founderOrders = [orders]() -> QCoro::Task<std::vector<PrinterOrder>> {
+        co_return std::vector<PrinterOrder>(orders);
+    };
+    g->updateOrder = [](QString, QString, std::optional<QString>) -> QCoro::Task<bool> { co_return false; };
+    g->removeProduct = [](QString) -> QCoro::Task<bool> { co_return false; };
+    return g;
+}
+
+screens::Entry founderProductsEntry(const QString &name, ShopProducts products,
+                                    std::function<void(FounderProductsScreen *)> state = {}) {
+    screens::Entry e = shopEntry(name, std::move(products), true);
+    e.build = [](screens::Context &) -> QWidget * { return new FounderProductsScreen(pictureGateway({}), {}); };
+    e.state = [state](screens::Context &, QWidget *screen) {
+        settle();
+        if (state) state(qobject_cast<FounderProductsScreen *>(screen));
+        settle();
+    };
+    return e;
+}
+
+screens::Entry founderOrdersEntry(const QString &name, std::vector<PrinterOrder> orders,
+                                  const QString &press = {}) {
+    screens::Entry e;
+    e.name = name;
+    e.build = [orders](screens::Context &) -> QWidget * { return new FounderOrdersScreen(pictureGateway(orders)); };
+    e.state = [press](screens::Context &, QWidget *screen) {
+        settle();
+        if (press.isEmpty()) return;
+        if (auto *button = screen->findChild<QAbstractButton *>(press)) button->click();
+        settle();
+        if (auto *field = screen->window()->findChild<QLineEdit *>()) field->setText("DTDC D12345678");
+        settle();
+    };
+    return e;
+}
+
 }  // namespace
 
 void registerStoreScreens(screens::Registry &registry) {
@@ -121,6 +177,20 @@ void registerStoreScreens(screens::Registry &registry) {
     registry.add(screens::Entry{.name = QStringLiteral("store.myOrders"),
                                 .build = [](screens::Context &) { return ordersScreen(fixtureOrders()); },
                                 .state = [](screens::Context &, QWidget *) { settle(); }});
+    ShopProducts founderList = fixtureProducts();
+    founderList[0].insert("imageUrl", "https://files.example/rp3160_a.jpg");
+    registry.add(founderProductsEntry(QStringLiteral("store.founderProducts"), founderList));
+    registry.add(founderProductsEntry(QStringLiteral("store.founderProductsEmpty"), {}));
+    registry.add(founderProductsEntry(QStringLiteral("store.productFormNew"), {},
+                                      [](FounderProductsScreen *s) { s->openForm(std::nullopt); }));
+    registry.add(founderProductsEntry(QStringLiteral("store.productFormEdit"), founderList,
+                                      [founderList](FounderProductsScreen *s) { s->openForm(founderList[0]); }));
+    registry.add(founderOrdersEntry(QStringLiteral("store.founderOrders"), founderFixtureOrders()));
+    registry.add(founderOrdersEntry(QStringLiteral("store.founderOrdersEmpty"), {}));
+    registry.add(founderOrdersEntry(QStringLiteral("store.shipDialog"), founderFixtureOrders(),
+                                    QLatin1String(names::shipPrefix) + QStringLiteral("o2")));
+    registry.add(founderOrdersEntry(QStringLiteral("store.cancelDialog"), founderFixtureOrders(),
+                                    QLatin1String(names::cancelPrefix) + QStringLiteral("o3")));
     registry.add(screens::Entry{.name = QStringLiteral("store.myOrdersEmpty"),
                                 .build = [](screens::Context &) { return ordersScreen({}); },
                                 .state = [](screens::Context &, QWidget *) { settle(); }});

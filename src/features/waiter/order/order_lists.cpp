@@ -175,8 +175,12 @@ state::Stream<Orders> WaiterOrderService::streamActive() {
 state::Stream<Orders> WaiterOrderService::streamForTableSeat(int64_t tableNumber, int64_t seatNumber) {
     return scopedOrderStream(
         QStringLiteral("streamForTableSeat"),
-        [tableNumber](const cloud::CollectionReference &c) {
-            return c.where(QStringLiteral("tableNumber"), cloud::Op::Equal, qlonglong(tableNumber));
+        // Narrowed in the cloud to the seat's newest 30, so a busy table sends no more than the seat shows.
+        [tableNumber, seatNumber](const cloud::CollectionReference &c) {
+            return c.where(QStringLiteral("tableNumber"), cloud::Op::Equal, qlonglong(tableNumber))
+                .where(QStringLiteral("seatNumber"), cloud::Op::Equal, qlonglong(seatNumber))
+                .orderBy(QStringLiteral("createdAt"), cloud::Desc)
+                .limit(30);
         },
         [seatNumber](Orders &orders) {
             keepOnly(orders, [&](const WaiterOrder &o) { return o.seatNumber == seatNumber; });

@@ -4,25 +4,29 @@
 #include "core/sound/haptics.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/utils/number_format.h"
+#include "core/widgets/pulse_clock.h"
 #include "core/widgets/text_style.h"
 #include "features/waiter_tablet/object_names.h"
 #include "features/waiter_tablet/shell/table_card_model.h"
 #include "features/waiter_tablet/tablet_format.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
+#include <QFontMetrics>
 #include <QPainter>
-#include <QPushButton>
-#include <QVBoxLayout>
+#include <QPainterPath>
 
 namespace features::waiter_tablet {
 
 using waiter::TableStatus;
 
-SeatCircle::SeatCircle(QString title, QString caption, QWidget *parent)
-    : QAbstractButton(parent), title_(std::move(title)), caption_(std::move(caption)) {
+SeatCircle::SeatCircle(Kind kind, QString title, QWidget *parent)
+    : QAbstractButton(parent), kind_(kind), title_(std::move(title)) {
     setCursor(Qt::PointingHandCursor);
+}
+
+SeatCircle::~SeatCircle() {
+    if (pulsing_) PulseClock::instance().leave(this);
 }
 
 void SeatCircle::setLook(QColor colour, bool busy) {
@@ -32,79 +36,156 @@ void SeatCircle::setLook(QColor colour, bool busy) {
     update();
 }
 
+void SeatCircle::setPulsing(bool pulsing) {
+    if (pulsing == pulsing_) return;
+    pulsing_ = pulsing;
+    if (pulsing_)
+        PulseClock::instance().join(this);
+    else
+        PulseClock::instance().leave(this);
+    update();
+}
+
 void SeatCircle::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
+    // The circle rests a little inside the widget, so the pulse has room to grow.
+    const double rest = (std::min(width(), height()) - 2) / (1 + kPulseGrowth);
+    const double grow =
+        pulsing_ ? 1 + kPulseGrowth * PulseClock::wave(PulseClock::instance().elapsedMs(), kPulseHalfPeriodMs) : 1;
+    const double d = rest * grow;
+    const QRectF box(QPointF(width() / 2.0 - d / 2, height() / 2.0 - d / 2), QSizeF(d, d));
     QColor fill = colour_;
     fill.setAlphaF(busy_ ? 0.18f : 0.06f);
     painter.setBrush(fill);
     painter.setPen(QPen(busy_ ? colour_ : AppColors::surfaceBorder(), busy_ ? 2 : 1));
     painter.drawEllipse(box);
-    painter.setPen(busy_ ? colour_ : AppColors::textSecondary());
-    QFont font = painter.font();
-    font.setPixelSize(std::max(9, int(height() * 0.24)));
-    font.setBold(true);
-    painter.setFont(font);
+    const QColor ink = busy_ ? colour_ : AppColors::textSecondary();
+    painter.setPen(ink);
     const QString title = title_.isEmpty() ? text() : title_;
-    if (caption_.isEmpty()) {
-        painter.drawText(box, Qt::AlignCenter, title);
-    } else {
-        painter.drawText(box.adjusted(0, 0, 0, -box.height() * 0.2), Qt::AlignCenter, title);
-        font.setPixelSize(std::max(8, int(height() * 0.14)));
-        font.setBold(false);
+    QFont font = painter.font();
+    font.setBold(true);
+    if (kind_ == Kind::seat) {
+        const Icon::Name icon = busy_ ? Icon::person : Icon::eventSeat;
+        painter.setFont(Icon::font(std::max(8, int(d * 0.32))));
+        painter.drawText(box.adjusted(0, 0, 0, -d * 0.28), Qt::AlignCenter, Icon::glyph(icon));
+        font.setPixelSize(std::max(8, int(d * 0.22)));
         painter.setFont(font);
-        painter.drawText(box.adjusted(0, box.height() * 0.35, 0, 0), Qt::AlignCenter, caption_);
+        painter.drawText(box.adjusted(0, d * 0.4, 0, 0), Qt::AlignCenter, title);
+        return;
     }
+    painter.setFont(Icon::font(std::max(8, int(d * 0.32))));
+    painter.drawText(box.adjusted(0, 0, 0, -d * 0.42), Qt::AlignCenter, Icon::glyph(Icon::tableRestaurant));
+    font.setPixelSize(std::max(8, int(d * 0.14)));
+    painter.setFont(font);
+    painter.drawText(box.adjusted(0, d * 0.12, 0, -d * 0.08), Qt::AlignCenter, title);
+    font.setPixelSize(std::max(7, int(d * 0.1)));
+    font.setBold(false);
+    painter.setFont(font);
+    painter.drawText(box.adjusted(0, d * 0.5, 0, 0), Qt::AlignCenter, QStringLiteral("Table"));
 }
 
+TableCardButton::TableCardButton(QWidget *parent) : QAbstractButton(parent) {
+    setCursor(Qt::PointingHandCursor);
+}
+
+TableCardButton::~TableCardButton() {
+    if (pulsing()) PulseClock::instance().leave(this);
+}
+
+void TableCardButton::setKind(TableButton kind, QColor edge) {
+    if (kind == kind_ && edge == edge_) return;
+    const bool wasPulsing = pulsing();
+    kind_ = kind;
+    edge_ = std::move(edge);
+    if (pulsing() && !wasPulsing) PulseClock::instance().join(this);
+    if (!pulsing() && wasPulsing) PulseClock::instance().leave(this);
+    update();
+}
+
+void TableCardButton::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // At rest the button sits a little inside its area, so the pulse has room to grow.
+    const QRectF area = QRectF(rect()).adjusted(1, 1, -1, -1);
+    const double grow =
+        pulsing() ? kPulseGrowth * PulseClock::wave(PulseClock::instance().elapsedMs(), kPulseHalfPeriodMs) : 0;
+    const double scale = (1 + grow) / (1 + kPulseGrowth);
+    const QSizeF size(area.width() * scale, area.height() * scale);
+    const QRectF box(area.center() - QPointF(size.width() / 2, size.height() / 2), size);
+    const bool outlined = kind_ == TableButton::viewBill;
+    if (outlined) {
+        painter.setBrush(Qt::white);
+        painter.setPen(QPen(edge_, 1.5));
+    } else {
+        QLinearGradient accent(box.topLeft(), box.topRight());
+        accent.setColorAt(0, AppColors::neonGreen());
+        accent.setColorAt(1, AppColors::neonGreen().darker(115));
+        painter.setBrush(accent);
+        painter.setPen(Qt::NoPen);
+    }
+    painter.drawRoundedRect(box, 12, 12);
+
+    QFont font = AppTypography::button().font();
+    font.setWeight(outlined ? QFont::Bold : QFont::ExtraBold);
+    const QColor ink = outlined ? AppColors::textPrimary() : QColor(Qt::white);
+    const Icon::Name icon = kind_ == TableButton::serveNow  ? Icon::roomService
+                            : kind_ == TableButton::viewBill ? Icon::arrowForward
+                                                             : Icon::add;
+    const int iconSize = 18;
+    const int gap = 6;
+    // The icon leads the words, except VIEW BILL's arrow, which follows "VIEW BILL" and comes
+    // before the count of active seats.
+    const QString label = text();
+    const qsizetype split = outlined ? label.indexOf(QStringLiteral("  •")) : 0;
+    const QString before = split > 0 ? label.left(split) : (outlined ? label : QString());
+    const QString after = split > 0 ? label.mid(split) : (outlined ? QString() : label);
+    const QFontMetrics metrics(font);
+    const int beforeWidth = before.isEmpty() ? 0 : metrics.horizontalAdvance(before) + gap;
+    const int afterWidth = after.isEmpty() ? 0 : metrics.horizontalAdvance(after) + gap;
+    double x = box.center().x() - (beforeWidth + iconSize + afterWidth) / 2.0;
+    painter.setPen(ink);
+    painter.setFont(font);
+    painter.drawText(QRectF(x, box.top(), beforeWidth, box.height()), Qt::AlignLeft | Qt::AlignVCenter, before);
+    x += beforeWidth;
+    painter.setFont(Icon::font(iconSize));
+    painter.drawText(QRectF(x, box.center().y() - iconSize / 2.0, iconSize, iconSize), Qt::AlignCenter,
+                     Icon::glyph(icon));
+    x += iconSize + gap;
+    painter.setFont(font);
+    painter.drawText(QRectF(x, box.top(), afterWidth, box.height()), Qt::AlignLeft | Qt::AlignVCenter, after);
+}
+
+namespace {
+
+constexpr int kSide = 12;
+constexpr int kTop = 10;
+constexpr int kHeadHeight = 24;
+constexpr int kSubHeight = 18;
+constexpr int kStatsHeight = 38;
+constexpr int kGap = 4;
+
+void drawText(QPainter &painter, const QRect &box, int flags, const QString &text, const TextStyle &style,
+              const QColor &colour) {
+    painter.setFont(style.font());
+    painter.setPen(colour);
+    painter.drawText(box, flags, text);
+}
+
+}  // namespace
+
 TableCard::TableCard(const waiter::TableSummary &summary, bool compact, QWidget *parent) : QFrame(parent) {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(12, 10, 12, 10);
-    layout->setSpacing(4);
-    auto *head = new QHBoxLayout;
-    title_ = styledLabel(QString(), AppTypography::headingSmall(), this);
-    status_ = styledLabel(QString(), AppTypography::label(), this);
-    head->addWidget(title_);
-    head->addStretch(1);
-    head->addWidget(status_);
-    layout->addLayout(head);
-    auto *sub = new QHBoxLayout;
-    QLabel *floor = styledLabel(QStringLiteral("MAIN FLOOR"), AppTypography::bodySmall(), this);
-    floor->setProperty("tone", QStringLiteral("secondary"));
-    select_ = styledLabel(QStringLiteral("Select Seat"), AppTypography::bodySmall(), this);
-    select_->setProperty("tone", QStringLiteral("secondary"));
-    sub->addWidget(floor);
-    sub->addStretch(1);
-    sub->addWidget(select_);
-    layout->addLayout(sub);
-    ring_ = new QWidget(this);
-    layout->addWidget(ring_, 1);
-    centre_ = new SeatCircle(QString(), QStringLiteral("Table"), ring_);
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    centre_ = new SeatCircle(SeatCircle::Kind::table, QString(), this);
     connect(centre_, &QAbstractButton::clicked, this, [this] {
         haptics::selectionClick();
         if (onTap) onTap();
     });
-    auto *stats = new QHBoxLayout;
-    const QStringList captions{QStringLiteral("SEATS"), QStringLiteral("ACTIVE"), QStringLiteral("TOTAL")};
-    for (int i = 0; i < 3; ++i) {
-        auto *cell = new QVBoxLayout;
-        stats_[i] = styledLabel(QString(), AppTypography::label(), this);
-        stats_[i]->setAlignment(Qt::AlignCenter);
-        QLabel *caption = styledLabel(captions.at(i), AppTypography::bodySmall(), this);
-        caption->setAlignment(Qt::AlignCenter);
-        cell->addWidget(stats_[i]);
-        cell->addWidget(caption);
-        stats->addLayout(cell, 1);
-    }
-    layout->addLayout(stats);
-    button_ = new QPushButton(this);
-    button_->setCursor(Qt::PointingHandCursor);
-    connect(button_, &QPushButton::clicked, this, [this] {
+    button_ = new TableCardButton(this);
+    connect(button_, &QAbstractButton::clicked, this, [this] {
         haptics::mediumImpact();
         if (onTap) onTap();
     });
-    layout->addWidget(button_);
     setSummary(summary, compact);
 }
 
@@ -114,15 +195,10 @@ void TableCard::setSummary(const waiter::TableSummary &summary, bool compact) {
     compact_ = compact;
     const int64_t number = summary_.number;
     setObjectName(names::tableCard(number));
-    const QColor colour = tableStatusColour(summary_.status);
-    setStyleSheet(QStringLiteral("features--waiter_tablet--TableCard{background:#F2FFFFFF;border:1px solid %1;"
-                                 "border-top:4px solid %1;border-radius:16px;}")
-                      .arg(colour.name()));
-    title_->setText(QStringLiteral("Table %1").arg(paddedTable(number)));
-    status_->setObjectName(names::tableStatus(number));
-    status_->setText(QStringLiteral("● ") + tableStatusLabel(summary_.status));
-    status_->setStyleSheet(QStringLiteral("color:%1;").arg(colour.name()));
-    select_->setVisible(!compact_);
+    colour_ = tableStatusColour(summary_.status);
+    title_ = QStringLiteral("Table %1").arg(paddedTable(number));
+    status_ = QStringLiteral("● ") + tableStatusLabel(summary_.status);
+    setAccessibleName(title_ + QStringLiteral(", ") + tableStatusLabel(summary_.status));
     centre_->setObjectName(names::tableCentre(number));
     const bool tableBusy = summary_.status != TableStatus::free;
     centre_->setLook(tableBusy ? AppColors::blue() : AppColors::textMuted(), tableBusy);
@@ -131,7 +207,7 @@ void TableCard::setSummary(const waiter::TableSummary &summary, bool compact) {
         seats_.clear();
         const int n = int(std::clamp<int64_t>(summary_.totalSeats, 2, 10));
         for (int i = 1; i <= n; ++i) {
-            auto *seat = new SeatCircle(QStringLiteral("S%1").arg(i), QString(), ring_);
+            auto *seat = new SeatCircle(SeatCircle::Kind::seat, QStringLiteral("S%1").arg(i), this);
             connect(seat, &QAbstractButton::clicked, this, [this, i] {
                 haptics::selectionClick();
                 if (onSeatTap) onSeatTap(i);
@@ -149,38 +225,40 @@ void TableCard::setSummary(const waiter::TableSummary &summary, bool compact) {
         const TableStatus status = found == summary_.seatStatuses.end() ? TableStatus::free : found->second;
         seats_[i]->setLook(status == TableStatus::free ? AppColors::textMuted() : tableStatusColour(status),
                            status != TableStatus::free);
+        seats_[i]->setPulsing(seatPulses(status));
     }
-    stats_[0]->setText(QStringLiteral("%1").arg(summary_.totalSeats));
-    stats_[1]->setText(QStringLiteral("%1").arg(summary_.occupiedCount));
-    stats_[2]->setText(summary_.openValue ? wholeAmount(region::current(), *summary_.openValue) : QStringLiteral("—"));
+    stats_[0] = QStringLiteral("%1").arg(summary_.totalSeats);
+    stats_[1] = QStringLiteral("%1").arg(summary_.occupiedCount);
+    stats_[2] = summary_.openValue ? wholeAmount(region::current(), *summary_.openValue) : QStringLiteral("—");
     button_->setObjectName(names::tableButton(number));
     button_->setText(tableButtonText(summary_, compact_));
-    button_->setFixedHeight(compact_ ? 38 : 42);
-    const TableButton kind = tableButtonFor(summary_);
-    if (kind == TableButton::viewBill) {
-        button_->setStyleSheet(QStringLiteral("QPushButton{background:white;color:%1;border:1.5px solid %2;"
-                                              "border-radius:12px;font-weight:700;}")
-                                   .arg(AppColors::textPrimary().name(), colour.name()));
-    } else {
-        button_->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:white;border:none;border-radius:12px;"
-                                              "font-weight:800;}")
-                                   .arg(AppColors::neonGreen().name()));
-    }
-    placeSeats();
+    button_->setKind(tableButtonFor(summary_), colour_);
+    placeParts();
+    update();
 }
 
 void TableCard::resizeEvent(QResizeEvent *event) {
     QFrame::resizeEvent(event);
-    placeSeats();
+    placeParts();
 }
 
-void TableCard::placeSeats() {
-    const double side = std::min(ring_->width(), ring_->height());
+QRect TableCard::ringArea() const {
+    const int buttonHeight = compact_ ? 38 : 42;
+    const int top = kTop + kHeadHeight + kSubHeight + kGap;
+    const int bottom = height() - kTop - buttonHeight - kGap - kStatsHeight - kGap;
+    return QRect(kSide, top, width() - 2 * kSide, std::max(0, bottom - top));
+}
+
+void TableCard::placeParts() {
+    const int buttonHeight = compact_ ? 38 : 42;
+    button_->setGeometry(kSide, height() - kTop - buttonHeight, width() - 2 * kSide, buttonHeight);
+    const QRect area = ringArea();
+    const double side = std::min(area.width(), area.height());
     bool busy = false;
     for (const auto &[seat, status] : summary_.seatStatuses) busy = busy || seatPulses(status);
     const SeatRing ring = seatRing(side, summary_.totalSeats, busy);
     if (ring.seatCentres.empty()) return;
-    const QPointF offset((ring_->width() - side) / 2, (ring_->height() - side) / 2);
+    const QPointF offset(area.x() + (area.width() - side) / 2, area.y() + (area.height() - side) / 2);
     const int d = int(ring.seatDiameter);
     for (std::size_t i = 0; i < seats_.size() && i < ring.seatCentres.size(); ++i) {
         const QPointF c = ring.seatCentres[i] + offset;
@@ -188,6 +266,51 @@ void TableCard::placeSeats() {
     }
     const int t = int(ring.tableDiameter);
     centre_->setGeometry(int(offset.x() + side / 2 - t / 2.0), int(offset.y() + side / 2 - t / 2.0), t, t);
+}
+
+void TableCard::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // The card: translucent white, a thin edge and a thick top stripe in the table's colour.
+    const QRectF outer = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath card;
+    card.addRoundedRect(outer, 16, 16);
+    painter.fillPath(card, QColor(255, 255, 255, 0xF2));
+    painter.setPen(QPen(colour_, 1));
+    painter.drawPath(card);
+    painter.save();
+    painter.setClipPath(card);
+    painter.fillRect(QRectF(outer.left(), outer.top(), outer.width(), 4), colour_);
+    painter.restore();
+
+    const int inner = width() - 2 * kSide;
+    const QRect head(kSide, kTop, inner, kHeadHeight);
+    drawText(painter, head, Qt::AlignLeft | Qt::AlignVCenter, title_, AppTypography::headingSmall(),
+             AppColors::textPrimary());
+    // The status takes what the title leaves, shortened with an ellipsis on a narrow card.
+    const int titleWidth = QFontMetrics(AppTypography::headingSmall().font()).horizontalAdvance(title_) + 8;
+    const QRect statusBox = head.adjusted(titleWidth, 0, 0, 0);
+    const QString status =
+        QFontMetrics(AppTypography::label().font()).elidedText(status_, Qt::ElideRight, statusBox.width());
+    drawText(painter, statusBox, Qt::AlignRight | Qt::AlignVCenter, status, AppTypography::label(), colour_);
+    const QRect sub(kSide, kTop + kHeadHeight, inner, kSubHeight);
+    drawText(painter, sub, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("MAIN FLOOR"), AppTypography::bodySmall(),
+             AppColors::textSecondary());
+    if (!compact_)
+        drawText(painter, sub, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Select Seat"),
+                 AppTypography::bodySmall(), AppColors::textSecondary());
+
+    static const QString kCaptions[] = {QStringLiteral("SEATS"), QStringLiteral("ACTIVE"), QStringLiteral("TOTAL")};
+    const int buttonHeight = compact_ ? 38 : 42;
+    const int statsTop = height() - kTop - buttonHeight - kGap - kStatsHeight;
+    const int cell = inner / 3;
+    for (int i = 0; i < 3; ++i) {
+        const QRect value(kSide + i * cell, statsTop, cell, kStatsHeight / 2);
+        const QRect caption(kSide + i * cell, statsTop + kStatsHeight / 2, cell, kStatsHeight / 2);
+        drawText(painter, value, Qt::AlignCenter, stats_[i], AppTypography::label(), AppColors::textSecondary());
+        drawText(painter, caption, Qt::AlignCenter, kCaptions[i], AppTypography::bodySmall(),
+                 AppColors::textSecondary());
+    }
 }
 
 }  // namespace features::waiter_tablet

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/waiter/tables/floor_model.h"
+#include "features/waiter_tablet/shell/table_card_model.h"
 
 #include <QAbstractButton>
 #include <QFrame>
@@ -8,30 +9,59 @@
 #include <functional>
 #include <vector>
 
-class QLabel;
-class QPushButton;
 
 namespace features::waiter_tablet {
 
-// One seat or the centre table of a card: a circle in its status colour.
+// One seat or the centre table of a card: a circle in its status colour with its icon over
+// its name. A pulsing seat grows to 1.06 times its size and back, 1.5 s each way.
 class SeatCircle : public QAbstractButton {
     Q_OBJECT
 public:
-    SeatCircle(QString title, QString caption, QWidget *parent = nullptr);
+    enum class Kind { seat, table };
+    SeatCircle(Kind kind, QString title, QWidget *parent = nullptr);
+    ~SeatCircle() override;
     void setLook(QColor colour, bool busy);
+    void setPulsing(bool pulsing);
+    bool pulsing() const { return pulsing_; }
+
+    static constexpr double kPulseGrowth = 0.06;
+    static constexpr int kPulseHalfPeriodMs = 1500;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    Kind kind_;
     QString title_;
-    QString caption_;
     QColor colour_;
     bool busy_ = false;
+    bool pulsing_ = false;
+};
+
+// NEW ORDER (plus icon), VIEW BILL (forward arrow, outlined in the table's colour) or SERVE NOW
+// (room-service icon, pulsing to 1.03 times its size and back, 0.9 s each way) at a card's foot.
+class TableCardButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit TableCardButton(QWidget *parent = nullptr);
+    ~TableCardButton() override;
+    void setKind(TableButton kind, QColor edge);
+    bool pulsing() const { return kind_ == TableButton::serveNow; }
+
+    static constexpr double kPulseGrowth = 0.03;
+    static constexpr int kPulseHalfPeriodMs = 900;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    TableButton kind_ = TableButton::newOrder;
+    QColor edge_;
 };
 
 // A table of the floor: status stripe and label, the seats around the table, the stats row
-// and NEW ORDER, VIEW BILL or SERVE NOW.
+// and NEW ORDER, VIEW BILL or SERVE NOW. The frame and its texts are painted, not laid out
+// from labels: a floor has sixty of these, and style-sheeted labels cost most of its build.
 class TableCard : public QFrame {
     Q_OBJECT
 public:
@@ -44,20 +74,21 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
-    void placeSeats();
+    void placeParts();
+    QRect ringArea() const;
 
     waiter::TableSummary summary_;
     bool compact_ = false;
-    QLabel *title_;
-    QLabel *status_;
-    QLabel *select_;
-    QWidget *ring_;
+    QColor colour_;
+    QString title_;
+    QString status_;
+    QString stats_[3];
     SeatCircle *centre_;
     std::vector<SeatCircle *> seats_;
-    QLabel *stats_[3];
-    QPushButton *button_;
+    TableCardButton *button_;
 };
 
 }  // namespace features::waiter_tablet

@@ -73,12 +73,12 @@ TableButton tableButtonFor(const waiter::TableSummary &summary) {
 
 QString tableButtonText(const waiter::TableSummary &summary, bool compact) {
     switch (tableButtonFor(summary)) {
-    case TableButton::serveNow: return QStringLiteral("🛎 SERVE NOW");
+    case TableButton::serveNow: return QStringLiteral("SERVE NOW");
     case TableButton::viewBill:
         if (!compact && summary.occupiedCount > 0)
-            return QStringLiteral("VIEW BILL →  • %1 ACTIVE").arg(summary.occupiedCount);
-        return QStringLiteral("VIEW BILL →");
-    case TableButton::newOrder: return QStringLiteral("＋ NEW ORDER");
+            return QStringLiteral("VIEW BILL  • %1 ACTIVE").arg(summary.occupiedCount);
+        return QStringLiteral("VIEW BILL");
+    case TableButton::newOrder: return QStringLiteral("NEW ORDER");
     }
     return {};
 }

@@ -5,6 +5,7 @@
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/widgets/bottom_sheet.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/overlay_host.h"
@@ -12,6 +13,7 @@
 #include "features/waiter/tables/tables_providers.h"
 #include "features/waiter_tablet/object_names.h"
 #include "features/waiter_tablet/order/order_draft.h"
+#include "features/waiter_tablet/shell/icon_circle_button.h"
 #include "features/waiter_tablet/shell/notifications_model.h"
 #include "features/waiter_tablet/shell/profile_sheet.h"
 
@@ -24,18 +26,6 @@
 namespace features::waiter_tablet {
 
 namespace {
-
-QPushButton *circle(const QString &glyph, const QString &name, bool highlighted, QWidget *parent) {
-    auto *b = new QPushButton(glyph, parent);
-    b->setObjectName(name);
-    b->setFixedSize(44, 44);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border:1px solid %3;border-radius:22px;"
-                                    "font-size:18px;}")
-                         .arg(highlighted ? QStringLiteral("#221E9189") : QStringLiteral("white"),
-                              AppColors::textPrimary().name(), AppColors::surfaceBorder().name()));
-    return b;
-}
 
 void closeRoute(QWidget *content) {
     if (Route *route = Route::of(content)) route->close();
@@ -65,17 +55,13 @@ TablesHeader::TablesHeader(state::ProviderContainer &container, QWidget *parent)
     connect(zone_, &QPushButton::clicked, this, [this] { openZonePicker(); });
     left->addWidget(zone_);
     row->addLayout(left, 1);
-    bell_ = circle(QStringLiteral("🔔"), names::kHeaderBell, false, this);
-    badge_ = new QLabel(bell_);
-    badge_->setAlignment(Qt::AlignCenter);
-    badge_->setStyleSheet(QStringLiteral("QLabel{background:%1;color:white;border-radius:9px;font-size:10px;"
-                                         "font-weight:800;padding:0 4px;}")
-                              .arg(AppColors::error().name()));
-    badge_->move(24, 0);
-    connect(bell_, &QPushButton::clicked, this, [this] { openNotifications(); });
+    bell_ = new IconCircleButton(Icon::notifications, false, this);
+    bell_->setObjectName(names::kHeaderBell);
+    connect(bell_, &QAbstractButton::clicked, this, [this] { openNotifications(); });
     row->addWidget(bell_);
-    QPushButton *profile = circle(QStringLiteral("👤"), names::kHeaderProfile, true, this);
-    connect(profile, &QPushButton::clicked, this, [this] { openProfile(); });
+    auto *profile = new IconCircleButton(Icon::person, true, this);
+    profile->setObjectName(names::kHeaderProfile);
+    connect(profile, &QAbstractButton::clicked, this, [this] { openProfile(); });
     row->addWidget(profile);
     watcher_ = new state::ProviderWatcher(this, [this] { refresh(); }, container);
     watcher_->rebuild();
@@ -86,10 +72,8 @@ void TablesHeader::refresh() {
     zone_->setText((zone ? zone->name : QStringLiteral("All Zones")) + QStringLiteral("  ▾"));
     const int64_t count = int64_t(watcher_->watch(waiterNotificationsProvider).size());
     const int64_t urgent = watcher_->watch(urgentNotificationCountProvider);
-    badge_->setVisible(count >= 1);
-    badge_->setText(badgeText(count));
-    badge_->adjustSize();
-    bell_->setProperty("pulsing", urgent > 0 && count >= 1);
+    bell_->setBadge(count >= 1 ? badgeText(count) : QString());
+    bell_->setPulseFlag(urgent > 0);
 }
 
 void TablesHeader::openZonePicker() {

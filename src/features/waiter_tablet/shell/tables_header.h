@@ -12,6 +12,8 @@ class ProviderWatcher;
 
 namespace features::waiter_tablet {
 
+class IconCircleButton;
+
 // The bar over the waiter's tabs: LIVE, the zone filter (opens the zone picker), the bell with
 // the alerts' count (pulsing while an order is ready) and the profile button.
 class TablesHeader : public QWidget {
@@ -27,8 +29,7 @@ private:
 
     state::ProviderWatcher *watcher_;
     QPushButton *zone_;
-    QPushButton *bell_;
-    QLabel *badge_;
+    IconCircleButton *bell_;
 };
 
 // "Filter by Zone": All Zones and the offered zones with their table counts.

@@ -45,9 +45,12 @@ private:
 class RecordingStorage final : public firebase::FileStorage {
 public:
     explicit RecordingStorage(QStringList &events) : events_(events) {}
-    QCoro::Task<QString> upload(QString objectPath, QString, QString contentType) override {
+    QCoro::Task<QString> upload(QString objectPath, QString, QString contentType,
+                                QMap<QString, QString> metadata) override {
         if (fail) throw cloud::Error(cloud::ErrorCode::PermissionDenied, QStringLiteral("refused"));
-        events_ << QStringLiteral("upload %1 %2").arg(objectPath, contentType);
+        QString event = QStringLiteral("upload %1 %2").arg(objectPath, contentType);
+        for (auto it = metadata.cbegin(); it != metadata.cend(); ++it) event += QStringLiteral(" %1=%2").arg(it.key(), it.value());
+        events_ << event;
         co_return QStringLiteral("https://files.example/") + objectPath;
     }
     QCoro::Task<> remove(QString objectPath) override {
@@ -372,6 +375,12 @@ TEST_F(ServerCallsTest, TheReceiptLogoIsStoredByItsNamesExtension) {
     storage.fail = false;
     EXPECT_EQ(runTask(FirebaseService::uploadReceiptLogo(file("a.png"))), std::nullopt);
     EXPECT_TRUE(events.isEmpty());
+}
+
+TEST_F(ServerCallsTest, AVoiceNoteIsStoredUnderTheOwnerWithItsOrderTableAndSeat) {
+    runTask(FirebaseService::uploadVoiceOrder("u1", "WO-7", file("note.m4a"), 12, 3));
+    EXPECT_EQ(events, QStringList{"upload restaurants/u1/voice_orders/WO-7.m4a audio/mp4 orderId=WO-7 seatNumber=3 "
+                                  "tableNumber=12"});
 }
 
 TEST_F(ServerCallsTest, RemovingTheLogoTriesEveryExtension) {

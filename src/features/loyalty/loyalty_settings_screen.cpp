@@ -1,0 +1,321 @@
+#include "features/loyalty/loyalty_settings_screen.h"
+
+#include "core/region/region_config.h"
+#include "core/router/screen_builders.h"
+#include "core/state/provider_watcher.h"
+#include "core/theme/app_typography.h"
+#include "core/utils/number_format.h"
+#include "core/widgets/app_button.h"
+#include "core/widgets/app_card.h"
+#include "core/widgets/chips.h"
+#include "core/widgets/route.h"
+#include "core/widgets/stepper.h"
+#include "core/widgets/text_style.h"
+#include "core/widgets/widget_task.h"
+#include "features/loyalty/loyalty_providers.h"
+#include "features/menu/menu_providers.h"
+#include "features/settings/settings_notifier.h"
+#include "features/settings/settings_page.h"
+#include "features/settings/settings_toast.h"
+#include "features/settings/widgets/settings_toggle_row.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace features::loyalty {
+
+namespace {
+
+QLabel *wrapped(const QString &text = {}) {
+    QLabel *label = settings::helpText(text);
+    label->setWordWrap(true);
+    return label;
+}
+
+void setTone(QLabel *label, const QString &tone) {
+    label->setProperty("tone", tone);
+    repolish(label);
+}
+
+}  // namespace
+
+LoyaltySettingsScreen::LoyaltySettingsScreen(QWidget *parent)
+    : QWidget(parent), watcher_(new state::ProviderWatcher(this, [this] { refresh(); })) {
+    setObjectName(QStringLiteral("loyaltySettings"));
+    const std::shared_ptr<RestaurantSettings> stored = watcher_->read(settingsProvider);
+    draft_ = draftOf(*stored);
+    openedBusiness_ = activeBusinessNow();
+    symbol_ = RegionConfig::fromCountry(stored->country).currencySymbol;
+
+    auto *page = new settings::SettingsPage(QString(), this);
+    title_ = page->titleLabel();
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(page);
+    QVBoxLayout *column = page->column();
+
+    intro_ = wrapped();
+    column->addWidget(intro_);
+    onRow_ = new settings::SettingsToggleRow(QString(), QString());
+    onRow_->setObjectName(QStringLiteral("loyaltySettings.on"));
+    connect(onRow_, &settings::SettingsToggleRow::switched, this, [this](bool on) {
+        draft_.on = on;
+        refresh();
+    });
+    auto *onCard = new AppCard;
+    onCard->layout()->addWidget(onRow_);
+    column->addWidget(onCard);
+
+    body_ = new QWidget;
+    auto *body = new QVBoxLayout(body_);
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(12);
+    column->addWidget(body_);
+
+    auto card = [&](QVBoxLayout *into) {
+        auto *made = new AppCard;
+        into->addWidget(made);
+        auto *inner = static_cast<QVBoxLayout *>(made->layout());
+        inner->setSpacing(8);
+        return inner;
+    };
+    auto stepper = [&](QVBoxLayout *into, const QString &name, QLabel **label, const QString &text, StepperSpec spec,
+                       int *value) {
+        QVBoxLayout *inner = card(into);
+        auto *row = new QHBoxLayout;
+        QLabel *title = styledLabel(text, AppTypography::bodyLarge());
+        if (label) *label = title;
+        row->addWidget(title, 1);
+        auto *control = new Stepper(spec.lower, spec.upper, *value);
+        control->setStep(spec.step);
+        control->setObjectName(QStringLiteral("loyaltySettings.") + name);
+        connect(control, &Stepper::valueChanged, this, [this, value](int v) {
+            *value = v;
+            refresh();
+        });
+        chipRefreshers_.push_back([control, value] { control->setValue(*value); });
+        row->addWidget(control);
+        inner->addLayout(row);
+        QLabel *help = wrapped();
+        inner->addWidget(help);
+        return help;
+    };
+    auto valueChips = [&](QVBoxLayout *into, const QString &name, const QString &text, std::vector<double> values,
+                          double *value) {
+        QVBoxLayout *inner = card(into);
+        inner->addWidget(styledLabel(text, AppTypography::bodyLarge()));
+        auto *chips = new ChipRow;
+        chips->setObjectName(QStringLiteral("loyaltySettings.") + name);
+        for (double v : values) chips->addChip(symbol_ + loyaltyAmount(v));
+        connect(chips, &ChipRow::selected, this, [this, values, value](int index) {
+            *value = values[size_t(index)];
+            refresh();
+        });
+        chipRefreshers_.push_back([chips, values, value] {
+            const auto at = std::find_if(values.begin(), values.end(), [&](double v) { return v == *value; });
+            chips->setSelectedIndex(at == values.end() ? -1 : int(at - values.begin()));
+        });
+        inner->addWidget(chips);
+        return inner;
+    };
+
+    // How customers collect.
+    QVBoxLayout *scheme = card(body);
+    scheme->addWidget(styledLabel(QStringLiteral("How do customers collect?"), AppTypography::bodyLarge()));
+    auto *schemes = new ChipRow;
+    schemes->setObjectName(QStringLiteral("loyaltySettings.scheme"));
+    schemes->addChip(QStringLiteral("Stamps\nBuy N, get one free"));
+    schemes->addChip(QStringLiteral("Points\nEarn on every spend"));
+    connect(schemes, &ChipRow::selected, this, [this](int index) {
+        chooseScheme(draft_, index == 1);
+        refresh();
+    });
+    chipRefreshers_.push_back([this, schemes] { schemes->setSelectedIndex(draft_.points ? 1 : 0); });
+    scheme->addWidget(schemes);
+    schemeWarning_ = wrapped();
+    scheme->addWidget(schemeWarning_);
+
+    pointsBox_ = new QWidget;
+    auto *points = new QVBoxLayout(pointsBox_);
+    points->setContentsMargins(0, 0, 0, 0);
+    points->setSpacing(12);
+    QVBoxLayout *money = valueChips(points, QStringLiteral("moneyPerPoint"),
+                                    QStringLiteral("Customer earns 1 point for every…"), {0.5, 1, 5, 10, 25},
+                                    &draft_.moneyPerPoint);
+    moneyHelp_ = wrapped();
+    rateWarning_ = wrapped();
+    money->addWidget(moneyHelp_);
+    money->addWidget(rateWarning_);
+    pointsHelp_ = stepper(points, QStringLiteral("pointsNeeded"), nullptr, QStringLiteral("Points for one reward"),
+                          kPointsNeededStepper, &draft_.pointsNeeded);
+    bonusHelp_ = stepper(points, QStringLiteral("joiningBonus"), nullptr, QStringLiteral("Joining bonus"),
+                         kJoiningBonusStepper, &draft_.headStart);
+    QVBoxLayout *reward = valueChips(points, QStringLiteral("rewardValue"), QStringLiteral("The reward is worth"),
+                                     {5, 10, 15, 20, 25, 50}, &draft_.rewardValue);
+    rewardHelp_ = wrapped();
+    reward->addWidget(rewardHelp_);
+    body->addWidget(pointsBox_);
+
+    stampsBox_ = new QWidget;
+    auto *stamps = new QVBoxLayout(stampsBox_);
+    stamps->setContentsMargins(0, 0, 0, 0);
+    stamps->setSpacing(12);
+    stepper(stamps, QStringLiteral("purchases"), nullptr, QStringLiteral("Purchases for one reward"),
+            kPurchasesStepper, &draft_.needed)
+        ->setText(QStringLiteral("The customer buys this many times, then the next one is free."));
+    headStartHelp_ = stepper(stamps, QStringLiteral("headStart"), nullptr, QStringLiteral("Free head start"),
+                             kFreeHeadStartStepper, &draft_.headStart);
+    QVBoxLayout *items = card(stamps);
+    items->addWidget(styledLabel(QStringLiteral("Earns a stamp"), AppTypography::bodyLarge()));
+    earnNames_ = wrapped();
+    earnNames_->setObjectName(QStringLiteral("loyaltySettings.earnItems"));
+    items->addWidget(earnNames_);
+    items->addWidget(dividerLine());
+    items->addWidget(styledLabel(QStringLiteral("The free reward"), AppTypography::bodyLarge()));
+    rewardName_ = wrapped();
+    rewardName_->setObjectName(QStringLiteral("loyaltySettings.rewardItem"));
+    items->addWidget(rewardName_);
+    body->addWidget(stampsBox_);
+
+    expiryHelp_ = stepper(body, QStringLiteral("expiry"), &expiryLabel_, QString(), kExpiryStepper, &draft_.expiry);
+
+    QVBoxLayout *qr = card(body);
+    auto *qrRow = new settings::SettingsToggleRow(QStringLiteral("Join QR on the bill"), QString());
+    qrRow->setObjectName(QStringLiteral("loyaltySettings.receiptQr"));
+    qrRow->setOn(draft_.receiptQr);
+    connect(qrRow, &settings::SettingsToggleRow::switched, this, [this](bool on) {
+        draft_.receiptQr = on;
+        refresh();
+    });
+    qr->addWidget(qrRow);
+    qrHelp_ = wrapped();
+    qr->addWidget(qrHelp_);
+
+    QVBoxLayout *cost = card(body);
+    cost->parentWidget()->setObjectName(QStringLiteral("loyaltySettings.cost"));
+    cost->addWidget(styledLabel(QStringLiteral("WHAT IT COSTS YOU"), AppTypography::bodySmall()));
+    costRows_ = wrapped();
+    costRows_->setTextFormat(Qt::PlainText);
+    cost->addWidget(costRows_);
+    costFooter_ = wrapped();
+    cost->addWidget(costFooter_);
+    cost->parentWidget()->setProperty("stampsOnly", true);
+    costCard_ = cost->parentWidget();
+
+    save_ = AppButton::primary(QStringLiteral("Save"), [this] { save(); });
+    save_->setObjectName(QStringLiteral("loyaltySettings.save"));
+    column->addWidget(save_);
+    column->addStretch(1);
+    watcher_->rebuild();
+}
+
+void LoyaltySettingsScreen::refresh() {
+    // The warnings read the stored settings; the working copy never follows them.
+    const std::shared_ptr<RestaurantSettings> stored = watcher_->watch(settingsProvider);
+    const CardMap &cards = watcher_->watch(loyaltyCardsProvider);
+    const std::vector<MenuItem> &menu = watcher_->watch(menu::menuItemsProvider);
+    const bool points = draft_.points;
+    title_->setText(points ? QStringLiteral("Points") : QStringLiteral("Stamp Card"));
+    intro_->setText(points ? QStringLiteral("The customer earns points on what they spend, and claims money off once "
+                                            "they reach the target. The balance is kept against their mobile number "
+                                            "and printed on every bill, so there is no app and no plastic card to lose.")
+                           : QStringLiteral("Buy a set number of times, get one item free. The count is kept against "
+                                            "the customer's mobile number and printed on every bill, so there is no "
+                                            "app and no plastic card to lose."));
+    onRow_->setTitle(points ? QStringLiteral("Points") : QStringLiteral("Stamp card"));
+    onRow_->setOn(draft_.on);
+    body_->setVisible(draft_.on);
+    pointsBox_->setVisible(points);
+    stampsBox_->setVisible(!points);
+    costCard_->setVisible(!points);
+    for (const auto &apply : chipRefreshers_) apply();
+
+    const int full = int(std::count_if(cards.begin(), cards.end(), [](const auto &entry) {
+        return entry.second.count >= entry.second.target;
+    }));
+    schemeWarning_->setText(schemeSwitchWarning(*stored, draft_, full));
+    schemeWarning_->setVisible(!schemeWarning_->text().isEmpty());
+    setTone(schemeWarning_, full >= 1 ? QStringLiteral("warning") : QStringLiteral("muted"));
+
+    moneyHelp_->setText(moneyPerPointHelp(draft_, symbol_));
+    rateWarning_->setText(rateChangeWarning(*stored, draft_, symbol_));
+    rateWarning_->setVisible(rateChanged(*stored, draft_));
+    setTone(rateWarning_, QStringLiteral("warning"));
+    pointsHelp_->setText(pointsNeededHelp(draft_, symbol_));
+    bonusHelp_->setText(joiningBonusHelp(draft_));
+    const RewardValueHelp reward = rewardValueHelp(draft_, symbol_);
+    rewardHelp_->setText(reward.text);
+    setTone(rewardHelp_, reward.warning ? QStringLiteral("warning") : QStringLiteral("muted"));
+    headStartHelp_->setText(freeHeadStartHelp(draft_));
+
+    const QString names = earnItemNames(draft_, menu);
+    earnNames_->setText(names.isEmpty() ? QStringLiteral("Nothing selected — the card can never fill") : names);
+    setTone(earnNames_, names.isEmpty() ? QStringLiteral("error") : QStringLiteral("secondary"));
+    const auto rewardItem = std::find_if(menu.begin(), menu.end(), [&](const MenuItem &item) {
+        return draft_.rewardItemId && item.id == *draft_.rewardItemId;
+    });
+    rewardName_->setText(rewardItem != menu.end() ? rewardItem->name
+                                                  : QStringLiteral("Nothing selected — there is nothing to give"));
+    setTone(rewardName_, draft_.rewardItemId ? QStringLiteral("secondary") : QStringLiteral("error"));
+
+    expiryLabel_->setText(points ? QStringLiteral("Points expire after (days)")
+                                 : QStringLiteral("Card expires after (days)"));
+    expiryHelp_->setText(expiryHelp(draft_));
+    qrHelp_->setText(draft_.receiptQr
+                         ? QStringLiteral("Customers scan it and sign themselves up — no typing at the counter. "
+                                          "Printed only when your cashier has not already taken their number.\nIt does "
+                                          "make each bill a little slower to print; switch it off if your printer is "
+                                          "struggling.")
+                         : QStringLiteral("Off — customers can only join by giving their number to the cashier."));
+
+    const StampCost cost = stampCost(draft_, menu, symbol_);
+    costRows_->setText(QStringLiteral("Customer spends (at least)   %1%2\nYou give away   %1%3\nDiscount on their spend   %4")
+                           .arg(symbol_, fmt::fixed(cost.earnValue, 2), fmt::fixed(cost.rewardCost, 2), cost.shareText));
+    costFooter_->setText(cost.footer);
+    costFooter_->setVisible(!cost.footer.isEmpty());
+    setTone(costFooter_, cost.steep ? QStringLiteral("error") : QStringLiteral("accent"));
+    save_->setLoading(saving_);
+}
+
+void LoyaltySettingsScreen::save() {
+    if (saving_) return;
+    if (activeBusinessNow() != openedBusiness_) {
+        // Another business is active now: its settings must not receive this page's choices.
+        if (Route *route = Route::of(this)) route->close();
+        return;
+    }
+    const std::vector<MenuItem> menu = watcher_->read(menu::menuItemsProvider);
+    if (const std::optional<QString> error = loyaltySaveError(draft_, menu)) {
+        settings::showSnack(this, *error);
+        return;
+    }
+    saving_ = true;
+    save_->setLoading(true);
+    widgets::start(this, QStringLiteral("Loyalty"), [this, self = QPointer<LoyaltySettingsScreen>(this)]() -> QCoro::Task<> {
+        state::ProviderContainer &container = watcher_->container();
+        auto storing = watcher_->notifier(settingsProvider).setLoyalty(choiceOf(draft_));
+        const bool stored = co_await storing;  // the cards restate even when the page closed meanwhile
+        container.invalidate(loyaltyCardsProvider);
+        if (!self) co_return;
+        if (!stored) {
+            saving_ = false;
+            save_->setLoading(false);
+            settings::showToast(this, QStringLiteral("Save failed"), false);
+            co_return;
+        }
+        saving_ = false;
+        save_->setLoading(false);
+        settings::showSnack(this, savedMessage(draft_));
+        if (Route *route = Route::of(this)) route->close();
+    });
+}
+
+void registerLoyaltyPages() {
+    registerScreen(QStringLiteral("/settings/loyalty"), [](const Location &) { return new LoyaltySettingsScreen; });
+}
+
+}  // namespace features::loyalty

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "features/loyalty/loyalty_settings_model.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+#include <optional>
+
+class AppButton;
+class QLabel;
+namespace state {
+class ProviderWatcher;
+}
+namespace features::settings {
+class SettingsToggleRow;
+}
+
+namespace features::loyalty {
+
+// "/settings/loyalty": the loyalty scheme, edited as a working copy read once and stored by
+// "loyaltySettings.save" all at once; the page closes after a save.
+class LoyaltySettingsScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit LoyaltySettingsScreen(QWidget *parent = nullptr);
+
+private:
+    void refresh();
+    void save();
+
+    state::ProviderWatcher *watcher_;
+    LoyaltyDraft draft_;
+    std::optional<QString> openedBusiness_;
+    QString symbol_;
+    bool saving_ = false;
+    QLabel *title_;
+    QLabel *intro_;
+    settings::SettingsToggleRow *onRow_;
+    QWidget *body_;
+    QWidget *pointsBox_;
+    QWidget *stampsBox_;
+    QLabel *schemeWarning_;
+    QLabel *moneyHelp_;
+    QLabel *rateWarning_;
+    QLabel *pointsHelp_;
+    QLabel *bonusHelp_;
+    QLabel *rewardHelp_;
+    QLabel *headStartHelp_;
+    QLabel *expiryLabel_;
+    QLabel *expiryHelp_;
+    QLabel *earnNames_;
+    QLabel *rewardName_;
+    QLabel *qrHelp_;
+    QLabel *costRows_;
+    QLabel *costFooter_;
+    QWidget *costCard_;
+    AppButton *save_;
+    std::vector<std::function<void()>> chipRefreshers_;
+};
+
+// Registers "/settings/loyalty".
+void registerLoyaltyPages();
+
+}  // namespace features::loyalty

@@ -1,0 +1,178 @@
+#include "features/store/founder_products_screen.h"
+
+#include "features/store/founder_orders_screen.h"
+#include "features/store/object_names.h"
+#include "features/store/store_widgets.h"
+#include "features/store/printer_store_screen.h"
+#include "features/store/product_form_model.h"
+#include "features/store/product_picture.h"
+#include "features/store/products_notifier.h"
+#include "features/store/store_providers.h"
+
+#include "core/state/provider_container.h"
+#include "core/state/provider_watcher.h"
+#include "core/theme/app_colors.h"
+#include "core/theme/app_typography.h"
+#include "core/utils/async.h"
+#include "core/widgets/app_button.h"
+#include "core/widgets/bottom_sheet.h"
+#include "core/widgets/dialogs.h"
+#include "core/widgets/floating_action.h"
+#include "core/widgets/layout_clear.h"
+#include "core/widgets/page_bar.h"
+#include "core/widgets/text_style.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace features::store {
+
+namespace {
+
+QCoro::Task<> refreshCatalogue() {
+    auto refreshing = state::ProviderContainer::instance().notifier(productsProvider).refresh();
+    co_await refreshing;
+}
+
+QPushButton *iconButton(const QString &icon, const QString &tip, const QColor &color, const QString &name,
+                        QWidget *parent) {
+    auto *button = new QPushButton(icon, parent);
+    button->setObjectName(name);
+    button->setToolTip(tip);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFixedSize(44, 44);
+    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-size: 20px; border: none; background: "
+                                         "transparent; border-radius: 22px; } QPushButton:hover { background: %2; }")
+                              .arg(cssColor(color), cssColor(AppColors::surfaceLight())));
+    return button;
+}
+
+}  // namespace
+
+FounderProductsScreen::FounderProductsScreen(QWidget *parent)
+    : FounderProductsScreen(state::ProviderContainer::instance().read(shopGatewayProvider), pickProductPhotos,
+                            parent) {}
+
+FounderProductsScreen::FounderProductsScreen(std::shared_ptr<const ShopGateway> gateway,
+                                             ProductForm::PickPhotos pickPhotos, QWidget *parent)
+    : QWidget(parent),
+      gateway_(std::move(gateway)),
+      pickPhotos_(std::move(pickPhotos)),
+      watcher_(new state::ProviderWatcher(this, [this] { refresh(); })),
+      states_(new QStackedWidget),
+      listHolder_(new QWidget),
+      list_(new QVBoxLayout) {
+    setObjectName(QLatin1String(names::founderProducts));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto *bar = new PageBar(QStringLiteral("Printer Store (Founder)"), objectName(), this);
+    auto *orders = iconButton(QStringLiteral("🧾"), QStringLiteral("Orders"), AppColors::neonGreen(),
+                              QLatin1String(names::founderProductsOrders), bar);
+    connect(orders, &QPushButton::clicked, this, [] {
+        pushStorePage(QStringLiteral("/settings/founder/orders"), new FounderOrdersScreen);
+    });
+    bar->addAction(orders);
+    outer->addWidget(bar);
+
+    auto *empty = new QWidget;
+    empty->setObjectName(QLatin1String(names::founderProductsEmpty));
+    auto *emptyColumn = new QVBoxLayout(empty);
+    emptyColumn->addStretch(1);
+    QLabel *none = styledLabel(QStringLiteral("No products yet. Tap \"Add printer\"."), AppTypography::bodyLarge(),
+                               empty);
+    none->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(AppColors::textSecondary())));
+    none->setAlignment(Qt::AlignCenter);
+    none->setWordWrap(true);
+    emptyColumn->addWidget(none);
+    emptyColumn->addStretch(2);
+    states_->addWidget(empty);
+    auto *listColumn = new QVBoxLayout(listHolder_);
+    listColumn->setContentsMargins(16, 12, 16, 96);  // room for the floating button
+    list_->setSpacing(8);
+    listColumn->addLayout(list_);
+    listColumn->addStretch(1);
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(listHolder_);
+    states_->addWidget(scroll);
+    outer->addWidget(states_, 1);
+
+    auto *add = AppButton::primary(QStringLiteral("+  Add printer"), [this] { openForm(std::nullopt); }, this);
+    add->setObjectName(QLatin1String(names::founderProductsAdd));
+    new FloatingAction(this, add);
+    watcher_->rebuild();
+}
+
+void FounderProductsScreen::refresh() {
+    const ShopProducts &products = watcher_->watch(productsProvider);
+    clearLayout(list_);
+    if (products.empty()) {
+        states_->setCurrentIndex(0);
+        return;
+    }
+    for (const ShopProduct &product : products) list_->addWidget(row(product, listHolder_));
+    states_->setCurrentIndex(1);
+}
+
+QWidget *FounderProductsScreen::row(const ShopProduct &product, QWidget *parent) {
+    const QString name = QLatin1String(names::founderProductPrefix) + product.value(QStringLiteral("id")).toString();
+    auto *card = new QFrame(parent);
+    card->setObjectName(name);
+    outlineCard(card);
+    auto *line = new QHBoxLayout(card);
+    line->setContentsMargins(10, 8, 6, 8);
+    line->setSpacing(12);
+    // The maker's list shows "imageUrl" alone.
+    line->addWidget(new ProductPicture(product.value(QStringLiteral("imageUrl")).toString(), 56, 56, card));
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    QLabel *title = styledLabel(product.value(QStringLiteral("name")).toString(), AppTypography::headingSmall(), card);
+    title->setWordWrap(true);
+    texts->addWidget(title);
+    QLabel *price = styledLabel(founderPriceLine(product), AppTypography::bodyMedium(), card);
+    price->setObjectName(name + QStringLiteral(".price"));
+    price->setStyleSheet(QStringLiteral("color: %1;").arg(
+        cssColor(isHiddenProduct(product) ? AppColors::warning() : AppColors::textSecondary())));
+    texts->addWidget(price);
+    line->addLayout(texts, 1);
+    auto *edit = iconButton(QStringLiteral("✎"), QStringLiteral("Edit"), AppColors::neonGreen(),
+                            name + QLatin1String(names::editSuffix), card);
+    connect(edit, &QPushButton::clicked, this, [this, product] { openForm(product); });
+    line->addWidget(edit);
+    auto *remove = iconButton(QStringLiteral("🗑"), QStringLiteral("Delete"), AppColors::error(),
+                              name + QLatin1String(names::deleteSuffix), card);
+    connect(remove, &QPushButton::clicked, this,
+            [this, product] { async::fireAndForget(confirmDelete(product), QStringLiteral("Store")); });
+    line->addWidget(remove);
+    return card;
+}
+
+ProductForm *FounderProductsScreen::openForm(const std::optional<ShopProduct> &product) {
+    auto *form = new ProductForm(product, gateway_, refreshCatalogue, pickPhotos_);
+    openBottomSheet(this, form, SheetOptions{.heightShare = 0.92});
+    return form;
+}
+
+QCoro::Task<> FounderProductsScreen::confirmDelete(ShopProduct product) {
+    QPointer<FounderProductsScreen> self(this);
+    const ConfirmText text{QStringLiteral("Delete %1?").arg(product.value(QStringLiteral("name")).toString()),
+                           QStringLiteral("Customers will no longer see this printer."), QStringLiteral("Delete"),
+                           QStringLiteral("Cancel"), true};
+    auto asking = showConfirmDialog(this, text);
+    const bool yes = co_await asking;
+    if (!yes || !self) co_return;
+    const auto gateway = gateway_;
+    auto removing = gateway->removeProduct(product.value(QStringLiteral("id")).toString());
+    // A refused removal changes nothing and says nothing.
+    if (!co_await removing) co_return;
+    co_await refreshCatalogue();
+}
+
+}  // namespace features::store

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "features/store/product_form.h"
+#include "features/store/shop_product.h"
+
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class QStackedWidget;
+class QVBoxLayout;
+namespace state {
+class ProviderWatcher;
+}
+
+namespace features::store {
+
+struct ShopGateway;
+
+// "Printer Store (Founder)": every product of the catalogue, hidden ones too, for the maker to
+// add, edit and delete; "Orders" opens every restaurant's printer orders. The server decides
+// who is the maker: for anyone else its writes are refused.
+class FounderProductsScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit FounderProductsScreen(QWidget *parent = nullptr);
+    // With its own gateway and photo picker (pictures and tests).
+    FounderProductsScreen(std::shared_ptr<const ShopGateway> gateway, ProductForm::PickPhotos pickPhotos,
+                          QWidget *parent = nullptr);
+
+    // The form for a product, or for a new one, as a sheet.
+    ProductForm *openForm(const std::optional<ShopProduct> &product);
+    // Asks first; removes the product and refreshes the catalogue when the server agrees.
+    QCoro::Task<> confirmDelete(ShopProduct product);
+
+private:
+    void refresh();
+    QWidget *row(const ShopProduct &product, QWidget *parent);
+
+    std::shared_ptr<const ShopGateway> gateway_;
+    ProductForm::PickPhotos pickPhotos_;
+    state::ProviderWatcher *watcher_;
+    QStackedWidget *states_;
+    QWidget *listHolder_;
+    QVBoxLayout *list_;
+};
+
+}  // namespace features::store

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace features::store {
+
+// The message the sales chat opens with.
+inline const QString kPrinterChatText =
+    QStringLiteral("Hi Zerbano, I would like to order a thermal printer for my restaurant.");
+
+// The maker's sales number for printer orders by chat: ZERBANO_SALES_WHATSAPP, else the
+// maker's default.
+QString makerSalesNumber();
+
+// The shop delivers in India only: a restaurant of the UAE ("AE") orders by chat.
+bool ordersPrinterByChat(const QString &country);
+
+// "Buy a Printer" for the restaurant of the stored settings: the shop as a new page, or the
+// maker's sales chat with the prepared text (never the shop).
+void openPrinterStore(QWidget *from);
+
+}  // namespace features::store
