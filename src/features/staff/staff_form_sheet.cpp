@@ -172,6 +172,7 @@ StaffFormSheet::StaffFormSheet(std::optional<StaffMember> existing, QWidget *par
     for (int i = 0; i < kDesignations.size(); ++i) {
         auto *chip = new QPushButton(kDesignations[i]);
         chip->setObjectName(QStringLiteral("staffForm.designation.%1").arg(i));
+        chip->setMinimumHeight(44);
         connect(chip, &QPushButton::clicked, this, [this, text = kDesignations[i]] { designation_->setText(text); });
         designationChips->addWidget(chip, i / 4, i % 4);
     }

@@ -33,6 +33,7 @@ TEST(Screens, EveryRegisteredScreenIsDrawnForBothRegionsAtEverySizeWithoutWarnin
 
     for (const QString region : {"IN", "AE"}) {
         for (const screens::Entry &entry : registry.entries()) {
+            if (!entry.regions.isEmpty() && !entry.regions.contains(region)) continue;
             for (const QSize &size : entry.sizes.isEmpty() ? screens::standardSizes() : entry.sizes) {
                 const QString file = QDir(out.path()).filePath(
                     QStringLiteral("%1/%2/%3.png").arg(region, screens::sizeName(size), entry.name));

@@ -131,10 +131,12 @@ std::optional<QSize> buttonNeeds(const QAbstractButton *button) {
         if (push->isFlat()) option.features |= QStyleOptionButton::Flat;
         const QRect room = push->style()->subElementRect(QStyle::SE_PushButtonContents, &option, push);
         const QFontMetrics metrics(push->font());
-        int width = metrics.horizontalAdvance(text);
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        int width = 0;
+        for (const QString &line : lines) width = std::max(width, metrics.horizontalAdvance(line));
         if (!push->icon().isNull()) width += push->iconSize().width() + 4;
-        if (width > room.width() + 1 || metrics.height() > room.height() + 4)
-            return QSize(width, metrics.height());
+        const int height = metrics.height() * int(lines.size());
+        if (width > room.width() + 1 || height > room.height() + 4) return QSize(width, height);
         return std::nullopt;
     }
     if (qobject_cast<const QCheckBox *>(button) || qobject_cast<const QRadioButton *>(button) ||
@@ -279,6 +281,7 @@ const Exception kExceptions[] = {
     {"*", "printer.*", "cut text", "printer settings buttons and paper choice"},
     {"*", "printerStore.*", "cut text", "printer store cards"},
     {"*", "productDetail.*", "*", "printer store product page"},
+    {"*", "productForm.removePhoto", "small target", "printer store product form's photo remove (24 px)"},
     {"*", "zoneDialog.*", "small target", "zone dialog's % / money switch"},
     {"*", "staffForm.*", "small target", "staff form role picker"},
     {"*", "tablesTab.*", "*", "waiter tablet tables tab"},

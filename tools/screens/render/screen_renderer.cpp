@@ -144,6 +144,7 @@ RenderResult renderAll(const Registry &registry, const RenderOptions &options) {
     for (const QString &region : options.regions) {
         for (const Entry &entry : registry.entries()) {
             if (!options.onlyNames.isEmpty() && !options.onlyNames.contains(entry.name)) continue;
+            if (!entry.regions.isEmpty() && !entry.regions.contains(region)) continue;
             const QList<QSize> sizes =
                 !options.sizes.isEmpty() ? options.sizes : (entry.sizes.isEmpty() ? standardSizes() : entry.sizes);
             for (const QSize &size : sizes) {
