@@ -104,7 +104,7 @@ Pill[tone="error"] { background: rgba(255, 68, 68, 34); color: %7; }
 Pill[tone="muted"] { background: %13; color: %5; }
 
 SegmentedSwitch { background: %13; border: 1px solid %4; border-radius: 12px; }
-SegmentedSwitch QPushButton { background: transparent; border: none; border-radius: 10px; color: %5; padding: 8px 2px; min-height: 28px; min-width: 40px; %10 }
+SegmentedSwitch QPushButton { background: transparent; border: none; border-radius: 10px; color: %5; padding: 8px 2px; min-height: 28px; %10 }
 SegmentedSwitch QPushButton:checked { background: %9; color: #ffffff; }
 
 Stepper { background: %13; border: 1px solid %4; border-radius: 12px; }

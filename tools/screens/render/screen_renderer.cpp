@@ -70,7 +70,7 @@ private:
 // One picture: a fresh restaurant and application, the window at `size`, the entry's screen and
 // state, the grab. The restaurant outlives the window and the work left queued when it closes.
 void drawPicture(const Entry &entry, const QString &region, const QSize &size, const QString &file,
-                 const RenderOptions &options, RenderResult &result) {
+                 RenderResult &result) {
     // Every picture starts from the same fresh restaurant and application, so a picture never
     // shows what an earlier entry did to the data or the wiring.
     stageApplication();
@@ -120,12 +120,9 @@ void drawPicture(const Entry &entry, const QString &region, const QSize &size, c
         else
             result.written << file;
         for (const LayoutBreach &breach : checkLayout(window, isTouchForm(entry.name, size))) {
-            if (isKnownException(entry.name, breach))
-                ++result.excused;
-            else
-                result.breaches << QStringLiteral("%1 %2 %3 %4").arg(region, sizeName(size), entry.name, breach.describe());
+            const QString line = QStringLiteral("%1 %2 %3 %4").arg(region, sizeName(size), entry.name, breach.describe());
+            (isKnownException(entry.name, breach) ? result.excused : result.breaches) << line;
         }
-        (void)options;
     }
     settle();
 }
@@ -152,7 +149,7 @@ RenderResult renderAll(const Registry &registry, const RenderOptions &options) {
                 const QString file = QDir(dir).filePath(entry.name + QStringLiteral(".png"));
                 warnings.clear();
                 try {
-                    drawPicture(entry, region, size, file, options, result);
+                    drawPicture(entry, region, size, file, result);
                 } catch (const std::exception &e) {
                     result.failures << file + QStringLiteral(": ") + QString::fromUtf8(e.what());
                 }

@@ -19,9 +19,9 @@ struct RenderResult {
     QStringList written;   // the pictures, <out>/<IN|AE>/<size>/<name>.png
     QStringList failures;  // "<picture>: <why>" for a picture not written or a Qt warning on the way
     // "<region> <size> <entry> <breach>" for each layout breach not on the exceptions list
-    // (layout_check.h); `excused` counts those on it.
+    // (layout_check.h); `excused` the same for those on it.
     QStringList breaches;
-    int excused = 0;
+    QStringList excused;
 };
 
 // Draws every chosen entry for every region and size, each picture over a fresh fixture restaurant
