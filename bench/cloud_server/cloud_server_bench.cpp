@@ -1,9 +1,9 @@
 // Load test of zerbano-cloud on loopback: 200 devices of 20 restaurants, each following its
 // restaurant's orders and bills while the tills write. The server runs in a child process (this
 // program started with --serve), so its memory is its own. Bounded in count and time. With an
-// attacker (another child, started with --attack), one more restaurant meanwhile sends the worst
-// the limits allow: the widest document, PIN checks against the slowest accepted hash, and
-// bursts of writes that fail.
+// attacker (another child, started with --attack), one more restaurant meanwhile does the worst
+// the limits allow, one way at a time or all at once (see AttackMode); the same run measures the
+// quiet floor first, so each mode's delivery figures stand beside it.
 #include "cloud/client/firestore.h"
 #include "cloud/client/network/network_transport.h"
 #include "cloud/engine/access_rules.h"
@@ -12,10 +12,13 @@
 #include "cloud/functions/pin_checks.h"
 #include "core/security/pin_hash.h"
 #include "cloud/server/cloud_server.h"
+#include "cloud/wire/wire_protocol.h"
 #include "core/utils/async.h"
 #include "core/utils/clock.h"
 #include "core/utils/ids.h"
 
+#include <QCborMap>
+#include <QCborStreamWriter>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -27,6 +30,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWebSocket>
 
 #include <benchmark/benchmark.h>
 
@@ -74,8 +78,8 @@ int serve(const QString &postgres) {
                                 .arg(QString::fromLatin1(QPasswordDigestor::deriveKeyPbkdf2(
                                     QCryptographicHash::Sha256, "1234", salt, PinHash::kMaxIterations, 32)
                                                              .toHex()));
-    engine->registerFunction("checkPin", [&pins, slowest](const Caller &, const QVariant &data) -> QCoro::Task<QVariant> {
-        auto checking = pins.verify(data.toString(), {slowest});
+    engine->registerFunction("checkPin", [&pins, slowest](const Caller &caller, const QVariant &data) -> QCoro::Task<QVariant> {
+        auto checking = pins.verify(caller.claims.value("restaurantUid").toString(), data.toString(), {slowest});
         co_return QVariant((co_await checking).front());
     });
     server::CloudServer server(engine, std::make_shared<BenchTokens>());
@@ -130,47 +134,165 @@ void sendAndForget(QCoro::Task<T> task) {
     }(std::move(task));
 }
 
-// The attacking restaurant: every tick a PIN check and a burst of writes that fail, every
-// tenth tick the widest document allowed.
+// What the attacking restaurant does, every 20 ms unless said otherwise.
+enum AttackMode {
+    kQuiet = 0,
+    kWidest,        // the widest document allowed, written again and again
+    kBigArrays,     // messages of 8 MiB holding one array of small items
+    kListeners,     // 100 listeners on each of 10 connections following the widest document,
+                    // while one field of it changes every tick
+    kReaders,       // four connections reading the widest document back to back
+    kPins,          // sign-ins against the slowest stored PIN hash the server reads
+    kBadWrites,     // 20 writes that fail
+    kEverything,
+    kModes
+};
+
+const char *modeName(int mode) {
+    static const char *names[] = {"quiet",   "widest documents", "8 MiB arrays", "listeners of the widest",
+                                  "readers of the widest", "planted PIN hashes", "bad writes", "all at once"};
+    return names[mode];
+}
+
+std::shared_ptr<NetworkTransport> attackerLink(int port) {
+    NetworkOptions options;
+    options.url = QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(port));
+    auto link = std::make_shared<NetworkTransport>(options, QStringLiteral("ra|ra|owner"));
+    link->start();
+    return link;
+}
+
 struct Attacker {
+    int mode;
     std::shared_ptr<NetworkTransport> link;
+    std::vector<std::shared_ptr<NetworkTransport>> followers;  // kListeners: ten connections
+    std::vector<std::shared_ptr<NetworkTransport>> readers;    // kReaders: four connections
+    std::vector<int> readsInFlight;
+    std::unique_ptr<QWebSocket> raw;  // kBigArrays: speaks the protocol by hand
+    QByteArray bigArray;
     CommitRequest wide;
     QTimer ticker;
     int ticks = 0;
+    int pinsInFlight = 0;
 
-    explicit Attacker(int port) {
-        NetworkOptions options;
-        options.url = QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(port));
-        link = std::make_shared<NetworkTransport>(options, QStringLiteral("ra|ra|owner"));
-        link->start();
+    bool doing(int m) const { return mode == m || mode == kEverything; }
+
+    Attacker(int port, int attackMode) : mode(attackMode) {
+        link = attackerLink(port);
         QVariantMap fields;
         for (int i = 0; i < 20'000; ++i) fields.insert(QStringLiteral("f%1").arg(i), i);
-        wide.writes.push_back(Write{Write::Kind::Set, "restaurants/ra/bills/wide", fields, false, {}});
+        wide.writes.push_back(Write{Write::Kind::Set, "restaurants/ra/customers/wide", fields, false, {}});
+        if (doing(kListeners))
+            for (int c = 0; c < 10; ++c) followers.push_back(attackerLink(port));
+        if (doing(kReaders))
+            for (int c = 0; c < 4; ++c) readers.push_back(attackerLink(port));
+        readsInFlight.assign(readers.size(), 0);
+        if (doing(kBigArrays)) {
+            QCborStreamWriter w(&bigArray);
+            w.startMap(3);
+            w.append(QLatin1String("t"));
+            w.append(QLatin1String("commit"));
+            w.append(QLatin1String("id"));
+            w.append(qint64(1));
+            w.append(QLatin1String("b"));
+            w.startArray();
+            for (qint64 i = 0; i < 8 * 1024 * 1024 - 64; ++i) w.append(false);
+            w.endArray();
+            w.endMap();
+            raw = std::make_unique<QWebSocket>();
+            raw->setMaxAllowedIncomingMessageSize(64 * 1024 * 1024);
+            raw->open(QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(port)));
+            QObject::connect(raw.get(), &QWebSocket::connected, [this] {
+                raw->sendBinaryMessage(wire::encode({wire::kind::hello, 0,
+                                                     QCborMap{{QStringLiteral("version"), wire::kProtocolVersion},
+                                                              {QStringLiteral("token"), QStringLiteral("ra|ra|owner")}}}));
+            });
+        }
         QObject::connect(&ticker, &QTimer::timeout, [this] { tick(); });
     }
+
+    bool ready() {
+        auto online = [](const auto &links) {
+            return std::all_of(links.begin(), links.end(), [](const auto &l) { return l->isOnline(); });
+        };
+        return link->isOnline() && online(followers) && online(readers) &&
+               (!raw || raw->state() == QAbstractSocket::ConnectedState);
+    }
+
+    // The widest document stored, and the listeners following it, before the load starts.
+    void prepare() {
+        bool stored = false;
+        [](Attacker *self, bool *done) -> QCoro::Task<> {
+            try {
+                co_await self->link->commit(self->wide);
+            } catch (...) {
+            }
+            *done = true;
+        }(this, &stored);
+        waitUntil([&] { return stored; }, 20000);
+        for (auto &f : followers)
+            for (int l = 0; l < 100; ++l)
+                f->listen(ListenTarget{QStringLiteral("restaurants/ra/customers/wide"), std::nullopt},
+                          [](const TargetChange &) {}, [](const Error &) {});
+    }
+
     void tick() {
         if (!link->isOnline()) return;
-        sendAndForget(link->callFunction("checkPin", QStringLiteral("0000")));
-        for (int i = 0; i < 20; ++i) {
-            CommitRequest bad;
-            bad.writes.push_back(Write{Write::Kind::Set, QStringLiteral("restaurants/ra/bills/x") + QChar(0) + QString::number(i),
-                                       {{"n", i}}, false, {}});
-            sendAndForget(link->commit(std::move(bad)));
+        ++ticks;
+        if (doing(kPins))
+            while (pinsInFlight < 4) {
+                ++pinsInFlight;
+                [](Attacker *self) -> QCoro::Task<> {
+                    try {
+                        co_await self->link->callFunction("checkPin", QStringLiteral("0000"));
+                    } catch (...) {
+                    }
+                    --self->pinsInFlight;
+                }(this);
+            }
+        if (doing(kBadWrites))
+            for (int i = 0; i < 20; ++i) {
+                CommitRequest bad;
+                bad.writes.push_back(Write{Write::Kind::Set,
+                                           QStringLiteral("restaurants/ra/bills/x") + QChar(0) + QString::number(i),
+                                           {{"n", i}}, false, {}});
+                sendAndForget(link->commit(std::move(bad)));
+            }
+        if (doing(kWidest)) sendAndForget(link->commit(wide));
+        if (doing(kListeners)) {
+            CommitRequest one;
+            one.writes.push_back(Write{Write::Kind::Update, "restaurants/ra/customers/wide", {{"f7", ticks}}, false, {}});
+            sendAndForget(link->commit(std::move(one)));
         }
-        if (ticks++ % 10 == 0) sendAndForget(link->commit(wide));
+        if (doing(kReaders))
+            for (size_t r = 0; r < readers.size(); ++r) {
+                if (readsInFlight[r] > 0) continue;  // back to back: the next read once the last is answered
+                ++readsInFlight[r];
+                [](Attacker *self, size_t at) -> QCoro::Task<> {
+                    try {
+                        co_await self->readers[at]->getDocument("restaurants/ra/customers/wide");
+                    } catch (...) {
+                    }
+                    --self->readsInFlight[at];
+                }(this, r);
+            }
+        if (doing(kBigArrays) && raw && ticks % 5 == 0 && raw->bytesToWrite() < 16 * 1024 * 1024)
+            raw->sendBinaryMessage(bigArray);
     }
 };
 
-int attack(int port) {
-    Attacker attacker(port);
-    waitUntil([&] { return attacker.link->isOnline(); }, 10000);
+int attack(int port, int mode) {
+    Attacker attacker(port, mode);
+    waitUntil([&] { return attacker.ready(); }, 20000);
+    attacker.prepare();
     attacker.ticker.start(20);
     std::printf("attacking\n");
     std::fflush(stdout);
     return QCoreApplication::exec();
 }
 
-Outcome runLoad(const QString &postgres, bool attacked) {
+Outcome runLoad(const QString &postgres, int mode) {
+    const bool attacked = mode != kQuiet;
     Outcome out;
     QProcess server;
     QStringList args{"--serve"};
@@ -241,14 +363,14 @@ Outcome runLoad(const QString &postgres, bool attacked) {
               20000);
     QProcess attacker;
     if (attacked) {
-        attacker.start(QCoreApplication::applicationFilePath(), {"--attack", QString::number(port)});
+        attacker.start(QCoreApplication::applicationFilePath(), {"--attack", QString::number(port), QString::number(mode)});
         QString started;
         waitUntil(
             [&] {
                 started += QString::fromUtf8(attacker.readAllStandardOutput());
                 return started.contains('\n');
             },
-            10000);
+            30000);
     }
 
     // The tills take turns: an order to the kitchen, then its bill.
@@ -268,6 +390,7 @@ Outcome runLoad(const QString &postgres, bool attacked) {
                                  .arg(bill ? "B" : "WO")
                                  .arg(n);
         QVariantMap data{{"sentAt", qlonglong(Clock::instance().nowMicros())},
+                         {"billNumber", QStringLiteral("W%1").arg(n, 4, 10, QLatin1Char('0'))},
                          {"table", n % 12},
                          {"status", "placed"},
                          {"total", 120.5 + n},
@@ -297,19 +420,17 @@ double percentile(std::vector<double> v, double p) {
 }
 
 // First argument 0: SQLite (synced at every commit); 1: PostgreSQL named by ZERBANO_TEST_POSTGRES.
-// Second argument 1: another restaurant attacks meanwhile.
+// Second argument: what another restaurant does meanwhile (AttackMode; 0: nothing, the floor).
 void BM_TwoHundredDevicesFollowTheirTills(benchmark::State &state) {
     const QString postgres = state.range(0) == 1 ? qEnvironmentVariable("ZERBANO_TEST_POSTGRES") : QString();
     if (state.range(0) == 1 && postgres.isEmpty()) {
         state.SkipWithError("ZERBANO_TEST_POSTGRES is not set: no PostgreSQL server to load");
         return;
     }
-    const bool attacked = state.range(1) == 1;
-    state.SetLabel(QStringLiteral("%1%2")
-                       .arg(state.range(0) == 1 ? "postgresql" : "sqlite", attacked ? ", attacked" : "")
-                       .toStdString());
+    const int mode = int(state.range(1));
+    state.SetLabel(QStringLiteral("%1, %2").arg(state.range(0) == 1 ? "postgresql" : "sqlite", modeName(mode)).toStdString());
     Outcome out;
-    for (auto _ : state) out = runLoad(postgres, attacked);
+    for (auto _ : state) out = runLoad(postgres, mode);
     state.counters["devices"] = kRestaurants * kDevicesPerRestaurant;
     state.counters["deliveries"] = double(out.latenciesMs.size());
     state.counters["expected"] = double(out.expected);
@@ -320,10 +441,7 @@ void BM_TwoHundredDevicesFollowTheirTills(benchmark::State &state) {
     state.counters["server_peak_MiB"] = double(out.serverPeakKb) / 1024.0;
 }
 BENCHMARK(BM_TwoHundredDevicesFollowTheirTills)
-    ->Args({0, 0})
-    ->Args({0, 1})
-    ->Args({1, 0})
-    ->Args({1, 1})
+    ->ArgsProduct({{0, 1}, benchmark::CreateDenseRange(0, kModes - 1, 1)})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
@@ -334,7 +452,7 @@ int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() >= 2 && args[1] == "--serve") return serve(args.value(2));
-    if (args.size() >= 3 && args[1] == "--attack") return attack(args[2].toInt());
+    if (args.size() >= 4 && args[1] == "--attack") return attack(args[2].toInt(), args[3].toInt());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -4,7 +4,36 @@
 #include "cloud/value/path.h"
 #include "core/utils/log.h"
 
+#include <algorithm>
+
 namespace cloud::engine {
+
+namespace {
+
+bool before(const std::vector<Order> &order, const RemoteDocument &a, const RemoteDocument &b) {
+    return compareDocuments(order, a.path, a.data, b.path, b.data) < 0;
+}
+
+// One commit may move a document out of a result and back in (or the other way): the change
+// names each document once, in the list of where it ends.
+void enter(TargetChange &out, const RemoteDocument &doc) {
+    std::erase_if(out.departed, [&](const RemoteDocument &d) { return d.path == doc.path; });
+    std::erase_if(out.members, [&](const RemoteDocument &d) { return d.path == doc.path; });
+    out.members.push_back(doc);
+}
+
+void leave(TargetChange &out, const RemoteDocument &doc) {
+    std::erase_if(out.members, [&](const RemoteDocument &d) { return d.path == doc.path; });
+    std::erase_if(out.departed, [&](const RemoteDocument &d) { return d.path == doc.path; });
+    out.departed.push_back(doc);
+}
+
+}  // namespace
+
+void ListenerHub::sortWindow(Listener &l) {
+    std::sort(l.window.begin(), l.window.end(),
+              [&](const RemoteDocument &a, const RemoteDocument &b) { return before(l.windowOrder, a, b); });
+}
 
 std::vector<RemoteDocument> ListenerHub::currentMembers(const Listener &l) const {
     if (l.target.query) return runQuery(storage_, *l.target.query);
@@ -23,6 +52,11 @@ std::pair<ListenerId, TargetChange> ListenerHub::add(const ListenTarget &target,
     if (target.query) {
         l->order = effectiveOrder(*target.query);
         first.members = currentMembers(*l);
+        if (target.query->limit) {
+            l->windowOrder = target.query->limitToLast ? effectiveOrder(reversed(*target.query)) : l->order;
+            l->window = first.members;
+            sortWindow(*l);
+        }
         if (target.query->collectionGroup)
             byGroup_[target.query->collectionId].insert(id);
         else
@@ -67,8 +101,7 @@ void ListenerHub::changeFor(Listener &l, const RemoteDocument &doc, TargetChange
     const QuerySpec &q = *l.target.query;
     const bool matches = doc.exists && matchesQuery(q, l.order, doc.path, doc.data);
     if (q.limit) {
-        // A limited result may take in or push out other documents: read it again.
-        if (matches || wasMember) rerun = true;
+        placeInWindow(l, doc, matches, out, rerun);
         return;
     }
     if (matches) {
@@ -80,8 +113,54 @@ void ListenerHub::changeFor(Listener &l, const RemoteDocument &doc, TargetChange
     }
 }
 
+void ListenerHub::placeInWindow(Listener &l, const RemoteDocument &doc, bool matches, TargetChange &out,
+                                bool &rerun) const {
+    if (rerun) return;  // the result is read again anyway
+    const auto limit = size_t(std::max<qint64>(0, *l.target.query->limit));
+    const bool full = l.window.size() >= limit;
+    auto it = std::find_if(l.window.begin(), l.window.end(), [&](const RemoteDocument &d) { return d.path == doc.path; });
+    const bool wasMember = it != l.window.end();
+    if (!wasMember && !matches) return;
+    // Every document beyond a full result sorts after its last member.
+    const RemoteDocument boundary = full && !l.window.empty() ? l.window.back() : RemoteDocument{};
+    if (wasMember) l.window.erase(it);
+    if (!matches) {
+        if (full) {
+            rerun = true;  // the first document beyond the result moves in
+            return;
+        }
+        l.members.remove(doc.path);
+        leave(out, doc);
+        return;
+    }
+    if (full && limit > 0) {
+        // It belongs to the result when it sorts no later than the old last member (for that
+        // member itself: when it did not fall back behind its own old place).
+        const bool fitsBefore = !before(l.windowOrder, boundary, doc);
+        if (!fitsBefore) {
+            if (wasMember) rerun = true;  // it fell back: a document beyond may now come first
+            return;
+        }
+    } else if (limit == 0) {
+        return;
+    }
+    l.window.insert(std::upper_bound(l.window.begin(), l.window.end(), doc,
+                                     [&](const RemoteDocument &a, const RemoteDocument &b) { return before(l.windowOrder, a, b); }),
+                    doc);
+    l.members.insert(doc.path);
+    enter(out, doc);
+    if (l.window.size() > limit) {
+        const RemoteDocument pushedOut = l.window.back();
+        l.window.pop_back();
+        l.members.remove(pushedOut.path);
+        leave(out, pushedOut);
+    }
+}
+
 void ListenerHub::rerunLimited(Listener &l, const std::vector<RemoteDocument> &changes, TargetChange &out) const {
     const std::vector<RemoteDocument> now = runQuery(storage_, *l.target.query);
+    l.window = now;
+    sortWindow(l);
     QSet<QString> changed;
     for (const auto &c : changes) changed.insert(c.path);
     QSet<QString> next;
@@ -103,16 +182,26 @@ void ListenerHub::rerunLimited(Listener &l, const std::vector<RemoteDocument> &c
 void ListenerHub::publish(const std::vector<RemoteDocument> &changes, qint64 version) {
     std::map<ListenerId, TargetChange> events;
     std::map<ListenerId, bool> reruns;
+    std::map<ListenerId, QSet<QString>> startMembers;
     auto visit = [&](const QSet<ListenerId> *ids, const RemoteDocument &doc) {
         if (!ids) return;
         for (ListenerId id : *ids) {
             auto it = listeners_.find(id);
             if (it == listeners_.end()) continue;
+            Listener &l = *it->second;
             TargetChange &ev = events[id];
             ev.version = version;
-            bool rerun = false;
-            changeFor(*it->second, doc, ev, rerun);
-            if (rerun) reruns[id] = true;
+            const bool limited = l.target.query && l.target.query->limit;
+            if (limited && !startMembers.contains(id)) startMembers.emplace(id, l.members);
+            bool rerun = reruns.contains(id);
+            changeFor(l, doc, ev, rerun);
+            if (rerun && !reruns.contains(id)) {
+                // Read again from where this commit found it: what was placed so far is dropped.
+                reruns[id] = true;
+                l.members = startMembers[id];
+                ev.members.clear();
+                ev.departed.clear();
+            }
         }
     };
     auto find = [](const QHash<QString, QSet<ListenerId>> &h, const QString &key) -> const QSet<ListenerId> * {

@@ -35,10 +35,18 @@ private:
         std::vector<Order> order;
         TargetSink sink;
         QSet<QString> members;
+        // A limited query's result in the order its limit counts (from the far end for
+        // limitToLast), kept so a change is placed in it without reading the query again.
+        std::vector<Order> windowOrder;
+        std::vector<RemoteDocument> window;
     };
 
     std::vector<RemoteDocument> currentMembers(const Listener &l) const;
     void changeFor(Listener &l, const RemoteDocument &doc, TargetChange &out, bool &rerun) const;
+    // Places a changed document in a limited result; sets `rerun` only when a document from
+    // beyond the result may have to come in (a member leaves or falls back in a full result).
+    void placeInWindow(Listener &l, const RemoteDocument &doc, bool matches, TargetChange &out, bool &rerun) const;
+    static void sortWindow(Listener &l);
     void rerunLimited(Listener &l, const std::vector<RemoteDocument> &changes, TargetChange &out) const;
 
     const Storage &storage_;

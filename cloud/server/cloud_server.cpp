@@ -50,7 +50,9 @@ CloudServer::CloudServer(std::shared_ptr<engine::Engine> engine, std::shared_ptr
     : engine_(std::move(engine)),
       verifier_(std::move(verifier)),
       options_(std::move(options)),
-      writeBudget_(options_.writeFieldsPerSecond, options_.writeFieldsBurst) {
+      writeBudget_(options_.writeFieldsPerSecond, options_.writeFieldsBurst),
+      readBudget_(options_.readBytesPerSecond, options_.readBytesBurst),
+      messageBudget_(options_.messageItemsPerSecond, options_.messageItemsBurst) {
     if (!verifier_) verifier_ = std::make_shared<NoSignInVerifier>();
     connect(this, &QAbstractHttpServer::newWebSocketConnection, this, &CloudServer::acceptConnections);
 }
@@ -130,14 +132,80 @@ void CloudServer::acceptConnections() {
     }
 }
 
-void CloudServer::chargeWrites(const Caller &caller, const CommitRequest &request) {
+namespace {
+
+// What a commit is charged before it runs (the fields it sends), and what it is charged once
+// done (the documents it left stored, whole).
+qint64 sentCost(const CommitRequest &request) {
     qint64 cost = 0;
     for (const auto &w : request.writes) cost += 1 + limits::fieldCount(w.data);
+    return cost;
+}
+
+qint64 doneCost(const CommitResult &result) {
+    qint64 cost = 0;
+    for (const auto &d : result.documents)
+        cost += 1 + limits::fieldCount(d.data) + limits::storedBytes(d.data) / 1024;
+    return cost;
+}
+
+}  // namespace
+
+QString CloudServer::budgetHolder(const Caller &caller) {
     const QString restaurant = caller.claims.value(QStringLiteral("restaurantUid")).toString();
-    const QString who = restaurant.isEmpty() ? caller.uid : restaurant;
-    if (!writeBudget_.take(who, cost))
+    return restaurant.isEmpty() ? caller.uid : restaurant;
+}
+
+void CloudServer::chargeWrites(const Caller &caller, const CommitRequest &request) {
+    const QString who = budgetHolder(caller);
+    if (!readBudget_.take(who, 0) || !writeBudget_.take(who, sentCost(request)))
         throw Error(ErrorCode::Unavailable,
                     QStringLiteral("this restaurant is writing faster than the server takes; the write is sent again shortly"));
+}
+
+void CloudServer::admitRead(const Caller &caller) {
+    if (!readBudget_.take(budgetHolder(caller), 0))
+        throw Error(ErrorCode::Unavailable,
+                    QStringLiteral("this restaurant is reading faster than the server sends; try again shortly"));
+}
+
+bool CloudServer::admitMessage(const Caller &caller) {
+    return messageBudget_.holds(budgetHolder(caller), 0);
+}
+
+void CloudServer::chargeMessage(const Caller &caller, qint64 items) {
+    messageBudget_.charge(budgetHolder(caller), items);
+}
+
+bool CloudServer::mayDecodeCommit(const Caller &caller, qint64 items) {
+    // A field sent is a name and a value: two items.
+    const QString who = budgetHolder(caller);
+    return readBudget_.holds(who, 0) && writeBudget_.holds(who, items / 2);
+}
+
+bool CloudServer::readInDebt(const Caller &caller) {
+    return !readBudget_.holds(budgetHolder(caller), 0);
+}
+
+void CloudServer::chargeRead(const Caller &caller, qint64 bytes) {
+    readBudget_.charge(budgetHolder(caller), bytes);
+}
+
+QByteArray CloudServer::changeBody(const TargetChange &change) {
+    // Kept for one version at a time, and never past a bound: a cache, not a second store.
+    constexpr qint64 kMaxCachedBytes = 64 * 1024 * 1024;
+    if (change.version != changeBodiesVersion_ || changeBodiesBytes_ > kMaxCachedBytes) {
+        changeBodies_.clear();
+        changeBodiesBytes_ = 0;
+        changeBodiesVersion_ = change.version;
+    }
+    const QByteArray mark = wire::changeMark(change);
+    auto it = changeBodies_.constFind(mark);
+    if (it != changeBodies_.constEnd()) return *it;
+    const QByteArray body = wire::encodeChange(change).toCbor();
+    changeBodiesBytes_ += body.size() + mark.size();
+    changeBodies_.insert(mark, body);
+    return body;
 }
 
 bool CloudServer::notePending(qint64 delta, qint64 sessionPending) {
@@ -173,8 +241,14 @@ void CloudServer::flushCommits() {
         logLine(QStringLiteral("[cloud-server] commits failed: %1").arg(QString::fromUtf8(e.what())));
         outcomes.assign(calls.size(), Error(ErrorCode::Internal, QStringLiteral("the server failed")));
     }
-    for (size_t i = 0; i < queued.size(); ++i)
+    for (size_t i = 0; i < queued.size(); ++i) {
+        // The work beyond what was taken up front is charged now that it is known.
+        if (const auto *done = std::get_if<CommitResult>(&outcomes[i])) {
+            const qint64 beyond = doneCost(*done) - sentCost(queued[i].call.request);
+            if (beyond > 0) writeBudget_.charge(budgetHolder(queued[i].call.caller), beyond);
+        }
         if (queued[i].session) queued[i].session->committed(queued[i].id, outcomes[i]);
+    }
 }
 
 void CloudServer::addHttpRoute(QHttpServerRequest::Method method, const QString &pathPrefix, HttpHandler handler) {

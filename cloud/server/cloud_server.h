@@ -6,6 +6,7 @@
 #include "cloud/wire/wire_protocol.h"
 
 #include <QAbstractHttpServer>
+#include <QHash>
 #include <QHostAddress>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
@@ -50,8 +51,21 @@ struct ServerOptions {
     qint64 maxHttpBodyBytes = 210 * 1024 * 1024;
     // Document fields one restaurant may write: this many a second on average, and at most the
     // burst at once (room for the widest document allowed).
+    // A write is charged for what it makes the server do: the fields of every document it
+    // leaves stored (and a field per KiB of their size), so a one-field change of the widest
+    // document costs as much as writing it whole.
     qint64 writeFieldsPerSecond = 1'000;
     qint64 writeFieldsBurst = 30'000;
+    // Bytes one restaurant's devices may have been sent in answers and listener changes; past
+    // it their reads are refused (unavailable, which devices retry) and so are their writes.
+    // Listener changes and new listens beyond it wait (changes gathered per listener) until the
+    // budget has filled again.
+    qint64 readBytesPerSecond = 2 * 1024 * 1024;
+    qint64 readBytesBurst = 32 * 1024 * 1024;
+    // Items (of the CBOR a message is made of) one restaurant's devices may send: counting them
+    // is the server's first work on a message. Past the budget its connections are closed.
+    qint64 messageItemsPerSecond = 500'000;
+    qint64 messageItemsBurst = 4'000'000;
 };
 
 // Answers one HTTP request; the responder may be kept and answered later (async work).
@@ -86,12 +100,28 @@ public:
     // so the storage makes them durable in one step; each session hears of its own.
     void queueCommit(ServerSession *session, qint64 id, Caller caller, CommitRequest request);
 
+    // A change's body as sent, encoded once for all the listeners that hear the same change.
+    QByteArray changeBody(const TargetChange &change);
+
     // What the session's device has not read yet changed by `delta` bytes; false when the
     // session should be cut off for holding more than its share of the server's limit.
     bool notePending(qint64 delta, qint64 sessionPending);
     // Charges the commit to its caller's restaurant; fails with unavailable (which devices retry
     // later) when the restaurant has used up its write budget for now.
     void chargeWrites(const Caller &caller, const CommitRequest &request);
+    // Fails with unavailable while the caller's restaurant has sent more than its read budget.
+    void admitRead(const Caller &caller);
+    // Charges bytes sent to the caller's restaurant (answers and listener changes).
+    void chargeRead(const Caller &caller, qint64 bytes);
+    // Whether the caller's restaurant may send another message (false: it is over its budget).
+    bool admitMessage(const Caller &caller);
+    void chargeMessage(const Caller &caller, qint64 items);
+    // Whether a commit of this many items may be decoded at all: the restaurant can pay for its fields.
+    bool mayDecodeCommit(const Caller &caller, qint64 items);
+    // Whether the caller's restaurant has been sent more than its read budget for now.
+    bool readInDebt(const Caller &caller);
+    // Who pays for a caller's work: its restaurant (its own uid when it has none).
+    static QString budgetHolder(const Caller &caller);
 
 protected:
     bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
@@ -124,7 +154,13 @@ private:
     std::vector<QueuedCommit> queuedCommits_;
     qint64 pendingBytes_ = 0;
     WriteBudget writeBudget_;
+    WriteBudget readBudget_;
+    WriteBudget messageBudget_;
     bool flushScheduled_ = false;
+    // Change bodies of the latest version by their mark (wire::changeMark).
+    QHash<QByteArray, QByteArray> changeBodies_;
+    qint64 changeBodiesVersion_ = -1;
+    qint64 changeBodiesBytes_ = 0;
 };
 
 }  // namespace cloud::server

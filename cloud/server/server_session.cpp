@@ -15,6 +15,7 @@ namespace cloud::server {
 namespace {
 
 constexpr size_t kMaxHeldMessages = 10000;
+constexpr int kDeferredRetryMs = 100;
 
 void logServer(const QString &text) {
     logLine(QStringLiteral("[cloud-server] ") + text);
@@ -54,6 +55,7 @@ ServerSession::~ServerSession() {
     server_.notePending(-std::exchange(pending_, 0), 0);
     if (helloTimer_) Clock::instance().cancel(helloTimer_);
     if (standingTimer_) Clock::instance().cancel(standingTimer_);
+    if (deferredTimer_) Clock::instance().cancel(deferredTimer_);
     for (const auto &[id, engineId] : listens_) server_.engine().unlisten(engineId);
     socket_->disconnect(this);
 }
@@ -73,14 +75,20 @@ bool ServerSession::countPending() {
     return server_.notePending(delta, pending_) && pending_ <= server_.options().maxPendingBytes;
 }
 
-void ServerSession::send(const wire::Message &m) {
+void ServerSession::sendBytes(const QByteArray &bytes) {
     if (socket_->state() != QAbstractSocket::ConnectedState) return;
-    socket_->sendBinaryMessage(wire::encode(m));
+    socket_->sendBinaryMessage(bytes);
     if (!countPending()) {
         logServer(QStringLiteral("connection %1 from %2 reads too slowly; cut off").arg(number_).arg(peer_));
         socket_->abort();
         countPending();
     }
+}
+
+void ServerSession::answerRead(qint64 id, QCborValue body) {
+    const QByteArray bytes = wire::encode({wire::kind::ok, id, std::move(body)});
+    server_.chargeRead(caller_, bytes.size());
+    sendBytes(bytes);
 }
 
 void ServerSession::fail(qint64 id, const Error &e) {
@@ -124,15 +132,30 @@ void ServerSession::handle(const QByteArray &bytes) {
     const wire::MessageLimits limits =
         welcomed_ ? wire::MessageLimits{server_.options().maxMessageBytes, wire::kMaxMessageItems, wire::kMaxMessageDepth}
                   : wire::MessageLimits{wire::kMaxHelloBytes, wire::kMaxHelloItems, 4};
+    if (welcomed_ && !server_.admitMessage(caller_)) {
+        refuse(Error(ErrorCode::Unavailable, QStringLiteral("this restaurant sends faster than the server reads")));
+        return;
+    }
     wire::Message m;
     try {
-        if (const auto over = wire::scanMessage(bytes, limits)) {
+        qint64 items = 0;
+        const auto over = wire::scanMessage(bytes, limits, &items);
+        if (welcomed_) server_.chargeMessage(caller_, items);
+        if (over) {
             if (!welcomed_) {
                 refuse(*over);
                 return;
             }
             logServer(QStringLiteral("connection %1 from %2: %3").arg(number_).arg(peer_, over->toString()));
             fail(wire::peekId(bytes), *over);
+            return;
+        }
+        if (welcomed_ && items > 64 && wire::peekKind(bytes) == wire::kind::commit &&
+            !server_.mayDecodeCommit(caller_, items)) {
+            // Refused before its fields are built: a restaurant over its budget costs a count only.
+            fail(wire::peekId(bytes),
+                 Error(ErrorCode::Unavailable,
+                       QStringLiteral("this restaurant is writing faster than the server takes; the write is sent again shortly")));
             return;
         }
         m = wire::decode(bytes);
@@ -166,11 +189,14 @@ void ServerSession::dispatch(const wire::Message &m) {
     engine::Engine &engine = server_.engine();
     if (m.kind == wire::kind::get) {
         if (!m.body.isString()) throw Error(ErrorCode::InvalidArgument, QStringLiteral("malformed message: path"));
-        answer(m.id, wire::encodeDocument(engine.getDocument(caller_, m.body.toString())));
+        server_.admitRead(caller_);
+        answerRead(m.id, wire::encodeDocument(engine.getDocument(caller_, m.body.toString())));
     } else if (m.kind == wire::kind::query) {
-        answer(m.id, wire::encodeQueryResult(engine.runQuery(caller_, wire::decodeQuery(m.body))));
+        server_.admitRead(caller_);
+        answerRead(m.id, wire::encodeQueryResult(engine.runQuery(caller_, wire::decodeQuery(m.body))));
     } else if (m.kind == wire::kind::count) {
-        answer(m.id, QCborValue(engine.count(caller_, wire::decodeQuery(m.body))));
+        server_.admitRead(caller_);
+        answerRead(m.id, QCborValue(engine.count(caller_, wire::decodeQuery(m.body))));
     } else if (m.kind == wire::kind::commit) {
         CommitRequest request = wire::decodeCommitRequest(m.body);
         server_.chargeWrites(caller_, request);
@@ -258,19 +284,95 @@ void ServerSession::listen(const wire::Message &m) {
                                                            .arg(server_.options().maxListensPerConnection)))});
         return;
     }
+    if (server_.readInDebt(caller_) &&
+        qint64(waitingListens_.size() + listens_.size()) < server_.options().maxListensPerConnection) {
+        // A listen reads its target at once: over the read budget it waits for the budget.
+        waitingListens_.push_back(m);
+        scheduleDeferred();
+        return;
+    }
     try {
         const ListenTarget target = wire::decodeTarget(m.body);
         const engine::ListenerId engineId =
-            server_.engine().listen(caller_, target, [this, listenId](const TargetChange &c) {
-                send({wire::kind::change, listenId, wire::encodeChange(c)});
-            });
+            server_.engine().listen(caller_, target, [this, listenId](const TargetChange &c) { hear(listenId, c); });
         listens_[listenId] = engineId;
     } catch (const Error &e) {
         send({wire::kind::listenError, listenId, wire::encodeError(e)});
     }
 }
 
+namespace {
+
+// `next` told after `held`, as one change: each document once, where it ends.
+void gather(TargetChange &held, const TargetChange &next) {
+    if (next.reset) {
+        held = next;
+        return;
+    }
+    auto drop = [](std::vector<RemoteDocument> &list, const QString &path) {
+        std::erase_if(list, [&](const RemoteDocument &d) { return d.path == path; });
+    };
+    for (const auto &d : next.members) {
+        drop(held.members, d.path);
+        drop(held.departed, d.path);
+        held.members.push_back(d);
+    }
+    for (const auto &d : next.departed) {
+        drop(held.members, d.path);
+        drop(held.departed, d.path);
+        if (!held.reset) held.departed.push_back(d);  // a reset names only what it holds
+    }
+    held.version = next.version;
+}
+
+}  // namespace
+
+void ServerSession::hear(qint64 listenId, const TargetChange &change) {
+    // Over its read budget, a restaurant's changes wait (gathered, so they never pile up) and
+    // go out once the budget has filled again.
+    auto held = deferred_.find(listenId);
+    if (held != deferred_.end() || server_.readInDebt(caller_)) {
+        if (held == deferred_.end())
+            deferred_.emplace(listenId, change);
+        else
+            gather(held->second, change);
+        scheduleDeferred();
+        return;
+    }
+    deliver(listenId, change);
+}
+
+void ServerSession::deliver(qint64 listenId, const TargetChange &change) {
+    const QByteArray bytes = wire::encodeChangeMessage(listenId, server_.changeBody(change));
+    server_.chargeRead(caller_, bytes.size());
+    sendBytes(bytes);
+}
+
+void ServerSession::scheduleDeferred() {
+    if (deferredTimer_) return;
+    QPointer<ServerSession> self(this);
+    deferredTimer_ = Clock::instance().schedule(kDeferredRetryMs, [self]() {
+        if (!self) return;
+        self->deferredTimer_ = 0;
+        while (!self->deferred_.empty() && !self->server_.readInDebt(self->caller_)) {
+            auto first = self->deferred_.begin();
+            const qint64 listenId = first->first;
+            const TargetChange change = std::move(first->second);
+            self->deferred_.erase(first);
+            self->deliver(listenId, change);
+        }
+        while (!self->waitingListens_.empty() && !self->server_.readInDebt(self->caller_)) {
+            const wire::Message listen = std::move(self->waitingListens_.front());
+            self->waitingListens_.pop_front();
+            self->listen(listen);
+        }
+        if (!self->deferred_.empty() || !self->waitingListens_.empty()) self->scheduleDeferred();
+    });
+}
+
 void ServerSession::unlisten(qint64 listenId) {
+    deferred_.erase(listenId);
+    std::erase_if(waitingListens_, [&](const wire::Message &m) { return m.id == listenId; });
     auto it = listens_.find(listenId);
     if (it == listens_.end()) return;
     server_.engine().unlisten(it->second);

@@ -39,8 +39,14 @@ private:
     void authenticate(const wire::Message &m);
     void listen(const wire::Message &m);
     void unlisten(qint64 listenId);
-    void send(const wire::Message &m);
+    void hear(qint64 listenId, const TargetChange &change);
+    void deliver(qint64 listenId, const TargetChange &change);
+    void scheduleDeferred();
+    void send(const wire::Message &m) { sendBytes(wire::encode(m)); }
+    void sendBytes(const QByteArray &bytes);
     void answer(qint64 id, QCborValue body) { send({wire::kind::ok, id, std::move(body)}); }
+    // An answer charged to the caller's read budget.
+    void answerRead(qint64 id, QCborValue body);
     void fail(qint64 id, const Error &e);
     void refuse(const Error &e);
     void closed();
@@ -61,6 +67,10 @@ private:
     std::map<qint64, engine::ListenerId> listens_;  // the device's listen id -> the engine's
     uint64_t helloTimer_ = 0;
     uint64_t standingTimer_ = 0;
+    // Listener changes waiting for the restaurant's read budget, gathered per listen id.
+    std::map<qint64, TargetChange> deferred_;
+    uint64_t deferredTimer_ = 0;
+    std::deque<wire::Message> waitingListens_;  // listens that wait for the read budget
     void checkStanding();
     // Messages that came after a commit not yet answered: answered in order after it.
     int awaitingCommits_ = 0;

@@ -95,6 +95,11 @@ QString serverHelpText() {
                "(the old file is kept beside it); without it such a store is refused [%2=1]\n")
                .arg(QLatin1String(kNewStoreFlag), QLatin1String(kNewStoreVariable));
     out += QStringLiteral("  --help\n      this text\n");
+    out += QStringLiteral(
+        "\nSeveral processes behind one address: give each the same PostgreSQL --storage (same schema)\n"
+        "and the same token secret, each its own --listen address, and put any TCP load balancer in\n"
+        "front of them. A write through one process reaches the devices listening on the others within\n"
+        "moments (each commit is announced with NOTIFY and read back by path).\n");
     return out;
 }
 

@@ -10,8 +10,7 @@ namespace {
 constexpr qsizetype kPruneAbove = 10'000;
 }
 
-bool WriteBudget::take(const QString &who, qint64 cost) {
-    const qint64 now = Clock::instance().nowMicros() / 1000;
+WriteBudget::Bucket &WriteBudget::bucket(const QString &who, qint64 now) {
     auto level = [&](const Bucket &b) {
         return std::min(double(burst_), b.level + double(now - b.atMs) * double(perSecond_) / 1000.0);
     };
@@ -26,12 +25,25 @@ bool WriteBudget::take(const QString &who, qint64 cost) {
     }
     auto it = buckets_.find(who);
     if (it == buckets_.end()) it = buckets_.insert(who, Bucket{double(burst_), now});
-    const double available = level(*it);
+    it->level = level(*it);
     it->atMs = now;
-    it->level = available;
-    if (available < double(cost)) return false;
-    it->level -= double(cost);
+    return *it;
+}
+
+bool WriteBudget::take(const QString &who, qint64 cost) {
+    Bucket &b = bucket(who, Clock::instance().nowMicros() / 1000);
+    if (b.level < double(cost)) return false;
+    b.level -= double(cost);
     return true;
+}
+
+bool WriteBudget::holds(const QString &who, qint64 cost) {
+    return bucket(who, Clock::instance().nowMicros() / 1000).level >= double(cost);
+}
+
+void WriteBudget::charge(const QString &who, qint64 cost) {
+    Bucket &b = bucket(who, Clock::instance().nowMicros() / 1000);
+    b.level = std::max(-double(burst_), b.level - double(cost));
 }
 
 }  // namespace cloud::server

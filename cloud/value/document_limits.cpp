@@ -115,6 +115,39 @@ qint64 valueFields(const QVariant &v) {
 
 }  // namespace
 
+namespace {
+
+qint64 valueBytes(const QVariant &v) {
+    switch (kindOf(v)) {
+        case ValueKind::Null:
+        case ValueKind::Bool:
+            return 1;
+        case ValueKind::String:
+            return utf8Size(v.toString()) + 1;
+        case ValueKind::Bytes:
+            return v.toByteArray().size() + 1;
+        case ValueKind::Array: {
+            qint64 n = 0;
+            for (const QVariant &e : v.toList()) n += valueBytes(e);
+            return n;
+        }
+        case ValueKind::Map:
+            return storedBytes(v.toMap());
+        case ValueKind::Unsupported:
+            return 0;
+        default:
+            return 8;
+    }
+}
+
+}  // namespace
+
+qint64 storedBytes(const QVariantMap &data) {
+    qint64 n = 0;
+    for (auto it = data.cbegin(); it != data.cend(); ++it) n += utf8Size(it.key()) + 1 + valueBytes(it.value());
+    return n;
+}
+
 qint64 fieldCount(const QVariantMap &data) {
     qint64 n = 0;
     for (auto it = data.cbegin(); it != data.cend(); ++it) n += 1 + valueFields(it.value());

@@ -28,6 +28,8 @@ void checkDocument(const QString &path, const QVariantMap &data);
 
 // Fields of a document at every depth, elements of arrays counted as fields: what writing it costs.
 qint64 fieldCount(const QVariantMap &data);
+// The document's size as stored (texts and bytes plus a byte, numbers eight, names plus a byte).
+qint64 storedBytes(const QVariantMap &data);
 
 // Fails with invalid-argument for an id (a device's client id) that is empty, too long or holds a NUL.
 void checkId(const QString &id, const char *what);

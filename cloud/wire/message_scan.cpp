@@ -15,6 +15,8 @@ class Scan {
 public:
     Scan(const QByteArray &bytes, const MessageLimits &limits) : reader_(bytes), limits_(limits) {}
 
+    qint64 items() const { return items_; }
+
     void run() {
         item(1);
         if (reader_.lastError() != QCborError::NoError) malformed();
@@ -76,33 +78,67 @@ private:
 
 }  // namespace
 
-std::optional<Error> scanMessage(const QByteArray &bytes, const MessageLimits &limits) {
+std::optional<Error> scanMessage(const QByteArray &bytes, const MessageLimits &limits, qint64 *items) {
+    if (items) *items = 0;
     if (bytes.size() > limits.maxBytes)
         return Error(ErrorCode::InvalidArgument,
                      QStringLiteral("message of %1 bytes is over the limit of %2").arg(bytes.size()).arg(limits.maxBytes));
+    Scan scan(bytes, limits);
     try {
-        Scan(bytes, limits).run();
+        scan.run();
     } catch (const OverLimit &o) {
+        if (items) *items = scan.items();
         return o.error;
     }
+    if (items) *items = scan.items();
     return std::nullopt;
 }
 
-qint64 peekId(const QByteArray &bytes) {
+namespace {
+
+// The head fields "t" and "id", as far as they come before anything else.
+struct Head {
+    QString kind;
+    qint64 id = 0;
+};
+
+Head peekHead(const QByteArray &bytes) {
+    Head head;
     QCborStreamReader r(bytes);
-    if (!r.isMap() || !r.enterContainer()) return 0;
+    if (!r.isMap() || !r.enterContainer()) return head;
     // Only the small head fields are looked at; the body, wherever it stands, ends the look.
-    for (int field = 0; field < 4 && r.hasNext() && r.lastError() == QCborError::NoError; ++field) {
-        if (!r.isString()) return 0;
-        QString key;
+    auto readText = [&r](QString &out) {
+        out.clear();
         for (auto chunk = r.readString(); chunk.status != QCborStreamReader::EndOfString; chunk = r.readString()) {
-            if (chunk.status == QCborStreamReader::Error || key.size() > 8) return 0;
-            key += chunk.data;
+            if (chunk.status == QCborStreamReader::Error || out.size() > 16) return false;
+            out += chunk.data;
         }
-        if (key == QLatin1String("id")) return r.isInteger() ? qint64(r.toInteger()) : 0;
-        if (key != QLatin1String("t") || !r.isString() || !r.next()) return 0;
+        return true;
+    };
+    for (int field = 0; field < 2 && r.hasNext() && r.lastError() == QCborError::NoError; ++field) {
+        QString key;
+        if (!r.isString() || !readText(key)) return head;
+        if (key == QLatin1String("id")) {
+            if (!r.isInteger()) return head;
+            head.id = qint64(r.toInteger());
+            if (!r.next()) return head;
+        } else if (key == QLatin1String("t")) {
+            if (!r.isString() || !readText(head.kind)) return head;
+        } else {
+            return head;
+        }
     }
-    return 0;
+    return head;
+}
+
+}  // namespace
+
+qint64 peekId(const QByteArray &bytes) {
+    return peekHead(bytes).id;
+}
+
+QString peekKind(const QByteArray &bytes) {
+    return peekHead(bytes).kind;
 }
 
 }  // namespace cloud::wire

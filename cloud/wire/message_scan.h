@@ -33,10 +33,13 @@ constexpr qint64 kMaxHelloItems = 64;
 // (a container announcing more items than remain stops at its head): returns that refusal
 // (invalid-argument), or nothing when the message is within the limits. Fails with
 // invalid-argument for bytes that are no CBOR.
-std::optional<Error> scanMessage(const QByteArray &bytes, const MessageLimits &limits);
+// `items` (when given) is set to the items counted, up to the refusal.
+std::optional<Error> scanMessage(const QByteArray &bytes, const MessageLimits &limits, qint64 *items = nullptr);
 
 // The request id of a message, read from its head without decoding the rest (0 when the
 // head holds none before its body).
 qint64 peekId(const QByteArray &bytes);
+// The kind ("t") of a message, read from its head the same way (empty when not there).
+QString peekKind(const QByteArray &bytes);
 
 }  // namespace cloud::wire

@@ -4,6 +4,7 @@
 
 #include <QCborArray>
 #include <QCborParserError>
+#include <QCborStreamWriter>
 
 namespace cloud::wire {
 
@@ -139,6 +140,36 @@ QByteArray encode(const Message &m) {
     QCborMap out{{QStringLiteral("t"), m.kind}, {QStringLiteral("id"), m.id}};
     if (!m.body.isUndefined()) out.insert(QStringLiteral("b"), m.body);
     return out.toCborValue().toCbor();
+}
+
+QByteArray encodeChangeMessage(qint64 listenId, const QByteArray &changeBody) {
+    QByteArray out;
+    out.reserve(changeBody.size() + 32);
+    {
+        QCborStreamWriter w(&out);
+        w.startMap(3);
+        w.append(QLatin1String("t"));
+        w.append(kind::change);
+        w.append(QLatin1String("id"));
+        w.append(listenId);
+        w.append(QLatin1String("b"));
+        // The body follows as it is; the map's count is already written.
+    }
+    out.append(changeBody);
+    return out;
+}
+
+QByteArray changeMark(const TargetChange &c) {
+    QByteArray mark;
+    mark.reserve(32 + 48 * qsizetype(c.members.size() + c.departed.size()));
+    mark.append(c.reset ? 'R' : 'C').append(QByteArray::number(c.version));
+    auto add = [&](char list, const RemoteDocument &d) {
+        mark.append(list).append(d.exists ? '+' : '-').append(QByteArray::number(d.version)).append(' ');
+        mark.append(d.path.toUtf8()).append('\0');
+    };
+    for (const auto &d : c.members) add('m', d);
+    for (const auto &d : c.departed) add('d', d);
+    return mark;
 }
 
 Message decode(const QByteArray &bytes) {

@@ -44,6 +44,12 @@ struct Message {
 };
 
 QByteArray encode(const Message &m);
+// The bytes of a change message for `listenId` around a change body already encoded
+// (encodeChange(...).toCbor()): one change heard by many listeners is encoded once.
+QByteArray encodeChangeMessage(qint64 listenId, const QByteArray &changeBody);
+// A short mark telling changes apart: two changes with one mark encode alike (their
+// documents are told by path, version and existence; a document's state at a version is one).
+QByteArray changeMark(const TargetChange &c);
 // Fails with invalid-argument for bytes that are no message of this protocol.
 Message decode(const QByteArray &bytes);
 

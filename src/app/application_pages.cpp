@@ -10,6 +10,7 @@
 #include "features/floor/floor_routes.h"
 #include "features/loyalty/loyalty_settings_screen.h"
 #include "features/help/help_routes.h"
+#include "features/inventory/inventory_pages.h"
 #include "features/kitchen/kitchen_routes.h"
 #include "features/menu/menu_routes.h"
 #include "features/parties/credit_book_screen.h"
@@ -30,6 +31,7 @@ void registerApplicationPages() {
     features::settings::registerBillingSettingsPages();
     features::settings::registerKitchenSettingsPages();
     features::floor::registerFloorPages();
+    features::inventory::registerInventoryPages();
     features::loyalty::registerLoyaltyPages();
     features::purchases::registerPurchasesPages();
     features::staff::registerStaffPages();

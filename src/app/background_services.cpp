@@ -12,11 +12,12 @@
 #include "features/delivery/delivery_bill_syncs.h"
 #include "features/delivery/delivery_order_alert.h"
 #include "features/expenses/expenses_providers.h"
+#include "features/inventory/inventory_providers.h"
 #include "features/local_data/restore_self_heal.h"
 #include "features/payroll/payroll_providers.h"
 
 // The order: automatic kitchen tickets and printer auto-connect; the dashboard's day rollover and
-// live bill sync; the restore self-heal; the live mirrors of parties and expenses; the delivery
+// live bill sync; the restore self-heal; the live mirrors of parties, expenses and stock; the delivery
 // bill syncs; the mirrors of attendance marks and salary payments; the billing of closed seats; the void of cancelled delivery bills and the
 // new-delivery alert; the stream of the last day close (listened to, so the business day start is
 // always known); the cashier's cart reconciliation; the loyalty claim sync; the staff roster
@@ -42,6 +43,9 @@ const std::vector<BackgroundService> &backgroundServices() {
          {}},
         {QStringLiteral("expenseLiveSync"),
          [](state::ProviderWatcher &root) { root.watch(features::expenses::expenseLiveSyncProvider); },
+         {}},
+        {QStringLiteral("inventoryLiveSync"),
+         [](state::ProviderWatcher &root) { root.watch(features::inventory::inventoryLiveSyncProvider); },
          {}},
         {QStringLiteral("customerDeliveryBill"),
          [](state::ProviderWatcher &root) { root.watch(features::delivery::customerDeliveryBillProvider); },

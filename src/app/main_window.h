@@ -15,6 +15,11 @@ public:
 
     explicit MainWindow(QWidget *parent = nullptr);
 
+    // The first size: on a desktop 1280x800 where the screen has room, else the screen's free
+    // area under its title bar, so the window fits a 1366x768 till; a phone or tablet fills its
+    // screen.
+    static QSize defaultSize(const QSize &available, bool desktop);
+
     using RootMessenger::showSnackBar;
     void showSnackBar(const SnackBarMessage &message) override;
     SnackBarHost &snackBars() { return *snackBars_; }

@@ -13,6 +13,7 @@
 #include "features/dayclose/cash_session_providers.h"
 #include "features/dayclose/purchase_bills_provider.h"
 #include "features/expenses/expenses_providers.h"
+#include "features/inventory/inventory_providers.h"
 #include "features/loyalty/loyalty_providers.h"
 #include "features/payroll/payroll_providers.h"
 #include "features/reports/reports_providers.h"
@@ -32,7 +33,8 @@ TEST(BusinessScopeStepsTest, EveryNamedProviderAndStepRunsAtItsPlaceOnce) {
         &f::waiter::activeOrdersStreamProvider,   &f::waiter::kitchenRecentVoidsStreamProvider,
         &f::dashboard::billLiveSyncProvider,      &f::businesses::businessesProvider,
         &f::credit::partyLiveSyncProvider,        &f::expenses::expenseLiveSyncProvider,
-        &f::staff::staffListProvider,             &staffRosterProvider,
+        &f::inventory::inventoryLiveSyncProvider, &f::staff::staffListProvider,
+        &staffRosterProvider,                     &f::inventory::inventoryRequestsProvider,
         &f::dashboard::dashboardDataProvider,     &f::dashboard::voidedBillsProvider,
         &f::loyalty::loyaltyCardsProvider,        &f::dashboard::recentBillsShownProvider,
         &f::reports::reportBillsProvider,         &f::reports::counterReportProvider,

@@ -6,6 +6,7 @@
 #include "features/auth/session_fakes.h"
 #include "features/dayclose/purchase_bills_provider.h"
 #include "features/purchases/purchases_providers.h"
+#include "features/kitchen/kitchen_providers.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,11 @@ TEST(ProviderOverridesTest, LiveMirrorsFollowTheSignedInSession) {
     EXPECT_EQ(session->role, QStringLiteral("cashier"));
     EXPECT_EQ(session, container.read(authProvider));
     cloud->never.release();
+}
+
+TEST(ProviderOverridesTest, TheKitchenDisplayCanRequestStock) {
+    state::ProviderContainer container(app_wiring::providerOverrides());
+    EXPECT_TRUE(container.read(features::kitchen::kitchenHooksProvider).requestStock);
 }
 
 TEST(ProviderOverridesTest, ShiftFiguresCountThePurchasesOfTheLiveList) {

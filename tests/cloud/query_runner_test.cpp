@@ -1,35 +1,14 @@
 // The query runner reads through the index instead of the whole collection.
 #include "cloud/engine/query_runner.h"
-#include "cloud/engine/memory_storage.h"
+#include "counting_storage.h"
 
 #include <gtest/gtest.h>
 
 using namespace cloud;
 using namespace cloud::engine;
+using cloud_testing::CountingStorage;
 
 namespace {
-
-// Counts the documents a scan hands out.
-class CountingStorage final : public Storage {
-public:
-    std::optional<RemoteDocument> get(const QString &path) const override { return inner.get(path); }
-    void scan(const ScanRequest &request, const ScanVisitor &visit) const override {
-        inner.scan(request, [&](const QByteArray &key, const RemoteDocument &doc) {
-            ++visited;
-            return visit(key, doc);
-        });
-    }
-    void commit(const std::vector<StorageWrite> &writes, qint64 version, Timestamp time,
-                const std::optional<AppliedBatch> &batch) override {
-        inner.commit(writes, version, time, batch);
-    }
-    qint64 lastVersion() const override { return inner.lastVersion(); }
-    Timestamp lastCommitTime() const override { return inner.lastCommitTime(); }
-    std::optional<AppliedBatch> lastBatch(const QString &id) const override { return inner.lastBatch(id); }
-
-    MemoryStorage inner;
-    mutable int visited = 0;
-};
 
 class QueryRunner : public ::testing::Test {
 protected:

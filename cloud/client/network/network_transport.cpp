@@ -111,9 +111,13 @@ void NetworkTransport::dropConnection() {
     socket_.abort();
 }
 
+qint64 NetworkTransport::reconnectWaitMs(int failed, const NetworkOptions &options) {
+    const int shift = std::clamp(failed, 0, 16);
+    return std::min<qint64>(qint64(options.reconnectMinMs) << shift, options.reconnectMaxMs);
+}
+
 void NetworkTransport::scheduleReconnect() {
-    const int shift = std::min(attempts_++, 16);
-    const qint64 base = std::min<qint64>(qint64(options_.reconnectMinMs) << shift, options_.reconnectMaxMs);
+    const qint64 base = reconnectWaitMs(attempts_++, options_);
     const qint64 spread = base / 4 > 0 ? QRandomGenerator::global()->bounded(base / 4 + 1) : 0;
     QPointer<NetworkTransport> self(this);
     reconnectTimer_ = Clock::instance().schedule(base + spread, [self]() {

@@ -18,9 +18,11 @@ namespace cloud {
 
 struct NetworkOptions {
     QUrl url;  // ws://127.0.0.1:8765 on loopback, wss://host:port otherwise
-    // Waits between attempts: doubling from the first to the last, with a little spread.
+    // Waits between attempts: doubling from the first to the last, with a little spread (at most
+    // a quarter more). The last stays short so a server that answers again is reached within
+    // 2 s: bills saved offline reach the other devices at once, not after a long back-off.
     int reconnectMinMs = 250;
-    int reconnectMaxMs = 30000;
+    int reconnectMaxMs = 1500;
     // A link that answers no ping for two intervals is taken as lost.
     int pingIntervalMs = 15000;
     // A call made while a connection attempt is under way waits for its outcome this long
@@ -49,6 +51,8 @@ public:
     void setToken(QString token);
     // Cuts the link as a lost connection would (it reconnects by itself).
     void dropConnection();
+    // The wait before the attempt after `failed` failed ones, without its spread.
+    static qint64 reconnectWaitMs(int failed, const NetworkOptions &options);
 
     bool isOnline() const override { return state_ == State::Online; }
     bool carriesSignIn() const override { return !token_.isEmpty(); }

@@ -18,6 +18,7 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScrollArea>
 #include <QTextEdit>
 
 #include <optional>
@@ -170,7 +171,34 @@ std::optional<QJsonObject> clickMenuEntry(const QString &name) {
     return std::nullopt;
 }
 
-// A tap at the control's centre, or at "x"/"y" when given (negative: from the right/bottom edge).
+// What stands in the way of a person's tap at `local` on `w`, or nothing: the point must lie
+// inside the window and the part of the control its scroll areas show, with nothing drawn over it.
+std::optional<QString> blockedTap(QWidget *w, const QPoint &local) {
+    // A person scrolls a control into view before tapping it.
+    for (QWidget *p = w->parentWidget(); p; p = p->parentWidget())
+        if (auto *scroll = qobject_cast<QScrollArea *>(p)) scroll->ensureWidgetVisible(w, 0, 0);
+    QWidget *window = w->window();
+    const QPoint inWindow = w->mapTo(window, local);
+    const QString name = w->objectName();
+    if (!window->rect().contains(inWindow) || !w->visibleRegion().contains(local))
+        return QStringLiteral("\"%1\" is outside the window or hidden by its scroll area at %2,%3 (window %4x%5)")
+            .arg(name)
+            .arg(inWindow.x())
+            .arg(inWindow.y())
+            .arg(window->width())
+            .arg(window->height());
+    QWidget *top = window->childAt(inWindow);
+    if (top && top != w && !w->isAncestorOf(top)) {
+        QWidget *named = top;
+        while (named && named->objectName().isEmpty()) named = named->parentWidget();
+        return QStringLiteral("\"%1\" is covered by \"%2\" (%3)")
+            .arg(name, named ? named->objectName() : QString(), QString::fromLatin1(top->metaObject()->className()));
+    }
+    return std::nullopt;
+}
+
+// A tap at the control's centre, or at "x"/"y" when given (negative: from the right/bottom edge),
+// as a person makes it: only on a control in view and not covered.
 QJsonObject click(const QJsonObject &request) {
     if (auto entry = clickMenuEntry(request.value("name").toString())) return *entry;
     QString error;
@@ -184,6 +212,7 @@ QJsonObject click(const QJsonObject &request) {
         return d < 0 ? size + d : d;
     };
     at = QPointF(offset(request.value("x"), w->width(), at.x()), offset(request.value("y"), w->height(), at.y()));
+    if (auto blocked = blockedTap(w, at.toPoint())) return failure(*blocked);
     pressAndRelease(w, at);
     return success();
 }
@@ -241,10 +270,21 @@ QJsonObject type(const QJsonObject &request) {
     if (!input) return failure(QStringLiteral("\"%1\" takes no text").arg(control->objectName()));
     if (!input->isEnabled()) return failure(QStringLiteral("\"%1\" is not enabled").arg(control->objectName()));
     input->setFocus(Qt::OtherFocusReason);
-    for (const QChar c : request.value("text").toString()) {
+    // Key by key to whatever has the focus, the screen taking its turn between keys as it does
+    // between a person's key presses: a screen that rebuilds the field loses the digits after.
+    const QString text = request.value("text").toString();
+    QPointer<QWidget> field = control;
+    for (qsizetype i = 0; i < text.size(); ++i) {
         if (!input) break;
+        const QChar c = text.at(i);
         const int key = c.unicode() < 0x80 ? int(c.toUpper().unicode()) : int(Qt::Key_unknown);
         sendKey(input, key, Qt::NoModifier, QString(c));
+        QCoreApplication::processEvents();
+        // The window's own focus: an offscreen window is not always the active one.
+        QWidget *focused = field ? field->window()->focusWidget() : nullptr;
+        if (i + 1 < text.size() && (!field || !focused || (focused != field && !field->isAncestorOf(focused))))
+            return failure(QStringLiteral("\"%1\" lost the focus after \"%2\" was typed")
+                               .arg(request.value("name").toString(), text.left(i + 1)));
     }
     return success();
 }

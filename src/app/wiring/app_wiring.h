@@ -4,6 +4,10 @@
 
 #include "app/wiring/provider_overrides.h"
 
+#include <functional>
+
+class QWidget;
+
 namespace app_wiring {
 
 // After the local store opened: the PIN pepper from the deployment's setting, the gateway's
@@ -33,8 +37,10 @@ void connectBillPanel();
 state::Override deliveryDeskServicesOverride();
 // The top bar's delivery pill opens the delivery orders sheet.
 void connectDeliveryDesk();
-// The kitchen ticket's rider banner opens the assignment sheet.
+// The kitchen ticket's rider banner opens the assignment sheet; "Request stock" the stock request page.
 state::Override kitchenHooksOverride();
+// The kitchen display's "Request stock": the kitchen's stock request page over it.
+std::function<void(QWidget *)> stockRequestHook();
 // The rider's online flag reaches the session box, the staff record and the presence endpoint.
 state::Override presenceServicesOverride();
 

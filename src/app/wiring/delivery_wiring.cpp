@@ -63,6 +63,7 @@ state::Override kitchenHooksOverride() {
             async::fireAndForget(features::delivery::showDeliveryAssignSheet(from, *c, order),
                                  QStringLiteral("deliveryDesk"));
         };
+        hooks.requestStock = stockRequestHook();
         return hooks;
     });
 }

@@ -10,7 +10,6 @@
 namespace {
 
 const QString kRequests = QStringLiteral("inventory_requests");
-constexpr int64_t kRequestBatchWaitMs = 15'000;
 
 // The record's own map plus the one server-time key its collection adds.
 QVariantMap withServerTime(QVariantMap map, const QString &key) {
@@ -71,32 +70,6 @@ QCoro::Task<> FirebaseService::syncAttendance(AttendanceRecord record) {
 QCoro::Task<> FirebaseService::syncSalaryPayment(SalaryPayment payment) {
     co_await pushRecord(QStringLiteral("syncSalaryPayment"), QStringLiteral("salary_payments"), payment.id,
                         payment.toMap(), QStringLiteral("serverSavedAt"));
-}
-
-QCoro::Task<> FirebaseService::submitInventoryRequests(std::vector<InventoryRequest> requests) {
-    const QString operation = QStringLiteral("submitInventoryRequests");
-    if (requests.empty()) co_return;
-    const std::optional<QString> root = restaurantDoc();
-    if (!root) co_return;
-    try {
-        std::vector<cloud::Write> batch;
-        batch.reserve(requests.size());
-        for (const InventoryRequest &request : requests) {
-            batch.push_back(
-                firebase::detail::setWrite(firebase::detail::documentPath(*root, kRequests, request.id),
-                                           withServerTime(request.toMap(), QStringLiteral("serverCreatedAt")), false));
-        }
-        // On a time-out the batch stays in the cloud library's offline queue.
-        const bool answered =
-            co_await async::withTimeout(firebase::detail::requireStore().commit(std::move(batch)), kRequestBatchWaitMs);
-        if (!answered)
-            throw cloud::Error(cloud::ErrorCode::DeadlineExceeded,
-                               QStringLiteral("no answer within %1 ms; queued offline").arg(kRequestBatchWaitMs));
-    } catch (const std::exception &e) {
-        firebase::detail::logFailure(operation, e);
-    } catch (...) {
-        firebase::detail::logUnknownFailure(operation);
-    }
 }
 
 QCoro::Task<> FirebaseService::updateInventoryRequestStatus(QString requestId, QString status) {

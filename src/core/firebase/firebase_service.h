@@ -297,8 +297,7 @@ public:
     static QCoro::Task<> syncStockMovement(StockMovement movement);
     static QCoro::Task<> syncAttendance(AttendanceRecord record);
     static QCoro::Task<> syncSalaryPayment(SalaryPayment payment);
-    // One batch, bounded at 15 seconds; a time-out leaves it queued offline.
-    static QCoro::Task<> submitInventoryRequests(std::vector<InventoryRequest> requests);
+    // The kitchen's request batch is firebase::stock::submitRequests (inventory_gateway.h).
     static QCoro::Task<> updateInventoryRequestStatus(QString requestId, QString status);
     static state::Stream<std::vector<InventoryRequest>> streamInventoryRequests();
 

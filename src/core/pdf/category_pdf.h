@@ -12,17 +12,33 @@
 #include <QPair>
 #include <QString>
 
+#include <vector>
+
 namespace pdf {
 
 // (label, value); ("", "") is a separator, drawn as a thin rule.
 using DocRows = QList<QPair<QString, QString>>;
 
-// The drawing's height in its 1000-pixel-wide layout.
+// The drawing's height in its 1000-pixel-wide layout, on one page.
 double categoryPdfHeight(const DocRows &rows);
+
+// One page of a section: rows [first, first + count) and the page's height in the layout. The
+// first page carries the heading; a section past the readers' page limit goes on in further pages
+// of the same width, never splitting a row.
+struct CategoryPdfPage {
+    qsizetype first = 0;
+    qsizetype count = 0;
+    double layoutHeight = 0;
+    bool operator==(const CategoryPdfPage &) const = default;
+};
+std::vector<CategoryPdfPage> categoryPdfPages(const DocRows &rows);
 // "Period: <period>   ·   Generated <dd MMM yyyy, h:mm AP>".
 QString categoryPeriodLine(const QString &periodText, const DateTime &generatedAt);
 QByteArray renderCategoryPdf(const QString &periodText, const DocRows &rows, const QString &restaurantName,
                              const QString &title, const DateTime &generatedAt);
+// The same, a page at a time with the event loop turning in between.
+QCoro::Task<QByteArray> renderCategoryPdfInTurns(QString periodText, DocRows rows, QString restaurantName, QString title,
+                                                 DateTime generatedAt);
 // "<slug of the title>_<yyyyMMdd_HHmm>.pdf".
 QString categoryPdfFileName(const QString &title, const DateTime &when);
 

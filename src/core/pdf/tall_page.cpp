@@ -1,6 +1,7 @@
 #include "core/pdf/tall_page.h"
 
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
@@ -27,15 +28,34 @@ QFont pdfFont(double size, int weight) {
     return font;
 }
 
+namespace {
+
+// A device of 72 dots per inch, as the writer, for measuring before a page exists.
+QPaintDevice &measuringDevice() {
+    static QImage device = [] {
+        QImage image(1, 1, QImage::Format_RGB32);
+        image.setDotsPerMeterX(2835);
+        image.setDotsPerMeterY(2835);
+        return image;
+    }();
+    return device;
+}
+
+}  // namespace
+
+double textHeight(const QString &text, double size, int weight, double width) {
+    const QFontMetricsF metrics(pdfFont(size, weight), &measuringDevice());
+    if (width <= 0) return metrics.height();
+    return metrics.boundingRect(QRectF(0, 0, width, 1e7), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text)
+        .height();
+}
+
 TallPage::TallPage(double layoutWidth, double layoutHeight, const QString &title)
     : width_(layoutWidth), height_(std::max(layoutHeight, 1.0)), buffer_(&bytes_) {
     if (!(layoutWidth > 0)) throw std::runtime_error("a PDF page needs a width");
     buffer_.open(QIODevice::WriteOnly);
     writer_ = std::make_unique<QPdfWriter>(&buffer_);
-    // The writer keeps whole points, so it gets the page rounded up and finish() writes the exact box.
-    const double heightPoints = pageHeightPoints(width_, height_);
-    writer_->setPageSize(QPageSize(QSizeF(std::ceil(kA4WidthPoints), std::ceil(heightPoints)), QPageSize::Point,
-                                   QString(), QPageSize::ExactMatch));
+    setWriterPage(height_);
     writer_->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
     writer_->setResolution(72);
     writer_->setCreator(QStringLiteral("Zerbano POS"));
@@ -44,6 +64,21 @@ TallPage::TallPage(double layoutWidth, double layoutHeight, const QString &title
     painter_.setRenderHint(QPainter::Antialiasing);
     const double scale = kA4WidthPoints / width_;
     painter_.scale(scale, scale);
+}
+
+void TallPage::setWriterPage(double layoutHeight) {
+    // The writer keeps whole points, so it gets the page rounded up and finish() writes the exact box.
+    const double heightPoints = pageHeightPoints(width_, layoutHeight);
+    const int writerPoints = int(std::ceil(heightPoints));
+    writer_->setPageSize(QPageSize(QSizeF(std::ceil(kA4WidthPoints), writerPoints), QPageSize::Point, QString(),
+                                   QPageSize::ExactMatch));
+    pages_.push_back({heightPoints, writerPoints});
+}
+
+void TallPage::continueOnNewPage(double layoutHeight) {
+    height_ = std::max(layoutHeight, 1.0);
+    setWriterPage(height_);
+    if (!writer_->newPage()) throw std::runtime_error("could not start another PDF page");
 }
 
 TallPage::~TallPage() {
@@ -104,11 +139,12 @@ double TallPage::text(const QString &text, const TextRun &run) {
 QByteArray TallPage::finish() {
     if (finished_) return bytes_;
     finished_ = true;
-    const int writerHeight = int(writer_->pageLayout().fullRectPoints().height());
     if (!painter_.end()) throw std::runtime_error("could not finish the PDF");
     writer_.reset();
     buffer_.close();
-    return withExactPageBox(bytes_, kA4WidthPoints, pageHeightPoints(width_, height_), writerHeight);
+    std::vector<std::pair<double, int>> pages;
+    for (const PageSize &p : pages_) pages.emplace_back(p.points, p.writerPoints);
+    return withExactPageBoxes(bytes_, kA4WidthPoints, pages);
 }
 
 namespace {
@@ -132,19 +168,41 @@ std::pair<qint64, qsizetype> numberAfter(const QByteArray &pdf, qsizetype from) 
 }  // namespace
 
 QByteArray withExactPageBox(QByteArray pdf, double widthPoints, double heightPoints, int writerHeight) {
-    // Qt draws with y turned over at its whole-point height, so the exact box ends there at the top.
-    const QByteArray key = "/MediaBox [";
-    const qsizetype at = pdf.indexOf(key);
-    if (at < 0 || pdf.indexOf(key, at + 1) >= 0) throw std::runtime_error("unexpected PDF layout: page boxes");
-    const qsizetype open = at + key.size();
-    const qsizetype close = pdf.indexOf(']', open);
-    if (close < 0) throw std::runtime_error("unexpected PDF layout: page box");
-    const QByteArray box = "0 " + pointText(writerHeight - heightPoints) + ' ' + pointText(widthPoints) + ' ' +
-                           QByteArray::number(writerHeight);
-    const qsizetype delta = box.size() - (close - open);
-    pdf.replace(open, close - open, box);
+    return withExactPageBoxes(std::move(pdf), widthPoints, {{heightPoints, writerHeight}});
+}
 
-    // Every object after the box moves by `delta`: the cross-reference table's offsets follow.
+QByteArray withExactPageBoxes(QByteArray pdf, double widthPoints, const std::vector<std::pair<double, int>> &pages) {
+    const QByteArray key = "/MediaBox [";
+    struct Box {
+        qsizetype at, open, close;
+    };
+    std::vector<Box> boxes;
+    for (qsizetype at = pdf.indexOf(key); at >= 0; at = pdf.indexOf(key, at + 1)) {
+        const qsizetype open = at + key.size();
+        const qsizetype close = pdf.indexOf(']', open);
+        if (close < 0) throw std::runtime_error("unexpected PDF layout: page box");
+        boxes.push_back({at, open, close});
+    }
+    if (boxes.size() != pages.size()) throw std::runtime_error("unexpected PDF layout: page boxes");
+
+    // Qt draws with y turned over at its whole-point height, so each exact box ends there at the top.
+    // From the last box back, so the earlier places hold; each shift moves what stands after it.
+    std::vector<std::pair<qsizetype, qsizetype>> shifts;  // (place of the box, growth)
+    for (size_t i = boxes.size(); i-- > 0;) {
+        const auto &[height, writerHeight] = pages[i];
+        const QByteArray box = "0 " + pointText(writerHeight - height) + ' ' + pointText(widthPoints) + ' ' +
+                               QByteArray::number(writerHeight);
+        shifts.emplace_back(boxes[i].at, box.size() - (boxes[i].close - boxes[i].open));
+        pdf.replace(boxes[i].open, boxes[i].close - boxes[i].open, box);
+    }
+    const auto shiftOf = [&](qint64 offset) {
+        qsizetype delta = 0;
+        for (const auto &[at, growth] : shifts)
+            if (offset > at) delta += growth;
+        return delta;
+    };
+
+    // The cross-reference table's offsets follow the objects they point at.
     const qsizetype xref = pdf.lastIndexOf("\nxref\n");
     if (xref < 0) throw std::runtime_error("unexpected PDF layout: no cross-reference table");
     auto [first, afterFirst] = numberAfter(pdf, xref + 6);
@@ -154,13 +212,14 @@ QByteArray withExactPageBox(QByteArray pdf, double widthPoints, double heightPoi
     for (qint64 k = 0; k < count; ++k, entry += 20) {
         if (entry + 20 > pdf.size() || pdf[entry + 17] != 'n') continue;
         const qint64 offset = pdf.mid(entry, 10).toLongLong();
-        if (offset > at) pdf.replace(entry, 10, QByteArray::number(offset + delta).rightJustified(10, '0'));
+        if (const qsizetype delta = shiftOf(offset))
+            pdf.replace(entry, 10, QByteArray::number(offset + delta).rightJustified(10, '0'));
     }
     const qsizetype start = pdf.lastIndexOf("startxref");
     if (start < 0) throw std::runtime_error("unexpected PDF layout: no startxref");
     auto [xrefOffset, end] = numberAfter(pdf, start + 9);
     const qsizetype digits = pdf.indexOf(QByteArray::number(xrefOffset), start + 9);
-    pdf.replace(digits, end - digits, QByteArray::number(xrefOffset + delta));
+    pdf.replace(digits, end - digits, QByteArray::number(xrefOffset + shiftOf(xrefOffset)));
     return pdf;
 }
 

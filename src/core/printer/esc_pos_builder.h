@@ -25,6 +25,8 @@ public:
     void codeTable0();
     // Bytes that are no builder operation (drawer pulse, buzzer, pictures packed elsewhere).
     void raw(const QByteArray &bytes);
+    // Room for `bytes` more, so a long ticket is not copied as it grows.
+    void reserve(qsizetype bytes) { bytes_.reserve(bytes_.size() + bytes); }
 
     // Only what differs from the current style, then always FS . (Kanji mode off).
     void styleChange(const PrintStyle &style);

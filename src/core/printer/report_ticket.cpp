@@ -7,8 +7,11 @@
 #include "core/printer/raster_pass.h"
 #include "core/printer/ticket_dates.h"
 #include "core/printer/ticket_text.h"
+#include "core/utils/next_turn.h"
 
 #include <cmath>
+#include <limits>
+#include <vector>
 
 namespace report_ticket {
 
@@ -31,22 +34,40 @@ int paperOf(const RestaurantSettings &s) { return s.paperWidth == 58 ? 58 : 80; 
 QString shortTime(const DateTime &t) { return ticket_dates::format(t, QStringLiteral("dd-MMM hh:mm AP")); }
 QString longTime(const DateTime &t) { return ticket_dates::format(t, QStringLiteral("dd-MMM-yyyy hh:mm AP")); }
 
-// Measures (no canvas) or draws the report picture; returns its height.
+// Rows drawn as one picture at most: a long report goes to the printer as several.
+constexpr qsizetype kBandRows = 80;
+// Text lines written between two turns of the event loop.
+constexpr qsizetype kTextRowsPerTurn = 2000;
+
+// Which part of the report one picture holds: the heading only on the first, the closing rule
+// only on the last.
+struct Band {
+    qsizetype first = 0;
+    qsizetype count = 0;
+    bool head = true;
+    bool tail = true;
+};
+
+// Measures (no canvas) or draws one band of the report picture; returns its height.
 double drawReport(RasterPass &p, const RestaurantSettings &settings, const QString &title, const QString &period,
-                  const Rows &rows, const QString &time) {
+                  const Rows &rows, const QString &time, const Band &band) {
     const double s = scaleOf(p.width());
     const double n = 44 * s + 40;
     const double l = 26 * s;
-    p.doubleRule(12, 12);
-    p.centered(title.toUpper(), true, 26, 30 * s);
-    p.doubleRule(44 * s + 26, 12);
-    p.centered(settings.restaurantName.isEmpty() ? QStringLiteral("Restaurant") : settings.restaurantName, true, n,
-               22 * s);
-    p.centered(QStringLiteral("Period: ") + period, false, n + l, 18 * s);
-    p.centered(QStringLiteral("Printed ") + time, false, n + 2 * l, 18 * s);
-    p.dashedRule(n + 3 * l, 12);
-    double y = n + 3 * l + 14;
-    for (const auto &row : rows) {
+    double y = 0;
+    if (band.head) {
+        p.doubleRule(12, 12);
+        p.centered(title.toUpper(), true, 26, 30 * s);
+        p.doubleRule(44 * s + 26, 12);
+        p.centered(settings.restaurantName.isEmpty() ? QStringLiteral("Restaurant") : settings.restaurantName, true, n,
+                   22 * s);
+        p.centered(QStringLiteral("Period: ") + period, false, n + l, 18 * s);
+        p.centered(QStringLiteral("Printed ") + time, false, n + 2 * l, 18 * s);
+        p.dashedRule(n + 3 * l, 12);
+        y = n + 3 * l + 14;
+    }
+    for (qsizetype i = band.first; i < band.first + band.count && i < rows.size(); ++i) {
+        const auto &row = rows[i];
         if (isSeparator(row)) {
             p.dashedRule(y, 12);
             y += 14;
@@ -55,9 +76,23 @@ double drawReport(RasterPass &p, const RestaurantSettings &settings, const QStri
             y += 30 * s;
         }
     }
+    if (!band.tail) return y;
     p.dashedRule(y, 12);
     return y + 34;
 }
+
+std::vector<Band> bandsOf(const Rows &rows) {
+    std::vector<Band> bands;
+    qsizetype first = 0;
+    do {
+        const qsizetype count = std::min(kBandRows, rows.size() - first);
+        bands.push_back({first, count, first == 0, first + count >= rows.size()});
+        first += count;
+    } while (first < rows.size());
+    return bands;
+}
+
+const Band kWhole{0, std::numeric_limits<qsizetype>::max(), true, true};
 
 double drawStock(RasterPass &p, const RestaurantSettings &settings, const Rows &rows, const QString &time) {
     const double s = scaleOf(p.width());
@@ -119,7 +154,7 @@ bool stockPrintsAsText(const RestaurantSettings &settings, const Rows &rows) {
 double reportRasterHeight(const RestaurantSettings &settings, const QString &period, const Rows &rows,
                           const QString &title, int dotWidth) {
     RasterPass measure(dotWidth, nullptr);
-    return drawReport(measure, settings, title, period, rows, QString());
+    return drawReport(measure, settings, title, period, rows, QString(), kWhole);
 }
 
 double stockRasterHeight(const RestaurantSettings &settings, const Rows &rows, int dotWidth) {
@@ -130,7 +165,7 @@ double stockRasterHeight(const RestaurantSettings &settings, const Rows &rows, i
 QCoro::Task<QImage> renderReportRaster(RestaurantSettings settings, QString title, QString period, Rows rows,
                                        int dotWidth, DateTime printedAt) {
     const QString time = shortTime(printedAt);
-    auto drawing = picture(dotWidth, [&](RasterPass &p) { return drawReport(p, settings, title, period, rows, time); });
+    auto drawing = picture(dotWidth, [&](RasterPass &p) { return drawReport(p, settings, title, period, rows, time, kWhole); });
     co_return co_await drawing;
 }
 
@@ -146,8 +181,22 @@ QCoro::Task<QByteArray> generateReport(RestaurantSettings settings, QString peri
     co_await loadPrinterProfile();
     const int paper = paperOf(settings);
     if (!reportPrintsAsText(settings, period, rows, title)) {
-        auto drawing = renderReportRaster(settings, title, period, rows, paper == 58 ? 384 : 576, printedAt);
-        co_return emitPicture(paper, co_await drawing, 2);
+        // Drawn and sent in bands: a long report is never one picture of every row, and the
+        // interface paints between the bands.
+        const QString time = shortTime(printedAt);
+        const int dots = paper == 58 ? 384 : 576;
+        EscPosBuilder b(paper);
+        b.initialise();
+        // Every row is at most 30 dots high: the packed pictures' size is known before they are drawn.
+        b.reserve((qsizetype(rows.size()) * 30 / 24 + 40 * qsizetype(bandsOf(rows).size()) + 40) * (6 + 3 * qsizetype(dots)));
+        for (const Band &band : bandsOf(rows)) {
+            auto drawing = picture(dots, [&](RasterPass &p) { return drawReport(p, settings, title, period, rows, time, band); });
+            b.bitImage(co_await drawing, PrintAlign::Center);
+            if (!band.tail) co_await async::nextTurn();
+        }
+        b.feed(2);
+        b.cut();
+        co_return b.take();
     }
     EscPosBuilder b(paper);
     b.initialise();
@@ -157,9 +206,11 @@ QCoro::Task<QByteArray> generateReport(RestaurantSettings settings, QString peri
     b.line(QStringLiteral("Period: ") + clean(period), kCentred);
     b.line(QStringLiteral("Printed ") + shortTime(printedAt), kCentred);
     b.rule();
-    for (const auto &row : rows) {
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const auto &row = rows[i];
         if (isSeparator(row)) b.rule();
         else b.line(two(clean(row.first), clean(row.second), b.columns()));
+        if ((i + 1) % kTextRowsPerTurn == 0) co_await async::nextTurn();
     }
     b.rule();
     b.feed(2);

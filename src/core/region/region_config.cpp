@@ -61,6 +61,14 @@ QString RegionConfig::money(double amount, bool showSymbol) const {
     return fmt::currency(amount, showSymbol ? currencySymbol : QString(), decimalDigits, grouping).trimmed();
 }
 
+QString RegionConfig::moneyWithPaise(double amount) const {
+    if (decimalDigits > 0) return money(amount);
+    const fmt::Grouping grouping =
+        numberLocale == QLatin1String("en_IN") ? fmt::Grouping::Indian : fmt::Grouping::International;
+    const QString exact = fmt::currency(amount, currencySymbol, 2, grouping).trimmed();
+    return exact.endsWith(QLatin1String(".00")) ? money(amount) : exact;
+}
+
 QString RegionConfig::reportMoney(double amount) const {
     const fmt::Grouping grouping =
         numberLocale == QLatin1String("en_IN") ? fmt::Grouping::Indian : fmt::Grouping::International;

@@ -29,6 +29,9 @@ public:
 
     // The amount as a currency text: "₹1,23,456" or "AED 1,234.50"; without the symbol when asked.
     QString money(double amount, bool showSymbol = true) const;
+    // As money(), but an amount with paise where the region shows none ("₹13.75" beside "₹578"),
+    // so the lines of a bill on screen add up to its total.
+    QString moneyWithPaise(double amount) const;
     // The report PDFs' amounts: the symbol, a blank, the amount with at most three decimals and
     // no trailing zeros, after rounding to whole units where the region shows no decimals:
     // "₹ 1,23,457", "AED 1,234.5".

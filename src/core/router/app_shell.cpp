@@ -8,6 +8,7 @@
 #include "core/router/shell_providers.h"
 #include "core/state/provider_watcher.h"
 #include "core/widgets/responsive_layout.h"
+#include "core/widgets/snack_bar.h"
 #include "core/widgets/text_style.h"
 #include "core/router/route_session.h"
 
@@ -107,6 +108,9 @@ void AppShell::rebuild() {
     railLine_->setVisible(wide_ && !hideRail);
     bar_->setVisible(!wide_);
     barLine_->setVisible(!wide_);
+    // Messages show above the bottom navigation, which stays within reach under them.
+    if (!isWindow())
+        if (SnackBarHost *snacks = SnackBarHost::of(this)) snacks->setBottomInset(wide_ ? 0 : bar_->height());
 }
 
 void AppShell::fill(QBoxLayout *layout, std::vector<NavigationItem *> &buttons, bool rail) {

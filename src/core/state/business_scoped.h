@@ -51,6 +51,7 @@ enum class ScopedSlot {
     businesses,
     partyLiveSync,
     expenseLiveSync,
+    inventoryLiveSync,
     attendanceLiveSync,
     salaryPaymentLiveSync,
     staffList,

@@ -6,7 +6,7 @@ namespace livesync {
 
 namespace {
 
-constexpr int64_t kExpenseWindowSeconds = 2'592'000;  // 30 days
+constexpr int64_t kExpenseWindowSeconds = 2'592'000;  // 30 days, also for stock movements
 constexpr int64_t kPayrollWindowSeconds = 17'280'000;  // 200 days
 
 cloud::Filter datedAfter(const QString &field, const DateTime &builtAt, int64_t windowSeconds) {
@@ -61,6 +61,20 @@ BoxMirror salaryPaymentMirror(box::TypedBox<SalaryPayment> &box, const DateTime 
                      datedAfter(QStringLiteral("dateTime"), builtAt, kPayrollWindowSeconds)};
 }
 
+bool mirrorsStockItems(const std::optional<AuthSession> &session) {
+    return mirrorsIntoBoxes(session) || (session && session->role == QLatin1String("kitchen"));
+}
+
+BoxMirror stockItemMirror(box::TypedBox<InventoryItem> &box) {
+    return BoxMirror{QStringLiteral("inventory"), upsertInto(box), removeFrom(box), QStringLiteral("StockSync"),
+                     std::nullopt};
+}
+
+BoxMirror stockMovementMirror(box::TypedBox<StockMovement> &box, const DateTime &builtAt) {
+    return BoxMirror{QStringLiteral("inventory_movements"), upsertInto(box), removeFrom(box),
+                     QStringLiteral("StockMovementSync"), datedAfter(QStringLiteral("dateTime"), builtAt, kExpenseWindowSeconds)};
+}
+
 BoxMirror partyMirror(box::TypedBox<Party> &box) {
     return BoxMirror{QStringLiteral("parties"), upsertInto(box), removeFrom(box), QStringLiteral("PartySync"),
                      std::nullopt};
@@ -79,6 +93,15 @@ void runExpenseLiveSync(state::Ref &ref, std::function<void()> onRefresh) {
 void runPartyLiveSync(state::Ref &ref, std::function<void()> onRefresh) {
     if (!mirrorsIntoBoxes(ref.watch(liveSyncSessionProvider))) return;
     listenIntoBox(ref, partyMirror(DatabaseService::partiesBox()), std::move(onRefresh));
+}
+
+void runStockLiveSync(state::Ref &ref, std::function<void()> onRefresh) {
+    const std::optional<AuthSession> session = ref.watch(liveSyncSessionProvider);
+    if (!mirrorsStockItems(session)) return;
+    listenIntoBox(ref, stockItemMirror(DatabaseService::inventoryBox()), onRefresh);
+    if (mirrorsIntoBoxes(session))
+        listenIntoBox(ref, stockMovementMirror(DatabaseService::inventoryMovementsBox(), DateTime::now()),
+                      std::move(onRefresh));
 }
 
 void runAttendanceLiveSync(state::Ref &ref, std::function<void()> onRefresh) {

@@ -6,6 +6,7 @@
 #include "core/utils/date_time.h"
 #include "models/auth_session.h"
 #include "models/expense.h"
+#include "models/inventory.h"
 #include "models/party.h"
 #include "models/payroll.h"
 
@@ -30,6 +31,8 @@ inline const auto liveSyncSessionProvider = state::Provider<std::optional<AuthSe
 
 // Only the roles that also mirror bills (owner, manager, cashier) mirror these boxes.
 bool mirrorsIntoBoxes(const std::optional<AuthSession> &session);
+// The stock items are mirrored on those and on the kitchen's devices (its stock requests list them).
+bool mirrorsStockItems(const std::optional<AuthSession> &session);
 
 // What one mirror passes to listenCollectionIntoBox besides its owner and refresh.
 struct BoxMirror {
@@ -49,6 +52,11 @@ BoxMirror partyMirror(box::TypedBox<Party> &box);
 BoxMirror attendanceMirror(box::TypedBox<AttendanceRecord> &box, const DateTime &builtAt);
 BoxMirror salaryPaymentMirror(box::TypedBox<SalaryPayment> &box, const DateTime &builtAt);
 
+// Every "inventory" document into `box`, tag "StockSync".
+BoxMirror stockItemMirror(box::TypedBox<InventoryItem> &box);
+// "inventory_movements" dated after the 30 days before `builtAt`, into `box`, tag "StockMovementSync".
+BoxMirror stockMovementMirror(box::TypedBox<StockMovement> &box, const DateTime &builtAt);
+
 void listenIntoBox(state::Ref &owner, BoxMirror mirror, std::function<void()> onRefresh);
 
 // Watch the session and, for the roles that mirror, listen into the device's own box.
@@ -56,5 +64,8 @@ void runExpenseLiveSync(state::Ref &ref, std::function<void()> onRefresh);
 void runPartyLiveSync(state::Ref &ref, std::function<void()> onRefresh);
 void runAttendanceLiveSync(state::Ref &ref, std::function<void()> onRefresh);
 void runSalaryPaymentLiveSync(state::Ref &ref, std::function<void()> onRefresh);
+// The stock items (owner, manager, cashier, kitchen) and the last 30 days of movements (owner,
+// manager, cashier); `onRefresh` runs after either changed the boxes.
+void runStockLiveSync(state::Ref &ref, std::function<void()> onRefresh);
 
 }  // namespace livesync

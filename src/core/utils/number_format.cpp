@@ -110,4 +110,8 @@ QString compactAmount(double value, Grouping grouping) {
     return number(value, std::trunc(value) == value ? 0 : 2, grouping);
 }
 
+QString counted(long long count, const QString &one, const QString &many) {
+    return QString::number(count) + QLatin1Char(' ') + (count == 1 ? one : many);
+}
+
 }  // namespace fmt

@@ -35,4 +35,8 @@ QString upToDecimals(double value, int maxDecimals, Grouping grouping);
 // 99.999 -> "100.00" (not whole).
 QString compactAmount(double value, Grouping grouping = Grouping::None);
 
+// A count with its noun in the right number: counted(1, "order", "orders") == "1 order",
+// counted(3, "order", "orders") == "3 orders", counted(0, ...) == "0 orders".
+QString counted(long long count, const QString &one, const QString &many);
+
 }  // namespace fmt

@@ -52,6 +52,21 @@ qint64 PulseClock::elapsedMs() const {
     return std::max<int64_t>(0, Clock::instance().nowMicros() - startedMicros()) / 1000;
 }
 
+bool Pulse::set(bool on) {
+    if (on == on_) return false;
+    on_ = on;
+    if (on_)
+        PulseClock::instance().join(owner_);
+    else
+        PulseClock::instance().leave(owner_);
+    if (owner_) owner_->update();
+    return true;
+}
+
+double Pulse::growth(double growth, int halfPeriodMs) const {
+    return on_ ? growth * PulseClock::wave(PulseClock::instance().elapsedMs(), halfPeriodMs) : 0;
+}
+
 void PulseClock::tick() {
     std::erase_if(widgets_, [](const QPointer<QWidget> &w) { return w.isNull(); });
     if (widgets_.empty()) {

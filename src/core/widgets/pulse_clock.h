@@ -35,3 +35,23 @@ private:
     QTimer timer_;
     std::vector<QPointer<QWidget>> widgets_;
 };
+
+// A control's place in the clock: on while the control pulses, off (and out of the clock)
+// otherwise and when the control goes.
+class Pulse {
+public:
+    explicit Pulse(QWidget *owner) : owner_(owner) {}
+    ~Pulse() { set(false); }
+    Pulse(const Pulse &) = delete;
+    Pulse &operator=(const Pulse &) = delete;
+
+    // Joins or leaves the clock; true when that changed anything.
+    bool set(bool on);
+    bool on() const { return on_; }
+    // How far the control has grown now: 0 at rest or when off, `growth` at the top.
+    double growth(double growth, int halfPeriodMs) const;
+
+private:
+    QWidget *owner_;
+    bool on_ = false;
+};

@@ -102,9 +102,15 @@ bool SnackBarHost::eventFilter(QObject *watched, QEvent *event) {
     return QObject::eventFilter(watched, event);
 }
 
+void SnackBarHost::setBottomInset(int pixels) {
+    if (pixels == bottomInset_) return;
+    bottomInset_ = pixels;
+    place();
+}
+
 void SnackBarHost::place() {
     const int width = std::max(std::min(window_->width() - 32, 560), 0);
     bar_->setFixedWidth(width);
     bar_->adjustSize();
-    bar_->move((window_->width() - bar_->width()) / 2, window_->height() - bar_->height() - 24);
+    bar_->move((window_->width() - bar_->width()) / 2, window_->height() - bar_->height() - 24 - bottomInset_);
 }

@@ -43,6 +43,8 @@ public:
     void hideCurrent();
     // Drops every waiting message and closes the one shown.
     void clear();
+    // Room kept free under the snack bars: a phone's bottom navigation stays tappable.
+    void setBottomInset(int pixels);
     bool isShowing() const { return showing_; }
     int waiting() const { return int(queue_.size()); }
     SnackBar *bar() const { return bar_; }
@@ -60,6 +62,7 @@ private:
     std::function<void()> action_;
     Clock::TimerId timer_ = 0;
     bool showing_ = false;
+    int bottomInset_ = 0;
 };
 
 // Shows `message` over the window `from` sits in; nothing without `from`.

@@ -62,10 +62,15 @@ std::optional<QString> checkPairingCode(const QString &code) {
 }
 
 std::optional<QString> checkStaffInput(const QString &mobile, const QString &pin) {
-    if (mobile.trimmed().size() != kStaffMobileDigits)
-        return QStringLiteral("Enter the %1-digit mobile number.").arg(kStaffMobileDigits);
+    const qsizetype digits = mobile.trimmed().size();
+    if (digits != kUaeMobileDigits && digits != kIndiaMobileDigits)
+        return QStringLiteral("Enter the 10-digit (India) or 9-digit (UAE) mobile number.");
     if (pin.trimmed().size() != 4) return QStringLiteral("Enter the 4-digit PIN.");
     return std::nullopt;
+}
+
+const RegionConfig &regionOfStaffMobile(const QString &mobile) {
+    return mobile.trimmed().size() == kIndiaMobileDigits ? RegionConfig::india() : RegionConfig::uae();
 }
 
 QCoro::Task<SignInOutcome> pair(state::ProviderContainer &containerRef, std::shared_ptr<SignInServices> services,
@@ -130,7 +135,7 @@ QCoro::Task<SignInOutcome> staffLogin(state::ProviderContainer &containerRef, st
             co_return SignInOutcome::show(QStringLiteral(
                 "Only a cashier or manager can sign in here. Waiters and kitchen staff use their own app."));
         }
-        container->notifier(loginCountryProvider).setState(&RegionConfig::uae());
+        container->notifier(loginCountryProvider).setState(&regionOfStaffMobile(mobile));
         const QString role = StaffRoleExt::storageValue(member.role);
         const QString ownerUid = result.restaurantUid.value_or(QString());
         auto storing = container->notifier(authProvider)

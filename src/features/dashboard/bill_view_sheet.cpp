@@ -116,7 +116,8 @@ BillViewSheet::BillViewSheet(Bill bill, state::ProviderContainer &container, QWi
       watcher_(new state::ProviderWatcher(
           this, [] {}, container)) {
     setObjectName(sheetNames::sheet);
-    const BillView view = billViewOf(bill_, region::current(), [](double amount) { return PriceText::format(amount); });
+    const RegionConfig &region = region::current();
+    const BillView view = billViewOf(bill_, region, [&region](double amount) { return region.moneyWithPaise(amount); });
     const QColor accent = accentColour(view.accent);
 
     auto *column = new QVBoxLayout(this);

@@ -24,7 +24,7 @@ QString formatted(const DateTime &at, const QString &pattern) {
 }
 
 QString ordersText(int64_t count) {
-    return QStringLiteral("%1 orders").arg(count);
+    return fmt::counted(count, QStringLiteral("order"), QStringLiteral("orders"));
 }
 
 FigureCard card(const QString &label, double amount, int64_t count, Accent accent) {

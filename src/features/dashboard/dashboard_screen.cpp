@@ -222,6 +222,7 @@ void DashboardScreen::build() {
     body->addWidget(heading(QStringLiteral("Payment Breakdown"), bodyWidget));
     // One row of cards that scrolls sideways where the window is narrow.
     paymentScroll_ = new QScrollArea(bodyWidget);
+    paymentScroll_->setObjectName(names::payments);
     paymentScroll_->setFrameShape(QFrame::NoFrame);
     paymentScroll_->setWidgetResizable(true);
     paymentScroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -9,6 +9,7 @@ inline const QString title = QStringLiteral("dashboard.title");
 inline const QString prevDay = QStringLiteral("dashboard.prevDay");
 inline const QString nextDay = QStringLiteral("dashboard.nextDay");
 inline const QString dateChip = QStringLiteral("dashboard.dateChip");
+inline const QString payments = QStringLiteral("dashboard.payments");
 inline const QString today = QStringLiteral("dashboard.today");
 inline const QString datePicker = QStringLiteral("dashboard.datePicker");
 inline const QString datePickerCalendar = QStringLiteral("dashboard.datePicker.calendar");

@@ -37,7 +37,6 @@
 #include "features/settings/settings_notifier.h"
 #include "features/whatsapp/whatsapp_link.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -118,9 +117,9 @@ DayCloseScreen::DayCloseScreen(QWidget *parent) : QWidget(parent) {
         const auto &current = watcher_->read(currentCashSessionProvider);
         const std::optional<CashSession> *session = current.latestOrNull();
         if (!isBlindMode(watcher_->read(cashUserProvider), session ? *session : std::nullopt)) revealed_ = false;
-        scheduleRebuild();
+        typedChanged();
     });
-    connect(closingFloat_, &AppTextField::textChanged, this, [this] { scheduleRebuild(); });
+    connect(closingFloat_, &AppTextField::textChanged, this, [this] { typedChanged(); });
 
     watcher_ = new state::ProviderWatcher(this, [this] { rebuild(); });
     using LastFloat = state::AsyncValue<std::optional<double>>;
@@ -231,7 +230,9 @@ void DayCloseScreen::run(std::function<QCoro::Task<>()> flow) {
 
 void DayCloseScreen::rebuild() {
     // The fields keep their text and focus across the rebuild; the list keeps its place.
-    QWidget *focused = QApplication::focusWidget();
+    // The window's own focus (its window need not be the active one).
+    QWidget *focused = window()->focusWidget();
+    if (focused && !isAncestorOf(focused)) focused = nullptr;
     const int scrolled = scroll_ ? scroll_->verticalScrollBar()->value() : 0;
     for (QWidget *w : std::initializer_list<QWidget *>{openingFloat_, counted_, closingFloat_, note_, signIn_})
         w->setParent(keeper_);
@@ -240,6 +241,8 @@ void DayCloseScreen::rebuild() {
         page_->deleteLater();
     }
     scroll_ = nullptr;
+    openShown_ = false;
+    figuresShown_ = false;
 
     const auto &current = watcher_->watch(currentCashSessionProvider);
     const std::optional<AuthSession> user = watcher_->watch(cashUserProvider);
@@ -302,6 +305,9 @@ void DayCloseScreen::rebuild() {
             break;
     }
     column_->addWidget(page_);
+    // Shown now, not on the next pass of the event loop, so the field being typed in gets its
+    // focus back before the next key arrives.
+    if (isVisible()) page_->show();
 
     if (scroll_) {
         QPointer<QScrollArea> scroll(scroll_);
@@ -539,8 +545,7 @@ void DayCloseScreen::prefillFloat(const std::optional<double> &lastClosingFloat)
 
 // ---- the open shift ----------------------------------------------------------------------------
 
-QWidget *DayCloseScreen::openShiftBody(const CashSession &session, bool blind) {
-    const RegionConfig &region = region::current();
+OpenShiftInputs DayCloseScreen::openInputs(const CashSession &session, bool blind) {
     if (session.sessionId != cachedSessionId_) {
         cachedSessionId_ = session.sessionId;
         clearCaches();
@@ -556,7 +561,58 @@ QWidget *DayCloseScreen::openShiftBody(const CashSession &session, bool blind) {
     in.typedCount = typedAmount(counted_->text());
     in.typedClosingFloat = typedAmount(closingFloat_->text());
     in.busy = busy_;
-    const OpenShiftView v = openShiftViewOf(in, region);
+    return in;
+}
+
+void DayCloseScreen::typedChanged() {
+    // A typed figure changes only figures: they are updated in place so the field being typed in
+    // stays where it is. Only a change of what the page holds (figures shown or hidden) rebuilds.
+    if (!openShown_) return;
+    const auto &current = watcher_->read(currentCashSessionProvider);
+    const std::optional<CashSession> *session = current.latestOrNull();
+    if (!session || !*session) {
+        scheduleRebuild();
+        return;
+    }
+    const bool blind = isBlindMode(watcher_->read(cashUserProvider), *session);
+    const OpenShiftView v = openShiftViewOf(openInputs(**session, blind), region::current());
+    if (v.showFigures != figuresShown_) {
+        scheduleRebuild();
+        return;
+    }
+    if (v.showFigures)
+        fillFigures(v);
+    else if (reveal_)
+        reveal_->setEnabled(v.reconcileEnabled);
+}
+
+void DayCloseScreen::fillFigures(const OpenShiftView &v) {
+    const RegionConfig &region = region::current();
+    if (reconcileRows_) {
+        qDeleteAll(reconcileRows_->findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
+        delete reconcileRows_->layout();
+        auto *rows = new QVBoxLayout(reconcileRows_);
+        rows->setContentsMargins(0, 0, 0, 0);
+        rows->setSpacing(6);
+        addFigureRows(rows, v.reconcile);
+    }
+    if (varianceFigure_) {
+        const FigureRow figure = varianceRow(QStringLiteral("Variance"), v.variance, region, true);
+        varianceFigure_->setText(figure.text);
+        if (figure.tone) paintVariance(varianceFigure_, *figure.tone);
+    }
+    if (cashToBank_) cashToBank_->setAmount(v.closing.cashToBank);
+    if (capLine_) {
+        capLine_->setText(v.closing.capLine);
+        capLine_->setVisible(!v.closing.capLine.isEmpty());
+    }
+}
+
+QWidget *DayCloseScreen::openShiftBody(const CashSession &session, bool blind) {
+    const RegionConfig &region = region::current();
+    const OpenShiftView v = openShiftViewOf(openInputs(session, blind), region);
+    openShown_ = true;
+    figuresShown_ = v.showFigures;
 
     auto *body = new QWidget;
     auto *list = new QVBoxLayout(body);
@@ -640,7 +696,16 @@ QWidget *DayCloseScreen::openShiftBody(const CashSession &session, bool blind) {
         reconcile->setObjectName(names::kDayCloseReconcileCard);
         auto *col = static_cast<QVBoxLayout *>(reconcile->layout());
         col->setSpacing(6);
-        addFigureRows(col, v.reconcile);
+        // The variance first and large, in its colour: the one figure the count is about.
+        col->addWidget(styledLabel(QStringLiteral("Variance"), AppTypography::label()));
+        varianceFigure_ = styledLabel(QString(), AppTypography::headingLarge());
+        varianceFigure_->setObjectName(names::kDayCloseVariance);
+        varianceFigure_->setTextFormat(Qt::PlainText);
+        varianceFigure_->setWordWrap(true);
+        col->addWidget(varianceFigure_);
+        col->addWidget(dividerLine());
+        reconcileRows_ = new QWidget;
+        col->addWidget(reconcileRows_);
         list->addWidget(reconcile);
 
         auto *closing = new AppCard;
@@ -650,16 +715,15 @@ QWidget *DayCloseScreen::openShiftBody(const CashSession &session, bool blind) {
         cc->addWidget(closingFloat_);
         auto *bank = new QHBoxLayout;
         bank->addWidget(styledLabel(QStringLiteral("Cash to bank"), AppTypography::label()), 1);
-        auto *bankAmount = new PriceText(v.closing.cashToBank, AppTypography::priceMedium());
-        bankAmount->setObjectName(names::kDayCloseCashToBank);
-        bank->addWidget(bankAmount);
+        cashToBank_ = new PriceText(v.closing.cashToBank, AppTypography::priceMedium());
+        cashToBank_->setObjectName(names::kDayCloseCashToBank);
+        bank->addWidget(cashToBank_);
         cc->addLayout(bank);
-        if (!v.closing.capLine.isEmpty()) {
-            QLabel *cap = wrapped(v.closing.capLine, AppTypography::bodySmall(), QStringLiteral("error"));
-            cap->setObjectName(names::kDayCloseCapLine);
-            cc->addWidget(cap);
-        }
+        capLine_ = wrapped(v.closing.capLine, AppTypography::bodySmall(), QStringLiteral("error"));
+        capLine_->setObjectName(names::kDayCloseCapLine);
+        cc->addWidget(capLine_);
         list->addWidget(closing);
+        fillFigures(v);
 
         AppButton *close = AppButton::primary(v.closeLabel, [this, session, blind] {
             const SessionSales cached = cachedSales_ ? *cachedSales_ : computeSessionSales(session.sessionId);
@@ -678,6 +742,7 @@ QWidget *DayCloseScreen::openShiftBody(const CashSession &session, bool blind) {
         AppButton *reveal = AppButton::primary(QStringLiteral("Reconcile & Reveal"),
                                                [this, session, blind] { reconcile(session, blind); });
         reveal->setObjectName(names::kDayCloseReconcile);
+        reveal_ = reveal;
         reveal->setFillWidth();
         reveal->setLoading(busy_);
         reveal->setEnabled(v.reconcileEnabled);

@@ -1,14 +1,18 @@
 #pragma once
 
 #include "features/dayclose/day_close_flows.h"
+#include "features/dayclose/day_close_model.h"
 #include "features/dayclose/shift_gate_model.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <optional>
 
 class AppButton;
 class AppTextField;
+class PriceText;
+class QLabel;
 class QScrollArea;
 class QVBoxLayout;
 namespace state {
@@ -49,6 +53,9 @@ private:
     QWidget *centredBody(QWidget *inner);
     QWidget *noShiftBody(bool blind);
     QWidget *openShiftBody(const CashSession &session, bool blind);
+    OpenShiftInputs openInputs(const CashSession &session, bool blind);
+    void typedChanged();
+    void fillFigures(const OpenShiftView &view);
     QWidget *todaySoFarCard(const std::vector<CashSession> &pending);
     QWidget *endOfDayCard(const std::vector<CashSession> &pending);
     QWidget *dayClosedCard(const DayClose &day);
@@ -69,6 +76,14 @@ private:
     AppTextField *closingFloat_;
     AppTextField *note_;
     StaffShiftSignIn *signIn_;
+    // The open shift's parts a typed figure updates in place.
+    QPointer<QWidget> reconcileRows_;
+    QPointer<QLabel> varianceFigure_;
+    QPointer<PriceText> cashToBank_;
+    QPointer<QLabel> capLine_;
+    QPointer<AppButton> reveal_;
+    bool openShown_ = false;
+    bool figuresShown_ = false;
     bool narrow_ = true;  // until the first resize: the form that fits any width
     bool busy_ = false;
     bool revealed_ = false;

@@ -84,6 +84,7 @@ inline const QString kDayCloseReconcileCard = QStringLiteral("dayClose.reconcile
 inline const QString kDayCloseClosingFloat = QStringLiteral("dayClose.closingFloat");
 inline const QString kDayCloseCashToBank = QStringLiteral("dayClose.cashToBank");
 inline const QString kDayCloseCapLine = QStringLiteral("dayClose.capLine");
+inline const QString kDayCloseVariance = QStringLiteral("dayClose.variance");
 inline const QString kDayCloseCloseShift = QStringLiteral("dayClose.closeShift");
 
 inline const QString kUnbilledDialog = QStringLiteral("unbilledKotDialog");

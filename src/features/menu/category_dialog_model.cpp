@@ -1,4 +1,5 @@
 #include "features/menu/category_dialog_model.h"
+#include "core/utils/number_format.h"
 
 #include <QRegularExpression>
 
@@ -65,7 +66,7 @@ std::optional<CategorySave> categorySave(const CategoryDialogState &state) {
 
 QString deleteCategoryText(const QString &name, int itemCount) {
     QString text = QStringLiteral("Delete \"%1\"?").arg(name);
-    if (itemCount >= 1) text += QStringLiteral("\n\n%1 items will be deactivated.").arg(itemCount);
+    if (itemCount >= 1) text += QStringLiteral("\n\n%1 will be deactivated.").arg(fmt::counted(itemCount, QStringLiteral("item"), QStringLiteral("items")));
     return text;
 }
 

@@ -97,7 +97,8 @@ MenuScreen::MenuScreen(QWidget *parent, std::shared_ptr<PhotoPicker> picker)
       picker_(picker ? std::move(picker) : std::make_shared<FileDialogPhotoPicker>(this)),
       photos_(new CardPhotoCache(this)),
       model_(new MenuGridModel(this)),
-      delegate_(new MenuCardDelegate(photos_, this)) {
+      delegate_(new MenuCardDelegate(photos_, this)),
+      menuSync_(listenMenuLiveSync(watcher_->container())) {
     setObjectName(names::screen);
     // The search field starts empty, and so does the text that filters the grid.
     watcher_->notifier(menuSearchQueryProvider).setState(QString());

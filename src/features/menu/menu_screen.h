@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/menu/menu_live_sync.h"
 #include "features/menu/menu_notifiers.h"
 
 #include <QCoroTask>
@@ -71,6 +72,8 @@ private:
     PullToRefresh *pull_;
     AppButton *addItem_;
     Categories shownCategories_;
+    // Edits from other devices reach this menu while it is open, not only on the counter.
+    MenuLiveSyncListeners menuSync_;
 };
 
 }  // namespace features::menu

@@ -28,6 +28,13 @@ inline const QString kOrderAudit = QStringLiteral("orderAudit");
 inline const QString kAuditHeader = QStringLiteral("orderAudit.header");
 inline const QString kAuditMessage = QStringLiteral("orderAudit.message");
 
+inline const QString kOnlineBack = QStringLiteral("onlineReport.back");
+inline const QString kOnlineDetail = QStringLiteral("onlineReport.detail");
+
+// "onlineReport.partner.<partner id>": a partner's card in the overview.
+inline QString onlinePartner(const QString &channel) {
+    return QStringLiteral("onlineReport.partner.") + channel;
+}
 // "reports.period.<today|yesterday|week|month|threeMonths|sixMonths|custom>".
 inline QString period(const QString &key) {
     return QStringLiteral("reports.period.") + key;

@@ -7,6 +7,7 @@
 #include "core/widgets/app_card.h"
 #include "core/widgets/spinner.h"
 #include "core/widgets/text_style.h"
+#include "features/report_screens/ledger_card.h"
 #include "features/report_screens/report_widgets.h"
 
 #include <QHBoxLayout>
@@ -26,19 +27,6 @@ QString bills(int64_t n) {
     return QStringLiteral("%1 bill(s)").arg(n);
 }
 
-void row(QVBoxLayout *column, const QString &label, const QString &value) {
-    auto *line = new QHBoxLayout;
-    QLabel *l = reportLabel(label, AppTypography::bodyMedium(), AppColors::textSecondary());
-    l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    line->addWidget(l, 1);
-    line->addWidget(reportLabel(value, AppTypography::priceSmall(), AppColors::textPrimary()));
-    column->addLayout(line);
-}
-
-void caption(QVBoxLayout *column, const QString &text) {
-    column->addWidget(reportLabel(text, AppTypography::label(), AppColors::textMuted()));
-}
-
 void billRow(QVBoxLayout *column, const PurchaseBill &b, const RegionConfig &region) {
     auto *line = new QHBoxLayout;
     QLabel *text = reportLabel(b.number + QStringLiteral(" · ") + (b.supplierName.isEmpty() ? QStringLiteral("-") : b.supplierName) +
@@ -47,12 +35,7 @@ void billRow(QVBoxLayout *column, const PurchaseBill &b, const RegionConfig &reg
     text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     line->addWidget(text, 1);
     const bool credit = b.paymentType == QLatin1String("Credit");
-    const QColor tone = credit ? kAmber : kTeal;
-    QColor tint = tone;
-    tint.setAlphaF(0.14);
-    QLabel *chip = reportLabel(credit ? QStringLiteral("CREDIT") : QStringLiteral("CASH"), sized(AppTypography::label(), 9, 800), tone);
-    chip->setStyleSheet(chip->styleSheet() + QStringLiteral(" background: %1; border-radius: 6px; padding: 1px 6px;").arg(cssColor(tint)));
-    line->addWidget(chip);
+    line->addWidget(credit ? toneChip(QStringLiteral("CREDIT"), kAmber) : toneChip(QStringLiteral("CASH"), kTeal));
     line->addWidget(reportLabel(region.money(b.grandTotal), AppTypography::priceSmall(), AppColors::textPrimary()));
     column->addLayout(line);
 }
@@ -67,11 +50,8 @@ QString historyLine(const PurchaseBill &b) {
 
 QWidget *purchasesReportView(const state::AsyncValue<std::shared_ptr<const rp::ReportPurchases>> &value, bool shiftScoped,
                              const RegionConfig &region) {
-    auto *card = new AppCard;
-    card->setObjectName(QStringLiteral("reports.purchases"));
-    QVBoxLayout *column = cardColumn(card);
-    TextStyle heading = AppTypography::headingSmall();
-    column->addWidget(reportLabel(QStringLiteral("PURCHASES"), heading, QColor(0x3B82F6)));
+    QVBoxLayout *column = nullptr;
+    QWidget *card = ledgerCard(QStringLiteral("reports.purchases"), QStringLiteral("PURCHASES"), column);
     if (value.isLoading()) {
         column->addWidget(new Spinner(20), 0, Qt::AlignHCenter);
         return card;
@@ -89,24 +69,24 @@ QWidget *purchasesReportView(const state::AsyncValue<std::shared_ptr<const rp::R
     } else if (r.bills.empty()) {
         column->addWidget(mutedLine(noneInShift));
     } else {
-        row(column, QStringLiteral("Purchases"), bills(int64_t(r.bills.size())));
-        row(column, QStringLiteral("Total purchased"), region.money(r.totalPurchased));
-        row(column, QStringLiteral("Input ") + region.taxName, region.money(r.inputVat));
-        row(column, QStringLiteral("Paid cash"), region.money(r.paidTotal));
-        row(column, QStringLiteral("On credit"), region.money(r.creditTotal));
+        ledgerRow(column, QStringLiteral("Purchases"), bills(int64_t(r.bills.size())));
+        ledgerRow(column, QStringLiteral("Total purchased"), region.money(r.totalPurchased));
+        ledgerRow(column, QStringLiteral("Input ") + region.taxName, region.money(r.inputVat));
+        ledgerRow(column, QStringLiteral("Paid cash"), region.money(r.paidTotal));
+        ledgerRow(column, QStringLiteral("On credit"), region.money(r.creditTotal));
         column->addWidget(dividerLine());
-        caption(column, QStringLiteral("BY SUPPLIER"));
+        ledgerCaption(column, QStringLiteral("BY SUPPLIER"));
         for (const auto &s : r.bySupplier)
-            row(column, s.supplier + QStringLiteral(" · ") + bills(s.count), region.money(s.total));
+            ledgerRow(column, s.supplier + QStringLiteral(" · ") + bills(s.count), region.money(s.total));
         column->addWidget(dividerLine());
-        caption(column, QStringLiteral("HISTORY"));
+        ledgerCaption(column, QStringLiteral("HISTORY"));
         for (size_t i = 0; i < r.bills.size() && i < size_t(kPurchasesShown); ++i) billRow(column, r.bills[i], region);
         if (r.bills.size() > size_t(kPurchasesShown))
             column->addWidget(mutedLine(QStringLiteral("+%1 more — print or share for the full list").arg(r.bills.size() - kPurchasesShown)));
     }
     if (!r.notFromDrawer.empty()) {
         column->addWidget(dividerLine());
-        caption(column, QStringLiteral("ENTERED THIS SHIFT · NOT FROM DRAWER"));
+        ledgerCaption(column, QStringLiteral("ENTERED THIS SHIFT · NOT FROM DRAWER"));
         for (size_t i = 0; i < r.notFromDrawer.size() && i < size_t(kPurchasesShown); ++i) billRow(column, r.notFromDrawer[i], region);
         column->addWidget(mutedLine(QStringLiteral("Not counted in the till totals above.")));
     }

@@ -1,5 +1,6 @@
 #include "features/report_screens/report_sections.h"
 
+#include "core/utils/number_format.h"
 #include "core/region/region_config.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
@@ -16,17 +17,6 @@
 namespace features::report_screens {
 
 using features::reports::ReportData;
-
-std::map<QString, SectionView> &sectionViews() {
-    static std::map<QString, SectionView> views;
-    return views;
-}
-
-QWidget *sectionView(const QString &name, state::ProviderWatcher &watcher) {
-    const auto it = sectionViews().find(name);
-    if (it == sectionViews().end() || !it->second) return nullptr;
-    return it->second(watcher);
-}
 
 namespace {
 
@@ -76,7 +66,7 @@ void addItemWise(std::vector<QWidget *> &into, const SectionFigures &f, std::fun
     into.push_back(sectionTitle(QStringLiteral("Veg vs Non-Veg")));
     into.push_back(vegNonVegCard(d.vegNonVeg));
     const int rows = int(d.allItems.size());
-    into.push_back(sectionTitle(QStringLiteral("Top Selling Items"), QStringLiteral("%1 items").arg(rows)));
+    into.push_back(sectionTitle(QStringLiteral("Top Selling Items"), fmt::counted(rows, QStringLiteral("item"), QStringLiteral("items"))));
     if (rows == 0) {
         if (d.totalSales > 0)
             into.push_back(emptyStateCard(

@@ -1,7 +1,6 @@
 #pragma once
 
-// The content of the report sections that read only the screen's shared figures, and the hooks
-// through which the section views of other parts of the reports fill theirs.
+// The content of the report sections that read only the screen's shared figures.
 
 #include "features/reports/counter_report.h"
 #include "features/reports/report_data.h"
@@ -16,10 +15,6 @@
 class QWidget;
 class RegionConfig;
 
-namespace state {
-class ProviderWatcher;
-}
-
 namespace features::report_screens {
 
 struct SectionFigures {
@@ -30,14 +25,6 @@ struct SectionFigures {
     const RegionConfig *region = nullptr;
     bool showAllItems = false;
 };
-
-// The views a section fills from its own providers, by name ("credit", "online"); a view
-// not registered is left out. Each builds its view against the screen's watcher, so what it
-// watches is followed only while its section is shown.
-using SectionView = std::function<QWidget *(state::ProviderWatcher &watcher)>;
-std::map<QString, SectionView> &sectionViews();
-// The view registered under `name`, or null.
-QWidget *sectionView(const QString &name, state::ProviderWatcher &watcher);
 
 // Appends the blocks of these sections, in order, to `into`.
 void addSummaryFigures(std::vector<QWidget *> &into, const SectionFigures &figures);

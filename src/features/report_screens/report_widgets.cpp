@@ -1,5 +1,6 @@
 #include "features/report_screens/report_widgets.h"
 
+#include "core/utils/number_format.h"
 #include "core/region/region_config.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
@@ -107,7 +108,7 @@ QWidget *typeCard(const QString &label, double amount, int64_t count, const QCol
     column->setSpacing(4);
     column->addWidget(reportLabel(label, AppTypography::label(), color));
     column->addWidget(new PriceText(amount, AppTypography::priceMedium()));
-    column->addWidget(reportLabel(QString::number(count) + QStringLiteral(" orders"), AppTypography::bodySmall(),
+    column->addWidget(reportLabel(fmt::counted(count, QStringLiteral("order"), QStringLiteral("orders")), AppTypography::bodySmall(),
                                   AppColors::textSecondary()));
     const int64_t share = sharePercent(amount, total);
     column->addWidget(new FillBar(double(share) / 100, color, 4));
@@ -273,7 +274,7 @@ QWidget *vegNonVegCard(const features::reports::VegNonVeg &split) {
         column->setAlignment(Qt::AlignHCenter);
         column->addWidget(dot(color, 10), 0, Qt::AlignHCenter);
         column->addWidget(reportLabel(word, AppTypography::label(), color), 0, Qt::AlignHCenter);
-        column->addWidget(reportLabel(QString::number(f.qty) + QStringLiteral(" items"),
+        column->addWidget(reportLabel(fmt::counted(f.qty, QStringLiteral("item"), QStringLiteral("items")),
                                       sized(AppTypography::bodyMedium(), AppTypography::bodyMedium().pixelSize, 700),
                                       AppColors::textPrimary()),
                           0, Qt::AlignHCenter);

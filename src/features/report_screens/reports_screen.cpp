@@ -24,8 +24,10 @@
 #include "features/local_data/bill_freshness_notifier.h"
 #include "features/report_screens/bill_history_list_model.h"
 #include "features/report_screens/bill_history_view.h"
+#include "features/report_screens/credit_book_view.h"
 #include "features/report_screens/business_day_card.h"
 #include "features/report_screens/object_names.h"
+#include "features/report_screens/online_partners_view.h"
 #include "features/report_screens/order_audit_view.h"
 #include "features/report_screens/report_exports.h"
 #include "features/report_screens/report_screens_log.h"
@@ -272,9 +274,6 @@ ReportsScreen::Page &ReportsScreen::pageOf(const QString &key) {
     share->setObjectName(names::kSharePdf);
     share->setToolTip(QStringLiteral("Share PDF"));
     header->addWidget(share);
-    // Sections without a document of their own here keep the buttons hidden.
-    print->setVisible(hasSectionDocument(key));
-    share->setVisible(hasSectionDocument(key));
     page.print = print;
     page.share = share;
     column->addLayout(header);
@@ -332,7 +331,8 @@ void ReportsScreen::refresh() {
                selected_ == QLatin1String("sales") || selected_ == QLatin1String("category") ||
                selected_ == QLatin1String("staff") || selected_ == QLatin1String("voids") ||
                selected_ == QLatin1String("vat") || selected_ == QLatin1String("purchases") ||
-               selected_ == QLatin1String("delivery") ||
+               selected_ == QLatin1String("delivery") || selected_ == QLatin1String("online") ||
+               selected_ == QLatin1String("credit") ||
                selected_ == QLatin1String("tillcounter") || selected_ == QLatin1String("audit") ||
                selected_ == QLatin1String("bills")) {
         fillSection(page, selected_);  // keeps its own providers watched
@@ -347,9 +347,6 @@ void ReportsScreen::fillSection(Page &page, const QString &key) {
     SectionFigures figures{data, watcher_->watch(rp::counterReportProvider), watcher_->watch(rp::stockReportProvider),
                            counterBillingOn(*settings), &region, false};
     std::vector<QWidget *> blocks;
-    auto hook = [&](const QString &name) {
-        if (QWidget *view = sectionView(name, *watcher_)) blocks.push_back(view);
-    };
     if (key == QLatin1String("bills")) {
         const auto &bills = watcher_->watch(rp::reportBillHistoryProvider);
         const int64_t shown = watcher_->watch(rp::reportBillsShownProvider);
@@ -422,9 +419,15 @@ void ReportsScreen::fillSection(Page &page, const QString &key) {
         blocks.push_back(vatSummaryView(watcher_->watch(rp::vatReportProvider), region));
     } else if (key == QLatin1String("voids")) {
         blocks.push_back(voidReportSection(*watcher_->watch(rp::voidReportProvider), region));
-    } else {
-        // "credit" and "online" bring their own headings.
-        hook(key);
+    } else if (key == QLatin1String("credit")) {
+        blocks.push_back(creditBookReportView(*watcher_->watch(rp::reportCreditBookProvider),
+                                              bool(watcher_->watch(rp::reportShiftProvider)), region));
+    } else if (key == QLatin1String("online")) {
+        blocks.push_back(onlinePartnersSection(watcher_->watch(rp::onlineReportProvider),
+                                               watcher_->watch(rp::onlineReportChannelProvider), region,
+                                               [this](std::optional<QString> channel) {
+                                                   container_.notifier(rp::onlineReportChannelProvider).setState(channel);
+                                               }));
     }
     for (QWidget *block : blocks) page.body->addWidget(block);
 }
@@ -444,14 +447,19 @@ QCoro::Task<std::optional<ReportDoc>> ReportsScreen::sectionDocument(QString key
     }
 }
 
-void ReportsScreen::printSection() {
+void ReportsScreen::withSectionDocument(std::function<QCoro::Task<>(QString period, ReportDoc doc)> use) {
     const QString key = selected_;
-    widgets::start(this, reportsLog.tag(), [this, key]() -> QCoro::Task<> {
+    widgets::start(this, reportsLog.tag(), [this, key, use = std::move(use)]() -> QCoro::Task<> {
         const QString period = periodLabel(container_.read(rp::reportPeriodProvider), container_.read(rp::reportCustomRangeProvider));
         auto building = sectionDocument(key);
-        const std::optional<ReportDoc> built = co_await std::move(building);
+        std::optional<ReportDoc> built = co_await std::move(building);
         if (!built) co_return;
-        const ReportDoc &doc = *built;
+        co_await use(period, std::move(*built));
+    });
+}
+
+void ReportsScreen::printSection() {
+    withSectionDocument([this](QString period, ReportDoc doc) -> QCoro::Task<> {
         const RestaurantSettings settings = *container_.read(settingsProvider);
         const bool sent = co_await widgets::bound(
             this, container_.notifier(printerServiceProvider).printReportTicket(settings, period, doc.rows, doc.title));
@@ -461,47 +469,32 @@ void ReportsScreen::printSection() {
 }
 
 void ReportsScreen::shareSection() {
-    const QString key = selected_;
-    widgets::start(this, reportsLog.tag(), [this, key]() -> QCoro::Task<> {
-        const QString period = periodLabel(container_.read(rp::reportPeriodProvider), container_.read(rp::reportCustomRangeProvider));
-        auto building = sectionDocument(key);
-        const std::optional<ReportDoc> built = co_await std::move(building);
-        if (!built) co_return;
-        const ReportDoc &doc = *built;
-        try {
-            co_await widgets::bound(this, pdf::shareCategoryPdf(period, doc.rows, *container_.read(settingsProvider), doc.title));
-        } catch (const widgets::WidgetGone &) {
-            throw;
-        } catch (const std::exception &e) {
-            reportsLog(QStringLiteral("section PDF failed: %1").arg(QString::fromUtf8(e.what())));
-            showSnackBar(this, {QStringLiteral("Could not create report: ") + QString::fromUtf8(e.what())});
-        }
+    withSectionDocument([this](QString period, ReportDoc doc) -> QCoro::Task<> {
+        co_await guarded(QStringLiteral("section PDF"), QStringLiteral("Could not create report: "),
+                         pdf::shareCategoryPdf(period, doc.rows, *container_.read(settingsProvider), doc.title));
     });
+}
+
+QCoro::Task<> ReportsScreen::guarded(QString what, QString failure, QCoro::Task<> task) {
+    try {
+        co_await widgets::bound(this, std::move(task));
+    } catch (const widgets::WidgetGone &) {
+        throw;
+    } catch (const std::exception &e) {
+        reportsLog(what + QStringLiteral(" failed: ") + QString::fromUtf8(e.what()));
+        showSnackBar(this, {failure + QString::fromUtf8(e.what())});
+    }
 }
 
 void ReportsScreen::exportCsv() {
     widgets::start(this, reportsLog.tag(), [this]() -> QCoro::Task<> {
-        try {
-            co_await widgets::bound(this, shareReportCsv(container_));
-        } catch (const widgets::WidgetGone &) {
-            throw;
-        } catch (const std::exception &e) {
-            reportsLog(QStringLiteral("CSV export failed: %1").arg(QString::fromUtf8(e.what())));
-            showSnackBar(this, {QStringLiteral("Could not create CSV: ") + QString::fromUtf8(e.what())});
-        }
+        co_await guarded(QStringLiteral("CSV export"), QStringLiteral("Could not create CSV: "), shareReportCsv(container_));
     });
 }
 
 void ReportsScreen::exportPdf() {
     widgets::start(this, reportsLog.tag(), [this]() -> QCoro::Task<> {
-        try {
-            co_await widgets::bound(this, shareReportPdf(container_));
-        } catch (const widgets::WidgetGone &) {
-            throw;
-        } catch (const std::exception &e) {
-            reportsLog(QStringLiteral("PDF export failed: %1").arg(QString::fromUtf8(e.what())));
-            showSnackBar(this, {QStringLiteral("Could not create report: ") + QString::fromUtf8(e.what())});
-        }
+        co_await guarded(QStringLiteral("PDF export"), QStringLiteral("Could not create report: "), shareReportPdf(container_));
     });
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -62,6 +63,10 @@ private:
     void onPeriodChip(int index);
     void pickCustomRange();
     QCoro::Task<std::optional<ReportDoc>> sectionDocument(QString key);
+    // Builds the shown section's document, then hands it on; a failed build was already told.
+    void withSectionDocument(std::function<QCoro::Task<>(QString period, ReportDoc doc)> use);
+    // Runs the task; a failure is logged as "<what> failed: …" and shown as "<failure><error>".
+    QCoro::Task<> guarded(QString what, QString failure, QCoro::Task<> task);
     void printSection();
     void shareSection();
     void exportCsv();

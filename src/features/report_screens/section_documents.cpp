@@ -2,6 +2,8 @@
 
 #include "core/printer/ticket_dates.h"
 #include "core/region/region_config.h"
+#include "features/report_screens/credit_book_view.h"
+#include "features/report_screens/online_partners_view.h"
 #include "features/report_screens/order_audit_model.h"
 #include "features/report_screens/purchases_view.h"
 #include "features/report_screens/report_exports.h"
@@ -9,6 +11,7 @@
 #include "core/state/provider_container.h"
 #include "features/reports/reports_providers.h"
 #include "features/settings/settings_notifier.h"
+#include "models/order_status.h"
 
 
 #include <cmath>
@@ -62,12 +65,32 @@ ReportDoc salesDoc(const DocFigures &f) {
     return {QStringLiteral("Sales Trend"), rows};
 }
 
+// "d MMM h:mm AP" of the en_US locale ("5 Mar 7:07 PM"), written directly: six months of bills
+// are 100,000 rows.
+QString dayMonthTime(const DateTime &t) {
+    const int hour = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
+    QString text = QString::number(t.day());
+    text += QLatin1Char(' ');
+    text += QLatin1String(kMonths[t.month() - 1]);
+    text += QLatin1Char(' ');
+    text += QString::number(hour);
+    text += QLatin1Char(':');
+    if (t.minute() < 10) text += QLatin1Char('0');
+    text += QString::number(t.minute());
+    text += t.hour() < 12 ? QLatin1String(" AM") : QLatin1String(" PM");
+    return text;
+}
+
 ReportDoc billsDoc(const DocFigures &f) {
     Rows rows{{QStringLiteral("Bills listed"), n(int64_t(f.billHistory.size()))}, kSeparator};
+    rows.reserve(qsizetype(f.billHistory.size()) + 2);
+    // Bill totals repeat a lot: each amount is written once.
+    QHash<double, QString> moneyOf;
     for (const auto &bill : f.billHistory) {
-        const QString when = ticket_dates::format(bill->dateTime.toLocal(), QStringLiteral("d MMM h:mm AP"));
-        const QString total = f.region->money(bill->total);
-        rows.append({bill->billNumber + QStringLiteral("  ") + when, bill->isCancelled ? QStringLiteral("VOID ") + total : total});
+        auto it = moneyOf.constFind(bill->total);
+        if (it == moneyOf.constEnd()) it = moneyOf.insert(bill->total, f.region->money(bill->total));
+        rows.append({bill->billNumber + QStringLiteral("  ") + dayMonthTime(bill->dateTime.toLocal()),
+                     bill->isCancelled ? QStringLiteral("VOID ") + *it : *it});
     }
     return {QStringLiteral("Bill History"), rows};
 }
@@ -199,6 +222,55 @@ ReportDoc deliveryDoc(const DocFigures &f) {
     return {QStringLiteral("Delivery Report"), rows};
 }
 
+ReportDoc partnerDoc(const rp::ChannelReportRow &p, const RegionConfig &r) {
+    const QString tax = r.taxName;
+    Rows rows{{QStringLiteral("Orders"), n(p.orders)},
+              {QStringLiteral("Gross (before discount)"), r.money(p.grossBeforeDiscount)},
+              {QStringLiteral("Less discounts"), r.money(p.discounts)}};
+    if (!p.allTaxInclusive && !p.mixedTaxInclusive) rows.append({QStringLiteral("Plus ") + tax, r.money(p.tax)});
+    rows.append({QStringLiteral("Sales"), r.money(p.sales)});
+    if (p.allTaxInclusive) rows.append({QStringLiteral("  of which ") + tax, r.money(p.tax)});
+    else if (p.mixedTaxInclusive) rows.append({tax + QStringLiteral(" in these sales"), r.money(p.tax)});
+    rows.append({QStringLiteral("Average order"), r.money(p.avgOrder())});
+    rows.append(kSeparator);
+    rows.append({QStringLiteral("Commission"), r.money(p.commission)});
+    if (p.otherCharges > 0.005) rows.append({QStringLiteral("Other partner charges"), r.money(p.otherCharges)});
+    rows.append({QStringLiteral("Total deducted"),
+                 r.money(p.totalDeducted()) + QStringLiteral(" (") + QString::number(p.deductionPercent(), 'f', 1) + QStringLiteral("%)")});
+    rows.append({QStringLiteral("Net payout (estimate)"), r.money(p.netPayout())});
+    if (p.cancelledCount > 0) {
+        rows.append(kSeparator);
+        rows.append({QStringLiteral("Cancelled orders"), n(p.cancelledCount) + QStringLiteral(" · ") + r.money(p.cancelledAmount)});
+    }
+    if (!p.topItems.empty()) {
+        rows.append(kSeparator);
+        for (const auto &item : p.topItems) rows.append({n(item.qty) + QStringLiteral("x ") + item.name, r.money(item.amount)});
+    }
+    return {OrderChannel::label(p.channel) + QStringLiteral(" Sales Report"), rows};
+}
+
+ReportDoc onlineDoc(const DocFigures &f) {
+    const RegionConfig &r = *f.region;
+    if (const rp::ChannelReportRow *open = openPartner(f.partners, f.openPartner)) return partnerDoc(*open, r);
+    Rows rows;
+    double sales = 0;
+    double deducted = 0;
+    for (const auto &p : f.partners) {
+        sales += p.sales;
+        deducted += p.totalDeducted();
+        rows.append({OrderChannel::label(p.channel) + QStringLiteral(" (") + n(p.orders) + QLatin1Char(')'), r.money(p.sales)});
+        rows.append({QStringLiteral("  deducted"),
+                     r.money(p.totalDeducted()) + QStringLiteral(" (") + QString::number(p.deductionPercent(), 'f', 1) + QStringLiteral("%)")});
+        rows.append({QStringLiteral("  net payout"), r.money(p.netPayout())});
+    }
+    if (!f.partners.empty()) {
+        rows.append(kSeparator);
+        rows.append({QStringLiteral("TOTAL ONLINE SALES"), r.money(sales)});
+        rows.append({QStringLiteral("TOTAL DEDUCTED"), r.money(deducted)});
+    }
+    return {QStringLiteral("Online Partner Sales"), rows};
+}
+
 ReportDoc staffDoc(const DocFigures &f) {
     const RegionConfig &r = *f.region;
     Rows rows;
@@ -264,6 +336,19 @@ ReportDoc voidsDoc(const DocFigures &f) {
     return {QStringLiteral("Cancelled / Void Report"), rows};
 }
 
+// The future's value once it is no longer being computed; its error is thrown.
+template <typename T>
+QCoro::Task<T> settled(state::ProviderContainer &container, const state::FutureProvider<T> &provider, const char *unfinished) {
+    if (container.read(provider).isLoading()) {
+        auto waiting = state::nextValueWithin(container, provider, rp::kVatInputWaitMs + 2'000);
+        co_await std::move(waiting);
+    }
+    const auto &value = container.read(provider);
+    if (value.hasError()) std::rethrow_exception(value.error());
+    if (!value.hasValue()) throw std::runtime_error(unfinished);
+    co_return value.value();
+}
+
 }  // namespace
 
 QCoro::Task<DocFigures> documentFigures(state::ProviderContainer &container, QString key) {
@@ -271,7 +356,10 @@ QCoro::Task<DocFigures> documentFigures(state::ProviderContainer &container, QSt
     const auto settings = container.read(settingsProvider);
     f.region = &RegionConfig::fromCountry(settings->country);
     f.counterBilling = settings->billingCounters > 1;
-    f.data = container.read(rp::reportDataProvider);
+    // The sales figures only where a document may need them (a long period's bill history need not
+    // wait for them).
+    static const QStringList ownFigures{"bills", "category", "counter", "tillcounter", "stock", "audit", "voids", "staff", "online"};
+    if (!ownFigures.contains(key)) f.data = container.read(rp::reportDataProvider);
     if (key == QLatin1String("sales")) f.monthly = container.read(rp::monthlyCompareProvider);
     if (key == QLatin1String("bills")) f.billHistory = container.read(rp::reportBillHistoryProvider);
     if (key == QLatin1String("category")) f.categories = container.read(rp::categorySalesProvider);
@@ -288,33 +376,20 @@ QCoro::Task<DocFigures> documentFigures(state::ProviderContainer &container, QSt
         if (!f.edits.empty()) f.billNumberByKitchenOrderId = container.read(rp::reportBillRepoProvider)->billNumberByKitchenOrderId();
     }
     if (key == QLatin1String("delivery")) f.delivery = deliveryFiguresOf(container);
+    if (key == QLatin1String("online")) {
+        f.partners = container.read(rp::onlineReportProvider);
+        f.openPartner = container.read(rp::onlineReportChannelProvider);
+    }
+    if (key == QLatin1String("credit")) f.credit = container.read(rp::reportCreditBookProvider);
     if (key == QLatin1String("purchases")) {
-        if (container.read(rp::reportPurchasesProvider).isLoading()) {
-            auto waiting = state::nextValueWithin(container, rp::reportPurchasesProvider, rp::kVatInputWaitMs + 2'000);
-            co_await std::move(waiting);
-        }
-        const auto &purchases = container.read(rp::reportPurchasesProvider);
-        if (purchases.hasError()) std::rethrow_exception(purchases.error());
-        if (!purchases.hasValue()) throw std::runtime_error("the purchases did not load");
-        f.purchases = purchases.value();
+        auto reading = settled(container, rp::reportPurchasesProvider, "the purchases did not load");
+        f.purchases = co_await std::move(reading);
     }
     if (key == QLatin1String("vat")) {
-        if (container.read(rp::vatReportProvider).isLoading()) {
-            auto waiting = state::nextValueWithin(container, rp::vatReportProvider, rp::kVatInputWaitMs + 2'000);
-            co_await std::move(waiting);
-        }
-        const auto &vat = container.read(rp::vatReportProvider);
-        if (vat.hasError()) std::rethrow_exception(vat.error());
-        if (!vat.hasValue()) throw std::runtime_error("the tax report did not finish");
-        f.vat = vat.value();
+        auto reading = settled(container, rp::vatReportProvider, "the tax report did not finish");
+        f.vat = co_await std::move(reading);
     }
     co_return f;
-}
-
-bool hasSectionDocument(const QString &key) {
-    static const QStringList keys{"summary", "sales", "items", "category", "payment", "pnl",
-                                  "tillcounter", "counter", "stock", "audit", "bills", "voids", "staff", "vat", "purchases", "delivery"};
-    return keys.contains(key);
 }
 
 ReportDoc categoryDoc(const QString &key, const DocFigures &f) {
@@ -329,6 +404,8 @@ ReportDoc categoryDoc(const QString &key, const DocFigures &f) {
     if (key == QLatin1String("delivery") && f.delivery) return deliveryDoc(f);
     if (key == QLatin1String("purchases") && f.purchases)
         return {QStringLiteral("Purchase Report"), purchaseReportRows(*f.purchases, *f.region)};
+    if (key == QLatin1String("online")) return onlineDoc(f);
+    if (key == QLatin1String("credit") && f.credit) return {QStringLiteral("Credit Book"), creditReportRows(*f.credit, *f.region)};
     if (key == QLatin1String("audit")) return auditDoc(f);
     if (key == QLatin1String("voids")) return voidsDoc(f);
     if (key == QLatin1String("counter")) return stationsDoc(f);

@@ -5,6 +5,8 @@
 
 #include "features/cashier/customers/order_edit_log.h"
 #include "features/reports/category_pnl.h"
+#include "features/reports/channel_report.h"
+#include "features/reports/credit_book_report.h"
 #include "features/reports/counter_report.h"
 #include "features/reports/report_data.h"
 #include "features/reports/purchase_report.h"
@@ -52,6 +54,9 @@ struct DocFigures {
     std::optional<features::reports::VatReportData> vat;
     std::shared_ptr<const features::reports::ReportPurchases> purchases;
     std::optional<features::reports::DeliveryFigures> delivery;
+    std::vector<features::reports::ChannelReportRow> partners;
+    std::optional<QString> openPartner;
+    std::shared_ptr<const features::reports::ReportCreditBook> credit;
     QHash<QString, QString> billNumberByKitchenOrderId;
     bool counterBilling = false;
     const RegionConfig *region = nullptr;
@@ -61,8 +66,6 @@ struct DocFigures {
 // still being computed. A failure to get a figure is thrown.
 QCoro::Task<DocFigures> documentFigures(state::ProviderContainer &container, QString key);
 
-// The sections that have a document of their own here; the buttons show on these.
-bool hasSectionDocument(const QString &key);
 // The document of section `key`; any key without one of its own gives the Summary Report.
 ReportDoc categoryDoc(const QString &key, const DocFigures &figures);
 

@@ -1,5 +1,6 @@
 #include "features/report_screens/statement_views.h"
 
+#include "core/utils/number_format.h"
 #include "core/region/region_config.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
@@ -153,7 +154,7 @@ QWidget *monthlyCompareView(const std::vector<rp::MonthlySalesRow> &rows, const 
         QLabel *sales = reportLabel(region.money(row.sales), AppTypography::priceSmall(), AppColors::textPrimary());
         sales->setAlignment(Qt::AlignRight);
         figures->addWidget(sales);
-        QLabel *orders = reportLabel(QString::number(row.orders) + QStringLiteral(" orders"), AppTypography::bodySmall(),
+        QLabel *orders = reportLabel(fmt::counted(row.orders, QStringLiteral("order"), QStringLiteral("orders")), AppTypography::bodySmall(),
                                      AppColors::textMuted());
         orders->setAlignment(Qt::AlignRight);
         figures->addWidget(orders);

@@ -31,15 +31,21 @@ std::vector<CategorySalesRow> categorySalesOf(const ReportBillList &live, const 
     for (const auto &item : items) itemCategory.insert(item.id, categoryName.value(item.categoryId, QStringLiteral("Other")));
     std::vector<CategorySalesRow> rows;
     QHash<QString, size_t> rowOf;
+    // A menu item's row, found once: the lines of six months are hundreds of thousands.
+    QHash<QString, size_t> rowOfItem;
     for (const auto &bill : live) {
         for (const auto &line : bill->items) {
-            const QString name = itemCategory.value(line.menuItemId, QStringLiteral("Other"));
-            auto it = rowOf.find(name);
-            if (it == rowOf.end()) {
-                it = rowOf.insert(name, rows.size());
-                rows.push_back({name, 0, 0});
+            auto known = rowOfItem.constFind(line.menuItemId);
+            if (known == rowOfItem.constEnd()) {
+                const QString name = itemCategory.value(line.menuItemId, QStringLiteral("Other"));
+                auto it = rowOf.find(name);
+                if (it == rowOf.end()) {
+                    it = rowOf.insert(name, rows.size());
+                    rows.push_back({name, 0, 0});
+                }
+                known = rowOfItem.insert(line.menuItemId, *it);
             }
-            CategorySalesRow &row = rows[*it];
+            CategorySalesRow &row = rows[*known];
             row.revenue += (line.price + line.addOnsUnitTotal()) * double(line.quantity) * double(line.parcelQty);
             row.qty += line.quantity * line.parcelQty;
         }

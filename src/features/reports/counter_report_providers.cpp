@@ -1,8 +1,8 @@
 #include "core/utils/async.h"
-#include "features/dayclose/cash_session_providers.h"
 #include "features/menu/menu_providers.h"
 #include "core/state/business_scoped.h"
 #include "features/purchases/purchase_repository.h"
+#include "features/reports/report_shift_lookup.h"
 #include "features/reports/reports_providers.h"
 #include "features/settings/settings_notifier.h"
 
@@ -60,13 +60,7 @@ const state::FutureProvider<std::shared_ptr<const ReportPurchases>> reportPurcha
         ref.watch(reportDataProvider);
         const DateRange range = ref.watch(reportDateRangeProvider);
         const std::optional<ReportShiftFilter> scope = ref.watch(reportShiftProvider);
-        std::optional<CashSession> shift;
-        if (scope && scope->sessionId && !scope->sessionId->isEmpty()) {
-            const auto &today = ref.watch(features::dayclose::todaysShiftsProvider);
-            if (const auto *list = today.valueOrNull())
-                for (const auto &s : *list)
-                    if (s.sessionId == *scope->sessionId) shift = s;
-        }
+        const std::optional<CashSession> shift = chosenShift(ref, scope);
         const PurchaseBillsDated read = ref.watch(vatPurchasesReaderProvider);
         const DateTime first = range.from.toLocal();
         const DateTime last = range.to.toLocal();

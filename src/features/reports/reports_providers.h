@@ -6,6 +6,8 @@
 #include "core/state/providers.h"
 #include "features/reports/business_day.h"
 #include "features/reports/category_pnl.h"
+#include "features/reports/channel_report.h"
+#include "features/reports/credit_book_report.h"
 #include "features/reports/counter_report.h"
 #include "features/reports/purchase_report.h"
 #include "features/reports/report_data.h"
@@ -61,6 +63,15 @@ extern const state::FutureProvider<VatReportData> vatReportProvider;
 
 // The purchase bills of the period in scope; read afresh (bounded at 8 s) at every computation.
 extern const state::FutureProvider<std::shared_ptr<const ReportPurchases>> reportPurchasesProvider;
+
+// The online partners' figures of the period in scope, largest sales first; they follow the
+// repository (the shift scope), the range and the settings, and go when unwatched.
+extern const state::Provider<std::vector<ChannelReportRow>> onlineReportProvider;
+// The partner whose detail is open; none shows the overview. Gone when unwatched.
+extern const state::StateProvider<std::optional<QString>> onlineReportChannelProvider;
+
+// The credit-book entries of the period in scope, by the till session of their money movement.
+extern const state::Provider<std::shared_ptr<const ReportCreditBook>> reportCreditBookProvider;
 
 // The live bills without a shift of the shift bar's day (yesterday for "Yesterday", else today).
 extern const state::Provider<int64_t> unassignedBillCountProvider;

@@ -86,7 +86,7 @@ StaleClearConfirmation staleClearConfirmation(const StaleOrderCounts &c, const Q
 }
 
 QString closingOrdersText(int64_t total) {
-    return QStringLiteral("Closing %1 orders…").arg(total);
+    return QStringLiteral("Closing %1…").arg(fmt::counted(total, QStringLiteral("order"), QStringLiteral("orders")));
 }
 
 QString clearedOrdersText(int64_t closed, int64_t dryRunTotal) {

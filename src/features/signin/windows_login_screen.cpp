@@ -77,7 +77,7 @@ WindowsLoginScreen::WindowsLoginScreen(Navigator &navigator, QWidget *parent) : 
     staffColumn->setContentsMargins(0, 0, 0, 0);
     mobile_ = new AppTextField(QStringLiteral("Mobile number"), QStringLiteral("501234567"), staffForm_);
     mobile_->setObjectName(QLatin1String(names::kWindowsMobile));
-    mobile_->setInputFilter(new DigitsOnlyValidator(desktop_sign_in::kStaffMobileDigits));
+    mobile_->setInputFilter(new DigitsOnlyValidator(desktop_sign_in::kIndiaMobileDigits));
     mobile_->setKeyboardType(Qt::ImhDialableCharactersOnly);
     pin_ = new AppTextField(QStringLiteral("PIN (4 digits)"), QString(), staffForm_);
     pin_->setObjectName(QLatin1String(names::kWindowsPin));
@@ -130,7 +130,7 @@ void WindowsLoginScreen::setMode(Mode mode) {
     ownerForm_->setVisible(mode == Mode::owner);
     staffForm_->setVisible(mode == Mode::staff);
     const desktop_sign_in::ModeTexts texts = desktop_sign_in::textsFor(mode);
-    button_->setText(QString(texts.button).replace(QLatin1Char('&'), QStringLiteral("&&")));  // no mnemonic
+    button_->setLabel(texts.button);  // kept by the button, so it comes back after busy
     note_->setText(texts.note);
     setMessage(std::nullopt);
     (mode == Mode::owner ? code_->field() : mobile_->field())->setFocus();

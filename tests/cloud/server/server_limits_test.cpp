@@ -3,6 +3,7 @@
 #include "raw_link.h"
 
 #include <QCborMap>
+#include <QCborStreamWriter>
 #include <QTcpSocket>
 
 using namespace cloud;
@@ -274,3 +275,151 @@ TEST(ServerLimits, ChangesPilingUpForDevicesThatDoNotReadAreBoundedAcrossConnect
 }
 
 }  // namespace
+
+namespace {
+
+std::optional<ErrorCode> failureCode(const std::variant<CommitResult, Error> &o) {
+    if (const auto *e = std::get_if<Error>(&o)) return e->code();
+    return std::nullopt;
+}
+
+std::optional<ErrorCode> readFailure(RawLink &link, const QString &path) {
+    const wire::Message answer = link.request({wire::kind::get, 0, QCborValue(path)});
+    if (answer.kind == wire::kind::ok) return std::nullopt;
+    return wire::decodeError(answer.body).code();
+}
+
+QVariantMap widestDocument() {
+    QVariantMap widest;
+    for (int i = 0; i < 20'000; ++i) widest.insert(QStringLiteral("f%1").arg(i), i);
+    return widest;
+}
+
+}  // namespace
+
+TEST(ServerLimits, AOneFieldChangeOfTheWidestDocumentIsChargedForTheWholeDocument) {
+    ScopedManualClock clock;
+    ServerWorld world(Backend::Sqlite);
+    RawLink attacker(world.url(), world.tokens->issue("ra"));
+    RawLink till(world.url(), world.tokens->issue("w1", {{"restaurantUid", "r1"}, {"role", "cashier"}}));
+    const CommitRequest wide{{Write{Write::Kind::Set, "restaurants/ra/customers/wide", widestDocument(), false, {}}}, {}, 0};
+    const CommitRequest oneField{
+        {Write{Write::Kind::Update, "restaurants/ra/customers/wide", {{"f7", 8}}, false, {}}}, {}, 0};
+    const CommitRequest small{{Write{Write::Kind::Set, "restaurants/r1/bills/b1", {{"total", 5}}, false, {}}}, {}, 0};
+    ASSERT_EQ(failureCode(attacker.commit(wide)), std::nullopt);
+    EXPECT_EQ(failureCode(attacker.commit(oneField)), std::nullopt) << "what was left of the burst";
+    EXPECT_EQ(failureCode(attacker.commit(oneField)), ErrorCode::Unavailable)
+        << "the change before cost the whole document, not its one field";
+    for (int i = 0; i < 20; ++i) ASSERT_EQ(failureCode(till.commit(small)), std::nullopt) << "another restaurant goes on";
+    clock->advance(40'000);
+    EXPECT_EQ(failureCode(attacker.commit(oneField)), std::nullopt) << "filled again in time";
+}
+
+TEST(ServerLimits, ReadsAndListenerChangesAreChargedToTheReadersRestaurant) {
+    ScopedManualClock clock;
+    ServerWorld world(Backend::Sqlite);
+    cloud::server::ServerOptions options;
+    options.readBytesPerSecond = 100 * 1024;
+    options.readBytesBurst = 1024 * 1024;
+    world.server = restart(world, options);
+    world.engine->commit(Caller{QString(), {}, true},
+                         {{Write{Write::Kind::Set, "restaurants/ra/customers/wide", widestDocument(), false, {}},
+                           Write{Write::Kind::Set, "restaurants/r1/bills/b1", {{"total", 5}}, false, {}}},
+                          {},
+                          0});
+    const QUrl url(QStringLiteral("ws://127.0.0.1:%1").arg(world.server->port()));
+    RawLink reader(url, world.tokens->issue("ra"));
+    RawLink till(url, world.tokens->issue("w1", {{"restaurantUid", "r1"}, {"role", "cashier"}}));
+    int reads = 0;
+    while (reads < 100 && readFailure(reader, "restaurants/ra/customers/wide") == std::nullopt) ++reads;
+    EXPECT_GT(reads, 0);
+    EXPECT_LT(reads, 10) << "the widest document is some 200 KB a read";
+    EXPECT_EQ(readFailure(reader, "restaurants/ra/customers/wide"), ErrorCode::Unavailable);
+    EXPECT_EQ(failureCode(reader.commit({{Write{Write::Kind::Set, "restaurants/ra/bills/x", {{"total", 1}}, false, {}}}, {}, 0})),
+              ErrorCode::Unavailable)
+        << "a restaurant over its read budget waits to write too";
+    for (int i = 0; i < 20; ++i) ASSERT_EQ(readFailure(till, "restaurants/r1/bills/b1"), std::nullopt) << "another restaurant reads on";
+    clock->advance(20'000);
+    EXPECT_EQ(readFailure(reader, "restaurants/ra/customers/wide"), std::nullopt) << "filled again in time";
+
+    // Changes sent to its listeners are charged the same way.
+    clock->advance(20'000);
+    const ListenTarget target{QStringLiteral("restaurants/ra/customers/wide"), std::nullopt};
+    for (int i = 0; i < 8; ++i) reader.post({wire::kind::listen, 0, wire::encodeTarget(target)});
+    ASSERT_TRUE(waitUntil([&] { return world.engine->listenerCount() >= 1; }));
+    EXPECT_EQ(readFailure(reader, "restaurants/ra/customers/wide"), ErrorCode::Unavailable)
+        << "the first answers of the widest document spent the budget";
+    EXPECT_LT(world.engine->listenerCount(), 8u) << "the later listens wait for the budget";
+    for (int i = 0; i < 20 && world.engine->listenerCount() < 8; ++i) {
+        clock->advance(10'000);
+        waitUntil([] { return false; }, 50);
+    }
+    EXPECT_EQ(world.engine->listenerCount(), 8u) << "and are served once it has filled";
+}
+
+TEST(ServerLimits, ARestaurantOverItsBudgetsCostsACountAndItsListenersWait) {
+    ScopedManualClock clock;
+    ServerWorld world(Backend::Sqlite);
+    cloud::server::ServerOptions options;
+    options.readBytesPerSecond = 10 * 1024;
+    options.readBytesBurst = 100 * 1024;
+    options.messageItemsPerSecond = 1000;
+    options.messageItemsBurst = 200'000;
+    world.server = restart(world, options);
+    const QUrl url(QStringLiteral("ws://127.0.0.1:%1").arg(world.server->port()));
+    RawLink writer(url, world.tokens->issue("ra"));
+    RawLink follower(url, world.tokens->issue("ra"));
+    std::vector<TargetChange> heard;
+    QObject::connect(&follower.socket(), &QWebSocket::binaryMessageReceived, [&](const QByteArray &b) {
+        const wire::Message m = wire::decode(b);
+        if (m.kind == wire::kind::change) heard.push_back(wire::decodeChange(m.body));
+    });
+    follower.post({wire::kind::listen, 0, wire::encodeTarget(ListenTarget{QStringLiteral("restaurants/ra/customers/c1"), std::nullopt})});
+    ASSERT_TRUE(waitUntil([&] { return heard.size() == 1; })) << "the first answer";
+
+    // The widest document spends the write budget; the next one is refused from its count alone.
+    const CommitRequest wide{{Write{Write::Kind::Set, "restaurants/ra/customers/wide", widestDocument(), false, {}}}, {}, 0};
+    ASSERT_EQ(failureCode(writer.commit(wide)), std::nullopt);
+    const wire::Message refused = writer.request({wire::kind::commit, 0, wire::encodeCommitRequest(wide)});
+    EXPECT_EQ(refused.kind, wire::kind::fail);
+    EXPECT_EQ(wire::decodeError(refused.body).code(), ErrorCode::Unavailable);
+
+    // Over the read budget (the widest document read once), changes wait, gathered, for it to fill.
+    EXPECT_EQ(readFailure(writer, "restaurants/ra/customers/wide"), std::nullopt);
+    for (int total : {1, 2, 3})
+        world.engine->commit(Caller{QString(), {}, true},
+                             {{Write{Write::Kind::Set, "restaurants/ra/customers/c1", {{"total", total}}, false, {}}}, {}, 0});
+    waitUntil([] { return false; }, 200);
+    EXPECT_EQ(heard.size(), 1u) << "nothing goes out while the restaurant is over its budget";
+    clock->advance(60'000);
+    ASSERT_TRUE(waitUntil([&] { return heard.size() >= 2; }));
+    waitUntil([] { return false; }, 100);
+    ASSERT_EQ(heard.size(), 2u) << "the three changes went out as one";
+    ASSERT_EQ(heard[1].members.size(), 1u);
+    EXPECT_EQ(heard[1].members[0].data.value("total").toLongLong(), 3);
+
+    // A restaurant whose devices send more items than it may is cut off before they are counted.
+    QByteArray flood;
+    {
+        QCborStreamWriter w(&flood);
+        w.startMap(3);
+        w.append(QLatin1String("t"));
+        w.append(QLatin1String("get"));
+        w.append(QLatin1String("id"));
+        w.append(qint64(99));
+        w.append(QLatin1String("b"));
+        w.startArray();
+        for (int i = 0; i < 300'000; ++i) w.append(i);
+        w.endArray();
+        w.endMap();
+    }
+    bool closed = false;
+    QObject::connect(&writer.socket(), &QWebSocket::disconnected, [&] { closed = true; });
+    for (int i = 0; i < 3 && !closed; ++i) {
+        writer.socket().sendBinaryMessage(flood);
+        writer.request({wire::kind::get, 0, QCborValue("restaurants/ra/customers/c1")});
+    }
+    EXPECT_TRUE(closed);
+    RawLink other(url, world.tokens->issue("w1", {{"restaurantUid", "r1"}, {"role", "cashier"}}));
+    EXPECT_EQ(other.welcome().kind, wire::kind::welcome) << "another restaurant is served on";
+}

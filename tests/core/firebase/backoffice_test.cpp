@@ -1,6 +1,7 @@
 #include "cloud/value/timestamp.h"
 #include "gateway_fixture.h"
 #include "models/expense.h"
+#include "core/firebase/inventory_gateway.h"
 #include "models/inventory.h"
 #include "models/party.h"
 #include "models/payroll.h"
@@ -170,7 +171,7 @@ TEST_F(BackOfficeTest, WithoutScopeNothingIsPushed) {
     device.setSignedInUid(std::nullopt);
     for (const PushCase &c : pushCases()) runTask(c.push());
     runTask(FirebaseService::deleteParty("p1"));
-    runTask(FirebaseService::submitInventoryRequests({request("r1")}));
+    EXPECT_EQ(runTask(firebase::stock::submitRequests({request("r1")})), firebase::stock::RequestsSent::noScope);
     runTask(FirebaseService::updateInventoryRequestStatus("r1", "fulfilled"));
     EXPECT_EQ(device.commits(), 0);
     EXPECT_TRUE(log.lines().isEmpty());
@@ -179,39 +180,41 @@ TEST_F(BackOfficeTest, WithoutScopeNothingIsPushed) {
 // ---- stock requests ----
 
 TEST_F(BackOfficeTest, RequestsGoInOneBatchWithTheirServerTime) {
-    runTask(FirebaseService::submitInventoryRequests({request("r1"), request("r2")}));
+    EXPECT_EQ(runTask(firebase::stock::submitRequests({request("r1"), request("r2")})),
+              firebase::stock::RequestsSent::written);
     EXPECT_EQ(device.commits(), 1);
     for (const QString id : {"r1", "r2"}) {
         QVariantMap expected = request(id).toMap();
         expected.insert("serverCreatedAt", QVariant::fromValue(nowStamp()));
         expectSameDocument(*stored(kRoot + "/inventory_requests/" + id), expected);
     }
-    runTask(FirebaseService::submitInventoryRequests({}));
+    runTask(firebase::stock::submitRequests({}));
     EXPECT_EQ(device.commits(), 1);
     EXPECT_TRUE(log.lines().isEmpty());
 }
 
 TEST_F(BackOfficeTest, BatchIsAllOrNothing) {
     refuseWritesUnder(kRoot + "/inventory_requests/r2");
-    runTask(FirebaseService::submitInventoryRequests({request("r1"), request("r2")}));
+    EXPECT_EQ(runTask(firebase::stock::submitRequests({request("r1"), request("r2")})),
+              firebase::stock::RequestsSent::failed);
     EXPECT_FALSE(stored(kRoot + "/inventory_requests/r1"));
     EXPECT_TRUE(log.contains("submitInventoryRequests failed: permission-denied"));
 }
 
 TEST_F(BackOfficeTest, BatchWaitEndsAfterFifteenSecondsAndStaysQueued) {
     device.setOffline(true);
-    auto done = start(FirebaseService::submitInventoryRequests({request("r1")}));
+    auto done = startValue(firebase::stock::submitRequests({request("r1")}));
     clock->advance(14'999);
     EXPECT_FALSE(*done);
     clock->advance(1);
-    EXPECT_TRUE(*done);
-    EXPECT_TRUE(log.contains("submitInventoryRequests failed: deadline-exceeded"));
+    EXPECT_EQ(*done, firebase::stock::RequestsSent::queued);
+    EXPECT_TRUE(log.contains("submitInventoryRequests: no answer within 15000 ms; queued offline"));
     device.setOffline(false);
     EXPECT_TRUE(stored(kRoot + "/inventory_requests/r1"));
 }
 
 TEST_F(BackOfficeTest, StatusChangeKeepsEveryOtherKey) {
-    runTask(FirebaseService::submitInventoryRequests({request("r1")}));
+    runTask(firebase::stock::submitRequests({request("r1")}));
     QVariantMap before = *stored(kRoot + "/inventory_requests/r1");
     runTask(FirebaseService::updateInventoryRequestStatus("r1", "fulfilled"));
     before.insert("status", "fulfilled");
@@ -225,7 +228,7 @@ TEST_F(BackOfficeTest, LiveRequestsSkipUnreadableDocuments) {
         for (const InventoryRequest &r : list) ids.push_back(r.id);
         seen.push_back(ids);
     });
-    runTask(FirebaseService::submitInventoryRequests({request("r2"), request("r1")}));
+    runTask(firebase::stock::submitRequests({request("r2"), request("r1")}));
     put(kRoot + "/inventory_requests/r3", {{"id", "r3"}, {"qty", "three"}});
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen.back(), (std::vector<QString>{"r1", "r2"}));

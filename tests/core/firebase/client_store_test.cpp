@@ -3,6 +3,7 @@
 #include "cloud/client/in_process_transport.h"
 #include "cloud/engine/memory_storage.h"
 #include "core/firebase/client_cloud_store.h"
+#include "core/firebase/inventory_gateway.h"
 #include "core/firebase/firebase_service.h"
 #include "core/utils/clock.h"
 #include "core/utils/log.h"
@@ -111,12 +112,12 @@ TEST_F(ClientGatewayTest, RequestBatchQueuedOfflineReachesTheOwner) {
     r.itemName = "Rice";
     r.qty = 2;
     r.status = "pending";
-    auto done = start(FirebaseService::submitInventoryRequests({r}));
+    auto done = startValue(firebase::stock::submitRequests({r}));
     drainEvents();
     clock->advance(15'000);
     drainEvents();
-    EXPECT_TRUE(*done);
-    EXPECT_TRUE(log.contains("submitInventoryRequests failed: deadline-exceeded"));
+    EXPECT_EQ(*done, firebase::stock::RequestsSent::queued);
+    EXPECT_TRUE(log.contains("submitInventoryRequests: no answer within 15000 ms; queued offline"));
     EXPECT_FALSE(stored("restaurants/u1/inventory_requests/r1"));
 
     use(owner);

@@ -9,6 +9,8 @@
 #include <QCoroTask>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -69,6 +71,60 @@ TEST(CategoryPdf, DrawsTheHeadingAndEveryRowAsText) {
     ASSERT_TRUE(value);
     EXPECT_NEAR(value->xMax, 952 * pdf::kA4WidthPoints / 1000, 2);
     EXPECT_FALSE(bytes.contains("/Subtype /Image"));
+}
+
+// Every page's height in points, by pdfinfo.
+std::vector<double> pageHeights(const QByteArray &bytes) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("pages.pdf"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return {};
+    file.write(bytes);
+    file.close();
+    const QString info = testing_support::runTool(
+        QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("999"), path});
+    std::vector<double> heights;
+    static const QRegularExpression sizeRe(QStringLiteral(R"(Page\s+\d+ size:\s+([0-9.]+) x ([0-9.]+) pts)"));
+    for (auto it = sizeRe.globalMatch(info); it.hasNext();) {
+        const auto m = it.next();
+        EXPECT_NEAR(m.captured(1).toDouble(), 595.276, 0.001);
+        heights.push_back(m.captured(2).toDouble());
+    }
+    return heights;
+}
+
+TEST(CategoryPdf, ALongSectionGoesOnInPagesOfTheSameWidthWithoutSplittingARow) {
+    pdf::DocRows rows;
+    for (int i = 1; i <= 1200; ++i) {
+        rows.append({QStringLiteral("Bill %1").arg(i), QStringLiteral("Rs. %1.00").arg(i)});
+        if (i % 100 == 0) rows.append({QString(), QString()});
+    }
+    const auto pages = pdf::categoryPdfPages(rows);
+    ASSERT_EQ(pages.size(), 3u);
+    const double limit = 14'400 * 1000 / pdf::kA4WidthPoints;
+    qsizetype next = 0;
+    for (const auto &page : pages) {
+        EXPECT_EQ(page.first, next);
+        EXPECT_LE(page.layoutHeight, limit);
+        next += page.count;
+    }
+    EXPECT_EQ(next, rows.size());
+    // A page ends where the next row would no longer fit.
+    EXPECT_GT(pages[0].layoutHeight + 44, limit - 20);
+    EXPECT_EQ(pdf::categoryPdfPages(summaryRows()),
+              (std::vector<pdf::CategoryPdfPage>{{0, summaryRows().size(), pdf::categoryPdfHeight(summaryRows())}}));
+
+    const QByteArray bytes =
+        pdf::renderCategoryPdf(QStringLiteral("6 Months"), rows, QStringLiteral("Spice Route"), QStringLiteral("Bill History"),
+                               DateTime::local(2026, 3, 5, 19, 7));
+    const std::vector<double> heights = pageHeights(bytes);
+    ASSERT_EQ(heights.size(), 3u);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_NEAR(heights[i], pages[i].layoutHeight * pdf::kA4WidthPoints / 1000, 0.05) << i;  // pdfinfo keeps 6 digits
+    const auto read = readPdf(bytes);
+    EXPECT_TRUE(read.text.contains(QStringLiteral("Bill 1200"))) << "the last row is on the last page";
+    EXPECT_TRUE(read.text.contains(QStringLiteral("Rs. 1200.00")));
+    EXPECT_EQ(read.text.count(QStringLiteral("BILL HISTORY")), 1) << "the heading only on the first page";
 }
 
 TEST(CategoryPdf, SlugsAndFileNames) {

@@ -321,6 +321,20 @@ TEST(ReportTicket, TextRowsAndSeparators) {
         runTask(EscPosGenerator::generateReportTicket(spiceRoute(58), "Today", rupee, "Category report", printedAt()));
     EXPECT_FALSE(drawn.contains(hex("1b7400")));
     ASSERT_EQ(readBandRuns(drawn).size(), 1);
+
+    // A long drawn report goes as pictures of at most 80 rows, one after another.
+    report_ticket::Rows many;
+    for (int i = 0; i < 390; ++i) many.append({QStringLiteral("Bill %1").arg(i), QString::fromUtf8("₹%1").arg(i)});
+    const QByteArray banded =
+        runTask(EscPosGenerator::generateReportTicket(spiceRoute(80), "6 Months", many, "Bill History", printedAt()));
+    const auto runs = readBandRuns(banded);
+    ASSERT_EQ(runs.size(), 5);
+    // The heading's picture holds 80 rows, the middle ones 80 rows only, the last 70 and the rule.
+    EXPECT_EQ(runs[0].bands, (84 + 3 * 26 + 14 + 80 * 30) / 24 + 1);
+    EXPECT_EQ(runs[1].bands, 80 * 30 / 24 + 1);
+    EXPECT_EQ(runs[4].bands, (70 * 30 + 34) / 24 + 1);
+    EXPECT_DOUBLE_EQ(report_ticket::reportRasterHeight(spiceRoute(80), "6 Months", many, "Bill History", 576),
+                     84 + 3 * 26 + 14 + 390 * 30 + 34);
 }
 
 TEST(ReportTicket, DrawnHeightsFollowTheirRows) {

@@ -23,6 +23,13 @@ TEST(RegionConfigTest, MoneyTextsAndWording) {
     EXPECT_EQ(in.money(99.4, false), QStringLiteral("99"));
     EXPECT_EQ(ae.money(1234.5), QStringLiteral("AED 1,234.50"));
     EXPECT_EQ(ae.money(0.125, false), QStringLiteral("0.13"));
+    // On a bill on screen the paise show where the amount is not whole, so its lines add up.
+    EXPECT_EQ(in.moneyWithPaise(13.75), QStringLiteral("₹13.75"));
+    EXPECT_EQ(in.moneyWithPaise(0.5), QStringLiteral("₹0.50"));
+    EXPECT_EQ(in.moneyWithPaise(-0.04), QStringLiteral("-₹0.04"));
+    EXPECT_EQ(in.moneyWithPaise(123456), QStringLiteral("₹1,23,456"));
+    EXPECT_EQ(in.moneyWithPaise(577.999), QStringLiteral("₹578"));
+    EXPECT_EQ(ae.moneyWithPaise(5), QStringLiteral("AED 5.00"));
     EXPECT_EQ(in.sessionNoun(), QStringLiteral("Day"));
     EXPECT_EQ(ae.sessionNoun(), QStringLiteral("Shift"));
     EXPECT_EQ(in.zReportTitle(), QStringLiteral("Z-REPORT / DAY CLOSE"));

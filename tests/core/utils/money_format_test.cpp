@@ -128,3 +128,9 @@ TEST(NumberFormatTest, UpToDecimalsDropsTrailingZeros) {
 }
 
 }  // namespace
+
+TEST(NumberFormatTest, CountsTakeTheirNounInTheRightNumber) {
+    EXPECT_EQ(fmt::counted(1, "order", "orders"), "1 order");
+    EXPECT_EQ(fmt::counted(0, "order", "orders"), "0 orders");
+    EXPECT_EQ(fmt::counted(12, "item", "items"), "12 items");
+}

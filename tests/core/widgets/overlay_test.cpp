@@ -173,4 +173,14 @@ TEST_F(Overlay, SnackBarsShowOneAtATimeForTheirDuration) {
     EXPECT_EQ(clock->pendingTimers(), 0u);
 }
 
+TEST_F(Overlay, SnackBarsKeepThePhonesBottomNavigationFree) {
+    ScopedManualClock clock;
+    SnackBarHost bars(&window);
+    bars.show({.text = "Saved", .durationMs = 2000});
+    const int free = window.height() - (bars.bar()->y() + bars.bar()->height());
+    bars.setBottomInset(68);
+    EXPECT_EQ(window.height() - (bars.bar()->y() + bars.bar()->height()), free + 68);
+    clock->advance(2000);
+}
+
 }  // namespace

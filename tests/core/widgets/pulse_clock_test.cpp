@@ -32,3 +32,15 @@ TEST(PulseClock, TicksOnlyWhileSomethingPulses) {
     clock.leave(nullptr);
     EXPECT_FALSE(clock.ticking());
 }
+
+TEST(PulseClock, APulseLeavesTheClockWhenItsControlGoes) {
+    auto control = std::make_unique<QWidget>();
+    auto pulse = std::make_unique<Pulse>(control.get());
+    EXPECT_EQ(pulse->growth(0.06, 1500), 0) << "at rest while off";
+    EXPECT_TRUE(pulse->set(true));
+    EXPECT_FALSE(pulse->set(true));
+    EXPECT_TRUE(PulseClock::instance().ticking());
+    EXPECT_LE(pulse->growth(0.06, 1500), 0.06);
+    pulse.reset();
+    EXPECT_FALSE(PulseClock::instance().ticking());
+}

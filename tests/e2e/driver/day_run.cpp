@@ -49,13 +49,14 @@ DayRun::DayRun(const QString &backend, const QString &postgres)
     cloud_ = std::make_unique<CloudServer>(CloudServer::Options{
         QDir(folder_).filePath(QStringLiteral("cloud")), postgresStore(postgres), QString::fromLatin1(kTestPhones)});
     cloud_->start();
-    auto device = [&](const QString &name, QStringList args) {
-        return std::make_unique<Device>(
-            Device::Options{name, std::move(args), QDir(folder_).filePath(name), sockets_.path(), cloud_->url()});
+    auto device = [&](const QString &name, QStringList args, QSize screen) {
+        return std::make_unique<Device>(Device::Options{name, std::move(args), QDir(folder_).filePath(name),
+                                                        sockets_.path(), cloud_->url(), screen});
     };
-    owner_ = device(QStringLiteral("owner"), {QStringLiteral("--form"), QStringLiteral("mobile")});
-    till_ = device(QStringLiteral("till"), {});
-    kitchen_ = device(QStringLiteral("kitchen"), {QStringLiteral("--form"), QStringLiteral("mobile")});
+    // The till at a till's 1366x768, the owner's phone at 393x851, the kitchen on a tablet.
+    owner_ = device(QStringLiteral("owner"), {QStringLiteral("--form"), QStringLiteral("mobile")}, QSize(393, 851));
+    till_ = device(QStringLiteral("till"), {}, QSize(1366, 768));
+    kitchen_ = device(QStringLiteral("kitchen"), {QStringLiteral("--form"), QStringLiteral("mobile")}, QSize(1280, 800));
 }
 
 DayRun::~DayRun() {

@@ -6,6 +6,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 namespace e2e {
 
@@ -39,7 +41,18 @@ void Device::start() {
     env.insert(QStringLiteral("LOCALAPPDATA"), dataFolder());
     env.insert(QStringLiteral("ZERBANO_CLOUD_URL"), options_.cloudUrl);
     env.insert(QStringLiteral("ZERBANO_AUTOMATION_SOCKET"), socketPath());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // The offscreen screen of the device's size: the till's 1366x768, a phone's 393x851.
+    const QString screenFile = QDir(options_.folder).filePath(QStringLiteral("screen.json"));
+    QDir().mkpath(options_.folder);
+    QFile screen(screenFile);
+    if (!screen.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw DriverError(name() + QStringLiteral(" could not write its screen: ") + screen.errorString());
+    const QJsonObject geometry{{"name", "screen"},          {"x", 0},          {"y", 0},
+                               {"width", options_.screen.width()}, {"height", options_.screen.height()},
+                               {"logicalDpi", 96},          {"logicalBaseDpi", 96}, {"dpr", 1.0}};
+    screen.write(QJsonDocument(QJsonObject{{"screens", QJsonArray{geometry}}}).toJson());
+    screen.close();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + screenFile);
     env.insert(QStringLiteral("HOME"), options_.folder);  // nothing of the machine's own documents
     // Documents resolve to "<HOME>/Documents": no user-dirs.dirs of the machine's own.
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), QDir(options_.folder).filePath(QStringLiteral(".config")));
@@ -181,6 +194,14 @@ void Device::act(const QJsonObject &request) {
             const QString error = QString::fromStdString(e.what());
             const bool passing =
                 error.contains(QLatin1String("is not visible")) || error.contains(QLatin1String("is not enabled"));
+            // A page still sliding in, a sheet still rising: a person waits a moment for it,
+            // not for long.
+            const bool settling =
+                error.contains(QLatin1String("is outside the window")) || error.contains(QLatin1String("is covered by"));
+            if (settling && timer.elapsed() <= kSettleMs) {
+                pump(50);
+                continue;
+            }
             if (!passing || timer.elapsed() > kWaitMs) throw;
         }
     }

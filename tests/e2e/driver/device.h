@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMap>
 #include <QProcess>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -34,9 +35,13 @@ public:
         QString folder;        // this device's folder in the run's output
         QString socketFolder;  // private (0700), short enough for a socket path
         QString cloudUrl;
+        QSize screen{1366, 768};  // the device's screen: the window fits it as on the real device
     };
 
     static constexpr int kWaitMs = 20000;
+    // How long a tap waits for a control to come into view and uncovered: an animation ending,
+    // a message over it going (a snack bar shows for 4 s).
+    static constexpr int kSettleMs = 6000;
 
     explicit Device(Options options);
     ~Device();

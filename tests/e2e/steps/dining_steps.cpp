@@ -2,6 +2,7 @@
 #include "driver/day_run.h"
 #include "driver/wait.h"
 #include "steps/day_steps.h"
+#include "steps/navigation.h"
 #include "steps/kitchen_board.h"
 #include "steps/owner_cloud.h"
 
@@ -56,7 +57,7 @@ QList<QVariantMap> seatOrders(const CloudDocuments &orders) {
 void diningTwoRounds(DayRun &run) {
     Device &till = run.till();
     run.step(QStringLiteral("till: dining at table 1 seat 2, two rounds sent to the kitchen display"), [&] {
-        till.click(QStringLiteral("shell.rail.cashier"));
+        openTab(till, QStringLiteral("cashier"));
         till.click(QStringLiteral("cashier.pill.dining"));
         till.click(cashier::selectorTable(kTable));
         till.click(cashier::selectorSeat(kSeat));

@@ -3,6 +3,7 @@
 #include "driver/day_run.h"
 #include "driver/wait.h"
 #include "steps/day_steps.h"
+#include "steps/navigation.h"
 
 #include "features/menu/object_names.h"
 
@@ -44,7 +45,7 @@ void addOption(Device &owner, const QString &addButton, const QString &rowPrefix
 void ownerGivesADishChoices(DayRun &run) {
     Device &owner = run.owner();
     run.step(QStringLiteral("owner gives Chicken 65 a short code, a half and a full plate and an add-on"), [&] {
-        owner.click(QStringLiteral("shell.rail.menu"));
+        openTab(owner, QStringLiteral("menu"));
         owner.clickItem(menu::grid, kChoiceDish.name);
         owner.waitFor(menu::itemForm);
         owner.type(menu::itemShortCode, kChoiceDish.shortCode);

@@ -65,7 +65,7 @@ Receipt receiptIn(const QByteArray &job) {
 
 void sellParcel(DayRun &run, const ParcelSale &sale) {
     Device &till = run.till();
-    till.click(QStringLiteral("shell.rail.cashier"));
+    openTab(till, QStringLiteral("cashier"));
     till.type(QStringLiteral("cashier.search"), sale.searched);
     till.key(QStringLiteral("Return"), QStringLiteral("cashier.search"));
     if (sale.picks) {
@@ -155,7 +155,7 @@ void parcelQuickBill(DayRun &run) {
                     QStringLiteral("the kitchen display chimed %1 times for the parcel sale").arg(chimes));
             Device &owner = run.owner();
             if (owner.isShown(QStringLiteral("myBusinesses.back"))) owner.click(QStringLiteral("myBusinesses.back"));
-            owner.click(QStringLiteral("shell.rail.dashboard"));
+            openTab(owner, QStringLiteral("dashboard"));
             owner.waitForText(QStringLiteral("dashboard.salesTotal"), QStringLiteral("₹221"));
             const QString number = run.day().bills.last().number;
             const auto paidBy = [&](const CloudDocuments &docs) {

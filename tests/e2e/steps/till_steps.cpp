@@ -219,7 +219,7 @@ void zReportTotalAgrees(DayRun &run, double sales) {
 
 void tillClosesTheDay(DayRun &run) {
     Device &till = run.till();
-    run.step(QStringLiteral("till: shift close with a blind count; the Z report opens"), [&] {
+    run.step(QStringLiteral("till: shift close with a blind count typed key by key; the Z report opens"), [&] {
         openSettingsPage(till, QStringLiteral("/settings/day-close"));
         till.type(dayclose::kDayCloseCounted, kOpeningFloat);
         till.click(dayclose::kDayCloseReconcile);

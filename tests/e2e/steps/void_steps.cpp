@@ -5,6 +5,7 @@
 #include "driver/day_run.h"
 #include "driver/wait.h"
 #include "steps/day_steps.h"
+#include "steps/navigation.h"
 #include "steps/kitchen_board.h"
 #include "steps/money_checks.h"
 #include "steps/owner_cloud.h"
@@ -63,7 +64,7 @@ void ownerVoidsABill(DayRun &run) {
         };
         const auto parcelTickets = parcelsToMake();
         if (parcelTickets == 0) throw DriverError(QStringLiteral("the kitchen display shows no parcel to cancel"));
-        owner.click(QStringLiteral("shell.rail.dashboard"));
+        openTab(owner, QStringLiteral("dashboard"));
         owner.waitForText(dashboard::salesTotal, QStringLiteral("₹%1").arg(liveSales(run.day())));
         owner.waitForText(dashboard::orders, liveOrders(run.day()));
         // The row's menu opens from the mark at its right edge.
@@ -78,7 +79,7 @@ void ownerVoidsABill(DayRun &run) {
         owner.waitForText(dashboard::orders, liveOrders(run.day()));
         owner.waitFor(dashboard::voidedRow(number));
         Device &till = run.till();
-        till.click(QStringLiteral("shell.rail.dashboard"));
+        openTab(till, QStringLiteral("dashboard"));
         till.waitForText(dashboard::salesTotal, QStringLiteral("₹%1").arg(liveSales(run.day())));
         till.waitForText(dashboard::orders, liveOrders(run.day()));
         if (!waitUntil([&] { return parcelsToMake() == parcelTickets - 1; }, Device::kWaitMs))

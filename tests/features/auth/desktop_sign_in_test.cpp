@@ -16,7 +16,11 @@ TEST(DesktopSignInModel, InputRulesAndTexts) {
     EXPECT_EQ(ds::codeAsTyped("abcdefghijklmnopq"), "ABCDEFGHIJKLMNOP");  // a seventeenth character is refused
     EXPECT_EQ(ds::checkPairingCode("   ").value_or(""), "Enter the pairing code from your phone.");
     EXPECT_FALSE(ds::checkPairingCode(" WIN-1 "));
-    EXPECT_EQ(ds::checkStaffInput("50123456", "1234").value_or(""), "Enter the 9-digit mobile number.");
+    for (const char *shortOrLong : {"50123456", "98000000123"})
+        EXPECT_EQ(ds::checkStaffInput(shortOrLong, "1234").value_or(""),
+                  "Enter the 10-digit (India) or 9-digit (UAE) mobile number.")
+            << shortOrLong;
+    EXPECT_FALSE(ds::checkStaffInput("9800000012", "1234")) << "an Indian mobile";
     EXPECT_EQ(ds::checkStaffInput("501234567", "123").value_or(""), "Enter the 4-digit PIN.");
     EXPECT_FALSE(ds::checkStaffInput(" 501234567 ", "1234"));
     EXPECT_EQ(ds::textsFor(ds::Mode::owner).button, "Pair & Sign in");
@@ -98,7 +102,8 @@ TEST_F(DesktopSignIn, PairingRefusalsAndFailures) {
 }
 
 TEST_F(DesktopSignIn, StaffRolesAndTheirHomes) {
-    EXPECT_EQ(staff("50123456", "1234"), SignInOutcome::show("Enter the 9-digit mobile number."));
+    EXPECT_EQ(staff("50123456", "1234"),
+              SignInOutcome::show("Enter the 10-digit (India) or 9-digit (UAE) mobile number."));
     EXPECT_EQ(w.fake->serverAsked, 0);
 
     StaffMember waiter;
@@ -133,6 +138,18 @@ TEST_F(DesktopSignIn, StaffRolesAndTheirHomes) {
 
     w.fake->server = StaffLoginResult{};
     EXPECT_EQ(staff("501234567", "1234"), SignInOutcome::show("Sign-in failed. Try again."));
+}
+
+TEST_F(DesktopSignIn, AnIndianCashierSignsInByTenDigitMobile) {
+    StaffMember cashier;
+    cashier.id = "s2";
+    cashier.role = StaffRole::cashier;
+    w.fake->server = StaffLoginResult{cashier, std::nullopt, "own1", "b1"};
+    EXPECT_EQ(staff("9800000012", "1234"), SignInOutcome::open("/cashier"));
+    auto session = w.container.read(authProvider);
+    ASSERT_TRUE(session);
+    EXPECT_EQ(session->phone, "9800000012");
+    EXPECT_EQ(session->country, "IN");
 }
 
 TEST_F(DesktopSignIn, NothingHappensOnAClosedScreen) {

@@ -192,7 +192,7 @@ TEST(CustomerPicker, LimitsWordsAndDigitsMatchAsTheCashierTypes) {
         EXPECT_EQ(got, c.phones) << c.search.toStdString();
     }
     EXPECT_EQ(pickerTitle(all.back()), QString("55599999"));
-    EXPECT_EQ(pickerOrders(all[60]), QString("1 orders"));
+    EXPECT_EQ(pickerOrders(all[60]), QString("1 order"));
     EXPECT_EQ(pickerOrders(all[0]), QString());
     EXPECT_EQ(pickerDetail(all[60]), QString("55501234  ·  Flat 12, Marina"));
     EXPECT_EQ(pickerEmptyText(true), QString("No saved customers yet — the first delivery saves one."));

@@ -162,7 +162,7 @@ TEST_F(Sheets, GateOffShowsOnlyTheOrdersViewAndTheTickDoesNothing) {
     EXPECT_EQ(sheet->chosenView(), KitchenLiveSheet::View::live);
     advance(3'000);
     EXPECT_EQ(sheet->ticks(), 0);
-    EXPECT_EQ(sheet->findChild<QLabel *>(names::subtitle)->text(), QStringLiteral("1 orders"));
+    EXPECT_EQ(sheet->findChild<QLabel *>(names::subtitle)->text(), QStringLiteral("1 order"));
 }
 
 TEST_F(Sheets, TheBoardShowsKitchenTicketsAndTheTickOnlyRepaints) {

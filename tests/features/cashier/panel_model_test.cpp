@@ -84,9 +84,11 @@ TEST(BillPanelModel, TotalsRowsByRegionZoneAndVatMode) {
         {"India: a set of 3 packs, halves of the tax",
          [](World &w) { w.cart = cartOf("Parcel", {item("dosa", 2, 100)}, 3); },
          {"Subtotal=₹600", "Add discount", "CGST (2.5%)=₹15", "SGST (2.5%)=₹15", "TOTAL=₹630"}},
+        // Amounts that are not whole show their paise: the lines on screen add up to the total.
         {"India: the total raised to the next rupee shows the round-off",
          [](World &w) { w.cart = cartOf("Parcel", {item("tea", 1, 99)}); },
-         {"Subtotal=₹99", "Add discount", "CGST (2.5%)=₹2", "SGST (2.5%)=₹2", "Round Off=₹0", "TOTAL=₹104"}},
+         {"Subtotal=₹99", "Add discount", "CGST (2.5%)=₹2.48", "SGST (2.5%)=₹2.48", "Round Off=₹0.05",
+          "TOTAL=₹104"}},
         {"UAE without VAT in the prices",
          [](World &w) {
              w.settings = settingsOf("AE");
@@ -114,7 +116,7 @@ TEST(BillPanelModel, TotalsRowsByRegionZoneAndVatMode) {
              w.settings.vatInclusive = true;
              w.cart = cartOf("Parcel", {item("dosa", 1, 100)});
          },
-         {"Subtotal=₹100", "Add discount", "CGST (2.5%)=₹3", "SGST (2.5%)=₹3", "TOTAL=₹105"}},
+         {"Subtotal=₹100", "Add discount", "CGST (2.5%)=₹2.50", "SGST (2.5%)=₹2.50", "TOTAL=₹105"}},
         {"A 10 % zone on (500 - 50), a flat discount with its reason",
          [](World &w) {
              w.cart = cartOf("Dining", {item("thali", 2, 250)});
@@ -125,8 +127,8 @@ TEST(BillPanelModel, TotalsRowsByRegionZoneAndVatMode) {
              w.cart.discountReason = "Regular";
              w.zones.insert(4, zoneOf("Patio", 10, true));
          },
-         {"Subtotal=₹500", "Discount · Regular=-₹50", "CGST (2.5%)=₹12", "SGST (2.5%)=₹12", "Patio Charge=₹45",
-          "Round Off=₹0", "TOTAL=₹520"}},
+         {"Subtotal=₹500", "Discount · Regular=-₹50", "CGST (2.5%)=₹12.38", "SGST (2.5%)=₹12.38",
+          "Patio Charge=₹45", "Round Off=₹0.25", "TOTAL=₹520"}},
         {"A percent discount names its rate; a flat zone charge",
          [](World &w) {
              w.settings = settingsOf("AE");
@@ -150,7 +152,7 @@ TEST(BillPanelModel, TotalsRowsByRegionZoneAndVatMode) {
              bill.zoneName = "Roof";
              w.settling = bill;
          },
-         {"Subtotal=₹200", "Add discount", "CGST (2.5%)=₹6", "SGST (2.5%)=₹6", "Roof Charge=₹20", "TOTAL=₹231"}},
+         {"Subtotal=₹200", "Add discount", "CGST (2.5%)=₹5.50", "SGST (2.5%)=₹5.50", "Roof Charge=₹20", "TOTAL=₹231"}},
         {"A stored charge without a zone name reads Zone Charge",
          [](World &w) {
              w.cart = cartOf("Dining", {item("thali", 1, 200)});
@@ -159,7 +161,7 @@ TEST(BillPanelModel, TotalsRowsByRegionZoneAndVatMode) {
              bill.zoneCharge = 20;
              w.settling = bill;
          },
-         {"Subtotal=₹200", "Add discount", "CGST (2.5%)=₹6", "SGST (2.5%)=₹6", "Zone Charge=₹20", "TOTAL=₹231"}},
+         {"Subtotal=₹200", "Add discount", "CGST (2.5%)=₹5.50", "SGST (2.5%)=₹5.50", "Zone Charge=₹20", "TOTAL=₹231"}},
         {"A loyalty reward reads Reward; a tax rate of 0 still shows",
          [](World &w) {
              w.settings.gstPercentage = 0;

@@ -561,3 +561,43 @@ TEST_F(PanelWidget, CardSchemeRowShowsKnownAcceptedSchemesAndTogglesThePick) {
 }
 
 }  // namespace
+
+namespace {
+
+// The panel at the counter's height on a 1366x768 and a 1280x800 screen (the top bar above it):
+// whatever the bill holds, every action and the TOTAL show whole; the lines keep room for five.
+TEST_F(PanelWidget, AtATillsHeightTheActionsAndTotalStayInViewAndFiveLinesShow) {
+    counterEntries().openSplitBill = [](QWidget *, double) {};
+    counterFlows().sendKot = [](QWidget *) {};
+    counterFlows().quickBill = [](QWidget *, bool) {};
+    counterFlows().printBill = [](QWidget *, double) {};
+    for (int i = 0; i < 9; ++i) add(menuItem(QStringLiteral("item%1").arg(i), QStringLiteral("Item %1").arg(i), 99 + i));
+    drainEvents();
+    click(names::paymentChip("Cash"));
+    for (const int height : {711, 743}) {
+        window.resize(540, height);
+        panel->resize(540, height);
+        redraw();
+        drainEvents();
+        const QRect inside = panel->rect();
+        for (const QString &name : {names::kPreBill, names::kSplit, names::kSendKot, names::kBillButton, names::kClear}) {
+            QWidget *button = find(name);
+            ASSERT_TRUE(button && button->isVisible()) << name.toStdString();
+            const QRect at(button->mapTo(panel, QPoint(0, 0)), button->size());
+            EXPECT_TRUE(inside.contains(at)) << name.toStdString() << " at " << height;
+            EXPECT_GE(button->height(), 44) << name.toStdString();
+        }
+        QWidget *total = find(names::totalRow(QString::number(static_cast<int>(features::cashier::TotalKind::total))));
+        ASSERT_TRUE(total);
+        QWidget *totals = find(names::kTotals);
+        const QRect totalAt(total->mapTo(totals, QPoint(0, 0)), total->size());
+        EXPECT_TRUE(totals->rect().contains(totalAt)) << "TOTAL shows whole at " << height;
+        auto *lines = find<QWidget>(names::line(0));
+        ASSERT_TRUE(lines);
+        QWidget *viewport = lines->parentWidget()->parentWidget();
+        EXPECT_GE(viewport->height(), 5 * lines->height()) << "five lines at " << height;
+        EXPECT_GE(find(names::linePlus(0))->height(), 44) << "steppers at touch size";
+    }
+}
+
+}  // namespace

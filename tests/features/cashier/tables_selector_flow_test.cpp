@@ -2,10 +2,12 @@
 // seat ring, a seat puts the cart there; a long press opens the manage sheet only when occupied.
 #include "cart_fixture.h"
 
+#include "core/widgets/dialogs.h"
 #include "core/widgets/overlay_host.h"
 #include "features/cashier/tables/object_names.h"
 #include "features/cashier/tables/table_selector_flow.h"
 #include "features/waiter/tables/floor_tile.h"
+#include "features/waiter/tables/tables_providers.h"
 
 #include <QTest>
 
@@ -87,6 +89,62 @@ TEST_F(SelectorFlowTest, ALongPressOnAnOccupiedTableOpensItsManageSheet) {
     EXPECT_FALSE(find<FloorTile>(names::selectorTable(5)));
     EXPECT_EQ(depth(), 1);
     EXPECT_TRUE(find<QWidget>(names::kTableManage));
+}
+
+}  // namespace
+
+namespace {
+
+// The tables arrive from the cloud some time after the first Dining tap (a fresh start).
+class LoadingTablesTest : public CartTest {
+protected:
+    LoadingTablesTest()
+        : CartTest({features::waiter::firestoreTablesProvider.overrideWith(
+              [this](state::Ref &) { return tables.stream(); })}) {
+        window.resize(1000, 700);
+        window.show();
+    }
+    void settleScreen() {
+        settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    bool loadingShown() {
+        for (ProgressDialog *d : window.findChildren<ProgressDialog *>())
+            if (d->isVisible()) return true;
+        return false;
+    }
+    state::StreamEmitter<std::vector<RestaurantTable>> tables;
+    QWidget window;
+};
+
+TEST_F(LoadingTablesTest, TheFirstDiningTapWaitsForTheRealTablesInsteadOfTheFallback) {
+    clock->advance(100'000);
+    openTableSelector(&window, container);
+    settleScreen();
+    EXPECT_TRUE(loadingShown());
+    EXPECT_FALSE(window.findChild<FloorTile *>(names::selectorTable(1))) << "no fallback while loading";
+
+    RestaurantTable seven;
+    seven.id = "t7";
+    seven.number = 7;
+    seven.seatCount = 4;
+    seven.isActive = true;
+    tables.add({seven});
+    settleScreen();
+    EXPECT_FALSE(loadingShown());
+    EXPECT_TRUE(window.findChild<FloorTile *>(names::selectorTable(7)));
+    EXPECT_FALSE(window.findChild<FloorTile *>(names::selectorTable(1)));
+}
+
+TEST_F(LoadingTablesTest, TablesThatNeverArriveAreSaidSoAndNoTableIsOffered) {
+    clock->advance(200'000);
+    openTableSelector(&window, container);
+    settleScreen();
+    clock->advance(10'000);
+    settleScreen();
+    EXPECT_FALSE(loadingShown());
+    EXPECT_FALSE(window.findChild<FloorTile *>(names::selectorTable(1)));
+    EXPECT_EQ(OverlayHost::of(&window)->depth(), 0);
 }
 
 }  // namespace

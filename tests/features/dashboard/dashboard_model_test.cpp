@@ -144,7 +144,7 @@ TEST(DashboardModel, PaymentCardsFollowTheirShowRules) {
     const std::vector<FigureCard> cards = paymentCards(busy, false);
     EXPECT_EQ(cards[7].count, 1);
     EXPECT_EQ(cards[7].amount, 15);
-    EXPECT_EQ(cards[6].countText, QStringLiteral("1 orders"));
+    EXPECT_EQ(cards[6].countText, QStringLiteral("1 order"));
 }
 
 TEST(DashboardModel, RecentBillsLoadMoreAndNote) {

@@ -17,6 +17,7 @@
 #include "core/database/repositories/settings_repository.h"
 #include "core/router/screen_builders.h"
 #include "core/widgets/app_button.h"
+#include "core/widgets/app_card.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/price_text.h"
 #include "core/widgets/snack_bar.h"
@@ -31,6 +32,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -360,6 +362,33 @@ TEST_F(DashboardScreenTest, ViewBillOpensTheSheetAndTheScreenSurvivesItsClosing)
     drainEvents();
     EXPECT_EQ(topOverlay(), nullptr);
     EXPECT_EQ(listedBills().size(), 3);
+}
+
+}  // namespace
+
+namespace {
+
+// The payment cards are filled while the screen is still hidden (a tab not yet shown, data that
+// came first): once shown, each card shows at its full height, not cut to a strip.
+TEST_F(DashboardScreenTest, PaymentBreakdownCardsShowWholeWhenFilledBeforeTheScreenShows) {
+    restaurant.signIn(restaurant.ownerSession(), fakes());
+    for (const QSize size : {QSize(1366, 768), QSize(393, 851)}) {
+        screen = new DashboardScreen(restaurant.container());
+        drainEvents();
+        window.setCentralWidget(screen);
+        window.resize(size);
+        window.show();
+        drainEvents();
+        auto *strip = find<QScrollArea>(names::payments);
+        ASSERT_TRUE(strip);
+        const QList<AppCard *> cards = strip->widget()->findChildren<AppCard *>(Qt::FindDirectChildrenOnly);
+        ASSERT_FALSE(cards.isEmpty());
+        for (AppCard *card : cards) {
+            EXPECT_GE(card->height(), card->minimumSizeHint().height()) << size.width();
+            EXPECT_LE(card->height(), strip->viewport()->height()) << size.width();
+        }
+        window.close();
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "core/router/screen_builders.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_text_field.h"
+#include "core/widgets/price_text.h"
 #include "core/widgets/snack_bar.h"
 #include "features/dayclose/close_history.h"
 #include "features/dayclose/day_close_routes.h"
@@ -19,6 +20,7 @@
 #include "support/loopback_printer.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -68,6 +70,24 @@ protected:
         field->setText(text);
         settle();
     }
+    // As a keyboard does: a tap on the field, then one key at a time to whatever has the focus,
+    // the screen settling between keys.
+    void typeKeys(const QString &name, const QString &text) {
+        auto *field = find<AppTextField>(name);
+        ASSERT_TRUE(field) << name.toStdString();
+        QTest::mouseClick(field->field(), Qt::LeftButton);
+        settle();
+        for (const QChar c : text) {
+            QWidget *focused = QApplication::focusWidget();
+            ASSERT_TRUE(focused) << "nothing has the focus while typing " << name.toStdString();
+            QTest::keyClick(focused, c.toLatin1());
+            settle();
+        }
+    }
+    QString fieldText(const QString &name) {
+        auto *field = find<AppTextField>(name);
+        return field ? field->text() : QStringLiteral("<not shown>");
+    }
     QString snack() {
         SnackBarHost *host = window->findChild<SnackBarHost *>();
         return host && host->isShowing() ? host->bar()->textLabel()->text() : QString();
@@ -104,7 +124,7 @@ TEST_F(ScreenTest, ABlindCountedShiftClosesIntoItsZReport) {
     EXPECT_FALSE(find(names::kDayCloseXReport));
     EXPECT_FALSE(find(names::kDayCloseEodHistory));
     EXPECT_FALSE(find<AppButton>(names::kDayCloseReconcile)->isEnabled());
-    type(names::kDayCloseCounted, "740");
+    typeKeys(names::kDayCloseCounted, "740");
     click(names::kDayCloseReconcile);
     click("confirmDialog.confirm");
     settle();
@@ -122,6 +142,35 @@ TEST_F(ScreenTest, ABlindCountedShiftClosesIntoItsZReport) {
     ASSERT_TRUE(report) << "the Z report took the cash screen's place";
     EXPECT_EQ(navigator->depth(), 1);
     EXPECT_TRUE(texts().contains("Day 1 Closed"));
+}
+
+TEST_F(ScreenTest, DrawerFiguresTypedKeyByKeyKeepEveryDigit) {
+    CashSession open = shift("s1");
+    ASSERT_TRUE(run(CashSessionService::openSession(open, false)));
+    ring("b1", "s1", "Cash", 2330);
+    signIn("admin");
+    present(new DayCloseScreen);
+
+    auto *counted = find<AppTextField>(names::kDayCloseCounted);
+    typeKeys(names::kDayCloseCounted, "2820");
+    EXPECT_EQ(fieldText(names::kDayCloseCounted), "2820");
+    EXPECT_EQ(find<AppTextField>(names::kDayCloseCounted), counted) << "the field is kept, not made again";
+    EXPECT_TRUE(counted->field()->hasFocus());
+
+    click(names::kDayCloseReconcile);
+    EXPECT_EQ(find<QLabel>(names::kDayCloseVariance)->text(), "Short by ₹10") << "expected 500 + 2330";
+    typeKeys(names::kDayCloseClosingFloat, "\b\b\b1000");
+    EXPECT_EQ(fieldText(names::kDayCloseClosingFloat), "1000");
+    EXPECT_EQ(find<PriceText>(names::kDayCloseCashToBank)->text(), "₹1,820");
+
+    // Changing the count hides the figures again; the field keeps its focus and the new digit.
+    typeKeys(names::kDayCloseCounted, "5");
+    EXPECT_EQ(fieldText(names::kDayCloseCounted), "28205");
+    EXPECT_FALSE(find(names::kDayCloseReconcileCard));
+    EXPECT_TRUE(find<AppTextField>(names::kDayCloseCounted)->field()->hasFocus());
+    typeKeys(names::kDayCloseCounted, "\b");
+    click(names::kDayCloseReconcile);
+    EXPECT_EQ(find<QLabel>(names::kDayCloseVariance)->text(), "Short by ₹10");
 }
 
 TEST_F(ScreenTest, TheZReportPrintsWithTheDrawerPulseFirstAndSharesItsPdf) {

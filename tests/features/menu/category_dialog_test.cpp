@@ -62,7 +62,7 @@ TEST(CategoryDialog, SaveRules) {
 
 TEST(CategoryDialog, DeleteTexts) {
     EXPECT_EQ(deleteCategoryText("Biryani", 3), "Delete \"Biryani\"?\n\n3 items will be deactivated.");
-    EXPECT_EQ(deleteCategoryText("Biryani", 1), "Delete \"Biryani\"?\n\n1 items will be deactivated.");
+    EXPECT_EQ(deleteCategoryText("Biryani", 1), "Delete \"Biryani\"?\n\n1 item will be deactivated.");
     EXPECT_EQ(deleteCategoryText("Biryani", 0), "Delete \"Biryani\"?");
     EXPECT_EQ(deleteItemText("Tea"), "Delete \"Tea\"? This cannot be undone.");
 }

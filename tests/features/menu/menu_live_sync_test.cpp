@@ -178,3 +178,29 @@ TEST(CloudListApplier, AListOfAnotherScopeIsRememberedButNotWritten) {
 }
 
 }  // namespace
+
+#include "features/menu/menu_screen.h"
+
+namespace {
+
+// The owner's Menu tab follows edits from other devices by itself, without the counter open.
+TEST_F(MenuLiveSyncTest, TheOwnersMenuScreenFollowsTheOtherDevicesOnItsOwn) {
+    ownerPushes(item("m1", "Tea"));
+    signIn("u1");
+    state::ProviderContainer::setInstance(container.get());
+    {
+        MenuScreen screen;
+        screen.show();
+        drainEvents();
+        EXPECT_EQ(storedIds(), QStringList{"m1"});
+        ownerPushes(item("m2", "Coffee"));
+        EXPECT_EQ(storedIds(), (QStringList{"m1", "m2"}));
+        EXPECT_EQ(shownNames().size(), 2);
+    }
+    drainEvents();
+    ownerPushes(item("m3", "Juice"));
+    EXPECT_EQ(storedIds(), (QStringList{"m1", "m2"})) << "a closed screen no longer listens";
+    state::ProviderContainer::setInstance(nullptr);
+}
+
+}  // namespace

@@ -165,6 +165,11 @@ TEST_F(MenuScreensTest, APullBringsTheCloudsMenu) {
     runTask(FirebaseService::syncMenuItem(written));
     use(till);
     drainEvents();
+    EXPECT_EQ(grid()->rowCount(), 1) << "the open menu follows the owner's phone by itself";
+    // Lost on this device (a cut box file, say): the pull brings it back from the cloud.
+    runTask(DatabaseService::menuItemsBox().remove(box::Key(written.id)));
+    container->notifier(menuItemsProvider).reload();
+    drainEvents();
     EXPECT_EQ(grid()->rowCount(), 0);
     auto *pull = find<PullToRefresh>(names::refresh);
     ASSERT_NE(pull, nullptr);

@@ -3,7 +3,10 @@
 #include "features/report_screens/reports_screen.h"
 
 #include "core/database/repositories/settings_repository.h"
+#include "core/printer/printer_providers.h"
+#include "core/printer/printer_service_notifier.h"
 #include "core/widgets/app_button.h"
+#include "core/widgets/app_card.h"
 #include "core/widgets/chips.h"
 #include "core/widgets/date_range_picker.h"
 #include "core/widgets/overlay_host.h"
@@ -15,9 +18,11 @@
 #include "features/report_screens/bill_history_list_model.h"
 #include "features/report_screens/bill_history_view.h"
 #include "features/report_screens/object_names.h"
+#include "features/report_screens/reports_screen_model.h"
 #include "features/reports/reports_providers.h"
 #include "features/settings/settings_notifier.h"
 #include "support/engine_world.h"
+#include "support/loopback_printer.h"
 #include "support/pdf_reader.h"
 #include "support/recording_share_sheet.h"
 #include "support/test_support.h"
@@ -32,6 +37,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -45,8 +51,9 @@ using Edits = std::vector<OrderEdit>;
 
 class ReportScreensTest : public ::testing::Test {
 protected:
+    explicit ReportScreensTest(const char *country = "IN") : restaurant(QString::fromLatin1(country)) {}
     testing_support::ZoneScope zone{"Asia/Kolkata"};
-    FixtureRestaurant restaurant{QStringLiteral("IN")};
+    FixtureRestaurant restaurant;
     QMainWindow window;
     int billSyncs = 0;
     std::function<state::Stream<Edits>()> edits = [] { return state::Stream<Edits>::value({}); };
@@ -81,6 +88,45 @@ protected:
         window.setCentralWidget(screen);
         window.show();
         return screen;
+    }
+    // Every section of the navigation prints its document on a printer at 127.0.0.1 and says so.
+    void expectEverySectionPrints() {
+        testing_support::LoopbackPrinter paper;
+        std::vector<state::Override> overrides = fakes();
+        overrides.push_back(rp::vatPurchasesReaderProvider.overrideWithValue(
+            rp::PurchaseBillsDated([](DateTime, DateTime) -> QCoro::Task<std::vector<PurchaseBill>> { co_return {}; })));
+        restaurant.signIn(restaurant.ownerSession(), overrides);
+        auto *screen = new ReportsScreen(container());
+        window.setCentralWidget(screen);
+        window.resize(1366, 768);
+        window.show();
+        drainEvents();
+        auto *snacks = new SnackBarHost(&window);
+        ASSERT_TRUE(testing_support::runTask(
+            container().notifier(printerServiceProvider).connectWifiPrinter(paper.host(), paper.port())));
+        const auto sections = catsFor(false, onlineRuleHolds(*container().read(settingsProvider)));
+        for (const auto &section : sections) {
+            screen->selectSection(section.key);
+            drainEvents();
+            snacks->clear();
+            QPushButton *print = nullptr;
+            for (auto *b : window.findChildren<QPushButton *>(names::kPrint))
+                if (b->isVisible()) print = b;
+            ASSERT_TRUE(print) << section.key.toStdString();
+            const int before = paper.finished();
+            QTest::mouseClick(print, Qt::LeftButton);
+            // The send's own waits run on the fixture's clock; the message is taken as it shows.
+            QString said;
+            for (int i = 0; i < 200 && (paper.finished() <= before || said.isEmpty()); ++i) {
+                drainEvents();
+                QThreadPool::globalInstance()->waitForDone();  // a drawn ticket is packed off the interface thread
+                drainEvents();
+                if (snacks->isShowing()) said = snacks->bar()->textLabel()->text();
+                restaurant.clock().advance(50);
+            }
+            EXPECT_TRUE(said.endsWith(QStringLiteral(" sent to the printer"))) << section.key.toStdString() << " " << said.toStdString();
+            EXPECT_GT(paper.finished(), before) << section.key.toStdString();
+        }
     }
     ReportsScreen *openReports(QSize size = {1366, 768}) {
         restaurant.signIn(restaurant.ownerSession(), fakes());
@@ -245,11 +291,6 @@ TEST_F(ReportScreensTest, TheSectionSharesItsDocumentAsAPdfAndAFailedPrintSaysSo
     for (int i = 0; i < 50 && !snacks->isShowing(); ++i) drainEvents();
     ASSERT_TRUE(snacks->isShowing());
     EXPECT_EQ(snacks->bar()->textLabel()->text(), QStringLiteral("Print failed — check the printer."));
-    for (const QString key : {"credit"}) {
-        screen->selectSection(key);
-        drainEvents();
-        for (auto *b : window.findChildren<QPushButton *>(names::kPrint)) EXPECT_FALSE(b->isVisible()) << key.toStdString();
-    }
 }
 
 TEST_F(ReportScreensTest, TheTaxSectionKeepsTheOutputWhenThePurchasesCannotBeRead) {
@@ -279,6 +320,90 @@ TEST_F(ReportScreensTest, UnreadablePurchasesSayCouldNotLoadAndTheirDocumentIsNo
     for (int i = 0; i < 20 && !snacks->isShowing(); ++i) drainEvents();
     ASSERT_TRUE(snacks->isShowing());
     EXPECT_EQ(snacks->bar()->textLabel()->text(), QStringLiteral("Could not build the report: unreachable"));
+}
+
+class UaeReportScreensTest : public ReportScreensTest {
+protected:
+    UaeReportScreensTest() : ReportScreensTest("AE") {}
+    void addPartnerBill(const QString &id, double total, const QString &method) {
+        Bill b;
+        b.id = id;
+        b.billNumber = id;
+        b.total = total;
+        b.subtotal = total;
+        b.paymentMethod = method;
+        b.dateTime = DateTime::now().addSeconds(-600);
+        restaurant.runToEnd(BillRepository().save(std::make_shared<Bill>(b)));
+    }
+};
+
+TEST_F(ReportScreensTest, EverySectionPrintsOnALoopbackPrinter) {
+    expectEverySectionPrints();
+}
+
+TEST_F(UaeReportScreensTest, EverySectionPrintsOnALoopbackPrinter) {
+    expectEverySectionPrints();
+}
+
+TEST_F(UaeReportScreensTest, APartnerOpensItsDetailAndEscapeReturnsToTheOverview) {
+    ReportsScreen *screen = openReports();
+    addPartnerBill("T-1", 120, "TalabatSettlement");
+    addPartnerBill("D-1", 80, "DeliverooSettlement");
+    screen->selectSection("online");
+    drainEvents();
+    auto *talabat = find<AppCard>(names::onlinePartner("talabat"));
+    ASSERT_TRUE(talabat && talabat->isVisible());
+    ASSERT_TRUE(find<AppCard>(names::onlinePartner("deliveroo")));
+    QTest::mouseClick(talabat, Qt::LeftButton);
+    drainEvents();
+    ASSERT_TRUE(find(names::kOnlineDetail));
+    EXPECT_TRUE(find(names::kOnlineDetail)->isVisible());
+    EXPECT_EQ(container().read(rp::onlineReportChannelProvider), QStringLiteral("talabat"));
+
+    QTest::keyClick(&window, Qt::Key_Escape);
+    drainEvents();
+    EXPECT_EQ(container().read(rp::onlineReportChannelProvider), std::nullopt);
+    EXPECT_FALSE(find(names::kOnlineDetail));
+    EXPECT_TRUE(find<AppCard>(names::onlinePartner("talabat")));
+    EXPECT_EQ(screen->shownSection(), QStringLiteral("online")) << "the Reports screen stays open";
+
+    // Leaving the section drops the open partner: it opens on the overview again.
+    QTest::mouseClick(find<AppCard>(names::onlinePartner("deliveroo")), Qt::LeftButton);
+    drainEvents();
+    ASSERT_TRUE(find(names::kOnlineDetail));
+    screen->selectSection("summary");
+    drainEvents();
+    container().flush();
+    screen->selectSection("online");
+    drainEvents();
+    EXPECT_FALSE(find(names::kOnlineDetail));
+}
+
+TEST_F(UaeReportScreensTest, TheCreditBookAndThePartnersPrintAndShare) {
+    auto sheet = std::make_shared<testing_support::RecordingShareSheet>();
+    platform::setShareSheet(sheet);
+    ReportsScreen *screen = openReports();
+    addPartnerBill("T-1", 120, "TalabatSettlement");
+    screen->selectSection("credit");
+    drainEvents();
+    ASSERT_TRUE(find(QStringLiteral("reports.credit")));
+    EXPECT_TRUE(find(QStringLiteral("reports.credit"))->isVisible());
+    screen->selectSection("online");
+    drainEvents();
+    QPushButton *share = nullptr;
+    for (auto *b : window.findChildren<QPushButton *>(names::kSharePdf))
+        if (b->isVisible()) share = b;
+    ASSERT_TRUE(share);
+    QTest::mouseClick(share, Qt::LeftButton);
+    drainEvents();
+    ASSERT_EQ(sheet->shared.size(), 1u);
+    EXPECT_TRUE(QFileInfo(sheet->shared[0].path).fileName().startsWith(QStringLiteral("online_partner_sales_")));
+    QFile file(sheet->shared[0].path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const auto read = testing_support::readPdf(file.readAll());
+    EXPECT_TRUE(read.text.contains(QStringLiteral("Talabat (1)"))) << read.text.toStdString();
+    EXPECT_TRUE(read.text.contains(QStringLiteral("TOTAL ONLINE SALES"))) << read.text.toStdString();
+    platform::setShareSheet(nullptr);
 }
 
 TEST_F(ReportScreensTest, TheAuditPageShowsEachState) {

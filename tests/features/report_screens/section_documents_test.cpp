@@ -1,5 +1,6 @@
 #include "features/report_screens/section_documents.h"
 
+#include "core/printer/ticket_dates.h"
 #include "core/region/region_config.h"
 #include "support/engine_world.h"
 
@@ -128,6 +129,15 @@ TEST(SectionDocumentsTest, BillHistoryStockAndAudit) {
                                                   sep,
                                                   {"INV-2  5 Mar 7:42 PM", india.money(300)},
                                                   {"INV-1  5 Mar 7:42 PM", "VOID " + india.money(300)}}));
+    // The written time agrees with the en_US pattern "d MMM h:mm AP" round the clock.
+    for (const DateTime &t : {DateTime::local(2026, 1, 1, 0, 5), DateTime::local(2026, 12, 31, 12, 0),
+                              DateTime::local(2026, 7, 9, 9, 7), DateTime::local(2026, 2, 28, 23, 59)}) {
+        live->dateTime = t;
+        f.billHistory = {live};
+        EXPECT_EQ(categoryDoc("bills", f).rows[2].first,
+                  "INV-2  " + ticket_dates::format(t, QStringLiteral("d MMM h:mm AP")));
+    }
+    f.billHistory = {live, voided};
     f.stock = {{"Lassi", "BAR", 4, 9}};
     EXPECT_EQ(categoryDoc("stock", f).rows, (Rows{{"Lassi", "left 4 / sold 9"}}));
 
@@ -289,6 +299,117 @@ TEST(SectionDocumentsTest, DeliveryDocumentListsEachHandler) {
                               sep,
                               {"Ravi (2)", india.money(640)},
                               {"Pickups (0)", india.money(0)}}));
+}
+
+}  // namespace
+
+namespace {
+
+rp::ChannelReportRow partnerRow(bool inclusive, bool mixed, double otherCharges) {
+    rp::ChannelReportRow p;
+    p.channel = "talabat";
+    p.orders = 4;
+    p.sales = 400;
+    p.grossBeforeDiscount = 420;
+    p.discounts = 20;
+    p.tax = 19.05;
+    p.allTaxInclusive = inclusive;
+    p.mixedTaxInclusive = mixed;
+    p.commission = 60;
+    p.otherCharges = otherCharges;
+    return p;
+}
+
+TEST(SectionDocumentsTest, PartnerDocumentByTaxModeAndTheOverview) {
+    const auto &uae = RegionConfig::uae();
+    DocFigures f = fixture(uae);
+    const QPair<QString, QString> orders{"Orders", "4"}, gross{"Gross (before discount)", uae.money(420)},
+        less{"Less discounts", uae.money(20)}, sales{"Sales", uae.money(400)}, avg{"Average order", uae.money(100)},
+        commission{"Commission", uae.money(60)};
+    const struct {
+        const char *name;
+        bool inclusive, mixed;
+        double other;
+        Rows rows;
+    } cases[] = {
+        {"exclusive", false, false, 0.005,
+         {orders, gross, less, {"Plus VAT", uae.money(19.05)}, sales, avg, sep, commission,
+          {"Total deducted", uae.money(60.005) + " (15.0%)"}, {"Net payout (estimate)", uae.money(339.995)}}},
+        {"inclusive", true, false, 20,
+         {orders, gross, less, sales, {"  of which VAT", uae.money(19.05)}, avg, sep, commission,
+          {"Other partner charges", uae.money(20)}, {"Total deducted", uae.money(80) + " (20.0%)"},
+          {"Net payout (estimate)", uae.money(320)}}},
+        {"mixed", false, true, 0,
+         {orders, gross, less, sales, {"VAT in these sales", uae.money(19.05)}, avg, sep, commission,
+          {"Total deducted", uae.money(60) + " (15.0%)"}, {"Net payout (estimate)", uae.money(340)}}},
+    };
+    f.openPartner = QStringLiteral("talabat");
+    for (const auto &c : cases) {
+        f.partners = {partnerRow(c.inclusive, c.mixed, c.other)};
+        const ReportDoc doc = categoryDoc("online", f);
+        EXPECT_EQ(doc.title, "Talabat Sales Report") << c.name;
+        EXPECT_EQ(doc.rows, c.rows) << c.name;
+    }
+
+    rp::ChannelReportRow withMore = partnerRow(true, false, 0);
+    withMore.cancelledCount = 2;
+    withMore.cancelledAmount = 75;
+    withMore.topItems = {{"Shawarma", 3, 45}};
+    f.partners = {withMore};
+    const Rows tail = categoryDoc("online", f).rows.mid(10);
+    EXPECT_EQ(tail, (Rows{sep, {"Cancelled orders", "2 · " + uae.money(75)}, sep, {"3x Shawarma", uae.money(45)}}));
+
+    // The open partner has no bills in this period: the overview.
+    rp::ChannelReportRow munch = partnerRow(false, false, 0);
+    munch.channel = "munchon";
+    munch.sales = 0;
+    munch.commission = 0;
+    f.partners = {partnerRow(false, false, 0), munch};
+    f.openPartner = QStringLiteral("careem");
+    const ReportDoc overview = categoryDoc("online", f);
+    EXPECT_EQ(overview.title, "Online Partner Sales");
+    EXPECT_EQ(overview.rows, (Rows{{"Talabat (4)", uae.money(400)},
+                                   {"  deducted", uae.money(60) + " (15.0%)"},
+                                   {"  net payout", uae.money(340)},
+                                   {"Munch:On (4)", uae.money(0)},
+                                   {"  deducted", uae.money(0) + " (0.0%)"},
+                                   {"  net payout", uae.money(0)},
+                                   sep,
+                                   {"TOTAL ONLINE SALES", uae.money(400)},
+                                   {"TOTAL DEDUCTED", uae.money(60)}}));
+    f.partners.clear();
+    EXPECT_TRUE(categoryDoc("online", f).rows.isEmpty());
+}
+
+TEST(SectionDocumentsTest, CreditBookDocumentSignsMethodsAndTheShiftList) {
+    testing_support::ZoneScope zone("Asia/Kolkata");
+    const auto &india = RegionConfig::india();
+    DocFigures f = fixture(india);
+    auto book = std::make_shared<rp::ReportCreditBook>();
+    const DateTime day = DateTime::local(2026, 3, 5, 10);
+    for (int i = 0; i < 101; ++i)
+        book->entries.push_back({10, day, i != 1, i == 0 ? QStringLiteral("Cash") : QString(), {}, QStringLiteral("Metro"), {},
+                                 i == 2 ? QStringLiteral("got") : QStringLiteral("gave")});
+    book->moneyPaidOut = 990;
+    book->notFromDrawer = {{5, day, false, {}, {}, QStringLiteral("Anil"), {}, QStringLiteral("got")}};
+    f.credit = book;
+    const ReportDoc doc = categoryDoc("credit", f);
+    EXPECT_EQ(doc.title, "Credit Book");
+    EXPECT_EQ(doc.rows.mid(0, 7), (Rows{{"Paid out (money)", india.money(990)},
+                                        {"Received (money)", india.money(0)},
+                                        {"Credit given (bills)", india.money(0)},
+                                        {"Credit taken (purchases)", india.money(0)},
+                                        sep,
+                                        {"HISTORY", ""},
+                                        {"5/3 Metro Cash", "-" + india.money(10)}}));
+    EXPECT_EQ(doc.rows[7], (QPair<QString, QString>{"5/3 Metro *", "-" + india.money(10)}));
+    EXPECT_EQ(doc.rows[8], (QPair<QString, QString>{"5/3 Metro", "+" + india.money(10)}));
+    EXPECT_EQ(doc.rows[106], (QPair<QString, QString>{"+1 more…", ""}));
+    EXPECT_EQ(doc.rows.mid(107), (Rows{{"- gave · + got · * credit/goods", ""},
+                                       sep,
+                                       {"THIS SHIFT, NO DRAWER CASH", ""},
+                                       {"5/3 Anil *", "+" + india.money(5)},
+                                       {"(not in till totals)", ""}}));
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ TEST(KotSettingsModel, ConfirmationCountsBulletsAndWhatStays) {
               QStringList({"1 order older than 24 hours will be closed out.", "Their tables will show free again."}));
     EXPECT_EQ(one.confirmLabel, "Clear 1");
     EXPECT_FALSE(one.notCleared);
-    EXPECT_EQ(closingOrdersText(1), "Closing 1 orders…");
+    EXPECT_EQ(closingOrdersText(1), "Closing 1 order…");
 
     const auto many = StaleOrderCounts::fromResult(counts({{"total", 5},
                                                            {"paid", 3},

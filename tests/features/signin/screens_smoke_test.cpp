@@ -86,6 +86,23 @@ TEST_F(SignInScreens, DesktopSignInRefusesBeforeAnyRequest) {
               "Sign in with your mobile + 4-digit PIN (set by the owner in Manage Staff).");
 }
 
+TEST_F(SignInScreens, DesktopStaffSignInTakesAnIndianMobileAndKeepsItsButtonLabel) {
+    open(AppForm::desktop, "/windows-login");
+    window.findChild<features::signin::WindowsLoginScreen *>()->setMode(desktop_sign_in::Mode::staff);
+    QTest::keyClicks(find<AppTextField>("windowsLogin.mobile")->field(), "98000000123");
+    EXPECT_EQ(find<AppTextField>("windowsLogin.mobile")->text(), "9800000012") << "ten digits, not nine";
+    QTest::keyClicks(find<AppTextField>("windowsLogin.pin")->field(), "9999");
+    auto *button = find<QPushButton>("windowsLogin.submit");
+    QTest::mouseClick(button, Qt::LeftButton);
+    for (int i = 0; i < 50 && !find<QLabel>("windowsLogin.message")->isVisible(); ++i) {
+        restaurant.clock().advance(100);
+        drainEvents();
+    }
+    ASSERT_TRUE(find<QLabel>("windowsLogin.message")->isVisible()) << "the sign-in was refused";
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_EQ(button->text(), "Sign in") << "the label returns once busy clears";
+}
+
 TEST_F(SignInScreens, TabletSignInTabsHintsAndTheAdminForm) {
     open(AppForm::mobile, "/login");
     auto *screen = window.findChild<features::signin::LoginScreen *>();

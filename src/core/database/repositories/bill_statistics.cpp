@@ -154,7 +154,9 @@ std::vector<ItemSales> topSellingItemsOf(const Bills &bills) {
     QHash<QString, std::size_t> at;
     for (const auto &bill : bills) {
         for (const BillItem &line : bill->items) {
-            const QString key = line.variationName ? line.name + QLatin1Char('|') + *line.variationName : line.name;
+            // Most lines have no size: their name is the key as it stands, not a copy.
+            const QString sized = line.variationName ? line.name + QLatin1Char('|') + *line.variationName : QString();
+            const QString &key = line.variationName ? sized : line.name;
             auto it = at.constFind(key);
             if (it == at.constEnd()) {
                 const bool named = line.variationName && !line.variationName->isEmpty();

@@ -3,14 +3,75 @@
 #include "core/database/database_service.h"
 #include "core/database/repositories/box_then_cloud.h"
 #include "core/firebase/firebase_service.h"
+#include "core/firebase/inventory_gateway.h"
 #include "core/utils/ids.h"
+
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
+#include <coroutine>
+#include <deque>
 #include <stdexcept>
 #include <string>
 
 namespace {
+
+// The device's stock changes, one at a time: each reads the item after the one before it wrote.
+class StockTurns {
+public:
+    struct Awaiter {
+        StockTurns &turns;
+        bool await_ready() {
+            if (turns.busy_) return false;
+            turns.busy_ = true;
+            return true;
+        }
+        void await_suspend(std::coroutine_handle<> waiting) { turns.waiting_.push_back(waiting); }
+        void await_resume() {}
+    };
+    // Held for one change; its end hands the turn to the next waiting change.
+    class Turn {
+    public:
+        explicit Turn(StockTurns &turns) : turns_(turns) {}
+        ~Turn() { turns_.release(); }
+        Turn(const Turn &) = delete;
+        Turn &operator=(const Turn &) = delete;
+
+    private:
+        StockTurns &turns_;
+    };
+
+    Awaiter next() { return Awaiter{*this}; }
+
+private:
+    void release() {
+        if (waiting_.empty()) {
+            busy_ = false;
+            return;
+        }
+        // The turn passes on still taken; the next change resumes from the event loop, not
+        // inside the end of this one.
+        const std::coroutine_handle<> next = waiting_.front();
+        waiting_.pop_front();
+        QTimer::singleShot(0, [next] { next.resume(); });
+    }
+
+    bool busy_ = false;
+    std::deque<std::coroutine_handle<>> waiting_;
+};
+
+StockTurns &stockTurns() {
+    static StockTurns turns;
+    return turns;
+}
+
+// The item as this device holds it now (a mirror may have brought another device's change),
+// or as given when the box no longer has it.
+InventoryItem latest(const InventoryItem &given) {
+    const std::shared_ptr<InventoryItem> stored = DatabaseService::inventoryBox().get(given.id, nullptr);
+    return stored ? *stored : given;
+}
 
 using dated_queries::DayWindow;
 
@@ -108,7 +169,7 @@ double InventoryRepository::weightedAvgRate(double stockQty, double stockRate, d
 }
 
 QCoro::Task<> InventoryRepository::record(InventoryItem changed, QString type, double qty, double rate, QString source,
-                                          QString note) const {
+                                          QString note, std::optional<double> quantityChange) const {
     const DateTime now = DateTime::now();
     changed.updatedAt = now;
     StockMovement movement = movementOf(changed, now);
@@ -117,51 +178,76 @@ QCoro::Task<> InventoryRepository::record(InventoryItem changed, QString type, d
     movement.costRate = rate;
     movement.source = std::move(source);
     movement.note = std::move(note);
-    QCoro::Task<> storing = saveItem(std::move(changed));
-    co_await storing;
+    if (quantityChange) {
+        // The cloud adds the change to its own count, so another device's change meanwhile stays.
+        const double change = *quantityChange;
+        QCoro::Task<> storing = box_then_cloud::putThenPush(
+            DatabaseService::inventoryBox(), std::move(changed),
+            [change](InventoryItem item) { return firebase::stock::syncStockChange(std::move(item), change); },
+            QStringLiteral("syncInventoryStockChange"));
+        co_await storing;
+    } else {
+        QCoro::Task<> storing = saveItem(std::move(changed));
+        co_await storing;
+    }
     QCoro::Task<> recording = addMovement(std::move(movement));
     co_await recording;
 }
 
-QCoro::Task<> InventoryRepository::consume(InventoryItem item, QString note, QString source, double quantity) const {
+QCoro::Task<> InventoryRepository::consume(InventoryItem given, QString note, QString source, double quantity) const {
     if (!(quantity > 0)) co_return;
     requireFinite(quantity, "quantity");
+    co_await stockTurns().next();
+    const StockTurns::Turn turn(stockTurns());
+    const InventoryItem item = latest(given);
     const double rate = item.costRate;
     QCoro::Task<> changing = record(item.copyWith(item.quantity - quantity), QStringLiteral("out"), quantity, rate,
-                                    std::move(source), std::move(note));
+                                    std::move(source), std::move(note), -quantity);
     co_await changing;
 }
 
-QCoro::Task<> InventoryRepository::restock(InventoryItem item, std::optional<double> rate, QString note,
+QCoro::Task<> InventoryRepository::restock(InventoryItem given, std::optional<double> rate, QString note,
                                            double quantity, QString source) const {
     if (!(quantity > 0)) co_return;
     requireFinite(quantity, "quantity");
+    if (rate) requireFinite(*rate, "rate");
+    co_await stockTurns().next();
+    const StockTurns::Turn turn(stockTurns());
+    const InventoryItem item = latest(given);
     const double addedRate = rate.value_or(item.costRate);
     requireFinite(addedRate, "rate");
     const double average = weightedAvgRate(item.quantity, item.costRate, quantity, addedRate);
     QCoro::Task<> changing = record(item.copyWith(item.quantity + quantity, average), QStringLiteral("in"), quantity,
-                                    addedRate, std::move(source), std::move(note));
+                                    addedRate, std::move(source), std::move(note), quantity);
     co_await changing;
 }
 
-QCoro::Task<> InventoryRepository::reverseRestock(InventoryItem item, QString note, double quantity,
+QCoro::Task<> InventoryRepository::reverseRestock(InventoryItem given, QString note, double quantity,
                                                   double rate) const {
     if (!(quantity > 0)) co_return;
     requireFinite(quantity, "quantity");
     requireFinite(rate, "rate");
+    co_await stockTurns().next();
+    const StockTurns::Turn turn(stockTurns());
+    const InventoryItem item = latest(given);
     const double rest = item.quantity - quantity;
     double cost = item.costRate;
     if (rest > 1e-7) {
         const double candidate = (item.quantity * item.costRate - quantity * rate) / rest;
         if (std::isfinite(candidate) && candidate > 0) cost = candidate;
     }
-    QCoro::Task<> changing = record(item.copyWith(rest > 0 ? rest : 0, cost), QStringLiteral("out"), quantity, rate,
-                                    QStringLiteral("purchase-edit"), std::move(note));
+    const double kept = rest > 0 ? rest : 0;
+    QCoro::Task<> changing = record(item.copyWith(kept, cost), QStringLiteral("out"), quantity, rate,
+                                    QStringLiteral("purchase-edit"), std::move(note), kept - item.quantity);
     co_await changing;
 }
 
-QCoro::Task<> InventoryRepository::adjustQuantity(InventoryItem item, double counted) const {
+QCoro::Task<> InventoryRepository::adjustQuantity(InventoryItem given, double counted) const {
     requireFinite(counted, "counted quantity");
+    co_await stockTurns().next();
+    const StockTurns::Turn turn(stockTurns());
+    // A count replaces the quantity outright, so it is written whole, not as a change.
+    const InventoryItem item = latest(given);
     const double difference = counted - item.quantity;
     InventoryItem changed = item.copyWith(counted);
     if (!(std::abs(difference) >= 1e-9)) {
@@ -172,7 +258,7 @@ QCoro::Task<> InventoryRepository::adjustQuantity(InventoryItem item, double cou
     }
     QCoro::Task<> changing =
         record(std::move(changed), difference > 0 ? QStringLiteral("in") : QStringLiteral("out"), std::abs(difference),
-               item.costRate, QStringLiteral("adjust"), QStringLiteral("Manual correction"));
+               item.costRate, QStringLiteral("adjust"), QStringLiteral("Manual correction"), std::nullopt);
     co_await changing;
 }
 

@@ -14,8 +14,11 @@
 // The stock items in the box "inventory" and their movements in "inventory_movements". Holds
 // the stock rules: every stock change is paired with a movement, stock bought is valued at a
 // weighted-average rate, stock used at the item's rate of the moment. Holds no state: every
-// query reads the boxes anew. A stock change computes from the item it is given (the caller
-// passes the item as stored), saves the changed item and then adds its movement.
+// query reads the boxes anew. A stock change computes from the item as the box holds it just
+// before the change (the given item when the box has none), saves the changed item and then
+// adds its movement; this device's changes run one at a time. The cloud gets a stock change's
+// quantity as an increment, so changes made on two devices both count; a count
+// (`adjustQuantity`) and `saveItem` write the item whole.
 class InventoryRepository {
 public:
     using ItemPtr = std::shared_ptr<InventoryItem>;
@@ -66,7 +69,8 @@ public:
 
 private:
     // Saves `changed` (stamped now) and then adds a movement of it.
+    // `quantityChange` pushes the quantity as that increment; none writes the item whole.
     QCoro::Task<> record(InventoryItem changed, QString type, double qty, double rate, QString source,
-                         QString note) const;
+                         QString note, std::optional<double> quantityChange) const;
     Movements consumption(const DateTime &first, const DateTime &last) const;
 };

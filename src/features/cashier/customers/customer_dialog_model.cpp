@@ -1,4 +1,5 @@
 #include "features/cashier/customers/customer_dialog_model.h"
+#include "core/utils/number_format.h"
 
 #include <QRegularExpression>
 
@@ -76,7 +77,7 @@ QString pickerTitle(const SavedCustomer &customer) {
 }
 
 QString pickerOrders(const SavedCustomer &customer) {
-    return customer.orderCount > 0 ? QStringLiteral("%1 orders").arg(customer.orderCount) : QString();
+    return customer.orderCount > 0 ? fmt::counted(customer.orderCount, QStringLiteral("order"), QStringLiteral("orders")) : QString();
 }
 
 QString pickerDetail(const SavedCustomer &customer) {

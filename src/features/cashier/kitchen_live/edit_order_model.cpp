@@ -143,7 +143,7 @@ QString removalSubject(const Lines &removed, const QString &orderNumber) {
         return QStringLiteral("Remove %1x %2 from #%3?")
             .arg(removed.front().quantity)
             .arg(removed.front().name, orderNumber);
-    return QStringLiteral("Remove %1 items from #%2?").arg(removed.size()).arg(orderNumber);
+    return QStringLiteral("Remove %1 from #%2?").arg(fmt::counted(qsizetype(removed.size()), QStringLiteral("item"), QStringLiteral("items"))).arg(orderNumber);
 }
 
 QString liveRefusal(const WaiterOrder &live) {

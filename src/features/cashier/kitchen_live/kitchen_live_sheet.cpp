@@ -1,5 +1,6 @@
 #include "features/cashier/kitchen_live/kitchen_live_sheet.h"
 
+#include "core/utils/number_format.h"
 #include "core/printer/printer_providers.h"
 #include "core/printer/printer_service_notifier.h"
 #include "core/state/provider_watcher.h"
@@ -259,7 +260,7 @@ void KitchenLiveSheet::refresh() {
         stack_->setCurrentIndex(0);
         showBoard(columns);
     } else {
-        subtitle_->setText(QStringLiteral("%1 orders").arg(today.size()));
+        subtitle_->setText(fmt::counted(qsizetype(today.size()), QStringLiteral("order"), QStringLiteral("orders")));
         stack_->setCurrentIndex(1);
         showOrders(today, cancelled);
     }

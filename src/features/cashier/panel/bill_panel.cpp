@@ -57,6 +57,10 @@ Ink inkOf(PanelTone tone) {
     return Ink::accent;
 }
 
+// Room for five lines at the steppers' touch height.
+constexpr int kTouchHeight = 44;
+constexpr int kLinesRoom = 5 * (kTouchHeight + 5);
+
 QPushButton *qtyButton(const QString &text, const QString &objectName, QWidget *parent) {
     auto *button = new QPushButton(text, parent);
     button->setObjectName(objectName);
@@ -101,7 +105,7 @@ public:
         divider_ = dividerLine(this);
         column->addWidget(divider_);
         auto *h = new QHBoxLayout;
-        const int pad = compact ? 4 : 8;
+        const int pad = compact ? 0 : 2;
         h->setContentsMargins(0, pad, 0, pad);
         h->setSpacing(8);
         column->addLayout(h);
@@ -205,8 +209,8 @@ BillPanel::BillPanel(PanelHost host, state::ProviderContainer &container, QWidge
     setObjectName(names::kBillPanel);
     panel_style::useStyle(this);
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(12, 10, 12, 10);
-    layout->setSpacing(8);
+    layout->setContentsMargins(12, 6, 12, 6);
+    layout->setSpacing(4);
 
     auto *header = new QHBoxLayout;
     header->addWidget(plain(QStringLiteral("🧾  Bill"), this, AppTypography::headingSmall()));
@@ -241,8 +245,17 @@ BillPanel::BillPanel(PanelHost host, state::ProviderContainer &container, QWidge
     linesScroll_->setWidget(linesBody);
     layout->addWidget(linesScroll_, 1);
 
+    // The totals down to TOTAL always show whole; the payment area under them takes what it
+    // needs and scrolls only when a bill's payment parts would squeeze the lines below five.
+    totals_ = new QWidget(this);
+    totals_->setObjectName(names::kTotals);
+    totalsLayout_ = new QVBoxLayout(totals_);
+    totalsLayout_->setContentsMargins(0, 0, 4, 0);
+    totalsLayout_->setSpacing(2);
+    layout->addWidget(totals_);
+
     totalsScroll_ = new QScrollArea(this);
-    totalsScroll_->setObjectName(names::kTotals);
+    totalsScroll_->setObjectName(names::kPaymentScroll);
     totalsScroll_->setWidgetResizable(true);
     totalsScroll_->setFrameShape(QFrame::NoFrame);
     totalsScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -250,9 +263,6 @@ BillPanel::BillPanel(PanelHost host, state::ProviderContainer &container, QWidge
     auto *totalsColumn = new QVBoxLayout(totalsBody);
     totalsColumn->setContentsMargins(0, 0, 4, 0);
     totalsColumn->setSpacing(4);
-    totalsLayout_ = new QVBoxLayout;
-    totalsLayout_->setSpacing(4);
-    totalsColumn->addLayout(totalsLayout_);
     payment_ = new PaymentArea(container_, totalsBody);
     totalsColumn->addWidget(payment_);
     totalsColumn->addStretch(1);
@@ -276,16 +286,19 @@ BillPanel::BillPanel(PanelHost host, state::ProviderContainer &container, QWidge
     sendKot_ = make(names::kSendKot, false);
     billButton_ = make(names::kBillButton, false);
     clear_ = make(names::kClear, true);
+    // Two rows whatever the bill holds: the outlined actions side by side at touch height, then
+    // the two that send the order on.
     auto *row1 = new QHBoxLayout;
-    row1->addWidget(preBill_);
-    row1->addWidget(split_);
+    row1->setSpacing(6);
+    for (AppButton *b : {preBill_, split_, saveOnly_, clear_}) {
+        b->setFixedHeight(kTouchHeight);
+        row1->addWidget(b);
+    }
     buttons->addLayout(row1);
-    buttons->addWidget(saveOnly_);
     auto *row2 = new QHBoxLayout;
     row2->addWidget(sendKot_);
     row2->addWidget(billButton_);
     buttons->addLayout(row2);
-    buttons->addWidget(clear_);
     layout->addWidget(actions_);
 
     preBill_->setAction([this] { preBill(this, container_); });
@@ -349,6 +362,7 @@ void BillPanel::refresh() {
     renderSets();
     renderVoice();
     renderLines();
+    totals_->setVisible(!view_.empty);
     totalsScroll_->setVisible(!view_.empty);
     actions_->setVisible(!view_.empty);
     if (view_.empty) {
@@ -500,7 +514,8 @@ void BillPanel::renderTotals() {
         clearLayout(totalsLayout_);
         totalRows_.clear();
         totalKinds_ = kinds;
-        QWidget *body = totalsScroll_->widget();
+        QWidget *body = totals_;
+        QHBoxLayout *subtotalLine = nullptr;
         for (const TotalRowView &row : view_.totalRows) {
             if (row.kind == TotalKind::total) totalsLayout_->addWidget(dividerLine(body));
             TotalRowWidgets widgets;
@@ -512,7 +527,11 @@ void BillPanel::renderTotals() {
                 panel_style::setInk(link, Ink::accent);
                 connect(link, &QPushButton::clicked, this,
                         [this] { openDiscountSheet(this, container_, view_.subtotal); });
-                totalsLayout_->addWidget(link);
+                // Beside the subtotal's label rather than a line of its own.
+                if (subtotalLine)
+                    subtotalLine->insertWidget(1, link);
+                else
+                    totalsLayout_->addWidget(link);
                 widgets.row = link;
                 totalRows_.push_back(widgets);
                 continue;
@@ -529,7 +548,11 @@ void BillPanel::renderTotals() {
                 plain(QString(), rowWidget, total ? AppTypography::priceMedium() : AppTypography::priceSmall());
             widgets.amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             if (total) panel_style::setInk(widgets.label, Ink::accent);
-            h->addWidget(widgets.label, 1);
+            h->addWidget(widgets.label, row.kind == TotalKind::subtotal ? 0 : 1);
+            if (row.kind == TotalKind::subtotal) {
+                h->addStretch(1);
+                subtotalLine = h;
+            }
             h->addWidget(widgets.amount);
             if (row.kind == TotalKind::discount) {
                 rowWidget->setObjectName(names::kDiscountRow);
@@ -600,9 +623,10 @@ void BillPanel::renderButtons() {
 }
 
 void BillPanel::placeTotalsHeight() {
-    // The totals with the payment area take what they need up to max(height - 295, 200) and
-    // scroll beyond; the lines take the rest.
-    const int most = std::max(height() - 295, 200);
+    // The payment area takes what it needs, leaving the lines room for five; only a bill with
+    // more payment parts than that room scrolls them.
+    const int others = height() - linesScroll_->height() - totalsScroll_->height();
+    const int most = std::max(height() - others - kLinesRoom, 90);
     if (QWidget *body = totalsScroll_->widget())
         totalsScroll_->setFixedHeight(std::min(body->sizeHint().height(), most));
 }

@@ -72,7 +72,8 @@ private:
     QVBoxLayout *linesLayout_;
     QLabel *emptyHint_;
     std::vector<LineRowWidget *> rows_;
-    QScrollArea *totalsScroll_;
+    QWidget *totals_;
+    QScrollArea *totalsScroll_;  // the payment area
     QVBoxLayout *totalsLayout_;
     std::vector<TotalRowWidgets> totalRows_;
     PaymentArea *payment_;

@@ -64,7 +64,7 @@ QString percentText(double part) {
 
 void addRow(BillPanelView &v, TotalKind kind, QString label, double amount, const RegionConfig &region,
             const QString &prefix = {}) {
-    v.totalRows.push_back({kind, std::move(label), amount, prefix + region.money(amount)});
+    v.totalRows.push_back({kind, std::move(label), amount, prefix + region.moneyWithPaise(amount)});
 }
 
 void totalsRows(BillPanelView &v, const BillPanelInputs &in, const RegionConfig &region, double firstPart,

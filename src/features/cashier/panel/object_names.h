@@ -15,6 +15,7 @@ inline const QString kSetQty = QStringLiteral("cashier.setQty");
 inline const QString kEmptyHint = QStringLiteral("cashier.emptyHint");
 inline const QString kVoiceNote = QStringLiteral("cashier.voiceNote");
 inline const QString kTotals = QStringLiteral("cashier.totals");
+inline const QString kPaymentScroll = QStringLiteral("cashier.paymentScroll");
 inline const QString kAddDiscount = QStringLiteral("cashier.addDiscount");
 inline const QString kDiscountRow = QStringLiteral("cashier.discountRow");
 inline const QString kDiscountClose = QStringLiteral("cashier.discountClose");

@@ -84,8 +84,8 @@ QString buildStyleSheet() {
     }
     css += QStringLiteral("*[bold=\"true\"]{font-weight:700;}");
     css += QStringLiteral(
-               "QPushButton[look=\"qty\"]{border:1px solid %1;border-radius:14px;font-weight:700;"
-               "background:%2;min-width:26px;max-width:26px;min-height:26px;max-height:26px;padding:0;}")
+               "QPushButton[look=\"qty\"]{border:1px solid %1;border-radius:22px;font-weight:700;"
+               "background:%2;min-width:44px;max-width:44px;min-height:44px;max-height:44px;padding:0;}")
                .arg(border, cssColor(AppColors::background()));
     css +=
         QStringLiteral("QPushButton[look=\"link\"]{text-align:left;border:none;padding:2px 0;background:transparent;}");

@@ -153,7 +153,8 @@ void PaymentArea::render(const PaymentAreaData &data) {
     const bool loyaltyShown = loyaltyEnabled(*data.settings) && !cart.isAggregatorOrder();
     loyalty_->setVisible(loyaltyShown);
     if (loyaltyShown) loyalty_->render(cart, *data.settings, data.loyaltyCard);
-    tipLoyalty_->setDirection(data.compact ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    // Side by side in every form: they fold into one row instead of taking the lines' height.
+    tipLoyalty_->setDirection(QBoxLayout::LeftToRight);
 
     renderBuyer(data);
 }

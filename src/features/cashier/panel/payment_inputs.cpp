@@ -249,27 +249,27 @@ CashTenderedInput::CashTenderedInput(double due, QWidget *parent) : QFrame(paren
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
-    auto *columns = new QHBoxLayout;
-    auto *left = new QVBoxLayout;
-    left->addWidget(panel_style::inkLabel(QStringLiteral("Cash received"), panel_style::Ink::green, true, this));
-    field_ = moneyField(QString(), names::kTenderedField, true, this);
-    left->addWidget(field_);
-    auto *right = new QVBoxLayout;
+    // Two rows: what is short or due beside the label, the notes beside the field.
+    auto *labels = new QHBoxLayout;
+    labels->addWidget(panel_style::inkLabel(QStringLiteral("Cash received"), panel_style::Ink::green, true, this), 1);
     label_ = new QLabel(this);
     label_->setObjectName(names::kTenderedLabel);
     label_->setTextFormat(Qt::PlainText);
-    amount_ = readOnlyBox(names::kTenderedAmount, this);
-    right->addWidget(label_);
-    right->addWidget(amount_);
-    right->addStretch(1);
-    columns->addLayout(left, 1);
-    columns->addLayout(right, 1);
-    layout->addLayout(columns);
+    amount_ = new QLabel(this);
+    amount_->setObjectName(names::kTenderedAmount);
+    amount_->setTextFormat(Qt::PlainText);
+    amount_->setProperty("bold", true);
+    labels->addWidget(label_);
+    labels->addWidget(amount_);
+    layout->addLayout(labels);
 
     auto *quick = new QHBoxLayout;
+    field_ = moneyField(QString(), names::kTenderedField, true, this);
+    quick->addWidget(field_, 3);
     for (int note : quickCashNotes(region::current().country)) {
         auto *button = new QPushButton(QString::number(note), this);
         button->setObjectName(names::quickCash(note));
+        button->setMinimumHeight(44);
         panel_style::chipLook(button, panel_style::Ink::green, false);
         quick->addWidget(button, 1);
         connect(button, &QPushButton::clicked, this, [this, note] {

@@ -1,5 +1,6 @@
 #include "features/cashier/screen/cashier_view_model.h"
 
+#include "core/utils/number_format.h"
 #include "core/widgets/responsive_layout.h"
 
 namespace features::cashier {
@@ -19,7 +20,7 @@ CashierView cashierViewFor(bool counterPickRequired, const dayclose::CurrentShif
 }
 
 QString billBarItemsText(int64_t itemCount) {
-    return QStringLiteral("%1 items").arg(itemCount);
+    return fmt::counted(itemCount, QStringLiteral("item"), QStringLiteral("items"));
 }
 
 }  // namespace features::cashier

@@ -1,7 +1,9 @@
 #include "features/cashier/tables/table_selector_flow.h"
 
 #include "core/state/provider_container.h"
+#include "core/state/next_value.h"
 #include "core/utils/async.h"
+#include "core/widgets/dialogs.h"
 #include "core/widgets/bottom_sheet.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/snack_bar.h"
@@ -25,6 +27,9 @@ namespace features::cashier {
 namespace {
 
 const QString kTag = QStringLiteral("cashier");
+const QString kLoadingTablesText = QStringLiteral("Loading tables…");
+const QString kTablesNotLoadedText = QStringLiteral("Could not load the tables. Check the connection and try again.");
+constexpr int64_t kTablesWaitMs = 10'000;
 
 bool shown(const QPointer<QWidget> &from) {
     return from && from->isVisible();
@@ -91,7 +96,29 @@ QCoro::Task<> chooseSeat(QPointer<QWidget> from, state::ProviderContainer *conta
     container->notifier(currentOrderProvider).selectTableAndSeat(table.number, seat);
 }
 
+// True once the restaurant's tables are known: a list still loading is not a restaurant without
+// tables, so its settings' fallback tables are never offered for it. A wait that runs out says
+// so; a list that failed keeps the fallback, so an unreachable cloud does not stop Dining.
+QCoro::Task<bool> tablesKnown(QPointer<QWidget> from, state::ProviderContainer *container) {
+    using features::waiter::firestoreTablesProvider;
+    const auto &tables = container->read(firestoreTablesProvider);
+    if (!tables.isLoading() || tables.latestOrNull()) co_return true;
+    const QPointer<ProgressDialog> loading(ProgressDialog::open(from, kLoadingTablesText));
+    auto waiting = state::nextValueWithin(*container, firestoreTablesProvider, kTablesWaitMs);
+    const state::NextValue outcome = co_await std::move(waiting);
+    if (loading) loading->close();
+    if (outcome == state::NextValue::data) co_return shown(from);
+    if (QPointer<SnackBarHost> host = SnackBarHost::of(from)) {
+        SnackBarMessage message;
+        message.text = kTablesNotLoadedText;
+        host->show(std::move(message));
+    }
+    co_return false;
+}
+
 QCoro::Task<> runTableSelector(QPointer<QWidget> from, state::ProviderContainer *container) {
+    auto knowing = tablesKnown(from, container);
+    if (!co_await std::move(knowing) || !from) co_return;
     const RestaurantSettings &settings = *container->read(settingsProvider);
     const std::vector<RestaurantTable> tables =
         selectorTables(features::waiter::servedList(container->read(features::waiter::firestoreTablesProvider)),

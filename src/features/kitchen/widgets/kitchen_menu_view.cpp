@@ -129,7 +129,7 @@ void KitchenMenuView::refresh() {
     for (const Category &c : categories) names.insert(c.id, c.name);
 
     const MenuCounts counts = kitchenMenuCounts(items);
-    counts_[0]->setText(QStringLiteral("%1 items").arg(counts.all));
+    counts_[0]->setText(fmt::counted(counts.all, QStringLiteral("item"), QStringLiteral("items")));
     counts_[1]->setText(QStringLiteral("%1 off").arg(counts.off));
     counts_[2]->setText(QStringLiteral("%1 out of stock").arg(counts.out));
 

@@ -1,9 +1,13 @@
-// The Reports screen (each section with the fixture's bills and on an empty period, a shift in
-// scope, an overdue business day, the phone's chip strip) and the order audit page in each of its
-// states, for zerbano-screens.
+// The Reports screen (each section with the fixture's bills and on an empty period; the partner detail
+// per tax mode, late and many voids, the tax with its input failing, purchases and the credit book
+// under a shift, an overdue business day, the phone's chip strip) and the order audit page in each
+// of its states, for zerbano-screens.
+#include "core/database/repositories/parties_repository.h"
 #include "core/database/repositories/settings_repository.h"
 #include "core/state/provider_container.h"
 #include "features/cashier/customers/order_edit_log.h"
+#include "features/accounts/accounts_repository.h"
+#include "features/credit/parties_providers.h"
 #include "features/dayclose/cash_session_providers.h"
 #include "features/local_data/bill_freshness_notifier.h"
 #include "features/report_screens/order_audit_screen.h"
@@ -79,6 +83,7 @@ struct Setup {
     std::vector<CashSession> shifts;
     std::function<state::Stream<Edits>(const FixtureRestaurant &)> edits;
     std::function<void(FixtureRestaurant &)> before;
+    std::function<std::vector<state::Override>(const FixtureRestaurant &)> extra;
 };
 
 std::function<void(FixtureRestaurant &)> signedIn(Setup setup) {
@@ -90,8 +95,8 @@ std::function<void(FixtureRestaurant &)> signedIn(Setup setup) {
         const auto edits = setup.edits;
         FixtureRestaurant *restaurant = &r;
         std::optional<DateTime> close = setup.lastClose;
-        r.signIn(r.ownerSession(),
-                 {features::local_data::billSyncServicesProvider.overrideWithValue(billSync),
+        std::vector<state::Override> overrides = setup.extra ? setup.extra(r) : std::vector<state::Override>{};
+        overrides.insert(overrides.end(), {features::local_data::billSyncServicesProvider.overrideWithValue(billSync),
                   features::dayclose::businessDayStartProvider.overrideWithValue(
                       state::AsyncValue<std::optional<DateTime>>::data(close)),
                   features::dayclose::todaysShiftsProvider.overrideWithValue(
@@ -100,22 +105,179 @@ std::function<void(FixtureRestaurant &)> signedIn(Setup setup) {
                       [edits, restaurant](state::Ref &, features::cashier::OrderEditRange) {
                           return edits ? edits(*restaurant) : state::Stream<Edits>::value(fixtureEdits(*restaurant));
                       })});
+        r.signIn(r.ownerSession(), overrides);
         if (setup.before) setup.before(r);
     };
 }
 
-screens::Entry reports(const QString &name, Setup setup, const QString &section, int forms = screens::bothForms) {
+screens::Entry reports(const QString &name, Setup setup, const QString &section, int forms = screens::bothForms,
+                       std::function<void(FixtureRestaurant &)> shown = {}) {
     screens::Entry e;
     e.name = name;
     e.forms = forms;
     e.signIn = signedIn(std::move(setup));
     e.build = [](screens::Context &c) -> QWidget * { return new ReportsScreen(c.restaurant.container()); };
-    e.state = [section](screens::Context &, QWidget *screen) {
+    e.state = [section, shown](screens::Context &c, QWidget *screen) {
         settle();
         if (auto *reportsScreen = qobject_cast<ReportsScreen *>(screen)) reportsScreen->selectSection(section);
         settle();
+        if (shown) {
+            shown(c.restaurant);
+            settle();
+        }
     };
     return e;
+}
+
+void saveBill(FixtureRestaurant &r, Bill bill) {
+    r.runToEnd(BillRepository().save(std::make_shared<Bill>(std::move(bill))));
+}
+
+Bill fixtureBill(const FixtureRestaurant &r, const QString &id, double total, const QString &method, int hoursAgo) {
+    Bill b;
+    b.id = id;
+    b.billNumber = id;
+    b.total = total;
+    b.subtotal = total;
+    b.paymentMethod = method;
+    b.orderType = QStringLiteral("Delivery");
+    b.dateTime = FixtureRestaurant::now(r.country()).addSeconds(-int64_t(hoursAgo) * 3600);
+    b.staffName = QStringLiteral("Meera");
+    return b;
+}
+
+// The partners' orders of the last days, their rates and further charges; `taxMode` 0 leaves the
+// tax out of the prices, 1 keeps it in, 2 mixes both.
+std::function<void(FixtureRestaurant &)> partnerOrders(int taxMode) {
+    return [taxMode](FixtureRestaurant &r) {
+        auto &settings = r.container().notifier(settingsProvider);
+        const QStringList channels{"talabat", "deliveroo", "careem"};
+        const std::vector<ChannelCharge> charges{{"talabat", "Marketing", ChargeBasis::perOrder, 1.5},
+                                                 {"talabat", "Listing", ChargeBasis::flatPerWeek, 50}};
+        r.runToEnd([&]() -> QCoro::Task<> {
+            co_await settings.setEnabledChannels(channels);
+            co_await settings.setChannelCommission(QStringLiteral("talabat"), 18);
+            co_await settings.setChannelCommission(QStringLiteral("deliveroo"), 22);
+            co_await settings.setChannelCharges(QStringLiteral("talabat"), charges);
+        }());
+        const bool uae = r.country() == QLatin1String("AE");
+        const double unit = uae ? 1 : 10;
+        const char *dishes[] = {"Chicken Shawarma", "Falafel Wrap", "Hummus", "Mutabbal", "Mint Lemonade", "Kunafa"};
+        for (int i = 0; i < 12; ++i) {
+            const bool talabat = i % 3 != 2;
+            Bill b = fixtureBill(r, QStringLiteral("ON-%1").arg(i + 1), 0,
+                                 talabat ? QStringLiteral("TalabatSettlement") : QStringLiteral("DeliverooSettlement"), 2 + i * 11);
+            BillItem line;
+            line.name = QString::fromLatin1(dishes[i % 6]);
+            line.price = (24 + 6 * (i % 4)) * unit;
+            line.quantity = 1 + i % 3;
+            if (i % 4 == 1) line.variationName = QStringLiteral("Large");
+            b.items.push_back(line);
+            b.subtotal = line.price * double(line.quantity);
+            b.discountAmount = i == 4 ? 5 * unit : 0;
+            b.vatInclusive = taxMode == 1 || (taxMode == 2 && i % 2 == 0);
+            b.cgst = b.subtotal * 0.05;
+            b.total = b.subtotal - b.discountAmount + (b.vatInclusive ? 0 : b.cgst);
+            b.channel = talabat ? QStringLiteral("talabat") : QStringLiteral("deliveroo");
+            saveBill(r, b);
+        }
+        Bill cancelled = fixtureBill(r, "ON-99", 46 * unit, "TalabatSettlement", 5);
+        cancelled.isCancelled = true;
+        cancelled.cancelledAt = FixtureRestaurant::now(r.country()).addSeconds(-4 * 3600);
+        cancelled.cancelReason = QStringLiteral("Rider did not come");
+        saveBill(r, cancelled);
+        r.container().notifier(rp::reportPeriodProvider).setState(rp::ReportPeriod::week);
+    };
+}
+
+// 64 bills cancelled today and three rung yesterday and cancelled this morning.
+void manyVoids(FixtureRestaurant &r) {
+    const double unit = r.country() == QLatin1String("AE") ? 1 : 10;
+    const DateTime now = FixtureRestaurant::now(r.country());
+    for (int i = 0; i < 64; ++i) {
+        Bill b = fixtureBill(r, QStringLiteral("VX-%1").arg(i + 1, 3, 10, QLatin1Char('0')), (18 + i % 7 * 4) * unit, "Cash", 0);
+        b.dateTime = now.addSeconds(-60 * (i + 5));
+        b.isCancelled = true;
+        b.cancelledAt = b.dateTime.addSeconds(120);
+        b.cancelReason = i % 3 == 0 ? QStringLiteral("Customer left") : i % 3 == 1 ? QStringLiteral("Wrong order") : QString();
+        b.cancelledBy = i % 2 ? QStringLiteral("Meera") : QStringLiteral("Arjun");
+        saveBill(r, b);
+    }
+    for (int i = 0; i < 3; ++i) {
+        Bill b = fixtureBill(r, QStringLiteral("VL-%1").arg(i + 1), (40 + 10 * i) * unit, "Card", 0);
+        b.dateTime = now.startOfDay().addSeconds(-3600 * (2 + i));
+        b.isCancelled = true;
+        b.cancelledAt = now.startOfDay().addSeconds(3600 * (8 + i));
+        b.cancelReason = QStringLiteral("Guest disputed the bill");
+        b.cancelledBy = QStringLiteral("Meera");
+        saveBill(r, b);
+    }
+}
+
+PurchaseBill purchaseOf(const FixtureRestaurant &r, const QString &number, double total, const QString &type,
+                        const QString &session, int hoursAgo, const QString &supplier) {
+    PurchaseBill p;
+    p.number = number;
+    p.grandTotal = total;
+    p.vatTotal = total * 0.05;
+    p.paymentType = type;
+    p.tillSessionId = session;
+    p.supplierName = supplier;
+    p.date = FixtureRestaurant::now(r.country()).addSeconds(-int64_t(hoursAgo) * 3600);
+    p.createdAt = p.date;
+    return p;
+}
+
+// The cloud's purchase bills of the day: two from shift-1's drawer, one entered during it
+// without the drawer, one from the other shift; or, failing, a cloud that cannot be reached.
+state::Override purchasesOfTheDay(const FixtureRestaurant &r, bool failing = false) {
+    const double unit = r.country() == QLatin1String("AE") ? 1 : 10;
+    std::vector<PurchaseBill> bills{purchaseOf(r, "PI-0041", 320 * unit, "Cash", "shift-1", 5, "Metro Wholesale"),
+                                    purchaseOf(r, "PI-0042", 860 * unit, "Credit", "shift-1", 4, "Fresh Farms"),
+                                    purchaseOf(r, "PI-0043", 75 * unit, "Cash", "", 4, ""),
+                                    purchaseOf(r, "PI-0044", 140 * unit, "Cash", "shift-2", 1, "Metro Wholesale")};
+    return rp::vatPurchasesReaderProvider.overrideWithValue(
+        rp::PurchaseBillsDated([bills, failing](DateTime, DateTime) -> QCoro::Task<std::vector<PurchaseBill>> {
+            if (failing) throw std::runtime_error("the cloud could not be reached");
+            co_return bills;
+        }));
+}
+
+// The credit book of the day: paid and received through shift-1's drawer, a pay-later bill and a
+// credit purchase without money, one received through the other shift.
+void creditBook(FixtureRestaurant &r) {
+    const DateTime now = FixtureRestaurant::now(r.country());
+    const double unit = r.country() == QLatin1String("AE") ? 1 : 10;
+    Party metro;
+    metro.id = QStringLiteral("party-metro");
+    metro.name = QStringLiteral("Metro Wholesale");
+    metro.entries = {PartyEntry{"ce-1", 420 * unit, "gave", now.addSeconds(-5 * 3600), "Vegetables"},
+                     PartyEntry{"ce-2", 180 * unit, "got", now.addSeconds(-3 * 3600), "Credit purchase of oil"}};
+    Party anil;
+    anil.id = QStringLiteral("party-anil");
+    anil.name = QStringLiteral("Anil Kumar");
+    anil.entries = {PartyEntry{"ce-3", 95 * unit, "gave", now.addSeconds(-4 * 3600), "Pay-later dinner bill"},
+                    PartyEntry{"ce-4", 60 * unit, "got", now.addSeconds(-2 * 3600), "Settled part of the bill"},
+                    PartyEntry{"ce-5", 40 * unit, "got", now.addSeconds(-1 * 3600), ""}};
+    r.runToEnd(PartiesRepository().save(metro));
+    r.runToEnd(PartiesRepository().save(anil));
+    r.container().notifier(features::credit::partiesProvider).reload();
+}
+
+state::Override creditMovements() {
+    const auto movement = [](const char *ref, const char *session, const char *method) {
+        AccountMovement m;
+        m.refId = QString::fromLatin1(ref);
+        m.tillSessionId = QString::fromLatin1(session);
+        m.method = QString::fromLatin1(method);
+        return m;
+    };
+    return features::accounts::accountMovementsProvider.overrideWithValue(state::AsyncValue<std::vector<AccountMovement>>::data(
+        {movement("ce-5", "shift-2", "Cash"), movement("ce-4", "shift-1", "UPI"), movement("ce-1", "shift-1", "Cash")}));
+}
+
+void shiftOne(FixtureRestaurant &r) {
+    r.container().notifier(rp::reportShiftProvider).setState(rp::ReportShiftFilter{"shift-1", "Day 1 · Meera"});
 }
 
 // A period with no bills at all: a custom range long before the fixture's bills.
@@ -140,8 +302,8 @@ screens::Entry audit(const QString &name, std::function<state::Stream<Edits>(con
 }  // namespace
 
 void registerReportScreensScreens(screens::Registry &registry) {
-    const QStringList sections{"summary", "sales", "items", "category", "payment", "vat",   "purchases",
-                               "pnl",     "counter", "stock", "voids",  "staff",   "audit", "bills", "tillcounter"};
+    const QStringList sections{"summary", "sales", "items", "category", "payment", "vat",   "purchases", "credit", "pnl",
+                               "online",  "counter", "stock", "voids",  "staff",   "audit", "bills",     "tillcounter"};
     for (const QString &key : sections) {
         Setup full;
         full.before = key == QLatin1String("sales") ? std::function<void(FixtureRestaurant &)>(monthPeriod)
@@ -151,11 +313,57 @@ void registerReportScreensScreens(screens::Registry &registry) {
                 r.runToEnd(SettingsRepository().updateBillingCounters(2));
                 r.container().notifier(settingsProvider).reload();
             };
+        if (key == QLatin1String("online")) full.before = partnerOrders(0);
+        if (key == QLatin1String("credit")) {
+            full.before = creditBook;
+            full.extra = [](const FixtureRestaurant &) { return std::vector<state::Override>{creditMovements()}; };
+        }
+        if (key == QLatin1String("vat") || key == QLatin1String("purchases"))
+            full.extra = [](const FixtureRestaurant &r) { return std::vector<state::Override>{purchasesOfTheDay(r)}; };
         registry.add(reports(QStringLiteral("reports.") + key, full, key));
         Setup empty;
         empty.before = emptyPeriod;
+        if (key == QLatin1String("online"))
+            empty.before = [](FixtureRestaurant &r) {
+                auto &settings = r.container().notifier(settingsProvider);
+                const QStringList channels{"talabat"};
+                r.runToEnd([&]() -> QCoro::Task<> { co_await settings.setEnabledChannels(channels); }());
+                emptyPeriod(r);
+            };
         empty.edits = [](const FixtureRestaurant &) { return state::Stream<Edits>::value({}); };
         registry.add(reports(QStringLiteral("reports.") + key + QStringLiteral(".empty"), empty, key));
+    }
+    const char *taxModes[] = {"exclusive", "inclusive", "mixed"};
+    for (int mode = 0; mode < 3; ++mode) {
+        Setup partners;
+        partners.before = partnerOrders(mode);
+        registry.add(reports(QStringLiteral("reports.online.detail.") + QString::fromLatin1(taxModes[mode]), partners,
+                             QStringLiteral("online"), screens::bothForms, [](FixtureRestaurant &r) {
+                                 r.container().notifier(rp::onlineReportChannelProvider).setState(QStringLiteral("talabat"));
+                             }));
+    }
+    Setup voids;
+    voids.before = manyVoids;
+    registry.add(reports(QStringLiteral("reports.voids.late"), voids, QStringLiteral("voids")));
+    Setup failedInput;
+    failedInput.extra = [](const FixtureRestaurant &r) { return std::vector<state::Override>{purchasesOfTheDay(r, true)}; };
+    registry.add(reports(QStringLiteral("reports.vat.failedInput"), failedInput, QStringLiteral("vat")));
+    registry.add(reports(QStringLiteral("reports.purchases.failed"), failedInput, QStringLiteral("purchases")));
+    for (const QString key : {"purchases", "credit"}) {
+        screens::Entry shift = reports(QStringLiteral("reports.") + key + QStringLiteral(".shift"), {}, key);
+        shift.signIn = [](FixtureRestaurant &r) {
+            Setup s;
+            s.shifts = {fixtureShift(r, "shift-1", 1, "1", 6, false), fixtureShift(r, "shift-2", 2, "2", 2, true)};
+            s.before = [](FixtureRestaurant &f) {
+                creditBook(f);
+                shiftOne(f);
+            };
+            s.extra = [](const FixtureRestaurant &f) {
+                return std::vector<state::Override>{purchasesOfTheDay(f), creditMovements()};
+            };
+            signedIn(s)(r);
+        };
+        registry.add(shift);
     }
     Setup hourly;
     registry.add(reports(QStringLiteral("reports.salesToday"), hourly, QStringLiteral("sales")));

@@ -1,5 +1,6 @@
 #include "features/waiter_tablet/history/order_history_tab.h"
 
+#include "core/utils/number_format.h"
 #include "core/region/current/current_region.h"
 #include "core/sound/haptics.h"
 #include "core/state/provider_watcher.h"
@@ -214,7 +215,8 @@ void OrderHistoryTab::refresh() {
             auto *row = new QHBoxLayout(tile);
             row->addWidget(plain(QStringLiteral("#%1").arg(i + 1), AppTypography::headingSmall()));
             auto *texts = new QVBoxLayout;
-            texts->addWidget(plain(QStringLiteral("%1 items · %2").arg(o.itemCount()).arg(wholeAmount(region, o.subtotal())),
+            const QString items = fmt::counted(o.itemCount(), QStringLiteral("item"), QStringLiteral("items"));
+            texts->addWidget(plain(items + QStringLiteral(" · ") + wholeAmount(region, o.subtotal()),
                                    AppTypography::bodyMedium()));
             texts->addWidget(plain(clockTime(o.createdAt, true), AppTypography::bodySmall()));
             row->addLayout(texts, 1);
@@ -235,9 +237,9 @@ void OrderHistoryTab::refresh() {
             QLabel *lines = plain(names.join(QStringLiteral(" , ")), AppTypography::bodyMedium());
             lines->setWordWrap(true);
             texts->addWidget(lines);
-            texts->addWidget(plain(QStringLiteral("%1 items · %2 · %3")
-                                       .arg(o.itemCount())
-                                       .arg(wholeAmount(region, o.subtotal()), ageText(o.createdAt, now)),
+            texts->addWidget(plain(QStringLiteral("%1 · %2 · %3")
+                                       .arg(fmt::counted(o.itemCount(), QStringLiteral("item"), QStringLiteral("items")),
+                                            wholeAmount(region, o.subtotal()), ageText(o.createdAt, now)),
                                    AppTypography::bodySmall()));
             top->addLayout(texts, 1);
             top->addWidget(plain(QStringLiteral("● LIVE"), AppTypography::label()));

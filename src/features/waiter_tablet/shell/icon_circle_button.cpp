@@ -1,7 +1,6 @@
 #include "features/waiter_tablet/shell/icon_circle_button.h"
 
 #include "core/theme/app_colors.h"
-#include "core/widgets/pulse_clock.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -21,39 +20,23 @@ IconCircleButton::IconCircleButton(Icon::Name icon, bool highlighted, QWidget *p
     setCursor(Qt::PointingHandCursor);
 }
 
-IconCircleButton::~IconCircleButton() {
-    if (pulsing_) PulseClock::instance().leave(this);
-}
-
 void IconCircleButton::setBadge(const QString &badge) {
     if (badge == badge_) return;
     badge_ = badge;
-    updatePulse();
+    pulse_.set(pulseFlag_ && !badge_.isEmpty());
     update();
 }
 
 void IconCircleButton::setPulseFlag(bool pulse) {
     if (pulse == pulseFlag_) return;
     pulseFlag_ = pulse;
-    updatePulse();
-}
-
-void IconCircleButton::updatePulse() {
-    const bool pulsing = pulseFlag_ && !badge_.isEmpty();
-    if (pulsing == pulsing_) return;
-    pulsing_ = pulsing;
-    if (pulsing_)
-        PulseClock::instance().join(this);
-    else
-        PulseClock::instance().leave(this);
-    update();
+    pulse_.set(pulseFlag_ && !badge_.isEmpty());
 }
 
 void IconCircleButton::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const double grow =
-        pulsing_ ? kPulseGrowth * PulseClock::wave(PulseClock::instance().elapsedMs(), kPulseHalfPeriodMs) : 0;
+    const double grow = pulse_.growth(kPulseGrowth, kPulseHalfPeriodMs);
     const double d = kCircle * (1 + grow);
     const QPointF centre(kTouch / 2.0, height() / 2.0);
     const QRectF circle(centre - QPointF(d / 2, d / 2), QSizeF(d, d));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/theme/icon.h"
+#include "core/widgets/pulse_clock.h"
 
 #include <QAbstractButton>
 
@@ -13,12 +14,11 @@ class IconCircleButton : public QAbstractButton {
     Q_OBJECT
 public:
     IconCircleButton(Icon::Name icon, bool highlighted, QWidget *parent = nullptr);
-    ~IconCircleButton() override;
 
     void setBadge(const QString &badge);
     void setPulseFlag(bool pulse);
     const QString &badge() const { return badge_; }
-    bool pulsing() const { return pulsing_; }
+    bool pulsing() const { return pulse_.on(); }
 
     static constexpr double kPulseGrowth = 0.08;
     static constexpr int kPulseHalfPeriodMs = 1200;
@@ -27,13 +27,11 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void updatePulse();
-
     Icon::Name icon_;
     bool highlighted_;
     QString badge_;
     bool pulseFlag_ = false;
-    bool pulsing_ = false;
+    Pulse pulse_{this};
 };
 
 }  // namespace features::waiter_tablet

@@ -25,24 +25,10 @@ SeatCircle::SeatCircle(Kind kind, QString title, QWidget *parent)
     setCursor(Qt::PointingHandCursor);
 }
 
-SeatCircle::~SeatCircle() {
-    if (pulsing_) PulseClock::instance().leave(this);
-}
-
 void SeatCircle::setLook(QColor colour, bool busy) {
     if (colour == colour_ && busy == busy_) return;
     colour_ = std::move(colour);
     busy_ = busy;
-    update();
-}
-
-void SeatCircle::setPulsing(bool pulsing) {
-    if (pulsing == pulsing_) return;
-    pulsing_ = pulsing;
-    if (pulsing_)
-        PulseClock::instance().join(this);
-    else
-        PulseClock::instance().leave(this);
     update();
 }
 
@@ -51,8 +37,7 @@ void SeatCircle::paintEvent(QPaintEvent *) {
     painter.setRenderHint(QPainter::Antialiasing);
     // The circle rests a little inside the widget, so the pulse has room to grow.
     const double rest = (std::min(width(), height()) - 2) / (1 + kPulseGrowth);
-    const double grow =
-        pulsing_ ? 1 + kPulseGrowth * PulseClock::wave(PulseClock::instance().elapsedMs(), kPulseHalfPeriodMs) : 1;
+    const double grow = 1 + pulse_.growth(kPulseGrowth, kPulseHalfPeriodMs);
     const double d = rest * grow;
     const QRectF box(QPointF(width() / 2.0 - d / 2, height() / 2.0 - d / 2), QSizeF(d, d));
     QColor fill = colour_;
@@ -89,17 +74,11 @@ TableCardButton::TableCardButton(QWidget *parent) : QAbstractButton(parent) {
     setCursor(Qt::PointingHandCursor);
 }
 
-TableCardButton::~TableCardButton() {
-    if (pulsing()) PulseClock::instance().leave(this);
-}
-
 void TableCardButton::setKind(TableButton kind, QColor edge) {
     if (kind == kind_ && edge == edge_) return;
-    const bool wasPulsing = pulsing();
     kind_ = kind;
     edge_ = std::move(edge);
-    if (pulsing() && !wasPulsing) PulseClock::instance().join(this);
-    if (!pulsing() && wasPulsing) PulseClock::instance().leave(this);
+    pulse_.set(kind_ == TableButton::serveNow);
     update();
 }
 
@@ -108,8 +87,7 @@ void TableCardButton::paintEvent(QPaintEvent *) {
     painter.setRenderHint(QPainter::Antialiasing);
     // At rest the button sits a little inside its area, so the pulse has room to grow.
     const QRectF area = QRectF(rect()).adjusted(1, 1, -1, -1);
-    const double grow =
-        pulsing() ? kPulseGrowth * PulseClock::wave(PulseClock::instance().elapsedMs(), kPulseHalfPeriodMs) : 0;
+    const double grow = pulse_.growth(kPulseGrowth, kPulseHalfPeriodMs);
     const double scale = (1 + grow) / (1 + kPulseGrowth);
     const QSizeF size(area.width() * scale, area.height() * scale);
     const QRectF box(area.center() - QPointF(size.width() / 2, size.height() / 2), size);

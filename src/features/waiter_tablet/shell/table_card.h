@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/widgets/pulse_clock.h"
 #include "features/waiter/tables/floor_model.h"
 #include "features/waiter_tablet/shell/table_card_model.h"
 
@@ -19,10 +20,9 @@ class SeatCircle : public QAbstractButton {
 public:
     enum class Kind { seat, table };
     SeatCircle(Kind kind, QString title, QWidget *parent = nullptr);
-    ~SeatCircle() override;
     void setLook(QColor colour, bool busy);
-    void setPulsing(bool pulsing);
-    bool pulsing() const { return pulsing_; }
+    void setPulsing(bool pulsing) { pulse_.set(pulsing); }
+    bool pulsing() const { return pulse_.on(); }
 
     static constexpr double kPulseGrowth = 0.06;
     static constexpr int kPulseHalfPeriodMs = 1500;
@@ -35,7 +35,7 @@ private:
     QString title_;
     QColor colour_;
     bool busy_ = false;
-    bool pulsing_ = false;
+    Pulse pulse_{this};
 };
 
 // NEW ORDER (plus icon), VIEW BILL (forward arrow, outlined in the table's colour) or SERVE NOW
@@ -44,9 +44,8 @@ class TableCardButton : public QAbstractButton {
     Q_OBJECT
 public:
     explicit TableCardButton(QWidget *parent = nullptr);
-    ~TableCardButton() override;
     void setKind(TableButton kind, QColor edge);
-    bool pulsing() const { return kind_ == TableButton::serveNow; }
+    bool pulsing() const { return pulse_.on(); }
 
     static constexpr double kPulseGrowth = 0.03;
     static constexpr int kPulseHalfPeriodMs = 900;
@@ -57,6 +56,7 @@ protected:
 private:
     TableButton kind_ = TableButton::newOrder;
     QColor edge_;
+    Pulse pulse_{this};
 };
 
 // A table of the floor: status stripe and label, the seats around the table, the stats row

@@ -1,0 +1,195 @@
+#include "features/inventory/inventory_requests_screen.h"
+
+#include "core/printer/printer_providers.h"
+#include "core/printer/printer_service_notifier.h"
+#include "core/state/provider_watcher.h"
+#include "core/theme/app_colors.h"
+#include "core/theme/app_typography.h"
+#include "core/widgets/app_button.h"
+#include "core/widgets/app_card.h"
+#include "core/widgets/chips.h"
+#include "core/widgets/layout_clear.h"
+#include "core/widgets/snack_bar.h"
+#include "core/widgets/spinner.h"
+#include "core/widgets/text_style.h"
+#include "core/widgets/widget_task.h"
+#include "features/inventory/inventory_log.h"
+#include "features/inventory/inventory_providers.h"
+#include "features/inventory/object_names.h"
+#include "features/inventory/request_actions.h"
+#include "features/inventory/request_list_pdf.h"
+#include "features/inventory/requests_model.h"
+#include "features/inventory/widgets/stock_widgets.h"
+#include "features/settings/settings_notifier.h"
+#include "features/settings/settings_page.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace features::inventory {
+
+namespace {
+
+QString toneOf(const QString &badge) {
+    if (badge == QLatin1String("FULFILLED")) return QString();
+    if (badge == QLatin1String("REJECTED")) return QStringLiteral("error");
+    return QStringLiteral("warning");
+}
+
+QLabel *centred(const QString &text, const QString &name) {
+    QLabel *label = styledLabel(text, AppTypography::bodyMedium());
+    label->setObjectName(name);
+    label->setAlignment(Qt::AlignCenter);
+    label->setProperty("tone", QStringLiteral("secondary"));
+    return label;
+}
+
+}  // namespace
+
+InventoryRequestsScreen::InventoryRequestsScreen(QWidget *parent)
+    : QWidget(parent), watcher_(new state::ProviderWatcher(this, [this] { refresh(); })) {
+    setObjectName(names::requestsScreen);
+    settings::SettingsPage *page = settings::installPage(this, QStringLiteral("Stock Requests"));
+    QToolButton *print = barIconButton(names::requestsPrint, QStringLiteral("🖨"), QStringLiteral("Print list"));
+    connect(print, &QToolButton::clicked, this, [this] { printList(); });
+    page->addAction(print);
+    QToolButton *share = barIconButton(names::requestsShare, QStringLiteral("⇪"), QStringLiteral("Share PDF"));
+    connect(share, &QToolButton::clicked, this, [this] { shareList(); });
+    page->addAction(share);
+    auto *host = new QWidget;
+    body_ = new QVBoxLayout(host);
+    body_->setContentsMargins(0, 0, 0, 0);
+    body_->setSpacing(10);
+    page->column()->addWidget(host);
+    page->column()->addStretch(1);
+    watcher_->rebuild();
+}
+
+void InventoryRequestsScreen::refresh() {
+    const state::AsyncValue<InventoryRequests> &value = watcher_->watch(inventoryRequestsProvider);
+    clearLayout(body_);
+    const InventoryRequests *list = value.valueOrNull();
+    if (!list && value.isLoading()) {
+        body_->addWidget(new Spinner(28), 0, Qt::AlignHCenter);
+        return;
+    }
+    if (!list) {
+        body_->addWidget(centred(QStringLiteral("Could not load requests"), names::requestsEmpty));
+        return;
+    }
+    if (list->empty()) {
+        body_->addWidget(centred(QStringLiteral("📥\nNo stock requests."), names::requestsEmpty));
+        return;
+    }
+    for (const InventoryRequest &request : sortedRequests(*list)) {
+        const RequestCard texts = requestCard(request);
+        auto *card = new AppCard(nullptr, 14);
+        card->setObjectName(names::requestCard(request.id));
+        auto *column = static_cast<QVBoxLayout *>(card->layout());
+        auto *top = new QHBoxLayout;
+        QLabel *title = styledLabel(texts.title, AppTypography::bodyLarge());
+        title->setStyleSheet(QStringLiteral("font-weight: 700;"));
+        title->setWordWrap(true);
+        top->addWidget(title, 1);
+        top->addWidget(new Pill(texts.badge, toneOf(texts.badge)));
+        column->addLayout(top);
+        QLabel *by = styledLabel(texts.byLine, AppTypography::bodySmall());
+        by->setProperty("tone", QStringLiteral("secondary"));
+        column->addWidget(by);
+        if (!request.note.isEmpty()) {
+            QLabel *note = styledLabel(request.note, AppTypography::bodySmall());
+            note->setWordWrap(true);
+            column->addWidget(note);
+        }
+        if (texts.answerable) {
+            const bool running = fulfilling_.contains(request.id);
+            auto *actions = new QHBoxLayout;
+            actions->addStretch(1);
+            AppButton *rejectButton = AppButton::outlined(QStringLiteral("Reject"), [this, request] { reject(request); });
+            rejectButton->setObjectName(names::requestCard(request.id) + QStringLiteral(".reject"));
+            rejectButton->setColor(AppColors::error());
+            rejectButton->setEnabled(!running);
+            actions->addWidget(rejectButton);
+            AppButton *fulfilButton = AppButton::primary(QStringLiteral("Fulfil"), [this, request] { fulfil(request); });
+            fulfilButton->setObjectName(names::requestCard(request.id) + QStringLiteral(".fulfil"));
+            fulfilButton->setLoading(running);
+            fulfilButton->setEnabled(!running);
+            actions->addWidget(fulfilButton);
+            column->addLayout(actions);
+        }
+        body_->addWidget(card);
+    }
+}
+
+void InventoryRequestsScreen::fulfil(const InventoryRequest &request) {
+    if (fulfilling_.contains(request.id)) return;
+    fulfilling_.insert(request.id);
+    refresh();
+    widgets::start(this, QStringLiteral("Inventory"), [this, request]() -> QCoro::Task<> {
+        Answered outcome = Answered::failed;
+        try {
+            auto fulfilling = widgets::bound(this, fulfilRequest(watcher_->container(), request));
+            outcome = co_await fulfilling;
+        } catch (const widgets::WidgetGone &) {
+            throw;
+        } catch (const std::exception &e) {
+            inventoryLog(QStringLiteral("fulfil of %1 failed: %2").arg(request.id, QString::fromUtf8(e.what())));
+        }
+        fulfilling_.remove(request.id);
+        refresh();
+        showSnackBar(this, {answeredMessage(outcome, true)});
+    });
+}
+
+void InventoryRequestsScreen::reject(const InventoryRequest &request) {
+    widgets::start(this, QStringLiteral("Inventory"), [this, request]() -> QCoro::Task<> {
+        const Answered outcome = co_await widgets::bound(this, rejectRequest(watcher_->container(), request));
+        const QString message = answeredMessage(outcome, false);
+        if (!message.isEmpty()) showSnackBar(this, {message});
+    });
+}
+
+void InventoryRequestsScreen::printList() {
+    const InventoryRequests *list = watcher_->read(inventoryRequestsProvider).valueOrNull();
+    const PurchaseRows rows = pendingPurchaseList(list ? *list : InventoryRequests());
+    if (rows.isEmpty()) {
+        showSnackBar(this, {QStringLiteral("No pending requests")});
+        return;
+    }
+    if (!watcher_->read(printerServiceProvider).hasAnyPrinter()) {
+        showSnackBar(this, {QStringLiteral("Printer not connected")});
+        return;
+    }
+    widgets::start(this, QStringLiteral("Inventory"), [this, rows]() -> QCoro::Task<> {
+        const RestaurantSettings settings = *watcher_->read(settingsProvider);
+        const bool printed =
+            co_await widgets::bound(this, watcher_->notifier(printerServiceProvider).printStockRequest(rows, settings));
+        if (printed) co_return;
+        const std::optional<QString> error = watcher_->read(printerServiceProvider).errorMessage;
+        showSnackBar(this, {error.value_or(QStringLiteral("Print failed"))});
+    });
+}
+
+void InventoryRequestsScreen::shareList() {
+    const InventoryRequests *list = watcher_->read(inventoryRequestsProvider).valueOrNull();
+    const PurchaseRows rows = pendingPurchaseList(list ? *list : InventoryRequests());
+    if (rows.isEmpty()) {
+        showSnackBar(this, {QStringLiteral("No pending requests")});
+        return;
+    }
+    widgets::start(this, QStringLiteral("Inventory"), [this, rows]() -> QCoro::Task<> {
+        try {
+            auto sharing = widgets::bound(
+                this, shareRequestsPdf(pendingListTitle(DateTime::now()), rows, *watcher_->read(settingsProvider)));
+            co_await sharing;
+        } catch (const widgets::WidgetGone &) {
+            throw;
+        } catch (const std::exception &e) {
+            showSnackBar(this, {QStringLiteral("Could not create PDF: %1").arg(QString::fromUtf8(e.what()))});
+        }
+    });
+}
+
+}  // namespace features::inventory

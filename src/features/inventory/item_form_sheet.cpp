@@ -1,0 +1,286 @@
+#include "features/inventory/item_form_sheet.h"
+
+#include "core/state/provider_watcher.h"
+#include "core/theme/app_colors.h"
+#include "core/theme/app_typography.h"
+#include "core/utils/ids.h"
+#include "core/widgets/app_button.h"
+#include "core/widgets/app_text_field.h"
+#include "core/widgets/chips.h"
+#include "core/widgets/dialogs.h"
+#include "core/widgets/flow_layout.h"
+#include "core/widgets/hand_tap.h"
+#include "core/widgets/layout_clear.h"
+#include "core/widgets/money_input_formatter.h"
+#include "core/widgets/route.h"
+#include "core/widgets/snack_bar.h"
+#include "core/widgets/text_style.h"
+#include "core/widgets/widget_task.h"
+#include "features/inventory/inventory_constants.h"
+#include "features/inventory/inventory_log.h"
+#include "features/inventory/inventory_providers.h"
+#include "features/inventory/new_category_dialog.h"
+#include "features/inventory/object_names.h"
+#include "features/inventory/qty_sheet_model.h"
+#include "features/inventory/widgets/stock_widgets.h"
+#include "features/settings/settings_notifier.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace features::inventory {
+
+namespace {
+
+QLabel *fieldLabel(const QString &text) {
+    QLabel *label = styledLabel(text, AppTypography::label());
+    label->setProperty("tone", QStringLiteral("secondary"));
+    return label;
+}
+
+}  // namespace
+
+ItemFormSheet::ItemFormSheet(std::optional<InventoryItem> item, QWidget *parent)
+    : QWidget(parent), watcher_(new state::ProviderWatcher(this, [this] { refresh(); })), item_(std::move(item)),
+      categoryHost_(new QWidget), commonLabel_(fieldLabel(QStringLiteral("Common items"))), commonHost_(new QWidget) {
+    setObjectName(names::itemForm);
+    const ItemFields start = fieldsOf(item_);
+    category_ = start.category;
+    unit_ = start.unit;
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 16, 20, 16);
+    column->setSpacing(10);
+    auto *header = new QHBoxLayout;
+    header->addWidget(sheetTitle(item_ ? QStringLiteral("Edit item") : QStringLiteral("Add item"),
+                                 AppColors::textPrimary()),
+                      1);
+    if (item_) {
+        QToolButton *bin = barIconButton(names::formDelete, QStringLiteral("🗑"), QStringLiteral("Delete item"));
+        bin->setStyleSheet(bin->styleSheet() + QStringLiteral("QToolButton { color: %1; }").arg(AppColors::error().name()));
+        connect(bin, &QToolButton::clicked, this, [this] { deleteItem(); });
+        header->addWidget(bin);
+    }
+    column->addLayout(header);
+
+    column->addWidget(fieldLabel(QStringLiteral("Category")));
+    categoryHost_->setObjectName(names::formCategories);
+    categories_ = new FlowLayout(categoryHost_);
+    column->addWidget(categoryHost_);
+    column->addWidget(commonLabel_);
+    commonHost_->setObjectName(names::formCommon);
+    common_ = new FlowLayout(commonHost_);
+    column->addWidget(commonHost_);
+
+    name_ = new AppTextField(QStringLiteral("Item name"), QStringLiteral("Tap a common item above or type your own"));
+    name_->setObjectName(names::formName);
+    name_->setText(start.name);
+    name_->setAutofocus(!item_);
+    connect(name_, &AppTextField::textChanged, this, [this] { rebuildCommonItems(); });
+    column->addWidget(name_);
+
+    auto *quantityRow = new QHBoxLayout;
+    quantityRow->setSpacing(12);
+    quantity_ = new AppTextField(QStringLiteral("Quantity"), QStringLiteral("e.g. 10"));
+    quantity_->setObjectName(names::formQuantity);
+    quantity_->setInputFilter(quantityFilter(quantity_));
+    quantity_->setKeyboardType(Qt::ImhFormattedNumbersOnly);
+    quantity_->setText(start.quantity);
+    quantityRow->addWidget(quantity_, 2);
+    auto *unitColumn = new QVBoxLayout;
+    unitColumn->addWidget(fieldLabel(QStringLiteral("Unit")));
+    unitBox_ = new QComboBox;
+    unitBox_->setObjectName(names::formUnit);
+    unitBox_->addItems(formUnits(unit_));
+    unitBox_->setCurrentText(unit_);
+    unitBox_->setMinimumHeight(44);
+    connect(unitBox_, &QComboBox::currentTextChanged, this, [this](const QString &unit) {
+        unit_ = unit;
+        refresh();
+    });
+    unitColumn->addWidget(unitBox_);
+    quantityRow->addLayout(unitColumn, 1);
+    quantityRow->setAlignment(unitColumn, Qt::AlignBottom);
+    column->addLayout(quantityRow);
+
+    auto *rateRow = new QHBoxLayout;
+    rateRow->setSpacing(12);
+    auto *rateColumn = new QVBoxLayout;
+    rateLabel_ = fieldLabel(QString());
+    rateColumn->addWidget(rateLabel_);
+    rate_ = new AppTextField(QString(), QStringLiteral("e.g. 200"));
+    rate_->setObjectName(names::formRate);
+    rate_->setInputFilter(new MoneyInputFormatter(rate_));
+    rate_->setKeyboardType(Qt::ImhFormattedNumbersOnly);
+    rate_->setText(start.rate);
+    rateColumn->addWidget(rate_);
+    rateRow->addLayout(rateColumn, 1);
+    lowAlert_ = new AppTextField(QStringLiteral("Low alert"), QStringLiteral("optional"));
+    lowAlert_->setObjectName(names::formLow);
+    lowAlert_->setInputFilter(quantityFilter(lowAlert_));
+    lowAlert_->setKeyboardType(Qt::ImhFormattedNumbersOnly);
+    lowAlert_->setText(start.lowAlert);
+    rateRow->addWidget(lowAlert_, 1, Qt::AlignBottom);
+    column->addLayout(rateRow);
+
+    note_ = new AppTextField(QStringLiteral("Note (optional)"), QStringLiteral("Supplier, brand, etc."));
+    note_->setObjectName(names::formNote);
+    note_->setText(start.note);
+    column->addWidget(note_);
+
+    saveButton_ = AppButton::primary(QStringLiteral("Save item"), [this] { save(); });
+    saveButton_->setObjectName(names::formSave);
+    saveButton_->setFillWidth();
+    saveButton_->setMinimumHeight(52);
+    column->addWidget(saveButton_);
+    column->addStretch(1);
+    watcher_->rebuild();
+}
+
+ItemFields ItemFormSheet::fields() const {
+    ItemFields f;
+    f.name = name_->text();
+    f.quantity = quantity_->text();
+    f.rate = rate_->text();
+    f.lowAlert = lowAlert_->text();
+    f.note = note_->text();
+    f.category = category_;
+    f.unit = unit_;
+    return f;
+}
+
+void ItemFormSheet::refresh() {
+    const RestaurantSettings &settings = *watcher_->watch(settingsProvider);
+    rateLabel_->setText(QStringLiteral("Rate (%1 / %2)")
+                            .arg(plainSymbol(RegionConfig::fromCountry(settings.country)), unit_));
+    rebuildCategories();
+    rebuildCommonItems();
+}
+
+void ItemFormSheet::rebuildCategories() {
+    const RestaurantSettings &settings = *watcher_->read(settingsProvider);
+    clearLayout(categories_);
+    for (const QString &category : formCategories(settings, category_)) {
+        auto *chip = new Chip(inventoryCategoryIcon(category) + QLatin1Char(' ') + category);
+        chip->setCheckable(true);
+        chip->setChecked(category == category_);
+        chip->setObjectName(names::formCategories + QLatin1Char('.') + category);
+        connect(chip, &QPushButton::clicked, this, [this, category] { chooseCategory(category); });
+        if (isCustomCategory(settings, category))
+            HandTap::on(chip, {.onLongPress = [this, category] { removeCategory(category); }});
+        categories_->addWidget(chip);
+    }
+    auto *add = new Chip(QStringLiteral("+ New"));
+    add->setObjectName(names::formNewCategory);
+    connect(add, &QPushButton::clicked, this, [this] { addCategory(); });
+    categories_->addWidget(add);
+}
+
+void ItemFormSheet::rebuildCommonItems() {
+    const QStringList &names = commonItems(category_);
+    const QString typed = name_->text().trimmed();
+    clearLayout(common_);
+    commonLabel_->setVisible(!names.isEmpty());
+    commonHost_->setVisible(!names.isEmpty());
+    for (const QString &name : names) {
+        auto *chip = new Chip(name);
+        chip->setCheckable(true);
+        chip->setChecked(typed == name);
+        connect(chip, &QPushButton::clicked, this, [this, name] { name_->setText(name); });
+        common_->addWidget(chip);
+    }
+}
+
+void ItemFormSheet::chooseCategory(const QString &category) {
+    category_ = category;
+    refresh();
+}
+
+void ItemFormSheet::addCategory() {
+    widgets::start(this, QStringLiteral("Inventory"), [this]() -> QCoro::Task<> {
+        const std::optional<QString> name = co_await widgets::bound(this, promptNewCategory(this));
+        if (!name || name->isEmpty()) co_return;
+        // Filed under the new name even when the settings refuse it (already there, any case).
+        category_ = *name;
+        refresh();
+        co_await widgets::bound(this, watcher_->notifier(settingsProvider).addInventoryCategory(*name));
+    });
+}
+
+void ItemFormSheet::removeCategory(const QString &category) {
+    widgets::start(this, QStringLiteral("Inventory"), [this, category]() -> QCoro::Task<> {
+        ConfirmText text;
+        text.title = QStringLiteral("Remove \"%1\"?").arg(category);
+        text.message = QStringLiteral("Items already filed under it keep the name — only the chip goes away.");
+        text.confirmLabel = QStringLiteral("Remove");
+        const bool remove = co_await widgets::bound(this, showConfirmDialog(this, text));
+        if (!remove) co_return;
+        if (category_ == category) category_ = QStringLiteral("Vegetables");
+        co_await widgets::bound(this, watcher_->notifier(settingsProvider).removeInventoryCategory(category));
+        refresh();
+    });
+}
+
+void ItemFormSheet::setBusy(bool busy) {
+    busy_ = busy;
+    saveButton_->setLoading(busy);
+}
+
+void ItemFormSheet::save() {
+    if (busy_) return;
+    const ItemSave plan = itemSave(item_, fields(), ids::newUuid(), DateTime::now());
+    if (!plan.refusal.isEmpty()) {
+        showSnackBar(this, {plan.refusal});
+        return;
+    }
+    setBusy(true);
+    widgets::start(this, QStringLiteral("Inventory"), [this, plan]() -> QCoro::Task<> {
+        auto &notifier = watcher_->notifier(inventoryItemsProvider);
+        try {
+            if (plan.added) {
+                auto adding = widgets::bound(this, notifier.addItem(*plan.added));
+                co_await adding;
+            }
+            if (plan.updated) {
+                auto updating = widgets::bound(this, notifier.updateItem(*plan.updated));
+                co_await updating;
+            }
+            if (plan.updated && plan.counted) {
+                // The count after the edit: recorded as a correction.
+                auto counting = widgets::bound(this, notifier.adjustQuantity(*plan.updated, *plan.counted));
+                co_await counting;
+            }
+        } catch (const widgets::WidgetGone &) {
+            throw;
+        } catch (const std::exception &e) {
+            const QString error = QString::fromUtf8(e.what());
+            inventoryLog(QStringLiteral("item save failed: %1").arg(error));
+            setBusy(false);
+            showSnackBar(this, {QStringLiteral("Save failed — check the list before retrying. (%1)").arg(error)});
+            co_return;
+        }
+        if (Route *route = Route::of(this)) route->close();
+    });
+}
+
+void ItemFormSheet::deleteItem() {
+    if (!item_) return;
+    widgets::start(this, QStringLiteral("Inventory"), [this]() -> QCoro::Task<> {
+        ConfirmText text;
+        text.title = QStringLiteral("Delete item?");
+        text.message = QStringLiteral("“%1” will be removed.").arg(item_->name);
+        text.confirmLabel = QStringLiteral("Delete");
+        text.destructive = true;
+        const bool remove = co_await widgets::bound(this, showConfirmDialog(this, text));
+        if (!remove) co_return;
+        co_await widgets::bound(this, watcher_->notifier(inventoryItemsProvider).removeItem(item_->id));
+        if (Route *route = Route::of(this)) route->close();
+    });
+}
+
+}  // namespace features::inventory

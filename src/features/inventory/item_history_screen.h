@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QToolButton;
+class QVBoxLayout;
+namespace state {
+class ProviderWatcher;
+}
+namespace features::settings {
+class SettingsPage;
+}
+
+namespace features::inventory {
+
+// One item's valuation and every movement of its stock, newest first; "Edit item" closes the
+// page and hands the edit back to the inventory screen. It follows the stock list.
+class InventoryItemHistoryScreen : public QWidget {
+    Q_OBJECT
+public:
+    InventoryItemHistoryScreen(QString itemId, std::function<void()> edit, QWidget *parent = nullptr);
+
+private:
+    void refresh();
+
+    state::ProviderWatcher *watcher_;
+    QString itemId_;
+    std::function<void()> edit_;
+    settings::SettingsPage *page_;
+    QToolButton *editButton_;
+    QVBoxLayout *body_;
+};
+
+}  // namespace features::inventory

@@ -1,0 +1,39 @@
+#include "features/inventory/new_category_dialog.h"
+
+#include "core/widgets/app_button.h"
+#include "core/widgets/app_text_field.h"
+#include "core/widgets/overlay_host.h"
+#include "features/inventory/object_names.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace features::inventory {
+
+NewCategoryDialog::NewCategoryDialog(QWidget *parent)
+    : DialogRoute(QStringLiteral("New category"), true, parent),
+      field_(new AppTextField(QString(), QStringLiteral("e.g. Seafood, Bakery…"))) {
+    setObjectName(names::newCategoryDialog);
+    field_->setObjectName(names::newCategoryName);
+    field_->setAutofocus(true);
+    field_->field()->setInputMethodHints(Qt::ImhNoPredictiveText);
+    body()->addWidget(field_);
+    auto *actions = new QHBoxLayout;
+    actions->addStretch(1);
+    actions->addWidget(AppButton::outlined(QStringLiteral("Cancel"), [this] { close(); }));
+    auto add = [this] { close(field_->text().trimmed()); };
+    actions->addWidget(AppButton::primary(QStringLiteral("Add"), add));
+    connect(field_->field(), &QLineEdit::returnPressed, this, add);
+    body()->addLayout(actions);
+}
+
+QCoro::Task<std::optional<QString>> promptNewCategory(QWidget *from) {
+    auto *dialog = new NewCategoryDialog;
+    OverlayHost::of(from)->push(dialog);
+    const QVariant answer = co_await dialog->result();
+    if (!answer.isValid()) co_return std::nullopt;
+    co_return answer.toString();
+}
+
+}  // namespace features::inventory

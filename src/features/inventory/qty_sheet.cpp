@@ -1,0 +1,144 @@
+#include "features/inventory/qty_sheet.h"
+
+#include "core/state/provider_watcher.h"
+#include "core/theme/app_colors.h"
+#include "core/theme/app_typography.h"
+#include "core/widgets/app_button.h"
+#include "core/widgets/app_text_field.h"
+#include "core/widgets/layout_clear.h"
+#include "core/widgets/route.h"
+#include "core/widgets/snack_bar.h"
+#include "core/widgets/text_style.h"
+#include "core/widgets/widget_task.h"
+#include "features/inventory/inventory_constants.h"
+#include "features/inventory/inventory_log.h"
+#include "features/inventory/inventory_providers.h"
+#include "features/inventory/object_names.h"
+#include "features/inventory/widgets/stock_widgets.h"
+#include "features/settings/settings_notifier.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace features::inventory {
+
+QtySheet::QtySheet(InventoryItem item, QtyMode mode, QWidget *parent)
+    : QWidget(parent), watcher_(new state::ProviderWatcher(this, [] {})), item_(std::move(item)), mode_(mode) {
+    setObjectName(names::qtySheet);
+    const bool add = mode_ == QtyMode::add;
+    const QColor colour = add ? AppColors::neonGreen() : useColour();
+    const RegionConfig &region = RegionConfig::fromCountry(watcher_->read(settingsProvider)->country);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 16, 20, 16);
+    column->setSpacing(10);
+    column->addWidget(
+        sheetTitle((add ? QStringLiteral("Add stock") : QStringLiteral("Use stock")) + QStringLiteral(" · ") + item_.name,
+                   colour));
+    QLabel *inStock = styledLabel(QStringLiteral("In stock: %1 %2").arg(qtyStr(item_.quantity), item_.unit),
+                                  AppTypography::bodySmall());
+    inStock->setProperty("tone", QStringLiteral("secondary"));
+    column->addWidget(inStock);
+
+    quantity_ = new AppTextField(QStringLiteral("Quantity (%1)").arg(item_.unit), QStringLiteral("e.g. 2"));
+    quantity_->setObjectName(names::qtyQuantity);
+    quantity_->setInputFilter(quantityFilter(quantity_));
+    quantity_->setKeyboardType(Qt::ImhFormattedNumbersOnly);
+    quantity_->setAutofocus(true);
+    connect(quantity_, &AppTextField::textChanged, this, [this] { refreshPreview(); });
+    column->addWidget(quantity_);
+
+    if (add) {
+        rate_ = new AppTextField(QStringLiteral("New stock rate (%1 per %2)").arg(plainSymbol(region), item_.unit),
+                                 QStringLiteral("Rate you paid for this new stock"));
+        rate_->setObjectName(names::qtyRate);
+        rate_->setInputFilter(quantityFilter(rate_));
+        rate_->setKeyboardType(Qt::ImhFormattedNumbersOnly);
+        rate_->setText(rateField(item_.costRate));
+        connect(rate_, &AppTextField::textChanged, this, [this] { refreshPreview(); });
+        column->addWidget(rate_);
+        preview_ = new QWidget;
+        preview_->setObjectName(names::qtyPreview);
+        QColor tint = AppColors::neonGreen();
+        tint.setAlphaF(0.10f);
+        preview_->setAttribute(Qt::WA_StyledBackground);
+        preview_->setStyleSheet(QStringLiteral("#%1 { background: %2; border-radius: 10px; }")
+                                    .arg(names::qtyPreview, tint.name(QColor::HexArgb)));
+        previewRows_ = new QVBoxLayout(preview_);
+        previewRows_->setContentsMargins(12, 10, 12, 10);
+        previewRows_->setSpacing(4);
+        column->addWidget(preview_);
+    }
+
+    note_ = new AppTextField(QStringLiteral("Note (optional)"),
+                             add ? QStringLiteral("e.g. Bought from market") : QStringLiteral("e.g. Wastage / used in kitchen"));
+    note_->setObjectName(names::qtyNote);
+    column->addWidget(note_);
+
+    saveButton_ = AppButton::primary(add ? QStringLiteral("Add stock") : QStringLiteral("Use stock"), [this] { save(); });
+    saveButton_->setObjectName(names::qtySave);
+    saveButton_->setColor(colour);
+    saveButton_->setFillWidth();
+    saveButton_->setMinimumHeight(52);
+    column->addWidget(saveButton_);
+    column->addStretch(1);
+    refreshPreview();
+}
+
+void QtySheet::refreshPreview() {
+    if (!preview_) return;
+    const RegionConfig &region = RegionConfig::fromCountry(watcher_->read(settingsProvider)->country);
+    const std::vector<PreviewRow> rows = averagePreview(item_, quantity_->text(), rate_->text(), region);
+    clearLayout(previewRows_);
+    preview_->setVisible(!rows.empty());
+    for (const PreviewRow &row : rows) {
+        if (row.total) previewRows_->addWidget(dividerLine());
+        auto *line = new QHBoxLayout;
+        QLabel *label = styledLabel(row.label, AppTypography::bodySmall());
+        QLabel *amount = styledLabel(row.amount, AppTypography::bodySmall());
+        if (row.total) {
+            const QString bold = QStringLiteral("font-weight: 700; color: %1;").arg(AppColors::neonGreen().name());
+            label->setStyleSheet(bold);
+            amount->setStyleSheet(bold);
+        }
+        line->addWidget(label, 1);
+        line->addWidget(amount);
+        previewRows_->addLayout(line);
+    }
+}
+
+void QtySheet::setBusy(bool busy) {
+    busy_ = busy;
+    saveButton_->setLoading(busy);
+}
+
+void QtySheet::save() {
+    if (busy_) return;
+    const QtySave plan = qtySave(mode_, quantity_->text(), rate_ ? rate_->text() : QString(), note_->text());
+    if (!plan.quantity) {
+        showSnackBar(this, {plan.refusal});
+        return;
+    }
+    setBusy(true);
+    widgets::start(this, QStringLiteral("Inventory"), [this, plan]() -> QCoro::Task<> {
+        auto &notifier = watcher_->notifier(inventoryItemsProvider);
+        try {
+            QCoro::Task<> change = mode_ == QtyMode::add ? notifier.restock(item_, *plan.quantity, plan.rate, plan.note)
+                                                         : notifier.consume(item_, *plan.quantity, plan.note);
+            auto storing = widgets::bound(this, std::move(change));
+            co_await storing;
+        } catch (const widgets::WidgetGone &) {
+            throw;
+        } catch (const std::exception &e) {
+            const QString error = QString::fromUtf8(e.what());
+            inventoryLog(QStringLiteral("stock change of %1 failed: %2").arg(item_.id, error));
+            setBusy(false);
+            showSnackBar(this, {QStringLiteral("Save failed — check the list before retrying. (%1)").arg(error)});
+            co_return;
+        }
+        if (Route *route = Route::of(this)) route->close();
+    });
+}
+
+}  // namespace features::inventory

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "features/inventory/qty_sheet_model.h"
+
+#include <QWidget>
+
+class AppButton;
+class AppTextField;
+class QVBoxLayout;
+namespace state {
+class ProviderWatcher;
+}
+
+namespace features::inventory {
+
+// "Add stock · <name>" or "Use stock · <name>": the quantity, in add mode the rate paid with
+// the new average previewed, and a note. The save button stays busy until the change is stored;
+// a failed store frees it and says so.
+class QtySheet : public QWidget {
+    Q_OBJECT
+public:
+    QtySheet(InventoryItem item, QtyMode mode, QWidget *parent = nullptr);
+    void save();
+
+private:
+    void refreshPreview();
+    void setBusy(bool busy);
+
+    state::ProviderWatcher *watcher_;
+    InventoryItem item_;
+    QtyMode mode_;
+    AppTextField *quantity_;
+    AppTextField *rate_ = nullptr;
+    AppTextField *note_;
+    QWidget *preview_ = nullptr;
+    QVBoxLayout *previewRows_ = nullptr;
+    AppButton *saveButton_;
+    bool busy_ = false;
+};
+
+}  // namespace features::inventory

@@ -1,0 +1,117 @@
+#include "features/inventory/requests_model.h"
+
+#include "features/inventory/inventory_constants.h"
+#include "features/inventory/item_history_model.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QLocale>
+
+#include <algorithm>
+
+namespace features::inventory {
+
+namespace {
+
+bool isPending(const InventoryRequest &request) {
+    return request.status == QLatin1String("pending");
+}
+
+}  // namespace
+
+InventoryRequests sortedRequests(InventoryRequests requests) {
+    std::stable_sort(requests.begin(), requests.end(), [](const InventoryRequest &a, const InventoryRequest &b) {
+        if (isPending(a) != isPending(b)) return isPending(a);
+        return a.createdAt.isAfter(b.createdAt);
+    });
+    return requests;
+}
+
+RequestCard requestCard(const InventoryRequest &request) {
+    RequestCard card;
+    card.title = request.itemName + QStringLiteral("  ·  ") + qtyStr(request.qty) + QLatin1Char(' ') + request.unit;
+    const QString by = request.requestedBy.isEmpty() ? QStringLiteral("Kitchen") : request.requestedBy;
+    card.byLine = QStringLiteral("By ") + by + QStringLiteral("  ·  ") + shortDateTime(request.createdAt.toLocal());
+    if (request.status == QLatin1String("fulfilled"))
+        card.badge = QStringLiteral("FULFILLED");
+    else if (request.status == QLatin1String("rejected"))
+        card.badge = QStringLiteral("REJECTED");
+    else
+        card.badge = QStringLiteral("PENDING");
+    card.answerable = isPending(request);
+    return card;
+}
+
+PurchaseRows pendingPurchaseList(const InventoryRequests &requests) {
+    struct Group {
+        QString name;
+        QString unit;
+        double qty = 0;
+    };
+    std::vector<Group> groups;
+    QHash<QString, size_t> byKey;
+    for (const InventoryRequest &request : requests) {
+        if (!isPending(request)) continue;
+        const QString key = request.itemName + QLatin1Char('|') + request.unit;
+        auto found = byKey.constFind(key);
+        if (found == byKey.constEnd()) {
+            byKey.insert(key, groups.size());
+            groups.push_back({request.itemName, request.unit, request.qty});
+        } else {
+            groups[*found].qty += request.qty;
+        }
+    }
+    std::stable_sort(groups.begin(), groups.end(),
+                     [](const Group &a, const Group &b) { return a.name.toLower() < b.name.toLower(); });
+    PurchaseRows rows;
+    for (const Group &g : groups) rows.append(QPair<QString, QString>(g.name, qtyStr(g.qty) + QLatin1Char(' ') + g.unit));
+    return rows;
+}
+
+QString pendingListTitle(const DateTime &today) {
+    const QDate date(today.year(), today.month(), today.day());
+    return QStringLiteral("Pending — ") +
+           QLocale(QLocale::English, QLocale::UnitedStates).toString(date, QStringLiteral("d MMM yyyy"));
+}
+
+QString fulfilNote(const InventoryRequest &request) {
+    return QStringLiteral("Kitchen request · ") + request.requestedBy;
+}
+
+void enterQuantity(EnteredQuantities &entered, const QString &itemId, const QString &text) {
+    const double quantity = parseDecimal(text).value_or(0);
+    auto found = std::find_if(entered.begin(), entered.end(), [&](const auto &e) { return e.first == itemId; });
+    if (quantity > 0) {
+        if (found == entered.end())
+            entered.emplace_back(itemId, quantity);
+        else
+            found->second = quantity;
+    } else if (found != entered.end()) {
+        entered.erase(found);
+    }
+}
+
+std::vector<InventoryRequest> buildRequests(const EnteredQuantities &entered, const InventoryItems &items,
+                                            const QString &requestedBy, const DateTime &at,
+                                            const std::function<QString()> &newId) {
+    QHash<QString, InventoryRepository::ItemPtr> byId;
+    for (const auto &item : items) byId.insert(item->id, item);
+    std::vector<InventoryRequest> requests;
+    for (const auto &[itemId, quantity] : entered) {
+        const auto item = byId.value(itemId);
+        if (!item || !(quantity > 0)) continue;
+        InventoryRequest request;
+        request.id = newId();
+        request.itemId = item->id;
+        request.itemName = item->name;
+        request.unit = item->unit;
+        request.qty = quantity;
+        request.requestedBy = requestedBy;
+        request.status = QStringLiteral("pending");
+        request.createdAt = at;
+        requests.push_back(std::move(request));
+    }
+    return requests;
+}
+
+}  // namespace features::inventory

@@ -1,0 +1,165 @@
+#include "features/inventory/stock_request_screen.h"
+
+#include "core/state/provider_watcher.h"
+#include "core/theme/app_colors.h"
+#include "core/theme/app_typography.h"
+#include "core/widgets/app_button.h"
+#include "core/widgets/app_card.h"
+#include "core/widgets/layout_clear.h"
+#include "core/widgets/route.h"
+#include "core/widgets/snack_bar.h"
+#include "core/widgets/text_style.h"
+#include "core/widgets/widget_task.h"
+#include "features/inventory/inventory_constants.h"
+#include "features/inventory/inventory_providers.h"
+#include "features/inventory/object_names.h"
+#include "features/inventory/request_actions.h"
+#include "features/inventory/widgets/stock_widgets.h"
+#include "features/settings/settings_page.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace features::inventory {
+
+namespace {
+
+const QColor kBlue(0x1E, 0x6F, 0xD9);
+
+}  // namespace
+
+StockRequestScreen::StockRequestScreen(QWidget *parent)
+    : QWidget(parent), watcher_(new state::ProviderWatcher(this, [this] { refresh(); })), emptyState_(new QWidget) {
+    setObjectName(names::kitchenRequest);
+    settings::SettingsPage *page = settings::installPage(this, QStringLiteral("Request Stock"));
+    QVBoxLayout *column = page->column();
+    hint_ = settings::helpText(QStringLiteral("Enter the quantity you need on each item, then send them all at once."));
+    column->addWidget(hint_);
+    emptyState_->setObjectName(names::kitchenEmpty);
+    auto *emptyColumn = new QVBoxLayout(emptyState_);
+    for (const auto &[text, style] : {std::pair{QStringLiteral("📦"), &AppTypography::headingLarge()},
+                                      std::pair{QStringLiteral("No stock items yet."), &AppTypography::bodyLarge()},
+                                      std::pair{QStringLiteral("Ask the owner to add items."), &AppTypography::bodySmall()}}) {
+        QLabel *label = styledLabel(text, *style);
+        label->setAlignment(Qt::AlignCenter);
+        emptyColumn->addWidget(label);
+    }
+    column->addWidget(emptyState_);
+    auto *host = new QWidget;
+    rows_ = new QVBoxLayout(host);
+    rows_->setContentsMargins(0, 0, 0, 0);
+    rows_->setSpacing(8);
+    column->addWidget(host);
+    column->addStretch(1);
+    sendButton_ = AppButton::primary(QString(), [this] { send(); });
+    sendButton_->setObjectName(names::kitchenSend);
+    sendButton_->setFillWidth();
+    sendButton_->setMinimumHeight(52);
+    column->addWidget(sendButton_);
+    watcher_->rebuild();
+}
+
+void StockRequestScreen::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    if (reloaded_) return;
+    reloaded_ = true;
+    // After the first frame: the quantities in stock as the box holds them now.
+    QPointer<StockRequestScreen> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self) self->watcher_->notifier(inventoryItemsProvider).reload();
+    });
+}
+
+void StockRequestScreen::refresh() {
+    const InventoryItems &items = watcher_->watch(inventoryItemsProvider);
+    const bool none = items.empty();
+    emptyState_->setVisible(none);
+    hint_->setVisible(!none);
+    sendButton_->setVisible(!none);
+    QStringList ids;
+    for (const auto &item : items) ids.append(item->id);
+    if (ids != shownIds_) {
+        // Rows are rebuilt per item id; a row's typed text comes back from what was entered.
+        shownIds_ = ids;
+        clearLayout(rows_);
+        fields_.clear();
+        cards_.clear();
+        for (const auto &item : items) {
+            const QString id = item->id;
+            auto *card = new AppCard(nullptr, 12);
+            cards_.insert(id, card);
+            auto *row = new QHBoxLayout;
+            row->setSpacing(12);
+            static_cast<QVBoxLayout *>(card->layout())->addLayout(row);
+            row->addWidget(categorySquare(item->category, 40, kBlue));
+            auto *texts = new QVBoxLayout;
+            texts->setSpacing(2);
+            QLabel *name = styledLabel(item->name, AppTypography::bodyLarge());
+            name->setMinimumWidth(0);
+            name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            texts->addWidget(name);
+            QLabel *stock = styledLabel(QStringLiteral("In stock: %1 %2").arg(qtyStr(item->quantity), item->unit),
+                                        AppTypography::bodySmall());
+            stock->setStyleSheet(QStringLiteral("color: %1;").arg(
+                (isLow(*item) ? AppColors::error() : AppColors::textSecondary()).name()));
+            texts->addWidget(stock);
+            row->addLayout(texts, 1);
+            auto *field = new QLineEdit;
+            field->setObjectName(names::kitchenQty(id));
+            field->setPlaceholderText(QStringLiteral("Qty"));
+            field->setAlignment(Qt::AlignCenter);
+            field->setFixedSize(80, 44);
+            field->setValidator(quantityFilter(field));
+            field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+            for (const auto &[enteredId, quantity] : entered_)
+                if (enteredId == id) field->setText(qtyStr(quantity));
+            connect(field, &QLineEdit::textChanged, this, [this, id](const QString &text) {
+                enterQuantity(entered_, id, text);
+                if (AppCard *c = cards_.value(id))
+                    c->setColors(text.trimmed().isEmpty() ? AppColors::surfaceBorder() : AppColors::neonGreen(),
+                                 AppColors::surface());
+                refreshSendButton();
+            });
+            fields_.insert(id, field);
+            row->addWidget(field);
+            row->addWidget(styledLabel(item->unit, AppTypography::bodySmall()));
+            if (!field->text().trimmed().isEmpty()) card->setColors(AppColors::neonGreen(), AppColors::surface());
+            rows_->addWidget(card);
+        }
+    }
+    refreshSendButton();
+}
+
+void StockRequestScreen::refreshSendButton() {
+    const auto n = entered_.size();
+    sendButton_->setLabel(n == 0 ? QStringLiteral("Select items to request")
+                                 : QStringLiteral("➤  Send request (%1)").arg(n));
+    sendButton_->setEnabled(n > 0 && !sending_);
+    sendButton_->setLoading(sending_);
+}
+
+void StockRequestScreen::send() {
+    if (entered_.empty() || sending_) return;
+    sending_ = true;
+    refreshSendButton();
+    widgets::start(this, QStringLiteral("Inventory"), [this]() -> QCoro::Task<> {
+        state::ProviderContainer &container = watcher_->container();
+        const KitchenSendResult result =
+            co_await widgets::bound(this, sendKitchenRequests(container, entered_, requesterName(container)));
+        if (result.closes) {
+            QWidget *window = this->window();
+            if (Route *route = Route::of(this)) route->close();
+            showSnackBar(window, {result.message});
+            co_return;
+        }
+        sending_ = false;
+        refreshSendButton();
+        showSnackBar(this, {result.message});
+    });
+}
+
+}  // namespace features::inventory

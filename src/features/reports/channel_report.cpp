@@ -1,0 +1,167 @@
+#include "features/reports/channel_report.h"
+
+#include "core/utils/money.h"
+#include "models/channel_charge.h"
+#include "models/order_status.h"
+#include "models/settings_rules.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <map>
+
+namespace features::reports {
+
+namespace {
+
+struct Day {
+    int64_t orders = 0;
+    double sales = 0;
+};
+
+struct Item {
+    double amount = 0;
+    int64_t qty = 0;
+};
+
+struct Acc {
+    QString channel;
+    std::optional<double> settingsRate;  // the settings' commission, read at the first bill without its own
+    int64_t orders = 0;
+    int64_t salesFils = 0;
+    int64_t commissionFils = 0;
+    double gross = 0;
+    double discounts = 0;
+    double tax = 0;
+    bool inclusive = false;
+    bool exclusive = false;
+    int64_t cancelledCount = 0;
+    double cancelledAmount = 0;
+    QSet<QString> weeks;
+    QHash<QString, Item> items;
+    QStringList itemOrder;
+    std::map<int, Day> days;  // by local date, yyyymmdd
+};
+
+// What repeats over many bills, worked out once: the partner of each payment method and the ISO
+// week of each date.
+struct Lookups {
+    QHash<QString, std::optional<QString>> partnerOf;
+    QHash<int, QString> weekOf;
+
+    const std::optional<QString> &partner(const QString &method) {
+        auto it = partnerOf.constFind(method);
+        if (it == partnerOf.constEnd()) it = partnerOf.insert(method, OrderChannel::channelOfSettlement(method));
+        return *it;
+    }
+    const QString &week(int date, const DateTime &when) {
+        auto it = weekOf.constFind(date);
+        if (it == weekOf.constEnd()) it = weekOf.insert(date, ChannelSettlement::weekIdOf(when));
+        return *it;
+    }
+};
+
+QString itemKey(const BillItem &line) {
+    if (line.variationName && !line.variationName->isEmpty()) return line.name + QStringLiteral(" - ") + *line.variationName;
+    return line.name;
+}
+
+void addLive(Acc &a, const Bill &bill, const RestaurantSettings &settings, Lookups &lookups) {
+    a.orders += 1;
+    const int64_t billFils = money::hundredthsOf(bill.total);
+    a.salesFils += billFils;
+    if (!a.settingsRate) a.settingsRate = commissionFor(settings, a.channel);
+    const double rate = bill.commissionRate && *bill.commissionRate > 0 ? *bill.commissionRate : *a.settingsRate;
+    a.commissionFils += money::roundBinary(double(billFils) * rate / 100);
+    a.gross += bill.subtotal;
+    a.discounts += bill.discountAmount;
+    a.tax += bill.cgst + bill.sgst;
+    (bill.vatInclusive ? a.inclusive : a.exclusive) = true;
+    const DateTime local = bill.dateTime.toLocal();
+    const int date = local.year() * 10'000 + local.month() * 100 + local.day();
+    a.weeks.insert(lookups.week(date, local));
+    Day &day = a.days[date];
+    day.orders += 1;
+    day.sales += bill.total;
+    for (const BillItem &line : bill.items) {
+        const QString key = itemKey(line);
+        auto it = a.items.find(key);
+        if (it == a.items.end()) {
+            it = a.items.insert(key, {});
+            a.itemOrder.append(key);
+        }
+        const double units = double(line.quantity) * double(line.parcelQty);
+        it->qty += line.quantity * line.parcelQty;
+        it->amount += (line.price + line.addOnsUnitTotal()) * units;
+    }
+}
+
+ChannelReportRow rowOf(const Acc &a, const std::vector<ChannelCharge> &charges) {
+    ChannelReportRow row;
+    row.channel = a.channel;
+    int64_t otherFils = 0;
+    for (const ChannelCharge &charge : charges) {
+        if (charge.channel != a.channel) continue;
+        const int64_t fils = charge.filsFor(a.commissionFils, a.salesFils, a.orders);
+        // A flat weekly charge is paid for every week with a counted bill.
+        otherFils += charge.basis == ChargeBasis::flatPerWeek ? fils * int64_t(a.weeks.size()) : fils;
+    }
+    for (const QString &key : a.itemOrder) {
+        const Item &item = a.items[key];
+        row.topItems.push_back({key, item.qty, item.amount});
+    }
+    std::stable_sort(row.topItems.begin(), row.topItems.end(), [](const auto &x, const auto &y) { return x.qty > y.qty; });
+    if (row.topItems.size() > kChannelTopItems) row.topItems.resize(kChannelTopItems);
+    for (auto it = a.days.rbegin(); it != a.days.rend(); ++it)
+        row.days.push_back({DateTime::local(it->first / 10'000, it->first / 100 % 100, it->first % 100), it->second.orders,
+                            it->second.sales});
+    row.orders = a.orders;
+    row.sales = money::fromHundredths(a.salesFils);
+    row.grossBeforeDiscount = a.gross;
+    row.discounts = a.discounts;
+    row.tax = a.tax;
+    row.allTaxInclusive = a.inclusive && !a.exclusive;
+    row.mixedTaxInclusive = a.inclusive && a.exclusive;
+    row.commission = money::fromHundredths(a.commissionFils);
+    row.otherCharges = money::fromHundredths(otherFils);
+    row.cancelledCount = a.cancelledCount;
+    row.cancelledAmount = a.cancelledAmount;
+    return row;
+}
+
+}  // namespace
+
+std::vector<ChannelReportRow> channelReportOf(const BillRepository::Bills &live, const BillRepository::Bills &cancelled,
+                                              const RestaurantSettings &settings) {
+    std::vector<Acc> accs;
+    QHash<QString, size_t> index;
+    Lookups lookups;
+    const auto accOf = [&](const Bill &bill) -> Acc * {
+        const std::optional<QString> &channel = lookups.partner(bill.paymentMethod);
+        if (!channel) return nullptr;
+        auto it = index.find(*channel);
+        if (it == index.end()) {
+            it = index.insert(*channel, accs.size());
+            accs.push_back({});
+            accs.back().channel = *channel;
+        }
+        return &accs[*it];
+    };
+    for (const auto &bill : cancelled) {
+        if (Acc *a = accOf(*bill)) {
+            a->cancelledCount += 1;
+            a->cancelledAmount += bill->total;
+        }
+    }
+    for (const auto &bill : live)
+        if (Acc *a = accOf(*bill)) addLive(*a, *bill, settings, lookups);
+    const std::vector<ChannelCharge> charges = ChannelCharge::decodeAll(settings.channelCharges);
+    std::vector<ChannelReportRow> rows;
+    rows.reserve(accs.size());
+    for (const Acc &a : accs) rows.push_back(rowOf(a, charges));
+    std::stable_sort(rows.begin(), rows.end(), [](const auto &x, const auto &y) { return x.sales > y.sales; });
+    return rows;
+}
+
+}  // namespace features::reports

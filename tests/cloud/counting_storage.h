@@ -1,0 +1,29 @@
+#pragma once
+
+#include "cloud/engine/memory_storage.h"
+
+namespace cloud_testing {
+
+// Counts the documents a scan hands out.
+class CountingStorage final : public cloud::engine::Storage {
+public:
+    std::optional<cloud::RemoteDocument> get(const QString &path) const override { return inner.get(path); }
+    void scan(const cloud::engine::ScanRequest &request, const cloud::engine::ScanVisitor &visit) const override {
+        inner.scan(request, [&](const QByteArray &key, const cloud::RemoteDocument &doc) {
+            ++visited;
+            return visit(key, doc);
+        });
+    }
+    void commit(const std::vector<cloud::engine::StorageWrite> &writes, qint64 version, cloud::Timestamp time,
+                const std::optional<cloud::engine::AppliedBatch> &batch) override {
+        inner.commit(writes, version, time, batch);
+    }
+    qint64 lastVersion() const override { return inner.lastVersion(); }
+    cloud::Timestamp lastCommitTime() const override { return inner.lastCommitTime(); }
+    std::optional<cloud::engine::AppliedBatch> lastBatch(const QString &id) const override { return inner.lastBatch(id); }
+
+    cloud::engine::MemoryStorage inner;
+    mutable int visited = 0;
+};
+
+}  // namespace cloud_testing

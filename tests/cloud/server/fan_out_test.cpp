@@ -1,0 +1,85 @@
+// A change heard by many listeners is encoded once: its body is shared, and only the head
+// with each listener's id is written per listener.
+#include "raw_link.h"
+
+using namespace cloud;
+using namespace cloud_testing;
+using namespace server_testing;
+
+namespace {
+
+RemoteDocument doc(const QString &path, qint64 version, bool exists = true) {
+    return RemoteDocument{path, exists, exists ? QVariantMap{{"total", version}} : QVariantMap{}, version, {}, {}};
+}
+
+TEST(FanOut, AChangeMessageAroundASharedBodyReadsAsTheWholeMessage) {
+    TargetChange c;
+    c.version = 9;
+    c.members = {doc("restaurants/r1/bills/b1", 9)};
+    c.departed = {doc("restaurants/r1/bills/b2", 9, false)};
+    const wire::Message m = wire::decode(wire::encodeChangeMessage(41, wire::encodeChange(c).toCbor()));
+    EXPECT_EQ(m.kind, wire::kind::change);
+    EXPECT_EQ(m.id, 41);
+    const TargetChange back = wire::decodeChange(m.body);
+    ASSERT_EQ(back.members.size(), 1u);
+    EXPECT_EQ(back.members[0].data.value("total").toLongLong(), 9);
+    ASSERT_EQ(back.departed.size(), 1u);
+    EXPECT_FALSE(back.departed[0].exists);
+    EXPECT_EQ(back.version, 9);
+}
+
+TEST(FanOut, ChangesShareABodyOnlyWhenTheyTellTheSame) {
+    TargetChange base;
+    base.version = 5;
+    base.members = {doc("restaurants/r1/bills/b1", 5), doc("restaurants/r1/bills/b2", 3)};
+    auto variant = [&](const std::function<void(TargetChange &)> &edit) {
+        TargetChange c = base;
+        edit(c);
+        return c;
+    };
+    const std::vector<std::pair<const char *, TargetChange>> others = {
+        {"a reset", variant([](TargetChange &c) { c.reset = true; })},
+        {"another version", variant([](TargetChange &c) { c.version = 6; })},
+        {"a member at another version", variant([](TargetChange &c) { c.members[1].version = 4; })},
+        {"a member gone instead", variant([](TargetChange &c) { std::swap(c.members[1], c.departed.emplace_back()); c.members.pop_back(); })},
+        {"a document that no longer exists", variant([](TargetChange &c) { c.members[0].exists = false; })},
+        {"one member fewer", variant([](TargetChange &c) { c.members.pop_back(); })},
+        {"paths that run together", variant([](TargetChange &c) {
+             c.members = {doc("restaurants/r1/bills/b15", 5)};
+         })},
+    };
+    EXPECT_EQ(wire::changeMark(base), wire::changeMark(variant([](TargetChange &) {})));
+    for (const auto &[name, other] : others) EXPECT_NE(wire::changeMark(base), wire::changeMark(other)) << name;
+}
+
+TEST(FanOut, EveryListenerOfOneDocumentHearsTheChangeUnderItsOwnId) {
+    ServerWorld world(Backend::Sqlite);
+    RawLink a(world.url(), world.tokens->issue("r1"));
+    RawLink b(world.url(), world.tokens->issue("r1"));
+    std::map<qint64, int> heardA, heardB;
+    auto follow = [](RawLink &link, std::map<qint64, int> &heard) {
+        QObject::connect(&link.socket(), &QWebSocket::binaryMessageReceived, [&heard](const QByteArray &bytes) {
+            const wire::Message m = wire::decode(bytes);
+            if (m.kind != wire::kind::change) return;
+            const TargetChange c = wire::decodeChange(m.body);
+            if (!c.reset && !c.members.empty() && c.members[0].data.value("total").toLongLong() == 7) ++heard[m.id];
+        });
+    };
+    follow(a, heardA);
+    follow(b, heardB);
+    const ListenTarget target{QStringLiteral("restaurants/r1/bills/b1"), std::nullopt};
+    for (qint64 id = 100; id < 150; ++id) {
+        a.socket().sendBinaryMessage(wire::encode({wire::kind::listen, id, wire::encodeTarget(target)}));
+        b.socket().sendBinaryMessage(wire::encode({wire::kind::listen, id + 1000, wire::encodeTarget(target)}));
+    }
+    ASSERT_TRUE(waitUntil([&] { return world.engine->listenerCount() == 100; }));
+    ASSERT_TRUE(std::holds_alternative<CommitResult>(
+        a.commit(CommitRequest{{Write{Write::Kind::Set, "restaurants/r1/bills/b1", {{"total", 7}}, false, {}}}, {}, 0})));
+    ASSERT_TRUE(waitUntil([&] { return heardA.size() == 50 && heardB.size() == 50; }));
+    for (qint64 id = 100; id < 150; ++id) {
+        EXPECT_EQ(heardA[id], 1) << id;
+        EXPECT_EQ(heardB[id + 1000], 1) << id;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+// Two zerbano-cloud processes on one PostgreSQL database: a device on each, and what one
+// writes reaches the listener of the other.
+#include "server_fixture.h"
+
+#include "cloud/auth/identity_tokens.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+
+using namespace cloud;
+using namespace cloud_testing;
+using namespace server_testing;
+
+namespace {
+
+#ifdef ZERBANO_CLOUD_EXECUTABLE
+
+const QByteArray kSecret = "two-servers-test-secret-0123456789";
+
+// One server process; its port is read from its first log line.
+class ServerProcess {
+public:
+    ServerProcess(const QString &storage) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("ZERBANO_CLOUD_SECRET", QString::fromLatin1(kSecret));
+        process_.setProcessEnvironment(env);
+        process_.setProcessChannelMode(QProcess::MergedChannels);
+        process_.start(ZERBANO_CLOUD_EXECUTABLE,
+                       {"--listen", "127.0.0.1:0", "--data", dir_.path(), "--storage", storage});
+        static const QRegularExpression listening(QStringLiteral("listening on 127\\.0\\.0\\.1:(\\d+)"));
+        waitUntil(
+            [&] {
+                output_ += QString::fromUtf8(process_.readAll());
+                const auto m = listening.match(output_);
+                if (m.hasMatch()) port_ = m.captured(1).toInt();
+                return port_ > 0 || process_.state() == QProcess::NotRunning;
+            },
+            20000);
+    }
+    ~ServerProcess() {
+        process_.terminate();
+        if (!process_.waitForFinished(10000)) process_.kill();
+    }
+    int port() const { return port_; }
+    QString output() { return output_ += QString::fromUtf8(process_.readAll()); }
+
+private:
+    QTemporaryDir dir_;
+    QProcess process_;
+    QString output_;
+    int port_ = 0;
+};
+
+NetDevice deviceOn(int port, const QString &token) {
+    NetDevice d;
+    NetworkOptions options;
+    options.url = QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(port));
+    d.link = std::make_shared<NetworkTransport>(options, token);
+    d.db = Firestore::connect(d.link);
+    d.link->start();
+    EXPECT_TRUE(waitUntil([&] { return d.link->isOnline(); })) << "the device never came online";
+    return d;
+}
+
+TEST(TwoServers, WhatOneServerStoresReachesTheDevicesOfTheOther) {
+    REQUIRE_POSTGRES();
+    PostgresSchema schema;
+    const QString url = *postgresUrl() + (postgresUrl()->contains('?') ? "&" : "?") + "schema=" + schema.address().schema;
+    ServerProcess first(url), second(url);
+    ASSERT_GT(first.port(), 0) << first.output().toStdString();
+    ASSERT_GT(second.port(), 0) << second.output().toStdString();
+
+    const auth::IdentityTokens tokens(kSecret);
+    NetDevice till = deviceOn(first.port(), tokens.mintIdToken("r1", {}));
+    NetDevice kitchen = deviceOn(second.port(), tokens.mintIdToken("r1", {}));
+    QueryEvents onKitchen, onTill;
+    auto kitchenReg = kitchen.db.collection("restaurants/r1/bills").listen(onKitchen.onNext(), onKitchen.onError());
+    auto tillReg = till.db.collection("restaurants/r1/bills").listen(onTill.onNext(), onTill.onError());
+    ASSERT_TRUE(waitUntil([&] {
+        return !onKitchen.snapshots.empty() && !onKitchen.snapshots.back().metadata().fromCache &&
+               !onTill.snapshots.empty() && !onTill.snapshots.back().metadata().fromCache;
+    }));
+
+    await(till.db.doc("restaurants/r1/bills/B-42").set({{"billNumber", "B-42"}, {"total", 120.5}, {"items", QVariantList{}}}));
+    EXPECT_TRUE(waitUntil([&] { return onKitchen.lastIds().contains("B-42"); }))
+        << "the bill written through the first server reaches the device on the second";
+    await(kitchen.db.doc("restaurants/r1/bills/B-43").set({{"billNumber", "B-43"}, {"total", 80.0}, {"items", QVariantList{}}}));
+    EXPECT_TRUE(waitUntil([&] { return onTill.lastIds().contains("B-43"); })) << "and the other way round";
+    EXPECT_EQ(onKitchen.lastIds(), (QStringList{"B-42", "B-43"}));
+}
+
+#endif
+
+}  // namespace
