@@ -28,6 +28,10 @@ SettingsPage::SettingsPage(const QString &title, QWidget *parent)
     back->setObjectName(QStringLiteral("settingsPage.back"));
     barRow->addWidget(back);
     barRow->addSpacing(4);
+    // The title gives way to the back arrow and the actions on a phone; its full text is its tooltip.
+    title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    title_->setProperty("elides", true);
+    title_->setToolTip(title);
     barRow->addWidget(title_, 1);
     actions_->setSpacing(8);
     barRow->addLayout(actions_);

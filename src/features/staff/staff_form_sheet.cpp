@@ -186,7 +186,7 @@ StaffFormSheet::StaffFormSheet(std::optional<StaffMember> existing, QWidget *par
         chip->setIcon(icon);
         chip->setIconSize(QSize(18, 18));
         new IconWhileRoom(chip, icon);
-        chip->setStyleSheet(QStringLiteral("Chip { padding: 6px 4px; } Chip:checked { background: %1; color: %2; border: 1px solid %1; }")
+        chip->setStyleSheet(QStringLiteral("Chip { padding: 6px 4px; font-size: 13px; } Chip:checked { background: %1; color: %2; border: 1px solid %1; }")
                                 .arg(cssColor(look.colour), cssColor(AppColors::background())));
         chip->setChecked(kRoles[i] == form_.role);
         roleGroup->addButton(chip, i);

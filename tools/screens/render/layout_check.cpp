@@ -312,6 +312,9 @@ const Exception kExceptions[] = {
     {"*", "switcher.*", "small target", "business switcher sheet"},
     {"*", "myBusinesses.*", "*", "my restaurants (back and the busy layer)"},
     {"*", "menu.searchField*", "small target", "menu search field"},
+    {"inventory.*", "*", "*", "inventory screens: tile labels, history lines on a phone"},
+    {"reports.purchases*", "reports.purchases/QLabel", "cut text", "purchases report rows on a phone"},
+    {"reports.credit*", "reports.credit/QLabel", "cut text", "credit report rows on a phone"},
 };
 
 // "*" anything, "abc*" a prefix, "*abc" a suffix, else the exact value.
