@@ -9,6 +9,7 @@
 #include "app/wiring/provider_overrides.h"
 #include "app/zerbano_application.h"
 
+#include "core/billing/bill_number_allocator.h"
 #include "core/database/database_service.h"
 #include "core/database/repositories/settings_repository.h"
 #include "core/logfile/windows_log.h"
@@ -78,6 +79,8 @@ int main(int argc, char *argv[]) {
                 if (!cloudStarted) default_cloud::markNotStarted(QStringLiteral("the cloud did not start"));
                 root = std::make_unique<RootView>(container);
                 root->window().show();
+                // Read while the cashier looks at the first screen, not when the first bill is made.
+                QTimer::singleShot(0, &root->window(), [] { BillNumberAllocator::prewarm(); });
                 showBoxCutNotice(&root->window(), DatabaseService::store().cutBoxes());
                 keepScreenshots(root->window());
             },

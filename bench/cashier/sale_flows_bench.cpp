@@ -5,6 +5,7 @@
 #include "cloud/engine/engine.h"
 #include "cloud/engine/memory_storage.h"
 #include "cloud/functions/order_number_trigger.h"
+#include "core/billing/bill_number_allocator.h"
 #include "core/database/database_service.h"
 #include "core/firebase/client_cloud_store.h"
 #include "core/firebase/firebase_service.h"
@@ -77,6 +78,7 @@ struct Till {
         cloud::Firestore::setInstance(cloud::Firestore::connect(link));
         FirebaseService::setStore(&gateway);
         container.read(features::dayclose::currentCashSessionProvider);
+        BillNumberAllocator::prewarm();  // as the till does once its first screen shows
         live = container.listen(
             features::waiter::activeOrdersStreamProvider,
             state::Listener<state::AsyncValue<std::vector<WaiterOrder>>>([](const auto *, const auto &) {}));

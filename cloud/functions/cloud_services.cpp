@@ -80,6 +80,7 @@ CloudServices::CloudServices(engine::Engine &engine, QByteArray signingSecret, S
       shop_(context_),
       payments_(context_),
       staleOrders_(context_),
+      chat_(context_, chatModelFrom(settings_)),
       orderNumbers_(engine),
       voiceNotes_(engine, files_) {
     registerFunctions();
@@ -162,6 +163,19 @@ QCoro::Task<web::Response> CloudServices::handle(web::Request request) {
         }
         if (request.method == "POST" && request.path == QLatin1String("/functions/pairWindowsDevice"))
             co_return pairing_.pair(request);
+        if (request.method == "POST" && request.path == QLatin1String("/functions/posChat")) {
+            // A bad or expired token is a sign-in to renew, answered in the chat's own shape.
+            Caller caller;
+            try {
+                caller = callerOf(request);
+            } catch (const std::exception &) {
+                co_return web::Response::json(401, {{QStringLiteral("success"), false},
+                                                    {QStringLiteral("message"),
+                                                     QStringLiteral("Please sign in again as the owner.")}});
+            }
+            auto asking = chat_.ask(std::move(request), std::move(caller));
+            co_return co_await asking;
+        }
         if (request.method == "POST" && request.path == QLatin1String("/functions/setDriverPresence"))
             co_return presence_.set(request, callerOf(request));
         co_return notFound();

@@ -7,6 +7,7 @@
 #include "cloud/functions/driver_presence.h"
 #include "cloud/functions/order_number_trigger.h"
 #include "cloud/functions/payment_page.h"
+#include "cloud/functions/pos_chat.h"
 #include "cloud/functions/printer_shop.h"
 #include "cloud/functions/services_settings.h"
 #include "cloud/functions/staff_sign_in.h"
@@ -26,7 +27,8 @@ namespace cloud::functions {
 //   POST /auth/verifyCode {"verificationId", "code"}, /auth/signInWithCustomToken {"token"},
 //   POST /auth/refresh {"refreshToken"} -> {"uid", "phoneNumber", "idToken", "refreshToken", "expiresIn"}
 //   POST /auth/signOut {"refreshToken"}
-//   POST /functions/staffLogin, /functions/pairWindowsDevice, /functions/setDriverPresence (JSON endpoints)
+//   POST /functions/staffLogin, /functions/pairWindowsDevice, /functions/setDriverPresence,
+//        /functions/posChat (JSON endpoints)
 //   POST (upload, body with Content-Type), DELETE, GET ?token=<t> (download, no sign-in)
 //        /storage/o/<path percent-encoded>;  GET /storage/meta/<path> (the object's record)
 //   GET, POST /pay/<orderId>: the stand-in payment page (HTML), where the settings offer it
@@ -70,6 +72,7 @@ private:
     PrinterShop shop_;
     PaymentPage payments_;
     StaleKitchenOrders staleOrders_;
+    PosChat chat_;
     OrderNumberTrigger orderNumbers_;
     VoiceNoteCleanup voiceNotes_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);

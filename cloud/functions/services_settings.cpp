@@ -1,6 +1,7 @@
 #include "cloud/functions/services_settings.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace cloud::functions {
 
@@ -29,6 +30,13 @@ ServicesSettings ServicesSettings::fromEnvironment(const QProcessEnvironment &en
     s.makerUids = listOf(env.value(QStringLiteral("ZERBANO_MAKER_UIDS")));
     s.makerPhoneNumbers = listOf(env.value(QStringLiteral("ZERBANO_MAKER_PHONES")));
     s.paymentPageUrl = env.value(QStringLiteral("ZERBANO_PAYMENT_PAGE_URL")).trimmed();
+    s.chatModelUrl = env.value(QStringLiteral("ZERBANO_CHAT_MODEL_URL")).trimmed();
+    s.chatModelName = env.value(QStringLiteral("ZERBANO_CHAT_MODEL")).trimmed();
+    const QString keyFile = env.value(QStringLiteral("ZERBANO_CHAT_MODEL_KEY_FILE")).trimmed();
+    if (!keyFile.isEmpty()) {
+        QFile file(keyFile);
+        if (file.open(QIODevice::ReadOnly)) s.chatModelKey = file.readAll().trimmed();
+    }
     return s;
 }
 

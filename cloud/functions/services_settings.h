@@ -22,10 +22,17 @@ struct ServicesSettings {
     // Without a payment page, serve the stand-in page "/pay/<orderId>" (zerbano-cloud only;
     // the embedded cloud takes no printer orders then).
     bool ownPaymentPage = false;
+    // The assistant's language model for questions it has no rule for (an https chat
+    // completions endpoint, the model's name, its key); none: it says it has no model.
+    QString chatModelUrl;
+    QString chatModelName;
+    QByteArray chatModelKey;
 
     // ZERBANO_STORAGE_DIR (default "<dataDir>/files"), ZERBANO_PUBLIC_URL (default `defaultBaseUrl`),
     // ZERBANO_SMS_PROGRAM, ZERBANO_TEST_PHONE_NUMBERS ("+911234567890=123456,..."),
-    // ZERBANO_MAKER_UIDS and ZERBANO_MAKER_PHONES (comma-separated), ZERBANO_PAYMENT_PAGE_URL.
+    // ZERBANO_MAKER_UIDS and ZERBANO_MAKER_PHONES (comma-separated), ZERBANO_PAYMENT_PAGE_URL,
+    // ZERBANO_CHAT_MODEL_URL, ZERBANO_CHAT_MODEL and ZERBANO_CHAT_MODEL_KEY_FILE (the key is read
+    // from that file, never from the environment or the log).
     static ServicesSettings fromEnvironment(const QProcessEnvironment &env, const QString &dataDir,
                                             const QString &defaultBaseUrl);
 };

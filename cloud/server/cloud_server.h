@@ -60,8 +60,8 @@ struct ServerOptions {
     // it their reads are refused (unavailable, which devices retry) and so are their writes.
     // Listener changes and new listens beyond it wait (changes gathered per listener) until the
     // budget has filled again.
-    qint64 readBytesPerSecond = 2 * 1024 * 1024;
-    qint64 readBytesBurst = 32 * 1024 * 1024;
+    qint64 readBytesPerSecond = 8 * 1024 * 1024;
+    qint64 readBytesBurst = 128 * 1024 * 1024;
     // Items (of the CBOR a message is made of) one restaurant's devices may send: counting them
     // is the server's first work on a message. Past the budget its connections are closed.
     qint64 messageItemsPerSecond = 500'000;

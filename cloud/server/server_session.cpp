@@ -16,6 +16,7 @@ namespace {
 
 constexpr size_t kMaxHeldMessages = 10000;
 constexpr int kDeferredRetryMs = 100;
+constexpr int kListensPerTurn = 2;
 
 void logServer(const QString &text) {
     logLine(QStringLiteral("[cloud-server] ") + text);
@@ -361,7 +362,10 @@ void ServerSession::scheduleDeferred() {
             self->deferred_.erase(first);
             self->deliver(listenId, change);
         }
-        while (!self->waitingListens_.empty() && !self->server_.readInDebt(self->caller_)) {
+        // A few waiting listens a turn: each reads its target, and the event loop serves everyone.
+        for (int served = 0; served < kListensPerTurn && !self->waitingListens_.empty() &&
+                             !self->server_.readInDebt(self->caller_);
+             ++served) {
             const wire::Message listen = std::move(self->waitingListens_.front());
             self->waitingListens_.pop_front();
             self->listen(listen);

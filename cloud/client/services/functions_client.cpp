@@ -29,7 +29,9 @@ QCoro::Task<EndpointAnswer> FunctionsClient::post(QString name, QByteArray jsonB
     web::Request request;
     request.path = QStringLiteral("/functions/") + name;
     request.headers.insert("content-type", "application/json");
-    if (!idToken.isEmpty()) request.headers.insert("authorization", "Bearer " + idToken.toLatin1());
+    // The owner's token never crosses the network in clear text.
+    if (!idToken.isEmpty() && web_->carriesIdentity())
+        request.headers.insert("authorization", "Bearer " + idToken.toLatin1());
     request.body = std::move(jsonBody);
     auto sending = web_->send(std::move(request), timeoutMs);
     const web::Response response = co_await sending;

@@ -31,7 +31,8 @@ public:
     // unavailable or deadline-exceeded; any status is an answer.
     QCoro::Task<EndpointAnswer> post(QString name, QJsonObject body, qint64 timeoutMs);
     // The same with a body already encoded (its keys in the caller's order) and, when not
-    // empty, the caller's identity token as "Authorization: Bearer <token>".
+    // empty, the caller's identity token as "Authorization: Bearer <token>" (left out over a
+    // link that may not carry it: plain http to another machine).
     QCoro::Task<EndpointAnswer> post(QString name, QByteArray jsonBody, QString idToken, qint64 timeoutMs);
 
 private:

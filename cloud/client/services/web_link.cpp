@@ -3,6 +3,7 @@
 #include "core/utils/async.h"
 
 #include <QCoroNetworkReply>
+#include <QHostAddress>
 #include <QNetworkReply>
 
 namespace cloud {
@@ -48,6 +49,16 @@ QCoro::Task<web::Response> HttpWebLink::send(web::Request request, qint64 timeou
     }
     co_return web::Response{status.toInt(), reply->header(QNetworkRequest::ContentTypeHeader).toByteArray(),
                             reply->readAll()};
+}
+
+}  // namespace cloud
+
+namespace cloud {
+
+bool HttpWebLink::carriesIdentity() const {
+    if (base_.scheme() == QLatin1String("https")) return true;
+    const QString host = base_.host();
+    return host == QLatin1String("localhost") || QHostAddress(host).isLoopback();
 }
 
 }  // namespace cloud

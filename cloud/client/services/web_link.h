@@ -16,6 +16,8 @@ class WebLink {
 public:
     virtual ~WebLink() = default;
     virtual QCoro::Task<web::Response> send(web::Request request, qint64 timeoutMs) = 0;
+    // Whether an identity token may travel over this link (not in clear text to another machine).
+    virtual bool carriesIdentity() const { return true; }
 };
 
 // The services in the same process (the embedded cloud).
@@ -38,6 +40,8 @@ class HttpWebLink final : public WebLink {
 public:
     explicit HttpWebLink(QUrl base) : base_(std::move(base)) {}
     QCoro::Task<web::Response> send(web::Request request, qint64 timeoutMs) override;
+    // https, or plain http to this machine only.
+    bool carriesIdentity() const override;
 
 private:
     QUrl base_;

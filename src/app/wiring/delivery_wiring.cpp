@@ -11,6 +11,7 @@
 #include "features/delivery/assign_sheet.h"
 #include "features/delivery/delivery_orders_sheet.h"
 #include "features/delivery/delivery_services.h"
+#include "features/help/demo_help_button.h"
 #include "features/kitchen/kitchen_providers.h"
 #include "features/settings/settings_notifier.h"
 
@@ -64,6 +65,9 @@ state::Override kitchenHooksOverride() {
                                  QStringLiteral("deliveryDesk"));
         };
         hooks.requestStock = stockRequestHook();
+        hooks.helpButton = [c](QWidget *parent) -> QWidget * {
+            return new features::help::DemoHelpButton(QStringLiteral("kitchen"), *c, parent);
+        };
         return hooks;
     });
 }

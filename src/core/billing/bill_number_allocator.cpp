@@ -142,6 +142,16 @@ QCoro::Task<MintedBillNumber> BillNumberAllocator::getNextBillNumber() {
     }
 }
 
+void BillNumberAllocator::prewarm() {
+    try {
+        const std::shared_ptr<RestaurantSettings> settings = SettingsRepository().getSettings();
+        const CounterSeries series = CounterSeries::active(*settings);
+        highestStoredNumber(series.prefixFor(settings->billPrefix));
+    } catch (const std::exception &) {
+        // A closed store: the first allocation reads the numbers itself.
+    }
+}
+
 void BillNumberAllocator::invalidateIssuedFloor() {
     allocator().issuedFloors.clear();
     allocator().issuedFloorsPrefix.reset();

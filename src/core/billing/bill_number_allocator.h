@@ -28,6 +28,10 @@ public:
 
     static QCoro::Task<MintedBillNumber> getNextBillNumber();
     static void invalidateIssuedFloor();
+    // Reads the highest stored number of this device's series now (the till calls it once its
+    // first screen shows), so the first bill after a start does not wait while a year of stored
+    // bills is read. Does nothing while the bills box is closed.
+    static void prewarm();
 
     // Forgets the cache and the restore-wait note (tests that switch between devices).
     static void resetForTests();

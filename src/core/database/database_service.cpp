@@ -27,6 +27,7 @@ struct State {
     box::TypedBox<SalaryPayment> *salaryPayments = nullptr;
     box::UntypedBox *staffCache = nullptr;
     box::UntypedBox *meta = nullptr;
+    box::UntypedBox *demoVideos = nullptr;
     std::function<void()> invalidateIssuedFloor;
 };
 
@@ -112,6 +113,8 @@ QCoro::Task<> DatabaseService::initialize(BoxStorage::Places places) {
     opens.push_back(openInto(s.store, "salary_payments", &s.salaryPayments));
     opens.push_back(openInto(s.store, "staff_roster", &s.staffCache));
     opens.push_back(openInto(s.store, "device_meta", &s.meta));
+    // Open before any screen: the help buttons read it at once, never while a store closes.
+    opens.push_back(openInto(s.store, "demo_videos_cache", &s.demoVideos));
     std::exception_ptr failure;
     for (QCoro::Task<> &open : opens) {
         try {

@@ -104,6 +104,59 @@ void draw(QPainter &p, LineIcon kind) {
             p.drawLine(QPointF(4.5, 7.5), QPointF(19.5, 7.5));
             p.drawLine(QPointF(4.5, 16.5), QPointF(19.5, 16.5));
             break;
+        case LineIcon::helpOutline:
+            p.drawEllipse(QRectF(3, 3, 18, 18));
+            p.drawArc(QRectF(9, 6.5, 6, 6), -90 * 16, 270 * 16);
+            p.drawLine(QPointF(12, 12.5), QPointF(12, 14));
+            p.drawPoint(QPointF(12, 17.2));
+            break;
+        case LineIcon::playCircle:
+            p.drawEllipse(QRectF(3, 3, 18, 18));
+            p.drawPolygon(QPolygonF({QPointF(10, 8), QPointF(16, 12), QPointF(10, 16)}));
+            break;
+        case LineIcon::close:
+            p.drawLine(QPointF(6, 6), QPointF(18, 18));
+            p.drawLine(QPointF(18, 6), QPointF(6, 18));
+            break;
+        case LineIcon::upload:
+            p.drawLine(QPointF(12, 16), QPointF(12, 4));
+            p.drawLine(QPointF(7, 8.5), QPointF(12, 3.5));
+            p.drawLine(QPointF(17, 8.5), QPointF(12, 3.5));
+            p.drawLine(QPointF(5, 20), QPointF(19, 20));
+            break;
+        case LineIcon::edit:
+            p.drawPolygon(QPolygonF({QPointF(4, 20), QPointF(5, 15.5), QPointF(15.5, 5), QPointF(19, 8.5),
+                                     QPointF(8.5, 19)}));
+            p.drawLine(QPointF(13, 7.5), QPointF(16.5, 11));
+            break;
+        case LineIcon::deleteOutline:
+            p.drawLine(QPointF(4, 6.5), QPointF(20, 6.5));
+            p.drawPolyline(QPolygonF({QPointF(9, 6.5), QPointF(9.5, 3.5), QPointF(14.5, 3.5), QPointF(15, 6.5)}));
+            p.drawPolygon(QPolygonF({QPointF(6, 6.5), QPointF(7, 20.5), QPointF(17, 20.5), QPointF(18, 6.5)}));
+            p.drawLine(QPointF(10, 10), QPointF(10, 17));
+            p.drawLine(QPointF(14, 10), QPointF(14, 17));
+            break;
+        case LineIcon::sparkle: {
+            QPainterPath star;
+            star.moveTo(10, 3);
+            star.quadTo(11, 10, 17, 11);
+            star.quadTo(11, 12, 10, 19);
+            star.quadTo(9, 12, 3, 11);
+            star.quadTo(9, 10, 10, 3);
+            p.drawPath(star);
+            p.drawLine(QPointF(18, 2.5), QPointF(18, 7.5));
+            p.drawLine(QPointF(15.5, 5), QPointF(20.5, 5));
+            break;
+        }
+        case LineIcon::checkCircle:
+            p.drawEllipse(QRectF(3, 3, 18, 18));
+            p.drawPolyline(QPolygonF({QPointF(8, 12.5), QPointF(11, 15.5), QPointF(16.5, 9)}));
+            break;
+        case LineIcon::videocamOff:
+            p.drawRoundedRect(QRectF(3, 7, 12, 10), 2, 2);
+            p.drawPolygon(QPolygonF({QPointF(15, 10.5), QPointF(21, 7.5), QPointF(21, 16.5), QPointF(15, 13.5)}));
+            p.drawLine(QPointF(3, 3), QPointF(21, 21));
+            break;
     }
 }
 

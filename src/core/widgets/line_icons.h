@@ -4,7 +4,10 @@
 #include <QIcon>
 
 // Small line icons drawn in code, for the few places that need one beside a title or on a button.
-enum class LineIcon { shield, systemUpdate, download, chat, send, openInNew, supportAgent, phone, email, globe };
+enum class LineIcon {
+    shield, systemUpdate, download, chat, send, openInNew, supportAgent, phone, email, globe,
+    helpOutline, playCircle, close, upload, edit, deleteOutline, sparkle, checkCircle, videocamOff
+};
 
 QIcon lineIcon(LineIcon kind, const QColor &colour, int size);
 

@@ -4,6 +4,7 @@
 
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_text_field.h"
+#include "core/widgets/capitalised_words.h"
 #include "core/widgets/overlay_host.h"
 
 #include <QHBoxLayout>
@@ -19,18 +20,8 @@ BusinessNameDialog::BusinessNameDialog(QWidget *parent) : DialogRoute(QStringLit
     field_->setObjectName(QLatin1String(names::kNameField));
     field_->field()->setObjectName(QLatin1String(names::kNameField) + QStringLiteral(".input"));
     field_->field()->setPlaceholderText(QStringLiteral("🏪  Restaurant name"));
-    field_->setKeyboardType(Qt::ImhNoAutoUppercase);  // words are capitalised as typed below
     field_->setAutofocus(true);
-    connect(field_->field(), &QLineEdit::textEdited, this, [edit = field_->field()](const QString &text) {
-        // Each word capitalised, as the phone's keyboard would.
-        QString shaped = text;
-        for (int i = 0; i < shaped.size(); ++i)
-            if ((i == 0 || shaped.at(i - 1).isSpace()) && shaped.at(i).isLower()) shaped[i] = shaped.at(i).toUpper();
-        if (shaped == text) return;
-        const int cursor = edit->cursorPosition();
-        edit->setText(shaped);
-        edit->setCursorPosition(cursor);
-    });
+    capitaliseWordsAsTyped(field_->field());
     body()->addWidget(field_);
     auto *actions = new QHBoxLayout;
     actions->addStretch(1);

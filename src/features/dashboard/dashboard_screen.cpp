@@ -1,5 +1,6 @@
 #include "features/dashboard/dashboard_screen.h"
 
+#include "features/help/demo_help_button.h"
 #include "core/region/current/current_region.h"
 #include "core/router/navigator.h"
 #include "core/router/screen_builders.h"
@@ -100,7 +101,12 @@ void DashboardScreen::build() {
         });
     });
     bar->addWidget(title_, 1);
+<<<<<<< HEAD
     prev_ = barButton(QString(), names::prevDay, this);
+=======
+    bar->addWidget(new help::DemoHelpButton(QStringLiteral("dashboard")));
+    prev_ = barButton(QStringLiteral("‹"), names::prevDay, this);
+>>>>>>> main
     chip_ = barButton(QString(), names::dateChip, this);
     next_ = barButton(QString(), names::nextDay, this);
     today_ = barButton(QStringLiteral("Today"), names::today, this);

@@ -1,5 +1,6 @@
 #include "features/floor/manage_tables_screen.h"
 
+#include "features/help/demo_help_button.h"
 #include "core/region/region_config.h"
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
@@ -78,6 +79,7 @@ ManageTablesScreen::ManageTablesScreen(QWidget *parent)
       spinner_(new QWidget), empty_(new QWidget), cards_(new QWidget) {
     setObjectName(QStringLiteral("manageTables"));
     settings::SettingsPage *page = settings::installPage(this, QStringLiteral("Manage Tables"));
+    page->addAction(new help::DemoHelpButton(QStringLiteral("tables")));
     strip_->setObjectName(QStringLiteral("manageTables.zones"));
     connect(strip_, &ChipRow::selected, this, [this](int index) {
         if (index == 0) {

@@ -2,7 +2,8 @@
 
 namespace features::help {
 
-// "/settings/terms", "/settings/privacy" and "/settings/help".
+// "/settings/terms", "/settings/privacy", "/settings/help" and the founder's
+// "/settings/founder/demo-videos".
 void registerHelpPages();
 
 }  // namespace features::help

@@ -16,13 +16,13 @@ const QStringList &inventoryCategories() {
     return categories;
 }
 
-QString inventoryCategoryIcon(const QString &category) {
-    static const QHash<QString, QString> icons = {
-        {QStringLiteral("Vegetables"), QStringLiteral("🌿")}, {QStringLiteral("Grocery"), QStringLiteral("🧺")},
-        {QStringLiteral("Meat"), QStringLiteral("🍱")},       {QStringLiteral("Dairy"), QStringLiteral("🥚")},
-        {QStringLiteral("Spices"), QStringLiteral("🔥")},     {QStringLiteral("Beverages"), QStringLiteral("🥤")},
+Icon::Name inventoryCategoryIcon(const QString &category) {
+    static const QHash<QString, Icon::Name> icons = {
+        {QStringLiteral("Vegetables"), Icon::eco},        {QStringLiteral("Grocery"), Icon::shoppingBasket},
+        {QStringLiteral("Meat"), Icon::setMeal},          {QStringLiteral("Dairy"), Icon::egg},
+        {QStringLiteral("Spices"), Icon::localFireDepartment}, {QStringLiteral("Beverages"), Icon::localDrink},
     };
-    return icons.value(category, QStringLiteral("📦"));
+    return icons.value(category, Icon::inventory);
 }
 
 const QStringList &commonItems(const QString &category) {

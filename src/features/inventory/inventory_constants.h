@@ -3,6 +3,7 @@
 // What every stock screen shares: the built-in categories with their icons and common items,
 // the units, the low-stock rule and the quantity text.
 
+#include "core/theme/icon.h"
 #include "models/inventory.h"
 
 #include <QString>
@@ -15,7 +16,7 @@ namespace features::inventory {
 // "Vegetables", "Grocery", "Meat", "Dairy", "Spices", "Beverages", "Other", in that order.
 const QStringList &inventoryCategories();
 // The icon of a category by exact name; any other name (custom ones too) a box.
-QString inventoryCategoryIcon(const QString &category);
+Icon::Name inventoryCategoryIcon(const QString &category);
 // The names the item form offers for a built-in category; none for any other.
 const QStringList &commonItems(const QString &category);
 // "kg", "g", "L", "mL", "pcs", "packet", "bottle".

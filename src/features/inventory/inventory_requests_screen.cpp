@@ -8,6 +8,7 @@
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_card.h"
 #include "core/widgets/chips.h"
+#include "core/widgets/icon_button.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
@@ -25,7 +26,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace features::inventory {
@@ -52,11 +52,11 @@ InventoryRequestsScreen::InventoryRequestsScreen(QWidget *parent)
     : QWidget(parent), watcher_(new state::ProviderWatcher(this, [this] { refresh(); })) {
     setObjectName(names::requestsScreen);
     settings::SettingsPage *page = settings::installPage(this, QStringLiteral("Stock Requests"));
-    QToolButton *print = barIconButton(names::requestsPrint, QStringLiteral("🖨"), QStringLiteral("Print list"));
-    connect(print, &QToolButton::clicked, this, [this] { printList(); });
+    IconButton *print = barIconButton(names::requestsPrint, Icon::print, QStringLiteral("Print list"));
+    connect(print, &IconButton::clicked, this, [this] { printList(); });
     page->addAction(print);
-    QToolButton *share = barIconButton(names::requestsShare, QStringLiteral("⇪"), QStringLiteral("Share PDF"));
-    connect(share, &QToolButton::clicked, this, [this] { shareList(); });
+    IconButton *share = barIconButton(names::requestsShare, Icon::share, QStringLiteral("Share PDF"));
+    connect(share, &IconButton::clicked, this, [this] { shareList(); });
     page->addAction(share);
     auto *host = new QWidget;
     body_ = new QVBoxLayout(host);
@@ -80,7 +80,8 @@ void InventoryRequestsScreen::refresh() {
         return;
     }
     if (list->empty()) {
-        body_->addWidget(centred(QStringLiteral("📥\nNo stock requests."), names::requestsEmpty));
+        body_->addWidget(Icon::label(Icon::moveToInbox, AppColors::textMuted(), 48), 0, Qt::AlignHCenter);
+        body_->addWidget(centred(QStringLiteral("No stock requests."), names::requestsEmpty));
         return;
     }
     for (const InventoryRequest &request : sortedRequests(*list)) {

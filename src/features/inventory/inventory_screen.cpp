@@ -11,6 +11,7 @@
 #include "core/widgets/bottom_sheet.h"
 #include "core/widgets/chips.h"
 #include "core/widgets/hand_tap.h"
+#include "core/widgets/icon_button.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/text_style.h"
@@ -42,7 +43,7 @@ namespace {
 
 const QColor kBlue(0x1E, 0x6F, 0xD9);
 
-QWidget *summaryCard(const QString &icon, const QString &caption, const QColor &colour, QLabel *amount) {
+QWidget *summaryCard(Icon::Name icon, const QString &caption, const QColor &colour, QLabel *amount) {
     auto *card = new AppCard(nullptr, 14);
     QColor tint = colour;
     tint.setAlphaF(0.08f);
@@ -52,8 +53,7 @@ QWidget *summaryCard(const QString &icon, const QString &caption, const QColor &
     auto *column = static_cast<QVBoxLayout *>(card->layout());
     auto *top = new QHBoxLayout;
     top->setSpacing(6);
-    QLabel *glyph = styledLabel(icon, AppTypography::bodyMedium());
-    top->addWidget(glyph);
+    top->addWidget(Icon::label(icon, colour, 18));
     QLabel *label = styledLabel(caption, AppTypography::label());
     label->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
     label->setMinimumWidth(0);
@@ -66,17 +66,18 @@ QWidget *summaryCard(const QString &icon, const QString &caption, const QColor &
     return card;
 }
 
-QToolButton *smallButton(const QString &name, const QString &glyph, const QColor &colour, const QString &tip) {
+QToolButton *smallButton(const QString &name, Icon::Name icon, const QColor &colour, const QString &tip) {
     auto *button = new QToolButton;
     button->setObjectName(name);
-    button->setText(glyph);
+    button->setIcon(Icon::icon(icon, colour, 22));
+    button->setIconSize(QSize(22, 22));
     button->setToolTip(tip);
     button->setFixedSize(44, 44);
     button->setCursor(Qt::PointingHandCursor);
     QColor tint = colour;
     tint.setAlphaF(0.12f);
     button->setStyleSheet(QStringLiteral("QToolButton { background: %1; color: %2; border: 1px solid %2; "
-                                         "border-radius: 10px; font-size: 20px; font-weight: 700; }")
+                                         "border-radius: 10px; }")
                               .arg(tint.name(QColor::HexArgb), colour.name()));
     return button;
 }
@@ -88,14 +89,14 @@ InventoryScreen::InventoryScreen(QWidget *parent)
       usedToday_(new QLabel), badge_(new QLabel), chips_(new ChipRow), empty_(new QWidget) {
     setObjectName(names::screen);
     settings::SettingsPage *page = settings::installPage(this, QStringLiteral("Inventory"));
-    QToolButton *print = barIconButton(names::print, QStringLiteral("🖨"), QStringLiteral("Print stock report"));
-    connect(print, &QToolButton::clicked, this, [this] { printReport(); });
+    IconButton *print = barIconButton(names::print, Icon::print, QStringLiteral("Print stock report"));
+    connect(print, &IconButton::clicked, this, [this] { printReport(); });
     page->addAction(print);
-    QToolButton *share = barIconButton(names::share, QStringLiteral("⇪"), QStringLiteral("Share stock report (PDF)"));
-    connect(share, &QToolButton::clicked, this, [this] { shareReport(); });
+    IconButton *share = barIconButton(names::share, Icon::share, QStringLiteral("Share stock report (PDF)"));
+    connect(share, &IconButton::clicked, this, [this] { shareReport(); });
     page->addAction(share);
-    QToolButton *requests = barIconButton(names::requests, QStringLiteral("📥"), QStringLiteral("Stock requests"));
-    connect(requests, &QToolButton::clicked, this, [this] { openRequests(); });
+    IconButton *requests = barIconButton(names::requests, Icon::moveToInbox, QStringLiteral("Stock requests"));
+    connect(requests, &IconButton::clicked, this, [this] { openRequests(); });
     badge_->setObjectName(names::badge);
     badge_->setParent(requests);
     badge_->setAlignment(Qt::AlignCenter);
@@ -111,8 +112,8 @@ InventoryScreen::InventoryScreen(QWidget *parent)
     summary->setSpacing(12);
     stockValue_->setObjectName(names::stockValue);
     usedToday_->setObjectName(names::usedToday);
-    summary->addWidget(summaryCard(QStringLiteral("📦"), QStringLiteral("STOCK VALUE"), kBlue, stockValue_), 1);
-    summary->addWidget(summaryCard(QStringLiteral("🔥"), QStringLiteral("USED TODAY"), useColour(), usedToday_), 1);
+    summary->addWidget(summaryCard(Icon::inventory, QStringLiteral("STOCK VALUE"), kBlue, stockValue_), 1);
+    summary->addWidget(summaryCard(Icon::localFireDepartment, QStringLiteral("USED TODAY"), useColour(), usedToday_), 1);
     column->addLayout(summary);
 
     QLabel *tip = styledLabel(QStringLiteral("ⓘ  Tip: add ingredient purchases here (not in Expenses) — stock used is "
@@ -132,9 +133,7 @@ InventoryScreen::InventoryScreen(QWidget *parent)
 
     empty_->setObjectName(names::empty);
     auto *emptyColumn = new QVBoxLayout(empty_);
-    QLabel *box = styledLabel(QStringLiteral("📦"), AppTypography::headingLarge());
-    box->setAlignment(Qt::AlignCenter);
-    emptyColumn->addWidget(box);
+    emptyColumn->addWidget(Icon::label(Icon::inventory, AppColors::textMuted(), 48), 0, Qt::AlignHCenter);
     QLabel *none = styledLabel(QStringLiteral("No stock items yet."), AppTypography::bodyLarge());
     none->setAlignment(Qt::AlignCenter);
     emptyColumn->addWidget(none);
@@ -227,13 +226,13 @@ InventoryScreen::Tile InventoryScreen::makeTile(const QString &id) {
     tile.line->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     texts->addWidget(tile.line);
     row->addLayout(texts, 1);
-    QToolButton *use = smallButton(names::tile(id) + QStringLiteral(".use"), QStringLiteral("−"), useColour(),
+    QToolButton *use = smallButton(names::tile(id) + QStringLiteral(".use"), Icon::remove, useColour(),
                                    QStringLiteral("Use stock"));
     connect(use, &QToolButton::clicked, this, [this, id] {
         if (const auto item = itemOf(id)) openQuantitySheet(*item, false);
     });
     row->addWidget(use);
-    QToolButton *add = smallButton(names::tile(id) + QStringLiteral(".add"), QStringLiteral("+"),
+    QToolButton *add = smallButton(names::tile(id) + QStringLiteral(".add"), Icon::add,
                                    AppColors::neonGreen(), QStringLiteral("Add stock"));
     connect(add, &QToolButton::clicked, this, [this, id] {
         if (const auto item = itemOf(id)) openQuantitySheet(*item, true);
@@ -266,7 +265,7 @@ void InventoryScreen::rebuildTiles() {
         tile.low->setVisible(shown.low);
         if (tile.category != item.category || tile.icon->text().isEmpty()) {
             tile.category = item.category;
-            tile.icon->setText(inventoryCategoryIcon(item.category));
+            setCategoryIcon(tile.icon, item.category);
         }
     }
     // Tiles of deleted items go; tiles of other categories only hide.

@@ -6,10 +6,12 @@
 #include "core/utils/ids.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_text_field.h"
+#include "core/widgets/capitalised_words.h"
 #include "core/widgets/chips.h"
 #include "core/widgets/dialogs.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/hand_tap.h"
+#include "core/widgets/icon_button.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/money_input_formatter.h"
 #include "core/widgets/route.h"
@@ -30,7 +32,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace features::inventory {
@@ -61,9 +62,9 @@ ItemFormSheet::ItemFormSheet(std::optional<InventoryItem> item, QWidget *parent)
                                  AppColors::textPrimary()),
                       1);
     if (item_) {
-        QToolButton *bin = barIconButton(names::formDelete, QStringLiteral("🗑"), QStringLiteral("Delete item"));
-        bin->setStyleSheet(bin->styleSheet() + QStringLiteral("QToolButton { color: %1; }").arg(AppColors::error().name()));
-        connect(bin, &QToolButton::clicked, this, [this] { deleteItem(); });
+        IconButton *bin = barIconButton(names::formDelete, Icon::deleteOutline, QStringLiteral("Delete item"));
+        bin->setColour(AppColors::error());
+        connect(bin, &IconButton::clicked, this, [this] { deleteItem(); });
         header->addWidget(bin);
     }
     column->addLayout(header);
@@ -81,6 +82,7 @@ ItemFormSheet::ItemFormSheet(std::optional<InventoryItem> item, QWidget *parent)
     name_->setObjectName(names::formName);
     name_->setText(start.name);
     name_->setAutofocus(!item_);
+    capitaliseWordsAsTyped(name_->field());
     connect(name_, &AppTextField::textChanged, this, [this] { rebuildCommonItems(); });
     column->addWidget(name_);
 
@@ -166,7 +168,8 @@ void ItemFormSheet::rebuildCategories() {
     const RestaurantSettings &settings = *watcher_->read(settingsProvider);
     clearLayout(categories_);
     for (const QString &category : formCategories(settings, category_)) {
-        auto *chip = new Chip(inventoryCategoryIcon(category) + QLatin1Char(' ') + category);
+        auto *chip = new Chip(category);
+        chip->setIcon(Icon::icon(inventoryCategoryIcon(category), AppColors::textSecondary(), 18));
         chip->setCheckable(true);
         chip->setChecked(category == category_);
         chip->setObjectName(names::formCategories + QLatin1Char('.') + category);
@@ -175,7 +178,8 @@ void ItemFormSheet::rebuildCategories() {
             HandTap::on(chip, {.onLongPress = [this, category] { removeCategory(category); }});
         categories_->addWidget(chip);
     }
-    auto *add = new Chip(QStringLiteral("+ New"));
+    auto *add = new Chip(QStringLiteral("New"));
+    add->setIcon(Icon::icon(Icon::add, AppColors::textSecondary(), 18));
     add->setObjectName(names::formNewCategory);
     connect(add, &QPushButton::clicked, this, [this] { addCategory(); });
     categories_->addWidget(add);

@@ -4,6 +4,7 @@
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_card.h"
+#include "core/widgets/icon_button.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/route.h"
 #include "core/widgets/text_style.h"
@@ -14,9 +15,9 @@
 #include "features/settings/settings_notifier.h"
 #include "features/settings/settings_page.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace features::inventory {
@@ -54,11 +55,11 @@ QWidget *movementCard(const MovementRow &row) {
     const QColor colour = row.out ? useColour() : AppColors::neonGreen();
     QColor tint = colour;
     tint.setAlphaF(0.14f);
-    QLabel *sign = styledLabel(row.out ? QStringLiteral("−") : QStringLiteral("+"), AppTypography::headingSmall());
+    auto *sign = new QLabel;
+    sign->setPixmap(Icon::pixmap(row.out ? Icon::remove : Icon::add, colour, 22, qGuiApp->devicePixelRatio()));
     sign->setAlignment(Qt::AlignCenter);
     sign->setFixedSize(36, 36);
-    sign->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 8px;")
-                            .arg(tint.name(QColor::HexArgb), colour.name()));
+    sign->setStyleSheet(QStringLiteral("background: %1; border-radius: 8px;").arg(tint.name(QColor::HexArgb)));
     line->addWidget(sign);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
@@ -84,8 +85,8 @@ InventoryItemHistoryScreen::InventoryItemHistoryScreen(QString itemId, std::func
       edit_(std::move(edit)) {
     setObjectName(names::history);
     page_ = settings::installPage(this, QStringLiteral("Item history"));
-    editButton_ = barIconButton(names::historyEdit, QStringLiteral("✎"), QStringLiteral("Edit item"));
-    connect(editButton_, &QToolButton::clicked, this, [this] {
+    editButton_ = barIconButton(names::historyEdit, Icon::edit, QStringLiteral("Edit item"));
+    connect(editButton_, &IconButton::clicked, this, [this] {
         const std::function<void()> edit = edit_;
         if (Route *route = Route::of(this)) route->close(QStringLiteral("edit"));
         if (edit) edit();
@@ -123,9 +124,13 @@ void InventoryItemHistoryScreen::refresh() {
     figures->addWidget(figure(QStringLiteral("STOCK VALUE"), v.value, AppColors::neonGreen()), 1);
     static_cast<QVBoxLayout *>(card->layout())->addLayout(figures);
     if (v.low) {
-        QLabel *low = styledLabel(QStringLiteral("⚠ ") + v.lowLine, AppTypography::bodySmall());
+        auto *lowRow = new QHBoxLayout;
+        lowRow->setSpacing(6);
+        lowRow->addWidget(Icon::label(Icon::warning, AppColors::warning(), 16));
+        QLabel *low = styledLabel(v.lowLine, AppTypography::bodySmall());
         low->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::warning().name()));
-        card->layout()->addWidget(low);
+        lowRow->addWidget(low, 1);
+        static_cast<QVBoxLayout *>(card->layout())->addLayout(lowRow);
     }
     body_->addWidget(card);
     QLabel *caption = styledLabel(QStringLiteral("Purchase & usage history"), AppTypography::bodyLarge());

@@ -6,7 +6,7 @@
 #include <functional>
 
 class QLabel;
-class QToolButton;
+class IconButton;
 class QVBoxLayout;
 namespace state {
 class ProviderWatcher;
@@ -31,7 +31,7 @@ private:
     QString itemId_;
     std::function<void()> edit_;
     settings::SettingsPage *page_;
-    QToolButton *editButton_;
+    IconButton *editButton_;
     QVBoxLayout *body_;
 };
 

@@ -2,6 +2,7 @@
 
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_text_field.h"
+#include "core/widgets/capitalised_words.h"
 #include "core/widgets/overlay_host.h"
 #include "features/inventory/object_names.h"
 
@@ -18,6 +19,7 @@ NewCategoryDialog::NewCategoryDialog(QWidget *parent)
     field_->setObjectName(names::newCategoryName);
     field_->setAutofocus(true);
     field_->field()->setInputMethodHints(Qt::ImhNoPredictiveText);
+    capitaliseWordsAsTyped(field_->field());
     body()->addWidget(field_);
     auto *actions = new QHBoxLayout;
     actions->addStretch(1);

@@ -41,8 +41,8 @@ StockRequestScreen::StockRequestScreen(QWidget *parent)
     column->addWidget(hint_);
     emptyState_->setObjectName(names::kitchenEmpty);
     auto *emptyColumn = new QVBoxLayout(emptyState_);
-    for (const auto &[text, style] : {std::pair{QStringLiteral("📦"), &AppTypography::headingLarge()},
-                                      std::pair{QStringLiteral("No stock items yet."), &AppTypography::bodyLarge()},
+    emptyColumn->addWidget(Icon::label(Icon::inventory, AppColors::textMuted(), 48), 0, Qt::AlignHCenter);
+    for (const auto &[text, style] : {std::pair{QStringLiteral("No stock items yet."), &AppTypography::bodyLarge()},
                                       std::pair{QStringLiteral("Ask the owner to add items."), &AppTypography::bodySmall()}}) {
         QLabel *label = styledLabel(text, *style);
         label->setAlignment(Qt::AlignCenter);
@@ -126,7 +126,10 @@ void StockRequestScreen::refresh() {
             });
             fields_.insert(id, field);
             row->addWidget(field);
-            row->addWidget(styledLabel(item->unit, AppTypography::bodySmall()));
+            // A unit column of one width keeps the quantity fields in one line down the list.
+            QLabel *unit = styledLabel(item->unit, AppTypography::bodySmall());
+            unit->setFixedWidth(52);
+            row->addWidget(unit);
             if (!field->text().trimmed().isEmpty()) card->setColors(AppColors::neonGreen(), AppColors::surface());
             rows_->addWidget(card);
         }
@@ -136,8 +139,8 @@ void StockRequestScreen::refresh() {
 
 void StockRequestScreen::refreshSendButton() {
     const auto n = entered_.size();
-    sendButton_->setLabel(n == 0 ? QStringLiteral("Select items to request")
-                                 : QStringLiteral("➤  Send request (%1)").arg(n));
+    sendButton_->setLabel(n == 0 ? QStringLiteral("Select items to request") : QStringLiteral("Send request (%1)").arg(n));
+    sendButton_->setButtonIcon(n == 0 ? QIcon() : Icon::icon(Icon::send, Qt::white, 20));
     sendButton_->setEnabled(n > 0 && !sending_);
     sendButton_->setLoading(sending_);
 }

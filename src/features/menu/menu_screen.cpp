@@ -1,5 +1,6 @@
 #include "features/menu/menu_screen.h"
 
+#include "features/help/demo_help_button.h"
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
@@ -110,6 +111,7 @@ MenuScreen::MenuScreen(QWidget *parent, std::shared_ptr<PhotoPicker> picker)
     auto *titleBar = new QHBoxLayout;
     titleBar->setContentsMargins(16, 12, 8, 8);
     titleBar->addWidget(styledLabel(QStringLiteral("Menu Management"), AppTypography::headingMedium(), this), 1);
+    titleBar->addWidget(new help::DemoHelpButton(QStringLiteral("menu"), this));
     // The demo help button ("menu") belongs here once demo videos are wired in.
     // A labelled control: the bare plus it was read as nothing in particular.
     auto *addCategory = AppButton::outlined(QStringLiteral("Category"), [this] { showCategoryDialog(std::nullopt); });

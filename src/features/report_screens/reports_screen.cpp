@@ -1,5 +1,6 @@
 #include "features/report_screens/reports_screen.h"
 
+#include "features/help/demo_help_button.h"
 #include "core/pdf/category_pdf.h"
 #include "core/printer/printer_providers.h"
 #include "core/printer/printer_service_notifier.h"
@@ -75,6 +76,7 @@ void ReportsScreen::build() {
     auto *bar = new QHBoxLayout;
     bar->setContentsMargins(16, 10, 12, 6);
     bar->addWidget(styledLabel(QStringLiteral("Reports & Analytics"), AppTypography::headingMedium()), 1);
+    bar->addWidget(new help::DemoHelpButton(QStringLiteral("reports")));
     auto *csv = AppButton::outlined(QStringLiteral("CSV"), [this] { exportCsv(); });
     csv->setObjectName(names::kExportCsv);
     csv->setToolTip(QStringLiteral("Export Excel (CSV)"));

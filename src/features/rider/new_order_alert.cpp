@@ -10,6 +10,7 @@
 #include "core/widgets/text_style.h"
 #include "features/rider/object_names.h"
 #include "features/rider/rider_lists.h"
+#include "features/rider/widgets/countdown_ring.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -37,6 +38,10 @@ int secondsLeft(int64_t elapsedMs) {
     return std::max(0, int(std::ceil(left - 1e-9)));
 }
 
+double remainingShare(int64_t elapsedMs) {
+    return std::clamp(1.0 - double(elapsedMs) / double(kAlertSeconds * 1000), 0.0, 1.0);
+}
+
 NewOrderAlert::NewOrderAlert(WaiterOrder order, const RestaurantSettings &settings, bool assigned)
     : ModalRoute(false), startMs_(Clock::instance().elapsedMs()) {
     setObjectName(names::kAlert);
@@ -51,11 +56,15 @@ NewOrderAlert::NewOrderAlert(WaiterOrder order, const RestaurantSettings &settin
     title->setObjectName(names::kAlertTitle);
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
-    seconds_ = plain(QString(), AppTypography::headingLarge());
+    ring_ = new CountdownRing;
+    ring_->setObjectName(names::kAlertRing);
+    seconds_ = ring_->secondsLabel();
+    seconds_->setTextFormat(Qt::PlainText);
     seconds_->setObjectName(names::kAlertSeconds);
     seconds_->setAlignment(Qt::AlignCenter);
-    seconds_->setFixedHeight(132);
-    column->addWidget(seconds_);
+    applyTextStyle(seconds_, AppTypography::headingLarge());
+    seconds_->setStyleSheet(QStringLiteral("color: white;"));
+    column->addWidget(ring_, 0, Qt::AlignHCenter);
 
     auto *card = new QFrame;
     card->setStyleSheet(QStringLiteral("QFrame { background: #1c2128; border-radius: 16px; }"));
@@ -125,11 +134,12 @@ void NewOrderAlert::tick() {
     const int64_t elapsed = Clock::instance().elapsedMs() - startMs_;
     const int left = secondsLeft(elapsed);
     seconds_->setText(QStringLiteral("%1\nsec").arg(left));
+    ring_->setRemaining(remainingShare(elapsed));
     if (left <= 0) {
         answer(false);
         return;
     }
-    countdown_ = Clock::instance().schedule(250, [this] { tick(); });
+    countdown_ = Clock::instance().schedule(kTickMs, [this] { tick(); });
 }
 
 void NewOrderAlert::answer(bool yes) {

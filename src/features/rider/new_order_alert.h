@@ -18,9 +18,15 @@ namespace features::rider {
 
 inline constexpr int64_t kAlertSeconds = 30;
 inline constexpr int64_t kRingEveryMs = 2'500;
+// Often enough for the ring's arc to move smoothly.
+inline constexpr int64_t kTickMs = 100;
 
 // Whole seconds shown for `elapsedMs` of the countdown: the ceiling of what is left.
 int secondsLeft(int64_t elapsedMs);
+// Share of the countdown left for `elapsedMs`, 1 at the start down to 0.
+double remainingShare(int64_t elapsedMs);
+
+class CountdownRing;
 
 class NewOrderAlert : public ModalRoute {
     Q_OBJECT
@@ -38,6 +44,7 @@ private:
 
     bool closed_ = false;
     int64_t startMs_;
+    CountdownRing *ring_;
     QLabel *seconds_;
     Clock::TimerId ringTimer_ = 0;
     Clock::TimerId countdown_ = 0;

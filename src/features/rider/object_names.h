@@ -23,6 +23,7 @@ inline const QString kCashToDeposit = QStringLiteral("riderShell.cashToDeposit")
 
 inline const QString kAlert = QStringLiteral("riderAlert");
 inline const QString kAlertTitle = QStringLiteral("riderAlert.title");
+inline const QString kAlertRing = QStringLiteral("riderAlert.ring");
 inline const QString kAlertSeconds = QStringLiteral("riderAlert.seconds");
 inline const QString kAlertYes = QStringLiteral("riderAlert.yes");
 inline const QString kAlertNo = QStringLiteral("riderAlert.no");

@@ -1,5 +1,6 @@
 #include "features/settings/bill_settings_screen.h"
 
+#include "features/help/demo_help_button.h"
 #include "core/router/route_session.h"
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_typography.h"
@@ -29,6 +30,7 @@ BillSettingsScreen::BillSettingsScreen(QWidget *parent)
       lastBill_(styledLabel(QString(), AppTypography::billNumber())), counters_(new QVBoxLayout) {
     setObjectName(QStringLiteral("billSettings"));
     SettingsPage *page = installPage(this, QStringLiteral("Bill Settings"));
+    page->addAction(new help::DemoHelpButton(QStringLiteral("settings")));
     save_ = AppButton::primary(QStringLiteral("Save"), [this] { save(); });
     save_->setObjectName(QStringLiteral("billSettings.save"));
     page->addAction(save_);

@@ -1,5 +1,6 @@
 #include "features/settings/kot_printers_screen.h"
 
+#include "features/help/demo_help_button.h"
 #include "core/printer/printer_providers.h"
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
@@ -77,6 +78,7 @@ KotPrintersScreen::KotPrintersScreen(QWidget *parent)
       tiles_(new QVBoxLayout) {
     setObjectName(QStringLiteral("kotPrinters"));
     SettingsPage *page = installPage(this, QStringLiteral("Counter Printers"));
+    page->addAction(new help::DemoHelpButton(QStringLiteral("kot")));
 
     auto *mainCard = new AppCard;
     auto *mainRow = new QHBoxLayout;

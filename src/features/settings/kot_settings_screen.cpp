@@ -1,5 +1,6 @@
 #include "features/settings/kot_settings_screen.h"
 
+#include "features/help/demo_help_button.h"
 #include "core/region/region_config.h"
 #include "core/router/navigator.h"
 #include "core/router/route_session.h"
@@ -45,6 +46,7 @@ KotSettingsScreen::KotSettingsScreen(QWidget *parent)
     : QWidget(parent), watcher_(new state::ProviderWatcher(this, [this] { refresh(); })) {
     setObjectName(QStringLiteral("kotSettings"));
     auto *page = new SettingsPage(QStringLiteral("Kitchen KOT"), this);
+    page->addAction(new help::DemoHelpButton(QStringLiteral("kot")));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(page);

@@ -1,5 +1,6 @@
 #include "features/settings/ordering_qr_screen.h"
 
+#include "features/help/demo_help_button.h"
 #include "core/printer/printer_providers.h"
 #include "core/printer/printer_service_notifier.h"
 #include "core/state/provider_watcher.h"
@@ -36,6 +37,7 @@ OrderingQrScreen::OrderingQrScreen(const OrderingQrKind &kind, QWidget *parent)
     : QWidget(parent), kind_(kind), watcher_(new state::ProviderWatcher(this, [this] { refresh(); })) {
     setObjectName(kind.key);
     auto *page = new SettingsPage(kind.title, this);
+    page->addAction(new help::DemoHelpButton(QStringLiteral("parcel_qr")));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(page);

@@ -3,6 +3,7 @@
 #include "features/settings/settings_page.h"
 #include "features/settings/widgets/printer_section.h"
 
+#include "features/help/demo_help_button.h"
 #include <QVBoxLayout>
 
 namespace features::settings {
@@ -10,6 +11,7 @@ namespace features::settings {
 PrinterSettingsScreen::PrinterSettingsScreen(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("printerSettings"));
     SettingsPage *page = installPage(this, QStringLiteral("Bluetooth Printer"));
+    page->addAction(new help::DemoHelpButton(QStringLiteral("settings")));
     page->column()->addWidget(new PrinterSection);
     page->column()->addStretch(1);
 }

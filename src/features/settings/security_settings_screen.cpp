@@ -1,5 +1,6 @@
 #include "features/settings/security_settings_screen.h"
 
+#include "features/help/demo_help_button.h"
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
@@ -27,6 +28,7 @@ SecuritySettingsScreen::SecuritySettingsScreen(QWidget *parent)
     : QWidget(parent), watcher_(new state::ProviderWatcher(this, [this] { refresh(); })) {
     setObjectName(QStringLiteral("security"));
     SettingsPage *page = installPage(this, QStringLiteral("Security"));
+    page->addAction(new help::DemoHelpButton(QStringLiteral("settings")));
 
     auto *card = new AppCard;
     auto *column = static_cast<QVBoxLayout *>(card->layout());

@@ -1,5 +1,6 @@
 #include "features/settings/settings_screen.h"
 
+#include "features/help/demo_help_button.h"
 #include "core/router/screen_builders.h"
 
 #include "core/region/current/current_region.h"
@@ -177,6 +178,7 @@ SettingsScreen::SettingsScreen(QWidget *parent, LogoPicker picker)
     auto *titleBar = new QHBoxLayout;
     titleBar->setContentsMargins(16, 12, 16, 8);
     titleBar->addWidget(styledLabel(QStringLiteral("Settings"), AppTypography::headingMedium(), this), 1);
+    titleBar->addWidget(new help::DemoHelpButton(QStringLiteral("settings"), this));
     save_ = AppButton::primary(
         QStringLiteral("Save"), [this] { save(); }, this);
     save_->setObjectName(names::save);

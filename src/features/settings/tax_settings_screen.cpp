@@ -1,5 +1,6 @@
 #include "features/settings/tax_settings_screen.h"
 
+#include "features/help/demo_help_button.h"
 #include "core/region/region_config.h"
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_typography.h"
@@ -26,6 +27,7 @@ TaxSettingsScreen::TaxSettingsScreen(QWidget *parent)
     const std::shared_ptr<RestaurantSettings> settings = watcher_->read(settingsProvider);
     const RegionConfig &region = RegionConfig::fromCountry(settings->country);
     auto *page = new SettingsPage(QStringLiteral("Tax Configuration"), this);
+    page->addAction(new help::DemoHelpButton(QStringLiteral("settings")));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(page);

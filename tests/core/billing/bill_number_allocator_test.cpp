@@ -287,3 +287,17 @@ TEST_F(AllocatorTest, BillRepositoryRepairsDuplicatesThroughTheSeries) {
 }
 
 }  // namespace
+
+namespace {
+
+// Reading the stored numbers ahead changes nothing of the numbers handed out; on a closed store
+// it does nothing at all.
+TEST_F(AllocatorTest, PrewarmReadsAheadWithoutChangingTheNumbers) {
+    EXPECT_EQ(next(), "ZRBW0001");
+    BillNumberAllocator::invalidateIssuedFloor();
+    BillNumberAllocator::prewarm();
+    EXPECT_EQ(next(), "ZRBW0002");
+    EXPECT_EQ(settings()->lastBillNumberWin, 2);
+}
+
+}  // namespace

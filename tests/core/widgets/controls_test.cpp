@@ -2,6 +2,7 @@
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_card.h"
 #include "core/widgets/app_text_field.h"
+#include "core/widgets/capitalised_words.h"
 #include "core/widgets/chips.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/hand_tap.h"
@@ -298,6 +299,30 @@ TEST(AppTextField, ValidatesWithItsValidatorAndFiltersInput) {
     EXPECT_TRUE(price.validate());
     EXPECT_FALSE(price.field()->property("error").toBool());
     EXPECT_EQ(unit->parentWidget(), price.field());
+}
+
+TEST(CapitalisedWords, EachWordStartsWithACapitalAsItIsTyped) {
+    struct Case {
+        const char *typed;
+        const char *shown;
+    };
+    for (const Case c : {Case{"ravi kumar", "Ravi Kumar"}, Case{"  green  chilli", "  Green  Chilli"},
+                         Case{"mcDonald's", "McDonald's"}, Case{"2 kg rice", "2 Kg Rice"}, Case{"", ""}})
+        EXPECT_EQ(capitalisedWords(QString::fromUtf8(c.typed)), QString::fromUtf8(c.shown)) << c.typed;
+
+    QLineEdit edit;
+    capitaliseWordsAsTyped(&edit);
+    EXPECT_TRUE(edit.inputMethodHints() & Qt::ImhNoAutoUppercase);
+    QTest::keyClicks(&edit, QStringLiteral("sea food"));
+    EXPECT_EQ(edit.text(), QStringLiteral("Sea Food"));
+    // A letter typed into the middle keeps the cursor where it was.
+    edit.setCursorPosition(3);
+    QTest::keyClicks(&edit, QStringLiteral(" x"));
+    EXPECT_EQ(edit.text(), QStringLiteral("Sea X Food"));
+    EXPECT_EQ(edit.cursorPosition(), 5);
+    // What the program sets stays as set.
+    edit.setText(QStringLiteral("tomato"));
+    EXPECT_EQ(edit.text(), QStringLiteral("tomato"));
 }
 
 }  // namespace

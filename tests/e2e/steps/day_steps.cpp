@@ -1,5 +1,7 @@
 #include "steps/day_steps.h"
 
+#include "steps/second_day_steps.h"
+
 namespace e2e {
 
 void runTheDay(DayRun &run) {
@@ -17,6 +19,7 @@ void runTheDay(DayRun &run) {
     tillOpensTheShift(run);
     parcelQuickBill(run);
     tillSurvivesAKill(run);
+    diningRightAfterARestart(run);
     parcelSaleAfterTheKill(run);
     offlineParcels(run);
     diningTwoRounds(run);
@@ -27,6 +30,7 @@ void runTheDay(DayRun &run) {
     checkLogs(run);
     tillBoxesHoldTheCloudsBills(run);
     tillStartsWithAYearOfBills(run);
+    runTheSecondDay(run);
 }
 
 }  // namespace e2e

@@ -54,6 +54,8 @@ void tillSurvivesAKill(DayRun &run);
 void parcelSaleAfterTheKill(DayRun &run);
 void offlineParcels(DayRun &run);
 void diningTwoRounds(DayRun &run);
+// The till restarts and the first Dining tap offers the real tables (no fallback while they load).
+void diningRightAfterARestart(DayRun &run);
 void ownerVoidsABill(DayRun &run);
 void tillClosesTheDay(DayRun &run);
 void devicesFollowTheNewDay(DayRun &run);

@@ -54,6 +54,24 @@ QList<QVariantMap> seatOrders(const CloudDocuments &orders) {
 
 }  // namespace
 
+void diningRightAfterARestart(DayRun &run) {
+    Device &till = run.till();
+    run.step(QStringLiteral("till: Dining right after a restart offers the restaurant's two tables, not twelve"), [&] {
+        till.kill();
+        till.start();
+        till.waitForText(QStringLiteral("dashboard.title"), QStringLiteral("Spice Route"));
+        openTab(till, QStringLiteral("cashier"));
+        till.click(QStringLiteral("cashier.pill.dining"));
+        till.waitFor(cashier::selectorTable(1));
+        till.waitFor(cashier::selectorTable(2));
+        if (till.isShown(cashier::selectorTable(3)))
+            throw DriverError(QStringLiteral("the table selector offers table 3, which the restaurant does not have"));
+        till.click(cashier::kTableSelectorCancel);
+        till.waitGone(cashier::selectorTable(1));
+        till.click(QStringLiteral("cashier.pill.parcel"));  // the next sale is a parcel
+    });
+}
+
 void diningTwoRounds(DayRun &run) {
     Device &till = run.till();
     run.step(QStringLiteral("till: dining at table 1 seat 2, two rounds sent to the kitchen display"), [&] {

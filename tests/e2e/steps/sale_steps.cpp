@@ -25,6 +25,7 @@ struct ParcelSale {
     QString confirmTotal;  // as the confirm dialog (or the QUICK BILL button) shows it
     double total = 0;      // the bill's total, computed here
     bool quick = false;    // QUICK BILL: one tap saves and prints, as Cash unless a chip says else
+    QString cgstShown;     // the CGST the bill on screen shows (empty: not checked)
 };
 
 // Flips Bill Settings' "Quick Bill (1-tap)" on the till and waits until it is saved.
@@ -63,6 +64,9 @@ Receipt receiptIn(const QByteArray &job) {
     return r;
 }
 
+// The CGST row's amount in the bill panel (its rows are named by their kind's number; CGST is 3).
+const QString kCgstAmount = QStringLiteral("cashier.total.3.amount");
+
 void sellParcel(DayRun &run, const ParcelSale &sale) {
     Device &till = run.till();
     openTab(till, QStringLiteral("cashier"));
@@ -86,6 +90,9 @@ void sellParcel(DayRun &run, const ParcelSale &sale) {
         answerOne(till, QStringLiteral("cashier.line.1"));
     }
     if (!sale.payment.isEmpty()) till.click(QStringLiteral("payment.chip.") + sale.payment);
+    // A tax that is not whole shows its paise, so the lines on screen add up to the total.
+    if (!sale.cgstShown.isEmpty())
+        till.waitForText(kCgstAmount, sale.cgstShown);
     const qsizetype before = run.printer().jobs().size();
     QElapsedTimer tap;
     if (sale.quick) {
@@ -189,7 +196,7 @@ void offlineParcels(DayRun &run) {
         {QStringLiteral("offline parcel 1"), QStringLiteral("Water Bottle"), false, QString(), QStringLiteral("Cash"),
          QStringLiteral("₹21"), 21},
         {QStringLiteral("offline parcel 2"), QStringLiteral("Soft Drink"), false, QString(), QStringLiteral("Card"),
-         QStringLiteral("₹32"), 32},
+         QStringLiteral("₹32"), 32, false, QStringLiteral("₹0.75")},
         {QStringLiteral("offline parcel 3"), QStringLiteral("Lassi"), false, QString(), QStringLiteral("Cash"),
          QStringLiteral("₹53"), 53},
     };

@@ -2,6 +2,9 @@
 #include "features/inventory/inventory_constants.h"
 #include "features/inventory/inventory_model.h"
 
+#include <QFontMetrics>
+#include <QSet>
+
 #include <gtest/gtest.h>
 
 using namespace features::inventory;
@@ -60,13 +63,21 @@ TEST(InventoryRules, LowMarkAtOrBelowAThresholdAboveZero) {
 
 TEST(InventoryRules, CategoriesIconsAndCommonItems) {
     EXPECT_EQ(inventoryCategories().size(), 7);
-    EXPECT_EQ(inventoryCategoryIcon(QStringLiteral("Vegetables")), QStringLiteral("🌿"));
+    EXPECT_EQ(inventoryCategoryIcon(QStringLiteral("Vegetables")), Icon::eco);
     // Exact match only: another case or a custom category is a box.
-    EXPECT_EQ(inventoryCategoryIcon(QStringLiteral("vegetables")), QStringLiteral("📦"));
+    EXPECT_EQ(inventoryCategoryIcon(QStringLiteral("vegetables")), Icon::inventory);
     EXPECT_EQ(inventoryCategoryIcon(QStringLiteral("Seafood")), inventoryCategoryIcon(QStringLiteral("Other")));
     EXPECT_EQ(commonItems(QStringLiteral("Meat")).first(), QStringLiteral("Chicken"));
     EXPECT_TRUE(commonItems(QStringLiteral("Other")).isEmpty());
     EXPECT_TRUE(commonItems(QStringLiteral("Seafood")).isEmpty());
+    // Each built-in category draws its own glyph of the packed icon face, not a box for a missing one.
+    const QFontMetrics metrics(Icon::font(24));
+    QSet<int> glyphs;
+    for (const QString &category : inventoryCategories()) {
+        EXPECT_TRUE(metrics.inFontUcs4(uint(inventoryCategoryIcon(category)))) << category.toStdString();
+        glyphs.insert(int(inventoryCategoryIcon(category)));
+    }
+    EXPECT_EQ(glyphs.size(), inventoryCategories().size());
 }
 
 TEST(InventoryScreenModel, ChipsBuiltInsFirstThenOthersByCodeUnitsAndAVanishedChoiceFallsBack) {

@@ -137,6 +137,26 @@ TEST_F(InventoryState, StockChangesReachTheCloudAsIncrementsSoBothDevicesCount) 
     EXPECT_DOUBLE_EQ(cloudQuantity("dal"), 9);
 }
 
+TEST_F(InventoryState, ARestockElsewhereAndAUseHereLeaveTheSumInTheCloudTheBoxAndTheList) {
+    auto container = testing_support::containerSignedInAs(QStringLiteral("manager"));
+    auto list = container->listen(inventoryItemsProvider, state::Listener<InventoryItems>([](const auto *, const auto &) {}));
+    auto sync = container->listen(inventoryLiveSyncProvider,
+                                  state::Listener<std::monostate>([](const auto *, const auto &) {}));
+    run(container->notifier(inventoryItemsProvider).addItem(stock("dal", 10, 100)));
+    advance(400);
+    testing_support::EngineDevice other = device();
+    use(other);
+    run(firebase::stock::syncStockChange(stock("dal", 14, 100), 4));
+    use(till);
+    advance(400);
+    run(container->notifier(inventoryItemsProvider).consume(stored("dal"), 3, QStringLiteral("used")));
+    advance(400);
+    EXPECT_DOUBLE_EQ(cloudQuantity("dal"), 11) << "10 + 4 - 3";
+    EXPECT_DOUBLE_EQ(stored("dal").quantity, 11);
+    ASSERT_EQ(container->read(inventoryItemsProvider).size(), 1u);
+    EXPECT_DOUBLE_EQ(container->read(inventoryItemsProvider)[0]->quantity, 11);
+}
+
 TEST_F(InventoryState, OtherDevicesStockIsMirroredIntoTheBoxes) {
     auto container = testing_support::containerSignedInAs(QStringLiteral("manager"));
     auto list = container->listen(inventoryItemsProvider, state::Listener<InventoryItems>([](const auto *, const auto &) {}));
@@ -234,6 +254,31 @@ TEST_F(InventoryState, KitchenSendingSaysWhatBecameOfTheRequests) {
     const KitchenSendResult unscoped = run(sendKitchenRequests(container, entered, QStringLiteral("Ravi")));
     EXPECT_FALSE(unscoped.closes);
     EXPECT_TRUE(unscoped.message.startsWith(QStringLiteral("Not sent"))) << unscoped.message.toStdString();
+}
+
+TEST_F(InventoryState, AKitchenRequestReachesTheOwnersListAndBadgeWithinASecond) {
+    auto owner = testing_support::containerSignedInAs(QStringLiteral("owner"));
+    auto list = owner->listen(inventoryRequestsProvider,
+                              state::Listener<state::AsyncValue<InventoryRequests>>([](const auto *, const auto &) {}));
+    auto badge = owner->listen(pendingRequestCountProvider, state::Listener<int>([](const auto *, const auto &) {}));
+    settle();
+    EXPECT_EQ(owner->read(pendingRequestCountProvider), 0);
+
+    testing_support::EngineDevice kitchen = device();
+    use(kitchen);
+    state::ProviderContainer kitchenState;
+    run(kitchenState.notifier(inventoryItemsProvider).addItem(stock("tomato", 3, 40)));
+    const KitchenSendResult sent =
+        run(sendKitchenRequests(kitchenState, {{QStringLiteral("tomato"), 2}}, QStringLiteral("Ravi")));
+    EXPECT_EQ(sent.message, QStringLiteral("1 request(s) sent to owner"));
+    use(till);
+    advance(1000);
+    EXPECT_EQ(owner->read(pendingRequestCountProvider), 1);
+    const InventoryRequests *shown = owner->read(inventoryRequestsProvider).valueOrNull();
+    ASSERT_TRUE(shown);
+    ASSERT_EQ(shown->size(), 1u);
+    EXPECT_EQ(shown->front().itemId, QStringLiteral("tomato"));
+    EXPECT_EQ(shown->front().requestedBy, QStringLiteral("Ravi"));
 }
 
 TEST_F(InventoryState, KitchenSendingCountsAQueuedBatchAsSentWhenOnline) {

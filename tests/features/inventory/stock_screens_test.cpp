@@ -21,6 +21,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <stdexcept>
 
 using namespace features::inventory;
 
@@ -149,6 +153,57 @@ TEST_F(StockScreens, ItemFormAddsAnItemAndWantsAName) {
     ASSERT_EQ(container_->read(inventoryItemsProvider).size(), 1u);
     EXPECT_EQ(container_->read(inventoryItemsProvider)[0]->category, QStringLiteral("Vegetables"));
     EXPECT_EQ(InventoryRepository().getItemMovements(container_->read(inventoryItemsProvider)[0]->id).size(), 1u);
+}
+
+TEST_F(StockScreens, ANewCategoryIsTypedInCapitalsAddedByEnterAndFilesTheItem) {
+    begin();
+    show(new InventoryScreen)->openItemForm(std::nullopt);
+    settle();
+    click("itemForm.newCategory");
+    settle();
+    auto *name = find<AppTextField>("newCategoryDialog.name");
+    ASSERT_TRUE(name);
+    QTest::keyClicks(name->field(), QStringLiteral(" sea food "));
+    EXPECT_EQ(name->text(), QStringLiteral(" Sea Food "));
+    QTest::keyClick(name->field(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(find<QWidget>("newCategoryDialog"), nullptr);
+    EXPECT_EQ(settings()->customInventoryCategories, QStringList{QStringLiteral("Sea Food")});
+    auto *chip = find<QPushButton>("itemForm.categories.Sea Food");
+    ASSERT_TRUE(chip);
+    EXPECT_TRUE(chip->isChecked());
+    type("itemForm.name", "Prawns");
+    click("itemForm.save");
+    settle();
+    ASSERT_EQ(container_->read(inventoryItemsProvider).size(), 1u);
+    EXPECT_EQ(container_->read(inventoryItemsProvider)[0]->category, QStringLiteral("Sea Food"));
+}
+
+// A share sheet that cannot share: the screens say so instead of failing quietly.
+class RefusingShareSheet : public platform::ShareSheet {
+public:
+    QCoro::Task<> shareFile(QString, QString, QString, QString) override {
+        throw std::runtime_error("no app to share with");
+        co_return;
+    }
+    QCoro::Task<> shareText(QString, QString) override { co_return; }
+};
+
+TEST_F(StockScreens, AReportOrListThatCannotBeSharedSaysWhy) {
+    stockUp({stock("tomato", 3, 40)});
+    begin({request("r1", "pending")});
+    platform::setShareSheet(std::make_shared<RefusingShareSheet>());
+    show(new InventoryScreen);
+    click("inventory.share");
+    settle();
+    EXPECT_EQ(snackText(), QStringLiteral("Could not create PDF: no app to share with"));
+    clock_->advance(5'000);
+    settle();
+    show(new InventoryRequestsScreen);
+    click("stockRequests.share");
+    settle();
+    platform::setShareSheet(nullptr);
+    EXPECT_EQ(snackText(), QStringLiteral("Could not create PDF: no app to share with"));
 }
 
 TEST_F(StockScreens, HistoryOfAMissingItem) {

@@ -3,6 +3,7 @@
 #include "features/report_screens/reports_screen.h"
 
 #include "core/database/repositories/settings_repository.h"
+#include "core/pdf/pdf_files.h"
 #include "core/printer/printer_providers.h"
 #include "core/printer/printer_service_notifier.h"
 #include "core/widgets/app_button.h"
@@ -34,6 +35,7 @@
 #include <QListView>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -89,7 +91,8 @@ protected:
         window.show();
         return screen;
     }
-    // Every section of the navigation prints its document on a printer at 127.0.0.1 and says so.
+    // Every section of the navigation prints its document on a printer at 127.0.0.1 and says so,
+    // and shares it as a PDF.
     void expectEverySectionPrints() {
         testing_support::LoopbackPrinter paper;
         std::vector<state::Override> overrides = fakes();
@@ -102,6 +105,8 @@ protected:
         window.show();
         drainEvents();
         auto *snacks = new SnackBarHost(&window);
+        auto sheet = std::make_shared<testing_support::RecordingShareSheet>();
+        platform::setShareSheet(sheet);
         ASSERT_TRUE(testing_support::runTask(
             container().notifier(printerServiceProvider).connectWifiPrinter(paper.host(), paper.port())));
         const auto sections = catsFor(false, onlineRuleHolds(*container().read(settingsProvider)));
@@ -126,7 +131,24 @@ protected:
             }
             EXPECT_TRUE(said.endsWith(QStringLiteral(" sent to the printer"))) << section.key.toStdString() << " " << said.toStdString();
             EXPECT_GT(paper.finished(), before) << section.key.toStdString();
+
+            // The same document shared as "<slug>_<stamp>.pdf", its title readable in the file.
+            const QString title = said.chopped(QStringLiteral(" sent to the printer").size());
+            QPushButton *share = nullptr;
+            for (auto *b : window.findChildren<QPushButton *>(names::kSharePdf))
+                if (b->isVisible()) share = b;
+            ASSERT_TRUE(share) << section.key.toStdString();
+            const size_t sharedBefore = sheet->shared.size();
+            QTest::mouseClick(share, Qt::LeftButton);
+            for (int i = 0; i < 50 && sheet->shared.size() == sharedBefore; ++i) drainEvents();
+            ASSERT_EQ(sheet->shared.size(), sharedBefore + 1) << section.key.toStdString();
+            const auto &file = sheet->shared.back();
+            const QRegularExpression name(QRegularExpression::anchoredPattern(pdf::slug(title) + QStringLiteral("_\\d{8}_\\d{4}\\.pdf")));
+            EXPECT_TRUE(name.match(QFileInfo(file.path).fileName()).hasMatch()) << file.path.toStdString();
+            EXPECT_EQ(file.subject, title + QStringLiteral(" — ") + periodLabel(ReportPeriod::today, std::nullopt));
+            EXPECT_TRUE(testing_support::readPdfFile(file.path).text.contains(title.toUpper())) << title.toStdString();
         }
+        platform::setShareSheet(nullptr);
     }
     ReportsScreen *openReports(QSize size = {1366, 768}) {
         restaurant.signIn(restaurant.ownerSession(), fakes());
@@ -337,11 +359,11 @@ protected:
     }
 };
 
-TEST_F(ReportScreensTest, EverySectionPrintsOnALoopbackPrinter) {
+TEST_F(ReportScreensTest, EverySectionPrintsOnALoopbackPrinterAndSharesItsPdf) {
     expectEverySectionPrints();
 }
 
-TEST_F(UaeReportScreensTest, EverySectionPrintsOnALoopbackPrinter) {
+TEST_F(UaeReportScreensTest, EverySectionPrintsOnALoopbackPrinterAndSharesItsPdf) {
     expectEverySectionPrints();
 }
 

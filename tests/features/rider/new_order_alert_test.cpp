@@ -1,6 +1,7 @@
 // The rider's order alert on a manual clock: a chime at once and every 2.5 s, the countdown from
 // 30, false at its end, and one answer only.
 #include "features/rider/new_order_alert.h"
+#include "features/rider/widgets/countdown_ring.h"
 
 #include "core/sound/win_chime.h"
 #include "core/utils/clock.h"
@@ -83,4 +84,22 @@ TEST(AlertSecondsTest, TheCeilingOfWhatIsLeft) {
     EXPECT_EQ(secondsLeft(1'000), 29);
     EXPECT_EQ(secondsLeft(29'999), 1);
     EXPECT_EQ(secondsLeft(30'000), 0);
+}
+
+TEST_F(NewOrderAlertTest, TheRingsArcShrinksWithTheTimeLeft) {
+    auto *ring = window.findChild<CountdownRing *>(QStringLiteral("riderAlert.ring"));
+    ASSERT_NE(ring, nullptr);
+    EXPECT_DOUBLE_EQ(ring->remaining(), 1.0);
+    advance(15'000);
+    EXPECT_NEAR(ring->remaining(), 0.5, 0.01);
+    EXPECT_EQ(seconds(), QStringLiteral("15"));
+    advance(14'900);
+    EXPECT_NEAR(ring->remaining(), 0.0, 0.01);
+}
+
+TEST(AlertShareTest, FromOneDownToZeroAndNoFurther) {
+    EXPECT_DOUBLE_EQ(remainingShare(0), 1.0);
+    EXPECT_DOUBLE_EQ(remainingShare(7'500), 0.75);
+    EXPECT_DOUBLE_EQ(remainingShare(30'000), 0.0);
+    EXPECT_DOUBLE_EQ(remainingShare(45'000), 0.0);
 }

@@ -102,12 +102,4 @@ BalanceBox balanceBox(double balance) {
     return box;
 }
 
-QString capitalisedWords(const QString &text) {
-    QString shaped = text;
-    for (int i = 0; i < shaped.size(); ++i) {
-        if ((i == 0 || shaped.at(i - 1).isSpace()) && shaped.at(i).isLower()) shaped[i] = shaped.at(i).toUpper();
-    }
-    return shaped;
-}
-
 }  // namespace features::cashier

@@ -69,7 +69,5 @@ struct BalanceBox {
 };
 BalanceBox balanceBox(double balance);
 
-// "ravi kumar" -> "Ravi Kumar", as a keyboard capitalising words would.
-QString capitalisedWords(const QString &text);
 
 }  // namespace features::cashier

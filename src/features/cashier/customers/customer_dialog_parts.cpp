@@ -3,6 +3,7 @@
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_text_field.h"
+#include "core/widgets/capitalised_words.h"
 #include "core/widgets/text_style.h"
 #include "features/cashier/customers/customer_dialog_model.h"
 
@@ -44,13 +45,7 @@ AppTextField *nameField(const QString &hint, const QString &objectName) {
     field->setObjectName(objectName);
     QLineEdit *edit = field->field();
     edit->setObjectName(objectName + QStringLiteral(".input"));
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString &text) {
-        const QString shaped = capitalisedWords(text);
-        if (shaped == text) return;
-        const int cursor = edit->cursorPosition();
-        edit->setText(shaped);
-        edit->setCursorPosition(cursor);
-    });
+    capitaliseWordsAsTyped(edit);
     return field;
 }
 

@@ -547,6 +547,7 @@ void BillPanel::renderTotals() {
             widgets.amount =
                 plain(QString(), rowWidget, total ? AppTypography::priceMedium() : AppTypography::priceSmall());
             widgets.amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            widgets.amount->setObjectName(rowWidget->objectName() + QStringLiteral(".amount"));
             if (total) panel_style::setInk(widgets.label, Ink::accent);
             h->addWidget(widgets.label, row.kind == TotalKind::subtotal ? 0 : 1);
             if (row.kind == TotalKind::subtotal) {

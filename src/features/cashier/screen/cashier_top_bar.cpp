@@ -1,5 +1,6 @@
 #include "features/cashier/screen/cashier_top_bar.h"
 
+#include "features/help/demo_help_button.h"
 #include "core/router/shell_providers.h"
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_typography.h"
@@ -199,6 +200,7 @@ void CashierTopBar::rebuild() {
         auto *first = new QHBoxLayout;
         first->addWidget(title);
         first->addStretch(1);
+        first->addWidget(new help::DemoHelpButton(QStringLiteral("cashier")));
         first->addWidget(refresh_);
         first->addWidget(fullscreen);
         column->addLayout(first);
@@ -222,6 +224,7 @@ void CashierTopBar::rebuild() {
         row->addStretch(1);
         for (SegmentGroup *group : counters)
             if (group) row->addWidget(group);
+        row->addWidget(new help::DemoHelpButton(QStringLiteral("cashier")));
         row->addWidget(refresh_);
         row->addWidget(fullscreen);
     }

@@ -63,6 +63,11 @@ StockMovement movement(const QString &id, const InventoryItem &of, const QString
     return m;
 }
 
+QCoro::Task<> clearStock() {
+    co_await DatabaseService::inventoryBox().clear();
+    co_await DatabaseService::inventoryMovementsBox().clear();
+}
+
 QCoro::Task<> storeStock(DateTime now) {
     for (const InventoryItem &i : fixtureStock()) co_await DatabaseService::inventoryBox().put(i.id, i);
     const InventoryItem tomato = fixtureStock().front();
@@ -112,7 +117,8 @@ std::function<void(FixtureRestaurant &)> stockOf(bool filled, bool requests = tr
         r.signIn(role.isEmpty() ? r.ownerSession() : r.staffSession(role),
                  {inventoryRequestsProvider.overrideWith(
                      [list](state::Ref &) { return state::Stream<InventoryRequests>::value(list); })});
-        if (filled) r.runToEnd(storeStock(FixtureRestaurant::now(r.country())));
+        // The pictures of one run share the boxes: an empty stock book is emptied first.
+        r.runToEnd(filled ? storeStock(FixtureRestaurant::now(r.country())) : clearStock());
         r.container().notifier(inventoryItemsProvider).reload();
     };
 }

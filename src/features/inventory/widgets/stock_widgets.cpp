@@ -2,39 +2,36 @@
 
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/widgets/icon_button.h"
 #include "core/widgets/text_style.h"
 #include "features/inventory/inventory_constants.h"
 
 #include <QLabel>
 #include <QRegularExpressionValidator>
-#include <QToolButton>
 
 namespace features::inventory {
 
-QToolButton *barIconButton(const QString &name, const QString &glyph, const QString &tip, QWidget *parent) {
-    auto *button = new QToolButton(parent);
+IconButton *barIconButton(const QString &name, Icon::Name icon, const QString &tip, QWidget *parent) {
+    auto *button = new IconButton(icon, tip, {}, parent);
     button->setObjectName(name);
-    button->setText(glyph);
-    button->setToolTip(tip);
-    button->setAccessibleName(tip);
-    button->setFixedSize(44, 44);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 22px; font-size: 20px; }"
-                                         "QToolButton:hover { background: %1; }")
-                              .arg(AppColors::surfaceLight().name()));
     return button;
 }
 
 QLabel *categorySquare(const QString &category, int side, const QColor &colour) {
-    auto *square = new QLabel(inventoryCategoryIcon(category));
+    auto *square = new QLabel;
     square->setAlignment(Qt::AlignCenter);
     square->setFixedSize(side, side);
+    square->setFont(Icon::font(side / 2));
     QColor tint = colour;
     tint.setAlphaF(0.14f);
-    square->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 10px; font-size: %3px;")
-                              .arg(tint.name(QColor::HexArgb), colour.name())
-                              .arg(side / 2));
+    square->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 10px; %3 }")
+                              .arg(tint.name(QColor::HexArgb), colour.name(), Icon::css(side / 2)));
+    setCategoryIcon(square, category);
     return square;
+}
+
+void setCategoryIcon(QLabel *square, const QString &category) {
+    square->setText(Icon::glyph(inventoryCategoryIcon(category)));
 }
 
 QLabel *sheetTitle(const QString &text, const QColor &colour) {

@@ -3,20 +3,24 @@
 // Small pieces the stock screens share: the bar's icon buttons, the category square, the
 // sheets' handle and titles, and the digits-and-point filter of quantity fields.
 
+#include "core/theme/icon.h"
+
 #include <QColor>
 #include <QString>
 
+class IconButton;
 class QLabel;
-class QToolButton;
 class QValidator;
 class QWidget;
 
 namespace features::inventory {
 
 // A 44 × 44 icon button with a tooltip, named `name`.
-QToolButton *barIconButton(const QString &name, const QString &glyph, const QString &tip, QWidget *parent = nullptr);
+IconButton *barIconButton(const QString &name, Icon::Name icon, const QString &tip, QWidget *parent = nullptr);
 // The category's icon on a square tinted in `colour`.
 QLabel *categorySquare(const QString &category, int side, const QColor &colour);
+// Shows the category's icon on a square made by categorySquare.
+void setCategoryIcon(QLabel *square, const QString &category);
 // A bold title in `colour`.
 QLabel *sheetTitle(const QString &text, const QColor &colour);
 // Only the digits 0 to 9 and ".".

@@ -1,5 +1,6 @@
 #include "features/waiter_tablet/order/order_taking_screen.h"
 
+#include "features/help/demo_help_button.h"
 #include "core/region/current/current_region.h"
 #include "core/router/navigator.h"
 #include "core/sound/haptics.h"
@@ -104,6 +105,7 @@ OrderTakingScreen::OrderTakingScreen(int64_t table, int64_t seat, QWidget *paren
         if (tab_ == menuTab) openSearch();
     });
     headerRow->addWidget(searchButton_);
+    headerRow->addWidget(new help::DemoHelpButton(QStringLiteral("waiter"), c, header_));
     page->addWidget(header_);
 
     tabs_ = new QStackedWidget(this);

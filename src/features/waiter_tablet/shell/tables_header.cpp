@@ -1,5 +1,6 @@
 #include "features/waiter_tablet/shell/tables_header.h"
 
+#include "features/help/demo_help_button.h"
 #include "core/router/navigator.h"
 #include "core/sound/haptics.h"
 #include "core/state/provider_watcher.h"
@@ -55,6 +56,7 @@ TablesHeader::TablesHeader(state::ProviderContainer &container, QWidget *parent)
     connect(zone_, &QPushButton::clicked, this, [this] { openZonePicker(); });
     left->addWidget(zone_);
     row->addLayout(left, 1);
+    row->addWidget(new help::DemoHelpButton(QStringLiteral("waiter"), container, this));
     bell_ = new IconCircleButton(Icon::notifications, false, this);
     bell_->setObjectName(names::kHeaderBell);
     connect(bell_, &QAbstractButton::clicked, this, [this] { openNotifications(); });

@@ -35,7 +35,8 @@ protected:
 
 TEST_F(DatabaseServiceTest, OpensEveryBoxInTheDataFolder) {
     const QStringList expected{"attendance.box",          "bills.box",      "categories.box",
-                               "device_meta.box",         "expenses.box",   "inventory.box",
+                               "demo_videos_cache.box",   "device_meta.box",
+                               "expenses.box",            "inventory.box",
                                "inventory_movements.box", "menu_items.box", "parties.box",
                                "salary_payments.box",     "settings.box",   "staff_roster.box"};
     EXPECT_EQ(QDir(dataFolder()).entryList({"*.box"}, QDir::Files, QDir::Name), expected);

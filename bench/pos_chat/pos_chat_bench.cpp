@@ -1,0 +1,99 @@
+// The owner's assistant over a year of bills (200,000, about 550 a day, three lines each):
+// each rule's answer, on memory and SQLite storage. The first call of a kind is the cold one.
+#include "cloud/auth/server_docs.h"
+#include "cloud/engine/engine.h"
+#include "cloud/engine/memory_storage.h"
+#include "cloud/engine/sqlite_storage.h"
+#include "cloud/functions/chat_figures.h"
+#include "core/utils/clock.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+
+using namespace cloud;
+using cloud::functions::ChatIntent;
+
+namespace {
+
+constexpr int kBills = 200'000;
+const QDate kLastDay(2026, 12, 18);
+
+struct Year {
+    QTemporaryDir dir;
+    std::shared_ptr<engine::Engine> engine;
+    explicit Year(int64_t kind) {
+        std::unique_ptr<engine::Storage> s;
+        if (kind == 0)
+            s = std::make_unique<engine::MemoryStorage>();
+        else
+            s = std::make_unique<engine::SqliteStorage>(dir.filePath("year.sqlite"));
+        engine = std::make_shared<engine::Engine>(std::move(s));
+        server_docs::commit(*engine, {server_docs::setWrite("restaurants/own1", {{"country", "IN"}})});
+        const QVariantList items{QVariantMap{{"name", "Idli"}, {"quantity", 2}, {"price", 20.0}},
+                                 QVariantMap{{"name", "Dosa"}, {"quantity", 1}, {"price", 60.0}},
+                                 QVariantMap{{"name", "Coffee"}, {"quantity", 2}, {"price", 25.0}}};
+        const qint64 spanSeconds = qint64(365) * 24 * 3600;
+        const QDateTime first(kLastDay.addDays(-364), QTime(0, 0));
+        for (int chunk = 0; chunk < kBills / 10'000; ++chunk) {
+            std::vector<Write> writes;
+            for (int i = chunk * 10'000; i < (chunk + 1) * 10'000; ++i) {
+                const QDateTime at = first.addSecs(spanSeconds * i / kBills);
+                writes.push_back(server_docs::setWrite(
+                    QStringLiteral("restaurants/own1/bills/b%1").arg(i, 6, 10, QLatin1Char('0')),
+                    {{"billNumber", QString::number(i + 1)},
+                     {"dateTime", at.toString("yyyy-MM-ddTHH:mm:ss.zzz")},
+                     {"tzOffsetMinutes", 330},
+                     {"total", 150.0 + i % 300},
+                     {"isCancelled", i % 97 == 0},
+                     {"paymentMethod", "Cash"},
+                     {"orderType", "Dining"},
+                     {"sessionId", QStringLiteral("s%1").arg(i / 400)},
+                     {"items", items}}));
+            }
+            server_docs::commit(*engine, writes);
+        }
+    }
+};
+
+Year &yearOf(int64_t kind) {
+    static std::map<int64_t, std::unique_ptr<Year>> years;
+    auto &slot = years[kind];
+    if (!slot) slot = std::make_unique<Year>(kind);
+    return *slot;
+}
+
+void BM_PosChatRule(benchmark::State &state) {
+    ScopedManualClock clock(QDateTime(kLastDay, QTime(8, 0), Qt::UTC).toMSecsSinceEpoch() * 1000);
+    Year &year = yearOf(state.range(0));
+    const auto intent = ChatIntent(state.range(1));
+    for (auto _ : state) {
+        functions::ShopFigures figures(*year.engine, "restaurants/own1", clock->nowMicros() / 1000);
+        const QString answer = figures.answer(intent, QStringLiteral("bill 123456"));
+        if (answer.isEmpty()) state.SkipWithError("no answer");
+        benchmark::DoNotOptimize(answer);
+    }
+    state.SetLabel(QStringLiteral("%1 intent %2").arg(state.range(0) == 0 ? "memory" : "sqlite").arg(state.range(1)).toStdString());
+}
+BENCHMARK(BM_PosChatRule)
+    ->ArgsProduct({{0, 1},
+                   {int(ChatIntent::todaySales), int(ChatIntent::shiftSales), int(ChatIntent::topItems),
+                    int(ChatIntent::tomorrowPrediction), int(ChatIntent::lowStock), int(ChatIntent::creditDues),
+                    int(ChatIntent::monthProfit), int(ChatIntent::yesterdayVsToday), int(ChatIntent::billLookup)}})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

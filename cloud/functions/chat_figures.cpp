@@ -1,0 +1,294 @@
+#include "cloud/functions/chat_figures.h"
+
+#include "cloud/auth/server_docs.h"
+#include "core/utils/money.h"
+#include "core/utils/number_format.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace cloud::functions {
+
+namespace {
+
+QString dayStart(QDate day) {
+    return day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("T00:00:00.000");
+}
+
+bool isLive(const QVariantMap &bill) {
+    return !bill.value(QStringLiteral("isCancelled")).toBool();
+}
+
+QString bold(const QString &text) {
+    return QStringLiteral("**") + text + QStringLiteral("**");
+}
+
+QString count(qint64 n, const QString &one, const QString &many) {
+    return bold(QString::number(n)) + QLatin1Char(' ') + (n == 1 ? one : many);
+}
+
+QString englishDay(QDate day) {
+    return QLocale(QLocale::English).toString(day, QStringLiteral("dddd"));
+}
+
+}  // namespace
+
+double salesOf(const std::vector<QVariantMap> &bills) {
+    double sum = 0;
+    for (const QVariantMap &b : bills)
+        if (isLive(b)) sum += b.value(QStringLiteral("total")).toDouble();
+    return sum;
+}
+
+ShopFigures::ShopFigures(engine::Engine &engine, QString rootPath, qint64 nowMs)
+    : engine_(engine), root_(std::move(rootPath)), nowMs_(nowMs) {}
+
+std::vector<QVariantMap> ShopFigures::datedBetween(const QString &collection, QDate from, QDate to) {
+    QuerySpec q = server_docs::collectionQuery(root_ + QLatin1Char('/') + collection);
+    q.filters.push_back(Filter{FieldPath::parse(QStringLiteral("dateTime")), Op::GreaterOrEqual, dayStart(from)});
+    q.filters.push_back(Filter{FieldPath::parse(QStringLiteral("dateTime")), Op::Less, dayStart(to)});
+    std::vector<QVariantMap> out;
+    for (RemoteDocument &d : server_docs::query(engine_, q)) out.push_back(std::move(d.data));
+    return out;
+}
+
+std::vector<QVariantMap> ShopFigures::billsBetween(QDate from, QDate to) {
+    return datedBetween(QStringLiteral("bills"), from, to);
+}
+
+std::vector<QVariantMap> ShopFigures::all(const QString &collection) {
+    std::vector<QVariantMap> out;
+    for (RemoteDocument &d : server_docs::query(engine_, server_docs::collectionQuery(root_ + QLatin1Char('/') + collection)))
+        out.push_back(std::move(d.data));
+    return out;
+}
+
+QDate ShopFigures::today() {
+    if (!offsetMinutes_) {
+        QuerySpec newest = server_docs::collectionQuery(root_ + QStringLiteral("/bills"));
+        newest.orders.push_back(Order{FieldPath::parse(QStringLiteral("dateTime")), Desc});
+        newest.limit = 1;
+        const auto found = server_docs::query(engine_, newest);
+        const QVariant offset = found.empty() ? QVariant() : found.front().data.value(QStringLiteral("tzOffsetMinutes"));
+        // Without bills: the region's own offset (India +5:30, the Emirates +4:00).
+        offsetMinutes_ = offset.isValid() && !offset.isNull() ? offset.toInt() : isEmirates() ? 240 : 330;
+    }
+    return QDateTime::fromMSecsSinceEpoch(nowMs_ + qint64(*offsetMinutes_) * 60'000, Qt::UTC).date();
+}
+
+double ShopFigures::salesOn(QDate day) {
+    return salesOf(billsBetween(day, day.addDays(1)));
+}
+
+bool ShopFigures::isEmirates() {
+    if (!emirates_) {
+        const auto rootDoc = server_docs::get(engine_, root_);
+        emirates_ = rootDoc && rootDoc->data.value(QStringLiteral("country")).toString() == QLatin1String("AE");
+    }
+    return *emirates_;
+}
+
+QString ShopFigures::money(double amount) {
+    const double rounded = ::money::roundToHundredths(amount);
+    return isEmirates() ? fmt::currency(rounded, QStringLiteral("AED"), 2, fmt::Grouping::International,
+                                                QStringLiteral(" "))
+                      : fmt::currency(rounded, QStringLiteral("₹"), 0, fmt::Grouping::Indian);
+}
+
+QString ShopFigures::answer(ChatIntent intent, const QString &question) {
+    switch (intent) {
+        case ChatIntent::todaySales: return todaySales();
+        case ChatIntent::shiftSales: return shiftSales();
+        case ChatIntent::topItems: return topItems();
+        case ChatIntent::tomorrowPrediction: return tomorrowPrediction();
+        case ChatIntent::lowStock: return lowStock();
+        case ChatIntent::creditDues: return creditDues();
+        case ChatIntent::monthProfit: return monthProfit();
+        case ChatIntent::yesterdayVsToday: return yesterdayVsToday();
+        case ChatIntent::billLookup: return billLookup(question);
+        case ChatIntent::unknown: break;
+    }
+    return helpReply();
+}
+
+QString ShopFigures::todaySales() {
+    const QDate day = today();
+    const auto bills = billsBetween(day, day.addDays(1));
+    const qint64 live = std::count_if(bills.begin(), bills.end(), isLive);
+    if (live == 0) return QStringLiteral("No bills yet today — today's sales are %1.").arg(bold(money(0)));
+    return QStringLiteral("Today's sales: %1 from %2.").arg(bold(money(salesOf(bills))), count(live, "bill", "bills"));
+}
+
+QString ShopFigures::yesterdayVsToday() {
+    const QDate day = today();
+    const double now = salesOn(day);
+    const double before = salesOn(day.addDays(-1));
+    QString line = QStringLiteral("Yesterday: %1 · Today so far: %2.").arg(bold(money(before)), bold(money(now)));
+    if (before > 0) {
+        const double change = (now - before) / before * 100;
+        line += QStringLiteral(" Today is %1 %2.")
+                    .arg(bold(fmt::fixed(std::abs(change), 1) + QLatin1Char('%')),
+                         change >= 0 ? QStringLiteral("ahead") : QStringLiteral("behind"));
+    }
+    return line;
+}
+
+QString ShopFigures::shiftSales() {
+    const QDate day = today();
+    std::map<QString, std::pair<double, qint64>> bySession;
+    for (const QVariantMap &b : billsBetween(day, day.addDays(1))) {
+        if (!isLive(b)) continue;
+        auto &slot = bySession[b.value(QStringLiteral("sessionId")).toString()];
+        slot.first += b.value(QStringLiteral("total")).toDouble();
+        ++slot.second;
+    }
+    if (bySession.empty()) return QStringLiteral("No bills yet today, so no shift has sales.");
+    QStringList lines{QStringLiteral("Today's sales by shift:")};
+    for (const auto &[session, figures] : bySession) {
+        QString name = QStringLiteral("Without a shift");
+        if (!session.isEmpty() && !session.contains(QLatin1Char('/'))) {
+            const auto doc = server_docs::get(engine_, root_ + QStringLiteral("/cash_sessions/") + session);
+            const QString cashier = doc ? doc->data.value(QStringLiteral("cashierName")).toString().trimmed() : QString();
+            const QString opened = doc ? doc->data.value(QStringLiteral("openedAt")).toString().mid(11, 5) : QString();
+            name = cashier.isEmpty() ? QStringLiteral("Shift") : cashier;
+            if (!opened.isEmpty()) name += QStringLiteral(" (from ") + opened + QLatin1Char(')');
+        }
+        lines << QStringLiteral("• %1: %2 from %3").arg(name, bold(money(figures.first)), count(figures.second, "bill", "bills"));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString ShopFigures::topItems() {
+    const QDate day = today();
+    std::map<QString, std::pair<double, double>> byName;  // quantity, amount
+    for (const QVariantMap &b : billsBetween(day.addDays(-6), day.addDays(1))) {
+        if (!isLive(b)) continue;
+        for (const QVariant &line : b.value(QStringLiteral("items")).toList()) {
+            const QVariantMap item = line.toMap();
+            const QString name = item.value(QStringLiteral("name")).toString().trimmed();
+            if (name.isEmpty()) continue;
+            const double qty = item.value(QStringLiteral("quantity")).toDouble();
+            byName[name].first += qty;
+            byName[name].second += qty * item.value(QStringLiteral("price")).toDouble();
+        }
+    }
+    if (byName.empty()) return QStringLiteral("No items sold in the last 7 days.");
+    std::vector<std::pair<QString, std::pair<double, double>>> ranked(byName.begin(), byName.end());
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const auto &a, const auto &b) { return a.second.first > b.second.first; });
+    QStringList lines{QStringLiteral("Top items in the last 7 days:")};
+    for (size_t i = 0; i < ranked.size() && i < 5; ++i)
+        lines << QStringLiteral("%1. %2 — %3 sold, %4")
+                     .arg(i + 1)
+                     .arg(ranked[i].first, bold(fmt::upToDecimals(ranked[i].second.first, 2,
+                                                                             fmt::Grouping::International)),
+                          money(ranked[i].second.second));
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString ShopFigures::tomorrowPrediction() {
+    const QDate tomorrow = today().addDays(1);
+    double sum = 0;
+    int days = 0;
+    for (int weeks = 1; weeks <= 4; ++weeks) {
+        const QDate same = tomorrow.addDays(-7 * weeks);
+        const auto bills = billsBetween(same, same.addDays(1));
+        if (std::none_of(bills.begin(), bills.end(), isLive)) continue;
+        sum += salesOf(bills);
+        ++days;
+    }
+    if (days == 0)
+        return QStringLiteral("Not enough history yet: there were no bills on the last four %1s.")
+            .arg(englishDay(tomorrow));
+    return QStringLiteral("Tomorrow (%1) should bring about %2 — the average of the last %3 %1s with sales.")
+        .arg(englishDay(tomorrow), bold(money(sum / days)), bold(QString::number(days)));
+}
+
+QString ShopFigures::lowStock() {
+    QStringList low;
+    for (const QVariantMap &item : all(QStringLiteral("inventory"))) {
+        const double threshold = item.value(QStringLiteral("lowThreshold")).toDouble();
+        const double quantity = item.value(QStringLiteral("quantity")).toDouble();
+        if (threshold <= 0 || quantity > threshold) continue;
+        low << QStringLiteral("• %1: %2 %3 (alert at %4)")
+                   .arg(item.value(QStringLiteral("name")).toString(),
+                        bold(fmt::upToDecimals(quantity, 2, fmt::Grouping::International)),
+                        item.value(QStringLiteral("unit")).toString(),
+                        fmt::upToDecimals(threshold, 2, fmt::Grouping::International));
+    }
+    if (low.isEmpty()) return QStringLiteral("No item is at or below its low-stock alert.");
+    low.prepend(QStringLiteral("%1 at or below the alert level:").arg(count(low.size(), "item is", "items are")));
+    return low.join(QLatin1Char('\n'));
+}
+
+QString ShopFigures::creditDues() {
+    std::vector<std::pair<QString, double>> owing;
+    double total = 0;
+    for (const QVariantMap &party : all(QStringLiteral("parties"))) {
+        double balance = 0;
+        for (const QVariant &e : party.value(QStringLiteral("entries")).toList()) {
+            const QVariantMap entry = e.toMap();
+            const double amount = entry.value(QStringLiteral("amount")).toDouble();
+            balance += entry.value(QStringLiteral("type")).toString() == QLatin1String("got") ? -amount : amount;
+        }
+        if (!::money::isNonZero(balance) || balance < 0) continue;
+        owing.emplace_back(party.value(QStringLiteral("name")).toString(), balance);
+        total += balance;
+    }
+    if (owing.empty()) return QStringLiteral("Nobody owes the shop anything right now.");
+    std::stable_sort(owing.begin(), owing.end(), [](const auto &a, const auto &b) { return a.second > b.second; });
+    QStringList lines{QStringLiteral("%1 to collect from %2:").arg(bold(money(total)), count(qint64(owing.size()), "party", "parties"))};
+    for (size_t i = 0; i < owing.size() && i < 5; ++i)
+        lines << QStringLiteral("• %1: %2").arg(owing[i].first, bold(money(owing[i].second)));
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString ShopFigures::monthProfit() {
+    const QDate day = today();
+    const QDate first(day.year(), day.month(), 1);
+    const QDate end = day.addDays(1);
+    const double sales = salesOf(billsBetween(first, end));
+    double expenses = 0;
+    for (const QVariantMap &e : datedBetween(QStringLiteral("expenses"), first, end))
+        expenses += e.value(QStringLiteral("amount")).toDouble();
+    double stockUsed = 0;
+    for (const QVariantMap &m : datedBetween(QStringLiteral("inventory_movements"), first, end)) {
+        const QString source = m.value(QStringLiteral("source")).toString();
+        if (m.value(QStringLiteral("type")).toString() != QLatin1String("out") || source == QLatin1String("adjust") ||
+            source == QLatin1String("purchase-edit"))
+            continue;
+        stockUsed += m.value(QStringLiteral("qty")).toDouble() * m.value(QStringLiteral("costRate")).toDouble();
+    }
+    const double profit = sales - expenses - stockUsed;
+    return QStringLiteral("%1 so far: profit %2\nSales %3 − expenses %4 − stock used %5.")
+        .arg(QLocale(QLocale::English).toString(first, QStringLiteral("MMMM yyyy")), bold(money(profit)),
+             bold(money(sales)), bold(money(expenses)), bold(money(stockUsed)));
+}
+
+QString ShopFigures::billLookup(const QString &question) {
+    const std::optional<QString> number = billNumberIn(question);
+    if (!number) return helpReply();
+    QuerySpec q = server_docs::collectionQuery(root_ + QStringLiteral("/bills"));
+    q.filters.push_back(Filter{FieldPath::parse(QStringLiteral("billNumber")), Op::Equal, *number});
+    q.limit = 1;
+    const auto found = server_docs::query(engine_, q);
+    if (found.empty()) return QStringLiteral("I could not find bill #%1.").arg(*number);
+    const QVariantMap &b = found.front().data;
+    const QString when = b.value(QStringLiteral("dateTime")).toString();
+    QString line = QStringLiteral("Bill %1: %2, %3, %4 at %5, %6.")
+                       .arg(bold(QLatin1Char('#') + *number), bold(money(b.value(QStringLiteral("total")).toDouble())),
+                            b.value(QStringLiteral("paymentMethod")).toString(),
+                            QLocale(QLocale::English).toString(QDate::fromString(when.left(10), Qt::ISODate),
+                                                               QStringLiteral("d MMM yyyy")),
+                            when.mid(11, 5), b.value(QStringLiteral("orderType")).toString());
+    const qint64 lines = b.value(QStringLiteral("items")).toList().size();
+    line += QLatin1Char(' ') + count(lines, "item", "items") + QLatin1Char('.');
+    if (!isLive(b)) line += QStringLiteral(" It was cancelled.");
+    return line;
+}
+
+}  // namespace cloud::functions
