@@ -1,16 +1,13 @@
 #include "app/application_pages.h"
 
 #include "app/business_scope_steps.h"
-<<<<<<< HEAD
+#include "features/assistant/assistant_routes.h"
 #include "features/bank/bank_routes.h"
 #include "features/businesses/businesses_routes.h"
 #include "features/cashier/screen/cashier_routes.h"
 #include "features/dashboard/dashboard_routes.h"
 #include "features/dayclose/day_close_routes.h"
 #include "features/expenses/expenses_routes.h"
-=======
-#include "features/assistant/assistant_routes.h"
->>>>>>> main
 #include "features/floor/floor_routes.h"
 #include "features/loyalty/loyalty_settings_screen.h"
 #include "features/help/help_routes.h"

@@ -101,12 +101,8 @@ void DashboardScreen::build() {
         });
     });
     bar->addWidget(title_, 1);
-<<<<<<< HEAD
-    prev_ = barButton(QString(), names::prevDay, this);
-=======
     bar->addWidget(new help::DemoHelpButton(QStringLiteral("dashboard")));
-    prev_ = barButton(QStringLiteral("‹"), names::prevDay, this);
->>>>>>> main
+    prev_ = barButton(QString(), names::prevDay, this);
     chip_ = barButton(QString(), names::dateChip, this);
     next_ = barButton(QString(), names::nextDay, this);
     today_ = barButton(QStringLiteral("Today"), names::today, this);
