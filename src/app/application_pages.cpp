@@ -5,6 +5,8 @@
 #include "features/bank/bank_routes.h"
 #include "features/businesses/businesses_routes.h"
 #include "features/cashier/screen/cashier_routes.h"
+#include "features/channels/online_channels_screen.h"
+#include "features/customers/customer_report_screen.h"
 #include "features/dashboard/dashboard_routes.h"
 #include "features/dayclose/day_close_routes.h"
 #include "features/expenses/expenses_routes.h"
@@ -34,6 +36,8 @@ void registerApplicationPages() {
     features::floor::registerFloorPages();
     features::inventory::registerInventoryPages();
     features::loyalty::registerLoyaltyPages();
+    features::channels::registerChannelsPages();
+    features::customers::registerCustomersPages();
     features::purchases::registerPurchasesPages();
     features::staff::registerStaffPages();
     features::payroll::registerPayrollPages();

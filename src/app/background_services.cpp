@@ -14,6 +14,7 @@
 #include "features/expenses/expenses_providers.h"
 #include "features/inventory/inventory_providers.h"
 #include "features/local_data/restore_self_heal.h"
+#include "features/loyalty/loyalty_claims.h"
 #include "features/payroll/payroll_providers.h"
 
 // The order: automatic kitchen tickets and printer auto-connect; the dashboard's day rollover and
@@ -78,6 +79,9 @@ const std::vector<BackgroundService> &backgroundServices() {
          }},
         {QStringLiteral("cashierOrderReconcile"),
          [](state::ProviderWatcher &root) { root.watch(features::cashier::cashierOrderReconcileProvider); },
+         {}},
+        {QStringLiteral("loyaltyClaimSync"),
+         [](state::ProviderWatcher &root) { root.watch(features::loyalty::loyaltyClaimSyncProvider); },
          {}},
         {QStringLiteral("staff roster"),
          {},

@@ -1,11 +1,16 @@
-// zerbano-customer-site: places one web order on a zerbano-cloud server, as the restaurant's
-// ordering site would, and prints its id.
+// zerbano-customer-site: does on a zerbano-cloud server what the restaurant's customer site does.
+// Without a command it places one web order and prints its id; "claim" claims a bill for a phone
+// through the join link on the bill; "member" leaves a member's details.
 //
 //   ZERBANO_CLOUD_SECRET=... zerbano-customer-site --url ws://127.0.0.1:8080 --restaurant <uid> \
 //       --customer "Asha" --phone 9876543210 --address "12 Lake Road" --item "Biryani=180x2"
+//   zerbano-customer-site claim --url ... --restaurant <uid> --bill <bill id> --phone 0501234567
+//   zerbano-customer-site member --url ... --restaurant <uid> --phone 0501234567 --customer "Asha" \
+//       --dob 1990-07-15 --address "12 Lake Road"
 
 #include "cloud/auth/identity_tokens.h"
 #include "cloud/client/network/network_transport.h"
+#include "tools/customer_site/join_link.h"
 #include "tools/customer_site/web_order.h"
 
 #include <QCommandLineParser>
@@ -66,9 +71,19 @@ int main(int argc, char **argv) {
     const QCommandLineOption payment(QStringLiteral("payment"), QStringLiteral("payment method (none: COD)"), "METHOD");
     const QCommandLineOption charge(QStringLiteral("delivery-charge"), QStringLiteral("delivery charge"), "AMOUNT");
     const QCommandLineOption pickup(QStringLiteral("pickup"), QStringLiteral("the customer collects it"));
+    const QCommandLineOption bill(QStringLiteral("bill"), QStringLiteral("claim: the claimed bill's id"), "ID");
+    const QCommandLineOption dob(QStringLiteral("dob"), QStringLiteral("member: date of birth, YYYY-MM-DD"), "DATE");
+    const QCommandLineOption business(QStringLiteral("business"),
+                                      QStringLiteral("the business under the owner (none: the main one)"), "ID");
     parser.addOptions({url, restaurant, secretFile, customer, phone, address, item, lat, lng, otp, pin, payment,
-                       charge, pickup});
+                       charge, pickup, bill, dob, business});
+    parser.addPositionalArgument(QStringLiteral("command"),
+                                 QStringLiteral("\"claim\" or \"member\"; none places a web order"), "[command]");
     parser.process(app);
+    const QStringList commands = parser.positionalArguments();
+    const QString command = commands.value(0);
+    if (commands.size() > 1 || (!command.isEmpty() && command != QLatin1String("claim") && command != QLatin1String("member")))
+        return fail(QStringLiteral("the command is \"claim\", \"member\" or none"));
 
     if (!parser.isSet(url) || !parser.isSet(restaurant)) return fail(QStringLiteral("--url and --restaurant are needed"));
     QByteArray secret = qgetenv("ZERBANO_CLOUD_SECRET");
@@ -78,6 +93,14 @@ int main(int argc, char **argv) {
         secret = file.readAll().trimmed();
     }
     if (secret.isEmpty()) return fail(QStringLiteral("no signing secret (--secret-file or ZERBANO_CLOUD_SECRET)"));
+
+    const QString uid = parser.value(restaurant);
+    const std::optional<QString> root = customer_site::restaurantRoot(uid, parser.value(business));
+    if (!root) return fail(QStringLiteral("the restaurant or business id cannot name a document"));
+    if (command == QLatin1String("claim") && (!parser.isSet(bill) || parser.value(phone).trimmed().isEmpty()))
+        return fail(QStringLiteral("claim needs --bill and --phone"));
+    if (command == QLatin1String("member") && customer_site::memberDocumentId(parser.value(phone)).isEmpty())
+        return fail(QStringLiteral("member needs --phone"));
 
     customer_site::WebOrder order;
     order.customerName = parser.value(customer);
@@ -97,9 +120,8 @@ int main(int argc, char **argv) {
     if (parser.isSet(otp)) order.deliveryOtp = parser.value(otp);
     if (parser.isSet(pin)) order.pickupPin = parser.value(pin);
     if (parser.isSet(payment)) order.paymentMethod = parser.value(payment);
-    if (const auto problem = customer_site::problemWith(order)) return fail(*problem);
-
-    const QString uid = parser.value(restaurant);
+    if (command.isEmpty())
+        if (const auto problem = customer_site::problemWith(order)) return fail(*problem);
     cloud::NetworkOptions options;
     options.url = QUrl(parser.value(url));
     const QString token = cloud::auth::IdentityTokens(secret).mintIdToken(uid, {});
@@ -123,7 +145,26 @@ int main(int argc, char **argv) {
         }
         QCoreApplication::exit(*code);
     };
-    place(db, uid, order, &code);
+    auto join = [](QCoro::Task<> writing, QString done, int *code) -> QCoro::Task<> {
+        try {
+            co_await std::move(writing);
+            std::printf("%s\n", qPrintable(done));
+            *code = 0;
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "zerbano-customer-site: %s\n", e.what());
+            *code = 1;
+        }
+        QCoreApplication::exit(*code);
+    };
+    if (command == QLatin1String("claim")) {
+        join(customer_site::placeClaim(db, *root, parser.value(bill), parser.value(phone)), parser.value(bill), &code);
+    } else if (command == QLatin1String("member")) {
+        const customer_site::JoinMember member{parser.value(phone), parser.value(customer), parser.value(dob),
+                                               parser.value(address)};
+        join(customer_site::placeMember(db, *root, member), customer_site::memberDocumentId(member.phone), &code);
+    } else {
+        place(db, uid, order, &code);
+    }
     app.exec();
     link->stop();
     return code;

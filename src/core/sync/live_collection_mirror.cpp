@@ -16,16 +16,6 @@ namespace livesync {
 
 namespace {
 
-QString describe(std::exception_ptr error) {
-    try {
-        if (error) std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-    }
-    return QStringLiteral("unknown error");
-}
-
 // One mirror, alive for one build of its owner. Timers and listeners hold it weakly; a change
 // being applied holds it strongly and stops at the next document once the build is gone.
 class Mirror : public std::enable_shared_from_this<Mirror> {
@@ -114,7 +104,7 @@ private:
         if (disposed_) return;
         ++errorsInRow_;
         const int64_t delay = resubscribeDelayMs(errorsInRow_);
-        logLine(QStringLiteral("[%1] stream error: %2").arg(tag_, describe(error)));
+        logLine(QStringLiteral("[%1] stream error: %2").arg(tag_, describeError(error)));
         logLine(QStringLiteral("[%1] subscribing again in %2 s").arg(tag_).arg(delay / 1000));
         cancelTimer(retryTimer_);
         retryTimer_ = Clock::instance().schedule(delay, [weak = weak_from_this()] {

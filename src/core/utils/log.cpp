@@ -70,3 +70,13 @@ bool LogCapture::contains(const QString &fragment) const {
         if (l.contains(fragment)) return true;
     return false;
 }
+
+QString describeError(std::exception_ptr error) {
+    try {
+        if (error) std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    return QStringLiteral("unknown error");
+}

@@ -40,6 +40,11 @@ void AppTextField::setText(const QString &text) {
     field_->setText(text);
 }
 
+void AppTextField::setLabel(const QString &label) {
+    label_->setText(label);
+    label_->setVisible(!label.isEmpty());
+}
+
 void AppTextField::setInputFilter(QValidator *filter) {
     filter->setParent(field_);
     field_->setValidator(filter);

@@ -21,6 +21,8 @@ public:
     QLineEdit *field() const { return field_; }
     QString text() const;
     void setText(const QString &text);
+    // A new label above the field (hidden while empty).
+    void setLabel(const QString &label);
     void setValidator(Validator validator) { validator_ = std::move(validator); }
     // Input filter such as MoneyInputFormatter (owned by the field).
     void setInputFilter(QValidator *filter);

@@ -12,7 +12,9 @@
 #include "core/widgets/stepper.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
+#include "features/loyalty/loyalty_item_picker.h"
 #include "features/loyalty/loyalty_providers.h"
+#include "features/loyalty/stamp_members_screen.h"
 #include "features/menu/menu_providers.h"
 #include "features/settings/settings_notifier.h"
 #include "features/settings/settings_page.h"
@@ -169,16 +171,22 @@ LoyaltySettingsScreen::LoyaltySettingsScreen(QWidget *parent)
         ->setText(QStringLiteral("The customer buys this many times, then the next one is free."));
     headStartHelp_ = stepper(stamps, QStringLiteral("headStart"), nullptr, QStringLiteral("Free head start"),
                              kFreeHeadStartStepper, &draft_.headStart);
-    QVBoxLayout *items = card(stamps);
-    items->addWidget(styledLabel(QStringLiteral("Earns a stamp"), AppTypography::bodyLarge()));
-    earnNames_ = wrapped();
-    earnNames_->setObjectName(QStringLiteral("loyaltySettings.earnItems"));
-    items->addWidget(earnNames_);
-    items->addWidget(dividerLine());
-    items->addWidget(styledLabel(QStringLiteral("The free reward"), AppTypography::bodyLarge()));
-    rewardName_ = wrapped();
-    rewardName_->setObjectName(QStringLiteral("loyaltySettings.rewardItem"));
-    items->addWidget(rewardName_);
+    auto pickerTile = [&](const QString &name, const QString &text, QLabel **value, std::function<void()> onTap) {
+        QVBoxLayout *inner = card(stamps);
+        auto *tile = static_cast<AppCard *>(inner->parentWidget());
+        tile->setObjectName(QStringLiteral("loyaltySettings.") + name);
+        tile->setOnTap(std::move(onTap));
+        auto *row = new QHBoxLayout;
+        auto *texts = new QVBoxLayout;
+        texts->addWidget(styledLabel(text, AppTypography::bodyLarge()));
+        *value = wrapped();
+        texts->addWidget(*value);
+        row->addLayout(texts, 1);
+        row->addWidget(styledLabel(QStringLiteral("›"), AppTypography::headingSmall()));
+        inner->addLayout(row);
+    };
+    pickerTile(QStringLiteral("earnItems"), QStringLiteral("Earns a stamp"), &earnNames_, [this] { pickEarn(); });
+    pickerTile(QStringLiteral("rewardItem"), QStringLiteral("The free reward"), &rewardName_, [this] { pickReward(); });
     body->addWidget(stampsBox_);
 
     expiryHelp_ = stepper(body, QStringLiteral("expiry"), &expiryLabel_, QString(), kExpiryStepper, &draft_.expiry);
@@ -281,6 +289,26 @@ void LoyaltySettingsScreen::refresh() {
     save_->setLoading(saving_);
 }
 
+void LoyaltySettingsScreen::pickEarn() {
+    widgets::start(this, QStringLiteral("Loyalty"), [this]() -> QCoro::Task<> {
+        std::optional<QStringList> picked =
+            co_await widgets::bound(this, pickEarnItems(this, watcher_->read(menu::menuItemsProvider), draft_.earnIds));
+        if (!picked) co_return;
+        draft_.earnIds = *picked;
+        refresh();
+    });
+}
+
+void LoyaltySettingsScreen::pickReward() {
+    widgets::start(this, QStringLiteral("Loyalty"), [this]() -> QCoro::Task<> {
+        std::optional<QString> picked = co_await widgets::bound(
+            this, loyalty::pickReward(this, watcher_->read(menu::menuItemsProvider), draft_.rewardItemId));
+        if (!picked) co_return;
+        draft_.rewardItemId = *picked;
+        refresh();
+    });
+}
+
 void LoyaltySettingsScreen::save() {
     if (saving_) return;
     if (activeBusinessNow() != openedBusiness_) {
@@ -316,6 +344,7 @@ void LoyaltySettingsScreen::save() {
 
 void registerLoyaltyPages() {
     registerScreen(QStringLiteral("/settings/loyalty"), [](const Location &) { return new LoyaltySettingsScreen; });
+    registerMembersPage();
 }
 
 }  // namespace features::loyalty

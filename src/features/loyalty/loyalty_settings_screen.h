@@ -30,6 +30,8 @@ public:
 private:
     void refresh();
     void save();
+    void pickEarn();
+    void pickReward();
 
     state::ProviderWatcher *watcher_;
     LoyaltyDraft draft_;
@@ -61,7 +63,7 @@ private:
     std::vector<std::function<void()>> chipRefreshers_;
 };
 
-// Registers "/settings/loyalty".
+// Registers "/settings/loyalty" and "/settings/loyalty-members".
 void registerLoyaltyPages();
 
 }  // namespace features::loyalty

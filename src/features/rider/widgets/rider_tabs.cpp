@@ -83,6 +83,34 @@ QWidget *cashCard(const CashToDeposit &cash) {
 
 }  // namespace
 
+namespace {
+
+QWidget *sectionHead(const QString &title, QLabel **count) {
+    auto *head = new QWidget;
+    auto *row = new QHBoxLayout(head);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(plain(title, AppTypography::label()));
+    *count = Pill::count(0);
+    row->addWidget(*count);
+    row->addStretch(1);
+    return head;
+}
+
+void dropCard(QWidget *card) {
+    card->hide();
+    card->deleteLater();
+}
+
+QWidget *cardColumn() {
+    auto *box = new QWidget;
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    return box;
+}
+
+}  // namespace
+
 OrdersTab::OrdersTab(state::ProviderContainer &container, TabActions actions) : actions_(std::move(actions)) {
     list_ = scrollingColumn(this);
     QFrame *toggle = card();
@@ -100,6 +128,33 @@ OrdersTab::OrdersTab(state::ProviderContainer &container, TabActions actions) : 
     row->addWidget(online_);
     static_cast<QVBoxLayout *>(toggle->layout())->addLayout(row);
     list_->addWidget(toggle);
+
+    loading_ = plain(QStringLiteral("Loading…"));
+    loading_->setObjectName(names::kOrdersLoading);
+    loading_->setAlignment(Qt::AlignCenter);
+    list_->addWidget(loading_);
+    mine_.head = sectionHead(QStringLiteral("MY DELIVERIES"), &mine_.count);
+    mine_.box = cardColumn();
+    waiting_.head = sectionHead(QStringLiteral("AVAILABLE"), &waiting_.count);
+    waiting_.box = cardColumn();
+    for (QWidget *w : {mine_.head, mine_.box, waiting_.head, waiting_.box}) list_->addWidget(w);
+
+    QFrame *empty = card();
+    empty_ = empty;
+    empty_->setObjectName(names::kOrdersEmpty);
+    auto *column = static_cast<QVBoxLayout *>(empty->layout());
+    QLabel *icon = plain(QStringLiteral("🛵"), AppTypography::headingLarge());
+    icon->setAlignment(Qt::AlignCenter);
+    column->addWidget(icon);
+    emptyTitle_ = plain(QString(), AppTypography::headingSmall());
+    emptyTitle_->setAlignment(Qt::AlignCenter);
+    column->addWidget(emptyTitle_);
+    emptyLine_ = plain(QString());
+    emptyLine_->setAlignment(Qt::AlignCenter);
+    column->addWidget(emptyLine_);
+    list_->addWidget(empty_);
+    list_->addStretch(1);
+
     watcher_ = new state::ProviderWatcher(this, [this] { refresh(); }, container);
     connect(online_, &QCheckBox::clicked, this, [this](bool on) {
         haptics::selectionClick();
@@ -108,29 +163,101 @@ OrdersTab::OrdersTab(state::ProviderContainer &container, TabActions actions) : 
     watcher_->rebuild();
 }
 
+void OrdersTab::place(Section &section, const Orders &orders, const std::function<QWidget *(const WaiterOrder &)> &build) {
+    std::map<QString, std::pair<WaiterOrder, QWidget *>> kept;
+    auto *column = static_cast<QVBoxLayout *>(section.box->layout());
+    while (QLayoutItem *item = column->takeAt(0)) delete item;
+    for (const WaiterOrder &order : orders) {
+        auto found = section.cards.find(order.id);
+        QWidget *widget = nullptr;
+        if (found != section.cards.end() && found->second.first == order) {
+            widget = found->second.second;
+            section.cards.erase(found);
+        } else {
+            if (found != section.cards.end()) {
+                dropCard(found->second.second);
+                section.cards.erase(found);
+            }
+            widget = build(order);
+        }
+        column->addWidget(widget);
+        kept.emplace(order.id, std::make_pair(order, widget));
+    }
+    for (auto &[id, gone] : section.cards) dropCard(gone.second);
+    section.cards = std::move(kept);
+    section.count->setText(QString::number(orders.size()));
+    section.head->setVisible(!orders.empty());
+    section.box->setVisible(!orders.empty());
+}
+
+QWidget *OrdersTab::myCard(const WaiterOrder &order, const RestaurantSettings &settings) {
+    QFrame *c = card();
+    c->setObjectName(names::deliveryCard(order.id));
+    auto *column = static_cast<QVBoxLayout *>(c->layout());
+    auto *top = new QHBoxLayout;
+    top->addWidget(plain((order.status == OrderStatus::outForDelivery ? QStringLiteral("🚐 #") : QStringLiteral("🛵 #")) +
+                             order.displayOrderNumber(),
+                         AppTypography::headingSmall()));
+    top->addStretch(1);
+    top->addWidget(plain(QStringLiteral("Collect ") + PriceText::format(grandTotalOf(order, settings)), AppTypography::priceSmall()));
+    column->addLayout(top);
+    for (const std::optional<QString> &part : {order.customerName, order.customerPhone, order.deliveryAddress}) {
+        const QString text = part.value_or(QString()).trimmed();
+        if (!text.isEmpty()) column->addWidget(plain(text, AppTypography::bodySmall()));
+    }
+    column->addWidget(plain(itemsLine(order), AppTypography::bodySmall()));
+    auto *links = new QHBoxLayout;
+    const QString phone = order.customerPhone.value_or(QString()).trimmed();
+    if (!phone.isEmpty())
+        links->addWidget(
+            AppButton::outlined(QStringLiteral("Call"), [phone] { platform::openExternalLink(QStringLiteral("tel:") + phone); }));
+    if (const auto maps = order.deliveryMapsUrl())
+        links->addWidget(AppButton::outlined(QStringLiteral("Navigate"), [url = *maps] { platform::openExternalLink(url); }));
+    column->addLayout(links);
+    const bool fresh = order.status != OrderStatus::delivered && !order.pickedUpAt && !order.onTheWayAt;
+    auto *open = AppButton::primary(fresh ? QStringLiteral("START DELIVERY") : QStringLiteral("CONTINUE DELIVERY"),
+                                    [this, order] { actions_.openOrder(order); });
+    open->setObjectName(names::kCardOpen);
+    open->setFillWidth();
+    column->addWidget(open);
+    return c;
+}
+
+QWidget *OrdersTab::waitingCard(const WaiterOrder &order) {
+    QFrame *c = card();
+    c->setObjectName(names::waitingCard(order.id));
+    auto *column = static_cast<QVBoxLayout *>(c->layout());
+    auto *top = new QHBoxLayout;
+    top->addWidget(plain(QStringLiteral("🧾 #") + order.displayOrderNumber(), AppTypography::headingSmall()));
+    top->addStretch(1);
+    const bool ready = order.status == OrderStatus::ready;
+    top->addWidget(new Pill(ready ? QStringLiteral("READY") : QStringLiteral("COOKING"), ready ? QString() : QStringLiteral("warning")));
+    column->addLayout(top);
+    column->addWidget(plain(itemsCount(order.itemCount()), AppTypography::bodySmall()));
+    const bool pin = !order.pickupPin.value_or(QString()).trimmed().isEmpty();
+    auto *claim = AppButton::primary(pin ? QStringLiteral("🔢  ENTER PICKUP PIN") : QStringLiteral("✓  CLAIM THIS ORDER"),
+                                     [this, order] { actions_.claimOrder(order); });
+    claim->setObjectName(names::kCardClaim);
+    claim->setFillWidth();
+    column->addWidget(claim);
+    return c;
+}
+
 void OrdersTab::refresh() {
     const std::optional<StaffMember> rider = watcher_->watch(riderProvider);
     const bool online = watcher_->watch(driverOnlineProvider);
     online_->setChecked(online);
     onlineTitle_->setText(online ? QStringLiteral("● You're Online") : QStringLiteral("○ You're Offline"));
     onlineLine_->setText(online ? QStringLiteral("Searching for orders…") : QStringLiteral("Go online to receive orders"));
-    while (list_->count() > 1) {
-        QLayoutItem *item = list_->takeAt(1);
-        if (QWidget *w = item->widget()) w->deleteLater();
-        delete item;
-    }
-    if (!rider) return;
-    const auto settings = watcher_->watch(settingsProvider);
-    Orders mine = watcher_->watch(myAssignedDeliveriesProvider);
-    Orders waiting = online ? watcher_->watch(waitingDeliveryOrdersProvider) : Orders();
-    const bool loaded = watcher_->watch(activeOrdersLoadedProvider);
-    if (!loaded && mine.empty() && waiting.empty()) {
-        QLabel *spinner = plain(QStringLiteral("Loading…"));
-        spinner->setObjectName(names::kOrdersLoading);
-        spinner->setAlignment(Qt::AlignCenter);
-        list_->addWidget(spinner);
-        list_->addStretch(1);
-        return;
+    Orders mine;
+    Orders waiting;
+    bool loading = false;
+    std::optional<RestaurantSettings> settings;
+    if (rider) {
+        settings = *watcher_->watch(settingsProvider);
+        mine = watcher_->watch(myAssignedDeliveriesProvider);
+        waiting = online ? watcher_->watch(waitingDeliveryOrdersProvider) : Orders();
+        loading = !watcher_->watch(activeOrdersLoadedProvider) && mine.empty() && waiting.empty();
     }
     const auto oldestFirst = [](Orders &orders) {
         std::stable_sort(orders.begin(), orders.end(),
@@ -138,91 +265,18 @@ void OrdersTab::refresh() {
     };
     oldestFirst(mine);
     oldestFirst(waiting);
-    if (!mine.empty()) {
-        auto *head = new QHBoxLayout;
-        head->addWidget(plain(QStringLiteral("MY DELIVERIES"), AppTypography::label()));
-        head->addWidget(Pill::count(int(mine.size())));
-        head->addStretch(1);
-        list_->addLayout(head);
-        for (const WaiterOrder &order : mine) {
-            QFrame *c = card();
-            c->setObjectName(names::deliveryCard(order.id));
-            auto *column = static_cast<QVBoxLayout *>(c->layout());
-            auto *top = new QHBoxLayout;
-            top->addWidget(plain((order.status == OrderStatus::outForDelivery ? QStringLiteral("🚐 #") : QStringLiteral("🛵 #")) +
-                                     order.displayOrderNumber(),
-                                 AppTypography::headingSmall()));
-            top->addStretch(1);
-            top->addWidget(plain(QStringLiteral("Collect ") + PriceText::format(grandTotalOf(order, *settings)),
-                                 AppTypography::priceSmall()));
-            column->addLayout(top);
-            for (const std::optional<QString> &part : {order.customerName, order.customerPhone, order.deliveryAddress}) {
-                const QString text = part.value_or(QString()).trimmed();
-                if (!text.isEmpty()) column->addWidget(plain(text, AppTypography::bodySmall()));
-            }
-            column->addWidget(plain(itemsLine(order), AppTypography::bodySmall()));
-            auto *links = new QHBoxLayout;
-            const QString phone = order.customerPhone.value_or(QString()).trimmed();
-            if (!phone.isEmpty())
-                links->addWidget(AppButton::outlined(QStringLiteral("Call"),
-                                                     [phone] { platform::openExternalLink(QStringLiteral("tel:") + phone); }));
-            if (const auto maps = order.deliveryMapsUrl())
-                links->addWidget(AppButton::outlined(QStringLiteral("Navigate"), [url = *maps] { platform::openExternalLink(url); }));
-            column->addLayout(links);
-            const bool fresh = order.status != OrderStatus::delivered && !order.pickedUpAt && !order.onTheWayAt;
-            auto *open = AppButton::primary(fresh ? QStringLiteral("START DELIVERY") : QStringLiteral("CONTINUE DELIVERY"),
-                                            [this, order] { actions_.openOrder(order); });
-            open->setObjectName(names::kCardOpen);
-            open->setFillWidth();
-            column->addWidget(open);
-            list_->addWidget(c);
-        }
+    // The amount on a card depends on the settings: a change of them draws every card again.
+    if (settings != drawnWith_) {
+        for (auto &[id, drawn] : mine_.cards) dropCard(drawn.second);
+        mine_.cards.clear();
+        drawnWith_ = settings;
     }
-    if (!waiting.empty()) {
-        auto *head = new QHBoxLayout;
-        head->addWidget(plain(QStringLiteral("AVAILABLE"), AppTypography::label()));
-        head->addWidget(Pill::count(int(waiting.size())));
-        head->addStretch(1);
-        list_->addLayout(head);
-        for (const WaiterOrder &order : waiting) {
-            QFrame *c = card();
-            c->setObjectName(names::waitingCard(order.id));
-            auto *column = static_cast<QVBoxLayout *>(c->layout());
-            auto *top = new QHBoxLayout;
-            top->addWidget(plain(QStringLiteral("🧾 #") + order.displayOrderNumber(), AppTypography::headingSmall()));
-            top->addStretch(1);
-            const bool ready = order.status == OrderStatus::ready;
-            top->addWidget(new Pill(ready ? QStringLiteral("READY") : QStringLiteral("COOKING"),
-                                    ready ? QString() : QStringLiteral("warning")));
-            column->addLayout(top);
-            column->addWidget(plain(itemsCount(order.itemCount()), AppTypography::bodySmall()));
-            const bool pin = !order.pickupPin.value_or(QString()).trimmed().isEmpty();
-            auto *claim = AppButton::primary(pin ? QStringLiteral("🔢  ENTER PICKUP PIN") : QStringLiteral("✓  CLAIM THIS ORDER"),
-                                             [this, order] { actions_.claimOrder(order); });
-            claim->setObjectName(names::kCardClaim);
-            claim->setFillWidth();
-            column->addWidget(claim);
-            list_->addWidget(c);
-        }
-    }
-    if (mine.empty() && waiting.empty()) {
-        QFrame *c = card();
-        c->setObjectName(names::kOrdersEmpty);
-        auto *column = static_cast<QVBoxLayout *>(c->layout());
-        QLabel *icon = plain(QStringLiteral("🛵"), AppTypography::headingLarge());
-        icon->setAlignment(Qt::AlignCenter);
-        column->addWidget(icon);
-        QLabel *title = plain(online ? QStringLiteral("No deliveries right now") : QStringLiteral("You're offline"),
-                              AppTypography::headingSmall());
-        title->setAlignment(Qt::AlignCenter);
-        column->addWidget(title);
-        QLabel *line = plain(online ? QStringLiteral("New delivery orders will alert you here.")
-                                    : QStringLiteral("Go online to receive new orders."));
-        line->setAlignment(Qt::AlignCenter);
-        column->addWidget(line);
-        list_->addWidget(c);
-    }
-    list_->addStretch(1);
+    place(mine_, mine, [this, &settings](const WaiterOrder &order) { return myCard(order, *settings); });
+    place(waiting_, waiting, [this](const WaiterOrder &order) { return waitingCard(order); });
+    loading_->setVisible(loading);
+    empty_->setVisible(rider && !loading && mine.empty() && waiting.empty());
+    emptyTitle_->setText(online ? QStringLiteral("No deliveries right now") : QStringLiteral("You're offline"));
+    emptyLine_->setText(online ? QStringLiteral("New delivery orders will alert you here.") : QStringLiteral("Go online to receive new orders."));
 }
 
 EarningsTab::EarningsTab(state::ProviderContainer &container) {

@@ -4,11 +4,14 @@
 // for a rider), Earnings (today's figures and deliveries) and Profile (lifetime figures, log
 // out). Each watches the rider's lists and redraws in place.
 
+#include "models/restaurant_settings.h"
 #include "models/waiter_order.h"
 
 #include <QWidget>
 
 #include <functional>
+#include <map>
+#include <optional>
 
 class QCheckBox;
 class QLabel;
@@ -33,9 +36,27 @@ public:
     OrdersTab(state::ProviderContainer &container, TabActions actions);
 
 private:
+    struct Section {
+        QWidget *head = nullptr;
+        QLabel *count = nullptr;
+        QWidget *box = nullptr;
+        std::map<QString, std::pair<WaiterOrder, QWidget *>> cards;  // by order id, with the order drawn
+    };
     void refresh();
+    // Keeps one card per order: a card whose order did not change stays the same widget.
+    void place(Section &section, const std::vector<WaiterOrder> &orders,
+               const std::function<QWidget *(const WaiterOrder &)> &build);
+    QWidget *myCard(const WaiterOrder &order, const RestaurantSettings &settings);
+    QWidget *waitingCard(const WaiterOrder &order);
 
     TabActions actions_;
+    Section mine_;
+    Section waiting_;
+    QLabel *loading_;
+    QWidget *empty_;
+    QLabel *emptyTitle_;
+    QLabel *emptyLine_;
+    std::optional<RestaurantSettings> drawnWith_;
     QCheckBox *online_;
     QLabel *onlineTitle_;
     QLabel *onlineLine_;

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QWidget>
+
+#include <vector>
+
+class QLabel;
+class QRadioButton;
+namespace features::settings {
+class SettingsToggleRow;
+}
+namespace state {
+class ProviderWatcher;
+}
+
+namespace features::channels {
+
+// One partner's page: take its orders or not, how its prices treat VAT (regions with one
+// undivided tax), and its commission and charges. Switches and VAT choices are stored at once.
+class ChannelSettingsScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit ChannelSettingsScreen(QString partner, QWidget *parent = nullptr);
+
+private:
+    void refresh();
+
+    QString partner_;
+    state::ProviderWatcher *watcher_;
+    settings::SettingsToggleRow *take_;
+    QWidget *vatCard_ = nullptr;
+    std::vector<QRadioButton *> modes_;
+    QLabel *footer_;
+};
+
+}  // namespace features::channels

@@ -1,0 +1,71 @@
+#include "features/channels/received_dialog.h"
+
+#include "core/theme/app_typography.h"
+#include "core/utils/money.h"
+#include "core/widgets/app_button.h"
+#include "core/widgets/app_text_field.h"
+#include "core/widgets/overlay_host.h"
+#include "core/widgets/price_text.h"
+#include "core/widgets/text_style.h"
+#include "features/channels/channels_model.h"
+#include "features/channels/object_names.h"
+#include "features/channels/settlement_figures.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+namespace features::channels {
+
+namespace {
+constexpr int kContentWidth = 320;
+}
+
+ReceivedDialog::ReceivedDialog(ChannelSettlement row, QString reconciledBy)
+    : DialogRoute(row.channelLabel() + QStringLiteral(" · ") + row.weekId, true), row_(std::move(row)),
+      by_(std::move(reconciledBy)) {
+    setObjectName(names::kReceivedDialog);
+    setMaxWidth(kContentWidth + 48);
+    QLabel *expected = styledLabel(
+        QStringLiteral("Expected ") + PriceText::format(money::fromHundredths(row_.expectedPayoutFils)),
+        AppTypography::bodySmall());
+    expected->setProperty("tone", QStringLiteral("muted"));
+    body()->addWidget(expected);
+    amount_ = new AppTextField(QStringLiteral("Amount actually received"));
+    amount_->setObjectName(names::kReceivedAmount);
+    amount_->setInputFilter(new QRegularExpressionValidator(QRegularExpression(kReceivedPattern)));
+    amount_->setKeyboardType(Qt::ImhFormattedNumbersOnly);
+    amount_->setAutofocus(true);
+    amount_->setText(receivedFieldText(row_));
+    amount_->setMinimumWidth(kContentWidth);
+    body()->addWidget(amount_);
+    note_ = new AppTextField(QStringLiteral("Note (optional)"), QStringLiteral("e.g. 2 orders refunded by the aggregator"));
+    note_->setObjectName(names::kReceivedNote);
+    note_->setText(row_.note.value_or(QString()));
+    body()->addWidget(note_);
+
+    auto *actions = new QHBoxLayout;
+    actions->addStretch(1);
+    actions->addWidget(AppButton::outlined(QStringLiteral("Cancel"), [this] { close(); }));
+    AppButton *save = AppButton::primary(QStringLiteral("Save"), [this] {
+        const ChannelSettlement stored = reconciled(row_, amount_->text(), note_->text(), by_, DateTime::now());
+        close(QVariant::fromValue(stored.toMap()));
+    });
+    save->setObjectName(names::kReceivedSave);
+    actions->addWidget(save);
+    body()->addLayout(actions);
+}
+
+QCoro::Task<std::optional<ChannelSettlement>> ReceivedDialog::ask(QWidget *from, ChannelSettlement row,
+                                                                  QString reconciledBy) {
+    auto *dialog = new ReceivedDialog(std::move(row), std::move(reconciledBy));
+    OverlayHost::of(from)->push(dialog);
+    RouteResult answer = dialog->result();
+    const QVariant value = co_await answer;
+    if (!value.isValid()) co_return std::nullopt;
+    co_return ChannelSettlement::fromMap(value.toMap());
+}
+
+}  // namespace features::channels

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "core/widgets/dialogs.h"
+#include "models/channel_charge.h"
+
+class AppTextField;
+
+namespace features::channels {
+
+// "<Partner> · <week>": what a partner actually paid for a week, with a note. Save answers the
+// row to store (an empty amount clears the received amount); Cancel answers nothing.
+class ReceivedDialog : public DialogRoute {
+    Q_OBJECT
+public:
+    ReceivedDialog(ChannelSettlement row, QString reconciledBy);
+    static QCoro::Task<std::optional<ChannelSettlement>> ask(QWidget *from, ChannelSettlement row,
+                                                             QString reconciledBy);
+
+private:
+    ChannelSettlement row_;
+    QString by_;
+    AppTextField *amount_;
+    AppTextField *note_;
+};
+
+}  // namespace features::channels

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "models/channel_charge.h"
+
+#include <QWidget>
+
+class AppButton;
+class AppTextField;
+class IconButton;
+class QLabel;
+class QVBoxLayout;
+namespace state {
+class ProviderWatcher;
+}
+
+namespace features::channels {
+
+// "Online Settlements": the chosen week's partner rows (gross, deductions, expected payout, what
+// arrived and the verdict), the totals, the received-amount dialog and the charges sheet.
+class SettlementScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit SettlementScreen(QWidget *parent = nullptr);
+
+private:
+    void refresh();
+    void moveWeek(int days);
+    void enterReceived(const ChannelSettlement &row);
+    void showCommissionSheet();
+
+    state::ProviderWatcher *watcher_;
+    QLabel *weekId_;
+    QLabel *weekRange_;
+    IconButton *next_;
+    QVBoxLayout *cards_;
+};
+
+// One partner row of a week, as a card.
+QWidget *settlementCard(const ChannelSettlement &row, std::function<void()> onEnter);
+
+}  // namespace features::channels

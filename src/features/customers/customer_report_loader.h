@@ -1,0 +1,18 @@
+#pragma once
+
+#include "features/customers/customer_report_model.h"
+
+#include <QCoroTask>
+
+namespace features::customers {
+
+// The report's rows from the saved customers (none when the cloud cannot answer) and every
+// bill stored on this device.
+QCoro::Task<std::vector<CustomerRow>> loadCustomerRows();
+// One customer's stored bills.
+CustomerBills storedBillsOf(const QString &mobile);
+// Writes the CSV of `rows` to "customers.csv" in the temporary folder and offers it on the
+// share sheet; a failure is thrown to the caller.
+QCoro::Task<> shareCustomersCsv(std::vector<CustomerRow> rows);
+
+}  // namespace features::customers

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "features/customers/customer_report_model.h"
+
+#include <QWidget>
+
+#include <vector>
+
+class AppTextField;
+class ChipRow;
+class IconButton;
+class PullToRefresh;
+class QLabel;
+class QVBoxLayout;
+
+namespace features::customers {
+
+// "/customer-report": every customer known by phone with orders, spend and last order; search,
+// New / Repeated, the CSV export, and a tap opens the customer's bills. Reads only.
+class CustomerReportScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit CustomerReportScreen(QWidget *parent = nullptr);
+    void load();
+
+private:
+    void showRows();
+    void downloadCsv();
+
+    std::vector<CustomerRow> rows_;
+    bool loading_ = true;
+    int loads_ = 0;
+    CustomerSegment segment_ = CustomerSegment::all;
+    IconButton *download_;
+    PullToRefresh *pull_;
+    QLabel *progress_;
+    QWidget *controls_;
+    AppTextField *search_;
+    ChipRow *segments_;
+    QLabel *shown_;
+    QLabel *total_;
+    QVBoxLayout *tiles_;
+};
+
+// One customer's page: phone, address, orders and spend counted from the stored bills afresh,
+// and the order history.
+class CustomerDetailScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit CustomerDetailScreen(CustomerRow row, QWidget *parent = nullptr);
+};
+
+void registerCustomersPages();
+
+}  // namespace features::customers

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "features/loyalty/loyalty_customer.h"
+#include "features/loyalty/members_model.h"
+
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class AppTextField;
+class ChipRow;
+class PageBar;
+class PullToRefresh;
+class QLabel;
+class QVBoxLayout;
+namespace state {
+class ProviderWatcher;
+}
+
+namespace features::loyalty {
+
+// "/settings/loyalty-members": every phone with a card joined with the members' details, full
+// cards first, searched and filtered, each with a WhatsApp text of where it stands. Reads only.
+class StampMembersScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit StampMembersScreen(QWidget *parent = nullptr);
+    // Fetches the members' details again (opening, pull, business change).
+    void load();
+
+private:
+    void refresh();
+    void showList();
+    QWidget *row(const Member &member, int64_t cardSize);
+
+    state::ProviderWatcher *watcher_;
+    PageBar *bar_;
+    PullToRefresh *pull_;
+    QWidget *body_;
+    QLabel *offTitle_;
+    QLabel *offText_;
+    QWidget *offNotice_;
+    QLabel *loading_;
+    QLabel *membersCount_;
+    QLabel *fullCount_;
+    AppTextField *search_;
+    ChipRow *segments_;
+    QVBoxLayout *rows_;
+    std::shared_ptr<const std::vector<LoyaltyCustomer>> details_;
+    bool loading_flag_ = true;
+    std::optional<QString> business_;
+    bool businessSeen_ = false;
+    MemberSegment segment_ = MemberSegment::all;
+    MemberMerge merge_;
+    int loads_ = 0;
+};
+
+void registerMembersPage();
+
+}  // namespace features::loyalty

@@ -1,0 +1,124 @@
+#include "features/channels/channel_settings_screen.h"
+#include "features/channels/channels_providers.h"
+#include "features/channels/object_names.h"
+#include "features/channels/online_channels_screen.h"
+#include "features/channels/partner_charges_editor.h"
+#include "features/channels/settlement_screen.h"
+#include "features/settings/page_fixture.h"
+
+#include "core/widgets/app_text_field.h"
+#include "core/widgets/chips.h"
+#include "features/settings/widgets/settings_toggle_row.h"
+#include "models/settings_rules.h"
+
+#include <QLineEdit>
+#include <QRadioButton>
+
+using namespace features::channels;
+namespace names = features::channels::names;
+
+namespace {
+
+class ChannelsScreensTest : public settings_test::PageFixture {
+protected:
+    RestaurantSettings record(QString country = "IN") {
+        RestaurantSettings r{.restaurantName = "Spice"};
+        r.country = std::move(country);
+        return r;
+    }
+    QStringList labelsOf(const QString &name) { return {find<QLabel>(name) ? find<QLabel>(name)->text() : QString()}; }
+    void type(const QString &field, const QString &text) {
+        auto *edit = find<AppTextField>(field)->field();
+        edit->selectAll();
+        edit->del();
+        edit->insert(text);
+        settle();
+    }
+};
+
+TEST_F(ChannelsScreensTest, switchingPartnersWritesTheirOrderAndTheFooterFollows) {
+    start(record());
+    show(new OnlineChannelsScreen);
+    EXPECT_EQ(find<QLabel>(names::kChannelsFooter)->text(), "No partner is on yet, so the cashier sees no channel picker.");
+    click(names::kPartnerSwitch + "noon");
+    click(names::kPartnerSwitch + "talabat");
+    EXPECT_EQ(settings()->enabledChannels, (QStringList{"noon", "talabat"}));
+    EXPECT_EQ(find<QLabel>(names::kChannelsFooter)->text(), "2 on: Noon, Talabat.");
+    click(names::kPartnerSwitch + "noon");
+    EXPECT_EQ(find<QLabel>(names::kChannelsFooter)->text(), "1 on: Talabat.");
+    EXPECT_EQ(stored()->enabledChannels, (QStringList{"talabat"}));
+}
+
+TEST_F(ChannelsScreensTest, theVatCardShowsOnlyWithOneUndividedTaxAndStoresTheMode) {
+    start(record("IN"));
+    auto *india = show(new ChannelSettingsScreen("talabat"));
+    EXPECT_EQ(find<QRadioButton>(names::kVatMode + "0"), nullptr);
+    delete india;
+
+    start(record("AE"));
+    show(new ChannelSettingsScreen("talabat"));
+    ASSERT_NE(find<QRadioButton>(names::kVatMode + "0"), nullptr);
+    EXPECT_TRUE(find<QRadioButton>(names::kVatMode + "0")->isChecked());
+    EXPECT_EQ(find<QRadioButton>(names::kVatMode + "1")->text(), "Prices include VAT");
+    click(names::kVatMode + "1");
+    EXPECT_EQ(settings()->channelVatMode, (QStringList{"talabat:1"}));
+    EXPECT_TRUE(find<QRadioButton>(names::kVatMode + "1")->isChecked());
+    EXPECT_TRUE(vatInclusiveFor(*settings(), QString("talabat")));
+    click(names::kVatMode + "0");
+    EXPECT_TRUE(settings()->channelVatMode.isEmpty());
+}
+
+TEST_F(ChannelsScreensTest, theEditorStoresOnSwitchOnSaveAndOnClose) {
+    RestaurantSettings r = record();
+    r.channelCommission = {"noon:12.5"};
+    start(r);
+    bool saved = false;
+    auto *editor = show(new PartnerChargesEditor({"talabat", "noon"}, [&] { saved = true; }));
+    type(names::kRateField, "20");
+    // The field refuses a third digit before the point and a third decimal.
+    auto *rate = find<AppTextField>(names::kRateField)->field();
+    rate->insert("0");
+    EXPECT_EQ(rate->text(), "20");
+    find<ChipRow>(QString())->chip(1)->click();  // the editor's only chip row
+    settle();
+    EXPECT_EQ(commissionFor(*settings(), "talabat"), 20);
+    EXPECT_EQ(settings()->channelCommission, (QStringList{"noon:12.5", "talabat:20.0"}));
+    EXPECT_EQ(editor->channel(), "noon");
+    EXPECT_EQ(rate->text(), "12.5");
+    EXPECT_FALSE(saved);
+
+    type(names::kRateField, "");
+    click(names::kEditorSave);
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(commissionFor(*settings(), "noon"), 0);
+
+    // A close without SAVE stores what is shown.
+    RestaurantSettings charged = *settings();
+    charged.channelCharges = {ChannelCharge{"talabat", "Ads", ChargeBasis::percentOfGross, 5}.encode(),
+                              ChannelCharge{"talabat", "Fee", ChargeBasis::flatPerWeek, 30}.encode()};
+    testing_support::runTask(notifier().setChannelCharges("talabat", ChannelCharge::decodeAll(charged.channelCharges)));
+    auto *again = show(new PartnerChargesEditor({"talabat"}, [] {}));
+    EXPECT_EQ(again->charges().size(), 2u);
+    click(names::kRemoveCharge + "0");
+    delete again;
+    settle();
+    const std::vector<ChannelCharge> left = chargesFor(*settings(), "talabat");
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].name, "Fee");
+}
+
+TEST_F(ChannelsScreensTest, settlementWeekMovesBackAndNotPastTheCurrentWeek) {
+    start(record());
+    show(new SettlementScreen);
+    const QString now = find<QLabel>(names::kWeekId)->text();
+    EXPECT_EQ(now, "2026-W11");
+    EXPECT_FALSE(find<QAbstractButton>(names::kNextWeek)->isEnabled());
+    EXPECT_NE(find<QWidget>(names::kEmptyNote), nullptr);
+    click(names::kPreviousWeek);
+    EXPECT_EQ(find<QLabel>(names::kWeekId)->text(), "2026-W10");
+    EXPECT_TRUE(find<QAbstractButton>(names::kNextWeek)->isEnabled());
+    click(names::kNextWeek);
+    EXPECT_EQ(find<QLabel>(names::kWeekId)->text(), now);
+}
+
+}  // namespace

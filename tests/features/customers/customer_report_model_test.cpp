@@ -1,0 +1,87 @@
+#include "features/customers/customer_report_model.h"
+
+#include <gtest/gtest.h>
+
+using namespace features::customers;
+using features::cashier::SavedCustomer;
+
+namespace {
+
+std::shared_ptr<Bill> bill(const QString &phone, double total, const DateTime &at, bool voided = false,
+                           const QString &method = "Cash") {
+    auto b = std::make_shared<Bill>();
+    b->customerPhone = phone;
+    b->total = total;
+    b->dateTime = at;
+    b->isCancelled = voided;
+    b->paymentMethod = method;
+    return b;
+}
+
+DateTime day(int d) { return DateTime::local(2026, 3, d, 12); }
+
+TEST(CustomerReport, phonesJoinByTheirDigitsOnly) {
+    const std::vector<std::shared_ptr<Bill>> bills = {
+        bill("98765-43210", 100, day(1)),  bill("9876543210", 50, day(3)),   bill("+91 9876543210", 10, day(2)),
+        bill("1234567", 999, day(2)),      bill("12345678", 5, day(2)),      bill("55555555", 70, day(4), true),
+        bill("55555555", 30, day(5), false, "Pending"), bill("   ", 40, day(5)),
+    };
+    const std::vector<CustomerRow> rows = customerRows({}, bills);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0], (CustomerRow{"", "9876543210", "", 2, 150, day(3)}));
+    EXPECT_EQ(rows[1].mobile, "55555555");  // the pending bill counts, the voided one does not
+    EXPECT_EQ(rows[1].orders, 1);
+    EXPECT_EQ(rows[1].spend, 30);
+    EXPECT_EQ(rows[2].mobile, "919876543210");
+    EXPECT_EQ(rows[3].mobile, "12345678");
+}
+
+TEST(CustomerReport, savedCustomersTakeTheirBillsOrTheirSavedFigures) {
+    const std::vector<SavedCustomer> saved = {
+        SavedCustomer{"98765 43210", "Old", "", 9, day(1)},
+        SavedCustomer{"9876543210", "Ramesh", "MG Road", 9, day(1)},  // the later one of a key wins
+        SavedCustomer{"4444 3333", "Never billed", "", 3, day(2)},
+        SavedCustomer{"", "No phone", "", 1, day(2)},
+    };
+    const std::vector<CustomerRow> rows = customerRows(saved, {bill("9876543210", 20, day(6))});
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0], (CustomerRow{"Ramesh", "9876543210", "MG Road", 1, 20, day(6)}));
+    EXPECT_EQ(rows[1], (CustomerRow{"Never billed", "4444 3333", "", 3, 0, day(2)}));
+
+    const SegmentCounts counts = segmentCounts(rows);
+    EXPECT_EQ(counts.all, 2);
+    EXPECT_EQ(counts.fresh, 1);
+    EXPECT_EQ(counts.repeated, 1);
+    EXPECT_EQ(visibleCustomers(rows, CustomerSegment::repeated, "").size(), 1u);
+    EXPECT_EQ(visibleCustomers(rows, CustomerSegment::all, "RAM").size(), 1u);
+    EXPECT_EQ(visibleCustomers(rows, CustomerSegment::all, "4444 33").size(), 1u);
+    EXPECT_EQ(visibleCustomers(rows, CustomerSegment::repeated, "ram").size(), 0u);
+    EXPECT_EQ(ordersText(rows[0]), "1 order · 6 Mar");
+    EXPECT_EQ(ordersText(CustomerRow{}), "0 orders");
+}
+
+TEST(CustomerReport, csvQuotesAndDefusesFormulas) {
+    const std::vector<CustomerRow> rows = {
+        CustomerRow{"Ravi \"RK\" Kumar", "98765", "Flat 2, \"A\" block", 3, 1250, day(9)},
+        CustomerRow{"=HYPERLINK(\"x\")", "+971 50", "-1", 1, 0.5, std::nullopt},
+        CustomerRow{"@me", "9", "", 0, 0, std::nullopt},
+    };
+    EXPECT_EQ(customersCsv(rows),
+              "Name,Mobile,Address,Orders,Total Spend,Last Order\n"
+              "\"Ravi \"\"RK\"\" Kumar\",\"98765\",\"Flat 2, \"\"A\"\" block\",3,1250.00,2026-03-09\n"
+              "\"'=HYPERLINK(\"\"x\"\")\",\"+971 50\",\"'-1\",1,0.50,\n"
+              "\"'@me\",\"9\",\"\",0,0.00,\n");
+}
+
+TEST(CustomerReport, theDetailCountsTheBillsAfresh) {
+    const std::vector<std::shared_ptr<Bill>> bills = {bill("98765 43210", 10, day(1)), bill("9876543210", 20, day(3)),
+                                                      bill("9876543210", 99, day(4), true), bill("1", 5, day(2))};
+    const CustomerBills found = billsOfCustomer("98765-43210", bills);
+    ASSERT_EQ(found.bills.size(), 2u);
+    EXPECT_EQ(found.bills[0]->total, 20);
+    EXPECT_EQ(found.spend, 30);
+    EXPECT_TRUE(billsOfCustomer("4444", bills).bills.empty());
+    EXPECT_EQ(billTimeText(DateTime::local(2026, 3, 9, 15, 4)), "9 Mar 2026, 3:04 PM");
+}
+
+}  // namespace
