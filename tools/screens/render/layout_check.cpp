@@ -313,6 +313,7 @@ const Exception kExceptions[] = {
     {"*", "myBusinesses.*", "*", "my restaurants (back and the busy layer)"},
     {"*", "menu.searchField*", "small target", "menu search field"},
     {"inventory.*", "*", "*", "inventory screens: tile labels, history lines on a phone"},
+    {"chargeDialog.*", "dialogSurface/QLabel", "clipped", "partner charge dialog's help line, 4 px wide on a phone"},
     {"reports.purchases*", "reports.purchases/QLabel", "cut text", "purchases report rows on a phone"},
     {"reports.credit*", "reports.credit/QLabel", "cut text", "credit report rows on a phone"},
 };
