@@ -4,6 +4,7 @@
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/utils/number_format.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/text_style.h"
@@ -93,8 +94,7 @@ void BillReceiptCard::refresh() {
     const RegionConfig &money = region::current();
     const RegionConfig &rules = region::of(settings);
     const QString name = restaurantTitle(settings.restaurantName);
-    QLabel *icon = text(QStringLiteral("🍽"), AppTypography::headingMedium(), Qt::AlignCenter);
-    body_->addWidget(icon);
+    body_->addWidget(Icon::label(Icon::restaurant, AppColors::neonGreen(), 28), 0, Qt::AlignHCenter);
     QLabel *header = text(name, AppTypography::headingSmall(), Qt::AlignCenter);
     header->setWordWrap(true);
     body_->addWidget(header);

@@ -14,6 +14,7 @@
 #include "features/waiter_tablet/bills/pre_bill.h"
 #include "features/waiter_tablet/bills/seat_bill_actions.h"
 #include "features/waiter_tablet/object_names.h"
+#include "features/waiter_tablet/shell/tab_parts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -34,7 +35,8 @@ ClosePaymentDialog::ClosePaymentDialog(double amount)
     auto *actions = new QHBoxLayout;
     AppButton *cancel = AppButton::outlined(QStringLiteral("Cancel"), [this] { close(); });
     cancel->setObjectName(names::kClosePaymentCancel);
-    AppButton *confirm = AppButton::primary(QStringLiteral("🕑 PAY AT COUNTER"), [this] { close(true); });
+    AppButton *confirm =
+        withIcon(AppButton::primary(QStringLiteral("PAY AT COUNTER"), [this] { close(true); }), Icon::schedule);
     confirm->setObjectName(names::kClosePaymentConfirm);
     actions->addWidget(cancel, 1);
     actions->addWidget(confirm, 2);
@@ -62,16 +64,19 @@ SeatBillSheet::SeatBillSheet(state::ProviderContainer &container, std::vector<Wa
     scroll->setMinimumHeight(320);
     body()->addWidget(scroll, 1);
     auto *row = new QHBoxLayout;
-    close_ = AppButton::outlined(QStringLiteral("✕ CLOSE"), [this] {
-        haptics::selectionClick();
-        close();
-    });
-    print_ = AppButton::primary(QStringLiteral("🖨 PRINT BILL"), [this] { print(); });
+    close_ = withIcon(AppButton::outlined(QStringLiteral("CLOSE"),
+                                          [this] {
+                                              haptics::selectionClick();
+                                              close();
+                                          }),
+                      Icon::close, AppColors::neonGreen());
+    print_ = withIcon(AppButton::primary(QStringLiteral("PRINT BILL"), [this] { print(); }), Icon::print);
     print_->setObjectName(names::kSeatBillPrint);
     row->addWidget(close_, 1);
     row->addWidget(print_, 2);
     body()->addLayout(row);
-    pay_ = AppButton::primary(QStringLiteral("🔒 PAY AT COUNTER · FREE THE SEAT"), [this] { payAtCounter(); });
+    pay_ = withIcon(AppButton::primary(QStringLiteral("PAY AT COUNTER · FREE THE SEAT"), [this] { payAtCounter(); }),
+                    Icon::lock);
     pay_->setObjectName(names::kSeatBillPayAtCounter);
     pay_->setFillWidth();
     body()->addWidget(pay_);

@@ -22,6 +22,7 @@
 #include "features/waiter_tablet/bills/seat_bill_sheet.h"
 #include "features/waiter_tablet/bills/table_bills_model.h"
 #include "features/waiter_tablet/object_names.h"
+#include "features/waiter_tablet/shell/tab_parts.h"
 #include "features/waiter_tablet/tablet_format.h"
 
 #include <QHBoxLayout>
@@ -42,7 +43,7 @@ const std::vector<WaiterOrder> &activeOf(state::ProviderContainer &c) {
 }  // namespace
 
 TableBillsSheet::TableBillsSheet(state::ProviderContainer &container, int64_t table)
-    : DialogRoute(QStringLiteral("🧾 Table %1 — All Bills").arg(paddedTable(table)), true), table_(table) {
+    : DialogRoute(QStringLiteral("Table %1 — All Bills").arg(paddedTable(table)), true), table_(table) {
     setObjectName(names::kTableBills);
     setMaxWidth(480);
     occupied_ = styledLabel(QString(), AppTypography::label());
@@ -69,9 +70,10 @@ TableBillsSheet::TableBillsSheet(state::ProviderContainer &container, int64_t ta
     messageLabel_->hide();
     column->addWidget(messageLabel_);
     auto *row1 = new QHBoxLayout;
-    print_ = AppButton::outlined(QStringLiteral("🖨 PRINT BILL"), [this] { print(); });
+    print_ = withIcon(AppButton::outlined(QStringLiteral("PRINT BILL"), [this] { print(); }), Icon::print,
+                      AppColors::neonGreen());
     print_->setObjectName(names::kSeatBillPrint);
-    pay_ = AppButton::primary(QStringLiteral("🔒 PAY AT COUNTER"), [this] { payAtCounter(); });
+    pay_ = withIcon(AppButton::primary(QStringLiteral("PAY AT COUNTER"), [this] { payAtCounter(); }), Icon::lock);
     pay_->setObjectName(names::kSeatBillPayAtCounter);
     row1->addWidget(print_, 1);
     row1->addWidget(pay_, 1);

@@ -6,6 +6,7 @@
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/spinner.h"
@@ -18,6 +19,7 @@
 #include "features/waiter_tablet/history/seat_history_model.h"
 #include "features/waiter_tablet/object_names.h"
 #include "features/waiter_tablet/order/kitchen_stage.h"
+#include "features/waiter_tablet/shell/tab_parts.h"
 #include "features/waiter_tablet/tablet_format.h"
 #include "features/waiter_tablet/widgets/stage_card.h"
 
@@ -118,12 +120,15 @@ OrderHistoryTab::OrderHistoryTab(state::ProviderContainer &container, int64_t ta
     totals_ = new QVBoxLayout;
     totalsLayout->addLayout(totals_);
     auto *actions = new QHBoxLayout;
-    AppButton *addMore = AppButton::primary(QStringLiteral("＋ ADD MORE"), [this] {
-        haptics::mediumImpact();
-        emit addMoreRequested();
-    });
+    AppButton *addMore = withIcon(AppButton::primary(QStringLiteral("ADD MORE"),
+                                                     [this] {
+                                                         haptics::mediumImpact();
+                                                         emit addMoreRequested();
+                                                     }),
+                                  Icon::add);
     addMore->setObjectName(names::kHistoryAddMore);
-    viewBill_ = AppButton::outlined(QStringLiteral("🧾 VIEW BILL"), [this] { viewBill(); });
+    viewBill_ = withIcon(AppButton::outlined(QStringLiteral("VIEW BILL"), [this] { viewBill(); }), Icon::receiptLong,
+                         AppColors::neonGreen());
     viewBill_->setObjectName(names::kHistoryViewBill);
     actions->addWidget(addMore, 1);
     actions->addWidget(viewBill_, 1);
@@ -173,9 +178,7 @@ void OrderHistoryTab::refresh() {
         auto *empty = new QWidget;
         empty->setObjectName(names::kHistoryEmpty);
         auto *e = new QVBoxLayout(empty);
-        QLabel *icon = plain(QStringLiteral("🧾"), AppTypography::headingLarge());
-        icon->setAlignment(Qt::AlignCenter);
-        e->addWidget(icon);
+        e->addWidget(Icon::label(Icon::receiptLong, AppColors::textMuted(), 48), 0, Qt::AlignHCenter);
         QLabel *title = plain(QStringLiteral("No active session"), AppTypography::headingSmall());
         title->setAlignment(Qt::AlignCenter);
         e->addWidget(title);
@@ -196,9 +199,9 @@ void OrderHistoryTab::refresh() {
         itemsLayout->addLayout(head);
         for (const MergedItem &m : merged) {
             auto *row = new QHBoxLayout;
-            row->addWidget(plain(QStringLiteral("%1 %2").arg(m.item.isVeg ? QStringLiteral("🟢") : QStringLiteral("🔴"))
-                                     .arg(m.quantity),
-                                 AppTypography::label()));
+            // The veg mark: a green or red dot before the quantity.
+            row->addWidget(Icon::label(Icon::circle, m.item.isVeg ? AppColors::neonGreen() : AppColors::error(), 12));
+            row->addWidget(plain(QStringLiteral("%1").arg(m.quantity), AppTypography::label()));
             auto *texts = new QVBoxLayout;
             texts->addWidget(plain(m.item.displayName(), AppTypography::bodyMedium()));
             texts->addWidget(plain(QStringLiteral("%1 × %2").arg(wholeAmount(region, m.item.price)).arg(m.quantity),
@@ -248,7 +251,8 @@ void OrderHistoryTab::refresh() {
             stages->setStages(stageRows(o.status), stageProgress(o.status), historyProgressLabel(o.status));
             layout->addWidget(stages);
             if (const auto eta = historyEtaLabel(o.status))
-                layout->addWidget(plain(QStringLiteral("🕑 ") + *eta, AppTypography::label()), 0, Qt::AlignHCenter);
+                layout->addWidget(iconLine(Icon::schedule, *eta, AppTypography::label(), AppColors::textPrimary()), 0,
+                                  Qt::AlignHCenter);
             if (o.voiceRecordingUrl && !o.voiceRecordingUrl->isEmpty())
                 layout->addWidget(new waiter::VoiceNotePlayer(*o.voiceRecordingUrl, o.voiceRecordingDurationMs, false,
                                                               QStringLiteral("waiter voice")));

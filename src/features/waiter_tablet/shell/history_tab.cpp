@@ -4,6 +4,7 @@
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/widgets/background_layers.h"
 #include "core/widgets/chips.h"
 #include "core/widgets/text_style.h"
@@ -62,9 +63,9 @@ private:
                               AppTypography::bodyMedium()));
         when->addWidget(plain(shortDate(order_.updatedAt), AppTypography::bodySmall()));
         top->addLayout(when, 1);
-        QLabel *badge = plain(QStringLiteral("✓ COMPLETED"), AppTypography::label());
-        badge->setStyleSheet(QStringLiteral("color:%1;").arg(AppColors::neonGreen().name()));
-        top->addWidget(badge, 0, Qt::AlignTop);
+        top->addWidget(
+            iconLine(Icon::check, QStringLiteral("COMPLETED"), AppTypography::label(), AppColors::neonGreen()), 0,
+            Qt::AlignTop);
         layout_->addLayout(top);
         layout_->addWidget(dividerLine());
         auto *bottom = new QHBoxLayout;
@@ -119,7 +120,8 @@ HistoryTab::HistoryTab(state::ProviderContainer &container, QWidget *parent) : Q
     page->addLayout(chipRow);
     search_ = new QLineEdit(this);
     search_->setObjectName(QStringLiteral("historyTab.search"));
-    search_->setPlaceholderText(QStringLiteral("🔍  Search Table # or Item..."));
+    search_->setPlaceholderText(QStringLiteral("Search Table # or Item..."));
+    search_->addAction(Icon::icon(Icon::search, AppColors::textSecondary(), 18), QLineEdit::LeadingPosition);
     search_->setMinimumHeight(44);
     // The field starts empty each time the tab is built, while the stored text still filters.
     connect(search_, &QLineEdit::textEdited, this,
@@ -140,7 +142,7 @@ HistoryTab::HistoryTab(state::ProviderContainer &container, QWidget *parent) : Q
     grid_->setSpacing(12);
     scroll_->setWidget(canvas);
     body_->addWidget(scroll_);
-    body_->addWidget(emptyState(QStringLiteral("historyTab.empty"), QStringLiteral("🕑"), QStringLiteral("No Order History"),
+    body_->addWidget(emptyState(QStringLiteral("historyTab.empty"), Icon::history, QStringLiteral("No Order History"),
                                 QStringLiteral("Your completed orders will appear here"), body_));
     page->addWidget(body_, 1);
     watcher_ = new state::ProviderWatcher(this, [this] { refresh(); }, container);

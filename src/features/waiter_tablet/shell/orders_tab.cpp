@@ -4,6 +4,7 @@
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/utils/async.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/background_layers.h"
@@ -49,14 +50,14 @@ QColor statusColour(WaiterOrderStatus status) {
     return AppColors::neonGreen();
 }
 
-QString statusGlyph(WaiterOrderStatus status) {
+Icon::Name statusIcon(WaiterOrderStatus status) {
     switch (status) {
-    case WaiterOrderStatus::ready: return QStringLiteral("🍴");
-    case WaiterOrderStatus::cooking: return QStringLiteral("🔥");
-    case WaiterOrderStatus::pending: return QStringLiteral("⏳");
-    case WaiterOrderStatus::served: return QStringLiteral("✓");
+    case WaiterOrderStatus::ready: return Icon::restaurant;
+    case WaiterOrderStatus::cooking: return Icon::localFireDepartment;
+    case WaiterOrderStatus::pending: return Icon::hourglassEmpty;
+    case WaiterOrderStatus::served: return Icon::check;
     }
-    return {};
+    return Icon::check;
 }
 
 QLabel *plain(const QString &text, const TextStyle &style) {
@@ -100,20 +101,23 @@ void OrderCard::rebuild() {
     auto *head = new QHBoxLayout;
     auto *titles = new QVBoxLayout;
     titles->addWidget(plain(orderCardTitle(order_), AppTypography::headingSmall()));
-    if (order_.parcel) titles->addWidget(plain(QStringLiteral("📦 PARCEL · PACK FOR TAKEAWAY"), AppTypography::label()));
+    if (order_.parcel)
+        titles->addWidget(iconLine(Icon::takeoutDining, QStringLiteral("PARCEL · PACK FOR TAKEAWAY"),
+                                   AppTypography::label(), AppColors::textSecondary()));
     QLabel *line = plain(orderCardLine(order_), AppTypography::bodySmall());
     line->setProperty("tone", QStringLiteral("secondary"));
     titles->addWidget(line);
     head->addLayout(titles, 1);
-    QLabel *badge = plain(statusGlyph(order_.status) + QLatin1Char(' ') + waiterStatusLabel(order_.status),
-                          AppTypography::label());
+    QLabel *badge = nullptr;
+    QWidget *status = iconLine(statusIcon(order_.status), waiterStatusLabel(order_.status), AppTypography::label(),
+                               colour, nullptr, &badge);
     badge->setObjectName(QStringLiteral("ordersTab.card.%1.status").arg(id));
-    badge->setStyleSheet(QStringLiteral("color:%1;").arg(colour.name()));
-    head->addWidget(badge, 0, Qt::AlignTop);
+    head->addWidget(status, 0, Qt::AlignTop);
     layout_->addLayout(head);
     layout_->addWidget(dividerLine());
     if (order_.isVoiceOnly()) {
-        layout_->addWidget(plain(QStringLiteral("🎙 Voice instruction only"), AppTypography::label()));
+        layout_->addWidget(iconLine(Icon::mic, QStringLiteral("Voice instruction only"), AppTypography::label(),
+                                    AppColors::textPrimary()));
         QLabel *hint = plain(QStringLiteral("No menu items — tap the play button to hear the waiter."),
                              AppTypography::bodySmall());
         hint->setWordWrap(true);
@@ -156,18 +160,22 @@ void OrderCard::rebuild() {
                                                                  : QStringLiteral("waiter voice")));
     }
     layout_->addStretch(1);
-    const auto button = [&](const QString &label, const QString &action, std::function<void()> run, bool primary) {
+    const auto button = [&](const QString &label, const QString &action, std::function<void()> run, bool primary,
+                            std::optional<Icon::Name> icon = std::nullopt, QColor ink = Qt::white) {
         AppButton *b = primary ? AppButton::primary(label, std::move(run)) : AppButton::outlined(label, std::move(run));
         b->setObjectName(QStringLiteral("ordersTab.card.%1.%2").arg(id, action));
         b->setFillWidth();
+        if (icon) b->setButtonIcon(Icon::icon(*icon, ink, 18));
         return b;
     };
     switch (order_.status) {
     case WaiterOrderStatus::ready:
-        layout_->addWidget(button(QStringLiteral("✓ MARK SERVED"), QStringLiteral("markServed"), actions_.markServed, true));
+        layout_->addWidget(button(QStringLiteral("MARK SERVED"), QStringLiteral("markServed"), actions_.markServed,
+                                  true, Icon::check));
         break;
     case WaiterOrderStatus::cooking:
-        layout_->addWidget(button(QStringLiteral("＋ ADD ITEM"), QStringLiteral("addItem"), actions_.addItem, true));
+        layout_->addWidget(
+            button(QStringLiteral("ADD ITEM"), QStringLiteral("addItem"), actions_.addItem, true, Icon::add));
         break;
     case WaiterOrderStatus::pending: {
         auto *row = new QHBoxLayout;
@@ -179,15 +187,17 @@ void OrderCard::rebuild() {
     case WaiterOrderStatus::served: break;
     }
     if (order_.status != WaiterOrderStatus::served && !order_.isBilled()) {
-        AppButton *cancel = button(QStringLiteral("⊘ CANCEL ORDER"), QStringLiteral("cancel"), actions_.cancel, false);
+        AppButton *cancel = button(QStringLiteral("CANCEL ORDER"), QStringLiteral("cancel"), actions_.cancel, false,
+                                   Icon::block, AppColors::error());
         cancel->setColor(AppColors::error());
         layout_->addWidget(cancel);
     }
     if (order_.isBilled()) {
-        QLabel *billed = plain(QStringLiteral("🔒 Billed · %1 — cancel at the counter").arg(order_.billNumber->trimmed()),
-                               AppTypography::bodySmall());
-        billed->setAlignment(Qt::AlignCenter);
-        layout_->addWidget(billed);
+        layout_->addWidget(
+            iconLine(Icon::lock,
+                     QStringLiteral("Billed · %1 — cancel at the counter").arg(order_.billNumber->trimmed()),
+                     AppTypography::bodySmall(), AppColors::textSecondary()),
+            0, Qt::AlignHCenter);
     }
 }
 
@@ -228,7 +238,8 @@ OrdersTab::OrdersTab(state::ProviderContainer &container, QWidget *parent) : QWi
         co_await refreshing;
     });
     body_->addWidget(pull);
-    body_->addWidget(emptyState(QStringLiteral("ordersTab.empty"), QStringLiteral("🧾"), QStringLiteral("No Active Orders"),
+    body_->addWidget(emptyState(QStringLiteral("ordersTab.empty"), Icon::receiptLong,
+                                QStringLiteral("No Active Orders"),
                                 QStringLiteral("Tap a table to start taking orders"), body_));
     page->addWidget(body_, 1);
     watcher_ = new state::ProviderWatcher(this, [this] { refresh(); }, container);

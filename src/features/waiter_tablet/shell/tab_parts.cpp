@@ -1,9 +1,12 @@
 #include "features/waiter_tablet/shell/tab_parts.h"
 
+#include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/widgets/app_button.h"
 #include "core/widgets/background_layers.h"
 #include "core/widgets/text_style.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -23,14 +26,14 @@ void fitBackdrop(QWidget *tab) {
     }
 }
 
-QWidget *emptyState(const QString &objectName, const QString &icon, const QString &title, const QString &line,
+QWidget *emptyState(const QString &objectName, Icon::Name icon, const QString &title, const QString &line,
                     QWidget *parent) {
     auto *empty = new QWidget(parent);
     empty->setObjectName(objectName);
     auto *layout = new QVBoxLayout(empty);
     layout->addStretch(1);
-    const std::pair<QString, const TextStyle *> rows[] = {{icon, &AppTypography::headingLarge()},
-                                                          {title, &AppTypography::headingSmall()},
+    layout->addWidget(Icon::label(icon, AppColors::textMuted(), 48, empty), 0, Qt::AlignHCenter);
+    const std::pair<QString, const TextStyle *> rows[] = {{title, &AppTypography::headingSmall()},
                                                           {line, &AppTypography::bodySmall()}};
     for (const auto &[text, style] : rows) {
         QLabel *label = styledLabel(text, *style, empty);
@@ -40,6 +43,26 @@ QWidget *emptyState(const QString &objectName, const QString &icon, const QStrin
     }
     layout->addStretch(2);
     return empty;
+}
+
+AppButton *withIcon(AppButton *button, Icon::Name icon, const QColor &ink) {
+    button->setButtonIcon(Icon::icon(icon, ink, 18));
+    return button;
+}
+
+QWidget *iconLine(Icon::Name icon, const QString &text, const TextStyle &style, const QColor &colour, QWidget *parent,
+                  QLabel **textLabel) {
+    auto *line = new QWidget(parent);
+    auto *row = new QHBoxLayout(line);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    row->addWidget(Icon::label(icon, colour, int(style.pixelSize) + 4, line));
+    QLabel *label = styledLabel(text, style, line);
+    label->setTextFormat(Qt::PlainText);
+    label->setStyleSheet(QStringLiteral("color:%1;").arg(colour.name()));
+    row->addWidget(label, 1);
+    if (textLabel) *textLabel = label;
+    return line;
 }
 
 }  // namespace features::waiter_tablet

@@ -2,9 +2,15 @@
 
 // The pieces the three waiter tabs share: the decorative layers behind a tab and the empty state.
 
+#include "core/theme/icon.h"
+
+#include <QColor>
 #include <QString>
 
+class AppButton;
+class QLabel;
 class QWidget;
+struct TextStyle;
 
 namespace features::waiter_tablet {
 
@@ -13,7 +19,13 @@ void addBackdrop(QWidget *tab);
 // Stretches the backdrop over the tab again (call from resizeEvent).
 void fitBackdrop(QWidget *tab);
 // An icon over a title and a line, centred.
-QWidget *emptyState(const QString &objectName, const QString &icon, const QString &title, const QString &line,
+QWidget *emptyState(const QString &objectName, Icon::Name icon, const QString &title, const QString &line,
                     QWidget *parent);
+// Gives a button its icon (white on a filled button; pass the ink of an outlined one).
+AppButton *withIcon(AppButton *button, Icon::Name icon, const QColor &ink = Qt::white);
+// An icon before a line of text, both in `colour`; the text label (which keeps any object name
+// the caller gives) is answered through `textLabel` when asked for.
+QWidget *iconLine(Icon::Name icon, const QString &text, const TextStyle &style, const QColor &colour,
+                  QWidget *parent = nullptr, QLabel **textLabel = nullptr);
 
 }  // namespace features::waiter_tablet

@@ -53,8 +53,11 @@ TablesHeader::TablesHeader(state::ProviderContainer &container, QWidget *parent)
     zone_->setFlat(true);
     zone_->setMinimumHeight(44);
     zone_->setStyleSheet(QStringLiteral("QPushButton{text-align:left;font-size:18px;font-weight:800;border:none;}"));
+    // The arrow follows the zone's name.
+    zone_->setLayoutDirection(Qt::RightToLeft);
+    zone_->setIcon(Icon::icon(Icon::expandMore, AppColors::textPrimary(), 22));
     connect(zone_, &QPushButton::clicked, this, [this] { openZonePicker(); });
-    left->addWidget(zone_);
+    left->addWidget(zone_, 0, Qt::AlignLeft | Qt::AlignAbsolute);
     row->addLayout(left, 1);
     row->addWidget(new help::DemoHelpButton(QStringLiteral("waiter"), container, this));
     bell_ = new IconCircleButton(Icon::notifications, false, this);
@@ -71,7 +74,7 @@ TablesHeader::TablesHeader(state::ProviderContainer &container, QWidget *parent)
 
 void TablesHeader::refresh() {
     const auto &zone = watcher_->watch(waiter::currentZoneProvider);
-    zone_->setText((zone ? zone->name : QStringLiteral("All Zones")) + QStringLiteral("  ▾"));
+    zone_->setText(zone ? zone->name : QStringLiteral("All Zones"));
     const int64_t count = int64_t(watcher_->watch(waiterNotificationsProvider).size());
     const int64_t urgent = watcher_->watch(urgentNotificationCountProvider);
     bell_->setBadge(count >= 1 ? badgeText(count) : QString());
@@ -122,9 +125,9 @@ void ZonePickerSheet::refresh() {
     for (const Zone &zone : offered) all += int64_t(zone.tableNumbers.size());
     const auto tile = [&](const QString &label, int64_t tables, bool selected, std::optional<Zone> pick,
                           const QString &name) {
-        auto *b = new QPushButton(QStringLiteral("%1  %2    %3 tables")
-                                      .arg(selected ? QStringLiteral("◉") : QStringLiteral("○"), label)
-                                      .arg(tables));
+        auto *b = new QPushButton(QStringLiteral("%1    %2 tables").arg(label).arg(tables));
+        b->setIcon(Icon::icon(selected ? Icon::radioChecked : Icon::radioUnchecked,
+                              selected ? AppColors::neonGreen() : AppColors::textSecondary(), 20));
         b->setObjectName(name);
         b->setMinimumHeight(48);
         b->setStyleSheet(QStringLiteral("QPushButton{text-align:left;padding:0 12px;border-radius:12px;border:1px solid "
@@ -156,14 +159,16 @@ void NotificationsSheet::refresh() {
     clearLayout(layout);
     const auto &list = watcher_->watch(waiterNotificationsProvider);
     auto *title = new QHBoxLayout;
-    title->addWidget(plain(QStringLiteral("● NOTIFICATIONS"), AppTypography::headingSmall()));
+    title->addWidget(Icon::label(Icon::notifications, AppColors::neonGreen(), 22));
+    title->addWidget(plain(QStringLiteral("NOTIFICATIONS"), AppTypography::headingSmall()));
     title->addStretch(1);
     if (!list.empty()) title->addWidget(plain(QStringLiteral("%1").arg(list.size()), AppTypography::label()));
     layout->addLayout(title);
     if (list.empty()) {
         layout->addStretch(1);
-        for (const QString &text : {QStringLiteral("✓"), QStringLiteral("All clear"),
-                                    QStringLiteral("You're caught up — nothing needs attention right now.")}) {
+        layout->addWidget(Icon::label(Icon::checkCircle, AppColors::neonGreen(), 48), 0, Qt::AlignHCenter);
+        for (const QString &text :
+             {QStringLiteral("All clear"), QStringLiteral("You're caught up — nothing needs attention right now.")}) {
             QLabel *label = plain(text, AppTypography::bodyMedium());
             label->setAlignment(Qt::AlignCenter);
             label->setWordWrap(true);
@@ -185,13 +190,15 @@ void NotificationsSheet::refresh() {
             section = n.kind;
             column->addWidget(plain(notificationSection(n.kind), AppTypography::label()));
         }
-        auto *tile = new QPushButton(QStringLiteral("%1  Table %2 · Seat %3\n      %4")
-                                         .arg(n.kind == NotificationKind::ready      ? QStringLiteral("🍽")
-                                              : n.kind == NotificationKind::longWait ? QStringLiteral("⏱")
-                                                                                     : QStringLiteral("🆕"))
+        auto *tile = new QPushButton(QStringLiteral("Table %1 · Seat %2\n%3")
                                          .arg(n.tableNumber)
                                          .arg(n.seatNumber)
                                          .arg(notificationLine(n, now)));
+        tile->setIcon(Icon::icon(n.kind == NotificationKind::ready      ? Icon::roomService
+                                 : n.kind == NotificationKind::longWait ? Icon::timer
+                                                                        : Icon::fiberNew,
+                                 AppColors::neonGreen(), 24));
+        tile->setIconSize(QSize(24, 24));
         tile->setObjectName(QStringLiteral("notifications.tile.%1").arg(index++));
         tile->setMinimumHeight(56);
         tile->setStyleSheet(QStringLiteral("QPushButton{text-align:left;padding:6px 12px;border-radius:12px;"

@@ -5,6 +5,7 @@
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/utils/number_format.h"
 #include "core/widgets/background_layers.h"
 #include "core/widgets/chips.h"
@@ -52,8 +53,10 @@ TablesTab::TablesTab(state::ProviderContainer &container, QWidget *parent) : QWi
     waiterName_ = styledLabel(QString(), AppTypography::label(), info);
     waiterName_->setObjectName(names::kInfoBarName);
     waiterName_->setTextFormat(Qt::PlainText);
+    infoRow->addWidget(Icon::label(Icon::person, AppColors::textSecondary(), 16, info));
     infoRow->addWidget(waiterName_, 1);
-    auto *logout = new QPushButton(QStringLiteral("⎋ Logout"), info);
+    auto *logout = new QPushButton(QStringLiteral("Logout"), info);
+    logout->setIcon(Icon::icon(Icon::logout, AppColors::textPrimary(), 18));
     logout->setObjectName(names::kInfoBarLogout);
     logout->setMinimumHeight(44);
     logout->setFlat(true);
@@ -91,6 +94,7 @@ TablesTab::TablesTab(state::ProviderContainer &container, QWidget *parent) : QWi
 
     stats_ = styledLabel(QString(), AppTypography::label(), this);
     stats_->setObjectName(names::kTablesStats);
+    stats_->setTextFormat(Qt::RichText);
     stats_->setContentsMargins(16, 0, 16, 0);
     page->addWidget(stats_);
 
@@ -115,7 +119,7 @@ TablesTab::TablesTab(state::ProviderContainer &container, QWidget *parent) : QWi
         co_await refreshing;
     });
     body_->addWidget(pull);
-    body_->addWidget(emptyState(names::kTablesEmpty, QStringLiteral("🍽"), QStringLiteral("No Tables Found"),
+    body_->addWidget(emptyState(names::kTablesEmpty, Icon::tableRestaurant, QStringLiteral("No Tables Found"),
                                 QStringLiteral("Try a different zone or filter"), body_));
     page->addWidget(body_, 1);
 
@@ -125,7 +129,7 @@ TablesTab::TablesTab(state::ProviderContainer &container, QWidget *parent) : QWi
 
 void TablesTab::refresh() {
     const auto &waiter = watcher_->watch(waiter::currentWaiterProvider);
-    waiterName_->setText(QStringLiteral("👤  ") + (waiter ? waiter->name : QStringLiteral("Loading...")));
+    waiterName_->setText(waiter ? waiter->name : QStringLiteral("Loading..."));
     const auto &zoneIds = watcher_->watch(waiter::waiterAccessibleZoneIdsProvider);
     const auto &zones = watcher_->watch(waiter::zonesProvider);
     const std::optional<QString> banner = zoneBannerText(zoneIds, zones);
@@ -141,10 +145,15 @@ void TablesTab::refresh() {
         const QSignalBlocker block(filters_);
         filters_->setSelectedIndex(int(filter));
     }
-    stats_->setText(QStringLiteral("🟠 %1 Occupied    🟢 %2 Free    💵 %3%4 Active")
+    // Coloured dots lead the counts; the words and figures are the stats' own.
+    const auto dot = [](const QColor &c) { return QStringLiteral("<span style=\"color:%1\">●</span>").arg(c.name()); };
+    stats_->setText(QStringLiteral("%1 %2 Occupied &nbsp;&nbsp; %3 %4 Free &nbsp;&nbsp; %5 %6%7 Active")
+                        .arg(dot(QColor::fromRgba(0xFFF97316)))
                         .arg(counts.value(QStringLiteral("occupied")))
+                        .arg(dot(AppColors::neonGreen()))
                         .arg(counts.value(QStringLiteral("free")))
-                        .arg(region::current().currencySymbol)
+                        .arg(dot(AppColors::blue()))
+                        .arg(region::current().currencySymbol.toHtmlEscaped())
                         .arg(counts.value(QStringLiteral("activeRevenue"))));
 
     const auto &tables = watcher_->watch(waiter::filteredTablesProvider);

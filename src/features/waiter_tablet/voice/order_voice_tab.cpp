@@ -4,6 +4,7 @@
 #include "core/state/provider_container.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/hand_tap.h"
 #include "core/widgets/text_style.h"
@@ -11,6 +12,7 @@
 #include "features/waiter_tablet/cart/cart_providers.h"
 #include "features/waiter_tablet/object_names.h"
 #include "features/waiter_tablet/order/cart_review_sheet.h"
+#include "features/waiter_tablet/shell/tab_parts.h"
 #include "features/waiter_tablet/voice/voice_services.h"
 #include "features/waiter_tablet/voice/voice_tab_model.h"
 
@@ -65,11 +67,11 @@ OrderVoiceTab::OrderVoiceTab(state::ProviderContainer &container, QWidget *paren
     page->setContentsMargins(16, 8, 16, 8);
 
     auto *strip = new QHBoxLayout;
-    auto *tag = new QLabel(QStringLiteral("🎙  VOICE NOTE FOR KITCHEN"), this);
-    tag->setStyleSheet(QStringLiteral("QLabel{color:%1;font-weight:700;font-size:12px;}").arg(AppColors::neonGreen().name()));
-    strip->addWidget(tag);
+    strip->addWidget(iconLine(Icon::mic, QStringLiteral("VOICE NOTE FOR KITCHEN"), AppTypography::label(),
+                              AppColors::neonGreen(), this));
     strip->addStretch(1);
-    discard_ = new QPushButton(QStringLiteral("🗑  Discard"), this);
+    discard_ = new QPushButton(QStringLiteral("Discard"), this);
+    discard_->setIcon(Icon::icon(Icon::deleteOutline, AppColors::error(), 18));
     discard_->setObjectName(names::kVoiceDiscard);
     discard_->setMinimumHeight(44);
     discard_->setFlat(true);
@@ -113,7 +115,9 @@ OrderVoiceTab::OrderVoiceTab(state::ProviderContainer &container, QWidget *paren
     readyPanel_->setStyleSheet(QStringLiteral("QFrame#voiceTab\\.ready{background:%1;border-radius:14px;}")
                                    .arg(AppColors::surfaceLight().name()));
     auto *ready = new QHBoxLayout(readyPanel_);
-    auto *play = new QPushButton(QStringLiteral("▶"), readyPanel_);
+    auto *play = new QPushButton(readyPanel_);
+    play->setIcon(Icon::icon(Icon::playArrow, AppColors::neonGreen(), 24));
+    play->setIconSize(QSize(24, 24));
     play->setObjectName(names::kVoicePreview);
     play->setFixedSize(44, 44);
     connect(play, &QPushButton::clicked, this, [this] { controller_->preview(); });
@@ -124,13 +128,14 @@ OrderVoiceTab::OrderVoiceTab(state::ProviderContainer &container, QWidget *paren
     readyTexts->addWidget(styledLabel(QStringLiteral("Will send to kitchen with your next order"),
                                       AppTypography::bodySmall(), readyPanel_));
     ready->addLayout(readyTexts, 1);
-    auto *closeReady = new QPushButton(QStringLiteral("✕"), readyPanel_);
+    auto *closeReady = new QPushButton(readyPanel_);
+    closeReady->setIcon(Icon::icon(Icon::close, AppColors::textSecondary(), 20));
     closeReady->setFixedSize(44, 44);
     closeReady->setToolTip(QStringLiteral("Discard voice note"));
     connect(closeReady, &QPushButton::clicked, this, [this] { controller_->discardReady(); });
     ready->addWidget(closeReady);
     column->addWidget(readyPanel_);
-    send_ = AppButton::primary(QStringLiteral("➤  SEND TO KITCHEN"), [this] { sendToKitchen(); });
+    send_ = withIcon(AppButton::primary(QStringLiteral("SEND TO KITCHEN"), [this] { sendToKitchen(); }), Icon::send);
     send_->setObjectName(names::kVoiceSend);
     column->addWidget(send_);
 
@@ -159,11 +164,9 @@ OrderVoiceTab::OrderVoiceTab(state::ProviderContainer &container, QWidget *paren
     errorView->setObjectName(names::kVoiceError);
     auto *errors = new QVBoxLayout(errorView);
     errors->addStretch(1);
-    QLabel *crossed = new QLabel(QStringLiteral("🎙̸"), errorView);
-    crossed->setAlignment(Qt::AlignCenter);
-    crossed->setStyleSheet(QStringLiteral("font-size:40px;"));
-    errors->addWidget(crossed);
-    QLabel *unavailable = styledLabel(QStringLiteral("Voice notes unavailable"), AppTypography::headingSmall(), errorView);
+    errors->addWidget(Icon::label(Icon::micOff, AppColors::textMuted(), 48, errorView), 0, Qt::AlignHCenter);
+    QLabel *unavailable =
+        styledLabel(QStringLiteral("Voice notes unavailable"), AppTypography::headingSmall(), errorView);
     unavailable->setAlignment(Qt::AlignCenter);
     errors->addWidget(unavailable);
     errorText_ = styledLabel(QString(), AppTypography::bodyMedium(), errorView);
@@ -209,11 +212,11 @@ void OrderVoiceTab::refresh() {
     meter_->setLevel(controller_->recState() == RecState::recording ? std::optional<double>(controller_->levelDb())
                                                                     : std::nullopt);
     const bool recording = controller_->recState() == RecState::recording;
-    mic_->setText(view.micGlyph);
-    mic_->setStyleSheet(QStringLiteral("QLabel{background:%1;color:white;border:%2;border-radius:56px;"
-                                       "font-size:40px;}")
+    mic_->setText(Icon::glyph(view.micIcon));
+    mic_->setStyleSheet(QStringLiteral("QLabel{background:%1;color:white;border:%2;border-radius:56px;%3}")
                             .arg((recording ? AppColors::error() : AppColors::neonGreen()).name(),
-                                 recording ? QStringLiteral("6px solid #55FF4444") : QStringLiteral("none")));
+                                 recording ? QStringLiteral("6px solid #55FF4444") : QStringLiteral("none"),
+                                 Icon::css(48)));
     hint_->setText(view.hint);
     readyPanel_->setVisible(controller_->recState() == RecState::ready);
     readyTitle_->setText(view.readyTitle);

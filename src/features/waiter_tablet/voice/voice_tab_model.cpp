@@ -27,23 +27,23 @@ VoiceTabView voiceTabView(const VoiceTabController &c) {
     if (!c.flash().isEmpty()) view.flash = (c.flashIsError() ? QStringLiteral("⚠ ") : QStringLiteral("✓ ")) + c.flash();
     switch (c.recState()) {
     case RecState::idle:
-        view.status = QStringLiteral("🎙  Tap mic to record an instruction for the kitchen");
-        view.micGlyph = QStringLiteral("🎙");
+        view.status = QStringLiteral("Tap mic to record an instruction for the kitchen");
+        view.micIcon = Icon::mic;
         view.hint = QStringLiteral("Tap mic to start recording");
         break;
     case RecState::recording:
-        view.status = QStringLiteral("🔴  Recording… %1").arg(paddedDuration(c.elapsedMs()));
-        view.micGlyph = QStringLiteral("■");
+        view.status = QStringLiteral("Recording… %1").arg(paddedDuration(c.elapsedMs()));
+        view.micIcon = Icon::stop;
         view.hint = QStringLiteral("Tap to stop · Long-press to cancel");
         break;
     case RecState::ready:
-        view.status = QStringLiteral("✓  Voice note ready · %1 · attaches to your next order")
+        view.status = QStringLiteral("Voice note ready · %1 · attaches to your next order")
                           .arg(paddedDuration(c.readyDurationMs()));
-        view.micGlyph = QStringLiteral("⟲");
+        view.micIcon = Icon::replay;
         view.hint = QStringLiteral("Tap mic to re-record");
         break;
     }
-    view.readyTitle = QStringLiteral("🎙 Voice note · %1").arg(paddedDuration(c.readyDurationMs()));
+    view.readyTitle = QStringLiteral("Voice note · %1").arg(paddedDuration(c.readyDurationMs()));
     return view;
 }
 

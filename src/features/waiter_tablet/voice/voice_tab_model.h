@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/theme/icon.h"
+
 // The voice tab's texts for the controller's state, and the level meter's geometry.
 
 #include <QString>
@@ -17,7 +19,7 @@ struct VoiceTabView {
     bool openSettings = false;
     QString flash;  // with its mark: "✓ …" or "⚠ …"
     QString status;
-    QString micGlyph;
+    Icon::Name micIcon = Icon::mic;
     QString hint;
     QString readyTitle;
 };
