@@ -1,22 +1,10 @@
 #include "app/root_view.h"
 
+#include "app/application_pages.h"
 #include "app/root/root_values.h"
 
 #include "core/theme/app_theme.h"
 #include "core/utils/log.h"
-#include "features/bank/bank_routes.h"
-#include "features/businesses/businesses_routes.h"
-#include "features/cashier/screen/cashier_routes.h"
-#include "features/dashboard/dashboard_routes.h"
-#include "features/dayclose/day_close_routes.h"
-#include "features/expenses/expenses_routes.h"
-#include "features/kitchen/kitchen_routes.h"
-#include "features/menu/menu_routes.h"
-#include "features/rider/rider_routes.h"
-#include "features/report_screens/report_screens_routes.h"
-#include "features/settings/hub_routes.h"
-#include "features/signin/signin_routes.h"
-#include "features/waiter_tablet/waiter_tablet_routes.h"
 
 RootView::RootView(state::ProviderContainer &container, std::vector<BackgroundService> services)
     : window_(std::make_unique<MainWindow>()), services_(std::move(services)) {
@@ -24,20 +12,7 @@ RootView::RootView(state::ProviderContainer &container, std::vector<BackgroundSe
         window_.get(), [this] { build(); }, container);
     setRootMessenger(window_.get());
     watcher_->rebuild();
-    features::dashboard::registerDashboardRoutes();
-    features::menu::registerMenuRoutes();
-    features::kitchen::registerKitchenRoutes();
-    features::rider::registerRiderRoutes();
-    features::dayclose::registerDaycloseRoutes();
-    features::cashier::registerCashierRoutes();
-    features::waiter_tablet::registerWaiterTabletRoutes();
-    features::report_screens::registerReportScreensRoutes();
-    features::settings::registerSettingsHub();
-    features::bank::registerBankRoutes();
-    features::expenses::registerExpensesRoutes();
-    // The router starts at "/", the splash.
-    registerSignInScreens();
-    registerBusinessesScreens();
+    registerRootScreens();
     navigator_ = new Navigator(container, appForm(), window_.get());
     window_->setCentralWidget(navigator_);
     setRootNavigator(navigator_);

@@ -2,6 +2,9 @@
 // UAE, at desktop, tablet and phone sizes, into <out>/<IN|AE>/<size>/<name>.png.
 //
 //   zerbano-screens <out> [--only <name>[,<name>...]] [--region IN|AE] [--size 1366x768]
+//
+// Layout breaches go to stderr as "layout: ..." lines; with ZERBANO_SCREENS_EXCUSED set, those
+// on the exceptions list too, as "layout (excused): ...".
 #include "core/theme/app_theme.h"
 #include "tools/screens/all_screens.h"
 #include "tools/screens/render/screen_renderer.h"
@@ -55,6 +58,9 @@ int main(int argc, char *argv[]) {
     registerAllScreens(registry);
     const screens::RenderResult result = screens::renderAll(registry, options);
     for (const QString &f : result.failures) err << f << '\n';
+    for (const QString &b : result.breaches) err << "layout: " << b << '\n';
+    if (qEnvironmentVariableIsSet("ZERBANO_SCREENS_EXCUSED"))
+        for (const QString &b : result.excused) err << "layout (excused): " << b << '\n';
     out << result.written.size() << " pictures written to " << options.outDir << '\n';
     return result.failures.isEmpty() ? 0 : 1;
 }

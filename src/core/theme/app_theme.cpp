@@ -69,7 +69,7 @@ AppButton[variant="filled"]:pressed { background: %11; }
 AppButton[variant="filled"]:disabled { background: %4; color: %6; }
 AppButton[variant="outlined"] { background: transparent; color: %9; border: 1px solid %9; }
 AppButton[variant="outlined"]:pressed { background: %12; }
-AppButton[variant="text"] { background: transparent; color: %9; border: none; padding: 10px 12px; }
+AppButton[variant="text"] { background: transparent; color: %9; border: none; padding: 10px 12px; min-height: 24px; }
 
 AppCard { background: %2; border: 1px solid %4; border-radius: 16px; }
 GlowCard { background: %2; border: 1px solid rgba(30, 145, 137, 77); border-radius: 16px; }
@@ -91,11 +91,11 @@ SnackBar { background: %13; border-radius: 12px; border: 1px solid %4; }
 SnackBar[tone="warning"] { background: #fff4e0; border: 1px solid %8; }
 SnackBar[tone="error"] { background: #ffeceb; border: 1px solid %7; }
 SnackBar QLabel { color: %3; }
-SnackBar QPushButton { background: transparent; border: none; color: %9; %10 padding: 6px 8px; }
+SnackBar QPushButton { background: transparent; border: none; color: %9; %10 padding: 6px 8px; min-height: 32px; }
 
 QWidget[navigation="rail"], QWidget[navigation="bar"] { background: %2; }
 
-Chip { background: %13; color: %5; border: 1px solid %4; border-radius: 16px; padding: 6px 14px; %10 }
+Chip { background: %13; color: %5; border: 1px solid %4; border-radius: 22px; padding: 6px 16px; min-height: 30px; %10 }
 Chip:checked { background: %12; color: %9; border: 1px solid %9; }
 Chip:disabled { color: %6; }
 Pill { background: %12; color: %9; border-radius: 10px; padding: 2px 8px; }
@@ -104,11 +104,11 @@ Pill[tone="error"] { background: rgba(255, 68, 68, 34); color: %7; }
 Pill[tone="muted"] { background: %13; color: %5; }
 
 SegmentedSwitch { background: %13; border: 1px solid %4; border-radius: 12px; }
-SegmentedSwitch QPushButton { background: transparent; border: none; border-radius: 10px; color: %5; padding: 8px 2px; %10 }
+SegmentedSwitch QPushButton { background: transparent; border: none; border-radius: 10px; color: %5; padding: 8px 2px; min-height: 28px; %10 }
 SegmentedSwitch QPushButton:checked { background: %9; color: #ffffff; }
 
 Stepper { background: %13; border: 1px solid %4; border-radius: 12px; }
-Stepper QPushButton { background: transparent; border: none; color: %9; min-width: 36px; min-height: 36px; font-size: 20px; font-weight: 700; }
+Stepper QPushButton { background: transparent; border: none; color: %9; min-width: 44px; min-height: 44px; font-size: 20px; font-weight: 700; }
 Stepper QPushButton:disabled { color: %6; }
 Stepper QLabel { %14 }
 
@@ -121,7 +121,8 @@ QLabel[tone="warning"] { color: %8; }
 QLabel[tone="accent"] { color: %9; }
 QProgressBar { background: %13; border: none; border-radius: 3px; max-height: 6px; }
 QProgressBar::chunk { background: %9; border-radius: 3px; }
-QCheckBox, QRadioButton { color: %3; spacing: 8px; }
+QCheckBox, QRadioButton { color: %3; spacing: 10px; min-height: 44px; }
+QCheckBox::indicator, QRadioButton::indicator { width: 20px; height: 20px; }
 )")
                         .arg(body, surface, text, border, secondaryText, muted, error, warning, primary)
                         .arg(buttonFont, c(AppColors::secondary()), indicator, light, AppTypography::priceSmall().css());

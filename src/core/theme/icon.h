@@ -97,6 +97,7 @@ struct Icon {
         print = 0xe8ad,
         printDisabled = 0xe9cf,
         publicGlobe = 0xe80b,
+        radioUnchecked = 0xe836,
         qrCode = 0xef6b,
         receipt = 0xe8b0,
         radioChecked = 0xe837,
@@ -139,6 +140,14 @@ struct Icon {
         volumeUp = 0xe050,
         wallet = 0xe850,
         warning = 0xe002,
+        notificationsActive = 0xe7f7,
+        listLines = 0xe896,
+        volumeOff = 0xe04f,
+        viewModule = 0xe8f0,
+        viewList = 0xe8ef,
+        menu = 0xe5d2,
+        fire = 0xef55,
+        bolt = 0xea0b,
         wifi = 0xe63e,
     };
 

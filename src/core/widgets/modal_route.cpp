@@ -36,3 +36,10 @@ void ModalRoute::resizeEvent(QResizeEvent *event) {
     Route::resizeEvent(event);
     placeSurface();
 }
+
+bool ModalRoute::event(QEvent *event) {
+    // The surface's content grew or shrank (a line shown once a look-up answered): give it the
+    // room it now needs, else its fields and buttons are squeezed to slivers.
+    if (event->type() == QEvent::LayoutRequest && isVisible()) placeSurface();
+    return Route::event(event);
+}

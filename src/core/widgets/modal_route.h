@@ -18,6 +18,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool event(QEvent *event) override;
     // Places the surface in the route's rectangle.
     virtual void placeSurface() = 0;
 

@@ -1,6 +1,7 @@
 #include "core/widgets/pulse_clock.h"
 
-#include <QElapsedTimer>
+#include "core/utils/clock.h"
+
 #include <QWidget>
 
 #include <algorithm>
@@ -9,13 +10,11 @@
 
 namespace {
 
-QElapsedTimer &started() {
-    static QElapsedTimer timer = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    return timer;
+// When the pulses began, by the application's clock (a test's or a picture's clock that stands
+// still holds every pulse at rest, so a picture is the same each time it is drawn).
+int64_t startedMicros() {
+    static const int64_t started = Clock::instance().nowMicros();
+    return started;
 }
 
 }  // namespace
@@ -50,7 +49,7 @@ double PulseClock::wave(qint64 elapsedMs, int halfPeriodMs) {
 }
 
 qint64 PulseClock::elapsedMs() const {
-    return started().elapsed();
+    return std::max<int64_t>(0, Clock::instance().nowMicros() - startedMicros()) / 1000;
 }
 
 bool Pulse::set(bool on) {

@@ -1,6 +1,8 @@
 #include "core/widgets/stepper.h"
 
 #include "core/sound/haptics.h"
+#include "core/theme/app_colors.h"
+#include "core/theme/icon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,9 +13,9 @@ Stepper::Stepper(int minimum, int maximum, int value, QWidget *parent)
       minimum_(minimum),
       maximum_(std::max(minimum, maximum)),
       value_(std::clamp(value, minimum_, maximum_)),
-      minus_(new QPushButton(QStringLiteral("−"), this)),
+      minus_(new QPushButton(this)),
       label_(new QLabel(this)),
-      plus_(new QPushButton(QStringLiteral("+"), this)) {
+      plus_(new QPushButton(this)) {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(4, 2, 4, 2);
     row->setSpacing(4);
@@ -23,7 +25,14 @@ Stepper::Stepper(int minimum, int maximum, int value, QWidget *parent)
     minus_->setObjectName(QStringLiteral("stepper.minus"));
     plus_->setObjectName(QStringLiteral("stepper.plus"));
     label_->setObjectName(QStringLiteral("stepper.value"));
-    for (QPushButton *b : {minus_, plus_}) b->setCursor(Qt::PointingHandCursor);
+    minus_->setAccessibleName(QStringLiteral("Less"));
+    plus_->setAccessibleName(QStringLiteral("More"));
+    minus_->setIcon(Icon::icon(Icon::remove, AppColors::neonGreen(), 22));
+    plus_->setIcon(Icon::icon(Icon::add, AppColors::neonGreen(), 22));
+    for (QPushButton *b : {minus_, plus_}) {
+        b->setIconSize(QSize(22, 22));
+        b->setCursor(Qt::PointingHandCursor);
+    }
     row->addWidget(minus_);
     row->addWidget(label_);
     row->addWidget(plus_);

@@ -14,6 +14,7 @@
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_card.h"
 #include "core/widgets/hand_tap.h"
@@ -59,7 +60,7 @@ void SetupChecklist::refresh() {
     auto *body = static_cast<QBoxLayout *>(card->layout());
     body->setSpacing(10);
     auto *head = new QHBoxLayout;
-    head->addWidget(styledLabel(QStringLiteral("🚀"), AppTypography::headingSmall(), card));
+    head->addWidget(Icon::label(Icon::checkCircle, AppColors::neonGreen(), 22, card));
     head->addWidget(styledLabel(QStringLiteral("Get started"), AppTypography::headingSmall(), card));
     QLabel *count =
         styledLabel(QStringLiteral("%1/%2").arg(doneCount(steps)).arg(steps.size()), AppTypography::label(), card);
@@ -68,7 +69,7 @@ void SetupChecklist::refresh() {
     head->addWidget(count);
     head->addStretch(1);
     QPushButton *dismiss = textButton(
-        QStringLiteral("✕"),
+        QString(),
         [this] {
             widgets::start(this, QStringLiteral("checklist"), [this]() -> QCoro::Task<> {
                 auto dismissing = widgets::bound(this, watcher_->notifier(checklistDismissedProvider).dismiss());
@@ -77,6 +78,10 @@ void SetupChecklist::refresh() {
         },
         card);
     dismiss->setObjectName(QLatin1String(names::kChecklistDismiss));
+    dismiss->setIcon(Icon::icon(Icon::close, AppColors::textSecondary(), 22));
+    dismiss->setIconSize(QSize(22, 22));
+    dismiss->setToolTip(QStringLiteral("Hide the checklist"));
+    dismiss->setFixedSize(44, 44);
     head->addWidget(dismiss);
     body->addLayout(head);
 
@@ -92,11 +97,10 @@ void SetupChecklist::refresh() {
         auto *row = new QWidget(card);
         row->setObjectName(QStringLiteral("%1.%2").arg(QLatin1String(names::kChecklistStep)).arg(index++));
         auto *line = new QHBoxLayout(row);
-        line->setContentsMargins(0, 4, 0, 4);
-        QLabel *mark =
-            styledLabel(step.done ? QStringLiteral("✔") : QStringLiteral("○"), AppTypography::bodyLarge(), row);
-        mark->setProperty("tone", step.done ? QStringLiteral("accent") : QStringLiteral("muted"));
-        line->addWidget(mark);
+        line->setContentsMargins(0, 0, 0, 0);
+        row->setMinimumHeight(44);
+        line->addWidget(Icon::label(step.done ? Icon::checkCircle : Icon::radioUnchecked,
+                                    step.done ? AppColors::neonGreen() : AppColors::textMuted(), 20, row));
         QLabel *label = styledLabel(step.label, AppTypography::bodyMedium(), row);
         if (step.done) {
             QFont struck = label->font();
@@ -106,7 +110,7 @@ void SetupChecklist::refresh() {
         }
         line->addWidget(label, 1);
         if (!step.done) {
-            line->addWidget(styledLabel(QStringLiteral("›"), AppTypography::bodyLarge(), row));
+            line->addWidget(Icon::label(Icon::chevronRight, AppColors::textSecondary(), 22, row));
             HandTap::Handlers handlers;
             handlers.onTap = [this, route = step.route] {
                 if (navigator_) navigator_->go(route);

@@ -6,6 +6,7 @@
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/utils/async.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/bottom_sheet.h"
@@ -197,8 +198,9 @@ BillViewSheet::BillViewSheet(Bill bill, state::ProviderContainer &container, QWi
 
     if (view.canReprint) {
         reprint_ = new AppButton(
-            QStringLiteral("🖨  Print bill"), [this] { print(); }, this);
+            QStringLiteral("Print bill"), [this] { print(); }, this);
         reprint_->setObjectName(sheetNames::reprint);
+        reprint_->setButtonIcon(Icon::icon(Icon::print, AppColors::background(), 20));
         reprint_->setColor(accent);
         reprint_->setFillWidth();
         spinner_ = new Spinner(16, reprint_);
@@ -210,7 +212,7 @@ BillViewSheet::BillViewSheet(Bill bill, state::ProviderContainer &container, QWi
 void BillViewSheet::setPrinting(bool printing) {
     printing_ = printing;
     if (!reprint_) return;
-    reprint_->setLabel(printing ? QStringLiteral("Printing…") : QStringLiteral("🖨  Print bill"));
+    reprint_->setLabel(printing ? QStringLiteral("Printing…") : QStringLiteral("Print bill"));
     reprint_->setEnabled(!printing);
     spinner_->move(16, (reprint_->height() - spinner_->height()) / 2);
     spinner_->setVisible(printing);

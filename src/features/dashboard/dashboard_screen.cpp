@@ -7,6 +7,7 @@
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/utils/log.h"
 #include "core/widgets/app_card.h"
 #include "core/widgets/chips.h"
@@ -101,18 +102,26 @@ void DashboardScreen::build() {
     });
     bar->addWidget(title_, 1);
     bar->addWidget(new help::DemoHelpButton(QStringLiteral("dashboard")));
-    prev_ = barButton(QStringLiteral("‹"), names::prevDay, this);
+    prev_ = barButton(QString(), names::prevDay, this);
     chip_ = barButton(QString(), names::dateChip, this);
-    next_ = barButton(QStringLiteral("›"), names::nextDay, this);
+    next_ = barButton(QString(), names::nextDay, this);
     today_ = barButton(QStringLiteral("Today"), names::today, this);
+    prev_->setIcon(Icon::icon(Icon::chevronLeft, AppColors::textPrimary(), 28));
+    prev_->setToolTip(QStringLiteral("Day before"));
+    next_->setIcon(Icon::icon(Icon::chevronRight, AppColors::textPrimary(), 28));
+    next_->setToolTip(QStringLiteral("Day after"));
     for (QPushButton *b : {prev_, next_}) {
-        b->setStyleSheet(QStringLiteral("QPushButton { font-size: 26px; padding: 0 12px; border: none; }"
-                                        "QPushButton:disabled { color: %1; }")
-                             .arg(cssColor(AppColors::surfaceBorder())));
+        b->setIconSize(QSize(28, 28));
+        b->setFixedSize(44, 44);
+        b->setStyleSheet(QStringLiteral("QPushButton { padding: 0; border: none; }"));
     }
-    chip_->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 14px; padding: 4px 12px; }")
-                             .arg(cssColor(AppColors::surfaceBorder())));
-    today_->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(AppColors::neonGreen())));
+    chip_->setIcon(Icon::icon(Icon::calendar, AppColors::textSecondary(), 18));
+    chip_->setIconSize(QSize(18, 18));
+    chip_->setStyleSheet(
+        QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 22px; padding: 4px 14px; min-height: 34px; }")
+            .arg(cssColor(AppColors::surfaceBorder())));
+    today_->setStyleSheet(QStringLiteral("color: %1; min-height: 44px;").arg(cssColor(AppColors::neonGreen())));
+    title_->setMinimumHeight(44);
     auto setDay = [this](DateTime day) { watcher_->notifier(selectedDateProvider).setState(day); };
     connect(prev_, &QPushButton::clicked, this,
             [this, setDay] { setDay(previousDay(watcher_->read(selectedDateProvider))); });
@@ -300,7 +309,7 @@ void DashboardScreen::refreshTopBar(const DateTime &chosen, bool isOwner, const 
     title_->setToolTip(dashboardTitle(name));
     title_->setCursor(isOwner ? Qt::PointingHandCursor : Qt::ArrowCursor);
     const DayBar day = dayBarOf(chosen, DateTime::now());
-    chip_->setText(QStringLiteral("📅  ") + day.chipText);
+    chip_->setText(day.chipText);
     next_->setEnabled(day.nextEnabled);
     today_->setVisible(day.showToday);
 }

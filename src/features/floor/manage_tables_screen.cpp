@@ -5,6 +5,7 @@
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_card.h"
 #include "core/widgets/bottom_sheet.h"
@@ -64,7 +65,7 @@ QWidget *tableCard(const RestaurantTable &table, const std::vector<Zone> &zones,
     details->setProperty("tone", QStringLiteral("secondary"));
     texts->addWidget(details);
     row->addLayout(texts, 1);
-    row->addWidget(styledLabel(QStringLiteral("✎"), AppTypography::bodyLarge()));
+    row->addWidget(Icon::label(Icon::edit, AppColors::textSecondary(), 22));
     HandTap::on(upper, {.onTap = std::move(edit)});
     column->addWidget(upper);
     column->addWidget(new TableQrPanel(table));

@@ -4,6 +4,7 @@
 #include "core/printer/printer_service_notifier.h"
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
+#include "core/theme/icon.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/offscreen_png.h"
 #include "core/widgets/qr_code_view.h"
@@ -112,9 +113,11 @@ TableQrPanel::TableQrPanel(const RestaurantTable &table, QWidget *parent)
     help->setWordWrap(true);
     side->addWidget(help);
     auto *buttons = new QHBoxLayout;
-    print_ = AppButton::outlined(QStringLiteral("🖨  Print"), [this] { print(); });
+    print_ = AppButton::outlined(QStringLiteral("Print"), [this] { print(); });
+    print_->setButtonIcon(Icon::icon(Icon::print, AppColors::neonGreen(), 18));
     print_->setObjectName(prefix + QStringLiteral(".print"));
-    save_ = AppButton::outlined(QStringLiteral("💾  Save"), [this] { save(); });
+    save_ = AppButton::outlined(QStringLiteral("Save"), [this] { save(); });
+    save_->setButtonIcon(Icon::icon(Icon::download, AppColors::neonGreen(), 18));
     save_->setObjectName(prefix + QStringLiteral(".save"));
     buttons->addWidget(print_);
     buttons->addWidget(save_);

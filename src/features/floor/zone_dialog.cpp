@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace features::floor {
@@ -34,6 +35,7 @@ ZoneDialog::ZoneDialog(Context context, QWidget *parent)
     charge_->setObjectName(QStringLiteral("zoneDialog.charge"));
     charge_->setKeyboardType(Qt::ImhFormattedNumbersOnly);
     mode_->setObjectName(QStringLiteral("zoneDialog.mode"));
+    for (int i = 0; i < 2; ++i) mode_->segment(i)->setMinimumWidth(44);  // a finger's width each
     help_->setObjectName(QStringLiteral("zoneDialog.help"));
     help_->setWordWrap(true);
     help_->setProperty("tone", QStringLiteral("secondary"));

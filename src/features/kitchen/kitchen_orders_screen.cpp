@@ -6,6 +6,7 @@
 #include "core/sound/win_chime.h"
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
+#include "core/theme/icon.h"
 #include "core/utils/async.h"
 #include "core/utils/clock.h"
 #include "core/widgets/app_button.h"
@@ -54,12 +55,14 @@ QCoro::Task<QVariant> resultOf(DialogRoute *dialog) {
     co_return co_await dialog->result();
 }
 
-QToolButton *iconButton(const QString &name, const QString &glyph, const QString &tip, QWidget *parent) {
+QToolButton *iconButton(const QString &name, Icon::Name glyph, const QString &tip, QWidget *parent) {
     auto *button = new QToolButton(parent);
     button->setObjectName(name);
-    button->setText(glyph);
+    button->setProperty("glyph", int(glyph));
+    button->setIconSize(QSize(22, 22));
     button->setToolTip(tip);
-    button->setFixedSize(38, 38);
+    button->setAccessibleName(tip);
+    button->setFixedSize(44, 44);
     button->setCursor(Qt::PointingHandCursor);
     return button;
 }
@@ -75,6 +78,8 @@ void styleIconButton(QToolButton *button, bool active, std::optional<QColor> ico
                       QStringLiteral("QToolButton{background:%1;border:1px solid %2;color:%3;border-radius:10px;"
                                      "font-size:16px;}")
                           .arg(kitchenCss(fill), kitchenCss(border), kitchenCss(icon)));
+    const QVariant glyph = button->property("glyph");
+    if (glyph.isValid()) button->setIcon(Icon::icon(Icon::Name(glyph.toInt()), icon, 22));
 }
 
 QLabel *footerStat(const QString &icon, const QString &label, QLabel **value, QWidget *parent, const QColor &colour) {
@@ -252,7 +257,7 @@ void KitchenOrdersScreen::refresh() {
     const PrinterState &printer = watcher_->watch(printerServiceProvider);
     const bool printerOn = printer.status == PrinterConnectionStatus::connected;
     printerButton_->setToolTip(printerTooltip(printer));
-    printerButton_->setText(printerOn ? QStringLiteral("🖨") : QStringLiteral("⎙"));
+    printerButton_->setProperty("glyph", int(printerOn ? Icon::print : Icon::printDisabled));
     styleIconButton(printerButton_, printerOn);
     reconnecting_->setVisible(!fullscreen_ && error.has_value());
 
@@ -337,10 +342,10 @@ void KitchenOrdersScreen::setViewMode(ViewMode mode) {
         button->setStyleSheet(
             selected ? QStringLiteral("QPushButton{background:qlineargradient(x1:0,y1:0,x2:1,y2:0,"
                                       "stop:0 %1,stop:1 %2);color:white;border-radius:10px;"
-                                      "padding:6px 12px;font-weight:bold;}")
+                                      "padding:6px 12px;font-weight:bold;min-height:32px;}")
                            .arg(kitchenCss(AppColors::neonGreen()), kitchenCss(AppColors::neonGreen().lighter(120)))
                      : QStringLiteral("QPushButton{background:transparent;color:%1;border-radius:10px;"
-                                      "padding:6px 12px;}")
+                                      "padding:6px 12px;min-height:32px;}")
                            .arg(kitchenCss(kitchenDim())));
     }
     refresh();
@@ -348,8 +353,7 @@ void KitchenOrdersScreen::setViewMode(ViewMode mode) {
 
 void KitchenOrdersScreen::buildTopBar() {
     topBar_ = new QWidget(this);
-    backButton_ = iconButton(names::back, QStringLiteral("←"), QStringLiteral("Back"), topBar_);
-    backButton_->setFixedSize(40, 40);
+    backButton_ = iconButton(names::back, Icon::arrowBack, QStringLiteral("Back"), topBar_);
     styleIconButton(backButton_, false);
     connect(backButton_, &QToolButton::clicked, this, [this] { leave(); });
 
@@ -405,25 +409,25 @@ void KitchenOrdersScreen::buildTopBar() {
     auto *row = new QHBoxLayout(controls_);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    soundButton_ = iconButton(names::sound, QStringLiteral("🔊"), QStringLiteral("Sound on"), controls_);
+    soundButton_ = iconButton(names::sound, Icon::volumeUp, QStringLiteral("Sound on"), controls_);
     styleIconButton(soundButton_, true);
     connect(soundButton_, &QToolButton::clicked, this, [this] {
         soundOn_ = !soundOn_;
-        soundButton_->setText(soundOn_ ? QStringLiteral("🔊") : QStringLiteral("🔇"));
+        soundButton_->setProperty("glyph", int(soundOn_ ? Icon::volumeUp : Icon::volumeOff));
         soundButton_->setToolTip(soundOn_ ? QStringLiteral("Sound on") : QStringLiteral("Sound off"));
         styleIconButton(soundButton_, soundOn_);
     });
     printerButton_ =
-        iconButton(names::printer, QStringLiteral("⎙"), QStringLiteral("Printer not connected"), controls_);
+        iconButton(names::printer, Icon::printDisabled, QStringLiteral("Printer not connected"), controls_);
     connect(printerButton_, &QToolButton::clicked, this, [this] { KitchenPrinterSheet::show(this); });
-    auto *stock = iconButton(names::requestStock, QStringLiteral("⊞"), QStringLiteral("Request stock"), controls_);
+    auto *stock = iconButton(names::requestStock, Icon::inventory, QStringLiteral("Request stock"), controls_);
     styleIconButton(stock, false);
     const KitchenHooks &hooks = watcher_->read(kitchenHooksProvider);
     stock->setVisible(bool(hooks.requestStock));
     connect(stock, &QToolButton::clicked, this, [this] {
         if (const auto &hook = watcher_->read(kitchenHooksProvider).requestStock) hook(this);
     });
-    auto *refreshButton = iconButton(names::refresh, QStringLiteral("⟳"), QStringLiteral("Refresh orders"), controls_);
+    auto *refreshButton = iconButton(names::refresh, Icon::refresh, QStringLiteral("Refresh orders"), controls_);
     styleIconButton(refreshButton, false);
     connect(refreshButton, &QToolButton::clicked, this, [this] {
         // The update after this rebuild only records what is on the board.
@@ -431,10 +435,10 @@ void KitchenOrdersScreen::buildTopBar() {
         watcher_->container().invalidate(activeOrdersStreamProvider);
         refresh();
     });
-    auto *logout = iconButton(names::logout, QStringLiteral("⏻"), QStringLiteral("Logout"), controls_);
+    auto *logout = iconButton(names::logout, Icon::logout, QStringLiteral("Logout"), controls_);
     styleIconButton(logout, false, QColor::fromRgba(0xFFFB7878));
     connect(logout, &QToolButton::clicked, this, [this] { confirmLogout(); });
-    fullscreenButton_ = iconButton(names::fullscreen, QStringLiteral("⛶"), QStringLiteral("Fullscreen"), controls_);
+    fullscreenButton_ = iconButton(names::fullscreen, Icon::fullscreen, QStringLiteral("Fullscreen"), controls_);
     styleIconButton(fullscreenButton_, false);
     connect(fullscreenButton_, &QToolButton::clicked, this, [this] { toggleFullscreen(); });
     for (QToolButton *b : {soundButton_, printerButton_, stock, refreshButton, logout}) row->addWidget(b);
@@ -447,12 +451,6 @@ void KitchenOrdersScreen::buildTopBar() {
 void KitchenOrdersScreen::layoutTopBar() {
     delete topBar_->layout();
     tablet_ = width() <= 0 || width() >= 768;
-    if (phoneScroll_) {
-        phoneScroll_->takeWidget();
-        controls_->setParent(topBar_);
-        delete phoneScroll_;
-        phoneScroll_ = nullptr;
-    }
     if (tablet_) {
         auto *row = new QHBoxLayout(topBar_);
         row->setContentsMargins(16, 0, 16, 0);
@@ -475,20 +473,17 @@ void KitchenOrdersScreen::layoutTopBar() {
         titleBlock_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         first->addWidget(scopePill_);
         rows->addLayout(first);
-        auto *second = new QHBoxLayout;
-        second->setSpacing(8);
-        second->addWidget(viewToggle_, 1);
+        // The views take the second row whole and the controls a row of their own, so every
+        // control shows at a finger's size on the narrowest phone.
+        rows->addWidget(viewToggle_);
         viewToggle_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        auto *scroll = phoneScroll_ = new QScrollArea(topBar_);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidget(controls_);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll->setFixedHeight(40);
-        scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
+        auto *third = new QHBoxLayout;
+        third->setSpacing(8);
+        third->addStretch(1);
+        third->addWidget(controls_);
+        third->addStretch(1);
+        rows->addLayout(third);
         controls_->setStyleSheet(QStringLiteral("background:transparent;"));
-        second->addWidget(scroll, 1);
-        rows->addLayout(second);
         controls_->show();
     }
     backButton_->setVisible(!fullscreen_);

@@ -89,7 +89,6 @@ private:
     QWidget *viewToggle_ = nullptr;
     QWidget *controls_ = nullptr;
     QWidget *titleBlock_ = nullptr;
-    QScrollArea *phoneScroll_ = nullptr;
     QLabel *reconnecting_;
     QStackedWidget *body_;
     QWidget *boardPage_;

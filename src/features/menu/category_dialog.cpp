@@ -31,7 +31,7 @@ CategoryDialog::CategoryDialog(const std::optional<Category> &category, const Ca
       onDelete_(std::move(onDelete)),
       container_(container) {
     setObjectName(names::categoryDialog);
-    setMaxWidth(320);
+    setMaxWidth(380);
 
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
@@ -98,19 +98,23 @@ CategoryDialog::CategoryDialog(const std::optional<Category> &category, const Ca
     column->addLayout(addRow);
 
     column->addWidget(styledLabel(QStringLiteral("Choose Icon:"), AppTypography::label(), content));
+    // Six columns of icons at a finger's size in the 200-high box; the dialog is wide enough for
+    // all six columns, so the box only scrolls down.
     auto *iconScroll = new QScrollArea(content);
     iconScroll->setObjectName(names::categoryIcons);
     iconScroll->setFixedHeight(200);
     iconScroll->setWidgetResizable(true);
     iconScroll->setFrameShape(QFrame::NoFrame);
+    iconScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *iconGrid = new QWidget;
     auto *grid = new QGridLayout(iconGrid);
-    grid->setSpacing(6);
+    grid->setSpacing(4);
+    grid->setContentsMargins(0, 0, 0, 0);
     const QStringList &choices = categoryIconChoices();
     for (int i = 0; i < choices.size(); ++i) {
         auto *icon = new QPushButton(choices[i], iconGrid);
         icon->setCheckable(true);
-        icon->setFixedSize(36, 36);
+        icon->setFixedSize(44, 44);
         icon->setCursor(Qt::PointingHandCursor);
         icon->setObjectName(QStringLiteral("categoryDialog.icon.%1").arg(i));
         const QString emoji = choices[i];

@@ -2,7 +2,9 @@
 
 #include "features/help/demo_help_button.h"
 #include "core/state/provider_watcher.h"
+#include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/chips.h"
@@ -111,13 +113,11 @@ MenuScreen::MenuScreen(QWidget *parent, std::shared_ptr<PhotoPicker> picker)
     titleBar->addWidget(styledLabel(QStringLiteral("Menu Management"), AppTypography::headingMedium(), this), 1);
     titleBar->addWidget(new help::DemoHelpButton(QStringLiteral("menu"), this));
     // The demo help button ("menu") belongs here once demo videos are wired in.
-    auto *addCategory = new QToolButton(this);
+    // A labelled control: the bare plus it was read as nothing in particular.
+    auto *addCategory = AppButton::outlined(QStringLiteral("Category"), [this] { showCategoryDialog(std::nullopt); });
     addCategory->setObjectName(names::addCategory);
-    addCategory->setText(QStringLiteral("⊕"));
+    addCategory->setButtonIcon(Icon::icon(Icon::add, AppColors::neonGreen(), 20));
     addCategory->setToolTip(QStringLiteral("Add Category"));
-    addCategory->setCursor(Qt::PointingHandCursor);
-    addCategory->setFont(AppTypography::headingMedium().font());
-    connect(addCategory, &QToolButton::clicked, this, [this] { showCategoryDialog(std::nullopt); });
     titleBar->addWidget(addCategory);
     column->addLayout(titleBar);
 

@@ -215,7 +215,7 @@ void ReportsScreen::rebuildNavigation() {
         item->setObjectName(names::nav(section.key));
         item->setCheckable(true);
         item->setCursor(Qt::PointingHandCursor);
-        item->setMinimumHeight(40);
+        item->setMinimumHeight(44);
         item->setProperty("reportNav", true);
         const QString key = section.key;
         connect(item, &QPushButton::clicked, this, [this, key] { selectSection(key); });

@@ -1,6 +1,7 @@
 #include "features/settings/settings_page.h"
 
 #include "core/theme/app_typography.h"
+#include "core/widgets/icon_button.h"
 #include "core/widgets/route.h"
 #include "core/widgets/text_style.h"
 
@@ -21,7 +22,16 @@ SettingsPage::SettingsPage(const QString &title, QWidget *parent)
     auto *bar = new QWidget;
     bar->setObjectName(QStringLiteral("settingsPage.bar"));
     auto *barRow = new QHBoxLayout(bar);
-    barRow->setContentsMargins(20, 14, 20, 14);
+    barRow->setContentsMargins(4, 6, 20, 6);
+    // The one back control of a pushed page, as the page bar's.
+    auto *back = new IconButton(Icon::arrowBack, QStringLiteral("Back"), [this] { closePage(this); });
+    back->setObjectName(QStringLiteral("settingsPage.back"));
+    barRow->addWidget(back);
+    barRow->addSpacing(4);
+    // The title gives way to the back arrow and the actions on a phone; its full text is its tooltip.
+    title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    title_->setProperty("elides", true);
+    title_->setToolTip(title);
     barRow->addWidget(title_, 1);
     actions_->setSpacing(8);
     barRow->addLayout(actions_);

@@ -8,6 +8,7 @@
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_card.h"
 #include "core/widgets/app_text_field.h"
@@ -66,16 +67,37 @@ QWidget *sectionHeader(const QString &title, QWidget *parent) {
     return label;
 }
 
-// A tappable row: the label and a chevron.
-QWidget *navRow(const QString &label, const QString &objectName, std::function<void()> onTap, QWidget *parent) {
+// The icon of a hub page, by its path.
+Icon::Name hubIcon(const QString &path) {
+    namespace p = hub_paths;
+    const std::pair<const QString &, Icon::Name> icons[] = {
+        {p::dayClose, Icon::pointOfSale},       {p::whatsappReports, Icon::chat}, {p::paymentsBank, Icon::accountBalance},
+        {p::paymentMethods, Icon::payments},    {p::tax, Icon::percent},          {p::kot, Icon::receiptLong},
+        {p::printer, Icon::print},              {p::bill, Icon::receipt},         {p::security, Icon::lock},
+        {p::printerStore, Icon::storefront},    {p::founderDemoVideos, Icon::playArrow},
+        {p::founderProducts, Icon::inventory},  {p::terms, Icon::description},    {p::privacy, Icon::shield},
+        {p::help, Icon::supportAgent},          {p::staff, Icon::group},          {p::tables, Icon::tableRestaurant},
+        {p::parcelQr, Icon::qrCode},            {p::deliveryQr, Icon::qrCode},    {p::delivery, Icon::deliveryDining},
+        {p::businessHours, Icon::schedule},     {p::loyalty, Icon::loyalty},      {p::loyaltyMembers, Icon::cardGiftcard},
+        {p::inventory, Icon::inventory},        {p::businesses, Icon::storefront}, {p::onlineChannels, Icon::publicGlobe},
+    };
+    for (const auto &[known, icon] : icons)
+        if (known == path) return icon;
+    return Icon::settings;
+}
+
+// A tappable row: the page's icon, the label and a chevron.
+QWidget *navRow(const QString &label, const QString &objectName, Icon::Name icon, std::function<void()> onTap,
+                QWidget *parent) {
     auto *row = new QWidget(parent);
     row->setObjectName(objectName);
+    row->setMinimumHeight(48);
     auto *line = new QHBoxLayout(row);
-    line->setContentsMargins(4, 10, 4, 10);
+    line->setContentsMargins(4, 8, 4, 8);
+    line->setSpacing(12);
+    line->addWidget(Icon::label(icon, AppColors::neonGreen(), 22, row));
     line->addWidget(styledLabel(label, AppTypography::bodyLarge(), row), 1);
-    QLabel *chevron = styledLabel(QStringLiteral("›"), AppTypography::headingMedium(), row);
-    chevron->setProperty("tone", QStringLiteral("muted"));
-    line->addWidget(chevron);
+    line->addWidget(Icon::label(Icon::chevronRight, AppColors::textMuted(), 24, row));
     HandTap::on(row, {.onTap = std::move(onTap)});
     return row;
 }
@@ -109,12 +131,11 @@ AppCard *pageCard(const HubRow &row, QWidget *parent) {
     card->setObjectName(names::row(row.path));
     auto *line = new QHBoxLayout;
     cardColumn(card)->addLayout(line);
-    auto *tile = new QLabel(row.title.left(1), card);
+    auto *tile = new QLabel(Icon::glyph(hubIcon(row.path)), card);
     tile->setFixedSize(40, 40);
     tile->setAlignment(Qt::AlignCenter);
-    tile->setStyleSheet(QStringLiteral("background: rgba(30, 145, 137, 34); border-radius: 10px; color: %1;")
-                            .arg(cssColor(AppColors::neonGreen())));
-    tile->setFont(AppTypography::headingSmall().font());
+    tile->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 10px; color: %2; %3 }")
+                            .arg(cssColor(AppColors::railIndicator()), cssColor(AppColors::neonGreen()), Icon::css(24)));
     line->addWidget(tile);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
@@ -128,9 +149,7 @@ AppCard *pageCard(const HubRow &row, QWidget *parent) {
     subtitle->setWordWrap(true);
     texts->addWidget(subtitle);
     line->addLayout(texts, 1);
-    QLabel *arrow = styledLabel(QStringLiteral("→"), AppTypography::bodyLarge(), card);
-    arrow->setProperty("tone", QStringLiteral("muted"));
-    line->addWidget(arrow);
+    line->addWidget(Icon::label(Icon::chevronRight, AppColors::textMuted(), 24, card));
     const QString path = row.path;
     card->setOnTap([path] { pushPage(path); });
     return card;
@@ -365,7 +384,7 @@ void SettingsScreen::rebuildIndex() {
         for (const HubRow &row : section.rows) {
             const QString path = row.path;
             rows.push_back(navRow(
-                row.title, names::row(path), [this, path] { openRow(path); }, index_));
+                row.title, names::row(path), hubIcon(path), [this, path] { openRow(path); }, index_));
         }
         column->addWidget(rowsCard(rows, index_));
         if (section.title == QLatin1String("Configuration")) addAppInfo();

@@ -4,6 +4,7 @@
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/utils/async.h"
 #include "core/utils/clock.h"
 #include "core/widgets/app_button.h"
@@ -24,6 +25,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,6 +42,50 @@ using settings::helpText;
 using settings::sectionLabel;
 
 constexpr int64_t kWriteLimitMs = 12'000;
+// Shows a role segment's icon only while the label still fits beside it (a phone's third of a
+// row is too narrow for "DELIVERY BOY" with its icon): the label comes first.
+class IconWhileRoom : public QObject {
+public:
+    IconWhileRoom(QPushButton *button, QIcon icon) : QObject(button), button_(button), icon_(std::move(icon)) {
+        button->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == QEvent::Resize) {
+            const int needed = button_->fontMetrics().horizontalAdvance(button_->text()) + 18 + 4 + 16;
+            const bool room = button_->width() >= needed;
+            if (room != !button_->icon().isNull()) button_->setIcon(room ? icon_ : QIcon());
+        }
+        return false;
+    }
+
+private:
+    QPushButton *button_;
+    QIcon icon_;
+};
+
+// The role picker's icon and colour of each role.
+struct RoleLook {
+    Icon::Name icon;
+    QColor colour;
+};
+RoleLook roleLook(StaffRole role) {
+    switch (role) {
+        case StaffRole::waiter:
+            return {Icon::roomService, AppColors::neonGreen()};
+        case StaffRole::kitchen:
+            return {Icon::kitchen, AppColors::warning()};
+        case StaffRole::manager:
+            return {Icon::adminPanel, AppColors::secondary()};
+        case StaffRole::cashier:
+            return {Icon::pointOfSale, AppColors::blue()};
+        case StaffRole::deliveryBoy:
+            return {Icon::deliveryDining, AppColors::veg()};
+        case StaffRole::other:
+            break;
+    }
+    return {Icon::person, AppColors::textSecondary()};
+}
+
 const StaffRole kRoles[] = {StaffRole::waiter,  StaffRole::kitchen,     StaffRole::manager,
                             StaffRole::cashier, StaffRole::deliveryBoy, StaffRole::other};
 const QStringList kScreenKeys = {QStringLiteral("dashboard"), QStringLiteral("menu"), QStringLiteral("reports")};
@@ -125,14 +171,28 @@ StaffFormSheet::StaffFormSheet(std::optional<StaffMember> existing, QWidget *par
 
     column->addWidget(sectionLabel(QStringLiteral("ROLE")));
     auto *roles = new QGridLayout;
+    roles->setSpacing(8);
     auto *roleGroup = new QButtonGroup(this);
     for (int i = 0; i < 6; ++i) {
+        // Three to a row, each a third of the row; its icon and label; filled with the role's
+        // colour when picked.
+        const RoleLook look = roleLook(kRoles[i]);
         auto *chip = new Chip(StaffRoleExt::label(kRoles[i]).toUpper());
         chip->setObjectName(QStringLiteral("staffForm.role.%1").arg(i));
+        chip->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        QIcon icon;
+        icon.addPixmap(Icon::pixmap(look.icon, AppColors::textSecondary(), 18, devicePixelRatioF()), QIcon::Normal, QIcon::Off);
+        icon.addPixmap(Icon::pixmap(look.icon, AppColors::background(), 18, devicePixelRatioF()), QIcon::Normal, QIcon::On);
+        chip->setIcon(icon);
+        chip->setIconSize(QSize(18, 18));
+        new IconWhileRoom(chip, icon);
+        chip->setStyleSheet(QStringLiteral("Chip { padding: 6px 4px; font-size: 13px; } Chip:checked { background: %1; color: %2; border: 1px solid %1; }")
+                                .arg(cssColor(look.colour), cssColor(AppColors::background())));
         chip->setChecked(kRoles[i] == form_.role);
         roleGroup->addButton(chip, i);
         roles->addWidget(chip, i / 3, i % 3);
     }
+    for (int c = 0; c < 3; ++c) roles->setColumnStretch(c, 1);
     connect(roleGroup, &QButtonGroup::idClicked, this, [this](int id) {
         form_.role = kRoles[id];
         roleChanged();
@@ -172,6 +232,7 @@ StaffFormSheet::StaffFormSheet(std::optional<StaffMember> existing, QWidget *par
     for (int i = 0; i < kDesignations.size(); ++i) {
         auto *chip = new QPushButton(kDesignations[i]);
         chip->setObjectName(QStringLiteral("staffForm.designation.%1").arg(i));
+        chip->setMinimumHeight(44);
         connect(chip, &QPushButton::clicked, this, [this, text = kDesignations[i]] { designation_->setText(text); });
         designationChips->addWidget(chip, i / 4, i % 4);
     }

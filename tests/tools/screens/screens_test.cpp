@@ -26,9 +26,14 @@ TEST(Screens, EveryRegisteredScreenIsDrawnForBothRegionsAtEverySizeWithoutWarnin
     options.outDir = out.path();
     const screens::RenderResult result = screens::renderAll(registry, options);
     EXPECT_TRUE(result.failures.isEmpty()) << result.failures.join(QLatin1Char('\n')).toStdString();
+    // The layout check (tools/screens/render/layout_check.h): fix the screen the line names, or
+    // for a breach a Part fixes by size add it with its reason to the exceptions there.
+    EXPECT_TRUE(result.breaches.isEmpty()) << result.breaches.size() << " layout breaches:\n"
+                                           << result.breaches.join(QLatin1Char('\n')).toStdString();
 
     for (const QString region : {"IN", "AE"}) {
         for (const screens::Entry &entry : registry.entries()) {
+            if (!entry.regions.isEmpty() && !entry.regions.contains(region)) continue;
             for (const QSize &size : entry.sizes.isEmpty() ? screens::standardSizes() : entry.sizes) {
                 const QString file = QDir(out.path()).filePath(
                     QStringLiteral("%1/%2/%3.png").arg(region, screens::sizeName(size), entry.name));
@@ -37,6 +42,28 @@ TEST(Screens, EveryRegisteredScreenIsDrawnForBothRegionsAtEverySizeWithoutWarnin
                 EXPECT_EQ(picture.size(), size) << file.toStdString();
             }
         }
+    }
+
+    // An entry drawn alone looks as it does in the full run: no entry leaks its data or wiring
+    // into a later one. The sample spreads over the registry and takes the counter and the menu,
+    // which an emptied menu would change.
+    QStringList sample;
+    const auto &entries = registry.entries();
+    for (size_t i = 0; i < entries.size(); i += 29) sample << entries[i].name;
+    for (const char *name : {"cashier", "shell.owner", "shell.cashier", "menu"})
+        if (registry.find(QString::fromLatin1(name)) && !sample.contains(QString::fromLatin1(name)))
+            sample << QString::fromLatin1(name);
+    QTemporaryDir alone;
+    screens::RenderOptions aloneOptions;
+    aloneOptions.outDir = alone.path();
+    aloneOptions.onlyNames = sample;
+    const screens::RenderResult drawnAlone = screens::renderAll(registry, aloneOptions);
+    ASSERT_FALSE(drawnAlone.written.isEmpty());
+    for (const QString &file : drawnAlone.written) {
+        const QString relative = QDir(alone.path()).relativeFilePath(file);
+        const QImage single(file);
+        const QImage inRun(QDir(out.path()).filePath(relative));
+        EXPECT_TRUE(single == inRun) << relative.toStdString() << " differs drawn alone and in the full run";
     }
     qApp->setStyleSheet(QString());
 }

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <vector>
@@ -35,6 +36,9 @@ struct Entry {
     QString name;  // the picture's file name: "shell.dashboard", "widgets.gallery"
     int forms = bothForms;
     QList<QSize> sizes;  // empty: the standard sizes
+    // The regions the entry is drawn for ("IN", "AE"); empty: both. A dialog only one region
+    // has (UPI in India) is drawn for that one only.
+    QStringList regions;
     // The session the entry is drawn with (none: signed out); the owner by default.
     std::function<void(FixtureRestaurant &)> signIn;
     // Either an address the router opens, or a builder of the screen placed as the page.

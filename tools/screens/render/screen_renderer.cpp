@@ -4,11 +4,18 @@
 #include "core/state/provider_container.h"
 #include "core/widgets/snack_bar.h"
 #include "tools/screens/fixture/fixture_restaurant.h"
+#include "tools/screens/render/layout_check.h"
+#include "tools/screens/stage/app_stage.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QMainWindow>
+#include <QGuiApplication>
+#include <QStyleHints>
 #include <QThreadPool>
+
+#include <ctime>
 
 namespace screens {
 namespace {
@@ -38,6 +45,88 @@ Form formOf(const Entry &entry) {
     return (entry.forms & desktop) ? desktop : mobile;
 }
 
+// The device's clock set to the shop's time zone for one picture, as a restaurant sets up its
+// till (else every screen that checks the clock warns of the machine's zone).
+class ShopTimeZone {
+public:
+    explicit ShopTimeZone(const QString &region)
+        : had_(qEnvironmentVariableIsSet("TZ")), previous_(qgetenv("TZ")) {
+        qputenv("TZ", region == QLatin1String("AE") ? QByteArray("Asia/Dubai") : QByteArray("Asia/Kolkata"));
+        tzset();
+    }
+    ~ShopTimeZone() {
+        if (had_)
+            qputenv("TZ", previous_);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+
+private:
+    bool had_;
+    QByteArray previous_;
+};
+
+// One picture: a fresh restaurant and application, the window at `size`, the entry's screen and
+// state, the grab. The restaurant outlives the window and the work left queued when it closes.
+void drawPicture(const Entry &entry, const QString &region, const QSize &size, const QString &file,
+                 RenderResult &result) {
+    // Every picture starts from the same fresh restaurant and application, so a picture never
+    // shows what an earlier entry did to the data or the wiring.
+    stageApplication();
+    const ShopTimeZone zone(region);
+    FixtureRestaurant restaurant(region);
+    {
+        // The window and the container go before the restaurant, whatever happens on the way.
+        struct Unset {
+            ~Unset() {
+                setRootNavigator(nullptr);
+                state::ProviderContainer::setInstance(nullptr);
+            }
+        } unset;
+        if (entry.signIn)
+            entry.signIn(restaurant);
+        else
+            restaurant.signIn(restaurant.ownerSession());
+        state::ProviderContainer::setInstance(&restaurant.container());
+        QMainWindow window;
+        window.setWindowTitle(QStringLiteral("Zerbano POS"));
+        SnackBarHost snackBars(&window);
+        auto *navigator =
+            new Navigator(restaurant.container(), formOf(entry) == mobile ? AppForm::mobile : AppForm::desktop);
+        window.setCentralWidget(navigator);
+        setRootNavigator(navigator);
+        window.resize(size);
+        window.show();
+        Context context{restaurant, *navigator, window, formOf(entry)};
+        QWidget *screen = nullptr;
+        if (!entry.address.isEmpty()) {
+            navigator->go(entry.address);
+            screen = navigator->top() ? navigator->top()->screen() : nullptr;
+        } else if (entry.build) {
+            // A builder that navigates itself returns no screen.
+            screen = entry.build(context);
+            if (screen)
+                navigator->present(entry.name, screen);
+            else if (navigator->top())
+                screen = navigator->top()->screen();
+        }
+        settle();
+        if (entry.state) entry.state(context, screen);
+        settle();
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        if (!window.grab().save(file))
+            result.failures << file + QStringLiteral(": the picture could not be written");
+        else
+            result.written << file;
+        for (const LayoutBreach &breach : checkLayout(window, isTouchForm(entry.name, size))) {
+            const QString line = QStringLiteral("%1 %2 %3 %4").arg(region, sizeName(size), entry.name, breach.describe());
+            (isKnownException(entry.name, breach) ? result.excused : result.breaches) << line;
+        }
+    }
+    settle();
+}
+
 }  // namespace
 
 RenderResult renderAll(const Registry &registry, const RenderOptions &options) {
@@ -46,11 +135,13 @@ RenderResult renderAll(const Registry &registry, const RenderOptions &options) {
     g_warnings = &warnings;
     g_previous = qInstallMessageHandler(collect);
     Navigator::setAnimationsEnabled(false);
+    // A steady text cursor: a blinking one would show or not by how long a picture took.
+    QGuiApplication::styleHints()->setCursorFlashTime(0);
 
     for (const QString &region : options.regions) {
-        FixtureRestaurant restaurant(region);
         for (const Entry &entry : registry.entries()) {
             if (!options.onlyNames.isEmpty() && !options.onlyNames.contains(entry.name)) continue;
+            if (!entry.regions.isEmpty() && !entry.regions.contains(region)) continue;
             const QList<QSize> sizes =
                 !options.sizes.isEmpty() ? options.sizes : (entry.sizes.isEmpty() ? standardSizes() : entry.sizes);
             for (const QSize &size : sizes) {
@@ -58,48 +149,11 @@ RenderResult renderAll(const Registry &registry, const RenderOptions &options) {
                 const QString file = QDir(dir).filePath(entry.name + QStringLiteral(".png"));
                 warnings.clear();
                 try {
-                    if (entry.signIn)
-                        entry.signIn(restaurant);
-                    else
-                        restaurant.signIn(restaurant.ownerSession());
-                    state::ProviderContainer::setInstance(&restaurant.container());
-                    QMainWindow window;
-                    window.setWindowTitle(QStringLiteral("Zerbano POS"));
-                    SnackBarHost snackBars(&window);
-                    auto *navigator = new Navigator(restaurant.container(), formOf(entry) == mobile ? AppForm::mobile
-                                                                                                   : AppForm::desktop);
-                    window.setCentralWidget(navigator);
-                    setRootNavigator(navigator);
-                    window.resize(size);
-                    window.show();
-                    Context context{restaurant, *navigator, window, formOf(entry)};
-                    QWidget *screen = nullptr;
-                    if (!entry.address.isEmpty()) {
-                        navigator->go(entry.address);
-                        screen = navigator->top() ? navigator->top()->screen() : nullptr;
-                    } else if (entry.build) {
-                        // A builder that navigates itself returns no screen.
-                        screen = entry.build(context);
-                        if (screen)
-                            navigator->present(entry.name, screen);
-                        else if (navigator->top())
-                            screen = navigator->top()->screen();
-                    }
-                    settle();
-                    if (entry.state) entry.state(context, screen);
-                    settle();
-                    QDir().mkpath(dir);
-                    if (!window.grab().save(file))
-                        result.failures << file + QStringLiteral(": the picture could not be written");
-                    else
-                        result.written << file;
-                    setRootNavigator(nullptr);
-                    state::ProviderContainer::setInstance(nullptr);
+                    drawPicture(entry, region, size, file, result);
                 } catch (const std::exception &e) {
                     result.failures << file + QStringLiteral(": ") + QString::fromUtf8(e.what());
                 }
                 for (const QString &w : warnings) result.failures << file + QStringLiteral(": Qt warning: ") + w;
-                settle();
             }
         }
     }

@@ -18,9 +18,14 @@ struct RenderOptions {
 struct RenderResult {
     QStringList written;   // the pictures, <out>/<IN|AE>/<size>/<name>.png
     QStringList failures;  // "<picture>: <why>" for a picture not written or a Qt warning on the way
+    // "<region> <size> <entry> <breach>" for each layout breach not on the exceptions list
+    // (layout_check.h); `excused` the same for those on it.
+    QStringList breaches;
+    QStringList excused;
 };
 
-// Draws every chosen entry for every region and size with a fresh fixture restaurant per region.
+// Draws every chosen entry for every region and size, each picture over a fresh fixture restaurant
+// and a freshly staged application.
 RenderResult renderAll(const Registry &registry, const RenderOptions &options);
 
 }  // namespace screens

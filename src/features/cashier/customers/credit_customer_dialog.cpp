@@ -25,11 +25,6 @@ namespace features::cashier {
 
 namespace names = customer_names;
 
-namespace {
-const QColor kOwes = QColor::fromRgb(0xB4, 0x53, 0x09);
-const QColor kOwed = QColor::fromRgb(0x1E, 0x91, 0x89);
-}  // namespace
-
 CreditCustomerDialog::CreditCustomerDialog(const std::optional<CreditInfo> &initial, QWidget *parent)
     : DialogRoute(QString(), true, parent), watcher_(new state::ProviderWatcher(this, [] {})) {
     setObjectName(names::creditDialog);
@@ -116,7 +111,7 @@ void CreditCustomerDialog::showBalance(double balance) {
     const BalanceBox box = balanceBox(balance);
     balanceBox_->setVisible(box.shown);
     if (!box.shown) return;
-    const QColor colour = box.owes ? kOwes : kOwed;
+    const QColor colour = box.owes ? AppColors::warning() : AppColors::neonGreen();
     QColor tint = colour;
     tint.setAlpha(28);
     balanceBox_->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 10px; }"

@@ -171,14 +171,14 @@ void registerDashboardScreens(screens::Registry &registry) {
     registry.add(entry(
         QStringLiteral("dashboard.closedShiftWarning"), QStringLiteral("admin"),
         [](FixtureRestaurant &r) {
-            storeVariant(r, QStringLiteral("old-shift"), [](Bill &b) {
-                b.billNumber = QStringLiteral("SHIFT-0099");
+            storeVariant(r, QStringLiteral("old-shift"), [&r](Bill &b) {
+                b.billNumber = r.billNumber(99);
                 b.sessionId = QStringLiteral("shift-closed");
             });
         },
-        [](screens::Context &, QWidget *screen) {
+        [](screens::Context &c, QWidget *screen) {
             settle();
-            voidFromRow(screen, QStringLiteral("SHIFT-0099"));
+            voidFromRow(screen, c.restaurant.billNumber(99));
         }));
     registry.add(billView(QStringLiteral("billView.dining"), QStringLiteral("Dining")));
     registry.add(billView(QStringLiteral("billView.parcel"), QStringLiteral("Parcel")));

@@ -51,12 +51,12 @@ QColor toneColour(StockTone tone) {
 QPushButton *chipButton(const QString &text, bool selected, QWidget *parent) {
     auto *chip = new QPushButton(text, parent);
     chip->setCursor(Qt::PointingHandCursor);
-    chip->setStyleSheet(selected ? QStringLiteral("QPushButton{background:%1;color:white;border-radius:14px;"
-                                                  "padding:5px 14px;font-weight:bold;border:none;}")
+    chip->setStyleSheet(selected ? QStringLiteral("QPushButton{background:%1;color:white;border-radius:22px;"
+                                                  "padding:5px 14px;font-weight:bold;border:none;min-height:34px;}")
                                        .arg(kitchenCss(AppColors::neonGreen()))
                                  : QStringLiteral("QPushButton{background:rgba(255,255,255,0.05);color:#CBD5E1;"
-                                                  "border-radius:14px;padding:5px 14px;border:1px solid "
-                                                  "rgba(255,255,255,0.08);}"));
+                                                  "border-radius:22px;padding:5px 14px;border:1px solid "
+                                                  "rgba(255,255,255,0.08);min-height:32px;}"));
     return chip;
 }
 
@@ -99,7 +99,7 @@ KitchenMenuView::KitchenMenuView(QWidget *parent)
     column->addWidget(searchField_);
     auto *chipScroll = new QScrollArea(this);
     chipScroll->setFrameShape(QFrame::NoFrame);
-    chipScroll->setFixedHeight(44);
+    chipScroll->setFixedHeight(52);
     chipScroll->setWidgetResizable(true);
     chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     chipScroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
@@ -237,6 +237,7 @@ QWidget *KitchenMenuView::row(const MenuItem &item, const QString &categoryName)
     }
     auto *available = new QCheckBox(row);
     available->setObjectName(names::menuSwitch);
+    available->setMinimumSize(44, 44);
     available->setChecked(item.isAvailable);
     connect(available, &QCheckBox::toggled, this, [this, item](bool on) {
         async::fireAndForget(watcher_->notifier(menu::menuItemsProvider).update(withAvailability(item, on)),

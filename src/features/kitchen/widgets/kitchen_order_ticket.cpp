@@ -4,6 +4,7 @@
 #include "core/printer/printer_service_notifier.h"
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
+#include "core/theme/icon.h"
 #include "core/utils/async.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/widget_task.h"
@@ -45,11 +46,15 @@ QLabel *banner(const QString &text, const QString &background, QWidget *parent, 
     return label;
 }
 
-QToolButton *squareButton(const QString &glyph, const QString &name, QWidget *parent) {
+QToolButton *squareButton(Icon::Name glyph, const QColor &colour, const QString &what, const QString &name,
+                          QWidget *parent) {
     auto *button = new QToolButton(parent);
     button->setObjectName(name);
-    button->setText(glyph);
-    button->setFixedSize(30, 30);
+    button->setIcon(Icon::icon(glyph, colour, 22));
+    button->setIconSize(QSize(22, 22));
+    button->setToolTip(what);
+    button->setAccessibleName(what);
+    button->setFixedSize(44, 44);
     button->setCursor(Qt::PointingHandCursor);
     return button;
 }
@@ -217,7 +222,8 @@ QWidget *KitchenOrderTicket::header() {
         left->addWidget(kitchenLabel(QStringLiteral("📍 ") + *zone, 10, true, box, kCyan));
     row->addLayout(left, 1);
 
-    auto *rush = squareButton(order_.isRush ? QStringLiteral("🔥") : QStringLiteral("⚡"), names::ticketRush, box);
+    auto *rush = squareButton(order_.isRush ? Icon::fire : Icon::bolt, order_.isRush ? kRed : kitchenDim(),
+                             order_.isRush ? QStringLiteral("Rush on") : QStringLiteral("Mark as rush"), names::ticketRush, box);
     rush->setStyleSheet(order_.isRush ? QStringLiteral("QToolButton{background:rgba(239,68,68,0.2);border:1px solid "
                                                        "#EF4444;border-radius:8px;color:#FCA5A5;}")
                                       : QStringLiteral("QToolButton{background:rgba(255,255,255,0.05);border:1px solid "
@@ -226,7 +232,7 @@ QWidget *KitchenOrderTicket::header() {
             [this] { async::fireAndForget(toggleRush(order_), QStringLiteral("Kitchen")); });
     row->addWidget(rush, 0, Qt::AlignTop);
 
-    printButton_ = squareButton(QStringLiteral("🖨"), names::ticketPrint, box);
+    printButton_ = squareButton(Icon::print, kitchenDim(), QStringLiteral("Print the ticket"), names::ticketPrint, box);
     connect(printButton_, &QToolButton::clicked, this, [this] { print(); });
     row->addWidget(printButton_, 0, Qt::AlignTop);
 
@@ -243,6 +249,7 @@ QWidget *KitchenOrderTicket::lineRow(int index) {
     auto *row = new QFrame(this);
     row->setObjectName(names::ticketLine);
     row->setCursor(Qt::PointingHandCursor);
+    row->setMinimumHeight(44);
     row->setStyleSheet(counted ? QStringLiteral("QFrame#%1{background:rgba(30,145,137,0.14);border:1px solid "
                                                 "rgba(30,145,137,0.5);border-radius:8px;}")
                                      .arg(names::ticketLine)

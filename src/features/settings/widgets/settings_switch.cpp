@@ -21,7 +21,7 @@ void SettingsSwitch::paintEvent(QPaintEvent *) {
     p.setRenderHint(QPainter::Antialiasing);
     QColor track = isChecked() ? AppColors::neonGreen() : AppColors::surfaceBorder();
     if (!isEnabled()) track.setAlphaF(0.45);
-    const QRectF r = QRectF(rect()).adjusted(1, 3, -1, -3);
+    const QRectF r((width() - 44) / 2.0, (height() - 20) / 2.0, 44, 20);
     p.setPen(Qt::NoPen);
     p.setBrush(track);
     p.drawRoundedRect(r, r.height() / 2, r.height() / 2);

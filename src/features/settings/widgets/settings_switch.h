@@ -10,7 +10,7 @@ class SettingsSwitch : public QAbstractButton {
     Q_OBJECT
 public:
     explicit SettingsSwitch(QWidget *parent = nullptr);
-    QSize sizeHint() const override { return {44, 26}; }
+    QSize sizeHint() const override { return {52, 44}; }  // the track 44x20 inside a finger's target
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -61,7 +61,7 @@ void addRegulars(FixtureRestaurant &r) {
         for (int v = 0; v < visits; ++v) {
             Bill bill;
             bill.id = QStringLiteral("loyal-%1").arg(++n);
-            bill.billNumber = QStringLiteral("L%1").arg(n);
+            bill.billNumber = r.billNumber(100 + n);
             bill.dateTime = FixtureRestaurant::now(r.country()).addSeconds(-int64_t(3600) * (24 * v + customer + 1));
             bill.loyaltyPhone = phones[customer];
             BillItem line;
@@ -276,24 +276,26 @@ void registerCashierPanelScreens(screens::Registry &registry) {
         const bool printed = look.printed, paper = look.paper;
         const QString message = QString::fromUtf8(look.message);
         registry.add(entry(QString::fromLatin1(look.name), {}, blankPage,
-                           [printed, paper, message](screens::Context &, QWidget *screen) {
+                           [printed, paper, message](screens::Context &c, QWidget *screen) {
                                // Drawn before its 700 ms pass: the fixture's clock stands still.
-                               showSuccessOverlay(screen, QStringLiteral("W0042"), message, printed, paper);
+                               showSuccessOverlay(screen, c.restaurant.billNumber(42), message, printed, paper);
                                settle();
                            }));
     }
 
-    registry.add(entry(QStringLiteral("upiDialog"), {}, blankPage, [](screens::Context &c, QWidget *screen) {
+    screens::Entry upiEntry = entry(QStringLiteral("upiDialog"), {}, blankPage, [](screens::Context &c, QWidget *screen) {
         Bill bill;
         bill.id = QStringLiteral("bill-42");
-        bill.billNumber = QStringLiteral("W0042");
+        bill.billNumber = c.restaurant.billNumber(42);
         bill.total = 1260;
         const auto settings = c.restaurant.container().read(settingsProvider);
         const QString upi = settings->upiId.isEmpty() ? QStringLiteral("alnoor@upi") : settings->upiId;
         showUpiPaymentDialog(screen, c.restaurant.container(), bill.billNumber, upi, settings->restaurantName, bill,
                              bill.total, *settings);
         settle();
-    }));
+    });
+    upiEntry.regions = {QStringLiteral("IN")};  // UPI is India's
+    registry.add(upiEntry);
 
     registry.add(wideEntry(
         QStringLiteral("discountSheet"),

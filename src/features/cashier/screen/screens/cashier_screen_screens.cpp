@@ -21,14 +21,7 @@ namespace {
 
 // The owner at an open shift of counter 1.
 void atOpenShift(FixtureRestaurant &r) {
-    CashSession open;
-    open.sessionId = QStringLiteral("shift-open");
-    open.cashierName = QStringLiteral("Meera Nair");
-    open.openedAt = FixtureRestaurant::now(r.country()).addSeconds(-3 * 3600);
-    open.openingFloat = 1000;
-    r.signIn(r.ownerSession(), {features::dayclose::currentCashSessionProvider.overrideWithValue(
-                                    state::AsyncValue<std::optional<CashSession>>::data(open)),
-                                features::dayclose::counterPickRequiredProvider.overrideWithValue(false)});
+    r.signIn(r.ownerSession(), r.openShift());
     r.connectCloud();
 }
 

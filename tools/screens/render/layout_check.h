@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace screens {
+
+// What the layout check finds wrong in a drawn window, reachable from the layer on top (the top
+// dialog or sheet, else the page):
+//   "cut text"     a label or button whose text needs more room than it got (word-wrapped labels
+//                  need their height for their width); a label that cuts its text on purpose says
+//                  so with the property elides=true and shows the full text elsewhere or in its tooltip
+//   "clipped"      a control or label partly or wholly cut off by a parent that does not scroll
+//                  (off the window's edge, outside its card, beyond a scroll area's side that has
+//                  no scroll bar; a ChipRow, or an area with the property scrollsWithoutBar=true,
+//                  scrolls by swipe and wheel)
+//   "covered"      a control whose middle is under another widget
+//   "small target" on a touch form, a control under 44x44 px
+struct LayoutBreach {
+    QString kind;
+    QString object;  // the object name, or the class under the nearest named parent
+    QRect geometry;  // in the window
+    QString detail;  // the text, what it needs
+    QString describe() const;
+};
+
+// Where a picture is drawn: touch forms are the phone and tablet sizes and the till's touch
+// screens (the counter, the kitchen display, the waiter's tablet) at every size.
+bool isTouchForm(const QString &entry, const QSize &size);
+
+// Every breach in `window` as drawn now.
+QList<LayoutBreach> checkLayout(QWidget &window, bool touch);
+
+// Whether the short list of known exceptions holds a breach of `entry` (each with its reason in
+// layout_check.cpp).
+bool isKnownException(const QString &entry, const LayoutBreach &breach);
+
+}  // namespace screens
