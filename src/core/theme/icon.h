@@ -97,7 +97,6 @@ struct Icon {
         print = 0xe8ad,
         printDisabled = 0xe9cf,
         publicGlobe = 0xe80b,
-        radioUnchecked = 0xe836,
         qrCode = 0xef6b,
         receipt = 0xe8b0,
         radioChecked = 0xe837,
