@@ -2,6 +2,7 @@
 
 #include "platform/share_sheet.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -36,8 +37,12 @@ QString fileStamp(const DateTime &when) {
 }
 
 QString writeTemporary(const QByteArray &bytes, const QString &fileName) {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
-    if (folder.isEmpty()) throw std::runtime_error("no temporary folder");
+    const QString temp = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+    if (temp.isEmpty()) throw std::runtime_error("no temporary folder");
+    // A folder of this process's own: two programs sharing a file of the same name within the
+    // same minute never write over each other's.
+    const QString folder = QDir(temp).filePath(QStringLiteral("zerbano-share-%1").arg(QCoreApplication::applicationPid()));
+    if (!QDir().mkpath(folder)) throw std::runtime_error("could not make " + folder.toStdString());
     const QString path = QDir(folder).filePath(fileName);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())

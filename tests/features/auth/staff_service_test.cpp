@@ -227,8 +227,8 @@ TEST_F(CrossTabletTest, SignsTheDeviceInAsTheMember) {
 
 TEST_F(CrossTabletTest, RefusalsOfTheServerShowUnchanged) {
     addStaff("restaurants/own1", "staff-1", "Ravi", "501234567", "1234", "waiter");
-    EXPECT_EQ(login("509999999", "1234").message.value_or(""),
-              "Mobile not registered. Check the number or ask admin to add this staff.");
+    // The server tells nobody which numbers are staff: an unknown number reads as a wrong PIN.
+    EXPECT_EQ(login("509999999", "1234").message.value_or(""), "Wrong PIN for this mobile.");
     LogCapture log;
     EXPECT_EQ(login("501234567", "0000").message.value_or(""), "Wrong PIN for this mobile.");
     EXPECT_TRUE(log.contains("[StaffService] cross-tablet login HTTP 401: Wrong PIN for this mobile."));
