@@ -100,6 +100,7 @@ struct Icon {
         qrCode = 0xef6b,
         receipt = 0xe8b0,
         radioChecked = 0xe837,
+        radioUnchecked = 0xe836,
         receiptLong = 0xef6e,
         refresh = 0xe5d5,
         remove = 0xe15b,
