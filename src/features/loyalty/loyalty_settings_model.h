@@ -35,16 +35,16 @@ LoyaltyDraft draftOf(const RestaurantSettings &settings);
 void chooseScheme(LoyaltyDraft &draft, bool points);
 
 // One stepper of the page: its bounds and step.
-struct StepperSpec {
+struct StepperRange {
     int lower = 0;
     int upper = 0;
     int step = 1;
 };
-inline constexpr StepperSpec kPointsNeededStepper{10, 5000, 50};
-inline constexpr StepperSpec kJoiningBonusStepper{0, 200, 10};
-inline constexpr StepperSpec kPurchasesStepper{1, 30, 1};
-inline constexpr StepperSpec kFreeHeadStartStepper{0, 5, 1};
-inline constexpr StepperSpec kExpiryStepper{0, 365, 15};
+inline constexpr StepperRange kPointsNeededStepper{10, 5000, 50};
+inline constexpr StepperRange kJoiningBonusStepper{0, 200, 10};
+inline constexpr StepperRange kPurchasesStepper{1, 30, 1};
+inline constexpr StepperRange kFreeHeadStartStepper{0, 5, 1};
+inline constexpr StepperRange kExpiryStepper{0, 365, 15};
 
 // Amounts without decimals when whole, else exactly two.
 QString loyaltyAmount(double value);

@@ -85,15 +85,15 @@ LoyaltySettingsScreen::LoyaltySettingsScreen(QWidget *parent)
         inner->setSpacing(8);
         return inner;
     };
-    auto stepper = [&](QVBoxLayout *into, const QString &name, QLabel **label, const QString &text, StepperSpec spec,
+    auto stepper = [&](QVBoxLayout *into, const QString &name, QLabel **label, const QString &text, StepperRange range,
                        int *value) {
         QVBoxLayout *inner = card(into);
         auto *row = new QHBoxLayout;
         QLabel *title = styledLabel(text, AppTypography::bodyLarge());
         if (label) *label = title;
         row->addWidget(title, 1);
-        auto *control = new Stepper(spec.lower, spec.upper, *value);
-        control->setStep(spec.step);
+        auto *control = new Stepper(range.lower, range.upper, *value);
+        control->setStep(range.step);
         control->setObjectName(QStringLiteral("loyaltySettings.") + name);
         connect(control, &Stepper::valueChanged, this, [this, value](int v) {
             *value = v;
