@@ -49,8 +49,7 @@ void IconCircleButton::paintEvent(QPaintEvent *) {
     painter.setFont(Icon::font(int(d * 0.5)));
     painter.drawText(circle, Qt::AlignCenter, Icon::glyph(icon_));
     if (badge_.isEmpty()) return;
-    QFont font = painter.font();
-    font = QFont();
+    QFont font;
     font.setPixelSize(10);
     font.setWeight(QFont::ExtraBold);
     const double w = std::max(18, QFontMetrics(font).horizontalAdvance(badge_) + 8);
