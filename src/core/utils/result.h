@@ -1,9 +1,13 @@
 #pragma once
 
+#include "core/utils/log_category.h"
+
+#include <QCoroTask>
 #include <QString>
 
 #include <exception>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -84,4 +88,43 @@ inline Failure failureOf(QString message) {
     return Failure{std::move(message), currentCause()};
 }
 
+// The one text of a caught error for a log line or a failure's cause.
+inline QString errorText(const std::exception_ptr &error) { return describeError(error); }
+
+// A service edge around work that throws: the work's value, or the failure with `message` for the
+// user; the cause is logged once, here, with the area's tag ("<what> failed: <cause>").
+//   co_return co_await utils::attempt(repository.save(bill), QStringLiteral("Could not save the bill."),
+//                                     cashierLog, QStringLiteral("save bill"));
+template <typename T>
+QCoro::Task<Result<T>> attempt(QCoro::Task<T> work, QString message, const LogCategory &log, QString what) {
+    try {
+        if constexpr (std::is_void_v<T>) {
+            co_await std::move(work);
+            co_return Result<T>();
+        } else {
+            co_return Result<T>(co_await std::move(work));
+        }
+    } catch (...) {
+        auto failure = failureOf(std::move(message));
+        log(what + QStringLiteral(" failed: ") + failure.cause);
+        co_return failure;
+    }
+}
+
 }  // namespace utils
+
+// Short-circuits inside a coroutine that returns QCoro::Task<utils::Result<U>>: a failed result
+// ends the coroutine with its failure; a good one goes on (with its value bound, for TRY).
+//   UTILS_CO_TRY(const Bill bill, co_await bills.load(id));
+//   UTILS_CO_CHECK(co_await bills.save(bill));
+#define UTILS_CO_JOIN2(a, b) a##b
+#define UTILS_CO_JOIN(a, b) UTILS_CO_JOIN2(a, b)
+#define UTILS_CO_TRY(declaration, awaited)                                                   \
+    auto UTILS_CO_JOIN(coTryResult_, __LINE__) = (awaited);                                  \
+    if (!UTILS_CO_JOIN(coTryResult_, __LINE__)) co_return UTILS_CO_JOIN(coTryResult_, __LINE__).failure(); \
+    declaration = std::move(UTILS_CO_JOIN(coTryResult_, __LINE__)).value()
+#define UTILS_CO_CHECK(awaited)                                  \
+    do {                                                         \
+        auto coCheckResult = (awaited);                          \
+        if (!coCheckResult) co_return coCheckResult.failure();   \
+    } while (false)

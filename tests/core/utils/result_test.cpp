@@ -59,3 +59,57 @@ TEST(ResultTest, EdgeTurnsAnyCaughtErrorIntoMessageAndCause) {
 }
 
 }  // namespace
+
+namespace {
+
+inline const utils::LogCategory resultTestLog("zerbano.resulttest", QStringLiteral("resulttest"));
+
+QCoro::Task<int> loadTable(bool fail) {
+    if (fail) throw std::runtime_error("no such table");
+    co_return 4;
+}
+QCoro::Task<void> saveTable(bool fail) {
+    if (fail) throw std::runtime_error("read only");
+    co_return;
+}
+
+// Loads, then saves, stopping at the first failure; `steps` counts how far it got.
+QCoro::Task<Result<int>> loadAndSave(bool loadFails, bool saveFails, int &steps) {
+    UTILS_CO_TRY(const int table,
+                 co_await utils::attempt(loadTable(loadFails), QStringLiteral("Could not open the table."),
+                                         resultTestLog, QStringLiteral("load table")));
+    ++steps;
+    UTILS_CO_CHECK(co_await utils::attempt(saveTable(saveFails), QStringLiteral("Could not save the table."),
+                                           resultTestLog, QStringLiteral("save table")));
+    ++steps;
+    co_return table * 10;
+}
+
+}  // namespace
+
+TEST(ResultTest, TryAndCheckStopAtTheFirstFailureAndLogItsCauseOnce) {
+    struct Case {
+        bool loadFails, saveFails;
+        int steps;
+        QString message, logged;
+    } cases[] = {
+        {false, false, 2, {}, {}},
+        {true, false, 0, QStringLiteral("Could not open the table."),
+         QStringLiteral("[resulttest] load table failed: no such table")},
+        {false, true, 1, QStringLiteral("Could not save the table."),
+         QStringLiteral("[resulttest] save table failed: read only")},
+    };
+    for (const auto &c : cases) {
+        LogCapture log;
+        int steps = 0;
+        const Result<int> r = testing_support::runTask(loadAndSave(c.loadFails, c.saveFails, steps));
+        EXPECT_EQ(steps, c.steps);
+        EXPECT_EQ(r.message(), c.message);
+        if (r.ok()) {
+            EXPECT_EQ(r.value(), 40);
+            EXPECT_TRUE(log.lines().isEmpty());
+        } else {
+            EXPECT_EQ(log.lines(), QStringList{c.logged});
+        }
+    }
+}
