@@ -19,7 +19,7 @@ QString errorText(const std::exception &e) {
 std::optional<cloud::CollectionReference> claimsCollection() {
     const std::optional<QString> root = FirebaseService::restaurantDoc();
     if (!root) return std::nullopt;
-    return cloud::Firestore::instance().collection(*root + QStringLiteral("/counter_claims"));
+    return FirebaseService::database().collection(*root + QStringLiteral("/counter_claims"));
 }
 
 // The holder named by a claim document; a missing or non-text value names nobody.

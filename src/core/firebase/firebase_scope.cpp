@@ -50,6 +50,9 @@ std::optional<QString> signedInUid() {
 
 }  // namespace
 
+cloud::Firestore FirebaseService::database() {
+    return cloud::Firestore::instance();
+}
 firebase::CloudStore *FirebaseService::store() {
     return scope().store;
 }

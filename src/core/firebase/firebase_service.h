@@ -19,6 +19,7 @@
 // the application's cloud client), the file storage (setFileStorage) and the device hooks
 // (useDeviceStore, or hooks() piece by piece); tests swap them the same way.
 
+#include "cloud/client/firestore.h"
 #include "core/firebase/cloud_list.h"
 #include "core/state/stream.h"
 #include "core/utils/date_time.h"
@@ -135,6 +136,9 @@ public:
     static QString supportEmail();
     static void setSupportEmail(QString address);
     static FirebaseHooks &hooks();
+    // The application's cloud client, for the collections, batches and transactions the store
+    // above does not wrap. The one door to it outside the cloud gateway and the app.
+    static cloud::Firestore database();
     // Reads the session box and keeps the local day close through DatabaseService (start-up);
     // the issued-floor hook stays the settings repository's to set.
     static void useDeviceStore();

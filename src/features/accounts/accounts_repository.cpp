@@ -16,7 +16,7 @@ namespace {
 std::optional<cloud::CollectionReference> collection(const QString &name) {
     const auto root = FirebaseService::restaurantDoc();
     if (!root) return std::nullopt;
-    return cloud::Firestore::instance().collection(*root + QLatin1Char('/') + name);
+    return FirebaseService::database().collection(*root + QLatin1Char('/') + name);
 }
 
 template <typename T>
@@ -85,7 +85,7 @@ bool AccountsRepository::saveAccounts(const std::vector<MoneyAccount> &accounts)
     const auto c = collection(QStringLiteral("money_accounts"));
     if (!c) return false;
     if (accounts.empty()) return true;
-    auto batch = cloud::Firestore::instance().batch();
+    auto batch = FirebaseService::database().batch();
     for (const MoneyAccount &account : accounts)
         batch.set(c->doc(account.id), account.toMap(), cloud::SetOptions::merge());
     async::fireAndForget(logged(batch.commit(), QStringLiteral("account save failed")), QStringLiteral("accounts"));

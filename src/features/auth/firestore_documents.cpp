@@ -2,9 +2,10 @@
 
 #include "cloud/client/firestore.h"
 #include "cloud/value/field_value.h"
+#include "core/firebase/firebase_service.h"
 
 QCoro::Task<std::optional<QVariantMap>> FirestoreDocuments::getDocument(QString path) {
-    auto reading = cloud::Firestore::instance().doc(path).get();
+    auto reading = FirebaseService::database().doc(path).get();
     const cloud::DocumentSnapshot snapshot = co_await reading;
     if (!snapshot.exists()) co_return std::nullopt;
     co_return snapshot.data();
@@ -12,6 +13,6 @@ QCoro::Task<std::optional<QVariantMap>> FirestoreDocuments::getDocument(QString 
 
 QCoro::Task<void> FirestoreDocuments::mergeDocument(QString path, QVariantMap fields, QStringList serverTimeKeys) {
     for (const QString &key : serverTimeKeys) fields.insert(key, cloud::FieldValue::serverTimestamp());
-    auto writing = cloud::Firestore::instance().doc(path).set(fields, cloud::SetOptions::merge());
+    auto writing = FirebaseService::database().doc(path).set(fields, cloud::SetOptions::merge());
     co_await writing;
 }

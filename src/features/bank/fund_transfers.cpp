@@ -50,7 +50,7 @@ QCoro::Task<TransferResult> recordTransfer(FundTransfer transfer, bool fromIsDra
                                            ShiftMirror mirror) {
     const auto root = FirebaseService::restaurantDoc();
     if (!root) co_return TransferResult{};
-    auto doc = cloud::Firestore::instance().collection(*root + QStringLiteral("/fund_transfers")).doc(transfer.id);
+    auto doc = FirebaseService::database().collection(*root + QStringLiteral("/fund_transfers")).doc(transfer.id);
     async::fireAndForget(writeTransfer(doc, transfer.toMap()), QStringLiteral("accounts"));
 
     TransferResult result;

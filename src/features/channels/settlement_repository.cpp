@@ -17,7 +17,7 @@ namespace {
 std::optional<cloud::CollectionReference> settlements() {
     const std::optional<QString> root = FirebaseService::restaurantDoc();
     if (!root) return std::nullopt;
-    return cloud::Firestore::instance().collection(*root + QStringLiteral("/settlements"));
+    return FirebaseService::database().collection(*root + QStringLiteral("/settlements"));
 }
 
 QCoro::Task<> logFailure(QCoro::Task<> write) {

@@ -158,7 +158,7 @@ const state::Provider<void> billLiveSyncProvider("billLiveSync", [](state::Ref &
     }
     const DateTime now = DateTime::now();
     const QString since = now.addSeconds(-kBillSyncRecentSeconds).toIso8601String();
-    const auto bills = cloud::Firestore::instance().collection(*root + QStringLiteral("/bills"));
+    const auto bills = FirebaseService::database().collection(*root + QStringLiteral("/bills"));
     const auto onError = [](const cloud::Error &error) {
         logLine(QStringLiteral("[BillSync] stream error: %1").arg(error.toString()));
     };

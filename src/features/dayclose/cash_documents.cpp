@@ -12,7 +12,7 @@ namespace {
 std::optional<cloud::CollectionReference> underRoot(const QString &name) {
     const std::optional<QString> root = FirebaseService::restaurantDoc();
     if (!root) return std::nullopt;
-    return cloud::Firestore::instance().collection(*root + QLatin1Char('/') + name);
+    return FirebaseService::database().collection(*root + QLatin1Char('/') + name);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "features/dayclose/cash_session_service.h"
 
+#include "core/firebase/firebase_service.h"
 #include "core/utils/async.h"
 #include "core/utils/log.h"
 #include "features/dayclose/cash_documents.h"
@@ -98,7 +99,7 @@ QCoro::Task<bool> CashSessionService::openSession(CashSession session, bool mult
                 if (isOpen(holderSnap)) co_return false;
             }
 
-            auto batch = cloud::Firestore::instance().batch();
+            auto batch = FirebaseService::database().batch();
             batch.set(sessionRef, data, {}, cloud::Precondition::missing());
             batch.set(*lock, lockData(session.sessionId, kOpen), {}, cloud::unchangedSince(lockSnap));
             auto commit = committed(batch);
@@ -123,7 +124,7 @@ QCoro::Task<bool> CashSessionService::closeSession(CashSession session) {
             auto readLock = lock->get();
             const cloud::DocumentSnapshot lockSnap = co_await readLock;
 
-            auto batch = cloud::Firestore::instance().batch();
+            auto batch = FirebaseService::database().batch();
             batch.set(sessionRef, session.toMap(), cloud::SetOptions::merge(), cloud::unchangedSince(snap));
             if (lockOwnedBy(lockSnap.data(), session.sessionId))
                 batch.set(*lock, lockData(session.sessionId, kClosed), {}, cloud::unchangedSince(lockSnap));

@@ -61,7 +61,7 @@ state::Stream<std::vector<LoyaltyClaim>> loyaltyClaimStream() {
                 return;
             }
             const QString since = DateTime::now().addSeconds(-kClaimWindowSeconds).toIso8601String();
-            const cloud::Query query = cloud::Firestore::instance()
+            const cloud::Query query = FirebaseService::database()
                                            .collection(*root + QStringLiteral("/loyalty_claims"))
                                            .where(QStringLiteral("claimedAt"), cloud::Op::Greater, since);
             r->listener = query.listen(

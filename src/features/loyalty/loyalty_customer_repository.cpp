@@ -13,7 +13,7 @@ QCoro::Task<std::vector<LoyaltyCustomer>> LoyaltyCustomerRepository::getAll() co
     if (!root) co_return {};
     std::vector<LoyaltyCustomer> members;
     try {
-        auto reading = cloud::Firestore::instance().collection(*root + QStringLiteral("/loyalty_customers")).get();
+        auto reading = FirebaseService::database().collection(*root + QStringLiteral("/loyalty_customers")).get();
         const cloud::QuerySnapshot snapshot = co_await reading;
         members.reserve(snapshot.docs().size());
         for (const auto &doc : snapshot.docs()) {

@@ -21,7 +21,7 @@ const QString kCounter = QStringLiteral("lastPurchaseNumber");
 std::optional<cloud::CollectionReference> bills() {
     const std::optional<QString> root = FirebaseService::restaurantDoc();
     if (!root) return std::nullopt;
-    return cloud::Firestore::instance().collection(*root + QLatin1Char('/') + kCollection);
+    return FirebaseService::database().collection(*root + QLatin1Char('/') + kCollection);
 }
 
 bool isNumber(const QVariant &value) {
@@ -83,7 +83,7 @@ QCoro::Task<QString> PurchaseRepository::nextNumber() const {
     const std::optional<QString> root = FirebaseService::restaurantDoc();
     if (!root) co_return fallbackNumber(DateTime::now());
     // The client of this moment, so a later swap of the store does not move the counter.
-    const cloud::Firestore db = cloud::Firestore::instance();
+    const cloud::Firestore db = FirebaseService::database();
     auto numbering = std::make_shared<Numbering>();
     std::function<QCoro::Task<void>(cloud::Transaction &)> body =
         [db, path = *root, numbering](cloud::Transaction &t) -> QCoro::Task<void> {

@@ -17,7 +17,7 @@ state::Stream<std::vector<T>> liveCollection(const QString &collection, const QS
     const auto root = FirebaseService::restaurantDoc();
     if (!root) return state::Stream<std::vector<T>>::value({});
     return firebase::liveQueryList<T>(
-        cloud::Firestore::instance().collection(*root + QLatin1Char('/') + collection).orderBy(orderField), read);
+        FirebaseService::database().collection(*root + QLatin1Char('/') + collection).orderBy(orderField), read);
 }
 
 const QString kNotSignedIn = QStringLiteral("Not signed in. Sign in as Admin and try again.");
@@ -25,7 +25,7 @@ const QString kNotSignedIn = QStringLiteral("Not signed in. Sign in as Admin and
 std::optional<cloud::CollectionReference> collectionOf(const QString &collection) {
     const auto root = FirebaseService::restaurantDoc();
     if (!root) return std::nullopt;
-    return cloud::Firestore::instance().collection(*root + QLatin1Char('/') + collection);
+    return FirebaseService::database().collection(*root + QLatin1Char('/') + collection);
 }
 
 // `service` names the log lines ("TableService", "ZoneService").

@@ -20,7 +20,7 @@ HubServices deviceHubServices() {
     s.clearLocalBills = []() -> QCoro::Task<> { co_await BillRepository().clearAll(); };
     s.deleteAccountEverywhere = [] { return FirebaseService::deleteAccountEverywhere(); };
     s.clearAllData = [] { return DatabaseService::clearAllData(); };
-    s.unsentChanges = [] { return cloud::Firestore::instance().unsentWriteCount(); };
+    s.unsentChanges = [] { return FirebaseService::database().unsentWriteCount(); };
     s.supportAddress = FirebaseService::supportEmail();
     s.website = QStringLiteral("https://zerbano.app");
     return s;

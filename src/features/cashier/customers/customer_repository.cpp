@@ -53,7 +53,7 @@ QCoro::Task<> CustomerRepository::upsert(QString name, QString phone, std::optio
             data.insert(QStringLiteral("address"), trimmed);
     }
     try {
-        auto write = cloud::Firestore::instance().collection(*path).doc(key).set(data, cloud::SetOptions::merge());
+        auto write = FirebaseService::database().collection(*path).doc(key).set(data, cloud::SetOptions::merge());
         co_await std::move(write);
     } catch (...) {
         // The address book is a convenience: a customer not saved is typed again next time.
@@ -66,7 +66,7 @@ QCoro::Task<std::optional<SavedCustomer>> CustomerRepository::getByPhone(QString
     const auto path = collectionPath();
     if (!path) co_return std::nullopt;
     try {
-        auto read = cloud::Firestore::instance().collection(*path).doc(key).get();
+        auto read = FirebaseService::database().collection(*path).doc(key).get();
         const cloud::DocumentSnapshot snap = co_await std::move(read);
         if (!snap.exists()) co_return std::nullopt;
         co_return SavedCustomer::fromMap(snap.data());
@@ -90,7 +90,7 @@ QCoro::Task<std::vector<SavedCustomer>> CustomerRepository::getAll() const {
     const auto path = collectionPath();
     if (!path) co_return {};
     try {
-        auto read = cloud::Firestore::instance().collection(*path).get();
+        auto read = FirebaseService::database().collection(*path).get();
         const cloud::QuerySnapshot snap = co_await std::move(read);
         std::vector<SavedCustomer> customers;
         customers.reserve(snap.size());

@@ -88,7 +88,7 @@ QCoro::Task<> OrderEditService::logRemoval(OrderEditEntry entry) {
     edit.at = DateTime::now();  // one instant gives both "at" and the id's microseconds
     const QString id = documentId(edit.orderId, edit.at.microsecondsSinceEpoch(), edit.itemName);
     try {
-        const auto ref = cloud::Firestore::instance().collection(*path).doc(id);
+        const auto ref = FirebaseService::database().collection(*path).doc(id);
         auto bounded = async::withTimeout(ref.set(edit.toMap()), kWriteMs);
         if (!co_await bounded)
             cashierLog(
@@ -122,7 +122,7 @@ state::Stream<std::vector<OrderEdit>> OrderEditService::streamRange(DateTime fir
     const QString lower = DateTime::local(lowerDay.year(), lowerDay.month(), lowerDay.day()).toIso8601String();
     // Up to the next midnight, not included: an edit in the last second of the day still counts.
     const QString upper = DateTime::local(upperDay.year(), upperDay.month(), upperDay.day() + 1).toIso8601String();
-    const cloud::Query query = cloud::Firestore::instance()
+    const cloud::Query query = FirebaseService::database()
                                    .collection(*path)
                                    .where(kAt, cloud::Op::GreaterOrEqual, lower)
                                    .where(kAt, cloud::Op::Less, upper);

@@ -62,7 +62,7 @@ std::vector<QVariantMap> memberDocuments() {
 
 // No string literals inside the coroutine: GCC 12 trips on them there.
 QCoro::Task<> writeMembers(QString path, std::vector<QVariantMap> documents) {
-    const cloud::CollectionReference members = cloud::Firestore::instance().collection(path);
+    const cloud::CollectionReference members = FirebaseService::database().collection(path);
     for (const QVariantMap &document : documents) co_await members.doc(document.value(QStringLiteral("phone")).toString()).set(document);
 }
 

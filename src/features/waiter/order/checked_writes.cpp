@@ -1,5 +1,6 @@
 // Writes from the counter that must not land on an order the kitchen, a rider or a bill has
 // taken meanwhile: the stored order is read, checked, and written only while it is as read.
+#include "core/firebase/firebase_service.h"
 #include "features/waiter/order/order_documents.h"
 #include "features/waiter/order/waiter_order_service.h"
 
@@ -75,7 +76,7 @@ QCoro::Task<CheckedWrite> WaiterOrderService::cancelWithRounds(QString orderId, 
                                  {QStringLiteral("cancelledBy"), cancelledBy},
                                  {QStringLiteral("cancelledAt"), localNow()},
                                  {kUpdatedAt, localNow()}};
-        auto batch = cloud::Firestore::instance().batch();
+        auto batch = FirebaseService::database().batch();
         batch.update(*root, fields, cloud::unchangedSince(*checked.snap));
         for (const QString &id : laterRounds) {
             if (const auto ref = orderRef(id); ref && id != orderId) batch.update(*ref, fields);
@@ -99,7 +100,7 @@ QCoro::Task<CheckedWrite> WaiterOrderService::updateItemsChecked(QString orderId
         if (!checked.snap) co_return CheckedWrite{false, checked.refusal, false};
         QVariantList lines;
         for (const auto &item : items) lines << item.toMap();
-        auto batch = cloud::Firestore::instance().batch();
+        auto batch = FirebaseService::database().batch();
         batch.update(*ref,
                      {{QStringLiteral("items"), lines},
                       {QStringLiteral("note"), note ? QVariant(*note) : null()},
@@ -127,7 +128,7 @@ QCoro::Task<CheckedWrite> WaiterOrderService::updateStatusChecked(QString orderI
         auto reading = readAndCheck(*ref, check);
         const Checked checked = co_await reading;
         if (!checked.snap) co_return CheckedWrite{false, checked.refusal, false};
-        auto batch = cloud::Firestore::instance().batch();
+        auto batch = FirebaseService::database().batch();
         batch.update(*ref, {{kStatus, OrderStatusExt::name(status)}, {kUpdatedAt, localNow()}},
                      cloud::unchangedSince(*checked.snap));
         auto commit = commitChecked(batch, QStringLiteral("updateStatus"), leftOf(started));

@@ -1,3 +1,4 @@
+#include "core/firebase/firebase_service.h"
 #include "features/waiter/order/order_documents.h"
 #include "features/waiter/order/waiter_order_service.h"
 
@@ -28,7 +29,7 @@ QCoro::Task<void> judgeInTransaction(cloud::DocumentReference ref, Judge judge) 
         const cloud::DocumentSnapshot snap = co_await read;
         judge(t, snap);
     };
-    auto run = cloud::Firestore::instance().runTransaction(body);
+    auto run = FirebaseService::database().runTransaction(body);
     co_await run;
 }
 

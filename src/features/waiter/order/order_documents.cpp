@@ -16,13 +16,13 @@ std::optional<QString> ordersPath() {
 std::optional<cloud::CollectionReference> orders() {
     const auto path = ordersPath();
     if (!path) return std::nullopt;
-    return cloud::Firestore::instance().collection(*path);
+    return FirebaseService::database().collection(*path);
 }
 
 std::optional<cloud::DocumentReference> orderRef(const QString &orderId) {
     const auto path = ordersPath();
     if (!path) return std::nullopt;
-    return cloud::Firestore::instance().doc(*path + QLatin1Char('/') + orderId);
+    return FirebaseService::database().doc(*path + QLatin1Char('/') + orderId);
 }
 
 QString localNow() {

@@ -1,3 +1,4 @@
+#include "core/firebase/firebase_service.h"
 #include "features/waiter/order/order_documents.h"
 #include "features/waiter/order/waiter_order_service.h"
 
@@ -38,7 +39,7 @@ QCoro::Task<bool> changeItems(QString orderId, QString operation, ItemsChange ch
         *changed = true;
     };
     try {
-        auto run = cloud::Firestore::instance().runTransaction(body);
+        auto run = FirebaseService::database().runTransaction(body);
         co_await run;
         co_return *changed;
     } catch (const std::exception &e) {
@@ -253,7 +254,7 @@ QCoro::Task<bool> WaiterOrderService::closeSeatOrders(std::vector<WaiterOrder> o
             fields.insert(QStringLiteral("splitCash"), cashPart);
             fields.insert(QStringLiteral("splitCard"), cardPart);
         }
-        auto batch = cloud::Firestore::instance().batch();
+        auto batch = FirebaseService::database().batch();
         for (const auto &[ref, snap] : open) batch.update(ref, fields, cloud::unchangedSince(snap));
         auto commit = commitBounded(batch, QStringLiteral("closeSeatOrders"));
         co_return co_await commit;
@@ -314,7 +315,7 @@ QCoro::Task<bool> WaiterOrderService::moveOrders(std::vector<WaiterOrder> orders
         const QVariantMap fields{{QStringLiteral("tableNumber"), qlonglong(targetTable)},
                                  {QStringLiteral("seatNumber"), qlonglong(targetSeat)},
                                  {kUpdatedAt, localNow()}};
-        auto batch = cloud::Firestore::instance().batch();
+        auto batch = FirebaseService::database().batch();
         for (const auto &[ref, snap] : moves) batch.update(ref, fields, cloud::unchangedSince(snap));
         auto commit = commitBounded(batch, QStringLiteral("moveOrders"));
         co_return co_await commit;
@@ -342,7 +343,7 @@ QCoro::Task<KotClaim> WaiterOrderService::claimKotPrinted(QString orderId, QStri
         *outcome = KotClaim::held;
     };
     try {
-        auto run = cloud::Firestore::instance().runTransaction(body);
+        auto run = FirebaseService::database().runTransaction(body);
         co_await run;
         co_return *outcome;
     } catch (const std::exception &e) {

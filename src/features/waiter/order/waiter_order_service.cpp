@@ -109,7 +109,7 @@ QCoro::Task<std::optional<QString>> WaiterOrderService::create(WaiterOrder order
     const QString inherited = trimmedText(order.orderNumber);
     const bool laterRound = !inherited.isEmpty() && !trimmedText(order.parentOrderId).isEmpty();
     try {
-        const auto ref = cloud::Firestore::instance().doc(*root + QLatin1Char('/') + kCollection + QLatin1Char('/') +
+        const auto ref = FirebaseService::database().doc(*root + QLatin1Char('/') + kCollection + QLatin1Char('/') +
                                                           order.id);
         if (laterRound) {
             auto bounded = async::withTimeout(writeNew(ref, data), kLaterRoundWriteMs);

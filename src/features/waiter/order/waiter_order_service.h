@@ -5,7 +5,7 @@
 // business-day start is its one piece of state.
 //
 // Every operation resolves the root afresh (no root: its neutral result, no I/O), talks to
-// the application's cloud client (cloud::Firestore::instance()), and catches its failures:
+// the application's cloud client (FirebaseService::database()), and catches its failures:
 // nothing raises to the caller. Checks that two devices could pass at once are decided
 // atomically in the cloud (a transaction, or a write that applies only while the document is
 // as it was read).

@@ -17,7 +17,7 @@ using DocStream = state::Stream<CurrentStaff>;
 DocStream staffDocument(const QString &staffId) {
     const auto root = FirebaseService::restaurantDoc();
     if (!root) return DocStream::value(std::nullopt);
-    const auto doc = cloud::Firestore::instance().doc(*root + QStringLiteral("/staff/") + staffId);
+    const auto doc = FirebaseService::database().doc(*root + QStringLiteral("/staff/") + staffId);
     return DocStream([doc](DocStream::OnData onData, DocStream::OnError onError) {
         auto registration = std::make_shared<cloud::ListenerRegistration>();
         *registration = doc.listen(
