@@ -1,8 +1,11 @@
 // The owner's assistant over a year of bills (200,000, about 550 a day, three lines each):
-// each rule's answer, on memory and SQLite storage. The first call of a kind is the cold one.
+// each rule's answer, on memory and SQLite storage, and on PostgreSQL when ZERBANO_BENCH_POSTGRES
+// names a scratch database (postgresql://user@host:port/db; a schema of its own is made in it).
+// The first call of a kind is the cold one.
 #include "cloud/auth/server_docs.h"
 #include "cloud/engine/engine.h"
 #include "cloud/engine/memory_storage.h"
+#include "cloud/engine/postgres_storage.h"
 #include "cloud/engine/sqlite_storage.h"
 #include "cloud/functions/chat_figures.h"
 #include "core/utils/clock.h"
@@ -10,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QTemporaryDir>
+#include <QUuid>
 
 #include <benchmark/benchmark.h>
 
@@ -29,10 +33,15 @@ struct Year {
     std::shared_ptr<engine::Engine> engine;
     explicit Year(int64_t kind) {
         std::unique_ptr<engine::Storage> s;
-        if (kind == 0)
+        if (kind == 0) {
             s = std::make_unique<engine::MemoryStorage>();
-        else
+        } else if (kind == 1) {
             s = std::make_unique<engine::SqliteStorage>(dir.filePath("year.sqlite"));
+        } else {
+            auto address = engine::PostgresAddress::parse(qEnvironmentVariable("ZERBANO_BENCH_POSTGRES"));
+            address.schema = QStringLiteral("bench_") + QUuid::createUuid().toString(QUuid::Id128);
+            s = std::make_unique<engine::PostgresStorage>(address);
+        }
         engine = std::make_shared<engine::Engine>(std::move(s));
         server_docs::commit(*engine, {server_docs::setWrite("restaurants/own1", {{"country", "IN"}})});
         const QVariantList items{QVariantMap{{"name", "Idli"}, {"quantity", 2}, {"price", 20.0}},
@@ -70,6 +79,12 @@ Year &yearOf(int64_t kind) {
 
 void BM_PosChatRule(benchmark::State &state) {
     ScopedManualClock clock(QDateTime(kLastDay, QTime(8, 0), Qt::UTC).toMSecsSinceEpoch() * 1000);
+    if (state.range(0) == 2 && qEnvironmentVariableIsEmpty("ZERBANO_BENCH_POSTGRES")) {
+        state.SkipWithError("ZERBANO_BENCH_POSTGRES is not set");
+        for (auto _ : state) {
+        }
+        return;
+    }
     Year &year = yearOf(state.range(0));
     const auto intent = ChatIntent(state.range(1));
     for (auto _ : state) {
@@ -78,10 +93,11 @@ void BM_PosChatRule(benchmark::State &state) {
         if (answer.isEmpty()) state.SkipWithError("no answer");
         benchmark::DoNotOptimize(answer);
     }
-    state.SetLabel(QStringLiteral("%1 intent %2").arg(state.range(0) == 0 ? "memory" : "sqlite").arg(state.range(1)).toStdString());
+    const char *kinds[] = {"memory", "sqlite", "postgres"};
+    state.SetLabel(QStringLiteral("%1 intent %2").arg(kinds[state.range(0)]).arg(state.range(1)).toStdString());
 }
 BENCHMARK(BM_PosChatRule)
-    ->ArgsProduct({{0, 1},
+    ->ArgsProduct({{0, 1, 2},
                    {int(ChatIntent::todaySales), int(ChatIntent::shiftSales), int(ChatIntent::topItems),
                     int(ChatIntent::tomorrowPrediction), int(ChatIntent::lowStock), int(ChatIntent::creditDues),
                     int(ChatIntent::monthProfit), int(ChatIntent::yesterdayVsToday), int(ChatIntent::billLookup)}})

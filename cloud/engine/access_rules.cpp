@@ -71,6 +71,13 @@ std::vector<Grant> stockGrants() {
     return grants;
 }
 
+// Day closes: the counter closes the day; every device reads the last close, where its business day starts.
+std::vector<Grant> dayCloseGrants() {
+    auto grants = counterBookGrants();
+    grants.push_back({Audience::FloorStaff, ops::read});
+    return grants;
+}
+
 // Stock requests: the kitchen asks, the desk fulfils or rejects.
 std::vector<Grant> stockRequestGrants() {
     return {{Audience::Owner, ops::all}, {Audience::Manager, ops::all}, {Audience::Staff, ops::read | ops::edit}};
@@ -87,6 +94,37 @@ std::vector<Grant> menuGrants() {
 // Bills: the counter makes and changes them; the floor (waiters, kitchen, riders) only reads.
 std::vector<Grant> billGrants() {
     return menuGrants();
+}
+
+// The claims that keep two tills from taking one counter, one closed seat or one delivery bill:
+// the counter takes and lets go of them (a release deletes its own claim); the floor never bills.
+std::vector<Grant> counterClaimGrants() {
+    return {{Audience::Owner, ops::all}, {Audience::ManagingStaff, ops::all}};
+}
+
+// The log of removed and cancelled lines is an audit: the counter adds to it and reads it, only
+// the owner, an admin or a manager changes or deletes an entry.
+std::vector<Grant> auditGrants() {
+    return {{Audience::Owner, ops::all},
+            {Audience::Manager, ops::all},
+            {Audience::ManagingStaff, ops::read | ops::create}};
+}
+
+// What the customer ordering site leaves (loyalty claims and members): written by the server for the
+// customer, read by the counter; the owner or a manager may clear it.
+std::vector<Grant> customerSiteGrants() {
+    return {{Audience::Owner, ops::all},
+            {Audience::Manager, ops::read | ops::remove},
+            {Audience::ManagingStaff, ops::read}};
+}
+
+// Anything else under a restaurant: the counter reads and writes, the floor reads, only the owner,
+// an admin or a manager deletes.
+std::vector<Grant> restaurantGrants() {
+    return {{Audience::Owner, ops::all},
+            {Audience::Manager, ops::all},
+            {Audience::ManagingStaff, ops::read | ops::edit},
+            {Audience::FloorStaff, ops::read}};
 }
 
 // The same rule for a collection under the restaurant's root and under each of its businesses,
@@ -247,13 +285,18 @@ const std::vector<PathRule> &accessRuleTable() {
         for (const char *c : {"money_accounts", "fund_transfers", "settlements"})
             addCollection(rules, QLatin1String(c), accountGrants());
         for (const char *c : {"money_movements", "expenses", "parties", "purchase_bills", "inventory_movements",
-                              "cash_sessions", "day_closes"})
+                              "cash_sessions", "cash_session_locks", "customers"})
             addCollection(rules, QLatin1String(c), counterBookGrants());
         addCollection(rules, QStringLiteral("inventory"), stockGrants());
+        addCollection(rules, QStringLiteral("day_closes"), dayCloseGrants());
         addCollection(rules, QStringLiteral("inventory_requests"), stockRequestGrants());
         for (const char *c : {"menu_items", "categories"}) addCollection(rules, QLatin1String(c), menuGrants());
-        rules.push_back(
-            {QStringLiteral("restaurants/{restaurant}/**"), {{Audience::Owner, ops::all}, {Audience::Staff, ops::all}}});
+        for (const char *c : {"counter_claims", "close_batch_claims", "delivery_bill_claims"})
+            addCollection(rules, QLatin1String(c), counterClaimGrants());
+        addCollection(rules, QStringLiteral("order_edits"), auditGrants());
+        for (const char *c : {"loyalty_claims", "loyalty_customers"})
+            addCollection(rules, QLatin1String(c), customerSiteGrants());
+        rules.push_back({QStringLiteral("restaurants/{restaurant}/**"), restaurantGrants()});
         rules.push_back({QStringLiteral("users/{user}"), {{Audience::Self, ops::all}}});
         rules.push_back(
             {QStringLiteral("app_config/**"), {{Audience::SignedIn, ops::read}, {Audience::Superadmin, ops::all}}});

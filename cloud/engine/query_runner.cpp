@@ -101,6 +101,27 @@ void scanMatches(const Storage &storage, const QuerySpec &q, const std::vector<O
     });
 }
 
+// The top-level fields a query must decode to match and order documents, and to answer.
+QSet<QString> neededFields(const QuerySpec &q, const std::vector<Order> &order) {
+    QSet<QString> names;
+    auto add = [&](const FieldPath &f) {
+        if (!f.isDocumentId() && !f.segments().isEmpty()) names.insert(f.segments().front());
+    };
+    for (const auto &f : q.filters) add(f.field);
+    for (const auto &o : order) add(o.field);
+    if (q.select)
+        for (const auto &f : *q.select) add(f);
+    return names;
+}
+
+// The document with only the selected fields.
+void project(RemoteDocument &doc, const std::vector<FieldPath> &select) {
+    QVariantMap kept;
+    for (const auto &f : select)
+        if (const QVariant *v = lookupField(doc.data, f)) setField(kept, f, *v);
+    doc.data = std::move(kept);
+}
+
 }  // namespace
 
 std::vector<RemoteDocument> runQuery(const Storage &storage, const QuerySpec &query) {
@@ -110,7 +131,8 @@ std::vector<RemoteDocument> runQuery(const Storage &storage, const QuerySpec &qu
         return docs;
     }
     const auto order = effectiveOrder(query);
-    const Plan plan = planFor(query, order);
+    Plan plan = planFor(query, order);
+    if (query.select) plan.request.fields = neededFields(query, order);
     const qint64 limit = query.limit.value_or(-1);
     std::vector<RemoteDocument> out;
     QByteArray boundary;
@@ -131,12 +153,16 @@ std::vector<RemoteDocument> runQuery(const Storage &storage, const QuerySpec &qu
         });
     }
     if (limit >= 0 && qint64(out.size()) > limit) out.resize(size_t(limit));
+    if (query.select)
+        for (auto &doc : out) project(doc, *query.select);
     return out;
 }
 
 qint64 countQuery(const Storage &storage, const QuerySpec &query) {
     const auto order = effectiveOrder(query);
-    const Plan plan = planFor(query, order);
+    Plan plan = planFor(query, order);
+    // A count needs only what decides whether a document matches.
+    plan.request.fields = neededFields(query, order);
     const qint64 limit = query.limit.value_or(-1);
     qint64 n = 0;
     scanMatches(storage, query, order, plan, [&](const QByteArray &, const RemoteDocument &, bool matches) {

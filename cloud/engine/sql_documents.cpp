@@ -80,7 +80,7 @@ qint64 documentSeal(const QString &path, const QByteArray &data, qint64 version,
     return qint64(h);
 }
 
-RemoteDocument readDocument(const QSqlQuery &q) {
+RemoteDocument readDocument(const QSqlQuery &q, const std::optional<QSet<QString>> &fields) {
     RemoteDocument d;
     d.path = q.value(0).toString();
     d.exists = true;
@@ -95,13 +95,14 @@ RemoteDocument readDocument(const QSqlQuery &q) {
         logLine(QStringLiteral("[cloud] stored document %1 does not match its seal: refused").arg(d.path));
         throw Error(ErrorCode::Internal, QStringLiteral("stored document %1 is damaged").arg(d.path));
     }
-    d.data = codec::decodeMap(data);
+    d.data = fields ? codec::decodeFields(data, *fields) : codec::decodeMap(data);
     return d;
 }
 
 ScanStatement scanStatement(const ScanRequest &request) {
     const QString dir = request.descending ? QStringLiteral("DESC") : QStringLiteral("ASC");
     ScanStatement s;
+    s.fields = request.fields;
     if (!request.collectionGroup.isEmpty()) {
         s.sql =
             QStringLiteral("SELECT %1 FROM documents d WHERE d.collection_id = ? ORDER BY d.collection_id, d.path %2")
@@ -137,7 +138,7 @@ void visitScan(QSqlQuery &q, const ScanStatement &scan, const ScanVisitor &visit
     try {
         while (nextRow(q)) {
             const QByteArray key = scan.withKey ? q.value(8).toByteArray() : QByteArray();
-            if (!visit(key, readDocument(q))) break;
+            if (!visit(key, readDocument(q, scan.fields))) break;
         }
     } catch (...) {
         q.finish();

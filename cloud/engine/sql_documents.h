@@ -38,7 +38,8 @@ bool nextRow(QSqlQuery &q);
 // seal does not match what it holds was changed outside the server: it is refused (internal)
 // and logged, never served. Rows written before seals existed have none and are read as they are.
 const QString &documentColumns();
-RemoteDocument readDocument(const QSqlQuery &q);
+// With `fields`, only those top-level fields of the data are decoded.
+RemoteDocument readDocument(const QSqlQuery &q, const std::optional<QSet<QString>> &fields = std::nullopt);
 // The seal of a row: a 64-bit FNV-1a over its path, stored data and times.
 qint64 documentSeal(const QString &path, const QByteArray &data, qint64 version, qint64 createS, int createNs,
                     qint64 updateS, int updateNs);
@@ -48,6 +49,7 @@ struct ScanStatement {
     QString sql;
     QVariantList binds;
     bool withKey = false;
+    std::optional<QSet<QString>> fields;
 };
 ScanStatement scanStatement(const ScanRequest &request);
 // Binds, runs and visits a scan's rows until the visitor stops.

@@ -3,6 +3,7 @@
 #include "cloud/model/protocol.h"
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -39,6 +40,9 @@ struct ScanRequest {
     QString collectionGroup;  // set instead of collectionPath for a group
     std::optional<IndexRange> range;
     bool descending = false;
+    // The top-level fields the reader needs: a storage that decodes documents may build only
+    // these (one that holds them built may hand them whole). None: every field.
+    std::optional<QSet<QString>> fields;
 };
 
 // Gets the index key (empty without an index) and the document; returns false to stop.

@@ -47,8 +47,13 @@ double salesOf(const std::vector<QVariantMap> &bills) {
 ShopFigures::ShopFigures(engine::Engine &engine, QString rootPath, qint64 nowMs)
     : engine_(engine), root_(std::move(rootPath)), nowMs_(nowMs) {}
 
-std::vector<QVariantMap> ShopFigures::datedBetween(const QString &collection, QDate from, QDate to) {
+std::vector<QVariantMap> ShopFigures::datedBetween(const QString &collection, QDate from, QDate to,
+                                                  const QStringList &fields) {
     QuerySpec q = server_docs::collectionQuery(root_ + QLatin1Char('/') + collection);
+    if (!fields.isEmpty()) {
+        q.select.emplace();
+        for (const QString &f : fields) q.select->push_back(FieldPath::parse(f));
+    }
     q.filters.push_back(Filter{FieldPath::parse(QStringLiteral("dateTime")), Op::GreaterOrEqual, dayStart(from)});
     q.filters.push_back(Filter{FieldPath::parse(QStringLiteral("dateTime")), Op::Less, dayStart(to)});
     std::vector<QVariantMap> out;
@@ -58,6 +63,10 @@ std::vector<QVariantMap> ShopFigures::datedBetween(const QString &collection, QD
 
 std::vector<QVariantMap> ShopFigures::billsBetween(QDate from, QDate to) {
     return datedBetween(QStringLiteral("bills"), from, to);
+}
+
+std::vector<QVariantMap> ShopFigures::salesBetween(QDate from, QDate to) {
+    return datedBetween(QStringLiteral("bills"), from, to, {QStringLiteral("total"), QStringLiteral("isCancelled")});
 }
 
 std::vector<QVariantMap> ShopFigures::all(const QString &collection) {
@@ -81,7 +90,7 @@ QDate ShopFigures::today() {
 }
 
 double ShopFigures::salesOn(QDate day) {
-    return salesOf(billsBetween(day, day.addDays(1)));
+    return salesOf(salesBetween(day, day.addDays(1)));
 }
 
 bool ShopFigures::isEmirates() {
@@ -117,7 +126,7 @@ QString ShopFigures::answer(ChatIntent intent, const QString &question) {
 
 QString ShopFigures::todaySales() {
     const QDate day = today();
-    const auto bills = billsBetween(day, day.addDays(1));
+    const auto bills = salesBetween(day, day.addDays(1));
     const qint64 live = std::count_if(bills.begin(), bills.end(), isLive);
     if (live == 0) return QStringLiteral("No bills yet today — today's sales are %1.").arg(bold(money(0)));
     return QStringLiteral("Today's sales: %1 from %2.").arg(bold(money(salesOf(bills))), count(live, "bill", "bills"));
@@ -196,7 +205,7 @@ QString ShopFigures::tomorrowPrediction() {
     int days = 0;
     for (int weeks = 1; weeks <= 4; ++weeks) {
         const QDate same = tomorrow.addDays(-7 * weeks);
-        const auto bills = billsBetween(same, same.addDays(1));
+        const auto bills = salesBetween(same, same.addDays(1));
         if (std::none_of(bills.begin(), bills.end(), isLive)) continue;
         sum += salesOf(bills);
         ++days;
@@ -251,12 +260,14 @@ QString ShopFigures::monthProfit() {
     const QDate day = today();
     const QDate first(day.year(), day.month(), 1);
     const QDate end = day.addDays(1);
-    const double sales = salesOf(billsBetween(first, end));
+    const double sales = salesOf(salesBetween(first, end));
     double expenses = 0;
-    for (const QVariantMap &e : datedBetween(QStringLiteral("expenses"), first, end))
+    for (const QVariantMap &e : datedBetween(QStringLiteral("expenses"), first, end, {QStringLiteral("amount")}))
         expenses += e.value(QStringLiteral("amount")).toDouble();
     double stockUsed = 0;
-    for (const QVariantMap &m : datedBetween(QStringLiteral("inventory_movements"), first, end)) {
+    const QStringList movementFields{QStringLiteral("type"), QStringLiteral("source"), QStringLiteral("qty"),
+                                     QStringLiteral("costRate")};
+    for (const QVariantMap &m : datedBetween(QStringLiteral("inventory_movements"), first, end, movementFields)) {
         const QString source = m.value(QStringLiteral("source")).toString();
         if (m.value(QStringLiteral("type")).toString() != QLatin1String("out") || source == QLatin1String("adjust") ||
             source == QLatin1String("purchase-edit"))

@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <vector>
@@ -43,7 +44,12 @@ private:
 
     // The bills whose wall-clock "dateTime" lies in [from, to), cancelled ones included.
     std::vector<QVariantMap> billsBetween(QDate from, QDate to);
-    std::vector<QVariantMap> datedBetween(const QString &collection, QDate from, QDate to);
+    // The same bills with only what a sales figure needs ("total", "isCancelled"): a bill's
+    // lines are never decoded for a sum.
+    std::vector<QVariantMap> salesBetween(QDate from, QDate to);
+    // With `fields`, each record carries only those fields.
+    std::vector<QVariantMap> datedBetween(const QString &collection, QDate from, QDate to,
+                                          const QStringList &fields = {});
     std::vector<QVariantMap> all(const QString &collection);
     QString money(double amount);
     bool isEmirates();

@@ -56,6 +56,9 @@ struct QuerySpec {
     bool limitToLast = false;
     std::optional<Cursor> startAt;
     std::optional<Cursor> endAt;
+    // The fields the answer carries (a projection); none: whole documents. The server's own
+    // readers use it so that a wide document is decoded only as far as they need.
+    std::optional<std::vector<FieldPath>> select;
 
     QString collectionPath() const;
 };

@@ -7,6 +7,7 @@
 
 #include <QCborArray>
 #include <QCborMap>
+#include <QCborStreamReader>
 #include <QCborStreamWriter>
 
 namespace cloud::codec {
@@ -195,6 +196,33 @@ QVariantMap decodeMap(const QByteArray &bytes) {
     if (err.error != QCborError::NoError || !c.isMap())
         throw Error(ErrorCode::Internal, QStringLiteral("unreadable stored document"));
     return fromCbor(c).toMap();
+}
+
+QVariantMap decodeFields(const QByteArray &bytes, const QSet<QString> &names) {
+    const Error unreadable(ErrorCode::Internal, QStringLiteral("unreadable stored document"));
+    QCborStreamReader in(bytes);
+    if (!in.isMap() || !in.enterContainer()) throw unreadable;
+    QVariantMap out;
+    while (in.lastError() == QCborError::NoError && in.hasNext()) {
+        if (!in.isString()) throw unreadable;
+        QString key;
+        auto chunk = in.readString();
+        while (chunk.status == QCborStreamReader::Ok) {
+            key += chunk.data;
+            chunk = in.readString();
+        }
+        if (chunk.status == QCborStreamReader::Error) throw unreadable;
+        if (names.contains(key)) {
+            out.insert(key, fromCbor(QCborValue::fromCbor(in)));
+            continue;
+        }
+        // A tag is an item of its own: the value it marks follows it.
+        while (in.isTag())
+            if (!in.next()) throw unreadable;
+        if (!in.next()) throw unreadable;
+    }
+    if (in.lastError() != QCborError::NoError || !in.leaveContainer()) throw unreadable;
+    return out;
 }
 
 }  // namespace cloud::codec

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QCborValue>
+#include <QSet>
 #include <QVariant>
 #include <QVariantMap>
 
@@ -15,5 +16,8 @@ QVariant fromCbor(const QCborValue &c);
 QByteArray encodeMap(const QVariantMap &m);
 // Fails with internal when the bytes are not a stored map.
 QVariantMap decodeMap(const QByteArray &bytes);
+// Only the named top-level fields of a stored map; the others are stepped over without being
+// built. Fails with internal when the bytes are not a stored map.
+QVariantMap decodeFields(const QByteArray &bytes, const QSet<QString> &names);
 
 }  // namespace cloud::codec

@@ -8,6 +8,7 @@
 #include "cloud/value/path.h"
 #include "cloud/value/timestamp.h"
 
+#include <QCborStreamWriter>
 #include <QRegularExpression>
 #include <QSize>
 
@@ -125,6 +126,60 @@ TEST(CloudValues, StoredFormKeepsKindsAndMarkers) {
             EXPECT_EQ(e.code(), ErrorCode::InvalidArgument);
         }
     }
+}
+
+// A reader that names its fields gets those, in their kinds, and the rest is never built: a value
+// that cannot be read at all stands in a field nobody asked for.
+TEST(CloudValues, NamedFieldsAreDecodedAndTheRestSteppedOver) {
+    QByteArray bytes;
+    {
+        QCborStreamWriter out(&bytes);
+        out.startMap(5);
+        out.append(QStringLiteral("items"));
+        out.startArray(2);
+        out.append(QCborTag(49999));  // not a value this store writes
+        out.append(1);
+        out.startMap(1);
+        out.append(QStringLiteral("deep"));
+        out.startArray(1);
+        out.append(7);
+        out.endArray();
+        out.endMap();
+        out.endArray();
+        out.append(QStringLiteral("total"));
+        out.append(120.5);
+        out.append(QStringLiteral("isCancelled"));
+        out.append(false);
+        out.append(QStringLiteral("when"));
+        out.append(QCborTag(40001));
+        out.startArray(2);
+        out.append(qint64(1700000000));
+        out.append(qint64(5));
+        out.endArray();
+        out.append(QStringLiteral("n"));
+        out.append(qint64(3));
+        out.endMap();
+    }
+    EXPECT_THROW(codec::decodeMap(bytes), Error) << "the whole document cannot be read";
+    const QVariantMap some = codec::decodeFields(bytes, {"total", "isCancelled", "when", "n", "absent"});
+    EXPECT_EQ(some.keys(), (QStringList{"isCancelled", "n", "total", "when"}));
+    EXPECT_EQ(some.value("total").typeId(), QMetaType::Double);
+    EXPECT_EQ(some.value("n").typeId(), QMetaType::LongLong);
+    EXPECT_EQ(some.value("when").value<Timestamp>().seconds, 1700000000);
+    EXPECT_TRUE(codec::decodeFields(bytes, {}).isEmpty());
+    EXPECT_THROW(codec::decodeFields(bytes, {"items"}), Error);
+    // Not a map, cut short, a key that is not a text: refused, never half read.
+    EXPECT_THROW(codec::decodeFields(codec::toCbor(QVariantList{1}).toCbor(), {"x"}), Error);
+    EXPECT_THROW(codec::decodeFields(bytes.left(bytes.size() - 3), {"n"}), Error);
+    QByteArray intKey;
+    {
+        QCborStreamWriter out(&intKey);
+        out.startMap(1);
+        out.append(1);
+        out.append(2);
+        out.endMap();
+    }
+    EXPECT_THROW(codec::decodeFields(intKey, {"x"}), Error);
 }
 
 TEST(CloudValues, UpdateSetsDottedFieldsAndReplacesMapsWhole) {

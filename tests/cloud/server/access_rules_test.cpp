@@ -274,7 +274,7 @@ TEST(AccessRules, CollectionGroupQueriesAreTheServersOnly) {
     EXPECT_TRUE(checkAccess(accessRuleTable(), owner("r1"), r2)) << "a group named like a shared collection";
 }
 
-// Who may read (r), create or change (w) and delete (d) in each collection, role by role, under the
+// Who may read (r), create or change (w), only create (c) and delete (d) in each collection, role by role, under the
 // restaurant's root and under a business. Rows are where a new collection adds its line.
 TEST(AccessRules, RolesPerCollection) {
     struct Row {
@@ -293,7 +293,19 @@ TEST(AccessRules, RolesPerCollection) {
         {"purchase_bills", "rwd", "rwd", "rwd", "rw", "", "", ""},
         {"inventory_movements", "rwd", "rwd", "rwd", "rw", "", "", ""},
         {"cash_sessions", "rwd", "rwd", "rwd", "rw", "", "", ""},
-        {"day_closes", "rwd", "rwd", "rwd", "rw", "", "", ""},
+        {"day_closes", "rwd", "rwd", "rwd", "rw", "r", "r", "r"},
+        {"cash_session_locks", "rwd", "rwd", "rwd", "rw", "", "", ""},
+        {"customers", "rwd", "rwd", "rwd", "rw", "", "", ""},
+        {"counter_claims", "rwd", "rwd", "rwd", "rwd", "", "", ""},
+        {"close_batch_claims", "rwd", "rwd", "rwd", "rwd", "", "", ""},
+        {"delivery_bill_claims", "rwd", "rwd", "rwd", "rwd", "", "", ""},
+        {"order_edits", "rwd", "rwd", "rwd", "rc", "", "", ""},
+        {"loyalty_claims", "rwd", "rd", "rd", "r", "", "", ""},
+        {"loyalty_customers", "rwd", "rd", "rd", "r", "", "", ""},
+        {"tables", "rwd", "rwd", "rwd", "r", "r", "r", "r"},
+        {"zones", "rwd", "rwd", "rwd", "r", "r", "r", "r"},
+        // Whatever has no row of its own: the counter writes, the floor reads.
+        {"notes_of_the_day", "rwd", "rwd", "rwd", "rw", "r", "r", "r"},
         {"inventory", "rwd", "rwd", "rwd", "rw", "r", "r", "r"},
         {"inventory_requests", "rwd", "rwd", "rwd", "rw", "rw", "rw", "rw"},
         {"menu_items", "rwd", "rwd", "rwd", "rw", "r", "r", "r"},
@@ -328,7 +340,7 @@ TEST(AccessRules, RolesPerCollection) {
                 const QString m = QString::fromLatin1(may);
                 EXPECT_EQ(allowed(caller, Access::Get, path, doc), m.contains('r')) << who << " get";
                 EXPECT_EQ(allowed(caller, Access::List, collection, doc), m.contains('r')) << who << " list";
-                EXPECT_EQ(allowed(caller, Access::Create, path, doc), m.contains('w')) << who << " create";
+                EXPECT_EQ(allowed(caller, Access::Create, path, doc), m.contains('w') || m.contains('c')) << who << " create";
                 EXPECT_EQ(allowed(caller, Access::Update, path, doc), m.contains('w')) << who << " update";
                 EXPECT_EQ(allowed(caller, Access::Delete, path, doc), m.contains('d')) << who << " delete";
             }
