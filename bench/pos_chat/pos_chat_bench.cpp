@@ -12,6 +12,8 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -39,7 +41,7 @@ struct Year {
             s = std::make_unique<engine::SqliteStorage>(dir.filePath("year.sqlite"));
         } else {
             auto address = engine::PostgresAddress::parse(qEnvironmentVariable("ZERBANO_BENCH_POSTGRES"));
-            address.schema = QStringLiteral("bench_") + QUuid::createUuid().toString(QUuid::Id128);
+            address.schema = schema = QStringLiteral("bench_") + QUuid::createUuid().toString(QUuid::Id128);
             s = std::make_unique<engine::PostgresStorage>(address);
         }
         engine = std::make_shared<engine::Engine>(std::move(s));
@@ -67,7 +69,28 @@ struct Year {
             }
             server_docs::commit(*engine, writes);
         }
+        if (kind == 2) analyse();
     }
+
+    // A database that has been running has its planner statistics (autovacuum keeps them); one
+    // filled a moment ago has none yet.
+    void analyse() {
+        auto address = engine::PostgresAddress::parse(qEnvironmentVariable("ZERBANO_BENCH_POSTGRES"));
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("bench-analyse"));
+            db.setHostName(address.host);
+            db.setPort(address.port);
+            db.setDatabaseName(address.database);
+            db.setUserName(address.user);
+            db.setPassword(address.password);
+            const bool open = db.open();
+            QSqlQuery q(db);
+            if (!open || !q.exec(QStringLiteral("ANALYZE \"%1\".documents, \"%1\".field_index").arg(schema)))
+                qWarning("could not analyse the bench schema");
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("bench-analyse"));
+    }
+    QString schema;
 };
 
 Year &yearOf(int64_t kind) {

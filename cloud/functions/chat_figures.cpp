@@ -61,10 +61,6 @@ std::vector<QVariantMap> ShopFigures::datedBetween(const QString &collection, QD
     return out;
 }
 
-std::vector<QVariantMap> ShopFigures::billsBetween(QDate from, QDate to) {
-    return datedBetween(QStringLiteral("bills"), from, to);
-}
-
 std::vector<QVariantMap> ShopFigures::salesBetween(QDate from, QDate to) {
     return datedBetween(QStringLiteral("bills"), from, to, {QStringLiteral("total"), QStringLiteral("isCancelled")});
 }
@@ -149,7 +145,8 @@ QString ShopFigures::yesterdayVsToday() {
 QString ShopFigures::shiftSales() {
     const QDate day = today();
     std::map<QString, std::pair<double, qint64>> bySession;
-    for (const QVariantMap &b : billsBetween(day, day.addDays(1))) {
+    const QStringList fields{QStringLiteral("total"), QStringLiteral("isCancelled"), QStringLiteral("sessionId")};
+    for (const QVariantMap &b : datedBetween(QStringLiteral("bills"), day, day.addDays(1), fields)) {
         if (!isLive(b)) continue;
         auto &slot = bySession[b.value(QStringLiteral("sessionId")).toString()];
         slot.first += b.value(QStringLiteral("total")).toDouble();
@@ -174,7 +171,8 @@ QString ShopFigures::shiftSales() {
 QString ShopFigures::topItems() {
     const QDate day = today();
     std::map<QString, std::pair<double, double>> byName;  // quantity, amount
-    for (const QVariantMap &b : billsBetween(day.addDays(-6), day.addDays(1))) {
+    const QStringList fields{QStringLiteral("items"), QStringLiteral("isCancelled")};
+    for (const QVariantMap &b : datedBetween(QStringLiteral("bills"), day.addDays(-6), day.addDays(1), fields)) {
         if (!isLive(b)) continue;
         for (const QVariant &line : b.value(QStringLiteral("items")).toList()) {
             const QVariantMap item = line.toMap();

@@ -42,12 +42,11 @@ private:
     QString yesterdayVsToday();
     QString billLookup(const QString &question);
 
-    // The bills whose wall-clock "dateTime" lies in [from, to), cancelled ones included.
-    std::vector<QVariantMap> billsBetween(QDate from, QDate to);
-    // The same bills with only what a sales figure needs ("total", "isCancelled"): a bill's
-    // lines are never decoded for a sum.
+    // The bills whose wall-clock "dateTime" lies in [from, to), cancelled ones included, with only
+    // what a sales figure needs ("total", "isCancelled"): a bill's lines are never decoded for a sum.
     std::vector<QVariantMap> salesBetween(QDate from, QDate to);
-    // With `fields`, each record carries only those fields.
+    // The records of a collection whose "dateTime" lies in [from, to); with `fields`, each carries
+    // only those fields.
     std::vector<QVariantMap> datedBetween(const QString &collection, QDate from, QDate to,
                                           const QStringList &fields = {});
     std::vector<QVariantMap> all(const QString &collection);

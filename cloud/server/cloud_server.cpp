@@ -187,11 +187,11 @@ bool CloudServer::readInDebt(const Caller &caller) {
     return !readBudget_.holds(budgetHolder(caller), 0);
 }
 
-void CloudServer::chargeRead(const Caller &caller, qint64 bytes) {
-    readBudget_.charge(budgetHolder(caller), bytes);
+void CloudServer::chargeRead(const Caller &caller, qint64 bytes, qint64 fields) {
+    readBudget_.charge(budgetHolder(caller), bytes + fields * options_.readBytesPerField);
 }
 
-QByteArray CloudServer::changeBody(const TargetChange &change) {
+CloudServer::ChangeBody CloudServer::changeBody(const TargetChange &change) {
     // Kept for one version at a time, and never past a bound: a cache, not a second store.
     constexpr qint64 kMaxCachedBytes = 64 * 1024 * 1024;
     if (change.version != changeBodiesVersion_ || changeBodiesBytes_ > kMaxCachedBytes) {
@@ -202,8 +202,9 @@ QByteArray CloudServer::changeBody(const TargetChange &change) {
     const QByteArray mark = wire::changeMark(change);
     auto it = changeBodies_.constFind(mark);
     if (it != changeBodies_.constEnd()) return *it;
-    const QByteArray body = wire::encodeChange(change).toCbor();
-    changeBodiesBytes_ += body.size() + mark.size();
+    ChangeBody body{wire::encodeChange(change).toCbor(), 0};
+    for (const auto &d : change.members) body.fields += limits::fieldCount(d.data);
+    changeBodiesBytes_ += body.bytes.size() + mark.size();
     changeBodies_.insert(mark, body);
     return body;
 }

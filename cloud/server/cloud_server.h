@@ -62,6 +62,9 @@ struct ServerOptions {
     // budget has filled again.
     qint64 readBytesPerSecond = 8 * 1024 * 1024;
     qint64 readBytesBurst = 128 * 1024 * 1024;
+    // What a field sent costs on top of its bytes: reading, decoding and encoding a document is
+    // work per field, so a wide document of small fields costs what its work costs.
+    qint64 readBytesPerField = 64;
     // Items (of the CBOR a message is made of) one restaurant's devices may send: counting them
     // is the server's first work on a message. Past the budget its connections are closed.
     qint64 messageItemsPerSecond = 500'000;
@@ -100,8 +103,13 @@ public:
     // so the storage makes them durable in one step; each session hears of its own.
     void queueCommit(ServerSession *session, qint64 id, Caller caller, CommitRequest request);
 
-    // A change's body as sent, encoded once for all the listeners that hear the same change.
-    QByteArray changeBody(const TargetChange &change);
+    // A change's body as sent, encoded once for all the listeners that hear the same change,
+    // and the fields of the documents it carries.
+    struct ChangeBody {
+        QByteArray bytes;
+        qint64 fields = 0;
+    };
+    ChangeBody changeBody(const TargetChange &change);
 
     // What the session's device has not read yet changed by `delta` bytes; false when the
     // session should be cut off for holding more than its share of the server's limit.
@@ -111,8 +119,9 @@ public:
     void chargeWrites(const Caller &caller, const CommitRequest &request);
     // Fails with unavailable while the caller's restaurant has sent more than its read budget.
     void admitRead(const Caller &caller);
-    // Charges bytes sent to the caller's restaurant (answers and listener changes).
-    void chargeRead(const Caller &caller, qint64 bytes);
+    // Charges what was sent to the caller's restaurant (answers and listener changes): its bytes
+    // and the fields of the documents in it.
+    void chargeRead(const Caller &caller, qint64 bytes, qint64 fields);
     // Whether the caller's restaurant may send another message (false: it is over its budget).
     bool admitMessage(const Caller &caller);
     void chargeMessage(const Caller &caller, qint64 items);
@@ -158,7 +167,7 @@ private:
     WriteBudget messageBudget_;
     bool flushScheduled_ = false;
     // Change bodies of the latest version by their mark (wire::changeMark).
-    QHash<QByteArray, QByteArray> changeBodies_;
+    QHash<QByteArray, ChangeBody> changeBodies_;
     qint64 changeBodiesVersion_ = -1;
     qint64 changeBodiesBytes_ = 0;
 };

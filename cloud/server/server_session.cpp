@@ -2,6 +2,7 @@
 
 #include "cloud/engine/staff_standing.h"
 #include "cloud/server/cloud_server.h"
+#include "cloud/value/document_limits.h"
 #include "cloud/wire/message_scan.h"
 #include "core/utils/async.h"
 #include "core/utils/clock.h"
@@ -86,9 +87,9 @@ void ServerSession::sendBytes(const QByteArray &bytes) {
     }
 }
 
-void ServerSession::answerRead(qint64 id, QCborValue body) {
+void ServerSession::answerRead(qint64 id, QCborValue body, qint64 fields) {
     const QByteArray bytes = wire::encode({wire::kind::ok, id, std::move(body)});
-    server_.chargeRead(caller_, bytes.size());
+    server_.chargeRead(caller_, bytes.size(), fields);
     sendBytes(bytes);
 }
 
@@ -191,13 +192,19 @@ void ServerSession::dispatch(const wire::Message &m) {
     if (m.kind == wire::kind::get) {
         if (!m.body.isString()) throw Error(ErrorCode::InvalidArgument, QStringLiteral("malformed message: path"));
         server_.admitRead(caller_);
-        answerRead(m.id, wire::encodeDocument(engine.getDocument(caller_, m.body.toString())));
+        const RemoteDocument doc = engine.getDocument(caller_, m.body.toString());
+        answerRead(m.id, wire::encodeDocument(doc), limits::fieldCount(doc.data));
     } else if (m.kind == wire::kind::query) {
         server_.admitRead(caller_);
-        answerRead(m.id, wire::encodeQueryResult(engine.runQuery(caller_, wire::decodeQuery(m.body))));
+        const QueryResult result = engine.runQuery(caller_, wire::decodeQuery(m.body));
+        qint64 fields = 0;
+        for (const auto &d : result.documents) fields += limits::fieldCount(d.data);
+        answerRead(m.id, wire::encodeQueryResult(result), fields);
     } else if (m.kind == wire::kind::count) {
         server_.admitRead(caller_);
-        answerRead(m.id, QCborValue(engine.count(caller_, wire::decodeQuery(m.body))));
+        // A count reads each document it counts: a field's worth of work apiece.
+        const qint64 n = engine.count(caller_, wire::decodeQuery(m.body));
+        answerRead(m.id, QCborValue(n), n);
     } else if (m.kind == wire::kind::commit) {
         CommitRequest request = wire::decodeCommitRequest(m.body);
         server_.chargeWrites(caller_, request);
@@ -344,8 +351,9 @@ void ServerSession::hear(qint64 listenId, const TargetChange &change) {
 }
 
 void ServerSession::deliver(qint64 listenId, const TargetChange &change) {
-    const QByteArray bytes = wire::encodeChangeMessage(listenId, server_.changeBody(change));
-    server_.chargeRead(caller_, bytes.size());
+    const CloudServer::ChangeBody body = server_.changeBody(change);
+    const QByteArray bytes = wire::encodeChangeMessage(listenId, body.bytes);
+    server_.chargeRead(caller_, bytes.size(), body.fields);
     sendBytes(bytes);
 }
 

@@ -46,7 +46,8 @@ private:
     void sendBytes(const QByteArray &bytes);
     void answer(qint64 id, QCborValue body) { send({wire::kind::ok, id, std::move(body)}); }
     // An answer charged to the caller's read budget.
-    void answerRead(qint64 id, QCborValue body);
+    // Sends a read's answer and charges its bytes and the fields it carries to the restaurant.
+    void answerRead(qint64 id, QCborValue body, qint64 fields);
     void fail(qint64 id, const Error &e);
     void refuse(const Error &e);
     void closed();

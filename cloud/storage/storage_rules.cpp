@@ -17,6 +17,17 @@ void checkObjectPath(const QString &path) {
             throw bad(QStringLiteral("empty, \".\" or \"..\" segment"));
 }
 
+namespace {
+
+// Staff who keep the restaurant's files (the receipt logo, the menu's photos): the owner's
+// admins, managers and the counter.
+bool mayWriteFiles(const Caller &caller) {
+    const QString role = caller.claims.value(QStringLiteral("role")).toString();
+    return role == QLatin1String("admin") || role == QLatin1String("manager") || role == QLatin1String("cashier");
+}
+
+}  // namespace
+
 std::optional<Error> checkStorageAccess(const Caller &caller, const QString &path, StorageAccess access) {
     try {
         checkObjectPath(path);
@@ -29,9 +40,13 @@ std::optional<Error> checkStorageAccess(const Caller &caller, const QString &pat
     const Error denied(ErrorCode::PermissionDenied, QStringLiteral("no access to %1").arg(path));
     if (segments.size() >= 3 && segments[0] == QLatin1String("restaurants")) {
         const QString owner = segments[1];
+        if (owner == caller.uid) return std::nullopt;
         const QVariant claimed = caller.claims.value(QStringLiteral("restaurantUid"));
-        if (owner == caller.uid || (claimed.typeId() == QMetaType::QString && claimed.toString() == owner))
-            return std::nullopt;
+        if (claimed.typeId() != QMetaType::QString || claimed.toString() != owner) return denied;
+        if (access == StorageAccess::Read || mayWriteFiles(caller)) return std::nullopt;
+        // The floor records voice orders; the logo and the menu's photos are the counter's.
+        const qsizetype folder = segments.size() > 4 && segments[2] == QLatin1String("businesses") ? 4 : 2;
+        if (segments.size() > folder + 1 && segments[folder] == QLatin1String("voice_orders")) return std::nullopt;
         return denied;
     }
     if (segments.size() >= 2 && segments[0] == QLatin1String("app_config")) {

@@ -1,6 +1,7 @@
 // What one caller can hold of the server is bounded: HTTP bodies before sign-in, connections
 // that never say hello, and the changes waiting for devices that do not read.
 #include "raw_link.h"
+#include "cloud/value/document_limits.h"
 
 #include <QCborMap>
 #include <QCborStreamWriter>
@@ -355,6 +356,36 @@ TEST(ServerLimits, ReadsAndListenerChangesAreChargedToTheReadersRestaurant) {
         waitUntil([] { return false; }, 50);
     }
     EXPECT_EQ(world.engine->listenerCount(), 8u) << "and are served once it has filled";
+}
+
+// Reading a document is work per field: one of many small fields costs more than one of the same
+// size in a single text.
+TEST(ServerLimits, AReadIsChargedForTheFieldsItCarriesAsWellAsItsBytes) {
+    ScopedManualClock clock;
+    ServerWorld world(Backend::Sqlite);
+    cloud::server::ServerOptions options;
+    options.readBytesPerSecond = 100 * 1024;
+    options.readBytesBurst = 1024 * 1024;
+    world.server = restart(world, options);
+    QVariantMap manyFields;
+    for (int i = 0; i < 4'000; ++i) manyFields.insert(QStringLiteral("f%1").arg(i), i);
+    const QVariantMap oneText{{"notes", QString(qsizetype(limits::storedBytes(manyFields)), QLatin1Char('x'))}};
+    world.engine->commit(Caller{QString(), {}, true},
+                         {{Write{Write::Kind::Set, "restaurants/ra/customers/many", manyFields, false, {}},
+                           Write{Write::Kind::Set, "restaurants/rb/customers/one", oneText, false, {}}},
+                          {},
+                          0});
+    const QUrl url(QStringLiteral("ws://127.0.0.1:%1").arg(world.server->port()));
+    RawLink a(url, world.tokens->issue("ra")), b(url, world.tokens->issue("rb"));
+    const auto readsUntilRefused = [](RawLink &link, const QString &path) {
+        int reads = 0;
+        while (reads < 100 && readFailure(link, path) == std::nullopt) ++reads;
+        return reads;
+    };
+    const int fieldReads = readsUntilRefused(a, "restaurants/ra/customers/many");
+    const int textReads = readsUntilRefused(b, "restaurants/rb/customers/one");
+    EXPECT_LE(fieldReads, 5) << "4,000 fields cost some 256 KB of work on top of their bytes";
+    EXPECT_GE(textReads, 4 * fieldReads) << "the same bytes in one field";
 }
 
 TEST(ServerLimits, ARestaurantOverItsBudgetsCostsACountAndItsListenersWait) {

@@ -216,6 +216,10 @@ TEST_P(Tenants, TheBackOfficeIsTheManagersAndTheBooksTheCounters) {
         {"expenses", true, true, false, false},         {"parties", true, true, false, false},
         {"purchase_bills", true, true, false, false},   {"inventory_requests", true, true, true, true},
         {"menu_items", true, true, false, false},       {"bills", true, true, false, false},
+        {"counter_claims", true, true, false, false},   {"delivery_bill_claims", true, true, false, false},
+        {"customers", true, true, false, false},        {"day_closes", true, true, false, false},
+        {"loyalty_claims", false, false, false, false}, {"loyalty_customers", false, false, false, false},
+        {"unlisted_notes", true, true, false, false},
     };
     for (const auto &row : rows) {
         for (const QString root : {"restaurants/r1", "restaurants/r1/businesses/b2"}) {

@@ -10,6 +10,7 @@ namespace {
 
 const Caller kOwner{"owner1", {}, false};
 const Caller kStaff{"staff_x", {{"restaurantUid", "owner1"}, {"role", "waiter"}}, false};
+const Caller kCashier{"staff_c", {{"restaurantUid", "owner1"}, {"role", "cashier"}}, false};
 const Caller kStranger{"owner2", {}, false};
 const Caller kMaker{"maker", {{"superadmin", true}}, false};
 const Caller kFakeMaker{"maker2", {{"superadmin", "true"}}, false};
@@ -32,6 +33,15 @@ TEST(StorageRules, ByPathAndClaims) {
          std::nullopt},
         {"staff of a business", kStaff, "restaurants/owner1/businesses/b1/menu_images/m1.jpg", StorageAccess::Read,
          std::nullopt},
+        {"waiter reads the logo", kStaff, logo, StorageAccess::Read, std::nullopt},
+        {"waiter replaces the logo", kStaff, logo, StorageAccess::Write, ErrorCode::PermissionDenied},
+        {"waiter writes a menu photo", kStaff, "restaurants/owner1/businesses/b1/menu_images/m1.jpg",
+         StorageAccess::Write, ErrorCode::PermissionDenied},
+        {"waiter names a business voice_orders", kStaff, "restaurants/owner1/businesses/voice_orders/x.m4a",
+         StorageAccess::Write, ErrorCode::PermissionDenied},
+        {"cashier replaces the logo", kCashier, logo, StorageAccess::Write, std::nullopt},
+        {"cashier writes a business's menu photo", kCashier, "restaurants/owner1/businesses/b1/menu_images/m1.jpg",
+         StorageAccess::Write, std::nullopt},
         {"stranger reads", kStranger, logo, StorageAccess::Read, ErrorCode::PermissionDenied},
         {"signed out", kNobody, logo, StorageAccess::Read, ErrorCode::Unauthenticated},
         {"anyone reads app config", kStranger, video, StorageAccess::Read, std::nullopt},
