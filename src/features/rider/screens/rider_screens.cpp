@@ -96,8 +96,9 @@ std::function<void(FixtureRestaurant &)> signedIn(bool online, bool empty = fals
         const Orders delivered = deliveredOf(r.country());
         using namespace features;
         std::vector<state::Override> overrides = {
-            delivery::recentDeliveriesProvider.overrideWith(
-                [delivered](state::Ref &) { return state::Stream<Orders>::value(delivered); }),
+            delivery::deliveryBookProvider.overrideWith([delivered](state::Ref &) {
+                return state::Stream<delivery::DeliveryBookView>::value(delivery::deliveryBookOf(delivered));
+            }),
             dayclose::businessDayStartProvider.overrideWith(
                 [](state::Ref &) { return state::Stream<std::optional<DateTime>>::value(std::nullopt); }),
             waiter::currentDeliveryStaffProvider.overrideWithValue(std::optional<StaffMember>(rider())),
