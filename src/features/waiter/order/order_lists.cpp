@@ -38,7 +38,7 @@ public:
                 byId_.insert(id, WaiterOrder::fromMap(change.doc.data()));
             } catch (const std::exception &e) {
                 byId_.remove(id);
-                skipped_(id, errorText(e));
+                skipped_(id, utils::errorText(std::current_exception()));
             }
         }
     }

@@ -213,7 +213,7 @@ void TableBillsSheet::payAtCounter() {
             [](QPointer<TableBillsSheet> self, SeatBillServices services,
                std::vector<WaiterOrder> orders) -> QCoro::Task<> {
                 auto closing = closeSeatAtCounter(std::move(services), std::move(orders));
-                const bool closed = co_await closing;
+                const auto closed = co_await closing;
                 if (!self) co_return;
                 self->closing_ = false;
                 self->setMessage(closed ? QStringLiteral("Seat closed. Fresh bill ready for next customer.")
@@ -254,8 +254,8 @@ void TableBillsSheet::moveSeat() {
             co_return;
         }
         auto moving = waiter::WaiterOrderService::moveOrders(orders, *seat, target);
-        const bool ok = co_await widgets::bound(this, std::move(moving));
-        setMessage(moveMessage(ok, table_, target, *seat));
+        const auto moved = co_await widgets::bound(this, std::move(moving));
+        setMessage(moveMessage(moved.ok(), table_, target, *seat));
     });
 }
 
@@ -295,8 +295,8 @@ void TableBillsSheet::mergeSeat() {
                 if (o.tableNumber == target && o.seatNumber == 0) orders.push_back(o);
         }
         auto moving = waiter::WaiterOrderService::moveOrders(orders, *seat, target);
-        const bool ok = co_await widgets::bound(this, std::move(moving));
-        setMessage(mergeSeatMessage(ok, target, *seat));
+        const auto moved = co_await widgets::bound(this, std::move(moving));
+        setMessage(mergeSeatMessage(moved.ok(), target, *seat));
     });
 }
 
@@ -320,8 +320,8 @@ void TableBillsSheet::mergeTables() {
             co_return;
         }
         auto moving = waiter::WaiterOrderService::moveOrders(orders, targetSeat, table_);
-        const bool ok = co_await widgets::bound(this, std::move(moving));
-        setMessage(mergeTablesMessage(ok, tables->size(), table_, targetSeat));
+        const auto moved = co_await widgets::bound(this, std::move(moving));
+        setMessage(mergeTablesMessage(moved.ok(), tables->size(), table_, targetSeat));
     });
 }
 
