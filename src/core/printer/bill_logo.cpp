@@ -1,6 +1,6 @@
 #include "core/printer/bill_logo.h"
 
-#include "core/printer/background_worker.h"
+#include "core/utils/background_worker.h"
 #include "core/printer/escstar_bands.h"
 #include "core/printer/logo_cache.h"
 #include "core/utils/money.h"
