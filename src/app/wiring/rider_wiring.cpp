@@ -11,7 +11,7 @@
 #include "features/auth/session_box.h"
 #include "features/auth/staff_service.h"
 #include "features/rider/driver_online.h"
-#include "features/waiter/staff/current_staff_providers.h"
+#include "features/auth/current_staff_providers.h"
 
 namespace app_wiring {
 
@@ -42,7 +42,7 @@ state::Override presenceServicesOverride() {
         };
         s.setStaffOnline = [](QString staffId, bool online) { return StaffService::setDriverOnline(staffId, online); };
         s.restaurantUid = [] { return FirebaseService::safeRestaurantUid(); };
-        s.rider = [c] { return c->read(features::waiter::currentDeliveryStaffProvider); };
+        s.rider = [c] { return c->read(features::auth::currentDeliveryStaffProvider); };
         s.ensurePermission = [] { return DriverPushService::instance().ensurePermission(); };
         s.pushToken = [] { return DriverPushService::instance().token(); };
         s.postPresence = [](QByteArray body) -> QCoro::Task<> {
