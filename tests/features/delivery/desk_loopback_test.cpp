@@ -96,7 +96,7 @@ TEST_F(DeskLoopbackTest, AWebOrderChimesOnBothTillsAndAnAcceptTakesItOffTheOther
     EXPECT_EQ(till2.snacks, till1.snacks) << "the server's number, the same on both";
 
     cloud::Firestore::setInstance(first.db);
-    EXPECT_TRUE(testing_support::runTask(WaiterOrderService::acceptDeliveryOrder(id, 30)));
+    EXPECT_TRUE(testing_support::runTask(features::waiter::writeDone(WaiterOrderService::acceptDeliveryOrder(id, 30))));
     EXPECT_TRUE(waitUntil([&] { return waitingIds(till2).isEmpty(); })) << "till 2's sheet closes on this";
     EXPECT_TRUE(waitUntil([&] {
         for (const WaiterOrder &o : ordersOf(till2.container->read(recentDeliveriesProvider)))
@@ -108,8 +108,9 @@ TEST_F(DeskLoopbackTest, AWebOrderChimesOnBothTillsAndAnAcceptTakesItOffTheOther
     const QString next = placeWebOrder();
     ASSERT_TRUE(waitUntil([&] { return waitingIds(till1).contains(next) && waitingIds(till2).contains(next); }));
     const auto [accepted, rejected] = race<bool>([&](int device) {
-        return device == 0 ? WaiterOrderService::acceptDeliveryOrder(next, 30)
-                           : WaiterOrderService::rejectDeliveryOrder(next, "Ravi", "Kitchen closed");
+        return features::waiter::writeDone(device == 0
+                                               ? WaiterOrderService::acceptDeliveryOrder(next, 30)
+                                               : WaiterOrderService::rejectDeliveryOrder(next, "Ravi", "Kitchen closed"));
     });
     EXPECT_NE(accepted, rejected);
     EXPECT_TRUE(waitUntil([&] { return waitingIds(till1).isEmpty() && waitingIds(till2).isEmpty(); }));
