@@ -29,6 +29,7 @@ bool hasVideoOutput() {
 }
 
 class QtVideoPlayer final : public VideoPlayer {
+    Q_OBJECT
 public:
     QtVideoPlayer(QWidget *parent, const QColor &accent) : VideoPlayer(parent) {
         auto *column = new QVBoxLayout(this);
@@ -143,3 +144,5 @@ void setVideoPlayerFactory(VideoPlayerFactory f) {
 }
 
 }  // namespace platform
+
+#include "qt_video_player.moc"

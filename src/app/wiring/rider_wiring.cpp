@@ -11,7 +11,7 @@
 #include "features/auth/session_box.h"
 #include "features/auth/staff_service.h"
 #include "features/rider/driver_online.h"
-#include "features/waiter/staff/current_staff_providers.h"
+#include "features/auth/current_staff_providers.h"
 
 namespace app_wiring {
 
@@ -37,11 +37,12 @@ state::Override presenceServicesOverride() {
                 auto writing = session_box::write(*box, {{session_box::kDriverOnline, box::Value(online)}});
                 co_await writing;
             } catch (...) {
+                logLine(QStringLiteral("[Rider] online flag not kept on this device: %1").arg(describeError(std::current_exception())));
             }
         };
         s.setStaffOnline = [](QString staffId, bool online) { return StaffService::setDriverOnline(staffId, online); };
         s.restaurantUid = [] { return FirebaseService::safeRestaurantUid(); };
-        s.rider = [c] { return c->read(features::waiter::currentDeliveryStaffProvider); };
+        s.rider = [c] { return c->read(features::auth::currentDeliveryStaffProvider); };
         s.ensurePermission = [] { return DriverPushService::instance().ensurePermission(); };
         s.pushToken = [] { return DriverPushService::instance().token(); };
         s.postPresence = [](QByteArray body) -> QCoro::Task<> {

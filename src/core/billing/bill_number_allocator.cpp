@@ -6,6 +6,7 @@
 #include "core/database/repositories/settings_repository.h"
 #include "core/firebase/firebase_service.h"
 #include "core/utils/async.h"
+#include "core/utils/log.h"
 #include "models/settings_rules.h"
 
 #include <QCoreApplication>
@@ -149,6 +150,7 @@ void BillNumberAllocator::prewarm() {
         highestStoredNumber(series.prefixFor(settings->billPrefix));
     } catch (const std::exception &) {
         // A closed store: the first allocation reads the numbers itself.
+        logLine(QStringLiteral("[BillNumber] no warm start: %1").arg(describeError(std::current_exception())));
     }
 }
 

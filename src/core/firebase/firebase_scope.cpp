@@ -44,6 +44,7 @@ std::optional<QString> signedInUid() {
         if (uid && !uid->isEmpty()) return uid;
     } catch (...) {
         // Asked at every call: a cloud that cannot answer is simply no account, not a log line.
+        return std::nullopt;
     }
     return std::nullopt;
 }

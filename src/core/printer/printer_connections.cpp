@@ -1,7 +1,7 @@
 // Making, restoring and dropping printer connections, and the lists the settings screens show.
 
 #include "core/database/repositories/settings_repository.h"
-#include "core/printer/background_worker.h"
+#include "core/utils/background_worker.h"
 #include "core/printer/printer_service_notifier.h"
 #include "core/utils/async.h"
 #include "core/utils/clock.h"
@@ -253,6 +253,7 @@ QCoro::Task<> PrinterServiceNotifier::stopScan() {
             co_await stopping;
         }
     } catch (...) {
+        logLine(QStringLiteral("[Printer] scan not stopped: %1").arg(describeError(std::current_exception())));
     }
     if (life.expired()) co_return;
     scanning_ = false;

@@ -2,7 +2,7 @@
 // Bluetooth writes and the one attempt of a job on each kind of link.
 
 #include "core/database/repositories/settings_repository.h"
-#include "core/printer/background_worker.h"
+#include "core/utils/background_worker.h"
 #include "core/printer/printer_service_notifier.h"
 #include "core/utils/async.h"
 #include "core/utils/clock.h"

@@ -1,8 +1,9 @@
 #include "core/printer/qr_blocks.h"
 
-#include "core/printer/qr_code.h"
+#include "core/printer/qr_bands.h"
 #include "core/printer/ticket_text.h"
-#include "core/printer/upi_link.h"
+#include "core/scan_codes/qr_code.h"
+#include "core/scan_codes/upi_link.h"
 #include "core/utils/number_format.h"
 
 QString upiQrLink(const UpiQrInput &in) {

@@ -1,6 +1,6 @@
 #include "core/printer/raster_output.h"
 
-#include "core/printer/background_worker.h"
+#include "core/utils/background_worker.h"
 #include "core/printer/escstar_bands.h"
 #include "core/utils/async.h"
 #include "core/utils/log.h"

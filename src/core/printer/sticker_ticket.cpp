@@ -3,7 +3,7 @@
 #include "core/printer/esc_pos_builder.h"
 #include "core/printer/lenient_text.h"
 #include "core/printer/printer_profile.h"
-#include "core/printer/qr_code.h"
+#include "core/scan_codes/qr_code.h"
 #include "core/printer/raster_canvas.h"
 #include "core/printer/raster_output.h"
 #include "core/printer/raster_pass.h"

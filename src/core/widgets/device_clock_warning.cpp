@@ -14,6 +14,7 @@ const QColor kWarningRed(0xC6, 0x28, 0x28);
 
 // A small clock face drawn in the warning's red.
 class ClockGlyph final : public QWidget {
+    Q_OBJECT
 public:
     explicit ClockGlyph(QWidget *parent) : QWidget(parent) { setFixedSize(16, 16); }
 
@@ -71,3 +72,5 @@ void DeviceClockWarning::showEvent(QShowEvent *event) {
     refresh();
     QWidget::showEvent(event);
 }
+
+#include "device_clock_warning.moc"

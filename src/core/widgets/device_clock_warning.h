@@ -9,6 +9,7 @@ class QLabel;
 // India, +04:00 in the UAE); nothing at all, of no size, otherwise. It keeps no state: each
 // time it is shown or refreshed it asks the region of the stored settings again.
 class DeviceClockWarning : public QWidget {
+    Q_OBJECT
 public:
     explicit DeviceClockWarning(QWidget *parent = nullptr);
 

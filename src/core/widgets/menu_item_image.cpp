@@ -1,6 +1,6 @@
 #include "core/widgets/menu_item_image.h"
 
-#include "core/printer/background_worker.h"
+#include "core/utils/background_worker.h"
 #include "core/theme/app_colors.h"
 #include "core/utils/log.h"
 #include "platform/file_exists_cache.h"

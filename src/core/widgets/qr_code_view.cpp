@@ -1,6 +1,6 @@
 #include "core/widgets/qr_code_view.h"
 
-#include "core/printer/qr_code.h"
+#include "core/scan_codes/qr_code.h"
 #include "core/utils/log.h"
 
 #include <QPainter>

@@ -12,6 +12,7 @@ struct Symbol;
 // A link's QR code (error correction L): square black modules on white inside a quiet margin of
 // 10 within the side. A link that cannot be encoded draws white (logged).
 class QrCodeView final : public QWidget {
+    Q_OBJECT
 public:
     QrCodeView(const QString &link, int side, QWidget *parent = nullptr);
     ~QrCodeView() override;

@@ -2,7 +2,7 @@
 
 #include "core/widgets/qr_code_view.h"
 
-#include "core/printer/upi_link.h"
+#include "core/scan_codes/upi_link.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
 #include "core/utils/number_format.h"

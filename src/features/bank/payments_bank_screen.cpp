@@ -68,6 +68,7 @@ QLabel *wrapped(const QString &text, const TextStyle &style, const QString &tone
 
 // A row that leads somewhere: the whole row is the button.
 class TapRow : public QPushButton {
+    Q_OBJECT
 public:
     explicit TapRow(QWidget *parent = nullptr) : QPushButton(parent) {
         setFlat(true);
@@ -375,3 +376,5 @@ QCoro::Task<std::optional<QString>> askAccountForMethod(QWidget *from, QString m
 }
 
 }  // namespace features::bank
+
+#include "payments_bank_screen.moc"

@@ -40,6 +40,7 @@ using namespace onboarding;
 
 // One dot per page: the current and earlier ones in the accent colour, the current one wide.
 class ProgressDots : public QWidget {
+    Q_OBJECT
 public:
     explicit ProgressDots(QWidget *parent) : QWidget(parent) {
         setFixedSize(26 + 2 * 8 + 2 * 6, 8);
@@ -312,3 +313,5 @@ void OnboardingScreen::finish() {
 }
 
 }  // namespace features::businesses
+
+#include "onboarding_screen.moc"

@@ -17,6 +17,7 @@ namespace features::delivery {
 
 using Claim = FirebaseService::CloseBatchClaim;
 using Live = state::AsyncValue<std::vector<WaiterOrder>>;
+using LiveBook = state::AsyncValue<DeliveryBookView>;
 
 namespace {
 
@@ -148,20 +149,26 @@ QCoro::Task<> billCustomerDeliveries(state::ProviderContainer &container, std::v
 }
 
 int syncDeliveryBills(state::ProviderContainer &container, const std::vector<WaiterOrder> &orders) {
+    return syncDeliveryBills(container, [&orders](const OrderVisit &visit) {
+        for (const WaiterOrder &order : orders) visit(order);
+    });
+}
+
+int syncDeliveryBills(state::ProviderContainer &container, const OrderWalk &walk) {
     const BillRepository bills;
     const QHash<QString, BillRepository::BillPtr> live = bills.liveBillByKitchenOrderId();
     int updated = 0;
-    for (const WaiterOrder &order : orders) {
-        if (order.status != OrderStatus::delivered || isPartnerOrder(order)) continue;
+    walk([&](const WaiterOrder &order) {
+        if (order.status != OrderStatus::delivered || isPartnerOrder(order)) return;
         const QString method = order.paymentMethod.value_or(QString()).trimmed();
-        if (method.isEmpty() || OrderChannel::isSettlementMethod(method)) continue;
+        if (method.isEmpty() || OrderChannel::isSettlementMethod(method)) return;
         const BillRepository::BillPtr stored = live.value(order.id);
-        if (!stored) continue;
+        if (!stored) return;
         const bool split = method == QLatin1String("Split");
         const bool due = stored->paymentMethod != method ||
                          (split && (stored->splitCash != order.splitCash || stored->splitCard != order.splitCard)) ||
                          stored->isPickup != order.isPickup;
-        if (!due) continue;
+        if (!due) return;
         Bill bill = *stored;
         bill.isPickup = order.isPickup;
         bill.paymentMethod = method;
@@ -175,7 +182,7 @@ int syncDeliveryBills(state::ProviderContainer &container, const std::vector<Wai
                                 .arg(bill.billNumber, method, order.isPickup ? QStringLiteral(" pickup") : QString(),
                                      order.id));
         ++updated;
-    }
+    });
     if (updated > 0) billsChanged(container);
     return updated;
 }
@@ -192,20 +199,25 @@ const state::Provider<void> cancelledOrderBillVoidProvider("cancelledOrderBillVo
 const state::Provider<void> customerDeliveryBillProvider("customerDeliveryBill", [](state::Ref &ref) {
     state::ProviderContainer *c = &ref.container();
     auto memory = std::make_shared<CustomerBillMemory>();
-    ref.listen<Live>(recentDeliveriesProvider, [c, memory](const Live *, const Live &next) {
-        const std::vector<WaiterOrder> *orders = next.valueOrNull();
-        if (!orders) return;
-        async::fireAndForget(billCustomerDeliveries(*c, *orders, memory), QStringLiteral("customerDeliveryBill"));
+    ref.listen<LiveBook>(deliveryBookProvider, [c, memory](const LiveBook *, const LiveBook &next) {
+        if (!next.valueOrNull()) return;
+        // Only delivered web orders can need a bill: the pass gets those, not the whole book.
+        std::vector<WaiterOrder> orders;
+        bookOf(next).forEach([&](const WaiterOrder &order) {
+            if (mintable(order)) orders.push_back(order);
+        });
+        async::fireAndForget(billCustomerDeliveries(*c, std::move(orders), memory),
+                             QStringLiteral("customerDeliveryBill"));
     });
 });
 
 const state::Provider<void> deliveryBillSyncProvider("deliveryBillSync", [](state::Ref &ref) {
     state::ProviderContainer *c = &ref.container();
-    ref.listen<Live>(recentDeliveriesProvider, [c](const Live *, const Live &next) {
-        const std::vector<WaiterOrder> *orders = next.valueOrNull();
-        if (!orders) return;
+    ref.listen<LiveBook>(deliveryBookProvider, [c](const LiveBook *, const LiveBook &next) {
+        if (!next.valueOrNull()) return;
+        const DeliveryBook &book = bookOf(next);
         try {
-            syncDeliveryBills(*c, *orders);
+            syncDeliveryBills(*c, [&book](const OrderVisit &visit) { book.forEach(visit); });
         } catch (const std::exception &e) {
             deliveryBillSyncLog(QStringLiteral("failed: %1").arg(errorText(e)));
         }

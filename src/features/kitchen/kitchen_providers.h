@@ -8,7 +8,7 @@
 #include "features/kitchen/kitchen_board.h"
 #include "features/kitchen/ticket_model.h"
 #include "features/waiter/live/live_order_providers.h"
-#include "features/waiter/staff/current_staff_providers.h"
+#include "features/auth/current_staff_providers.h"
 #include "models/staff.h"
 
 #include <functional>
@@ -17,7 +17,7 @@
 namespace features::kitchen {
 
 // The signed-in kitchen member (none: nobody; the display then goes to sign-in).
-using waiter::currentKitchenStaffProvider;
+using auth::currentKitchenStaffProvider;
 // The live lists the counter and the day close share (one listener per list and device): the
 // active orders, their error text, the active orders within the member's scope, and the 25 most
 // recently changed orders.

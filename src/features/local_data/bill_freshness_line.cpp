@@ -17,6 +17,7 @@ namespace features::local_data {
 
 // The line's icon, 13 pixels: a cloud crossed out, a clock, or a cloud with a tick.
 class FreshnessGlyph final : public QWidget {
+    Q_OBJECT
 public:
     explicit FreshnessGlyph(QWidget *parent) : QWidget(parent) { setFixedSize(13, 13); }
     void show(BillFreshnessRow::Icon icon, QColor colour) {
@@ -91,3 +92,5 @@ void BillFreshnessLine::refresh() {
 }
 
 }  // namespace features::local_data
+
+#include "bill_freshness_line.moc"

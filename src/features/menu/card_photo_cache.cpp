@@ -1,6 +1,6 @@
 #include "features/menu/card_photo_cache.h"
 
-#include "core/printer/background_worker.h"
+#include "core/utils/background_worker.h"
 #include "features/menu/menu_log.h"
 #include "features/menu/menu_photos.h"
 #include "features/menu/menu_screen_model.h"

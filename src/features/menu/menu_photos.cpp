@@ -1,6 +1,6 @@
 #include "features/menu/menu_photos.h"
 
-#include "core/printer/background_worker.h"
+#include "core/utils/background_worker.h"
 #include "core/utils/clock.h"
 #include "features/menu/menu_log.h"
 

@@ -1,7 +1,7 @@
 #include "features/report_screens/report_exports.h"
 
 #include "core/pdf/pdf_files.h"
-#include "core/printer/background_worker.h"
+#include "core/utils/background_worker.h"
 #include "core/widgets/date_range_picker.h"
 #include "features/delivery/delivery_providers.h"
 #include "core/region/region_config.h"

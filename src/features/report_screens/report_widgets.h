@@ -36,6 +36,7 @@ QWidget *pairRow(QWidget *left, QWidget *right);
 
 // A thin bar filled to `fill` (0 to 1).
 class FillBar : public QWidget {
+    Q_OBJECT
 public:
     FillBar(double fill, const QColor &color, int height, QWidget *parent = nullptr);
     double fill() const { return fill_; }

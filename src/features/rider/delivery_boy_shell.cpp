@@ -24,7 +24,7 @@
 #include "features/rider/widgets/rider_tabs.h"
 #include "features/settings/settings_notifier.h"
 #include "features/waiter/live/live_order_providers.h"
-#include "features/waiter/staff/current_staff_providers.h"
+#include "features/auth/current_staff_providers.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -237,7 +237,7 @@ void DeliveryBoyShell::logout() {
         // Offline first, so the desk stops offering this rider; at most 3 s, failures ignored.
         auto reporting = async::withTimeout(c->notifier(driverOnlineProvider).setOnline(false), 3'000);
         co_await reporting;
-        c->notifier(waiter::currentDeliveryStaffProvider).setState(std::nullopt);
+        c->notifier(auth::currentDeliveryStaffProvider).setState(std::nullopt);
         auto leaving = c->notifier(authProvider).logout();
         co_await leaving;
         if (Navigator *navigator = rootNavigator()) navigator->go(QStringLiteral("/login"));

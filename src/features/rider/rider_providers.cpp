@@ -2,7 +2,7 @@
 
 #include "features/delivery/delivery_providers.h"
 #include "features/waiter/live/live_order_providers.h"
-#include "features/waiter/staff/current_staff_providers.h"
+#include "features/auth/current_staff_providers.h"
 
 namespace features::rider {
 
@@ -15,7 +15,7 @@ const Orders &activeOf(state::Ref &ref) {
 }  // namespace
 
 const state::Provider<std::optional<StaffMember>> riderProvider("rider", [](state::Ref &ref) {
-    return ref.watch(waiter::currentDeliveryStaffProvider);
+    return ref.watch(auth::currentDeliveryStaffProvider);
 });
 
 const state::Provider<Orders> myAssignedDeliveriesProvider("myAssignedDeliveries", [](state::Ref &ref) {

@@ -2,7 +2,6 @@
 
 #include "features/settings/kitchen_settings_routes.h"
 #include "features/settings/settings_routes.h"
-#include "features/staff/staff_routes.h"
 
 #include <QString>
 
@@ -35,7 +34,7 @@ inline const QString founderProducts = QStringLiteral("/settings/founder/product
 inline const QString terms = QStringLiteral("/settings/terms");
 inline const QString privacy = QStringLiteral("/settings/privacy");
 inline const QString help = QStringLiteral("/settings/help");
-inline const QString &staff = staff::kStaffManagementPath;
+inline const QString &staff = kStaffManagementPath;
 inline const QString tables = QStringLiteral("/settings/tables");
 inline const QString &parcelQr = kParcelQrPath;
 inline const QString &deliveryQr = kDeliveryQrPath;

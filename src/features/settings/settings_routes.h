@@ -11,6 +11,8 @@ inline const QString kSecurityPath = QStringLiteral("/settings/security");
 inline const QString kBusinessHoursPath = QStringLiteral("/settings/business-hours");
 inline const QString kPrinterPath = QStringLiteral("/settings/printer");
 inline const QString kCounterPrintersPath = QStringLiteral("/settings/counter-printers");
+// The staff list (the staff area attaches it).
+inline const QString kStaffManagementPath = QStringLiteral("/settings/staff");
 
 // Attaches the billing and printer pages to their routes (once, at start-up).
 void registerBillingSettingsPages();

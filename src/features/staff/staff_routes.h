@@ -1,10 +1,12 @@
 #pragma once
 
+#include "features/settings/settings_routes.h"
+
 #include <QString>
 
 namespace features::staff {
 
-inline const QString kStaffManagementPath = QStringLiteral("/settings/staff");
+using features::settings::kStaffManagementPath;
 
 // Attaches the staff list to its route (once, at start-up).
 void registerStaffPages();

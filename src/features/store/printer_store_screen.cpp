@@ -34,6 +34,7 @@ constexpr int kPictureHeight = 150;
 
 // A whole card that opens its product on a click.
 class ProductCard : public QFrame {
+    Q_OBJECT
 public:
     ProductCard(const ShopProduct &product, QWidget *parent) : QFrame(parent), product_(product) {
         setCursor(Qt::PointingHandCursor);
@@ -173,3 +174,5 @@ QWidget *PrinterStoreScreen::card(const ShopProduct &product) {
 }
 
 }  // namespace features::store
+
+#include "printer_store_screen.moc"

@@ -4,7 +4,7 @@
 
 #include "features/menu/menu_photos.h"
 
-#include "core/printer/background_worker.h"
+#include "core/utils/background_worker.h"
 
 #include <QBuffer>
 #include <QDir>

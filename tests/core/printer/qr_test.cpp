@@ -1,8 +1,8 @@
 #include "band_reader.h"
 #include "core/printer/esc_pos_builder.h"
 #include "core/printer/qr_blocks.h"
-#include "core/printer/qr_code.h"
-#include "core/printer/upi_link.h"
+#include "core/scan_codes/qr_code.h"
+#include "core/scan_codes/upi_link.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>

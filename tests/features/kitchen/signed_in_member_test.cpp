@@ -18,7 +18,7 @@ TEST(KitchenSignedInMember, TheSignInsMemberIsTheDisplaysMember) {
     const auto &shown = container.read(features::kitchen::currentKitchenStaffProvider);
     ASSERT_TRUE(shown.has_value());
     EXPECT_EQ(shown->name, QStringLiteral("Arjun"));
-    EXPECT_FALSE(container.read(features::waiter::currentWaiterProvider).has_value());
+    EXPECT_FALSE(container.read(features::auth::currentWaiterProvider).has_value());
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include "core/state/provider_container.h"
 #include "features/cashier/kitchen_flags.h"
 #include "features/waiter/live/live_order_providers.h"
-#include "features/waiter/staff/current_staff_providers.h"
+#include "features/auth/current_staff_providers.h"
 #include "features/waiter_tablet/cart/cart_providers.h"
 #include "features/waiter_tablet/menu/menu_card_column.h"
 #include "features/waiter_tablet/menu/menu_item_card.h"

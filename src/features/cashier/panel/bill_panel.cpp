@@ -94,6 +94,7 @@ void setShownText(QLabel *label, const QString &text) {
 
 // One line of the active set; kept across redraws while its line key stays at its place.
 class LineRowWidget : public QWidget {
+    Q_OBJECT
 public:
     LineRowWidget(QWidget *panel, state::ProviderContainer &container, int index, bool locked, bool compact,
                   QWidget *parent)
@@ -638,3 +639,5 @@ void BillPanel::resizeEvent(QResizeEvent *event) {
 }
 
 }  // namespace features::cashier
+
+#include "bill_panel.moc"

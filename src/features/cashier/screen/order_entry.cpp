@@ -30,6 +30,7 @@ namespace {
 
 // The phone's bill bar: accent ground, top corners of 20.
 class BillBar : public QWidget {
+    Q_OBJECT
 public:
     explicit BillBar(QWidget *parent = nullptr) : QWidget(parent) {
         setObjectName(names::kBillBar);
@@ -160,3 +161,5 @@ void OrderEntry::showBillSheet() {
 }
 
 }  // namespace features::cashier
+
+#include "order_entry.moc"

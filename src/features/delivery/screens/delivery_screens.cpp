@@ -114,7 +114,8 @@ std::function<void(FixtureRestaurant &)> signedIn(bool empty = false) {
         for (const WaiterOrder &o : all)
             if (o.status == OrderStatus::awaitingAcceptance) waiting.push_back(o);
         r.signIn(r.ownerSession(),
-                 {recentDeliveriesProvider.overrideWith([all](state::Ref &) { return state::Stream<Orders>::value(all); }),
+                 {deliveryBookProvider.overrideWith(
+                      [all](state::Ref &) { return state::Stream<DeliveryBookView>::value(deliveryBookOf(all)); }),
                   awaitingDeliveryAcceptanceProvider.overrideWith(
                       [waiting](state::Ref &) { return state::Stream<Orders>::value(waiting); }),
                   features::waiter::activeOrdersStreamProvider.overrideWith(

@@ -37,6 +37,7 @@ struct NoAnswer {
 
 // A player that keeps loading.
 class LoadingPlayer : public platform::VideoPlayer {
+    Q_OBJECT
 public:
     using VideoPlayer::VideoPlayer;
     void load(const QUrl &) override {}
@@ -128,3 +129,5 @@ void registerHelpScreens(screens::Registry &registry) {
                                     settle();
                                 }});
 }
+
+#include "help_screens.moc"

@@ -41,6 +41,7 @@ private:
 
 // A thin bar filled from the left to `fraction`.
 class ProgressLine : public QWidget {
+    Q_OBJECT
 public:
     ProgressLine(double fraction, const QColor &colour, QWidget *parent);
 
@@ -55,6 +56,7 @@ private:
 // The elapsed-time pill, painted by hand: the tick changes its text and colours every second on
 // every ticket, so it must neither re-polish a style sheet nor change its size.
 class ElapsedPill : public QWidget {
+    Q_OBJECT
 public:
     explicit ElapsedPill(QWidget *parent);
     void setLook(const QString &text, const QColor &background, const QColor &border, const QColor &textColour);

@@ -14,6 +14,7 @@ using namespace features::local_data;
 
 // A page holding the freshness line over a state of its own.
 class FreshnessPage : public QWidget {
+    Q_OBJECT
 public:
     FreshnessPage(std::optional<int> minutesAgo, bool failed) {
         BillSyncServices services{[failed](bool) -> QCoro::Task<bool> { co_return !failed; },
@@ -53,3 +54,5 @@ void registerLocalDataScreens(screens::Registry &registry) {
         registry.add(entry);
     }
 }
+
+#include "local_data_screens.moc"

@@ -17,7 +17,7 @@
 #include "features/rider/new_order_alert.h"
 #include "features/rider/object_names.h"
 #include "features/waiter/live/live_order_providers.h"
-#include "features/waiter/staff/current_staff_providers.h"
+#include "features/auth/current_staff_providers.h"
 #include "tools/screens/fixture/fixture_restaurant.h"
 #include "tools/screens/registry/screen_registry.h"
 
@@ -96,11 +96,12 @@ std::function<void(FixtureRestaurant &)> signedIn(bool online, bool empty = fals
         const Orders delivered = deliveredOf(r.country());
         using namespace features;
         std::vector<state::Override> overrides = {
-            delivery::recentDeliveriesProvider.overrideWith(
-                [delivered](state::Ref &) { return state::Stream<Orders>::value(delivered); }),
+            delivery::deliveryBookProvider.overrideWith([delivered](state::Ref &) {
+                return state::Stream<delivery::DeliveryBookView>::value(delivery::deliveryBookOf(delivered));
+            }),
             dayclose::businessDayStartProvider.overrideWith(
                 [](state::Ref &) { return state::Stream<std::optional<DateTime>>::value(std::nullopt); }),
-            waiter::currentDeliveryStaffProvider.overrideWithValue(std::optional<StaffMember>(rider())),
+            auth::currentDeliveryStaffProvider.overrideWithValue(std::optional<StaffMember>(rider())),
             presenceServicesProvider.overrideWith([online](state::Ref &) {
                 PresenceServices s;
                 s.storedOnline = [online] { return std::optional<bool>(online); };

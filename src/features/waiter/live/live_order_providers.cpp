@@ -3,9 +3,12 @@
 
 #include "core/state/next_value.h"
 #include "features/waiter/order/waiter_order_service.h"
-#include "features/waiter/staff/current_staff_providers.h"
+#include "features/auth/current_staff_providers.h"
 
 namespace features::waiter {
+
+using features::auth::CurrentStaff;
+using features::auth::currentKitchenStaffProvider;
 
 const state::StreamProvider<OrderList> activeOrdersStreamProvider("activeOrdersStream", [](state::Ref &) {
     return WaiterOrderService::streamActive();

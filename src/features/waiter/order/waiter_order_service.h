@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace features::waiter {
@@ -87,6 +88,14 @@ public:
     static state::Stream<std::vector<WaiterOrder>> streamTodayOrders();
     static state::Stream<std::vector<WaiterOrder>> streamTodayCancelled();
     static state::Stream<std::vector<WaiterOrder>> streamRecentDeliveries();
+    // The same delivery orders as they change: each value holds only the orders added or changed
+    // and the ids that left (or can no longer be read); a value with `reset` holds them all.
+    struct OrderChanges {
+        bool reset = false;
+        std::vector<std::pair<QString, WaiterOrder>> changed;  // (document id, order)
+        QStringList removed;                                  // document ids
+    };
+    static state::Stream<OrderChanges> streamRecentDeliveryChanges();
     static state::Stream<std::vector<WaiterOrder>> streamClosedAwaitingBill();
 
     // The last day close (local), or none; the business day runs from it.

@@ -7,12 +7,14 @@
 #include "features/settings/floor_services.h"
 #include "features/settings/settings_notifier.h"
 #include "features/waiter/live/live_order_providers.h"
-#include "features/waiter/staff/current_staff_providers.h"
+#include "features/auth/current_staff_providers.h"
 
 namespace features::waiter {
 
 using features::settings::TableService;
 using features::settings::ZoneService;
+using features::auth::currentWaiterProvider;
+using features::auth::liveCurrentWaiterDocProvider;
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "core/firebase/firebase_service.h"
 #include "features/auth/auth_providers.h"
 #include "features/waiter/order/waiter_order_service.h"
-#include "features/waiter/staff/current_staff_providers.h"
+#include "features/auth/current_staff_providers.h"
 #include "features/waiter_tablet/cart/cart_providers.h"
 #include "features/waiter_tablet/voice/voice_upload.h"
 
@@ -24,7 +24,7 @@ OrderDraft readOrderDraft(state::ProviderContainer &container, int64_t table, in
     draft.cart = container.read(cartProvider);
     draft.orderType = container.read(orderContextProvider).orderType;
     draft.parcelCustomerName = container.read(parcelCustomerNameProvider);
-    draft.waiter = container.read(waiter::currentWaiterProvider);
+    draft.waiter = container.read(auth::currentWaiterProvider);
     if (const auto &session = container.read(authProvider)) draft.sessionName = session->name;
     draft.menu = container.read(waiterMenuItemsProvider);
     draft.categories = container.read(waiterCategoriesProvider);

@@ -9,7 +9,7 @@
 #include "core/theme/app_typography.h"
 #include "core/widgets/text_style.h"
 #include "features/settings/settings_notifier.h"
-#include "features/waiter/staff/current_staff_providers.h"
+#include "features/auth/current_staff_providers.h"
 #include "features/waiter_tablet/cart/cart_providers.h"
 #include "features/waiter_tablet/history/order_history_tab.h"
 #include "features/waiter_tablet/menu/order_menu_tab.h"
@@ -196,7 +196,7 @@ void OrderTakingScreen::enter() {
 void OrderTakingScreen::refresh() {
     const auto &settings = watcher_->watch(settingsProvider);
     title_->setText(restaurantTitle(settings ? settings->restaurantName : QString()));
-    const auto &waiter = watcher_->watch(waiter::currentWaiterProvider);
+    const auto &waiter = watcher_->watch(auth::currentWaiterProvider);
     subtitle_->setText(waiterSeatLine(waiter ? std::optional<QString>(waiter->name) : std::nullopt, table_, seat_));
     const int64_t count = watcher_->watch(cartCountProvider);
     const double total = watcher_->watch(cartTotalProvider);

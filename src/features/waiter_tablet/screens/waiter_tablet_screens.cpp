@@ -3,7 +3,7 @@
 #include "core/state/provider_container.h"
 #include "core/widgets/bottom_sheet.h"
 #include "features/waiter/live/live_order_providers.h"
-#include "features/waiter/staff/current_staff_providers.h"
+#include "features/auth/current_staff_providers.h"
 #include "features/waiter_tablet/bills/seat_bill_sheet.h"
 #include "features/waiter_tablet/bills/table_bills_sheet.h"
 #include "features/waiter_tablet/cart/cart_providers.h"
@@ -156,7 +156,7 @@ void prepare(FixtureRestaurant &r, const Look &look) {
     r.connectCloud();  // the floor plan and zones
     for (const StaffMember &member : r.staff()) {
         if (member.role != StaffRole::waiter) continue;
-        r.container().notifier(features::waiter::currentWaiterProvider).setState(member);
+        r.container().notifier(features::auth::currentWaiterProvider).setState(member);
         break;
     }
 }

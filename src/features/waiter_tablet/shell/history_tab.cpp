@@ -34,6 +34,7 @@ QLabel *plain(const QString &text, const TextStyle &style) {
 
 // One finished order; its lines fold after three.
 class HistoryCard : public QFrame {
+    Q_OBJECT
 public:
     explicit HistoryCard(const HistoryOrder &order) : order_(order) {
         setObjectName(QStringLiteral("historyTab.card.") + order.orderId);
@@ -177,3 +178,5 @@ void HistoryTab::resizeEvent(QResizeEvent *event) {
 }
 
 }  // namespace features::waiter_tablet
+
+#include "history_tab.moc"

@@ -2,7 +2,7 @@
 
 #include "core/utils/clock.h"
 #include "features/waiter/live/live_order_providers.h"
-#include "features/waiter/staff/current_staff_providers.h"
+#include "features/auth/current_staff_providers.h"
 #include "features/waiter_tablet/history/seat_history_model.h"
 
 #include <algorithm>
@@ -104,7 +104,7 @@ const state::Provider<std::vector<WaiterNotification>> waiterNotificationsProvid
     QStringLiteral("waiterNotifications"), [](state::Ref &ref) {
         ref.watch(notificationTickProvider);
         return waiterNotifications(waiter::servedList(ref.watch(waiter::activeOrdersStreamProvider)),
-                                   ref.watch(waiter::currentWaiterProvider), DateTime::now());
+                                   ref.watch(auth::currentWaiterProvider), DateTime::now());
     });
 
 const state::Provider<int64_t> urgentNotificationCountProvider(

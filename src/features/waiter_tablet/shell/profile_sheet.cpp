@@ -12,7 +12,7 @@
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
 #include "features/settings/network_printer_dialog.h"
-#include "features/waiter/staff/current_staff_providers.h"
+#include "features/auth/current_staff_providers.h"
 #include "features/waiter_tablet/shell/profile_model.h"
 
 #include <QLabel>
@@ -72,7 +72,7 @@ ProfileSheet::ProfileSheet(state::ProviderContainer &container) : DialogRoute(QS
 }
 
 void ProfileSheet::refresh() {
-    const auto &waiter = watcher_->watch(waiter::currentWaiterProvider);
+    const auto &waiter = watcher_->watch(auth::currentWaiterProvider);
     name_->setText(waiter ? waiter->name : QStringLiteral("Unknown"));
     id_->setText(waiter && !waiter->id.isEmpty() ? waiter->id : QStringLiteral("—"));
     const PrinterState &printer = watcher_->watch(printerServiceProvider);
@@ -124,7 +124,7 @@ void ProfileSheet::showWifiDialog() {
 
 void ProfileSheet::logout() {
     haptics::mediumImpact();
-    watcher_->notifier(waiter::currentWaiterProvider).setState(std::nullopt);
+    watcher_->notifier(auth::currentWaiterProvider).setState(std::nullopt);
     close();
     if (Navigator *navigator = rootNavigator()) navigator->go(QStringLiteral("/login"));
 }

@@ -13,7 +13,7 @@
 #include "core/widgets/text_style.h"
 #include "features/waiter/live/live_order_providers.h"
 #include "features/waiter/live/live_orders_error_banner.h"
-#include "features/waiter/staff/current_staff_providers.h"
+#include "features/auth/current_staff_providers.h"
 #include "features/waiter/tables/tables_providers.h"
 #include "features/waiter_tablet/bills/table_bills_sheet.h"
 #include "features/waiter_tablet/object_names.h"
@@ -61,7 +61,7 @@ TablesTab::TablesTab(state::ProviderContainer &container, QWidget *parent) : QWi
     logout->setMinimumHeight(44);
     logout->setFlat(true);
     connect(logout, &QPushButton::clicked, this, [this] {
-        watcher_->notifier(waiter::currentWaiterProvider).setState(std::nullopt);
+        watcher_->notifier(auth::currentWaiterProvider).setState(std::nullopt);
         if (Navigator *navigator = rootNavigator()) navigator->go(QStringLiteral("/login"));
     });
     infoRow->addWidget(logout);
@@ -128,7 +128,7 @@ TablesTab::TablesTab(state::ProviderContainer &container, QWidget *parent) : QWi
 }
 
 void TablesTab::refresh() {
-    const auto &waiter = watcher_->watch(waiter::currentWaiterProvider);
+    const auto &waiter = watcher_->watch(auth::currentWaiterProvider);
     waiterName_->setText(waiter ? waiter->name : QStringLiteral("Loading..."));
     const auto &zoneIds = watcher_->watch(waiter::waiterAccessibleZoneIdsProvider);
     const auto &zones = watcher_->watch(waiter::zonesProvider);

@@ -5,7 +5,7 @@
 #include "core/theme/app_colors.h"
 #include "core/widgets/spinner.h"
 #include "features/menu/menu_live_sync.h"
-#include "features/waiter/staff/current_staff_providers.h"
+#include "features/auth/current_staff_providers.h"
 #include "features/waiter_tablet/object_names.h"
 #include "features/waiter_tablet/shell/history_tab.h"
 #include "features/waiter_tablet/shell/orders_tab.h"
@@ -112,8 +112,8 @@ void WaiterShell::buildTab() {
 }
 
 void WaiterShell::refresh() {
-    watcher_->watch(waiter::liveWaiterRefresherProvider);
-    const auto &waiter = watcher_->watch(waiter::currentWaiterProvider);
+    watcher_->watch(auth::liveWaiterRefresherProvider);
+    const auto &waiter = watcher_->watch(auth::currentWaiterProvider);
     if (!waiter) {
         stack_->setCurrentWidget(spinner_);
         if (leaving_) return;

@@ -29,6 +29,7 @@ namespace features::waiter_tablet {
 
 // 22 red bars sized by the input level, with a little randomness per redraw.
 class VoiceLevelMeter : public QWidget {
+    Q_OBJECT
 public:
     explicit VoiceLevelMeter(QWidget *parent) : QWidget(parent) { setFixedHeight(40); }
     void setLevel(std::optional<double> levelDb) {
@@ -239,3 +240,5 @@ void OrderVoiceTab::sendToKitchen() {
 }
 
 }  // namespace features::waiter_tablet
+
+#include "order_voice_tab.moc"

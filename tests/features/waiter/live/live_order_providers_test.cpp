@@ -4,12 +4,13 @@
 #include "features/waiter/live/live_order_providers.h"
 #include "features/waiter/live/live_orders_error_banner.h"
 #include "features/waiter/object_names.h"
-#include "features/waiter/staff/current_staff_providers.h"
+#include "features/auth/current_staff_providers.h"
 
 #include <QTest>
 
 using namespace order_testing;
 using namespace features::waiter;
+using namespace features::auth;
 
 namespace {
 

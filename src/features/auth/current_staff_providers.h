@@ -11,7 +11,7 @@
 
 #include <optional>
 
-namespace features::waiter {
+namespace features::auth {
 
 using CurrentStaff = std::optional<StaffMember>;
 
@@ -35,4 +35,4 @@ bool sameZones(const QStringList &a, const QStringList &b);
 // Whether `fresh` should replace `current` (same waiter; zones, active flag or name differ).
 bool takesOver(const StaffMember &current, const StaffMember &fresh);
 
-}  // namespace features::waiter
+}  // namespace features::auth

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QCoroTask>
 #include <QImage>
 #include <QString>
 
@@ -37,9 +36,5 @@ int moduleDots(int modules, int paperDots, double fraction);
 
 // A white square of (modules + 8) * k dots with the dark modules in black.
 QImage buildImage(const QString &text, int paperDots, double fraction = kPaymentFraction);
-
-// The picture packed as ESC * bands (dots below luminance 160), on a background worker.
-QByteArray bandsSync(const QString &text, int paperDots, double fraction);
-QCoro::Task<QByteArray> bands(const QString &text, int paperDots, double fraction);
 
 }  // namespace qr

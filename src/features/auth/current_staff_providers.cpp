@@ -1,4 +1,4 @@
-#include "features/waiter/staff/current_staff_providers.h"
+#include "features/auth/current_staff_providers.h"
 
 #include "cloud/client/firestore.h"
 #include "core/firebase/firebase_service.h"
@@ -7,7 +7,7 @@
 
 #include <memory>
 
-namespace features::waiter {
+namespace features::auth {
 
 namespace {
 
@@ -71,4 +71,4 @@ const state::Provider<void> liveWaiterRefresherProvider(
     },
     state::Lifetime::autoDispose);
 
-}  // namespace features::waiter
+}  // namespace features::auth

@@ -1,7 +1,4 @@
-#include "core/printer/qr_code.h"
-
-#include "core/printer/background_worker.h"
-#include "core/printer/escstar_bands.h"
+#include "core/scan_codes/qr_code.h"
 
 #include <QPainter>
 
@@ -56,16 +53,6 @@ QImage buildImage(const QString &text, int paperDots, double fraction) {
             if (s.isDark(r, c)) p.fillRect((c + 4) * k, (r + 4) * k, k, k, Qt::black);
     p.end();
     return img;
-}
-
-QByteArray bandsSync(const QString &text, int paperDots, double fraction) {
-    const QImage img = buildImage(text, paperDots, fraction);
-    return escstar::packBands(escstar::rgbaBytes(img), img.width(), img.height());
-}
-
-QCoro::Task<QByteArray> bands(const QString &text, int paperDots, double fraction) {
-    auto work = offMain([text, paperDots, fraction]() { return bandsSync(text, paperDots, fraction); });
-    co_return co_await std::move(work);
 }
 
 }  // namespace qr

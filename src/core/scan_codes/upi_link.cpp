@@ -1,4 +1,4 @@
-#include "core/printer/upi_link.h"
+#include "core/scan_codes/upi_link.h"
 
 #include "core/utils/number_format.h"
 
