@@ -35,8 +35,8 @@ void connectLocalServices() {
     FirebaseService::hooks().deviceId = &DeviceInfoService::deviceId;
     // A voided bill cancels its kitchen order on every device.
     BillRepository::hooks().cancelKitchenOrder = [](QString orderId, QString cancelledBy, QString reason) {
-        return features::waiter::WaiterOrderService::cancelOrder(std::move(orderId), std::move(cancelledBy),
-                                                                 std::move(reason));
+        return features::waiter::writeDone(features::waiter::WaiterOrderService::cancelOrder(
+            std::move(orderId), std::move(cancelledBy), std::move(reason)));
     };
     // Bills written by other devices reach the reports too.
     features::dashboard::reportBillsInvalidation() = [](state::ProviderContainer &container) {
