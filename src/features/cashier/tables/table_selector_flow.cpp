@@ -148,7 +148,7 @@ QCoro::Task<> runTableSelector(QPointer<QWidget> from, state::ProviderContainer 
 
 void openTableSelector(QWidget *from, state::ProviderContainer &container) {
     if (!from || !OverlayHost::of(from)) return;
-    if (!tableSelectorGuard().tryOpen()) return;
+    if (!container.read(tableSelectorGuardProvider)->tryOpen()) return;
     async::fireAndForget(runTableSelector(from, &container), kTag);
 }
 
