@@ -6,6 +6,7 @@
 #include "core/database/repositories/settings_repository.h"
 #include "core/firebase/firebase_service.h"
 #include "core/utils/async.h"
+#include "core/utils/result.h"
 #include "features/dashboard/bill_live_sync.h"
 #include "features/dashboard/dashboard_providers.h"
 #include "features/delivery/delivery_figures.h"
@@ -25,10 +26,6 @@ namespace {
 QString orDefault(const std::optional<QString> &text, const QString &fallback) {
     const QString t = text ? text->trimmed() : QString();
     return t.isEmpty() ? fallback : t;
-}
-
-QString errorText(const std::exception &e) {
-    return QString::fromUtf8(e.what());
 }
 
 // Mints one web order's bill under the cloud claim; true when a bill was made.
@@ -53,8 +50,8 @@ QCoro::Task<bool> mintOne(state::ProviderContainer *c, WaiterOrder order) {
         request.unattended = true;
         auto billing = services.billOrder(order, request);
         bill = co_await billing;
-    } catch (const std::exception &e) {
-        customerDeliveryBillLog(QStringLiteral("failed for %1: %2").arg(order.id, errorText(e)));
+    } catch (const std::exception &) {
+        customerDeliveryBillLog(QStringLiteral("failed for %1: %2").arg(order.id, utils::errorText(std::current_exception())));
     }
     if (!bill) {
         auto releasing = FirebaseService::releaseDeliveryBill(order.id);
@@ -121,8 +118,8 @@ QCoro::Task<> billCustomerDeliveries(state::ProviderContainer &container, std::v
                 billRepairLog(QStringLiteral("fixed %1 duplicate bill(s)").arg(fixed));
                 billsChanged(*c);
             }
-        } catch (const std::exception &e) {
-            billRepairLog(QStringLiteral("failed: %1").arg(errorText(e)));
+        } catch (const std::exception &) {
+            billRepairLog(QStringLiteral("failed: %1").arg(utils::errorText(std::current_exception())));
             memory->repairDone = false;
         }
     }
@@ -141,8 +138,8 @@ QCoro::Task<> billCustomerDeliveries(state::ProviderContainer &container, std::v
         try {
             auto minting = mintOne(c, order);
             minted = co_await minting || minted;
-        } catch (const std::exception &e) {
-            customerDeliveryBillLog(QStringLiteral("failed for %1: %2").arg(order.id, errorText(e)));
+        } catch (const std::exception &) {
+            customerDeliveryBillLog(QStringLiteral("failed for %1: %2").arg(order.id, utils::errorText(std::current_exception())));
         }
         memory->inFlight.remove(order.id);
     }
@@ -219,8 +216,8 @@ const state::Provider<void> deliveryBillSyncProvider("deliveryBillSync", [](stat
         const DeliveryBook &book = bookOf(next);
         try {
             syncDeliveryBills(*c, [&book](const OrderVisit &visit) { book.forEach(visit); });
-        } catch (const std::exception &e) {
-            deliveryBillSyncLog(QStringLiteral("failed: %1").arg(errorText(e)));
+        } catch (const std::exception &) {
+            deliveryBillSyncLog(QStringLiteral("failed: %1").arg(utils::errorText(std::current_exception())));
         }
     });
 });

@@ -134,14 +134,14 @@ screens::Entry shell(const QString &name, std::function<void(FixtureRestaurant &
     e.forms = screens::mobile;
     e.sizes = {QSize(393, 851), QSize(1280, 800)};
     e.signIn = std::move(signIn);
-    e.build = [](screens::Context &) { return new DeliveryBoyShell(state::ProviderContainer::instance()); };
+    e.build = [](screens::Context &c) { return new DeliveryBoyShell(c.restaurant.container()); };
     e.state = std::move(state);
     return e;
 }
 
 QWidget *orderScreen(screens::Context &c, WaiterOrder order) {
     return new DeliveryOrderDetailScreen(order.id, order, QStringLiteral("rider-a"), QStringLiteral("Arjun"),
-                                         state::ProviderContainer::instance());
+                                         c.restaurant.container());
 }
 
 screens::Entry order(const QString &name, std::function<WaiterOrder(const QString &country)> make,
@@ -193,7 +193,7 @@ void registerRiderScreens(screens::Registry &registry) {
     }));
     registry.add(order(QStringLiteral("riderOrder.delivered"), [](const QString &country) { return deliveredOf(country).front(); }));
     registry.add(shell(QStringLiteral("pickupPin.wrong"), signedIn(true), [](screens::Context &c, QWidget *s) {
-        async::fireAndForget(showPickupPinSheet(s, state::ProviderContainer::instance(),
+        async::fireAndForget(showPickupPinSheet(s, c.restaurant.container(),
                                                 sample(c.restaurant.country(), "free-1", "0041", OrderStatus::ready, std::nullopt)),
                              QStringLiteral("screens"));
         settle();

@@ -38,7 +38,7 @@ public:
                 byId_.insert(id, WaiterOrder::fromMap(change.doc.data()));
             } catch (const std::exception &e) {
                 byId_.remove(id);
-                skipped_(id, errorText(e));
+                skipped_(id, utils::errorText(std::current_exception()));
             }
         }
     }
@@ -283,7 +283,7 @@ state::Stream<WaiterOrderService::OrderChanges> WaiterOrderService::streamRecent
                     changes.changed.emplace_back(id, WaiterOrder::fromMap(change.doc.data()));
                 } catch (const std::exception &e) {
                     changes.removed << id;
-                    skipped(id, errorText(e));
+                    skipped(id, utils::errorText(std::current_exception()));
                 }
             }
             return changes;
