@@ -1,3 +1,4 @@
+#include "core/database/database_service.h"
 #include "core/firebase/cloud_store.h"
 #include "core/firebase/firebase_internal.h"
 #include "core/firebase/firebase_service.h"
@@ -114,7 +115,7 @@ std::optional<QString> FirebaseService::storageBase() {
 
 void FirebaseService::beginRestoreGuard() {
     ++scope().restoreCount;
-    if (const auto &invalidate = scope().hooks.invalidateIssuedFloor) invalidate();
+    DatabaseService::forgetIssuedNumbers();
 }
 
 void FirebaseService::endRestoreGuard() {

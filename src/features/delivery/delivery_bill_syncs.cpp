@@ -1,5 +1,6 @@
 #include "features/delivery/delivery_bill_syncs.h"
 
+#include "core/billing/bill_number_hooks.h"
 #include "core/database/database_service.h"
 #include "core/database/repositories/bill_repository.h"
 #include "core/database/repositories/settings_repository.h"
@@ -111,7 +112,7 @@ QCoro::Task<> billCustomerDeliveries(state::ProviderContainer &container, std::v
     if (!memory->repairDone) {
         memory->repairDone = true;
         try {
-            auto repairing = bills.repairBillData();
+            auto repairing = bills.repairBillData(deviceBillNumbering());
             const int fixed = co_await repairing;
             if (fixed > 0) {
                 billRepairLog(QStringLiteral("fixed %1 duplicate bill(s)").arg(fixed));

@@ -44,7 +44,7 @@ public:
 };
 
 void forgetIssuedFloor() {
-    if (const auto &invalidate = FirebaseService::hooks().invalidateIssuedFloor) invalidate();
+    DatabaseService::forgetIssuedNumbers();
 }
 
 template <typename T>
