@@ -102,16 +102,16 @@ struct World {
         for (int n = 0; n < kOrders; ++n) orders.push_back(activeOrder(n));
         for (int n = 0; n < kLinked; ++n) linked.push_back(orders[std::size_t(n * 3)]);
         container.notifier(currentOrderProvider).reconcileFromWaiterOrders(linked);
-        listenerMemory().reset();
     }
     state::ProviderContainer container;
+    ListenerMemory memory;
     std::vector<WaiterOrder> orders;
     std::vector<WaiterOrder> linked;
 };
 
 void BM_ReconcileInStep(benchmark::State &state) {
     World world(state.range(0) != 0);
-    for (auto _ : state) reconcileCartWithKitchen(world.container, world.orders, listenerMemory());
+    for (auto _ : state) reconcileCartWithKitchen(world.container, world.orders, world.memory);
     state.SetLabel(state.range(0) ? "300 orders, admin" : "300 orders, cashier");
 }
 BENCHMARK(BM_ReconcileInStep)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
@@ -127,7 +127,7 @@ void BM_ReconcileAdoptingALaterRound(benchmark::State &state) {
         state.PauseTiming();
         world.container.notifier(currentOrderProvider).reconcileFromWaiterOrders(world.linked);
         state.ResumeTiming();
-        reconcileCartWithKitchen(world.container, world.orders, listenerMemory());
+        reconcileCartWithKitchen(world.container, world.orders, world.memory);
     }
     state.SetLabel("301 orders, cart rebuilt");
 }

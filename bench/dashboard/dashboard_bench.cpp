@@ -182,7 +182,8 @@ void BM_CounterReport30Days(benchmark::State &state) {
             const auto report = features::reports::billingCounterReportOf(live, voided, settings);
             benchmark::DoNotOptimize(report.totalSales);
         } else {
-            const auto stations = features::reports::counterReportOf(live, {}, {});
+            const auto tally = features::reports::salesTallyOf(live, {from, to});
+            const auto stations = features::reports::counterReportOf(tally.byMenuItem, {}, {});
             benchmark::DoNotOptimize(stations.totalRevenue);
         }
     }

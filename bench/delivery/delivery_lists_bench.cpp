@@ -1,9 +1,12 @@
 // 20,000 delivery orders (one every ten minutes, so about 144 fall in today's business day): one
-// changed order reaches the day's list, the handler rows and the report block, and the open
-// orders sheet redraws its rows in place. Cold (first) and warm calls are reported apart.
+// changed order arrives as the live list's change (the changed document only, as the cloud's
+// change feed gives it), goes into the delivery book, and reaches the day's list, the handler rows
+// and the report block; the open orders sheet redraws its rows in place. Cold (first) and warm
+// calls are reported apart.
 #include "core/state/provider_watcher.h"
 #include "core/utils/clock.h"
 #include "features/dayclose/cash_session_providers.h"
+#include "features/delivery/delivery_bill_syncs.h"
 #include "features/delivery/delivery_orders_sheet.h"
 #include "features/delivery/delivery_providers.h"
 #include "support/local_boxes.h"
@@ -49,10 +52,10 @@ Orders orders(const DateTime &now) {
 
 struct World {
     testing_support::LocalBoxes boxes;
-    state::StreamEmitter<Orders> feed;
+    state::StreamEmitter<DeliveryBook::Changes> feed;
     Orders list = orders(DateTime::now());
     state::ProviderContainer container{{
-        recentDeliveriesProvider.overrideWith([this](state::Ref &) { return feed.stream(); }),
+        deliveryBookProvider.overrideWith([this](state::Ref &) { return deliveryBookStream(feed.stream()); }),
         features::dayclose::businessDayStartProvider.overrideWith(
             [](state::Ref &) { return state::Stream<std::optional<DateTime>>::value(std::nullopt); }),
     }};
@@ -64,14 +67,19 @@ struct World {
         keep.push_back(container.listen(deliveryBoysTodayProvider,
                                         state::Listener<std::vector<DeliveryBoyToday>>([](auto, auto &) {})));
         keep.push_back(container.listen(reportDeliveryProvider, state::Listener<DeliveryReport>([](auto, auto &) {})));
-        feed.add(list);
+        DeliveryBook::Changes first;
+        first.reset = true;
+        for (const WaiterOrder &o : list) first.changed.emplace_back(o.id, o);
+        feed.add(first);
         container.flush();
     }
     // One order of today changes its payment; the lists follow.
     void changeOne() {
         WaiterOrder &o = list[std::size_t(change++ % 100) * 5 + 1];
         o.collectionVerified = !o.collectionVerified;
-        feed.add(list);
+        DeliveryBook::Changes one;
+        one.changed.emplace_back(o.id, o);
+        feed.add(one);
         container.flush();
         benchmark::DoNotOptimize(container.read(deliveryBoysTodayProvider).size());
     }
@@ -95,11 +103,33 @@ void BM_OneChangedOrder_OpenSheet(benchmark::State &state) {
     delete sheet;
 }
 
+// The till's own listeners walk the book on every change too: the bill sync over the delivered
+// orders and the web-order biller's pick of delivered web orders.
+void BM_OneChangedOrder_WithBillSyncs(benchmark::State &state) {
+    World world;
+    QObject owner;
+    state::ProviderWatcher *root = nullptr;
+    root = new state::ProviderWatcher(
+        &owner,
+        [&root] {
+            root->watch(customerDeliveryBillProvider);
+            root->watch(deliveryBillSyncProvider);
+        },
+        world.container);
+    root->rebuild();
+    world.container.flush();
+    for (auto _ : state) {
+        world.changeOne();
+        QCoreApplication::processEvents();
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_OneChangedOrder_DerivedLists)->Unit(benchmark::kMillisecond)->Iterations(1)->Name("derivedLists/cold");
 BENCHMARK(BM_OneChangedOrder_DerivedLists)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(false);
 BENCHMARK(BM_OneChangedOrder_OpenSheet)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_OneChangedOrder_WithBillSyncs)->Unit(benchmark::kMillisecond)->Repetitions(3);
 
 int main(int argc, char **argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

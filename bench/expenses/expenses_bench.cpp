@@ -1,12 +1,16 @@
 // The expense screens over a year of the device's records (50,000 expenses, 200,000 bills and
 // 100,000 stock movements): the day book's first frame and a day step, the expenses screen's day
 // switch, and the PDF of 4,000 expenses.
+#include "features/expenses/day_book_model.h"
 #include "features/expenses/day_book_screen.h"
 #include "features/expenses/expenses_pdf.h"
 #include "features/expenses/expenses_providers.h"
 #include "features/expenses/expenses_screen.h"
 
 #include "core/database/database_service.h"
+#include "core/database/repositories/bill_repository.h"
+#include "core/database/repositories/expenses_repository.h"
+#include "core/database/repositories/inventory_repository.h"
 #include "core/region/region_config.h"
 #include "core/state/provider_container.h"
 #include "core/theme/app_theme.h"
@@ -133,6 +137,20 @@ void BM_DayBookDayStep(benchmark::State &state) {
     stepDays<DayBookScreen>(state);
 }
 BENCHMARK(BM_DayBookDayStep)->Unit(benchmark::kMillisecond);
+
+// The day step's figures alone (sales, expenses, consumption and the breakdown), without drawing.
+void BM_DayBookFiguresOfADay(benchmark::State &state) {
+    year();
+    const auto expenses = ExpensesRepository().getAll();
+    const BillRepository bills;
+    const InventoryRepository stock;
+    int back = 0;
+    for (auto _ : state) {
+        back = (back + 1) % 300;
+        benchmark::DoNotOptimize(readDayBook(kLastDay.addDays(-back), bills, expenses, stock).net());
+    }
+}
+BENCHMARK(BM_DayBookFiguresOfADay)->Unit(benchmark::kMillisecond);
 
 void BM_ExpensesScreenDaySwitch(benchmark::State &state) {
     stepDays<ExpensesScreen>(state);

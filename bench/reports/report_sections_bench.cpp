@@ -31,7 +31,7 @@ void sixMonths(state::ProviderContainer &container) {
 
 // Arg 0 partners, 1 voids, 2 staff, 3 categories, 4 the monthly comparison: each made again as
 // after a bill write (the partners read their bills themselves, the others have them at hand);
-// arg 5 the partners' computation alone, on bills at hand.
+// arg 5 the partners' computation alone, on bills at hand; arg 6 the one pass over the lines alone.
 void BM_SectionFigures(benchmark::State &state) {
     stored();
     ScopedManualClock clock(lastEvening().microsecondsSinceEpoch());
@@ -56,6 +56,9 @@ void BM_SectionFigures(benchmark::State &state) {
             benchmark::DoNotOptimize(container.read(rp::cashierReportProvider)->totalSales);
             break;
         case 3:
+            // The categories come from the one pass over the lines the sales data share; after a
+            // bill write that pass is made again.
+            container.invalidate(rp::reportSalesTallyProvider);
             container.invalidate(rp::categorySalesProvider);
             benchmark::DoNotOptimize(container.read(rp::categorySalesProvider).size());
             break;
@@ -63,15 +66,20 @@ void BM_SectionFigures(benchmark::State &state) {
             container.invalidate(rp::monthlyCompareProvider);
             benchmark::DoNotOptimize(container.read(rp::monthlyCompareProvider).size());
             break;
-        default: {
+        case 5: {
             const rp::ReportBills &bills = container.read(rp::reportBillsProvider);
             benchmark::DoNotOptimize(rp::channelReportOf(bills.live, bills.voided, RestaurantSettings{}).size());
+            break;
+        }
+        default: {
+            const rp::ReportBills &bills = container.read(rp::reportBillsProvider);
+            benchmark::DoNotOptimize(rp::salesTallyOf(bills.live, container.read(rp::reportDateRangeProvider)).bills);
         }
         }
     }
     state.counters["bills"] = double(container.read(rp::reportBillsProvider).live.size());
 }
-BENCHMARK(BM_SectionFigures)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SectionFigures)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
 
 rs::ReportDoc billHistoryDoc(state::ProviderContainer &container) {
     auto gathering = rs::documentFigures(container, QStringLiteral("bills"));

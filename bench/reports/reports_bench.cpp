@@ -53,10 +53,12 @@ void BM_ThirtyDaysOfReports(benchmark::State &state) {
     for (auto _ : state) {
         // Equal bills would let the figures stand; each is made again as after a new bill.
         if (part == 0 || part == 1) container.invalidate(rp::reportBillsProvider);
-        if (part == 0 || part == 2) container.invalidate(rp::reportDataProvider);
-        if (part == 0 || part == 3) container.invalidate(rp::billingCounterReportProvider);
-        if (part == 0 || part == 4) container.invalidate(rp::counterReportProvider);
-        if (part == 0 || part == 5) container.invalidate(rp::stockReportProvider);
+        if (part == 0 || part == 2) container.invalidate(rp::reportSalesTallyProvider);
+        if (part == 0 || part == 3) container.invalidate(rp::reportDataProvider);
+        if (part == 0 || part == 4) container.invalidate(rp::billingCounterReportProvider);
+        if (part == 0 || part == 5) container.invalidate(rp::counterReportProvider);
+        if (part == 0 || part == 6) container.invalidate(rp::stockReportProvider);
+        if (part == 2) benchmark::DoNotOptimize(container.read(rp::reportSalesTallyProvider)->bills);
         benchmark::DoNotOptimize(container.read(rp::reportDataProvider)->totalSales);
         benchmark::DoNotOptimize(container.read(rp::billingCounterReportProvider).totalSales);
         benchmark::DoNotOptimize(container.read(rp::counterReportProvider).totalRevenue);
@@ -64,9 +66,9 @@ void BM_ThirtyDaysOfReports(benchmark::State &state) {
     }
     state.counters["bills"] = double(container.read(rp::reportBillsProvider).live.size());
 }
-// Arg 0: all four together; 1: the period's bills alone; 2 to 5: the sales data, billing
-// counters, kitchen stations and stock alone.
-BENCHMARK(BM_ThirtyDaysOfReports)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
+// Arg 0: all four together; 1: the period's bills alone; 2: the one pass over their lines alone;
+// 3 to 6: the sales data, billing counters, kitchen stations and stock from it alone.
+BENCHMARK(BM_ThirtyDaysOfReports)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
 
 // A new screen on "6 Months": every figure it watches and its first frame.
 void BM_SixMonthsFirstLoad(benchmark::State &state) {

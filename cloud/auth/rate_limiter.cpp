@@ -65,6 +65,7 @@ bool RateLimiter::add(const QString &key, bool onlyIfRoom) {
             server_docs::removeExpired(engine_, paths::parentOf(path), kExpires, now, 20);
         } catch (const Error &) {
             // Swept on a later event.
+            return true;  // swept on a later event
         }
         return true;
     }

@@ -1,6 +1,7 @@
 #include "app/application_pages.h"
 
 #include "app/business_scope_steps.h"
+#include "core/state/provider_container.h"
 #include "features/assistant/assistant_routes.h"
 #include "features/bank/bank_routes.h"
 #include "features/businesses/businesses_routes.h"
@@ -51,10 +52,10 @@ void registerRootScreens() {
     features::dashboard::registerDashboardRoutes();
     features::menu::registerMenuRoutes();
     features::kitchen::registerKitchenRoutes();
-    features::rider::registerRiderRoutes();
+    features::rider::registerRiderRoutes(state::ProviderContainer::instance());
     features::dayclose::registerDaycloseRoutes();
     features::cashier::registerCashierRoutes();
-    features::waiter_tablet::registerWaiterTabletRoutes();
+    features::waiter_tablet::registerWaiterTabletRoutes(state::ProviderContainer::instance());
     features::report_screens::registerReportScreensRoutes();
     features::settings::registerSettingsHub();
     features::bank::registerBankRoutes();

@@ -18,6 +18,7 @@ StoreProblem storeProblemOf(std::exception_ptr error, const QString &folder) {
     } catch (const std::exception &e) {
         problem.cause = QString::fromUtf8(e.what());
     } catch (...) {
+        problem.cause = QStringLiteral("unknown error");
     }
     return problem;
 }

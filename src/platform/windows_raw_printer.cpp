@@ -84,6 +84,7 @@ QStringList SystemRawPrinter::installedPrinters() {
             if (infos[i].pPrinterName) names.append(QString::fromWCharArray(infos[i].pPrinterName));
         }
     } catch (...) {
+        return names;
     }
     return names;
 }

@@ -4,6 +4,7 @@
 #include "core/utils/clock.h"
 #include "features/auth/auth_providers.h"
 #include "features/auth/session_fakes.h"
+#include "features/cashier/counter_entries.h"
 #include "features/dayclose/purchase_bills_provider.h"
 #include "features/purchases/purchases_providers.h"
 #include "features/kitchen/kitchen_providers.h"
@@ -40,6 +41,39 @@ TEST(ProviderOverridesTest, LiveMirrorsFollowTheSignedInSession) {
 TEST(ProviderOverridesTest, TheKitchenDisplayCanRequestStock) {
     state::ProviderContainer container(app_wiring::providerOverrides());
     EXPECT_TRUE(container.read(features::kitchen::kitchenHooksProvider).requestStock);
+}
+
+// Every control of the counter screen has its entry: none is hidden for want of wiring.
+TEST(ProviderOverridesTest, TheCounterScreenFindsEveryEntryAndFlow) {
+    state::ProviderContainer container(app_wiring::providerOverrides());
+    const features::cashier::CounterEntries &e = container.read(features::cashier::counterEntriesProvider);
+    const std::vector<std::pair<const char *, bool>> filled = {
+        {"billPanel", bool(e.billPanel)},
+        {"openTableSelector", bool(e.openTableSelector)},
+        {"openOnlineOrder", bool(e.openOnlineOrder)},
+        {"openParcelPayments", bool(e.openParcelPayments)},
+        {"openKitchenLive", bool(e.openKitchenLive)},
+        {"openDeliveryDetails", bool(e.openDeliveryDetails)},
+        {"openPendingBills", bool(e.openPendingBills)},
+        {"openDeliveryOrders", bool(e.openDeliveryOrders)},
+        {"openCompanyBuyer", bool(e.openCompanyBuyer)},
+        {"openCreditCustomer", bool(e.openCreditCustomer)},
+        {"openSplitBill", bool(e.openSplitBill)},
+        {"showSuccessOverlay", bool(e.showSuccessOverlay)},
+        {"showUpiDialog", bool(e.showUpiDialog)},
+        {"askCreditCustomer", bool(e.askCreditCustomer)},
+        {"askDeliveryDetails", bool(e.askDeliveryDetails)},
+        {"upsertCustomer", bool(e.upsertCustomer)},
+        {"cardBrandForBill", bool(e.cardBrandForBill)},
+    };
+    for (const auto &[name, isFilled] : filled) EXPECT_TRUE(isFilled) << name;
+    const features::cashier::CounterFlows &flows = container.read(features::cashier::counterFlowsProvider);
+    EXPECT_TRUE(flows.sendKot && flows.printBill && flows.quickBill);
+
+    // A container without the application's wiring has none: its controls hide.
+    state::ProviderContainer bare;
+    EXPECT_FALSE(bare.read(features::cashier::counterEntriesProvider).billPanel);
+    EXPECT_FALSE(bare.read(features::cashier::counterFlowsProvider).sendKot);
 }
 
 TEST(ProviderOverridesTest, ShiftFiguresCountThePurchasesOfTheLiveList) {

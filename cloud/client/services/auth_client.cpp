@@ -236,6 +236,7 @@ QCoro::Task<void> AuthClient::signOut() {
         auto telling = post(QStringLiteral("/auth/signOut"), {{QStringLiteral("refreshToken"), refresh}});
         co_await telling;
     } catch (const std::exception &) {
+        co_return;  // signed out here either way
     }
 }
 

@@ -31,20 +31,17 @@ void connectLocalServices() {
     const QString pepper = qEnvironmentVariable("ZERBANO_PIN_PEPPER");
     if (!pepper.isEmpty()) PinHash::setPepper(pepper);
     FirebaseService::useDeviceStore();
-    connectBillPanel();
     installBillNumberHooks();
     FirebaseService::hooks().deviceId = &DeviceInfoService::deviceId;
     // A voided bill cancels its kitchen order on every device.
     BillRepository::hooks().cancelKitchenOrder = [](QString orderId, QString cancelledBy, QString reason) {
-        return features::waiter::WaiterOrderService::cancelOrder(std::move(orderId), std::move(cancelledBy),
-                                                                 std::move(reason));
+        return features::waiter::writeDone(features::waiter::WaiterOrderService::cancelOrder(
+            std::move(orderId), std::move(cancelledBy), std::move(reason)));
     };
-    connectCounterSheets();
     // Bills written by other devices reach the reports too.
     features::dashboard::reportBillsInvalidation() = [](state::ProviderContainer &container) {
         container.invalidate(features::reports::reportBillsProvider);
     };
-    connectCounterTables();
     // A fresh bill's receipt carries the loyalty join QR when the restaurant asks for it.
     PrinterServiceNotifier::setJoinLinkFor(
         [](const Bill &bill, const RestaurantSettings &settings) { return features::loyalty::loyaltyJoinUrlFor(bill, settings); });
@@ -59,9 +56,6 @@ void connectLocalServices() {
     features::dashboard::counterReportInvalidation() = [](state::ProviderContainer &container) {
         container.invalidate(features::reports::counterReportProvider);
     };
-    connectKitchenLiveEntries();
-    connectCounterFlows();
-    connectDeliveryDesk();
 }
 
 void connectCloudGateway() {

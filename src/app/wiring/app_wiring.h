@@ -12,31 +12,23 @@ namespace app_wiring {
 
 // After the local store opened: the PIN pepper from the deployment's setting, the gateway's
 // session and day-close hooks on the device's boxes, the bill-number series' hooks and the
-// cancel of a voided bill's kitchen order, the counter's sheets.
+// cancel of a voided bill's kitchen order.
 void connectLocalServices();
 
 // After the cloud started: the gateway's cloud store (signed-in account from the device's
 // sign-in), its server functions, token and file storage, and the void PIN's server check.
 void connectCloudGateway();
 
-// The counter's table and seat selectors, online order dialog, parcel payments sheet and
-// company buyer dialog, in the cashier screen's entries.
-void connectCounterTables();
-// The counter screen's kitchen live sheet and customer dialogs (counterEntries()).
-void connectKitchenLiveEntries();
+// The cashier screen's entries: the bill panel, its overlay and dialogs, the sheets of the billing
+// flow, the table and seat selectors, the kitchen live sheet, the customer dialogs and the
+// delivery desk's orders sheet.
+state::Override counterEntriesOverride();
 // The counter's SEND KOT, PRINT BILL and QUICK BILL flows behind the bill panel's buttons.
-void connectCounterFlows();
-// The cashier screen's entries for the sheets of the billing flow (pending bills, split bill).
-void connectCounterSheets();
-// The cashier screen's bill panel, its success overlay, UPI dialog and card scheme rule, for the
-// counter entries that use them.
-void connectBillPanel();
+state::Override counterFlowsOverride();
 
 // What the delivery desk needs of the counter: the billing service, the kitchen ticket under this
 // device's claim, the order editors.
 state::Override deliveryDeskServicesOverride();
-// The top bar's delivery pill opens the delivery orders sheet.
-void connectDeliveryDesk();
 // The kitchen ticket's rider banner opens the assignment sheet; "Request stock" the stock request page.
 state::Override kitchenHooksOverride();
 // The kitchen display's "Request stock": the kitchen's stock request page over it.

@@ -1,7 +1,6 @@
-#include "app/wiring/app_wiring.h"
+#include "app/wiring/counter_wiring.h"
 
 #include "core/state/provider_container.h"
-#include "features/cashier/counter_entries.h"
 #include "features/cashier/panel/bill_panel.h"
 #include "features/cashier/panel/payment_model.h"
 #include "features/cashier/panel/success_overlay.h"
@@ -9,23 +8,19 @@
 
 namespace app_wiring {
 
-void connectBillPanel() {
+void fillBillPanelEntries(features::cashier::CounterEntries &entries, state::ProviderContainer &container) {
     using namespace features::cashier;
-    CounterEntries &entries = counterEntries();
-    entries.billPanel = &makeBillPanel;
+    state::ProviderContainer *c = &container;
+    entries.billPanel = [c](QWidget *parent, PanelHost host) -> QWidget * { return new BillPanel(host, *c, parent); };
     entries.showSuccessOverlay = [](QWidget *from, QString title, QString message, bool printed, bool paperWanted) {
         showSuccessOverlay(from, title, message, printed, paperWanted);
     };
     // The amount collected is the bill's total; the payee is the restaurant.
-    entries.showUpiDialog = [](QWidget *from, const Bill &bill, QString upiId) {
-        state::ProviderContainer &container = state::ProviderContainer::instance();
-        const auto settings = container.read(settingsProvider);
-        showUpiPaymentDialog(from, container, bill.billNumber, upiId, settings->restaurantName, bill, bill.total,
-                             *settings);
+    entries.showUpiDialog = [c](QWidget *from, const Bill &bill, QString upiId) {
+        const auto settings = c->read(settingsProvider);
+        showUpiPaymentDialog(from, *c, bill.billNumber, upiId, settings->restaurantName, bill, bill.total, *settings);
     };
-    entries.cardBrandForBill = [](QString method) {
-        return cardBrandForBill(state::ProviderContainer::instance(), method);
-    };
+    entries.cardBrandForBill = [c](QString method) { return cardBrandForBill(*c, method); };
 }
 
 }  // namespace app_wiring

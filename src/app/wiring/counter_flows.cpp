@@ -9,22 +9,23 @@
 
 namespace app_wiring {
 
-void connectCounterFlows() {
-    using namespace features::cashier;
-    // The flows run on the application's container, so they finish when the panel closes.
-    CounterFlows &flows = counterFlows();
-    flows.sendKot = [](QWidget *from) {
-        async::fireAndForget(sendKot(&state::ProviderContainer::instance(), FlowMessenger::of(from)),
-                             QStringLiteral("SEND KOT"));
-    };
-    flows.printBill = [](QWidget *from, double total) {
-        async::fireAndForget(printBill(&state::ProviderContainer::instance(), FlowMessenger::of(from), total),
-                             QStringLiteral("finalize"));
-    };
-    flows.quickBill = [](QWidget *from, bool printReceipt) {
-        async::fireAndForget(quickBill(&state::ProviderContainer::instance(), FlowMessenger::of(from), printReceipt),
-                             QStringLiteral("finalize"));
-    };
+state::Override counterFlowsOverride() {
+    return features::cashier::counterFlowsProvider.overrideWith([](state::Ref &ref) {
+        using namespace features::cashier;
+        // The flows run on the container that holds them, so they finish when the panel closes.
+        state::ProviderContainer *c = &ref.container();
+        CounterFlows flows;
+        flows.sendKot = [c](QWidget *from) {
+            async::fireAndForget(sendKot(c, FlowMessenger::of(from, *c)), QStringLiteral("SEND KOT"));
+        };
+        flows.printBill = [c](QWidget *from, double total) {
+            async::fireAndForget(printBill(c, FlowMessenger::of(from, *c), total), QStringLiteral("finalize"));
+        };
+        flows.quickBill = [c](QWidget *from, bool printReceipt) {
+            async::fireAndForget(quickBill(c, FlowMessenger::of(from, *c), printReceipt), QStringLiteral("finalize"));
+        };
+        return flows;
+    });
 }
 
 }  // namespace app_wiring

@@ -1,7 +1,5 @@
-#include "app/wiring/app_wiring.h"
+#include "app/wiring/counter_wiring.h"
 
-#include "core/state/provider_container.h"
-#include "features/cashier/counter_entries.h"
 #include "features/cashier/tables/company_buyer_dialog.h"
 #include "features/cashier/tables/online_order_dialog.h"
 #include "features/cashier/tables/parcel_payments_sheet.h"
@@ -9,17 +7,13 @@
 
 namespace app_wiring {
 
-void connectCounterTables() {
+void fillCounterTableEntries(features::cashier::CounterEntries &entries, state::ProviderContainer &container) {
     using namespace features::cashier;
-    CounterEntries &entries = counterEntries();
-    entries.openTableSelector = [](QWidget *from) { openTableSelector(from, state::ProviderContainer::instance()); };
-    entries.openOnlineOrder = [](QWidget *from) { openOnlineOrderDialog(from, state::ProviderContainer::instance()); };
-    entries.openParcelPayments = [](QWidget *from) {
-        openParcelPaymentsSheet(from, state::ProviderContainer::instance());
-    };
-    entries.openCompanyBuyer = [](QWidget *from) {
-        openCompanyBuyerDialog(from, state::ProviderContainer::instance());
-    };
+    state::ProviderContainer *c = &container;
+    entries.openTableSelector = [c](QWidget *from) { openTableSelector(from, *c); };
+    entries.openOnlineOrder = [c](QWidget *from) { openOnlineOrderDialog(from, *c); };
+    entries.openParcelPayments = [c](QWidget *from) { openParcelPaymentsSheet(from, *c); };
+    entries.openCompanyBuyer = [c](QWidget *from) { openCompanyBuyerDialog(from, *c); };
 }
 
 }  // namespace app_wiring

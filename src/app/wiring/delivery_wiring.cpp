@@ -1,4 +1,5 @@
 #include "app/wiring/app_wiring.h"
+#include "app/wiring/counter_wiring.h"
 
 #include "core/state/provider_container.h"
 #include "core/utils/async.h"
@@ -42,17 +43,18 @@ state::Override deliveryDeskServicesOverride() {
         services.editItems = [](QWidget *from, WaiterOrder order) {
             async::fireAndForget(cashier::showEditOrderSheet(from, std::move(order)), QStringLiteral("deliveryDesk"));
         };
-        services.askDeliveryDetails = [](QWidget *from, std::array<QString, 3> current) {
-            return cashier::counterEntries().askDeliveryDetails(from, std::move(current));
+        services.askDeliveryDetails = [c](QWidget *from, std::array<QString, 3> current) {
+            const auto ask = c->read(cashier::counterEntriesProvider).askDeliveryDetails;
+            return ask(from, std::move(current));
         };
         return services;
     });
 }
 
-void connectDeliveryDesk() {
-    features::cashier::counterEntries().openDeliveryOrders = [](QWidget *from) {
-        async::fireAndForget(features::delivery::showDeliveryOrdersSheet(from, state::ProviderContainer::instance()),
-                             QStringLiteral("deliveryDesk"));
+void fillDeliveryDeskEntries(features::cashier::CounterEntries &entries, state::ProviderContainer &container) {
+    state::ProviderContainer *c = &container;
+    entries.openDeliveryOrders = [c](QWidget *from) {
+        async::fireAndForget(features::delivery::showDeliveryOrdersSheet(from, *c), QStringLiteral("deliveryDesk"));
     };
 }
 

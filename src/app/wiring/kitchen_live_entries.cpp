@@ -1,8 +1,7 @@
-#include "app/wiring/app_wiring.h"
+#include "app/wiring/counter_wiring.h"
 
 #include "core/state/provider_container.h"
 #include "core/utils/async.h"
-#include "features/cashier/counter_entries.h"
 #include "features/cashier/customers/credit_customer_dialog.h"
 #include "features/cashier/customers/customer_entries.h"
 #include "features/cashier/customers/delivery_details_dialog.h"
@@ -10,9 +9,9 @@
 
 namespace app_wiring {
 
-void connectKitchenLiveEntries() {
+void fillKitchenLiveEntries(features::cashier::CounterEntries &entries, state::ProviderContainer &container) {
     using namespace features::cashier;
-    CounterEntries &entries = counterEntries();
+    state::ProviderContainer *c = &container;
     entries.openKitchenLive = [](QWidget *from) {
         async::fireAndForget(showKitchenLiveSheet(from), QStringLiteral("cashier"));
     };
@@ -24,18 +23,18 @@ void connectKitchenLiveEntries() {
         if (!answer) co_return std::nullopt;
         co_return std::array<QString, 3>{answer->address, answer->name, answer->phone};
     };
-    entries.askCreditCustomer = [](QWidget *from) -> QCoro::Task<std::optional<std::pair<QString, QString>>> {
-        const std::optional<CreditInfo> current = state::ProviderContainer::instance().read(cashierCreditInfoProvider);
+    entries.askCreditCustomer = [c](QWidget *from) -> QCoro::Task<std::optional<std::pair<QString, QString>>> {
+        const std::optional<CreditInfo> current = c->read(cashierCreditInfoProvider);
         auto asking = showCreditCustomerDialog(from, current);
         const std::optional<CreditInfo> answer = co_await std::move(asking);
         if (!answer) co_return std::nullopt;
         co_return std::make_pair(answer->name, answer->phone);
     };
-    entries.openDeliveryDetails = [](QWidget *from) {
-        async::fireAndForget(askDeliveryDetails(from, state::ProviderContainer::instance()), QStringLiteral("cashier"));
+    entries.openDeliveryDetails = [c](QWidget *from) {
+        async::fireAndForget(askDeliveryDetails(from, *c), QStringLiteral("cashier"));
     };
-    entries.openCreditCustomer = [](QWidget *from) {
-        async::fireAndForget(askCreditCustomer(from, state::ProviderContainer::instance()), QStringLiteral("cashier"));
+    entries.openCreditCustomer = [c](QWidget *from) {
+        async::fireAndForget(askCreditCustomer(from, *c), QStringLiteral("cashier"));
     };
     entries.upsertCustomer = [](QString name, QString phone, QString address) {
         upsertSavedCustomer(std::move(name), std::move(phone),

@@ -107,6 +107,8 @@ std::vector<state::Override> providerOverrides() {
     };
     for (state::Override &o : dayCloseOverrides()) overrides.push_back(std::move(o));
     for (state::Override &o : routeSessionOverrides()) overrides.push_back(std::move(o));
+    overrides.push_back(counterEntriesOverride());
+    overrides.push_back(counterFlowsOverride());
     overrides.push_back(deliveryDeskServicesOverride());
     overrides.push_back(kitchenHooksOverride());
     overrides.push_back(presenceServicesOverride());

@@ -37,6 +37,7 @@ state::Override presenceServicesOverride() {
                 auto writing = session_box::write(*box, {{session_box::kDriverOnline, box::Value(online)}});
                 co_await writing;
             } catch (...) {
+                logLine(QStringLiteral("[Rider] online flag not kept on this device: %1").arg(describeError(std::current_exception())));
             }
         };
         s.setStaffOnline = [](QString staffId, bool online) { return StaffService::setDriverOnline(staffId, online); };

@@ -2,10 +2,12 @@
 
 #include "core/billing/counter_series.h"
 #include "core/billing/settings_record.h"
+#include "core/database/database_service.h"
 #include "core/database/repositories/bill_index.h"
 #include "core/database/repositories/settings_repository.h"
 #include "core/firebase/firebase_service.h"
 #include "core/utils/async.h"
+#include "core/utils/log.h"
 #include "models/settings_rules.h"
 
 #include <QCoreApplication>
@@ -24,6 +26,7 @@ struct AllocatorState {
     std::deque<std::coroutine_handle<>> waiting;  // allocations in call order
     QHash<QString, int64_t> issuedFloors;         // series prefix -> number last allocated
     std::optional<QString> issuedFloorsPrefix;    // the bill prefix the floors belong to
+    uint64_t issuedFloorsGeneration = 0;          // DatabaseService::issuedNumbersGeneration() of the floors
     bool restoreWaitSpent = false;
 };
 
@@ -96,6 +99,10 @@ QCoro::Task<MintedBillNumber> allocate() {
     const int64_t last = series.readCounter(*settings);
     const QString prefix = series.prefixFor(settings->billPrefix);
 
+    if (s.issuedFloorsGeneration != DatabaseService::issuedNumbersGeneration()) {
+        s.issuedFloors.clear();
+        s.issuedFloorsGeneration = DatabaseService::issuedNumbersGeneration();
+    }
     if (settings->billPrefix != s.issuedFloorsPrefix) {
         s.issuedFloors.clear();
         s.issuedFloorsPrefix = settings->billPrefix;
@@ -149,12 +156,12 @@ void BillNumberAllocator::prewarm() {
         highestStoredNumber(series.prefixFor(settings->billPrefix));
     } catch (const std::exception &) {
         // A closed store: the first allocation reads the numbers itself.
+        logLine(QStringLiteral("[BillNumber] no warm start: %1").arg(describeError(std::current_exception())));
     }
 }
 
 void BillNumberAllocator::invalidateIssuedFloor() {
-    allocator().issuedFloors.clear();
-    allocator().issuedFloorsPrefix.reset();
+    DatabaseService::forgetIssuedNumbers();
 }
 
 void BillNumberAllocator::resetForTests() {

@@ -12,8 +12,9 @@
 //
 // A number is never at or below the highest number of its series stored in the bills box
 // (voided bills count), even when the settings record was replaced by a restore or a copy.
-// The highest stored number per series prefix is cached; invalidateIssuedFloor() drops the
-// cache whenever bills or settings may have changed from outside.
+// The highest stored number per series prefix is cached for one issued-numbers generation of
+// DatabaseService: whatever changes bills from outside (a restore, a sync, a void, a wipe)
+// moves it on (invalidateIssuedFloor() does too), and the next allocation reads them again.
 //
 // While a cloud restore runs, an allocation waits for it (at most 15 s, in 100 ms steps); once
 // one wait ran out, later allocations go on at once until one finds no restore running.

@@ -20,15 +20,15 @@ QCoro::Task<QString> nextFormattedBillNumber() {
 }  // namespace
 
 void installBillNumberHooks() {
-    DatabaseService::setIssuedFloorInvalidator(&BillNumberAllocator::invalidateIssuedFloor);
-    FirebaseService::hooks().invalidateIssuedFloor = &BillNumberAllocator::invalidateIssuedFloor;
     CounterIdentity::setCounterSeeder(&seedCounterFromCloud);
+}
 
-    BillRepositoryHooks &bills = BillRepository::hooks();
-    bills.invalidateIssuedFloor = &BillNumberAllocator::invalidateIssuedFloor;
-    bills.activeSeriesMarker = [](const RestaurantSettings &settings) {
+BillNumbering deviceBillNumbering() {
+    BillNumbering numbering;
+    numbering.activeSeriesMarker = [](const RestaurantSettings &settings) {
         return CounterSeries::active(settings).marker;
     };
-    bills.markerOfBillNumber = &markerOfBillNumber;
-    bills.nextBillNumber = &nextFormattedBillNumber;
+    numbering.markerOfBillNumber = &markerOfBillNumber;
+    numbering.nextBillNumber = &nextFormattedBillNumber;
+    return numbering;
 }

@@ -131,6 +131,7 @@ QCoro::Task<QString> BoxStorage::init(box::BoxStore &store, Places places) {
                 if (!moved.isEmpty()) writeFile(moved, data);
             } catch (const std::exception &) {
                 // The marker only saves a later start a copy; ".migrated" already decides.
+                log(QStringLiteral("copy marker not written: %1").arg(describeError(std::current_exception())));
             }
             log(QStringLiteral("migrated %1 box file(s) from %2 to %3")
                     .arg(count)

@@ -2,6 +2,7 @@
 
 #include "core/utils/restaurant_reads.h"
 
+#include <atomic>
 #include <memory>
 #include <stdexcept>
 
@@ -28,8 +29,12 @@ struct State {
     box::UntypedBox *staffCache = nullptr;
     box::UntypedBox *meta = nullptr;
     box::UntypedBox *demoVideos = nullptr;
-    std::function<void()> invalidateIssuedFloor;
 };
+
+std::atomic<uint64_t> &issuedNumbers() {
+    static std::atomic<uint64_t> generation{0};
+    return generation;
+}
 
 std::unique_ptr<State> &statePtr() {
     static std::unique_ptr<State> state;
@@ -210,8 +215,7 @@ bool DatabaseService::hasSettings() {
 }
 
 QCoro::Task<> DatabaseService::clearAllData() {
-    State &s = state();
-    if (s.invalidateIssuedFloor) s.invalidateIssuedFloor();
+    forgetIssuedNumbers();
     box::BoxBase *const business[] = {&categoriesBox(), &menuItemsBox(),      &billsBox(),     &settingsBox(),
                                       &expensesBox(),   &partiesBox(),        &inventoryBox(), &inventoryMovementsBox(),
                                       &attendanceBox(), &salaryPaymentsBox(), &staffCacheBox()};
@@ -219,8 +223,12 @@ QCoro::Task<> DatabaseService::clearAllData() {
     co_await clearLocalDayCloseAt();
 }
 
-void DatabaseService::setIssuedFloorInvalidator(std::function<void()> invalidate) {
-    state().invalidateIssuedFloor = std::move(invalidate);
+void DatabaseService::forgetIssuedNumbers() {
+    ++issuedNumbers();
+}
+
+uint64_t DatabaseService::issuedNumbersGeneration() {
+    return issuedNumbers().load();
 }
 
 void DatabaseService::shutdown() {

@@ -61,8 +61,12 @@ public:
     // other device values and the boxes opened on demand stay.
     static QCoro::Task<> clearAllData();
 
-    // Run first by `clearAllData`: the bill-number series forgets its cached floors.
-    static void setIssuedFloorInvalidator(std::function<void()> invalidate);
+    // The highest issued bill numbers may have changed from outside this device's numbering (a
+    // restore, a sync from the cloud, a void, a wipe): the numbering reads them again before its
+    // next number. `issuedNumbersGeneration` moves on at every call; a cache of issued numbers
+    // belongs to one value of it.
+    static void forgetIssuedNumbers();
+    static uint64_t issuedNumbersGeneration();
 
     // Closes every box and forgets them (tests; the application keeps its boxes open).
     static void shutdown();

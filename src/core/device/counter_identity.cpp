@@ -108,6 +108,7 @@ QCoro::Task<> CounterIdentity::warmUp() {
         if (const std::optional<QString> scope = scopeKey())
             remember(*scope, sanitised(infoBox->get(box::Key(*scope))));
     } catch (...) {
+        log(QStringLiteral("counter identity not read: %1").arg(describeError(std::current_exception())));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/device/device_info_box.h"
 #include "core/utils/ids.h"
+#include "core/utils/log.h"
 
 #include <optional>
 
@@ -60,6 +61,7 @@ QCoro::Task<> DeviceInfoService::warmUp() {
         auto reading = deviceId();
         co_await reading;
     } catch (...) {
+        logLine(QStringLiteral("[Device] id not read at start: %1").arg(describeError(std::current_exception())));
     }
 }
 

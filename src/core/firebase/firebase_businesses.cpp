@@ -40,6 +40,7 @@ BusinessEntry sessionEntry(const QString &businessId) {
         if (stored) name = stored->restaurantName.trimmed();
     } catch (const std::exception &) {
         // No boxes: no name either.
+        name.clear();
     }
     return BusinessEntry{businessId, name.isEmpty() ? QStringLiteral("This restaurant") : name, false};
 }

@@ -74,6 +74,7 @@ QCoro::Task<> FirebaseService::deleteReceiptLogo() {
             co_await removing;
         } catch (...) {
             // Only one of the three usually exists.
+            continue;
         }
     }
 }

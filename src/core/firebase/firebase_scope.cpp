@@ -1,3 +1,4 @@
+#include "core/database/database_service.h"
 #include "core/firebase/cloud_store.h"
 #include "core/firebase/firebase_internal.h"
 #include "core/firebase/firebase_service.h"
@@ -44,6 +45,7 @@ std::optional<QString> signedInUid() {
         if (uid && !uid->isEmpty()) return uid;
     } catch (...) {
         // Asked at every call: a cloud that cannot answer is simply no account, not a log line.
+        return std::nullopt;
     }
     return std::nullopt;
 }
@@ -113,7 +115,7 @@ std::optional<QString> FirebaseService::storageBase() {
 
 void FirebaseService::beginRestoreGuard() {
     ++scope().restoreCount;
-    if (const auto &invalidate = scope().hooks.invalidateIssuedFloor) invalidate();
+    DatabaseService::forgetIssuedNumbers();
 }
 
 void FirebaseService::endRestoreGuard() {

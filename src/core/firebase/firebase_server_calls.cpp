@@ -188,6 +188,7 @@ QCoro::Task<bool> FirebaseService::claimSuperadmin() {
         co_return true;
     } catch (...) {
         // The settings hub only says that the account is not the maker's.
+        logLine(QStringLiteral("[Firebase] claimSuperadmin failed: %1").arg(describeError(std::current_exception())));
     }
     co_return false;
 }
@@ -201,8 +202,8 @@ QCoro::Task<bool> FirebaseService::isSuperadmin() {
         co_return firebase::detail::isTrue(claims, QStringLiteral("superadmin"));
     } catch (...) {
         // Signed out, or the token cannot be had: not the maker.
+        co_return false;
     }
-    co_return false;
 }
 
 QCoro::Task<std::optional<QString>> FirebaseService::deleteAccountEverywhere() {

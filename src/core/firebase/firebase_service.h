@@ -75,8 +75,6 @@ struct FirebaseHooks {
     std::function<std::optional<DateTime>()> loadLocalDayCloseAt;
     // Stores the device value, or deletes it for none; started without waiting.
     std::function<void(const std::optional<DateTime> &)> storeLocalDayCloseAt;
-    // Drops the settings repository's cached floor of issued bill numbers.
-    std::function<void()> invalidateIssuedFloor;
     // Stores a text in the session box "auth_session" (the restore's business fallback).
     std::function<QCoro::Task<>(QString key, QString value)> storeSessionText;
     // This installation's id: the mark a pending-bill settle leaves on the bill's document.

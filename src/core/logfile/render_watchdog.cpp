@@ -23,6 +23,7 @@ void RenderWatchdog::startHeartbeat() {
         platform_.frames.subscribe([this] { lastFrameMicros_ = Clock::instance().nowMicros(); });
     } catch (...) {
         // Without frames every tick reads a growing age; the probe then decides.
+        logLine(QStringLiteral("[Watchdog] no frame signal: %1").arg(describeError(std::current_exception())));
     }
     timer_ = Clock::instance().schedule(kTickMs, [this] { tick(); });
 }
@@ -40,6 +41,7 @@ void RenderWatchdog::tick() {
         check(age);
     } catch (...) {
         // A failed check waits for the next tick.
+        logLine(QStringLiteral("[Watchdog] check failed: %1").arg(describeError(std::current_exception())));
     }
     if (!restarting_) timer_ = Clock::instance().schedule(kTickMs, [this] { tick(); });
 }

@@ -4,6 +4,7 @@
 #include "core/logfile/render_watchdog.h"
 #include "core/utils/clock.h"
 #include "core/utils/date_time.h"
+#include "core/utils/log.h"
 
 #include <QDir>
 #include <QFile>
@@ -134,5 +135,6 @@ void WindowsLog::install(const QString &folder) {
         RenderWatchdog::installForApplication(folder);
     } catch (...) {
         // Whatever was set up so far stays; the application starts either way.
+        logLine(QStringLiteral("[Log] file log not started: %1").arg(describeError(std::current_exception())));
     }
 }

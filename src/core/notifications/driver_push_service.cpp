@@ -29,6 +29,7 @@ QCoro::Task<std::optional<QString>> DriverPushService::token() {
     } catch (const std::exception &e) {
         logLine(QStringLiteral("[Push] token failed: %1").arg(QString::fromUtf8(e.what())));
     } catch (...) {
+        logLine(QStringLiteral("[Push] token failed: unknown error"));
     }
     co_return std::nullopt;
 }
@@ -40,6 +41,7 @@ QCoro::Task<void> DriverPushService::ensurePermission() {
         co_await std::move(asking);
     } catch (...) {
         // A refused or failed request changes nothing: the token is still read.
+        logLine(QStringLiteral("[Push] permission not asked: %1").arg(describeError(std::current_exception())));
     }
 }
 

@@ -1,8 +1,9 @@
 #include "core/printer/bill_logo.h"
 
-#include "core/utils/background_worker.h"
 #include "core/printer/escstar_bands.h"
 #include "core/printer/logo_cache.h"
+#include "core/utils/background_worker.h"
+#include "core/utils/log.h"
 #include "core/utils/money.h"
 
 #include <QBuffer>
@@ -92,6 +93,7 @@ QCoro::Task<std::optional<QImage>> load(std::optional<QString> logoUrl, int pape
         memo().image = *image;
         co_return image;
     } catch (...) {
+        logLine(QStringLiteral("[Printer] logo not decoded: %1").arg(describeError(std::current_exception())));
     }
     co_return std::nullopt;
 }
@@ -111,6 +113,7 @@ QCoro::Task<std::optional<QByteArray>> loadBands(std::optional<QString> logoUrl,
         memo().bands = bands;
         co_return bands;
     } catch (...) {
+        logLine(QStringLiteral("[Printer] logo not packed: %1").arg(describeError(std::current_exception())));
     }
     co_return std::nullopt;
 }

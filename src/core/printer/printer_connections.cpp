@@ -253,6 +253,7 @@ QCoro::Task<> PrinterServiceNotifier::stopScan() {
             co_await stopping;
         }
     } catch (...) {
+        logLine(QStringLiteral("[Printer] scan not stopped: %1").arg(describeError(std::current_exception())));
     }
     if (life.expired()) co_return;
     scanning_ = false;

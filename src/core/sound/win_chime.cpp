@@ -29,6 +29,7 @@ void sound() {
                 FreeLibrary(user32);
             }
         } catch (...) {
+            return;  // no chime: nothing else to do on this thread
         }
     }).detach();
 #else
@@ -49,6 +50,7 @@ void winChime() {
     } catch (const std::exception &e) {
         logLine(QStringLiteral("[Chime] %1").arg(QString::fromUtf8(e.what())));
     } catch (...) {
+        logLine(QStringLiteral("[Chime] unknown error"));
     }
 }
 

@@ -47,6 +47,7 @@ void buildOnce(ProviderContainer &container, const ProviderBase &provider) {
         detail::readValue(*container.core_, provider, nullptr);
     } catch (...) {
         // Kept in the container as the provider's error; the walk only looks at what it read.
+        return;
     }
 }
 

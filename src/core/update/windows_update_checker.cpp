@@ -6,6 +6,7 @@
 #include "core/router/app_form.h"
 #include "core/utils/async.h"
 #include "core/utils/clock.h"
+#include "core/utils/log.h"
 
 #include <QCoreApplication>
 #include <QCoroNetworkReply>
@@ -69,6 +70,7 @@ QCoro::Task<> check(QPointer<QWidget> screen) {
         run().dialog = UpdateDialog::open(screen, *offer, running);
     } catch (...) {
         // Silent by design: the next tick tries again.
+        logLine(QStringLiteral("[Update] check failed: %1").arg(describeError(std::current_exception())));
     }
 }
 

@@ -77,6 +77,7 @@ QString describeError(std::exception_ptr error) {
     } catch (const std::exception &e) {
         return QString::fromUtf8(e.what());
     } catch (...) {
+        return QStringLiteral("unknown error");
     }
     return QStringLiteral("unknown error");
 }

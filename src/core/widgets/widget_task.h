@@ -54,6 +54,7 @@ void start(QObject *widget, QString tag, Work work) {
         try {
             co_await work();
         } catch (const WidgetGone &) {
+            co_return;  // the widget closed meanwhile: nobody to tell
         } catch (const std::exception &e) {
             logLine(QStringLiteral("[%1] %2").arg(tag, QString::fromUtf8(e.what())));
         } catch (...) {

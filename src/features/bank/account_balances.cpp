@@ -112,11 +112,15 @@ AccountBalances balancesOfAccounts(const std::vector<MoneyAccount> &claims,
     return balancesOfAccounts(claims, source, expenses, postings, purchases, transfers);
 }
 
-AccountBalances balancesOfAccounts(const std::vector<MoneyAccount> &claims, const BillSource &bills,
-                                   const std::vector<std::shared_ptr<Expense>> &expenses,
-                                   const std::vector<AccountMovement> &postings,
-                                   const std::vector<PurchaseBill> &purchases,
-                                   const std::vector<FundTransfer> &transfers) {
+namespace {
+
+// The balances with the bills handed over by `walkBills(memo, addBill)`, which calls
+// addBill(at, facts, total, splitCash, splitCard, tip) for each live bill in order.
+template <typename WalkBills>
+AccountBalances balancesWith(const std::vector<MoneyAccount> &claims, WalkBills walkBills,
+                             const std::vector<std::shared_ptr<Expense>> &expenses,
+                             const std::vector<AccountMovement> &postings, const std::vector<PurchaseBill> &purchases,
+                             const std::vector<FundTransfer> &transfers) {
     if (claims.empty()) return {};
     const QLatin1String cashName("Cash"), cardName("Card"), upiName("UPI");
     std::vector<Claim> work;
@@ -145,22 +149,20 @@ AccountBalances balancesOfAccounts(const std::vector<MoneyAccount> &claims, cons
     if (!billTakers.empty()) {
         int64_t earliest = work[billTakers.front()].anchor;
         for (std::size_t i : billTakers) earliest = std::min(earliest, work[i].anchor);
-        bills([&](const Bill &bill) {
-            if (bill.isCancelled) return;
-            const int64_t at = bill.dateTime.microsecondsSinceEpoch();
+        walkBills(memo, [&](int64_t at, const MethodFacts &m, double total, double splitCash, double splitCard,
+                            double tip) {
             if (at <= earliest) return;
-            const MethodFacts &m = memo.of(bill.paymentMethod);
-            const double cashPart = m.cash ? bill.total : m.split ? bill.splitCash : 0;
-            const double cardPart = m.card ? bill.total : m.split ? bill.splitCard : 0;
-            const double upiPart = m.upi ? bill.total : 0;
+            const double cashPart = m.cash ? total : m.split ? splitCash : 0;
+            const double cardPart = m.card ? total : m.split ? splitCard : 0;
+            const double upiPart = m.upi ? total : 0;
             for (std::size_t i : billTakers) {
                 Claim &c = work[i];
                 if (at <= c.anchor) continue;
                 if (c.cash) c.balance += cashPart;
                 if (c.card) c.balance += cardPart;
                 if (c.upi) c.balance += upiPart;
-                if (m.inCustomSet[i] && m.custom) c.balance += bill.total;
-                if (c.card && (m.card || m.split)) c.balance += bill.tipAmount;
+                if (m.inCustomSet[i] && m.custom) c.balance += total;
+                if (c.card && (m.card || m.split)) c.balance += tip;
             }
         });
     }
@@ -198,6 +200,40 @@ AccountBalances balancesOfAccounts(const std::vector<MoneyAccount> &claims, cons
     out.reserve(work.size());
     for (const Claim &c : work) out.emplace_back(c.account->id, c.balance);
     return out;
+}
+
+}  // namespace
+
+AccountBalances balancesOfAccounts(const std::vector<MoneyAccount> &claims, const BillSource &bills,
+                                   const std::vector<std::shared_ptr<Expense>> &expenses,
+                                   const std::vector<AccountMovement> &postings,
+                                   const std::vector<PurchaseBill> &purchases,
+                                   const std::vector<FundTransfer> &transfers) {
+    const auto walk = [&bills](MethodMemo &memo, const auto &addBill) {
+        bills([&](const Bill &bill) {
+            if (bill.isCancelled) return;
+            addBill(bill.dateTime.microsecondsSinceEpoch(), memo.of(bill.paymentMethod), bill.total, bill.splitCash,
+                    bill.splitCard, bill.tipAmount);
+        });
+    };
+    return balancesWith(claims, walk, expenses, postings, purchases, transfers);
+}
+
+AccountBalances balancesOfAccounts(const std::vector<MoneyAccount> &claims, const BillLedger &bills,
+                                   const std::vector<std::shared_ptr<Expense>> &expenses,
+                                   const std::vector<AccountMovement> &postings,
+                                   const std::vector<PurchaseBill> &purchases,
+                                   const std::vector<FundTransfer> &transfers) {
+    const auto walk = [&bills](MethodMemo &memo, const auto &addBill) {
+        std::vector<MethodFacts> facts;  // by the ledger's method index
+        facts.reserve(std::size_t(bills.methods().size()));
+        for (const QString &method : bills.methods()) facts.push_back(memo.of(method));
+        for (const BillLedger::Row &row : bills.rows()) {
+            if (row.cancelled) continue;
+            addBill(row.micros, facts[std::size_t(row.method)], row.total, row.splitCash, row.splitCard, row.tip);
+        }
+    };
+    return balancesWith(claims, walk, expenses, postings, purchases, transfers);
 }
 
 std::optional<double> balanceOf(const AccountBalances &balances, const QString &accountId) {

@@ -3,6 +3,7 @@
 // What each money account holds now: its opening balance plus every record dated after its
 // anchor. Nothing is stored; the balances are worked out again from the device's own records.
 
+#include "features/bank/bill_ledger.h"
 #include "models/bill.h"
 #include "models/expense.h"
 #include "models/money_account.h"
@@ -30,6 +31,12 @@ using BillSource = std::function<void(const std::function<void(const Bill &)> &v
 // The balances over the claims; plain sums, unrounded, bills in the order the source gives them,
 // then transfers, expenses, postings and purchase bills.
 AccountBalances balancesOfAccounts(const std::vector<MoneyAccount> &claims, const BillSource &bills,
+                                   const std::vector<std::shared_ptr<Expense>> &expenses,
+                                   const std::vector<AccountMovement> &postings,
+                                   const std::vector<PurchaseBill> &purchases,
+                                   const std::vector<FundTransfer> &transfers);
+// The same over the packed figures of the stored bills, in the ledger's (the box's) order.
+AccountBalances balancesOfAccounts(const std::vector<MoneyAccount> &claims, const BillLedger &bills,
                                    const std::vector<std::shared_ptr<Expense>> &expenses,
                                    const std::vector<AccountMovement> &postings,
                                    const std::vector<PurchaseBill> &purchases,

@@ -1,7 +1,9 @@
 #include "features/bank/account_editor_sheet.h"
 
 #include "core/state/provider_container.h"
+#include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/utils/ids.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_text_field.h"
@@ -60,7 +62,8 @@ AccountEditorSheet::AccountEditorSheet(state::ProviderContainer &container, std:
     header->addWidget(title, 1);
     auto *close = new QToolButton;
     close->setObjectName(names::accountEditorClose);
-    close->setText(QStringLiteral("✕"));
+    close->setIcon(Icon::icon(Icon::close, AppColors::textSecondary(), 22));
+    close->setIconSize(QSize(22, 22));
     close->setToolTip(QStringLiteral("Close"));
     close->setMinimumSize(44, 44);
     connect(close, &QToolButton::clicked, this, [this] {

@@ -27,11 +27,8 @@ const state::Provider<AccountBalances> accountBalancesProvider("accountBalances"
     const auto purchases = latestOf(ref, accounts::purchasesForBalanceProvider);
     const auto postings = latestOf(ref, accounts::accountMovementsProvider);
     ref.watch(dashboard::dashboardDataProvider);
-    const BillSource bills = [](const std::function<void(const Bill &)> &visit) {
-        DatabaseService::billsBox().forEachValue([&visit](const std::shared_ptr<Bill> &bill) {
-            if (bill) visit(*bill);
-        });
-    };
+    // The stored bills' figures packed in box order, kept in step with the box.
+    const BillLedger &bills = BillLedger::of(DatabaseService::billsBox());
     return balancesOfAccounts(claims, bills, expenses, postings, purchases, transfers);
 });
 

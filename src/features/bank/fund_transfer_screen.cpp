@@ -1,7 +1,9 @@
 #include "features/bank/fund_transfer_screen.h"
 
 #include "core/state/provider_watcher.h"
+#include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_card.h"
 #include "core/widgets/bottom_sheet.h"
@@ -65,7 +67,7 @@ FundTransferScreen::FundTransferScreen(state::ProviderContainer &container, QWid
     auto *header = new GlowCard;
     auto *headerRow = new QHBoxLayout;
     static_cast<QVBoxLayout *>(header->layout())->addLayout(headerRow);
-    headerRow->addWidget(styledLabel(QStringLiteral("🔁"), AppTypography::headingMedium()));
+    headerRow->addWidget(Icon::label(Icon::swapHoriz, AppColors::neonGreen(), 28));
     auto *headerText = new QVBoxLayout;
     headerText->addWidget(
         wrapped(QStringLiteral("TODAY'S TRANSFERS"), AppTypography::label(), QStringLiteral("secondary")));

@@ -2,7 +2,9 @@
 
 #include "core/router/route_session.h"
 #include "core/state/provider_watcher.h"
+#include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/utils/ids.h"
 #include "core/utils/number_format.h"
 #include "core/widgets/app_button.h"
@@ -84,7 +86,8 @@ NewTransferSheet::NewTransferSheet(state::ProviderContainer &container, Confirm 
     header->addWidget(styledLabel(QStringLiteral("NEW TRANSFER"), AppTypography::headingSmall()), 1);
     auto *close = new QToolButton;
     close->setObjectName(names::newTransferClose);
-    close->setText(QStringLiteral("✕"));
+    close->setIcon(Icon::icon(Icon::close, AppColors::textSecondary(), 22));
+    close->setIconSize(QSize(22, 22));
     close->setMinimumSize(44, 44);
     close->setToolTip(QStringLiteral("Close"));
     connect(close, &QToolButton::clicked, this, [this] {

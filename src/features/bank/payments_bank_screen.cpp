@@ -6,6 +6,7 @@
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/widgets/app_card.h"
 #include "core/widgets/bottom_sheet.h"
 #include "core/widgets/dialogs.h"
@@ -40,17 +41,17 @@ QColor kindColour(const QString &type) {
     return type == QLatin1String("cash") ? QColor::fromRgba(0xFF16A34A) : QColor::fromRgba(0xFF3B82F6);
 }
 
-QString kindGlyph(const QString &type) {
-    if (type == QLatin1String("cash")) return QStringLiteral("💵");
-    if (type == QLatin1String("partner")) return QStringLiteral("👤");
-    return QStringLiteral("🏦");
+Icon::Name kindIcon(const QString &type) {
+    if (type == QLatin1String("cash")) return Icon::payments;
+    if (type == QLatin1String("partner")) return Icon::person;
+    return Icon::accountBalance;
 }
 
-QString methodGlyph(const QString &method) {
-    if (method == QLatin1String("Cash")) return QStringLiteral("💵");
-    if (method == QLatin1String("Card")) return QStringLiteral("💳");
-    if (method == QLatin1String("UPI")) return QStringLiteral("🔳");
-    return QStringLiteral("🏦");
+Icon::Name methodIcon(const QString &method) {
+    if (method == QLatin1String("Cash")) return Icon::payments;
+    if (method == QLatin1String("Card")) return Icon::creditCard;
+    if (method == QLatin1String("UPI")) return Icon::qrCode;
+    return Icon::accountBalance;
 }
 
 QLabel *tinted(const QString &text, const TextStyle &style, const QColor &colour) {
@@ -99,7 +100,8 @@ PaymentsBankScreen::PaymentsBankScreen(state::ProviderContainer &container, QWid
     settings::SettingsPage *page = settings::installPage(this, QStringLiteral("Payments & Bank"));
     auto *transfers = new QToolButton;
     transfers->setObjectName(names::paymentsBankTransfers);
-    transfers->setText(QStringLiteral("⇄"));
+    transfers->setIcon(Icon::icon(Icon::swapHoriz, AppColors::textPrimary(), 24));
+    transfers->setIconSize(QSize(24, 24));
     transfers->setToolTip(QStringLiteral("Fund transfers"));
     transfers->setMinimumSize(44, 44);
     connect(transfers, &QToolButton::clicked, this, [] {
@@ -123,7 +125,7 @@ PaymentsBankScreen::PaymentsBankScreen(state::ProviderContainer &container, QWid
     newAccount->setColors(AppColors::neonGreen(), AppColors::railIndicator());
     auto *newColumn = static_cast<QVBoxLayout *>(newAccount->layout());
     auto *newRow = new QHBoxLayout;
-    newRow->addWidget(tinted(QStringLiteral("+"), AppTypography::headingMedium(), AppColors::neonGreen()));
+    newRow->addWidget(Icon::label(Icon::addCircle, AppColors::neonGreen(), 28));
     auto *newTexts = new QVBoxLayout;
     newTexts->addWidget(tinted(QStringLiteral("+ New Account"), AppTypography::headingSmall(), AppColors::neonGreen()));
     newTexts->addWidget(wrapped(QStringLiteral("Set up a cash, bank or partner account"), AppTypography::bodySmall(),
@@ -215,11 +217,11 @@ void PaymentsBankScreen::refresh() {
         auto *tile = new AppCard(nullptr, 14);
         tile->setObjectName(names::accountTile(account.id));
         auto *row = new QHBoxLayout;
-        auto *badge = styledLabel(kindGlyph(account.type), AppTypography::headingSmall());
+        auto *badge = Icon::label(kindIcon(account.type), colour, 24);
         badge->setFixedSize(44, 44);
-        badge->setAlignment(Qt::AlignCenter);
-        badge->setStyleSheet(QStringLiteral("background: %1; border-radius: 22px;")
-                                 .arg(cssColor(QColor(colour.red(), colour.green(), colour.blue(), 36))));
+        badge->setStyleSheet(QStringLiteral("QLabel { %1 color: %2; background: %3; border-radius: 22px; }")
+                                 .arg(Icon::css(24), cssColor(colour),
+                                      cssColor(QColor(colour.red(), colour.green(), colour.blue(), 36))));
         row->addWidget(badge, 0, Qt::AlignTop);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
@@ -244,7 +246,8 @@ void PaymentsBankScreen::refresh() {
         row->addLayout(money);
         auto *remove = new QToolButton;
         remove->setObjectName(names::accountRemove(account.id));
-        remove->setText(QStringLiteral("🗑"));
+        remove->setIcon(Icon::icon(Icon::deleteOutline, AppColors::error(), 22));
+        remove->setIconSize(QSize(22, 22));
         remove->setToolTip(QStringLiteral("Remove"));
         remove->setMinimumSize(44, 44);
         remove->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(AppColors::error())));
@@ -269,7 +272,7 @@ void PaymentsBankScreen::refresh() {
         row->setObjectName(names::methodRow(method));
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(8, 6, 8, 6);
-        line->addWidget(styledLabel(methodGlyph(method), AppTypography::bodyLarge()));
+        line->addWidget(Icon::label(methodIcon(method), AppColors::textSecondary(), 22));
         line->addWidget(styledLabel(method, AppTypography::headingSmall()));
         line->addStretch(1);
         const MoneyAccount *owner = claimingAccount(active, method);
@@ -348,15 +351,14 @@ QCoro::Task<std::optional<QString>> askAccountForMethod(QWidget *from, QString m
         row->setObjectName(names::methodSheetAccount(account.id));
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(4, 6, 4, 6);
-        line->addWidget(styledLabel(account.type == QLatin1String("cash") ? QStringLiteral("💵") : QStringLiteral("🏦"),
-                                    AppTypography::bodyLarge()));
+        line->addWidget(Icon::label(kindIcon(account.type), kindColour(account.type), 22));
         auto *texts = new QVBoxLayout;
         texts->setSpacing(0);
         texts->addWidget(styledLabel(account.name, AppTypography::bodyLarge()));
         texts->addWidget(wrapped(account.subtitle(), AppTypography::bodySmall(), QStringLiteral("secondary")));
         line->addLayout(texts, 1);
         if (account.methods.contains(method))
-            line->addWidget(tinted(QStringLiteral("✔"), AppTypography::headingSmall(), AppColors::neonGreen()));
+            line->addWidget(Icon::label(Icon::check, AppColors::neonGreen(), 22));
         QObject::connect(row, &QPushButton::clicked, content, [answer, id = account.id] { answer(id); });
         column->addWidget(row);
     }
@@ -364,7 +366,7 @@ QCoro::Task<std::optional<QString>> askAccountForMethod(QWidget *from, QString m
     none->setObjectName(names::methodSheetNotTracked);
     auto *line = new QHBoxLayout(none);
     line->setContentsMargins(4, 6, 4, 6);
-    line->addWidget(styledLabel(QStringLiteral("⛔"), AppTypography::bodyLarge()));
+    line->addWidget(Icon::label(Icon::block, AppColors::error(), 22));
     line->addWidget(styledLabel(QStringLiteral("Not tracked"), AppTypography::bodyLarge()), 1);
     QObject::connect(none, &QPushButton::clicked, content, [answer] { answer(QString()); });
     column->addWidget(none);

@@ -148,7 +148,7 @@ const state::Provider<void> closedOrderBillProvider(QStringLiteral("closedOrderB
     using Zones = state::AsyncValue<std::vector<Zone>>;
     using Closed = state::AsyncValue<std::vector<WaiterOrder>>;
     state::ProviderContainer *container = &ref.container();
-    ListenerMemory *memory = ref.read(listenerMemoryProvider);
+    ListenerMemory *memory = ref.read(listenerMemoryProvider).get();
     ref.listen<Session>(listenerSessionProvider, [container](const Session *previous, const Session &next) {
         if (!(previous && showsBills(*previous)) && showsBills(next))
             container->invalidate(features::waiter::closedAwaitingBillProvider);

@@ -2,14 +2,9 @@
 
 namespace features::cashier {
 
-CounterEntries &counterEntries() {
-    static CounterEntries entries;
-    return entries;
-}
-
-CounterFlows &counterFlows() {
-    static CounterFlows flows;
-    return flows;
-}
+const state::Provider<CounterEntries> counterEntriesProvider(QStringLiteral("counterEntries"),
+                                                             [](state::Ref &) { return CounterEntries(); });
+const state::Provider<CounterFlows> counterFlowsProvider(QStringLiteral("counterFlows"),
+                                                         [](state::Ref &) { return CounterFlows(); });
 
 }  // namespace features::cashier

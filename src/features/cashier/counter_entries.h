@@ -2,9 +2,11 @@
 
 // The cashier screen is put together from pieces that are built apart: the shell with the menu
 // grid and top bar, the bill panel, the sheets and dialogs it opens, and the flows behind the
-// panel's buttons. Each piece fills its entries here at start-up (src/app/wiring), and the screen
-// reads them when it is drawn. An entry that nobody filled hides its control: there is never a
-// dead tap.
+// panel's buttons. The application's wiring fills the entries with an override of the two
+// providers below (src/app/wiring), and the screen reads them from its container when it is
+// drawn. An entry that nobody filled hides its control: there is never a dead tap.
+
+#include "core/state/providers.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -57,7 +59,7 @@ struct CounterEntries {
 };
 
 // The flows behind the bill panel's buttons. They read the cart and its side state from the
-// app-wide state container, so their work goes on when the panel that started them is gone.
+// container that holds them, so their work goes on when the panel that started them is gone.
 struct CounterFlows {
     // SEND KOT.
     std::function<void(QWidget *from)> sendKot;
@@ -67,7 +69,8 @@ struct CounterFlows {
     std::function<void(QWidget *from, bool printReceipt)> quickBill;
 };
 
-CounterEntries &counterEntries();
-CounterFlows &counterFlows();
+// Empty unless the application's wiring (or a test) overrides them.
+extern const state::Provider<CounterEntries> counterEntriesProvider;
+extern const state::Provider<CounterFlows> counterFlowsProvider;
 
 }  // namespace features::cashier

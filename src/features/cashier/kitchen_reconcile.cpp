@@ -159,7 +159,7 @@ void addKitchenQuantities(KitchenSent &table, const WaiterOrder &order) {
 
 void reconcileCartWithKitchen(state::ProviderContainer &c, const std::vector<WaiterOrder> &orders,
                               ListenerMemory &memory) {
-    if (cashierSendsInFlight() >= 1) return;
+    if (memory.sendsInFlight >= 1) return;
     QHash<QString, const WaiterOrder *> byId;
     byId.reserve(qsizetype(orders.size()));
     for (const WaiterOrder &order : orders) byId.insert(order.id, &order);
@@ -180,7 +180,7 @@ void reconcileCartWithKitchen(state::ProviderContainer &c, const std::vector<Wai
 const state::Provider<void> cashierOrderReconcileProvider(QStringLiteral("cashierOrderReconcile"), [](state::Ref &ref) {
     using Live = state::AsyncValue<std::vector<WaiterOrder>>;
     state::ProviderContainer *container = &ref.container();
-    ListenerMemory *memory = ref.read(listenerMemoryProvider);
+    const std::shared_ptr<ListenerMemory> memory = ref.read(listenerMemoryProvider);
     ref.listen<Live>(features::waiter::activeOrdersStreamProvider, [container, memory](const Live *, const Live &next) {
         const std::vector<WaiterOrder> *orders = next.valueOrNull();
         if (!orders) return;  // loading or failed: nothing to follow

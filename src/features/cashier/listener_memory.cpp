@@ -1,22 +1,11 @@
 #include "features/cashier/listener_memory.h"
 
 #include "features/auth/auth_providers.h"
-#include "features/cashier/send_in_flight.h"
 
 namespace features::cashier {
 
-void ListenerMemory::reset() {
-    streamConfirmed.clear();
-    firstMissingAtMs.clear();
-    childStampInFlight.clear();
-    closeBatchesInProgress.clear();
-    cashierSendsInFlight() = 0;
-}
-
-ListenerMemory &listenerMemory() {
-    static ListenerMemory memory;
-    return memory;
-}
+const state::Provider<std::shared_ptr<ListenerMemory>> listenerMemoryProvider(
+    QStringLiteral("listenerMemory"), [](state::Ref &) { return std::make_shared<ListenerMemory>(); });
 
 const state::Provider<std::optional<AuthSession>> listenerSessionProvider(QStringLiteral("listenerSession"),
                                                                           [](state::Ref &ref) {

@@ -1,8 +1,8 @@
 #pragma once
 
-// What the two background listeners beside the cart remember for the whole run, in one object a
-// test can reset: the kitchen reconciliation's ids seen and missing and the orphan stamps under
-// way, and the close batches being billed. The SEND KOT count (send_in_flight.h) is reset with it.
+// What the two background listeners beside the cart remember for their container's life: the
+// kitchen reconciliation's ids seen and missing and the orphan stamps under way, the SEND KOT
+// sends it waits for, and the close batches being billed.
 
 #include "core/state/providers.h"
 #include "models/auth_session.h"
@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 namespace features::cashier {
@@ -25,17 +26,13 @@ struct ListenerMemory {
     QSet<QString> childStampInFlight;
     // Close batches whose bill is being minted and whose rounds are being marked.
     QSet<QString> closeBatchesInProgress;
-
-    // Forgets everything, the SEND KOT count included.
-    void reset();
+    // SEND KOT sends in progress; the reconciliation stands still above 0, so the cart is never
+    // rebuilt from a half-written send.
+    int sendsInFlight = 0;
 };
 
-// The memory of this run.
-ListenerMemory &listenerMemory();
-
-// The memory the listeners of a container use: this run's; a test gives a second till its own.
-inline const auto listenerMemoryProvider =
-    state::Provider<ListenerMemory *>(QStringLiteral("listenerMemory"), [](state::Ref &) { return &listenerMemory(); });
+// The memory the listeners of a container use, one per container (a second till has its own).
+extern const state::Provider<std::shared_ptr<ListenerMemory>> listenerMemoryProvider;
 
 // The signed-in session as the listeners read it: the session of authProvider.
 extern const state::Provider<std::optional<AuthSession>> listenerSessionProvider;

@@ -53,7 +53,7 @@ QCoro::Task<> settleKitchen(QString number, KitchenLinks links, double total) {
                     auto paying = async::withTimeout(
                         WaiterOrderService::markParcelPaid(*links.heldParcel, number, total, OrderStatus::placed),
                         kHeldTryMs);
-                    const std::optional<bool> paid = co_await paying;
+                    const auto paid = co_await paying;
                     if (paid && *paid) co_return;
                 } catch (...) {
                 }

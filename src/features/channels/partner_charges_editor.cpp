@@ -45,9 +45,6 @@ QLabel *muted(const QString &text, const TextStyle &style = AppTypography::bodyS
 
 }  // namespace
 
-PartnerChargesEditor::PartnerChargesEditor(QStringList channels, std::function<void()> onSaved, QWidget *parent)
-    : PartnerChargesEditor(std::move(channels), std::move(onSaved), state::ProviderContainer::instance(), parent) {}
-
 PartnerChargesEditor::PartnerChargesEditor(QStringList channels, std::function<void()> onSaved,
                                            state::ProviderContainer &container, QWidget *parent)
     : QWidget(parent), container_(container), notifier_(&container.notifier(settingsProvider)),

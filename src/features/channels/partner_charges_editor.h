@@ -27,7 +27,6 @@ namespace features::channels {
 class PartnerChargesEditor : public QWidget {
     Q_OBJECT
 public:
-    PartnerChargesEditor(QStringList channels, std::function<void()> onSaved, QWidget *parent = nullptr);
     PartnerChargesEditor(QStringList channels, std::function<void()> onSaved, state::ProviderContainer &container,
                          QWidget *parent = nullptr);
     ~PartnerChargesEditor() override;

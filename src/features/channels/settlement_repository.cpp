@@ -21,13 +21,11 @@ std::optional<cloud::CollectionReference> settlements() {
 }
 
 QCoro::Task<> logFailure(QCoro::Task<> write) {
-    QString failure;
     try {
         co_await std::move(write);
     } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
+        channelsLog(QStringLiteral("settlement save failed: %1").arg(QString::fromUtf8(e.what())));
     }
-    if (!failure.isNull()) channelsLog(QStringLiteral("settlement save failed: %1").arg(failure));
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ namespace features::dashboard {
 namespace {
 
 void forgetIssuedFloor() {
-    if (const auto &invalidate = FirebaseService::hooks().invalidateIssuedFloor) invalidate();
+    DatabaseService::forgetIssuedNumbers();
 }
 
 // The listeners, the pending refresh and the retry of one build.

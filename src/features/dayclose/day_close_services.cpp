@@ -19,7 +19,7 @@ DayCloseServices deviceDayCloseServices() {
     s.markDayClosed = [](DateTime closedAt) { return FirebaseService::markDayClosed(closedAt); };
     s.pendingBills = [] { return BillRepository().getPendingBills(); };
     s.finishOrder = [](QString orderId) {
-        return waiter::WaiterOrderService::updateStatus(std::move(orderId), OrderStatus::completed);
+        return waiter::writeDone(waiter::WaiterOrderService::updateStatus(std::move(orderId), OrderStatus::completed));
     };
     s.dayClosed = [](state::ProviderContainer &) {};
     return s;

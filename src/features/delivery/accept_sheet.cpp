@@ -196,7 +196,7 @@ void AcceptSheet::accept() {
     refreshEta();
     const DeliveryOrderCalls calls = watcher_->read(deliveryOrderCallsProvider);
     widgets::start(this, kTag, [this, calls, minutes = *eta]() -> QCoro::Task<> {
-        const bool accepted = co_await widgets::bound(this, calls.accept(order_.id, minutes));
+        const auto accepted = co_await widgets::bound(this, calls.accept(order_.id, minutes));
         if (!accepted) {
             busy_ = false;
             refreshEta();
@@ -227,7 +227,7 @@ void AcceptSheet::reject() {
         const auto shift = watcher_->read(dayclose::currentCashSessionProvider).valueOrNull();
         const QString by = rejectedByName(shift ? *shift : std::nullopt, watcher_->read(authProvider));
         const DeliveryOrderCalls calls = watcher_->read(deliveryOrderCallsProvider);
-        const bool rejected = co_await widgets::bound(this, calls.reject(order_.id, by, *reason));
+        const auto rejected = co_await widgets::bound(this, calls.reject(order_.id, by, *reason));
         if (!rejected) {
             busy_ = false;
             refreshEta();

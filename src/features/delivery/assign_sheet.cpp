@@ -144,7 +144,7 @@ void AssignSheet::assign(QString riderId, QString riderName) {
     if (Route *route = Route::of(this)) route->close();
     [](DeliveryOrderCalls calls, WaiterOrder order, QString id, QString name, Snack snack) -> QCoro::Task<> {
         auto assigning = calls.assignRider(order.id, id, name);
-        const bool ok = co_await assigning;
+        const auto ok = co_await assigning;
         if (!ok) snack(assignRefused(order), 6'000, true);
     }(calls, order, std::move(riderId), std::move(riderName), snack);
 }

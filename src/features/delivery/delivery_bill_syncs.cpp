@@ -1,10 +1,12 @@
 #include "features/delivery/delivery_bill_syncs.h"
 
+#include "core/billing/bill_number_hooks.h"
 #include "core/database/database_service.h"
 #include "core/database/repositories/bill_repository.h"
 #include "core/database/repositories/settings_repository.h"
 #include "core/firebase/firebase_service.h"
 #include "core/utils/async.h"
+#include "core/utils/result.h"
 #include "features/dashboard/bill_live_sync.h"
 #include "features/dashboard/dashboard_providers.h"
 #include "features/delivery/delivery_figures.h"
@@ -17,16 +19,13 @@ namespace features::delivery {
 
 using Claim = FirebaseService::CloseBatchClaim;
 using Live = state::AsyncValue<std::vector<WaiterOrder>>;
+using LiveBook = state::AsyncValue<DeliveryBookView>;
 
 namespace {
 
 QString orDefault(const std::optional<QString> &text, const QString &fallback) {
     const QString t = text ? text->trimmed() : QString();
     return t.isEmpty() ? fallback : t;
-}
-
-QString errorText(const std::exception &e) {
-    return QString::fromUtf8(e.what());
 }
 
 // Mints one web order's bill under the cloud claim; true when a bill was made.
@@ -51,8 +50,8 @@ QCoro::Task<bool> mintOne(state::ProviderContainer *c, WaiterOrder order) {
         request.unattended = true;
         auto billing = services.billOrder(order, request);
         bill = co_await billing;
-    } catch (const std::exception &e) {
-        customerDeliveryBillLog(QStringLiteral("failed for %1: %2").arg(order.id, errorText(e)));
+    } catch (const std::exception &) {
+        customerDeliveryBillLog(QStringLiteral("failed for %1: %2").arg(order.id, utils::errorText(std::current_exception())));
     }
     if (!bill) {
         auto releasing = FirebaseService::releaseDeliveryBill(order.id);
@@ -113,14 +112,14 @@ QCoro::Task<> billCustomerDeliveries(state::ProviderContainer &container, std::v
     if (!memory->repairDone) {
         memory->repairDone = true;
         try {
-            auto repairing = bills.repairBillData();
+            auto repairing = bills.repairBillData(deviceBillNumbering());
             const int fixed = co_await repairing;
             if (fixed > 0) {
                 billRepairLog(QStringLiteral("fixed %1 duplicate bill(s)").arg(fixed));
                 billsChanged(*c);
             }
-        } catch (const std::exception &e) {
-            billRepairLog(QStringLiteral("failed: %1").arg(errorText(e)));
+        } catch (const std::exception &) {
+            billRepairLog(QStringLiteral("failed: %1").arg(utils::errorText(std::current_exception())));
             memory->repairDone = false;
         }
     }
@@ -139,8 +138,8 @@ QCoro::Task<> billCustomerDeliveries(state::ProviderContainer &container, std::v
         try {
             auto minting = mintOne(c, order);
             minted = co_await minting || minted;
-        } catch (const std::exception &e) {
-            customerDeliveryBillLog(QStringLiteral("failed for %1: %2").arg(order.id, errorText(e)));
+        } catch (const std::exception &) {
+            customerDeliveryBillLog(QStringLiteral("failed for %1: %2").arg(order.id, utils::errorText(std::current_exception())));
         }
         memory->inFlight.remove(order.id);
     }
@@ -148,20 +147,26 @@ QCoro::Task<> billCustomerDeliveries(state::ProviderContainer &container, std::v
 }
 
 int syncDeliveryBills(state::ProviderContainer &container, const std::vector<WaiterOrder> &orders) {
+    return syncDeliveryBills(container, [&orders](const OrderVisit &visit) {
+        for (const WaiterOrder &order : orders) visit(order);
+    });
+}
+
+int syncDeliveryBills(state::ProviderContainer &container, const OrderWalk &walk) {
     const BillRepository bills;
     const QHash<QString, BillRepository::BillPtr> live = bills.liveBillByKitchenOrderId();
     int updated = 0;
-    for (const WaiterOrder &order : orders) {
-        if (order.status != OrderStatus::delivered || isPartnerOrder(order)) continue;
+    walk([&](const WaiterOrder &order) {
+        if (order.status != OrderStatus::delivered || isPartnerOrder(order)) return;
         const QString method = order.paymentMethod.value_or(QString()).trimmed();
-        if (method.isEmpty() || OrderChannel::isSettlementMethod(method)) continue;
+        if (method.isEmpty() || OrderChannel::isSettlementMethod(method)) return;
         const BillRepository::BillPtr stored = live.value(order.id);
-        if (!stored) continue;
+        if (!stored) return;
         const bool split = method == QLatin1String("Split");
         const bool due = stored->paymentMethod != method ||
                          (split && (stored->splitCash != order.splitCash || stored->splitCard != order.splitCard)) ||
                          stored->isPickup != order.isPickup;
-        if (!due) continue;
+        if (!due) return;
         Bill bill = *stored;
         bill.isPickup = order.isPickup;
         bill.paymentMethod = method;
@@ -175,7 +180,7 @@ int syncDeliveryBills(state::ProviderContainer &container, const std::vector<Wai
                                 .arg(bill.billNumber, method, order.isPickup ? QStringLiteral(" pickup") : QString(),
                                      order.id));
         ++updated;
-    }
+    });
     if (updated > 0) billsChanged(container);
     return updated;
 }
@@ -192,22 +197,27 @@ const state::Provider<void> cancelledOrderBillVoidProvider("cancelledOrderBillVo
 const state::Provider<void> customerDeliveryBillProvider("customerDeliveryBill", [](state::Ref &ref) {
     state::ProviderContainer *c = &ref.container();
     auto memory = std::make_shared<CustomerBillMemory>();
-    ref.listen<Live>(recentDeliveriesProvider, [c, memory](const Live *, const Live &next) {
-        const std::vector<WaiterOrder> *orders = next.valueOrNull();
-        if (!orders) return;
-        async::fireAndForget(billCustomerDeliveries(*c, *orders, memory), QStringLiteral("customerDeliveryBill"));
+    ref.listen<LiveBook>(deliveryBookProvider, [c, memory](const LiveBook *, const LiveBook &next) {
+        if (!next.valueOrNull()) return;
+        // Only delivered web orders can need a bill: the pass gets those, not the whole book.
+        std::vector<WaiterOrder> orders;
+        bookOf(next).forEach([&](const WaiterOrder &order) {
+            if (mintable(order)) orders.push_back(order);
+        });
+        async::fireAndForget(billCustomerDeliveries(*c, std::move(orders), memory),
+                             QStringLiteral("customerDeliveryBill"));
     });
 });
 
 const state::Provider<void> deliveryBillSyncProvider("deliveryBillSync", [](state::Ref &ref) {
     state::ProviderContainer *c = &ref.container();
-    ref.listen<Live>(recentDeliveriesProvider, [c](const Live *, const Live &next) {
-        const std::vector<WaiterOrder> *orders = next.valueOrNull();
-        if (!orders) return;
+    ref.listen<LiveBook>(deliveryBookProvider, [c](const LiveBook *, const LiveBook &next) {
+        if (!next.valueOrNull()) return;
+        const DeliveryBook &book = bookOf(next);
         try {
-            syncDeliveryBills(*c, *orders);
-        } catch (const std::exception &e) {
-            deliveryBillSyncLog(QStringLiteral("failed: %1").arg(errorText(e)));
+            syncDeliveryBills(*c, [&book](const OrderVisit &visit) { book.forEach(visit); });
+        } catch (const std::exception &) {
+            deliveryBillSyncLog(QStringLiteral("failed: %1").arg(utils::errorText(std::current_exception())));
         }
     });
 });

@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -32,8 +33,11 @@ struct CustomerBillMemory {
 QCoro::Task<> voidCancelledOrderBills(state::ProviderContainer &container, std::vector<WaiterOrder> cancelled);
 QCoro::Task<> billCustomerDeliveries(state::ProviderContainer &container, std::vector<WaiterOrder> orders,
                                      std::shared_ptr<CustomerBillMemory> memory);
-// Answers how many bills it changed.
+// Answers how many bills it changed; the walk hands it each order once.
+using OrderVisit = std::function<void(const WaiterOrder &)>;
+using OrderWalk = std::function<void(const OrderVisit &)>;
 int syncDeliveryBills(state::ProviderContainer &container, const std::vector<WaiterOrder> &orders);
+int syncDeliveryBills(state::ProviderContainer &container, const OrderWalk &walk);
 
 // The dashboard's figures and the reports' bills are computed again.
 void billsChanged(state::ProviderContainer &container);

@@ -16,20 +16,34 @@ const Orders &ordersOf(const state::AsyncValue<Orders> &value) {
     return orders ? *orders : none;
 }
 
+const DeliveryBook &bookOf(const state::AsyncValue<DeliveryBookView> &value) {
+    static const DeliveryBook none;
+    if (value.hasError()) return none;
+    const DeliveryBookView *view = value.latestOrNull();
+    return view && view->book ? *view->book : none;
+}
+
 namespace {
 
 // The business day as the order service tells it, worked out once per list rather than per order:
-// from the last day close while it lies in the past, else the local calendar date of now.
-std::function<bool(const DateTime &)> businessDayTest() {
+// from the last day close while it lies in the past, else the local calendar date of now. The
+// bounds pick the book's candidates; the test decides.
+struct BusinessDay {
+    DateTime from;
+    std::optional<DateTime> to;
+    std::function<bool(const DateTime &)> contains;
+};
+
+BusinessDay businessDay() {
     const DateTime now = DateTime::now();
     const std::optional<DateTime> &start = WaiterOrderService::businessDayStart;
     if (start && start->isBefore(now)) {
         const DateTime from = *start;
-        return [from](const DateTime &at) { return at.isAfter(from); };
+        return {from, std::nullopt, [from](const DateTime &at) { return at.isAfter(from); }};
     }
     const DateTime from = now.toLocal().startOfDay();
     const DateTime to = from.addDays(1);
-    return [from, to](const DateTime &at) { return !at.isBefore(from) && at.isBefore(to); };
+    return {from, to, [from, to](const DateTime &at) { return !at.isBefore(from) && at.isBefore(to); }};
 }
 
 }  // namespace
@@ -38,25 +52,35 @@ const state::StreamProvider<Orders> awaitingDeliveryAcceptanceProvider(
     "awaitingDeliveryAcceptance", [](state::Ref &) { return WaiterOrderService::streamAwaitingDeliveryAcceptance(); });
 ZERBANO_BUSINESS_SCOPED(awaitingDeliveryAcceptanceProvider, state::ScopedSlot::awaitingDeliveryAcceptance);
 
-const state::StreamProvider<Orders> recentDeliveriesProvider(
-    "recentDeliveries", [](state::Ref &) { return WaiterOrderService::streamRecentDeliveries(); });
-ZERBANO_BUSINESS_SCOPED(recentDeliveriesProvider, state::ScopedSlot::recentDeliveries);
+const state::StreamProvider<DeliveryBookView> deliveryBookProvider("deliveryBook", [](state::Ref &) {
+    return deliveryBookStream(WaiterOrderService::streamRecentDeliveryChanges());
+});
+ZERBANO_BUSINESS_SCOPED(deliveryBookProvider, state::ScopedSlot::recentDeliveries);
+
+const state::Provider<state::AsyncValue<Orders>> recentDeliveriesProvider("recentDeliveries", [](state::Ref &ref) {
+    const state::AsyncValue<DeliveryBookView> &book = ref.watch(deliveryBookProvider);
+    if (book.hasError()) return state::AsyncValue<Orders>::error(book.error());
+    if (!book.latestOrNull()) return state::AsyncValue<Orders>::loading();
+    return state::AsyncValue<Orders>::data(bookOf(book).all());
+});
 
 const state::Provider<Orders> todaysDeliveryOrdersProvider("todaysDeliveryOrders", [](state::Ref &ref) {
-    const Orders &all = ordersOf(ref.watch(recentDeliveriesProvider));
+    const DeliveryBook &book = bookOf(ref.watch(deliveryBookProvider));
     ref.watch(dayclose::businessDayStartProvider);  // a day close starts a new day
-    const auto inDay = businessDayTest();
-    Orders today;
-    for (const WaiterOrder &order : all)
-        if (order.status != OrderStatus::cancelled && inDay(order.createdAt)) today.push_back(order);
+    const BusinessDay day = businessDay();
+    Orders today = book.createdWithin(day.from, day.to);
+    std::erase_if(today, [&](const WaiterOrder &order) {
+        return order.status == OrderStatus::cancelled || !day.contains(order.createdAt);
+    });
     return today;
 });
 
 const state::Provider<std::vector<DeliveryBoyToday>> deliveryBoysTodayProvider(
     "deliveryBoysToday", [](state::Ref &ref) {
-        const Orders &all = ordersOf(ref.watch(recentDeliveriesProvider));
+        const DeliveryBook &book = bookOf(ref.watch(deliveryBookProvider));
         ref.watch(dayclose::businessDayStartProvider);
-        return deliveryBoysToday(all, businessDayTest());
+        const BusinessDay day = businessDay();
+        return deliveryBoysToday(book.deliveredWithin(day.from, day.to), day.contains);
     });
 
 const state::Provider<ReportDates> deliveryReportDatesProvider("deliveryReportDates", [](state::Ref &) {
@@ -65,10 +89,13 @@ const state::Provider<ReportDates> deliveryReportDatesProvider("deliveryReportDa
 });
 
 const state::Provider<DeliveryReport> reportDeliveryProvider("reportDelivery", [](state::Ref &ref) {
-    const Orders &all = ordersOf(ref.watch(recentDeliveriesProvider));
+    const DeliveryBook &book = bookOf(ref.watch(deliveryBookProvider));
     const auto settings = ref.watch(settingsProvider);
     const ReportDates dates = ref.watch(deliveryReportDatesProvider);
-    return deliveryReport(all, *settings, dates.from, dates.to);
+    // The report's own bounds (whole local days) decide; the book only narrows to them.
+    const DateTime from = dates.from.toLocal().startOfDay();
+    const DateTime to = dates.to.toLocal().startOfDay().addDays(1);
+    return deliveryReport(book.touching(from, to), *settings, dates.from, dates.to);
 });
 
 const state::StateProvider<QSet<QString>> deliverySettleInFlightProvider("deliverySettleInFlight",

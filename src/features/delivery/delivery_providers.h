@@ -4,6 +4,7 @@
 // rider's app, the bill syncs and the reports derive from them.
 
 #include "core/state/providers.h"
+#include "features/delivery/delivery_book.h"
 #include "features/delivery/delivery_figures.h"
 
 #include <QSet>
@@ -13,8 +14,10 @@ namespace features::delivery {
 
 // Orders waiting for the counter to accept them, oldest first.
 extern const state::StreamProvider<Orders> awaitingDeliveryAcceptanceProvider;
-// Every delivery order whatever its status and age, newest first.
-extern const state::StreamProvider<Orders> recentDeliveriesProvider;
+// Every delivery order whatever its status and age, kept by id from the live list's changes.
+extern const state::StreamProvider<DeliveryBookView> deliveryBookProvider;
+// The book's orders as one list, newest first (the rider's lists); loading and errors as the book's.
+extern const state::Provider<state::AsyncValue<Orders>> recentDeliveriesProvider;
 
 // The business day's delivery and pickup orders that are not cancelled, newest first.
 extern const state::Provider<Orders> todaysDeliveryOrdersProvider;
@@ -36,5 +39,6 @@ extern const state::StateProvider<QSet<QString>> deliverySettleInFlightProvider;
 
 // What a live list gives its readers: its data, or an empty list while loading or failed.
 const Orders &ordersOf(const state::AsyncValue<Orders> &value);
+const DeliveryBook &bookOf(const state::AsyncValue<DeliveryBookView> &value);
 
 }  // namespace features::delivery

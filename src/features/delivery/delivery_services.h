@@ -24,23 +24,23 @@ class QWidget;
 namespace features::delivery {
 
 struct DeliveryOrderCalls {
-    std::function<QCoro::Task<bool>(QString orderId, int64_t etaMinutes)> accept;
-    std::function<QCoro::Task<bool>(QString orderId, QString rejectedBy, QString reason)> reject;
+    std::function<QCoro::Task<utils::Result<>>(QString orderId, int64_t etaMinutes)> accept;
+    std::function<QCoro::Task<utils::Result<>>(QString orderId, QString rejectedBy, QString reason)> reject;
     // "ok", "wrong_pin", "taken" or "gone".
     std::function<QCoro::Task<QString>(QString orderId, QString riderId, QString riderName, std::optional<QString> pin)>
         claim;
-    std::function<QCoro::Task<bool>(QString orderId, std::optional<QString> riderId, std::optional<QString> riderName)>
+    std::function<QCoro::Task<utils::Result<>>(QString orderId, std::optional<QString> riderId, std::optional<QString> riderName)>
         assignRider;
     std::function<QCoro::Task<waiter::SelfHandledResult>(QString orderId, bool selfHandled)> setSelfHandled;
-    std::function<QCoro::Task<bool>(QString orderId, OrderStatus status)> updateStatus;
+    std::function<QCoro::Task<utils::Result<>>(QString orderId, OrderStatus status)> updateStatus;
     // "ok", "gone", "not_delivery" or "finished".
     std::function<QCoro::Task<QString>(QString orderId, QString address, QString name, QString phone)> updateCustomer;
-    std::function<QCoro::Task<bool>(QString orderId)> markPickedUp;
-    std::function<QCoro::Task<bool>(QString orderId)> markOnTheWay;
-    std::function<QCoro::Task<bool>(QString orderId, QString method, double collected, double cardPart,
+    std::function<QCoro::Task<utils::Result<>>(QString orderId)> markPickedUp;
+    std::function<QCoro::Task<utils::Result<>>(QString orderId)> markOnTheWay;
+    std::function<QCoro::Task<utils::Result<>>(QString orderId, QString method, double collected, double cardPart,
                                     double cashPart, std::optional<QString> boyId, std::optional<QString> boyName)>
         markDelivered;
-    std::function<QCoro::Task<bool>(QString orderId, bool verified)> setCollectionVerified;
+    std::function<QCoro::Task<utils::Result<>>(QString orderId, bool verified)> setCollectionVerified;
     std::function<QCoro::Task<>(QString orderId, double latitude, double longitude)> updateDriverLocation;
 };
 extern const state::Provider<DeliveryOrderCalls> deliveryOrderCallsProvider;

@@ -263,6 +263,7 @@ QCoro::Task<> collectPickup(state::ProviderContainer &container, SettleUi ui, Wa
             say(ui, QStringLiteral("Could not finalize — try again."), 4'000, true);
         }
     } catch (const std::exception &e) {
+        deliveryDeskLog(QStringLiteral("pickup billing failed for %1: %2").arg(order.id, QString::fromUtf8(e.what())));
         if (holdsClaim) async::fireAndForget(FirebaseService::releaseDeliveryBill(order.id), QStringLiteral("deliveryDesk"));
         say(ui, QStringLiteral("Billing failed: %1").arg(QString::fromUtf8(e.what())), 4'000, true);
     }

@@ -4,6 +4,7 @@
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_card.h"
 #include "core/widgets/layout_clear.h"
@@ -38,14 +39,13 @@ void tint(QWidget *widget, const QColor &colour) {
 }
 
 // A figure card: the icon and the label (one line, elided) in the colour, the amount under them.
-AppCard *statCard(const QString &name, const QString &label, const QString &icon, const QColor &colour,
+AppCard *statCard(const QString &name, const QString &label, Icon::Name icon, const QColor &colour,
                   PriceText *amount) {
     auto *card = new AppCard(nullptr, 14);
     card->setObjectName(name);
     auto *column = static_cast<QVBoxLayout *>(card->layout());
     auto *top = new QHBoxLayout;
-    QLabel *glyph = styledLabel(icon, AppTypography::bodyLarge());
-    top->addWidget(glyph);
+    top->addWidget(Icon::label(icon, colour, 20));
     QLabel *text = styledLabel(label, AppTypography::label());
     text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     tint(text, colour);
@@ -63,6 +63,7 @@ DayBookScreen::DayBookScreen(state::ProviderContainer &container, QWidget *paren
       watcher_(new state::ProviderWatcher(
           this, [this] { refresh(); }, container)),
       netCard_(new AppCard(nullptr, 20)),
+      netIcon_(Icon::label(Icon::trendingUp, AppColors::neonGreen(), 20)),
       netLabel_(styledLabel(QString(), AppTypography::label())),
       net_(new PriceText(0, AppTypography::priceLarge())),
       sales_(new PriceText(0, AppTypography::priceMedium())),
@@ -81,7 +82,11 @@ DayBookScreen::DayBookScreen(state::ProviderContainer &container, QWidget *paren
     netCard_->setGraphicsEffect(glow);
     auto *netColumn = static_cast<QVBoxLayout *>(netCard_->layout());
     netLabel_->setObjectName(names::dayBookNetLabel);
-    netColumn->addWidget(netLabel_);
+    auto *netTop = new QHBoxLayout;
+    netTop->setSpacing(8);
+    netTop->addWidget(netIcon_);
+    netTop->addWidget(netLabel_, 1);
+    netColumn->addLayout(netTop);
     net_->setObjectName(names::dayBookNetAmount);
     netColumn->addWidget(net_);
     QLabel *caption = styledLabel(QStringLiteral("Sales − Expenses − Stock Used"), AppTypography::bodySmall());
@@ -91,13 +96,13 @@ DayBookScreen::DayBookScreen(state::ProviderContainer &container, QWidget *paren
 
     auto *grid = new QGridLayout;
     grid->setSpacing(12);
-    grid->addWidget(statCard(names::dayBookSales, QStringLiteral("TOTAL SALES"), QStringLiteral("🧾"), kBlue, sales_),
+    grid->addWidget(statCard(names::dayBookSales, QStringLiteral("TOTAL SALES"), Icon::receiptLong, kBlue, sales_),
                     0, 0);
     grid->addWidget(
-        statCard(names::dayBookExpenses, QStringLiteral("TOTAL EXPENSES"), QStringLiteral("👛"), kOrange, expenses_), 0,
+        statCard(names::dayBookExpenses, QStringLiteral("TOTAL EXPENSES"), Icon::wallet, kOrange, expenses_), 0,
         1);
     grid->addWidget(
-        statCard(names::dayBookStock, QStringLiteral("STOCK USED"), QStringLiteral("📦"), kViolet, stockUsed_), 1, 0);
+        statCard(names::dayBookStock, QStringLiteral("STOCK USED"), Icon::inventory, kViolet, stockUsed_), 1, 0);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
     page->column()->addLayout(grid);
@@ -105,15 +110,20 @@ DayBookScreen::DayBookScreen(state::ProviderContainer &container, QWidget *paren
     breakdown_->setObjectName(names::dayBookBreakdown);
     auto *breakdownColumn = new QVBoxLayout(breakdown_);
     breakdownColumn->setContentsMargins(0, 0, 0, 0);
-    breakdownColumn->addWidget(styledLabel(QStringLiteral("◔  Expense breakdown"), AppTypography::headingSmall()));
+    auto *breakdownTitle = new QHBoxLayout;
+    breakdownTitle->setSpacing(8);
+    breakdownTitle->addWidget(Icon::label(Icon::category, AppColors::textPrimary(), 20));
+    breakdownTitle->addWidget(styledLabel(QStringLiteral("Expense breakdown"), AppTypography::headingSmall()), 1);
+    breakdownColumn->addLayout(breakdownTitle);
     auto *rowsCard = new AppCard;
     static_cast<QVBoxLayout *>(rowsCard->layout())->addLayout(breakdownRows_);
     breakdownColumn->addWidget(rowsCard);
     page->column()->addWidget(breakdown_);
 
-    auto *manage = AppButton::outlined(QStringLiteral("👛  Manage expenses"), [] {
+    auto *manage = AppButton::outlined(QStringLiteral("Manage expenses"), [] {
         if (Navigator *navigator = rootNavigator()) navigator->push(QStringLiteral("/expenses"));
     });
+    manage->setButtonIcon(Icon::icon(Icon::wallet, AppColors::neonGreen(), 20));
     manage->setObjectName(names::dayBookManage);
     manage->setFillWidth();
     page->column()->addWidget(manage);
@@ -130,7 +140,10 @@ void DayBookScreen::refresh() {
                                                container.read(inventory::inventoryRepositoryProvider));
     const bool profit = figures.isProfit();
     const QColor colour = profit ? AppColors::neonGreen() : AppColors::error();
-    netLabel_->setText(profit ? QStringLiteral("📈  NET PROFIT") : QStringLiteral("📉  NET LOSS"));
+    netLabel_->setText(profit ? QStringLiteral("NET PROFIT") : QStringLiteral("NET LOSS"));
+    netIcon_->setText(Icon::glyph(profit ? Icon::trendingUp : Icon::trendingDown));
+    netIcon_->setStyleSheet(
+        QStringLiteral("QLabel { %1 color: %2; background: transparent; }").arg(Icon::css(20), cssColor(colour)));
     tint(netLabel_, colour);
     net_->setAmount(std::abs(figures.net()));
     tint(net_, colour);
@@ -148,8 +161,7 @@ void DayBookScreen::refresh() {
         const auto &[category, amount] = figures.breakdown[i];
         if (i > 0) breakdownRows_->addWidget(dividerLine());
         auto *row = new QHBoxLayout;
-        QLabel *icon = styledLabel(expenseCategoryIcon(category), AppTypography::bodyLarge());
-        row->addWidget(icon);
+        row->addWidget(Icon::label(expenseCategoryIcon(category), kOrange, 22));
         auto *middle = new QVBoxLayout;
         middle->setSpacing(4);
         QLabel *name = styledLabel(category, AppTypography::headingSmall());

@@ -25,6 +25,7 @@ private:
 
     state::ProviderWatcher *watcher_;
     QWidget *netCard_;
+    QLabel *netIcon_;
     QLabel *netLabel_;
     PriceText *net_;
     PriceText *sales_;

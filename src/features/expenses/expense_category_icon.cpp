@@ -1,15 +1,16 @@
 #include "features/expenses/expense_category_icon.h"
 
+#include <QHash>
+
 namespace features::expenses {
 
-QString expenseCategoryIcon(const QString &category) {
-    if (category == QLatin1String("Ingredients")) return QStringLiteral("🧺");
-    if (category == QLatin1String("Salary")) return QStringLiteral("👥");
-    if (category == QLatin1String("Rent")) return QStringLiteral("🏘");
-    if (category == QLatin1String("Electricity")) return QStringLiteral("⚡");
-    if (category == QLatin1String("Gas")) return QStringLiteral("🔥");
-    if (category == QLatin1String("Maintenance")) return QStringLiteral("🔧");
-    return QStringLiteral("🏷");
+Icon::Name expenseCategoryIcon(const QString &category) {
+    static const QHash<QString, Icon::Name> icons = {
+        {QStringLiteral("Ingredients"), Icon::shoppingBasket}, {QStringLiteral("Salary"), Icon::group},
+        {QStringLiteral("Rent"), Icon::home},                  {QStringLiteral("Electricity"), Icon::bolt},
+        {QStringLiteral("Gas"), Icon::localFireDepartment},    {QStringLiteral("Maintenance"), Icon::build},
+    };
+    return icons.value(category, Icon::category);
 }
 
 }  // namespace features::expenses

@@ -3,7 +3,9 @@
 #include "core/region/current/current_region.h"
 #include "core/region/region_config.h"
 #include "core/state/provider_watcher.h"
+#include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/utils/ids.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_text_field.h"
@@ -183,7 +185,8 @@ void ExpenseFormSheet::refresh() {
         shownCategories_ = chips;
         clearLayout(categories_);
         for (const QString &name : chips) {
-            auto *chip = new Chip(expenseCategoryIcon(name) + QStringLiteral("  ") + name);
+            auto *chip = new Chip(name);
+            chip->setIcon(Icon::icon(expenseCategoryIcon(name), AppColors::textSecondary(), 18));
             chip->setObjectName(names::formCategory(name));
             chip->setCheckable(true);
             HandTap::Handlers handlers;

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/widgets/price_text.h"
 #include "features/expenses/expense_category_icon.h"
 #include "features/expenses/expenses_model.h"
@@ -31,7 +32,7 @@ QVariant ExpenseListModel::data(const QModelIndex &index, int role) const {
         case amountRole:
             return PriceText::format(e.amount);
         case iconRole:
-            return expenseCategoryIcon(e.category);
+            return Icon::glyph(expenseCategoryIcon(e.category));
         default:
             return {};
     }
@@ -57,8 +58,8 @@ void ExpenseTileDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     painter->setPen(Qt::NoPen);
     painter->setBrush(QColor(249, 115, 22, 30));
     painter->drawRoundedRect(icon, 12, 12);
-    painter->setPen(AppColors::textPrimary());
-    painter->setFont(AppTypography::headingSmall().font());
+    painter->setPen(QColor(249, 115, 22));
+    painter->setFont(Icon::font(24));
     painter->drawText(icon, Qt::AlignCenter, index.data(ExpenseListModel::iconRole).toString());
 
     const QString amount = index.data(ExpenseListModel::amountRole).toString();
@@ -67,6 +68,7 @@ void ExpenseTileDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     const double textLeft = icon.right() + 12;
     const double textWidth = std::max(0.0, tile.right() - 20 - amountWidth - 12 - textLeft);
     const QFont titleFont = AppTypography::bodyLarge().font();
+    painter->setPen(AppColors::textPrimary());
     painter->setFont(titleFont);
     painter->drawText(QRectF(textLeft, tile.top() + 14, textWidth, 24), Qt::AlignLeft | Qt::AlignVCenter,
                       QFontMetricsF(titleFont).elidedText(index.data().toString(), Qt::ElideRight, textWidth));
@@ -81,9 +83,9 @@ void ExpenseTileDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     painter->setPen(AppColors::textPrimary());
     painter->drawText(QRectF(tile.right() - 12 - amountWidth, tile.top() + 10, amountWidth, 24),
                       Qt::AlignRight | Qt::AlignVCenter, amount);
-    painter->setFont(AppTypography::bodyLarge().font());
+    painter->setFont(Icon::font(22));
     painter->setPen(AppColors::textSecondary());
-    painter->drawText(deleteArea(option.rect), Qt::AlignCenter, QStringLiteral("🗑"));
+    painter->drawText(deleteArea(option.rect), Qt::AlignCenter, Icon::glyph(Icon::deleteOutline));
     painter->restore();
 }
 

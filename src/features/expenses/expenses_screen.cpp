@@ -3,6 +3,7 @@
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_card.h"
 #include "core/widgets/bottom_sheet.h"
@@ -77,7 +78,8 @@ ExpensesScreen::ExpensesScreen(state::ProviderContainer &container, QWidget *par
     settings::SettingsPage *page = settings::installPage(this, QStringLiteral("Expenses"));
     auto *report = new QToolButton;
     report->setObjectName(names::expensesReport);
-    report->setText(QStringLiteral("📤"));
+    report->setIcon(Icon::icon(Icon::download, AppColors::textPrimary(), 24));
+    report->setIconSize(QSize(24, 24));
     report->setToolTip(QStringLiteral("Download report"));
     report->setMinimumSize(44, 44);
     connect(report, &QToolButton::clicked, this, [this] { downloadReport(); });
@@ -87,7 +89,7 @@ ExpensesScreen::ExpensesScreen(state::ProviderContainer &container, QWidget *par
     auto *card = new GlowCard;
     auto *cardRow = new QHBoxLayout;
     static_cast<QVBoxLayout *>(card->layout())->addLayout(cardRow);
-    cardRow->addWidget(styledLabel(QStringLiteral("👛"), AppTypography::headingMedium()));
+    cardRow->addWidget(Icon::label(Icon::wallet, QColor(249, 115, 22), 28));
     auto *cardTexts = new QVBoxLayout;
     cardTexts->addWidget(
         wrapped(QStringLiteral("TOTAL EXPENSES"), AppTypography::label(), QStringLiteral("secondary")));
@@ -103,7 +105,7 @@ ExpensesScreen::ExpensesScreen(state::ProviderContainer &container, QWidget *par
     empty->setObjectName(names::expensesEmpty);
     auto *emptyColumn = new QVBoxLayout(empty);
     emptyColumn->setContentsMargins(0, 32, 0, 32);
-    for (QLabel *label : {styledLabel(QStringLiteral("🧾"), AppTypography::headingLarge()),
+    for (QLabel *label : {Icon::label(Icon::receiptLong, AppColors::textMuted(), 40),
                           wrapped(QStringLiteral("No expenses on this day."), AppTypography::bodyLarge()),
                           wrapped(QStringLiteral("Tap \"Add expense\" to record one."), AppTypography::bodySmall(),
                                   QStringLiteral("secondary"))}) {

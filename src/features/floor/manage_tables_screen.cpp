@@ -11,7 +11,6 @@
 #include "core/widgets/bottom_sheet.h"
 #include "core/widgets/chips.h"
 #include "core/widgets/hand_tap.h"
-#include "core/widgets/layout_clear.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/spinner.h"
 #include "core/widgets/text_style.h"
@@ -101,11 +100,29 @@ ManageTablesScreen::ManageTablesScreen(QWidget *parent)
     spinnerColumn->addStretch(1);
     body_->addWidget(spinner_);
     empty_->setObjectName(QStringLiteral("manageTables.empty"));
-    new QVBoxLayout(empty_);
+    auto *emptyColumn = new QVBoxLayout(empty_);
+    emptyColumn->addStretch(1);
+    QLabel *icon = styledLabel(QStringLiteral("🪑"), AppTypography::headingLarge());
+    icon->setAlignment(Qt::AlignCenter);
+    emptyColumn->addWidget(icon);
+    emptyTitle_ = styledLabel(QString(), AppTypography::headingSmall());
+    emptyTitle_->setAlignment(Qt::AlignCenter);
+    emptyColumn->addWidget(emptyTitle_);
+    emptyHint_ = styledLabel(QString(), AppTypography::bodySmall());
+    emptyHint_->setAlignment(Qt::AlignCenter);
+    emptyHint_->setProperty("tone", QStringLiteral("secondary"));
+    emptyColumn->addWidget(emptyHint_);
+    emptyColumn->addStretch(2);
     body_->addWidget(empty_);
     list_ = new QVBoxLayout(cards_);
     list_->setContentsMargins(0, 0, 0, 72);
     list_->setSpacing(12);
+    list_->addStretch(1);
+    cardRows_ = std::make_unique<widgets::KeyedRows<QString, std::pair<RestaurantTable, std::vector<Zone>>>>(
+        list_, [this](const std::pair<RestaurantTable, std::vector<Zone>> &row) {
+            const RestaurantTable table = row.first;
+            return tableCard(table, row.second, [this, table] { openForm(table); });
+        });
     body_->addWidget(cards_);
     page->column()->addWidget(bodyHost, 1);
 
@@ -151,39 +168,23 @@ void ManageTablesScreen::rebuildStrip(const std::vector<Zone> &zones, const std:
 
 void ManageTablesScreen::rebuildList(const std::vector<Zone> &zones, const std::vector<RestaurantTable> &tables,
                                      bool loading) {
-    const bool sameZones = zones == shownZones_;
-    shownZones_ = zones;
     if (loading) {
         body_->setCurrentWidget(spinner_);
         return;
     }
     const std::vector<RestaurantTable> visible = visibleTables(tables, selectedZoneId_);
     if (visible.empty()) {
-        clearLayout(empty_->layout());
         const EmptyTexts texts = emptyTexts(selectedZoneId_.has_value());
-        auto *column = static_cast<QVBoxLayout *>(empty_->layout());
-        column->addStretch(1);
-        QLabel *icon = styledLabel(QStringLiteral("🪑"), AppTypography::headingLarge());
-        icon->setAlignment(Qt::AlignCenter);
-        column->addWidget(icon);
-        QLabel *title = styledLabel(texts.title, AppTypography::headingSmall());
-        title->setAlignment(Qt::AlignCenter);
-        column->addWidget(title);
-        QLabel *hint = styledLabel(texts.hint, AppTypography::bodySmall());
-        hint->setAlignment(Qt::AlignCenter);
-        hint->setProperty("tone", QStringLiteral("secondary"));
-        column->addWidget(hint);
-        column->addStretch(2);
+        emptyTitle_->setText(texts.title);
+        emptyHint_->setText(texts.hint);
+        cardRows_->clear();
         body_->setCurrentWidget(empty_);
-        shownTables_.clear();
         return;
     }
-    if (visible == shownTables_ && sameZones && body_->currentWidget() == cards_) return;
-    shownTables_ = visible;
-    clearLayout(list_);
-    for (const RestaurantTable &table : visible)
-        list_->addWidget(tableCard(table, zones, [this, table] { openForm(table); }));
-    list_->addStretch(1);
+    std::vector<std::pair<QString, std::pair<RestaurantTable, std::vector<Zone>>>> rows;
+    rows.reserve(visible.size());
+    for (const RestaurantTable &table : visible) rows.push_back({table.id, {table, zones}});
+    cardRows_->sync(rows);
     body_->setCurrentWidget(cards_);
 }
 

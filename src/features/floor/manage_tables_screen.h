@@ -1,14 +1,18 @@
 #pragma once
 
+#include "core/widgets/keyed_rows.h"
 #include "models/staff.h"
 
 #include <QWidget>
 
+#include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class AppButton;
 class ChipRow;
+class QLabel;
 class QStackedLayout;
 class QVBoxLayout;
 namespace state {
@@ -48,8 +52,10 @@ private:
     QWidget *spinner_;
     QWidget *empty_;
     QWidget *cards_;
-    std::vector<RestaurantTable> shownTables_;
-    std::vector<Zone> shownZones_;
+    QLabel *emptyTitle_;
+    QLabel *emptyHint_;
+    // A card per table, kept while its table and the zones stay as they were.
+    std::unique_ptr<widgets::KeyedRows<QString, std::pair<RestaurantTable, std::vector<Zone>>>> cardRows_;
     AppButton *addTable_;
 };
 

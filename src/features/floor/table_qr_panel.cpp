@@ -8,7 +8,9 @@
 #include "core/widgets/app_button.h"
 #include "core/widgets/offscreen_png.h"
 #include "core/widgets/qr_code_view.h"
+#include "core/utils/result.h"
 #include "core/widgets/widget_task.h"
+#include "features/floor/floor_log.h"
 #include "features/floor/floor_snack.h"
 #include "features/floor/manage_tables_model.h"
 #include "features/settings/ordering_qr_ports.h"
@@ -184,6 +186,7 @@ void TableQrPanel::print() {
             throw;
         } catch (...) {
             printed = false;
+            floorLog(QStringLiteral("QR sticker not printed: %1").arg(utils::errorText(std::current_exception())));
         }
         floorSnack(this, printed ? QStringLiteral("QR sticker printed") : QStringLiteral("Print failed"), 2'000);
         setBusy(false);

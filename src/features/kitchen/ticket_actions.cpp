@@ -9,12 +9,14 @@ namespace features::kitchen {
 using waiter::WaiterOrderService;
 
 QCoro::Task<> flipStatus(QString orderId, OrderStatus status) {
-    const bool ok = co_await WaiterOrderService::updateStatus(orderId, status);
+    auto writing = WaiterOrderService::updateStatus(orderId, status);
+    const auto ok = co_await writing;
     if (!ok) kitchenLog(QStringLiteral("status %1 not written for %2").arg(OrderStatusExt::name(status), orderId));
 }
 
 QCoro::Task<> serveAll(QString orderId) {
-    const bool lines = co_await WaiterOrderService::markAllItemsServed(orderId);
+    auto serving = WaiterOrderService::markAllItemsServed(orderId);
+    const auto lines = co_await serving;
     if (!lines) kitchenLog(QStringLiteral("lines not marked served for %1").arg(orderId));
     co_await flipStatus(orderId, OrderStatus::served);
 }
@@ -25,12 +27,14 @@ QCoro::Task<> toggleLine(WaiterOrder order, int index) {
     const bool serving = servingMode(order);
     const waiter::ItemFlag flag = serving ? waiter::ItemFlag::served : waiter::ItemFlag::done;
     const QString key = WaiterOrderService::lineKey(item);
-    const bool ok = co_await WaiterOrderService::setItemFlag(order.id, index, key, flag, !lineCounted(item, serving));
+    auto flipping = WaiterOrderService::setItemFlag(order.id, index, key, flag, !lineCounted(item, serving));
+    const auto ok = co_await flipping;
     if (!ok) kitchenLog(QStringLiteral("line %1 of %2 not flipped").arg(index).arg(order.id));
 }
 
 QCoro::Task<> toggleRush(WaiterOrder order) {
-    const bool ok = co_await WaiterOrderService::setRush(order.id, !order.isRush);
+    auto writing = WaiterOrderService::setRush(order.id, !order.isRush);
+    const auto ok = co_await writing;
     if (!ok) kitchenLog(QStringLiteral("rush not written for %1").arg(order.id));
 }
 

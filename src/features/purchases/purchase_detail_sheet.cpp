@@ -2,6 +2,7 @@
 
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/bottom_sheet.h"
 #include "core/widgets/chips.h"
@@ -83,6 +84,7 @@ PurchaseDetailSheet::PurchaseDetailSheet(const PurchaseBill &bill, const StockCa
                                 QStringLiteral("secondary")));
     auto *edit = AppButton::outlined(QStringLiteral("EDIT PURCHASE"));
     edit->setObjectName(names::detailEdit);
+    edit->setButtonIcon(Icon::icon(Icon::edit, AppColors::neonGreen(), 20));
     edit->setFillWidth();
     edit->setAction([this, bill] {
         if (Route *route = Route::of(this)) route->close();

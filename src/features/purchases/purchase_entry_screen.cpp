@@ -32,6 +32,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -230,10 +231,14 @@ PurchaseEntryScreen::PurchaseEntryScreen(std::optional<PurchaseBill> existing, Q
     totalsColumn->addLayout(totalRow(styledLabel(QStringLiteral("GRAND TOTAL"), AppTypography::headingSmall()), grand_));
     column->addWidget(totals);
 
-    remarks_ = new AppTextField(QStringLiteral("Remarks"));
+    // Two lines of remarks (a supplier's note, a delivery detail).
+    column->addWidget(styledLabel(QStringLiteral("Remarks"), AppTypography::label()));
+    remarks_ = new QPlainTextEdit;
     remarks_->setObjectName(names::remarks);
-    remarks_->setText(form_.remarks);
-    connect(remarks_, &AppTextField::textChanged, this, [this](const QString &text) { form_.remarks = text; });
+    remarks_->setPlainText(form_.remarks);
+    remarks_->setTabChangesFocus(true);
+    remarks_->setFixedHeight(QFontMetrics(remarks_->font()).lineSpacing() * 2 + 32);
+    connect(remarks_, &QPlainTextEdit::textChanged, this, [this] { form_.remarks = remarks_->toPlainText(); });
     column->addWidget(remarks_);
 
     save_ = AppButton::primary(existing_ ? QStringLiteral("UPDATE PURCHASE") : QStringLiteral("SAVE PURCHASE"),

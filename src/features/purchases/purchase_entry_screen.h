@@ -14,6 +14,7 @@ class PriceText;
 class QBoxLayout;
 class QComboBox;
 class QLabel;
+class QPlainTextEdit;
 class QPushButton;
 class QVBoxLayout;
 class RowCheckBox;
@@ -82,7 +83,7 @@ private:
     PriceText *tax_;
     QLabel *taxSplit_;
     PriceText *grand_;
-    AppTextField *remarks_;
+    QPlainTextEdit *remarks_;
     AppButton *save_;
     std::vector<QBoxLayout *> pairs_;
 };

@@ -4,6 +4,7 @@
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/widgets/app_card.h"
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/chips.h"
@@ -11,6 +12,7 @@
 #include "core/widgets/price_text.h"
 #include "core/widgets/spinner.h"
 #include "core/widgets/text_style.h"
+#include "features/inventory/inventory_constants.h"
 #include "features/inventory/inventory_providers.h"
 #include "features/purchases/object_names.h"
 #include "features/purchases/purchase_detail_sheet.h"
@@ -91,6 +93,7 @@ PurchaseListTab::PurchaseListTab(QWidget *parent)
     column->setSpacing(10);
     search_ = new AppTextField(QString(), QStringLiteral("Search PI no / supplier / item…"));
     search_->setObjectName(names::search);
+    search_->setPrefixIcon(Icon::icon(Icon::search, AppColors::textSecondary(), 20));
     clear_ = new QPushButton(QStringLiteral("Clear"));
     clear_->setObjectName(names::clearSearch);
     clear_->setFlat(true);
@@ -191,7 +194,11 @@ void PurchaseListTab::applyFilter() {
         shownChips_ = view.chips;
         const QSignalBlocker quiet(chips_);
         while (chips_->count() > 0) delete chips_->chip(chips_->count() - 1);
-        for (const QString &chip : shownChips_) chips_->addChip(chip)->setObjectName(names::categories + QLatin1Char('.') + chip);
+        for (const QString &chip : shownChips_) {
+            Chip *added = chips_->addChip(chip);
+            added->setObjectName(names::categories + QLatin1Char('.') + chip);
+            if (chip != kAllCategories) added->setIcon(Icon::icon(inventory::inventoryCategoryIcon(chip), AppColors::textSecondary(), 18));
+        }
     }
     chips_->setVisible(!shownChips_.isEmpty());
     if (!shownChips_.isEmpty()) {

@@ -54,4 +54,10 @@ std::vector<ItemRateRow> itemRateRows(const std::vector<std::shared_ptr<Inventor
     return rows;
 }
 
+int tabAfterSwipe(int current, int count, double dx, double dy) {
+    if (std::abs(dx) < kSwipeMinDistance || std::abs(dx) < 2 * std::abs(dy)) return current;
+    const int next = dx < 0 ? current + 1 : current - 1;
+    return next >= 0 && next < count ? next : current;
+}
+
 }  // namespace features::purchases

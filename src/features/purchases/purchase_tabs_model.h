@@ -44,4 +44,9 @@ std::vector<ItemRateRow> itemRateRows(const std::vector<std::shared_ptr<Inventor
 // shortest form (2.5).
 QString plainDecimal(double value);
 
+// The tab a sideways swipe over the pages leads to: a drag of at least 80 px, mostly sideways,
+// goes to the next tab leftwards and the previous one rightwards, never past either end.
+inline constexpr double kSwipeMinDistance = 80;
+int tabAfterSwipe(int current, int count, double dx, double dy);
+
 }  // namespace features::purchases

@@ -1,7 +1,9 @@
 #include "features/purchases/purchases_screen.h"
 
 #include "core/router/screen_builders.h"
+#include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/floating_action.h"
 #include "core/widgets/page_bar.h"
@@ -10,8 +12,11 @@
 #include "features/purchases/purchase_entry_screen.h"
 #include "features/purchases/purchase_list_tab.h"
 #include "features/purchases/purchase_summary_tabs.h"
+#include "features/purchases/purchase_tabs_model.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -41,7 +46,28 @@ PurchasesScreen::PurchasesScreen(QWidget *parent) : QWidget(parent) {
 
     newPurchase_ = AppButton::primary(QStringLiteral("NEW PURCHASE"), [] { openPurchaseEntry(); });
     newPurchase_->setObjectName(names::newPurchase);
+    newPurchase_->setButtonIcon(Icon::icon(Icon::shoppingCart, AppColors::background(), 20));
     new FloatingAction(this, newPurchase_);
+    // The pages' children (lists, cards, fields) get the presses first: watch them all.
+    qApp->installEventFilter(this);
+}
+
+bool PurchasesScreen::eventFilter(QObject *watched, QEvent *event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease) return false;
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (!widget || (widget != pages_ && !pages_->isAncestorOf(widget))) return false;
+    const QPointF at = static_cast<QMouseEvent *>(event)->globalPosition();
+    if (type == QEvent::MouseButtonPress) {
+        if (!pressedAt_) pressedAt_ = at;  // once, though the press may reach several widgets
+        return false;
+    }
+    if (!pressedAt_) return false;
+    const QPointF moved = at - *pressedAt_;
+    pressedAt_.reset();
+    const int next = tabAfterSwipe(tabs_->currentIndex(), tabs_->count(), moved.x(), moved.y());
+    if (next != tabs_->currentIndex()) tabs_->setCurrentIndex(next);
+    return false;
 }
 
 void registerPurchasesPages() {

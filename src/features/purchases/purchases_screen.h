@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QPointF>
 #include <QWidget>
+
+#include <optional>
 
 class AppButton;
 class QStackedWidget;
@@ -16,8 +19,13 @@ public:
     explicit PurchasesScreen(QWidget *parent = nullptr);
     QTabBar *tabs() const { return tabs_; }
 
+protected:
+    // Watches presses and releases over the pages, whichever child gets them, for a swipe.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QTabBar *tabs_;
+    std::optional<QPointF> pressedAt_;
     QStackedWidget *pages_;
     AppButton *newPurchase_;
 };

@@ -64,7 +64,7 @@ BreakdownRow paymentRow(const QString &key, double amount, double total) {
     else if (key == QLatin1String("Pending")) icon = QStringLiteral("schedule"), color = QColor(0xFB923C);
     else if (isAggregatorLabel(key)) icon = QStringLiteral("storefront"), color = QColor(0x14B8A6);
     const double fill = total > 0 ? std::clamp(amount / total, 0.0, 1.0) : 0;
-    return {key, icon, color, amount, fill};
+    return {key, icon, std::nullopt, color, amount, fill};
 }
 
 }  // namespace
@@ -83,13 +83,17 @@ std::vector<BreakdownRow> paymentRows(const KeyedAmounts<double> &breakdown, dou
     return rows;
 }
 
-std::vector<BreakdownRow> categoryRows(const std::vector<std::pair<QString, double>> &breakdown, double total) {
+std::vector<BreakdownRow> categoryRows(const std::vector<std::pair<QString, double>> &breakdown, double total,
+                                       Icon::Name (*iconOf)(const QString &)) {
     auto sorted = breakdown;
     std::stable_sort(sorted.begin(), sorted.end(), [](const auto &a, const auto &b) { return a.second > b.second; });
     std::vector<BreakdownRow> rows;
-    for (const auto &[key, amount] : sorted)
-        rows.push_back({key, QStringLiteral("receipt"), QColor(0xFF9800), amount,
-                        total > 0 ? std::clamp(amount / total, 0.0, 1.0) : 0});
+    for (const auto &[key, amount] : sorted) {
+        BreakdownRow row{key, QStringLiteral("receipt"), std::nullopt, QColor(0xFF9800), amount,
+                         total > 0 ? std::clamp(amount / total, 0.0, 1.0) : 0};
+        if (iconOf) row.glyph = iconOf(key);
+        rows.push_back(std::move(row));
+    }
     return rows;
 }
 

@@ -3,6 +3,7 @@
 // The figures of the report cards, charts and tiles as plain values: chart columns, payment rows,
 // shares and the texts of the billing-counter, kitchen-station and stock tiles.
 
+#include "core/theme/icon.h"
 #include "features/reports/counter_report.h"
 #include "features/reports/report_data.h"
 #include "models/keyed_amounts.h"
@@ -42,6 +43,7 @@ std::vector<ChartColumn> dailyColumns(const std::vector<features::reports::DaySa
 struct BreakdownRow {
     QString key;
     QString icon;
+    std::optional<Icon::Name> glyph;  // drawn in place of the colour dot
     QColor color;
     double amount = 0;
     double fill = 0;  // 0 to 1
@@ -49,8 +51,9 @@ struct BreakdownRow {
 
 // Cash, UPI (India always, elsewhere only when taken), Card, then every other method above 0.
 std::vector<BreakdownRow> paymentRows(const KeyedAmounts<double> &breakdown, double total, bool upiEnabled);
-// Largest first, all orange.
-std::vector<BreakdownRow> categoryRows(const std::vector<std::pair<QString, double>> &breakdown, double total);
+// Largest first, all orange, each with its category's icon when `iconOf` is given.
+std::vector<BreakdownRow> categoryRows(const std::vector<std::pair<QString, double>> &breakdown, double total,
+                                       Icon::Name (*iconOf)(const QString &) = nullptr);
 // A delivery partner's label as the payment breakdown files its settlements.
 bool isAggregatorLabel(const QString &key);
 

@@ -7,6 +7,8 @@
 #include "core/widgets/app_card.h"
 #include "core/widgets/price_text.h"
 #include "core/widgets/text_style.h"
+#include "features/expenses/expense_category_icon.h"
+#include "features/inventory/inventory_constants.h"
 #include "features/report_screens/object_names.h"
 #include "features/report_screens/report_widgets.h"
 
@@ -132,11 +134,13 @@ void addProfitAndLoss(std::vector<QWidget *> &into, const SectionFigures &f) {
     into.push_back(result);
     if (!d.expensesByCategory.empty()) {
         into.push_back(sectionTitle(QStringLiteral("Expenses by Category")));
-        into.push_back(breakdownCard(categoryRows(d.expensesByCategory, d.totalExpenses)));
+        into.push_back(
+            breakdownCard(categoryRows(d.expensesByCategory, d.totalExpenses, &features::expenses::expenseCategoryIcon)));
     }
     if (!d.stockUsedByCategory.empty()) {
         into.push_back(sectionTitle(QStringLiteral("Stock Used by Category")));
-        into.push_back(breakdownCard(categoryRows(d.stockUsedByCategory, d.stockUsedCost)));
+        into.push_back(
+            breakdownCard(categoryRows(d.stockUsedByCategory, d.stockUsedCost, &features::inventory::inventoryCategoryIcon)));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "core/region/region_config.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/widgets/app_card.h"
 #include "core/widgets/price_text.h"
 #include "core/widgets/text_style.h"
@@ -248,7 +249,10 @@ QWidget *breakdownCard(const std::vector<BreakdownRow> &rows) {
     column->setSpacing(10);
     for (const BreakdownRow &row : rows) {
         auto *line = new QHBoxLayout;
-        line->addWidget(dot(row.color, 10));
+        if (row.glyph)
+            line->addWidget(Icon::label(*row.glyph, row.color, 18));
+        else
+            line->addWidget(dot(row.color, 10));
         QLabel *key = reportLabel(row.key, sized(AppTypography::bodyMedium(), AppTypography::bodyMedium().pixelSize, 600),
                                   AppColors::textPrimary());
         key->setFixedWidth(110);

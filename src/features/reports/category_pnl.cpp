@@ -23,32 +23,24 @@ PnlStatement pnlStatementOf(double totalSales, double totalTax, double stockUsed
     return p;
 }
 
-std::vector<CategorySalesRow> categorySalesOf(const ReportBillList &live, const std::vector<Category> &categories,
-                                              const std::vector<MenuItem> &items) {
+std::vector<CategorySalesRow> categorySalesOf(const std::vector<MenuItemSales> &sales,
+                                              const std::vector<Category> &categories, const std::vector<MenuItem> &items) {
     QHash<QString, QString> categoryName;
     for (const auto &c : categories) categoryName.insert(c.id, c.name);
     QHash<QString, QString> itemCategory;
     for (const auto &item : items) itemCategory.insert(item.id, categoryName.value(item.categoryId, QStringLiteral("Other")));
     std::vector<CategorySalesRow> rows;
     QHash<QString, size_t> rowOf;
-    // A menu item's row, found once: the lines of six months are hundreds of thousands.
-    QHash<QString, size_t> rowOfItem;
-    for (const auto &bill : live) {
-        for (const auto &line : bill->items) {
-            auto known = rowOfItem.constFind(line.menuItemId);
-            if (known == rowOfItem.constEnd()) {
-                const QString name = itemCategory.value(line.menuItemId, QStringLiteral("Other"));
-                auto it = rowOf.find(name);
-                if (it == rowOf.end()) {
-                    it = rowOf.insert(name, rows.size());
-                    rows.push_back({name, 0, 0});
-                }
-                known = rowOfItem.insert(line.menuItemId, *it);
-            }
-            CategorySalesRow &row = rows[*known];
-            row.revenue += (line.price + line.addOnsUnitTotal()) * double(line.quantity) * double(line.parcelQty);
-            row.qty += line.quantity * line.parcelQty;
+    for (const MenuItemSales &item : sales) {
+        const QString name = itemCategory.value(item.menuItemId, QStringLiteral("Other"));
+        auto it = rowOf.find(name);
+        if (it == rowOf.end()) {
+            it = rowOf.insert(name, rows.size());
+            rows.push_back({name, 0, 0});
         }
+        CategorySalesRow &row = rows[*it];
+        row.revenue += item.all.revenue;
+        row.qty += item.all.qty;
     }
     std::stable_sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) { return a.revenue > b.revenue; });
     return rows;

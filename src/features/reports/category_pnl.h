@@ -29,8 +29,9 @@ struct CategorySalesRow {
     bool operator==(const CategorySalesRow &) const = default;
 };
 // By category name (a line without one under "Other"), highest revenue first.
-std::vector<CategorySalesRow> categorySalesOf(const ReportBillList &live, const std::vector<Category> &categories,
-                                              const std::vector<MenuItem> &items);
+// From what each menu item's lines sold, every line of the bills passed in (`SalesTally::byMenuItem`).
+std::vector<CategorySalesRow> categorySalesOf(const std::vector<MenuItemSales> &sales,
+                                              const std::vector<Category> &categories, const std::vector<MenuItem> &items);
 
 struct MonthlySalesRow {
     DateTime month;  // local midnight of the month's first day

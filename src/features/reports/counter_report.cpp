@@ -62,14 +62,6 @@ Column columnOf(const QString &method) {
     return probe.isCustomMethod() ? Column::other : Column::none;
 }
 
-inline void prefetch(const void *address) {
-#if defined(__GNUC__)
-    __builtin_prefetch(address);
-#else
-    (void)address;
-#endif
-}
-
 // Station by menu item id, through the item's category.
 QHash<QString, QString> stationsByItem(const std::vector<Category> &categories, const std::vector<MenuItem> &items) {
     QHash<QString, QString> byCategory;
@@ -191,34 +183,22 @@ QString stationOfCategory(const Category &category) {
     return station.isEmpty() ? kKitchen : station;
 }
 
-CounterReport counterReportOf(const ReportBillList &live, const std::vector<Category> &categories,
+CounterReport counterReportOf(const std::vector<MenuItemSales> &sales, const std::vector<Category> &categories,
                               const std::vector<MenuItem> &items) {
     const QHash<QString, QString> stations = stationsByItem(categories, items);
     std::vector<CounterSales> rows;
     QHash<QString, size_t> rowOfStation;
-    // Each menu item's row, found once.
-    QHash<QString, size_t> rowOfItem;
-    for (size_t i = 0; i < live.size(); ++i) {
-        // The bills lie scattered in memory: ask for the ones a few steps ahead early.
-        if (i + 8 < live.size()) prefetch(live[i + 8].get());
-        if (i + 4 < live.size() && !live[i + 4]->items.empty()) prefetch(live[i + 4]->items.data());
-        const Bill *bill = live[i].get();
-        if (bill->isCancelled) continue;
-        for (const BillItem &line : bill->items) {
-            auto item = rowOfItem.constFind(line.menuItemId);
-            if (item == rowOfItem.constEnd()) {
-                const QString station = stations.value(line.menuItemId, kKitchen);
-                auto found = rowOfStation.constFind(station);
-                if (found == rowOfStation.constEnd()) {
-                    found = rowOfStation.insert(station, rows.size());
-                    rows.push_back({station, 0, 0});
-                }
-                item = rowOfItem.insert(line.menuItemId, *found);
-            }
-            CounterSales &row = rows[*item];
-            row.revenue += line.total();
-            row.quantity += line.finalQty();
+    for (const MenuItemSales &item : sales) {
+        if (!item.anySold) continue;
+        const QString station = stations.value(item.menuItemId, kKitchen);
+        auto found = rowOfStation.constFind(station);
+        if (found == rowOfStation.constEnd()) {
+            found = rowOfStation.insert(station, rows.size());
+            rows.push_back({station, 0, 0});
         }
+        CounterSales &row = rows[*found];
+        row.revenue += item.sold.revenue;
+        row.quantity += item.sold.qty;
     }
     std::stable_sort(rows.begin(), rows.end(),
                      [](const CounterSales &a, const CounterSales &b) { return a.revenue > b.revenue; });
@@ -228,13 +208,10 @@ CounterReport counterReportOf(const ReportBillList &live, const std::vector<Cate
     return report;
 }
 
-std::vector<StockRow> stockReportOf(const ReportBillList &live, const std::vector<Category> &categories,
+std::vector<StockRow> stockReportOf(const std::vector<MenuItemSales> &sales, const std::vector<Category> &categories,
                                     const std::vector<MenuItem> &items) {
     QHash<QString, int64_t> sold;
-    for (const auto &bill : live) {
-        if (bill->isCancelled) continue;
-        for (const BillItem &line : bill->items) sold[line.menuItemId] += line.finalQty();
-    }
+    for (const MenuItemSales &item : sales) sold.insert(item.menuItemId, item.sold.qty);
     const QHash<QString, QString> stations = stationsByItem(categories, items);
     std::vector<StockRow> rows;
     for (const MenuItem &m : items) {

@@ -1,9 +1,11 @@
 #pragma once
 
-// What each billing counter took, the bill lines' value per kitchen station, and the stock of
-// the tracked menu items against what the period sold, from the period's bills.
+// What each billing counter took, from the period's bills; the bill lines' value per kitchen
+// station, and the stock of the tracked menu items against what the period sold, from what the
+// period's lines sold per menu item.
 
 #include "models/bill.h"
+#include "features/reports/sales_tally.h"
 #include "models/menu.h"
 
 #include <QString>
@@ -74,7 +76,8 @@ struct CounterReport {
 
 // A category's station: its counter trimmed in capitals, "KITCHEN" when blank.
 QString stationOfCategory(const Category &category);
-CounterReport counterReportOf(const ReportBillList &live, const std::vector<Category> &categories,
+// From what each menu item's lines of bills not cancelled sold (`SalesTally::byMenuItem`).
+CounterReport counterReportOf(const std::vector<MenuItemSales> &sales, const std::vector<Category> &categories,
                               const std::vector<MenuItem> &items);
 
 struct StockRow {
@@ -85,7 +88,7 @@ struct StockRow {
     bool operator==(const StockRow &) const = default;
 };
 // The tracked items, lowest stock first.
-std::vector<StockRow> stockReportOf(const ReportBillList &live, const std::vector<Category> &categories,
+std::vector<StockRow> stockReportOf(const std::vector<MenuItemSales> &sales, const std::vector<Category> &categories,
                                     const std::vector<MenuItem> &items);
 
 }  // namespace features::reports

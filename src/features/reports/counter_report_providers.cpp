@@ -16,22 +16,22 @@ const state::Provider<BillingCounterReport> billingCounterReportProvider("billin
 ZERBANO_BUSINESS_SCOPED(billingCounterReportProvider, state::ScopedSlot::billingCounterReport);
 
 const state::Provider<CounterReport> counterReportProvider("counterReport", [](state::Ref &ref) {
-    const ReportBills &bills = ref.watch(reportBillsProvider);
-    return counterReportOf(bills.live, ref.watch(features::menu::categoriesProvider),
+    const auto tally = ref.watch(reportSalesTallyProvider);
+    return counterReportOf(tally->byMenuItem, ref.watch(features::menu::categoriesProvider),
                            ref.watch(features::menu::menuItemsProvider));
 });
 ZERBANO_BUSINESS_SCOPED(counterReportProvider, state::ScopedSlot::counterReport);
 
 const state::Provider<std::vector<StockRow>> stockReportProvider("stockReport", [](state::Ref &ref) {
-    const ReportBills &bills = ref.watch(reportBillsProvider);
-    return stockReportOf(bills.live, ref.watch(features::menu::categoriesProvider),
+    const auto tally = ref.watch(reportSalesTallyProvider);
+    return stockReportOf(tally->byMenuItem, ref.watch(features::menu::categoriesProvider),
                          ref.watch(features::menu::menuItemsProvider));
 });
 ZERBANO_BUSINESS_SCOPED(stockReportProvider, state::ScopedSlot::stockReport);
 
 const state::Provider<std::vector<CategorySalesRow>> categorySalesProvider("categorySales", [](state::Ref &ref) {
     // The period's live bills as the report repository gives them, followed through every bill write.
-    return categorySalesOf(ref.watch(reportBillsProvider).live, ref.watch(features::menu::categoriesProvider),
+    return categorySalesOf(ref.watch(reportSalesTallyProvider)->byMenuItem, ref.watch(features::menu::categoriesProvider),
                            ref.watch(features::menu::menuItemsProvider));
 });
 

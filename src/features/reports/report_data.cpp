@@ -20,34 +20,19 @@ BillRepository::Bills billHistoryOf(const ReportBills &bills) {
 
 ReportData computeReportData(const BillRepository::Bills &live, const DateRange &range,
                              const ExpensesRepository &expenses, const InventoryRepository &inventory) {
+    return reportDataOf(salesTallyOf(live, range), range, expenses, inventory);
+}
+
+ReportData reportDataOf(const SalesTally &tally, const DateRange &range, const ExpensesRepository &expenses,
+                        const InventoryRepository &inventory) {
     ReportData d;
     d.from = range.from;
     d.to = range.to;
     const DateTime from = range.from.toLocal();
     const DateTime to = range.to.toLocal();
     d.isSingleDay = from.year() == to.year() && from.month() == to.month() && from.day() == to.day();
-    for (const auto &bill : live) {
-        const Bill &b = *bill;
-        d.totalSales += b.total;
-        d.totalTax += b.cgst + b.sgst;
-        d.totalDiscount += b.discountAmount;
-        if (b.orderType == QLatin1String("Dining")) {
-            d.diningSales += b.total;
-            ++d.diningOrders;
-        } else if (b.orderType == QLatin1String("Parcel")) {
-            d.parcelSales += b.total;
-            ++d.parcelOrders;
-        } else if (b.orderType == QLatin1String("Delivery")) {
-            if (b.isPickup) {
-                d.pickupSales += b.total;
-                ++d.pickupOrders;
-            } else if (!OrderChannel::isAggregator(b.channel)) {
-                d.deliverySales += b.total;
-                ++d.deliveryOrders;
-            }
-        }
-    }
-    d.totalOrders = int64_t(live.size());
+    static_cast<OrderTypeSales &>(d) = tally.sales;
+    d.totalOrders = tally.bills;
     d.avgOrderValue = d.totalOrders > 0 ? d.totalSales / double(d.totalOrders) : 0;
 
     d.totalExpenses = expenses.getTotalExpensesRange(range.from, range.to);
@@ -58,17 +43,15 @@ ReportData computeReportData(const BillRepository::Bills &live, const DateRange 
     d.stockUsedCost = inventory.getConsumptionCostRange(range.from, range.to);
     d.stockUsedByCategory = inventory.getConsumptionBreakdownRange(range.from, range.to);
 
-    using namespace bill_stats;
-    d.allItems = topSellingItemsOf(live);
+    d.allItems = tally.items;
     d.topItems.assign(d.allItems.begin(), d.allItems.begin() + std::min<std::size_t>(15, d.allItems.size()));
-    d.paymentBreakdown = paymentBreakdownOf(live);
-    d.vegNonVeg = vegNonVegOf(live);
+    d.paymentBreakdown = tally.paymentBreakdown;
+    d.vegNonVeg = tally.vegNonVeg;
     if (d.isSingleDay) {
-        const auto hours = hourlySalesOf(live);
-        for (int h = 0; h < 24; ++h) d.hourlySales.emplace_back(h, hours[h]);
-        d.peakHour = peakHourOf(live);
+        for (int h = 0; h < 24; ++h) d.hourlySales.emplace_back(h, tally.hourlySales[size_t(h)]);
+        d.peakHour = tally.peakHour;
     } else {
-        d.dailySales = dailySalesOf(live, range.from, range.to);
+        d.dailySales = tally.dailySales;
     }
     return d;
 }

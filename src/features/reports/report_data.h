@@ -6,6 +6,7 @@
 #include "core/database/repositories/bill_statistics.h"
 #include "core/database/repositories/dated_queries.h"
 #include "features/reports/report_period.h"
+#include "features/reports/sales_tally.h"
 #include "models/keyed_amounts.h"
 
 #include <array>
@@ -26,14 +27,11 @@ struct ReportBills {
     bool operator==(const ReportBills &) const = default;
 };
 
-struct ReportData {
+struct ReportData : OrderTypeSales {
     DateTime from;
     DateTime to;
     bool isSingleDay = false;
-    double totalSales = 0;
     int64_t totalOrders = 0;
-    double totalTax = 0;
-    double totalDiscount = 0;
     double avgOrderValue = 0;
     std::vector<ItemSales> topItems;
     std::vector<ItemSales> allItems;
@@ -42,14 +40,6 @@ struct ReportData {
     std::vector<std::pair<int, double>> hourlySales;  // single day: hours 0 to 23
     std::vector<DaySales> dailySales;                 // several days: every date
     int peakHour = 0;
-    double diningSales = 0;
-    double parcelSales = 0;
-    int64_t diningOrders = 0;
-    int64_t parcelOrders = 0;
-    double deliverySales = 0;
-    double pickupSales = 0;
-    int64_t deliveryOrders = 0;
-    int64_t pickupOrders = 0;
     double totalExpenses = 0;
     std::vector<std::pair<QString, double>> expensesByCategory;
     double stockUsedCost = 0;
@@ -62,6 +52,9 @@ BillRepository::Bills billHistoryOf(const ReportBills &bills);
 
 ReportData computeReportData(const BillRepository::Bills &live, const DateRange &range,
                              const ExpensesRepository &expenses, const InventoryRepository &inventory);
+// The same from the bills' figures at hand.
+ReportData reportDataOf(const SalesTally &tally, const DateRange &range, const ExpensesRepository &expenses,
+                        const InventoryRepository &inventory);
 
 // Card takings by card scheme ("Not recorded" without one), tips of card and split bills included.
 KeyedAmounts<double> cardBrandBreakdownOf(const BillRepository::Bills &live);

@@ -101,15 +101,21 @@ const state::StateProvider<bool> itemWiseShowAllProvider(
     },
     state::Lifetime::autoDispose);
 
+const state::Provider<std::shared_ptr<const SalesTally>> reportSalesTallyProvider("reportSalesTally", [](state::Ref &ref) {
+    const ReportBills &bills = ref.watch(reportBillsProvider);
+    return std::make_shared<const SalesTally>(salesTallyOf(bills.live, ref.watch(reportDateRangeProvider)));
+});
+ZERBANO_BUSINESS_SCOPED(reportSalesTallyProvider);
+
 const state::Provider<std::shared_ptr<const ReportData>> reportDataProvider("reportData", [](state::Ref &ref) {
     ref.watch(reportBillRepoProvider);
     const DateRange range = ref.watch(reportDateRangeProvider);
-    const ReportBills &bills = ref.watch(reportBillsProvider);
+    const auto tally = ref.watch(reportSalesTallyProvider);
     const auto &expenses = ref.watch(features::expenses::expensesRepositoryProvider);
     ref.watch(features::expenses::expensesProvider);
     const auto &inventory = ref.watch(features::inventory::inventoryRepositoryProvider);
     ref.watch(features::inventory::inventoryItemsProvider);
-    return std::make_shared<const ReportData>(computeReportData(bills.live, range, expenses, inventory));
+    return std::make_shared<const ReportData>(reportDataOf(*tally, range, expenses, inventory));
 });
 
 const state::Provider<KeyedAmounts<double>> cardBrandBreakdownProvider("cardBrandBreakdown", [](state::Ref &ref) {

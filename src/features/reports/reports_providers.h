@@ -38,6 +38,8 @@ extern const state::Provider<BillRepository::Bills> reportBillHistoryProvider;
 extern const state::StateProvider<int64_t> reportBillsShownProvider;
 extern const state::StateProvider<bool> itemWiseShowAllProvider;
 
+// The period's bill lines read once for the sales data, the stations, the stock and the categories.
+extern const state::Provider<std::shared_ptr<const SalesTally>> reportSalesTallyProvider;
 extern const state::Provider<std::shared_ptr<const ReportData>> reportDataProvider;
 extern const state::Provider<KeyedAmounts<double>> cardBrandBreakdownProvider;
 

@@ -251,9 +251,9 @@ QCoro::Task<> DeliveryOrderDetailScreen::deliver(WaiterOrder order, RestaurantSe
     const double card = split ? amount - choice->cash : 0;
     const delivery::DeliveryOrderCalls calls = watcher_->read(delivery::deliveryOrderCallsProvider);
     auto marking = calls.markDelivered(order.id, choice->method, amount, card, cash, riderId_, riderName_);
-    const bool marked = co_await marking;
+    const auto marked = co_await marking;
     if (!self) co_return;
-    message(deliveredMessage(marked, PriceText::format(amount)));
+    message(deliveredMessage(marked.ok(), PriceText::format(amount)));
 }
 
 void DeliveryOrderDetailScreen::message(const QString &text) {

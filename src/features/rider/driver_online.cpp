@@ -1,7 +1,7 @@
 #include "features/rider/driver_online.h"
 
 #include "core/utils/async.h"
-#include "core/utils/log.h"
+#include "features/rider/rider_log.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -61,7 +61,8 @@ QCoro::Task<> DriverOnlineNotifier::setOnline(bool online) {
             auto storing = services.storeOnline(online);
             co_await storing;
         }
-    } catch (...) {
+    } catch (const std::exception &e) {
+        driverPresenceLog(QStringLiteral("online switch not kept: %1").arg(QString::fromUtf8(e.what())));
     }
     try {
         const std::optional<StaffMember> rider = services.rider ? services.rider() : std::nullopt;
@@ -69,7 +70,8 @@ QCoro::Task<> DriverOnlineNotifier::setOnline(bool online) {
             auto writing = services.setStaffOnline(rider->id, online);
             co_await writing;
         }
-    } catch (...) {
+    } catch (const std::exception &e) {
+        driverPresenceLog(QStringLiteral("staff online not written: %1").arg(QString::fromUtf8(e.what())));
     }
     auto posting = postPresence(online);
     co_await posting;
@@ -93,7 +95,7 @@ QCoro::Task<> DriverOnlineNotifier::postPresence(bool online) {
         auto posting = services.postPresence(presenceBody(*uid, *rider, token, online));
         co_await posting;
     } catch (const std::exception &e) {
-        logLine(QStringLiteral("[driverPresence] %1").arg(QString::fromUtf8(e.what())));
+        driverPresenceLog(QString::fromUtf8(e.what()));
     }
 }
 

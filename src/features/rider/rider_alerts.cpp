@@ -1,6 +1,6 @@
 #include "features/rider/rider_alerts.h"
 
-#include "core/utils/log.h"
+#include "features/rider/rider_log.h"
 
 #include <algorithm>
 
@@ -86,7 +86,7 @@ QCoro::Task<> RiderAlerts::runOffers(std::vector<WaiterOrder> fresh) {
         }
     } catch (const std::exception &e) {
         failed = true;
-        logLine(QStringLiteral("[riderAlert] %1").arg(QString::fromUtf8(e.what())));
+        riderAlertLog(QString::fromUtf8(e.what()));
     }
     if (!*alive) co_return;
     alerting_ = false;
@@ -108,7 +108,7 @@ QCoro::Task<> RiderAlerts::runAssigned(std::vector<WaiterOrder> fresh) {
         }
     } catch (const std::exception &e) {
         failed = true;
-        logLine(QStringLiteral("[riderAlert] %1").arg(QString::fromUtf8(e.what())));
+        riderAlertLog(QString::fromUtf8(e.what()));
     }
     if (!*alive) co_return;
     alerting_ = false;

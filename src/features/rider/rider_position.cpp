@@ -1,6 +1,7 @@
 #include "features/rider/rider_position.h"
 
 #include "core/position/current_position.h"
+#include "features/rider/rider_log.h"
 #include "features/waiter/order/waiter_order_service.h"
 
 namespace features::rider {
@@ -37,8 +38,9 @@ QCoro::Task<> pushRiderPosition(Orders orders, RiderPositionServices services, s
                 }
             }
         }
-    } catch (...) {
+    } catch (const std::exception &e) {
         // The next run tries again.
+        riderLog(QStringLiteral("position not sent: %1").arg(QString::fromUtf8(e.what())));
     }
     *running = false;
 }

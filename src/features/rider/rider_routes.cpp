@@ -6,9 +6,9 @@
 
 namespace features::rider {
 
-void registerRiderRoutes() {
-    registerScreen(QStringLiteral("/delivery"),
-                   [](const Location &) { return new DeliveryBoyShell(state::ProviderContainer::instance()); });
+void registerRiderRoutes(state::ProviderContainer &container) {
+    state::ProviderContainer *c = &container;
+    registerScreen(QStringLiteral("/delivery"), [c](const Location &) { return new DeliveryBoyShell(*c); });
 }
 
 }  // namespace features::rider

@@ -1,8 +1,12 @@
 #pragma once
 
+namespace state {
+class ProviderContainer;
+}
+
 namespace features::rider {
 
-// "/delivery": the rider's shell.
-void registerRiderRoutes();
+// "/delivery": the rider's shell, on the application's container.
+void registerRiderRoutes(state::ProviderContainer &container);
 
 }  // namespace features::rider

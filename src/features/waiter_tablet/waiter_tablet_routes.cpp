@@ -1,19 +1,21 @@
 #include "features/waiter_tablet/waiter_tablet_routes.h"
 
 #include "core/router/screen_builders.h"
+#include "core/state/provider_container.h"
 #include "features/waiter_tablet/order/order_success_screen.h"
 #include "features/waiter_tablet/order/order_taking_screen.h"
 #include "features/waiter_tablet/shell/waiter_shell.h"
 
 namespace features::waiter_tablet {
 
-void registerWaiterTabletRoutes() {
-    registerScreen(QStringLiteral("/waiter/tables"), [](const Location &) { return new WaiterShell; });
-    registerScreen(QStringLiteral("/waiter/order"), [](const Location &location) {
+void registerWaiterTabletRoutes(state::ProviderContainer &container) {
+    state::ProviderContainer *c = &container;
+    registerScreen(QStringLiteral("/waiter/tables"), [c](const Location &) { return new WaiterShell(*c); });
+    registerScreen(QStringLiteral("/waiter/order"), [c](const Location &location) {
         const OrderParams params = orderParams(location);
-        return new OrderTakingScreen(params.table, params.seat);
+        return new OrderTakingScreen(params.table, params.seat, *c);
     });
-    registerScreen(QStringLiteral("/waiter/order/success"), [](const Location &location) {
+    registerScreen(QStringLiteral("/waiter/order/success"), [c](const Location &location) {
         const OrderSuccessParams params = orderSuccessParams(location);
         DetailsInputs inputs;
         inputs.table = params.table;
@@ -21,7 +23,7 @@ void registerWaiterTabletRoutes() {
         inputs.orderId = params.id;
         inputs.count = params.count;
         inputs.total = params.total;
-        return new OrderSuccessScreen(inputs);
+        return new OrderSuccessScreen(inputs, *c);
     });
 }
 

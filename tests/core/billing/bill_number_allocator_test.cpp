@@ -280,7 +280,7 @@ TEST_F(AllocatorTest, BillRepositoryRepairsDuplicatesThroughTheSeries) {
     put("b", "ZRBC20003", 1);
     put("c", "ZRBC30001", 2);
     put("d", "ZRBC30001", 3);
-    EXPECT_EQ(runTask(BillRepository().repairBillData()), 1);
+    EXPECT_EQ(runTask(BillRepository().repairBillData(deviceBillNumbering())), 1);
     EXPECT_EQ(DatabaseService::billsBox().get(box::Key("b"))->billNumber, "ZRBC20004");
     EXPECT_EQ(DatabaseService::billsBox().get(box::Key("d"))->billNumber, "ZRBC30001") << "another series' own";
     EXPECT_EQ(next(), "ZRBC20005");

@@ -1,4 +1,6 @@
 #include "gateway_fixture.h"
+
+#include "core/database/database_service.h"
 #include "support/test_support.h"
 
 using testing_support::runTask;
@@ -111,13 +113,12 @@ TEST_F(ScopeTest, NoOwnerMeansNoScope) {
 }
 
 TEST_F(ScopeTest, RestoreGuardNestsAndNeverGoesBelowZero) {
-    int floorDrops = 0;
-    FirebaseService::hooks().invalidateIssuedFloor = [&] { ++floorDrops; };
+    const uint64_t issuedBefore = DatabaseService::issuedNumbersGeneration();
     FirebaseService::endRestoreGuard();
     EXPECT_EQ(FirebaseService::restoreCount(), 0);
     FirebaseService::beginRestoreGuard();
     FirebaseService::beginRestoreGuard();
-    EXPECT_EQ(floorDrops, 2);
+    EXPECT_EQ(DatabaseService::issuedNumbersGeneration() - issuedBefore, 2u) << "each restore forgets the issued numbers";
     FirebaseService::endRestoreGuard();
     EXPECT_TRUE(FirebaseService::isRestoring());
     FirebaseService::endRestoreGuard();

@@ -39,8 +39,14 @@ struct Records {
     std::vector<PurchaseBill> purchases;
     std::vector<FundTransfer> transfers;
 
+    // Every case runs over the bills as stored records and over their packed ledger: both must agree.
     AccountBalances over(const std::vector<MoneyAccount> &accounts) const {
-        return balancesOfAccounts(resolveMethodClaims(accounts), bills, expenses, postings, purchases, transfers);
+        const auto claims = resolveMethodClaims(accounts);
+        const AccountBalances fromBills = balancesOfAccounts(claims, bills, expenses, postings, purchases, transfers);
+        const AccountBalances fromLedger =
+            balancesOfAccounts(claims, BillLedger::fromBills(bills), expenses, postings, purchases, transfers);
+        EXPECT_EQ(fromLedger, fromBills) << "the ledger and the bills disagree";
+        return fromBills;
     }
 };
 

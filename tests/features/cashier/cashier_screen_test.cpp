@@ -107,9 +107,11 @@ protected:
                 state::AsyncValue<CloudList<MenuItem>>::loading()),
             features::menu::categoriesStreamProvider.overrideWithValue(
                 state::AsyncValue<CloudList<Category>>::loading()),
+            // The counter's entries are the test's, as they stand when the screen first reads them.
+            counterEntriesProvider.overrideWith([this](state::Ref &) { return entries; }),
         });
         state::ProviderContainer::setInstance(container.get());
-        counterEntries().billPanel = [](QWidget *parent, PanelHost host) -> QWidget * {
+        entries.billPanel = [](QWidget *parent, PanelHost host) -> QWidget * {
             auto *panel =
                 new QLabel(host == PanelHost::Wide ? QStringLiteral("wide panel") : QStringLiteral("sheet"), parent);
             panel->setObjectName(QStringLiteral("testPanel"));
@@ -118,7 +120,6 @@ protected:
     }
     ~CashierScreenTest() override {
         window.reset();
-        counterEntries() = CounterEntries{};
         state::ProviderContainer::setInstance(nullptr);
     }
 
@@ -167,6 +168,7 @@ protected:
     Gate gate;
     bool syncAnswer = true;
     int syncs = 0;
+    CounterEntries entries;
     std::unique_ptr<state::ProviderContainer> container;
     std::unique_ptr<QWidget> window;
     CashierScreen *screen = nullptr;
@@ -338,7 +340,7 @@ TEST_F(CashierScreenTest, RefreshSpinsOnceAndSaysSyncedOnlyOnSuccess) {
 
 TEST_F(CashierScreenTest, DeliveryTapClearsTheChannelThenOpensTheDialog) {
     int opened = 0;
-    counterEntries().openDeliveryDetails = [&](QWidget *) {
+    entries.openDeliveryDetails = [&](QWidget *) {
         ++opened;
         EXPECT_EQ(container->read(currentOrderProvider).orderType, QStringLiteral("Delivery"));
     };
@@ -376,8 +378,8 @@ TEST_F(CashierScreenTest, TheFieldFollowsTheSearchAndADropReordersTheFullMenu) {
 
 TEST_F(CashierScreenTest, CountersShowWithTheirEntriesAndTheKitchenGate) {
     int kitchen = 0;
-    counterEntries().openKitchenLive = [&](QWidget *) { ++kitchen; };
-    counterEntries().openPendingBills = [](QWidget *) {};
+    entries.openKitchenLive = [&](QWidget *) { ++kitchen; };
+    entries.openPendingBills = [](QWidget *) {};
     open({1500, 768});
     auto *orders = find<QAbstractButton>(cnames::pillName(QStringLiteral("orders")));
     ASSERT_TRUE(orders);

@@ -42,7 +42,7 @@ struct Live {
 struct Till {
     Live<Orders> closed;
     Live<Zones> zones;
-    ListenerMemory memory;
+    std::shared_ptr<ListenerMemory> memory = std::make_shared<ListenerMemory>();
 };
 
 std::vector<state::Override> overridesOf(const std::shared_ptr<Till> &t) {
@@ -51,7 +51,7 @@ std::vector<state::Override> overridesOf(const std::shared_ptr<Till> &t) {
             features::waiter::tableNumberToZoneProvider.overrideWithValue(
                 QHash<int64_t, Zone>{{3, zone(QStringLiteral("AC"), 10, true)}}),
             listenerSessionProvider.overrideWith([](state::Ref &ref) { return ref.watch(testSessionProvider); }),
-            listenerMemoryProvider.overrideWithValue(&t->memory)};
+            listenerMemoryProvider.overrideWithValue(t->memory)};
 }
 
 class ClosedSeatBillingTest : public BillingWorld {
@@ -118,7 +118,7 @@ TEST_F(ClosedSeatBillingTest, ABatchBecomesOneBillAndEveryRoundIsMarkedWithIt) {
 
     list(rounds);  // the marks have not come back yet: the local bill keeps the batch from a second bill
     EXPECT_EQ(bills().size(), 1u);
-    EXPECT_TRUE(feeds->memory.closeBatchesInProgress.isEmpty());
+    EXPECT_TRUE(feeds->memory->closeBatchesInProgress.isEmpty());
 }
 
 TEST_F(ClosedSeatBillingTest, ADiningBatchWaitsForTheZonesAndACounterParcelDoesNot) {
@@ -252,7 +252,7 @@ TEST_F(ClosedSeatBillingTest, AFailedMintGivesTheClaimBackAndAnUnreachableCloudW
     advance(FirebaseService::kCloseBatchClaimWaitMs);
     EXPECT_TRUE(bills().empty()) << "no bill without the claim";
     EXPECT_TRUE(log.contains("[closedOrderBill] cloud unreachable — batch-1 waits"));
-    EXPECT_TRUE(feeds->memory.closeBatchesInProgress.isEmpty());
+    EXPECT_TRUE(feeds->memory->closeBatchesInProgress.isEmpty());
 
     till.link->setOnline(true);
     settle();

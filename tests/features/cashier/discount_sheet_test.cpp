@@ -124,7 +124,14 @@ TEST(DiscountSheetModel, StartsFromTheCartAndQuickButtons) {
 // The sheet over a real cart, with the PIN check scripted.
 class DiscountSheetFlow : public CartTest {
 protected:
-    DiscountSheetFlow() {
+    // The prompt runs the test's `pinCheck`, or the real check while it is empty.
+    DiscountSheetFlow()
+        : CartTest({voidPinCheckProvider.overrideWith([this](state::Ref &) -> VoidPinCheck {
+              return [this](std::optional<QString> hash, QString pin) {
+                  return pinCheck ? pinCheck(std::move(hash), std::move(pin))
+                                  : VoidPin::verify(std::move(hash), std::move(pin));
+              };
+          })}) {
         window.resize(900, 700);
         window.show();
         setMenu({menuItem("thali", "Thali", 1000)});
@@ -134,10 +141,8 @@ protected:
         settings->voidPinHash = PinHash::hashSalted("4321", 1000);
         run(SettingsRepository().saveSettings(settings));
         container.notifier(settingsProvider).reload();
-        savedCheck = voidPinCheck();
     }
     ~DiscountSheetFlow() override {
-        voidPinCheck() = savedCheck;
         window.close();
         drainEvents();
     }
@@ -164,13 +169,13 @@ protected:
     }
 
     QWidget window;
-    VoidPinCheck savedCheck;
+    VoidPinCheck pinCheck;
 };
 
 TEST_F(DiscountSheetFlow, OverTheLimitAppliesOnlyAfterThePin) {
     std::vector<VoidPinState> answers = {VoidPinState::wrong, VoidPinState::unavailable, VoidPinState::ok};
     QStringList pins;
-    voidPinCheck() = [&](std::optional<QString>, QString pin) -> QCoro::Task<VoidPinState> {
+    pinCheck = [&](std::optional<QString>, QString pin) -> QCoro::Task<VoidPinState> {
         pins << pin;
         const VoidPinState answer = answers.front();
         answers.erase(answers.begin());
@@ -205,7 +210,7 @@ TEST_F(DiscountSheetFlow, OverTheLimitAppliesOnlyAfterThePin) {
 }
 
 TEST_F(DiscountSheetFlow, CancelledPinLeavesTheSheetOpenAndTheCartAlone) {
-    voidPinCheck() = [](std::optional<QString>, QString) -> QCoro::Task<VoidPinState> { co_return VoidPinState::ok; };
+    pinCheck = [](std::optional<QString>, QString) -> QCoro::Task<VoidPinState> { co_return VoidPinState::ok; };
     open();
     type(names::kDiscountValue, "20");
     press(names::kDiscountApply);
@@ -218,7 +223,7 @@ TEST_F(DiscountSheetFlow, CancelledPinLeavesTheSheetOpenAndTheCartAlone) {
 
 TEST_F(DiscountSheetFlow, AnAnswerAfterThePromptClosedIsIgnored) {
     Gate gate;
-    voidPinCheck() = [&gate](std::optional<QString>, QString) -> QCoro::Task<VoidPinState> {
+    pinCheck = [&gate](std::optional<QString>, QString) -> QCoro::Task<VoidPinState> {
         co_await gate.wait();
         co_return VoidPinState::wrong;
     };
@@ -236,7 +241,7 @@ TEST_F(DiscountSheetFlow, AnAnswerAfterThePromptClosedIsIgnored) {
 
 TEST_F(DiscountSheetFlow, WithinTheLimitAppliesAtOnceAndRemoveClears) {
     bool asked = false;
-    voidPinCheck() = [&asked](std::optional<QString>, QString) -> QCoro::Task<VoidPinState> {
+    pinCheck = [&asked](std::optional<QString>, QString) -> QCoro::Task<VoidPinState> {
         asked = true;
         co_return VoidPinState::ok;
     };
@@ -268,7 +273,7 @@ TEST_F(DiscountSheetFlow, RefusedValuesShowOneMessageAndTypingClearsIt) {
 
 TEST_F(DiscountSheetFlow, OfflineWithoutALocalHashThePromptSaysItCannotCheck) {
     // The real check: no hash on the device and no cloud function reachable.
-    voidPinCheck() = savedCheck;
+    pinCheck = {};
     auto settings = std::make_shared<RestaurantSettings>(*container.read(settingsProvider));
     settings->voidPinHash = std::nullopt;
     run(SettingsRepository().saveSettings(settings));

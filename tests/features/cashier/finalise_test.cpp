@@ -151,7 +151,7 @@ TEST_F(FinaliseTest, AFiredParcelAndItsLaterRoundCarryTheBill) {
 }
 
 TEST_F(FinaliseTest, AnErrorAfterTheMintLeavesOneBillAndAnEmptyCart) {
-    counterEntries().upsertCustomer = [](QString, QString, QString) { throw std::runtime_error("address book down"); };
+    upsertCustomer = [](QString, QString, QString) { throw std::runtime_error("address book down"); };
     fill({line("dal", 1, 250)});
     cart().setPaymentMethod("Credit");
     setSide(cashierCreditInfoProvider, std::optional<CreditInfo>(CreditInfo{"Ravi", "9876543210"}));

@@ -25,7 +25,7 @@ protected:
 
 TEST_F(DeliveryTest, ADeliveryIsSentAndBilledCodWithTheKitchensCode) {
     QStringList upserts;
-    counterEntries().upsertCustomer = [&upserts](QString name, QString phone, QString address) {
+    upsertCustomer = [&upserts](QString name, QString phone, QString address) {
         upserts << name + "|" + phone + "|" + address;
     };
     deliveryCart();

@@ -125,6 +125,14 @@ protected:
                                 credits.push_back({name, phone, note, amount});
                                 co_return;
                             };
+                        }),
+                        // The address book of the counter's entries is the test's `upsertCustomer`.
+                        counterEntriesProvider.overrideWith([this](state::Ref &) {
+                            CounterEntries entries;
+                            entries.upsertCustomer = [this](QString name, QString phone, QString address) {
+                                if (upsertCustomer) upsertCustomer(std::move(name), std::move(phone), std::move(address));
+                            };
+                            return entries;
                         })}) {
         numbers.emplace(*engine);
         kot_claims::resetForTests();
@@ -137,7 +145,6 @@ protected:
     }
     ~FlowWorld() override {
         live.close();
-        counterEntries() = CounterEntries{};
         kot_claims::resetForTests();
     }
 
@@ -235,6 +242,7 @@ protected:
 
     ScriptedPrinter printer;
     RecordingScreen screen;
+    std::function<void(QString name, QString phone, QString address)> upsertCustomer;
     std::vector<CreditEntry> credits;
     std::optional<cloud::functions::OrderNumberTrigger> numbers;
     state::ProviderSubscription live;

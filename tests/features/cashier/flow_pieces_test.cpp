@@ -1,6 +1,7 @@
 #include "features/cashier/flows/bill_confirm_dialog.h"
 #include "features/cashier/flows/billing_guard.h"
 #include "features/cashier/flows/kitchen_order_document.h"
+#include "features/cashier/listener_memory.h"
 #include "features/cashier/send_in_flight.h"
 
 #include "core/region/region_config.h"
@@ -67,7 +68,7 @@ TEST(BillingGuardTest, EveryWayOutOfASendGivesBackTheGuardTheFlagAndTheCount) {
         GuardHold hold(*c, GuardHold::Kind::sendKot);
         EXPECT_TRUE(hold.held());
         EXPECT_TRUE(c->read(cashierSendInFlightProvider));
-        EXPECT_EQ(cashierSendsInFlight(), 1);
+        EXPECT_EQ(c->read(listenerMemoryProvider)->sendsInFlight, 1);
         GuardHold second(*c, GuardHold::Kind::finalise);
         EXPECT_FALSE(second.held()) << "a finalise during a send does nothing";
         co_await async::delay(10);
@@ -75,7 +76,7 @@ TEST(BillingGuardTest, EveryWayOutOfASendGivesBackTheGuardTheFlagAndTheCount) {
     };
     EXPECT_THROW(drive(failing(&container), clock.clock()), std::runtime_error);
     EXPECT_FALSE(container.read(cashierSendInFlightProvider));
-    EXPECT_EQ(cashierSendsInFlight(), 0);
+    EXPECT_EQ(container.read(listenerMemoryProvider)->sendsInFlight, 0);
     EXPECT_FALSE(container.read(billingGuardProvider)->inFlight());
 }
 

@@ -3,7 +3,6 @@
 
 #include "features/cashier/kitchen_reconcile.h"
 #include "features/cashier/listener_memory.h"
-#include "features/cashier/send_in_flight.h"
 #include "features/waiter/live/live_order_providers.h"
 
 namespace {
@@ -28,10 +27,10 @@ class KitchenReconcileTest : public CartTest {
 protected:
     KitchenReconcileTest() : KitchenReconcileTest(std::make_shared<Feeds>()) {}
     explicit KitchenReconcileTest(std::shared_ptr<Feeds> f) : CartTest(overridesFor(f)), feeds(std::move(f)) {
-        listenerMemory().reset();
         container.read(cashierOrderReconcileProvider);
     }
-    ~KitchenReconcileTest() override { listenerMemory().reset(); }
+    // The reconciliation's memory in this till's container.
+    ListenerMemory &memory() { return *container.read(listenerMemoryProvider); }
 
     void signIn(const QString &role) {
         AuthSession session;
@@ -177,10 +176,10 @@ TEST_F(KitchenReconcileTest, NothingMovesWhileASendRunsOrAHeldParcelIsBilled) {
     WaiterOrder more = o1;
     more.items = {kitchenLine("tea", 5)};
 
-    cashierSendsInFlight() = 1;
+    memory().sendsInFlight = 1;
     list({more});
     EXPECT_EQ(order(), before);
-    cashierSendsInFlight() = 0;
+    memory().sendsInFlight = 0;
 
     setSide(cashierParcelOrderIdProvider, std::optional<QString>("held-1"));
     list({more});
@@ -230,7 +229,7 @@ TEST_F(OrphanStampTest, AnAdminsTillStampsLaterRoundsWithTheirFirstRoundsNumber)
     EXPECT_FALSE(doc("c3").contains("billNumber")) << "its first round has no number yet";
     EXPECT_EQ(doc("c4").value("billNumber"), "ZRBW0011");
     EXPECT_TRUE(log.contains("[cashierReconcile] re-stamping orphan child c1 with ZRBW0009"));
-    EXPECT_TRUE(listenerMemory().childStampInFlight.isEmpty());
+    EXPECT_TRUE(memory().childStampInFlight.isEmpty());
 }
 
 TEST_F(OrphanStampTest, OnlyAnAdminStampsAndItDoesSoWithoutACart) {
@@ -253,7 +252,7 @@ TEST_F(OrphanStampTest, ARoundIsStampedOnceAtATime) {
     till.link->setOnline(false);  // the write waits for the cloud
     feeds->active.add({parent, child});
     feeds->active.add({parent, child});
-    EXPECT_TRUE(listenerMemory().childStampInFlight.contains("c1"));
+    EXPECT_TRUE(memory().childStampInFlight.contains("c1"));
     EXPECT_EQ(log.lines().filter("re-stamping orphan child c1").size(), 1);
     till.link->setOnline(true);
     settle();

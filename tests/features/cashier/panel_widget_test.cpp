@@ -48,11 +48,10 @@ const MenuItem kTea = menuItem("tea", "Tea", 20);
 
 class PanelWidget : public CartTest {
 protected:
-    PanelWidget() {
-        savedEntries = counterEntries();
-        savedFlows = counterFlows();
-        counterEntries() = CounterEntries();
-        counterFlows() = CounterFlows();
+    // The counter's entries and flows are the test's `entries` and `flows` (none filled at first).
+    PanelWidget()
+        : CartTest({counterEntriesProvider.overrideWith([this](state::Ref &) { return entries; }),
+                    counterFlowsProvider.overrideWith([this](state::Ref &) { return flows; })}) {
         window.resize(480, 900);
         panel = new BillPanel(PanelHost::Wide, container, &window);
         panel->resize(480, 900);
@@ -63,8 +62,6 @@ protected:
         window.close();
         delete panel;
         finishBackgroundWork();
-        counterEntries() = savedEntries;
-        counterFlows() = savedFlows;
     }
 
     // The shown control of that name (a closed dialog may linger until deleted).
@@ -93,15 +90,18 @@ protected:
         QWidget *w = find(name);
         return w && w->isVisible();
     }
+    // After a change of `entries` or `flows` too.
     void redraw() {
+        container.invalidate(counterEntriesProvider);
+        container.invalidate(counterFlowsProvider);
         drainEvents();
         panel->refresh();
     }
 
+    CounterEntries entries;
+    CounterFlows flows;
     QWidget window;
     BillPanel *panel;
-    CounterEntries savedEntries;
-    CounterFlows savedFlows;
 };
 
 TEST_F(PanelWidget, EmptyCartShowsTheHintOnlyThenTheLinesTotalsAndButtons) {
@@ -120,7 +120,7 @@ TEST_F(PanelWidget, EmptyCartShowsTheHintOnlyThenTheLinesTotalsAndButtons) {
     EXPECT_FALSE(visible(names::kSplit));
 
     int sends = 0;
-    counterFlows().sendKot = [&sends](QWidget *) { ++sends; };
+    flows.sendKot = [&sends](QWidget *) { ++sends; };
     redraw();
     ASSERT_TRUE(visible(names::kSendKot));
     EXPECT_EQ(find<AppButton>(names::kSendKot)->text(), "SEND KOT");
@@ -182,7 +182,7 @@ TEST_F(PanelWidget, PaymentChipsSplitAndCredit) {
     // confirmed customer is stored by the panel.
     std::optional<CreditInfo> answer;
     int asked = 0;
-    counterEntries().askCreditCustomer = [&](QWidget *) -> QCoro::Task<std::optional<std::pair<QString, QString>>> {
+    entries.askCreditCustomer = [&](QWidget *) -> QCoro::Task<std::optional<std::pair<QString, QString>>> {
         ++asked;
         if (!answer) co_return std::nullopt;
         co_return std::make_pair(answer->name, answer->phone);
@@ -272,7 +272,7 @@ TEST_F(PanelWidget, ClearKeepsTheCustomersAndSaysWhenAParcelComesBack) {
 TEST_F(PanelWidget, PreBillWithoutPrinterAndSplitUnderAReward) {
     add(kDosa, 2);
     double splitTotal = 0;
-    counterEntries().openSplitBill = [&splitTotal](QWidget *, double total) { splitTotal = total; };
+    entries.openSplitBill = [&splitTotal](QWidget *, double total) { splitTotal = total; };
     redraw();
     click(names::kPreBill);
     EXPECT_EQ(snack(), "Connect a printer to print the pre-bill");
@@ -567,10 +567,10 @@ namespace {
 // The panel at the counter's height on a 1366x768 and a 1280x800 screen (the top bar above it):
 // whatever the bill holds, every action and the TOTAL show whole; the lines keep room for five.
 TEST_F(PanelWidget, AtATillsHeightTheActionsAndTotalStayInViewAndFiveLinesShow) {
-    counterEntries().openSplitBill = [](QWidget *, double) {};
-    counterFlows().sendKot = [](QWidget *) {};
-    counterFlows().quickBill = [](QWidget *, bool) {};
-    counterFlows().printBill = [](QWidget *, double) {};
+    entries.openSplitBill = [](QWidget *, double) {};
+    flows.sendKot = [](QWidget *) {};
+    flows.quickBill = [](QWidget *, bool) {};
+    flows.printBill = [](QWidget *, double) {};
     for (int i = 0; i < 9; ++i) add(menuItem(QStringLiteral("item%1").arg(i), QStringLiteral("Item %1").arg(i), 99 + i));
     drainEvents();
     click(names::paymentChip("Cash"));

@@ -2,6 +2,7 @@
 
 #include "features/cashier/flows/billing_guard.h"
 #include "features/cashier/flows/send_kot_flow.h"
+#include "features/cashier/listener_memory.h"
 #include "features/cashier/send_in_flight.h"
 
 using namespace flow_testing;
@@ -54,7 +55,7 @@ TEST_F(SendKotTest, ADiningSeatsFirstAndLaterRoundsShareTheRootsNumber) {
     EXPECT_EQ(later.items[0].quantity, 1);
     EXPECT_EQ(later.items[1].quantity, 1);
     EXPECT_TRUE(screen.said("2 item(s) sent to kitchen · #0001"));
-    EXPECT_EQ(cashierSendsInFlight(), 0);
+    EXPECT_EQ(container.read(listenerMemoryProvider)->sendsInFlight, 0);
     EXPECT_FALSE(side(cashierSendInFlightProvider));
 }
 
@@ -81,11 +82,11 @@ TEST_F(SendKotTest, TwoFastTapsWriteOneDocumentAndEveryExitGivesTheGuardBack) {
     auto first = begin(sendKot(&container, screen.messenger()));
     auto second = begin(sendKot(&container, screen.messenger()));
     EXPECT_TRUE(side(cashierSendInFlightProvider));
-    EXPECT_EQ(cashierSendsInFlight(), 1);
+    EXPECT_EQ(container.read(listenerMemoryProvider)->sendsInFlight, 1);
     advance(3000);
     ASSERT_TRUE(*first && *second);
     EXPECT_EQ(ordersStored().size(), 1u);
-    EXPECT_EQ(cashierSendsInFlight(), 0);
+    EXPECT_EQ(container.read(listenerMemoryProvider)->sendsInFlight, 0);
     EXPECT_FALSE(side(billingGuardProvider)->inFlight());
 }
 
@@ -104,7 +105,7 @@ TEST_F(SendKotTest, ASendPastNineSecondsIsAdoptedByTheNextSendInsteadOfCookedTwi
     EXPECT_TRUE(
         screen.said("Send is taking long — check Kitchen · live before sending again (it may have gone through)"));
     EXPECT_TRUE(side(cashierLinkedWaiterOrdersProvider).isEmpty()) << "nothing counts as sent on a time-out";
-    EXPECT_EQ(cashierSendsInFlight(), 0);
+    EXPECT_EQ(container.read(listenerMemoryProvider)->sendsInFlight, 0);
 
     unstall();
     ASSERT_EQ(ordersStored().size(), 1u) << "the stalled write landed";

@@ -558,7 +558,8 @@ protected:
             std::sort(call.ids.begin(), call.ids.end());
             calls.push_back(call);
             if (!forwardToCloud) co_return cloudAnswer;
-            auto moving = features::waiter::WaiterOrderService::moveOrders(std::move(orders), seat, table);
+            auto moving = features::waiter::writeDone(
+                features::waiter::WaiterOrderService::moveOrders(std::move(orders), seat, table));
             co_return co_await std::move(moving);
         };
         return services;

@@ -73,7 +73,7 @@ TEST_F(ChannelsScreensTest, theEditorStoresOnSwitchOnSaveAndOnClose) {
     r.channelCommission = {"noon:12.5"};
     start(r);
     bool saved = false;
-    auto *editor = show(new PartnerChargesEditor({"talabat", "noon"}, [&] { saved = true; }));
+    auto *editor = show(new PartnerChargesEditor({"talabat", "noon"}, [&] { saved = true; }, *container_));
     type(names::kRateField, "20");
     // The field refuses a third digit before the point and a third decimal.
     auto *rate = find<AppTextField>(names::kRateField)->field();
@@ -97,7 +97,7 @@ TEST_F(ChannelsScreensTest, theEditorStoresOnSwitchOnSaveAndOnClose) {
     charged.channelCharges = {ChannelCharge{"talabat", "Ads", ChargeBasis::percentOfGross, 5}.encode(),
                               ChannelCharge{"talabat", "Fee", ChargeBasis::flatPerWeek, 30}.encode()};
     testing_support::runTask(notifier().setChannelCharges("talabat", ChannelCharge::decodeAll(charged.channelCharges)));
-    auto *again = show(new PartnerChargesEditor({"talabat"}, [] {}));
+    auto *again = show(new PartnerChargesEditor({"talabat"}, [] {}, *container_));
     EXPECT_EQ(again->charges().size(), 2u);
     click(names::kRemoveCharge + "0");
     delete again;

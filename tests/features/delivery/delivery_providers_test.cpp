@@ -35,7 +35,7 @@ TEST(DeliveryProvidersTest, TodaysOrdersFollowTheBusinessDayAndSkipCancelled) {
                         order("before close", OrderStatus::delivered, dayClose.addSeconds(-60)),
                         order("pickup", OrderStatus::ready, dayClose.addSeconds(60))};
     state::ProviderContainer c({
-        recentDeliveriesProvider.overrideWithValue(Live::data(all)),
+        deliveryBookProvider.overrideWithValue(state::AsyncValue<DeliveryBookView>::data(deliveryBookOf(all))),
         features::dayclose::businessDayStartProvider.overrideWithValue(
             state::AsyncValue<std::optional<DateTime>>::data(dayClose)),
     });
@@ -50,7 +50,7 @@ TEST(DeliveryProvidersTest, TodaysOrdersFollowTheBusinessDayAndSkipCancelled) {
 TEST(DeliveryProvidersTest, ALoadingOrFailedListCountsAsEmpty) {
     testing_support::LocalBoxes boxes;
     state::ProviderContainer c({
-        recentDeliveriesProvider.overrideWithValue(Live::loading()),
+        deliveryBookProvider.overrideWithValue(state::AsyncValue<DeliveryBookView>::loading()),
         features::dayclose::businessDayStartProvider.overrideWithValue(
             state::AsyncValue<std::optional<DateTime>>::data(std::nullopt)),
     });

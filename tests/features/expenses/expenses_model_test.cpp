@@ -69,7 +69,9 @@ TEST(ExpensesModelTest, TheDaysListTotalAndLines) {
                            "Gas advance"}));
     EXPECT_EQ(paymentChips(true), (QStringList{"Cash", "UPI", "Card"}));
     EXPECT_EQ(paymentChips(false), (QStringList{"Cash", "Card"}));
-    EXPECT_EQ(expenseCategoryIcon("Gas"), QStringLiteral("🔥"));
+    EXPECT_EQ(expenseCategoryIcon("Gas"), Icon::localFireDepartment);
+    EXPECT_EQ(expenseCategoryIcon("Maintenance"), Icon::build);
+    EXPECT_EQ(expenseCategoryIcon("Water"), Icon::category) << "a category of the owner's gets the generic mark";
     EXPECT_EQ(expenseCategoryIcon("gas"), expenseCategoryIcon("Water")) << "by exact name";
 }
 

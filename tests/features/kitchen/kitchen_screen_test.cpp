@@ -151,3 +151,33 @@ TEST_F(KitchenScreenTest, TheTickKeepsTicketsAndEndsTheVoidWindow) {
     EXPECT_EQ(column(names::columnNew)->ticketCount(), 1) << "10 s after its change the void leaves";
     EXPECT_TRUE(alive) << "the tick updates tickets in place";
 }
+
+TEST_F(KitchenScreenTest, ATicketSurvivesAnotherOrdersChangeWithItsWidgets) {
+    put(order("a"));
+    put(order("b"));
+    open();
+    KitchenOrderTicket *a = nullptr;
+    KitchenOrderTicket *b = nullptr;
+    for (auto *t : column(names::columnNew)->findChildren<KitchenOrderTicket *>()) {
+        if (t->order().id == "a") a = t;
+        if (t->order().id == "b") b = t;
+    }
+    ASSERT_TRUE(a && b);
+    const QPointer<KitchenOrderTicket> ticket(a);
+    const QList<QWidget *> before = a->findChildren<QWidget *>();
+    ASSERT_FALSE(before.isEmpty());
+    std::vector<QPointer<QWidget>> parts(before.begin(), before.end());
+
+    // Another client marks the other order a rush.
+    use(tablet);
+    ASSERT_TRUE(run(WaiterOrderService::setRush("b", true)));
+    use(till);
+    settle();
+
+    ASSERT_TRUE(ticket) << "the ticket of the unchanged order is the same widget";
+    for (const QPointer<QWidget> &part : parts) EXPECT_TRUE(part) << "and none of its parts was built again";
+    bool rushShown = false;
+    for (auto *t : column(names::columnNew)->findChildren<KitchenOrderTicket *>())
+        if (t->order().id == "b") rushShown = t->order().isRush;
+    EXPECT_TRUE(rushShown) << "the changed order's ticket took the change";
+}

@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 
 using namespace features::purchases;
@@ -93,6 +94,12 @@ TEST_F(EntrySaving, ACashBillPaidFromTheDrawerIsStoredWithItsShiftAndBookedIntoS
     type(names::row(0, "item"), QStringLiteral("Onion"));
     type(names::row(0, "qty"), QStringLiteral("10"));
     type(names::row(0, "unitCost"), QStringLiteral("40"));
+    auto *remarks = find<QPlainTextEdit>(names::remarks);
+    ASSERT_NE(remarks, nullptr);
+    remarks->setFocus();
+    QTest::keyClicks(remarks, QStringLiteral("Two sacks short"));
+    QTest::keyClick(remarks, Qt::Key_Return);
+    QTest::keyClicks(remarks, QStringLiteral("Credit note promised  "));
     click(names::save);
     settle();
     EXPECT_EQ(snackText(), QStringLiteral("PI-0001 saved · ₹420.00"));
@@ -104,6 +111,7 @@ TEST_F(EntrySaving, ACashBillPaidFromTheDrawerIsStoredWithItsShiftAndBookedIntoS
     EXPECT_EQ(stored.tillSessionId, QStringLiteral("shift-7"));
     EXPECT_EQ(stored.paymentType, QStringLiteral("Cash"));
     EXPECT_DOUBLE_EQ(stored.grandTotal, 420);
+    EXPECT_EQ(stored.remarks, QStringLiteral("Two sacks short\nCredit note promised")) << "two lines, trimmed";
     const auto items = InventoryRepository().getAllItems();
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items.front()->name, QStringLiteral("Onion"));

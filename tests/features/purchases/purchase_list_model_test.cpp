@@ -143,3 +143,22 @@ TEST(PurchaseSummaryTabs, RateRowsFollowTheStockListAndShowBothUnits) {
 }
 
 }  // namespace
+
+TEST(PurchaseTabsTest, ASwipeGoesOneTabOverAndOnlyWhenMostlySideways) {
+    struct Case {
+        const char *what;
+        int current;
+        double dx, dy;
+        int tab;
+    };
+    const Case cases[] = {
+        {"leftwards: next", 0, -120, 10, 1},
+        {"rightwards: previous", 2, 120, -10, 1},
+        {"too short", 0, -79, 0, 0},
+        {"just far enough", 0, -80, 0, 1},
+        {"more down than sideways", 0, -120, 70, 0},
+        {"past the last tab", 3, -200, 0, 3},
+        {"before the first tab", 0, 200, 0, 0},
+    };
+    for (const Case &c : cases) EXPECT_EQ(tabAfterSwipe(c.current, 4, c.dx, c.dy), c.tab) << c.what;
+}

@@ -97,6 +97,29 @@ TEST_F(PurchasesScreens, BillsFilterBySearchAndChipAndSurviveTabSwitches) {
     EXPECT_TRUE(shown(names::newPurchase));
 }
 
+TEST_F(PurchasesScreens, ASidewaysSwipeOverAnyPageChangesTheTab) {
+    open({bill("PI-0002", "Fresh Farms", "Onion", "Vegetables"), bill("PI-0001", "Metro", "Milk", "Dairy")});
+    auto *screen = show(new PurchasesScreen);
+    auto swipe = [&](const QString &over, QPoint from, QPoint to) {
+        auto *target = find<QWidget>(over);
+        ASSERT_NE(target, nullptr) << over.toStdString();
+        QTest::mousePress(target, Qt::LeftButton, {}, from);
+        QTest::mouseRelease(target, Qt::LeftButton, {}, to);
+        settle();
+    };
+    swipe(names::bill("PI-0002"), {220, 20}, {40, 30});
+    EXPECT_EQ(screen->tabs()->currentIndex(), 1) << "leftwards over a bill card: the next tab";
+    const QPoint onTab = screen->tabs()->tabRect(1).center();
+    swipe(names::tabs, onTab, onTab - QPoint(180, 0));
+    EXPECT_EQ(screen->tabs()->currentIndex(), 1) << "not over the pages";
+    screen->tabs()->setCurrentIndex(0);
+    settle();
+    swipe(names::bill("PI-0001"), {40, 10}, {100, 200});
+    EXPECT_EQ(screen->tabs()->currentIndex(), 0) << "a scroll is no swipe";
+    swipe(names::bill("PI-0001"), {40, 10}, {260, 10});
+    EXPECT_EQ(screen->tabs()->currentIndex(), 0) << "nothing before the first tab";
+}
+
 TEST_F(PurchasesScreens, NoBillsShowOnlyTheInvitation) {
     open({});
     show(new PurchasesScreen);

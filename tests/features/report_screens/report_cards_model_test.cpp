@@ -3,6 +3,7 @@
 #include "features/report_screens/report_cards_model.h"
 
 #include "core/region/region_config.h"
+#include "features/expenses/expense_category_icon.h"
 #include "support/engine_world.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +69,17 @@ TEST(ReportCardsTest, PaymentRowsByRegion) {
     EXPECT_EQ(india[5].color, QColor(0x8B5CF6)) << "an unknown channel's settlement is a custom method";
     EXPECT_DOUBLE_EQ(india[0].fill, 0.6);
     EXPECT_DOUBLE_EQ(paymentRows(breakdown, 0, true)[0].fill, 0) << "an empty bar without a whole";
+}
+
+TEST(ReportCardsTest, CategoryRowsLargestFirstWithTheirCategoriesIcons) {
+    const std::vector<std::pair<QString, double>> breakdown = {{"Gas", 100}, {"Rent", 300}, {"Water", 100}};
+    const auto rows = categoryRows(breakdown, 500, &features::expenses::expenseCategoryIcon);
+    EXPECT_EQ(keysOf(rows), QStringList({"Rent", "Gas", "Water"})) << "ties keep their order";
+    EXPECT_EQ(rows[0].glyph, std::optional<Icon::Name>(Icon::home));
+    EXPECT_EQ(rows[1].glyph, std::optional<Icon::Name>(Icon::localFireDepartment));
+    EXPECT_EQ(rows[2].glyph, std::optional<Icon::Name>(Icon::category));
+    EXPECT_DOUBLE_EQ(rows[0].fill, 0.6);
+    EXPECT_FALSE(categoryRows(breakdown, 500)[0].glyph.has_value()) << "no icons asked, the dot stays";
 }
 
 TEST(ReportCardsTest, VegSharesByQuantity) {

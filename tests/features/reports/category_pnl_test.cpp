@@ -61,7 +61,8 @@ TEST(CategorySalesTest, LinesCountByCategoryNameWithDeletedItemsUnderOther) {
     bill->discountAmount = 500;  // discounts do not enter
     bill->items = {line("tikka", 2, 100), line("tikka", 3, 100, 2), line("lassi", 1, 60), line("deleted", 1, 40),
                    line("orphan", 1, 30)};
-    const auto rows = categorySalesOf({bill}, categories, items);
+    const auto sales = salesTallyOf({bill}, DateRange{DateTime::local(2026, 3, 1), DateTime::local(2026, 3, 1)}).byMenuItem;
+    const auto rows = categorySalesOf(sales, categories, items);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0], (CategorySalesRow{"Starters", 8, 800}));
     EXPECT_EQ(rows[1], (CategorySalesRow{"Other", 2, 70}));

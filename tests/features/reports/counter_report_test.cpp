@@ -176,13 +176,14 @@ TEST(CounterReport, KitchenStationsAndStock) {
     voided->items = {line("mojito", 1000, 1)};
     const ReportBillList live = {b1, b2, voided};
 
-    const CounterReport report = counterReportOf(live, categories, items);
+    const auto sales = salesTallyOf(live, DateRange{DateTime::local(2026, 3, 1), DateTime::local(2026, 3, 1)}).byMenuItem;
+    const CounterReport report = counterReportOf(sales, categories, items);
     ASSERT_EQ(report.rows.size(), 2u);
     EXPECT_EQ(report.rows[0], (CounterSales{"KITCHEN", 170, 6}));  // deleted item, mains, unknown category
     EXPECT_EQ(report.rows[1], (CounterSales{"BAR", 90, 6}));
     EXPECT_EQ(report.totalRevenue, 260);
 
-    const std::vector<StockRow> stock = stockReportOf(live, categories, items);
+    const std::vector<StockRow> stock = stockReportOf(sales, categories, items);
     ASSERT_EQ(stock.size(), 2u);
     EXPECT_EQ(stock[0], (StockRow{"Curry", "KITCHEN", 0, 1}));
     EXPECT_EQ(stock[1], (StockRow{"Mojito", "BAR", 5, 6}));

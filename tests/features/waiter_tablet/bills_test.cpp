@@ -136,9 +136,10 @@ TEST(PreBill, PrintAndCloseMessages) {
         std::optional<Bill> printed;
         SeatBillServices services;
         services.canPrint = [&] { return c.canPrint; };
-        services.printPreBill = [&](Bill bill, RestaurantSettings) -> QCoro::Task<bool> {
+        services.printPreBill = [&](Bill bill, RestaurantSettings) -> QCoro::Task<utils::Result<>> {
             printed = bill;
-            co_return c.print();
+            if (!c.print()) co_return utils::Failure{kPrintFailed, QStringLiteral("refused")};
+            co_return utils::Result<>();
         };
         EXPECT_EQ(runTask(printSeatPreBill(services, input)), c.message) << c.name;
         EXPECT_EQ(printed.has_value(), c.canPrint) << c.name;

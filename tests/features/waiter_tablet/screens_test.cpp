@@ -102,7 +102,7 @@ T *named(QWidget *root, const QString &name) {
 
 TEST(WaiterOrderScreen, AddFromACardThenConfirmWritesTheOrderAndEmptiesTheCart) {
     Tablet t;
-    OrderTakingScreen screen(2, 1, nullptr, t.container.get());
+    OrderTakingScreen screen(2, 1, *t.container);
     screen.resize(1280, 800);
     screen.show();
     drainEvents();
@@ -138,7 +138,7 @@ TEST(WaiterOrderScreen, AddFromACardThenConfirmWritesTheOrderAndEmptiesTheCart) 
 
 TEST(WaiterOrderScreen, BackClosesTheSearchFirstAndRequestedTabsReturnToNone) {
     Tablet t;
-    OrderTakingScreen screen(5, 2, nullptr, t.container.get());
+    OrderTakingScreen screen(5, 2, *t.container);
     screen.show();
     drainEvents();
     QTest::mouseClick(named<QAbstractButton>(&screen, names::kOrderSearchOpen), Qt::LeftButton);
@@ -157,7 +157,7 @@ TEST(WaiterOrderScreen, BackClosesTheSearchFirstAndRequestedTabsReturnToNone) {
 
 TEST(WaiterOrderScreen, OrderSentFollowsNothingAsPlaced) {
     Tablet t;
-    OrderSuccessScreen screen(DetailsInputs{}, nullptr, t.container.get());
+    OrderSuccessScreen screen(DetailsInputs{}, *t.container);
     screen.show();
     drainEvents();
     EXPECT_EQ(screen.shownStatus(), OrderStatus::placed);

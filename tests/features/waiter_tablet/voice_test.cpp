@@ -256,15 +256,17 @@ TEST(VoiceUploadRetry, KeepsTheFileUntilAttachedOrTheLastTry) {
             if (uploads <= c.uploadFailures) throw std::runtime_error("storage offline");
             co_return QStringLiteral("http://127.0.0.1/voice.m4a");
         };
-        steps.attach = [&](QString, std::optional<int64_t>, QString) -> QCoro::Task<bool> {
+        steps.attach = [&](QString, std::optional<int64_t>, QString) -> QCoro::Task<utils::Result<>> {
             ++attaches;
-            co_return attaches > c.attachFailures;
+            if (attaches <= c.attachFailures) co_return utils::Failure{QStringLiteral("x"), QStringLiteral("offline")};
+            co_return utils::Result<>();
         };
         steps.deleteFile = [&](const QString &p) { deleted.push_back(p); };
         bool done = false, attached = false;
         [](VoiceUploadSteps steps, bool *done, bool *attached) -> QCoro::Task<> {
             auto uploading = uploadVoiceNote(VoiceUpload{"WO-1", "u1", "/tmp/x.m4a", 900, 2, 1}, steps);
-            *attached = co_await uploading;
+            const auto result = co_await uploading;
+            *attached = result.ok();
             *done = true;
         }(steps, &done, &attached);
         for (int i = 0; i < 10 && !done; ++i) {

@@ -75,7 +75,7 @@ void drawPicture(const Entry &entry, const QString &region, const QSize &size, c
     // shows what an earlier entry did to the data or the wiring.
     stageApplication();
     const ShopTimeZone zone(region);
-    FixtureRestaurant restaurant(region);
+    FixtureRestaurant restaurant(region, stagedOverrides());
     {
         // The window and the container go before the restaurant, whatever happens on the way.
         struct Unset {

@@ -2,7 +2,6 @@
 
 #include "app/application_pages.h"
 #include "app/wiring/app_wiring.h"
-#include "features/cashier/counter_entries.h"
 
 namespace screens {
 
@@ -13,15 +12,10 @@ void stageApplication() {
     }();
     (void)pagesOnce;
     registerRootScreens();  // again: an entry may have lent or taken back a page
-    using namespace features::cashier;
-    counterEntries() = {};
-    counterFlows() = {};
-    app_wiring::connectBillPanel();
-    app_wiring::connectCounterSheets();
-    app_wiring::connectCounterTables();
-    app_wiring::connectKitchenLiveEntries();
-    app_wiring::connectCounterFlows();
-    app_wiring::connectDeliveryDesk();
+}
+
+std::vector<state::Override> stagedOverrides() {
+    return {app_wiring::counterEntriesOverride(), app_wiring::counterFlowsOverride()};
 }
 
 }  // namespace screens

@@ -158,12 +158,12 @@ QCoro::Task<> BillRepository::voidBill(QString id, QString cancelledBy, QString 
 }
 
 QCoro::Task<> BillRepository::clearAll() const {
-    if (const auto &invalidate = hooks().invalidateIssuedFloor) invalidate();
+    DatabaseService::forgetIssuedNumbers();
     auto cleared = billsBox().clear();
     co_await cleared;
 }
 
-QCoro::Task<int> BillRepository::repairBillData() const {
+QCoro::Task<int> BillRepository::repairBillData(BillNumbering numbering) const {
     int changed = 0;
 
     // Two devices billed one delivery order: the oldest bill stays.
@@ -192,7 +192,7 @@ QCoro::Task<int> BillRepository::repairBillData() const {
     const std::shared_ptr<RestaurantSettings> settings = SettingsRepository().getSettings();
     std::optional<QString> ownMarker;
     if (settings->billingCounters >= 2) {
-        ownMarker = required(hooks().activeSeriesMarker, "activeSeriesMarker")(*settings);
+        ownMarker = required(numbering.activeSeriesMarker, "activeSeriesMarker")(*settings);
     }
     for (Bills &group : numbers) {
         if (group.size() < 2) continue;
@@ -202,7 +202,7 @@ QCoro::Task<int> BillRepository::repairBillData() const {
             if (bill->isCancelled) continue;
             if (ownMarker) {
                 const QString marker =
-                    required(hooks().markerOfBillNumber, "markerOfBillNumber")(bill->billNumber, settings->billPrefix);
+                    required(numbering.markerOfBillNumber, "markerOfBillNumber")(bill->billNumber, settings->billPrefix);
                 if (marker != QLatin1String("?") && marker != *ownMarker) {
                     logLine(
                         QStringLiteral("[repairBillData] left %1 alone — issued by series \"%2\", this device mints "
@@ -211,7 +211,7 @@ QCoro::Task<int> BillRepository::repairBillData() const {
                     continue;
                 }
             }
-            auto minted = required(hooks().nextBillNumber, "nextBillNumber")();
+            auto minted = required(numbering.nextBillNumber, "nextBillNumber")();
             const QString stored = bill->billNumber;
             bill->billNumber = co_await minted;
             try {

@@ -21,8 +21,11 @@ struct BillRepositoryHooks {
     // Cancels the kitchen order document of a voided bill (the order service's cancel):
     // order id, who cancels, why; true on success.
     std::function<QCoro::Task<bool>(QString orderId, QString cancelledBy, QString reason)> cancelKitchenOrder;
-    // Drops the bill-number allocator's cached floors of issued numbers.
-    std::function<void()> invalidateIssuedFloor;
+};
+
+// What the repair of duplicate numbers needs of the bill-number series; the device's own is
+// `deviceBillNumbering()` of core/billing.
+struct BillNumbering {
     // The series marker this device mints ("W", "C2", ...) for a restaurant with billing counters on.
     std::function<QString(const RestaurantSettings &)> activeSeriesMarker;
     // The series marker a stored bill number carries: "", "W", "C<d>", or "?" when unreadable.
@@ -59,11 +62,11 @@ public:
     // Voids a live bill: stores it, starts its push and, when asked, the cancel of its kitchen order.
     // Nothing happens for an unknown or already voided bill, or an automatic void of a collected one.
     QCoro::Task<> voidBill(QString id, QString cancelledBy, QString cancelReason, VoidOptions options = {}) const;
-    // Forgets the allocator's floors, then empties the bills box.
+    // Tells the numbering to read the issued numbers again, then empties the bills box.
     QCoro::Task<> clearAll() const;
     // Voids later duplicate delivery bills of one kitchen order and renumbers later bills that
-    // share a number; the number of bills changed.
-    QCoro::Task<int> repairBillData() const;
+    // share a number, minting through `numbering`; the number of bills changed.
+    QCoro::Task<int> repairBillData(BillNumbering numbering) const;
 
     // ---- lookups ---------------------------------------------------------------------------
     BillPtr getById(const QString &id) const;

@@ -17,10 +17,23 @@ constexpr int64_t kDayMicros = 24 * kHourMicros;
 
 using dated_queries::midnightOf;
 
+// Replaces the amount of a key already present in its place, else adds the key last.
+void setAmount(KeyedAmounts<double> &amounts, const QString &key, double amount) {
+    for (auto &[k, v] : amounts.entries) {
+        if (k == key) {
+            v = amount;
+            return;
+        }
+    }
+    amounts.entries.emplace_back(key, amount);
+}
+
+}  // namespace
+
 // The calendar day and hour of bill times. Reading the local calendar costs a time-zone lookup,
 // and a report's bills come day by day, so the last local day is remembered: inside it the
 // hour follows from the time since midnight whenever the day has 24 even hours.
-class Calendar {
+class TimeTally::Calendar {
 public:
     DateTime midnightOf(const DateTime &at) {
         if (at.isUtc()) return dated_queries::midnightOf(at);
@@ -55,124 +68,140 @@ private:
     std::optional<Day> day_;
 };
 
-// Replaces the amount of a key already present in its place, else adds the key last.
-void setAmount(KeyedAmounts<double> &amounts, const QString &key, double amount) {
-    for (auto &[k, v] : amounts.entries) {
-        if (k == key) {
-            v = amount;
-            return;
-        }
-    }
-    amounts.entries.emplace_back(key, amount);
-}
-
-}  // namespace
-
 std::vector<DaySales> dailySalesOf(const Bills &bills, const DateTime &from, const DateTime &to) {
-    std::vector<DaySales> days;
-    QHash<int64_t, std::size_t> at;
-    const int64_t last = midnightOf(to).microsecondsSinceEpoch();
-    for (DateTime day = midnightOf(from); day.microsecondsSinceEpoch() <= last; day = day.addMicroseconds(kDayMicros)) {
-        at.insert(day.microsecondsSinceEpoch(), days.size());
-        days.push_back(DaySales{day, 0});
-    }
-    Calendar calendar;
-    for (const auto &bill : bills) {
-        const DateTime day = calendar.midnightOf(bill->dateTime);
-        auto it = at.constFind(day.microsecondsSinceEpoch());
-        if (it == at.constEnd()) {
-            it = at.insert(day.microsecondsSinceEpoch(), days.size());
-            days.push_back(DaySales{day, 0});
-        }
-        days[*it].amount += bill->total;
-    }
-    return days;
+    TimeTally tally(from, to);
+    for (const auto &bill : bills) tally.add(*bill);
+    return std::move(tally).daily();
 }
 
 std::array<double, 24> hourlySalesOf(const Bills &bills) {
-    std::array<double, 24> sales{};
-    Calendar calendar;
-    for (const auto &bill : bills) sales[calendar.hourOf(bill->dateTime)] += bill->total;
-    return sales;
+    TimeTally tally;
+    for (const auto &bill : bills) tally.add(*bill);
+    return tally.hourly();
 }
 
 std::array<int64_t, 24> hourlyOrderCountOf(const Bills &bills) {
-    std::array<int64_t, 24> counts{};
-    Calendar calendar;
-    for (const auto &bill : bills) ++counts[calendar.hourOf(bill->dateTime)];
-    return counts;
+    TimeTally tally;
+    for (const auto &bill : bills) tally.add(*bill);
+    return tally.hourlyCounts();
 }
 
 int peakHourOf(const Bills &bills) {
-    const std::array<int64_t, 24> counts = hourlyOrderCountOf(bills);
-    int peak = 0;
-    for (int hour = 1; hour < 24; ++hour) {
-        if (counts[hour] > counts[peak]) peak = hour;
-    }
-    return peak;
+    TimeTally tally;
+    for (const auto &bill : bills) tally.add(*bill);
+    return tally.peakHour();
 }
 
 VegNonVeg vegNonVegOf(const Bills &bills) {
     VegNonVeg split;
     for (const auto &bill : bills) {
-        for (const BillItem &line : bill->items) {
-            LineFigures &side = line.isVeg ? split.veg : split.nonVeg;
-            side.qty += line.finalQty();
-            side.revenue += line.total();
-        }
+        for (const BillItem &line : bill->items) addLine(split, line);
     }
     return split;
 }
 
 KeyedAmounts<double> paymentBreakdownOf(const Bills &bills) {
-    double cash = 0, upi = 0, card = 0, credit = 0, pending = 0;
-    KeyedAmounts<double> partners, custom;
-    for (const auto &bill : bills) {
-        cash += bill->cashPortion();
-        card += bill->cardPortion();
-        credit += bill->creditPortion();
-        if (bill->paymentMethod == QLatin1String("UPI")) upi += bill->total;
-        if (bill->paymentMethod == QLatin1String("Pending")) pending += bill->total;
-        if (!(bill->total > 0)) continue;
-        if (OrderChannel::isSettlementMethod(bill->paymentMethod)) {
-            partners.add(bill->paymentDisplay(), bill->total);
-        } else if (bill->isCustomMethod()) {
-            custom.add(bill->paymentMethod, bill->total);
-        }
-    }
-    KeyedAmounts<double> breakdown{
-        {QStringLiteral("Cash"), cash}, {QStringLiteral("UPI"), upi}, {QStringLiteral("Card"), card}};
-    if (credit > 0) breakdown.entries.emplace_back(QStringLiteral("Credit"), credit);
-    if (pending > 0) breakdown.entries.emplace_back(QStringLiteral("Pending"), pending);
-    for (const auto &[label, amount] : partners.entries) setAmount(breakdown, label, amount);
-    for (const auto &[method, amount] : custom.entries) setAmount(breakdown, method, amount);
-    return breakdown;
+    PaymentTally tally;
+    for (const auto &bill : bills) tally.add(*bill);
+    return tally.breakdown();
 }
 
 std::vector<ItemSales> topSellingItemsOf(const Bills &bills) {
-    std::vector<ItemSales> rows;
-    QHash<QString, std::size_t> at;
+    TopItemsTally tally;
     for (const auto &bill : bills) {
-        for (const BillItem &line : bill->items) {
-            // Most lines have no size: their name is the key as it stands, not a copy.
-            const QString sized = line.variationName ? line.name + QLatin1Char('|') + *line.variationName : QString();
-            const QString &key = line.variationName ? sized : line.name;
-            auto it = at.constFind(key);
-            if (it == at.constEnd()) {
-                const bool named = line.variationName && !line.variationName->isEmpty();
-                at.insert(key, rows.size());
-                rows.push_back(ItemSales{named ? line.name + QStringLiteral(" - ") + *line.variationName : line.name,
-                                         line.finalQty(), line.total(), line.price, line.isVeg, 1});
-                continue;
-            }
-            ItemSales &row = rows[*it];
-            row.qty += line.finalQty();
-            row.revenue += line.total();
-            ++row.orders;
-        }
+        for (const BillItem &line : bill->items) tally.add(line);
     }
-    std::stable_sort(rows.begin(), rows.end(), [](const ItemSales &a, const ItemSales &b) { return a.qty > b.qty; });
-    return rows;
+    return std::move(tally).rows();
+}
+
+void TopItemsTally::add(const BillItem &line) {
+    // Most lines have no size: their name is the key as it stands, not a copy.
+    const QString sized = line.variationName ? line.name + QLatin1Char('|') + *line.variationName : QString();
+    const QString &key = line.variationName ? sized : line.name;
+    auto it = at_.constFind(key);
+    if (it == at_.constEnd()) {
+        const bool named = line.variationName && !line.variationName->isEmpty();
+        at_.insert(key, rows_.size());
+        rows_.push_back(ItemSales{named ? line.name + QStringLiteral(" - ") + *line.variationName : line.name,
+                                  line.finalQty(), line.total(), line.price, line.isVeg, 1});
+        return;
+    }
+    ItemSales &row = rows_[*it];
+    row.qty += line.finalQty();
+    row.revenue += line.total();
+    ++row.orders;
+}
+
+std::vector<ItemSales> TopItemsTally::rows() && {
+    std::stable_sort(rows_.begin(), rows_.end(), [](const ItemSales &a, const ItemSales &b) { return a.qty > b.qty; });
+    return std::move(rows_);
+}
+
+void PaymentTally::add(const Bill &bill) {
+    cash_ += bill.cashPortion();
+    card_ += bill.cardPortion();
+    credit_ += bill.creditPortion();
+    if (bill.paymentMethod == QLatin1String("UPI")) upi_ += bill.total;
+    if (bill.paymentMethod == QLatin1String("Pending")) pending_ += bill.total;
+    if (!(bill.total > 0)) return;
+    if (OrderChannel::isSettlementMethod(bill.paymentMethod)) {
+        partners_.add(bill.paymentDisplay(), bill.total);
+    } else if (bill.isCustomMethod()) {
+        custom_.add(bill.paymentMethod, bill.total);
+    }
+}
+
+KeyedAmounts<double> PaymentTally::breakdown() const {
+    KeyedAmounts<double> breakdown{
+        {QStringLiteral("Cash"), cash_}, {QStringLiteral("UPI"), upi_}, {QStringLiteral("Card"), card_}};
+    if (credit_ > 0) breakdown.entries.emplace_back(QStringLiteral("Credit"), credit_);
+    if (pending_ > 0) breakdown.entries.emplace_back(QStringLiteral("Pending"), pending_);
+    for (const auto &[label, amount] : partners_.entries) setAmount(breakdown, label, amount);
+    for (const auto &[method, amount] : custom_.entries) setAmount(breakdown, method, amount);
+    return breakdown;
+}
+
+void addLine(VegNonVeg &split, const BillItem &line) {
+    LineFigures &side = line.isVeg ? split.veg : split.nonVeg;
+    side.qty += line.finalQty();
+    side.revenue += line.total();
+}
+
+TimeTally::TimeTally() : calendar_(std::make_unique<Calendar>()) {}
+
+TimeTally::TimeTally(const DateTime &from, const DateTime &to) : TimeTally() {
+    const int64_t last = midnightOf(to).microsecondsSinceEpoch();
+    for (DateTime day = midnightOf(from); day.microsecondsSinceEpoch() <= last; day = day.addMicroseconds(kDayMicros)) {
+        dayAt_.insert(day.microsecondsSinceEpoch(), days_.size());
+        days_.push_back(DaySales{day, 0});
+    }
+}
+
+TimeTally::~TimeTally() = default;
+
+void TimeTally::add(const Bill &bill) {
+    const DateTime day = calendar_->midnightOf(bill.dateTime);
+    auto it = dayAt_.constFind(day.microsecondsSinceEpoch());
+    if (it == dayAt_.constEnd()) {
+        it = dayAt_.insert(day.microsecondsSinceEpoch(), days_.size());
+        days_.push_back(DaySales{day, 0});
+    }
+    days_[*it].amount += bill.total;
+    const int hour = calendar_->hourOf(bill.dateTime);
+    hourly_[hour] += bill.total;
+    ++counts_[hour];
+}
+
+std::vector<DaySales> TimeTally::daily() && {
+    return std::move(days_);
+}
+
+int TimeTally::peakHour() const {
+    int peak = 0;
+    for (int hour = 1; hour < 24; ++hour) {
+        if (counts_[hour] > counts_[peak]) peak = hour;
+    }
+    return peak;
 }
 
 }  // namespace bill_stats

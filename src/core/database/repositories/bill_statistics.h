@@ -4,6 +4,7 @@
 #include "models/bill.h"
 #include "models/keyed_amounts.h"
 
+#include <QHash>
 #include <QString>
 
 #include <array>
@@ -60,5 +61,58 @@ VegNonVeg vegNonVegOf(const Bills &bills);
 KeyedAmounts<double> paymentBreakdownOf(const Bills &bills);
 // Rows by quantity, most first; rows of equal quantity keep the order they were first met.
 std::vector<ItemSales> topSellingItemsOf(const Bills &bills);
+
+// The figures above taken a bill or a line at a time, for a report that reads its bills' lines
+// once for all of them (each walk over a period's lines reads them from memory again). The
+// functions above are these tallies over one list.
+
+// The best sellers of `topSellingItemsOf`.
+class TopItemsTally {
+public:
+    void add(const BillItem &line);
+    std::vector<ItemSales> rows() &&;
+
+private:
+    std::vector<ItemSales> rows_;
+    QHash<QString, std::size_t> at_;
+};
+
+// The breakdown of `paymentBreakdownOf`.
+class PaymentTally {
+public:
+    void add(const Bill &bill);
+    KeyedAmounts<double> breakdown() const;
+
+private:
+    double cash_ = 0, upi_ = 0, card_ = 0, credit_ = 0, pending_ = 0;
+    KeyedAmounts<double> partners_, custom_;
+};
+
+void addLine(VegNonVeg &split, const BillItem &line);
+
+// The sales by calendar day of `dailySalesOf` and by hour of `hourlySalesOf` with the bills per
+// hour of `hourlyOrderCountOf`.
+class TimeTally {
+public:
+    TimeTally();
+    // The days from `from`'s midnight to `to`'s come first, each at 0 until a bill adds to it.
+    TimeTally(const DateTime &from, const DateTime &to);
+    TimeTally(const TimeTally &) = delete;
+    TimeTally &operator=(const TimeTally &) = delete;
+    ~TimeTally();
+    void add(const Bill &bill);
+    std::vector<DaySales> daily() &&;
+    const std::array<double, 24> &hourly() const { return hourly_; }
+    const std::array<int64_t, 24> &hourlyCounts() const { return counts_; }
+    int peakHour() const;
+
+private:
+    class Calendar;
+    std::unique_ptr<Calendar> calendar_;
+    std::vector<DaySales> days_;
+    QHash<int64_t, std::size_t> dayAt_;
+    std::array<double, 24> hourly_{};
+    std::array<int64_t, 24> counts_{};
+};
 
 }  // namespace bill_stats

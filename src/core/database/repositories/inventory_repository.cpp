@@ -2,6 +2,7 @@
 
 #include "core/database/database_service.h"
 #include "core/database/repositories/box_then_cloud.h"
+#include "core/database/repositories/dated_index.h"
 #include "core/firebase/firebase_service.h"
 #include "core/firebase/inventory_gateway.h"
 #include "core/utils/ids.h"
@@ -279,8 +280,9 @@ InventoryRepository::Movements InventoryRepository::getItemMovements(const QStri
 
 InventoryRepository::Movements InventoryRepository::getMovementsByDateRange(const DateTime &first,
                                                                             const DateTime &last) const {
-    return dated_queries::newestFirstWithin(DatabaseService::inventoryMovementsBox().values(),
-                                            DayWindow::of(first, last), stampOf);
+    // From the time index: a day's movements without copying and sorting a year of them.
+    return DatedIndex<StockMovement, &stampOf>::of(DatabaseService::inventoryMovementsBox())
+        .newestFirstWithin(DayWindow::of(first, last));
 }
 
 InventoryRepository::Movements InventoryRepository::consumption(const DateTime &first, const DateTime &last) const {

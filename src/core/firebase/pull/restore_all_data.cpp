@@ -44,7 +44,7 @@ public:
 };
 
 void forgetIssuedFloor() {
-    if (const auto &invalidate = FirebaseService::hooks().invalidateIssuedFloor) invalidate();
+    DatabaseService::forgetIssuedNumbers();
 }
 
 template <typename T>
@@ -179,6 +179,7 @@ QCoro::Task<bool> Restore::run() {
                     co_await storing;
                 } catch (...) {
                     // The session keeps its business; the scope check then ends the run.
+                    logLine(QStringLiteral("restoreAllData: fallback business not stored: %1").arg(describeError(std::current_exception())));
                 }
             }
             business_.clear();
@@ -233,6 +234,7 @@ QCoro::Task<bool> Restore::run() {
                 options_.onSettingsReady();
             } catch (...) {
                 // The caller's reaction to the settings is its own business.
+                logLine(QStringLiteral("restoreAllData: settings callback failed: %1").arg(describeError(std::current_exception())));
             }
         }
 

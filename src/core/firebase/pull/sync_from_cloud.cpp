@@ -25,7 +25,7 @@ constexpr int64_t kChangeOverlapSeconds = 5 * 60;
 constexpr int kMaxRepushes = 100;
 
 void forgetIssuedFloor() {
-    if (const auto &invalidate = FirebaseService::hooks().invalidateIssuedFloor) invalidate();
+    DatabaseService::forgetIssuedNumbers();
 }
 
 // Rebuilds the settings record from a root document that names its restaurant. Nothing is

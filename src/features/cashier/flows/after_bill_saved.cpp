@@ -171,7 +171,7 @@ QCoro::Task<bool> markParcelPaidWithRetries(QString orderId, QString billNumber,
         try {
             auto marking = async::withTimeout(WaiterOrderService::markParcelPaid(orderId, billNumber, total, releaseTo),
                                               WaiterOrderService::kBillTryMs);
-            const std::optional<bool> marked = co_await marking;
+            const auto marked = co_await marking;
             if (marked && *marked) co_return true;
         } catch (const std::exception &e) {
             finalizeLog(QStringLiteral("mark paid %1 try %2 failed: %3")

@@ -2,6 +2,7 @@
 
 #include "core/utils/date_time.h"
 #include "features/cashier/cashier_side_state.h"
+#include "features/cashier/listener_memory.h"
 #include "features/cashier/send_in_flight.h"
 
 #include <utility>
@@ -26,7 +27,7 @@ GuardHold::GuardHold(state::ProviderContainer &container, Kind kind) : container
     stamp_ = container.read(billingGuardProvider)->tryTake();
     if (!stamp_ || kind_ == Kind::finalise) return;
     container.notifier(cashierSendInFlightProvider).setState(true);
-    if (kind_ == Kind::sendKot) ++cashierSendsInFlight();
+    if (kind_ == Kind::sendKot) ++container.read(listenerMemoryProvider)->sendsInFlight;
 }
 
 void GuardHold::release() {
@@ -34,7 +35,7 @@ void GuardHold::release() {
     container_->read(billingGuardProvider)->release(*std::exchange(stamp_, std::nullopt));
     if (kind_ == Kind::finalise) return;
     container_->notifier(cashierSendInFlightProvider).setState(false);
-    if (kind_ == Kind::sendKot) --cashierSendsInFlight();
+    if (kind_ == Kind::sendKot) --container_->read(listenerMemoryProvider)->sendsInFlight;
 }
 
 MintingScope::MintingScope(state::ProviderContainer &container) : container_(&container) {

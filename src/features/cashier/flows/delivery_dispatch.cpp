@@ -110,7 +110,7 @@ QCoro::Task<> sendDeliveryCod(state::ProviderContainer *c, FlowMessenger m, Curr
             async::withTimeout(WaiterOrderService::markParcelPaid(*sent.id, bill.billNumber, bill.total), kCodStampMs),
             QStringLiteral("delivery"));
         if (customer && !customer->phone.trimmed().isEmpty())
-            if (const auto &upsert = counterEntries().upsertCustomer)
+            if (const auto upsert = c->read(counterEntriesProvider).upsertCustomer)
                 upsert(customer->name, customer->phone, customer->address);
         const bool printing = printer.canPrint();
         if (printing)

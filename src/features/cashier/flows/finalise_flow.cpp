@@ -94,7 +94,7 @@ QStringList firedChildrenOf(state::ProviderContainer &c, const QString &firedId)
 }
 
 void startCreditEntry(state::ProviderContainer &c, const CreditInfo &customer, const QString &note, double amount) {
-    if (const auto &upsert = counterEntries().upsertCustomer) upsert(customer.name, customer.phone, QString());
+    if (const auto &upsert = c.read(counterEntriesProvider).upsertCustomer) upsert(customer.name, customer.phone, QString());
     const AddCreditForCustomer add = c.read(addCreditForCustomerProvider);
     async::fireAndForget(add(customer.name, customer.phone, note, amount), QStringLiteral("credit"));
 }
@@ -126,7 +126,7 @@ bool requireOpenShift(state::ProviderContainer &container, const FlowMessenger &
 
 std::optional<QString> cardBrandForBill(state::ProviderContainer &container, const std::optional<QString> &method) {
     if (method != QLatin1String("Card") && method != QLatin1String("Split")) return std::nullopt;
-    if (const auto &entry = counterEntries().cardBrandForBill) return entry(*method);
+    if (const auto &entry = container.read(counterEntriesProvider).cardBrandForBill) return entry(*method);
     return container.read(cashierCardBrandProvider);
 }
 

@@ -1,5 +1,6 @@
 #include "features/cashier/flows/flow_messenger.h"
 
+#include "core/state/provider_container.h"
 #include "core/widgets/snack_bar.h"
 #include "features/cashier/counter_entries.h"
 #include "features/cashier/flows/bill_confirm_dialog.h"
@@ -8,10 +9,13 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
 namespace features::cashier {
 
-FlowMessenger FlowMessenger::of(QWidget *from) {
+FlowMessenger FlowMessenger::of(QWidget *from, state::ProviderContainer &container) {
     QPointer<QWidget> screen(from);
+    const auto entries = std::make_shared<const CounterEntries>(container.read(counterEntriesProvider));
     // The window's host, taken now: the screen may be gone when a message comes.
     QPointer<SnackBarHost> host(SnackBarHost::of(from));
     Sink sink;
@@ -22,15 +26,15 @@ FlowMessenger FlowMessenger::of(QWidget *from) {
     sink.hideCurrent = [host] {
         if (host) host->hideCurrent();
     };
-    sink.overlay = [screen](const SuccessNotice &o) {
-        if (const auto &entry = counterEntries().showSuccessOverlay)
+    sink.overlay = [screen, entries](const SuccessNotice &o) {
+        if (const auto &entry = entries->showSuccessOverlay)
             entry(screen, o.title, o.message, o.printed, o.paperWanted);
     };
-    sink.upi = [screen](const Bill &bill, const QString &upiId) {
-        if (const auto &entry = counterEntries().showUpiDialog) entry(screen, bill, upiId);
+    sink.upi = [screen, entries](const Bill &bill, const QString &upiId) {
+        if (const auto &entry = entries->showUpiDialog) entry(screen, bill, upiId);
     };
-    sink.askCreditCustomer = [screen]() -> QCoro::Task<std::optional<CreditInfo>> {
-        const auto &entry = counterEntries().askCreditCustomer;
+    sink.askCreditCustomer = [screen, entries]() -> QCoro::Task<std::optional<CreditInfo>> {
+        const auto &entry = entries->askCreditCustomer;
         if (!entry || !screen) co_return std::nullopt;
         auto asking = entry(screen);
         const auto answer = co_await asking;
@@ -38,8 +42,8 @@ FlowMessenger FlowMessenger::of(QWidget *from) {
         co_return CreditInfo{answer->first, answer->second};
     };
     sink.askDeliveryDetails =
-        [screen](std::optional<DeliveryInfo> current) -> QCoro::Task<std::optional<DeliveryInfo>> {
-        const auto &entry = counterEntries().askDeliveryDetails;
+        [screen, entries](std::optional<DeliveryInfo> current) -> QCoro::Task<std::optional<DeliveryInfo>> {
+        const auto &entry = entries->askDeliveryDetails;
         if (!entry || !screen) co_return std::nullopt;
         const DeliveryInfo now = current.value_or(DeliveryInfo{});
         auto asking = entry(screen, {now.address, now.name, now.phone});

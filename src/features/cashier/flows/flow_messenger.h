@@ -15,6 +15,9 @@
 
 struct Bill;
 class QWidget;
+namespace state {
+class ProviderContainer;
+}
 
 namespace features::cashier {
 
@@ -53,8 +56,9 @@ public:
 
     FlowMessenger() = default;
     explicit FlowMessenger(Sink sink) : sink_(std::move(sink)) {}
-    // The screen of `from` (the counter's entries for the overlay and the UPI dialog).
-    static FlowMessenger of(QWidget *from);
+    // The screen of `from`, with the counter's entries of `container` for the overlay, the UPI
+    // dialog and the customer dialogs.
+    static FlowMessenger of(QWidget *from, state::ProviderContainer &container);
 
     // The starting screen still shows.
     bool shown() const { return sink_.shown && sink_.shown(); }

@@ -142,7 +142,7 @@ QCoro::Task<> settlePendingFromCart(state::ProviderContainer *c, FlowMessenger m
             const bool split = method == QLatin1String("Split");
             const QString note = split ? QStringLiteral("Bill #%1 (balance after part payment)").arg(bill.billNumber)
                                        : QStringLiteral("Bill #%1 (pay later)").arg(bill.billNumber);
-            if (const auto &upsert = counterEntries().upsertCustomer)
+            if (const auto upsert = c->read(counterEntriesProvider).upsertCustomer)
                 upsert(customer->name, customer->phone, QString());
             const AddCreditForCustomer add = c->read(addCreditForCustomerProvider);
             async::fireAndForget(add(customer->name, customer->phone, note, bill.creditPortion()),

@@ -203,8 +203,6 @@ struct TotalRowWidgets {
     QLabel *amount = nullptr;
 };
 
-BillPanel::BillPanel(PanelHost host, QWidget *parent) : BillPanel(host, state::ProviderContainer::instance(), parent) {}
-
 BillPanel::BillPanel(PanelHost host, state::ProviderContainer &container, QWidget *parent)
     : QWidget(parent), host_(host), container_(container) {
     setObjectName(names::kBillPanel);
@@ -305,15 +303,16 @@ BillPanel::BillPanel(PanelHost host, state::ProviderContainer &container, QWidge
     preBill_->setAction([this] { preBill(this, container_); });
     split_->setAction([this] { openSplitBill(this, container_, view_.totals.total); });
     saveOnly_->setAction([this] {
-        if (const auto &quick = counterFlows().quickBill) quick(this, false);
+        if (const auto quick = watcher_->read(counterFlowsProvider).quickBill) quick(this, false);
     });
     sendKot_->setAction([this] {
-        if (const auto &send = counterFlows().sendKot) send(this);
+        if (const auto send = watcher_->read(counterFlowsProvider).sendKot) send(this);
     });
     billButton_->setAction([this] {
+        const CounterFlows flows = watcher_->read(counterFlowsProvider);
         if (container_.read(settingsProvider)->quickBill) {
-            if (const auto &quick = counterFlows().quickBill) quick(this, true);
-        } else if (const auto &print = counterFlows().printBill) {
+            if (const auto &quick = flows.quickBill) quick(this, true);
+        } else if (const auto &print = flows.printBill) {
             print(this, view_.totals.total);
         }
     });
@@ -587,14 +586,14 @@ void BillPanel::renderTotals() {
 }
 
 void BillPanel::renderButtons() {
-    const CounterFlows &flows = counterFlows();
+    const CounterFlows &flows = watcher_->watch(counterFlowsProvider);
     const bool quick = view_.billButton.label.startsWith(QStringLiteral("QUICK"));
     const struct {
         AppButton *button;
         const ActionView &view;
         bool hidden;
     } buttons[] = {{preBill_, view_.preBill, false},
-                   {split_, view_.split, !counterEntries().openSplitBill},
+                   {split_, view_.split, !watcher_->watch(counterEntriesProvider).openSplitBill},
                    {saveOnly_, view_.saveOnly, !flows.quickBill},
                    {sendKot_, view_.sendKot, !flows.sendKot},
                    {billButton_, view_.billButton, quick ? !flows.quickBill : !flows.printBill},
@@ -637,10 +636,6 @@ void BillPanel::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
     placeTotalsHeight();
     if (isCompact() != compact_) refresh();
-}
-
-QWidget *makeBillPanel(QWidget *parent, PanelHost host) {
-    return new BillPanel(host, parent);
 }
 
 }  // namespace features::cashier

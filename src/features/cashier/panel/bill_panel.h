@@ -31,7 +31,6 @@ struct TotalRowWidgets;
 class BillPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit BillPanel(PanelHost host, QWidget *parent = nullptr);
     BillPanel(PanelHost host, state::ProviderContainer &container, QWidget *parent = nullptr);
     ~BillPanel() override;
 
@@ -85,8 +84,5 @@ private:
     AppButton *billButton_;
     AppButton *clear_;
 };
-
-// The panel for the counter entry `billPanel`.
-QWidget *makeBillPanel(QWidget *parent, PanelHost host);
 
 }  // namespace features::cashier

@@ -27,15 +27,13 @@
 
 namespace features::cashier {
 
-VoidPinCheck &voidPinCheck() {
-    static VoidPinCheck check = [](std::optional<QString> hash, QString pin) { return VoidPin::verify(hash, pin); };
-    return check;
-}
-
 // ---- void PIN prompt --------------------------------------------------------------------------
 
-VoidPinPrompt::VoidPinPrompt(std::optional<QString> storedHash, const QString &message, QWidget *parent)
-    : DialogRoute(QStringLiteral("Void PIN needed"), true, parent), storedHash_(std::move(storedHash)) {
+VoidPinPrompt::VoidPinPrompt(VoidPinCheck check, std::optional<QString> storedHash, const QString &message,
+                             QWidget *parent)
+    : DialogRoute(QStringLiteral("Void PIN needed"), true, parent),
+      check_(std::move(check)),
+      storedHash_(std::move(storedHash)) {
     setObjectName(names::kVoidPinPrompt);
     setMaxWidth(360);
     QLabel *text = styledLabel(message, AppTypography::bodyMedium());
@@ -67,8 +65,9 @@ VoidPinPrompt::VoidPinPrompt(std::optional<QString> storedHash, const QString &m
     connect(pin_->field(), &QLineEdit::returnPressed, this, [this] { confirm(); });
 }
 
-VoidPinPrompt *VoidPinPrompt::open(QWidget *from, std::optional<QString> storedHash, const QString &message) {
-    auto *prompt = new VoidPinPrompt(std::move(storedHash), message);
+VoidPinPrompt *VoidPinPrompt::open(QWidget *from, VoidPinCheck check, std::optional<QString> storedHash,
+                                   const QString &message) {
+    auto *prompt = new VoidPinPrompt(std::move(check), std::move(storedHash), message);
     OverlayHost::of(from)->push(prompt);
     return prompt;
 }
@@ -77,7 +76,7 @@ void VoidPinPrompt::confirm() {
     if (checking_) return;
     checking_ = true;
     widgets::start(this, QStringLiteral("VoidPin"), [this]() -> QCoro::Task<> {
-        auto checking = voidPinCheck()(storedHash_, pin_->text().trimmed());
+        auto checking = check_(storedHash_, pin_->text().trimmed());
         const VoidPinState result = co_await widgets::bound(this, std::move(checking));
         checking_ = false;
         // A prompt closed meanwhile takes no answer.
@@ -108,8 +107,8 @@ QCoro::Task<bool> acceptedBy(VoidPinPrompt *prompt) {
 }
 }  // namespace
 
-QCoro::Task<bool> askVoidPin(QWidget *from, std::optional<QString> storedHash, QString message) {
-    return acceptedBy(VoidPinPrompt::open(from, std::move(storedHash), message));
+QCoro::Task<bool> askVoidPin(QWidget *from, VoidPinCheck check, std::optional<QString> storedHash, QString message) {
+    return acceptedBy(VoidPinPrompt::open(from, std::move(check), std::move(storedHash), message));
 }
 
 // ---- discount sheet ---------------------------------------------------------------------------
@@ -237,7 +236,8 @@ void DiscountSheet::apply() {
     applying_ = true;
     widgets::start(this, QStringLiteral("Cashier"), [this, check]() -> QCoro::Task<> {
         if (check == DiscountSheetModel::Check::needsPin) {
-            auto asking = askVoidPin(this, model_.storedHash(), model_.pinMessage());
+            auto asking =
+                askVoidPin(this, container_.read(voidPinCheckProvider), model_.storedHash(), model_.pinMessage());
             const bool accepted = co_await widgets::bound(this, std::move(asking));
             applying_ = false;
             if (!accepted) co_return;

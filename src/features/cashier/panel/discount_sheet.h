@@ -23,28 +23,27 @@ class ProviderContainer;
 
 namespace features::cashier {
 
-// The PIN check the prompt runs (VoidPin::verify unless a test scripts it).
-using VoidPinCheck = std::function<QCoro::Task<VoidPinState>(std::optional<QString> hash, QString pin)>;
-VoidPinCheck &voidPinCheck();
-
 // "Void PIN needed": closes with true once the PIN is accepted (or no PIN exists anywhere),
 // with false on "Cancel" or a tap beside it.
 class VoidPinPrompt : public DialogRoute {
     Q_OBJECT
 public:
-    VoidPinPrompt(std::optional<QString> storedHash, const QString &message, QWidget *parent = nullptr);
-    static VoidPinPrompt *open(QWidget *from, std::optional<QString> storedHash, const QString &message);
+    VoidPinPrompt(VoidPinCheck check, std::optional<QString> storedHash, const QString &message,
+                  QWidget *parent = nullptr);
+    static VoidPinPrompt *open(QWidget *from, VoidPinCheck check, std::optional<QString> storedHash,
+                               const QString &message);
 
 private:
     void confirm();
 
+    VoidPinCheck check_;
     std::optional<QString> storedHash_;
     AppTextField *pin_;
     QLabel *error_;
     bool checking_ = false;
 };
-// Shows the prompt and answers whether the PIN was accepted.
-QCoro::Task<bool> askVoidPin(QWidget *from, std::optional<QString> storedHash, QString message);
+// Shows the prompt and answers whether the PIN was accepted by `check`.
+QCoro::Task<bool> askVoidPin(QWidget *from, VoidPinCheck check, std::optional<QString> storedHash, QString message);
 
 class DiscountSheet : public QWidget {
     Q_OBJECT

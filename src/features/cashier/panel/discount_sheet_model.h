@@ -4,16 +4,24 @@
 // error; the amount and the preview; the checks of "APPLY DISCOUNT" and when the owner's void
 // PIN is needed. Nothing reaches the cart from here.
 
+#include "core/security/void_pin.h"
+#include "core/state/providers.h"
 #include "models/restaurant_settings.h"
 #include "models/staff.h"
 
+#include <QCoroTask>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace features::cashier {
 
 struct CurrentOrder;
+
+// The PIN check the void PIN prompt runs: VoidPin::verify unless a test overrides it.
+using VoidPinCheck = std::function<QCoro::Task<VoidPinState>(std::optional<QString> hash, QString pin)>;
+extern const state::Provider<VoidPinCheck> voidPinCheckProvider;
 
 class DiscountSheetModel {
 public:

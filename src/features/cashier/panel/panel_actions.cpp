@@ -97,7 +97,7 @@ void openSplitBill(QWidget *panel, state::ProviderContainer &container, double t
             panel, QStringLiteral("Remove the reward before splitting — a free item cannot be shared across bills."));
         return;
     }
-    if (const auto &open = counterEntries().openSplitBill) open(panel, total);
+    if (const auto open = container.read(counterEntriesProvider).openSplitBill) open(panel, total);
 }
 
 void minusLine(QWidget *panel, state::ProviderContainer &container, const BillItem &line) {

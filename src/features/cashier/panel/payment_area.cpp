@@ -167,7 +167,7 @@ void PaymentArea::dropInputs() {
 
 void PaymentArea::renderChips(const PaymentAreaData &data) {
     const CurrentOrder &cart = *data.cart;
-    const bool canAskCredit = bool(counterEntries().askCreditCustomer);
+    const bool canAskCredit = bool(container_.read(counterEntriesProvider).askCreditCustomer);
     const std::vector<PaymentChipView> chips = paymentChips(RegionConfig::fromCountry(data.settings->country),
                                                             data.settings->customPaymentMethods, cart.paymentMethod);
     QString shown;
@@ -265,7 +265,7 @@ void PaymentArea::renderBrands(const PaymentAreaData &data) {
 }
 
 void PaymentArea::renderBuyer(const PaymentAreaData &data) {
-    const bool canEdit = bool(counterEntries().openCompanyBuyer);
+    const bool canEdit = bool(container_.read(counterEntriesProvider).openCompanyBuyer);
     const QString signature =
         data.buyer ? data.buyer->name + QLatin1Char('|') + data.buyer->trn : QStringLiteral("none|%1").arg(canEdit);
     if (signature == buyerShown_) return;
@@ -302,11 +302,11 @@ void PaymentArea::renderBuyer(const PaymentAreaData &data) {
 }
 
 void PaymentArea::editBuyer() {
-    if (const auto &open = counterEntries().openCompanyBuyer) open(this);
+    if (const auto open = container_.read(counterEntriesProvider).openCompanyBuyer) open(this);
 }
 
 void PaymentArea::selectCredit() {
-    const auto &ask = counterEntries().askCreditCustomer;
+    const auto ask = container_.read(counterEntriesProvider).askCreditCustomer;
     if (!ask || askingCredit_) return;
     askingCredit_ = true;
     widgets::start(this, QStringLiteral("Cashier"), [this, ask]() -> QCoro::Task<> {

@@ -153,7 +153,7 @@ void SplitPaymentInput::toggleCredit(bool on) {
     }
     // No credit customer yet: ask for one; the switch stays off unless one is chosen.
     switch_->setChecked(false);
-    const auto &ask = counterEntries().askCreditCustomer;
+    const auto ask = container_.read(counterEntriesProvider).askCreditCustomer;
     if (!ask || asking_) return;
     asking_ = true;
     widgets::start(this, QStringLiteral("Cashier"), [this, ask]() -> QCoro::Task<> {

@@ -129,7 +129,7 @@ void CashierTopBar::updateInPlace() {
 }
 
 bool CashierTopBar::hasEntry(PillAction action) const {
-    const CounterEntries &entries = counterEntries();
+    const CounterEntries &entries = watcher_->read(counterEntriesProvider);
     switch (action) {
         case PillAction::online:
             return bool(entries.openOnlineOrder);
@@ -232,7 +232,7 @@ void CashierTopBar::rebuild() {
 
 void CashierTopBar::tapPill(const TopBarPill &pill) {
     CurrentOrderNotifier &cart = watcher_->notifier(currentOrderProvider);
-    const CounterEntries &entries = counterEntries();
+    const CounterEntries entries = watcher_->read(counterEntriesProvider);
     const auto open = [this](const std::function<void(QWidget *)> &entry) {
         if (entry) entry(this);
     };

@@ -116,7 +116,7 @@ void OrderEntry::layOut(bool wide) {
     layout()->addWidget(body_);
     billBar_ = nullptr;
     grid_ = new MenuGridPanel(wide, body_);
-    const CounterEntries &entries = counterEntries();
+    const CounterEntries entries = watcher_->read(counterEntriesProvider);
     if (wide) {
         auto *row = new QHBoxLayout(body_);
         row->setContentsMargins(0, 0, 0, 0);
@@ -150,7 +150,7 @@ void OrderEntry::refreshBillBar() {
 }
 
 void OrderEntry::showBillSheet() {
-    const CounterEntries &entries = counterEntries();
+    const CounterEntries entries = watcher_->read(counterEntriesProvider);
     if (!entries.billPanel) return;
     auto *content = new QWidget;
     content->setObjectName(names::kBillSheet);

@@ -123,7 +123,7 @@ void PendingSettleSheet::show(QWidget *from, state::ProviderContainer &container
 void PendingSettleSheet::refresh() {
     const std::shared_ptr<RestaurantSettings> &settings = watcher_->watch(settingsProvider);
     const QStringList methods =
-        settleMethods(settings ? *settings : RestaurantSettings(), bool(counterEntries().askCreditCustomer));
+        settleMethods(settings ? *settings : RestaurantSettings(), bool(watcher_->watch(counterEntriesProvider).askCreditCustomer));
     if (methods != methods_) {
         methods_ = methods;
         while (chips_->count() > 0) delete chips_->chip(chips_->count() - 1);
@@ -155,7 +155,8 @@ void PendingSettleSheet::settle() {
         if (!features::dayclose::requireOpenShift(*container_, this)) co_return;
         SettleChoice choice;
         if (method_ == QLatin1String("Credit")) {
-            const auto &ask = counterEntries().askCreditCustomer;
+            const CounterEntries entries = container_->read(counterEntriesProvider);
+            const auto &ask = entries.askCreditCustomer;
             if (!ask) co_return;
             auto asking = ask(this);
             const auto customer = co_await widgets::bound(this, std::move(asking));
@@ -163,7 +164,7 @@ void PendingSettleSheet::settle() {
             choice.creditName = customer->first;
             choice.creditPhone = customer->second;
             // The address book learns the customer at once, whatever the settle does.
-            if (const auto &upsert = counterEntries().upsertCustomer) upsert(customer->first, customer->second, QString());
+            if (const auto &upsert = entries.upsertCustomer) upsert(customer->first, customer->second, QString());
         }
         setBusy(true);
         // The sheet may close before the settle ends: the steps hold the container, and read

@@ -40,14 +40,15 @@ bool shown(const QPointer<QWidget> &from) {
 TableMoves countersMoves(QPointer<QWidget> from, state::ProviderContainer &container) {
     QPointer<SnackBarHost> host = SnackBarHost::of(from);
     PickSheets sheets;
-    sheets.pickTables = [from](TablePickRequest r) -> QCoro::Task<std::optional<std::vector<int64_t>>> {
+    state::ProviderContainer *c = &container;
+    sheets.pickTables = [from, c](TablePickRequest r) -> QCoro::Task<std::optional<std::vector<int64_t>>> {
         if (!from) co_return std::nullopt;
-        auto picking = features::waiter::showTablePickSheet(from, r.title, r.subtitle, r.options);
+        auto picking = features::waiter::showTablePickSheet(from, *c, r.title, r.subtitle, r.options);
         co_return co_await std::move(picking);
     };
-    sheets.pickSeat = [from](SeatPickRequest r) -> QCoro::Task<std::optional<int64_t>> {
+    sheets.pickSeat = [from, c](SeatPickRequest r) -> QCoro::Task<std::optional<int64_t>> {
         if (!from) co_return std::nullopt;
-        auto picking = features::waiter::showSeatPickSheet(from, r.table, r.title, r.subtitle, r.options);
+        auto picking = features::waiter::showSeatPickSheet(from, *c, r.table, r.title, r.subtitle, r.options);
         co_return co_await std::move(picking);
     };
     auto say = [host](const QString &text) {
@@ -147,7 +148,7 @@ QCoro::Task<> runTableSelector(QPointer<QWidget> from, state::ProviderContainer 
 
 void openTableSelector(QWidget *from, state::ProviderContainer &container) {
     if (!from || !OverlayHost::of(from)) return;
-    if (!tableSelectorGuard().tryOpen()) return;
+    if (!container.read(tableSelectorGuardProvider)->tryOpen()) return;
     async::fireAndForget(runTableSelector(from, &container), kTag);
 }
 

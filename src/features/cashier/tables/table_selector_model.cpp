@@ -90,9 +90,7 @@ bool ReopenGuard::tryOpen() {
     return true;
 }
 
-ReopenGuard &tableSelectorGuard() {
-    static ReopenGuard guard;
-    return guard;
-}
+const state::Provider<std::shared_ptr<ReopenGuard>> tableSelectorGuardProvider(
+    QStringLiteral("tableSelectorGuard"), [](state::Ref &) { return std::make_shared<ReopenGuard>(); });
 
 }  // namespace features::cashier

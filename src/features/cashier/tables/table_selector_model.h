@@ -3,6 +3,7 @@
 // What the counter's table and seat selectors show: the tables grouped by zone, each table's
 // occupied seats, the seat ring's geometry and the guard against a double opening.
 
+#include "core/state/providers.h"
 #include "models/staff.h"
 
 #include <QPointF>
@@ -10,6 +11,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <set>
 #include <vector>
@@ -49,7 +51,7 @@ struct SeatRing {
 SeatRing seatRing(double shorterScreenSide, double availableWidth, int64_t seatCount);
 
 // A second request within 400 ms of the last real opening is refused. The last opening is kept
-// for the whole run and taken only when the selector opens.
+// for the container's life and taken only when the selector opens.
 class ReopenGuard {
 public:
     static constexpr int64_t kGuardMs = 400;
@@ -59,6 +61,7 @@ public:
 private:
     std::optional<int64_t> lastOpenedMs_;
 };
-ReopenGuard &tableSelectorGuard();
+// The guard of the container's table selector.
+extern const state::Provider<std::shared_ptr<ReopenGuard>> tableSelectorGuardProvider;
 
 }  // namespace features::cashier

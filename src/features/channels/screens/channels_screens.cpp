@@ -96,9 +96,10 @@ void registerChannelsScreens(screens::Registry &registry) {
     registry.add(withPartners(QStringLiteral("onlineChannels.list"), onlineChannels));
     registry.add(screens::Entry{.name = QStringLiteral("channelSettings.off"), .build = talabatSettings});
     registry.add(withPartners(QStringLiteral("channelSettings.talabat"), talabatSettings));
-    registry.add(withPartners(QStringLiteral("partnerCharges.sheet"), onlineChannels, [](screens::Context &, QWidget *shown) {
+    registry.add(withPartners(QStringLiteral("partnerCharges.sheet"), onlineChannels, [](screens::Context &c, QWidget *shown) {
         openBottomSheet(shown,
-                        new PartnerChargesEditor({QStringLiteral("talabat"), QStringLiteral("noon")}, [] {}),
+                        new PartnerChargesEditor({QStringLiteral("talabat"), QStringLiteral("noon")}, [] {},
+                                                 c.restaurant.container()),
                         SheetOptions{.heightShare = 0.85});
     }));
     registry.add(withPartners(QStringLiteral("chargeDialog.add"), talabatSettings, [](screens::Context &, QWidget *shown) {

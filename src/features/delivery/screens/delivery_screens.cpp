@@ -114,7 +114,8 @@ std::function<void(FixtureRestaurant &)> signedIn(bool empty = false) {
         for (const WaiterOrder &o : all)
             if (o.status == OrderStatus::awaitingAcceptance) waiting.push_back(o);
         r.signIn(r.ownerSession(),
-                 {recentDeliveriesProvider.overrideWith([all](state::Ref &) { return state::Stream<Orders>::value(all); }),
+                 {deliveryBookProvider.overrideWith(
+                      [all](state::Ref &) { return state::Stream<DeliveryBookView>::value(deliveryBookOf(all)); }),
                   awaitingDeliveryAcceptanceProvider.overrideWith(
                       [waiting](state::Ref &) { return state::Stream<Orders>::value(waiting); }),
                   features::waiter::activeOrdersStreamProvider.overrideWith(
@@ -158,8 +159,8 @@ WaiterOrder pick(screens::Context &c, const char *id) {
     return WaiterOrder();
 }
 
-void openSheet(QWidget *screen) {
-    async::fireAndForget(showDeliveryOrdersSheet(screen, state::ProviderContainer::instance()), QStringLiteral("screens"));
+void openSheet(screens::Context &c, QWidget *screen) {
+    async::fireAndForget(showDeliveryOrdersSheet(screen, c.restaurant.container()), QStringLiteral("screens"));
     settle();
 }
 
@@ -169,7 +170,7 @@ void showRow(screens::Context &c, QWidget *screen, const char *id) {
     layout->setContentsMargins(16, 16, 16, 16);
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
-    scroll->setWidget(new OrderRow(pick(c, id), state::ProviderContainer::instance()));
+    scroll->setWidget(new OrderRow(pick(c, id), c.restaurant.container()));
     layout->addWidget(scroll);
     settle();
 }
@@ -177,20 +178,20 @@ void showRow(screens::Context &c, QWidget *screen, const char *id) {
 }  // namespace
 
 void registerDeliveryScreens(screens::Registry &registry) {
-    registry.add(entry(QStringLiteral("deliveryOrders.byBoy"), [](screens::Context &, QWidget *s) { openSheet(s); }));
-    registry.add(entry(QStringLiteral("deliveryOrders.handler"), [](screens::Context &, QWidget *s) {
-        openSheet(s);
+    registry.add(entry(QStringLiteral("deliveryOrders.byBoy"), [](screens::Context &c, QWidget *s) { openSheet(c, s); }));
+    registry.add(entry(QStringLiteral("deliveryOrders.handler"), [](screens::Context &c, QWidget *s) {
+        openSheet(c, s);
         click(s, names::handlerRow(QStringLiteral("rider-a")));
     }));
-    registry.add(entry(QStringLiteral("deliveryOrders.all"), [](screens::Context &, QWidget *s) {
-        openSheet(s);
+    registry.add(entry(QStringLiteral("deliveryOrders.all"), [](screens::Context &c, QWidget *s) {
+        openSheet(c, s);
         if (auto *toggle = s->window()->findChild<QWidget *>(names::kOrdersToggle))
             if (auto *second = toggle->findChildren<QAbstractButton *>().value(1)) second->click();
         settle();
     }));
-    registry.add(entry(QStringLiteral("deliveryOrders.empty"), [](screens::Context &, QWidget *s) { openSheet(s); }, true));
-    registry.add(entry(QStringLiteral("deliveryOrders.emptyAll"), [](screens::Context &, QWidget *s) {
-        openSheet(s);
+    registry.add(entry(QStringLiteral("deliveryOrders.empty"), [](screens::Context &c, QWidget *s) { openSheet(c, s); }, true));
+    registry.add(entry(QStringLiteral("deliveryOrders.emptyAll"), [](screens::Context &c, QWidget *s) {
+        openSheet(c, s);
         if (auto *toggle = s->window()->findChild<QWidget *>(names::kOrdersToggle))
             if (auto *second = toggle->findChildren<QAbstractButton *>().value(1)) second->click();
         settle();
@@ -204,12 +205,12 @@ void registerDeliveryScreens(screens::Registry &registry) {
                            [orderId](screens::Context &c, QWidget *s) { showRow(c, s, orderId); }));
     }
     registry.add(entry(QStringLiteral("acceptSheet.new"), [](screens::Context &c, QWidget *s) {
-        async::fireAndForget(showDeliveryAcceptSheet(s, state::ProviderContainer::instance(), pick(c, "web-1")),
+        async::fireAndForget(showDeliveryAcceptSheet(s, c.restaurant.container(), pick(c, "web-1")),
                              QStringLiteral("screens"));
         settle();
     }));
     registry.add(entry(QStringLiteral("acceptSheet.custom"), [](screens::Context &c, QWidget *s) {
-        async::fireAndForget(showDeliveryAcceptSheet(s, state::ProviderContainer::instance(), pick(c, "web-1")),
+        async::fireAndForget(showDeliveryAcceptSheet(s, c.restaurant.container(), pick(c, "web-1")),
                              QStringLiteral("screens"));
         settle();
         click(s, names::kAcceptCustom);
@@ -225,7 +226,7 @@ void registerDeliveryScreens(screens::Registry &registry) {
         settle();
     }));
     registry.add(entry(QStringLiteral("assignSheet.riders"), [](screens::Context &c, QWidget *s) {
-        async::fireAndForget(showDeliveryAssignSheet(s, state::ProviderContainer::instance(), pick(c, "rider-1")),
+        async::fireAndForget(showDeliveryAssignSheet(s, c.restaurant.container(), pick(c, "rider-1")),
                              QStringLiteral("screens"));
         settle();
     }));
@@ -249,8 +250,8 @@ void registerDeliveryScreens(screens::Registry &registry) {
         openConfirmDialog(s, text);
         settle();
     }));
-    registry.add(entry(QStringLiteral("deliveryOrders.verify"), [](screens::Context &, QWidget *s) {
-        openSheet(s);
+    registry.add(entry(QStringLiteral("deliveryOrders.verify"), [](screens::Context &c, QWidget *s) {
+        openSheet(c, s);
         click(s, names::handlerRow(QStringLiteral("rider-a")));
         click(s, names::kOrdersVerify);
     }));

@@ -221,7 +221,7 @@ void OrderRow::acceptOrReject() {
 void OrderRow::markReady() {
     const DeliveryOrderCalls calls = watcher_->read(deliveryOrderCallsProvider);
     widgets::start(this, kTag, [this, calls]() -> QCoro::Task<> {
-        const bool ok = co_await widgets::bound(this, calls.updateStatus(order_.id, OrderStatus::ready));
+        const auto ok = co_await widgets::bound(this, calls.updateStatus(order_.id, OrderStatus::ready));
         if (ok)
             message(QStringLiteral("Marked ready — customer notified"));
         else

@@ -1,7 +1,9 @@
 #include "features/expenses/widgets/expense_date_bar.h"
 
 #include "core/state/provider_watcher.h"
+#include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/widgets/hand_tap.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
@@ -48,11 +50,18 @@ ExpenseDateBar::ExpenseDateBar(state::ProviderContainer &container, QWidget *par
     label_->setAlignment(Qt::AlignCenter);
     label_->setAttribute(Qt::WA_TransparentForMouseEvents);
     centreColumn->addWidget(label_);
-    QLabel *hint = styledLabel(QStringLiteral("📅 Tap to change"), AppTypography::bodySmall());
+    auto *hintRow = new QHBoxLayout;
+    hintRow->setSpacing(4);
+    hintRow->addStretch(1);
+    QLabel *calendar = Icon::label(Icon::calendar, AppColors::textSecondary(), 14);
+    calendar->setAttribute(Qt::WA_TransparentForMouseEvents);
+    hintRow->addWidget(calendar);
+    QLabel *hint = styledLabel(QStringLiteral("Tap to change"), AppTypography::bodySmall());
     hint->setProperty("tone", QStringLiteral("secondary"));
-    hint->setAlignment(Qt::AlignCenter);
     hint->setAttribute(Qt::WA_TransparentForMouseEvents);
-    centreColumn->addWidget(hint);
+    hintRow->addWidget(hint);
+    hintRow->addStretch(1);
+    centreColumn->addLayout(hintRow);
     connect(centre, &QPushButton::clicked, this, [this] { pick(); });
     row->addWidget(centre, 1);
 

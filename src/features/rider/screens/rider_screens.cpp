@@ -96,8 +96,9 @@ std::function<void(FixtureRestaurant &)> signedIn(bool online, bool empty = fals
         const Orders delivered = deliveredOf(r.country());
         using namespace features;
         std::vector<state::Override> overrides = {
-            delivery::recentDeliveriesProvider.overrideWith(
-                [delivered](state::Ref &) { return state::Stream<Orders>::value(delivered); }),
+            delivery::deliveryBookProvider.overrideWith([delivered](state::Ref &) {
+                return state::Stream<delivery::DeliveryBookView>::value(delivery::deliveryBookOf(delivered));
+            }),
             dayclose::businessDayStartProvider.overrideWith(
                 [](state::Ref &) { return state::Stream<std::optional<DateTime>>::value(std::nullopt); }),
             auth::currentDeliveryStaffProvider.overrideWithValue(std::optional<StaffMember>(rider())),
@@ -133,14 +134,14 @@ screens::Entry shell(const QString &name, std::function<void(FixtureRestaurant &
     e.forms = screens::mobile;
     e.sizes = {QSize(393, 851), QSize(1280, 800)};
     e.signIn = std::move(signIn);
-    e.build = [](screens::Context &) { return new DeliveryBoyShell(state::ProviderContainer::instance()); };
+    e.build = [](screens::Context &c) { return new DeliveryBoyShell(c.restaurant.container()); };
     e.state = std::move(state);
     return e;
 }
 
 QWidget *orderScreen(screens::Context &c, WaiterOrder order) {
     return new DeliveryOrderDetailScreen(order.id, order, QStringLiteral("rider-a"), QStringLiteral("Arjun"),
-                                         state::ProviderContainer::instance());
+                                         c.restaurant.container());
 }
 
 screens::Entry order(const QString &name, std::function<WaiterOrder(const QString &country)> make,
@@ -192,7 +193,7 @@ void registerRiderScreens(screens::Registry &registry) {
     }));
     registry.add(order(QStringLiteral("riderOrder.delivered"), [](const QString &country) { return deliveredOf(country).front(); }));
     registry.add(shell(QStringLiteral("pickupPin.wrong"), signedIn(true), [](screens::Context &c, QWidget *s) {
-        async::fireAndForget(showPickupPinSheet(s, state::ProviderContainer::instance(),
+        async::fireAndForget(showPickupPinSheet(s, c.restaurant.container(),
                                                 sample(c.restaurant.country(), "free-1", "0041", OrderStatus::ready, std::nullopt)),
                              QStringLiteral("screens"));
         settle();

@@ -8,7 +8,6 @@
 #include "core/utils/async.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/chips.h"
-#include "core/widgets/layout_clear.h"
 #include "core/widgets/price_text.h"
 #include "core/widgets/text_style.h"
 #include "features/delivery/delivery_figures.h"
@@ -66,19 +65,63 @@ QString itemsLine(const WaiterOrder &order) {
     return parts.join(QStringLiteral(", "));
 }
 
-QWidget *cashCard(const CashToDeposit &cash) {
+CashCard cashCard() {
     QFrame *frame = card();
     frame->setObjectName(names::kCashToDeposit);
     auto *row = new QHBoxLayout;
     auto *texts = new QVBoxLayout;
     texts->addWidget(plain(QStringLiteral("👛  Cash to deposit"), AppTypography::bodyLarge()));
-    texts->addWidget(plain(QStringLiteral("%1 order(s) pending hand-in").arg(cash.count), AppTypography::bodySmall()));
+    QLabel *count = plain(QString(), AppTypography::bodySmall());
+    texts->addWidget(count);
     row->addLayout(texts, 1);
-    QLabel *amount = plain(PriceText::format(cash.amount), AppTypography::priceMedium());
+    QLabel *amount = plain(QString(), AppTypography::priceMedium());
     amount->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::warning().name()));
     row->addWidget(amount);
     static_cast<QVBoxLayout *>(frame->layout())->addLayout(row);
-    return frame;
+    return CashCard{frame, count, amount};
+}
+
+void showCash(const CashCard &view, const CashToDeposit &cash) {
+    view.frame->setVisible(cash.amount > 0);
+    view.count->setText(QStringLiteral("%1 order(s) pending hand-in").arg(cash.count));
+    view.amount->setText(PriceText::format(cash.amount));
+}
+
+// The page under a tab's scrolling column: its parts keep the column's spacing.
+QVBoxLayout *pageIn(QVBoxLayout *list, QWidget **page) {
+    *page = new QWidget;
+    auto *column = new QVBoxLayout(*page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(list->spacing());
+    list->addWidget(*page);
+    list->addStretch(1);
+    return column;
+}
+
+// A figure over its caption, on a card.
+QFrame *figureTile(QLabel **figure, const QString &label) {
+    QFrame *c = card();
+    auto *column = static_cast<QVBoxLayout *>(c->layout());
+    *figure = plain(QString(), AppTypography::priceMedium());
+    column->addWidget(*figure);
+    column->addWidget(plain(label, AppTypography::bodySmall()));
+    return c;
+}
+
+// One delivery completed today.
+QWidget *completedRow(const WaiterOrder &order) {
+    QFrame *c = card();
+    auto *row = new QHBoxLayout;
+    auto *texts = new QVBoxLayout;
+    const QString name = order.customerName.value_or(QString()).trimmed();
+    texts->addWidget(plain(QStringLiteral("#%1 · %2").arg(order.displayOrderNumber(), name.isEmpty() ? QStringLiteral("Customer") : name)));
+    texts->addWidget(plain(ticket_dates::format(order.deliveredAt.value_or(order.createdAt).toLocal(), QStringLiteral("h:mm AP")) +
+                               QStringLiteral(" · ") + order.paymentMethod.value_or(QStringLiteral("Cash")),
+                           AppTypography::bodySmall()));
+    row->addLayout(texts, 1);
+    row->addWidget(plain(PriceText::format(order.collectedAmount.value_or(0)), AppTypography::priceSmall()));
+    static_cast<QVBoxLayout *>(c->layout())->addLayout(row);
+    return c;
 }
 
 }  // namespace
@@ -280,14 +323,31 @@ void OrdersTab::refresh() {
 }
 
 EarningsTab::EarningsTab(state::ProviderContainer &container) {
-    list_ = scrollingColumn(this);
+    QVBoxLayout *list = scrollingColumn(this);
+    QVBoxLayout *column = pageIn(list, &page_);
+    cash_ = cashCard();
+    column->addWidget(cash_.frame);
+    column->addWidget(plain(QStringLiteral("Today's earnings"), AppTypography::label()));
+    auto *first = new QHBoxLayout;
+    first->addWidget(figureTile(&count_, QStringLiteral("Deliveries")), 1);
+    first->addWidget(figureTile(&collected_, QStringLiteral("Total")), 1);
+    column->addLayout(first);
+    auto *second = new QHBoxLayout;
+    second->addWidget(figureTile(&cashTaken_, QStringLiteral("Cash")), 1);
+    second->addWidget(figureTile(&card_, QStringLiteral("Card")), 1);
+    column->addLayout(second);
+    column->addWidget(figureTile(&fees_, QStringLiteral("Delivery fees collected")));
+    column->addWidget(plain(QStringLiteral("Completed today"), AppTypography::label()));
+    none_ = plain(QStringLiteral("No deliveries completed yet today."));
+    column->addWidget(none_);
+    done_ = std::make_unique<widgets::KeyedRows<QString, WaiterOrder>>(column, &completedRow, nullptr, column->count());
     watcher_ = new state::ProviderWatcher(this, [this] { refresh(); }, container);
     watcher_->rebuild();
 }
 
 void EarningsTab::refresh() {
-    clearLayout(list_);
     const std::optional<StaffMember> rider = watcher_->watch(riderProvider);
+    page_->setVisible(rider.has_value());
     if (!rider) return;
     Orders today;
     for (const WaiterOrder &order :
@@ -297,90 +357,69 @@ void EarningsTab::refresh() {
         return a.deliveredAt.value_or(a.createdAt).isAfter(b.deliveredAt.value_or(b.createdAt));
     });
     const delivery::DeliverySummary s = delivery::summarizeDeliveries(today);
-    const CashToDeposit cash = watcher_->watch(cashToDepositProvider);
-    if (cash.amount > 0) list_->addWidget(cashCard(cash));
-    list_->addWidget(plain(QStringLiteral("Today's earnings"), AppTypography::label()));
-    const auto tile = [](const QString &figure, const QString &label) {
-        QFrame *c = card();
-        auto *column = static_cast<QVBoxLayout *>(c->layout());
-        column->addWidget(plain(figure, AppTypography::priceMedium()));
-        column->addWidget(plain(label, AppTypography::bodySmall()));
-        return c;
-    };
-    auto *first = new QHBoxLayout;
-    first->addWidget(tile(QString::number(s.count), QStringLiteral("Deliveries")), 1);
-    first->addWidget(tile(PriceText::format(s.collected), QStringLiteral("Total")), 1);
-    list_->addLayout(first);
-    auto *second = new QHBoxLayout;
-    second->addWidget(tile(PriceText::format(s.cash), QStringLiteral("Cash")), 1);
-    second->addWidget(tile(PriceText::format(s.card), QStringLiteral("Card")), 1);
-    list_->addLayout(second);
-    list_->addWidget(tile(PriceText::format(s.deliveryCharges), QStringLiteral("Delivery fees collected")));
-    list_->addWidget(plain(QStringLiteral("Completed today"), AppTypography::label()));
-    if (today.empty()) list_->addWidget(plain(QStringLiteral("No deliveries completed yet today.")));
-    for (const WaiterOrder &order : today) {
-        QFrame *c = card();
-        auto *row = new QHBoxLayout;
-        auto *texts = new QVBoxLayout;
-        const QString name = order.customerName.value_or(QString()).trimmed();
-        texts->addWidget(plain(QStringLiteral("#%1 · %2").arg(order.displayOrderNumber(), name.isEmpty() ? QStringLiteral("Customer") : name)));
-        texts->addWidget(plain(ticket_dates::format(order.deliveredAt.value_or(order.createdAt).toLocal(), QStringLiteral("h:mm AP")) +
-                                   QStringLiteral(" · ") + order.paymentMethod.value_or(QStringLiteral("Cash")),
-                               AppTypography::bodySmall()));
-        row->addLayout(texts, 1);
-        row->addWidget(plain(PriceText::format(order.collectedAmount.value_or(0)), AppTypography::priceSmall()));
-        static_cast<QVBoxLayout *>(c->layout())->addLayout(row);
-        list_->addWidget(c);
-    }
-    list_->addStretch(1);
+    showCash(cash_, watcher_->watch(cashToDepositProvider));
+    count_->setText(QString::number(s.count));
+    collected_->setText(PriceText::format(s.collected));
+    cashTaken_->setText(PriceText::format(s.cash));
+    card_->setText(PriceText::format(s.card));
+    fees_->setText(PriceText::format(s.deliveryCharges));
+    none_->setVisible(today.empty());
+    done_->sync(widgets::keyedBy(today, &WaiterOrder::id));
 }
 
 ProfileTab::ProfileTab(state::ProviderContainer &container, TabActions actions) : actions_(std::move(actions)) {
-    list_ = scrollingColumn(this);
+    QVBoxLayout *list = scrollingColumn(this);
+    QVBoxLayout *column = pageIn(list, &page_);
+    QLabel *icon = plain(QStringLiteral("🛵"), AppTypography::headingLarge());
+    icon->setAlignment(Qt::AlignCenter);
+    column->addWidget(icon);
+    name_ = plain(QString(), AppTypography::headingSmall());
+    name_->setAlignment(Qt::AlignCenter);
+    column->addWidget(name_);
+    mobile_ = plain(QString(), AppTypography::bodyMedium());
+    mobile_->setAlignment(Qt::AlignCenter);
+    column->addWidget(mobile_);
+    QFrame *stats = card();
+    auto *row = new QHBoxLayout;
+    auto *left = new QVBoxLayout;
+    left->addWidget(plain(QStringLiteral("Lifetime"), AppTypography::label()));
+    lifetime_ = plain(QString(), AppTypography::priceMedium());
+    left->addWidget(lifetime_);
+    left->addWidget(plain(QStringLiteral("deliveries"), AppTypography::bodySmall()));
+    auto *right = new QVBoxLayout;
+    right->addWidget(plain(QStringLiteral("Collected"), AppTypography::label()));
+    collected_ = plain(QString(), AppTypography::priceMedium());
+    right->addWidget(collected_);
+    right->addWidget(plain(QStringLiteral("total"), AppTypography::bodySmall()));
+    row->addLayout(left, 1);
+    row->addLayout(right, 1);
+    static_cast<QVBoxLayout *>(stats->layout())->addLayout(row);
+    column->addWidget(stats);
+    cash_ = cashCard();
+    column->addWidget(cash_.frame);
+    auto *logout = AppButton::outlined(QStringLiteral("LOG OUT"), [this] { actions_.logout(); });
+    logout->setObjectName(names::kLogout);
+    logout->setColor(AppColors::error());
+    logout->setFillWidth();
+    column->addWidget(logout);
     watcher_ = new state::ProviderWatcher(this, [this] { refresh(); }, container);
     watcher_->rebuild();
 }
 
 void ProfileTab::refresh() {
-    clearLayout(list_);
     const std::optional<StaffMember> rider = watcher_->watch(riderProvider);
+    page_->setVisible(rider.has_value());
     if (!rider) return;
-    QLabel *icon = plain(QStringLiteral("🛵"), AppTypography::headingLarge());
-    icon->setAlignment(Qt::AlignCenter);
-    list_->addWidget(icon);
-    QLabel *name = plain(rider->name, AppTypography::headingSmall());
-    name->setAlignment(Qt::AlignCenter);
-    list_->addWidget(name);
-    QLabel *mobile = plain(rider->mobile, AppTypography::bodyMedium());
-    mobile->setAlignment(Qt::AlignCenter);
-    list_->addWidget(mobile);
+    name_->setText(rider->name);
+    mobile_->setText(rider->mobile);
     Orders lifetime;
     for (const WaiterOrder &order : delivery::ordersOf(watcher_->watch(delivery::recentDeliveriesProvider)))
         if (order.isRiderDelivery() && order.status == OrderStatus::delivered && order.assignedDeliveryBoyId == rider->id)
             lifetime.push_back(order);
     const delivery::DeliverySummary s = delivery::summarizeDeliveries(lifetime);
-    QFrame *stats = card();
-    auto *row = new QHBoxLayout;
-    auto *left = new QVBoxLayout;
-    left->addWidget(plain(QStringLiteral("Lifetime"), AppTypography::label()));
-    left->addWidget(plain(QString::number(s.count), AppTypography::priceMedium()));
-    left->addWidget(plain(QStringLiteral("deliveries"), AppTypography::bodySmall()));
-    auto *right = new QVBoxLayout;
-    right->addWidget(plain(QStringLiteral("Collected"), AppTypography::label()));
-    right->addWidget(plain(PriceText::format(s.collected), AppTypography::priceMedium()));
-    right->addWidget(plain(QStringLiteral("total"), AppTypography::bodySmall()));
-    row->addLayout(left, 1);
-    row->addLayout(right, 1);
-    static_cast<QVBoxLayout *>(stats->layout())->addLayout(row);
-    list_->addWidget(stats);
-    const CashToDeposit cash = watcher_->watch(cashToDepositProvider);
-    if (cash.amount > 0) list_->addWidget(cashCard(cash));
-    auto *logout = AppButton::outlined(QStringLiteral("LOG OUT"), [this] { actions_.logout(); });
-    logout->setObjectName(names::kLogout);
-    logout->setColor(AppColors::error());
-    logout->setFillWidth();
-    list_->addWidget(logout);
-    list_->addStretch(1);
+    lifetime_->setText(QString::number(s.count));
+    collected_->setText(PriceText::format(s.collected));
+    showCash(cash_, watcher_->watch(cashToDepositProvider));
 }
 
 }  // namespace features::rider

@@ -7,10 +7,13 @@
 #include "models/restaurant_settings.h"
 #include "models/waiter_order.h"
 
+#include "core/widgets/keyed_rows.h"
+
 #include <QWidget>
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 
 class QCheckBox;
@@ -64,6 +67,13 @@ private:
     state::ProviderWatcher *watcher_;
 };
 
+// The cash a rider still has to hand in, shown only while there is some.
+struct CashCard {
+    QWidget *frame = nullptr;
+    QLabel *count = nullptr;
+    QLabel *amount = nullptr;
+};
+
 class EarningsTab : public QWidget {
     Q_OBJECT
 public:
@@ -72,7 +82,15 @@ public:
 private:
     void refresh();
 
-    QVBoxLayout *list_;
+    QWidget *page_;
+    CashCard cash_;
+    QLabel *count_;
+    QLabel *collected_;
+    QLabel *cashTaken_;
+    QLabel *card_;
+    QLabel *fees_;
+    QLabel *none_;
+    std::unique_ptr<widgets::KeyedRows<QString, WaiterOrder>> done_;
     state::ProviderWatcher *watcher_;
 };
 
@@ -85,7 +103,12 @@ private:
     void refresh();
 
     TabActions actions_;
-    QVBoxLayout *list_;
+    QWidget *page_;
+    QLabel *name_;
+    QLabel *mobile_;
+    QLabel *lifetime_;
+    QLabel *collected_;
+    CashCard cash_;
     state::ProviderWatcher *watcher_;
 };
 

@@ -2,7 +2,7 @@
 
 #include "core/sound/haptics.h"
 #include "core/theme/app_colors.h"
-#include "core/utils/log.h"
+#include "features/rider/rider_log.h"
 #include "features/rider/swipe_geometry.h"
 
 #include <QMouseEvent>
@@ -108,9 +108,9 @@ void SwipeToConfirm::confirm() {
             auto running = action();
             co_await running;
         } catch (const std::exception &e) {
-            logLine(QStringLiteral("[rider] swipe action failed: %1").arg(QString::fromUtf8(e.what())));
+            riderLog(QStringLiteral("swipe action failed: %1").arg(QString::fromUtf8(e.what())));
         } catch (...) {
-            logLine(QStringLiteral("[rider] swipe action failed"));
+            riderLog(QStringLiteral("swipe action failed"));
         }
         if (!self) co_return;
         self->busy_ = false;

@@ -12,9 +12,6 @@
 
 namespace features::waiter {
 
-LiveOrdersErrorBanner::LiveOrdersErrorBanner(QWidget *parent)
-    : LiveOrdersErrorBanner(state::ProviderContainer::instance(), parent) {}
-
 LiveOrdersErrorBanner::LiveOrdersErrorBanner(state::ProviderContainer &container, QWidget *parent) : QFrame(parent) {
     setObjectName(names::kLiveOrdersErrorBanner);
     QColor tint = AppColors::error();

@@ -14,8 +14,7 @@ namespace features::waiter {
 class LiveOrdersErrorBanner : public QFrame {
     Q_OBJECT
 public:
-    explicit LiveOrdersErrorBanner(QWidget *parent = nullptr);
-    LiveOrdersErrorBanner(state::ProviderContainer &container, QWidget *parent = nullptr);
+    explicit LiveOrdersErrorBanner(state::ProviderContainer &container, QWidget *parent = nullptr);
 
 private:
     void refresh();

@@ -51,7 +51,7 @@ QCoro::Task<CheckedWrite> commitChecked(cloud::WriteBatch batch, QString operati
         out.ok = true;
     } catch (const std::exception &e) {
         out.changed = isConflict(e);
-        logLine(QStringLiteral("%1 failed: %2").arg(operation, errorText(e)));
+        logLine(QStringLiteral("%1 failed: %2").arg(operation, utils::errorText(std::current_exception())));
     }
     co_return out;
 }
@@ -84,7 +84,7 @@ QCoro::Task<CheckedWrite> WaiterOrderService::cancelWithRounds(QString orderId, 
         auto commit = commitChecked(batch, QStringLiteral("cancelOrder"), leftOf(started));
         co_return co_await commit;
     } catch (const std::exception &e) {
-        logLine(QStringLiteral("cancelOrder failed for %1: %2").arg(orderId, errorText(e)));
+        logLine(QStringLiteral("cancelOrder failed for %1: %2").arg(orderId, utils::errorText(std::current_exception())));
     }
     co_return CheckedWrite{};
 }
@@ -109,7 +109,7 @@ QCoro::Task<CheckedWrite> WaiterOrderService::updateItemsChecked(QString orderId
         auto commit = commitChecked(batch, QStringLiteral("updateItems"), leftOf(started));
         co_return co_await commit;
     } catch (const std::exception &e) {
-        logLine(QStringLiteral("updateItems failed for %1: %2").arg(orderId, errorText(e)));
+        logLine(QStringLiteral("updateItems failed for %1: %2").arg(orderId, utils::errorText(std::current_exception())));
     }
     co_return CheckedWrite{};
 }
@@ -134,7 +134,7 @@ QCoro::Task<CheckedWrite> WaiterOrderService::updateStatusChecked(QString orderI
         auto commit = commitChecked(batch, QStringLiteral("updateStatus"), leftOf(started));
         co_return co_await commit;
     } catch (const std::exception &e) {
-        logLine(QStringLiteral("updateStatus failed for %1: %2").arg(orderId, errorText(e)));
+        logLine(QStringLiteral("updateStatus failed for %1: %2").arg(orderId, utils::errorText(std::current_exception())));
     }
     co_return CheckedWrite{};
 }

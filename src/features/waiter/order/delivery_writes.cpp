@@ -69,9 +69,9 @@ QString takeOverRefusal(const WaiterOrder &order, bool selfHandled) {
 
 }  // namespace
 
-QCoro::Task<bool> WaiterOrderService::acceptDeliveryOrder(QString orderId, int64_t etaMinutes) {
+QCoro::Task<utils::Result<>> WaiterOrderService::acceptDeliveryOrder(QString orderId, int64_t etaMinutes) {
     const auto ref = orderRef(orderId);
-    if (!ref) co_return false;
+    if (!ref) co_return notConnected();
     auto accepted = std::make_shared<bool>(false);
     try {
         auto run = judgeInTransaction(*ref, [ref = *ref, etaMinutes, accepted](cloud::Transaction &t,
@@ -86,16 +86,18 @@ QCoro::Task<bool> WaiterOrderService::acceptDeliveryOrder(QString orderId, int64
             *accepted = true;
         });
         co_await run;
-        co_return *accepted;
-    } catch (const std::exception &e) {
-        logLine(QStringLiteral("acceptDeliveryOrder failed for %1: %2").arg(orderId, errorText(e)));
+    } catch (...) {
+        auto failure = caughtWrite();
+        logLine(QStringLiteral("acceptDeliveryOrder failed for %1: %2").arg(orderId, failure.cause));
+        co_return failure;
     }
-    co_return false;
+    if (!*accepted) co_return notApplicable(QStringLiteral("no longer awaiting acceptance"));
+    co_return utils::Result<>();
 }
 
-QCoro::Task<bool> WaiterOrderService::rejectDeliveryOrder(QString orderId, QString rejectedBy, QString reason) {
+QCoro::Task<utils::Result<>> WaiterOrderService::rejectDeliveryOrder(QString orderId, QString rejectedBy, QString reason) {
     const auto ref = orderRef(orderId);
-    if (!ref) co_return false;
+    if (!ref) co_return notConnected();
     QString why = reason.trimmed();
     if (why.isEmpty()) why = QStringLiteral("The restaurant could not take this order.");
     const QString now = utcNow();
@@ -114,11 +116,13 @@ QCoro::Task<bool> WaiterOrderService::rejectDeliveryOrder(QString orderId, QStri
             *rejected = true;
         });
         co_await run;
-        co_return *rejected;
-    } catch (const std::exception &e) {
-        logLine(QStringLiteral("rejectDeliveryOrder failed for %1: %2").arg(orderId, errorText(e)));
+    } catch (...) {
+        auto failure = caughtWrite();
+        logLine(QStringLiteral("rejectDeliveryOrder failed for %1: %2").arg(orderId, failure.cause));
+        co_return failure;
     }
-    co_return false;
+    if (!*rejected) co_return notApplicable(QStringLiteral("no longer awaiting acceptance"));
+    co_return utils::Result<>();
 }
 
 QCoro::Task<QString> WaiterOrderService::claimDelivery(QString orderId, QString riderId, QString riderName,
@@ -154,28 +158,28 @@ QCoro::Task<QString> WaiterOrderService::claimDelivery(QString orderId, QString 
         co_await run;
         co_return *answer;
     } catch (const std::exception &e) {
-        logLine(QStringLiteral("claimDelivery failed for %1: %2").arg(orderId, errorText(e)));
+        logLine(QStringLiteral("claimDelivery failed for %1: %2").arg(orderId, utils::errorText(std::current_exception())));
     }
     co_return gone;
 }
 
-QCoro::Task<bool> WaiterOrderService::assignDeliveryBoy(QString orderId, std::optional<QString> riderId,
+QCoro::Task<utils::Result<>> WaiterOrderService::assignDeliveryBoy(QString orderId, std::optional<QString> riderId,
                                                         std::optional<QString> riderName) {
     const auto ref = orderRef(orderId);
-    if (!ref) co_return false;
+    if (!ref) co_return notConnected();
     try {
         for (int judgement = 0; judgement < kJudgements; ++judgement) {
             cloud::Precondition unchanged;
             if (riderId) {
                 auto read = ref->get();
                 const cloud::DocumentSnapshot snap = co_await read;
-                if (!snap.exists()) co_return false;
+                if (!snap.exists()) co_return notApplicable(QStringLiteral("assignDeliveryBoy: order gone"));
                 const WaiterOrder order = WaiterOrder::fromMap(snap.data());
                 if (!order.isRiderDelivery()) {
                     const QString kind = order.isPickup ? QStringLiteral("pickup") : order.channel.value_or(QString());
                     logLine(QStringLiteral("[assignDeliveryBoy] refused %1 — %2 order is not ours to deliver")
                                 .arg(orderId, kind));
-                    co_return false;
+                    co_return notApplicable(QStringLiteral("assignDeliveryBoy: not a rider delivery"));
                 }
                 unchanged = cloud::unchangedSince(snap);
             }
@@ -184,15 +188,17 @@ QCoro::Task<bool> WaiterOrderService::assignDeliveryBoy(QString orderId, std::op
                     {{kRiderId, textOrNull(riderId)}, {kRiderName, textOrNull(riderName)}, {kUpdatedAt, localNow()}},
                     unchanged);
                 co_await write;
-                co_return true;
+                co_return utils::Result<>();
             } catch (const std::exception &e) {
                 if (!riderId || !isConflict(e)) throw;
             }
         }
-    } catch (const std::exception &e) {
-        logLine(QStringLiteral("assignDeliveryBoy failed for %1: %2").arg(orderId, errorText(e)));
+    } catch (...) {
+        auto failure = caughtWrite();
+        logLine(QStringLiteral("assignDeliveryBoy failed for %1: %2").arg(orderId, failure.cause));
+        co_return failure;
     }
-    co_return false;
+    co_return notApplicable(QStringLiteral("assignDeliveryBoy: the order kept changing"));
 }
 
 QCoro::Task<SelfHandledResult> WaiterOrderService::setSelfHandled(QString orderId, bool selfHandled) {
@@ -220,7 +226,7 @@ QCoro::Task<SelfHandledResult> WaiterOrderService::setSelfHandled(QString orderI
         }
         throw cloud::Error(cloud::ErrorCode::Aborted, QStringLiteral("the order kept changing"));
     } catch (const std::exception &e) {
-        logLine(QStringLiteral("setSelfHandled failed for %1: %2").arg(orderId, errorText(e)));
+        logLine(QStringLiteral("setSelfHandled failed for %1: %2").arg(orderId, utils::errorText(std::current_exception())));
     }
     co_return SelfHandledResult{false, QStringLiteral("Could not save — check the connection.")};
 }
@@ -250,45 +256,48 @@ QCoro::Task<QString> WaiterOrderService::updateDeliveryCustomer(QString orderId,
         co_await write;
         co_return QStringLiteral("ok");
     } catch (const std::exception &e) {
-        logLine(QStringLiteral("updateDeliveryCustomer failed for %1: %2").arg(orderId, errorText(e)));
+        logLine(QStringLiteral("updateDeliveryCustomer failed for %1: %2").arg(orderId, utils::errorText(std::current_exception())));
     }
     co_return gone;
 }
 
 namespace {
 
-// A rider stage: true only when written within the bound.
-QCoro::Task<bool> markStage(QString orderId, QString stageKey) {
+// A rider stage: done only when written within the bound.
+QCoro::Task<utils::Result<>> markStage(QString orderId, QString stageKey) {
     const auto ref = orderRef(orderId);
-    if (!ref) co_return false;
+    if (!ref) co_return notConnected();
     const QString now = localNow();
     try {
         auto bounded = async::withTimeout(
             ref->update({{kStatus, OrderStatusExt::name(OrderStatus::outForDelivery)}, {stageKey, now}, {kUpdatedAt, now}}),
             WaiterOrderService::kRiderStageMs);
-        co_return co_await bounded;
-    } catch (const std::exception &) {
+        if (co_await bounded) co_return utils::Result<>();
+    } catch (...) {
+        auto failure = caughtWrite();
+        logLine(QStringLiteral("%1 failed for %2: %3").arg(stageKey, orderId, failure.cause));
+        co_return failure;
     }
-    co_return false;
+    co_return notWritten(stageKey + QStringLiteral(" not confirmed in time"));
 }
 
 }  // namespace
 
-QCoro::Task<bool> WaiterOrderService::markPickedUp(QString orderId) {
+QCoro::Task<utils::Result<>> WaiterOrderService::markPickedUp(QString orderId) {
     auto stage = markStage(orderId, QStringLiteral("pickedUpAt"));
     co_return co_await stage;
 }
 
-QCoro::Task<bool> WaiterOrderService::markOnTheWay(QString orderId) {
+QCoro::Task<utils::Result<>> WaiterOrderService::markOnTheWay(QString orderId) {
     auto stage = markStage(orderId, QStringLiteral("onTheWayAt"));
     co_return co_await stage;
 }
 
-QCoro::Task<bool> WaiterOrderService::markDelivered(QString orderId, QString paymentMethod, double collectedAmount,
+QCoro::Task<utils::Result<>> WaiterOrderService::markDelivered(QString orderId, QString paymentMethod, double collectedAmount,
                                                     double cardPart, double cashPart, std::optional<QString> boyId,
                                                     std::optional<QString> boyName) {
     const auto ref = orderRef(orderId);
-    if (!ref) co_return false;
+    if (!ref) co_return notConnected();
     const QString now = localNow();
     try {
         bool recordRider = boyId.has_value();
@@ -312,13 +321,15 @@ QCoro::Task<bool> WaiterOrderService::markDelivered(QString orderId, QString pay
         }
         auto bounded = async::withTimeout(ref->update(fields), kRiderStageMs);
         co_await bounded;  // an expired bound: queued, lands on reconnect
-        co_return true;
-    } catch (const std::exception &) {
+        co_return utils::Result<>();
+    } catch (...) {
+        auto failure = caughtWrite();
+        logLine(QStringLiteral("markDelivered failed for %1: %2").arg(orderId, failure.cause));
+        co_return failure;
     }
-    co_return false;
 }
 
-QCoro::Task<bool> WaiterOrderService::setCollectionVerified(QString orderId, bool verified) {
+QCoro::Task<utils::Result<>> WaiterOrderService::setCollectionVerified(QString orderId, bool verified) {
     auto write = updateOrder(orderId, {{QStringLiteral("collectionVerified"), verified}},
                              QStringLiteral("setCollectionVerified"), false);
     co_return co_await write;
@@ -327,7 +338,9 @@ QCoro::Task<bool> WaiterOrderService::setCollectionVerified(QString orderId, boo
 QCoro::Task<> WaiterOrderService::updateDriverLocation(QString orderId, double latitude, double longitude) {
     auto write = updateOrder(orderId, {{QStringLiteral("driverLat"), latitude}, {QStringLiteral("driverLng"), longitude}},
                              QStringLiteral("updateDriverLocation"), false);
-    co_await write;
+    // The next position follows within seconds; a lost one is not worth a log line.
+    const utils::Result<> sent = co_await write;
+    (void)sent;
 }
 
 }  // namespace features::waiter

@@ -37,19 +37,20 @@ QVariant null() {
     return QVariant::fromValue(nullptr);
 }
 
-QString errorText(const std::exception &e) {
-    if (const auto *cloudError = dynamic_cast<const cloud::Error *>(&e)) return cloudError->toString();
-    return QString::fromUtf8(e.what());
+utils::Failure notConnected() {
+    return {QStringLiteral("This device is not connected to a restaurant."), QStringLiteral("no restaurant scope")};
 }
 
-QString errorText(std::exception_ptr e) {
-    try {
-        if (e) std::rethrow_exception(e);
-    } catch (const std::exception &error) {
-        return errorText(error);
-    } catch (...) {
-    }
-    return QStringLiteral("unknown error");
+utils::Failure notWritten(QString cause) {
+    return {QStringLiteral("Could not save the order — check the connection."), std::move(cause)};
+}
+
+utils::Failure notApplicable(QString cause) {
+    return {QStringLiteral("That order has changed on another device."), std::move(cause)};
+}
+
+utils::Failure caughtWrite() {
+    return notWritten(utils::errorText(std::current_exception()));
 }
 
 bool isUnreachable(const std::exception &e) {
@@ -64,18 +65,19 @@ bool isConflict(const std::exception &e) {
                           cloudError->code() == cloud::ErrorCode::Aborted);
 }
 
-QCoro::Task<bool> updateOrder(QString orderId, QVariantMap fields, QString operation, bool logFailure) {
+QCoro::Task<utils::Result<>> updateOrder(QString orderId, QVariantMap fields, QString operation, bool logFailure) {
     const auto ref = orderRef(orderId);
-    if (!ref) co_return false;
-    if (!fields.contains(QStringLiteral("updatedAt"))) fields.insert(QStringLiteral("updatedAt"), localNow());
+    if (!ref) co_return notConnected();
+    if (!fields.contains(kUpdatedAt)) fields.insert(kUpdatedAt, localNow());
     try {
         auto write = ref->update(fields);
         co_await write;
-        co_return true;
-    } catch (const std::exception &e) {
-        if (logFailure) logLine(QStringLiteral("%1 failed for %2: %3").arg(operation, orderId, errorText(e)));
+        co_return utils::Result<>();
+    } catch (...) {
+        auto failure = caughtWrite();
+        if (logFailure) logLine(QStringLiteral("%1 failed for %2: %3").arg(operation, orderId, failure.cause));
+        co_return failure;
     }
-    co_return false;
 }
 
 QString trimmedText(const std::optional<QString> &text) {

@@ -4,6 +4,7 @@
 // plain field update.
 
 #include "cloud/client/firestore.h"
+#include "core/utils/result.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -29,17 +30,23 @@ QString localNow();
 QString utcNow();
 QVariant null();
 
-// The message of an error for a log line.
-QString errorText(const std::exception &e);
-QString errorText(std::exception_ptr e);
+// The failures the order writes hand back. Screens that show one keep their own wording.
+// No restaurant scope: nothing was read or written.
+utils::Failure notConnected();
+// The cloud refused the write or could not be reached; `cause` for the log.
+utils::Failure notWritten(QString cause);
+// The stored order no longer allows the write (gone, changed, or in another state).
+utils::Failure notApplicable(QString cause);
+// Inside a catch block: the caught error as a failed write.
+utils::Failure caughtWrite();
 // The cloud could not be reached (the write, if any, stays queued).
 bool isUnreachable(const std::exception &e);
 // The stored document is no longer as it was read.
 bool isConflict(const std::exception &e);
 
-// A field update of one order with "updatedAt" = now (unless `fields` has its own); true when the cloud confirmed it.
+// A field update of one order with "updatedAt" = now (unless `fields` has its own); done when the cloud confirmed it.
 // A failure is logged as "<operation> failed for <order id>: <error>" when `logFailure`.
-QCoro::Task<bool> updateOrder(QString orderId, QVariantMap fields, QString operation, bool logFailure);
+QCoro::Task<utils::Result<>> updateOrder(QString orderId, QVariantMap fields, QString operation, bool logFailure);
 
 // A trimmed optional text ("" for none).
 QString trimmedText(const std::optional<QString> &text);

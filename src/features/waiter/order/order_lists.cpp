@@ -38,7 +38,7 @@ public:
                 byId_.insert(id, WaiterOrder::fromMap(change.doc.data()));
             } catch (const std::exception &e) {
                 byId_.remove(id);
-                skipped_(id, errorText(e));
+                skipped_(id, utils::errorText(std::current_exception()));
             }
         }
     }
@@ -258,6 +258,36 @@ state::Stream<Orders> WaiterOrderService::streamRecentDeliveries() {
             return c.where(QStringLiteral("orderType"), cloud::Op::Equal, QStringLiteral("Delivery"));
         },
         name + QStringLiteral(": skipping malformed order %1: %2"), newestCreatedFirst);
+}
+
+state::Stream<WaiterOrderService::OrderChanges> WaiterOrderService::streamRecentDeliveryChanges() {
+    const QString name = QStringLiteral("streamRecentDeliveryChanges");
+    const Skipped skipped = skipLog(name + QStringLiteral(": skipping malformed order %1: %2"));
+    return liveQuery<OrderChanges>(
+        name,
+        scoped([](const cloud::CollectionReference &c) {
+            return c.where(QStringLiteral("orderType"), cloud::Op::Equal, QStringLiteral("Delivery"));
+        }),
+        [skipped](const LiveResult &r) {
+            OrderChanges changes;
+            changes.reset = r.firstOfSubscription;
+            for (const auto &change : r.snapshot.docChanges()) {
+                const QString id = change.doc.id();
+                if (change.type == cloud::DocumentChange::Type::Removed) {
+                    changes.removed << id;
+                    continue;
+                }
+                try {
+                    if (!change.doc.exists() || change.doc.data().isEmpty())
+                        throw MapReadError("the document has no data");
+                    changes.changed.emplace_back(id, WaiterOrder::fromMap(change.doc.data()));
+                } catch (const std::exception &e) {
+                    changes.removed << id;
+                    skipped(id, utils::errorText(std::current_exception()));
+                }
+            }
+            return changes;
+        });
 }
 
 state::Stream<Orders> WaiterOrderService::streamClosedAwaitingBill() {

@@ -21,11 +21,11 @@ const QString kKotPrintedBy = QStringLiteral("kotPrintedBy");
 
 using ItemsChange = std::function<std::optional<QVariantList>(QVariantList stored)>;
 
-// Reads the stored lines and writes what `change` makes of them, in one transaction: false
+// Reads the stored lines and writes what `change` makes of them, in one transaction: a failure
 // when the order is missing, the change is refused (none) or the cloud cannot be reached.
-QCoro::Task<bool> changeItems(QString orderId, QString operation, ItemsChange change) {
+QCoro::Task<utils::Result<>> changeItems(QString orderId, QString operation, ItemsChange change) {
     const auto ref = orderRef(orderId);
-    if (!ref) co_return false;
+    if (!ref) co_return notConnected();
     auto changed = std::make_shared<bool>(false);
     std::function<QCoro::Task<void>(cloud::Transaction &)> body =
         [ref = *ref, change, changed](cloud::Transaction &t) -> QCoro::Task<void> {
@@ -41,11 +41,13 @@ QCoro::Task<bool> changeItems(QString orderId, QString operation, ItemsChange ch
     try {
         auto run = FirebaseService::database().runTransaction(body);
         co_await run;
-        co_return *changed;
-    } catch (const std::exception &e) {
-        logLine(QStringLiteral("%1 failed for %2: %3").arg(operation, orderId, errorText(e)));
+    } catch (...) {
+        auto failure = caughtWrite();
+        logLine(QStringLiteral("%1 failed for %2: %3").arg(operation, orderId, failure.cause));
+        co_return failure;
     }
-    co_return false;
+    if (!*changed) co_return notApplicable(operation + QStringLiteral(": order or line gone"));
+    co_return utils::Result<>();
 }
 
 QString flagKey(ItemFlag flag) {
@@ -85,10 +87,9 @@ bool storedMovable(const cloud::DocumentSnapshot &snap) {
 }
 
 // Commits a batch within the batch bound; an expired bound means it is queued and counts as done.
-QCoro::Task<bool> commitBounded(cloud::WriteBatch batch, QString operation) {
+QCoro::Task<> commitBounded(cloud::WriteBatch batch, QString operation) {
     auto bounded = async::withTimeout(batch.commit(), WaiterOrderService::kBatchMs);
     if (!co_await bounded) logLine(QStringLiteral("%1: commit queued (offline?) — optimistic").arg(operation));
-    co_return true;
 }
 
 }  // namespace
@@ -97,7 +98,7 @@ QString WaiterOrderService::lineKey(const WaiterOrderItem &item) {
     return item.menuItemId + QChar(0x1f) + item.name + QChar(0x1f) + item.variationName.value_or(QString());
 }
 
-QCoro::Task<bool> WaiterOrderService::updateItems(QString orderId, std::vector<WaiterOrderItem> items,
+QCoro::Task<utils::Result<>> WaiterOrderService::updateItems(QString orderId, std::vector<WaiterOrderItem> items,
                                                   std::optional<QString> note) {
     QVariantList lines;
     for (const auto &item : items) lines << item.toMap();
@@ -106,7 +107,7 @@ QCoro::Task<bool> WaiterOrderService::updateItems(QString orderId, std::vector<W
     co_return co_await write;
 }
 
-QCoro::Task<bool> WaiterOrderService::updateItemFlags(QString orderId, std::vector<WaiterOrderItem> items) {
+QCoro::Task<utils::Result<>> WaiterOrderService::updateItemFlags(QString orderId, std::vector<WaiterOrderItem> items) {
     // The n-th stored line of a key takes the flags of the n-th given line of that key.
     ItemsChange change = [items](QVariantList stored) -> std::optional<QVariantList> {
         QHash<QString, int> seen;
@@ -129,7 +130,7 @@ QCoro::Task<bool> WaiterOrderService::updateItemFlags(QString orderId, std::vect
     co_return co_await run;
 }
 
-QCoro::Task<bool> WaiterOrderService::setItemFlag(QString orderId, int index, QString key, ItemFlag flag, bool value) {
+QCoro::Task<utils::Result<>> WaiterOrderService::setItemFlag(QString orderId, int index, QString key, ItemFlag flag, bool value) {
     ItemsChange change = [index, key, flag, value](QVariantList stored) -> std::optional<QVariantList> {
         if (index < 0 || index >= stored.size() || storedLineKey(stored[index]) != key) return std::nullopt;
         QVariantMap line = stored[index].toMap();
@@ -141,7 +142,7 @@ QCoro::Task<bool> WaiterOrderService::setItemFlag(QString orderId, int index, QS
     co_return co_await run;
 }
 
-QCoro::Task<bool> WaiterOrderService::markAllItemsServed(QString orderId) {
+QCoro::Task<utils::Result<>> WaiterOrderService::markAllItemsServed(QString orderId) {
     ItemsChange change = [](QVariantList stored) -> std::optional<QVariantList> {
         for (QVariant &line : stored) {
             QVariantMap map = line.toMap();
@@ -154,17 +155,17 @@ QCoro::Task<bool> WaiterOrderService::markAllItemsServed(QString orderId) {
     co_return co_await run;
 }
 
-QCoro::Task<bool> WaiterOrderService::updateStatus(QString orderId, OrderStatus status) {
+QCoro::Task<utils::Result<>> WaiterOrderService::updateStatus(QString orderId, OrderStatus status) {
     auto write = updateOrder(orderId, {{kStatus, OrderStatusExt::name(status)}}, QStringLiteral("updateStatus"), false);
     co_return co_await write;
 }
 
-QCoro::Task<bool> WaiterOrderService::setRush(QString orderId, bool rush) {
+QCoro::Task<utils::Result<>> WaiterOrderService::setRush(QString orderId, bool rush) {
     auto write = updateOrder(orderId, {{QStringLiteral("isRush"), rush}}, QStringLiteral("setRush"), false);
     co_return co_await write;
 }
 
-QCoro::Task<bool> WaiterOrderService::markBilled(QString orderId, QString billNumber, double billedTotal) {
+QCoro::Task<utils::Result<>> WaiterOrderService::markBilled(QString orderId, QString billNumber, double billedTotal) {
     auto write = updateOrder(orderId,
                              {{kStatus, OrderStatusExt::name(OrderStatus::billed)},
                               {QStringLiteral("billedTotal"), billedTotal},
@@ -173,7 +174,7 @@ QCoro::Task<bool> WaiterOrderService::markBilled(QString orderId, QString billNu
     co_return co_await write;
 }
 
-QCoro::Task<bool> WaiterOrderService::markParcelPaid(QString orderId, QString billNumber, double billedTotal,
+QCoro::Task<utils::Result<>> WaiterOrderService::markParcelPaid(QString orderId, QString billNumber, double billedTotal,
                                                      std::optional<OrderStatus> releaseTo) {
     QVariantMap fields{{QStringLiteral("billedTotal"), billedTotal},
                        {QStringLiteral("billNumber"), billNumber},
@@ -183,7 +184,7 @@ QCoro::Task<bool> WaiterOrderService::markParcelPaid(QString orderId, QString bi
     co_return co_await write;
 }
 
-QCoro::Task<bool> WaiterOrderService::cancelOrder(QString orderId, QString cancelledBy, QString reason) {
+QCoro::Task<utils::Result<>> WaiterOrderService::cancelOrder(QString orderId, QString cancelledBy, QString reason) {
     auto write = updateOrder(orderId,
                              {{kStatus, OrderStatusExt::name(OrderStatus::cancelled)},
                               {QStringLiteral("cancelReason"), reason},
@@ -202,10 +203,10 @@ QCoro::Task<QStringList> WaiterOrderService::markBilledAll(QStringList orderIds,
             if (attempt > 0) co_await async::delay(kBillRetryPauseMs);
             try {
                 auto bounded = async::withTimeout(markBilled(id, number, total), kBillTryMs);
-                const std::optional<bool> marked = co_await bounded;
-                if (marked && *marked) co_return true;
+                const std::optional<utils::Result<>> marked = co_await bounded;
+                if (marked && marked->ok()) co_return true;
             } catch (const std::exception &e) {
-                logLine(QStringLiteral("markBilledAll: try %1 for %2 failed: %3").arg(attempt + 1).arg(id, errorText(e)));
+                logLine(QStringLiteral("markBilledAll: try %1 for %2 failed: %3").arg(attempt + 1).arg(id, utils::errorText(std::current_exception())));
             }
         }
         failed->append(id);
@@ -218,10 +219,11 @@ QCoro::Task<QStringList> WaiterOrderService::markBilledAll(QStringList orderIds,
     co_return *unmarked;
 }
 
-QCoro::Task<bool> WaiterOrderService::closeSeatOrders(std::vector<WaiterOrder> orders, QString paymentMethod,
+QCoro::Task<utils::Result<>> WaiterOrderService::closeSeatOrders(std::vector<WaiterOrder> orders, QString paymentMethod,
                                                       double cardPart, double cashPart) {
     const auto collection = detail::orders();
-    if (!collection || orders.empty()) co_return false;
+    if (!collection) co_return notConnected();
+    if (orders.empty()) co_return notApplicable(QStringLiteral("closeSeatOrders: no orders"));
     std::stable_sort(orders.begin(), orders.end(),
                      [](const WaiterOrder &a, const WaiterOrder &b) { return a.createdAt.isBefore(b.createdAt); });
     try {
@@ -243,7 +245,7 @@ QCoro::Task<bool> WaiterOrderService::closeSeatOrders(std::vector<WaiterOrder> o
         }
         if (open.empty()) {
             logLine(QStringLiteral("closeSeatOrders: nothing left to close"));
-            co_return false;
+            co_return notApplicable(QStringLiteral("closeSeatOrders: nothing left to close"));
         }
         const QString batchId = open.front().first.id();
         QVariantMap fields{{kStatus, OrderStatusExt::name(OrderStatus::completed)},
@@ -257,21 +259,23 @@ QCoro::Task<bool> WaiterOrderService::closeSeatOrders(std::vector<WaiterOrder> o
         auto batch = FirebaseService::database().batch();
         for (const auto &[ref, snap] : open) batch.update(ref, fields, cloud::unchangedSince(snap));
         auto commit = commitBounded(batch, QStringLiteral("closeSeatOrders"));
-        co_return co_await commit;
-    } catch (const std::exception &e) {
-        logLine(QStringLiteral("closeSeatOrders failed: %1").arg(errorText(e)));
+        co_await commit;
+        co_return utils::Result<>();
+    } catch (...) {
+        auto failure = caughtWrite();
+        logLine(QStringLiteral("closeSeatOrders failed: %1").arg(failure.cause));
+        co_return failure;
     }
-    co_return false;
 }
 
-QCoro::Task<bool> WaiterOrderService::moveOrders(std::vector<WaiterOrder> orders, int64_t targetSeat,
+QCoro::Task<utils::Result<>> WaiterOrderService::moveOrders(std::vector<WaiterOrder> orders, int64_t targetSeat,
                                                  int64_t targetTable) {
     const auto collection = detail::orders();
-    if (!collection) co_return false;
+    if (!collection) co_return notConnected();
     std::vector<WaiterOrder> kept;
     for (const auto &o : orders)
         if (movable(o.status, o.tableNumber)) kept.push_back(o);
-    if (kept.empty()) co_return false;
+    if (kept.empty()) co_return notApplicable(QStringLiteral("moveOrders: nothing movable"));
 
     QSet<QString> ids;
     for (const auto &o : kept) ids.insert(o.id);
@@ -297,7 +301,7 @@ QCoro::Task<bool> WaiterOrderService::moveOrders(std::vector<WaiterOrder> orders
             moves.emplace_back(child.reference(), child);
         }
     } catch (const std::exception &e) {
-        logLine(QStringLiteral("moveOrders: child fetch skipped (%1)").arg(errorText(e)));
+        logLine(QStringLiteral("moveOrders: child fetch skipped (%1)").arg(utils::errorText(std::current_exception())));
         moves.clear();
     }
 
@@ -310,7 +314,7 @@ QCoro::Task<bool> WaiterOrderService::moveOrders(std::vector<WaiterOrder> orders
         }
         if (moves.empty()) {
             logLine(QStringLiteral("moveOrders: no order qualifies any more"));
-            co_return false;
+            co_return notApplicable(QStringLiteral("moveOrders: no order qualifies any more"));
         }
         const QVariantMap fields{{QStringLiteral("tableNumber"), qlonglong(targetTable)},
                                  {QStringLiteral("seatNumber"), qlonglong(targetSeat)},
@@ -318,11 +322,13 @@ QCoro::Task<bool> WaiterOrderService::moveOrders(std::vector<WaiterOrder> orders
         auto batch = FirebaseService::database().batch();
         for (const auto &[ref, snap] : moves) batch.update(ref, fields, cloud::unchangedSince(snap));
         auto commit = commitBounded(batch, QStringLiteral("moveOrders"));
-        co_return co_await commit;
-    } catch (const std::exception &e) {
-        logLine(QStringLiteral("moveOrders failed: %1").arg(errorText(e)));
+        co_await commit;
+        co_return utils::Result<>();
+    } catch (...) {
+        auto failure = caughtWrite();
+        logLine(QStringLiteral("moveOrders failed: %1").arg(failure.cause));
+        co_return failure;
     }
-    co_return false;
 }
 
 QCoro::Task<KotClaim> WaiterOrderService::claimKotPrinted(QString orderId, QString deviceId) {
@@ -353,7 +359,7 @@ QCoro::Task<KotClaim> WaiterOrderService::claimKotPrinted(QString orderId, QStri
                                  QStringLiteral("claimKotPrinted"));
             co_return KotClaim::assumed;
         }
-        logLine(QStringLiteral("claimKotPrinted failed: %1").arg(errorText(e)));
+        logLine(QStringLiteral("claimKotPrinted failed: %1").arg(utils::errorText(std::current_exception())));
     }
     co_return KotClaim::refused;
 }
@@ -376,7 +382,7 @@ QCoro::Task<> WaiterOrderService::releaseKotClaim(QString orderId, QString devic
             }
         }
     } catch (const std::exception &e) {
-        logLine(QStringLiteral("releaseKotClaim failed: %1").arg(errorText(e)));
+        logLine(QStringLiteral("releaseKotClaim failed: %1").arg(utils::errorText(std::current_exception())));
     }
 }
 

@@ -128,7 +128,7 @@ QCoro::Task<std::optional<QString>> WaiterOrderService::create(WaiterOrder order
             logAlreadyExists(order.id);
             co_return std::nullopt;
         }
-        logLine(QStringLiteral("%1: TX FAILED — %2").arg(kCreateTag, errorText(e)));
+        logLine(QStringLiteral("%1: TX FAILED — %2").arg(kCreateTag, utils::errorText(std::current_exception())));
     }
 
     // One fallback write.
@@ -151,7 +151,7 @@ QCoro::Task<std::optional<QString>> WaiterOrderService::create(WaiterOrder order
             logAlreadyExists(order.id);
             co_return std::nullopt;
         }
-        logLine(QStringLiteral("%1: fallback ALSO FAILED — %2").arg(kCreateTag, errorText(e)));
+        logLine(QStringLiteral("%1: fallback ALSO FAILED — %2").arg(kCreateTag, utils::errorText(std::current_exception())));
     }
     co_return std::nullopt;
 }
@@ -179,7 +179,7 @@ QCoro::Task<std::optional<WaiterOrder>> WaiterOrderService::fetchOrder(QString o
         if (!snap || !snap->exists()) co_return std::nullopt;
         co_return WaiterOrder::fromMap(snap->data());
     } catch (const std::exception &e) {
-        logLine(QStringLiteral("fetchOrder failed for %1: %2").arg(orderId, errorText(e)));
+        logLine(QStringLiteral("fetchOrder failed for %1: %2").arg(orderId, utils::errorText(std::current_exception())));
     }
     co_return std::nullopt;
 }
@@ -209,11 +209,16 @@ state::Stream<std::optional<WaiterOrder>> WaiterOrderService::streamOrderById(QS
     });
 }
 
-QCoro::Task<bool> WaiterOrderService::attachVoice(QString orderId, std::optional<int64_t> durationMs, QString url) {
+QCoro::Task<utils::Result<>> WaiterOrderService::attachVoice(QString orderId, std::optional<int64_t> durationMs, QString url) {
     QVariantMap fields{{QStringLiteral("voiceRecordingUrl"), url}};
     if (durationMs) fields.insert(QStringLiteral("voiceRecordingDurationMs"), qlonglong(*durationMs));
     auto write = updateOrder(orderId, fields, QStringLiteral("attachVoice"), true);
     co_return co_await write;
+}
+
+QCoro::Task<bool> writeDone(QCoro::Task<utils::Result<>> write) {
+    const utils::Result<> done = co_await std::move(write);
+    co_return done.ok();
 }
 
 }  // namespace features::waiter

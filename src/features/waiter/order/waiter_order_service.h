@@ -6,12 +6,13 @@
 //
 // Every operation resolves the root afresh (no root: its neutral result, no I/O), talks to
 // the application's cloud client (FirebaseService::database()), and catches its failures:
-// nothing raises to the caller. Checks that two devices could pass at once are decided
-// atomically in the cloud (a transaction, or a write that applies only while the document is
+// nothing raises to the caller; a write hands back a utils::Result whose failure says why.
+// Checks that two devices could pass at once are decided atomically in the cloud (a transaction, or a write that applies only while the document is
 // as it was read).
 
 #include "core/state/stream.h"
 #include "core/utils/date_time.h"
+#include "core/utils/result.h"
 #include "models/order_status.h"
 #include "models/waiter_order.h"
 
@@ -22,6 +23,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace features::waiter {
@@ -75,7 +77,7 @@ public:
     static QCoro::Task<std::optional<WaiterOrder>> fetchOrder(QString orderId);
     // One value per change; none while the document does not exist.
     static state::Stream<std::optional<WaiterOrder>> streamOrderById(QString orderId);
-    static QCoro::Task<bool> attachVoice(QString orderId, std::optional<int64_t> durationMs, QString url);
+    static QCoro::Task<utils::Result<>> attachVoice(QString orderId, std::optional<int64_t> durationMs, QString url);
 
     // ---- live lists ------------------------------------------------------------------------
     static state::Stream<std::vector<WaiterOrder>> streamActive();
@@ -87,6 +89,14 @@ public:
     static state::Stream<std::vector<WaiterOrder>> streamTodayOrders();
     static state::Stream<std::vector<WaiterOrder>> streamTodayCancelled();
     static state::Stream<std::vector<WaiterOrder>> streamRecentDeliveries();
+    // The same delivery orders as they change: each value holds only the orders added or changed
+    // and the ids that left (or can no longer be read); a value with `reset` holds them all.
+    struct OrderChanges {
+        bool reset = false;
+        std::vector<std::pair<QString, WaiterOrder>> changed;  // (document id, order)
+        QStringList removed;                                  // document ids
+    };
+    static state::Stream<OrderChanges> streamRecentDeliveryChanges();
     static state::Stream<std::vector<WaiterOrder>> streamClosedAwaitingBill();
 
     // The last day close (local), or none; the business day runs from it.
@@ -97,25 +107,25 @@ public:
     static QString weekBound();
 
     // ---- status and field writes -----------------------------------------------------------
-    static QCoro::Task<bool> updateItems(QString orderId, std::vector<WaiterOrderItem> items,
+    static QCoro::Task<utils::Result<>> updateItems(QString orderId, std::vector<WaiterOrderItem> items,
                                          std::optional<QString> note);
     // Copies the given lines' done and served flags onto the matching stored lines; the
     // stored lines themselves (which and how many) never change.
-    static QCoro::Task<bool> updateItemFlags(QString orderId, std::vector<WaiterOrderItem> items);
+    static QCoro::Task<utils::Result<>> updateItemFlags(QString orderId, std::vector<WaiterOrderItem> items);
     // Sets one line's flag; the line is found by its position and its key (lineKey) and the
-    // write is refused (false) when that line is gone.
-    static QCoro::Task<bool> setItemFlag(QString orderId, int index, QString lineKey, ItemFlag flag, bool value);
-    // Marks every stored line served; false (nothing changes) when the cloud cannot be reached.
-    static QCoro::Task<bool> markAllItemsServed(QString orderId);
+    // write is refused (a failure) when that line is gone.
+    static QCoro::Task<utils::Result<>> setItemFlag(QString orderId, int index, QString lineKey, ItemFlag flag, bool value);
+    // Marks every stored line served; a failure (nothing changes) when the cloud cannot be reached.
+    static QCoro::Task<utils::Result<>> markAllItemsServed(QString orderId);
     // What identifies a line among the lines of its order.
     static QString lineKey(const WaiterOrderItem &item);
 
-    static QCoro::Task<bool> updateStatus(QString orderId, OrderStatus status);
-    static QCoro::Task<bool> setRush(QString orderId, bool rush);
-    static QCoro::Task<bool> markBilled(QString orderId, QString billNumber, double billedTotal);
-    static QCoro::Task<bool> markParcelPaid(QString orderId, QString billNumber, double billedTotal,
+    static QCoro::Task<utils::Result<>> updateStatus(QString orderId, OrderStatus status);
+    static QCoro::Task<utils::Result<>> setRush(QString orderId, bool rush);
+    static QCoro::Task<utils::Result<>> markBilled(QString orderId, QString billNumber, double billedTotal);
+    static QCoro::Task<utils::Result<>> markParcelPaid(QString orderId, QString billNumber, double billedTotal,
                                             std::optional<OrderStatus> releaseTo = std::nullopt);
-    static QCoro::Task<bool> cancelOrder(QString orderId, QString cancelledBy, QString reason);
+    static QCoro::Task<utils::Result<>> cancelOrder(QString orderId, QString cancelledBy, QString reason);
     // The order and its later rounds cancelled in one batch, each with the same reason and
     // actor, only while the order passes `check` and is as read. The wait is bounded at
     // kCheckedWriteMs; a write still unanswered then counts as queued.
@@ -131,32 +141,36 @@ public:
                                                          std::vector<OrderStatus> from);
     // The ids that could not be marked after three tries.
     static QCoro::Task<QStringList> markBilledAll(QStringList orderIds, QString billNumber, double billedTotal);
-    static QCoro::Task<bool> closeSeatOrders(std::vector<WaiterOrder> orders, QString paymentMethod, double cardPart,
+    static QCoro::Task<utils::Result<>> closeSeatOrders(std::vector<WaiterOrder> orders, QString paymentMethod, double cardPart,
                                              double cashPart);
-    static QCoro::Task<bool> moveOrders(std::vector<WaiterOrder> orders, int64_t targetSeat, int64_t targetTable);
+    static QCoro::Task<utils::Result<>> moveOrders(std::vector<WaiterOrder> orders, int64_t targetSeat, int64_t targetTable);
     static QCoro::Task<KotClaim> claimKotPrinted(QString orderId, QString deviceId);
     // Removes the claim only while it names `deviceId`.
     static QCoro::Task<> releaseKotClaim(QString orderId, QString deviceId);
 
     // ---- delivery writes -------------------------------------------------------------------
-    static QCoro::Task<bool> acceptDeliveryOrder(QString orderId, int64_t etaMinutes);
-    static QCoro::Task<bool> rejectDeliveryOrder(QString orderId, QString rejectedBy, QString reason);
+    static QCoro::Task<utils::Result<>> acceptDeliveryOrder(QString orderId, int64_t etaMinutes);
+    static QCoro::Task<utils::Result<>> rejectDeliveryOrder(QString orderId, QString rejectedBy, QString reason);
     // "ok", "wrong_pin", "taken" or "gone".
     static QCoro::Task<QString> claimDelivery(QString orderId, QString riderId, QString riderName,
                                               std::optional<QString> pin = std::nullopt);
-    static QCoro::Task<bool> assignDeliveryBoy(QString orderId, std::optional<QString> riderId,
+    static QCoro::Task<utils::Result<>> assignDeliveryBoy(QString orderId, std::optional<QString> riderId,
                                                std::optional<QString> riderName);
     static QCoro::Task<SelfHandledResult> setSelfHandled(QString orderId, bool selfHandled);
     // "ok", "gone", "not_delivery" or "finished".
     static QCoro::Task<QString> updateDeliveryCustomer(QString orderId, QString address, QString customerName,
                                                        QString customerPhone);
-    static QCoro::Task<bool> markPickedUp(QString orderId);
-    static QCoro::Task<bool> markOnTheWay(QString orderId);
-    static QCoro::Task<bool> markDelivered(QString orderId, QString paymentMethod, double collectedAmount,
+    static QCoro::Task<utils::Result<>> markPickedUp(QString orderId);
+    static QCoro::Task<utils::Result<>> markOnTheWay(QString orderId);
+    static QCoro::Task<utils::Result<>> markDelivered(QString orderId, QString paymentMethod, double collectedAmount,
                                            double cardPart, double cashPart, std::optional<QString> boyId = std::nullopt,
                                            std::optional<QString> boyName = std::nullopt);
-    static QCoro::Task<bool> setCollectionVerified(QString orderId, bool verified);
+    static QCoro::Task<utils::Result<>> setCollectionVerified(QString orderId, bool verified);
     static QCoro::Task<> updateDriverLocation(QString orderId, double latitude, double longitude);
 };
+
+// For an edge elsewhere that still answers yes/no: whether `write` was done (the write logged
+// its own failure where one is worth a line).
+QCoro::Task<bool> writeDone(QCoro::Task<utils::Result<>> write);
 
 }  // namespace features::waiter

@@ -155,10 +155,10 @@ constexpr double kSeatSheetShare = 0.5;
 
 }  // namespace
 
-QCoro::Task<std::optional<std::vector<int64_t>>> showTablePickSheet(QWidget *from, QString title, QString subtitle,
+QCoro::Task<std::optional<std::vector<int64_t>>> showTablePickSheet(QWidget *from, state::ProviderContainer &container,
+                                                                    QString title, QString subtitle,
                                                                     TablePickOptions options) {
-    auto *sheet = new TablePickSheet(std::move(title), std::move(subtitle), std::move(options),
-                                     state::ProviderContainer::instance());
+    auto *sheet = new TablePickSheet(std::move(title), std::move(subtitle), std::move(options), container);
     const SheetOptions sheetOptions{kTableSheetShare, true};
     QVariant answer = co_await showBottomSheet(from, sheet, sheetOptions);
     if (!answer.isValid()) co_return std::nullopt;
@@ -167,10 +167,9 @@ QCoro::Task<std::optional<std::vector<int64_t>>> showTablePickSheet(QWidget *fro
     co_return tables;
 }
 
-QCoro::Task<std::optional<int64_t>> showSeatPickSheet(QWidget *from, int64_t table, QString title, QString subtitle,
-                                                      SeatPickOptions options) {
-    auto *sheet = new SeatPickSheet(table, std::move(title), std::move(subtitle), std::move(options),
-                                    state::ProviderContainer::instance());
+QCoro::Task<std::optional<int64_t>> showSeatPickSheet(QWidget *from, state::ProviderContainer &container, int64_t table,
+                                                      QString title, QString subtitle, SeatPickOptions options) {
+    auto *sheet = new SeatPickSheet(table, std::move(title), std::move(subtitle), std::move(options), container);
     const SheetOptions sheetOptions{kSeatSheetShare, true};
     QVariant answer = co_await showBottomSheet(from, sheet, sheetOptions);
     if (!answer.isValid()) co_return std::nullopt;

@@ -55,9 +55,10 @@ private:
 
 // The chosen tables (one in single choice, in the order tapped in multi choice), or none when
 // the sheet closed without a choice.
-QCoro::Task<std::optional<std::vector<int64_t>>> showTablePickSheet(QWidget *from, QString title, QString subtitle,
+QCoro::Task<std::optional<std::vector<int64_t>>> showTablePickSheet(QWidget *from, state::ProviderContainer &container,
+                                                                    QString title, QString subtitle,
                                                                     TablePickOptions options = {});
-QCoro::Task<std::optional<int64_t>> showSeatPickSheet(QWidget *from, int64_t table, QString title, QString subtitle,
-                                                      SeatPickOptions options = {});
+QCoro::Task<std::optional<int64_t>> showSeatPickSheet(QWidget *from, state::ProviderContainer &container, int64_t table,
+                                                      QString title, QString subtitle, SeatPickOptions options = {});
 
 }  // namespace features::waiter

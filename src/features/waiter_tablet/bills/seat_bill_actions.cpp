@@ -6,8 +6,20 @@
 #include "features/waiter/order/waiter_order_service.h"
 #include "features/waiter/tables/tables_providers.h"
 #include "features/waiter_tablet/bills/pre_bill.h"
+#include "features/waiter_tablet/waiter_tablet_log.h"
 
 namespace features::waiter_tablet {
+
+namespace {
+
+// The printer answers yes or no; a no reads as the failed print.
+QCoro::Task<utils::Result<>> printedOrFailed(QCoro::Task<bool> printing) {
+    const bool printed = co_await std::move(printing);
+    if (!printed) co_return utils::Failure{kPrintFailed, QStringLiteral("the printer refused the pre-bill")};
+    co_return utils::Result<>();
+}
+
+}  // namespace
 
 const state::Provider<SeatBillServices> seatBillServicesProvider(
     QStringLiteral("seatBillServices"), [](state::Ref &ref) {
@@ -15,8 +27,9 @@ const state::Provider<SeatBillServices> seatBillServicesProvider(
         state::ProviderContainer *container = &ref.container();
         services.canPrint = [container] { return container->notifier(printerServiceProvider).canPrint(); };
         services.printPreBill = [container](Bill bill, RestaurantSettings settings) {
-            return container->notifier(printerServiceProvider)
-                .printBill(std::move(bill), std::move(settings), {}, std::nullopt, std::nullopt, true);
+            return printedOrFailed(container->notifier(printerServiceProvider)
+                                       .printBill(std::move(bill), std::move(settings), {}, std::nullopt, std::nullopt,
+                                                  true));
         };
         services.closeSeat = [](std::vector<WaiterOrder> orders) {
             return waiter::WaiterOrderService::closeSeatOrders(std::move(orders), QStringLiteral("Pending"), 0, 0);
@@ -41,20 +54,24 @@ QCoro::Task<QString> printSeatPreBill(SeatBillServices services, SeatBillInput i
     try {
         Bill bill = buildPreBill(input.orders, input.table, input.seat, input.zone, input.settings, DateTime::now());
         auto printing = services.printPreBill(std::move(bill), input.settings);
-        const bool printed = co_await printing;
+        const auto printed = co_await printing;
         co_return printed ? kPrinted : kPrintFailed;
     } catch (const std::exception &e) {
         co_return QStringLiteral("Print error: ") + QString::fromUtf8(e.what()).remove(QStringLiteral("Exception: "));
     }
 }
 
-QCoro::Task<bool> closeSeatAtCounter(SeatBillServices services, std::vector<WaiterOrder> orders) {
+QCoro::Task<utils::Result<>> closeSeatAtCounter(SeatBillServices services, std::vector<WaiterOrder> orders) {
+    utils::Result<> closed;
     try {
         auto closing = services.closeSeat(std::move(orders));
-        co_return co_await closing;
+        closed = co_await closing;
     } catch (...) {
-        co_return false;
+        closed = utils::failureOf(kCloseFailed);
     }
+    if (closed) co_return closed;
+    waiterTabletLog(QStringLiteral("seat close failed: %1").arg(closed.failure().cause));
+    co_return utils::Failure{kCloseFailed, closed.failure().cause};
 }
 
 bool isErrorMessage(const QString &message) {

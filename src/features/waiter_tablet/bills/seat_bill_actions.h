@@ -4,6 +4,7 @@
 // through seatBillServicesProvider, so tests set their own.
 
 #include "core/state/providers.h"
+#include "core/utils/result.h"
 #include "models/bill.h"
 #include "models/restaurant_settings.h"
 #include "models/staff.h"
@@ -20,9 +21,9 @@ namespace features::waiter_tablet {
 struct SeatBillServices {
     std::function<bool()> canPrint;
     // Prints as a pre-bill: no drawer pulse, no join QR, nothing stored.
-    std::function<QCoro::Task<bool>(Bill, RestaurantSettings)> printPreBill;
+    std::function<QCoro::Task<utils::Result<>>(Bill, RestaurantSettings)> printPreBill;
     // Closes the seat's rounds as completed with "Pending" in one checked batch.
-    std::function<QCoro::Task<bool>(std::vector<WaiterOrder>)> closeSeat;
+    std::function<QCoro::Task<utils::Result<>>(std::vector<WaiterOrder>)> closeSeat;
 };
 extern const state::Provider<SeatBillServices> seatBillServicesProvider;
 
@@ -44,8 +45,8 @@ SeatBillInput readSeatBill(state::ProviderContainer &container, std::vector<Wait
 
 // The message after a print; none when no printer was there is not possible (kPrinterMissing).
 QCoro::Task<QString> printSeatPreBill(SeatBillServices services, SeatBillInput input);
-// True when the seat is closed (or the close is queued offline).
-QCoro::Task<bool> closeSeatAtCounter(SeatBillServices services, std::vector<WaiterOrder> orders);
+// Done when the seat is closed (or the close is queued offline); the failure reads kCloseFailed.
+QCoro::Task<utils::Result<>> closeSeatAtCounter(SeatBillServices services, std::vector<WaiterOrder> orders);
 // Whether a message shows in the error style.
 bool isErrorMessage(const QString &message);
 

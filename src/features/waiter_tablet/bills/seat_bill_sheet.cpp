@@ -155,7 +155,7 @@ void SeatBillSheet::payAtCounter() {
             [](QPointer<SeatBillSheet> self, SeatBillServices services, std::vector<WaiterOrder> orders)
                 -> QCoro::Task<> {
                 auto closing = closeSeatAtCounter(std::move(services), std::move(orders));
-                const bool closed = co_await closing;
+                const auto closed = co_await closing;
                 if (!self) co_return;
                 if (closed) {
                     self->close();

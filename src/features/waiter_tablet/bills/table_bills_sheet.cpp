@@ -213,7 +213,7 @@ void TableBillsSheet::payAtCounter() {
             [](QPointer<TableBillsSheet> self, SeatBillServices services,
                std::vector<WaiterOrder> orders) -> QCoro::Task<> {
                 auto closing = closeSeatAtCounter(std::move(services), std::move(orders));
-                const bool closed = co_await closing;
+                const auto closed = co_await closing;
                 if (!self) co_return;
                 self->closing_ = false;
                 self->setMessage(closed ? QStringLiteral("Seat closed. Fresh bill ready for next customer.")
@@ -229,7 +229,7 @@ void TableBillsSheet::moveSeat() {
     const int64_t source = selected_.value_or(1);
     widgets::start(this, QStringLiteral("Waiter"), [this, source]() -> QCoro::Task<> {
         auto pickingTables = waiter::showTablePickSheet(
-            this, QStringLiteral("Move T%1 S%2 to…").arg(table_).arg(source),
+            this, watcher_->container(), QStringLiteral("Move T%1 S%2 to…").arg(table_).arg(source),
             QStringLiteral("Pick the table, then the seat — same table works for a seat shift. The kitchen "
                            "sees the change instantly; paper already printed keeps the old number."));
         const auto tables = co_await widgets::bound(this, std::move(pickingTables));
@@ -237,7 +237,7 @@ void TableBillsSheet::moveSeat() {
         const int64_t target = tables->front();
         waiter::SeatPickOptions options;
         if (target == table_) options.hereNow = source;
-        auto pickingSeat = waiter::showSeatPickSheet(this, target, QStringLiteral("Which seat on T%1?").arg(target),
+        auto pickingSeat = waiter::showSeatPickSheet(this, watcher_->container(), target, QStringLiteral("Which seat on T%1?").arg(target),
                                             QStringLiteral("Taken seats are their own customers — use MERGE to join "
                                                            "bills instead."),
                                             options);
@@ -254,8 +254,8 @@ void TableBillsSheet::moveSeat() {
             co_return;
         }
         auto moving = waiter::WaiterOrderService::moveOrders(orders, *seat, target);
-        const bool ok = co_await widgets::bound(this, std::move(moving));
-        setMessage(moveMessage(ok, table_, target, *seat));
+        const auto moved = co_await widgets::bound(this, std::move(moving));
+        setMessage(moveMessage(moved.ok(), table_, target, *seat));
     });
 }
 
@@ -265,7 +265,7 @@ void TableBillsSheet::mergeSeat() {
     widgets::start(this, QStringLiteral("Waiter"), [this, source]() -> QCoro::Task<> {
         waiter::TablePickOptions pick;
         pick.occupiedOnly = true;
-        auto pickingTables = waiter::showTablePickSheet(this, QStringLiteral("Merge T%1 S%2 into…").arg(table_).arg(source),
+        auto pickingTables = waiter::showTablePickSheet(this, watcher_->container(), QStringLiteral("Merge T%1 S%2 into…").arg(table_).arg(source),
                                              QStringLiteral("Pick the customer they joined — the table, then their "
                                                             "seat. Both become one bill."),
                                              pick);
@@ -275,7 +275,7 @@ void TableBillsSheet::mergeSeat() {
         waiter::SeatPickOptions options;
         options.occupiedOnly = true;
         if (target == table_) options.hereNow = source;
-        auto pickingSeat = waiter::showSeatPickSheet(this, target, QStringLiteral("Whose seat on T%1?").arg(target),
+        auto pickingSeat = waiter::showSeatPickSheet(this, watcher_->container(), target, QStringLiteral("Whose seat on T%1?").arg(target),
                                             QStringLiteral("Green seats are customers to join — one bill after."),
                                             options);
         const auto seat = co_await widgets::bound(this, std::move(pickingSeat));
@@ -295,8 +295,8 @@ void TableBillsSheet::mergeSeat() {
                 if (o.tableNumber == target && o.seatNumber == 0) orders.push_back(o);
         }
         auto moving = waiter::WaiterOrderService::moveOrders(orders, *seat, target);
-        const bool ok = co_await widgets::bound(this, std::move(moving));
-        setMessage(mergeSeatMessage(ok, target, *seat));
+        const auto moved = co_await widgets::bound(this, std::move(moving));
+        setMessage(mergeSeatMessage(moved.ok(), target, *seat));
     });
 }
 
@@ -307,7 +307,7 @@ void TableBillsSheet::mergeTables() {
         pick.multi = true;
         pick.occupiedOnly = true;
         pick.exclude = {table_};
-        auto pickingTables = waiter::showTablePickSheet(this, QStringLiteral("Merge tables into T%1").arg(table_),
+        auto pickingTables = waiter::showTablePickSheet(this, watcher_->container(), QStringLiteral("Merge tables into T%1").arg(table_),
                                              QStringLiteral("Their orders move here and become one bill."), pick);
         const auto tables = co_await widgets::bound(this, std::move(pickingTables));
         if (!tables || tables->empty()) co_return;
@@ -320,8 +320,8 @@ void TableBillsSheet::mergeTables() {
             co_return;
         }
         auto moving = waiter::WaiterOrderService::moveOrders(orders, targetSeat, table_);
-        const bool ok = co_await widgets::bound(this, std::move(moving));
-        setMessage(mergeTablesMessage(ok, tables->size(), table_, targetSeat));
+        const auto moved = co_await widgets::bound(this, std::move(moving));
+        setMessage(mergeTablesMessage(moved.ok(), tables->size(), table_, targetSeat));
     });
 }
 

@@ -52,10 +52,9 @@ const std::optional<WaiterOrder> &followed(state::ProviderWatcher *watcher, cons
 
 }  // namespace
 
-OrderSuccessScreen::OrderSuccessScreen(DetailsInputs route, QWidget *parent, state::ProviderContainer *container)
+OrderSuccessScreen::OrderSuccessScreen(DetailsInputs route, state::ProviderContainer &c, QWidget *parent)
     : QWidget(parent), route_(std::move(route)) {
     setObjectName(names::kOrderSuccess);
-    state::ProviderContainer &c = container ? *container : state::ProviderContainer::instance();
     setAutoFillBackground(true);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, AppColors::surface());

@@ -19,7 +19,7 @@ class StageCard;
 class OrderSuccessScreen : public QWidget {
     Q_OBJECT
 public:
-    OrderSuccessScreen(DetailsInputs route, QWidget *parent = nullptr, state::ProviderContainer *container = nullptr);
+    OrderSuccessScreen(DetailsInputs route, state::ProviderContainer &container, QWidget *parent = nullptr);
     OrderStatus shownStatus() const { return status_; }
     void openDetails();
     void backToOrder();

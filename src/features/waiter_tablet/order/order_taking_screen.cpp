@@ -49,11 +49,9 @@ QToolButton *roundTool(const QString &glyph, const QString &name, QWidget *paren
 
 }  // namespace
 
-OrderTakingScreen::OrderTakingScreen(int64_t table, int64_t seat, QWidget *parent,
-                                     state::ProviderContainer *container)
+OrderTakingScreen::OrderTakingScreen(int64_t table, int64_t seat, state::ProviderContainer &c, QWidget *parent)
     : QWidget(parent), table_(table), seat_(seat) {
     setObjectName(names::kOrderTaking);
-    state::ProviderContainer &c = container ? *container : state::ProviderContainer::instance();
     watcher_ = new state::ProviderWatcher(this, [this] { refresh(); }, c);
     setAutoFillBackground(true);
     QPalette palette = this->palette();

@@ -29,8 +29,7 @@ class OrderTakingScreen : public QWidget {
 public:
     enum Tab { menuTab = 0, voiceTab = 1, historyTab = 2 };
 
-    OrderTakingScreen(int64_t table, int64_t seat, QWidget *parent = nullptr,
-                      state::ProviderContainer *container = nullptr);
+    OrderTakingScreen(int64_t table, int64_t seat, state::ProviderContainer &container, QWidget *parent = nullptr);
 
     int currentTab() const { return tab_; }
     void setTab(int tab);

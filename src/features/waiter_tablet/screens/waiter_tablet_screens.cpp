@@ -189,7 +189,7 @@ screens::Entry entry(const QString &name, std::function<Look(FixtureRestaurant &
 }
 
 QWidget *orderScreen(screens::Context &c) {
-    return new OrderTakingScreen(2, 1, nullptr, &c.restaurant.container());
+    return new OrderTakingScreen(2, 1, c.restaurant.container());
 }
 
 }  // namespace
@@ -199,14 +199,14 @@ void registerWaiterTabletScreens(screens::Registry &registry) {
     const auto quiet = [](FixtureRestaurant &) { return Look{}; };
 
     registry.add(entry(QStringLiteral("waiter.tables"), busy,
-                       [](screens::Context &c) { return new WaiterShell(nullptr, &c.restaurant.container()); }));
+                       [](screens::Context &c) { return new WaiterShell(c.restaurant.container()); }));
     registry.add(entry(QStringLiteral("waiter.tables.error"), [](FixtureRestaurant &r) {
         Look look = floor(r);
         look.failing = true;
         return look;
-    }, [](screens::Context &c) { return new WaiterShell(nullptr, &c.restaurant.container()); }));
+    }, [](screens::Context &c) { return new WaiterShell(c.restaurant.container()); }));
 
-    const auto shell = [](screens::Context &c) -> QWidget * { return new WaiterShell(nullptr, &c.restaurant.container()); };
+    const auto shell = [](screens::Context &c) -> QWidget * { return new WaiterShell(c.restaurant.container()); };
     const auto header = [](QWidget *s) { return s->findChild<TablesHeader *>(); };
     registry.add(entry(QStringLiteral("waiter.zonePicker"), busy, shell,
                        [header](screens::Context &, QWidget *s) { header(s)->openZonePicker(); }));
@@ -311,14 +311,12 @@ void registerWaiterTabletScreens(screens::Registry &registry) {
                                return look;
                            },
                            [](screens::Context &c) {
-                               return new OrderSuccessScreen(DetailsInputs{2, 1, QStringLiteral("WO-1"), 3, 650},
-                                                             nullptr, &c.restaurant.container());
+                               return new OrderSuccessScreen(DetailsInputs{2, 1, QStringLiteral("WO-1"), 3, 650}, c.restaurant.container());
                            }));
     }
     registry.add(entry(QStringLiteral("waiter.orderDetails"), busy,
                        [](screens::Context &c) {
-                           return new OrderSuccessScreen(DetailsInputs{2, 1, QStringLiteral("WO-1"), 3, 650}, nullptr,
-                                                         &c.restaurant.container());
+                           return new OrderSuccessScreen(DetailsInputs{2, 1, QStringLiteral("WO-1"), 3, 650}, c.restaurant.container());
                        },
                        [](screens::Context &, QWidget *s) { static_cast<OrderSuccessScreen *>(s)->openDetails(); }));
 

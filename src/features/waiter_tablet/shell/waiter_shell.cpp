@@ -39,9 +39,8 @@ struct WaiterShell::MenuSync {
     menu::MenuLiveSyncListeners listeners;
 };
 
-WaiterShell::WaiterShell(QWidget *parent, state::ProviderContainer *container) : QWidget(parent) {
+WaiterShell::WaiterShell(state::ProviderContainer &c, QWidget *parent) : QWidget(parent) {
     setObjectName(names::kWaiterShell);
-    state::ProviderContainer &c = container ? *container : state::ProviderContainer::instance();
     setAutoFillBackground(true);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, AppColors::surface());

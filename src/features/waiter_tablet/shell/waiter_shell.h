@@ -20,7 +20,7 @@ namespace features::waiter_tablet {
 class WaiterShell : public QWidget {
     Q_OBJECT
 public:
-    explicit WaiterShell(QWidget *parent = nullptr, state::ProviderContainer *container = nullptr);
+    explicit WaiterShell(state::ProviderContainer &container, QWidget *parent = nullptr);
     ~WaiterShell() override;
     int selectedTab() const { return tab_; }
     void selectTab(int tab);

@@ -2,6 +2,7 @@
 
 #include "core/utils/clock.h"
 #include "core/utils/date_time.h"
+#include "features/waiter_tablet/waiter_tablet_log.h"
 
 #include <QFile>
 
@@ -11,30 +12,35 @@ namespace {
 int64_t nowMs() {
     return DateTime::now().millisecondsSinceEpoch();
 }
+
+utils::Failure notStarted(QString cause) {
+    return {QStringLiteral("Could not start recording."), std::move(cause)};
+}
 }  // namespace
 
 VoiceAudioRecorder::VoiceAudioRecorder(std::unique_ptr<platform::VoiceRecorderPort> port, QString temporaryFolder)
     : port_(std::move(port)), folder_(std::move(temporaryFolder)) {}
 
-QCoro::Task<bool> VoiceAudioRecorder::start() {
-    if (recording_) co_return true;
+QCoro::Task<utils::Result<>> VoiceAudioRecorder::start() {
+    if (recording_) co_return utils::Result<>();
     const QString path = QStringLiteral("%1/waiter_voice_%2.m4a").arg(folder_).arg(nowMs());
     currentPath_ = path;
     recording_ = true;  // claimed before the wait, so a second start finds it taken
-    bool started = false;
+    utils::Result<> started = notStarted(QStringLiteral("the recorder refused"));
     try {
         auto starting = port_->start(path, platform::VoiceRecordingSettings{});
-        started = co_await starting;
+        if (co_await starting) started = utils::Result<>();
     } catch (...) {
-        started = false;
+        started = notStarted(utils::currentCause());
+        waiterTabletLog(QStringLiteral("voice recorder did not start: %1").arg(started.failure().cause));
     }
     if (!started) {
         recording_ = false;
         currentPath_.reset();
-        co_return false;
+        co_return started;
     }
     startedAtMs_ = nowMs();
-    co_return true;
+    co_return started;
 }
 
 QCoro::Task<std::optional<VoiceRecordingResult>> VoiceAudioRecorder::stop() {
@@ -47,6 +53,7 @@ QCoro::Task<std::optional<VoiceRecordingResult>> VoiceAudioRecorder::stop() {
         auto stopping = port_->stop();
         answer = co_await stopping;
     } catch (...) {
+        waiterTabletLog(QStringLiteral("voice recorder did not stop: %1").arg(utils::currentCause()));
         co_return std::nullopt;
     }
     const std::optional<QString> path = answer ? answer : currentPath_;
@@ -59,6 +66,7 @@ void VoiceAudioRecorder::cancel() {
         try {
             port_->cancel();
         } catch (...) {
+            waiterTabletLog(QStringLiteral("voice recorder did not cancel: %1").arg(utils::currentCause()));
         }
     }
     recording_ = false;

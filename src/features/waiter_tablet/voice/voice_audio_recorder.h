@@ -3,6 +3,7 @@
 // The tablet's one voice recorder: a recording goes to "<temp>/waiter_voice_<epoch ms>.m4a";
 // its duration is the clock's time between start and stop.
 
+#include "core/utils/result.h"
 #include "platform/voice_recorder.h"
 
 #include <QCoroTask>
@@ -23,8 +24,8 @@ class VoiceAudioRecorder {
 public:
     VoiceAudioRecorder(std::unique_ptr<platform::VoiceRecorderPort> port, QString temporaryFolder);
 
-    // True when a recording runs afterwards (also when one already ran).
-    QCoro::Task<bool> start();
+    // Done when a recording runs afterwards (also when one already ran).
+    QCoro::Task<utils::Result<>> start();
     // None when nothing recorded or the recorder gave no file.
     QCoro::Task<std::optional<VoiceRecordingResult>> stop();
     // Stops without keeping anything; the file is deleted.

@@ -77,7 +77,7 @@ void VoiceTabController::startRecording() {
         [](VoiceTabController *self, std::weak_ptr<bool> alive,
            std::shared_ptr<VoiceAudioRecorder> recorder) -> QCoro::Task<> {
             auto starting = recorder->start();
-            const bool started = co_await starting;
+            const auto started = co_await starting;
             if (alive.expired() || !*alive.lock()) {
                 if (started) recorder->cancel();
                 co_return;

@@ -10,10 +10,16 @@
 
 namespace features::waiter_tablet {
 
-QCoro::Task<bool> uploadVoiceNote(VoiceUpload upload, VoiceUploadSteps steps) {
+namespace {
+utils::Failure notSent(QString cause) {
+    return {QStringLiteral("The voice note could not be sent."), std::move(cause)};
+}
+}  // namespace
+
+QCoro::Task<utils::Result<>> uploadVoiceNote(VoiceUpload upload, VoiceUploadSteps steps) {
     std::optional<QString> link;
     int64_t pause = kVoiceRetryPauseMs;
-    bool attached = false;
+    utils::Result<> attached = notSent(QStringLiteral("not tried"));
     for (int attempt = 1; attempt <= kVoiceUploadTries && !attached; ++attempt) {
         if (attempt > 1) {
             co_await async::delay(pause);
@@ -23,12 +29,13 @@ QCoro::Task<bool> uploadVoiceNote(VoiceUpload upload, VoiceUploadSteps steps) {
             try {
                 auto uploading = steps.upload(upload);
                 link = co_await uploading;
-            } catch (const std::exception &e) {
+            } catch (...) {
+                attached = notSent(utils::currentCause());
                 logLine(QStringLiteral("[Waiter] Voice upload failed for %1 (try %2 of %3): %4")
                             .arg(upload.orderId)
                             .arg(attempt)
                             .arg(kVoiceUploadTries)
-                            .arg(QString::fromUtf8(e.what())));
+                            .arg(attached.failure().cause));
                 continue;
             }
         }

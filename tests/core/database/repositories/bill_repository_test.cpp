@@ -294,7 +294,7 @@ class RepairTest : public VoidTest {
 protected:
     void SetUp() override {
         VoidTest::SetUp();
-        BillRepositoryHooks &h = BillRepository::hooks();
+        BillNumbering &h = numbering;
         h.nextBillNumber = [this]() -> QCoro::Task<QString> {
             if (failAfter >= 0 && int(minted.size()) >= failAfter) throw std::runtime_error("settings box full");
             minted << QStringLiteral("ZRBW%1").arg(100 + minted.size());
@@ -319,6 +319,7 @@ protected:
         return b;
     }
 
+    BillNumbering numbering;
     QStringList minted;
     QString ownMarker = "C2";
     int failAfter = -1;
@@ -341,7 +342,7 @@ TEST_F(RepairTest, LaterDeliveryBillsOfOneOrderAreVoidedWithoutCancellingTheOrde
     repo.getById("dine1")->kitchenOrderId = "K3";
     repo.getById("dine2")->kitchenOrderId = "K3";
 
-    EXPECT_EQ(runTask(repo.repairBillData()), 1);
+    EXPECT_EQ(runTask(repo.repairBillData(numbering)), 1);
     const auto young = repo.getById("a-young");
     EXPECT_TRUE(young->isCancelled);
     EXPECT_EQ(young->cancelledBy, QString("System"));
@@ -361,7 +362,7 @@ TEST_F(RepairTest, LaterLiveBillsOfANumberAreRenumberedAndPushed) {
         numbered(makeBill("e1", at(5, 12)), ""),
         numbered(makeBill("e2", at(5, 12)), ""),
     });
-    EXPECT_EQ(runTask(repo.repairBillData()), 1);
+    EXPECT_EQ(runTask(repo.repairBillData(numbering)), 1);
     EXPECT_EQ(repo.getById("b-oldest")->billNumber, "ZRBW0005");
     EXPECT_EQ(repo.getById("a-younger")->billNumber, "ZRBW100");
     EXPECT_EQ(repo.getById("c-youngest")->billNumber, "ZRBW0005");
@@ -380,7 +381,7 @@ TEST_F(RepairTest, WithCountersOnOnlyThisDevicesSeriesAndUnreadableNumbersAreRen
         numbered(makeBill("odd-old", at(5, 9)), "X-1"),
         numbered(makeBill("odd-new", at(5, 10)), "X-1"),
     });
-    EXPECT_EQ(runTask(repo.repairBillData()), 2);
+    EXPECT_EQ(runTask(repo.repairBillData(numbering)), 2);
     EXPECT_EQ(repo.getById("c3-new")->billNumber, "ZRBC30004");
     EXPECT_EQ(repo.getById("c2-new")->billNumber, "ZRBW100");
     EXPECT_EQ(repo.getById("odd-new")->billNumber, "ZRBW101");
@@ -392,7 +393,7 @@ TEST_F(RepairTest, WithCountersOnOnlyThisDevicesSeriesAndUnreadableNumbersAreRen
 TEST_F(RepairTest, WithCountersOffEverySeriesIsRenumbered) {
     countersOn(1);
     store({numbered(makeBill("c3-old", at(5, 9)), "ZRBC30004"), numbered(makeBill("c3-new", at(5, 10)), "ZRBC30004")});
-    EXPECT_EQ(runTask(repo.repairBillData()), 1);
+    EXPECT_EQ(runTask(repo.repairBillData(numbering)), 1);
     EXPECT_EQ(repo.getById("c3-new")->billNumber, "ZRBW100");
 }
 
@@ -404,7 +405,7 @@ TEST_F(RepairTest, AFailedAllocationEndsTheRepairAndKeepsEarlierChanges) {
         numbered(makeBill("b-old", at(5, 9)), "ZRBW0002"),
         numbered(makeBill("b-new", at(5, 10)), "ZRBW0002"),
     });
-    EXPECT_THROW(runTask(repo.repairBillData()), std::runtime_error);
+    EXPECT_THROW(runTask(repo.repairBillData(numbering)), std::runtime_error);
     EXPECT_EQ(repo.getById("a-new")->billNumber, "ZRBW100");
     EXPECT_EQ(repo.getById("b-new")->billNumber, "ZRBW0002");
 }
@@ -413,7 +414,7 @@ TEST_F(RepairTest, AFailedBoxWriteEndsTheRepairWithTheNumberTheBoxHolds) {
     store({numbered(makeBill("a-old", at(5, 9)), "ZRBW0001")});
     // A bill held under a key other than its id: the box refuses to store that instance under its id.
     runTask(box().put(box::Key("k-new"), numbered(makeBill("a-new", at(5, 10)), "ZRBW0001")));
-    EXPECT_ANY_THROW(runTask(repo.repairBillData()));
+    EXPECT_ANY_THROW(runTask(repo.repairBillData(numbering)));
     EXPECT_EQ(minted.size(), 1);
     EXPECT_EQ(box().get(box::Key("k-new"))->billNumber, "ZRBW0001");
     EXPECT_EQ(repo.getByBillNumber("ZRBW100"), nullptr);
@@ -423,18 +424,17 @@ TEST_F(RepairTest, APushThatFailsDoesNotStopTheRepair) {
     store({numbered(makeBill("a-old", at(5, 9)), "ZRBW0001"), numbered(makeBill("a-new", at(5, 10)), "ZRBW0001"),
            numbered(makeBill("b-old", at(5, 9)), "ZRBW0002"), numbered(makeBill("b-new", at(5, 10)), "ZRBW0002")});
     FirebaseService::setStore(nullptr);
-    EXPECT_EQ(runTask(repo.repairBillData()), 2);
+    EXPECT_EQ(runTask(repo.repairBillData(numbering)), 2);
     EXPECT_EQ(repo.getById("b-new")->billNumber, "ZRBW101");
 }
 
 // ---- clearing and the cloud ------------------------------------------------------------------
 
-TEST_F(BillRepositoryTest, ClearAllForgetsTheIssuedFloorsFirst) {
+TEST_F(BillRepositoryTest, ClearAllForgetsTheIssuedNumbers) {
     store({makeBill("a", at(5, 9)), makeBill("b", at(5, 10))});
-    int countAtInvalidate = -1;
-    BillRepository::hooks().invalidateIssuedFloor = [&] { countAtInvalidate = box().count(); };
+    const uint64_t issuedBefore = DatabaseService::issuedNumbersGeneration();
     runTask(repo.clearAll());
-    EXPECT_EQ(countAtInvalidate, 2);
+    EXPECT_GT(DatabaseService::issuedNumbersGeneration(), issuedBefore);
     EXPECT_EQ(box().count(), 0);
     EXPECT_TRUE(repo.getByDate(at(5)).empty());
 }

@@ -241,4 +241,31 @@ TEST_F(InventoryRepositoryTest, ConsumptionCostCountsOnlyGoodsUsed) {
     EXPECT_EQ(ids, QStringList({"m6", "m5", "m4", "m3", "m2", "m1"}));
 }
 
+// The movements of a day come from a time index built at the first question: every later change
+// of the box, whoever made it, must reach the answers.
+TEST_F(InventoryRepositoryTest, TheDaysMovementsFollowEveryChangeOfTheBox) {
+    const DateTime day = DateTime::local(2025, 3, 10);
+    auto idsOn = [&](const DateTime &d) {
+        QStringList ids;
+        for (const auto &m : repo.getMovementsByDateRange(d, d)) ids << m->id;
+        return ids;
+    };
+    run(repo.addMovement(movement("a", "out", "manual", 1, 10, day.addSeconds(3600))));
+    run(repo.addMovement(movement("b", "out", "manual", 1, 10, day.addSeconds(7200))));
+    EXPECT_EQ(idsOn(day), QStringList({"b", "a"}));
+
+    run(repo.addMovement(movement("c", "out", "manual", 1, 10, day.addSeconds(5000))));
+    EXPECT_EQ(idsOn(day), QStringList({"b", "c", "a"})) << "a movement added later";
+    auto &box = DatabaseService::inventoryMovementsBox();
+    run(box.put("a", std::make_shared<StockMovement>(movement("a", "out", "manual", 1, 10, day.addDays(1)))));
+    EXPECT_EQ(idsOn(day), QStringList({"b", "c"})) << "a movement stored again with another date";
+    EXPECT_EQ(idsOn(day.addDays(1)), QStringList({"a"}));
+    run(box.remove("b"));
+    EXPECT_EQ(idsOn(day), QStringList({"c"}));
+    EXPECT_DOUBLE_EQ(repo.getConsumptionCost(day), 10);
+    testing_support::runTask(box.clear());
+    EXPECT_TRUE(idsOn(day).isEmpty());
+    EXPECT_TRUE(idsOn(day.addDays(1)).isEmpty());
+}
+
 }  // namespace

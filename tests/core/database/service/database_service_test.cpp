@@ -130,10 +130,9 @@ TEST_F(DatabaseServiceTest, ClearAllDataKeepsTheDeviceValuesAndOnDemandBoxes) {
     box::UntypedBox &deviceInfo = *runTask(DatabaseService::store().openUntypedBox("device_info"));
     run(deviceInfo.put("deviceId", box::Value("dev-1")));
 
-    int billsWhenInvalidated = -1;
-    DatabaseService::setIssuedFloorInvalidator([&] { billsWhenInvalidated = DatabaseService::billsBox().count(); });
+    const uint64_t issuedBefore = DatabaseService::issuedNumbersGeneration();
     run(DatabaseService::clearAllData());
-    EXPECT_EQ(billsWhenInvalidated, 1);
+    EXPECT_GT(DatabaseService::issuedNumbersGeneration(), issuedBefore) << "the numbering reads the issued numbers again";
 
     for (box::BoxBase *b : std::initializer_list<box::BoxBase *>{
              &DatabaseService::categoriesBox(), &DatabaseService::menuItemsBox(), &DatabaseService::billsBox(),

@@ -76,7 +76,7 @@ protected:
             session.insert(key, value);
             co_return;
         };
-        h.invalidateIssuedFloor = [this] { ++floorInvalidations; };
+        issuedNumbersAtStart = DatabaseService::issuedNumbersGeneration();
         writer = device();
         till = device();
         use(till);
@@ -139,6 +139,8 @@ protected:
     PullDevice writer;
     PullDevice till;
     QVariantMap session;
-    int floorInvalidations = 0;
+    uint64_t issuedNumbersAtStart = 0;
+    // How often the bill numbering was told to read the issued numbers again.
+    uint64_t floorInvalidations() const { return DatabaseService::issuedNumbersGeneration() - issuedNumbersAtStart; }
     LogCapture log;
 };

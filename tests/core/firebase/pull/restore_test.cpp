@@ -244,7 +244,7 @@ TEST_F(RestoreTest, AnEmptyDeviceGetsEveryRecordTheOtherDeviceWrote) {
     EXPECT_FALSE(markedIncomplete());
     EXPECT_EQ(DatabaseService::lastOwnerUid(), "u1");
     EXPECT_FALSE(FirebaseService::isRestoring());
-    EXPECT_GE(floorInvalidations, 2);
+    EXPECT_GE(floorInvalidations(), 2u);
 }
 
 TEST_F(RestoreTest, WithoutAConnectionNothingIsEmptied) {

@@ -106,8 +106,8 @@ TEST_F(DeliveryTest, TwoDevicesRacingEachAtomicWriteLeaveOneWinner) {
     auto reject = start(WaiterOrderService::rejectDeliveryOrder("choice", "Ravi", "Too far"));
     settle();
     ASSERT_TRUE(accept->has_value() && reject->has_value());
-    EXPECT_NE(**accept, **reject);
-    EXPECT_EQ(storedOrder("choice").value("status"), QVariant(**accept ? "placed" : "cancelled"));
+    EXPECT_NE(accept->value().ok(), reject->value().ok());
+    EXPECT_EQ(storedOrder("choice").value("status"), QVariant(accept->value().ok() ? "placed" : "cancelled"));
 }
 
 TEST_F(DeliveryTest, AtomicWritesOfflineFailAsThePartSays) {

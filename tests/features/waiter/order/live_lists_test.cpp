@@ -15,6 +15,12 @@ protected:
         o.updatedAt = o.createdAt;
         return o;
     }
+    WaiterOrder delivery(const QString &id, int64_t minutesAgo) {
+        WaiterOrder o = at(id, OrderStatus::placed, minutesAgo);
+        o.orderType = "Delivery";
+        o.tableNumber = 0;
+        return o;
+    }
 };
 
 TEST(LiveQueryDelays, GrowAfterEachErrorInARowUpToThirtySeconds) {
@@ -201,12 +207,6 @@ TEST_F(LiveListTest, ClosedSeatsAwaitingTheirBill) {
 }
 
 TEST_F(LiveListTest, DeliveriesFollowTheChangeFeed) {
-    auto delivery = [&](const QString &id, int64_t minutesAgo) {
-        WaiterOrder o = at(id, OrderStatus::placed, minutesAgo);
-        o.orderType = "Delivery";
-        o.tableNumber = 0;
-        return o;
-    };
     put(delivery("d1", 10));
     put(delivery("d2", 5));
     auto list = listenTo(WaiterOrderService::streamRecentDeliveries());
@@ -217,6 +217,36 @@ TEST_F(LiveListTest, DeliveriesFollowTheChangeFeed) {
     put("d1", {{"id", "d1"}, {"orderType", "Delivery"}, {"items", 5}});
     EXPECT_TRUE(list->last().empty());
     EXPECT_TRUE(log.contains("streamRecentDeliveries: skipping malformed order d1: "));
+}
+
+TEST_F(LiveListTest, DeliveryChangesCarryOnlyWhatChanged) {
+    put(delivery("d1", 10));
+    put(delivery("d2", 5));
+    put(at("dine", OrderStatus::placed, 3));
+    auto changes = listenTo(WaiterOrderService::streamRecentDeliveryChanges());
+    settle();
+    ASSERT_FALSE(changes->values.empty());
+    const auto first = changes->last();
+    EXPECT_TRUE(first.reset);
+    QStringList ids;
+    for (const auto &[id, order] : first.changed) ids << id;
+    ids.sort();
+    EXPECT_EQ(ids, QStringList({"d1", "d2"}));
+
+    WaiterOrder out = delivery("d2", 5);
+    out.status = OrderStatus::outForDelivery;
+    put(out);
+    ASSERT_EQ(changes->last().changed.size(), 1u) << "one changed document, one order";
+    EXPECT_FALSE(changes->last().reset);
+    EXPECT_EQ(changes->last().changed[0].first, "d2");
+    EXPECT_EQ(changes->last().changed[0].second.status, OrderStatus::outForDelivery);
+
+    remove("d2");
+    EXPECT_TRUE(changes->last().changed.empty());
+    EXPECT_EQ(changes->last().removed, QStringList({"d2"}));
+    put("d1", {{"id", "d1"}, {"orderType", "Delivery"}, {"items", 5}});
+    EXPECT_EQ(changes->last().removed, QStringList({"d1"})) << "an unreadable order leaves the book";
+    EXPECT_TRUE(log.contains("streamRecentDeliveryChanges: skipping malformed order d1: "));
 }
 
 using testing_support::ZoneScope;

@@ -3,6 +3,7 @@
 #include "support/loopback_world.h"
 
 using features::waiter::KotClaim;
+using features::waiter::writeDone;
 using features::waiter::WaiterOrderService;
 
 namespace {
@@ -25,8 +26,8 @@ TEST_F(LoopbackRaceTest, ExactlyOneDeviceWinsEachAtomicWrite) {
 
     put("choice", {{"id", "choice"}, {"orderType", "Delivery"}, {"status", "awaitingAcceptance"}});
     const auto [accepted, rejected] = race<bool>([](int device) {
-        return device == 0 ? WaiterOrderService::acceptDeliveryOrder("choice", 30)
-                           : WaiterOrderService::rejectDeliveryOrder("choice", "Ravi", "");
+        return writeDone(device == 0 ? WaiterOrderService::acceptDeliveryOrder("choice", 30)
+                                     : WaiterOrderService::rejectDeliveryOrder("choice", "Ravi", ""));
     });
     EXPECT_NE(accepted, rejected);
     EXPECT_EQ(stored("choice").value("status"), QVariant(accepted ? "placed" : "cancelled"));

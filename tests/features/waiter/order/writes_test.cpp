@@ -66,8 +66,8 @@ TEST_F(WritesTest, KitchenTapsNeitherUndoAnotherDevicesFlagNorDropANewLine) {
     use(tablet);
     auto b = start(WaiterOrderService::setItemFlag("o1", 1, WaiterOrderService::lineKey(o.items[1]), ItemFlag::served, true));
     settle();
-    EXPECT_EQ(a->value_or(false), true);
-    EXPECT_EQ(b->value_or(false), true);
+    EXPECT_TRUE(a->has_value() && a->value().ok());
+    EXPECT_TRUE(b->has_value() && b->value().ok());
     QVariantList lines = storedLines("o1");
     EXPECT_TRUE(lines[0].toMap().value("isDone").toBool());
     EXPECT_TRUE(lines[1].toMap().value("isServed").toBool());

@@ -104,23 +104,6 @@ void signedIn(FixtureRestaurant &r) {
     r.connectCloud();
 }
 
-// The panel in the counter screen's entry, as the app wiring places it, and stand-ins for the
-// flows and dialogs nobody filled, so every picture of the counter shows the panel's buttons.
-void showAllButtons() {
-    CounterFlows &flows = counterFlows();
-    if (!flows.sendKot) flows.sendKot = [](QWidget *) {};
-    if (!flows.printBill) flows.printBill = [](QWidget *, double) {};
-    if (!flows.quickBill) flows.quickBill = [](QWidget *, bool) {};
-    CounterEntries &entries = counterEntries();
-    if (!entries.billPanel) entries.billPanel = &makeBillPanel;
-    if (!entries.openSplitBill) entries.openSplitBill = [](QWidget *, double) {};
-    if (!entries.openCompanyBuyer) entries.openCompanyBuyer = [](QWidget *) {};
-    if (!entries.askCreditCustomer)
-        entries.askCreditCustomer = [](QWidget *) -> QCoro::Task<std::optional<std::pair<QString, QString>>> {
-            co_return std::nullopt;
-        };
-}
-
 // The wide host: the menu's place (six shares) beside the panel (four).
 QWidget *widePage(screens::Context &c) {
     auto *page = new QWidget;
@@ -185,7 +168,6 @@ screens::Entry wideEntry(const QString &name, Setup setup,
 }  // namespace
 
 void registerCashierPanelScreens(screens::Registry &registry) {
-    showAllButtons();
     // A parcel of two sets paid in cash, with the cash calculator.
     registry.add(wideEntry(
         QStringLiteral("parcel"),

@@ -1,0 +1,84 @@
+#include "features/reports/sales_tally.h"
+
+#include "models/order_status.h"
+
+#include <QHash>
+
+namespace features::reports {
+
+namespace {
+
+inline void prefetch(const void *address) {
+#if defined(__GNUC__)
+    __builtin_prefetch(address);
+#else
+    (void)address;
+#endif
+}
+
+void addBill(OrderTypeSales &t, const Bill &b) {
+    t.totalSales += b.total;
+    t.totalTax += b.cgst + b.sgst;
+    t.totalDiscount += b.discountAmount;
+    if (b.orderType == QLatin1String("Dining")) {
+        t.diningSales += b.total;
+        ++t.diningOrders;
+    } else if (b.orderType == QLatin1String("Parcel")) {
+        t.parcelSales += b.total;
+        ++t.parcelOrders;
+    } else if (b.orderType == QLatin1String("Delivery")) {
+        if (b.isPickup) {
+            t.pickupSales += b.total;
+            ++t.pickupOrders;
+        } else if (!OrderChannel::isAggregator(b.channel)) {
+            t.deliverySales += b.total;
+            ++t.deliveryOrders;
+        }
+    }
+}
+
+}  // namespace
+
+SalesTally salesTallyOf(const BillRepository::Bills &live, const DateRange &range) {
+    SalesTally t;
+    bill_stats::TopItemsTally items;
+    bill_stats::PaymentTally payments;
+    bill_stats::TimeTally times(range.from, range.to);
+    QHash<QString, std::size_t> itemAt;
+    for (std::size_t i = 0; i < live.size(); ++i) {
+        // The bills lie scattered in memory: ask for the ones a few steps ahead early.
+        if (i + 8 < live.size()) prefetch(live[i + 8].get());
+        if (i + 4 < live.size() && !live[i + 4]->items.empty()) prefetch(live[i + 4]->items.data());
+        const Bill &bill = *live[i];
+        addBill(t.sales, bill);
+        payments.add(bill);
+        times.add(bill);
+        for (const BillItem &line : bill.items) {
+            items.add(line);
+            bill_stats::addLine(t.vegNonVeg, line);
+            auto at = itemAt.constFind(line.menuItemId);
+            if (at == itemAt.constEnd()) {
+                at = itemAt.insert(line.menuItemId, t.byMenuItem.size());
+                t.byMenuItem.push_back({line.menuItemId, {}, {}, false});
+            }
+            MenuItemSales &item = t.byMenuItem[*at];
+            const int64_t qty = line.finalQty();
+            const double revenue = line.total();
+            item.all.qty += qty;
+            item.all.revenue += revenue;
+            if (bill.isCancelled) continue;
+            item.sold.qty += qty;
+            item.sold.revenue += revenue;
+            item.anySold = true;
+        }
+    }
+    t.bills = int64_t(live.size());
+    t.paymentBreakdown = payments.breakdown();
+    t.items = std::move(items).rows();
+    t.hourlySales = times.hourly();
+    t.peakHour = times.peakHour();
+    t.dailySales = std::move(times).daily();
+    return t;
+}
+
+}  // namespace features::reports

@@ -1,0 +1,178 @@
+#include "features/delivery/delivery_book.h"
+#include "features/delivery/delivery_providers.h"
+
+#include "core/utils/clock.h"
+#include "features/dayclose/cash_session_providers.h"
+#include "features/settings/settings_notifier.h"
+#include "support/local_boxes.h"
+
+#include <QMap>
+
+#include <gtest/gtest.h>
+
+using namespace features::delivery;
+using Changes = DeliveryBook::Changes;
+using features::waiter::WaiterOrderService;
+
+namespace {
+
+DateTime at(int day, int hour, int minute = 0) {
+    return DateTime::local(2026, 3, day, hour, minute);
+}
+
+WaiterOrder order(const QString &id, OrderStatus status, const DateTime &created,
+                  std::optional<DateTime> deliveredAt = std::nullopt) {
+    WaiterOrder o;
+    o.id = id;
+    o.orderType = QStringLiteral("Delivery");
+    o.status = status;
+    o.createdAt = created;
+    o.deliveredAt = deliveredAt;
+    if (deliveredAt) {
+        o.paymentMethod = QStringLiteral("Cash");
+        o.collectedAmount = 100 + id.size();
+        o.assignedDeliveryBoyId = QStringLiteral("r%1").arg(id.size() % 2);
+        o.assignedDeliveryBoyName = QStringLiteral("Rider %1").arg(id.size() % 2);
+    }
+    return o;
+}
+
+QStringList idsOf(const Orders &orders) {
+    QStringList ids;
+    for (const WaiterOrder &o : orders) ids << o.id;
+    return ids;
+}
+
+Changes changed(std::initializer_list<WaiterOrder> orders, bool reset = false) {
+    Changes c;
+    c.reset = reset;
+    for (const WaiterOrder &o : orders) c.changed.emplace_back(o.id, o);
+    return c;
+}
+
+}  // namespace
+
+TEST(DeliveryBookTest, BoundsTakeBothEndsAndAnOpenEndTakesEverythingLater) {
+    DeliveryBook book;
+    for (const WaiterOrder &o : {order("a", OrderStatus::placed, at(9, 23, 59)), order("b", OrderStatus::placed, at(10, 0)),
+                                 order("c", OrderStatus::placed, at(10, 12)), order("d", OrderStatus::placed, at(11, 0)),
+                                 order("e", OrderStatus::placed, at(12, 9))})
+        book.put(o.id, o);
+    struct Case {
+        const char *what;
+        DateTime from;
+        std::optional<DateTime> to;
+        QStringList ids;
+    };
+    const std::vector<Case> cases = {
+        {"one calendar day, both midnights", at(10, 0), at(11, 0), {"d", "c", "b"}},
+        {"open end", at(10, 12), std::nullopt, {"e", "d", "c"}},
+        {"nothing inside", at(10, 13), at(10, 23), {}},
+        {"one instant", at(10, 12), at(10, 12), {"c"}},
+    };
+    for (const Case &c : cases) EXPECT_EQ(idsOf(book.createdWithin(c.from, c.to)), c.ids) << c.what;
+}
+
+TEST(DeliveryBookTest, AChangeMovesAnOrderBetweenDaysAndARemovalOrResetForgetsIt) {
+    DeliveryBook book;
+    book.apply(changed({order("x", OrderStatus::outForDelivery, at(9, 22)), order("y", OrderStatus::placed, at(10, 9))},
+                       true));
+    EXPECT_TRUE(book.deliveredWithin(at(10, 0), at(11, 0)).empty());
+    // Yesterday's order delivered this morning: in today's deliveries, still created yesterday.
+    book.apply(changed({order("x", OrderStatus::delivered, at(9, 22), at(10, 0, 30))}));
+    EXPECT_EQ(idsOf(book.deliveredWithin(at(10, 0), at(11, 0))), QStringList({"x"}));
+    EXPECT_EQ(idsOf(book.createdWithin(at(10, 0), at(11, 0))), QStringList({"y"}));
+    EXPECT_EQ(idsOf(book.touching(at(10, 0), at(11, 0))), QStringList({"y", "x"})) << "each once, newest created first";
+    // Its creation time corrected to today: the old index entry goes.
+    book.apply(changed({order("x", OrderStatus::delivered, at(10, 8), at(10, 9, 30))}));
+    EXPECT_EQ(idsOf(book.createdWithin(at(9, 0), at(11, 0))), QStringList({"y", "x"}));
+    EXPECT_EQ(book.size(), 2u);
+
+    Changes gone;
+    gone.removed = {"y", "never there"};
+    book.apply(gone);
+    EXPECT_EQ(idsOf(book.all()), QStringList({"x"}));
+    book.apply(changed({order("z", OrderStatus::placed, at(10, 10))}, true));
+    EXPECT_EQ(idsOf(book.all()), QStringList({"z"}));
+    EXPECT_TRUE(book.deliveredWithin(at(1, 0), std::nullopt).empty()) << "a reset empties the delivery index too";
+}
+
+// The day's figures read from the book's indexes must equal the figures over every order, after
+// every kind of change, for both kinds of business day and for a report range.
+class DeliveryBookProvidersTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(DeliveryBookProvidersTest, DayFiguresEqualTheFiguresOverEveryOrder) {
+    testing_support::LocalBoxes boxes;
+    const bool closedDay = GetParam();
+    ManualClock clock(at(10, 15).microsecondsSinceEpoch());
+    Clock::setInstance(&clock);
+    if (closedDay) WaiterOrderService::businessDayStart = at(10, 4);
+    std::optional<DateTime> dayStart = closedDay ? std::optional<DateTime>(at(10, 4)) : std::nullopt;
+
+    state::StreamEmitter<Changes> feed;
+    state::ProviderContainer c({
+        deliveryBookProvider.overrideWith([&](state::Ref &) { return deliveryBookStream(feed.stream()); }),
+        features::dayclose::businessDayStartProvider.overrideWithValue(
+            state::AsyncValue<std::optional<DateTime>>::data(dayStart)),
+        deliveryReportDatesProvider.overrideWithValue(ReportDates{at(9, 0), at(10, 0)}),
+    });
+    std::vector<state::ProviderSubscription> keep;
+    keep.push_back(c.listen(todaysDeliveryOrdersProvider, state::Listener<Orders>([](auto, auto &) {})));
+    keep.push_back(c.listen(deliveryBoysTodayProvider, state::Listener<std::vector<DeliveryBoyToday>>([](auto, auto &) {})));
+    keep.push_back(c.listen(reportDeliveryProvider, state::Listener<DeliveryReport>([](auto, auto &) {})));
+
+    QMap<QString, WaiterOrder> truth;
+    auto inDay = [&](const DateTime &t) {
+        if (closedDay) return t.isAfter(at(10, 4));
+        return !t.isBefore(at(10, 0)) && t.isBefore(at(11, 0));
+    };
+    auto check = [&](const char *step) {
+        Orders all;
+        for (const WaiterOrder &o : truth) all.push_back(o);
+        std::sort(all.begin(), all.end(), [](const WaiterOrder &a, const WaiterOrder &b) {
+            return a.createdAt.isAfter(b.createdAt);
+        });
+        Orders today;
+        for (const WaiterOrder &o : all)
+            if (o.status != OrderStatus::cancelled && inDay(o.createdAt)) today.push_back(o);
+        c.flush();
+        EXPECT_EQ(idsOf(c.read(todaysDeliveryOrdersProvider)), idsOf(today)) << step;
+        EXPECT_EQ(c.read(deliveryBoysTodayProvider), deliveryBoysToday(all, inDay)) << step;
+        EXPECT_EQ(c.read(reportDeliveryProvider), deliveryReport(all, *c.read(settingsProvider), at(9, 0), at(10, 0)))
+            << step;
+        EXPECT_EQ(idsOf(ordersOf(c.read(recentDeliveriesProvider))), idsOf(all)) << step;
+    };
+    auto send = [&](const Changes &changes) {
+        if (changes.reset) truth.clear();
+        for (const QString &id : changes.removed) truth.remove(id);
+        for (const auto &[id, o] : changes.changed) truth.insert(id, o);
+        feed.add(changes);
+    };
+
+    send(changed({order("last week", OrderStatus::delivered, at(3, 12), at(3, 13)),
+                  order("before close", OrderStatus::delivered, at(10, 3), at(10, 3, 40)),
+                  order("yesterday late", OrderStatus::outForDelivery, at(9, 23, 30)),
+                  order("midnight", OrderStatus::delivered, at(10, 0), at(10, 0, 50)),
+                  order("morning", OrderStatus::ready, at(10, 9)),
+                  order("cancelled", OrderStatus::cancelled, at(10, 10)),
+                  order("lunch", OrderStatus::delivered, at(10, 13), at(10, 13, 45)),
+                  order("ordered for later", OrderStatus::placed, at(11, 12))},
+                 true));
+    check("first list");
+    send(changed({order("yesterday late", OrderStatus::delivered, at(9, 23, 30), at(10, 4, 20))}));
+    check("yesterday's order delivered today");
+    send(changed({order("morning", OrderStatus::cancelled, at(10, 9))}));
+    check("an order cancelled");
+    Changes removal;
+    removal.removed = {"lunch"};
+    send(removal);
+    check("an order removed");
+    send(changed({order("new", OrderStatus::delivered, at(10, 14), at(10, 14, 30))}, true));
+    check("a fresh subscription");
+
+    WaiterOrderService::businessDayStart.reset();
+    Clock::setInstance(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothBusinessDays, DeliveryBookProvidersTest, ::testing::Values(false, true),
+                         [](const auto &info) { return info.param ? "AfterADayClose" : "CalendarDay"; });

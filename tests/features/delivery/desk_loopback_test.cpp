@@ -1,0 +1,187 @@
+// Two tills of one restaurant on zerbano-cloud over loopback, each with its own cloud client and
+// its own providers: a web order from the ordering site reaches both waiting lists and chimes on
+// both; an accept on one takes it off the other's list (the other's sheet closes on that); accept
+// and reject at once leave one winner; the bill claim of one web order goes to one till; a cash
+// verification on one till shows "All cash verified" on the other.
+#include "support/loopback_world.h"
+
+#include "core/firebase/firebase_service.h"
+#include "features/dayclose/cash_session_providers.h"
+#include "features/delivery/delivery_order_alert.h"
+#include "features/delivery/delivery_orders_sheet.h"
+#include "features/delivery/delivery_providers.h"
+#include "features/delivery/desk_flows.h"
+#include "features/waiter/order/waiter_order_service.h"
+#include "support/local_boxes.h"
+#include "support/test_support.h"
+#include "tools/customer_site/web_order.h"
+
+#include <QLabel>
+
+using namespace features::delivery;
+using features::waiter::WaiterOrderService;
+using server_testing::waitUntil;
+
+namespace {
+
+class DeskLoopbackTest : public testing_support::LoopbackWorld {
+protected:
+    // One till: its providers subscribe through its own cloud client, and its alert follows its
+    // waiting list.
+    struct Till {
+        std::unique_ptr<state::ProviderContainer> container;
+        std::vector<state::ProviderSubscription> keep;
+        std::unique_ptr<DeliveryOrderAlert> alert;
+        int chimes = 0;
+        QStringList snacks;
+    };
+
+    void open(Till &till, server_testing::NetDevice &device) {
+        cloud::Firestore::setInstance(device.db);
+        till.container = std::make_unique<state::ProviderContainer>(std::vector<state::Override>{
+            features::dayclose::businessDayStartProvider.overrideWith(
+                [](state::Ref &) { return state::Stream<std::optional<DateTime>>::value(std::nullopt); }),
+        });
+        DeliveryOrderAlert::Hooks hooks;
+        hooks.deskRole = [] { return true; };
+        hooks.chime = [&till] { ++till.chimes; };
+        hooks.snackBar = [&till](QString text) { till.snacks << text; };
+        hooks.openSheet = [](WaiterOrder) -> std::optional<QCoro::Task<>> { return std::nullopt; };
+        till.alert = std::make_unique<DeliveryOrderAlert>(hooks);
+        Till *t = &till;
+        till.keep.push_back(till.container->listen(
+            awaitingDeliveryAcceptanceProvider,
+            state::Listener<state::AsyncValue<Orders>>([t](auto, const auto &next) { t->alert->onList(next.valueOrNull()); }),
+            true));
+        till.keep.push_back(till.container->listen(deliveryBoysTodayProvider,
+                                                   state::Listener<std::vector<DeliveryBoyToday>>([](auto, auto &) {})));
+        cloud::Firestore::setInstance(first.db);
+        // Each till has seen its first (empty) list before anything is ordered.
+        EXPECT_TRUE(waitUntil([&] { return till.container->read(awaitingDeliveryAcceptanceProvider).hasValue(); }));
+    }
+
+    static QStringList waitingIds(Till &till) {
+        QStringList ids;
+        for (const WaiterOrder &o : ordersOf(till.container->read(awaitingDeliveryAcceptanceProvider))) ids << o.id;
+        return ids;
+    }
+
+    QString placeWebOrder() {
+        customer_site::WebOrder web;
+        web.customerName = QStringLiteral("Asha");
+        web.customerPhone = QStringLiteral("9845012345");
+        web.address = QStringLiteral("12 Lake Road");
+        web.lines = {{QStringLiteral("Biryani"), 180, 2, {}, {}}};
+        return testing_support::runTask(customer_site::placeWebOrder(first.db, QStringLiteral("u1"), web));
+    }
+
+    void put(const QString &id, const QVariantMap &data) {
+        testing_support::runTask(first.db.doc("restaurants/u1/waiter_orders/" + id).set(data));
+    }
+
+    testing_support::LocalBoxes boxes;
+    Till till1;
+    Till till2;
+};
+
+TEST_F(DeskLoopbackTest, AWebOrderChimesOnBothTillsAndAnAcceptTakesItOffTheOther) {
+    open(till1, first);
+    open(till2, second);
+    const QString id = placeWebOrder();
+    ASSERT_TRUE(waitUntil([&] { return waitingIds(till1).contains(id) && waitingIds(till2).contains(id); }));
+    EXPECT_EQ(till1.chimes, 1);
+    EXPECT_EQ(till2.chimes, 1);
+    ASSERT_EQ(till1.snacks.size(), 1);
+    EXPECT_TRUE(till1.snacks[0].startsWith(QStringLiteral("New delivery order · #"))) << till1.snacks[0].toStdString();
+    EXPECT_EQ(till2.snacks, till1.snacks) << "the server's number, the same on both";
+
+    cloud::Firestore::setInstance(first.db);
+    EXPECT_TRUE(testing_support::runTask(features::waiter::writeDone(WaiterOrderService::acceptDeliveryOrder(id, 30))));
+    EXPECT_TRUE(waitUntil([&] { return waitingIds(till2).isEmpty(); })) << "till 2's sheet closes on this";
+    EXPECT_TRUE(waitUntil([&] {
+        for (const WaiterOrder &o : ordersOf(till2.container->read(recentDeliveriesProvider)))
+            if (o.id == id) return o.status == OrderStatus::placed;
+        return false;
+    }));
+
+    // Accept on one till and reject on the other at the same moment: one of them wins.
+    const QString next = placeWebOrder();
+    ASSERT_TRUE(waitUntil([&] { return waitingIds(till1).contains(next) && waitingIds(till2).contains(next); }));
+    const auto [accepted, rejected] = race<bool>([&](int device) {
+        return features::waiter::writeDone(device == 0
+                                               ? WaiterOrderService::acceptDeliveryOrder(next, 30)
+                                               : WaiterOrderService::rejectDeliveryOrder(next, "Ravi", "Kitchen closed"));
+    });
+    EXPECT_NE(accepted, rejected);
+    EXPECT_TRUE(waitUntil([&] { return waitingIds(till1).isEmpty() && waitingIds(till2).isEmpty(); }));
+}
+
+TEST_F(DeskLoopbackTest, OneTillWinsTheBillOfAWebOrder) {
+    const QString id = placeWebOrder();
+    QString device;
+    FirebaseService::hooks().deviceId = [&device]() -> QCoro::Task<QString> { co_return device; };
+    const auto [a, b] = race<int>([&](int till) -> QCoro::Task<int> {
+        device = QStringLiteral("till-%1").arg(till + 1);
+        const FirebaseService::BillClaim claim = co_await FirebaseService::claimDeliveryBill(id);
+        co_return int(claim.outcome);
+    });
+    using Claim = FirebaseService::CloseBatchClaim;
+    EXPECT_EQ((a == int(Claim::granted)) + (b == int(Claim::granted)), 1) << a << " " << b;
+    EXPECT_EQ((a == int(Claim::refused)) + (b == int(Claim::refused)), 1) << a << " " << b;
+
+    // The winner records its number; the other till, asking later, hears which bill it was.
+    cloud::Firestore::setInstance(a == int(Claim::granted) ? first.db : second.db);
+    device = a == int(Claim::granted) ? QStringLiteral("till-1") : QStringLiteral("till-2");
+    testing_support::runTask(FirebaseService::recordDeliveryBill(id, QStringLiteral("INV-0042")));
+    cloud::Firestore::setInstance(a == int(Claim::granted) ? second.db : first.db);
+    device = a == int(Claim::granted) ? QStringLiteral("till-2") : QStringLiteral("till-1");
+    const FirebaseService::BillClaim late = testing_support::runTask(FirebaseService::claimDeliveryBill(id));
+    EXPECT_EQ(late.outcome, Claim::refused);
+    EXPECT_EQ(late.billNumber, QStringLiteral("INV-0042"));
+    cloud::Firestore::setInstance(first.db);
+}
+
+TEST_F(DeskLoopbackTest, CashVerifiedOnOneTillShowsAllCashVerifiedOnTheOther) {
+    for (const char *id : {"d1", "d2"}) {
+        WaiterOrder o;
+        o.id = QString::fromLatin1(id);
+        o.orderNumber = QStringLiteral("41");
+        o.orderType = QStringLiteral("Delivery");
+        o.status = OrderStatus::delivered;
+        o.createdAt = DateTime::now().addSeconds(-1800);
+        o.deliveredAt = DateTime::now().addSeconds(-600);
+        o.paymentMethod = QStringLiteral("Cash");
+        o.collectedAmount = 360;
+        o.assignedDeliveryBoyId = QStringLiteral("r1");
+        o.assignedDeliveryBoyName = QStringLiteral("Arjun");
+        put(o.id, o.toMap());
+    }
+    open(till1, first);
+    open(till2, second);
+    auto rowOf = [](Till &till) -> std::optional<DeliveryBoyToday> {
+        for (const DeliveryBoyToday &row : till.container->read(deliveryBoysTodayProvider))
+            if (row.key == QLatin1String("r1")) return row;
+        return std::nullopt;
+    };
+    ASSERT_TRUE(waitUntil([&] { return rowOf(till1) && rowOf(till2) && rowOf(till2)->cashToVerify == 720; }));
+
+    auto *sheet = new DeliveryOrdersSheet(*till2.container);
+    sheet->resize(1366, 700);
+    sheet->show();
+    auto badges = [sheet] {
+        QStringList texts;
+        for (QLabel *label : sheet->findChildren<QLabel *>())
+            if (label->text().contains(QStringLiteral("verif"))) texts << label->text();
+        return texts;
+    };
+    ASSERT_TRUE(waitUntil([&] { return badges().join('|').contains(QStringLiteral("cash to verify")); }));
+
+    cloud::Firestore::setInstance(first.db);
+    EXPECT_EQ(testing_support::runTask(verifyHandlerCash(*till1.container, *rowOf(till1))), 0);
+    EXPECT_TRUE(waitUntil([&] { return badges() == QStringList{QStringLiteral("All cash verified")}; }))
+        << badges().join('|').toStdString();
+    EXPECT_TRUE(waitUntil([&] { return rowOf(till1)->cashToVerify == 0; }));
+    delete sheet;
+}
+
+}  // namespace
