@@ -14,10 +14,10 @@
 #include "features/waiter/live/live_order_providers.h"
 
 #include "core/state/provider_container.h"
-#include "core/utils/async.h"
 #include "core/widgets/route.h"
 #include "support/local_boxes.h"
 #include "support/screen_harness.h"
+#include "support/sheet_answer.h"
 
 #include <QLineEdit>
 
@@ -25,6 +25,7 @@
 
 using namespace features::delivery;
 using testing_support::ScreenHarness;
+using testing_support::openSheet;
 
 namespace {
 
@@ -98,35 +99,6 @@ DeliveryOrderCalls recording(Calls *calls) {
     return c;
 }
 
-// The answer a sheet's opener gets, once it has one.
-template <typename T>
-struct Answer {
-    bool done = false;
-    T value{};
-};
-template <typename T>
-QCoro::Task<> keep(QCoro::Task<T> task, std::shared_ptr<Answer<T>> answer) {
-    answer->value = co_await std::move(task);
-    answer->done = true;
-}
-QCoro::Task<> keep(QCoro::Task<> task, std::shared_ptr<Answer<bool>> answer) {
-    co_await std::move(task);
-    answer->done = answer->value = true;
-}
-std::shared_ptr<Answer<bool>> open(QCoro::Task<> task) {
-    auto answer = std::make_shared<Answer<bool>>();
-    async::fireAndForget(keep(std::move(task), answer), QStringLiteral("test"));
-    ScreenHarness::settle();
-    return answer;
-}
-template <typename T>
-std::shared_ptr<Answer<T>> open(QCoro::Task<T> task) {
-    auto answer = std::make_shared<Answer<T>>();
-    async::fireAndForget(keep(std::move(task), answer), QStringLiteral("test"));
-    ScreenHarness::settle();
-    return answer;
-}
-
 class DeskScreens : public ::testing::Test {
 protected:
     void start(Orders day) {
@@ -187,7 +159,7 @@ protected:
 
 TEST_F(DeskScreens, OrdersSheetHandlersDetailVerifyAndBack) {
     start({delivered("d1", "31", "Cash", 500), delivered("d2", "32", "Card", 300), order("o1", "40", OrderStatus::placed, 5)});
-    auto closed = open(showDeliveryOrdersSheet(from(), *container));
+    auto closed = openSheet(showDeliveryOrdersSheet(from(), *container));
 
     const QString row = names::handlerRow(QStringLiteral("rider-a"));
     ASSERT_TRUE(shown(row));
@@ -233,7 +205,7 @@ TEST_F(DeskScreens, OrdersSheetAllOrdersFiltersSearchAndEmptyTexts) {
     pickup.isPickup = true;
     pickup.customerName = QStringLiteral("Meera");
     start({order("o1", "40", OrderStatus::placed, 5), pickup, delivered("d1", "31", "Cash", 500)});
-    open(showDeliveryOrdersSheet(from(), *container));
+    openSheet(showDeliveryOrdersSheet(from(), *container));
 
     auto *toggle = harness.find(names::kOrdersToggle);
     ASSERT_NE(toggle, nullptr);
@@ -275,7 +247,7 @@ TEST_F(DeskScreens, OrdersSheetAllOrdersFiltersSearchAndEmptyTexts) {
 
 TEST_F(DeskScreens, OrdersSheetWithNothingDeliveredSaysSo) {
     start({order("o1", "40", OrderStatus::placed, 5)});
-    open(showDeliveryOrdersSheet(from(), *container));
+    openSheet(showDeliveryOrdersSheet(from(), *container));
     EXPECT_TRUE(textsUnder(names::kOrdersSheet).contains(QStringLiteral("No deliveries completed today")));
 }
 
@@ -283,7 +255,7 @@ TEST_F(DeskScreens, AcceptSheetAcceptsPrintsOnceAndAnswersTrue) {
     const WaiterOrder web = order("w1", "41", OrderStatus::awaitingAcceptance, 2);
     start({web});
     setWaiting({web});
-    auto answer = open(showDeliveryAcceptSheet(from(), *container, web));
+    auto answer = openSheet(showDeliveryAcceptSheet(from(), *container, web));
     EXPECT_EQ(harness.text(names::kAcceptNumber), QStringLiteral("#41"));
 
     // A failed accept keeps the sheet with its message.
@@ -308,7 +280,7 @@ TEST_F(DeskScreens, AcceptSheetRejectsWithAReasonAndClosesWhenTakenElsewhere) {
     start({web, next});
     setWaiting({web, next});
 
-    auto rejected = open(showDeliveryAcceptSheet(from(), *container, web));
+    auto rejected = openSheet(showDeliveryAcceptSheet(from(), *container, web));
     harness.click(names::kAcceptReject);
     auto *confirm = harness.find<QAbstractButton>(names::kRejectConfirm);
     ASSERT_NE(confirm, nullptr);
@@ -323,7 +295,7 @@ TEST_F(DeskScreens, AcceptSheetRejectsWithAReasonAndClosesWhenTakenElsewhere) {
     EXPECT_TRUE(calls.log[0].endsWith(QStringLiteral(": Heavy rain")));
 
     // Another till accepts the next order while its sheet is open here: the sheet closes itself.
-    auto other = open(showDeliveryAcceptSheet(from(), *container, next));
+    auto other = openSheet(showDeliveryAcceptSheet(from(), *container, next));
     EXPECT_FALSE(other->done);
     setWaiting({});
     EXPECT_TRUE(other->done);
@@ -334,7 +306,7 @@ TEST_F(DeskScreens, AcceptSheetRejectsWithAReasonAndClosesWhenTakenElsewhere) {
 TEST_F(DeskScreens, AssignSheetListsRidersAndAssignsTheTappedOne) {
     WaiterOrder out = order("o1", "40", OrderStatus::ready, 5);
     start({out});
-    open(showDeliveryAssignSheet(from(), *container, out));
+    openSheet(showDeliveryAssignSheet(from(), *container, out));
     EXPECT_TRUE(shown(names::assignRider(QStringLiteral("rider-a"))));
     EXPECT_TRUE(shown(names::assignRider(QStringLiteral("rider-b"))));
     EXPECT_FALSE(shown(names::kAssignUnassign)) << "nobody holds it yet";
@@ -347,7 +319,7 @@ TEST_F(DeskScreens, PickupPaySheetSplitClampsTheCashAndTheCardTakesTheRest) {
     WaiterOrder pickup = order("p1", "41", OrderStatus::ready, 10);
     pickup.isPickup = true;
     start({pickup});
-    auto paid = open(showPickupPaySheet(from(), pickup, 550));
+    auto paid = openSheet(showPickupPaySheet(from(), pickup, 550));
     EXPECT_TRUE(shown(names::pickupPayMethod(QStringLiteral("Cash"))));
     harness.click(names::kPickupPaySplit);
     type(names::kPickupPayCash, QStringLiteral("200"));

@@ -17,10 +17,10 @@
 #include "features/waiter/live/live_order_providers.h"
 
 #include "core/state/provider_container.h"
-#include "core/utils/async.h"
 #include "core/widgets/route.h"
 #include "support/local_boxes.h"
 #include "support/screen_harness.h"
+#include "support/sheet_answer.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -30,6 +30,7 @@
 using namespace features::rider;
 using features::delivery::DeliveryOrderCalls;
 using testing_support::ScreenHarness;
+using testing_support::openSheet;
 
 namespace {
 
@@ -65,24 +66,6 @@ WaiterOrder sample(const char *id, const char *number, OrderStatus status, bool 
     }
     o.pickupPin = QStringLiteral("7310");
     return o;
-}
-
-template <typename T>
-struct Answer {
-    bool done = false;
-    T value{};
-};
-template <typename T>
-QCoro::Task<> keep(QCoro::Task<T> task, std::shared_ptr<Answer<T>> answer) {
-    answer->value = co_await std::move(task);
-    answer->done = true;
-}
-template <typename T>
-std::shared_ptr<Answer<T>> open(QCoro::Task<T> task) {
-    auto answer = std::make_shared<Answer<T>>();
-    async::fireAndForget(keep(std::move(task), answer), QStringLiteral("test"));
-    ScreenHarness::settle();
-    return answer;
 }
 
 class RiderScreens : public ::testing::Test {
@@ -245,7 +228,7 @@ TEST_F(RiderScreens, EarningsProfileAndTheLogOutQuestion) {
 TEST_F(RiderScreens, TheAlertOffersOrAssignsAndAnswersOnce) {
     start(true);
     for (const bool assigned : {false, true}) {
-        auto answer = open(showNewOrderAlert(from(), sample("f1", "41", OrderStatus::ready, assigned),
+        auto answer = openSheet(showNewOrderAlert(from(), sample("f1", "41", OrderStatus::ready, assigned),
                                              *container->read(settingsProvider), assigned));
         EXPECT_EQ(harness.text(names::kAlertTitle),
                   assigned ? QStringLiteral("ORDER ASSIGNED TO YOU") : QStringLiteral("NEW DELIVERY ORDER"));
@@ -296,7 +279,7 @@ TEST_F(RiderScreens, TheOrderScreenWalksTheStagesAndDelivers) {
 TEST_F(RiderScreens, ThePinSheetAnswersEachClaimAndIsBusyMeanwhile) {
     start(true);
     const WaiterOrder ready = sample("f1", "41", OrderStatus::ready, false);
-    auto answer = open(showPickupPinSheet(from(), *container, ready));
+    auto answer = openSheet(showPickupPinSheet(from(), *container, ready));
     auto *field = harness.find<QLineEdit>(names::kPickupPinField);
     ASSERT_NE(field, nullptr);
 
@@ -343,7 +326,7 @@ TEST_F(RiderScreens, ThePinSheetAnswersEachClaimAndIsBusyMeanwhile) {
 
 TEST_F(RiderScreens, TheCodeSheetRefusesAWrongCodeAndTakesTheOverride) {
     start(true);
-    auto wrong = open(showOtpVerifySheet(from(), QStringLiteral(" 4821 ")));
+    auto wrong = openSheet(showOtpVerifySheet(from(), QStringLiteral(" 4821 ")));
     typeOtp(QStringLiteral("1111"));
     EXPECT_TRUE(shown(names::kOtpWrong));
     for (QLineEdit *box : harness.find(names::kOtpBoxes)->findChildren<QLineEdit *>()) EXPECT_TRUE(box->text().isEmpty());
@@ -352,7 +335,7 @@ TEST_F(RiderScreens, TheCodeSheetRefusesAWrongCodeAndTakesTheOverride) {
     ASSERT_TRUE(wrong->done);
     EXPECT_EQ(wrong->value, std::optional<bool>(true));
 
-    auto overridden = open(showOtpVerifySheet(from(), QStringLiteral("4821")));
+    auto overridden = openSheet(showOtpVerifySheet(from(), QStringLiteral("4821")));
     harness.click(names::kOtpOverride);
     EXPECT_EQ(harness.text(QStringLiteral("confirmDialog.message")),
               QStringLiteral("Use only when the customer cannot share the code. The order will be marked delivered "
@@ -367,7 +350,7 @@ TEST_F(RiderScreens, TheCodeSheetRefusesAWrongCodeAndTakesTheOverride) {
 
 TEST_F(RiderScreens, TheCollectionSheetSplitsWithTheCardTakingTheRest) {
     start(true);
-    auto paid = open(showCollectPaymentSheet(from(), 580));
+    auto paid = openSheet(showCollectPaymentSheet(from(), 580));
     harness.click(names::kCollectSplit);
     auto *cash = harness.find<QLineEdit>(names::kCollectCashPart);
     ASSERT_NE(cash, nullptr);
