@@ -94,7 +94,7 @@ QCoro::Task<> BillingCountersModel::setCounters(int64_t count) {
     if (gone() || !confirmed) co_return;
     setBusy(true);
     auto storing = container_.notifier(settingsProvider).setBillingCounters(count);
-    const bool stored = co_await std::move(storing);
+    const utils::Result<> stored = co_await std::move(storing);
     if (gone()) co_return;
     setBusy(false);
     if (!stored) {

@@ -459,11 +459,11 @@ void SettingsScreen::save() {
     notifier.updateGstin(taxNumber_->text().trimmed());
     if (region.upiEnabled) notifier.updateUpiId(upi_->text().trimmed());
     widgets::start(this, QStringLiteral("settings"), [this, firstSave]() -> QCoro::Task<> {
-        const bool saved = co_await widgets::bound(this, watcher_->notifier(settingsProvider).save());
+        const utils::Result<> saved = co_await widgets::bound(this, watcher_->notifier(settingsProvider).save());
         saving_ = false;
         save_->setLoading(false);
         if (!saved) {
-            showToast(this, QStringLiteral("Could not save"), false);
+            showToast(this, saved.message(), false);
             co_return;
         }
         showToast(this, QStringLiteral("Settings saved"), true);
@@ -522,8 +522,9 @@ QCoro::Task<> SettingsScreen::uploadLogo(QString picked) {
         co_return;
     }
     co_await widgets::bound(this, hub->forgetPrintedLogo());
-    QCoro::Task<bool> stored = watcher_->notifier(settingsProvider).setLogoUrl(link);
-    co_await widgets::bound(this, std::move(stored));
+    QCoro::Task<utils::Result<>> storing = watcher_->notifier(settingsProvider).setLogoUrl(link);
+    // The state holds the link either way; the notifier logs a failed store.
+    (void)co_await widgets::bound(this, std::move(storing));
     showSnack(this, QStringLiteral("Logo saved — prints on the next bill"));
 }
 
@@ -531,8 +532,8 @@ QCoro::Task<> SettingsScreen::deleteLogo() {
     const std::shared_ptr<const HubServices> hub = services();
     co_await widgets::bound(this, hub->deleteLogo());
     co_await widgets::bound(this, hub->forgetPrintedLogo());
-    QCoro::Task<bool> cleared = watcher_->notifier(settingsProvider).setLogoUrl(std::nullopt);
-    co_await widgets::bound(this, std::move(cleared));
+    QCoro::Task<utils::Result<>> clearing = watcher_->notifier(settingsProvider).setLogoUrl(std::nullopt);
+    (void)co_await widgets::bound(this, std::move(clearing));  // the notifier logs a failure
 }
 
 void SettingsScreen::tapVersion() {
