@@ -138,7 +138,19 @@ StaffFormSheet::StaffFormSheet(std::optional<StaffMember> existing, QWidget *par
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(20, 8, 20, 20);
     column->setSpacing(10);
+    addIdentity(column, region);
+    addRoles(column);
+    addScreenAccess(column);
+    addDesignation(column);
+    addZonesAndScope(column);
+    addSalary(column, region);
+    addActions(column);
+    column->addStretch(1);
+    showZones();
+    roleChanged();
+}
 
+void StaffFormSheet::addIdentity(QVBoxLayout *column, const RegionConfig &region) {
     title_ = styledLabel(QString(), AppTypography::headingSmall());
     title_->setObjectName(QStringLiteral("staffForm.title"));
     column->addWidget(title_);
@@ -169,7 +181,9 @@ StaffFormSheet::StaffFormSheet(std::optional<StaffMember> existing, QWidget *par
         helpText(QStringLiteral("Used to open a cash shift on the till — the Z-report shows who ran the "
                                 "shift. (Admin-app login is still phone OTP.)"));
     columnOf(pinBox_)->addWidget(shiftNote_);
+}
 
+void StaffFormSheet::addRoles(QVBoxLayout *column) {
     column->addWidget(sectionLabel(QStringLiteral("ROLE")));
     auto *roles = new QGridLayout;
     roles->setSpacing(8);
@@ -199,7 +213,9 @@ StaffFormSheet::StaffFormSheet(std::optional<StaffMember> existing, QWidget *par
         roleChanged();
     });
     column->addLayout(roles);
+}
 
+void StaffFormSheet::addScreenAccess(QVBoxLayout *column) {
     screensBox_ = section(column);
     columnOf(screensBox_)->addWidget(sectionLabel(QStringLiteral("SCREEN ACCESS")));
     screensText_ = helpText(QString());
@@ -222,7 +238,9 @@ StaffFormSheet::StaffFormSheet(std::optional<StaffMember> existing, QWidget *par
     takingsWarning_->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::warning().name()));
     takingsWarning_->setObjectName(QStringLiteral("staffForm.takingsWarning"));
     columnOf(screensBox_)->addWidget(takingsWarning_);
+}
 
+void StaffFormSheet::addDesignation(QVBoxLayout *column) {
     designationBox_ = section(column);
     columnOf(designationBox_)->addWidget(sectionLabel(QStringLiteral("DESIGNATION")));
     designation_ = new AppTextField(QString(), QStringLiteral("e.g. Cleaner"));
@@ -238,7 +256,9 @@ StaffFormSheet::StaffFormSheet(std::optional<StaffMember> existing, QWidget *par
         designationChips->addWidget(chip, i / 4, i % 4);
     }
     columnOf(designationBox_)->addLayout(designationChips);
+}
 
+void StaffFormSheet::addZonesAndScope(QVBoxLayout *column) {
     zonesBox_ = section(column);
     columnOf(zonesBox_)->addWidget(sectionLabel(QStringLiteral("ASSIGNED ZONES")));
     zonesContent_ = new QWidget;
@@ -254,7 +274,9 @@ StaffFormSheet::StaffFormSheet(std::optional<StaffMember> existing, QWidget *par
     connect(scope, &SegmentedSwitch::currentChanged, this,
             [this](int index) { form_.kitchenScope = static_cast<KitchenScope>(index); });
     columnOf(scopeBox_)->addWidget(scope);
+}
 
+void StaffFormSheet::addSalary(QVBoxLayout *column, const RegionConfig &region) {
     column->addWidget(sectionLabel(QStringLiteral("SALARY (%1) — optional").arg(region.currencySymbol.trimmed())));
     salary_ = new AppTextField(QString(), QStringLiteral("e.g. 15000"));
     salary_->setObjectName(QStringLiteral("staffForm.salary"));
@@ -278,7 +300,9 @@ StaffFormSheet::StaffFormSheet(std::optional<StaffMember> existing, QWidget *par
     active->setOn(form_.isActive);
     connect(active, &settings::SettingsToggleRow::switched, this, [this](bool on) { form_.isActive = on; });
     column->addLayout(activeColumn);
+}
 
+void StaffFormSheet::addActions(QVBoxLayout *column) {
     auto *actions = new QHBoxLayout;
     if (existing_) {
         delete_ = AppButton::outlined(QStringLiteral("Delete"), [this] { remove(); });
@@ -291,9 +315,6 @@ StaffFormSheet::StaffFormSheet(std::optional<StaffMember> existing, QWidget *par
     save_->setObjectName(QStringLiteral("staffForm.save"));
     actions->addWidget(save_, 2);
     column->addLayout(actions);
-    column->addStretch(1);
-    showZones();
-    roleChanged();
 }
 
 void StaffFormSheet::open(QWidget *from, std::optional<StaffMember> existing) {

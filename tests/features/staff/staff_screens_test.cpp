@@ -156,6 +156,29 @@ TEST_F(StaffScreensTest, EmptyListAddsAWaiterWithAHashedPin) {
     EXPECT_FALSE(formOpen());
 }
 
+// A change to one member redraws that member's card alone; the others stay as they were.
+TEST_F(StaffScreensTest, TheListRedrawsOnlyTheMemberThatChanged) {
+    roster_ = {member("staff-1", StaffRole::waiter), member("staff-2", StaffRole::manager)};
+    showList();
+    QWidget *first = find("staffList.card.staff-1");
+    QWidget *second = find("staffList.card.staff-2");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    roster_[1].isActive = false;
+    container_->invalidate(staffListProvider);
+    settle();
+    EXPECT_EQ(find("staffList.card.staff-1"), first);
+    ASSERT_NE(find<QLabel>("staffList.card.staff-2.second"), nullptr);
+    EXPECT_TRUE(find<QLabel>("staffList.card.staff-2.second")->text().contains("Inactive"));
+    EXPECT_FALSE(find("staffList.empty")->isVisibleTo(window_.get()));
+
+    roster_.clear();
+    container_->invalidate(staffListProvider);
+    settle();
+    EXPECT_EQ(find("staffList.card.staff-1"), nullptr);
+    EXPECT_TRUE(find("staffList.empty")->isVisibleTo(window_.get()));
+}
+
 TEST_F(StaffScreensTest, AMessageKeepsTheFormAndASlowSaveCountsAsQueued) {
     roster_ = {member("staff-7", StaffRole::manager)};
     showList();
