@@ -6,6 +6,7 @@
 #include "core/state/provider_container.h"
 #include "core/utils/async.h"
 #include "core/widgets/dialogs.h"
+#include "core/widgets/pin_boxes.h"
 #include "features/dayclose/cash_session_providers.h"
 #include "features/delivery/delivery_providers.h"
 #include "features/delivery/delivery_services.h"
@@ -223,11 +224,8 @@ void registerRiderScreens(screens::Registry &registry) {
     registry.add(shell(QStringLiteral("otpSheet.wrong"), signedIn(true), [](screens::Context &, QWidget *s) {
         async::fireAndForget(showOtpVerifySheet(s, QStringLiteral("4821")), QStringLiteral("screens"));
         settle();
-        if (auto *sheet = s->window()->findChild<QWidget *>(names::kOtpBoxes)) {
-            const auto boxes = sheet->findChildren<QLineEdit *>();
-            const QString typed = QStringLiteral("1111");
-            for (int i = 0; i < boxes.size() && i < typed.size(); ++i) boxes[i]->setText(typed.mid(i, 1));
-        }
+        // Typed as the rider types: the sheet checks the fourth digit at once.
+        if (auto *boxes = s->window()->findChild<PinBoxes *>(names::kOtpBoxes)) boxes->setCode(QStringLiteral("1111"));
         settle();
     }));
     registry.add(shell(QStringLiteral("otpSheet.override"), signedIn(true), [](screens::Context &, QWidget *s) {
