@@ -343,7 +343,7 @@ void LoyaltySettingsScreen::save() {
     widgets::start(this, QStringLiteral("Loyalty"), [this, self = QPointer<LoyaltySettingsScreen>(this)]() -> QCoro::Task<> {
         state::ProviderContainer &container = watcher_->container();
         auto storing = watcher_->notifier(settingsProvider).setLoyalty(choiceOf(draft_));
-        const bool stored = co_await storing;  // the cards restate even when the page closed meanwhile
+        const bool stored = (co_await storing).ok();  // the cards restate even when the page closed meanwhile
         container.invalidate(loyaltyCardsProvider);
         if (!self) co_return;
         if (!stored) {

@@ -12,6 +12,7 @@
 #include "features/settings/hub_services.h"
 #include "features/settings/object_names.h"
 #include "features/settings/settings_hub_model.h"
+#include "features/settings/settings_log.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -103,6 +104,7 @@ QCoro::Task<> performAccountDeletion(QWidget *hub, std::shared_ptr<const HubServ
             co_await services->clearAllData();
         } catch (...) {
             // The sign-out below empties the local data again.
+            settingsLog(QStringLiteral("local data not cleared after the deletion: %1").arg(utils::currentCause()));
         }
     }
     co_await services->logout();

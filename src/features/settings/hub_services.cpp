@@ -8,10 +8,26 @@
 
 namespace features::settings {
 
+namespace {
+
+QCoro::Task<utils::Result<bool>> isFounder() {
+    auto asking = FirebaseService::isSuperadmin();
+    co_return co_await std::move(asking);
+}
+
+QCoro::Task<utils::Result<>> claimFounder() {
+    auto claiming = FirebaseService::claimSuperadmin();
+    if (co_await std::move(claiming)) co_return utils::Result<>();
+    co_return utils::Failure{QStringLiteral("This account is not the founder."),
+                             QStringLiteral("the claim was refused")};
+}
+
+}  // namespace
+
 HubServices deviceHubServices() {
     HubServices s;
-    s.isFounder = [] { return FirebaseService::isSuperadmin(); };
-    s.claimFounder = [] { return FirebaseService::claimSuperadmin(); };
+    s.isFounder = &isFounder;
+    s.claimFounder = &claimFounder;
     s.uploadLogo = [](QString path) { return FirebaseService::uploadReceiptLogo(std::move(path)); };
     s.deleteLogo = [] { return FirebaseService::deleteReceiptLogo(); };
     s.forgetPrintedLogo = [] { return LogoCache::clear(); };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/state/providers.h"
+#include "core/utils/result.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -18,8 +19,10 @@ namespace features::settings {
 // come from the cloud gateway and the local store; `logout` is the session's sign-out, which
 // the application hands in (the sign-in area sits above this one). Tests give their own.
 struct HubServices {
-    std::function<QCoro::Task<bool>()> isFounder;
-    std::function<QCoro::Task<bool>()> claimFounder;
+    // Whether the signed-in account is the maker's.
+    std::function<QCoro::Task<utils::Result<bool>>()> isFounder;
+    // The founder tools for this account, or the refusal ("This account is not the founder.").
+    std::function<QCoro::Task<utils::Result<>>()> claimFounder;
     // The logo's download address, or none.
     std::function<QCoro::Task<std::optional<QString>>(QString path)> uploadLogo;
     std::function<QCoro::Task<>()> deleteLogo;

@@ -21,6 +21,7 @@
 #include "features/settings/settings_page.h"
 #include "features/settings/settings_toast.h"
 #include "features/settings/widgets/settings_toggle_row.h"
+#include "features/staff/staff_log.h"
 #include "features/staff/staff_providers.h"
 
 #include <QButtonGroup>
@@ -369,13 +370,13 @@ void StaffFormSheet::save() {
     widgets::start(this, QStringLiteral("Staff"), [this, member]() -> QCoro::Task<> {
         auto writing = watcher_->read(staffWritesProvider).save(member);
         auto bounded = async::withTimeout(std::move(writing), kWriteLimitMs);
-        const std::optional<std::optional<QString>> answer = co_await widgets::bound(this, std::move(bounded));
+        const std::optional<utils::Result<>> answer = co_await widgets::bound(this, std::move(bounded));
         setSaving(false);
         if (!answer) {
             settings::showSnack(this, QStringLiteral("Saved locally, will sync when online"));
             closeSheet();
-        } else if (*answer) {
-            settings::showToast(this, **answer, false);
+        } else if (!*answer) {
+            settings::showToast(this, answer->message(), false);
         } else {
             closeSheet();
         }
@@ -392,21 +393,23 @@ void StaffFormSheet::remove() {
         auto asking = showConfirmDialog(this, question);
         if (!co_await widgets::bound(this, std::move(asking))) co_return;
         setSaving(true);
-        bool deleted = false;
+        const QString notDeleted = QStringLiteral("Could not delete — check connection");
+        utils::Result<> deleted = utils::Failure{notDeleted, QStringLiteral("no answer in time")};
         try {
             auto removing = watcher_->read(staffWritesProvider).remove(existing_->id);
             auto bounded = async::withTimeout(std::move(removing), kWriteLimitMs);
-            deleted = (co_await widgets::bound(this, std::move(bounded))).value_or(false);
+            if (auto answer = co_await widgets::bound(this, std::move(bounded))) deleted = std::move(*answer);
         } catch (const widgets::WidgetGone &) {
             throw;
         } catch (...) {
-            deleted = false;
+            deleted = utils::failureOf(notDeleted);
+            staffLog(QStringLiteral("delete failed: %1").arg(deleted.failure().cause));
         }
         setSaving(false);
         if (deleted)
             closeSheet();
         else
-            settings::showToast(this, QStringLiteral("Could not delete — check connection"), false);
+            settings::showToast(this, deleted.message(), false);
     });
 }
 

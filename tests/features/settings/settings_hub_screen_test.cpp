@@ -65,10 +65,11 @@ protected:
         Navigator::setAnimationsEnabled(false);
         auto services = std::make_shared<HubServices>(deviceHubServices());
         Calls *calls = &calls_;
-        services->isFounder = []() -> QCoro::Task<bool> { co_return false; };
-        services->claimFounder = [calls]() -> QCoro::Task<bool> {
+        services->isFounder = []() -> QCoro::Task<utils::Result<bool>> { co_return false; };
+        services->claimFounder = [calls]() -> QCoro::Task<utils::Result<>> {
             ++calls->claims;
-            co_return calls->claimGranted;
+            if (calls->claimGranted) co_return utils::Result<>();
+            co_return utils::Failure{QStringLiteral("This account is not the founder."), QStringLiteral("refused")};
         };
         services->hasSettings = [calls] { return calls->hasSettings; };
         services->uploadLogo = [calls](QString path) -> QCoro::Task<std::optional<QString>> {

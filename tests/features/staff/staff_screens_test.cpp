@@ -64,14 +64,18 @@ protected:
                                              return state::Stream<std::vector<StaffMember>>::value(roster_);
                                          }),
                                          staffWritesProvider.overrideWithValue(
-                                             StaffWrites{[this](StaffMember m) -> QCoro::Task<std::optional<QString>> {
+                                             StaffWrites{[this](StaffMember m) -> QCoro::Task<utils::Result<>> {
                                                              if (hold_) co_await gate_.wait();
                                                              saved_.push_back(m);
-                                                             co_return answer_;
+                                                             if (!answer_) co_return utils::Result<>();
+                                                             co_return utils::Failure{*answer_, *answer_};
                                                          },
-                                                         [this](QString id) -> QCoro::Task<bool> {
+                                                         [this](QString id) -> QCoro::Task<utils::Result<>> {
                                                              removed_ << id;
-                                                             co_return true;
+                                                             if (!removeRefused_) co_return utils::Result<>();
+                                                             co_return utils::Failure{
+                                                                 QStringLiteral("Could not delete — check connection"),
+                                                                 QStringLiteral("offline")};
                                                          }}),
                                          features::waiter::firestoreZonesProvider.overrideWith(
                                              [this](state::Ref &) { return zones_.stream(); })});
@@ -122,6 +126,7 @@ protected:
     std::vector<StaffMember> roster_;
     std::vector<StaffMember> saved_;
     QStringList removed_;
+    bool removeRefused_ = false;
     std::optional<QString> answer_;
     bool hold_ = false;
     testing_support::Gate gate_;
@@ -229,6 +234,18 @@ TEST_F(StaffScreensTest, DeleteAsksFirst) {
     click("confirmDialog.confirm");
     EXPECT_EQ(removed_, QStringList({"staff-9"}));
     EXPECT_FALSE(formOpen());
+}
+
+TEST_F(StaffScreensTest, AFailedDeleteKeepsTheFormAndSaysWhy) {
+    roster_ = {member("staff-9", StaffRole::kitchen)};
+    removeRefused_ = true;
+    showList();
+    tap("staffList.card.staff-9");
+    click("staffForm.delete");
+    click("confirmDialog.confirm");
+    EXPECT_EQ(removed_, QStringList({"staff-9"}));
+    EXPECT_TRUE(formOpen());
+    EXPECT_EQ(snackText(), "⚠  Could not delete — check connection");
 }
 
 }  // namespace

@@ -118,15 +118,15 @@ void TopItemsTally::add(const BillItem &line) {
     // Most lines have no size: their name is the key as it stands, not a copy.
     const QString sized = line.variationName ? line.name + QLatin1Char('|') + *line.variationName : QString();
     const QString &key = line.variationName ? sized : line.name;
-    auto it = at_.constFind(key);
-    if (it == at_.constEnd()) {
+    auto it = at_.find(key);
+    if (it == at_.end()) {
         const bool named = line.variationName && !line.variationName->isEmpty();
-        at_.insert(key, rows_.size());
+        at_.emplace(key, rows_.size());
         rows_.push_back(ItemSales{named ? line.name + QStringLiteral(" - ") + *line.variationName : line.name,
                                   line.finalQty(), line.total(), line.price, line.isVeg, 1});
         return;
     }
-    ItemSales &row = rows_[*it];
+    ItemSales &row = rows_[it->second];
     row.qty += line.finalQty();
     row.revenue += line.total();
     ++row.orders;
@@ -144,11 +144,26 @@ void PaymentTally::add(const Bill &bill) {
     if (bill.paymentMethod == QLatin1String("UPI")) upi_ += bill.total;
     if (bill.paymentMethod == QLatin1String("Pending")) pending_ += bill.total;
     if (!(bill.total > 0)) return;
-    if (OrderChannel::isSettlementMethod(bill.paymentMethod)) {
-        partners_.add(bill.paymentDisplay(), bill.total);
-    } else if (bill.isCustomMethod()) {
+    const Method &method = methodOf(bill);
+    if (method.kind == Method::partner) {
+        partners_.add(method.label, bill.total);
+    } else if (method.kind == Method::custom) {
         custom_.add(bill.paymentMethod, bill.total);
     }
+}
+
+const PaymentTally::Method &PaymentTally::methodOf(const Bill &bill) {
+    auto it = methods_.find(bill.paymentMethod);
+    if (it != methods_.end()) return it->second;
+    Method method;
+    // A partner's label follows from the method alone.
+    if (OrderChannel::isSettlementMethod(bill.paymentMethod)) {
+        method.kind = Method::partner;
+        method.label = bill.paymentDisplay();
+    } else if (bill.isCustomMethod()) {
+        method.kind = Method::custom;
+    }
+    return methods_.emplace(bill.paymentMethod, std::move(method)).first->second;
 }
 
 KeyedAmounts<double> PaymentTally::breakdown() const {

@@ -145,11 +145,11 @@ PrinterSection::PrinterSection(QWidget *parent)
     watcher_->rebuild();
 }
 
-void PrinterSection::store(QCoro::Task<bool> task) {
+void PrinterSection::store(QCoro::Task<utils::Result<>> task) {
     // A refused store of this device's own printing choices says so; the control keeps its new
     // position, which the record in memory already holds.
-    widgets::whenDone(this, QStringLiteral("Printer"), std::move(task), [this](bool stored) {
-        if (!stored) showToast(this, QStringLiteral("Could not save"), false);
+    widgets::whenDone(this, QStringLiteral("Printer"), std::move(task), [this](const utils::Result<> &stored) {
+        if (!stored) showToast(this, stored.message(), false);
     });
 }
 
@@ -202,7 +202,7 @@ void PrinterSection::refresh() {
     struct Switch {
         const char *title, *help, *name;
         bool on;
-        QCoro::Task<bool> (SettingsNotifier::*setter)(bool);
+        QCoro::Task<utils::Result<>> (SettingsNotifier::*setter)(bool);
     } switches[] = {
         {"Compatible printer mode",
          "Turn ON if your printer connects but prints nothing (common on 2-inch / older printers).", "printer.compat",
@@ -368,7 +368,7 @@ void PrinterSection::testBeep() {
 void PrinterSection::setKotDevice(const QString &id) {
     widgets::start(this, QStringLiteral("Printer"), [this, id]() -> QCoro::Task<> {
         auto storing = watcher_->notifier(settingsProvider).setKotPrinterDeviceId(id);
-        const bool saved = co_await widgets::bound(this, std::move(storing));
+        const bool saved = (co_await widgets::bound(this, std::move(storing))).ok();
         if (!saved)
             showSnack(this, QStringLiteral("Could not save — check your connection."));
         else

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/utils/result.h"
+
 #include <QCoroTask>
 #include <QWidget>
 
@@ -35,7 +37,7 @@ private:
     void setKotDevice(const QString &id);
     void action(int id);
     void connectScanned(std::shared_ptr<LePrinterDevice> device);
-    void store(QCoro::Task<bool> task);
+    void store(QCoro::Task<utils::Result<>> task);
 
     state::ProviderWatcher *watcher_;
     QVBoxLayout *column_;
