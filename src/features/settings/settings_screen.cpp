@@ -518,14 +518,14 @@ QCoro::Task<> SettingsScreen::uploadLogo(QString picked) {
         // A picture that cannot be shrunk goes up as picked.
         settingsLog(QStringLiteral("logo not shrunk: %1").arg(utils::currentCause()));
     }
-    QCoro::Task<std::optional<QString>> upload = hub->uploadLogo(shrunk.value_or(picked));
-    const std::optional<QString> link = co_await widgets::bound(this, std::move(upload));
+    QCoro::Task<utils::Result<QString>> upload = hub->uploadLogo(shrunk.value_or(picked));
+    const utils::Result<QString> link = co_await widgets::bound(this, std::move(upload));
     if (!link) {
-        showSnack(this, QStringLiteral("Could not upload logo — please try again"));
+        showSnack(this, link.message());
         co_return;
     }
     co_await widgets::bound(this, hub->forgetPrintedLogo());
-    QCoro::Task<utils::Result<>> storing = watcher_->notifier(settingsProvider).setLogoUrl(link);
+    QCoro::Task<utils::Result<>> storing = watcher_->notifier(settingsProvider).setLogoUrl(link.value());
     // The state holds the link either way; the notifier logs a failed store.
     (void)co_await widgets::bound(this, std::move(storing));
     showSnack(this, QStringLiteral("Logo saved — prints on the next bill"));

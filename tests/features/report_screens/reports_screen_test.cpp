@@ -179,7 +179,8 @@ TEST_F(ReportScreensTest, WideBodiesGetTheSidebarNarrowOnesTheChipStrip) {
 
 TEST_F(ReportScreensTest, EverySectionShowsItsHeadingAndKeepsItsOwnScroll) {
     ReportsScreen *screen = openReports({1366, 500});
-    for (const QString key : {"summary", "sales", "items", "payment", "pnl", "counter", "stock", "audit", "bills"}) {
+    for (const auto &section : catsFor(false, onlineRuleHolds(*container().read(settingsProvider)))) {
+        const QString &key = section.key;
         screen->selectSection(key);
         drainEvents();
         auto *scroll = find<QScrollArea>(names::section(key));

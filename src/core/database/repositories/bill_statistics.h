@@ -85,9 +85,9 @@ public:
     KeyedAmounts<double> breakdown() const;
 
 private:
-    // Where a method's amounts go besides cash, card and credit; worked out once per method met.
+    // Where a method's amounts go; worked out once per method met.
     struct Method {
-        enum Kind { builtIn, partner, custom } kind = builtIn;
+        enum Kind { cash, card, credit, split, upi, pending, partner, custom, other } kind = other;
         QString label;  // a partner's
     };
     const Method &methodOf(const Bill &bill);
