@@ -20,6 +20,10 @@ class ProviderContainer;
 class ProviderWatcher;
 }  // namespace state
 
+namespace features::delivery {
+class IconLine;
+}
+
 namespace features::rider {
 
 class SwipeToConfirm;
@@ -49,7 +53,9 @@ private:
     QLabel *timeline_;
     QLabel *amount_;
     QLabel *payBadge_;
-    QLabel *customer_;
+    delivery::IconLine *customerName_;
+    delivery::IconLine *customerPhone_;
+    delivery::IconLine *customerAddress_;
     QWidget *actions_;
     QLabel *items_;
     QVBoxLayout *stageBox_;
