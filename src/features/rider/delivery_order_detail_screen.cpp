@@ -108,7 +108,19 @@ DeliveryOrderDetailScreen::DeliveryOrderDetailScreen(QString orderId, WaiterOrde
     customerAddress_ = new delivery::IconLine(Icon::place, AppTypography::bodyMedium());
     for (QWidget *line : {customerName_, customerPhone_, customerAddress_}) column->addWidget(line);
     actions_ = new QWidget;
-    new QHBoxLayout(actions_);
+    auto *actionRow = new QHBoxLayout(actions_);
+    // The call and navigate buttons, made once; each opens the link the order holds now.
+    for (const QString &label :
+         {QStringLiteral("Call\ncustomer"), QStringLiteral("Call\nrestaurant"), QStringLiteral("Navigate")}) {
+        const int index = int(links_.size());
+        auto *button = AppButton::outlined(label, [this, index] {
+            haptics::selectionClick();
+            platform::openExternalLink(links_[size_t(index)]);
+        });
+        actionRow->addWidget(button);
+        actionButtons_.push_back(button);
+        links_.push_back(QString());
+    }
     column->addWidget(actions_);
     items_ = plain();
     column->addWidget(items_);
@@ -153,18 +165,11 @@ void DeliveryOrderDetailScreen::refresh() {
     customerAddress_->setText(address);
     customerAddress_->setVisible(!address.isEmpty());
 
-    clearLayout(actions_->layout());
-    const auto action = [this](const QString &label, const QString &link) {
-        auto *button = AppButton::outlined(label, [link] {
-            haptics::selectionClick();
-            platform::openExternalLink(link);
-        });
-        actions_->layout()->addWidget(button);
-    };
-    if (!phone.isEmpty()) action(QStringLiteral("Call\ncustomer"), QStringLiteral("tel:") + phone);
     const QString restaurantPhone = settings->phone.trimmed();
-    if (!restaurantPhone.isEmpty()) action(QStringLiteral("Call\nrestaurant"), QStringLiteral("tel:") + restaurantPhone);
-    if (const std::optional<QString> maps = order.deliveryMapsUrl()) action(QStringLiteral("Navigate"), *maps);
+    const std::optional<QString> maps = order.deliveryMapsUrl();
+    links_ = {phone.isEmpty() ? QString() : QStringLiteral("tel:") + phone,
+              restaurantPhone.isEmpty() ? QString() : QStringLiteral("tel:") + restaurantPhone, maps.value_or(QString())};
+    for (size_t i = 0; i < actionButtons_.size(); ++i) actionButtons_[i]->setVisible(!links_[i].isEmpty());
 
     QStringList items;
     for (const WaiterOrderItem &item : order.items)

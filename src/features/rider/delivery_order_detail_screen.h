@@ -10,7 +10,10 @@
 #include "models/waiter_order.h"
 
 #include <QCoroTask>
+#include <QString>
 #include <QWidget>
+
+#include <vector>
 
 class QLabel;
 class QVBoxLayout;
@@ -57,6 +60,8 @@ private:
     delivery::IconLine *customerPhone_;
     delivery::IconLine *customerAddress_;
     QWidget *actions_;
+    std::vector<QWidget *> actionButtons_;  // call the customer, call the restaurant, navigate
+    std::vector<QString> links_;             // what each opens; empty hides it
     QLabel *items_;
     QVBoxLayout *stageBox_;
     state::ProviderWatcher *watcher_;
