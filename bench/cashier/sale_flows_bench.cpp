@@ -69,7 +69,10 @@ struct Till {
                          [](WaiterOrder, RestaurantSettings, std::optional<QString>) -> QCoro::Task<KotPrintResult> {
                              co_return KotPrintResult{};
                          },
-                         [](Bill, RestaurantSettings, ReceiptExtras) -> QCoro::Task<bool> { co_return false; }})}) {
+                         [](Bill, RestaurantSettings, ReceiptExtras) -> QCoro::Task<utils::Result<>> {
+                             co_return utils::Failure{QStringLiteral("Could not print the bill."),
+                                                      QStringLiteral("no printer")};
+                         }})}) {
         FirebaseService::hooks().sessionValue = [](const QString &key) -> std::optional<QVariant> {
             if (key == QLatin1String("uid")) return QVariant(QStringLiteral("u1"));
             return std::nullopt;

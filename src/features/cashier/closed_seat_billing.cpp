@@ -6,6 +6,7 @@
 #include "core/device/counter_identity.h"
 #include "core/firebase/firebase_service.h"
 #include "core/utils/async.h"
+#include "core/utils/result.h"
 #include "features/cashier/billing_providers.h"
 #include "features/cashier/cashier_log.h"
 #include "features/cashier/cashier_providers.h"
@@ -87,7 +88,8 @@ QCoro::Task<bool> billBatch(state::ProviderContainer *c, Batch batch, std::optio
                                               kMarkBilledMs);
             co_await marking;
         } catch (...) {
-            // The order service logs its own failure; the local bill keeps the batch from a second mint.
+            // The local bill keeps the batch from a second mint.
+            closedBillLog(QStringLiteral("marking %1 billed failed: %2").arg(order.id, utils::currentCause()));
         }
     }
     closedBillLog(QStringLiteral("minted %1 for seat close %2 (%3 round(s))")

@@ -2,6 +2,7 @@
 
 #include "core/utils/async.h"
 #include "core/utils/date_time.h"
+#include "core/utils/result.h"
 #include "features/cashier/cashier_log.h"
 #include "features/cashier/cashier_providers.h"
 #include "features/cashier/listener_memory.h"
@@ -41,7 +42,8 @@ QCoro::Task<> healOrphanChild(WaiterOrder child, std::optional<WaiterOrder> pare
                 : async::withTimeout(WaiterOrderService::markParcelPaid(child.id, number, 0), kOrphanStampMs);
         co_await marking;
     } catch (...) {
-        // The order service logs its own failure; a later list tries again.
+        // A later list tries again.
+        reconcileLog(QStringLiteral("orphan stamp of %1 failed: %2").arg(child.id, utils::currentCause()));
     }
 }
 

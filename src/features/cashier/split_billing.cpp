@@ -3,8 +3,11 @@
 #include "core/printer/printer_providers.h"
 #include "core/printer/printer_service_notifier.h"
 #include "core/utils/async.h"
+#include "core/utils/result.h"
+#include "features/cashier/billing_log.h"
 #include "features/cashier/billing_providers.h"
 #include "features/cashier/cashier_providers.h"
+#include "features/cashier/flows/after_bill_saved.h"
 #include "features/dashboard/dashboard_providers.h"
 #include "features/loyalty/loyalty_receipt.h"
 #include "features/reports/reports_providers.h"
@@ -18,8 +21,6 @@ using features::waiter::WaiterOrderService;
 
 namespace {
 
-constexpr int64_t kHeldTryMs = 8'000;
-constexpr int64_t kHeldPauseMs = 2'000;
 constexpr int64_t kFiredMs = 10'000;
 
 // The kitchen side of the cart, taken before the cart is cleared.
@@ -43,30 +44,31 @@ void print(state::ProviderContainer *c, bool printer, const Bill &bill, const Re
                          QStringLiteral("Printer"));
 }
 
-// Marks the kitchen orders of the billed cart once; every failure is swallowed.
+// Marks the kitchen orders of the billed cart once; a failure is logged, the bills stand.
 QCoro::Task<> settleKitchen(QString number, KitchenLinks links, double total) {
     try {
         if (links.heldParcel) {
-            for (int attempt = 0; attempt < 3; ++attempt) {
-                if (attempt > 0) co_await async::delay(kHeldPauseMs);
-                try {
-                    auto paying = async::withTimeout(
-                        WaiterOrderService::markParcelPaid(*links.heldParcel, number, total, OrderStatus::placed),
-                        kHeldTryMs);
-                    const auto paid = co_await paying;
-                    if (paid && *paid) co_return;
-                } catch (...) {
-                }
-            }
+            // Each failed try is logged by the retries.
+            auto releasing = markParcelPaidWithRetries(*links.heldParcel, number, total, OrderStatus::placed);
+            const utils::Result<> released = co_await releasing;
+            if (!released)
+                billingLog(QStringLiteral("split %1: held parcel %2 not released").arg(number, *links.heldParcel));
         } else if (links.fired) {
             auto paying =
                 async::withTimeout(WaiterOrderService::markParcelPaid(links.fired->id, number, total), kFiredMs);
-            co_await paying;
+            const auto paid = co_await paying;
+            if (!paid || !*paid)
+                billingLog(QStringLiteral("split %1: fired parcel %2 not marked paid: %3")
+                               .arg(number, links.fired->id,
+                                    paid ? paid->failure().cause : QStringLiteral("timed out")));
         } else if (!links.linked.isEmpty()) {
             auto marking = WaiterOrderService::markBilledAll(links.linked, number, total);
-            co_await marking;
+            const QStringList left = co_await marking;
+            if (!left.isEmpty())
+                billingLog(QStringLiteral("split %1: not marked billed: %2").arg(number, left.join(QStringLiteral(", "))));
         }
     } catch (...) {
+        billingLog(QStringLiteral("split %1: kitchen orders not settled: %2").arg(number, utils::currentCause()));
     }
 }
 

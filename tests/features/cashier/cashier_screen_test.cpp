@@ -86,10 +86,11 @@ protected:
         CashSession open;
         open.sessionId = QStringLiteral("shift-1");
         calls.setActiveMealPeriod = [this](std::optional<QString> meal) { written.push_back(meal); };
-        calls.syncFromCloud = [this]() -> QCoro::Task<bool> {
+        calls.syncFromCloud = [this]() -> QCoro::Task<utils::Result<>> {
             ++syncs;
             co_await gate.wait();
-            co_return syncAnswer;
+            if (syncAnswer) co_return utils::Result<>();
+            co_return utils::Failure{"Could not sync from the cloud.", "test"};
         };
         container = std::make_unique<state::ProviderContainer>(std::vector<state::Override>{
             features::dayclose::currentCashSessionProvider.overrideWithValue(

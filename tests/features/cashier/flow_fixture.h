@@ -58,10 +58,11 @@ struct ScriptedPrinter {
         if (holdKot && !holdKot->open) co_await holdKot->wait();
         co_return kotAnswer;
     }
-    QCoro::Task<bool> receipt(Bill bill, ReceiptExtras extras) {
+    QCoro::Task<utils::Result<>> receipt(Bill bill, ReceiptExtras extras) {
         bills.emplace_back(bill, extras);
         if (holdBill && !holdBill->open) co_await holdBill->wait();
-        co_return connected;
+        if (connected) co_return utils::Result<>();
+        co_return utils::Failure{"Could not print the bill.", "offline"};
     }
 };
 

@@ -112,9 +112,10 @@ protected:
              TableServices services;
              services.billOfKitchenOrder = [](QString) -> std::optional<LocalBill> { return std::nullopt; };
              services.billByNumber = [](QString) -> std::optional<LocalBill> { return LocalBill{"W-0009", 80}; };
-             services.releaseParcel = [this](QString id, QString number, double amount) -> QCoro::Task<bool> {
+             services.releaseParcel = [this](QString id, QString number,
+                                             double amount) -> QCoro::Task<utils::Result<>> {
                  releases.push_back({id, number, amount});
-                 co_return true;
+                 co_return utils::Result<>();
              };
              return services;
          })}};

@@ -63,7 +63,8 @@ private:
             co_await tying;
             if (!isParcel()) co_return;
             auto marking = markParcelPaidWithRetries(fired.id, number(), c_.bill.total, std::nullopt);
-            paid = co_await marking;
+            const utils::Result<> marked = co_await marking;
+            paid = marked.ok();
             for (const QString &child : c_.firedChildren) {
                 auto once = async::withTimeout(WaiterOrderService::markParcelPaid(child, number(), 0),
                                                WaiterOrderService::kBillTryMs);
@@ -129,7 +130,8 @@ private:
         ReceiptExtras extras{features::loyalty::loyaltyLinesForContainer(*c_.container, c_.bill), customer_, token_,
                              false};
         auto printing = printer.printBill(c_.bill, c_.settings, std::move(extras));
-        co_await printing;
+        const utils::Result<> printed = co_await printing;
+        if (!printed) finalizeLog(QStringLiteral("receipt of %1 not printed").arg(number()));
     }
 
     // D: the seat's orders billed, or the held parcel released and its ticket printed.
@@ -145,7 +147,10 @@ private:
         }
         const QString id = *c_.parcelOrderId;
         bool released = false;
-        if (stamps.released) released = co_await std::move(*stamps.released);
+        if (stamps.released) {
+            const utils::Result<> release = co_await std::move(*stamps.released);
+            released = release.ok();
+        }
         if (!released) {
             c_.messenger.alarm(
                 QStringLiteral("Bill saved but parcel NOT sent to kitchen — check internet, then tap it "
@@ -164,23 +169,23 @@ private:
 
 }  // namespace
 
-QCoro::Task<bool> markParcelPaidWithRetries(QString orderId, QString billNumber, double total,
-                                            std::optional<OrderStatus> releaseTo, int attempts) {
+QCoro::Task<utils::Result<>> markParcelPaidWithRetries(QString orderId, QString billNumber, double total,
+                                                       std::optional<OrderStatus> releaseTo, int attempts) {
+    utils::Failure last{QStringLiteral("Could not mark the parcel paid."), QStringLiteral("not tried")};
     for (int attempt = 0; attempt < attempts; ++attempt) {
         if (attempt > 0) co_await async::delay(WaiterOrderService::kBillRetryPauseMs);
         try {
             auto marking = async::withTimeout(WaiterOrderService::markParcelPaid(orderId, billNumber, total, releaseTo),
                                               WaiterOrderService::kBillTryMs);
             const auto marked = co_await marking;
-            if (marked && *marked) co_return true;
-        } catch (const std::exception &e) {
-            finalizeLog(QStringLiteral("mark paid %1 try %2 failed: %3")
-                            .arg(orderId)
-                            .arg(attempt + 1)
-                            .arg(QString::fromUtf8(e.what())));
+            if (marked && *marked) co_return utils::Result<>();
+            last.cause = marked ? marked->failure().cause : QStringLiteral("timed out");
+        } catch (...) {
+            last.cause = utils::currentCause();
         }
+        finalizeLog(QStringLiteral("mark paid %1 try %2 failed: %3").arg(orderId).arg(attempt + 1).arg(last.cause));
     }
-    co_return false;
+    co_return last;
 }
 
 KitchenStamps startKitchenStamps(const AfterSaveContext &c) {

@@ -6,6 +6,7 @@
 // application's container and the values taken before the cart was reset.
 
 #include "core/state/provider_container.h"
+#include "core/utils/result.h"
 #include "features/cashier/cashier_side_state.h"
 #include "features/cashier/current_order.h"
 #include "features/cashier/flows/flow_messenger.h"
@@ -40,14 +41,15 @@ struct AfterSaveContext {
 // so a saved bill never leaves its kitchen orders open. Awaited in step D.
 struct KitchenStamps {
     std::optional<QCoro::Task<QStringList>> billed;  // the ids that did not clear
-    std::optional<QCoro::Task<bool>> released;       // the held parcel went to the kitchen
+    std::optional<QCoro::Task<utils::Result<>>> released;  // the held parcel went to the kitchen
 };
 KitchenStamps startKitchenStamps(const AfterSaveContext &context);
 
 QCoro::Task<> afterBillSaved(AfterSaveContext context, KitchenStamps stamps);
 
-// markParcelPaid with up to `attempts` tries, each bounded at 8 s, 2 s apart.
-QCoro::Task<bool> markParcelPaidWithRetries(QString orderId, QString billNumber, double total,
-                                            std::optional<OrderStatus> releaseTo, int attempts = 3);
+// markParcelPaid with up to `attempts` tries, each bounded at 8 s, 2 s apart; the last failure
+// when none went through (each logged).
+QCoro::Task<utils::Result<>> markParcelPaidWithRetries(QString orderId, QString billNumber, double total,
+                                                       std::optional<OrderStatus> releaseTo, int attempts = 3);
 
 }  // namespace features::cashier

@@ -4,6 +4,16 @@
 
 namespace features::cashier {
 
+namespace {
+
+QCoro::Task<utils::Result<>> printResult(QCoro::Task<bool> printing) {
+    const bool printed = co_await printing;
+    if (printed) co_return utils::Result<>();
+    co_return utils::Failure{QStringLiteral("Could not print the bill."), QStringLiteral("printer did not take it")};
+}
+
+}  // namespace
+
 const state::Provider<CounterPrinter> counterPrinterProvider(QStringLiteral("counterPrinter"), [](state::Ref &ref) {
     state::ProviderContainer *container = &ref.container();
     auto service = [container]() -> PrinterServiceNotifier & { return container->notifier(printerServiceProvider); };
@@ -13,8 +23,9 @@ const state::Provider<CounterPrinter> counterPrinterProvider(QStringLiteral("cou
         return service().printKot(std::move(order), std::move(settings), std::move(zoneName));
     };
     printer.printBill = [service](Bill bill, RestaurantSettings settings, ReceiptExtras extras) {
-        return service().printBill(std::move(bill), std::move(settings), std::move(extras.loyaltyLines),
-                                   std::move(extras.parcelCustomerName), std::move(extras.parcelToken), extras.preBill);
+        return printResult(service().printBill(std::move(bill), std::move(settings), std::move(extras.loyaltyLines),
+                                           std::move(extras.parcelCustomerName), std::move(extras.parcelToken),
+                                           extras.preBill));
     };
     return printer;
 });

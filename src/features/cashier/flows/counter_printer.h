@@ -6,6 +6,7 @@
 
 #include "core/printer/printer_service_notifier.h"
 #include "core/state/providers.h"
+#include "core/utils/result.h"
 
 #include <QCoroTask>
 
@@ -28,7 +29,8 @@ struct CounterPrinter {
     std::function<QCoro::Task<KotPrintResult>(WaiterOrder order, RestaurantSettings settings,
                                               std::optional<QString> zoneName)>
         printKot;
-    std::function<QCoro::Task<bool>(Bill bill, RestaurantSettings settings, ReceiptExtras extras)> printBill;
+    // A failure when the printer did not take the bill (the printing service logged why).
+    std::function<QCoro::Task<utils::Result<>>(Bill bill, RestaurantSettings settings, ReceiptExtras extras)> printBill;
 };
 
 extern const state::Provider<CounterPrinter> counterPrinterProvider;

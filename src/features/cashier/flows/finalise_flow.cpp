@@ -153,16 +153,17 @@ std::optional<QString> linkedOrderIds(state::ProviderContainer &c) {
     return numbers.join(QStringLiteral(", "));
 }
 
-QCoro::Task<bool> ensureCreditCustomer(state::ProviderContainer *c, FlowMessenger m, double amount) {
-    if (!(amount > 0.005) || c->read(cashierCreditInfoProvider)) co_return true;
+QCoro::Task<utils::Result<>> ensureCreditCustomer(state::ProviderContainer *c, FlowMessenger m, double amount) {
+    if (!(amount > 0.005) || c->read(cashierCreditInfoProvider)) co_return utils::Result<>();
     auto asking = m.askCreditCustomer();
     const std::optional<CreditInfo> customer = co_await asking;
     if (!customer) {
         m.show(kCreditRequired);
-        co_return false;
+        co_return utils::Failure{kCreditRequired, QStringLiteral("no credit customer given")};
     }
     c->notifier(cashierCreditInfoProvider).setState(customer);
-    co_return m.shown();
+    if (!m.shown()) co_return utils::Failure{kCreditRequired, QStringLiteral("the counter screen closed")};
+    co_return utils::Result<>();
 }
 
 QCoro::Task<> printBill(state::ProviderContainer *c, FlowMessenger m, double total) {

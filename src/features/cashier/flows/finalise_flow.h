@@ -6,6 +6,7 @@
 // settled in place.
 
 #include "core/state/provider_container.h"
+#include "core/utils/result.h"
 #include "features/cashier/flows/flow_messenger.h"
 
 #include <QCoroTask>
@@ -16,9 +17,9 @@ QCoro::Task<> printBill(state::ProviderContainer *container, FlowMessenger messe
 QCoro::Task<> quickBill(state::ProviderContainer *container, FlowMessenger messenger, bool printReceipt);
 QCoro::Task<> finalizeBill(state::ProviderContainer *container, FlowMessenger messenger, bool printReceipt);
 
-// True when billing may go on: no credit part above 0.005, a credit customer already set, or one
-// given now in the dialog.
-QCoro::Task<bool> ensureCreditCustomer(state::ProviderContainer *container, FlowMessenger messenger, double amount);
+// Billing may go on: no credit part above 0.005, a credit customer already set, or one given now
+// in the dialog. A failure has been shown through `messenger` already.
+QCoro::Task<utils::Result<>> ensureCreditCustomer(state::ProviderContainer *container, FlowMessenger messenger, double amount);
 // The bill's "orderId": the display numbers of the cart's kitchen orders, sorted as text.
 std::optional<QString> linkedOrderIds(state::ProviderContainer &container);
 // The card scheme a bill of `method` records.

@@ -285,11 +285,12 @@ void CashierTopBar::refreshFromCloud() {
         bool synced = false;
         try {
             auto syncing = calls.syncFromCloud();
-            synced = co_await widgets::bound(this, std::move(syncing));
+            const utils::Result<> sync = co_await widgets::bound(this, std::move(syncing));
+            synced = sync.ok();
         } catch (const widgets::WidgetGone &) {
             throw;
         } catch (const std::exception &e) {
-            // The sync answers false on failure; anything else still ends the spin.
+            // The sync answers a failure itself; anything else still ends the spin.
             cashierLog(QStringLiteral("refresh failed: %1").arg(QString::fromUtf8(e.what())));
         }
         if (synced) {
