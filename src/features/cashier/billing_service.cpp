@@ -1,12 +1,13 @@
 #include "features/cashier/billing_service.h"
 
 #include "core/database/repositories/settings_repository.h"
-#include "core/region/region_config.h"
 #include "core/state/providers.h"
 #include "core/state/stream_first.h"
 #include "core/utils/async.h"
 #include "core/utils/ids.h"
+#include "core/utils/result.h"
 #include "features/auth/auth_providers.h"
+#include "features/cashier/bill_totals.h"
 #include "features/cashier/billing_log.h"
 #include "features/cashier/billing_steps.h"
 #include "features/cashier/cashier_side_state.h"
@@ -88,8 +89,9 @@ QCoro::Task<std::optional<QString>> BillingService::resolveSessionId() const {
         auto waiting = async::withTimeout(nextSessionValue(container), kShiftWaitMs);
         const std::optional<std::optional<CashSession>> first = co_await waiting;
         if (first) co_return *first ? std::optional<QString>((*first)->sessionId) : std::nullopt;
-    } catch (const std::exception &) {
+    } catch (...) {
         // A failed wait falls back to whatever the provider holds now.
+        billingLog(QStringLiteral("waiting for the shift failed: %1").arg(utils::currentCause()));
     }
     co_return sessionIdOf(container->read(dayclose::currentCashSessionProvider));
 }
@@ -137,12 +139,11 @@ QCoro::Task<Bill> BillingService::generateBill(CurrentOrder cart, GenerateBillOp
 
     std::vector<BillItem> lines = options.itemsOverride ? *options.itemsOverride : cart.allFlattenedItems();
     const double subtotal = sumOf(lines);
-    const RegionConfig &region = RegionConfig::fromCountry(settings->country);
     const double discount = options.discountOverride ? *options.discountOverride : cart.discountAmountFor(subtotal);
     const double zoneCharge = options.zoneChargeOverride ? *options.zoneChargeOverride
                                                          : zoneChargeOf(options.chargeZone, subtotal - discount);
-    const BillTotals totals = computeBillTotals(region, vatInclusiveFor(*settings, cart.channel), subtotal,
-                                                settings->gstPercentage, discount, zoneCharge, options.deliveryCharge);
+    const BillTotals totals =
+        billTotalsFor(*settings, {subtotal, discount, zoneCharge, options.deliveryCharge, cart.channel});
     const SplitParts split = splitParts(cart, options.paymentMethodOverride, totals.total);
 
     Bill bill;
@@ -218,8 +219,7 @@ Bill BillingService::buildProformaBill(const CurrentOrder &cart, const std::opti
     const double discount = cart.discountAmountFor(bill.subtotal);
     bill.zoneCharge = zoneChargeOf(chargeZone, bill.subtotal - discount);
     const BillTotals totals =
-        computeBillTotals(RegionConfig::fromCountry(settings->country), vatInclusiveFor(*settings, cart.channel),
-                          bill.subtotal, settings->gstPercentage, discount, bill.zoneCharge, deliveryCharge);
+        billTotalsFor(*settings, {bill.subtotal, discount, bill.zoneCharge, deliveryCharge, cart.channel});
     bill.cgst = totals.cgst;
     bill.sgst = totals.sgst;
     bill.roundOff = totals.roundOff;

@@ -3,8 +3,8 @@
 #include "core/billing/settle_restamp.h"
 #include "core/database/repositories/bill_repository.h"
 #include "core/firebase/firebase_service.h"
-#include "core/region/region_config.h"
 #include "core/utils/async.h"
+#include "features/cashier/bill_totals.h"
 #include "features/cashier/billing_providers.h"
 #include "features/cashier/cashier_providers.h"
 #include "features/cashier/counter_entries.h"
@@ -50,9 +50,8 @@ Bill restamped(state::ProviderContainer &c, const Bill &pending, const CurrentOr
             zoneCharge = zoneChargeOf(zone, subtotal - discount);
         }
     }
-    const BillTotals totals =
-        computeBillTotals(RegionConfig::fromCountry(settings.country), vatInclusiveFor(settings, pending.channel),
-                          subtotal, settings.gstPercentage, discount, zoneCharge, pending.deliveryCharge);
+    const BillTotals totals = billTotalsFor(settings, {subtotal, discount, zoneCharge, pending.deliveryCharge,
+                                                       pending.channel});
     bill.items = lines;
     bill.subtotal = subtotal;
     bill.cgst = totals.cgst;
