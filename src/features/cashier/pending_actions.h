@@ -3,7 +3,7 @@
 // What the pending bills sheet does with a row, apart from the screen: the loads into the cart
 // and the void, each with the message the sheet shows.
 
-#include "features/cashier/cashier_providers.h"
+#include "features/cashier/order/cashier_providers.h"
 #include "models/bill.h"
 
 #include <QCoroTask>

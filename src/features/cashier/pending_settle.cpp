@@ -7,7 +7,7 @@
 #include "core/utils/async.h"
 #include "core/utils/log_category.h"
 #include "features/cashier/billing_providers.h"
-#include "features/cashier/cashier_providers.h"
+#include "features/cashier/order/cashier_providers.h"
 #include "features/cashier/sheets/settle_model.h"
 #include "features/dashboard/dashboard_providers.h"
 #include "features/dayclose/cash_session_providers.h"

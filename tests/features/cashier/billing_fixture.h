@@ -8,7 +8,7 @@
 #include "core/database/repositories/settings_repository.h"
 #include "core/firebase/client_cloud_store.h"
 #include "features/cashier/billing_providers.h"
-#include "features/cashier/current_order.h"
+#include "features/cashier/order/current_order.h"
 #include "features/dayclose/cash_session_providers.h"
 #include "models/cash_session.h"
 #include "models/waiter_order.h"

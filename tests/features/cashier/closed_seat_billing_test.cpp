@@ -2,9 +2,9 @@
 #include "billing_fixture.h"
 
 #include "core/database/database_service.h"
-#include "features/cashier/cashier_providers.h"
 #include "features/cashier/closed_seat_billing.h"
-#include "features/cashier/listener_memory.h"
+#include "features/cashier/order/cashier_providers.h"
+#include "features/cashier/order/listener_memory.h"
 #include "features/waiter/live/live_order_providers.h"
 #include "features/waiter/tables/tables_providers.h"
 

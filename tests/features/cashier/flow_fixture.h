@@ -8,11 +8,11 @@
 
 #include "cloud/functions/order_number_trigger.h"
 #include "core/printer/kot_auto_print.h"
-#include "features/cashier/cashier_providers.h"
 #include "features/cashier/counter_entries.h"
 #include "features/cashier/flows/counter_printer.h"
 #include "features/cashier/flows/flow_messenger.h"
-#include "features/cashier/send_in_flight.h"
+#include "features/cashier/order/cashier_providers.h"
+#include "features/cashier/order/send_in_flight.h"
 #include "features/settings/settings_notifier.h"
 #include "features/waiter/live/live_order_providers.h"
 #include "features/waiter/order/waiter_order_service.h"

@@ -1,8 +1,8 @@
 #include "features/cashier/flows/bill_confirm_dialog.h"
 #include "features/cashier/flows/billing_guard.h"
 #include "features/cashier/flows/kitchen_order_document.h"
-#include "features/cashier/listener_memory.h"
-#include "features/cashier/send_in_flight.h"
+#include "features/cashier/order/listener_memory.h"
+#include "features/cashier/order/send_in_flight.h"
 
 #include "core/region/region_config.h"
 #include "core/utils/async.h"

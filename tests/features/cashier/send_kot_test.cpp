@@ -2,8 +2,8 @@
 
 #include "features/cashier/flows/billing_guard.h"
 #include "features/cashier/flows/send_kot_flow.h"
-#include "features/cashier/listener_memory.h"
-#include "features/cashier/send_in_flight.h"
+#include "features/cashier/order/listener_memory.h"
+#include "features/cashier/order/send_in_flight.h"
 
 using namespace flow_testing;
 

@@ -1,6 +1,6 @@
 // Moving and merging seats and tables at the counter: the parked carts, the open cart, the
 // kitchen orders in the cloud and the one message each action ends with.
-#include "cart_fixture.h"
+#include "features/cashier/order/cart_fixture.h"
 
 #include "features/cashier/tables/table_moves.h"
 #include "features/cashier/tables/table_services.h"

@@ -1,6 +1,6 @@
 // The parcel payments sheet: its rows, the list it shows while the live one loads, and a tap
 // that loads a parcel for payment or releases one a bill already paid.
-#include "cart_fixture.h"
+#include "features/cashier/order/cart_fixture.h"
 
 #include "core/region/region_config.h"
 #include "core/widgets/bottom_sheet.h"

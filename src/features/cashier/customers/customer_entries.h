@@ -3,7 +3,7 @@
 // The customer dialogs as the counter screen's pieces use them: opened with the cart's current
 // customer, a confirmed answer stored in the side state.
 
-#include "features/cashier/cashier_side_state.h"
+#include "features/cashier/order/cashier_side_state.h"
 
 #include <QCoroTask>
 #include <QString>

@@ -4,7 +4,7 @@
 #include "cloud/value/field_value.h"
 #include "core/firebase/firebase_service.h"
 #include "core/utils/result.h"
-#include "features/cashier/cashier_log.h"
+#include "features/cashier/order/cashier_log.h"
 #include "models/map_read.h"
 
 #include <algorithm>

@@ -7,9 +7,9 @@
 
 #include "core/state/provider_container.h"
 #include "core/utils/result.h"
-#include "features/cashier/cashier_side_state.h"
-#include "features/cashier/current_order.h"
 #include "features/cashier/flows/flow_messenger.h"
+#include "features/cashier/order/cashier_side_state.h"
+#include "features/cashier/order/current_order.h"
 #include "models/bill.h"
 #include "models/order_status.h"
 #include "models/restaurant_settings.h"

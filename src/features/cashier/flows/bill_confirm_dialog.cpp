@@ -6,7 +6,7 @@
 #include "core/widgets/app_button.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/text_style.h"
-#include "features/cashier/current_order.h"
+#include "features/cashier/order/current_order.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,9 +1,9 @@
 #include "features/cashier/flows/billing_guard.h"
 
 #include "core/utils/date_time.h"
-#include "features/cashier/cashier_side_state.h"
-#include "features/cashier/listener_memory.h"
-#include "features/cashier/send_in_flight.h"
+#include "features/cashier/order/cashier_side_state.h"
+#include "features/cashier/order/listener_memory.h"
+#include "features/cashier/order/send_in_flight.h"
 
 #include <utility>
 

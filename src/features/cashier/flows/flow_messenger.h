@@ -5,7 +5,7 @@
 // bill sheet closed meanwhile drops the messages and nothing else.
 
 #include "core/widgets/snack_bar_message.h"
-#include "features/cashier/cashier_side_state.h"
+#include "features/cashier/order/cashier_side_state.h"
 
 #include <QCoroTask>
 #include <QString>

@@ -5,7 +5,7 @@
 // document among the live orders and takes it as sent: nothing is cooked twice.
 
 #include "core/state/providers.h"
-#include "features/cashier/current_order.h"
+#include "features/cashier/order/current_order.h"
 #include "models/waiter_order.h"
 
 #include <QHash>

@@ -4,8 +4,8 @@
 // lines the kitchen has not had yet, and the WaiterOrder SEND KOT, the delivery dispatch and the
 // work after a bill write.
 
-#include "features/cashier/cashier_side_state.h"
-#include "features/cashier/current_order.h"
+#include "features/cashier/order/cashier_side_state.h"
+#include "features/cashier/order/current_order.h"
 #include "models/waiter_order.h"
 
 #include <QHash>

@@ -4,9 +4,9 @@
 // by SEND KOT, the delivery dispatch and the work after a bill.
 
 #include "core/state/provider_container.h"
-#include "features/cashier/cashier_side_state.h"
-#include "features/cashier/current_order.h"
 #include "features/cashier/flows/flow_messenger.h"
+#include "features/cashier/order/cashier_side_state.h"
+#include "features/cashier/order/current_order.h"
 #include "models/restaurant_settings.h"
 #include "models/waiter_order.h"
 

@@ -2,13 +2,13 @@
 
 #include "core/utils/async.h"
 #include "features/cashier/billing_providers.h"
-#include "features/cashier/cashier_log.h"
-#include "features/cashier/cashier_providers.h"
 #include "features/cashier/flows/billing_guard.h"
 #include "features/cashier/flows/counter_printer.h"
 #include "features/cashier/flows/kitchen_attempts.h"
 #include "features/cashier/flows/kitchen_order_document.h"
 #include "features/cashier/flows/kitchen_send.h"
+#include "features/cashier/order/cashier_log.h"
+#include "features/cashier/order/cashier_providers.h"
 #include "features/settings/settings_notifier.h"
 #include "features/waiter/order/waiter_order_service.h"
 

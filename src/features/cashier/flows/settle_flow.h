@@ -5,8 +5,8 @@
 // failure leaves it pending.
 
 #include "core/state/provider_container.h"
-#include "features/cashier/current_order.h"
 #include "features/cashier/flows/flow_messenger.h"
+#include "features/cashier/order/current_order.h"
 
 #include <QCoroTask>
 

@@ -4,7 +4,7 @@
 #include "core/utils/number_format.h"
 #include "core/widgets/price_text.h"
 #include "features/cashier/bill_totals.h"
-#include "features/cashier/current_order.h"
+#include "features/cashier/order/current_order.h"
 #include "models/menu_pricing.h"
 #include "models/order_status.h"
 #include "models/restaurant_settings.h"

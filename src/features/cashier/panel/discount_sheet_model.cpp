@@ -5,7 +5,7 @@
 #include "core/utils/money.h"
 #include "core/utils/number_format.h"
 #include "features/cashier/bill_totals.h"
-#include "features/cashier/current_order.h"
+#include "features/cashier/order/current_order.h"
 #include "features/cashier/panel/payment_model.h"
 #include "models/settings_rules.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/firebase/firebase_service.h"
 #include "core/utils/async.h"
-#include "features/cashier/cashier_providers.h"
+#include "features/cashier/order/cashier_providers.h"
 #include "features/kitchen/kitchen_board.h"
 #include "features/kitchen/kitchen_providers.h"
 #include "features/waiter/live/live_order_providers.h"

@@ -5,7 +5,7 @@
 
 #include "core/state/providers.h"
 #include "core/utils/result.h"
-#include "features/cashier/kitchen_flags.h"  // activeMealPeriodStreamProvider
+#include "features/cashier/order/kitchen_flags.h"  // activeMealPeriodStreamProvider
 #include "features/cashier/screen/top_bar_model.h"
 #include "features/delivery/delivery_providers.h"
 #include "models/waiter_order.h"

@@ -4,7 +4,7 @@
 // and the pay-later bills, as row texts; plain functions over explicit inputs.
 
 #include "core/utils/date_time.h"
-#include "features/cashier/cashier_providers.h"
+#include "features/cashier/order/cashier_providers.h"
 #include "models/bill.h"
 
 #include <QString>

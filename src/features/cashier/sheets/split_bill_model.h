@@ -3,7 +3,7 @@
 // What the split bill sheet works on: the cart's single units, their groups, each group's
 // lines with its share of the discount and the zone charge, the colours, the texts.
 
-#include "features/cashier/current_order.h"
+#include "features/cashier/order/current_order.h"
 #include "models/restaurant_settings.h"
 #include "models/staff.h"
 

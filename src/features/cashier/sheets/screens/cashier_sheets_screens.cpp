@@ -1,8 +1,8 @@
 // The cashier's pending bills, settle and split sheets, for zerbano-screens.
 #include "core/state/provider_container.h"
 #include "core/widgets/overlay_host.h"
-#include "features/cashier/cashier_providers.h"
 #include "features/cashier/object_names.h"
+#include "features/cashier/order/cashier_providers.h"
 #include "features/cashier/sheets/payment_method_dialog.h"
 #include "features/cashier/sheets/pending_bills_sheet.h"
 #include "features/cashier/sheets/pending_settle_sheet.h"

@@ -1,6 +1,6 @@
 // Order type, partner channel and the re-pricing that follows a kept cart.
-#include "features/cashier/cashier_providers.h"
-#include "features/cashier/current_order_notifier.h"
+#include "features/cashier/order/cashier_providers.h"
+#include "features/cashier/order/current_order_notifier.h"
 #include "features/menu/menu_providers.h"
 #include "models/menu_pricing.h"
 #include "models/order_status.h"

@@ -5,10 +5,10 @@
 // customers, the menu grid's filters and the parked parcel draft. Each is a plain state
 // provider, kept for the life of the container and never stored.
 
-#include "core/state/providers.h"
 #include "core/state/business_scoped.h"
+#include "core/state/providers.h"
 #include "core/utils/date_time.h"
-#include "features/cashier/current_order.h"
+#include "features/cashier/order/current_order.h"
 
 #include <QString>
 #include <QStringList>

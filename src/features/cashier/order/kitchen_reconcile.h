@@ -7,7 +7,7 @@
 // at the next list.
 
 #include "core/state/providers.h"
-#include "features/cashier/current_order.h"
+#include "features/cashier/order/current_order.h"
 #include "models/waiter_order.h"
 
 #include <vector>

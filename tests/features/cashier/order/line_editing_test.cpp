@@ -1,5 +1,5 @@
 // Line, set, discount and payment operations of the cart.
-#include "cart_fixture.h"
+#include "features/cashier/order/cart_fixture.h"
 
 namespace {
 

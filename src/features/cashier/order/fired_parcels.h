@@ -2,7 +2,7 @@
 
 // Counter parcels sent to the kitchen in the last 24 hours that have no bill yet.
 
-#include "features/cashier/cashier_providers.h"
+#include "features/cashier/order/cashier_providers.h"
 
 #include <QSet>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "features/cashier/fired_parcels.h"
+#include "features/cashier/order/fired_parcels.h"
 
 #include <algorithm>
 

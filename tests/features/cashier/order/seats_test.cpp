@@ -1,5 +1,5 @@
 // Seats: parked carts, choosing a seat, its kitchen orders from the cloud, the open seats.
-#include "cart_fixture.h"
+#include "features/cashier/order/cart_fixture.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "features/cashier/cashier_providers.h"
+#include "features/cashier/order/cashier_providers.h"
 #include "core/state/business_scoped.h"
 
 #include "core/database/repositories/bill_repository.h"
-#include "features/cashier/fired_parcels.h"
+#include "features/cashier/order/fired_parcels.h"
 #include "features/waiter/live/live_order_providers.h"
 #include "features/waiter/order/waiter_order_service.h"
 

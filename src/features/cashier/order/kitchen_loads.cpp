@@ -1,6 +1,6 @@
 // The cart rebuilt from kitchen orders, and the loads of a fired parcel or a pending bill.
-#include "features/cashier/cashier_providers.h"
-#include "features/cashier/current_order_notifier.h"
+#include "features/cashier/order/cashier_providers.h"
+#include "features/cashier/order/current_order_notifier.h"
 #include "models/bill.h"
 #include "models/waiter_order.h"
 

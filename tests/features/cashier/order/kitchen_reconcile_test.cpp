@@ -1,8 +1,8 @@
 // The cart following its kitchen orders: lists fed by hand, time on the manual clock.
-#include "cart_fixture.h"
+#include "features/cashier/order/cart_fixture.h"
 
-#include "features/cashier/kitchen_reconcile.h"
-#include "features/cashier/listener_memory.h"
+#include "features/cashier/order/kitchen_reconcile.h"
+#include "features/cashier/order/listener_memory.h"
 #include "features/waiter/live/live_order_providers.h"
 
 namespace {

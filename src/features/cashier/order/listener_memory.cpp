@@ -1,4 +1,4 @@
-#include "features/cashier/listener_memory.h"
+#include "features/cashier/order/listener_memory.h"
 
 #include "features/auth/auth_providers.h"
 

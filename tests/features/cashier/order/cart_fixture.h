@@ -5,7 +5,7 @@
 
 #include "core/database/repositories/menu_item_repository.h"
 #include "core/database/repositories/settings_repository.h"
-#include "features/cashier/cashier_providers.h"
+#include "features/cashier/order/cashier_providers.h"
 #include "features/menu/menu_providers.h"
 #include "features/settings/settings_notifier.h"
 #include "support/engine_world.h"

@@ -1,4 +1,4 @@
-#include "features/cashier/active_orders_notifier.h"
+#include "features/cashier/order/active_orders_notifier.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // The cart record: derived values, pricing, the discount and the line key.
-#include "cart_fixture.h"
+#include "features/cashier/order/cart_fixture.h"
 
 #include "models/waiter_order.h"
 

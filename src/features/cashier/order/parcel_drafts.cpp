@@ -1,7 +1,7 @@
 // The one parked parcel draft, and the links a parcel brings into the cart.
 #include "core/utils/date_time.h"
-#include "features/cashier/cashier_providers.h"
-#include "features/cashier/current_order_notifier.h"
+#include "features/cashier/order/cashier_providers.h"
+#include "features/cashier/order/current_order_notifier.h"
 
 #include <algorithm>
 

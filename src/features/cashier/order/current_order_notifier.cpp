@@ -1,6 +1,6 @@
-#include "features/cashier/current_order_notifier.h"
+#include "features/cashier/order/current_order_notifier.h"
 
-#include "features/cashier/cashier_providers.h"
+#include "features/cashier/order/cashier_providers.h"
 #include "features/settings/settings_notifier.h"
 #include "models/menu.h"
 

@@ -1,4 +1,4 @@
-#include "features/cashier/current_order.h"
+#include "features/cashier/order/current_order.h"
 
 #include "core/utils/money.h"
 #include "models/menu_pricing.h"

@@ -1,4 +1,4 @@
-#include "features/cashier/cashier_side_state.h"
+#include "features/cashier/order/cashier_side_state.h"
 
 #include "core/billing/counter_series.h"
 #include "models/restaurant_settings.h"

@@ -1,5 +1,5 @@
 // The parked parcel draft, held and fired parcels, pending bills and the kitchen rebuilds.
-#include "cart_fixture.h"
+#include "features/cashier/order/cart_fixture.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Seats: parking a seat's cart, choosing another, its kitchen orders, and ending the order.
 #include "core/state/stream_first.h"
 #include "core/utils/async.h"
-#include "features/cashier/cashier_log.h"
-#include "features/cashier/cashier_providers.h"
-#include "features/cashier/current_order_notifier.h"
+#include "features/cashier/order/cashier_log.h"
+#include "features/cashier/order/cashier_providers.h"
+#include "features/cashier/order/current_order_notifier.h"
 #include "features/waiter/order/waiter_order_service.h"
 
 namespace features::cashier {

@@ -8,7 +8,7 @@
 
 #include "core/state/provider_container.h"
 #include "core/state/state_notifier.h"
-#include "features/cashier/current_order.h"
+#include "features/cashier/order/current_order.h"
 
 #include <QCoroTask>
 #include <QString>

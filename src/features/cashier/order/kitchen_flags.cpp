@@ -1,4 +1,4 @@
-#include "features/cashier/kitchen_flags.h"
+#include "features/cashier/order/kitchen_flags.h"
 #include "core/state/business_scoped.h"
 
 #include "core/database/repositories/bill_repository.h"

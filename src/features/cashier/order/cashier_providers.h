@@ -3,9 +3,9 @@
 // The cashier's cart and parked seat carts, and the lists the counter reads beside them.
 
 #include "core/state/providers.h"
-#include "features/cashier/active_orders_notifier.h"
-#include "features/cashier/cashier_side_state.h"
-#include "features/cashier/current_order_notifier.h"
+#include "features/cashier/order/active_orders_notifier.h"
+#include "features/cashier/order/cashier_side_state.h"
+#include "features/cashier/order/current_order_notifier.h"
 #include "models/waiter_order.h"
 
 #include <QSet>

@@ -1,5 +1,5 @@
 // The loyalty reward as a cart discount: re-sync after edits, cancel, the customer's card key.
-#include "cart_fixture.h"
+#include "features/cashier/order/cart_fixture.h"
 
 #include <functional>
 

@@ -1,12 +1,12 @@
-#include "features/cashier/kitchen_reconcile.h"
+#include "features/cashier/order/kitchen_reconcile.h"
 
 #include "core/utils/async.h"
 #include "core/utils/date_time.h"
 #include "core/utils/result.h"
-#include "features/cashier/cashier_log.h"
-#include "features/cashier/cashier_providers.h"
-#include "features/cashier/listener_memory.h"
-#include "features/cashier/send_in_flight.h"
+#include "features/cashier/order/cashier_log.h"
+#include "features/cashier/order/cashier_providers.h"
+#include "features/cashier/order/listener_memory.h"
+#include "features/cashier/order/send_in_flight.h"
 #include "features/waiter/live/live_order_providers.h"
 #include "features/waiter/order/waiter_order_service.h"
 

@@ -1,5 +1,5 @@
 // Order type and partner channel: the keep and reset paths, the parcel draft and re-pricing.
-#include "cart_fixture.h"
+#include "features/cashier/order/cart_fixture.h"
 
 namespace {
 
