@@ -4,7 +4,7 @@
 #include "core/printer/printer_providers.h"
 #include "core/printer/printer_service_notifier.h"
 #include "core/theme/app_theme.h"
-#include "features/cashier/billing_providers.h"
+#include "features/cashier/billing/billing_providers.h"
 #include "features/cashier/order/cashier_providers.h"
 #include "features/cashier/order/current_order.h"
 #include "features/cashier/sheets/pending_bills_sheet.h"

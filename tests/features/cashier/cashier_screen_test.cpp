@@ -6,7 +6,7 @@
 #include "core/state/provider_container.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/snack_bar.h"
-#include "features/cashier/counter_entries.h"
+#include "features/cashier/billing/counter_entries.h"
 #include "features/cashier/order/cashier_providers.h"
 #include "features/cashier/screen/cashier_routes.h"
 #include "features/cashier/screen/cashier_screen.h"

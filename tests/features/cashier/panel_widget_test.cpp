@@ -8,7 +8,7 @@
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/route.h"
 #include "core/widgets/snack_bar.h"
-#include "features/cashier/counter_entries.h"
+#include "features/cashier/billing/counter_entries.h"
 #include "features/cashier/order/send_in_flight.h"
 #include "features/cashier/panel/bill_panel.h"
 #include "features/cashier/panel/loyalty_bar.h"

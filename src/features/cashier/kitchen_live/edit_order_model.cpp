@@ -3,7 +3,7 @@
 #include "core/utils/money.h"
 #include "core/utils/number_format.h"
 #include "core/widgets/price_text.h"
-#include "features/cashier/bill_totals.h"
+#include "features/cashier/billing/bill_totals.h"
 #include "features/cashier/order/current_order.h"
 #include "models/menu_pricing.h"
 #include "models/order_status.h"

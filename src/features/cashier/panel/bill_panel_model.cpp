@@ -1,7 +1,7 @@
 #include "features/cashier/panel/bill_panel_model.h"
 
 #include "core/utils/number_format.h"
-#include "features/cashier/bill_totals.h"
+#include "features/cashier/billing/bill_totals.h"
 #include "models/order_status.h"
 #include "models/restaurant_settings.h"
 #include "models/settings_rules.h"

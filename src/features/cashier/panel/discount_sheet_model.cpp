@@ -4,7 +4,7 @@
 #include "core/security/void_pin.h"
 #include "core/utils/money.h"
 #include "core/utils/number_format.h"
-#include "features/cashier/bill_totals.h"
+#include "features/cashier/billing/bill_totals.h"
 #include "features/cashier/order/current_order.h"
 #include "features/cashier/panel/payment_model.h"
 #include "models/settings_rules.h"

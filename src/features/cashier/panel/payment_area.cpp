@@ -6,7 +6,7 @@
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/widget_task.h"
 #include "features/accounts/card_brand_views.h"
-#include "features/cashier/counter_entries.h"
+#include "features/cashier/billing/counter_entries.h"
 #include "features/cashier/order/cashier_providers.h"
 #include "features/cashier/panel/loyalty_bar.h"
 #include "features/cashier/panel/object_names.h"

@@ -7,7 +7,7 @@
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/money_input_formatter.h"
 #include "core/widgets/widget_task.h"
-#include "features/cashier/counter_entries.h"
+#include "features/cashier/billing/counter_entries.h"
 #include "features/cashier/order/cashier_providers.h"
 #include "features/cashier/panel/object_names.h"
 #include "features/cashier/panel/panel_style.h"

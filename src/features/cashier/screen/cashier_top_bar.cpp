@@ -7,7 +7,7 @@
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
-#include "features/cashier/counter_entries.h"
+#include "features/cashier/billing/counter_entries.h"
 #include "features/cashier/order/cashier_log.h"
 #include "features/cashier/order/cashier_providers.h"
 #include "features/cashier/screen/cashier_screen_providers.h"

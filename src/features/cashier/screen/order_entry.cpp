@@ -8,7 +8,7 @@
 #include "core/widgets/hand_tap.h"
 #include "core/widgets/responsive_layout.h"
 #include "core/widgets/text_style.h"
-#include "features/cashier/counter_entries.h"
+#include "features/cashier/billing/counter_entries.h"
 #include "features/cashier/order/cashier_providers.h"
 #include "features/cashier/screen/cashier_top_bar.h"
 #include "features/cashier/screen/cashier_view_model.h"

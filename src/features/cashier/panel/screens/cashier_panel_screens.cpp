@@ -6,7 +6,7 @@
 #include "core/state/provider_container.h"
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/bottom_sheet.h"
-#include "features/cashier/counter_entries.h"
+#include "features/cashier/billing/counter_entries.h"
 #include "features/cashier/order/cashier_providers.h"
 #include "features/cashier/panel/bill_panel.h"
 #include "features/cashier/panel/discount_sheet.h"

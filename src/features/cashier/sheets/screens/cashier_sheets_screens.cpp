@@ -1,12 +1,12 @@
 // The cashier's pending bills, settle and split sheets, for zerbano-screens.
 #include "core/state/provider_container.h"
 #include "core/widgets/overlay_host.h"
+#include "features/cashier/billing/split_bill_model.h"
 #include "features/cashier/object_names.h"
 #include "features/cashier/order/cashier_providers.h"
 #include "features/cashier/sheets/payment_method_dialog.h"
 #include "features/cashier/sheets/pending_bills_sheet.h"
 #include "features/cashier/sheets/pending_settle_sheet.h"
-#include "features/cashier/sheets/split_bill_model.h"
 #include "features/cashier/sheets/split_bill_sheet.h"
 #include "features/settings/settings_notifier.h"
 #include "tools/screens/fixture/fixture_restaurant.h"
