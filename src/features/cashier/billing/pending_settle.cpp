@@ -7,7 +7,6 @@
 #include "core/utils/async.h"
 #include "core/utils/log_category.h"
 #include "features/cashier/billing/billing_providers.h"
-#include "features/cashier/billing/settle_model.h"
 #include "features/cashier/order/cashier_providers.h"
 #include "features/dashboard/dashboard_providers.h"
 #include "features/dayclose/cash_session_providers.h"
@@ -16,6 +15,8 @@
 #include "features/settings/settings_notifier.h"
 
 #include <QSet>
+
+#include <algorithm>
 
 namespace features::cashier {
 
@@ -60,6 +61,13 @@ QCoro::Task<Bill> writeSettle(state::ProviderContainer *c, Bill bill, QString me
 }
 
 }  // namespace
+
+double cashPartOf(const QString &typed, double total) {
+    bool ok = false;
+    const double cash = typed.trimmed().toDouble(&ok);
+    if (!ok) return 0;
+    return std::clamp(cash, 0.0, std::max(0.0, total));
+}
 
 bool isSettling(const QString &billId) {
     return settling().contains(billId);

@@ -35,6 +35,9 @@ struct SettleDone {
     std::optional<QStringList> loyaltyLines;  // none when they could not be read
 };
 
+// The typed cash part of a split: blank or unreadable counts 0; kept within 0 and `total`.
+double cashPartOf(const QString &typed, double total);
+
 // Whether a settle of `billId` runs on this device now.
 bool isSettling(const QString &billId);
 

@@ -13,7 +13,7 @@
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
 #include "features/cashier/billing/pending_actions.h"
-#include "features/cashier/billing/pending_bills_model.h"
+#include "features/cashier/sheets/pending_bills_model.h"
 #include "features/cashier/object_names.h"
 #include "features/cashier/order/cashier_providers.h"
 #include "features/cashier/sheets/pending_settle_sheet.h"

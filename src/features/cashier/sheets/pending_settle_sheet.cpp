@@ -15,7 +15,7 @@
 #include "core/widgets/widget_task.h"
 #include "features/cashier/billing/counter_entries.h"
 #include "features/cashier/billing/pending_settle.h"
-#include "features/cashier/billing/settle_model.h"
+#include "features/cashier/sheets/settle_model.h"
 #include "features/cashier/object_names.h"
 #include "features/cashier/sheets/pending_bills_sheet.h"
 #include "features/dayclose/shift_gate.h"
