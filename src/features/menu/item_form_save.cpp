@@ -2,8 +2,10 @@
 
 #include "core/utils/async.h"
 #include "core/utils/ids.h"
+#include "core/utils/result.h"
 #include "features/menu/channel_prices.h"
 #include "features/menu/item_options.h"
+#include "features/menu/menu_log.h"
 
 namespace features::menu {
 
@@ -142,7 +144,9 @@ QCoro::Task<ItemSaveOutcome> saveItem(std::shared_ptr<ItemFormState> form, ItemS
                 imagePath = **answer;
             }
         } catch (...) {
+            // Saved without the new photo, as after a time-out.
             timedOut = true;
+            menuLog(QStringLiteral("photo upload failed: %1").arg(utils::currentCause()));
         }
         if (timedOut && services.onUploadTimedOut) services.onUploadTimedOut();
     }

@@ -8,10 +8,22 @@
 
 namespace features::menu {
 
-const state::Provider<std::function<QCoro::Task<bool>()>> menuCloudPullProvider(
-    QStringLiteral("menuCloudPull"), [](state::Ref &) -> std::function<QCoro::Task<bool>()> {
-        return [] { return FirebaseService::syncFromCloud(); };
-    });
+namespace {
+
+// A sync that did not finish (the sync logs why) is the failure.
+QCoro::Task<utils::Result<>> pullFromCloud() {
+    auto syncing = FirebaseService::syncFromCloud();
+    if (co_await std::move(syncing)) co_return utils::Result<>();
+    co_return utils::Failure{QStringLiteral("Could not refresh the menu"),
+                             QStringLiteral("the cloud sync did not finish")};
+}
+
+}  // namespace
+
+const state::Provider<MenuCloudPull> menuCloudPullProvider(QStringLiteral("menuCloudPull"),
+                                                           [](state::Ref &) -> MenuCloudPull {
+                                                               return &pullFromCloud;
+                                                           });
 
 const state::Provider<MenuPhotoUpload> menuPhotoUploadProvider(QStringLiteral("menuPhotoUpload"),
                                                                 [](state::Ref &) -> MenuPhotoUpload {

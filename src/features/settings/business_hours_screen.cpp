@@ -111,11 +111,11 @@ void BusinessHoursScreen::save() {
     save_->setLoading(true);
     widgets::start(this, QStringLiteral("Settings"), [this]() -> QCoro::Task<> {
         auto storing = watcher_->notifier(settingsProvider).setBusinessHours(writeBusinessWeek(week_));
-        const bool saved = co_await widgets::bound(this, std::move(storing));
+        const utils::Result<> saved = co_await widgets::bound(this, std::move(storing));
         saving_ = false;
         save_->setLoading(false);
         if (!saved) {
-            showToast(this, QStringLiteral("Could not save"), false);
+            showToast(this, saved.message(), false);
             co_return;
         }
         showSnack(this, QStringLiteral("Business hours saved"));

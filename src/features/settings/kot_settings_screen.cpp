@@ -124,8 +124,8 @@ void KotSettingsScreen::switchTo(const QString &key, bool on) {
                        : key == QLatin1String("splitKot")       ? notifier.setSplitKot(on)
                        : key == QLatin1String("kitchenDisplay") ? notifier.setKitchenDisplayEnabled(on)
                                                                 : notifier.setParcelPreBill(on);
-        const bool saved = co_await widgets::bound(this, std::move(storing));
-        showToast(this, saved ? kotSwitchToast(key, on) : QStringLiteral("Could not save"), saved);
+        const utils::Result<> saved = co_await widgets::bound(this, std::move(storing));
+        showToast(this, saved ? kotSwitchToast(key, on) : saved.message(), saved.ok());
     });
 }
 

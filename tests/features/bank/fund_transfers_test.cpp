@@ -123,9 +123,9 @@ TEST_F(FundTransfersTest, NoShiftACountedShiftAndNoRestaurant) {
 
 TEST_F(FundTransfersTest, AShiftThatDoesNotAnswerIn8SecondsCountsAsMirrored) {
     testing_support::Gate never;
-    ShiftMirror slow = [&never](QString, bool, CashMovement) -> QCoro::Task<bool> {
+    ShiftMirror slow = [&never](QString, bool, CashMovement) -> QCoro::Task<utils::Result<>> {
         co_await never.wait();
-        co_return false;
+        co_return utils::Failure{QStringLiteral("late"), QStringLiteral("too late")};
     };
     auto result = start(recordTransfer(transfer(), true, false, slow));
     advance(kMirrorWaitMs - 1);
@@ -136,9 +136,9 @@ TEST_F(FundTransfersTest, AShiftThatDoesNotAnswerIn8SecondsCountsAsMirrored) {
     EXPECT_TRUE(log.contains(QStringLiteral("[Accounts] drawer mirror queued offline")));
     never.release();
 
-    ShiftMirror failing = [](QString, bool, CashMovement) -> QCoro::Task<bool> {
+    ShiftMirror failing = [](QString, bool, CashMovement) -> QCoro::Task<utils::Result<>> {
         throw std::runtime_error("socket closed");
-        co_return true;
+        co_return utils::Result<>();
     };
     EXPECT_EQ(run(recordTransfer(transfer(), true, false, failing)),
               (TransferResult{.saved = true, .mirrorFailed = true}));
