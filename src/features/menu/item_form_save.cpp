@@ -137,11 +137,11 @@ QCoro::Task<ItemSaveOutcome> saveItem(std::shared_ptr<ItemFormState> form, ItemS
         bool timedOut = false;
         try {
             auto upload = async::withTimeout(services.upload(start.draft.id, *imagePath), kImageUploadCapMs);
-            const std::optional<std::optional<QString>> answer = co_await upload;
+            const std::optional<utils::Result<QString>> answer = co_await upload;
             if (!answer) {
                 timedOut = true;
             } else if (*answer) {
-                imagePath = **answer;
+                imagePath = answer->value();
             }
         } catch (...) {
             // Saved without the new photo, as after a time-out.

@@ -18,6 +18,13 @@ QCoro::Task<utils::Result<>> pullFromCloud() {
                              QStringLiteral("the cloud sync did not finish")};
 }
 
+QCoro::Task<utils::Result<QString>> uploadPhoto(QString itemId, QString localPath) {
+    auto uploading = FirebaseService::uploadMenuItemImage(std::move(itemId), std::move(localPath));
+    const std::optional<QString> link = co_await std::move(uploading);
+    if (link) co_return *link;
+    co_return utils::Failure{QStringLiteral("Could not upload the photo"), QStringLiteral("no download address")};
+}
+
 }  // namespace
 
 const state::Provider<MenuCloudPull> menuCloudPullProvider(QStringLiteral("menuCloudPull"),
@@ -26,12 +33,9 @@ const state::Provider<MenuCloudPull> menuCloudPullProvider(QStringLiteral("menuC
                                                            });
 
 const state::Provider<MenuPhotoUpload> menuPhotoUploadProvider(QStringLiteral("menuPhotoUpload"),
-                                                                [](state::Ref &) -> MenuPhotoUpload {
-                                                                    return [](QString itemId, QString localPath) {
-                                                                        return FirebaseService::uploadMenuItemImage(
-                                                                            std::move(itemId), std::move(localPath));
-                                                                    };
-                                                                });
+                                                               [](state::Ref &) -> MenuPhotoUpload {
+                                                                   return &uploadPhoto;
+                                                               });
 
 const state::Provider<std::optional<AuthSession>> menuCloudSessionProvider(
     QStringLiteral("menuCloudSession"), [](state::Ref &ref) { return ref.watch(authProvider); });

@@ -58,8 +58,8 @@ inline const auto filteredMenuItemsProvider =
 using MenuCloudPull = std::function<QCoro::Task<utils::Result<>>()>;
 extern const state::Provider<MenuCloudPull> menuCloudPullProvider;
 
-// The item form's photo upload: the download address of the stored picture, or none.
-using MenuPhotoUpload = std::function<QCoro::Task<std::optional<QString>>(QString itemId, QString localPath)>;
+// The item form's photo upload: the download address of the stored picture, or the failure.
+using MenuPhotoUpload = std::function<QCoro::Task<utils::Result<QString>>(QString itemId, QString localPath)>;
 extern const state::Provider<MenuPhotoUpload> menuPhotoUploadProvider;
 
 // The session the cloud streams follow (the signed-in state; tests set their own).

@@ -24,6 +24,7 @@
 #include "features/report_screens/object_names.h"
 #include "features/report_screens/report_screens_routes.h"
 #include "features/report_screens/reports_screen_model.h"
+#include "features/report_screens/section_documents.h"
 #include "features/reports/reports_providers.h"
 #include "features/settings/settings_notifier.h"
 #include "support/engine_world.h"
@@ -150,7 +151,13 @@ protected:
             const QRegularExpression name(QRegularExpression::anchoredPattern(pdf::slug(title) + QStringLiteral("_\\d{8}_\\d{4}\\.pdf")));
             EXPECT_TRUE(name.match(QFileInfo(file.path).fileName()).hasMatch()) << file.path.toStdString();
             EXPECT_EQ(file.subject, title + QStringLiteral(" — ") + periodLabel(ReportPeriod::today, std::nullopt));
-            EXPECT_TRUE(testing_support::readPdfFile(file.path).text.contains(title.toUpper())) << title.toStdString();
+            const QString text = testing_support::readPdfFile(file.path).text.simplified();
+            EXPECT_TRUE(text.contains(title.toUpper())) << title.toStdString();
+            // Every row of the section's document is in the file as text.
+            const ReportDoc doc = categoryDoc(section.key, testing_support::runTask(documentFigures(container(), section.key)));
+            for (const auto &[label, value] : doc.rows)
+                for (const QString &part : {label.simplified(), value.simplified()})
+                    EXPECT_TRUE(text.contains(part)) << section.key.toStdString() << ": " << part.toStdString();
         }
         platform::setShareSheet(nullptr);
     }
@@ -179,7 +186,8 @@ TEST_F(ReportScreensTest, WideBodiesGetTheSidebarNarrowOnesTheChipStrip) {
 
 TEST_F(ReportScreensTest, EverySectionShowsItsHeadingAndKeepsItsOwnScroll) {
     ReportsScreen *screen = openReports({1366, 500});
-    for (const QString key : {"summary", "sales", "items", "payment", "pnl", "counter", "stock", "audit", "bills"}) {
+    for (const auto &section : catsFor(false, onlineRuleHolds(*container().read(settingsProvider)))) {
+        const QString &key = section.key;
         screen->selectSection(key);
         drainEvents();
         auto *scroll = find<QScrollArea>(names::section(key));
