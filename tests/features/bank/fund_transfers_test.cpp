@@ -111,6 +111,7 @@ TEST_F(FundTransfersTest, NoShiftACountedShiftAndNoRestaurant) {
 
     openShift(/*counted=*/true);
     EXPECT_EQ(run(recordTransfer(transfer(), false, true)), (TransferResult{.saved = true, .mirrorFailed = true}));
+    EXPECT_TRUE(log.contains(QStringLiteral("[Accounts] drawer mirror refused: shift s1 refused the movement")));
     settle();
     EXPECT_TRUE(storedShift().paidIn.empty()) << "a counted drawer takes nothing more";
 

@@ -115,21 +115,32 @@ std::vector<ItemSales> topSellingItemsOf(const Bills &bills) {
 }
 
 void TopItemsTally::add(const BillItem &line) {
-    // Most lines have no size: their name is the key as it stands, not a copy.
-    const QString sized = line.variationName ? line.name + QLatin1Char('|') + *line.variationName : QString();
-    const QString &key = line.variationName ? sized : line.name;
-    auto it = at_.find(key);
-    if (it == at_.end()) {
-        const bool named = line.variationName && !line.variationName->isEmpty();
-        at_.emplace(key, rows_.size());
-        rows_.push_back(ItemSales{named ? line.name + QStringLiteral(" - ") + *line.variationName : line.name,
-                                  line.finalQty(), line.total(), line.price, line.isVeg, 1});
-        return;
+    add(line, line.finalQty(), line.total(), kNoRow);
+}
+
+std::size_t TopItemsTally::add(const BillItem &line, int64_t qty, double revenue, std::size_t hint) {
+    std::size_t at = kNoRow;
+    if (hint < keys_.size() && !line.variationName && keys_[hint] == line.name) at = hint;
+    if (at == kNoRow) {
+        // Most lines have no size: their name is the key as it stands, not a copy.
+        const QString sized = line.variationName ? line.name + QLatin1Char('|') + *line.variationName : QString();
+        const QString &key = line.variationName ? sized : line.name;
+        auto it = at_.find(key);
+        if (it == at_.end()) {
+            const bool named = line.variationName && !line.variationName->isEmpty();
+            at_.emplace(key, rows_.size());
+            keys_.push_back(key);
+            rows_.push_back(ItemSales{named ? line.name + QStringLiteral(" - ") + *line.variationName : line.name, qty,
+                                      revenue, line.price, line.isVeg, 1});
+            return rows_.size() - 1;
+        }
+        at = it->second;
     }
-    ItemSales &row = rows_[it->second];
-    row.qty += line.finalQty();
-    row.revenue += line.total();
+    ItemSales &row = rows_[at];
+    row.qty += qty;
+    row.revenue += revenue;
     ++row.orders;
+    return at;
 }
 
 std::vector<ItemSales> TopItemsTally::rows() && {

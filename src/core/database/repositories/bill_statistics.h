@@ -70,11 +70,18 @@ std::vector<ItemSales> topSellingItemsOf(const Bills &bills);
 // The best sellers of `topSellingItemsOf`.
 class TopItemsTally {
 public:
+    static constexpr std::size_t kNoRow = std::size_t(-1);
+
     void add(const BillItem &line);
+    // The same with the line's quantity and total at hand. `hint` is the row a line of the same
+    // menu item went to (or kNoRow): when it is this line's row, its name is compared instead of
+    // looked up. Gives the row the line went to.
+    std::size_t add(const BillItem &line, int64_t qty, double revenue, std::size_t hint);
     std::vector<ItemSales> rows() &&;
 
 private:
     std::vector<ItemSales> rows_;
+    std::vector<QString> keys_;  // each row's key
     utils::TextMap<std::size_t> at_;
 };
 
