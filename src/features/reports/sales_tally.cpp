@@ -64,7 +64,7 @@ SalesTally salesTallyOf(const BillRepository::Bills &live, const DateRange &rang
             }
             std::size_t &topRow = topRowOf[at->second];
             topRow = items.add(line, qty, revenue, topRow);
-            bill_stats::addLine(t.vegNonVeg, line);
+            bill_stats::addLine(t.vegNonVeg, line.isVeg, qty, revenue);
             MenuItemSales &item = t.byMenuItem[at->second];
             item.all.qty += qty;
             item.all.revenue += revenue;
