@@ -16,6 +16,7 @@
 #include "support/test_support.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -61,6 +62,13 @@ protected:
         }
     }
 
+    // Runs queued events and deletes what was closed or replaced (old cards and dialogs go with
+    // deleteLater), so a search finds only what is shown.
+    static void settle() {
+        testing_support::drainEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        testing_support::drainEvents();
+    }
     static const ChannelSettlement *talabatRow(Device &device) {
         for (const ChannelSettlement &row : device.container->read(settlementWeekRowsProvider))
             if (row.channel == QLatin1String("talabat")) return &row;
@@ -68,7 +76,7 @@ protected:
     }
     // The texts of the talabat card as the device shows it.
     static QStringList cardTexts(Device &device) {
-        testing_support::drainEvents();
+        settle();
         QStringList texts;
         auto *card = device.window->findChild<QWidget *>(names::kSettlementCard + QStringLiteral("talabat"));
         if (!card) return texts;
@@ -82,10 +90,11 @@ protected:
     // On the phone: the talabat card's received button, the amount and the note, Save.
     void enterReceived(const QString &amount, const QString &note) {
         cloud::Firestore::setInstance(phone.net->db);
+        settle();
         auto *enter = phone.window->findChild<QAbstractButton *>(names::kEnterReceived + QStringLiteral("talabat"));
         ASSERT_NE(enter, nullptr);
         enter->click();
-        testing_support::drainEvents();
+        settle();
         auto *field = phone.window->findChild<AppTextField *>(names::kReceivedAmount);
         ASSERT_NE(field, nullptr);
         field->field()->selectAll();
@@ -93,7 +102,7 @@ protected:
         field->field()->insert(amount);
         phone.window->findChild<QPlainTextEdit *>(names::kReceivedNote)->setPlainText(note);
         phone.window->findChild<QAbstractButton *>(names::kReceivedSave)->click();
-        testing_support::drainEvents();
+        settle();
         cloud::Firestore::setInstance(first.db);
     }
 
