@@ -4,7 +4,7 @@
 // the credit customer bar, the split, card scheme, cash and tip inputs, the loyalty bar and the
 // company buyer bar. It shows what the panel hands it and forwards taps to the cart.
 
-#include "features/cashier/cashier_side_state.h"
+#include "features/cashier/order/cashier_side_state.h"
 #include "features/loyalty/loyalty_cards.h"
 
 #include <QFrame>

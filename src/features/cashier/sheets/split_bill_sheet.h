@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/cashier/current_order.h"
+#include "features/cashier/order/current_order.h"
 
 #include <QWidget>
 
