@@ -60,7 +60,6 @@ ChargeDialog::ChargeDialog(QString channel, const std::optional<ChannelCharge> &
     help_ = styledLabel(QString(), AppTypography::bodySmall());
     help_->setProperty("tone", QStringLiteral("muted"));
     help_->setWordWrap(true);
-    help_->setFixedWidth(kContentWidth);
     body()->addWidget(help_);
 
     auto *actions = new QHBoxLayout;
