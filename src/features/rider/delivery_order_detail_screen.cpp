@@ -20,6 +20,7 @@
 #include "features/rider/collect_payment_sheet.h"
 #include "features/rider/object_names.h"
 #include "platform/external_links.h"
+#include "features/rider/widgets/stage_timeline.h"
 #include "features/rider/widgets/swipe_to_confirm.h"
 #include "features/settings/settings_notifier.h"
 #include "features/waiter/live/live_order_providers.h"
@@ -41,15 +42,6 @@ QLabel *plain(const TextStyle &style = AppTypography::bodyMedium()) {
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     return label;
-}
-
-QString timelineText(DeliveryStage current) {
-    QStringList parts;
-    for (int i = 0; i <= 3; ++i) {
-        const auto stage = DeliveryStage(i);
-        parts << ((i <= int(current) ? QStringLiteral("● ") : QStringLiteral("○ ")) + stageLabel(stage));
-    }
-    return parts.join(QStringLiteral("  —  "));
 }
 
 QString payBadgeText(const WaiterOrder &order) {
@@ -87,7 +79,7 @@ DeliveryOrderDetailScreen::DeliveryOrderDetailScreen(QString orderId, WaiterOrde
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(16, 4, 16, 24);
     column->setSpacing(12);
-    timeline_ = plain(AppTypography::label());
+    timeline_ = new StageTimeline;
     timeline_->setObjectName(names::kOrderStage);
     column->addWidget(timeline_);
     auto *amountCard = new QFrame;
@@ -109,6 +101,8 @@ DeliveryOrderDetailScreen::DeliveryOrderDetailScreen(QString orderId, WaiterOrde
     for (QWidget *line : {customerName_, customerPhone_, customerAddress_}) column->addWidget(line);
     actions_ = new QWidget;
     auto *actionRow = new QHBoxLayout(actions_);
+    actionRow->setContentsMargins(0, 0, 0, 0);
+    actionRow->setSpacing(8);
     // The call and navigate buttons, made once; each opens the link the order holds now.
     for (const QString &label :
          {QStringLiteral("Call\ncustomer"), QStringLiteral("Call\nrestaurant"), QStringLiteral("Navigate")}) {
@@ -117,7 +111,10 @@ DeliveryOrderDetailScreen::DeliveryOrderDetailScreen(QString orderId, WaiterOrde
             haptics::selectionClick();
             platform::openExternalLink(links_[size_t(index)]);
         });
-        actionRow->addWidget(button);
+        // Tiles of equal width, with little padding so that three fit a phone.
+        button->setProperty("dense", true);
+        button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        actionRow->addWidget(button, 1);
         actionButtons_.push_back(button);
         links_.push_back(QString());
     }
@@ -132,6 +129,7 @@ DeliveryOrderDetailScreen::DeliveryOrderDetailScreen(QString orderId, WaiterOrde
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(content);
     outer->addWidget(scroll, 1);
 
@@ -153,7 +151,7 @@ void DeliveryOrderDetailScreen::refresh() {
     const DeliveryStage stage = deliveryStageOf(order);
     const double amount = grandTotalOf(order, *settings);
     title_->setText(QStringLiteral("Order #") + order.displayOrderNumber());
-    timeline_->setText(timelineText(stage));
+    timeline_->setStage(stage);
     amount_->setText(PriceText::format(amount));
     payBadge_->setText(payBadgeText(order));
     const QString name = order.customerName.value_or(QString()).trimmed();

@@ -29,6 +29,7 @@ class IconLine;
 
 namespace features::rider {
 
+class StageTimeline;
 class SwipeToConfirm;
 
 // The message the delivered step shows for a markDelivered answer (a time-out counts as true).
@@ -53,7 +54,7 @@ private:
     QString riderName_;
     std::optional<DeliveryStage> shownStage_;
     QLabel *title_;
-    QLabel *timeline_;
+    StageTimeline *timeline_;
     QLabel *amount_;
     QLabel *payBadge_;
     delivery::IconLine *customerName_;

@@ -14,6 +14,7 @@
 #include "features/rider/new_order_alert.h"
 #include "features/rider/object_names.h"
 #include "features/rider/rider_position.h"
+#include "features/rider/widgets/stage_timeline.h"
 #include "features/settings/settings_notifier.h"
 #include "features/waiter/live/live_order_providers.h"
 
@@ -260,7 +261,8 @@ TEST_F(RiderScreens, TheOrderScreenWalksTheStagesAndDelivers) {
     order.deliveryOtp = QStringLiteral("4821");
     setActive({order});
     harness.show(new DeliveryOrderDetailScreen(order.id, order, QStringLiteral("rider-a"), QStringLiteral("Arjun"), *container));
-    EXPECT_EQ(harness.text(names::kOrderStage).isEmpty(), false);
+    const auto stage = [this] { return harness.find<StageTimeline>(names::kOrderStage)->stage(); };
+    EXPECT_EQ(stage(), DeliveryStage::accepted);
     ASSERT_TRUE(shown(names::kOrderSwipe));
     swipe();
     EXPECT_EQ(log, QStringList{QStringLiteral("pickedUp m1")});
@@ -268,6 +270,7 @@ TEST_F(RiderScreens, TheOrderScreenWalksTheStagesAndDelivers) {
     order.status = OrderStatus::outForDelivery;
     order.pickedUpAt = DateTime::now();
     setActive({order});
+    EXPECT_EQ(stage(), DeliveryStage::pickedUp);
     swipe();
     EXPECT_EQ(log.last(), QStringLiteral("onTheWay m1"));
 
@@ -275,6 +278,7 @@ TEST_F(RiderScreens, TheOrderScreenWalksTheStagesAndDelivers) {
     // this rider.
     order.onTheWayAt = DateTime::now();
     setActive({order});
+    EXPECT_EQ(stage(), DeliveryStage::onTheWay);
     swipe();
     ASSERT_TRUE(shown(names::kOtpBoxes));
     typeOtp(QStringLiteral("4821"));
