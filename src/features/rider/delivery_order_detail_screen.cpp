@@ -31,6 +31,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace features::rider {
 
 namespace {
@@ -99,6 +101,36 @@ DeliveryOrderDetailScreen::DeliveryOrderDetailScreen(QString orderId, WaiterOrde
     customerPhone_ = new delivery::IconLine(Icon::phone, AppTypography::bodyMedium());
     customerAddress_ = new delivery::IconLine(Icon::place, AppTypography::bodyMedium());
     for (QWidget *line : {customerName_, customerPhone_, customerAddress_}) column->addWidget(line);
+    auto *map = new QPushButton;
+    map->setObjectName(names::kOrderMap);
+    map->setFlat(true);
+    auto *mapRow = new QHBoxLayout(map);
+    mapRow->setContentsMargins(12, 8, 12, 8);
+    mapRow->setSpacing(10);
+    mapRow->addWidget(Icon::label(Icon::place, AppColors::neonGreen(), 24));
+    auto *mapTexts = new QVBoxLayout;
+    mapTexts->setSpacing(2);
+    QLabel *open = plain(AppTypography::bodyMedium());
+    open->setText(QStringLiteral("Open in Google Maps"));
+    open->setStyleSheet(QStringLiteral("font-weight: 700;"));
+    QLabel *tap = plain(AppTypography::bodySmall());
+    tap->setText(QStringLiteral("Tap to navigate to the drop location"));
+    tap->setProperty("tone", QStringLiteral("secondary"));
+    mapTexts->addWidget(open);
+    mapTexts->addWidget(tap);
+    mapRow->addLayout(mapTexts, 1);
+    mapRow->addWidget(Icon::label(Icon::chevronRight, AppColors::textSecondary(), 22));
+    for (QWidget *w : map->findChildren<QWidget *>()) w->setAttribute(Qt::WA_TransparentForMouseEvents);
+    map->setMinimumHeight(std::max(56, mapRow->sizeHint().height()));
+    map->setStyleSheet(QStringLiteral("QPushButton#riderOrder\\.map { border: 1px solid %1; border-radius: 12px; }")
+                           .arg(AppColors::surfaceBorder().name()));
+    connect(map, &QPushButton::clicked, this, [this] {
+        if (links_.size() < 3 || links_[2].isEmpty()) return;
+        haptics::selectionClick();
+        platform::openExternalLink(links_[2]);
+    });
+    mapPanel_ = map;
+    column->addWidget(map);
     actions_ = new QWidget;
     auto *actionRow = new QHBoxLayout(actions_);
     actionRow->setContentsMargins(0, 0, 0, 0);
@@ -168,6 +200,7 @@ void DeliveryOrderDetailScreen::refresh() {
     links_ = {phone.isEmpty() ? QString() : QStringLiteral("tel:") + phone,
               restaurantPhone.isEmpty() ? QString() : QStringLiteral("tel:") + restaurantPhone, maps.value_or(QString())};
     for (size_t i = 0; i < actionButtons_.size(); ++i) actionButtons_[i]->setVisible(!links_[i].isEmpty());
+    mapPanel_->setVisible(maps.has_value());
 
     QStringList items;
     for (const WaiterOrderItem &item : order.items)

@@ -61,6 +61,7 @@ private:
     delivery::IconLine *customerPhone_;
     delivery::IconLine *customerAddress_;
     QWidget *actions_;
+    QWidget *mapPanel_;                      // "Open in Google Maps", shown while the order has a map link
     std::vector<QWidget *> actionButtons_;  // call the customer, call the restaurant, navigate
     std::vector<QString> links_;             // what each opens; empty hides it
     QLabel *items_;

@@ -21,6 +21,7 @@
 #include "core/state/provider_container.h"
 #include "core/utils/clock.h"
 #include "core/widgets/route.h"
+#include "platform/external_links.h"
 #include "support/local_boxes.h"
 #include "support/screen_harness.h"
 #include "support/sheet_answer.h"
@@ -259,10 +260,20 @@ TEST_F(RiderScreens, TheOrderScreenWalksTheStagesAndDelivers) {
     start(true);
     WaiterOrder order = sample("m1", "38", OrderStatus::ready, true);
     order.deliveryOtp = QStringLiteral("4821");
+    order.deliveryLat = 12.97;
+    order.deliveryLng = 77.64;
     setActive({order});
     harness.show(new DeliveryOrderDetailScreen(order.id, order, QStringLiteral("rider-a"), QStringLiteral("Arjun"), *container));
     const auto stage = [this] { return harness.find<StageTimeline>(names::kOrderStage)->stage(); };
     EXPECT_EQ(stage(), DeliveryStage::accepted);
+    QStringList opened;
+    platform::setExternalLinkOpener([&opened](const QString &link) {
+        opened << link;
+        return true;
+    });
+    harness.click(names::kOrderMap);
+    EXPECT_EQ(opened, QStringList{*order.deliveryMapsUrl()});
+    platform::setExternalLinkOpener({});
     ASSERT_TRUE(shown(names::kOrderSwipe));
     swipe();
     EXPECT_EQ(log, QStringList{QStringLiteral("pickedUp m1")});
