@@ -48,7 +48,12 @@ SalesTally salesTallyOf(const BillRepository::Bills &live, const DateRange &rang
     for (std::size_t i = 0; i < live.size(); ++i) {
         // The bills lie scattered in memory: ask for the ones a few steps ahead early.
         if (i + 8 < live.size()) prefetch(live[i + 8].get());
-        if (i + 4 < live.size() && !live[i + 4]->items.empty()) prefetch(live[i + 4]->items.data());
+        if (i + 4 < live.size()) {
+            // A bill's lines are one block, a few cache lines each.
+            const auto &lines = live[i + 4]->items;
+            const char *end = reinterpret_cast<const char *>(lines.data() + lines.size());
+            for (const char *at = reinterpret_cast<const char *>(lines.data()); at < end; at += 64) prefetch(at);
+        }
         const Bill &bill = *live[i];
         addBill(t.sales, bill);
         payments.add(bill);
@@ -64,7 +69,7 @@ SalesTally salesTallyOf(const BillRepository::Bills &live, const DateRange &rang
             }
             std::size_t &topRow = topRowOf[at->second];
             topRow = items.add(line, qty, revenue, topRow);
-            bill_stats::addLine(t.vegNonVeg, line);
+            bill_stats::addLine(t.vegNonVeg, line.isVeg, qty, revenue);
             MenuItemSales &item = t.byMenuItem[at->second];
             item.all.qty += qty;
             item.all.revenue += revenue;

@@ -203,9 +203,13 @@ KeyedAmounts<double> PaymentTally::breakdown() const {
 }
 
 void addLine(VegNonVeg &split, const BillItem &line) {
-    LineFigures &side = line.isVeg ? split.veg : split.nonVeg;
-    side.qty += line.finalQty();
-    side.revenue += line.total();
+    addLine(split, line.isVeg, line.finalQty(), line.total());
+}
+
+void addLine(VegNonVeg &split, bool isVeg, int64_t qty, double revenue) {
+    LineFigures &side = isVeg ? split.veg : split.nonVeg;
+    side.qty += qty;
+    side.revenue += revenue;
 }
 
 TimeTally::TimeTally() : calendar_(std::make_unique<Calendar>()) {}
@@ -222,12 +226,17 @@ TimeTally::~TimeTally() = default;
 
 void TimeTally::add(const Bill &bill) {
     const DateTime day = calendar_->midnightOf(bill.dateTime);
-    auto it = dayAt_.constFind(day.microsecondsSinceEpoch());
-    if (it == dayAt_.constEnd()) {
-        it = dayAt_.insert(day.microsecondsSinceEpoch(), days_.size());
-        days_.push_back(DaySales{day, 0});
+    const int64_t key = day.microsecondsSinceEpoch();
+    if (lastAt_ == std::size_t(-1) || key != lastDay_) {
+        auto it = dayAt_.constFind(key);
+        if (it == dayAt_.constEnd()) {
+            it = dayAt_.insert(key, days_.size());
+            days_.push_back(DaySales{day, 0});
+        }
+        lastDay_ = key;
+        lastAt_ = *it;
     }
-    days_[*it].amount += bill.total;
+    days_[lastAt_].amount += bill.total;
     const int hour = calendar_->hourOf(bill.dateTime);
     hourly_[hour] += bill.total;
     ++counts_[hour];

@@ -105,6 +105,8 @@ private:
 };
 
 void addLine(VegNonVeg &split, const BillItem &line);
+// The same with the line's quantity and total at hand.
+void addLine(VegNonVeg &split, bool isVeg, int64_t qty, double revenue);
 
 // The sales by calendar day of `dailySalesOf` and by hour of `hourlySalesOf` with the bills per
 // hour of `hourlyOrderCountOf`.
@@ -127,6 +129,9 @@ private:
     std::unique_ptr<Calendar> calendar_;
     std::vector<DaySales> days_;
     QHash<int64_t, std::size_t> dayAt_;
+    // The day of the last bill: the bills come day by day.
+    int64_t lastDay_ = 0;
+    std::size_t lastAt_ = std::size_t(-1);
     std::array<double, 24> hourly_{};
     std::array<int64_t, 24> counts_{};
 };
