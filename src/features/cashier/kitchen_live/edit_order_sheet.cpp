@@ -11,7 +11,6 @@
 #include "core/widgets/chips.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/hand_tap.h"
-#include "core/widgets/layout_clear.h"
 #include "core/widgets/price_text.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/stepper.h"

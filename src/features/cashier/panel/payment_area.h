@@ -8,6 +8,9 @@
 #include "features/loyalty/loyalty_cards.h"
 
 #include <QFrame>
+#include <QHash>
+#include <QPointer>
+#include <QPushButton>
 #include <QStringList>
 
 #include <optional>
@@ -67,6 +70,7 @@ private:
     state::ProviderContainer &container_;
     double total_ = 0;
     QString chipsShown_;
+    QHash<QString, QPointer<QPushButton>> chipButtons_;  // each method's chip, by its label
     QString brandsShown_;
     QString buyerShown_;
     QWidget *chips_;
