@@ -259,10 +259,10 @@ void registerWaiterTabletScreens(screens::Registry &registry) {
         QCoro::waitFor(printer.connectWifiPrinter(QStringLiteral("127.0.0.1"), loopback.serverPort()));
         QCoreApplication::processEvents();
     });
+    // A scan on a machine without an adapter (a real one here would log the missing Bluetooth stack).
     profileWith(QStringLiteral("waiter.profile.noBluetooth"), [](screens::Context &, ProfileSheet *sheet) {
-        tap(sheet, QStringLiteral("profileSheet.printerAction"));
-        for (int i = 0; i < 20 && !sheet->findChild<QWidget *>(QStringLiteral("profileSheet.cancel"))->isVisible(); ++i)
-            QCoreApplication::processEvents();
+        sheet->showPrinter(scanState(PrinterConnectionStatus::error, {},
+                                     QStringLiteral("This device does not support Bluetooth Low Energy.")));
     });
     const QStringList printers{QStringLiteral("RPP02N"), QStringLiteral("MTP-II"), QStringLiteral("Printer_4B1C")};
     profileWith(QStringLiteral("waiter.profile.scanning"), [](screens::Context &, ProfileSheet *sheet) {
