@@ -33,6 +33,7 @@ inline const QString kOrderStage = QStringLiteral("riderOrder.stage");
 inline const QString kOrderAmount = QStringLiteral("riderOrder.amount");
 inline const QString kOrderSwipe = QStringLiteral("riderOrder.swipe");
 inline const QString kOrderBanner = QStringLiteral("riderOrder.banner");
+inline const QString kOrderMap = QStringLiteral("riderOrder.map");
 
 inline const QString kPickupPin = QStringLiteral("pickupPin");
 inline const QString kPickupPinField = QStringLiteral("pickupPin.field");

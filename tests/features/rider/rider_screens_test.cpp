@@ -14,12 +14,14 @@
 #include "features/rider/new_order_alert.h"
 #include "features/rider/object_names.h"
 #include "features/rider/rider_position.h"
+#include "features/rider/widgets/stage_timeline.h"
 #include "features/settings/settings_notifier.h"
 #include "features/waiter/live/live_order_providers.h"
 
 #include "core/state/provider_container.h"
 #include "core/utils/clock.h"
 #include "core/widgets/route.h"
+#include "platform/external_links.h"
 #include "support/local_boxes.h"
 #include "support/screen_harness.h"
 #include "support/sheet_answer.h"
@@ -258,9 +260,20 @@ TEST_F(RiderScreens, TheOrderScreenWalksTheStagesAndDelivers) {
     start(true);
     WaiterOrder order = sample("m1", "38", OrderStatus::ready, true);
     order.deliveryOtp = QStringLiteral("4821");
+    order.deliveryLat = 12.97;
+    order.deliveryLng = 77.64;
     setActive({order});
     harness.show(new DeliveryOrderDetailScreen(order.id, order, QStringLiteral("rider-a"), QStringLiteral("Arjun"), *container));
-    EXPECT_EQ(harness.text(names::kOrderStage).isEmpty(), false);
+    const auto stage = [this] { return harness.find<StageTimeline>(names::kOrderStage)->stage(); };
+    EXPECT_EQ(stage(), DeliveryStage::accepted);
+    QStringList opened;
+    platform::setExternalLinkOpener([&opened](const QString &link) {
+        opened << link;
+        return true;
+    });
+    harness.click(names::kOrderMap);
+    EXPECT_EQ(opened, QStringList{*order.deliveryMapsUrl()});
+    platform::setExternalLinkOpener({});
     ASSERT_TRUE(shown(names::kOrderSwipe));
     swipe();
     EXPECT_EQ(log, QStringList{QStringLiteral("pickedUp m1")});
@@ -268,6 +281,7 @@ TEST_F(RiderScreens, TheOrderScreenWalksTheStagesAndDelivers) {
     order.status = OrderStatus::outForDelivery;
     order.pickedUpAt = DateTime::now();
     setActive({order});
+    EXPECT_EQ(stage(), DeliveryStage::pickedUp);
     swipe();
     EXPECT_EQ(log.last(), QStringLiteral("onTheWay m1"));
 
@@ -275,6 +289,7 @@ TEST_F(RiderScreens, TheOrderScreenWalksTheStagesAndDelivers) {
     // this rider.
     order.onTheWayAt = DateTime::now();
     setActive({order});
+    EXPECT_EQ(stage(), DeliveryStage::onTheWay);
     swipe();
     ASSERT_TRUE(shown(names::kOtpBoxes));
     typeOtp(QStringLiteral("4821"));
