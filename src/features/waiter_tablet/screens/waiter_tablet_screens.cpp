@@ -1,5 +1,7 @@
 // The waiter tablet's screens, sheets and dialogs for zerbano-screens: the floor, the order
 // screen per tab, the cart review, the order-sent screen with its details, and the bills.
+#include "core/printer/printer_providers.h"
+#include "core/printer/printer_service_notifier.h"
 #include "core/state/provider_container.h"
 #include "core/widgets/bottom_sheet.h"
 #include "features/waiter/live/live_order_providers.h"
@@ -15,6 +17,7 @@
 #include "features/waiter_tablet/order/order_success_screen.h"
 #include "features/waiter_tablet/order/order_taking_screen.h"
 #include "features/waiter_tablet/shell/orders_providers.h"
+#include "features/waiter_tablet/shell/profile_sheet.h"
 #include "features/waiter_tablet/shell/tables_header.h"
 #include "features/waiter_tablet/shell/waiter_shell.h"
 #include "features/waiter_tablet/voice/order_voice_tab.h"
@@ -25,8 +28,12 @@
 #include "tools/screens/fixture/fixture_restaurant.h"
 #include "tools/screens/registry/screen_registry.h"
 
+#include <QAbstractButton>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QHostAddress>
+#include <QTcpServer>
 
 namespace {
 
@@ -188,6 +195,30 @@ screens::Entry entry(const QString &name, std::function<Look(FixtureRestaurant &
     return e;
 }
 
+// Clicks the control named `name` inside `root` once it shows.
+void tap(QWidget *root, const QString &name) {
+    QCoreApplication::processEvents();
+    if (auto *button = root->findChild<QAbstractButton *>(name)) button->click();
+    QCoreApplication::processEvents();
+}
+
+ProfileSheet *openedProfile(screens::Context &c, QWidget *shell) {
+    shell->findChild<TablesHeader *>()->openProfile();
+    QCoreApplication::processEvents();
+    return c.window.findChild<ProfileSheet *>();
+}
+
+// The printing service's states a scan passes through, which this machine (no adapter) never reaches.
+PrinterState scanState(PrinterConnectionStatus status, QStringList found, std::optional<QString> error = {}) {
+    PrinterState state;
+    state.status = status;
+    state.deviceName = status == PrinterConnectionStatus::connecting ? std::optional<QString>(found.value(0))
+                                                                      : std::nullopt;
+    state.errorMessage = std::move(error);
+    for (const QString &name : found) state.discoveredDevices.append(LeScanResult{nullptr, name, -60});
+    return state;
+}
+
 QWidget *orderScreen(screens::Context &c) {
     return new OrderTakingScreen(2, 1, c.restaurant.container());
 }
@@ -216,6 +247,44 @@ void registerWaiterTabletScreens(screens::Registry &registry) {
                        [header](screens::Context &, QWidget *s) { header(s)->openNotifications(); }));
     registry.add(entry(QStringLiteral("waiter.profile"), busy, shell,
                        [header](screens::Context &, QWidget *s) { header(s)->openProfile(); }));
+    const auto profileWith = [registry = &registry, busy, shell](const QString &name, auto show) {
+        registry->add(entry(name, busy, shell, [show](screens::Context &c, QWidget *s) {
+            if (ProfileSheet *sheet = openedProfile(c, s)) show(c, sheet);
+        }));
+    };
+    profileWith(QStringLiteral("waiter.profile.connected"), [](screens::Context &c, ProfileSheet *) {
+        static QTcpServer loopback;
+        if (!loopback.isListening()) loopback.listen(QHostAddress::LocalHost, 0);
+        auto &printer = c.restaurant.container().notifier(printerServiceProvider);
+        QCoro::waitFor(printer.connectWifiPrinter(QStringLiteral("127.0.0.1"), loopback.serverPort()));
+        QCoreApplication::processEvents();
+    });
+    // A scan on a machine without an adapter (a real one here would log the missing Bluetooth stack).
+    profileWith(QStringLiteral("waiter.profile.noBluetooth"), [](screens::Context &, ProfileSheet *sheet) {
+        sheet->showPrinter(scanState(PrinterConnectionStatus::error, {},
+                                     QStringLiteral("This device does not support Bluetooth Low Energy.")));
+    });
+    const QStringList printers{QStringLiteral("RPP02N"), QStringLiteral("MTP-II"), QStringLiteral("Printer_4B1C")};
+    profileWith(QStringLiteral("waiter.profile.scanning"), [](screens::Context &, ProfileSheet *sheet) {
+        sheet->showPrinter(scanState(PrinterConnectionStatus::scanning, {}));
+    });
+    profileWith(QStringLiteral("waiter.profile.devices"), [printers](screens::Context &, ProfileSheet *sheet) {
+        sheet->showPrinter(scanState(PrinterConnectionStatus::scanning, printers));
+    });
+    profileWith(QStringLiteral("waiter.profile.connecting"), [printers](screens::Context &, ProfileSheet *sheet) {
+        sheet->showPrinter(scanState(PrinterConnectionStatus::connecting, printers));
+    });
+    profileWith(QStringLiteral("waiter.profile.permission"), [](screens::Context &, ProfileSheet *sheet) {
+        sheet->showPrinter(scanState(PrinterConnectionStatus::error, {},
+                                     QStringLiteral("Bluetooth permission denied. Enable it in device settings.")));
+    });
+    profileWith(QStringLiteral("waiter.profile.wifi"), [](screens::Context &, ProfileSheet *sheet) {
+        tap(sheet, QStringLiteral("profileSheet.wifiPrinter"));
+    });
+    profileWith(QStringLiteral("waiter.profile.wifiError"), [](screens::Context &c, ProfileSheet *sheet) {
+        tap(sheet, QStringLiteral("profileSheet.wifiPrinter"));
+        tap(&c.window, QStringLiteral("wifiPrinter.connect"));
+    });
     registry.add(entry(QStringLiteral("waiter.ordersTab"), busy, shell,
                        [](screens::Context &, QWidget *s) { static_cast<WaiterShell *>(s)->selectTab(1); }));
     registry.add(entry(QStringLiteral("waiter.ordersTab.empty"), quiet, shell,

@@ -4,11 +4,11 @@
 #include "core/theme/app_typography.h"
 #include "core/widgets/text_style.h"
 #include "features/waiter_tablet/object_names.h"
+#include "features/waiter_tablet/widgets/shimmer_bar.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QProgressBar>
 #include <QVBoxLayout>
 
 namespace features::waiter_tablet {
@@ -53,13 +53,7 @@ StageCard::StageCard(QWidget *parent) : QFrame(parent) {
     progressLabel_->setObjectName(names::kOrderSuccessProgress);
     progressRow->addWidget(progressLabel_);
     layout->addLayout(progressRow);
-    bar_ = new QProgressBar(this);
-    bar_->setRange(0, 100);
-    bar_->setTextVisible(false);
-    bar_->setFixedHeight(8);
-    bar_->setStyleSheet(QStringLiteral("QProgressBar{background:%1;border:none;border-radius:4px;}"
-                                       "QProgressBar::chunk{background:%2;border-radius:4px;}")
-                            .arg(AppColors::surfaceLight().name(), AppColors::neonGreen().name()));
+    bar_ = new ShimmerBar(this);
     layout->addWidget(bar_);
 }
 
@@ -92,7 +86,7 @@ void StageCard::setStages(const std::array<StageRow, 4> &rows, double progress, 
         }
     }
     progressLabel_->setText(progressLabel);
-    bar_->setValue(int(progress * 100 + 0.5));
+    bar_->setProgress(progress);
 }
 
 }  // namespace features::waiter_tablet

@@ -7,9 +7,10 @@
 #include <array>
 
 class QLabel;
-class QProgressBar;
 
 namespace features::waiter_tablet {
+
+class ShimmerBar;
 
 // The four kitchen stages with their circles, DONE tags and the active subtitles, then the
 // progress bar with its label. Updated in place.
@@ -28,7 +29,7 @@ private:
     };
     std::array<Row, 4> rows_{};
     QLabel *progressLabel_;
-    QProgressBar *bar_;
+    ShimmerBar *bar_;
 };
 
 }  // namespace features::waiter_tablet
