@@ -12,6 +12,7 @@ inline const QString kShellRider = QStringLiteral("riderShell.rider");
 inline QString shellTab(int index) { return QStringLiteral("riderShell.tab%1").arg(index); }
 inline const QString kOnlineSwitch = QStringLiteral("riderShell.online");
 inline const QString kOnlineTitle = QStringLiteral("riderShell.onlineTitle");
+inline const QString kOnlineDot = QStringLiteral("riderShell.onlineDot");
 inline const QString kOrdersEmpty = QStringLiteral("riderShell.empty");
 inline const QString kOrdersLoading = QStringLiteral("riderShell.loading");
 inline QString deliveryCard(const QString &id) { return QStringLiteral("riderShell.mine.") + id; }

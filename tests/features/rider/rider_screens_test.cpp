@@ -14,6 +14,7 @@
 #include "features/rider/new_order_alert.h"
 #include "features/rider/object_names.h"
 #include "features/rider/rider_position.h"
+#include "features/rider/widgets/online_dot.h"
 #include "features/rider/widgets/stage_timeline.h"
 #include "features/settings/settings_notifier.h"
 #include "features/waiter/live/live_order_providers.h"
@@ -213,6 +214,7 @@ TEST_F(RiderScreens, OrdersTabOnlineOfflineLoadingAndEmpty) {
         auto *shell = harness.show(new DeliveryBoyShell(*container));
         for (const QString &text : c.texts) EXPECT_TRUE(visibleText().contains(text)) << text.toStdString();
         EXPECT_EQ(harness.text(names::kShellTitle), QStringLiteral("Deliveries"));
+        EXPECT_EQ(harness.find<OnlineDot>(names::kOnlineDot)->online(), c.online) << "the dot pulses only online";
         delete shell;
         ScreenHarness::settle();
     }
@@ -421,4 +423,19 @@ TEST_F(RiderScreens, EveryFifteenSecondsThePositionGoesIntoOwnOrdersOutForDelive
     ScreenHarness::settle();
     EXPECT_EQ(positionReads, 2);
     delete shell;
+}
+
+TEST(OnlineHaloTest, GrowsFromHalfAndFadesOverEachCycle) {
+    struct Case {
+        int64_t ms;
+        double scale;
+        double opacity;
+    } cases[] = {
+        {0, 0.5, 0.8}, {550, 1.05, 0.4}, {1'099, 1.599, 0.00073}, {1'100, 0.5, 0.8}, {2'750, 1.05, 0.4},
+    };
+    for (const Case &c : cases) {
+        const Halo halo = haloAt(c.ms);
+        EXPECT_NEAR(halo.scale, c.scale, 0.001) << c.ms;
+        EXPECT_NEAR(halo.opacity, c.opacity, 0.001) << c.ms;
+    }
 }

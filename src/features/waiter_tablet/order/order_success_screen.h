@@ -4,6 +4,10 @@
 
 #include <QWidget>
 
+#include <optional>
+#include <utility>
+#include <vector>
+
 class QLabel;
 namespace state {
 class ProviderContainer;
@@ -57,6 +61,7 @@ private:
     QLabel *time_;
     QLabel *count_;
     QWidget *lines_;
+    std::optional<std::pair<int, std::vector<WaiterOrderItem>>> shownLines_;  // loading, lines or syncing, and the lines
     QLabel *subtotal_;
     QLabel *taxLabel_;
     QLabel *tax_;
