@@ -1,10 +1,13 @@
 #include "core/state/provider_container.h"
 #include "core/theme/app_colors.h"
+#include "features/waiter_tablet/object_names.h"
+#include "features/waiter_tablet/order/kitchen_stage.h"
 #include "features/waiter_tablet/order/order_bottom_nav.h"
 #include "features/waiter_tablet/shell/profile_model.h"
 #include "features/waiter_tablet/shell/profile_sheet.h"
 #include "features/waiter_tablet/widgets/pulse_halo.h"
 #include "features/waiter_tablet/widgets/shimmer_bar.h"
+#include "features/waiter_tablet/widgets/stage_card.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -91,4 +94,22 @@ TEST(WaiterPulses, HalosTickOnlyWhileShownAndTheBubbleHurriesWhileRecording) {
     bar.setProgress(0.25);
     bar.hide();
     EXPECT_FALSE(bar.shimmering());
+}
+
+TEST(WaiterPulses, OnlyTheActiveKitchenStagesGlowAndRunTheirDots) {
+    StageCard card;
+    card.show();
+    card.setStages(stageRows(OrderStatus::preparing), stageProgress(OrderStatus::preparing),
+                   sentProgressLabel(OrderStatus::preparing));
+    const std::array<StageRow, 4> rows = stageRows(OrderStatus::preparing);
+    for (int i = 0; i < 4; ++i) {
+        QWidget *row = card.findChild<QWidget *>(names::stageRow(i));
+        ASSERT_NE(row, nullptr);
+        const bool active = rows[std::size_t(i)].state == StageState::active;
+        EXPECT_EQ(row->findChild<PulseHalo *>()->pulsing(), active) << i;
+        EXPECT_EQ(row->findChild<PulsingDots *>()->running(), active) << i;
+    }
+    card.setStages(stageRows(OrderStatus::served), 1.0, sentProgressLabel(OrderStatus::served));
+    for (PulseHalo *glow : card.findChildren<PulseHalo *>()) EXPECT_FALSE(glow->pulsing());
+    for (PulsingDots *dots : card.findChildren<PulsingDots *>()) EXPECT_FALSE(dots->running());
 }

@@ -16,6 +16,7 @@
 #include "features/waiter_tablet/object_names.h"
 #include "features/waiter_tablet/order/order_draft.h"
 #include "features/waiter_tablet/tablet_format.h"
+#include "features/waiter_tablet/widgets/pulse_halo.h"
 #include "features/waiter_tablet/widgets/stage_card.h"
 
 #include <QHBoxLayout>
@@ -195,6 +196,8 @@ OrderDetailsSheet::OrderDetailsSheet(DetailsInputs inputs, state::ProviderContai
     status_ = styledLabel(QString(), AppTypography::label(), content);
     status_->setObjectName(names::kOrderDetailsStatus);
     time_ = styledLabel(QString(), AppTypography::bodySmall(), content);
+    statusDot_ = pulsingDot(AppColors::neonGreen(), 8, content);
+    pill->addWidget(statusDot_);
     pill->addWidget(status_);
     pill->addStretch(1);
     pill->addWidget(time_);
@@ -253,7 +256,8 @@ void OrderDetailsSheet::refresh() {
     const DetailsView view =
         detailsView(inputs_, order, settings ? *settings : fallback, region::current(), DateTime::now());
     header_->setText(view.header);
-    status_->setText(QStringLiteral("● ") + view.statusLabel);
+    status_->setText(view.statusLabel);
+    statusDot_->setDotColor(view.statusColour);
     status_->setStyleSheet(QStringLiteral("color:%1;").arg(view.statusColour.name()));
     time_->setText(view.time);
     count_->setText(view.countBadge);

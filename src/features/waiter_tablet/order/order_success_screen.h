@@ -16,6 +16,7 @@ class ProviderWatcher;
 
 namespace features::waiter_tablet {
 
+class PulseHalo;
 class StageCard;
 
 // "/waiter/order/success": the sent order followed live through the kitchen, with DETAILS,
@@ -56,6 +57,7 @@ private:
     state::ProviderWatcher *watcher_;
     QLabel *header_;
     QLabel *status_;
+    PulseHalo *statusDot_;
     QLabel *time_;
     QLabel *count_;
     QWidget *lines_;

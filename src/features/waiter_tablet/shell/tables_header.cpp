@@ -17,6 +17,7 @@
 #include "features/waiter_tablet/shell/icon_circle_button.h"
 #include "features/waiter_tablet/shell/notifications_model.h"
 #include "features/waiter_tablet/shell/profile_sheet.h"
+#include "features/waiter_tablet/widgets/pulse_halo.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -45,9 +46,14 @@ TablesHeader::TablesHeader(state::ProviderContainer &container, QWidget *parent)
     row->setContentsMargins(16, 10, 16, 4);
     auto *left = new QVBoxLayout;
     left->setSpacing(0);
-    QLabel *live = plain(QStringLiteral("● LIVE"), AppTypography::label(), this);
+    auto *liveRow = new QHBoxLayout;
+    liveRow->setSpacing(2);
+    liveRow->addWidget(pulsingDot(AppColors::neonGreen(), 8, this));
+    QLabel *live = plain(QStringLiteral("LIVE"), AppTypography::label(), this);
     live->setStyleSheet(QStringLiteral("color:%1;").arg(AppColors::neonGreen().name()));
-    left->addWidget(live);
+    liveRow->addWidget(live);
+    liveRow->addStretch(1);
+    left->addLayout(liveRow);
     zone_ = new QPushButton(this);
     zone_->setObjectName(names::kHeaderZone);
     zone_->setFlat(true);
@@ -155,7 +161,7 @@ NotificationsSheet::NotificationsSheet(state::ProviderContainer &container) {
     setObjectName(QStringLiteral("notifications"));
     auto *layout = new QVBoxLayout(this);
     auto *title = new QHBoxLayout;
-    title->addWidget(Icon::label(Icon::notifications, AppColors::neonGreen(), 22));
+    title->addWidget(pulsingDot(AppColors::neonGreen(), 8));
     title->addWidget(plain(QStringLiteral("NOTIFICATIONS"), AppTypography::headingSmall()));
     title->addStretch(1);
     count_ = plain(QString(), AppTypography::label());

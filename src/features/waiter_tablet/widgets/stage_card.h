@@ -10,6 +10,8 @@ class QLabel;
 
 namespace features::waiter_tablet {
 
+class PulseHalo;
+class PulsingDots;
 class ShimmerBar;
 
 // The four kitchen stages with their circles, DONE tags and the active subtitles, then the
@@ -23,8 +25,10 @@ public:
 private:
     struct Row {
         QLabel *circle;
+        PulseHalo *glow;
         QLabel *title;
         QLabel *done;
+        PulsingDots *dots;
         QLabel *subtitle;
     };
     std::array<Row, 4> rows_{};
