@@ -115,13 +115,17 @@ ZonePickerSheet::ZonePickerSheet(state::ProviderContainer &container) {
 
 void ZonePickerSheet::refresh() {
     auto *layout = static_cast<QVBoxLayout *>(this->layout());
-    clearLayout(layout);
     const auto &zones = watcher_->watch(waiter::zonesProvider);
     const auto &access = watcher_->watch(waiter::waiterAccessibleZoneIdsProvider);
     const auto &current = watcher_->watch(waiter::currentZoneProvider);
     std::vector<Zone> offered;
     for (const Zone &zone : zones)
         if (!access || access->contains(zone.id)) offered.push_back(zone);
+    // Made again only when the zones offered or the chosen one change.
+    const std::pair<std::vector<Zone>, QString> shown{offered, current ? current->id : QString()};
+    if (shown_ && *shown_ == shown) return;
+    shown_ = shown;
+    clearLayout(layout);
     layout->addWidget(plain(QStringLiteral("Filter by Zone"), AppTypography::headingSmall()));
     layout->addWidget(plain(QStringLiteral("%1 %2 configured")
                                 .arg(offered.size())
