@@ -1,14 +1,17 @@
-// 20,000 delivery orders (one every ten minutes, so about 144 fall in today's business day): one
+// 20,000 delivery orders (one every ten minutes, so about 144 fall in today's business day) on a
+// till holding 200,000 bills, among them the delivered orders' own: one
 // changed order arrives as the live list's change (the changed document only, as the cloud's
 // change feed gives it), goes into the delivery book, and reaches the day's list, the handler rows
 // and the report block; the open orders sheet redraws its rows in place. Cold (first) and warm
 // calls are reported apart.
+#include "core/database/database_service.h"
 #include "core/state/provider_watcher.h"
 #include "core/utils/clock.h"
 #include "features/dayclose/cash_session_providers.h"
 #include "features/delivery/delivery_bill_syncs.h"
 #include "features/delivery/delivery_orders_sheet.h"
 #include "features/delivery/delivery_providers.h"
+#include "features/delivery/delivery_services.h"
 #include "support/local_boxes.h"
 #include "support/test_support.h"
 
@@ -21,6 +24,9 @@ using namespace features::delivery;
 namespace {
 
 constexpr int kOrders = 20'000;
+// The till's own year of bills: one per delivered order (its payment already copied), the rest
+// the counter's other sales, many of them from kitchen orders too.
+constexpr int kBills = 200'000;
 
 Orders orders(const DateTime &now) {
     Orders list;
@@ -58,11 +64,19 @@ struct World {
         deliveryBookProvider.overrideWith([this](state::Ref &) { return deliveryBookStream(feed.stream()); }),
         features::dayclose::businessDayStartProvider.overrideWith(
             [](state::Ref &) { return state::Stream<std::optional<DateTime>>::value(std::nullopt); }),
+        // The owner's till at the only counter: the one device whose listeners do the most.
+        deskSessionProvider.overrideWithValue(std::optional<AuthSession>(AuthSession{})),
+        deliveryDeskServicesProvider.overrideWith([](state::Ref &) {
+            DeliveryDeskServices services;
+            services.isPrimaryBillingCounter = [] { return true; };
+            return services;
+        }),
     }};
     std::vector<state::ProviderSubscription> keep;
     int change = 0;
 
     World() {
+        seedBills();
         keep.push_back(container.listen(todaysDeliveryOrdersProvider, state::Listener<Orders>([](auto, auto &) {})));
         keep.push_back(container.listen(deliveryBoysTodayProvider,
                                         state::Listener<std::vector<DeliveryBoyToday>>([](auto, auto &) {})));
@@ -72,6 +86,35 @@ struct World {
         for (const WaiterOrder &o : list) first.changed.emplace_back(o.id, o);
         feed.add(first);
         container.flush();
+    }
+    void seedBills() {
+        std::vector<std::pair<box::Key, std::shared_ptr<Bill>>> bills;
+        bills.reserve(kBills);
+        for (const WaiterOrder &o : list) {
+            if (o.status != OrderStatus::delivered) continue;
+            auto b = std::make_shared<Bill>();
+            b->id = QStringLiteral("DB-") + o.id;
+            b->billNumber = QStringLiteral("ZRBD%1").arg(bills.size());
+            b->kitchenOrderId = o.id;
+            b->orderType = QStringLiteral("Delivery");
+            b->paymentMethod = o.paymentMethod.value_or(QStringLiteral("COD"));
+            b->dateTime = o.createdAt;
+            b->total = 200;
+            bills.emplace_back(b->id, b);
+        }
+        const DateTime now = DateTime::now();
+        for (int n = int(bills.size()); n < kBills; ++n) {
+            auto b = std::make_shared<Bill>();
+            b->id = QStringLiteral("B%1").arg(n);
+            b->billNumber = QStringLiteral("ZRB%1").arg(n);
+            b->kitchenOrderId = QStringLiteral("KO-%1").arg(n);
+            b->orderType = QStringLiteral("Dining");
+            b->paymentMethod = QStringLiteral("Cash");
+            b->dateTime = now.addSeconds(-int64_t(n) * 157);
+            b->total = 100 + n % 50;
+            bills.emplace_back(b->id, b);
+        }
+        testing_support::runTask(DatabaseService::billsBox().putAll(std::move(bills)));
     }
     // One order of today changes its payment; the lists follow.
     void changeOne() {
@@ -103,9 +146,11 @@ void BM_OneChangedOrder_OpenSheet(benchmark::State &state) {
     delete sheet;
 }
 
-// The till's own listeners walk the book on every change too: the bill sync over the delivered
-// orders and the web-order biller's pick of delivered web orders.
-void BM_OneChangedOrder_WithBillSyncs(benchmark::State &state) {
+// The till's own listeners follow the book too: the bill sync (it looks again only at the orders
+// changed since its last pass, and at every order once the bills changed) and the web-order
+// biller's pick of delivered web orders. `afterASale`: a bill is saved before each change, so
+// every pass looks at every order.
+void oneChangeWithBillSyncs(benchmark::State &state, bool afterASale) {
     World world;
     QObject owner;
     state::ProviderWatcher *root = nullptr;
@@ -118,11 +163,28 @@ void BM_OneChangedOrder_WithBillSyncs(benchmark::State &state) {
         world.container);
     root->rebuild();
     world.container.flush();
+    // The bills' index is built by the first list after start (the till does that once, early).
+    world.changeOne();
+    QCoreApplication::processEvents();
+    int sale = 0;
     for (auto _ : state) {
+        if (afterASale) {
+            state.PauseTiming();
+            auto bill = std::make_shared<Bill>();
+            bill->id = QStringLiteral("SALE-%1").arg(sale);
+            bill->billNumber = QStringLiteral("ZRBS%1").arg(sale++);
+            bill->paymentMethod = QStringLiteral("Cash");
+            bill->dateTime = DateTime::now();
+            testing_support::runTask(DatabaseService::billsBox().put(bill->id, bill));
+            state.ResumeTiming();
+        }
         world.changeOne();
         QCoreApplication::processEvents();
     }
 }
+
+void BM_OneChangedOrder_WithBillSyncs(benchmark::State &state) { oneChangeWithBillSyncs(state, false); }
+void BM_OneChangedOrder_AfterASale_WithBillSyncs(benchmark::State &state) { oneChangeWithBillSyncs(state, true); }
 
 }  // namespace
 
@@ -130,6 +192,7 @@ BENCHMARK(BM_OneChangedOrder_DerivedLists)->Unit(benchmark::kMillisecond)->Itera
 BENCHMARK(BM_OneChangedOrder_DerivedLists)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(false);
 BENCHMARK(BM_OneChangedOrder_OpenSheet)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_OneChangedOrder_WithBillSyncs)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(BM_OneChangedOrder_AfterASale_WithBillSyncs)->Unit(benchmark::kMillisecond)->Repetitions(3);
 
 int main(int argc, char **argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -8,7 +8,6 @@
 #include "core/widgets/app_card.h"
 #include "core/widgets/bottom_sheet.h"
 #include "core/widgets/floating_action.h"
-#include "core/widgets/layout_clear.h"
 #include "core/widgets/price_text.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/text_style.h"
@@ -100,6 +99,9 @@ FundTransferScreen::FundTransferScreen(state::ProviderContainer &container, QWid
     page->column()->addWidget(empty);
     tiles_->setSpacing(10);
     page->column()->addLayout(tiles_);
+    // A tile per transfer, kept while the transfer stays as it was; named by its place after.
+    transferTiles_ = std::make_unique<widgets::KeyedRows<QString, FundTransfer>>(
+        tiles_, [](const FundTransfer &transfer) { return transferTile(transfer, 0); });
     page->column()->addStretch(1);
     page->column()->addSpacing(72);  // room above the floating button
 
@@ -109,6 +111,8 @@ FundTransferScreen::FundTransferScreen(state::ProviderContainer &container, QWid
     watcher_->rebuild();
 }
 
+FundTransferScreen::~FundTransferScreen() = default;
+
 void FundTransferScreen::refresh() {
     const auto &today = watcher_->watch(todaysTransfersProvider);
     const auto &active = watcher_->watch(accounts::activeAccountsProvider);
@@ -116,9 +120,10 @@ void FundTransferScreen::refresh() {
     const bool enough = active.size() >= 2;
     needAccounts_->setVisible(!enough);
     empty_->setVisible(enough && today.empty());
-    clearLayout(tiles_);
-    if (!enough) return;
-    for (int i = 0; i < int(today.size()); ++i) tiles_->addWidget(transferTile(today[i], i));
+    transferTiles_->sync(enough ? widgets::keyedBy(today, &FundTransfer::id)
+                                : std::vector<std::pair<QString, FundTransfer>>{});
+    for (int i = 0; enough && i < int(today.size()); ++i)
+        if (QWidget *tile = transferTiles_->row(today[i].id)) tile->setObjectName(names::transferTile(i));
 }
 
 NewTransferSheet *FundTransferScreen::sheet() const {

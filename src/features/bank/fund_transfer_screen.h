@@ -1,7 +1,12 @@
 #pragma once
 
+#include "core/widgets/keyed_rows.h"
+#include "models/money_account.h"
+
 #include <QPointer>
 #include <QWidget>
+
+#include <memory>
 
 class PriceText;
 class QVBoxLayout;
@@ -20,6 +25,7 @@ class FundTransferScreen : public QWidget {
     Q_OBJECT
 public:
     explicit FundTransferScreen(state::ProviderContainer &container, QWidget *parent = nullptr);
+    ~FundTransferScreen() override;
     // Opens the new-transfer sheet, or says two accounts are needed first.
     void openSheet();
     NewTransferSheet *sheet() const;
@@ -32,6 +38,7 @@ private:
     QWidget *needAccounts_;
     QWidget *empty_;
     QVBoxLayout *tiles_;
+    std::unique_ptr<widgets::KeyedRows<QString, FundTransfer>> transferTiles_;
     QPointer<QWidget> openSheet_;
 };
 

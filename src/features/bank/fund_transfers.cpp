@@ -14,9 +14,17 @@ namespace {
 QCoro::Task<> writeTransfer(cloud::DocumentReference doc, QVariantMap data) {
     try {
         co_await doc.set(std::move(data));
-    } catch (const std::exception &e) {
-        logLine(QStringLiteral("transfer save failed: %1").arg(QString::fromUtf8(e.what())));
+    } catch (const std::exception &) {
+        logLine(QStringLiteral("transfer save failed: %1").arg(utils::currentCause()));
     }
+}
+
+// The cash-session service as a mirror: its refusal (a counted or closed shift) is the failure.
+QCoro::Task<utils::Result<>> mirrorIntoShift(QString sessionId, bool paidIn, CashMovement movement) {
+    auto recording = dayclose::CashSessionService::recordMovement(sessionId, paidIn, movement);
+    if (co_await std::move(recording)) co_return utils::Result<>();
+    co_return utils::Failure{QStringLiteral("The shift did not take the transfer."),
+                             QStringLiteral("shift %1 refused the movement").arg(sessionId)};
 }
 
 }  // namespace
@@ -64,20 +72,22 @@ QCoro::Task<TransferResult> recordTransfer(FundTransfer transfer, bool fromIsDra
     movement.amount = transfer.amount;
     movement.reason = asciiReason(transfer, toIsDrawer);
     movement.at = transfer.at;
-    if (!mirror) mirror = &dayclose::CashSessionService::recordMovement;
+    if (!mirror) mirror = &mirrorIntoShift;
 
     bool taken = false;
     try {
-        const std::optional<bool> answer =
+        const std::optional<utils::Result<>> answer =
             co_await async::withTimeout(mirror(transfer.sessionId, toIsDrawer, movement), kMirrorWaitMs);
-        if (answer) {
-            taken = *answer;
-        } else {
+        if (!answer) {
             accountsLog(QStringLiteral("drawer mirror queued offline"));
             taken = true;
+        } else if (*answer) {
+            taken = true;
+        } else {
+            accountsLog(QStringLiteral("drawer mirror refused: %1").arg(answer->failure().cause));
         }
-    } catch (const std::exception &e) {
-        accountsLog(QStringLiteral("drawer mirror failed: %1").arg(QString::fromUtf8(e.what())));
+    } catch (const std::exception &) {
+        accountsLog(QStringLiteral("drawer mirror failed: %1").arg(utils::currentCause()));
     }
     result.mirrored = taken;
     result.mirrorFailed = !taken;

@@ -3,6 +3,7 @@
 // Recording a fund transfer: the transfer document, and, when exactly one side is the counter's
 // drawer, the same money as a cash in or cash out of the open shift so its close still balances.
 
+#include "core/utils/result.h"
 #include "models/cash_session.h"
 #include "models/money_account.h"
 
@@ -30,8 +31,8 @@ QString asciiText(const QString &text);
 // "Transfer in - ATM Withdrawal - HDFC · 1234" folded to ASCII; the other side's label names it.
 QString asciiReason(const FundTransfer &transfer, bool intoDrawer);
 
-// Adds a movement to a shift's paid-in (true) or paid-out list; true when the shift took it.
-using ShiftMirror = std::function<QCoro::Task<bool>(QString sessionId, bool paidIn, CashMovement movement)>;
+// Adds a movement to a shift's paid-in (true) or paid-out list; a failure when the shift did not take it.
+using ShiftMirror = std::function<QCoro::Task<utils::Result<>>(QString sessionId, bool paidIn, CashMovement movement)>;
 
 inline constexpr int64_t kMirrorWaitMs = 8'000;
 

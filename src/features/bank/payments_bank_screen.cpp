@@ -118,6 +118,11 @@ PaymentsBankScreen::PaymentsBankScreen(state::ProviderContainer &container, QWid
 
     column->addWidget(settings::sectionLabel(QStringLiteral("CASH & BANK ACCOUNTS")));
     accounts_->setSpacing(10);
+    noAccounts_ = noAccountsCard();
+    accounts_->addWidget(noAccounts_);
+    // A tile per account with its balance, kept while both stay as they were.
+    accountTiles_ = std::make_unique<widgets::KeyedRows<QString, ShownAccount>>(
+        accounts_, [this](const ShownAccount &shown) { return accountTile(shown.first, shown.second); }, nullptr, 1);
     column->addLayout(accounts_);
 
     auto *newAccount = new AppCard;
@@ -183,6 +188,70 @@ PaymentsBankScreen::PaymentsBankScreen(state::ProviderContainer &container, QWid
     watcher_->rebuild();
 }
 
+PaymentsBankScreen::~PaymentsBankScreen() = default;
+
+QWidget *PaymentsBankScreen::noAccountsCard() {
+    auto *none = new AppCard;
+    none->setObjectName(names::paymentsBankEmpty);
+    auto *c = static_cast<QVBoxLayout *>(none->layout());
+    c->addWidget(wrapped(QStringLiteral("No accounts yet"), AppTypography::headingSmall()));
+    c->addWidget(wrapped(QStringLiteral("Add \"Cash in hand\" for the counter drawer, then your bank account. Point "
+                                        "Cash sales at the drawer and Card sales at the bank, and every balance "
+                                        "keeps itself."),
+                         AppTypography::bodySmall(), QStringLiteral("secondary")));
+    return none;
+}
+
+QWidget *PaymentsBankScreen::accountTile(const MoneyAccount &account, double balance) {
+    const QColor colour = kindColour(account.type);
+    auto *tile = new AppCard(nullptr, 14);
+    tile->setObjectName(names::accountTile(account.id));
+    auto *row = new QHBoxLayout;
+    auto *badge = Icon::label(kindIcon(account.type), colour, 24);
+    badge->setFixedSize(44, 44);
+    badge->setStyleSheet(QStringLiteral("QLabel { %1 color: %2; background: %3; border-radius: 22px; }")
+                             .arg(Icon::css(24), cssColor(colour),
+                                  cssColor(QColor(colour.red(), colour.green(), colour.blue(), 36))));
+    row->addWidget(badge, 0, Qt::AlignTop);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    QLabel *name = styledLabel(account.name, AppTypography::headingSmall());
+    name->setWordWrap(true);
+    texts->addWidget(name);
+    texts->addWidget(wrapped(account.subtitle(), AppTypography::bodySmall(), QStringLiteral("secondary")));
+    if (!account.methods.isEmpty())
+        texts->addWidget(wrapped(methodsLine(account), AppTypography::bodySmall(), QStringLiteral("accent")));
+    row->addLayout(texts, 1);
+    auto *money = new QVBoxLayout;
+    money->setSpacing(0);
+    auto *amount = new PriceText(balance, AppTypography::priceMedium());
+    amount->setObjectName(names::accountBalance(account.id));
+    amount->setStyleSheet(
+        QStringLiteral("color: %1;").arg(cssColor(balance < 0 ? QColor::fromRgba(0xFFFF4444) : colour)));
+    amount->setAlignment(Qt::AlignRight);
+    money->addWidget(amount);
+    QLabel *word = wrapped(QStringLiteral("balance"), AppTypography::bodySmall(), QStringLiteral("muted"));
+    word->setAlignment(Qt::AlignRight);
+    money->addWidget(word);
+    row->addLayout(money);
+    auto *remove = new QToolButton;
+    remove->setObjectName(names::accountRemove(account.id));
+    remove->setIcon(Icon::icon(Icon::deleteOutline, AppColors::error(), 22));
+    remove->setIconSize(QSize(22, 22));
+    remove->setToolTip(QStringLiteral("Remove"));
+    remove->setMinimumSize(44, 44);
+    remove->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(AppColors::error())));
+    connect(remove, &QToolButton::clicked, this, [this, account] { confirmRemove(account); });
+    row->addWidget(remove, 0, Qt::AlignVCenter);
+    static_cast<QVBoxLayout *>(tile->layout())->addLayout(row);
+    tile->setOnTap([this, account, balance] {
+        widgets::start(this, QStringLiteral("Accounts"), [this, account, balance]() -> QCoro::Task<> {
+            co_await widgets::bound(this, showAccountEditor(this, watcher_->container(), account, balance));
+        });
+    });
+    return tile;
+}
+
 void PaymentsBankScreen::refresh() {
     const auto &list = watcher_->watch(accounts::moneyAccountsProvider);
     const auto &balances = watcher_->watch(accountBalancesProvider);
@@ -198,69 +267,11 @@ void PaymentsBankScreen::refresh() {
     body_->setVisible(true);
     const std::vector<MoneyAccount> active = activeOnly(*accounts);
 
-    clearLayout(accounts_);
-    if (active.empty()) {
-        auto *none = new AppCard;
-        none->setObjectName(names::paymentsBankEmpty);
-        auto *c = static_cast<QVBoxLayout *>(none->layout());
-        c->addWidget(wrapped(QStringLiteral("No accounts yet"), AppTypography::headingSmall()));
-        c->addWidget(
-            wrapped(QStringLiteral("Add \"Cash in hand\" for the counter drawer, then your bank account. Point "
-                                   "Cash sales at the drawer and Card sales at the bank, and every balance "
-                                   "keeps itself."),
-                    AppTypography::bodySmall(), QStringLiteral("secondary")));
-        accounts_->addWidget(none);
-    }
-    for (const MoneyAccount &account : active) {
-        const double balance = shownBalance(account, balanceOf(balances, account.id));
-        const QColor colour = kindColour(account.type);
-        auto *tile = new AppCard(nullptr, 14);
-        tile->setObjectName(names::accountTile(account.id));
-        auto *row = new QHBoxLayout;
-        auto *badge = Icon::label(kindIcon(account.type), colour, 24);
-        badge->setFixedSize(44, 44);
-        badge->setStyleSheet(QStringLiteral("QLabel { %1 color: %2; background: %3; border-radius: 22px; }")
-                                 .arg(Icon::css(24), cssColor(colour),
-                                      cssColor(QColor(colour.red(), colour.green(), colour.blue(), 36))));
-        row->addWidget(badge, 0, Qt::AlignTop);
-        auto *texts = new QVBoxLayout;
-        texts->setSpacing(2);
-        QLabel *name = styledLabel(account.name, AppTypography::headingSmall());
-        name->setWordWrap(true);
-        texts->addWidget(name);
-        texts->addWidget(wrapped(account.subtitle(), AppTypography::bodySmall(), QStringLiteral("secondary")));
-        if (!account.methods.isEmpty())
-            texts->addWidget(wrapped(methodsLine(account), AppTypography::bodySmall(), QStringLiteral("accent")));
-        row->addLayout(texts, 1);
-        auto *money = new QVBoxLayout;
-        money->setSpacing(0);
-        auto *amount = new PriceText(balance, AppTypography::priceMedium());
-        amount->setObjectName(names::accountBalance(account.id));
-        amount->setStyleSheet(
-            QStringLiteral("color: %1;").arg(cssColor(balance < 0 ? QColor::fromRgba(0xFFFF4444) : colour)));
-        amount->setAlignment(Qt::AlignRight);
-        money->addWidget(amount);
-        QLabel *word = wrapped(QStringLiteral("balance"), AppTypography::bodySmall(), QStringLiteral("muted"));
-        word->setAlignment(Qt::AlignRight);
-        money->addWidget(word);
-        row->addLayout(money);
-        auto *remove = new QToolButton;
-        remove->setObjectName(names::accountRemove(account.id));
-        remove->setIcon(Icon::icon(Icon::deleteOutline, AppColors::error(), 22));
-        remove->setIconSize(QSize(22, 22));
-        remove->setToolTip(QStringLiteral("Remove"));
-        remove->setMinimumSize(44, 44);
-        remove->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(AppColors::error())));
-        connect(remove, &QToolButton::clicked, this, [this, account] { confirmRemove(account); });
-        row->addWidget(remove, 0, Qt::AlignVCenter);
-        static_cast<QVBoxLayout *>(tile->layout())->addLayout(row);
-        tile->setOnTap([this, account, balance] {
-            widgets::start(this, QStringLiteral("Accounts"), [this, account, balance]() -> QCoro::Task<> {
-                co_await widgets::bound(this, showAccountEditor(this, watcher_->container(), account, balance));
-            });
-        });
-        accounts_->addWidget(tile);
-    }
+    noAccounts_->setVisible(active.empty());
+    std::vector<std::pair<QString, ShownAccount>> tiles;
+    for (const MoneyAccount &account : active)
+        tiles.push_back({account.id, {account, shownBalance(account, balanceOf(balances, account.id))}});
+    accountTiles_->sync(tiles);
 
     clearLayout(methods_);
     const QStringList methods =

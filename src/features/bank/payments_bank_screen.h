@@ -1,11 +1,14 @@
 #pragma once
 
+#include "core/widgets/keyed_rows.h"
 #include "models/money_account.h"
 
 #include <QCoroTask>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
+#include <utility>
 
 class QLabel;
 class QVBoxLayout;
@@ -23,6 +26,7 @@ class PaymentsBankScreen : public QWidget {
     Q_OBJECT
 public:
     explicit PaymentsBankScreen(state::ProviderContainer &container, QWidget *parent = nullptr);
+    ~PaymentsBankScreen() override;
 
     // Asks which active account `method` lands in and writes the change in one batch.
     void pickAccountForMethod(const QString &method);
@@ -30,12 +34,19 @@ public:
     void toggleCardBrand(const QString &brandId);
 
 private:
+    // An account with the balance its tile shows.
+    using ShownAccount = std::pair<MoneyAccount, double>;
+
     void refresh();
+    QWidget *noAccountsCard();
+    QWidget *accountTile(const MoneyAccount &account, double balance);
 
     state::ProviderWatcher *watcher_;
     QLabel *status_;
     QWidget *body_;
     QVBoxLayout *accounts_;
+    QWidget *noAccounts_;
+    std::unique_ptr<widgets::KeyedRows<QString, ShownAccount>> accountTiles_;
     QVBoxLayout *methods_;
     QWidget *cardsSection_;
     FlowLayout *cards_;

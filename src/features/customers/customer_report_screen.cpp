@@ -10,7 +10,6 @@
 #include "core/widgets/chips.h"
 #include "core/widgets/hand_tap.h"
 #include "core/widgets/icon_button.h"
-#include "core/widgets/layout_clear.h"
 #include "core/widgets/page_bar.h"
 #include "core/widgets/price_text.h"
 #include "core/widgets/pull_to_refresh.h"
@@ -100,6 +99,13 @@ CustomerReportScreen::CustomerReportScreen(QWidget *parent) : QWidget(parent) {
     controls->addLayout(summary);
     tiles_ = new QVBoxLayout;
     tiles_->setSpacing(8);
+    empty_ = label(QString(), AppTypography::bodyMedium(), QStringLiteral("muted"));
+    empty_->setAlignment(Qt::AlignHCenter);
+    empty_->setObjectName(QStringLiteral("customerReport.empty"));
+    tiles_->addWidget(empty_);
+    // A card per customer, kept while a search or a segment narrows and widens the list.
+    cards_ = std::make_unique<widgets::KeyedRows<QString, CustomerRow>>(
+        tiles_, [](const CustomerRow &row) { return customerCard(row); }, nullptr, 1);
     controls->addLayout(tiles_);
     column->addWidget(controls_);
     column->addStretch(1);
@@ -126,12 +132,16 @@ void CustomerReportScreen::load() {
     });
 }
 
+CustomerReportScreen::~CustomerReportScreen() = default;
+
 void CustomerReportScreen::showRows() {
     download_->setEnabled(!rows_.empty());
     progress_->setVisible(loading_);
     controls_->setVisible(!loading_);
-    clearLayout(tiles_);
-    if (loading_) return;
+    if (loading_) {
+        cards_->clear();
+        return;
+    }
     const SegmentCounts counts = segmentCounts(rows_);
     segments_->chip(0)->setText(QStringLiteral("All (%1)").arg(counts.all));
     segments_->chip(1)->setText(QStringLiteral("New (%1)").arg(counts.fresh));
@@ -145,54 +155,50 @@ void CustomerReportScreen::showRows() {
     for (const CustomerRow &row : shown) total += row.spend;
     shown_->setText(QStringLiteral("%1 shown").arg(shown.size()));
     total_->setText(QStringLiteral("Total ") + PriceText::format(total));
-    if (shown.empty()) {
-        QLabel *empty = label(rows_.empty() ? QStringLiteral("No customers yet.\nThey are saved automatically from "
-                                                             "delivery orders.")
-                                            : QStringLiteral("No customer matches this filter."),
-                              AppTypography::bodyMedium(), QStringLiteral("muted"));
-        empty->setAlignment(Qt::AlignHCenter);
-        empty->setObjectName(QStringLiteral("customerReport.empty"));
-        tiles_->addWidget(empty);
-        return;
+    empty_->setText(rows_.empty() ? QStringLiteral("No customers yet.\nThey are saved automatically from "
+                                                   "delivery orders.")
+                                  : QStringLiteral("No customer matches this filter."));
+    empty_->setVisible(shown.empty());
+    cards_->sync(widgets::keyedBy(shown, &CustomerRow::mobile));
+}
+
+QWidget *CustomerReportScreen::customerCard(const CustomerRow &row) {
+    auto *card = new AppCard(nullptr, 12);
+    card->setObjectName(QStringLiteral("customerReport.row.") + row.mobile);
+    auto *line = new QHBoxLayout;
+    const bool repeated = row.orders >= 2;
+    line->addWidget(roundBadge(customerBadge(row), repeated ? AppColors::veg() : AppColors::blue()));
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto *nameLine = new QHBoxLayout;
+    const QString name = row.name.trimmed();
+    nameLine->addWidget(label(name.isEmpty() ? QStringLiteral("No name") : name, AppTypography::bodyLarge()));
+    if (repeated) nameLine->addWidget(new Pill(QStringLiteral("Repeat")));
+    nameLine->addStretch(1);
+    texts->addLayout(nameLine);
+    texts->addWidget(label(row.mobile, AppTypography::bodySmall(), QStringLiteral("secondary")));
+    if (!row.address.trimmed().isEmpty()) {
+        QLabel *address = label(row.address.trimmed(), AppTypography::bodySmall(), QStringLiteral("muted"));
+        address->setWordWrap(true);
+        address->setMaximumHeight(address->fontMetrics().lineSpacing() * 2 + 2);
+        texts->addWidget(address);
     }
-    for (const CustomerRow &row : shown) {
-        auto *card = new AppCard(nullptr, 12);
-        card->setObjectName(QStringLiteral("customerReport.row.") + row.mobile);
-        auto *line = new QHBoxLayout;
-        const bool repeated = row.orders >= 2;
-        line->addWidget(roundBadge(customerBadge(row), repeated ? AppColors::veg() : AppColors::blue()));
-        auto *texts = new QVBoxLayout;
-        texts->setSpacing(2);
-        auto *nameLine = new QHBoxLayout;
-        const QString name = row.name.trimmed();
-        nameLine->addWidget(label(name.isEmpty() ? QStringLiteral("No name") : name, AppTypography::bodyLarge()));
-        if (repeated) nameLine->addWidget(new Pill(QStringLiteral("Repeat")));
-        nameLine->addStretch(1);
-        texts->addLayout(nameLine);
-        texts->addWidget(label(row.mobile, AppTypography::bodySmall(), QStringLiteral("secondary")));
-        if (!row.address.trimmed().isEmpty()) {
-            QLabel *address = label(row.address.trimmed(), AppTypography::bodySmall(), QStringLiteral("muted"));
-            address->setWordWrap(true);
-            address->setMaximumHeight(address->fontMetrics().lineSpacing() * 2 + 2);
-            texts->addWidget(address);
-        }
-        line->addLayout(texts, 1);
-        auto *right = new QVBoxLayout;
-        QLabel *spend = label(PriceText::format(row.spend), AppTypography::priceSmall());
-        spend->setAlignment(Qt::AlignRight);
-        right->addWidget(spend);
-        QLabel *orders = label(ordersText(row), AppTypography::bodySmall(), QStringLiteral("muted"));
-        orders->setAlignment(Qt::AlignRight);
-        right->addWidget(orders);
-        line->addLayout(right);
-        line->addWidget(label(QStringLiteral("›"), AppTypography::headingSmall()));
-        static_cast<QVBoxLayout *>(card->layout())->addLayout(line);
-        card->setOnTap([row] {
-            if (Navigator *navigator = rootNavigator())
-                navigator->pushScreen(QStringLiteral("/customer-report/customer"), new CustomerDetailScreen(row));
-        });
-        tiles_->addWidget(card);
-    }
+    line->addLayout(texts, 1);
+    auto *right = new QVBoxLayout;
+    QLabel *spend = label(PriceText::format(row.spend), AppTypography::priceSmall());
+    spend->setAlignment(Qt::AlignRight);
+    right->addWidget(spend);
+    QLabel *orders = label(ordersText(row), AppTypography::bodySmall(), QStringLiteral("muted"));
+    orders->setAlignment(Qt::AlignRight);
+    right->addWidget(orders);
+    line->addLayout(right);
+    line->addWidget(label(QStringLiteral("›"), AppTypography::headingSmall()));
+    static_cast<QVBoxLayout *>(card->layout())->addLayout(line);
+    card->setOnTap([row] {
+        if (Navigator *navigator = rootNavigator())
+            navigator->pushScreen(QStringLiteral("/customer-report/customer"), new CustomerDetailScreen(row));
+    });
+    return card;
 }
 
 void CustomerReportScreen::downloadCsv() {

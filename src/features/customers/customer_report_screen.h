@@ -1,9 +1,11 @@
 #pragma once
 
+#include "core/widgets/keyed_rows.h"
 #include "features/customers/customer_report_model.h"
 
 #include <QWidget>
 
+#include <memory>
 #include <vector>
 
 class AppTextField;
@@ -21,10 +23,12 @@ class CustomerReportScreen : public QWidget {
     Q_OBJECT
 public:
     explicit CustomerReportScreen(QWidget *parent = nullptr);
+    ~CustomerReportScreen() override;
     void load();
 
 private:
     void showRows();
+    static QWidget *customerCard(const CustomerRow &row);
     void downloadCsv();
 
     std::vector<CustomerRow> rows_;
@@ -40,6 +44,8 @@ private:
     QLabel *shown_;
     QLabel *total_;
     QVBoxLayout *tiles_;
+    QLabel *empty_;
+    std::unique_ptr<widgets::KeyedRows<QString, CustomerRow>> cards_;
 };
 
 // One customer's page: phone, address, orders and spend counted from the stored bills afresh,

@@ -81,12 +81,54 @@ DashboardScreen::DashboardScreen(state::ProviderContainer &container, QWidget *p
     watcher_->rebuild();
 }
 
+DashboardScreen::~DashboardScreen() = default;
+
 void DashboardScreen::build() {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    column->addLayout(topBar());
 
-    // The top bar.
+    // The body: one scrolling column that can be pulled down.
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *page = new QWidget(scroll);
+    auto *centre = new QHBoxLayout(page);
+    centre->setContentsMargins(16, 4, 16, 24);
+    auto *bodyWidget = new QWidget(page);
+    bodyWidget->setMaximumWidth(kMaxWidth);
+    centre->addWidget(bodyWidget);
+    auto *body = new QVBoxLayout(bodyWidget);
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(12);
+    scroll->setWidget(page);
+    column->addWidget(pullToRefresh(scroll), 1);
+
+    // 1. The set-up checklist decides by itself whether it shows.
+    body->addWidget(new features::businesses::SetupChecklist(watcher_->container(), rootNavigator(), bodyWidget));
+    // 2. The sales card.
+    body->addWidget(salesFigures(bodyWidget));
+    // 3. The quick tiles, three to a row.
+    tiles_ = new QGridLayout;
+    tiles_->setSpacing(12);
+    for (int c = 0; c < 3; ++c) tiles_->setColumnStretch(c, 1);
+    body->addLayout(tiles_);
+    // 4. The order types, two by two.
+    orderTypes_ = new QGridLayout;
+    orderTypes_->setSpacing(12);
+    body->addLayout(orderTypes_);
+    // 5. The payments.
+    addPayments(body, bodyWidget);
+    // 6, 7. The recent bills.
+    addRecentBills(body, bodyWidget);
+    // 8. The voided bills.
+    body->addWidget(voidedSection(bodyWidget));
+    body->addStretch(1);
+}
+
+QHBoxLayout *DashboardScreen::topBar() {
     auto *bar = new QHBoxLayout;
     bar->setContentsMargins(16, 10, 12, 6);
     title_ = barButton(QString(), names::title, this);
@@ -132,23 +174,10 @@ void DashboardScreen::build() {
     connect(today_, &QPushButton::clicked, this, [setDay] { setDay(DateTime::now()); });
     connect(chip_, &QPushButton::clicked, this, [this] { pickDay(); });
     for (QPushButton *b : {prev_, chip_, next_, today_}) bar->addWidget(b);
-    column->addLayout(bar);
+    return bar;
+}
 
-    // The body: one scrolling column that can be pulled down.
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *page = new QWidget(scroll);
-    auto *centre = new QHBoxLayout(page);
-    centre->setContentsMargins(16, 4, 16, 24);
-    auto *bodyWidget = new QWidget(page);
-    bodyWidget->setMaximumWidth(kMaxWidth);
-    centre->addWidget(bodyWidget);
-    auto *body = new QVBoxLayout(bodyWidget);
-    body->setContentsMargins(0, 0, 0, 0);
-    body->setSpacing(12);
-    scroll->setWidget(page);
+PullToRefresh *DashboardScreen::pullToRefresh(QScrollArea *scroll) {
     pull_ = new PullToRefresh(scroll, this);
     pull_->setObjectName(names::refresh);
     pull_->watch(scroll);
@@ -167,12 +196,10 @@ void DashboardScreen::build() {
         watcher_->container().invalidate(voidedBillsProvider);
         watcher_->notifier(settingsProvider).reload();
     });
-    column->addWidget(pull_, 1);
+    return pull_;
+}
 
-    // 1. The set-up checklist decides by itself whether it shows.
-    body->addWidget(new features::businesses::SetupChecklist(watcher_->container(), rootNavigator(), bodyWidget));
-
-    // 2. The sales card.
+QWidget *DashboardScreen::salesFigures(QWidget *bodyWidget) {
     auto *salesCard = new GlowCard(bodyWidget);
     auto *sales = static_cast<QVBoxLayout *>(salesCard->layout());
     auto *figures = new QBoxLayout(QBoxLayout::LeftToRight);
@@ -207,20 +234,10 @@ void DashboardScreen::build() {
     sales->addLayout(counts);
     sales->addWidget(new DeviceClockWarning(salesCard));
     sales->addWidget(new features::local_data::BillFreshnessLine(watcher_->container(), salesCard));
-    body->addWidget(salesCard);
+    return salesCard;
+}
 
-    // 3. The quick tiles, three to a row.
-    tiles_ = new QGridLayout;
-    tiles_->setSpacing(12);
-    for (int c = 0; c < 3; ++c) tiles_->setColumnStretch(c, 1);
-    body->addLayout(tiles_);
-
-    // 4. The order types, two by two.
-    orderTypes_ = new QGridLayout;
-    orderTypes_->setSpacing(12);
-    body->addLayout(orderTypes_);
-
-    // 5. The payments.
+void DashboardScreen::addPayments(QVBoxLayout *body, QWidget *bodyWidget) {
     body->addWidget(heading(QStringLiteral("Payment Breakdown"), bodyWidget));
     // One row of cards that scrolls sideways where the window is narrow.
     paymentScroll_ = new QScrollArea(bodyWidget);
@@ -235,13 +252,29 @@ void DashboardScreen::build() {
     payments_->setSpacing(10);
     paymentScroll_->setWidget(strip);
     body->addWidget(paymentScroll_);
+}
 
-    // 6, 7. The recent bills.
+void DashboardScreen::addRecentBills(QVBoxLayout *body, QWidget *bodyWidget) {
     body->addWidget(heading(QStringLiteral("Recent Bills"), bodyWidget));
     auto *billsCard = new AppCard(bodyWidget, 8);
     billsCard_ = billsCard;
     billRows_ = static_cast<QVBoxLayout *>(billsCard->layout());
     billRows_->setSpacing(0);
+    noBills_ = styledLabel(QStringLiteral("No bills yet"), AppTypography::bodyMedium(), billsCard_);
+    noBills_->setObjectName(names::noBills);
+    noBills_->setProperty("tone", QStringLiteral("muted"));
+    noBills_->setAlignment(Qt::AlignCenter);
+    noBills_->setContentsMargins(0, 16, 0, 16);
+    noBills_->hide();
+    billRows_->addWidget(noBills_);
+    billRowsKept_ = std::make_unique<widgets::KeyedRows<QString, ListedBill>>(
+        billRows_,
+        [this](const ListedBill &listed) {
+            const Bill bill = listed.first;
+            return new BillRowWidget(
+                bill, listed.second, [this, bill](RowAction action) { openRowAction(int(action), bill); }, billsCard_);
+        },
+        nullptr, 1);
     body->addWidget(billsCard);
     loadMore_ = new QPushButton(bodyWidget);
     loadMore_->setObjectName(names::loadMore);
@@ -256,8 +289,9 @@ void DashboardScreen::build() {
     allShown_->setProperty("tone", QStringLiteral("muted"));
     allShown_->setAlignment(Qt::AlignCenter);
     body->addWidget(allShown_);
+}
 
-    // 8. The voided bills.
+QWidget *DashboardScreen::voidedSection(QWidget *bodyWidget) {
     voided_ = new QWidget(bodyWidget);
     voided_->setObjectName(names::voidedSection);
     auto *voidedColumn = new QVBoxLayout(voided_);
@@ -272,8 +306,7 @@ void DashboardScreen::build() {
     voidedRows_ = static_cast<QVBoxLayout *>(voidedCard->layout());
     voidedRows_->setSpacing(0);
     voidedColumn->addWidget(voidedCard);
-    body->addWidget(voided_);
-    body->addStretch(1);
+    return voided_;
 }
 
 void DashboardScreen::refresh() {
@@ -377,36 +410,21 @@ void DashboardScreen::refreshPayments(const DashboardData &data) {
 
 void DashboardScreen::refreshBills(const DashboardData &data, int64_t shown, bool isOwner) {
     const RecentBills view = recentBillsOf(data, shown);
-    // A void changes the stored bill in place: the flags tell a struck row from a live one.
-    std::vector<bool> voidedFlags;
-    voidedFlags.reserve(data.allBills.size());
-    for (const BillPtr &bill : data.allBills) voidedFlags.push_back(bill->isCancelled);
-    const bool sameList = listedData_ == data.allBills && listedFlags_ == voidedFlags && listedOwner_ == isOwner &&
-                          listedBills_ <= view.rows && billRows_->count() > 0;
-    if (!sameList) {
-        clearLayout(billRows_);
-        listedBills_ = 0;
-        listedData_ = data.allBills;
-        listedFlags_ = std::move(voidedFlags);
-        listedOwner_ = isOwner;
-        if (data.allBills.empty()) {
-            QLabel *none = styledLabel(QStringLiteral("No bills yet"), AppTypography::bodyMedium(), billsCard_);
-            none->setObjectName(names::noBills);
-            none->setProperty("tone", QStringLiteral("muted"));
-            none->setAlignment(Qt::AlignCenter);
-            none->setContentsMargins(0, 16, 0, 16);
-            billRows_->addWidget(none);
+    // A row per bill, kept while its bill stays as it was ("Load more" only adds rows; a void
+    // redraws the voided bill's row alone).
+    std::vector<std::pair<QString, ListedBill>> rows;
+    for (int64_t i = 0; i < view.rows; ++i) {
+        const Bill &bill = *data.allBills[size_t(i)];
+        rows.push_back({bill.id, {bill, isOwner}});
+    }
+    billRowsKept_->sync(rows);
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (auto *row = static_cast<BillRowWidget *>(billRowsKept_->row(rows[i].first))) {
+            row->setTopRule(i > 0);
+            row->update();
         }
-    }
-    // Only the rows not listed yet are added ("Load more" keeps the ones shown).
-    for (int64_t i = listedBills_; i < view.rows; ++i) {
-        const BillPtr bill = data.allBills[size_t(i)];
-        auto *row = new BillRowWidget(
-            *bill, isOwner, [this, bill](RowAction action) { openRowAction(int(action), bill); }, billsCard_);
-        row->setTopRule(i > 0);
-        billRows_->addWidget(row);
-    }
-    listedBills_ = int(view.rows);
+    listedBills_ = int(billRowsKept_->size());
+    noBills_->setVisible(data.allBills.empty());
     loadMore_->setText(view.loadMore);
     loadMore_->setVisible(!view.loadMore.isEmpty());
     allShown_->setText(view.allShownNote);
@@ -425,8 +443,7 @@ void DashboardScreen::refreshVoided(const Bills &voided) {
     }
 }
 
-void DashboardScreen::openRowAction(int action, const BillPtr &bill) {
-    const Bill copy = *bill;
+void DashboardScreen::openRowAction(int action, const Bill &copy) {
     switch (RowAction(action)) {
         case RowAction::view:
             widgets::start(this, QStringLiteral("Dashboard"), [this, copy]() -> QCoro::Task<> {

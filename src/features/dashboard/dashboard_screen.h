@@ -1,10 +1,12 @@
 #pragma once
 
+#include "core/widgets/keyed_rows.h"
 #include "features/dashboard/dashboard_figures.h"
 
 #include <QWidget>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 class AppButton;
@@ -34,6 +36,7 @@ class DashboardScreen : public QWidget {
 public:
     explicit DashboardScreen(QWidget *parent = nullptr);
     DashboardScreen(state::ProviderContainer &container, QWidget *parent = nullptr);
+    ~DashboardScreen() override;
 
     // Runs the pull's refresh now (tests, the refresh key).
     void refreshFromCloud();
@@ -43,7 +46,17 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // A listed bill with whether the owner sees it (the owner's menu has more entries).
+    using ListedBill = std::pair<Bill, bool>;
+
+    // The screen's sections, built once, top to bottom.
     void build();
+    QHBoxLayout *topBar();
+    PullToRefresh *pullToRefresh(QScrollArea *scroll);
+    QWidget *salesFigures(QWidget *bodyWidget);
+    void addPayments(QVBoxLayout *body, QWidget *bodyWidget);
+    void addRecentBills(QVBoxLayout *body, QWidget *bodyWidget);
+    QWidget *voidedSection(QWidget *bodyWidget);
     void elideTitle();
     void refresh();
     void refreshTopBar(const DateTime &chosen, bool isOwner, const QString &name);
@@ -54,7 +67,7 @@ private:
     void refreshBills(const DashboardData &data, int64_t shown, bool isOwner);
     void refreshVoided(const Bills &voided);
     void afterFrame();
-    void openRowAction(int action, const BillPtr &bill);
+    void openRowAction(int action, const Bill &bill);
     void pickDay();
 
     state::ProviderWatcher *watcher_;
@@ -77,16 +90,14 @@ private:
     QScrollArea *paymentScroll_ = nullptr;
     QWidget *billsCard_ = nullptr;
     QVBoxLayout *billRows_ = nullptr;
+    QLabel *noBills_ = nullptr;
+    std::unique_ptr<widgets::KeyedRows<QString, ListedBill>> billRowsKept_;
     QPushButton *loadMore_ = nullptr;
     QLabel *allShown_ = nullptr;
     QWidget *voided_ = nullptr;
     QLabel *voidedCount_ = nullptr;
     QVBoxLayout *voidedRows_ = nullptr;
-    // What the bill list shows now, so "Load more" only appends rows.
-    Bills listedData_;
-    std::vector<bool> listedFlags_;
     int listedBills_ = 0;
-    bool listedOwner_ = false;
     Bills voidedShown_;
     DashboardData shownFigures_;
     std::shared_ptr<RestaurantSettings> shownSettings_;

@@ -68,6 +68,14 @@ CounterPickGate::CounterPickGate(QWidget *parent) : QWidget(parent) {
 void CounterPickGate::refresh() {
     const QStringList ids = pickableCounters(watcher_->watch(settingsProvider)->billingCounters);
     explainer_->setText(counterPickExplainer(int(ids.size())));
+    // The chips are made again only when the counters or who holds them change.
+    QStringList labels;
+    for (const QString &id : ids) labels << id << counterChipLabel(id, counterHolder(claims_, id, deviceId_));
+    if (labels == shownChips_ && chipFlow_->count() > 0) {
+        setBusy(busy_);
+        return;
+    }
+    shownChips_ = labels;
     while (QLayoutItem *item = chipFlow_->takeAt(0)) {
         delete item->widget();
         delete item;

@@ -2,6 +2,7 @@
 
 #include "core/device/counter_claim.h"
 
+#include <QStringList>
 #include <QWidget>
 
 #include <vector>
@@ -35,6 +36,7 @@ private:
     QLabel *explainer_;
     QWidget *chips_;
     FlowLayout *chipFlow_;
+    QStringList shownChips_;  // each counter's id and label
     Spinner *spinner_;
     AppButton *continue_;
     state::ProviderWatcher *watcher_;

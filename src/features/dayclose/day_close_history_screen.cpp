@@ -23,15 +23,20 @@ DayCloseHistoryScreen::DayCloseHistoryScreen(QWidget *parent) : QWidget(parent) 
     column->setContentsMargins(0, 0, 0, 0);
     page_ = new HistoryPage(names::kDayCloseHistory, QStringLiteral("End-of-Day History"));
     column->addWidget(page_);
+    rows_ = std::make_unique<widgets::KeyedRows<QString, ShownRow>>(
+        page_->rows(), [this](const ShownRow &shown) { return row(shown.first, shown.second); });
     watcher_ = new state::ProviderWatcher(this, [this] { refresh(); });
     watcher_->rebuild();
 }
+
+DayCloseHistoryScreen::~DayCloseHistoryScreen() = default;
 
 void DayCloseHistoryScreen::refresh() {
     const auto &purchases = watcher_->watch(purchaseBillsProvider);
     purchases_ = purchases.latestOrNull() ? *purchases.latestOrNull() : std::vector<PurchaseBill>{};
     const uint64_t fetch = ++fetch_;
-    page_->showLoading();
+    // A list already shown stays while it loads again.
+    if (!page_->showingRows()) page_->showLoading();
     widgets::start(this, QStringLiteral("DayCloseHistory"), [this, fetch]() -> QCoro::Task<> {
         auto loading = loadDayCloseHistory();
         const std::vector<DayClose> days = co_await widgets::bound(this, std::move(loading));
@@ -40,21 +45,28 @@ void DayCloseHistoryScreen::refresh() {
 }
 
 void DayCloseHistoryScreen::show(const std::vector<DayClose> &days) {
-    if (days.empty()) {
+    const bool compact = !ResponsiveLayout::isTablet(this);
+    std::vector<std::pair<QString, ShownRow>> shown;
+    QSet<QString> used;
+    for (const DayClose &day : days)
+        shown.push_back({historyKey(day.date + QLatin1Char('@') + day.closedAt.toIso8601String(), used),
+                         {day, compact}});
+    rows_->sync(shown);
+    if (days.empty())
         page_->showEmpty(kNoDayClosesText);
-        return;
-    }
-    page_->startRows();
+    else
+        page_->showRows();
+}
+
+QWidget *DayCloseHistoryScreen::row(const DayClose &day, bool compact) {
     const RegionConfig &region = region::current();
-    for (const DayClose &day : days) {
-        QLabel *title = styledLabel(dayCloseTitle(day), AppTypography::headingSmall());
-        QLabel *variance = styledLabel(dayCloseVarianceText(day, region), AppTypography::bodySmall());
-        paintVariance(variance, varianceTone(day.variance));
-        AppCard *row = historyRow(QStringLiteral("▦"), title, dayCloseSubtitle(day), day.totalSales, variance, false,
-                                  !ResponsiveLayout::isTablet(this));
-        row->setOnTap([this, day] { open(day); });
-        page_->addRow(row);
-    }
+    QLabel *title = styledLabel(dayCloseTitle(day), AppTypography::headingSmall());
+    QLabel *variance = styledLabel(dayCloseVarianceText(day, region), AppTypography::bodySmall());
+    paintVariance(variance, varianceTone(day.variance));
+    AppCard *card =
+        historyRow(QStringLiteral("▦"), title, dayCloseSubtitle(day), day.totalSales, variance, false, compact);
+    card->setOnTap([this, day] { open(day); });
+    return card;
 }
 
 void DayCloseHistoryScreen::open(const DayClose &day) {

@@ -43,7 +43,6 @@
 #include <QPointer>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -79,6 +78,10 @@ QLabel *wrapped(const QString &text, const TextStyle &style, const QString &tone
 
 QVBoxLayout *columnOf(AppCard *card) {
     return static_cast<QVBoxLayout *>(card->layout());
+}
+
+QString flag(bool on, const char *name) {
+    return on ? QString::fromLatin1(name) : QString();
 }
 
 // A card title with an amount at its right.
@@ -121,6 +124,14 @@ DayCloseScreen::DayCloseScreen(QWidget *parent) : QWidget(parent) {
     });
     connect(closingFloat_, &AppTextField::textChanged, this, [this] { typedChanged(); });
 
+    auto *page = new QWidget(this);
+    auto *pageColumn = new QVBoxLayout(page);
+    pageColumn->setContentsMargins(0, 0, 0, 0);
+    pageColumn->setSpacing(0);
+    column_->addWidget(page);
+    pageParts_ = std::make_unique<widgets::KeyedRows<QString, Part>>(
+        pageColumn, [this](const Part &part) { return makePagePart(part); });
+
     watcher_ = new state::ProviderWatcher(this, [this] { rebuild(); });
     using LastFloat = state::AsyncValue<std::optional<double>>;
     watcher_->listen(lastClosingFloatProvider,
@@ -153,6 +164,8 @@ DayCloseScreen::DayCloseScreen(QWidget *parent) : QWidget(parent) {
         state::Listener<Movements>([moneyOutChanged](const Movements *, const Movements &) { moneyOutChanged(); }));
     watcher_->rebuild();
 }
+
+DayCloseScreen::~DayCloseScreen() = default;
 
 // ---- DayCloseUi --------------------------------------------------------------------------------
 
@@ -211,6 +224,11 @@ void DayCloseScreen::openWhatsApp(QString phone, QString text) {
 }
 
 // ---- building ----------------------------------------------------------------------------------
+//
+// The page is built of parts (the top bar, a body, the body's cards), each made once and kept
+// while what it shows stays the same; busy states, enabled buttons and typed figures are set in
+// place. A card that holds one of the fields hands the field on to its successor, so a field
+// being typed in is never made again.
 
 void DayCloseScreen::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
@@ -228,21 +246,16 @@ void DayCloseScreen::run(std::function<QCoro::Task<>()> flow) {
     widgets::start(this, QStringLiteral("DayClose"), std::move(flow));
 }
 
+std::optional<CashSession> DayCloseScreen::openSession() {
+    const auto &current = watcher_->read(currentCashSessionProvider);
+    const std::optional<CashSession> *session = current.latestOrNull();
+    return session ? *session : std::nullopt;
+}
+
 void DayCloseScreen::rebuild() {
-    // The fields keep their text and focus across the rebuild; the list keeps its place.
     // The window's own focus (its window need not be the active one).
     QWidget *focused = window()->focusWidget();
     if (focused && !isAncestorOf(focused)) focused = nullptr;
-    const int scrolled = scroll_ ? scroll_->verticalScrollBar()->value() : 0;
-    for (QWidget *w : std::initializer_list<QWidget *>{openingFloat_, counted_, closingFloat_, note_, signIn_})
-        w->setParent(keeper_);
-    if (page_) {
-        page_->hide();
-        page_->deleteLater();
-    }
-    scroll_ = nullptr;
-    openShown_ = false;
-    figuresShown_ = false;
 
     const auto &current = watcher_->watch(currentCashSessionProvider);
     const std::optional<AuthSession> user = watcher_->watch(cashUserProvider);
@@ -250,72 +263,23 @@ void DayCloseScreen::rebuild() {
     const std::optional<CashSession> *session = current.latestOrNull();
     const std::optional<CashSession> open = session ? *session : std::nullopt;
     const bool blind = isBlindMode(user, open);
+    const DayCloseBody body = dayCloseBodyFor(current, canManageCash(user));
 
-    page_ = new QWidget(this);
-    auto *layout = new QVBoxLayout(page_);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(topBar(blind));
-    layout->addWidget(dividerLine());
+    const QString bodyKind = body == DayCloseBody::loading        ? QStringLiteral("loading")
+                             : body == DayCloseBody::error        ? QStringLiteral("error")
+                             : body == DayCloseBody::notPermitted ? QStringLiteral("notPermitted")
+                             : body == DayCloseBody::start        ? QStringLiteral("start")
+                                                                  : QStringLiteral("open");
+    pageParts_->sync({{QStringLiteral("top"), part(QStringLiteral("top"), {flag(blind, "blind"), flag(narrow_, "narrow")})},
+                      {QStringLiteral("divider"), part(QStringLiteral("divider"))},
+                      {bodyKind, part(bodyKind)}});
+    openShown_ = false;
+    figuresShown_ = false;
+    if (body == DayCloseBody::start) showNoShift(blind);
+    if (body == DayCloseBody::openShift) showOpenShift(*open, blind);
+    keepFields();
 
-    switch (dayCloseBodyFor(current, canManageCash(user))) {
-        case DayCloseBody::loading: {
-            auto *spinner = new Spinner(32);
-            spinner->setObjectName(names::kDayCloseLoading);
-            layout->addStretch(1);
-            layout->addWidget(spinner, 0, Qt::AlignCenter);
-            layout->addStretch(1);
-            break;
-        }
-        case DayCloseBody::error: {
-            auto *box = new QWidget;
-            box->setObjectName(names::kDayCloseError);
-            auto *col = new QVBoxLayout(box);
-            col->setSpacing(12);
-            QLabel *icon = styledLabel(QStringLiteral("⚠"), AppTypography::headingLarge());
-            icon->setAlignment(Qt::AlignCenter);
-            icon->setProperty("tone", QStringLiteral("muted"));
-            col->addWidget(icon);
-            QLabel *text = wrapped(kLoadErrorText, AppTypography::bodyLarge(), QStringLiteral("secondary"));
-            text->setAlignment(Qt::AlignCenter);
-            col->addWidget(text);
-            AppButton *retry = AppButton::primary(
-                QStringLiteral("Retry"), [this] { watcher_->container().invalidate(currentCashSessionProvider); });
-            retry->setObjectName(names::kDayCloseRetry);
-            col->addWidget(retry, 0, Qt::AlignCenter);
-            layout->addStretch(1);
-            layout->addWidget(box, 0, Qt::AlignCenter);
-            layout->addStretch(1);
-            break;
-        }
-        case DayCloseBody::notPermitted: {
-            QLabel *text = wrapped(kNotPermittedText, AppTypography::bodyLarge(), QStringLiteral("secondary"));
-            text->setObjectName(names::kDayCloseNotPermitted);
-            text->setAlignment(Qt::AlignCenter);
-            layout->addStretch(1);
-            layout->addWidget(text);
-            layout->addStretch(1);
-            break;
-        }
-        case DayCloseBody::start:
-            layout->addWidget(centredBody(noShiftBody(blind)), 1);
-            break;
-        case DayCloseBody::openShift:
-            layout->addWidget(centredBody(openShiftBody(*open, blind)), 1);
-            break;
-    }
-    column_->addWidget(page_);
-    // Shown now, not on the next pass of the event loop, so the field being typed in gets its
-    // focus back before the next key arrives.
-    if (isVisible()) page_->show();
-
-    if (scroll_) {
-        QPointer<QScrollArea> scroll(scroll_);
-        QTimer::singleShot(0, this, [scroll, scrolled] {
-            if (scroll) scroll->verticalScrollBar()->setValue(scrolled);
-        });
-    }
-    if (focused && focused->isVisible()) focused->setFocus();
+    if (focused && focused->isVisible() && !focused->hasFocus()) focused->setFocus();
     if (open && open->countedAt) {
         const CashSession counted = *open;
         QTimer::singleShot(0, this, [this, counted] {
@@ -324,7 +288,115 @@ void DayCloseScreen::rebuild() {
     }
 }
 
-QWidget *DayCloseScreen::topBar(bool blind) {
+void DayCloseScreen::keepFields() {
+    // A field whose card went (its card is already off the page) waits in the keeper. A field on
+    // the page is shown now with the cards around it, not on the next pass of the event loop, so
+    // the field being typed in keeps its focus for the next key.
+    for (QWidget *w : std::initializer_list<QWidget *>{openingFloat_, counted_, closingFloat_, note_, signIn_}) {
+        if (!isAncestorOf(w)) w->setParent(keeper_);
+        if (w->parentWidget() == keeper_ || !isVisible()) continue;
+        for (QWidget *p = w; p && p != this; p = p->parentWidget())
+            if (p->isHidden() && !p->testAttribute(Qt::WA_WState_ExplicitShowHide)) p->show();
+    }
+}
+
+DayCloseScreen::Part DayCloseScreen::part(const QString &kind, QStringList shows, FigureRows rows) {
+    Part p;
+    p.kind = kind;
+    p.shows = std::move(shows);
+    p.rows = std::move(rows);
+    return p;
+}
+
+QWidget *DayCloseScreen::makePagePart(const Part &part) {
+    if (part.kind == QLatin1String("top"))
+        return topBar(part.shows.value(0) == QLatin1String("blind"), part.shows.value(1) == QLatin1String("narrow"));
+    if (part.kind == QLatin1String("divider")) return dividerLine();
+    if (part.kind == QLatin1String("start") || part.kind == QLatin1String("open")) {
+        auto *inner = new QWidget;
+        auto *list = new QVBoxLayout(inner);
+        list->setContentsMargins(0, 0, 0, 0);
+        list->setSpacing(part.kind == QLatin1String("start") ? 12 : 10);
+        list->addStretch(1);
+        auto make = [this](const Part &p) { return makeCard(p); };
+        bodyParts_ = std::make_unique<widgets::KeyedRows<QString, Part>>(list, make);
+        return centredBody(inner);
+    }
+    bodyParts_.reset();
+    auto *holder = new QWidget;
+    holder->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    auto *layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addStretch(1);
+    if (part.kind == QLatin1String("loading")) {
+        auto *spinner = new Spinner(32);
+        spinner->setObjectName(names::kDayCloseLoading);
+        layout->addWidget(spinner, 0, Qt::AlignCenter);
+    } else if (part.kind == QLatin1String("error")) {
+        auto *box = new QWidget;
+        box->setObjectName(names::kDayCloseError);
+        auto *col = new QVBoxLayout(box);
+        col->setSpacing(12);
+        QLabel *icon = styledLabel(QStringLiteral("⚠"), AppTypography::headingLarge());
+        icon->setAlignment(Qt::AlignCenter);
+        icon->setProperty("tone", QStringLiteral("muted"));
+        col->addWidget(icon);
+        QLabel *text = wrapped(kLoadErrorText, AppTypography::bodyLarge(), QStringLiteral("secondary"));
+        text->setAlignment(Qt::AlignCenter);
+        col->addWidget(text);
+        AppButton *retry = AppButton::primary(
+            QStringLiteral("Retry"), [this] { watcher_->container().invalidate(currentCashSessionProvider); });
+        retry->setObjectName(names::kDayCloseRetry);
+        col->addWidget(retry, 0, Qt::AlignCenter);
+        layout->addWidget(box, 0, Qt::AlignCenter);
+    } else {
+        QLabel *text = wrapped(kNotPermittedText, AppTypography::bodyLarge(), QStringLiteral("secondary"));
+        text->setObjectName(names::kDayCloseNotPermitted);
+        text->setAlignment(Qt::AlignCenter);
+        layout->addWidget(text);
+    }
+    layout->addStretch(1);
+    return holder;
+}
+
+QWidget *DayCloseScreen::makeCard(const Part &part) {
+    const QString &kind = part.kind;
+    if (kind == QLatin1String("today")) return todaySoFarCard(part.shifts);
+    if (kind == QLatin1String("eod")) return endOfDayCard(part.shifts);
+    if (kind == QLatin1String("dayClosed")) return dayClosedCard(*part.day);
+    if (kind == QLatin1String("start")) return startCard(part.shows.value(0), part.shows.value(1));
+    if (kind == QLatin1String("openCard")) return openCard(part.shows.value(0), part.shows.value(1));
+    if (kind.endsWith(QLatin1String("Title"))) return sectionTitle(part.shows.value(0));
+    if (kind == QLatin1String("sales")) {
+        AppCard *sales = figureCard(part.rows);
+        sales->setObjectName(names::kDayCloseSales);
+        return sales;
+    }
+    if (kind == QLatin1String("salesHidden")) {
+        auto *hidden = new AppCard;
+        hidden->setObjectName(names::kDayCloseHidden);
+        columnOf(hidden)->addWidget(wrapped(QStringLiteral("◌  ") + kFiguresHiddenText, AppTypography::bodyMedium(),
+                                            QStringLiteral("secondary")));
+        return hidden;
+    }
+    if (kind == QLatin1String("movements")) return figureCard(part.rows);
+    if (kind == QLatin1String("cash")) return cashButtons();
+    if (kind == QLatin1String("drawerLocked")) {
+        QLabel *locked =
+            wrapped(QStringLiteral("🔒  ") + kDrawerLockedText, AppTypography::bodySmall(), QStringLiteral("secondary"));
+        locked->setObjectName(names::kDayCloseDrawerLocked);
+        return locked;
+    }
+    if (kind == QLatin1String("xReport")) return xReportButton();
+    if (kind == QLatin1String("count")) return countCard(part.shows.value(0));
+    if (kind == QLatin1String("reconcile")) return reconcileCard();
+    if (kind == QLatin1String("closing")) return closingCard();
+    if (kind == QLatin1String("close")) return closeButton(part.shows.value(0));
+    return revealButton();
+}
+
+QWidget *DayCloseScreen::topBar(bool blind, bool narrow) {
     auto *bar = new QWidget;
     auto *column = new QVBoxLayout(bar);
     column->setContentsMargins(12, 10, 16, 10);
@@ -342,7 +414,7 @@ QWidget *DayCloseScreen::topBar(bool blind) {
     if (!blind) {
         // Beside the title on a wide page; on a phone they wrap under it.
         auto *actions = new QWidget;
-        QLayout *flow = narrow_ ? static_cast<QLayout *>(new FlowLayout(actions)) : new QHBoxLayout(actions);
+        QLayout *flow = narrow ? static_cast<QLayout *>(new FlowLayout(actions)) : new QHBoxLayout(actions);
         flow->setContentsMargins(0, 0, 0, 0);
         AppButton *days = AppButton::outlined(QStringLiteral("End-of-Day history"), [] {
             pushPage(QStringLiteral("/settings/day-close/history"), new DayCloseHistoryScreen);
@@ -354,7 +426,7 @@ QWidget *DayCloseScreen::topBar(bool blind) {
         shifts->setObjectName(names::kDayCloseShiftHistory);
         flow->addWidget(days);
         flow->addWidget(shifts);
-        if (narrow_)
+        if (narrow)
             column->addWidget(actions);
         else
             row->addWidget(actions);
@@ -363,40 +435,50 @@ QWidget *DayCloseScreen::topBar(bool blind) {
 }
 
 QWidget *DayCloseScreen::centredBody(QWidget *inner) {
-    scroll_ = new QScrollArea;
-    scroll_->setWidgetResizable(true);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *holder = new QWidget;
     holder->setProperty("page", true);
     auto *row = new QHBoxLayout(holder);
     row->setContentsMargins(16, 16, 16, 24);
     inner->setMaximumWidth(620);
     row->addWidget(inner);
-    scroll_->setWidget(holder);
-    return scroll_;
+    scroll->setWidget(holder);
+    return scroll;
 }
 
 // ---- no open shift -----------------------------------------------------------------------------
 
-QWidget *DayCloseScreen::noShiftBody(bool blind) {
+void DayCloseScreen::showNoShift(bool blind) {
     const RegionConfig &region = region::current();
     const NoShiftView view =
         noShiftViewOf(listOf(watcher_->watch(todaysDayClosesProvider)), listOf(watcher_->watch(todaysShiftsProvider)),
                       watcher_->watch(activeCounterProvider), blind, region);
-    auto *body = new QWidget;
-    auto *list = new QVBoxLayout(body);
-    list->setContentsMargins(0, 0, 0, 0);
-    list->setSpacing(12);
+    std::vector<std::pair<QString, Part>> cards;
     if (view.showTodaySoFar) {
-        list->addWidget(todaySoFarCard(view.pending));
-        list->addWidget(endOfDayCard(view.pending));
+        Part today = part(QStringLiteral("today"));
+        today.shifts = view.pending;
+        cards.push_back({today.kind, today});
+        const EndOfDayCard eod = endOfDayCardOf(view.pending, DateTime::now(), region);
+        Part close = part(QStringLiteral("eod"), {eod.line, eod.varianceText}, eod.rows);
+        close.shifts = view.pending;
+        cards.push_back({close.kind, close});
     } else if (view.showDayClosed) {
-        list->addWidget(dayClosedCard(*view.lastDayClose));
+        const DayClosedCard shown = dayClosedCardOf(*view.lastDayClose, liveSalesForSessions(view.lastDayClose->shiftIds), region);
+        Part day = part(QStringLiteral("dayClosed"), {shown.line, shown.drift},
+                        {FigureRow::money(QStringLiteral("total"), shown.totalSales)});
+        day.day = view.lastDayClose;
+        cards.push_back({day.kind, day});
     }
-    list->addWidget(startCard(view.startTitle, view.startButton));
-    list->addStretch(1);
-    return body;
+    cards.push_back({QStringLiteral("start"), part(QStringLiteral("start"), {view.startTitle, view.startButton})});
+    bodyParts_->sync(cards);
+    for (AppButton *button : {closeDay_.data(), start_.data()}) {
+        if (!button) continue;
+        button->setLoading(busy_);
+        button->setEnabled(!busy_ && (button != start_ || openerVerified_));
+    }
 }
 
 QWidget *DayCloseScreen::todaySoFarCard(const std::vector<CashSession> &pending) {
@@ -413,7 +495,6 @@ QWidget *DayCloseScreen::todaySoFarCard(const std::vector<CashSession> &pending)
     net->addWidget(styledLabel(QStringLiteral("Net sales"), AppTypography::bodyMedium()), 1);
     net->addWidget(new PriceText(today.netSales, AppTypography::priceLarge()));
     col->addLayout(net);
-    const std::vector<PurchaseBill> purchases = purchasesNow(watcher_->container());
     for (std::size_t i = 0; i < today.rows.size(); ++i) {
         const TodayRow &r = today.rows[i];
         auto *row = new AppCard(nullptr, 10);
@@ -429,8 +510,9 @@ QWidget *DayCloseScreen::todaySoFarCard(const std::vector<CashSession> &pending)
         line->addWidget(styledLabel(QStringLiteral("⎙"), AppTypography::bodyMedium()));
         columnOf(row)->addLayout(line);
         const CashSession shift = pending[i];
-        row->setOnTap(
-            [shift, purchases] { pushPage(kReportAddress, new ZReportScreen(shiftReport(shift, purchases))); });
+        row->setOnTap([this, shift] {
+            pushPage(kReportAddress, new ZReportScreen(shiftReport(shift, purchasesNow(watcher_->container()))));
+        });
         col->addWidget(row);
     }
     return card;
@@ -462,8 +544,7 @@ QWidget *DayCloseScreen::endOfDayCard(const std::vector<CashSession> &pending) {
     });
     close->setObjectName(names::kDayCloseEndOfDayButton);
     close->setFillWidth();
-    close->setLoading(busy_);
-    close->setEnabled(!busy_);
+    closeDay_ = close;
     col->addWidget(close);
     return card;
 }
@@ -507,8 +588,7 @@ QWidget *DayCloseScreen::startCard(const QString &title, const QString &button) 
     AppButton *start = AppButton::primary(button, [this] { startDay(); });
     start->setObjectName(names::kDayCloseStart);
     start->setFillWidth();
-    start->setLoading(busy_);
-    start->setEnabled(!busy_ && openerVerified_);
+    start_ = start;
     col->addWidget(start);
     return card;
 }
@@ -566,16 +646,15 @@ OpenShiftInputs DayCloseScreen::openInputs(const CashSession &session, bool blin
 
 void DayCloseScreen::typedChanged() {
     // A typed figure changes only figures: they are updated in place so the field being typed in
-    // stays where it is. Only a change of what the page holds (figures shown or hidden) rebuilds.
+    // stays where it is. Only a change of what the page holds (figures shown or hidden) redraws.
     if (!openShown_) return;
-    const auto &current = watcher_->read(currentCashSessionProvider);
-    const std::optional<CashSession> *session = current.latestOrNull();
-    if (!session || !*session) {
+    const std::optional<CashSession> session = openSession();
+    if (!session) {
         scheduleRebuild();
         return;
     }
-    const bool blind = isBlindMode(watcher_->read(cashUserProvider), *session);
-    const OpenShiftView v = openShiftViewOf(openInputs(**session, blind), region::current());
+    const bool blind = isBlindMode(watcher_->read(cashUserProvider), session);
+    const OpenShiftView v = openShiftViewOf(openInputs(*session, blind), region::current());
     if (v.showFigures != figuresShown_) {
         scheduleRebuild();
         return;
@@ -589,12 +668,9 @@ void DayCloseScreen::typedChanged() {
 void DayCloseScreen::fillFigures(const OpenShiftView &v) {
     const RegionConfig &region = region::current();
     if (reconcileRows_) {
-        qDeleteAll(reconcileRows_->findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
-        delete reconcileRows_->layout();
-        auto *rows = new QVBoxLayout(reconcileRows_);
-        rows->setContentsMargins(0, 0, 0, 0);
-        rows->setSpacing(6);
-        addFigureRows(rows, v.reconcile);
+        std::vector<std::pair<int, FigureRow>> rows;
+        for (const FigureRow &row : v.reconcile) rows.push_back({int(rows.size()), row});
+        reconcileRows_->sync(rows);
     }
     if (varianceFigure_) {
         const FigureRow figure = varianceRow(QStringLiteral("Variance"), v.variance, region, true);
@@ -608,148 +684,184 @@ void DayCloseScreen::fillFigures(const OpenShiftView &v) {
     }
 }
 
-QWidget *DayCloseScreen::openShiftBody(const CashSession &session, bool blind) {
-    const RegionConfig &region = region::current();
-    const OpenShiftView v = openShiftViewOf(openInputs(session, blind), region);
+void DayCloseScreen::showOpenShift(const CashSession &session, bool blind) {
+    const OpenShiftView v = openShiftViewOf(openInputs(session, blind), region::current());
     openShown_ = true;
     figuresShown_ = v.showFigures;
 
-    auto *body = new QWidget;
-    auto *list = new QVBoxLayout(body);
-    list->setContentsMargins(0, 0, 0, 0);
-    list->setSpacing(10);
+    std::vector<std::pair<QString, Part>> cards;
+    auto add = [&cards, this](const QString &kind, QStringList shows = {}, FigureRows rows = {}) {
+        cards.push_back({kind, part(kind, std::move(shows), std::move(rows))});
+    };
+    add(QStringLiteral("openCard"), {v.openTitle, v.openSubtitle});
+    add(QStringLiteral("salesTitle"), {QStringLiteral("Sales this session")});
+    if (v.showSales)
+        add(QStringLiteral("sales"), {}, v.sales);
+    else
+        add(QStringLiteral("salesHidden"));
+    add(QStringLiteral("movementsTitle"), {QStringLiteral("Cash movements")});
+    add(QStringLiteral("movements"), {},
+        {FigureRow::money(QStringLiteral("Paid In"), v.paidIn), FigureRow::money(QStringLiteral("Paid Out"), v.paidOut)});
+    add(v.drawerLocked ? QStringLiteral("drawerLocked") : QStringLiteral("cash"));
+    if (v.showXReport) add(QStringLiteral("xReport"));
+    add(QStringLiteral("countTitle"), {QStringLiteral("Count the drawer")});
+    add(QStringLiteral("count"), {v.countInstruction});
+    if (v.showFigures) {
+        add(QStringLiteral("reconcile"));
+        add(QStringLiteral("closing"));
+        add(QStringLiteral("close"), {v.closeLabel});
+    } else {
+        add(QStringLiteral("reveal"));
+    }
+    bodyParts_->sync(cards);
 
+    counted_->setReadOnly(v.locked);
+    for (AppButton *button : {cashIn_.data(), cashOut_.data(), xReport_.data()})
+        if (button) button->setEnabled(!busy_);
+    if (v.showFigures) {
+        fillFigures(v);
+        if (closeShift_) {
+            closeShift_->setLoading(busy_);
+            closeShift_->setEnabled(!busy_);
+        }
+    } else {
+        reconcileRows_.reset();
+        if (reveal_) {
+            reveal_->setLoading(busy_);
+            reveal_->setEnabled(v.reconcileEnabled);
+        }
+    }
+}
+
+QWidget *DayCloseScreen::openCard(const QString &title, const QString &subtitle) {
     auto *open = new AppCard;
     open->setObjectName(names::kDayCloseOpenCard);
     open->setColors(QColor::fromRgba(0x662E7D32), QColor::fromRgba(0x142E7D32));
     auto *openRow = new QHBoxLayout;
     openRow->addWidget(styledLabel(QStringLiteral("⌂"), AppTypography::headingLarge()));
     auto *openTexts = new QVBoxLayout;
-    openTexts->addWidget(styledLabel(v.openTitle, AppTypography::headingSmall()));
-    openTexts->addWidget(wrapped(v.openSubtitle, AppTypography::bodySmall(), QStringLiteral("secondary")));
+    openTexts->addWidget(styledLabel(title, AppTypography::headingSmall()));
+    openTexts->addWidget(wrapped(subtitle, AppTypography::bodySmall(), QStringLiteral("secondary")));
     openRow->addLayout(openTexts, 1);
     columnOf(open)->addLayout(openRow);
-    list->addWidget(open);
+    return open;
+}
 
-    list->addWidget(sectionTitle(QStringLiteral("Sales this session")));
-    if (v.showSales) {
-        AppCard *sales = figureCard(v.sales);
-        sales->setObjectName(names::kDayCloseSales);
-        list->addWidget(sales);
-    } else {
-        auto *hidden = new AppCard;
-        hidden->setObjectName(names::kDayCloseHidden);
-        columnOf(hidden)->addWidget(wrapped(QStringLiteral("◌  ") + kFiguresHiddenText, AppTypography::bodyMedium(),
-                                            QStringLiteral("secondary")));
-        list->addWidget(hidden);
+QWidget *DayCloseScreen::cashButtons() {
+    auto *box = new QWidget;
+    auto *pair = new QHBoxLayout(box);
+    pair->setContentsMargins(0, 0, 0, 0);
+    pair->setSpacing(10);  // the body's spacing, as when the pair stood in it
+    AppButton *in = AppButton::outlined(QStringLiteral("Cash In"), [this] {
+        if (const std::optional<CashSession> open = openSession()) openCashInOutDialog(this, true, open->sessionId);
+    });
+    in->setObjectName(names::kDayCloseCashIn);
+    AppButton *out = AppButton::outlined(QStringLiteral("Cash Out"), [this] {
+        if (const std::optional<CashSession> open = openSession()) openCashInOutDialog(this, false, open->sessionId);
+    });
+    out->setObjectName(names::kDayCloseCashOut);
+    for (AppButton *b : {in, out}) {
+        b->setFillWidth();
+        pair->addWidget(b, 1);
     }
+    cashIn_ = in;
+    cashOut_ = out;
+    return box;
+}
 
-    list->addWidget(sectionTitle(QStringLiteral("Cash movements")));
-    list->addWidget(figureCard({FigureRow::money(QStringLiteral("Paid In"), v.paidIn),
-                                FigureRow::money(QStringLiteral("Paid Out"), v.paidOut)}));
-    if (!v.drawerLocked) {
-        auto *pair = new QHBoxLayout;
-        const QString id = session.sessionId;
-        AppButton *in =
-            AppButton::outlined(QStringLiteral("Cash In"), [this, id] { openCashInOutDialog(this, true, id); });
-        in->setObjectName(names::kDayCloseCashIn);
-        AppButton *out =
-            AppButton::outlined(QStringLiteral("Cash Out"), [this, id] { openCashInOutDialog(this, false, id); });
-        out->setObjectName(names::kDayCloseCashOut);
-        for (AppButton *b : {in, out}) {
-            b->setEnabled(!busy_);
-            b->setFillWidth();
-            pair->addWidget(b, 1);
-        }
-        list->addLayout(pair);
-    } else {
-        QLabel *locked =
-            wrapped(QStringLiteral("🔒  ") + kDrawerLockedText, AppTypography::bodySmall(), QStringLiteral("secondary"));
-        locked->setObjectName(names::kDayCloseDrawerLocked);
-        list->addWidget(locked);
-    }
-    if (v.showXReport) {
-        AppButton *x = AppButton::outlined(QStringLiteral("Print X-Report (mid-shift)"), [this, session] {
-            run([this, session]() -> QCoro::Task<> {
-                auto printing = printXReport(&watcher_->container(), this, session);
-                co_await std::move(printing);
-            });
+QWidget *DayCloseScreen::xReportButton() {
+    AppButton *x = AppButton::outlined(QStringLiteral("Print X-Report (mid-shift)"), [this] {
+        const std::optional<CashSession> session = openSession();
+        if (!session) return;
+        run([this, session = *session]() -> QCoro::Task<> {
+            auto printing = printXReport(&watcher_->container(), this, session);
+            co_await std::move(printing);
         });
-        x->setObjectName(names::kDayCloseXReport);
-        x->setFillWidth();
-        x->setEnabled(!busy_);
-        list->addWidget(x);
-    }
+    });
+    x->setObjectName(names::kDayCloseXReport);
+    x->setFillWidth();
+    xReport_ = x;
+    return x;
+}
 
-    list->addWidget(sectionTitle(QStringLiteral("Count the drawer")));
+QWidget *DayCloseScreen::countCard(const QString &instruction) {
     auto *count = new AppCard;
-    QLabel *hint = wrapped(v.countInstruction, AppTypography::bodyMedium(), QStringLiteral("secondary"));
+    QLabel *hint = wrapped(instruction, AppTypography::bodyMedium(), QStringLiteral("secondary"));
     hint->setObjectName(names::kDayCloseCountHint);
     columnOf(count)->addWidget(hint);
-    counted_->setReadOnly(v.locked);
     columnOf(count)->addWidget(counted_);
     columnOf(count)->addWidget(note_);
-    list->addWidget(count);
+    return count;
+}
 
-    if (v.showFigures) {
-        auto *reconcile = new GlowCard;
-        reconcile->setObjectName(names::kDayCloseReconcileCard);
-        auto *col = static_cast<QVBoxLayout *>(reconcile->layout());
-        col->setSpacing(6);
-        // The variance first and large, in its colour: the one figure the count is about.
-        col->addWidget(styledLabel(QStringLiteral("Variance"), AppTypography::label()));
-        varianceFigure_ = styledLabel(QString(), AppTypography::headingLarge());
-        varianceFigure_->setObjectName(names::kDayCloseVariance);
-        varianceFigure_->setTextFormat(Qt::PlainText);
-        varianceFigure_->setWordWrap(true);
-        col->addWidget(varianceFigure_);
-        col->addWidget(dividerLine());
-        reconcileRows_ = new QWidget;
-        col->addWidget(reconcileRows_);
-        list->addWidget(reconcile);
+QWidget *DayCloseScreen::reconcileCard() {
+    auto *reconcile = new GlowCard;
+    reconcile->setObjectName(names::kDayCloseReconcileCard);
+    auto *col = static_cast<QVBoxLayout *>(reconcile->layout());
+    col->setSpacing(6);
+    // The variance first and large, in its colour: the one figure the count is about.
+    col->addWidget(styledLabel(QStringLiteral("Variance"), AppTypography::label()));
+    varianceFigure_ = styledLabel(QString(), AppTypography::headingLarge());
+    varianceFigure_->setObjectName(names::kDayCloseVariance);
+    varianceFigure_->setTextFormat(Qt::PlainText);
+    varianceFigure_->setWordWrap(true);
+    col->addWidget(varianceFigure_);
+    col->addWidget(dividerLine());
+    auto *rows = new QWidget;
+    auto *column = new QVBoxLayout(rows);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    reconcileRows_ = std::make_unique<widgets::KeyedRows<int, FigureRow>>(
+        column, [](const FigureRow &row) { return figureRowWidget(row); });
+    col->addWidget(rows);
+    return reconcile;
+}
 
-        auto *closing = new AppCard;
-        QVBoxLayout *cc = columnOf(closing);
-        cc->addWidget(wrapped(QStringLiteral("Cash left in the drawer for the next shift."),
-                              AppTypography::bodyMedium(), QStringLiteral("secondary")));
-        cc->addWidget(closingFloat_);
-        auto *bank = new QHBoxLayout;
-        bank->addWidget(styledLabel(QStringLiteral("Cash to bank"), AppTypography::label()), 1);
-        cashToBank_ = new PriceText(v.closing.cashToBank, AppTypography::priceMedium());
-        cashToBank_->setObjectName(names::kDayCloseCashToBank);
-        bank->addWidget(cashToBank_);
-        cc->addLayout(bank);
-        capLine_ = wrapped(v.closing.capLine, AppTypography::bodySmall(), QStringLiteral("error"));
-        capLine_->setObjectName(names::kDayCloseCapLine);
-        cc->addWidget(capLine_);
-        list->addWidget(closing);
-        fillFigures(v);
+QWidget *DayCloseScreen::closingCard() {
+    auto *closing = new AppCard;
+    QVBoxLayout *cc = columnOf(closing);
+    cc->addWidget(wrapped(QStringLiteral("Cash left in the drawer for the next shift."), AppTypography::bodyMedium(),
+                          QStringLiteral("secondary")));
+    cc->addWidget(closingFloat_);
+    auto *bank = new QHBoxLayout;
+    bank->addWidget(styledLabel(QStringLiteral("Cash to bank"), AppTypography::label()), 1);
+    cashToBank_ = new PriceText(0, AppTypography::priceMedium());
+    cashToBank_->setObjectName(names::kDayCloseCashToBank);
+    bank->addWidget(cashToBank_);
+    cc->addLayout(bank);
+    capLine_ = wrapped(QString(), AppTypography::bodySmall(), QStringLiteral("error"));
+    capLine_->setObjectName(names::kDayCloseCapLine);
+    cc->addWidget(capLine_);
+    return closing;
+}
 
-        AppButton *close = AppButton::primary(v.closeLabel, [this, session, blind] {
-            const SessionSales cached = cachedSales_ ? *cachedSales_ : computeSessionSales(session.sessionId);
-            const CloseForm form{typedAmount(counted_->text()), typedAmount(closingFloat_->text()), note_->text()};
-            run([this, session, cached, form, blind]() -> QCoro::Task<> {
-                auto closing = closeShift(&watcher_->container(), this, session, cached, form, blind);
-                co_await std::move(closing);
-            });
+QWidget *DayCloseScreen::closeButton(const QString &label) {
+    AppButton *close = AppButton::primary(label, [this] {
+        const std::optional<CashSession> session = openSession();
+        if (!session) return;
+        const bool blind = isBlindMode(watcher_->read(cashUserProvider), session);
+        const SessionSales cached = cachedSales_ ? *cachedSales_ : computeSessionSales(session->sessionId);
+        const CloseForm form{typedAmount(counted_->text()), typedAmount(closingFloat_->text()), note_->text()};
+        run([this, session = *session, cached, form, blind]() -> QCoro::Task<> {
+            auto closing = closeShift(&watcher_->container(), this, session, cached, form, blind);
+            co_await std::move(closing);
         });
-        close->setObjectName(names::kDayCloseCloseShift);
-        close->setFillWidth();
-        close->setLoading(busy_);
-        close->setEnabled(!busy_);
-        list->addWidget(close);
-    } else {
-        AppButton *reveal = AppButton::primary(QStringLiteral("Reconcile & Reveal"),
-                                               [this, session, blind] { reconcile(session, blind); });
-        reveal->setObjectName(names::kDayCloseReconcile);
-        reveal_ = reveal;
-        reveal->setFillWidth();
-        reveal->setLoading(busy_);
-        reveal->setEnabled(v.reconcileEnabled);
-        list->addWidget(reveal);
-    }
-    list->addStretch(1);
-    return body;
+    });
+    close->setObjectName(names::kDayCloseCloseShift);
+    close->setFillWidth();
+    closeShift_ = close;
+    return close;
+}
+
+QWidget *DayCloseScreen::revealButton() {
+    AppButton *reveal = AppButton::primary(QStringLiteral("Reconcile & Reveal"), [this] {
+        const std::optional<CashSession> session = openSession();
+        if (session) reconcile(*session, isBlindMode(watcher_->read(cashUserProvider), session));
+    });
+    reveal->setObjectName(names::kDayCloseReconcile);
+    reveal->setFillWidth();
+    reveal_ = reveal;
+    return reveal;
 }
 
 void DayCloseScreen::reconcile(const CashSession &session, bool blind) {

@@ -3,17 +3,21 @@
 #include "features/dayclose/day_close_flows.h"
 #include "features/dayclose/day_close_model.h"
 #include "features/dayclose/shift_gate_model.h"
+#include "core/widgets/keyed_rows.h"
 
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class AppButton;
 class AppTextField;
 class PriceText;
 class QLabel;
-class QScrollArea;
 class QVBoxLayout;
 namespace state {
 class ProviderWatcher;
@@ -29,6 +33,7 @@ class DayCloseScreen : public QWidget, public DayCloseUi {
     Q_OBJECT
 public:
     explicit DayCloseScreen(QWidget *parent = nullptr);
+    ~DayCloseScreen() override;
 
     // DayCloseUi
     QObject *owner() override { return this; }
@@ -47,12 +52,28 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // A part of the page (the top bar, a body, a card of the body) with what it shows; a part is
+    // made again only when what it shows changed.
+    struct Part {
+        QString kind;
+        QStringList shows;
+        FigureRows rows;
+        std::vector<CashSession> shifts;  // the shifts a today-so-far or end-of-day card adds up
+        std::optional<DayClose> day;      // the day a day-closed card reprints
+        bool operator==(const Part &) const = default;
+    };
+    static Part part(const QString &kind, QStringList shows = {}, FigureRows rows = {});
+
     void scheduleRebuild();
     void rebuild();
-    QWidget *topBar(bool blind);
+    void keepFields();
+    std::optional<CashSession> openSession();
+    QWidget *makePagePart(const Part &part);
+    QWidget *makeCard(const Part &part);
+    QWidget *topBar(bool blind, bool narrow);
     QWidget *centredBody(QWidget *inner);
-    QWidget *noShiftBody(bool blind);
-    QWidget *openShiftBody(const CashSession &session, bool blind);
+    void showNoShift(bool blind);
+    void showOpenShift(const CashSession &session, bool blind);
     OpenShiftInputs openInputs(const CashSession &session, bool blind);
     void typedChanged();
     void fillFigures(const OpenShiftView &view);
@@ -60,6 +81,14 @@ private:
     QWidget *endOfDayCard(const std::vector<CashSession> &pending);
     QWidget *dayClosedCard(const DayClose &day);
     QWidget *startCard(const QString &title, const QString &button);
+    QWidget *openCard(const QString &title, const QString &subtitle);
+    QWidget *cashButtons();
+    QWidget *xReportButton();
+    QWidget *countCard(const QString &instruction);
+    QWidget *reconcileCard();
+    QWidget *closingCard();
+    QWidget *closeButton(const QString &label);
+    QWidget *revealButton();
     void startDay();
     void reconcile(const CashSession &session, bool blind);
     void syncLockedCount(const std::optional<CashSession> &session);
@@ -68,20 +97,26 @@ private:
 
     state::ProviderWatcher *watcher_;
     QVBoxLayout *column_;
-    QScrollArea *scroll_ = nullptr;
-    QWidget *page_ = nullptr;
-    QWidget *keeper_;  // holds the fields while no body shows them
+    std::unique_ptr<widgets::KeyedRows<QString, Part>> pageParts_;
+    std::unique_ptr<widgets::KeyedRows<QString, Part>> bodyParts_;  // the cards of the body shown
+    QWidget *keeper_;  // holds the fields while no card shows them
     AppTextField *openingFloat_;
     AppTextField *counted_;
     AppTextField *closingFloat_;
     AppTextField *note_;
     StaffShiftSignIn *signIn_;
-    // The open shift's parts a typed figure updates in place.
-    QPointer<QWidget> reconcileRows_;
+    // The parts a typed figure or a busy flow updates in place.
+    std::unique_ptr<widgets::KeyedRows<int, FigureRow>> reconcileRows_;
     QPointer<QLabel> varianceFigure_;
     QPointer<PriceText> cashToBank_;
     QPointer<QLabel> capLine_;
     QPointer<AppButton> reveal_;
+    QPointer<AppButton> closeShift_;
+    QPointer<AppButton> cashIn_;
+    QPointer<AppButton> cashOut_;
+    QPointer<AppButton> xReport_;
+    QPointer<AppButton> start_;
+    QPointer<AppButton> closeDay_;
     bool openShown_ = false;
     bool figuresShown_ = false;
     bool narrow_ = true;  // until the first resize: the form that fits any width

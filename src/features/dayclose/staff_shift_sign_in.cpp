@@ -59,6 +59,12 @@ void StaffShiftSignIn::refresh() {
     const auto &roster = watcher_->watch(staffRosterProvider);
     const std::vector<StaffMember> candidates =
         shiftCandidates(roster.latestOrNull() ? *roster.latestOrNull() : std::vector<StaffMember>{});
+    // The chips are made again only when the roster's candidates change; the pick is shown in place.
+    if (shownCandidates_ && *shownCandidates_ == candidates) {
+        showSelection();
+        return;
+    }
+    shownCandidates_ = candidates;
     while (QLayoutItem *item = chipFlow_->takeAt(0)) {
         delete item->widget();
         delete item;

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class AppTextField;
 class FlowLayout;
@@ -38,6 +39,7 @@ private:
     QLabel *title_;
     QWidget *chips_;
     FlowLayout *chipFlow_;
+    std::optional<std::vector<StaffMember>> shownCandidates_;
     QLabel *pinLabel_;
     AppTextField *pin_;
     QLabel *verifiedMark_;

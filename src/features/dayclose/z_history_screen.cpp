@@ -25,15 +25,20 @@ ZHistoryScreen::ZHistoryScreen(QWidget *parent) : QWidget(parent) {
     column->setContentsMargins(0, 0, 0, 0);
     page_ = new HistoryPage(names::kZHistory, QStringLiteral("Z-Report History"));
     column->addWidget(page_);
+    rows_ = std::make_unique<widgets::KeyedRows<QString, ShownRow>>(
+        page_->rows(), [this](const ShownRow &shown) { return row(shown.first, shown.second); });
     watcher_ = new state::ProviderWatcher(this, [this] { refresh(); });
     watcher_->rebuild();
 }
+
+ZHistoryScreen::~ZHistoryScreen() = default;
 
 void ZHistoryScreen::refresh() {
     const auto &purchases = watcher_->watch(purchaseBillsProvider);
     purchases_ = purchases.latestOrNull() ? *purchases.latestOrNull() : std::vector<PurchaseBill>{};
     const uint64_t fetch = ++fetch_;
-    page_->showLoading();
+    // A list already shown stays while it loads again.
+    if (!page_->showingRows()) page_->showLoading();
     widgets::start(this, QStringLiteral("ZHistory"), [this, fetch]() -> QCoro::Task<> {
         auto loading = loadZHistory();
         const std::vector<CashSession> shifts = co_await widgets::bound(this, std::move(loading));
@@ -42,38 +47,41 @@ void ZHistoryScreen::refresh() {
 }
 
 void ZHistoryScreen::show(const std::vector<CashSession> &shifts) {
-    if (shifts.empty()) {
-        page_->showEmpty(kNoClosedShiftsText);
-        return;
-    }
-    page_->startRows();
-    const RegionConfig &region = region::current();
     const bool compact = !ResponsiveLayout::isTablet(this);
-    for (const CashSession &shift : shifts) {
-        auto *title = new QWidget;
-        // On a phone the badge stands over the time.
-        QBoxLayout *line = compact ? static_cast<QBoxLayout *>(new QVBoxLayout(title)) : new QHBoxLayout(title);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(compact ? 2 : 8);
-        const QString badge = shiftBadge(shift, region);
-        if (!badge.isEmpty()) {
-            auto *pill = new Pill(badge, QStringLiteral("muted"));
-            QFont small = pill->font();
-            small.setPixelSize(10);
-            small.setBold(true);
-            pill->setFont(small);
-            line->addWidget(pill, 0, Qt::AlignLeft | Qt::AlignTop);
-        }
-        QLabel *when = styledLabel(shiftTitle(shift), AppTypography::headingSmall());
-        when->setWordWrap(true);
-        line->addWidget(when, 1);
-        QLabel *status = styledLabel(shiftStatusText(shift, region), AppTypography::bodySmall());
-        paintVariance(status, varianceTone(shift.variance));
-        AppCard *row =
-            historyRow(QStringLiteral("≣"), title, shiftSubtitle(shift), shift.totalSales, status, true, compact);
-        row->setOnTap([this, shift] { openZReport(this, shiftReport(shift, purchases_)); });
-        page_->addRow(row);
+    std::vector<std::pair<QString, ShownRow>> shown;
+    QSet<QString> used;
+    for (const CashSession &shift : shifts) shown.push_back({historyKey(shift.sessionId, used), {shift, compact}});
+    rows_->sync(shown);
+    if (shifts.empty())
+        page_->showEmpty(kNoClosedShiftsText);
+    else
+        page_->showRows();
+}
+
+QWidget *ZHistoryScreen::row(const CashSession &shift, bool compact) {
+    const RegionConfig &region = region::current();
+    auto *title = new QWidget;
+    // On a phone the badge stands over the time.
+    QBoxLayout *line = compact ? static_cast<QBoxLayout *>(new QVBoxLayout(title)) : new QHBoxLayout(title);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(compact ? 2 : 8);
+    const QString badge = shiftBadge(shift, region);
+    if (!badge.isEmpty()) {
+        auto *pill = new Pill(badge, QStringLiteral("muted"));
+        QFont small = pill->font();
+        small.setPixelSize(10);
+        small.setBold(true);
+        pill->setFont(small);
+        line->addWidget(pill, 0, Qt::AlignLeft | Qt::AlignTop);
     }
+    QLabel *when = styledLabel(shiftTitle(shift), AppTypography::headingSmall());
+    when->setWordWrap(true);
+    line->addWidget(when, 1);
+    QLabel *status = styledLabel(shiftStatusText(shift, region), AppTypography::bodySmall());
+    paintVariance(status, varianceTone(shift.variance));
+    AppCard *card = historyRow(QStringLiteral("≣"), title, shiftSubtitle(shift), shift.totalSales, status, true, compact);
+    card->setOnTap([this, shift] { openZReport(this, shiftReport(shift, purchases_)); });
+    return card;
 }
 
 }  // namespace features::dayclose

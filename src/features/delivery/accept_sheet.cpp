@@ -5,6 +5,7 @@
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/bottom_sheet.h"
 #include "core/widgets/chips.h"
@@ -18,6 +19,7 @@
 #include "features/delivery/delivery_providers.h"
 #include "features/delivery/delivery_services.h"
 #include "features/delivery/object_names.h"
+#include "features/delivery/widgets/icon_line.h"
 #include "features/delivery/reject_reason_dialog.h"
 #include "features/settings/settings_notifier.h"
 
@@ -72,14 +74,16 @@ AcceptSheet::AcceptSheet(WaiterOrder order, state::ProviderContainer &container)
     header->addWidget(value_);
     layout->addLayout(header);
 
-    const auto addDetail = [&](const std::optional<QString> &text, const QString &mark) {
+    const auto addDetail = [&](const std::optional<QString> &text, Icon::Name icon) {
         const QString t = text.value_or(QString()).trimmed();
         if (t.isEmpty()) return;
-        layout->addWidget(line(mark + QStringLiteral("  ") + t));
+        auto *detail = new IconLine(icon, AppTypography::bodyMedium());
+        detail->setText(t);
+        layout->addWidget(detail);
     };
-    addDetail(order_.customerName, QStringLiteral("👤"));
-    addDetail(order_.customerPhone, QStringLiteral("📞"));
-    addDetail(order_.deliveryAddress, QStringLiteral("📍"));
+    addDetail(order_.customerName, Icon::person);
+    addDetail(order_.customerPhone, Icon::phone);
+    addDetail(order_.deliveryAddress, Icon::place);
     QLabel *items = line(itemsLine(order_));
     items->setObjectName(names::kAcceptItems);
     layout->addWidget(items);

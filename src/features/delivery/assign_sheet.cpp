@@ -3,6 +3,7 @@
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/utils/async.h"
 #include "core/widgets/bottom_sheet.h"
 #include "core/widgets/layout_clear.h"
@@ -14,11 +15,15 @@
 #include "features/staff/staff_providers.h"
 #include "features/waiter/live/live_order_providers.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <optional>
 
 namespace features::delivery {
 
@@ -26,25 +31,30 @@ namespace {
 
 const QString kTag = QStringLiteral("deliveryDesk");
 
-// A tappable two-line row; the check mark and highlight mark the current choice.
-QPushButton *choiceRow(const QString &name, const QString &title, const QString &subtitle, bool current,
+// A tappable two-line row, after its icon when it has one; the check mark and highlight mark the current choice.
+QPushButton *choiceRow(const QString &name, std::optional<Icon::Name> icon, const QString &title, const QString &subtitle, bool current,
                        const QString &tone = {}) {
     auto *row = new QPushButton;
     row->setObjectName(name);
     row->setProperty("card", true);
     row->setMinimumHeight(56);
-    auto *layout = new QVBoxLayout(row);
-    layout->setContentsMargins(14, 8, 14, 8);
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(14, 8, 14, 8);
+    line->setSpacing(10);
+    if (icon) line->addWidget(Icon::label(*icon, AppColors::neonGreen(), 24));
+    auto *layout = new QVBoxLayout;
     layout->setSpacing(2);
-    QLabel *top = styledLabel(title + (current ? QStringLiteral("  ✔") : QString()), AppTypography::bodyLarge());
+    QLabel *top = styledLabel(title, AppTypography::bodyLarge());
     top->setTextFormat(Qt::PlainText);
-    top->setAttribute(Qt::WA_TransparentForMouseEvents);
     if (!tone.isEmpty()) top->setStyleSheet(QStringLiteral("color: %1;").arg(tone));
     QLabel *bottom = styledLabel(subtitle, AppTypography::bodySmall());
     bottom->setProperty("tone", QStringLiteral("secondary"));
-    bottom->setAttribute(Qt::WA_TransparentForMouseEvents);
     layout->addWidget(top);
     layout->addWidget(bottom);
+    line->addLayout(layout, 1);
+    if (current) line->addWidget(Icon::label(Icon::checkCircle, AppColors::neonGreen(), 22));
+    for (QWidget *w : row->findChildren<QWidget *>()) w->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row->setMinimumHeight(std::max(56, line->sizeHint().height()));
     if (current) row->setStyleSheet(QStringLiteral("QPushButton { border: 2px solid %1; }").arg(AppColors::neonGreen().name()));
     return row;
 }
@@ -80,9 +90,9 @@ AssignSheet::AssignSheet(WaiterOrder order, state::ProviderContainer &container)
     layout->addWidget(number);
 
     QPushButton *self = order_.selfHandled
-                            ? choiceRow(names::kAssignSelf, QStringLiteral("🏪  We are delivering this (tap to undo)"),
+                            ? choiceRow(names::kAssignSelf, Icon::storefront, QStringLiteral("We are delivering this (tap to undo)"),
                                         QStringLiteral("Hand it back to the riders"), true)
-                            : choiceRow(names::kAssignSelf, QStringLiteral("🏪  We deliver it ourselves"),
+                            : choiceRow(names::kAssignSelf, Icon::storefront, QStringLiteral("We deliver it ourselves"),
                                         QStringLiteral("No rider needed — settle Cash/Card at the counter"), false);
     connect(self, &QPushButton::clicked, this, [this] { toggleSelf(); });
     layout->addWidget(self);
@@ -116,19 +126,19 @@ void AssignSheet::refresh() {
         riders_->addStretch(1);
         return;
     }
-    QPushButton *autoRow = choiceRow(names::kAssignAuto, QStringLiteral("Auto-assign (least busy)"),
+    QPushButton *autoRow = choiceRow(names::kAssignAuto, std::nullopt, QStringLiteral("Auto-assign (least busy)"),
                                      QStringLiteral("Pick the boy with the fewest active deliveries"), false);
     connect(autoRow, &QPushButton::clicked, this, [this] { autoAssign(); });
     riders_->addWidget(autoRow);
     const QString current = order_.assignedDeliveryBoyId.value_or(QString());
     for (const StaffMember &rider : riders) {
-        QPushButton *row = choiceRow(names::assignRider(rider.id), rider.name, loadLine(riderLoad(rider.id, active)),
+        QPushButton *row = choiceRow(names::assignRider(rider.id), std::nullopt, rider.name, loadLine(riderLoad(rider.id, active)),
                                      !current.isEmpty() && rider.id == current);
         connect(row, &QPushButton::clicked, this, [this, id = rider.id, name = rider.name] { assign(id, name); });
         riders_->addWidget(row);
     }
     if (!current.isEmpty()) {
-        QPushButton *unassign = choiceRow(names::kAssignUnassign, QStringLiteral("Unassign"),
+        QPushButton *unassign = choiceRow(names::kAssignUnassign, std::nullopt, QStringLiteral("Unassign"),
                                           QStringLiteral("Return to the available pool"), false,
                                           AppColors::warning().name());
         connect(unassign, &QPushButton::clicked, this, [this] { this->unassign(); });

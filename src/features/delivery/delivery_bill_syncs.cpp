@@ -15,6 +15,8 @@
 #include "features/delivery/delivery_services.h"
 #include "features/waiter/live/live_order_providers.h"
 
+#include <algorithm>
+
 namespace features::delivery {
 
 using Claim = FirebaseService::CloseBatchClaim;
@@ -157,11 +159,16 @@ int syncDeliveryBills(state::ProviderContainer &container, const OrderWalk &walk
     const QHash<QString, BillRepository::BillPtr> live = bills.liveBillByKitchenOrderId();
     int updated = 0;
     walk([&](const WaiterOrder &order) {
-        if (order.status != OrderStatus::delivered || isPartnerOrder(order)) return;
-        const QString method = order.paymentMethod.value_or(QString()).trimmed();
+        if (order.status != OrderStatus::delivered || !order.paymentMethod) return;
+        const auto found = live.constFind(order.id);
+        if (found == live.cend() || !*found) return;
+        const BillRepository::BillPtr &stored = *found;
+        // Most delivered orders' bills already carry their payment: settled without a copy.
+        const QString &typed = *order.paymentMethod;
+        if (stored->paymentMethod == typed && stored->isPickup == order.isPickup && typed != QLatin1String("Split")) return;
+        if (isPartnerOrder(order)) return;
+        const QString method = typed.trimmed();
         if (method.isEmpty() || OrderChannel::isSettlementMethod(method)) return;
-        const BillRepository::BillPtr stored = live.value(order.id);
-        if (!stored) return;
         const bool split = method == QLatin1String("Split");
         const bool due = stored->paymentMethod != method ||
                          (split && (stored->splitCash != order.splitCash || stored->splitCard != order.splitCard)) ||
@@ -199,24 +206,61 @@ const state::Provider<void> customerDeliveryBillProvider("customerDeliveryBill",
     auto memory = std::make_shared<CustomerBillMemory>();
     ref.listen<LiveBook>(deliveryBookProvider, [c, memory](const LiveBook *, const LiveBook &next) {
         if (!next.valueOrNull()) return;
-        // Only delivered web orders can need a bill: the pass gets those, not the whole book.
+        // Only delivered web orders can need a bill, and only the owner's device mints: the pass
+        // gets those orders (newest first, as the list gives them), and none on other devices,
+        // where it still repairs.
         std::vector<WaiterOrder> orders;
-        bookOf(next).forEach([&](const WaiterOrder &order) {
-            if (mintable(order)) orders.push_back(order);
-        });
+        const std::optional<AuthSession> session = c->read(deskSessionProvider);
+        if (session && session->role == QLatin1String("admin")) {
+            bookOf(next).forEachUnordered([&](const WaiterOrder &order) {
+                if (mintable(order)) orders.push_back(order);
+            });
+            std::sort(orders.begin(), orders.end(), [](const WaiterOrder &a, const WaiterOrder &b) {
+                const int64_t at = a.createdAt.microsecondsSinceEpoch();
+                const int64_t bt = b.createdAt.microsecondsSinceEpoch();
+                return at != bt ? at > bt : a.id < b.id;
+            });
+        }
         async::fireAndForget(billCustomerDeliveries(*c, std::move(orders), memory),
                              QStringLiteral("customerDeliveryBill"));
     });
 });
 
+namespace {
+
+// Where the bill sync's last pass left off: an order that has not changed since, whose bill has
+// not changed either, would be judged the same again.
+struct BillSyncMemo {
+    std::weak_ptr<const DeliveryBook> book;  // weak: a later book may take the same address
+    uint64_t stamp = 0;
+    uint64_t billsRevision = 0;
+    bool valid = false;
+};
+
+}  // namespace
+
 const state::Provider<void> deliveryBillSyncProvider("deliveryBillSync", [](state::Ref &ref) {
     state::ProviderContainer *c = &ref.container();
-    ref.listen<LiveBook>(deliveryBookProvider, [c](const LiveBook *, const LiveBook &next) {
+    auto memo = std::make_shared<BillSyncMemo>();
+    ref.listen<LiveBook>(deliveryBookProvider, [c, memo](const LiveBook *, const LiveBook &next) {
         if (!next.valueOrNull()) return;
-        const DeliveryBook &book = bookOf(next);
+        const std::shared_ptr<const DeliveryBook> &held = next.valueOrNull()->book;
+        if (!held) return;
+        const DeliveryBook &book = *held;
+        const uint64_t billsRevision = DatabaseService::billsBox().revision();
         try {
-            syncDeliveryBills(*c, [&book](const OrderVisit &visit) { book.forEach(visit); });
+            bool sinceLast = memo->valid && memo->book.lock() == held && memo->billsRevision == billsRevision;
+            int updated = 0;
+            if (sinceLast)
+                updated = syncDeliveryBills(*c, [&](const OrderVisit &visit) {
+                    sinceLast = book.changedSince(memo->stamp, visit);
+                });
+            if (!sinceLast)
+                updated = syncDeliveryBills(*c, [&book](const OrderVisit &visit) { book.forEachUnordered(visit); });
+            // A pass that wrote bills, or failed, looks at every order again next time.
+            *memo = BillSyncMemo{held, book.stamp(), billsRevision, updated == 0};
         } catch (const std::exception &) {
+            memo->valid = false;
             deliveryBillSyncLog(QStringLiteral("failed: %1").arg(utils::errorText(std::current_exception())));
         }
     });

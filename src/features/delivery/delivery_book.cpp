@@ -6,6 +6,10 @@ namespace features::delivery {
 
 namespace {
 
+// Enough for the changes between two lists many times over; a listener further behind looks at
+// every order once.
+constexpr std::size_t kRememberedChanges = 4'096;
+
 std::optional<int64_t> deliveredKey(const WaiterOrder &order) {
     if (!order.deliveredAt) return std::nullopt;
     return order.deliveredAt->microsecondsSinceEpoch();
@@ -21,6 +25,11 @@ void DeliveryBook::apply(const Changes &changes) {
 
 void DeliveryBook::put(const QString &id, WaiterOrder order) {
     remove(id);
+    changes_.emplace_back(++stamp_, id);
+    if (changes_.size() > kRememberedChanges) {
+        forgotBefore_ = changes_.front().first;
+        changes_.pop_front();
+    }
     created_.insert(Key{order.createdAt.microsecondsSinceEpoch(), id});
     if (const auto at = deliveredKey(order)) delivered_.insert(Key{*at, id});
     byId_.insert(id, std::move(order));
@@ -38,6 +47,8 @@ void DeliveryBook::clear() {
     byId_.clear();
     created_.clear();
     delivered_.clear();
+    changes_.clear();
+    forgotBefore_ = stamp_;
 }
 
 Orders DeliveryBook::all() const {

@@ -11,7 +11,9 @@
 #include <QHash>
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <set>
@@ -31,11 +33,32 @@ public:
 
     std::size_t size() const { return byId_.size(); }
 
+    // A count that moves with every order put into the book. changedSince hands `fn` each order
+    // put after `stamp` (and still in the book) and answers true; false when the book cannot
+    // tell (it was emptied since, or forgot that far back), and then it hands nothing.
+    uint64_t stamp() const { return stamp_; }
+    template <typename Fn>
+    bool changedSince(uint64_t stamp, Fn &&fn) const {
+        if (stamp < forgotBefore_) return false;
+        auto it = std::upper_bound(changes_.begin(), changes_.end(), stamp,
+                                   [](uint64_t at, const std::pair<uint64_t, QString> &change) { return at < change.first; });
+        for (; it != changes_.end(); ++it) {
+            const auto found = byId_.constFind(it->second);
+            if (found != byId_.cend()) fn(found.value());
+        }
+        return true;
+    }
+
     // Every order, newest created first (equal times by id).
     Orders all() const;
     template <typename Fn>
     void forEach(Fn &&fn) const {
         for (const Key &key : created_) fn(byId_.find(key.second).value());
+    }
+    // Every order in no particular order, for passes that look at each order on its own.
+    template <typename Fn>
+    void forEachUnordered(Fn &&fn) const {
+        for (auto it = byId_.cbegin(); it != byId_.cend(); ++it) fn(it.value());
     }
     // The orders created, or delivered, at or after `from` and at or before `to` (none: no end),
     // newest first. A superset of any test on those bounds, which the caller still applies.
@@ -64,6 +87,10 @@ private:
     QHash<QString, WaiterOrder> byId_;
     Index created_;
     Index delivered_;
+    // The latest puts, oldest first, as (stamp, id); older ones are forgotten.
+    std::deque<std::pair<uint64_t, QString>> changes_;
+    uint64_t stamp_ = 0;
+    uint64_t forgotBefore_ = 0;
 };
 
 // What the book's provider holds: the live book and its change count. The book is changed in

@@ -4,11 +4,13 @@
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/utils/clock.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/bottom_sheet.h"
 #include "core/widgets/chips.h"
 #include "core/widgets/dialogs.h"
+#include "core/widgets/icon_button.h"
 #include "core/widgets/segmented_switch.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/text_style.h"
@@ -93,7 +95,11 @@ DeliveryOrdersSheet::DeliveryOrdersSheet(state::ProviderContainer &container) {
     auto *mainColumn = new QVBoxLayout(main);
     mainColumn->setContentsMargins(0, 0, 0, 0);
     mainColumn->setSpacing(8);
-    mainColumn->addWidget(styledLabel(QStringLiteral("🛵  Delivery · today"), AppTypography::headingSmall()));
+    auto *title = new QHBoxLayout;
+    title->setSpacing(8);
+    title->addWidget(Icon::label(Icon::deliveryDining, AppColors::neonGreen(), 26));
+    title->addWidget(styledLabel(QStringLiteral("Delivery · today"), AppTypography::headingSmall()), 1);
+    mainColumn->addLayout(title);
     toggle_ = new SegmentedSwitch({QStringLiteral("By delivery boy"), QStringLiteral("All orders")});
     toggle_->setObjectName(names::kOrdersToggle);
     connect(toggle_, &SegmentedSwitch::currentChanged, this, [this](int index) {
@@ -136,14 +142,13 @@ DeliveryOrdersSheet::DeliveryOrdersSheet(state::ProviderContainer &container) {
     detailColumn->setContentsMargins(0, 0, 0, 0);
     detailColumn->setSpacing(8);
     auto *head = new QHBoxLayout;
-    auto *back = new QPushButton(QStringLiteral("←"));
-    back->setObjectName(names::kOrdersBack);
-    back->setFixedSize(44, 44);
-    connect(back, &QPushButton::clicked, this, [this] {
+    auto *back = new IconButton(Icon::arrowBack, QStringLiteral("Back"), [this] {
         opened_.reset();
         refresh();
     });
+    back->setObjectName(names::kOrdersBack);
     head->addWidget(back);
+    head->addWidget(Icon::label(Icon::deliveryDining, AppColors::neonGreen(), 24));
     detailName_ = styledLabel(QString(), AppTypography::headingSmall());
     detailName_->setTextFormat(Qt::PlainText);
     head->addWidget(detailName_, 1);
@@ -231,7 +236,8 @@ void DeliveryOrdersSheet::showHandlers(const std::vector<DeliveryBoyToday> &rows
         auto *line = new QHBoxLayout(button);
         line->setContentsMargins(12, 10, 12, 10);
         auto *texts = new QVBoxLayout;
-        QLabel *name = styledLabel(QStringLiteral("👤  ") + row.name, AppTypography::bodyLarge());
+        line->addWidget(Icon::label(Icon::person, AppColors::textSecondary(), 24));
+        QLabel *name = styledLabel(row.name, AppTypography::bodyLarge());
         name->setTextFormat(Qt::PlainText);
         QLabel *figures = styledLabel(QStringLiteral("%1 deliveries · Cash %2 · Card %3")
                                           .arg(row.summary.count)
@@ -245,7 +251,7 @@ void DeliveryOrdersSheet::showHandlers(const std::vector<DeliveryBoyToday> &rows
                           ? new Pill(region.money(row.cashToVerify) + QStringLiteral(" cash to verify"), QStringLiteral("warning"))
                           : new Pill(QStringLiteral("All cash verified"));
         line->addWidget(badge);
-        line->addWidget(styledLabel(QStringLiteral("›"), AppTypography::headingSmall()));
+        line->addWidget(Icon::label(Icon::chevronRight, AppColors::textSecondary(), 24));
         for (QWidget *w : button->findChildren<QWidget *>()) w->setAttribute(Qt::WA_TransparentForMouseEvents);
         button->setMinimumHeight(line->sizeHint().height());
         connect(button, &QPushButton::clicked, this, [this, key = row.key] {

@@ -149,10 +149,10 @@ void TableForm::save() {
     setSaving(true);
     widgets::start(this, QStringLiteral("Tables"), [this, table]() -> QCoro::Task<> {
         auto saving = TableService::save(table);
-        const std::optional<QString> failure = co_await widgets::bound(this, std::move(saving));
+        const utils::Result<> written = co_await widgets::bound(this, std::move(saving));
         setSaving(false);
-        if (failure) {
-            floorSnack(this, *failure, 4'000, true);
+        if (!written) {
+            floorSnack(this, written.message(), 4'000, true);
             co_return;
         }
         closeSheet();
@@ -173,10 +173,10 @@ void TableForm::remove() {
         if (!yes) co_return;
         setSaving(true);
         auto deleting = TableService::remove(id);
-        const std::optional<QString> failure = co_await widgets::bound(this, std::move(deleting));
-        if (failure) {
+        const utils::Result<> removed = co_await widgets::bound(this, std::move(deleting));
+        if (!removed) {
             setSaving(false);
-            floorSnack(this, *failure, 4'000, true);
+            floorSnack(this, removed.message(), 4'000, true);
             co_return;
         }
         closeSheet();

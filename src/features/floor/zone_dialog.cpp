@@ -95,10 +95,10 @@ void ZoneDialog::save() {
     setBusy(true);
     widgets::start(this, QStringLiteral("Tables"), [this, zone, isNew]() -> QCoro::Task<> {
         auto saving = ZoneService::save(zone);
-        const std::optional<QString> failure = co_await widgets::bound(this, std::move(saving));
+        const utils::Result<> written = co_await widgets::bound(this, std::move(saving));
         setBusy(false);
-        if (failure) {
-            floorSnack(this, *failure, 5'000, true);
+        if (!written) {
+            floorSnack(this, written.message(), 5'000, true);
             co_return;
         }
         const auto afterCreate = context_.afterCreate;
@@ -125,10 +125,10 @@ void ZoneDialog::remove() {
     setBusy(true);
     widgets::start(this, QStringLiteral("Tables"), [this, id]() -> QCoro::Task<> {
         auto deleting = ZoneService::remove(id);
-        const std::optional<QString> failure = co_await widgets::bound(this, std::move(deleting));
+        const utils::Result<> written = co_await widgets::bound(this, std::move(deleting));
         setBusy(false);
-        if (failure) {
-            floorSnack(this, *failure, 5'000, true);
+        if (!written) {
+            floorSnack(this, written.message(), 5'000, true);
             co_return;
         }
         const auto afterDelete = context_.afterDelete;

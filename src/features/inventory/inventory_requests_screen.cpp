@@ -9,7 +9,6 @@
 #include "core/widgets/app_card.h"
 #include "core/widgets/chips.h"
 #include "core/widgets/icon_button.h"
-#include "core/widgets/layout_clear.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
 #include "core/widgets/text_style.h"
@@ -62,66 +61,75 @@ InventoryRequestsScreen::InventoryRequestsScreen(QWidget *parent)
     body_ = new QVBoxLayout(host);
     body_->setContentsMargins(0, 0, 0, 0);
     body_->setSpacing(10);
+    // The states of the list, made once and shown or hidden; the cards follow them.
+    spinner_ = new Spinner(28);
+    body_->addWidget(spinner_, 0, Qt::AlignHCenter);
+    inbox_ = Icon::label(Icon::moveToInbox, AppColors::textMuted(), 48);
+    body_->addWidget(inbox_, 0, Qt::AlignHCenter);
+    note_ = centred(QString(), names::requestsEmpty);
+    body_->addWidget(note_);
+    cards_ = std::make_unique<widgets::KeyedRows<QString, ShownRequest>>(
+        body_, [this](const ShownRequest &shown) { return requestCardWidget(shown.first, shown.second); }, nullptr, 3);
     page->column()->addWidget(host);
     page->column()->addStretch(1);
     watcher_->rebuild();
 }
 
+InventoryRequestsScreen::~InventoryRequestsScreen() = default;
+
 void InventoryRequestsScreen::refresh() {
     const state::AsyncValue<InventoryRequests> &value = watcher_->watch(inventoryRequestsProvider);
-    clearLayout(body_);
     const InventoryRequests *list = value.valueOrNull();
-    if (!list && value.isLoading()) {
-        body_->addWidget(new Spinner(28), 0, Qt::AlignHCenter);
-        return;
+    const bool loading = !list && value.isLoading();
+    spinner_->setVisible(loading);
+    inbox_->setVisible(list && list->empty());
+    note_->setVisible(!loading && (!list || list->empty()));
+    note_->setText(list ? QStringLiteral("No stock requests.") : QStringLiteral("Could not load requests"));
+    // A card per request, kept while the request and its fulfilment stay as they were.
+    std::vector<std::pair<QString, ShownRequest>> cards;
+    if (list)
+        for (const InventoryRequest &request : sortedRequests(*list))
+            cards.push_back({request.id, {request, fulfilling_.contains(request.id)}});
+    cards_->sync(cards);
+}
+
+QWidget *InventoryRequestsScreen::requestCardWidget(const InventoryRequest &request, bool running) {
+    const RequestCard texts = requestCard(request);
+    auto *card = new AppCard(nullptr, 14);
+    card->setObjectName(names::requestCard(request.id));
+    auto *column = static_cast<QVBoxLayout *>(card->layout());
+    auto *top = new QHBoxLayout;
+    QLabel *title = styledLabel(texts.title, AppTypography::bodyLarge());
+    title->setStyleSheet(QStringLiteral("font-weight: 700;"));
+    title->setWordWrap(true);
+    top->addWidget(title, 1);
+    top->addWidget(new Pill(texts.badge, toneOf(texts.badge)));
+    column->addLayout(top);
+    QLabel *by = styledLabel(texts.byLine, AppTypography::bodySmall());
+    by->setProperty("tone", QStringLiteral("secondary"));
+    column->addWidget(by);
+    if (!request.note.isEmpty()) {
+        QLabel *note = styledLabel(request.note, AppTypography::bodySmall());
+        note->setWordWrap(true);
+        column->addWidget(note);
     }
-    if (!list) {
-        body_->addWidget(centred(QStringLiteral("Could not load requests"), names::requestsEmpty));
-        return;
+    if (texts.answerable) {
+        const bool running = fulfilling_.contains(request.id);
+        auto *actions = new QHBoxLayout;
+        actions->addStretch(1);
+        AppButton *rejectButton = AppButton::outlined(QStringLiteral("Reject"), [this, request] { reject(request); });
+        rejectButton->setObjectName(names::requestCard(request.id) + QStringLiteral(".reject"));
+        rejectButton->setColor(AppColors::error());
+        rejectButton->setEnabled(!running);
+        actions->addWidget(rejectButton);
+        AppButton *fulfilButton = AppButton::primary(QStringLiteral("Fulfil"), [this, request] { fulfil(request); });
+        fulfilButton->setObjectName(names::requestCard(request.id) + QStringLiteral(".fulfil"));
+        fulfilButton->setLoading(running);
+        fulfilButton->setEnabled(!running);
+        actions->addWidget(fulfilButton);
+        column->addLayout(actions);
     }
-    if (list->empty()) {
-        body_->addWidget(Icon::label(Icon::moveToInbox, AppColors::textMuted(), 48), 0, Qt::AlignHCenter);
-        body_->addWidget(centred(QStringLiteral("No stock requests."), names::requestsEmpty));
-        return;
-    }
-    for (const InventoryRequest &request : sortedRequests(*list)) {
-        const RequestCard texts = requestCard(request);
-        auto *card = new AppCard(nullptr, 14);
-        card->setObjectName(names::requestCard(request.id));
-        auto *column = static_cast<QVBoxLayout *>(card->layout());
-        auto *top = new QHBoxLayout;
-        QLabel *title = styledLabel(texts.title, AppTypography::bodyLarge());
-        title->setStyleSheet(QStringLiteral("font-weight: 700;"));
-        title->setWordWrap(true);
-        top->addWidget(title, 1);
-        top->addWidget(new Pill(texts.badge, toneOf(texts.badge)));
-        column->addLayout(top);
-        QLabel *by = styledLabel(texts.byLine, AppTypography::bodySmall());
-        by->setProperty("tone", QStringLiteral("secondary"));
-        column->addWidget(by);
-        if (!request.note.isEmpty()) {
-            QLabel *note = styledLabel(request.note, AppTypography::bodySmall());
-            note->setWordWrap(true);
-            column->addWidget(note);
-        }
-        if (texts.answerable) {
-            const bool running = fulfilling_.contains(request.id);
-            auto *actions = new QHBoxLayout;
-            actions->addStretch(1);
-            AppButton *rejectButton = AppButton::outlined(QStringLiteral("Reject"), [this, request] { reject(request); });
-            rejectButton->setObjectName(names::requestCard(request.id) + QStringLiteral(".reject"));
-            rejectButton->setColor(AppColors::error());
-            rejectButton->setEnabled(!running);
-            actions->addWidget(rejectButton);
-            AppButton *fulfilButton = AppButton::primary(QStringLiteral("Fulfil"), [this, request] { fulfil(request); });
-            fulfilButton->setObjectName(names::requestCard(request.id) + QStringLiteral(".fulfil"));
-            fulfilButton->setLoading(running);
-            fulfilButton->setEnabled(!running);
-            actions->addWidget(fulfilButton);
-            column->addLayout(actions);
-        }
-        body_->addWidget(card);
-    }
+    return card;
 }
 
 void InventoryRequestsScreen::fulfil(const InventoryRequest &request) {

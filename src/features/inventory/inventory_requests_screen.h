@@ -1,11 +1,16 @@
 #pragma once
 
+#include "core/widgets/keyed_rows.h"
 #include "models/inventory.h"
 
 #include <QSet>
 #include <QString>
 #include <QWidget>
 
+#include <memory>
+#include <utility>
+
+class QLabel;
 class QVBoxLayout;
 namespace state {
 class ProviderWatcher;
@@ -19,6 +24,7 @@ class InventoryRequestsScreen : public QWidget {
     Q_OBJECT
 public:
     explicit InventoryRequestsScreen(QWidget *parent = nullptr);
+    ~InventoryRequestsScreen() override;
 
     void fulfil(const InventoryRequest &request);
     void reject(const InventoryRequest &request);
@@ -26,10 +32,18 @@ public:
     void shareList();
 
 private:
+    // A request with whether its fulfilment is running.
+    using ShownRequest = std::pair<InventoryRequest, bool>;
+
     void refresh();
+    QWidget *requestCardWidget(const InventoryRequest &request, bool running);
 
     state::ProviderWatcher *watcher_;
     QVBoxLayout *body_;
+    QWidget *spinner_;
+    QWidget *inbox_;
+    QLabel *note_;
+    std::unique_ptr<widgets::KeyedRows<QString, ShownRequest>> cards_;
     QSet<QString> fulfilling_;
 };
 

@@ -166,38 +166,52 @@ void ItemFormSheet::refresh() {
 
 void ItemFormSheet::rebuildCategories() {
     const RestaurantSettings &settings = *watcher_->read(settingsProvider);
-    clearLayout(categories_);
-    for (const QString &category : formCategories(settings, category_)) {
-        auto *chip = new Chip(category);
-        chip->setIcon(Icon::icon(inventoryCategoryIcon(category), AppColors::textSecondary(), 18));
-        chip->setCheckable(true);
-        chip->setChecked(category == category_);
-        chip->setObjectName(names::formCategories + QLatin1Char('.') + category);
-        connect(chip, &QPushButton::clicked, this, [this, category] { chooseCategory(category); });
-        if (isCustomCategory(settings, category))
-            HandTap::on(chip, {.onLongPress = [this, category] { removeCategory(category); }});
-        categories_->addWidget(chip);
+    // The chips are made again only when the categories change; which one is picked is set in place.
+    std::vector<std::pair<QString, bool>> shown;
+    for (const QString &category : formCategories(settings, category_))
+        shown.push_back({category, isCustomCategory(settings, category)});
+    if (shown != shownCategories_) {
+        shownCategories_ = shown;
+        clearLayout(categories_);
+        categoryChips_.clear();
+        for (const auto &[category, custom] : shown) {
+            auto *chip = new Chip(category);
+            chip->setIcon(Icon::icon(inventoryCategoryIcon(category), AppColors::textSecondary(), 18));
+            chip->setCheckable(true);
+            chip->setObjectName(names::formCategories + QLatin1Char('.') + category);
+            connect(chip, &QPushButton::clicked, this, [this, category] { chooseCategory(category); });
+            if (custom) HandTap::on(chip, {.onLongPress = [this, category] { removeCategory(category); }});
+            categories_->addWidget(chip);
+            categoryChips_.push_back({category, chip});
+        }
+        auto *add = new Chip(QStringLiteral("New"));
+        add->setIcon(Icon::icon(Icon::add, AppColors::textSecondary(), 18));
+        add->setObjectName(names::formNewCategory);
+        connect(add, &QPushButton::clicked, this, [this] { addCategory(); });
+        categories_->addWidget(add);
     }
-    auto *add = new Chip(QStringLiteral("New"));
-    add->setIcon(Icon::icon(Icon::add, AppColors::textSecondary(), 18));
-    add->setObjectName(names::formNewCategory);
-    connect(add, &QPushButton::clicked, this, [this] { addCategory(); });
-    categories_->addWidget(add);
+    for (const auto &[category, chip] : categoryChips_) chip->setChecked(category == category_);
 }
 
 void ItemFormSheet::rebuildCommonItems() {
     const QStringList &names = commonItems(category_);
     const QString typed = name_->text().trimmed();
-    clearLayout(common_);
     commonLabel_->setVisible(!names.isEmpty());
     commonHost_->setVisible(!names.isEmpty());
-    for (const QString &name : names) {
-        auto *chip = new Chip(name);
-        chip->setCheckable(true);
-        chip->setChecked(typed == name);
-        connect(chip, &QPushButton::clicked, this, [this, name] { name_->setText(name); });
-        common_->addWidget(chip);
+    // Typing a name only ticks the chip it matches; the chips change with the category.
+    if (names != shownCommon_) {
+        shownCommon_ = names;
+        clearLayout(common_);
+        commonChips_.clear();
+        for (const QString &name : names) {
+            auto *chip = new Chip(name);
+            chip->setCheckable(true);
+            connect(chip, &QPushButton::clicked, this, [this, name] { name_->setText(name); });
+            common_->addWidget(chip);
+            commonChips_.push_back({name, chip});
+        }
     }
+    for (const auto &[name, chip] : commonChips_) chip->setChecked(typed == name);
 }
 
 void ItemFormSheet::chooseCategory(const QString &category) {

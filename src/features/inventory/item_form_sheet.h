@@ -2,12 +2,16 @@
 
 #include "features/inventory/item_form_model.h"
 
+#include <QStringList>
 #include <QWidget>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 class AppButton;
 class AppTextField;
+class Chip;
 class FlowLayout;
 class QComboBox;
 class QLabel;
@@ -46,6 +50,10 @@ private:
     QLabel *commonLabel_;
     QWidget *commonHost_;
     FlowLayout *common_;
+    std::vector<std::pair<QString, bool>> shownCategories_;  // each with whether the owner added it
+    std::vector<std::pair<QString, Chip *>> categoryChips_;
+    QStringList shownCommon_;
+    std::vector<std::pair<QString, Chip *>> commonChips_;
     AppTextField *name_;
     AppTextField *quantity_;
     QComboBox *unitBox_;

@@ -5,7 +5,6 @@
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_card.h"
 #include "core/widgets/icon_button.h"
-#include "core/widgets/layout_clear.h"
 #include "core/widgets/route.h"
 #include "core/widgets/text_style.h"
 #include "features/inventory/inventory_providers.h"
@@ -96,53 +95,77 @@ InventoryItemHistoryScreen::InventoryItemHistoryScreen(QString itemId, std::func
     body_ = new QVBoxLayout(host);
     body_->setContentsMargins(0, 0, 0, 0);
     body_->setSpacing(8);
+    parts_ = std::make_unique<widgets::KeyedRows<QString, QStringList>>(
+        body_, [this](const QStringList &shows) { return part(shows); });
     page_->column()->addWidget(host);
     page_->column()->addStretch(1);
     watcher_->rebuild();
 }
 
+InventoryItemHistoryScreen::~InventoryItemHistoryScreen() = default;
+
 void InventoryItemHistoryScreen::refresh() {
     const InventoryItems &items = watcher_->watch(inventoryItemsProvider);
     const RestaurantSettings &settings = *watcher_->watch(settingsProvider);
     const RegionConfig &region = RegionConfig::fromCountry(settings.country);
-    clearLayout(body_);
     InventoryRepository::ItemPtr item;
     for (const auto &candidate : items)
         if (candidate->id == itemId_) item = candidate;
     editButton_->setVisible(bool(item));
+    page_->titleLabel()->setText(item ? item->name : QStringLiteral("Item history"));
+    // The page's parts as texts; a part is made again only when its texts changed.
+    std::vector<std::pair<QString, QStringList>> parts;
     if (!item) {
-        page_->titleLabel()->setText(QStringLiteral("Item history"));
-        body_->addWidget(centredGrey(QStringLiteral("Item not found"), names::historyNotFound));
-        return;
+        parts.push_back({QStringLiteral("notFound"), {QStringLiteral("notFound")}});
+    } else {
+        const Valuation v = valuationOf(*item, region);
+        parts.push_back({QStringLiteral("figures"),
+                         {QStringLiteral("figures"), v.inStock, v.avgCost, v.value, v.low ? v.lowLine : QString()}});
+        parts.push_back({QStringLiteral("caption"), {QStringLiteral("caption")}});
+        const InventoryRepository::Movements movements =
+            watcher_->notifier(inventoryItemsProvider).movementsFor(itemId_);
+        if (movements.empty()) parts.push_back({QStringLiteral("empty"), {QStringLiteral("empty")}});
+        for (const auto &movement : movements) {
+            const MovementRow row = movementRow(*movement, region);
+            parts.push_back({QStringLiteral("movement.") + movement->id,
+                             {QStringLiteral("movement"), row.out ? QStringLiteral("out") : QString(), row.title,
+                              row.detail, row.amount}});
+        }
     }
-    page_->titleLabel()->setText(item->name);
-    const Valuation v = valuationOf(*item, region);
+    parts_->sync(parts);
+}
+
+QWidget *InventoryItemHistoryScreen::part(const QStringList &shows) {
+    const QString &kind = shows.value(0);
+    if (kind == QLatin1String("notFound")) return centredGrey(QStringLiteral("Item not found"), names::historyNotFound);
+    if (kind == QLatin1String("caption")) {
+        QLabel *caption = styledLabel(QStringLiteral("Purchase & usage history"), AppTypography::bodyLarge());
+        caption->setStyleSheet(QStringLiteral("font-weight: 700;"));
+        return caption;
+    }
+    if (kind == QLatin1String("empty"))
+        return centredGrey(QStringLiteral("No stock movements yet.\nRestock or use this item to build its history."),
+                           names::historyEmpty);
+    if (kind == QLatin1String("movement"))
+        return movementCard(MovementRow{shows.value(1) == QLatin1String("out"), shows.value(2), shows.value(3),
+                                        shows.value(4)});
+    const bool low = !shows.value(4).isEmpty();
     auto *card = new AppCard(nullptr, 16);
     auto *figures = new QHBoxLayout;
-    figures->addWidget(figure(QStringLiteral("IN STOCK"), v.inStock, v.low ? AppColors::warning() : AppColors::textPrimary()), 1);
-    figures->addWidget(figure(QStringLiteral("AVG COST"), v.avgCost, AppColors::neonGreen()), 1);
-    figures->addWidget(figure(QStringLiteral("STOCK VALUE"), v.value, AppColors::neonGreen()), 1);
+    figures->addWidget(figure(QStringLiteral("IN STOCK"), shows.value(1), low ? AppColors::warning() : AppColors::textPrimary()), 1);
+    figures->addWidget(figure(QStringLiteral("AVG COST"), shows.value(2), AppColors::neonGreen()), 1);
+    figures->addWidget(figure(QStringLiteral("STOCK VALUE"), shows.value(3), AppColors::neonGreen()), 1);
     static_cast<QVBoxLayout *>(card->layout())->addLayout(figures);
-    if (v.low) {
+    if (low) {
         auto *lowRow = new QHBoxLayout;
         lowRow->setSpacing(6);
         lowRow->addWidget(Icon::label(Icon::warning, AppColors::warning(), 16));
-        QLabel *low = styledLabel(v.lowLine, AppTypography::bodySmall());
-        low->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::warning().name()));
-        lowRow->addWidget(low, 1);
+        QLabel *lowLine = styledLabel(shows.value(4), AppTypography::bodySmall());
+        lowLine->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::warning().name()));
+        lowRow->addWidget(lowLine, 1);
         static_cast<QVBoxLayout *>(card->layout())->addLayout(lowRow);
     }
-    body_->addWidget(card);
-    QLabel *caption = styledLabel(QStringLiteral("Purchase & usage history"), AppTypography::bodyLarge());
-    caption->setStyleSheet(QStringLiteral("font-weight: 700;"));
-    body_->addWidget(caption);
-    const InventoryRepository::Movements movements = watcher_->notifier(inventoryItemsProvider).movementsFor(itemId_);
-    if (movements.empty()) {
-        body_->addWidget(centredGrey(QStringLiteral("No stock movements yet.\nRestock or use this item to build its history."),
-                                     names::historyEmpty));
-        return;
-    }
-    for (const auto &movement : movements) body_->addWidget(movementCard(movementRow(*movement, region)));
+    return card;
 }
 
 }  // namespace features::inventory

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "core/widgets/keyed_rows.h"
+
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QLabel;
 class IconButton;
@@ -23,9 +27,12 @@ class InventoryItemHistoryScreen : public QWidget {
     Q_OBJECT
 public:
     InventoryItemHistoryScreen(QString itemId, std::function<void()> edit, QWidget *parent = nullptr);
+    ~InventoryItemHistoryScreen() override;
 
 private:
     void refresh();
+    // A part of the page from its texts: the kind first ("figures", "caption", "movement", ...).
+    QWidget *part(const QStringList &shows);
 
     state::ProviderWatcher *watcher_;
     QString itemId_;
@@ -33,6 +40,7 @@ private:
     settings::SettingsPage *page_;
     IconButton *editButton_;
     QVBoxLayout *body_;
+    std::unique_ptr<widgets::KeyedRows<QString, QStringList>> parts_;
 };
 
 }  // namespace features::inventory

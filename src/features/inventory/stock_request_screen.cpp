@@ -5,7 +5,6 @@
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_card.h"
-#include "core/widgets/layout_clear.h"
 #include "core/widgets/route.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/text_style.h"
@@ -53,6 +52,9 @@ StockRequestScreen::StockRequestScreen(QWidget *parent)
     rows_ = new QVBoxLayout(host);
     rows_->setContentsMargins(0, 0, 0, 0);
     rows_->setSpacing(8);
+    itemRows_ = std::make_unique<widgets::KeyedRows<QString, InventoryItem>>(
+        rows_, [this](const InventoryItem &item) { return itemRow(item); },
+        [this](QWidget *row, const InventoryItem &item) { setItemTexts(row, item); });
     column->addWidget(host);
     column->addStretch(1);
     sendButton_ = AppButton::primary(QString(), [this] { send(); });
@@ -74,67 +76,73 @@ void StockRequestScreen::showEvent(QShowEvent *event) {
     });
 }
 
+StockRequestScreen::~StockRequestScreen() = default;
+
 void StockRequestScreen::refresh() {
     const InventoryItems &items = watcher_->watch(inventoryItemsProvider);
     const bool none = items.empty();
     emptyState_->setVisible(none);
     hint_->setVisible(!none);
     sendButton_->setVisible(!none);
-    QStringList ids;
-    for (const auto &item : items) ids.append(item->id);
-    if (ids != shownIds_) {
-        // Rows are rebuilt per item id; a row's typed text comes back from what was entered.
-        shownIds_ = ids;
-        clearLayout(rows_);
-        fields_.clear();
-        cards_.clear();
-        for (const auto &item : items) {
-            const QString id = item->id;
-            auto *card = new AppCard(nullptr, 12);
-            cards_.insert(id, card);
-            auto *row = new QHBoxLayout;
-            row->setSpacing(12);
-            static_cast<QVBoxLayout *>(card->layout())->addLayout(row);
-            row->addWidget(categorySquare(item->category, 40, kBlue));
-            auto *texts = new QVBoxLayout;
-            texts->setSpacing(2);
-            QLabel *name = styledLabel(item->name, AppTypography::bodyLarge());
-            name->setMinimumWidth(0);
-            name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-            texts->addWidget(name);
-            QLabel *stock = styledLabel(QStringLiteral("In stock: %1 %2").arg(qtyStr(item->quantity), item->unit),
-                                        AppTypography::bodySmall());
-            stock->setStyleSheet(QStringLiteral("color: %1;").arg(
-                (isLow(*item) ? AppColors::error() : AppColors::textSecondary()).name()));
-            texts->addWidget(stock);
-            row->addLayout(texts, 1);
-            auto *field = new QLineEdit;
-            field->setObjectName(names::kitchenQty(id));
-            field->setPlaceholderText(QStringLiteral("Qty"));
-            field->setAlignment(Qt::AlignCenter);
-            field->setFixedSize(80, 44);
-            field->setValidator(quantityFilter(field));
-            field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-            for (const auto &[enteredId, quantity] : entered_)
-                if (enteredId == id) field->setText(qtyStr(quantity));
-            connect(field, &QLineEdit::textChanged, this, [this, id](const QString &text) {
-                enterQuantity(entered_, id, text);
-                if (AppCard *c = cards_.value(id))
-                    c->setColors(text.trimmed().isEmpty() ? AppColors::surfaceBorder() : AppColors::neonGreen(),
-                                 AppColors::surface());
-                refreshSendButton();
-            });
-            fields_.insert(id, field);
-            row->addWidget(field);
-            // A unit column of one width keeps the quantity fields in one line down the list.
-            QLabel *unit = styledLabel(item->unit, AppTypography::bodySmall());
-            unit->setFixedWidth(52);
-            row->addWidget(unit);
-            if (!field->text().trimmed().isEmpty()) card->setColors(AppColors::neonGreen(), AppColors::surface());
-            rows_->addWidget(card);
-        }
-    }
+    // A row per item, kept while the list changes around it (the quantity being typed keeps its
+    // focus); a kept row's name and stock are set in place.
+    std::vector<std::pair<QString, InventoryItem>> rows;
+    for (const auto &item : items) rows.push_back({item->id, *item});
+    itemRows_->sync(rows);
     refreshSendButton();
+}
+
+QWidget *StockRequestScreen::itemRow(const InventoryItem &item) {
+    const QString id = item.id;
+    auto *card = new AppCard(nullptr, 12);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(12);
+    static_cast<QVBoxLayout *>(card->layout())->addLayout(row);
+    row->addWidget(categorySquare(item.category, 40, kBlue));
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    QLabel *name = styledLabel(QString(), AppTypography::bodyLarge());
+    name->setObjectName(QStringLiteral("stockRequest.name"));
+    name->setMinimumWidth(0);
+    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    texts->addWidget(name);
+    QLabel *stock = styledLabel(QString(), AppTypography::bodySmall());
+    stock->setObjectName(QStringLiteral("stockRequest.stock"));
+    texts->addWidget(stock);
+    row->addLayout(texts, 1);
+    auto *field = new QLineEdit;
+    field->setObjectName(names::kitchenQty(id));
+    field->setPlaceholderText(QStringLiteral("Qty"));
+    field->setAlignment(Qt::AlignCenter);
+    field->setFixedSize(80, 44);
+    field->setValidator(quantityFilter(field));
+    field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    for (const auto &[enteredId, quantity] : entered_)
+        if (enteredId == id) field->setText(qtyStr(quantity));
+    connect(field, &QLineEdit::textChanged, this, [this, id, card](const QString &text) {
+        enterQuantity(entered_, id, text);
+        card->setColors(text.trimmed().isEmpty() ? AppColors::surfaceBorder() : AppColors::neonGreen(),
+                        AppColors::surface());
+        refreshSendButton();
+    });
+    row->addWidget(field);
+    // A unit column of one width keeps the quantity fields in one line down the list.
+    QLabel *unit = styledLabel(QString(), AppTypography::bodySmall());
+    unit->setObjectName(QStringLiteral("stockRequest.unit"));
+    unit->setFixedWidth(52);
+    row->addWidget(unit);
+    if (!field->text().trimmed().isEmpty()) card->setColors(AppColors::neonGreen(), AppColors::surface());
+    setItemTexts(card, item);
+    return card;
+}
+
+void StockRequestScreen::setItemTexts(QWidget *row, const InventoryItem &item) {
+    row->findChild<QLabel *>(QStringLiteral("stockRequest.name"))->setText(item.name);
+    QLabel *stock = row->findChild<QLabel *>(QStringLiteral("stockRequest.stock"));
+    stock->setText(QStringLiteral("In stock: %1 %2").arg(qtyStr(item.quantity), item.unit));
+    stock->setStyleSheet(
+        QStringLiteral("color: %1;").arg((isLow(item) ? AppColors::error() : AppColors::textSecondary()).name()));
+    row->findChild<QLabel *>(QStringLiteral("stockRequest.unit"))->setText(item.unit);
 }
 
 void StockRequestScreen::refreshSendButton() {

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "core/widgets/keyed_rows.h"
 #include "features/inventory/requests_model.h"
+#include "models/inventory.h"
 
 #include <QHash>
 #include <QWidget>
+
+#include <memory>
 
 class AppButton;
 class AppCard;
@@ -22,6 +26,7 @@ class StockRequestScreen : public QWidget {
     Q_OBJECT
 public:
     explicit StockRequestScreen(QWidget *parent = nullptr);
+    ~StockRequestScreen() override;
     void send();
     const EnteredQuantities &entered() const { return entered_; }
 
@@ -29,6 +34,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    QWidget *itemRow(const InventoryItem &item);
+    void setItemTexts(QWidget *row, const InventoryItem &item);
     void refresh();
     void refreshSendButton();
 
@@ -38,9 +45,7 @@ private:
     QWidget *hint_;
     AppButton *sendButton_;
     EnteredQuantities entered_;
-    QHash<QString, QLineEdit *> fields_;
-    QHash<QString, AppCard *> cards_;
-    QStringList shownIds_;
+    std::unique_ptr<widgets::KeyedRows<QString, InventoryItem>> itemRows_;
     bool sending_ = false;
     bool reloaded_ = false;
 };

@@ -3,7 +3,6 @@
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_text_field.h"
-#include "core/widgets/layout_clear.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/row_check_box.h"
 #include "core/widgets/text_style.h"
@@ -41,6 +40,13 @@ LoyaltyItemPicker::LoyaltyItemPicker(const Texts &texts, std::vector<MenuItem> m
     rows_ = new QVBoxLayout(list);
     rows_->setContentsMargins(0, 0, 0, 0);
     rows_->setSpacing(2);
+    none_ = styledLabel(QStringLiteral("No items"), AppTypography::bodyMedium());
+    none_->setProperty("tone", QStringLiteral("muted"));
+    rows_->addWidget(none_);
+    rows_->addStretch(1);
+    // A row per item, kept while a search narrows and widens the list (a ticked row stays ticked).
+    itemRows_ = std::make_unique<widgets::KeyedRows<QString, std::pair<QString, QString>>>(
+        rows_, [this](const std::pair<QString, QString> &item) { return itemRow(item.first, item.second); }, nullptr, 1);
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -62,37 +68,36 @@ LoyaltyItemPicker::LoyaltyItemPicker(const Texts &texts, std::vector<MenuItem> m
     fill(QString());
 }
 
+LoyaltyItemPicker::~LoyaltyItemPicker() = default;
+
 void LoyaltyItemPicker::fill(const QString &search) {
-    clearLayout(rows_);
     const std::vector<MenuItem> shown = pickableItems(menu_, search);
-    if (shown.empty()) {
-        QLabel *none = styledLabel(QStringLiteral("No items"), AppTypography::bodyMedium());
-        none->setProperty("tone", QStringLiteral("muted"));
-        rows_->addWidget(none);
+    none_->setVisible(shown.empty());
+    std::vector<std::pair<QString, std::pair<QString, QString>>> rows;
+    for (const MenuItem &item : shown) rows.push_back({item.id, {item.id, item.name}});
+    itemRows_->sync(rows);
+}
+
+QWidget *LoyaltyItemPicker::itemRow(const QString &id, const QString &name) {
+    QAbstractButton *row = nullptr;
+    if (several_) {
+        row = new RowCheckBox(name);
+        row->setChecked(picked_.contains(id));
+        connect(row, &QAbstractButton::toggled, this, [this, id](bool on) {
+            picked_.removeAll(id);
+            if (on) picked_.append(id);
+        });
+    } else {
+        auto *radio = new QRadioButton(name);
+        radio->setAutoExclusive(false);
+        radio->setChecked(picked_.contains(id));
+        connect(radio, &QAbstractButton::clicked, this, [this, id] { close(QVariant(id)); });
+        row = radio;
     }
-    for (const MenuItem &item : shown) {
-        const QString id = item.id;
-        QAbstractButton *row = nullptr;
-        if (several_) {
-            row = new RowCheckBox(item.name);
-            row->setChecked(picked_.contains(id));
-            connect(row, &QAbstractButton::toggled, this, [this, id](bool on) {
-                picked_.removeAll(id);
-                if (on) picked_.append(id);
-            });
-        } else {
-            auto *radio = new QRadioButton(item.name);
-            radio->setAutoExclusive(false);
-            radio->setChecked(picked_.contains(id));
-            connect(radio, &QAbstractButton::clicked, this, [this, id] { close(QVariant(id)); });
-            row = radio;
-        }
-        row->setObjectName(QStringLiteral("loyaltyPicker.item.") + id);
-        row->setFont(AppTypography::bodyMedium().font());
-        row->setMinimumHeight(44);
-        rows_->addWidget(row);
-    }
-    rows_->addStretch(1);
+    row->setObjectName(QStringLiteral("loyaltyPicker.item.") + id);
+    row->setFont(AppTypography::bodyMedium().font());
+    row->setMinimumHeight(44);
+    return row;
 }
 
 QCoro::Task<std::optional<QStringList>> LoyaltyItemPicker::choose(QWidget *from, Texts texts,

@@ -1,14 +1,18 @@
 #pragma once
 
 #include "core/widgets/dialogs.h"
+#include "core/widgets/keyed_rows.h"
 #include "models/menu.h"
 
 #include <QCoroTask>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
+class QLabel;
 class QVBoxLayout;
 
 namespace features::loyalty {
@@ -25,17 +29,22 @@ public:
         bool several = false;
     };
     LoyaltyItemPicker(const Texts &texts, std::vector<MenuItem> menu, QStringList picked);
+    ~LoyaltyItemPicker() override;
 
     static QCoro::Task<std::optional<QStringList>> choose(QWidget *from, Texts texts, std::vector<MenuItem> menu,
                                                           QStringList picked);
 
 private:
     void fill(const QString &search);
+    QWidget *itemRow(const QString &id, const QString &name);
 
     bool several_;
     std::vector<MenuItem> menu_;
     QStringList picked_;
     QVBoxLayout *rows_;
+    QLabel *none_;
+    // A row per item (its id and name), kept while a search narrows and widens the list.
+    std::unique_ptr<widgets::KeyedRows<QString, std::pair<QString, QString>>> itemRows_;
 };
 
 LoyaltyItemPicker::Texts earnPickerTexts();

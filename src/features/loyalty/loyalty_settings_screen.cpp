@@ -77,55 +77,86 @@ LoyaltySettingsScreen::LoyaltySettingsScreen(QWidget *parent)
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(12);
     column->addWidget(body_);
+    addScheme(body);
+    addPoints(body);
+    addStamps(body);
+    expiryHelp_ = stepper(body, QStringLiteral("expiry"), &expiryLabel_, QString(), kExpiryStepper, &draft_.expiry);
+    addReceiptAndCost(body);
 
-    auto card = [&](QVBoxLayout *into) {
-        auto *made = new AppCard;
-        into->addWidget(made);
-        auto *inner = static_cast<QVBoxLayout *>(made->layout());
-        inner->setSpacing(8);
-        return inner;
-    };
-    auto stepper = [&](QVBoxLayout *into, const QString &name, QLabel **label, const QString &text, StepperRange range,
-                       int *value) {
-        QVBoxLayout *inner = card(into);
-        auto *row = new QHBoxLayout;
-        QLabel *title = styledLabel(text, AppTypography::bodyLarge());
-        if (label) *label = title;
-        row->addWidget(title, 1);
-        auto *control = new Stepper(range.lower, range.upper, *value);
-        control->setStep(range.step);
-        control->setObjectName(QStringLiteral("loyaltySettings.") + name);
-        connect(control, &Stepper::valueChanged, this, [this, value](int v) {
-            *value = v;
-            refresh();
-        });
-        chipRefreshers_.push_back([control, value] { control->setValue(*value); });
-        row->addWidget(control);
-        inner->addLayout(row);
-        QLabel *help = wrapped();
-        inner->addWidget(help);
-        return help;
-    };
-    auto valueChips = [&](QVBoxLayout *into, const QString &name, const QString &text, std::vector<double> values,
-                          double *value) {
-        QVBoxLayout *inner = card(into);
-        inner->addWidget(styledLabel(text, AppTypography::bodyLarge()));
-        auto *chips = new ChipRow;
-        chips->setObjectName(QStringLiteral("loyaltySettings.") + name);
-        for (double v : values) chips->addChip(symbol_ + loyaltyAmount(v));
-        connect(chips, &ChipRow::selected, this, [this, values, value](int index) {
-            *value = values[size_t(index)];
-            refresh();
-        });
-        chipRefreshers_.push_back([chips, values, value] {
-            const auto at = std::find_if(values.begin(), values.end(), [&](double v) { return v == *value; });
-            chips->setSelectedIndex(at == values.end() ? -1 : int(at - values.begin()));
-        });
-        inner->addWidget(chips);
-        return inner;
-    };
+    save_ = AppButton::primary(QStringLiteral("Save"), [this] { save(); });
+    save_->setObjectName(QStringLiteral("loyaltySettings.save"));
+    column->addWidget(save_);
+    column->addStretch(1);
+    watcher_->rebuild();
+}
 
-    // How customers collect.
+QVBoxLayout *LoyaltySettingsScreen::card(QVBoxLayout *into) {
+    auto *made = new AppCard;
+    into->addWidget(made);
+    auto *inner = static_cast<QVBoxLayout *>(made->layout());
+    inner->setSpacing(8);
+    return inner;
+}
+
+QLabel *LoyaltySettingsScreen::stepper(QVBoxLayout *into, const QString &name, QLabel **label, const QString &text,
+                                       StepperRange range, int *value) {
+    QVBoxLayout *inner = card(into);
+    auto *row = new QHBoxLayout;
+    QLabel *title = styledLabel(text, AppTypography::bodyLarge());
+    if (label) *label = title;
+    row->addWidget(title, 1);
+    auto *control = new Stepper(range.lower, range.upper, *value);
+    control->setStep(range.step);
+    control->setObjectName(QStringLiteral("loyaltySettings.") + name);
+    connect(control, &Stepper::valueChanged, this, [this, value](int v) {
+        *value = v;
+        refresh();
+    });
+    chipRefreshers_.push_back([control, value] { control->setValue(*value); });
+    row->addWidget(control);
+    inner->addLayout(row);
+    QLabel *help = wrapped();
+    inner->addWidget(help);
+    return help;
+}
+
+QVBoxLayout *LoyaltySettingsScreen::valueChips(QVBoxLayout *into, const QString &name, const QString &text,
+                                               std::vector<double> values, double *value) {
+    QVBoxLayout *inner = card(into);
+    inner->addWidget(styledLabel(text, AppTypography::bodyLarge()));
+    auto *chips = new ChipRow;
+    chips->setObjectName(QStringLiteral("loyaltySettings.") + name);
+    for (double v : values) chips->addChip(symbol_ + loyaltyAmount(v));
+    connect(chips, &ChipRow::selected, this, [this, values, value](int index) {
+        *value = values[size_t(index)];
+        refresh();
+    });
+    chipRefreshers_.push_back([chips, values, value] {
+        const auto at = std::find_if(values.begin(), values.end(), [&](double v) { return v == *value; });
+        chips->setSelectedIndex(at == values.end() ? -1 : int(at - values.begin()));
+    });
+    inner->addWidget(chips);
+    return inner;
+}
+
+void LoyaltySettingsScreen::pickerTile(QVBoxLayout *into, const QString &name, const QString &text, QLabel **value,
+                                       std::function<void()> onTap) {
+    QVBoxLayout *inner = card(into);
+    auto *tile = static_cast<AppCard *>(inner->parentWidget());
+    tile->setObjectName(QStringLiteral("loyaltySettings.") + name);
+    tile->setOnTap(std::move(onTap));
+    auto *row = new QHBoxLayout;
+    auto *texts = new QVBoxLayout;
+    texts->addWidget(styledLabel(text, AppTypography::bodyLarge()));
+    *value = wrapped();
+    texts->addWidget(*value);
+    row->addLayout(texts, 1);
+    row->addWidget(styledLabel(QStringLiteral("›"), AppTypography::headingSmall()));
+    inner->addLayout(row);
+}
+
+// How customers collect.
+void LoyaltySettingsScreen::addScheme(QVBoxLayout *body) {
     QVBoxLayout *scheme = card(body);
     scheme->addWidget(styledLabel(QStringLiteral("How do customers collect?"), AppTypography::bodyLarge()));
     auto *schemes = new ChipRow;
@@ -140,7 +171,9 @@ LoyaltySettingsScreen::LoyaltySettingsScreen(QWidget *parent)
     scheme->addWidget(schemes);
     schemeWarning_ = wrapped();
     scheme->addWidget(schemeWarning_);
+}
 
+void LoyaltySettingsScreen::addPoints(QVBoxLayout *body) {
     pointsBox_ = new QWidget;
     auto *points = new QVBoxLayout(pointsBox_);
     points->setContentsMargins(0, 0, 0, 0);
@@ -161,7 +194,9 @@ LoyaltySettingsScreen::LoyaltySettingsScreen(QWidget *parent)
     rewardHelp_ = wrapped();
     reward->addWidget(rewardHelp_);
     body->addWidget(pointsBox_);
+}
 
+void LoyaltySettingsScreen::addStamps(QVBoxLayout *body) {
     stampsBox_ = new QWidget;
     auto *stamps = new QVBoxLayout(stampsBox_);
     stamps->setContentsMargins(0, 0, 0, 0);
@@ -171,26 +206,14 @@ LoyaltySettingsScreen::LoyaltySettingsScreen(QWidget *parent)
         ->setText(QStringLiteral("The customer buys this many times, then the next one is free."));
     headStartHelp_ = stepper(stamps, QStringLiteral("headStart"), nullptr, QStringLiteral("Free head start"),
                              kFreeHeadStartStepper, &draft_.headStart);
-    auto pickerTile = [&](const QString &name, const QString &text, QLabel **value, std::function<void()> onTap) {
-        QVBoxLayout *inner = card(stamps);
-        auto *tile = static_cast<AppCard *>(inner->parentWidget());
-        tile->setObjectName(QStringLiteral("loyaltySettings.") + name);
-        tile->setOnTap(std::move(onTap));
-        auto *row = new QHBoxLayout;
-        auto *texts = new QVBoxLayout;
-        texts->addWidget(styledLabel(text, AppTypography::bodyLarge()));
-        *value = wrapped();
-        texts->addWidget(*value);
-        row->addLayout(texts, 1);
-        row->addWidget(styledLabel(QStringLiteral("›"), AppTypography::headingSmall()));
-        inner->addLayout(row);
-    };
-    pickerTile(QStringLiteral("earnItems"), QStringLiteral("Earns a stamp"), &earnNames_, [this] { pickEarn(); });
-    pickerTile(QStringLiteral("rewardItem"), QStringLiteral("The free reward"), &rewardName_, [this] { pickReward(); });
+    pickerTile(stamps, QStringLiteral("earnItems"), QStringLiteral("Earns a stamp"), &earnNames_,
+               [this] { pickEarn(); });
+    pickerTile(stamps, QStringLiteral("rewardItem"), QStringLiteral("The free reward"), &rewardName_,
+               [this] { pickReward(); });
     body->addWidget(stampsBox_);
+}
 
-    expiryHelp_ = stepper(body, QStringLiteral("expiry"), &expiryLabel_, QString(), kExpiryStepper, &draft_.expiry);
-
+void LoyaltySettingsScreen::addReceiptAndCost(QVBoxLayout *body) {
     QVBoxLayout *qr = card(body);
     auto *qrRow = new settings::SettingsToggleRow(QStringLiteral("Join QR on the bill"), QString());
     qrRow->setObjectName(QStringLiteral("loyaltySettings.receiptQr"));
@@ -213,12 +236,6 @@ LoyaltySettingsScreen::LoyaltySettingsScreen(QWidget *parent)
     cost->addWidget(costFooter_);
     cost->parentWidget()->setProperty("stampsOnly", true);
     costCard_ = cost->parentWidget();
-
-    save_ = AppButton::primary(QStringLiteral("Save"), [this] { save(); });
-    save_->setObjectName(QStringLiteral("loyaltySettings.save"));
-    column->addWidget(save_);
-    column->addStretch(1);
-    watcher_->rebuild();
 }
 
 void LoyaltySettingsScreen::refresh() {
@@ -326,7 +343,7 @@ void LoyaltySettingsScreen::save() {
     widgets::start(this, QStringLiteral("Loyalty"), [this, self = QPointer<LoyaltySettingsScreen>(this)]() -> QCoro::Task<> {
         state::ProviderContainer &container = watcher_->container();
         auto storing = watcher_->notifier(settingsProvider).setLoyalty(choiceOf(draft_));
-        const bool stored = co_await storing;  // the cards restate even when the page closed meanwhile
+        const bool stored = (co_await storing).ok();  // the cards restate even when the page closed meanwhile
         container.invalidate(loyaltyCardsProvider);
         if (!self) co_return;
         if (!stored) {

@@ -11,6 +11,7 @@
 
 class AppButton;
 class QLabel;
+class QVBoxLayout;
 namespace state {
 class ProviderWatcher;
 }
@@ -28,6 +29,18 @@ public:
     explicit LoyaltySettingsScreen(QWidget *parent = nullptr);
 
 private:
+    // The page's sections and the controls they repeat, built once; refresh() sets them.
+    static QVBoxLayout *card(QVBoxLayout *into);
+    QLabel *stepper(QVBoxLayout *into, const QString &name, QLabel **label, const QString &text, StepperRange range,
+                    int *value);
+    QVBoxLayout *valueChips(QVBoxLayout *into, const QString &name, const QString &text, std::vector<double> values,
+                            double *value);
+    void pickerTile(QVBoxLayout *into, const QString &name, const QString &text, QLabel **value,
+                    std::function<void()> onTap);
+    void addScheme(QVBoxLayout *body);
+    void addPoints(QVBoxLayout *body);
+    void addStamps(QVBoxLayout *body);
+    void addReceiptAndCost(QVBoxLayout *body);
     void refresh();
     void save();
     void pickEarn();

@@ -2,8 +2,10 @@
 
 #include "core/utils/async.h"
 #include "core/utils/ids.h"
+#include "core/utils/result.h"
 #include "features/menu/channel_prices.h"
 #include "features/menu/item_options.h"
+#include "features/menu/menu_log.h"
 
 namespace features::menu {
 
@@ -135,14 +137,16 @@ QCoro::Task<ItemSaveOutcome> saveItem(std::shared_ptr<ItemFormState> form, ItemS
         bool timedOut = false;
         try {
             auto upload = async::withTimeout(services.upload(start.draft.id, *imagePath), kImageUploadCapMs);
-            const std::optional<std::optional<QString>> answer = co_await upload;
+            const std::optional<utils::Result<QString>> answer = co_await upload;
             if (!answer) {
                 timedOut = true;
             } else if (*answer) {
-                imagePath = **answer;
+                imagePath = answer->value();
             }
         } catch (...) {
+            // Saved without the new photo, as after a time-out.
             timedOut = true;
+            menuLog(QStringLiteral("photo upload failed: %1").arg(utils::currentCause()));
         }
         if (timedOut && services.onUploadTimedOut) services.onUploadTimedOut();
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/database/repositories/menu_item_repository.h"
+#include "core/utils/result.h"
 #include "features/menu/item_form_state.h"
 
 #include <QCoroTask>
@@ -51,7 +52,8 @@ std::variant<NewMenuItem, MenuItem> finishSave(const ItemFormState &form, const 
 
 // What the save calls outside the form.
 struct ItemSaveServices {
-    std::function<QCoro::Task<std::optional<QString>>(QString itemId, QString localPath)> upload;
+    // The download address, or the failure (the photo then stays local).
+    std::function<QCoro::Task<utils::Result<QString>>(QString itemId, QString localPath)> upload;
     std::function<QCoro::Task<>(NewMenuItem)> add;
     std::function<QCoro::Task<>(MenuItem)> update;
     // Called, while the save goes on, when the upload took too long or failed.

@@ -107,43 +107,63 @@ ItemFormSheet::ItemFormSheet(std::shared_ptr<ItemFormState> form, Categories cat
       onDelete_(std::move(onDelete)),
       container_(container) {
     setObjectName(names::itemForm);
-    const RegionConfig &region = region::current();
-    const QString symbol = region.currencySymbol;
-
     QVBoxLayout *column = sheetColumn(this);
     QWidget *content = column->parentWidget();
 
     column->addWidget(styledLabel(form_->adding() ? QStringLiteral("Add New Item") : QStringLiteral("Edit Item"),
                                   AppTypography::headingMedium(), content));
-
     photoBox_ = new QWidget(content);
     photoBox_->setObjectName(names::itemPhoto);
     photoBox_->setFixedSize(120, 120);
     new QVBoxLayout(photoBox_);
     column->addWidget(photoBox_, 0, Qt::AlignHCenter);
 
-    auto textField = [&](const QString &label, const QString &hint, const QString &text, const char *name,
-                         std::function<void(const QString &)> onText) {
-        auto *field = new AppTextField(label, hint, content);
-        field->setObjectName(name);
-        field->setText(text);
-        connect(field, &AppTextField::textChanged, this, std::move(onText));
-        column->addWidget(field);
-        return field;
-    };
-    auto *name = textField(QStringLiteral("Item Name *"), QStringLiteral("e.g. Chicken Biryani"), form_->nameCtrl,
-                           names::itemName, [this](const QString &t) { form_->nameCtrl = t; });
-    auto *nameAr = textField(QStringLiteral("Arabic name (اختياري)"), QStringLiteral("مثال: برياني دجاج"),
+    AppTextField *name = buildNames(column, content);
+    buildStation(column, content);
+    buildPrices(column, content);
+    buildOptions(column, content);
+    buildSuggestions(column, content);
+    buildKindAndMeals(column, content);
+    buildAvailability(column, content);
+    buildActions(column, content);
+
+    redrawPhoto();
+    redraw();
+    if (form_->adding()) QTimer::singleShot(0, name->field(), [field = name->field()] { field->setFocus(); });
+}
+
+ItemFormSheet::~ItemFormSheet() = default;
+
+AppTextField *ItemFormSheet::textField(QVBoxLayout *column, const QString &label, const QString &hint,
+                                       const QString &text, const char *name,
+                                       std::function<void(const QString &)> onText) {
+    auto *field = new AppTextField(label, hint, column->parentWidget());
+    field->setObjectName(name);
+    field->setText(text);
+    connect(field, &AppTextField::textChanged, this, std::move(onText));
+    column->addWidget(field);
+    return field;
+}
+
+AppTextField *ItemFormSheet::buildNames(QVBoxLayout *column, QWidget *) {
+    auto *name = textField(column, QStringLiteral("Item Name *"), QStringLiteral("e.g. Chicken Biryani"),
+                           form_->nameCtrl, names::itemName, [this](const QString &t) { form_->nameCtrl = t; });
+    auto *nameAr = textField(column, QStringLiteral("Arabic name (اختياري)"), QStringLiteral("مثال: برياني دجاج"),
                              form_->nameArCtrl, names::itemNameAr, [this](const QString &t) { form_->nameArCtrl = t; });
     nameAr->field()->setLayoutDirection(Qt::RightToLeft);
     nameAr->field()->setAlignment(Qt::AlignRight);
-    auto *code = textField(QStringLiteral("Short code (optional)"), QStringLiteral("e.g. CB — cashier types it to add fast"),
-                           form_->shortCodeCtrl, names::itemShortCode, [this](const QString &t) { form_->shortCodeCtrl = t; });
+    auto *code = textField(column, QStringLiteral("Short code (optional)"),
+                           QStringLiteral("e.g. CB — cashier types it to add fast"), form_->shortCodeCtrl,
+                           names::itemShortCode, [this](const QString &t) { form_->shortCodeCtrl = t; });
     code->field()->setMaxLength(6);
     code->field()->setInputMethodHints(Qt::ImhUppercaseOnly);
+    return name;
+}
 
-    station_ = textField(QStringLiteral("Counter / Station for THIS item (optional)"), QStringLiteral("e.g. TANDOORI"),
-                         form_->counterCtrl, names::itemStation, [this](const QString &t) { form_->counterCtrl = t; });
+void ItemFormSheet::buildStation(QVBoxLayout *column, QWidget *content) {
+    station_ = textField(column, QStringLiteral("Counter / Station for THIS item (optional)"),
+                         QStringLiteral("e.g. TANDOORI"), form_->counterCtrl, names::itemStation,
+                         [this](const QString &t) { form_->counterCtrl = t; });
     station_->field()->setInputMethodHints(Qt::ImhUppercaseOnly);
     stationHint_ = note(QString(), content);
     stationHint_->setMaximumHeight(stationHint_->fontMetrics().lineSpacing() * 2 + 2);
@@ -151,7 +171,10 @@ ItemFormSheet::ItemFormSheet(std::shared_ptr<ItemFormState> form, Categories cat
     stationChips_ = new QWidget(content);
     new FlowLayout(stationChips_);
     column->addWidget(stationChips_);
+}
 
+void ItemFormSheet::buildPrices(QVBoxLayout *column, QWidget *content) {
+    const QString symbol = region::current().currencySymbol;
     const QString trimmedSymbol = symbol.trimmed();
     auto *prices = new QHBoxLayout;
     auto *price = new AppTextField(QStringLiteral("Dining Price (%1) *").arg(trimmedSymbol), QString(), content);
@@ -195,8 +218,9 @@ ItemFormSheet::ItemFormSheet(std::shared_ptr<ItemFormState> form, Categories cat
         redraw();
     });
     column->addWidget(category_);
+}
 
-    // Variations and add-ons.
+void ItemFormSheet::buildOptions(QVBoxLayout *column, QWidget *content) {
     auto heading = [&](const QString &title, const char *buttonName, std::function<void()> onAdd) {
         auto *row = new QHBoxLayout;
         row->addWidget(styledLabel(title, AppTypography::label(), content), 1);
@@ -211,6 +235,8 @@ ItemFormSheet::ItemFormSheet(std::shared_ptr<ItemFormState> form, Categories cat
     });
     variations_ = section(content);
     variations_->setObjectName(QStringLiteral("itemForm.variations"));
+    variationsNote_ = note(QStringLiteral("e.g., \"100g\" - 150, \"Full Plate\" - 250"), variations_);
+    variations_->layout()->addWidget(variationsNote_);
     column->addWidget(variations_);
     heading(QStringLiteral("Add-ons (Optional)"), names::itemAddAddOn, [this] {
         addAddOn(*form_);
@@ -220,6 +246,22 @@ ItemFormSheet::ItemFormSheet(std::shared_ptr<ItemFormState> form, Categories cat
                            content));
     addOns_ = section(content);
     column->addWidget(addOns_);
+
+    const QString symbol = region::current().currencySymbol;
+    variationRows_ = std::make_unique<widgets::KeyedRows<QString, QString>>(
+        static_cast<QBoxLayout *>(variations_->layout()),
+        [this, symbol](const QString &id) {
+            return priceRow(variations_, id, {QStringLiteral("e.g. 100g"), QStringLiteral("dine"), QStringLiteral("parcel")},
+                            {&form_->varNameCtrls, &form_->varPriceCtrls, &form_->varParcelCtrls}, symbol,
+                            [this, id] { removeVariation(*form_, id); }, QStringLiteral("itemForm.variation.%1").arg(id));
+        },
+        nullptr, 1);
+    addOnRows_ = std::make_unique<widgets::KeyedRows<QString, QString>>(
+        static_cast<QBoxLayout *>(addOns_->layout()), [this](const QString &id) {
+            return priceRow(addOns_, id, {QStringLiteral("e.g. Extra cheese"), QStringLiteral("+dine"), QStringLiteral("+parcel")},
+                            {&form_->addOnNameCtrls, &form_->addOnPriceCtrls, &form_->addOnParcelCtrls}, QString(),
+                            [this, id] { removeAddOn(*form_, id); }, QStringLiteral("addon_%1").arg(id));
+        });
 
     auto *combo = switchBox(QStringLiteral("Combo / Meal"), form_->isCombo, names::itemCombo, content);
     connect(combo, &QCheckBox::toggled, this, [this](bool on) {
@@ -231,10 +273,12 @@ ItemFormSheet::ItemFormSheet(std::shared_ptr<ItemFormState> form, Categories cat
                            content));
     comboPrompt_ = note(QString(), content);
     column->addWidget(comboPrompt_);
-    comboChips_ = new QWidget(content);
-    new FlowLayout(comboChips_);
-    column->addWidget(comboChips_);
+    combo_.box = new QWidget(content);
+    new FlowLayout(combo_.box);
+    column->addWidget(combo_.box);
+}
 
+void ItemFormSheet::buildSuggestions(QVBoxLayout *column, QWidget *content) {
     auto *upsell =
         switchBox(QStringLiteral("Boost sales — suggest with this item"), form_->upsellOn, names::itemUpsell, content);
     connect(upsell, &QCheckBox::toggled, this, [this](bool on) {
@@ -246,10 +290,12 @@ ItemFormSheet::ItemFormSheet(std::shared_ptr<ItemFormState> form, Categories cat
     column->addWidget(upsellLine_);
     suggestionPrompt_ = note(QString(), content);
     column->addWidget(suggestionPrompt_);
-    suggestionChips_ = new QWidget(content);
-    new FlowLayout(suggestionChips_);
-    column->addWidget(suggestionChips_);
+    suggestions_.box = new QWidget(content);
+    new FlowLayout(suggestions_.box);
+    column->addWidget(suggestions_.box);
+}
 
+void ItemFormSheet::buildKindAndMeals(QVBoxLayout *column, QWidget *content) {
     column->addWidget(styledLabel(QStringLiteral("Food Type:"), AppTypography::label(), content));
     auto *food = new QHBoxLayout;
     auto *veg = new Chip(QStringLiteral("🟢 Veg"), std::nullopt, content);
@@ -275,10 +321,26 @@ ItemFormSheet::ItemFormSheet(std::shared_ptr<ItemFormState> form, Categories cat
 
     column->addWidget(styledLabel(QStringLiteral("Meal Time:"), AppTypography::label(), content));
     meals_ = new QWidget(content);
-    new QHBoxLayout(meals_);
-    meals_->layout()->setContentsMargins(0, 0, 0, 0);
+    auto *meals = new QHBoxLayout(meals_);
+    meals->setContentsMargins(0, 0, 0, 0);
+    const QString country = region::current().country;
+    const std::pair<const char *, const char *> mealTimes[] = {{"Tiffin", "☀"}, {"Lunch", "☁"}, {"Dinner", "☾"}};
+    for (const auto &[meal, icon] : mealTimes) {
+        const QString value = QString::fromLatin1(meal);
+        auto *chip = new Chip(QString::fromUtf8(icon) + QLatin1Char(' ') + mealLabel(value, country), std::nullopt, meals_);
+        chip->setObjectName(QStringLiteral("itemForm.meal.%1").arg(value));
+        connect(chip, &QPushButton::clicked, this, [this, value] {
+            toggleMealTime(*form_, value);
+            redrawMeals();
+        });
+        meals->addWidget(chip);
+        mealChips_.push_back({value, chip});
+    }
+    meals->addStretch(1);
     column->addWidget(meals_);
+}
 
+void ItemFormSheet::buildAvailability(QVBoxLayout *column, QWidget *content) {
     auto *popular = switchBox(QStringLiteral("Mark as Popular"), form_->isPopular, names::itemPopular, content);
     connect(popular, &QCheckBox::toggled, this, [this](bool on) { form_->isPopular = on; });
     column->addWidget(popular);
@@ -306,31 +368,28 @@ ItemFormSheet::ItemFormSheet(std::shared_ptr<ItemFormState> form, Categories cat
     stock_->field()->setInputMethodHints(Qt::ImhDigitsOnly);
     connect(stock_, &AppTextField::textChanged, this, [this](const QString &t) { form_->stockCtrl = t; });
     column->addWidget(stock_);
+}
 
+void ItemFormSheet::buildActions(QVBoxLayout *column, QWidget *content) {
     saveButton_ = AppButton::primary(form_->adding() ? QStringLiteral("ADD ITEM") : QStringLiteral("SAVE CHANGES"),
                                      [this] { save(); }, content);
     saveButton_->setObjectName(names::itemSave);
     saveButton_->setFillWidth();
     column->addWidget(saveButton_);
-    if (!form_->adding()) {
-        auto *remove = AppButton::outlined(QStringLiteral("DELETE ITEM"), [this] {
-            const MenuItem item = *form_->editing;
-            OnDelete onDelete = onDelete_;
-            closeSheet();
-            if (onDelete) onDelete(item);
-        }, content);
-        remove->setObjectName(names::itemDelete);
-        remove->setColor(AppColors::error());
-        remove->setFillWidth();
-        column->addWidget(remove);
-    }
-
-    redraw();
-    if (form_->adding()) QTimer::singleShot(0, name->field(), [field = name->field()] { field->setFocus(); });
+    if (form_->adding()) return;
+    auto *remove = AppButton::outlined(QStringLiteral("DELETE ITEM"), [this] {
+        const MenuItem item = *form_->editing;
+        OnDelete onDelete = onDelete_;
+        closeSheet();
+        if (onDelete) onDelete(item);
+    }, content);
+    remove->setObjectName(names::itemDelete);
+    remove->setColor(AppColors::error());
+    remove->setFillWidth();
+    column->addWidget(remove);
 }
 
 void ItemFormSheet::redraw() {
-    redrawPhoto();
     redrawStation();
     redrawRows();
     redrawChoices();
@@ -377,113 +436,100 @@ void ItemFormSheet::redrawPhoto() {
 
 void ItemFormSheet::redrawStation() {
     stationHint_->setText(stationHint(categories_, form_->selectedCategoryId));
-    clearSection(stationChips_);
     const QStringList stations = stationChips(categories_, container_.read(menuItemsProvider));
+    stationChips_->setVisible(!stations.isEmpty());
+    if (stations == shownStations_) return;
+    shownStations_ = stations;
+    clearSection(stationChips_);
     for (const QString &station : stations) {
         auto *chip = new Chip(station, std::nullopt, stationChips_);
         chip->setCheckable(false);
         connect(chip, &QPushButton::clicked, this, [this, station] { station_->setText(station); });
         stationChips_->layout()->addWidget(chip);
     }
-    stationChips_->setVisible(!stations.isEmpty());
+}
+
+QWidget *ItemFormSheet::priceRow(QWidget *section, const QString &id, const std::array<QString, 3> &hints,
+                                 const std::array<QHash<QString, QString> *, 3> &texts, const QString &prefix,
+                                 std::function<void()> onRemove, const QString &key) {
+    auto *row = new QWidget(section);
+    row->setObjectName(key);
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    QHash<QString, QString> *names = texts[0];
+    auto *name = new QLineEdit(names->value(id), row);
+    name->setObjectName(key + QStringLiteral(".name"));
+    name->setPlaceholderText(hints[0]);
+    connect(name, &QLineEdit::textChanged, this, [names, id](const QString &t) { (*names)[id] = t; });
+    QHash<QString, QString> *prices = texts[1];
+    auto *dine = amountField(hints[1], prices->value(id), prefix, row);
+    dine->setObjectName(key + QStringLiteral(".price"));
+    connect(dine, &QLineEdit::textChanged, this, [prices, id](const QString &t) { (*prices)[id] = t; });
+    QHash<QString, QString> *parcels = texts[2];
+    auto *parcel = amountField(hints[2], parcels->value(id), prefix, row);
+    parcel->setObjectName(key + QStringLiteral(".parcel"));
+    connect(parcel, &QLineEdit::textChanged, this, [parcels, id](const QString &t) { (*parcels)[id] = t; });
+    auto *remove = new QPushButton(QStringLiteral("✕"), row);
+    remove->setObjectName(key + QStringLiteral(".remove"));
+    remove->setProperty("tone", QStringLiteral("error"));
+    remove->setFixedWidth(28);
+    connect(remove, &QPushButton::clicked, this, [this, onRemove] {
+        onRemove();
+        QTimer::singleShot(0, this, [this] { redraw(); });
+    });
+    line->addWidget(name, 4);
+    line->addWidget(dine, 3);
+    line->addWidget(parcel, 3);
+    line->addWidget(remove);
+    return row;
 }
 
 void ItemFormSheet::redrawRows() {
-    const QString symbol = region::current().currencySymbol;
-    clearSection(variations_);
-    if (!form_->variations.empty())
-        variations_->layout()->addWidget(
-            note(QStringLiteral("e.g., \"100g\" - 150, \"Full Plate\" - 250"), variations_));
-    auto addRow = [this](QWidget *section, const QString &id, const QString &nameHint, QHash<QString, QString> &names,
-                         const QString &dineHint, QHash<QString, QString> &prices, const QString &parcelHint,
-                         QHash<QString, QString> &parcels, const QString &prefix, std::function<void()> onRemove,
-                         const QString &key) {
-        auto *row = new QWidget(section);
-        row->setObjectName(key);
-        auto *line = new QHBoxLayout(row);
-        line->setContentsMargins(0, 0, 0, 0);
-        auto *name = new QLineEdit(names.value(id), row);
-        name->setObjectName(key + QStringLiteral(".name"));
-        name->setPlaceholderText(nameHint);
-        connect(name, &QLineEdit::textChanged, this, [&names, id](const QString &t) { names[id] = t; });
-        auto *dine = amountField(dineHint, prices.value(id), prefix, row);
-        dine->setObjectName(key + QStringLiteral(".price"));
-        connect(dine, &QLineEdit::textChanged, this, [&prices, id](const QString &t) { prices[id] = t; });
-        auto *parcel = amountField(parcelHint, parcels.value(id), prefix, row);
-        parcel->setObjectName(key + QStringLiteral(".parcel"));
-        connect(parcel, &QLineEdit::textChanged, this, [&parcels, id](const QString &t) { parcels[id] = t; });
-        auto *remove = new QPushButton(QStringLiteral("✕"), row);
-        remove->setObjectName(key + QStringLiteral(".remove"));
-        remove->setProperty("tone", QStringLiteral("error"));
-        remove->setFixedWidth(28);
-        connect(remove, &QPushButton::clicked, this, [this, onRemove] {
-            onRemove();
-            QTimer::singleShot(0, this, [this] { redraw(); });
-        });
-        line->addWidget(name, 4);
-        line->addWidget(dine, 3);
-        line->addWidget(parcel, 3);
-        line->addWidget(remove);
-        section->layout()->addWidget(row);
-    };
-    for (const MenuVariation &v : form_->variations) {
-        const QString id = v.id;
-        addRow(variations_, id, QStringLiteral("e.g. 100g"), form_->varNameCtrls, QStringLiteral("dine"),
-               form_->varPriceCtrls, QStringLiteral("parcel"), form_->varParcelCtrls, symbol,
-               [this, id] { removeVariation(*form_, id); }, QStringLiteral("itemForm.variation.%1").arg(id));
-    }
-    clearSection(addOns_);
-    for (const AddOn &a : form_->addOns) {
-        const QString id = a.id;
-        addRow(addOns_, id, QStringLiteral("e.g. Extra cheese"), form_->addOnNameCtrls, QStringLiteral("+dine"),
-               form_->addOnPriceCtrls, QStringLiteral("+parcel"), form_->addOnParcelCtrls, QString(),
-               [this, id] { removeAddOn(*form_, id); }, QStringLiteral("addon_%1").arg(id));
-    }
+    variationsNote_->setVisible(!form_->variations.empty());
+    std::vector<std::pair<QString, QString>> variations;
+    for (const MenuVariation &v : form_->variations) variations.push_back({v.id, v.id});
+    variationRows_->sync(variations);
+    std::vector<std::pair<QString, QString>> addOns;
+    for (const AddOn &a : form_->addOns) addOns.push_back({a.id, a.id});
+    addOnRows_->sync(addOns);
 }
 
 void ItemFormSheet::redrawChoices() {
     const MenuItems &menu = container_.read(menuItemsProvider);
-    auto fill = [this](QWidget *box, QLabel *prompt, const QString &promptText, bool on,
+    auto fill = [this](ChoiceChips &chips, QLabel *prompt, const QString &promptText, bool on,
                        const std::vector<MenuItem> &choices, QStringList ItemFormState::*ids, const QString &prefix) {
-        clearSection(box);
         prompt->setVisible(on);
-        box->setVisible(on);
+        chips.box->setVisible(on);
         if (!on) return;
         prompt->setText(choices.empty() ? QStringLiteral("Add some menu items first.") : promptText);
-        for (const MenuItem &m : choices) {
-            auto *chip = new Chip(m.name, std::nullopt, box);
-            chip->setObjectName(prefix + m.id);
-            chip->setChecked(((*form_).*ids).contains(m.id));
-            const QString id = m.id;
-            connect(chip, &QPushButton::clicked, this, [this, ids, id] { toggleId((*form_).*ids, id); });
-            box->layout()->addWidget(chip);
+        QStringList shown;
+        for (const MenuItem &m : choices) shown << m.id + QLatin1Char('\n') + m.name;
+        if (shown != chips.shown) {
+            chips.shown = shown;
+            clearSection(chips.box);
+            chips.chips.clear();
+            for (const MenuItem &m : choices) {
+                auto *chip = new Chip(m.name, std::nullopt, chips.box);
+                chip->setObjectName(prefix + m.id);
+                const QString id = m.id;
+                connect(chip, &QPushButton::clicked, this, [this, ids, id] { toggleId((*form_).*ids, id); });
+                chips.box->layout()->addWidget(chip);
+                chips.chips.push_back({id, chip});
+            }
         }
+        for (const auto &[id, chip] : chips.chips) chip->setChecked(((*form_).*ids).contains(id));
     };
-    fill(comboChips_, comboPrompt_, QStringLiteral("Pick the items in this combo:"), form_->isCombo,
+    fill(combo_, comboPrompt_, QStringLiteral("Pick the items in this combo:"), form_->isCombo,
          comboChoices(menu, form_->editing), &ItemFormState::comboIds, QStringLiteral("itemForm.comboItem."));
     upsellLine_->setText(form_->upsellOn
                              ? QStringLiteral("Customers ordering this see these as one-tap add-ons (e.g. Biryani → 7up, Raita).")
                              : QStringLiteral("Off — this item suggests nothing of its own."));
-    fill(suggestionChips_, suggestionPrompt_, QStringLiteral("Pick what goes well with it:"), form_->upsellOn,
+    fill(suggestions_, suggestionPrompt_, QStringLiteral("Pick what goes well with it:"), form_->upsellOn,
          suggestionChoices(menu, form_->editing), &ItemFormState::suggestedIds, QStringLiteral("itemForm.suggestion."));
 }
 
 void ItemFormSheet::redrawMeals() {
-    clearSection(meals_);
-    const QString country = region::current().country;
-    const std::pair<const char *, const char *> meals[] = {{"Tiffin", "☀"}, {"Lunch", "☁"}, {"Dinner", "☾"}};
-    for (const auto &[meal, icon] : meals) {
-        const QString value = QString::fromLatin1(meal);
-        auto *chip = new Chip(QString::fromUtf8(icon) + QLatin1Char(' ') + mealLabel(value, country), std::nullopt, meals_);
-        chip->setObjectName(QStringLiteral("itemForm.meal.%1").arg(value));
-        chip->setChecked(form_->mealTimes.contains(value));
-        connect(chip, &QPushButton::clicked, this, [this, value] {
-            toggleMealTime(*form_, value);
-            QTimer::singleShot(0, this, [this] { redrawMeals(); });
-        });
-        meals_->layout()->addWidget(chip);
-    }
-    static_cast<QHBoxLayout *>(meals_->layout())->addStretch(1);
+    for (const auto &[value, chip] : mealChips_) chip->setChecked(form_->mealTimes.contains(value));
 }
 
 void ItemFormSheet::closeSheet() {

@@ -1,16 +1,23 @@
 #pragma once
 
 #include "features/menu/item_form_state.h"
+#include "core/widgets/keyed_rows.h"
 #include "features/menu/menu_notifiers.h"
 
+#include <QHash>
+#include <QStringList>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class AppButton;
 class AppTextField;
+class Chip;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -39,8 +46,32 @@ public:
                                std::shared_ptr<PhotoPicker> picker, OnDelete onDelete);
 
     const ItemFormState &form() const { return *form_; }
+    ~ItemFormSheet() override;
 
 private:
+    // The chips of one pick list, made again only when the items to pick from change.
+    struct ChoiceChips {
+        QWidget *box = nullptr;
+        QStringList shown;
+        std::vector<std::pair<QString, Chip *>> chips;
+    };
+
+    // The form's sections, top to bottom; each is built once and then set in place by redraw().
+    AppTextField *textField(QVBoxLayout *column, const QString &label, const QString &hint, const QString &text,
+                            const char *name, std::function<void(const QString &)> onText);
+    AppTextField *buildNames(QVBoxLayout *column, QWidget *content);
+    void buildStation(QVBoxLayout *column, QWidget *content);
+    void buildPrices(QVBoxLayout *column, QWidget *content);
+    void buildOptions(QVBoxLayout *column, QWidget *content);
+    void buildSuggestions(QVBoxLayout *column, QWidget *content);
+    void buildKindAndMeals(QVBoxLayout *column, QWidget *content);
+    void buildAvailability(QVBoxLayout *column, QWidget *content);
+    void buildActions(QVBoxLayout *column, QWidget *content);
+    // A variation or add-on row: name, dine and parcel price (hints and texts in that order).
+    QWidget *priceRow(QWidget *section, const QString &id, const std::array<QString, 3> &hints,
+                      const std::array<QHash<QString, QString> *, 3> &texts, const QString &prefix,
+                      std::function<void()> onRemove, const QString &key);
+
     void redraw();
     void redrawPhoto();
     void redrawStation();
@@ -63,14 +94,20 @@ private:
     QWidget *stationChips_;
     QLabel *onlineSummary_ = nullptr;
     QComboBox *category_;
+    QStringList shownStations_;
     QWidget *variations_;
+    QLabel *variationsNote_;
     QWidget *addOns_;
-    QWidget *comboChips_;
+    // A row per variation and add-on id, kept while the id stays, so a typed field survives.
+    std::unique_ptr<widgets::KeyedRows<QString, QString>> variationRows_;
+    std::unique_ptr<widgets::KeyedRows<QString, QString>> addOnRows_;
+    ChoiceChips combo_;
     QLabel *comboPrompt_;
-    QWidget *suggestionChips_;
+    ChoiceChips suggestions_;
     QLabel *suggestionPrompt_;
     QLabel *upsellLine_;
     QWidget *meals_;
+    std::vector<std::pair<QString, Chip *>> mealChips_;
     QLabel *availableLine_;
     QLabel *stockLine_;
     AppTextField *stock_;

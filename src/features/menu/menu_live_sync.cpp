@@ -8,18 +8,34 @@
 
 namespace features::menu {
 
-const state::Provider<std::function<QCoro::Task<bool>()>> menuCloudPullProvider(
-    QStringLiteral("menuCloudPull"), [](state::Ref &) -> std::function<QCoro::Task<bool>()> {
-        return [] { return FirebaseService::syncFromCloud(); };
-    });
+namespace {
+
+// A sync that did not finish (the sync logs why) is the failure.
+QCoro::Task<utils::Result<>> pullFromCloud() {
+    auto syncing = FirebaseService::syncFromCloud();
+    if (co_await std::move(syncing)) co_return utils::Result<>();
+    co_return utils::Failure{QStringLiteral("Could not refresh the menu"),
+                             QStringLiteral("the cloud sync did not finish")};
+}
+
+QCoro::Task<utils::Result<QString>> uploadPhoto(QString itemId, QString localPath) {
+    auto uploading = FirebaseService::uploadMenuItemImage(std::move(itemId), std::move(localPath));
+    const std::optional<QString> link = co_await std::move(uploading);
+    if (link) co_return *link;
+    co_return utils::Failure{QStringLiteral("Could not upload the photo"), QStringLiteral("no download address")};
+}
+
+}  // namespace
+
+const state::Provider<MenuCloudPull> menuCloudPullProvider(QStringLiteral("menuCloudPull"),
+                                                           [](state::Ref &) -> MenuCloudPull {
+                                                               return &pullFromCloud;
+                                                           });
 
 const state::Provider<MenuPhotoUpload> menuPhotoUploadProvider(QStringLiteral("menuPhotoUpload"),
-                                                                [](state::Ref &) -> MenuPhotoUpload {
-                                                                    return [](QString itemId, QString localPath) {
-                                                                        return FirebaseService::uploadMenuItemImage(
-                                                                            std::move(itemId), std::move(localPath));
-                                                                    };
-                                                                });
+                                                               [](state::Ref &) -> MenuPhotoUpload {
+                                                                   return &uploadPhoto;
+                                                               });
 
 const state::Provider<std::optional<AuthSession>> menuCloudSessionProvider(
     QStringLiteral("menuCloudSession"), [](state::Ref &ref) { return ref.watch(authProvider); });

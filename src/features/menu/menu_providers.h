@@ -8,6 +8,7 @@
 #include "core/database/repositories/menu_item_repository.h"
 #include "core/firebase/cloud_list.h"
 #include "core/state/providers.h"
+#include "core/utils/result.h"
 #include "features/auth/auth_session.h"
 #include "features/menu/menu_filter.h"
 #include "features/menu/menu_notifiers.h"
@@ -52,11 +53,13 @@ inline const auto filteredMenuItemsProvider =
                                ref.watch(selectedCategoryProvider));
     });
 
-// The menu screen's pull-down: the full sync from the cloud (tests set their own).
-extern const state::Provider<std::function<QCoro::Task<bool>()>> menuCloudPullProvider;
+// The menu screen's pull-down: the full sync from the cloud, or why it did not finish (tests set
+// their own).
+using MenuCloudPull = std::function<QCoro::Task<utils::Result<>>()>;
+extern const state::Provider<MenuCloudPull> menuCloudPullProvider;
 
-// The item form's photo upload: the download address of the stored picture, or none.
-using MenuPhotoUpload = std::function<QCoro::Task<std::optional<QString>>(QString itemId, QString localPath)>;
+// The item form's photo upload: the download address of the stored picture, or the failure.
+using MenuPhotoUpload = std::function<QCoro::Task<utils::Result<QString>>(QString itemId, QString localPath)>;
 extern const state::Provider<MenuPhotoUpload> menuPhotoUploadProvider;
 
 // The session the cloud streams follow (the signed-in state; tests set their own).

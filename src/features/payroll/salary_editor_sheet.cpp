@@ -96,14 +96,14 @@ void SalaryEditorSheet::save() {
     const StaffMember changed = withSalary(member_, amount_->text(), type_);
     widgets::start(this, QStringLiteral("Payroll"), [this, changed]() -> QCoro::Task<> {
         auto saving = watcher_->read(staff::staffWritesProvider).save(changed);
-        const std::optional<QString> failure = co_await widgets::bound(this, std::move(saving));
-        if (!failure) {
+        const utils::Result<> saved = co_await widgets::bound(this, std::move(saving));
+        if (saved) {
             if (Route *route = Route::of(this)) route->close();
             co_return;
         }
         saving_ = false;
         save_->setLoading(false);
-        showSnackBar(this, SnackBarMessage{.text = *failure});
+        showSnackBar(this, SnackBarMessage{.text = saved.message()});
     });
 }
 

@@ -5,6 +5,7 @@
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_card.h"
+#include "core/widgets/keyed_rows.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/price_text.h"
 #include "core/widgets/spinner.h"
@@ -22,6 +23,11 @@
 #include <QScrollArea>
 #include <QStackedLayout>
 #include <QVBoxLayout>
+
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace features::purchases {
 
@@ -157,78 +163,130 @@ void MonthlyReportTab::refresh() {
     state_->setCurrentWidget(figures_);
 }
 
-SupplierDueTab::SupplierDueTab(QWidget *parent)
-    : QWidget(parent), watcher_(new state::ProviderWatcher(this, [this] { refresh(); })) {
-    rows_ = scrollingColumn(this);
-    watcher_->rebuild();
+// A scrolling list of parts kept per key with the texts they show, or a centred note when there
+// are none.
+class KeptList {
+public:
+    using Make = std::function<QWidget *(const QStringList &shows)>;
+
+    KeptList(QWidget *tab, const QString &emptyText, Make make) : rows_(scrollingColumn(tab)) {
+        rows_->addStretch(0);  // the note's upper half while the list is empty
+        empty_ = centredText(emptyText);
+        rows_->addWidget(empty_);
+        rows_->addStretch(1);
+        parts_ = std::make_unique<widgets::KeyedRows<QString, QStringList>>(rows_, std::move(make), nullptr, 2);
+    }
+
+    void show(const std::vector<std::pair<QString, QStringList>> &parts) {
+        const bool none = parts.empty();
+        empty_->setVisible(none);
+        rows_->setStretch(0, none ? 1 : 0);
+        parts_->sync(parts);
+    }
+
+private:
+    QVBoxLayout *rows_;
+    QLabel *empty_;
+    std::unique_ptr<widgets::KeyedRows<QString, QStringList>> parts_;
+};
+
+namespace {
+
+QString amountKey(double amount) {
+    return QString::number(amount, 'g', 17);
 }
 
-void SupplierDueTab::refresh() {
-    const SupplierDues dues = supplierDues(watcher_->watch(credit::partiesProvider));
-    clearLayout(rows_);
-    if (dues.rows.empty()) {
-        rows_->addStretch(1);
-        rows_->addWidget(centredText(QStringLiteral("No supplier dues 🎉")));
-        rows_->addStretch(1);
-        return;
-    }
+QWidget *dueTotal(double totalToPay) {
     auto *total = new AppCard;
     total->setColors(AppColors::error(), AppColors::background());
-    auto *totalValue = new PriceText(dues.totalToPay, AppTypography::priceMedium());
+    auto *totalValue = new PriceText(totalToPay, AppTypography::priceMedium());
     totalValue->setObjectName(names::totalToPay);
     totalValue->setProperty("tone", QStringLiteral("error"));
     static_cast<QVBoxLayout *>(total->layout())->addLayout(keyValue(QStringLiteral("Total to pay"), totalValue));
-    rows_->addWidget(total);
-    for (const SupplierDue &due : dues.rows) {
-        auto *card = new AppCard(nullptr, 12);
-        auto *row = new QHBoxLayout;
-        auto *texts = new QVBoxLayout;
-        texts->addWidget(styledLabel(due.name, AppTypography::bodyLarge()));
-        if (!due.phone.isEmpty()) texts->addWidget(secondary(due.phone, AppTypography::bodySmall()));
-        row->addLayout(texts, 1);
-        auto *owed = new PriceText(due.owed, AppTypography::priceSmall());
-        owed->setProperty("tone", QStringLiteral("error"));
-        row->addWidget(owed);
-        static_cast<QVBoxLayout *>(card->layout())->addLayout(row);
-        rows_->addWidget(card);
+    return total;
+}
+
+QWidget *dueCard(const QString &name, const QString &phone, double owedAmount) {
+    auto *card = new AppCard(nullptr, 12);
+    auto *row = new QHBoxLayout;
+    auto *texts = new QVBoxLayout;
+    texts->addWidget(styledLabel(name, AppTypography::bodyLarge()));
+    if (!phone.isEmpty()) texts->addWidget(secondary(phone, AppTypography::bodySmall()));
+    row->addLayout(texts, 1);
+    auto *owed = new PriceText(owedAmount, AppTypography::priceSmall());
+    owed->setProperty("tone", QStringLiteral("error"));
+    row->addWidget(owed);
+    static_cast<QVBoxLayout *>(card->layout())->addLayout(row);
+    return card;
+}
+
+QWidget *rateCard(const QString &name, const QString &detail, double rateAmount, const QString &perUnit) {
+    auto *card = new AppCard(nullptr, 12);
+    auto *row = new QHBoxLayout;
+    auto *texts = new QVBoxLayout;
+    texts->addWidget(styledLabel(name, AppTypography::bodyLarge()));
+    texts->addWidget(secondary(detail, AppTypography::bodySmall()));
+    row->addLayout(texts, 1);
+    auto *money = new QVBoxLayout;
+    money->addWidget(new PriceText(rateAmount, AppTypography::priceSmall()), 0, Qt::AlignRight);
+    money->addWidget(secondary(perUnit, AppTypography::bodySmall()), 0, Qt::AlignRight);
+    row->addLayout(money);
+    static_cast<QVBoxLayout *>(card->layout())->addLayout(row);
+    return card;
+}
+
+}  // namespace
+
+SupplierDueTab::SupplierDueTab(QWidget *parent)
+    : QWidget(parent), watcher_(new state::ProviderWatcher(this, [this] { refresh(); })) {
+    list_ = std::make_unique<KeptList>(this, QStringLiteral("No supplier dues 🎉"), [](const QStringList &shows) -> QWidget * {
+        if (shows.value(0) == QLatin1String("total")) return dueTotal(shows.value(1).toDouble());
+        if (shows.value(0) == QLatin1String("due")) return dueCard(shows.value(1), shows.value(2), shows.value(3).toDouble());
+        return secondary(QStringLiteral("Record payments to suppliers in Credit Book — the due here clears automatically."),
+                         AppTypography::bodySmall());
+    });
+    watcher_->rebuild();
+}
+
+SupplierDueTab::~SupplierDueTab() = default;
+
+void SupplierDueTab::refresh() {
+    const SupplierDues dues = supplierDues(watcher_->watch(credit::partiesProvider));
+    std::vector<std::pair<QString, QStringList>> parts;
+    if (!dues.rows.empty()) {
+        parts.push_back({QStringLiteral("total"), {QStringLiteral("total"), amountKey(dues.totalToPay)}});
+        int index = 0;
+        for (const SupplierDue &due : dues.rows)
+            parts.push_back({QStringLiteral("due.%1.").arg(index++) + due.name,
+                             {QStringLiteral("due"), due.name, due.phone, amountKey(due.owed)}});
+        parts.push_back({QStringLiteral("note"), {QStringLiteral("note")}});
     }
-    rows_->addWidget(
-        secondary(QStringLiteral("Record payments to suppliers in Credit Book — the due here clears automatically."),
-                  AppTypography::bodySmall()));
-    rows_->addStretch(1);
+    list_->show(parts);
 }
 
 ItemRatesTab::ItemRatesTab(QWidget *parent)
     : QWidget(parent), watcher_(new state::ProviderWatcher(this, [this] { refresh(); })) {
-    rows_ = scrollingColumn(this);
+    list_ = std::make_unique<KeptList>(this, QStringLiteral("Rates appear after your first purchase"),
+                                       [](const QStringList &shows) {
+                                           return rateCard(shows.value(0), shows.value(1), shows.value(2).toDouble(),
+                                                           shows.value(3));
+                                       });
     watcher_->rebuild();
 }
+
+ItemRatesTab::~ItemRatesTab() = default;
 
 void ItemRatesTab::refresh() {
     const PurchaseItemRates &rates = watcher_->watch(purchaseItemRatesProvider);
     const auto &items = watcher_->watch(inventory::inventoryItemsProvider);
-    clearLayout(rows_);
-    if (rates.isEmpty()) {
-        rows_->addStretch(1);
-        rows_->addWidget(centredText(QStringLiteral("Rates appear after your first purchase")));
-        rows_->addStretch(1);
-        return;
+    std::vector<std::pair<QString, QStringList>> parts;
+    if (!rates.isEmpty()) {
+        int index = 0;
+        for (const ItemRateRow &rate : itemRateRows(items, rates))
+            parts.push_back({QStringLiteral("%1.").arg(index++) + rate.name,
+                             {rate.name, rate.detail, amountKey(rate.rate), rate.perUnit}});
     }
-    for (const ItemRateRow &rate : itemRateRows(items, rates)) {
-        auto *card = new AppCard(nullptr, 12);
-        auto *row = new QHBoxLayout;
-        auto *texts = new QVBoxLayout;
-        texts->addWidget(styledLabel(rate.name, AppTypography::bodyLarge()));
-        texts->addWidget(secondary(rate.detail, AppTypography::bodySmall()));
-        row->addLayout(texts, 1);
-        auto *money = new QVBoxLayout;
-        money->addWidget(new PriceText(rate.rate, AppTypography::priceSmall()), 0, Qt::AlignRight);
-        money->addWidget(secondary(rate.perUnit, AppTypography::bodySmall()), 0, Qt::AlignRight);
-        row->addLayout(money);
-        static_cast<QVBoxLayout *>(card->layout())->addLayout(row);
-        rows_->addWidget(card);
-    }
-    rows_->addStretch(1);
+    list_->show(parts);
 }
 
 }  // namespace features::purchases

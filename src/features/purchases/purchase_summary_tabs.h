@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class AppButton;
 class QLabel;
 class QPushButton;
@@ -14,6 +16,8 @@ class ProviderWatcher;
 }
 
 namespace features::purchases {
+
+class KeptList;
 
 // One month's figures with its switcher; no month after the current one.
 class MonthlyReportTab : public QWidget {
@@ -40,12 +44,13 @@ class SupplierDueTab : public QWidget {
     Q_OBJECT
 public:
     explicit SupplierDueTab(QWidget *parent = nullptr);
+    ~SupplierDueTab() override;
 
 private:
     void refresh();
 
     state::ProviderWatcher *watcher_;
-    QVBoxLayout *rows_;
+    std::unique_ptr<KeptList> list_;
 };
 
 // The rate last paid for each stock item.
@@ -53,12 +58,13 @@ class ItemRatesTab : public QWidget {
     Q_OBJECT
 public:
     explicit ItemRatesTab(QWidget *parent = nullptr);
+    ~ItemRatesTab() override;
 
 private:
     void refresh();
 
     state::ProviderWatcher *watcher_;
-    QVBoxLayout *rows_;
+    std::unique_ptr<KeptList> list_;
 };
 
 }  // namespace features::purchases

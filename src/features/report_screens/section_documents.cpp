@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <unordered_map>
 namespace features::report_screens {
 
 namespace rp = features::reports;
@@ -66,31 +67,62 @@ ReportDoc salesDoc(const DocFigures &f) {
 }
 
 // "d MMM h:mm AP" of the en_US locale ("5 Mar 7:07 PM"), written directly: six months of bills
-// are 100,000 rows.
-QString dayMonthTime(const DateTime &t) {
-    const int hour = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
-    QString text = QString::number(t.day());
-    text += QLatin1Char(' ');
-    text += QLatin1String(kMonths[t.month() - 1]);
-    text += QLatin1Char(' ');
-    text += QString::number(hour);
-    text += QLatin1Char(':');
-    if (t.minute() < 10) text += QLatin1Char('0');
-    text += QString::number(t.minute());
-    text += t.hour() < 12 ? QLatin1String(" AM") : QLatin1String(" PM");
-    return text;
-}
+// are 100,000 rows. The bills come in time order, so the local day last met is kept: inside it
+// the clock follows from the time since midnight whenever the day has 24 even hours.
+class BillTimes {
+public:
+    QString text(const DateTime &at) {
+        const int64_t t = at.microsecondsSinceEpoch();
+        if (!(t >= start_ && t < end_)) startDay(at);
+        int hour = 0, minute = 0;
+        if (evenHours_) {
+            const int64_t since = t - start_;
+            hour = int(since / kHourMicros);
+            minute = int(since % kHourMicros / kMinuteMicros);
+        } else {
+            const DateTime local = at.toLocal();
+            hour = local.hour();
+            minute = local.minute();
+        }
+        QString text = day_;
+        text += QString::number(hour % 12 == 0 ? 12 : hour % 12);
+        text += QLatin1Char(':');
+        if (minute < 10) text += QLatin1Char('0');
+        text += QString::number(minute);
+        text += hour < 12 ? QLatin1String(" AM") : QLatin1String(" PM");
+        return text;
+    }
+
+private:
+    static constexpr int64_t kMinuteMicros = 60LL * 1000 * 1000;
+    static constexpr int64_t kHourMicros = 60 * kMinuteMicros;
+
+    void startDay(const DateTime &at) {
+        const DateTime local = at.toLocal();
+        const DateTime midnight = local.startOfDay();
+        start_ = midnight.microsecondsSinceEpoch();
+        end_ = midnight.addDays(1).microsecondsSinceEpoch();
+        evenHours_ = end_ - start_ == 24 * kHourMicros &&
+                     midnight.timeZoneOffsetMinutes() == DateTime::fromMicrosecondsSinceEpoch(end_ - 1).timeZoneOffsetMinutes();
+        day_ = QString::number(local.day()) + QLatin1Char(' ') + QLatin1String(kMonths[local.month() - 1]) + QLatin1Char(' ');
+    }
+
+    int64_t start_ = 0, end_ = 0;
+    bool evenHours_ = false;
+    QString day_;
+};
 
 ReportDoc billsDoc(const DocFigures &f) {
     Rows rows{{QStringLiteral("Bills listed"), n(int64_t(f.billHistory.size()))}, kSeparator};
     rows.reserve(qsizetype(f.billHistory.size()) + 2);
     // Bill totals repeat a lot: each amount is written once.
-    QHash<double, QString> moneyOf;
+    std::unordered_map<double, QString> moneyOf;
+    BillTimes times;
     for (const auto &bill : f.billHistory) {
-        auto it = moneyOf.constFind(bill->total);
-        if (it == moneyOf.constEnd()) it = moneyOf.insert(bill->total, f.region->money(bill->total));
-        rows.append({bill->billNumber + QStringLiteral("  ") + dayMonthTime(bill->dateTime.toLocal()),
-                     bill->isCancelled ? QStringLiteral("VOID ") + *it : *it});
+        auto it = moneyOf.find(bill->total);
+        if (it == moneyOf.end()) it = moneyOf.emplace(bill->total, f.region->money(bill->total)).first;
+        rows.append({bill->billNumber + QStringLiteral("  ") + times.text(bill->dateTime),
+                     bill->isCancelled ? QStringLiteral("VOID ") + it->second : it->second});
     }
     return {QStringLiteral("Bill History"), rows};
 }

@@ -6,6 +6,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <array>
 
 namespace features::reports {
 
@@ -55,10 +56,16 @@ std::vector<MonthlySalesRow> monthlyCompareOf(const DateTime &now) {
     // Through the bills' time index: only the six months are read.
     const auto bills = BillIndex::of(DatabaseService::billsBox())
                            .between(first.microsecondsSinceEpoch(), afterLast.microsecondsSinceEpoch(), false);
+    // A bill's month by where its time falls between the months' first local midnights, which
+    // needs no time-zone lookup per bill.
+    std::array<int64_t, 7> starts{};
+    for (int i = 0; i < 6; ++i) starts[size_t(i)] = rows[size_t(i)].month.microsecondsSinceEpoch();
+    starts[6] = afterLast.microsecondsSinceEpoch();
     for (const auto &bill : bills) {
         if (bill->isCancelled) continue;
-        const DateTime at = bill->dateTime.toLocal();
-        const int slot = (at.year() - first.year()) * 12 + at.month() - first.month();
+        const int64_t t = bill->dateTime.microsecondsSinceEpoch();
+        const auto after = std::upper_bound(starts.begin(), starts.end(), t);
+        const auto slot = after - starts.begin() - 1;
         if (slot < 0 || slot > 5) continue;
         rows[size_t(slot)].sales += bill->total;
         rows[size_t(slot)].orders += 1;

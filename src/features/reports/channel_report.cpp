@@ -1,15 +1,14 @@
 #include "features/reports/channel_report.h"
 
 #include "core/utils/money.h"
+#include "core/utils/text_hash.h"
 #include "models/channel_charge.h"
 #include "models/order_status.h"
 #include "models/settings_rules.h"
 
-#include <QHash>
-#include <QSet>
-
 #include <algorithm>
 #include <map>
+#include <unordered_set>
 
 namespace features::reports {
 
@@ -38,27 +37,41 @@ struct Acc {
     bool exclusive = false;
     int64_t cancelledCount = 0;
     double cancelledAmount = 0;
-    QSet<QString> weeks;
-    QHash<QString, Item> items;
+    std::unordered_set<QString, utils::TextHash> weeks;
+    utils::TextMap<Item> items;
     QStringList itemOrder;
     std::map<int, Day> days;  // by local date, yyyymmdd
 };
 
-// What repeats over many bills, worked out once: the partner of each payment method and the ISO
-// week of each date.
+// The local date of a bill and its ISO week, kept for the local day last met: the bills come in
+// time order, so most fall in the day before them and need no time-zone lookup.
+struct LocalDay {
+    int64_t start = 0, end = 0;  // [local midnight, next local midnight) in µs
+    int date = 0;                // yyyymmdd
+    QString week;
+};
+
+// What repeats over many bills, worked out once: the partner of each payment method and the
+// local day of each bill time.
 struct Lookups {
-    QHash<QString, std::optional<QString>> partnerOf;
-    QHash<int, QString> weekOf;
+    utils::TextMap<std::optional<QString>> partnerOf;
+    LocalDay day;
 
     const std::optional<QString> &partner(const QString &method) {
-        auto it = partnerOf.constFind(method);
-        if (it == partnerOf.constEnd()) it = partnerOf.insert(method, OrderChannel::channelOfSettlement(method));
-        return *it;
+        auto it = partnerOf.find(method);
+        if (it == partnerOf.end()) it = partnerOf.emplace(method, OrderChannel::channelOfSettlement(method)).first;
+        return it->second;
     }
-    const QString &week(int date, const DateTime &when) {
-        auto it = weekOf.constFind(date);
-        if (it == weekOf.constEnd()) it = weekOf.insert(date, ChannelSettlement::weekIdOf(when));
-        return *it;
+    const LocalDay &dayOf(const DateTime &when) {
+        const int64_t t = when.microsecondsSinceEpoch();
+        if (day.end > day.start && t >= day.start && t < day.end) return day;
+        const DateTime local = when.toLocal();
+        const DateTime midnight = local.startOfDay();
+        day.start = midnight.microsecondsSinceEpoch();
+        day.end = midnight.addDays(1).microsecondsSinceEpoch();
+        day.date = local.year() * 10'000 + local.month() * 100 + local.day();
+        day.week = ChannelSettlement::weekIdOf(local);
+        return day;
     }
 };
 
@@ -78,22 +91,21 @@ void addLive(Acc &a, const Bill &bill, const RestaurantSettings &settings, Looku
     a.discounts += bill.discountAmount;
     a.tax += bill.cgst + bill.sgst;
     (bill.vatInclusive ? a.inclusive : a.exclusive) = true;
-    const DateTime local = bill.dateTime.toLocal();
-    const int date = local.year() * 10'000 + local.month() * 100 + local.day();
-    a.weeks.insert(lookups.week(date, local));
-    Day &day = a.days[date];
+    const LocalDay &local = lookups.dayOf(bill.dateTime);
+    a.weeks.insert(local.week);
+    Day &day = a.days[local.date];
     day.orders += 1;
     day.sales += bill.total;
     for (const BillItem &line : bill.items) {
         const QString key = itemKey(line);
         auto it = a.items.find(key);
         if (it == a.items.end()) {
-            it = a.items.insert(key, {});
+            it = a.items.emplace(key, Item{}).first;
             a.itemOrder.append(key);
         }
         const double units = double(line.quantity) * double(line.parcelQty);
-        it->qty += line.quantity * line.parcelQty;
-        it->amount += (line.price + line.addOnsUnitTotal()) * units;
+        it->second.qty += line.quantity * line.parcelQty;
+        it->second.amount += (line.price + line.addOnsUnitTotal()) * units;
     }
 }
 
@@ -108,7 +120,7 @@ ChannelReportRow rowOf(const Acc &a, const std::vector<ChannelCharge> &charges) 
         otherFils += charge.basis == ChargeBasis::flatPerWeek ? fils * int64_t(a.weeks.size()) : fils;
     }
     for (const QString &key : a.itemOrder) {
-        const Item &item = a.items[key];
+        const Item &item = a.items.at(key);
         row.topItems.push_back({key, item.qty, item.amount});
     }
     std::stable_sort(row.topItems.begin(), row.topItems.end(), [](const auto &x, const auto &y) { return x.qty > y.qty; });
@@ -135,18 +147,18 @@ ChannelReportRow rowOf(const Acc &a, const std::vector<ChannelCharge> &charges) 
 std::vector<ChannelReportRow> channelReportOf(const BillRepository::Bills &live, const BillRepository::Bills &cancelled,
                                               const RestaurantSettings &settings) {
     std::vector<Acc> accs;
-    QHash<QString, size_t> index;
+    utils::TextMap<size_t> index;
     Lookups lookups;
     const auto accOf = [&](const Bill &bill) -> Acc * {
         const std::optional<QString> &channel = lookups.partner(bill.paymentMethod);
         if (!channel) return nullptr;
         auto it = index.find(*channel);
         if (it == index.end()) {
-            it = index.insert(*channel, accs.size());
+            it = index.emplace(*channel, accs.size()).first;
             accs.push_back({});
             accs.back().channel = *channel;
         }
-        return &accs[*it];
+        return &accs[it->second];
     };
     for (const auto &bill : cancelled) {
         if (Acc *a = accOf(*bill)) {

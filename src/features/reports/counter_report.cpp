@@ -2,6 +2,7 @@
 
 #include "core/billing/counter_series.h"
 #include "core/billing/series_labels.h"
+#include "core/utils/text_hash.h"
 #include "models/order_status.h"
 #include "models/restaurant_settings.h"
 
@@ -110,13 +111,13 @@ BillingCounterReport billingCounterReportOf(const ReportBillList &live, const Re
         met[size_t(slot)] = true;
         return rows[size_t(slot)];
     };
-    QHash<QString, Column> columns;
+    utils::TextMap<Column> columns;
     for (const auto &bill : live) {
         if (bill->isCancelled) continue;
         BillingCounterRow &row = rowOf(*bill);
-        auto known = columns.constFind(bill->paymentMethod);
-        if (known == columns.constEnd()) known = columns.insert(bill->paymentMethod, columnOf(bill->paymentMethod));
-        const Column column = *known;
+        auto known = columns.find(bill->paymentMethod);
+        if (known == columns.end()) known = columns.emplace(bill->paymentMethod, columnOf(bill->paymentMethod)).first;
+        const Column column = known->second;
         if (column == Column::pending) {
             ++row.pendingCount;
             row.pendingTotal += bill->total;

@@ -1,8 +1,7 @@
 #include "features/reports/sales_tally.h"
 
+#include "core/utils/text_hash.h"
 #include "models/order_status.h"
-
-#include <QHash>
 
 namespace features::reports {
 
@@ -44,7 +43,7 @@ SalesTally salesTallyOf(const BillRepository::Bills &live, const DateRange &rang
     bill_stats::TopItemsTally items;
     bill_stats::PaymentTally payments;
     bill_stats::TimeTally times(range.from, range.to);
-    QHash<QString, std::size_t> itemAt;
+    utils::TextMap<std::size_t> itemAt;
     for (std::size_t i = 0; i < live.size(); ++i) {
         // The bills lie scattered in memory: ask for the ones a few steps ahead early.
         if (i + 8 < live.size()) prefetch(live[i + 8].get());
@@ -56,12 +55,12 @@ SalesTally salesTallyOf(const BillRepository::Bills &live, const DateRange &rang
         for (const BillItem &line : bill.items) {
             items.add(line);
             bill_stats::addLine(t.vegNonVeg, line);
-            auto at = itemAt.constFind(line.menuItemId);
-            if (at == itemAt.constEnd()) {
-                at = itemAt.insert(line.menuItemId, t.byMenuItem.size());
+            auto at = itemAt.find(line.menuItemId);
+            if (at == itemAt.end()) {
+                at = itemAt.emplace(line.menuItemId, t.byMenuItem.size()).first;
                 t.byMenuItem.push_back({line.menuItemId, {}, {}, false});
             }
-            MenuItemSales &item = t.byMenuItem[*at];
+            MenuItemSales &item = t.byMenuItem[at->second];
             const int64_t qty = line.finalQty();
             const double revenue = line.total();
             item.all.qty += qty;

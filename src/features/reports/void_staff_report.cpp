@@ -1,5 +1,7 @@
 #include "features/reports/void_staff_report.h"
 
+#include "core/utils/text_hash.h"
+
 #include <QHash>
 
 #include <algorithm>
@@ -62,16 +64,16 @@ VoidReportData voidReportOf(const BillRepository::Bills &cancelled, const BillRe
 
 CashierReportData cashierReportOf(const BillRepository::Bills &live, const BillRepository::Bills &cancelled) {
     CashierReportData report;
-    QHash<QString, size_t> index;
+    utils::TextMap<size_t> index;
     auto rowOf = [&](const QString &name) -> CashierRow & {
         auto it = index.find(name);
         if (it == index.end()) {
-            it = index.insert(name, report.rows.size());
+            it = index.emplace(name, report.rows.size()).first;
             CashierRow row;
             row.name = name;
             report.rows.push_back(row);
         }
-        return report.rows[*it];
+        return report.rows[it->second];
     };
     for (const auto &b : live) {
         CashierRow &row = rowOf(keyOr(b->staffName, QStringLiteral("Unknown")));

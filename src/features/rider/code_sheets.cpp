@@ -3,6 +3,7 @@
 #include "core/sound/haptics.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/bottom_sheet.h"
 #include "core/widgets/dialogs.h"
@@ -11,6 +12,7 @@
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
 #include "features/delivery/delivery_services.h"
+#include "features/delivery/widgets/icon_line.h"
 #include "features/rider/object_names.h"
 #include "features/rider/rider_lists.h"
 #include "features/rider/rider_providers.h"
@@ -85,9 +87,10 @@ PickupPinSheet::PickupPinSheet(WaiterOrder order, state::ProviderContainer &cont
     });
     connect(pin_, &QLineEdit::returnPressed, this, [this] { submit(); });
     layout->addWidget(pin_);
-    error_ = wrapped(QString(), AppTypography::bodySmall());
-    error_->setObjectName(names::kPickupPinError);
-    error_->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::error().name()));
+    error_ = new delivery::IconLine(Icon::errorOutline, AppTypography::bodySmall());
+    error_->setIcon(Icon::errorOutline, AppColors::error());
+    error_->label()->setObjectName(names::kPickupPinError);
+    error_->label()->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::error().name()));
     error_->hide();
     layout->addWidget(error_);
     take_ = AppButton::primary(QStringLiteral("TAKE THIS ORDER"), [this] { submit(); });
@@ -108,7 +111,7 @@ void PickupPinSheet::submit() {
     if (busy_) return;
     const QString pin = pin_->text().trimmed();
     const auto showError = [this](const QString &text) {
-        error_->setText(QStringLiteral("⚠ ") + text);
+        error_->setText(text);
         error_->show();
     };
     if (pin.size() != 4) {
@@ -144,7 +147,11 @@ OtpSheet::OtpSheet(QString code) : code_(code.trimmed()) {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(22, 20, 22, 24);
     layout->setSpacing(10);
-    layout->addWidget(wrapped(QStringLiteral("🔒  Enter delivery OTP"), AppTypography::headingSmall()));
+    auto *heading = new QHBoxLayout;
+    heading->setSpacing(8);
+    heading->addWidget(Icon::label(Icon::lock, AppColors::neonGreen(), 24));
+    heading->addWidget(wrapped(QStringLiteral("Enter delivery OTP"), AppTypography::headingSmall()), 1);
+    layout->addLayout(heading);
     layout->addWidget(wrapped(QStringLiteral("Ask the customer for their 4-digit code to confirm delivery."),
                               AppTypography::bodyMedium()));
     boxes_ = new PinBoxes(4, false);

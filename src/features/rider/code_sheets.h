@@ -20,6 +20,10 @@ namespace state {
 class ProviderContainer;
 }
 
+namespace features::delivery {
+class IconLine;
+}
+
 namespace features::rider {
 
 // The error under the PIN field for a claim's answer; none for "ok".
@@ -37,7 +41,7 @@ private:
     WaiterOrder order_;
     state::ProviderContainer &container_;
     QLineEdit *pin_;
-    QLabel *error_;
+    delivery::IconLine *error_;
     AppButton *take_;
     bool busy_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/bottom_sheet.h"
 #include "core/widgets/money_input_formatter.h"
@@ -34,9 +35,11 @@ CollectPaymentSheet::CollectPaymentSheet(double amount) : amount_(amount) {
     auto *tiles = new QVBoxLayout(tiles_);
     tiles->setContentsMargins(0, 0, 0, 0);
     auto *row = new QHBoxLayout;
-    auto *cash = AppButton::primary(QStringLiteral("💵  Cash"), [this] { answer({0, QStringLiteral("Cash")}); });
+    auto *cash = AppButton::primary(QStringLiteral("Cash"), [this] { answer({0, QStringLiteral("Cash")}); });
+    cash->setButtonIcon(Icon::icon(Icon::payments, Qt::white, 20));
     cash->setObjectName(names::kCollectCash);
-    auto *card = AppButton::primary(QStringLiteral("💳  Card"), [this] { answer({0, QStringLiteral("Card")}); });
+    auto *card = AppButton::primary(QStringLiteral("Card"), [this] { answer({0, QStringLiteral("Card")}); });
+    card->setButtonIcon(Icon::icon(Icon::creditCard, Qt::white, 20));
     card->setObjectName(names::kCollectCard);
     row->addWidget(cash, 1);
     row->addWidget(card, 1);

@@ -5,6 +5,7 @@
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/utils/async.h"
 #include "core/widgets/dialogs.h"
 #include "core/widgets/overlay_host.h"
@@ -32,7 +33,10 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
+
+#include <array>
 
 namespace features::rider {
 
@@ -40,7 +44,8 @@ namespace {
 
 const QString kTag = QStringLiteral("rider");
 const QStringList kTitles{QStringLiteral("Deliveries"), QStringLiteral("Earnings"), QStringLiteral("Profile")};
-const QStringList kNav{QStringLiteral("🧾\nOrders"), QStringLiteral("👛\nEarnings"), QStringLiteral("👤\nProfile")};
+const QStringList kNav{QStringLiteral("Orders"), QStringLiteral("Earnings"), QStringLiteral("Profile")};
+const std::array<Icon::Name, 3> kNavIcons{Icon::receiptLong, Icon::wallet, Icon::person};
 
 QString claimMessage(const QString &answer, const QString &number) {
     if (answer == QLatin1String("ok")) return QStringLiteral("Order #%1 is yours — the address is in MY DELIVERIES.").arg(number);
@@ -88,11 +93,15 @@ DeliveryBoyShell::DeliveryBoyShell(state::ProviderContainer &container) {
     auto *navRow = new QHBoxLayout(nav);
     navRow->setContentsMargins(8, 4, 8, 4);
     for (int i = 0; i < 3; ++i) {
-        auto *button = new QPushButton(kNav[i]);
+        auto *button = new QToolButton;
+        button->setText(kNav[i]);
         button->setObjectName(names::shellTab(i));
-        button->setFlat(true);
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        button->setAutoRaise(true);
+        button->setIconSize(QSize(24, 24));
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         button->setMinimumHeight(56);
-        connect(button, &QPushButton::clicked, this, [this, i] { selectTab(i); });
+        connect(button, &QToolButton::clicked, this, [this, i] { selectTab(i); });
         navRow->addWidget(button, 1);
         nav_.push_back(button);
     }
@@ -137,9 +146,13 @@ void DeliveryBoyShell::selectTab(int tab) {
     tab_ = tab;
     tabs_->setCurrentIndex(tab);
     title_->setText(kTitles[tab]);
-    for (int i = 0; i < int(nav_.size()); ++i)
-        nav_[std::size_t(i)]->setStyleSheet(i == tab ? QStringLiteral("color: %1; font-weight: 700;").arg(AppColors::neonGreen().name())
-                                                     : QString());
+    for (int i = 0; i < int(nav_.size()); ++i) {
+        const bool chosen = i == tab;
+        QToolButton *button = nav_[std::size_t(i)];
+        button->setIcon(Icon::icon(kNavIcons[std::size_t(i)], chosen ? AppColors::neonGreen() : AppColors::textSecondary(), 24));
+        button->setStyleSheet(chosen ? QStringLiteral("color: %1; font-weight: 700;").arg(AppColors::neonGreen().name())
+                                     : QString());
+    }
 }
 
 void DeliveryBoyShell::refresh() {

@@ -14,7 +14,7 @@
 #include <memory>
 
 class QLabel;
-class QPushButton;
+class QToolButton;
 class QStackedWidget;
 
 namespace state {
@@ -53,7 +53,7 @@ private:
     QLabel *title_;
     QLabel *riderName_;
     QStackedWidget *tabs_;
-    std::vector<QPushButton *> nav_;
+    std::vector<QToolButton *> nav_;
     std::unique_ptr<RiderAlerts> alerts_;
     Clock::TimerId positionTimer_ = 0;
     std::shared_ptr<bool> positionRunning_ = std::make_shared<bool>(false);

@@ -4,7 +4,9 @@
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/widgets/app_button.h"
+#include "core/widgets/icon_button.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/price_text.h"
 #include "core/widgets/route.h"
@@ -13,6 +15,7 @@
 #include "core/widgets/widget_task.h"
 #include "features/delivery/delivery_providers.h"
 #include "features/delivery/delivery_services.h"
+#include "features/delivery/widgets/icon_line.h"
 #include "features/rider/code_sheets.h"
 #include "features/rider/collect_payment_sheet.h"
 #include "features/rider/object_names.h"
@@ -72,9 +75,7 @@ DeliveryOrderDetailScreen::DeliveryOrderDetailScreen(QString orderId, WaiterOrde
     outer->setContentsMargins(0, 0, 0, 0);
     auto *bar = new QHBoxLayout;
     bar->setContentsMargins(8, 8, 16, 8);
-    auto *back = new QPushButton(QStringLiteral("←"));
-    back->setFixedSize(44, 44);
-    connect(back, &QPushButton::clicked, this, [this] {
+    auto *back = new IconButton(Icon::arrowBack, QStringLiteral("Back"), [this] {
         if (Route *route = Route::of(this)) route->close();
     });
     bar->addWidget(back);
@@ -101,10 +102,25 @@ DeliveryOrderDetailScreen::DeliveryOrderDetailScreen(QString orderId, WaiterOrde
     payBadge_ = plain(AppTypography::label());
     amountRow->addWidget(payBadge_);
     column->addWidget(amountCard);
-    customer_ = plain();
-    column->addWidget(customer_);
+    customerName_ = new delivery::IconLine(Icon::person, AppTypography::bodyMedium());
+    customerName_->label()->setStyleSheet(QStringLiteral("font-weight: 700;"));
+    customerPhone_ = new delivery::IconLine(Icon::phone, AppTypography::bodyMedium());
+    customerAddress_ = new delivery::IconLine(Icon::place, AppTypography::bodyMedium());
+    for (QWidget *line : {customerName_, customerPhone_, customerAddress_}) column->addWidget(line);
     actions_ = new QWidget;
-    new QHBoxLayout(actions_);
+    auto *actionRow = new QHBoxLayout(actions_);
+    // The call and navigate buttons, made once; each opens the link the order holds now.
+    for (const QString &label :
+         {QStringLiteral("Call\ncustomer"), QStringLiteral("Call\nrestaurant"), QStringLiteral("Navigate")}) {
+        const int index = int(links_.size());
+        auto *button = AppButton::outlined(label, [this, index] {
+            haptics::selectionClick();
+            platform::openExternalLink(links_[size_t(index)]);
+        });
+        actionRow->addWidget(button);
+        actionButtons_.push_back(button);
+        links_.push_back(QString());
+    }
     column->addWidget(actions_);
     items_ = plain();
     column->addWidget(items_);
@@ -140,27 +156,20 @@ void DeliveryOrderDetailScreen::refresh() {
     timeline_->setText(timelineText(stage));
     amount_->setText(PriceText::format(amount));
     payBadge_->setText(payBadgeText(order));
-    QStringList lines;
     const QString name = order.customerName.value_or(QString()).trimmed();
-    lines << QStringLiteral("👤 ") + (name.isEmpty() ? QStringLiteral("Customer") : name);
+    customerName_->setText(name.isEmpty() ? QStringLiteral("Customer") : name);
     const QString phone = order.customerPhone.value_or(QString()).trimmed();
-    if (!phone.isEmpty()) lines << QStringLiteral("📞 ") + phone;
+    customerPhone_->setText(phone);
+    customerPhone_->setVisible(!phone.isEmpty());
     const QString address = order.deliveryAddress.value_or(QString()).trimmed();
-    if (!address.isEmpty()) lines << QStringLiteral("📍 ") + address;
-    customer_->setText(lines.join(QLatin1Char('\n')));
+    customerAddress_->setText(address);
+    customerAddress_->setVisible(!address.isEmpty());
 
-    clearLayout(actions_->layout());
-    const auto action = [this](const QString &label, const QString &link) {
-        auto *button = AppButton::outlined(label, [link] {
-            haptics::selectionClick();
-            platform::openExternalLink(link);
-        });
-        actions_->layout()->addWidget(button);
-    };
-    if (!phone.isEmpty()) action(QStringLiteral("Call\ncustomer"), QStringLiteral("tel:") + phone);
     const QString restaurantPhone = settings->phone.trimmed();
-    if (!restaurantPhone.isEmpty()) action(QStringLiteral("Call\nrestaurant"), QStringLiteral("tel:") + restaurantPhone);
-    if (const std::optional<QString> maps = order.deliveryMapsUrl()) action(QStringLiteral("Navigate"), *maps);
+    const std::optional<QString> maps = order.deliveryMapsUrl();
+    links_ = {phone.isEmpty() ? QString() : QStringLiteral("tel:") + phone,
+              restaurantPhone.isEmpty() ? QString() : QStringLiteral("tel:") + restaurantPhone, maps.value_or(QString())};
+    for (size_t i = 0; i < actionButtons_.size(); ++i) actionButtons_[i]->setVisible(!links_[i].isEmpty());
 
     QStringList items;
     for (const WaiterOrderItem &item : order.items)
@@ -185,12 +194,13 @@ void DeliveryOrderDetailScreen::refresh() {
         return;
     }
     if (stage == DeliveryStage::delivered) {
-        QLabel *banner = plain(AppTypography::bodyLarge());
-        banner->setObjectName(names::kOrderBanner);
-        banner->setText(QStringLiteral("✔ Delivered · %1 (%2)")
+        auto *banner = new delivery::IconLine(Icon::checkCircle, AppTypography::bodyLarge());
+        banner->setIcon(Icon::checkCircle, AppColors::veg());
+        banner->label()->setObjectName(names::kOrderBanner);
+        banner->setText(QStringLiteral("Delivered · %1 (%2)")
                             .arg(PriceText::format(order.collectedAmount.value_or(amount)),
                                  order.paymentMethod.value_or(QStringLiteral("Cash"))));
-        banner->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::veg().name()));
+        banner->label()->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::veg().name()));
         stageBox_->addWidget(banner);
         return;
     }
@@ -198,7 +208,7 @@ void DeliveryOrderDetailScreen::refresh() {
                           : stage == DeliveryStage::pickedUp ? QStringLiteral("Swipe — On the way")
                                                              : QStringLiteral("Swipe — Delivered");
     const bool last = stage == DeliveryStage::onTheWay;
-    auto *swipe = new SwipeToConfirm(label, last ? QStringLiteral("✔✔") : QStringLiteral("›"),
+    auto *swipe = new SwipeToConfirm(label, last ? Icon::doneAll : Icon::chevronRight,
                                      last ? AppColors::veg() : AppColors::neonGreen(), [this] { return advance(); });
     swipe->setObjectName(names::kOrderSwipe);
     stageBox_->addWidget(swipe);

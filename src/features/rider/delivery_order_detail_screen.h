@@ -10,7 +10,10 @@
 #include "models/waiter_order.h"
 
 #include <QCoroTask>
+#include <QString>
 #include <QWidget>
+
+#include <vector>
 
 class QLabel;
 class QVBoxLayout;
@@ -19,6 +22,10 @@ namespace state {
 class ProviderContainer;
 class ProviderWatcher;
 }  // namespace state
+
+namespace features::delivery {
+class IconLine;
+}
 
 namespace features::rider {
 
@@ -49,8 +56,12 @@ private:
     QLabel *timeline_;
     QLabel *amount_;
     QLabel *payBadge_;
-    QLabel *customer_;
+    delivery::IconLine *customerName_;
+    delivery::IconLine *customerPhone_;
+    delivery::IconLine *customerAddress_;
     QWidget *actions_;
+    std::vector<QWidget *> actionButtons_;  // call the customer, call the restaurant, navigate
+    std::vector<QString> links_;             // what each opens; empty hides it
     QLabel *items_;
     QVBoxLayout *stageBox_;
     state::ProviderWatcher *watcher_;

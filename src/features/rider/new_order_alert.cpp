@@ -4,10 +4,12 @@
 #include "core/sound/win_chime.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/price_text.h"
 #include "core/widgets/text_style.h"
+#include "features/delivery/widgets/icon_line.h"
 #include "features/rider/object_names.h"
 #include "features/rider/rider_lists.h"
 #include "features/rider/widgets/countdown_ring.h"
@@ -81,25 +83,41 @@ NewOrderAlert::NewOrderAlert(WaiterOrder order, const RestaurantSettings &settin
                                                                                               : AppColors::veg();
     head->addWidget(plain(pay, AppTypography::label(), payColor));
     body->addLayout(head);
-    body->addWidget(plain(QStringLiteral("Collect ") + PriceText::format(grandTotalOf(order, settings)),
-                          AppTypography::priceMedium(), AppColors::veg()));
+    auto *collect = new delivery::IconLine(Icon::wallet, AppTypography::priceMedium());
+    collect->setIcon(Icon::wallet, AppColors::veg());
+    collect->setText(QStringLiteral("Collect ") + PriceText::format(grandTotalOf(order, settings)));
+    collect->label()->setStyleSheet(QStringLiteral("color: %1; font-weight: 800;").arg(AppColors::veg().name()));
+    body->addWidget(collect);
     QStringList where;
     for (const std::optional<QString> &part : {order.customerName, order.deliveryAddress}) {
         const QString text = part.value_or(QString()).trimmed();
         if (!text.isEmpty()) where << text;
     }
-    if (!where.isEmpty()) body->addWidget(plain(QStringLiteral("📍 ") + where.join(QStringLiteral(" · ")), AppTypography::bodyMedium()));
-    QString items = QStringLiteral("%1 item(s)").arg(order.itemCount());
-    if (const std::optional<double> km = dropDistanceKm(order, settings))
-        items += QStringLiteral("   ↗ %1 km").arg(QString::number(*km, 'f', 1));
-    body->addWidget(plain(items, AppTypography::bodySmall()));
+    if (!where.isEmpty()) {
+        auto *place = new delivery::IconLine(Icon::place, AppTypography::bodyMedium());
+        place->setIcon(Icon::place, Qt::white);
+        place->setText(where.join(QStringLiteral(" · ")));
+        place->label()->setStyleSheet(QStringLiteral("color: white;"));
+        body->addWidget(place);
+    }
+    auto *counts = new QHBoxLayout;
+    counts->setSpacing(6);
+    counts->addWidget(plain(QStringLiteral("%1 item(s)").arg(order.itemCount()), AppTypography::bodySmall()));
+    if (const std::optional<double> km = dropDistanceKm(order, settings)) {
+        counts->addSpacing(12);
+        counts->addWidget(Icon::label(Icon::route, Qt::white, 16));
+        counts->addWidget(plain(QStringLiteral("%1 km").arg(QString::number(*km, 'f', 1)), AppTypography::bodySmall()));
+    }
+    counts->addStretch(1);
+    body->addLayout(counts);
     column->addWidget(card);
 
     auto *buttons = new QHBoxLayout;
     auto *no = AppButton::outlined(assigned ? QStringLiteral("LATER") : QStringLiteral("REJECT"), [this] { answer(false); });
     no->setObjectName(names::kAlertNo);
-    auto *yes = AppButton::primary(assigned ? QStringLiteral("✓  VIEW ORDER") : QStringLiteral("✓  ACCEPT"),
+    auto *yes = AppButton::primary(assigned ? QStringLiteral("VIEW ORDER") : QStringLiteral("ACCEPT"),
                                    [this] { answer(true); });
+    yes->setButtonIcon(Icon::icon(Icon::check, Qt::white, 20));
     yes->setObjectName(names::kAlertYes);
     buttons->addWidget(no, 1);
     buttons->addWidget(yes, 2);

@@ -12,6 +12,7 @@
 #include "features/settings/hub_services.h"
 #include "features/settings/object_names.h"
 #include "features/settings/settings_hub_model.h"
+#include "features/settings/settings_log.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -60,9 +61,9 @@ QCoro::Task<> clearBillsFlow(QWidget *hub, std::shared_ptr<const HubServices> se
     const bool confirmed = co_await widgets::bound(hub, answerOf(openQuestion(hub, text, AppColors::warning())));
     if (!confirmed) co_return;
     // The local bills go only after the cloud answered: otherwise the next refresh brings them back.
-    const std::optional<int64_t> removed = co_await widgets::bound(hub, services->clearBillsEverywhere());
+    const utils::Result<int64_t> removed = co_await widgets::bound(hub, services->clearBillsEverywhere());
     if (removed) co_await widgets::bound(hub, services->clearLocalBills());
-    showSnack(hub, clearedBillsMessage(removed), removed ? kShortMs : kLongMs);
+    showSnack(hub, removed ? clearedBillsMessage(removed.value()) : removed.message(), removed ? kShortMs : kLongMs);
 }
 
 QCoro::Task<> deleteAccountFlow(QWidget *hub, std::shared_ptr<const HubServices> services) {
@@ -97,21 +98,22 @@ QCoro::Task<> performAccountDeletion(QWidget *hub, std::shared_ptr<const HubServ
     // Not bound to the hub: the device is signed out whatever happens to the screen meanwhile.
     const QPointer<QWidget> alive(hub);
     QPointer<ProgressDialog> progress = ProgressDialog::open(hub, QStringLiteral("Deleting your account..."));
-    std::optional<QString> failure = co_await services->deleteAccountEverywhere();
-    if (!failure) {
+    const utils::Result<> deleted = co_await services->deleteAccountEverywhere();
+    if (deleted) {
         try {
             co_await services->clearAllData();
         } catch (...) {
             // The sign-out below empties the local data again.
+            settingsLog(QStringLiteral("local data not cleared after the deletion: %1").arg(utils::currentCause()));
         }
     }
     co_await services->logout();
     if (progress) progress->close();
     if (!alive) co_return;
-    if (!failure)
+    if (deleted)
         showSnack(hub, QStringLiteral("Your account has been deleted. Thank you for using Zerbano POS."), kLongMs);
     else
-        showDeletionBlockedDialog(hub, *failure);
+        showDeletionBlockedDialog(hub, deleted.message());
     goTo(QStringLiteral("/login"));
 }
 

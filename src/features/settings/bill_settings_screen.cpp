@@ -109,10 +109,10 @@ void BillSettingsScreen::save() {
     notifier.updateBillFooter(footer_->text().trimmed());
     widgets::start(this, QStringLiteral("Settings"), [this]() -> QCoro::Task<> {
         auto storing = watcher_->notifier(settingsProvider).save();
-        const bool saved = co_await widgets::bound(this, std::move(storing));
+        const utils::Result<> saved = co_await widgets::bound(this, std::move(storing));
         saving_ = false;
         save_->setLoading(false);
-        showToast(this, saved ? QStringLiteral("Settings saved") : QStringLiteral("Could not save"), saved);
+        showToast(this, saved ? QStringLiteral("Settings saved") : saved.message(), saved.ok());
     });
 }
 
@@ -120,11 +120,12 @@ void BillSettingsScreen::setSwitch(bool quickBill, bool on) {
     widgets::start(this, QStringLiteral("Settings"), [this, quickBill, on]() -> QCoro::Task<> {
         auto &notifier = watcher_->notifier(settingsProvider);
         auto storing = quickBill ? notifier.setQuickBill(on) : notifier.setFastAddCashier(on);
-        const bool saved = co_await widgets::bound(this, std::move(storing));
+        const utils::Result<> saved = co_await widgets::bound(this, std::move(storing));
         const QString name = quickBill ? QStringLiteral("Quick Bill") : QStringLiteral("Fast Add");
-        showToast(this, saved ? QStringLiteral("%1 %2").arg(name, on ? QStringLiteral("ON") : QStringLiteral("OFF"))
-                              : QStringLiteral("Could not save"),
-                  saved);
+        showToast(this,
+                  saved ? QStringLiteral("%1 %2").arg(name, on ? QStringLiteral("ON") : QStringLiteral("OFF"))
+                        : saved.message(),
+                  saved.ok());
     });
 }
 

@@ -49,6 +49,8 @@ struct DialogText {
     QString confirm;
     QString cancel;
 };
+// The owner's answer to a counter question; a dismissed dialog is `notNow`.
+enum class CounterAnswer { notNow, goOn };
 // The question before the number of counters changes to `count` (0: off).
 // `checked` false: the open shifts or the tills' versions could not be read from the cloud.
 DialogText countersConfirmation(int64_t count, const RestaurantSettings &settings, bool checked = true);

@@ -37,7 +37,7 @@ QCoro::Task<> BillingCountersModel::loadClaims() {
     bool dropped = false;
     if (result.loaded) {
         auto dropping = services.dropAssignmentIfClaimMoved(result.claims);
-        dropped = co_await std::move(dropping);
+        dropped = co_await std::move(dropping) == AssignmentCheck::dropped;
     }
     const BillingCountersReading reading = co_await std::move(counting);
     const QString deviceId = co_await std::move(naming);
@@ -85,16 +85,16 @@ QCoro::Task<> BillingCountersModel::setCounters(int64_t count) {
         checked = checked && fleet.checked;
         if (fleet.legacyShifts > 0) {
             auto warning = ui_.warnStaleFleet(staleFleetText(fleet));
-            const bool goOn = co_await std::move(warning);
-            if (gone() || !goOn) co_return;
+            const CounterAnswer answer = co_await std::move(warning);
+            if (gone() || answer != CounterAnswer::goOn) co_return;
         }
     }
     auto asking = ui_.confirm(countersConfirmation(count, *container_.read(settingsProvider), checked));
-    const bool confirmed = co_await std::move(asking);
-    if (gone() || !confirmed) co_return;
+    const CounterAnswer confirmed = co_await std::move(asking);
+    if (gone() || confirmed != CounterAnswer::goOn) co_return;
     setBusy(true);
     auto storing = container_.notifier(settingsProvider).setBillingCounters(count);
-    const bool stored = co_await std::move(storing);
+    const utils::Result<> stored = co_await std::move(storing);
     if (gone()) co_return;
     setBusy(false);
     if (!stored) {
@@ -153,13 +153,13 @@ QCoro::Task<> BillingCountersModel::assign(QString counterId) {
         co_return;
     }
     auto claiming = services.assign(counterId, false);
-    bool assigned = co_await std::move(claiming);
+    utils::Result<> assigned = co_await std::move(claiming);
     if (gone()) co_return;
     if (!assigned) {
         auto asking = ui_.confirm(takeOverQuestion(counterId, counterHolder(counterId, claims_, deviceId_)));
-        const bool takeOver = co_await std::move(asking);
+        const CounterAnswer takeOver = co_await std::move(asking);
         if (gone()) co_return;
-        if (!takeOver) {
+        if (takeOver != CounterAnswer::goOn) {
             finish();
             co_return;
         }
@@ -169,7 +169,7 @@ QCoro::Task<> BillingCountersModel::assign(QString counterId) {
     }
     finish();
     if (!assigned) {
-        ui_.toast(QStringLiteral("Could not set this device to %1").arg(label), false);
+        ui_.toast(assigned.message(), false);
         co_return;
     }
     auto seeding = services.seed(counterId);

@@ -28,8 +28,8 @@ public:
         std::function<bool()> shown;
         std::function<void()> changed;                      // the cards rebuild
         std::function<void(QString, bool success)> toast;
-        std::function<QCoro::Task<bool>(DialogText)> confirm;  // a dismissal is "no"
-        std::function<QCoro::Task<bool>(StaleFleetText)> warnStaleFleet;  // true: go on
+        std::function<QCoro::Task<CounterAnswer>(DialogText)> confirm;  // a dismissal is `notNow`
+        std::function<QCoro::Task<CounterAnswer>(StaleFleetText)> warnStaleFleet;
     };
 
     BillingCountersModel(state::ProviderContainer &container, Ui ui);

@@ -4,7 +4,6 @@
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_card.h"
-#include "core/widgets/layout_clear.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
 #include "features/settings/settings_notifier.h"
@@ -16,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace features::settings {
@@ -44,13 +44,13 @@ BusinessHoursScreen::BusinessHoursScreen(QWidget *parent)
     save_->setFillWidth();
     page->column()->addWidget(save_);
     page->column()->addStretch(1);
-    rebuildDays();
+    buildDays();
+    showDays();
 }
 
-void BusinessHoursScreen::rebuildDays() {
-    clearLayout(days_);
+void BusinessHoursScreen::buildDays() {
     for (int i = 0; i < 7; ++i) {
-        const BusinessDay &day = week_[size_t(i)];
+        DayRow shown;
         auto *box = new AppCard(nullptr, 12);
         box->setObjectName(QStringLiteral("businessHours.%1").arg(i));
         auto *row = new QHBoxLayout;
@@ -59,36 +59,49 @@ void BusinessHoursScreen::rebuildDays() {
         QLabel *name = styledLabel(weekDayNames()[i], AppTypography::headingSmall());
         name->setMinimumWidth(96);
         row->addWidget(name);
-        if (day.closed) {
-            QLabel *closed = styledLabel(QStringLiteral("Closed"), AppTypography::bodyMedium());
-            closed->setProperty("tone", QStringLiteral("error"));
-            row->addWidget(closed);
-        } else {
-            const auto chip = [this, i](DayTime time, bool opening) {
-                auto *button = new QPushButton(formatDayTime(time));
-                button->setObjectName(QStringLiteral("businessHours.%1.%2").arg(i).arg(opening ? "from" : "to"));
-                button->setCursor(Qt::PointingHandCursor);
-                QFont font = button->font();
-                font.setBold(true);
-                button->setFont(font);
-                connect(button, &QPushButton::clicked, this, [this, i, opening] { pick(i, opening); });
-                return button;
-            };
-            row->addWidget(chip(day.open, true));
-            row->addWidget(styledLabel(QStringLiteral("–"), AppTypography::bodyMedium()));
-            row->addWidget(chip(day.close, false));
-        }
+        shown.closed = styledLabel(QStringLiteral("Closed"), AppTypography::bodyMedium());
+        shown.closed->setProperty("tone", QStringLiteral("error"));
+        row->addWidget(shown.closed);
+        const auto chip = [this, i](bool opening) {
+            auto *button = new QPushButton;
+            button->setObjectName(QStringLiteral("businessHours.%1.%2").arg(i).arg(opening ? "from" : "to"));
+            button->setCursor(Qt::PointingHandCursor);
+            QFont font = button->font();
+            font.setBold(true);
+            button->setFont(font);
+            connect(button, &QPushButton::clicked, this, [this, i, opening] { pick(i, opening); });
+            return button;
+        };
+        shown.from = chip(true);
+        row->addWidget(shown.from);
+        shown.dash = styledLabel(QStringLiteral("–"), AppTypography::bodyMedium());
+        row->addWidget(shown.dash);
+        shown.to = chip(false);
+        row->addWidget(shown.to);
         row->addStretch(1);
-        auto *open = new SettingsSwitch;
-        open->setObjectName(QStringLiteral("businessHours.%1.open").arg(i));
-        open->setChecked(!day.closed);
-        connect(open, &QAbstractButton::toggled, this, [this, i](bool on) {
+        shown.open = new SettingsSwitch;
+        shown.open->setObjectName(QStringLiteral("businessHours.%1.open").arg(i));
+        connect(shown.open, &QAbstractButton::toggled, this, [this, i](bool on) {
             week_[size_t(i)].closed = !on;
-            // The row is rebuilt after the click has finished with its switch.
-            QMetaObject::invokeMethod(this, [this] { rebuildDays(); }, Qt::QueuedConnection);
+            showDays();
         });
-        row->addWidget(open);
+        row->addWidget(shown.open);
         days_->addWidget(box);
+        rows_.push_back(shown);
+    }
+}
+
+void BusinessHoursScreen::showDays() {
+    for (int i = 0; i < 7; ++i) {
+        const BusinessDay &day = week_[size_t(i)];
+        const DayRow &row = rows_[size_t(i)];
+        row.closed->setVisible(day.closed);
+        for (QWidget *w : {static_cast<QWidget *>(row.from), static_cast<QWidget *>(row.dash), static_cast<QWidget *>(row.to)})
+            w->setVisible(!day.closed);
+        row.from->setText(formatDayTime(day.open));
+        row.to->setText(formatDayTime(day.close));
+        const QSignalBlocker quiet(row.open);
+        row.open->setChecked(!day.closed);
     }
 }
 
@@ -101,7 +114,7 @@ void BusinessHoursScreen::pick(int day, bool opening) {
         if (!picked) co_return;
         DayTime &target = opening ? week_[size_t(day)].open : week_[size_t(day)].close;
         target = DayTime{picked->hour(), picked->minute()};
-        rebuildDays();
+        showDays();
     });
 }
 
@@ -111,11 +124,11 @@ void BusinessHoursScreen::save() {
     save_->setLoading(true);
     widgets::start(this, QStringLiteral("Settings"), [this]() -> QCoro::Task<> {
         auto storing = watcher_->notifier(settingsProvider).setBusinessHours(writeBusinessWeek(week_));
-        const bool saved = co_await widgets::bound(this, std::move(storing));
+        const utils::Result<> saved = co_await widgets::bound(this, std::move(storing));
         saving_ = false;
         save_->setLoading(false);
         if (!saved) {
-            showToast(this, QStringLiteral("Could not save"), false);
+            showToast(this, saved.message(), false);
             co_return;
         }
         showSnack(this, QStringLiteral("Business hours saved"));

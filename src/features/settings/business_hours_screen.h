@@ -4,7 +4,12 @@
 
 #include <QWidget>
 
+#include <vector>
+
 class AppButton;
+class QAbstractButton;
+class QLabel;
+class QPushButton;
 class QVBoxLayout;
 namespace state {
 class ProviderWatcher;
@@ -22,13 +27,23 @@ public:
     const BusinessWeek &week() const { return week_; }
 
 private:
-    void rebuildDays();
+    // A row per week day, made once; showDays() sets them from the week being edited.
+    void buildDays();
+    void showDays();
     void pick(int day, bool opening);
     void save();
 
     state::ProviderWatcher *watcher_;
     BusinessWeek week_;
     QVBoxLayout *days_;
+    struct DayRow {
+        QLabel *closed;
+        QPushButton *from;
+        QLabel *dash;
+        QPushButton *to;
+        QAbstractButton *open;
+    };
+    std::vector<DayRow> rows_;
     AppButton *save_;
     bool saving_ = false;
 };

@@ -22,9 +22,9 @@ QLabel *paragraph(const QString &text, const QString &tone = QStringLiteral("sec
     return label;
 }
 
-QCoro::Task<bool> answerOf(DialogRoute *dialog) {
+QCoro::Task<CounterAnswer> answerOf(DialogRoute *dialog) {
     const QVariant answer = co_await dialog->result();
-    co_return answer.toBool();
+    co_return answer.toBool() ? CounterAnswer::goOn : CounterAnswer::notNow;
 }
 
 DialogRoute *open(QWidget *from, const QString &name, const QString &title, const QList<QLabel *> &paragraphs,
@@ -53,7 +53,7 @@ DialogRoute *open(QWidget *from, const QString &name, const QString &title, cons
 }
 }  // namespace
 
-QCoro::Task<bool> askCounterQuestion(QWidget *from, DialogText text) {
+QCoro::Task<CounterAnswer> askCounterQuestion(QWidget *from, DialogText text) {
     QList<QLabel *> paragraphs;
     for (const QString &p : text.paragraphs) paragraphs << paragraph(p);
     auto *yes = AppButton::primary(text.confirm);
@@ -63,7 +63,7 @@ QCoro::Task<bool> askCounterQuestion(QWidget *from, DialogText text) {
     return answerOf(open(from, QStringLiteral("counterDialog"), text.title, paragraphs, yes, no));
 }
 
-QCoro::Task<bool> askStaleFleet(QWidget *from, StaleFleetText text) {
+QCoro::Task<CounterAnswer> askStaleFleet(QWidget *from, StaleFleetText text) {
     QList<QLabel *> paragraphs = {paragraph(text.firstLine, QString()), paragraph(text.explanation)};
     if (!text.warningLine.isEmpty()) paragraphs << paragraph(text.warningLine, QStringLiteral("warning"));
     paragraphs << paragraph(text.advice, QString()) << paragraph(text.leftover);
@@ -73,9 +73,9 @@ QCoro::Task<bool> askStaleFleet(QWidget *from, StaleFleetText text) {
     notNow->setObjectName(QStringLiteral("staleFleet.notNow"));
     // "Not now" is the emphasised answer; the order of the row puts it last.
     DialogRoute *dialog = open(from, QStringLiteral("staleFleet"), text.title, paragraphs, notNow, goOn);
-    const auto inverted = [](DialogRoute *d) -> QCoro::Task<bool> {
+    const auto inverted = [](DialogRoute *d) -> QCoro::Task<CounterAnswer> {
         const QVariant answer = co_await d->result();
-        co_return answer.isValid() && !answer.toBool();
+        co_return answer.isValid() && !answer.toBool() ? CounterAnswer::goOn : CounterAnswer::notNow;
     };
     return inverted(dialog);
 }

@@ -8,11 +8,11 @@ class QWidget;
 
 namespace features::settings {
 
-// The counter cards' questions over the window of `from`; a dismissal answers false.
+// The counter cards' questions over the window of `from`; a dismissal answers `notNow`.
 // A yes-or-no question of paragraphs ("counterDialog.confirm", "counterDialog.cancel").
-QCoro::Task<bool> askCounterQuestion(QWidget *from, DialogText text);
-// The older-version warning; true for "All my tills are updated" ("staleFleet.goOn",
+QCoro::Task<CounterAnswer> askCounterQuestion(QWidget *from, DialogText text);
+// The older-version warning; `goOn` for "All my tills are updated" ("staleFleet.goOn",
 // "staleFleet.notNow").
-QCoro::Task<bool> askStaleFleet(QWidget *from, StaleFleetText text);
+QCoro::Task<CounterAnswer> askStaleFleet(QWidget *from, StaleFleetText text);
 
 }  // namespace features::settings

@@ -22,6 +22,7 @@ struct CounterPrinterTile {
     QString line;
     QString lineTone;  // "muted", "accent" or "warning"
     QString pairLabel;  // "Pair" or "Re-pair"
+    bool operator==(const CounterPrinterTile &) const = default;
 };
 std::vector<CounterPrinterTile> counterPrinterTiles(const QStringList &counters,
                                                     const std::vector<KotPrinter> &pairings,

@@ -3,11 +3,29 @@
 #include "core/billing/billing_counters.h"
 #include "core/billing/counter_seed.h"
 #include "core/billing/counter_series.h"
+#include "core/billing/series_labels.h"
 #include "core/device/device_info_service.h"
 #include "features/settings/open_counters.h"
 #include "features/settings/settings_notifier.h"
 
 namespace features::settings {
+
+namespace {
+
+QCoro::Task<AssignmentCheck> checkAssignment(std::vector<CounterClaim> claims) {
+    auto checking = CounterIdentity::dropAssignmentIfClaimMoved(std::move(claims));
+    const bool dropped = co_await std::move(checking);
+    co_return dropped ? AssignmentCheck::dropped : AssignmentCheck::stands;
+}
+
+QCoro::Task<utils::Result<>> assignCounter(QString counterId, bool takeOver) {
+    auto assigning = CounterIdentity::assign(counterId, takeOver);
+    if (co_await std::move(assigning)) co_return utils::Result<>();
+    co_return utils::Failure{QStringLiteral("Could not set this device to %1").arg(counterLabel(counterId)),
+                             QStringLiteral("counter %1 held elsewhere or not stored").arg(counterId)};
+}
+
+}  // namespace
 
 const state::Provider<DeviceCounter> deviceCounterProvider("deviceCounter", [](state::Ref &ref) {
     const bool enabled = ref.watch(settingsProvider)->billingCounters > 1;
@@ -18,12 +36,10 @@ const state::Provider<DeviceCounter> deviceCounterProvider("deviceCounter", [](s
 CounterServices defaultCounterServices(state::Ref &ref) {
     CounterServices s;
     s.loadClaims = [] { return CounterIdentity::loadClaimsResult(); };
-    s.dropAssignmentIfClaimMoved = [](std::vector<CounterClaim> claims) {
-        return CounterIdentity::dropAssignmentIfClaimMoved(std::move(claims));
-    };
+    s.dropAssignmentIfClaimMoved = &checkAssignment;
     s.readCloudCount = [] { return FirebaseService::readBillingCounters(); };
     s.republish = [] { return republishBillingCounters(); };
-    s.assign = [](QString id, bool takeOver) { return CounterIdentity::assign(std::move(id), takeOver); };
+    s.assign = &assignCounter;
     s.seed = [](QString id) { return seedCounterFromCloud(std::move(id)); };
     s.deviceId = [] { return DeviceInfoService::deviceId(); };
     // Until the cash sessions answer, no shift counts as one of an older till.

@@ -3,6 +3,7 @@
 #include "core/device/counter_identity.h"
 #include "core/firebase/firebase_service.h"
 #include "core/state/providers.h"
+#include "core/utils/result.h"
 #include "features/settings/billing_counter_texts.h"
 
 #include <QCoroTask>
@@ -20,14 +21,20 @@ struct DeviceCounter {
     QString current() const { return assigned ? counterId : QString(); }
 };
 
+// Whether this device's counter still stands after a look at the claims: `dropped` when another
+// device has taken it meanwhile.
+enum class AssignmentCheck { stands, dropped };
+
 // What the counter cards call outside the settings; tests replace them all. The cash-session
 // parts (older tills, the counter identity's providers) are filled in by the application.
 struct CounterServices {
     std::function<QCoro::Task<CounterIdentity::ClaimsResult>()> loadClaims;
-    std::function<QCoro::Task<bool>(std::vector<CounterClaim>)> dropAssignmentIfClaimMoved;
+    std::function<QCoro::Task<AssignmentCheck>(std::vector<CounterClaim>)> dropAssignmentIfClaimMoved;
     std::function<QCoro::Task<BillingCountersReading>()> readCloudCount;  // the server's own answer
     std::function<QCoro::Task<BillingCountersReading>()> republish;
-    std::function<QCoro::Task<bool>(QString counterId, bool takeOver)> assign;
+    // This device set to the counter, or why not ("Could not set this device to Counter 2"): held by
+    // another device (without `takeOver`) or not stored.
+    std::function<QCoro::Task<utils::Result<>>(QString counterId, bool takeOver)> assign;
     std::function<QCoro::Task<>(QString counterId)> seed;
     std::function<QCoro::Task<QString>()> deviceId;
     std::function<QCoro::Task<LegacyFleet>()> legacyFleet;

@@ -170,8 +170,8 @@ void DeliverySettingsScreen::setSwitch(const QString &key, bool on) {
         auto storing = key == QLatin1String("online") ? notifier.setOnlineOrderingEnabled(on)
                        : key == QLatin1String("otp")  ? notifier.setDeliveryOtpRequired(on)
                                                       : notifier.setDeliveryUseGps(on);
-        if (!co_await widgets::bound(this, std::move(storing)))
-            showToast(this, QStringLiteral("Could not save"), false);
+        const utils::Result<> saved = co_await widgets::bound(this, std::move(storing));
+        if (!saved) showToast(this, saved.message(), false);
     });
 }
 
@@ -190,11 +190,11 @@ void DeliverySettingsScreen::detectLocation() {
             co_return;
         }
         auto storing = watcher_->notifier(settingsProvider).setRestaurantLocation(position->lat, position->lng);
-        const bool saved = co_await widgets::bound(this, std::move(storing));
+        const utils::Result<> saved = co_await widgets::bound(this, std::move(storing));
         if (saved)
             showSnack(this, QStringLiteral("Restaurant location saved"));
         else
-            showToast(this, QStringLiteral("Could not save"), false);
+            showToast(this, saved.message(), false);
     });
 }
 
@@ -207,13 +207,13 @@ void DeliverySettingsScreen::save() {
             watcher_->notifier(settingsProvider)
                 .setDeliveryCharges(deliveryFieldNumber(base_->text()), deliveryFieldNumber(flat_->text()),
                                     deliveryFieldNumber(freeRadius_->text()), deliveryFieldNumber(perKm_->text()));
-        const bool saved = co_await widgets::bound(this, std::move(storing));
+        const utils::Result<> saved = co_await widgets::bound(this, std::move(storing));
         saving_ = false;
         save_->setEnabled(true);
         if (saved)
             showSnack(this, QStringLiteral("Delivery charges saved"));
         else
-            showToast(this, QStringLiteral("Could not save"), false);
+            showToast(this, saved.message(), false);
     });
 }
 

@@ -28,33 +28,41 @@ std::optional<cloud::CollectionReference> collectionOf(const QString &collection
     return FirebaseService::database().collection(*root + QLatin1Char('/') + collection);
 }
 
+utils::Failure notSignedIn() {
+    return utils::Failure{kNotSignedIn, QStringLiteral("no restaurant root")};
+}
+
+utils::Failure writeFailure(const cloud::Error &e) {
+    return utils::Failure{floorWriteError(e.toString()), e.toString()};
+}
+
 // `service` names the log lines ("TableService", "ZoneService").
-QCoro::Task<std::optional<QString>> replaceDocument(QString service, QString collection, QString id, QVariantMap body) {
+QCoro::Task<utils::Result<>> replaceDocument(QString service, QString collection, QString id, QVariantMap body) {
     const auto target = collectionOf(collection);
     if (!target) {
         logLine(service + QStringLiteral(".save: no admin auth (safeRestaurantUid returned null)"));
-        co_return kNotSignedIn;
+        co_return notSignedIn();
     }
     try {
         auto write = target->doc(id).set(body);
         co_await write;
-        co_return std::nullopt;
+        co_return utils::Result<>();
     } catch (const cloud::Error &e) {
         logLine(service + QStringLiteral(".save error: ") + e.toString());
-        co_return floorWriteError(e.toString());
+        co_return writeFailure(e);
     }
 }
 
-QCoro::Task<std::optional<QString>> removeDocument(QString service, QString collection, QString id) {
+QCoro::Task<utils::Result<>> removeDocument(QString service, QString collection, QString id) {
     const auto target = collectionOf(collection);
-    if (!target) co_return kNotSignedIn;
+    if (!target) co_return notSignedIn();
     try {
         auto write = target->doc(id).remove();
         co_await write;
-        co_return std::nullopt;
+        co_return utils::Result<>();
     } catch (const cloud::Error &e) {
         logLine(service + QStringLiteral(".delete error: ") + e.toString());
-        co_return floorWriteError(e.toString());
+        co_return writeFailure(e);
     }
 }
 
@@ -91,11 +99,11 @@ QCoro::Task<std::vector<RestaurantTable>> TableService::fetchAll() {
     co_return tables;
 }
 
-QCoro::Task<std::optional<QString>> TableService::save(RestaurantTable table) {
+QCoro::Task<utils::Result<>> TableService::save(RestaurantTable table) {
     return replaceDocument(QStringLiteral("TableService"), QStringLiteral("tables"), table.id, table.toJson());
 }
 
-QCoro::Task<std::optional<QString>> TableService::remove(QString tableId) {
+QCoro::Task<utils::Result<>> TableService::remove(QString tableId) {
     return removeDocument(QStringLiteral("TableService"), QStringLiteral("tables"), std::move(tableId));
 }
 
@@ -103,11 +111,11 @@ state::Stream<std::vector<Zone>> ZoneService::streamAll() {
     return liveCollection<Zone>(QStringLiteral("zones"), QStringLiteral("sortOrder"), &Zone::fromJson);
 }
 
-QCoro::Task<std::optional<QString>> ZoneService::save(Zone zone) {
+QCoro::Task<utils::Result<>> ZoneService::save(Zone zone) {
     return replaceDocument(QStringLiteral("ZoneService"), QStringLiteral("zones"), zone.id, zone.toJson());
 }
 
-QCoro::Task<std::optional<QString>> ZoneService::remove(QString zoneId) {
+QCoro::Task<utils::Result<>> ZoneService::remove(QString zoneId) {
     return removeDocument(QStringLiteral("ZoneService"), QStringLiteral("zones"), std::move(zoneId));
 }
 

@@ -2,9 +2,10 @@
 
 // The floor plan: the tables and zones of the active business, the one door to their cloud
 // collections. The scope is worked out on every call, so a sign-in or business switch counts at
-// the next one. Writes answer none on success, else a message for the user; they never throw.
+// the next one. A write answers its failure with the message for the user; it never throws.
 
 #include "core/state/stream.h"
+#include "core/utils/result.h"
 #include "models/staff.h"
 
 #include <QCoroTask>
@@ -24,8 +25,8 @@ public:
     // One read in the cloud's own order; empty (logged) when it fails.
     static QCoro::Task<std::vector<RestaurantTable>> fetchAll();
     // The whole document is replaced: keys the table lacks disappear.
-    static QCoro::Task<std::optional<QString>> save(RestaurantTable table);
-    static QCoro::Task<std::optional<QString>> remove(QString tableId);
+    static QCoro::Task<utils::Result<>> save(RestaurantTable table);
+    static QCoro::Task<utils::Result<>> remove(QString tableId);
 };
 
 class ZoneService {
@@ -33,8 +34,8 @@ public:
     ZoneService() = delete;
     // Every zone by "sortOrder"; one empty list without a restaurant root.
     static state::Stream<std::vector<Zone>> streamAll();
-    static QCoro::Task<std::optional<QString>> save(Zone zone);
-    static QCoro::Task<std::optional<QString>> remove(QString zoneId);
+    static QCoro::Task<utils::Result<>> save(Zone zone);
+    static QCoro::Task<utils::Result<>> remove(QString zoneId);
 };
 
 // The user's words for a failed table or zone write.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/state/providers.h"
+#include "core/utils/result.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -18,19 +19,21 @@ namespace features::settings {
 // come from the cloud gateway and the local store; `logout` is the session's sign-out, which
 // the application hands in (the sign-in area sits above this one). Tests give their own.
 struct HubServices {
-    std::function<QCoro::Task<bool>()> isFounder;
-    std::function<QCoro::Task<bool>()> claimFounder;
-    // The logo's download address, or none.
-    std::function<QCoro::Task<std::optional<QString>>(QString path)> uploadLogo;
+    // Whether the signed-in account is the maker's.
+    std::function<QCoro::Task<utils::Result<bool>>()> isFounder;
+    // The founder tools for this account, or the refusal ("This account is not the founder.").
+    std::function<QCoro::Task<utils::Result<>>()> claimFounder;
+    // The logo's download address, or the failure ("Could not upload logo — please try again").
+    std::function<QCoro::Task<utils::Result<QString>>(QString path)> uploadLogo;
     std::function<QCoro::Task<>()> deleteLogo;
     std::function<QCoro::Task<>()> forgetPrintedLogo;
     // The device holds a named settings record.
     std::function<bool()> hasSettings;
-    // Bills removed in the cloud, or none when the server was not reached.
-    std::function<QCoro::Task<std::optional<int64_t>>()> clearBillsEverywhere;
+    // Bills removed in the cloud, or the failure when the server was not reached.
+    std::function<QCoro::Task<utils::Result<int64_t>>()> clearBillsEverywhere;
     std::function<QCoro::Task<>()> clearLocalBills;
-    // None when the account is gone, else the message for the user.
-    std::function<QCoro::Task<std::optional<QString>>()> deleteAccountEverywhere;
+    // The account gone everywhere, or the failure with the server's message for the user.
+    std::function<QCoro::Task<utils::Result<>>()> deleteAccountEverywhere;
     std::function<QCoro::Task<>()> clearAllData;
     std::function<QCoro::Task<>()> logout;
     // Writes of this device the cloud has not taken yet.

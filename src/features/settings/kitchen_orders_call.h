@@ -3,6 +3,7 @@
 // The server call behind "Clear old kitchen orders" (tests set their own).
 
 #include "core/state/providers.h"
+#include "core/utils/result.h"
 
 #include <QString>
 #include <QVariantMap>
@@ -15,12 +16,14 @@
 namespace features::settings {
 
 struct StaleKitchenOrdersCall {
-    // The server's counts (a dry run unless `apply`), or none on a failure.
-    std::function<QCoro::Task<std::optional<QVariantMap>>(bool apply)> clear;
-    // The text of the last failure ("" when none is known).
-    std::function<QString()> lastError;
+    // The server's counts (a dry run unless `apply`), or the failure with the text to show.
+    std::function<QCoro::Task<utils::Result<QVariantMap>>(bool apply)> clear;
 };
 
 extern const state::Provider<StaleKitchenOrdersCall> staleKitchenOrdersCallProvider;
+
+// A failed call with the server's `error`: the dry run names it ("Could not clear: …"), a failed
+// apply says only that nothing was cleared.
+utils::Failure staleClearFailure(bool apply, const QString &error);
 
 }  // namespace features::settings

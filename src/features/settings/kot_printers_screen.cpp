@@ -9,7 +9,6 @@
 #include "core/widgets/app_card.h"
 #include "core/widgets/bottom_sheet.h"
 #include "core/widgets/dialogs.h"
-#include "core/widgets/layout_clear.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
 #include "features/settings/counter_printers_model.h"
@@ -95,10 +94,14 @@ KotPrintersScreen::KotPrintersScreen(QWidget *parent)
         QStringLiteral("Give each counter its own printer — USB on this PC, or one on the network by IP. A counter "
                        "with no printer of its own prints on another kitchen printer, never on the till's.")));
     tiles_->setSpacing(8);
+    tileRows_ = std::make_unique<widgets::KeyedRows<QString, CounterPrinterTile>>(
+        tiles_, [this](const CounterPrinterTile &tile) { return counterTile(tile); });
     page->column()->addLayout(tiles_);
     page->column()->addStretch(1);
     watcher_->rebuild();
 }
+
+KotPrintersScreen::~KotPrintersScreen() = default;
 
 void KotPrintersScreen::refresh() {
     const PrinterState &printer = watcher_->watch(printerServiceProvider);
@@ -109,42 +112,45 @@ void KotPrintersScreen::refresh() {
     repolish(mainIcon_);
     mainName_->setText(printer.deviceName ? *printer.deviceName : QStringLiteral("Not connected"));
 
-    clearLayout(tiles_);
-    // The counters come from the menu afresh at every build, read without watching.
+    // The counters come from the menu afresh at every build, read without watching. A tile per
+    // counter, kept while what it shows stays the same.
     const QStringList counters = kitchenCounterList(watcher_->read(menuCountersProvider));
-    for (const CounterPrinterTile &tile : counterPrinterTiles(counters, settings->kotPrinters, printer.connectedCounters)) {
-        auto *card = new AppCard(nullptr, 12);
-        card->setObjectName(QStringLiteral("kotPrinters.%1").arg(tile.counter));
-        auto *row = new QHBoxLayout;
-        const QString dotTone = tile.connected ? QStringLiteral("accent") : QStringLiteral("muted");
-        row->addWidget(toned(QStringLiteral("●"), AppTypography::bodyMedium(), dotTone));
-        if (tile.pairing) row->addWidget(toned(kindMark(*tile.pairing), AppTypography::label(), dotTone));
-        auto *text = new QVBoxLayout;
-        text->setSpacing(2);
-        text->addWidget(styledLabel(tile.counter, AppTypography::headingSmall()));
-        QLabel *line = toned(tile.line, AppTypography::bodySmall(), tile.lineTone);
-        line->setObjectName(QStringLiteral("kotPrinters.%1.line").arg(tile.counter));
-        line->setWordWrap(true);
-        text->addWidget(line);
-        row->addLayout(text, 1);
-        static_cast<QVBoxLayout *>(card->layout())->addLayout(row);
-        row = new QHBoxLayout;
-        row->addStretch(1);
-        if (tile.pairing) {
-            auto *remove = AppButton::outlined(QStringLiteral("Remove"), [this, counter = tile.counter,
-                                                                         name = tile.pairing->name] {
-                confirmRemove(counter, name);
-            });
-            remove->setObjectName(QStringLiteral("kotPrinters.%1.remove").arg(tile.counter));
-            remove->setColor(AppColors::error());
-            row->addWidget(remove);
-        }
-        auto *pair = AppButton::outlined(tile.pairLabel, [this, counter = tile.counter] { choosePairType(counter); });
-        pair->setObjectName(QStringLiteral("kotPrinters.%1.pair").arg(tile.counter));
-        row->addWidget(pair);
-        static_cast<QVBoxLayout *>(card->layout())->addLayout(row);
-        tiles_->addWidget(card);
+    tileRows_->sync(widgets::keyedBy(counterPrinterTiles(counters, settings->kotPrinters, printer.connectedCounters),
+                                     &CounterPrinterTile::counter));
+}
+
+QWidget *KotPrintersScreen::counterTile(const CounterPrinterTile &tile) {
+    auto *card = new AppCard(nullptr, 12);
+    card->setObjectName(QStringLiteral("kotPrinters.%1").arg(tile.counter));
+    auto *row = new QHBoxLayout;
+    const QString dotTone = tile.connected ? QStringLiteral("accent") : QStringLiteral("muted");
+    row->addWidget(toned(QStringLiteral("●"), AppTypography::bodyMedium(), dotTone));
+    if (tile.pairing) row->addWidget(toned(kindMark(*tile.pairing), AppTypography::label(), dotTone));
+    auto *text = new QVBoxLayout;
+    text->setSpacing(2);
+    text->addWidget(styledLabel(tile.counter, AppTypography::headingSmall()));
+    QLabel *line = toned(tile.line, AppTypography::bodySmall(), tile.lineTone);
+    line->setObjectName(QStringLiteral("kotPrinters.%1.line").arg(tile.counter));
+    line->setWordWrap(true);
+    text->addWidget(line);
+    row->addLayout(text, 1);
+    static_cast<QVBoxLayout *>(card->layout())->addLayout(row);
+    row = new QHBoxLayout;
+    row->addStretch(1);
+    if (tile.pairing) {
+        auto *remove = AppButton::outlined(QStringLiteral("Remove"), [this, counter = tile.counter,
+                                                                     name = tile.pairing->name] {
+            confirmRemove(counter, name);
+        });
+        remove->setObjectName(QStringLiteral("kotPrinters.%1.remove").arg(tile.counter));
+        remove->setColor(AppColors::error());
+        row->addWidget(remove);
     }
+    auto *pair = AppButton::outlined(tile.pairLabel, [this, counter = tile.counter] { choosePairType(counter); });
+    pair->setObjectName(QStringLiteral("kotPrinters.%1.pair").arg(tile.counter));
+    row->addWidget(pair);
+    static_cast<QVBoxLayout *>(card->layout())->addLayout(row);
+    return card;
 }
 
 void KotPrintersScreen::choosePairType(const QString &counter) {

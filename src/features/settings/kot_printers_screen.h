@@ -1,6 +1,11 @@
 #pragma once
 
+#include "core/widgets/keyed_rows.h"
+#include "features/settings/counter_printers_model.h"
+
 #include <QWidget>
+
+#include <memory>
 
 class QLabel;
 class QVBoxLayout;
@@ -17,9 +22,11 @@ class KotPrintersScreen : public QWidget {
     Q_OBJECT
 public:
     explicit KotPrintersScreen(QWidget *parent = nullptr);
+    ~KotPrintersScreen() override;
 
 private:
     void refresh();
+    QWidget *counterTile(const CounterPrinterTile &tile);
     void choosePairType(const QString &counter);
     void pairUsb(const QString &counter);
     void pairWifi(const QString &counter);
@@ -30,6 +37,7 @@ private:
     QLabel *mainIcon_;
     QLabel *mainName_;
     QVBoxLayout *tiles_;
+    std::unique_ptr<widgets::KeyedRows<QString, CounterPrinterTile>> tileRows_;
 };
 
 }  // namespace features::settings

@@ -124,8 +124,8 @@ void KotSettingsScreen::switchTo(const QString &key, bool on) {
                        : key == QLatin1String("splitKot")       ? notifier.setSplitKot(on)
                        : key == QLatin1String("kitchenDisplay") ? notifier.setKitchenDisplayEnabled(on)
                                                                 : notifier.setParcelPreBill(on);
-        const bool saved = co_await widgets::bound(this, std::move(storing));
-        showToast(this, saved ? kotSwitchToast(key, on) : QStringLiteral("Could not save"), saved);
+        const utils::Result<> saved = co_await widgets::bound(this, std::move(storing));
+        showToast(this, saved ? kotSwitchToast(key, on) : saved.message(), saved.ok());
     });
 }
 
@@ -138,13 +138,13 @@ void KotSettingsScreen::clearStaleOrders() {
     widgets::start(window.data(), QStringLiteral("Settings"), [window, page, call, symbol]() -> QCoro::Task<> {
         const QPointer<ProgressDialog> checking(ProgressDialog::open(window, QStringLiteral("Checking…")));
         auto dryRun = call.clear(false);
-        const std::optional<QVariantMap> preview = co_await std::move(dryRun);
+        const utils::Result<QVariantMap> preview = co_await std::move(dryRun);
         closeProgress(checking);
         if (!preview) {
-            flowSnack(window, couldNotClearText(call.lastError()), 8'000, true);
+            flowSnack(window, preview.message(), 8'000, true);
             co_return;
         }
-        const StaleOrderCounts counts = StaleOrderCounts::fromResult(*preview);
+        const StaleOrderCounts counts = StaleOrderCounts::fromResult(preview.value());
         if (counts.total == 0) {
             flowSnack(window, nothingToClearText(counts), 8'000);
             co_return;
@@ -156,13 +156,13 @@ void KotSettingsScreen::clearStaleOrders() {
         if (!confirmed || !page || !window) co_return;
         const QPointer<ProgressDialog> closing(ProgressDialog::open(window, closingOrdersText(counts.total)));
         auto applying = call.clear(true);
-        const std::optional<QVariantMap> done = co_await std::move(applying);
+        const utils::Result<QVariantMap> done = co_await std::move(applying);
         closeProgress(closing);
         if (!done) {
-            flowSnack(window, QStringLiteral("Could not reach the server. Nothing was cleared."), 4'000);
+            flowSnack(window, done.message(), 4'000);
             co_return;
         }
-        flowSnack(window, clearedOrdersText(StaleOrderCounts::fromResult(*done).total, counts.total), 4'000);
+        flowSnack(window, clearedOrdersText(StaleOrderCounts::fromResult(done.value()).total, counts.total), 4'000);
     });
 }
 

@@ -12,6 +12,7 @@
 #include "core/widgets/widget_task.h"
 #include "features/settings/ordering_qr_model.h"
 #include "features/settings/ordering_qr_ports.h"
+#include "features/settings/settings_log.h"
 #include "features/settings/settings_notifier.h"
 #include "features/settings/settings_page.h"
 #include "features/settings/settings_toast.h"
@@ -191,6 +192,7 @@ void OrderingQrScreen::print() {
             throw;
         } catch (...) {
             printed = false;
+            settingsLog(QStringLiteral("QR sticker not printed: %1").arg(utils::currentCause()));
         }
         busy_ = false;
         print_->setLoading(false);

@@ -112,7 +112,7 @@ void PaymentMethodsScreen::add() {
     }
     widgets::start(this, QStringLiteral("Settings"), [this, name]() -> QCoro::Task<> {
         auto adding = watcher_->notifier(settingsProvider).addPaymentMethod(name);
-        const bool added = co_await widgets::bound(this, std::move(adding));
+        const bool added = (co_await widgets::bound(this, std::move(adding))).ok();
         name_->setText(QString());
         name_->validate();
         if (added)
@@ -133,7 +133,7 @@ void PaymentMethodsScreen::remove(const QString &name) {
         auto asking = showConfirmDialog(this, question);
         if (!co_await widgets::bound(this, std::move(asking))) co_return;
         auto removing = watcher_->notifier(settingsProvider).removePaymentMethod(name);
-        co_await widgets::bound(this, std::move(removing));
+        (void)co_await widgets::bound(this, std::move(removing));  // the notifier logs a failure
     });
 }
 

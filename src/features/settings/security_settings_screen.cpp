@@ -98,7 +98,7 @@ void SecuritySettingsScreen::discountEdited(const QString &typed) {
     // A refused store is not reported here; the notifier logs it.
     widgets::start(this, QStringLiteral("Settings"), [this, value = *percent]() -> QCoro::Task<> {
         auto storing = watcher_->notifier(settingsProvider).setMaxDiscountPercent(value);
-        co_await widgets::bound(this, std::move(storing));
+        (void)co_await widgets::bound(this, std::move(storing));  // the notifier logs a failure
     });
 }
 
@@ -108,7 +108,7 @@ void SecuritySettingsScreen::setVoidPin() {
         const std::optional<QString> pin = co_await widgets::bound(this, std::move(asking));
         if (!pin) co_return;
         auto storing = watcher_->notifier(settingsProvider).setVoidPin(*pin);
-        const bool saved = co_await widgets::bound(this, std::move(storing));
+        const bool saved = (co_await widgets::bound(this, std::move(storing))).ok();
         showToast(this, saved ? QStringLiteral("Void PIN saved") : QStringLiteral("Could not save PIN"), saved);
     });
 }
@@ -126,7 +126,7 @@ void SecuritySettingsScreen::removeVoidPin() {
         auto asking = showConfirmDialog(this, question);
         if (!co_await widgets::bound(this, std::move(asking))) co_return;
         auto storing = watcher_->notifier(settingsProvider).setVoidPin(std::nullopt);
-        const bool saved = co_await widgets::bound(this, std::move(storing));
+        const bool saved = (co_await widgets::bound(this, std::move(storing))).ok();
         showToast(this, saved ? QStringLiteral("Void PIN removed") : QStringLiteral("Could not remove PIN"), saved);
     });
 }

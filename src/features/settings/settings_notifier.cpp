@@ -2,6 +2,7 @@
 
 #include "core/security/pin_hash.h"
 #include "core/utils/date_time.h"
+#include "features/settings/billing_counter_texts.h"
 #include "features/settings/payment_method_names.h"
 #include "features/settings/settings_log.h"
 #include "models/loose_map_read.h"
@@ -13,8 +14,10 @@ using features::settings::settingsLog;
 
 namespace {
 
-QCoro::Task<bool> refused() {
-    co_return false;
+const QString kNotSaved = QStringLiteral("Could not save");
+
+QCoro::Task<utils::Result<>> refused(QString message, QString cause) {
+    co_return utils::Failure{std::move(message), std::move(cause)};
 }
 
 double notNegative(double value) {
@@ -47,33 +50,26 @@ void SettingsNotifier::assign(RestaurantSettings next) {
     setState(std::make_shared<RestaurantSettings>(std::move(next)));
 }
 
-QCoro::Task<bool> SettingsNotifier::assignAndSave(RestaurantSettings next) {
+QCoro::Task<utils::Result<>> SettingsNotifier::assignAndSave(RestaurantSettings next) {
     assign(std::move(next));
     return save();
 }
 
-QCoro::Task<bool> SettingsNotifier::setChanges(const RestaurantSettings::Changes &changes) {
+QCoro::Task<utils::Result<>> SettingsNotifier::setChanges(const RestaurantSettings::Changes &changes) {
     return assignAndSave(state()->copyWith(changes));
 }
 
-QCoro::Task<bool> SettingsNotifier::save() {
+QCoro::Task<utils::Result<>> SettingsNotifier::save() {
     auto self = shared_from_this();
-    std::exception_ptr failure;
-    try {
-        co_await repository_.saveSettings(state());
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!failure) co_return true;
-    settingsLog(QStringLiteral("save failed: %1").arg(state::errorText(failure)));
-    co_return false;
+    auto saving = utils::attempt(repository_.saveSettings(state()), kNotSaved, settingsLog, QStringLiteral("save"));
+    co_return co_await std::move(saving);
 }
 
 void SettingsNotifier::reload() {
     try {
         setState(repository_.getSettings());
-    } catch (const std::exception &e) {
-        settingsLog(QStringLiteral("reload failed: %1").arg(QString::fromUtf8(e.what())));
+    } catch (const std::exception &) {
+        settingsLog(QStringLiteral("reload failed: %1").arg(utils::currentCause()));
     }
 }
 
@@ -116,54 +112,54 @@ void SettingsNotifier::updatePrinter() {
 
 // ---- change and store ------------------------------------------------------------------------
 
-QCoro::Task<bool> SettingsNotifier::setCountry(QString country) {
+QCoro::Task<utils::Result<>> SettingsNotifier::setCountry(QString country) {
     return setChanges({.country = country});
 }
 
-QCoro::Task<bool> SettingsNotifier::setLogoUrl(std::optional<QString> url) {
+QCoro::Task<utils::Result<>> SettingsNotifier::setLogoUrl(std::optional<QString> url) {
     if (url && !url->isEmpty()) return setChanges({.logoUrl = *url});
     RestaurantSettings next = state()->copyWith();
     next.logoUrl.reset();  // copyWith cannot clear it
     return assignAndSave(std::move(next));
 }
 
-QCoro::Task<bool> SettingsNotifier::setRestaurantLocation(double lat, double lng) {
+QCoro::Task<utils::Result<>> SettingsNotifier::setRestaurantLocation(double lat, double lng) {
     return setChanges({.restaurantLat = lat, .restaurantLng = lng});
 }
 
-QCoro::Task<bool> SettingsNotifier::setQuickBill(bool on) {
+QCoro::Task<utils::Result<>> SettingsNotifier::setQuickBill(bool on) {
     return setChanges({.quickBill = on});
 }
-QCoro::Task<bool> SettingsNotifier::setFastAddCashier(bool on) {
+QCoro::Task<utils::Result<>> SettingsNotifier::setFastAddCashier(bool on) {
     return setChanges({.fastAddCashier = on});
 }
-QCoro::Task<bool> SettingsNotifier::setBusinessHours(QStringList hours) {
+QCoro::Task<utils::Result<>> SettingsNotifier::setBusinessHours(QStringList hours) {
     return setChanges({.businessHours = std::move(hours)});
 }
 
-QCoro::Task<bool> SettingsNotifier::setDeliveryCharges(double baseCharge, double flatCharge, double freeRadiusKm,
-                                                       double perKm) {
+QCoro::Task<utils::Result<>> SettingsNotifier::setDeliveryCharges(double baseCharge, double flatCharge,
+                                                                  double freeRadiusKm, double perKm) {
     return setChanges({.deliveryBaseCharge = notNegative(baseCharge),
                        .deliveryPerKm = notNegative(perKm),
                        .deliveryFreeRadiusKm = notNegative(freeRadiusKm),
                        .deliveryFlatCharge = notNegative(flatCharge)});
 }
 
-QCoro::Task<bool> SettingsNotifier::setDeliveryUseGps(bool on) {
+QCoro::Task<utils::Result<>> SettingsNotifier::setDeliveryUseGps(bool on) {
     return setChanges({.deliveryUseGps = on});
 }
-QCoro::Task<bool> SettingsNotifier::setDeliveryOtpRequired(bool on) {
+QCoro::Task<utils::Result<>> SettingsNotifier::setDeliveryOtpRequired(bool on) {
     return setChanges({.deliveryOtpRequired = on});
 }
-QCoro::Task<bool> SettingsNotifier::setOnlineOrderingEnabled(bool on) {
+QCoro::Task<utils::Result<>> SettingsNotifier::setOnlineOrderingEnabled(bool on) {
     return setChanges({.onlineOrderingEnabled = on});
 }
 
-QCoro::Task<bool> SettingsNotifier::setMaxDiscountPercent(double percent) {
+QCoro::Task<utils::Result<>> SettingsNotifier::setMaxDiscountPercent(double percent) {
     return setChanges({.maxDiscountPercent = std::clamp(percent, 0.0, 100.0)});
 }
 
-QCoro::Task<bool> SettingsNotifier::setVoidPin(std::optional<QString> pin) {
+QCoro::Task<utils::Result<>> SettingsNotifier::setVoidPin(std::optional<QString> pin) {
     RestaurantSettings next = state()->copyWith();
     const QString trimmed = pin ? pin->trimmed() : QString();
     // The empty text means "no PIN" and makes the push delete the cloud's copy.
@@ -171,69 +167,69 @@ QCoro::Task<bool> SettingsNotifier::setVoidPin(std::optional<QString> pin) {
     return assignAndSave(std::move(next));
 }
 
-QCoro::Task<bool> SettingsNotifier::setVatInclusive(bool on) {
+QCoro::Task<utils::Result<>> SettingsNotifier::setVatInclusive(bool on) {
     return setChanges({.vatInclusive = on});
 }
-QCoro::Task<bool> SettingsNotifier::setWaTillAutoOpen(bool on) {
+QCoro::Task<utils::Result<>> SettingsNotifier::setWaTillAutoOpen(bool on) {
     return setChanges({.waTillAutoOpen = on});
 }
-QCoro::Task<bool> SettingsNotifier::setWaDayCloseReport(bool on) {
+QCoro::Task<utils::Result<>> SettingsNotifier::setWaDayCloseReport(bool on) {
     return setChanges({.waDayCloseReport = on});
 }
-QCoro::Task<bool> SettingsNotifier::setWaShiftCloseReport(bool on) {
+QCoro::Task<utils::Result<>> SettingsNotifier::setWaShiftCloseReport(bool on) {
     return setChanges({.waShiftCloseReport = on});
 }
-QCoro::Task<bool> SettingsNotifier::setOwnerWhatsapp(QString number) {
+QCoro::Task<utils::Result<>> SettingsNotifier::setOwnerWhatsapp(QString number) {
     return setChanges({.ownerWhatsapp = number.trimmed()});
 }
-QCoro::Task<bool> SettingsNotifier::setKotPrinterDeviceId(QString deviceId) {
+QCoro::Task<utils::Result<>> SettingsNotifier::setKotPrinterDeviceId(QString deviceId) {
     return setChanges({.kotPrinterDeviceId = std::move(deviceId)});
 }
-QCoro::Task<bool> SettingsNotifier::updatePaperWidth(int64_t width) {
+QCoro::Task<utils::Result<>> SettingsNotifier::updatePaperWidth(int64_t width) {
     return setChanges({.paperWidth = width});
 }
-QCoro::Task<bool> SettingsNotifier::setParcelPreBill(bool on) {
+QCoro::Task<utils::Result<>> SettingsNotifier::setParcelPreBill(bool on) {
     return setChanges({.parcelPreBill = on});
 }
 
-QCoro::Task<bool> SettingsNotifier::setKitchenDisplayEnabled(bool on) {
+QCoro::Task<utils::Result<>> SettingsNotifier::setKitchenDisplayEnabled(bool on) {
     RestaurantSettings next = state()->copyWith({.kitchenDisplayEnabled = on});
     next.kitchenDisplayEnabledAt = on ? std::optional<DateTime>(DateTime::now()) : std::nullopt;
     return assignAndSave(std::move(next));
 }
 
-QCoro::Task<bool> SettingsNotifier::setSplitKot(bool on) {
+QCoro::Task<utils::Result<>> SettingsNotifier::setSplitKot(bool on) {
     return setChanges({.splitKotByStation = on});
 }
-QCoro::Task<bool> SettingsNotifier::setAutoPrintKot(bool on) {
+QCoro::Task<utils::Result<>> SettingsNotifier::setAutoPrintKot(bool on) {
     return setChanges({.autoPrintKot = on});
 }
-QCoro::Task<bool> SettingsNotifier::setKotAutoPrintHere(bool on) {
+QCoro::Task<utils::Result<>> SettingsNotifier::setKotAutoPrintHere(bool on) {
     return setChanges({.kotAutoPrintHere = on});
 }
-QCoro::Task<bool> SettingsNotifier::setKotBeep(bool on) {
+QCoro::Task<utils::Result<>> SettingsNotifier::setKotBeep(bool on) {
     return setChanges({.kotBeep = on});
 }
-QCoro::Task<bool> SettingsNotifier::setCompatPrintMode(bool on) {
+QCoro::Task<utils::Result<>> SettingsNotifier::setCompatPrintMode(bool on) {
     return setChanges({.compatPrintMode = on});
 }
-QCoro::Task<bool> SettingsNotifier::setEnabledChannels(QStringList channels) {
+QCoro::Task<utils::Result<>> SettingsNotifier::setEnabledChannels(QStringList channels) {
     return setChanges({.enabledChannels = std::move(channels)});
 }
 
-QCoro::Task<bool> SettingsNotifier::setChannelCommission(QString channel, double rate) {
+QCoro::Task<utils::Result<>> SettingsNotifier::setChannelCommission(QString channel, double rate) {
     QStringList entries = withoutChannel(state()->channelCommission, channel);
     if (rate > 0) entries << channel + QLatin1Char(':') + numberText(rate);
     return setChanges({.channelCommission = std::move(entries)});
 }
 
-QCoro::Task<bool> SettingsNotifier::setChannelVatMode(QString channel, std::optional<bool> inclusive) {
+QCoro::Task<utils::Result<>> SettingsNotifier::setChannelVatMode(QString channel, std::optional<bool> inclusive) {
     QStringList entries = withoutChannel(state()->channelVatMode, channel);
     if (inclusive) entries << channel + (*inclusive ? QStringLiteral(":1") : QStringLiteral(":0"));
     return setChanges({.channelVatMode = std::move(entries)});
 }
 
-QCoro::Task<bool> SettingsNotifier::setChannelCharges(QString channel, std::vector<ChannelCharge> charges) {
+QCoro::Task<utils::Result<>> SettingsNotifier::setChannelCharges(QString channel, std::vector<ChannelCharge> charges) {
     QStringList entries;
     for (const ChannelCharge &kept : ChannelCharge::decodeAll(state()->channelCharges)) {
         if (kept.channel != channel) entries << kept.encode();
@@ -244,7 +240,7 @@ QCoro::Task<bool> SettingsNotifier::setChannelCharges(QString channel, std::vect
     return setChanges({.channelCharges = std::move(entries)});
 }
 
-QCoro::Task<bool> SettingsNotifier::setLoyalty(LoyaltyChoice loyalty) {
+QCoro::Task<utils::Result<>> SettingsNotifier::setLoyalty(LoyaltyChoice loyalty) {
     if (state()->loyaltyScheme != loyalty.scheme) {
         RestaurantSettings restarted = state()->copyWith();
         restarted.loyaltyResetAt = DateTime::now().toIso8601String();
@@ -266,20 +262,21 @@ QCoro::Task<bool> SettingsNotifier::setLoyalty(LoyaltyChoice loyalty) {
 
 // ---- lists -----------------------------------------------------------------------------------
 
-QCoro::Task<bool> SettingsNotifier::addCategory(QStringList RestaurantSettings::*list, QString name) {
+QCoro::Task<utils::Result<>> SettingsNotifier::addCategory(QStringList RestaurantSettings::*list, QString name) {
     const QString trimmed = name.trimmed();
-    if (trimmed.isEmpty()) return refused();
+    if (trimmed.isEmpty()) return refused(QStringLiteral("Type a name"), QStringLiteral("blank name"));
     const QString lower = trimmed.toLower();
     const QStringList &current = (*state()).*list;
     if (std::any_of(current.begin(), current.end(), [&](const QString &c) { return c.toLower() == lower; })) {
-        return refused();
+        return refused(QStringLiteral("\"%1\" is already in the list").arg(trimmed),
+                       QStringLiteral("already in the list"));
     }
     RestaurantSettings next = state()->copyWith();
     next.*list = current + QStringList{trimmed};
     return assignAndSave(std::move(next));
 }
 
-QCoro::Task<bool> SettingsNotifier::removeEntry(QStringList RestaurantSettings::*list, QString name) {
+QCoro::Task<utils::Result<>> SettingsNotifier::removeEntry(QStringList RestaurantSettings::*list, QString name) {
     RestaurantSettings next = state()->copyWith();
     QStringList kept = next.*list;
     kept.removeAll(name);
@@ -287,19 +284,19 @@ QCoro::Task<bool> SettingsNotifier::removeEntry(QStringList RestaurantSettings::
     return assignAndSave(std::move(next));
 }
 
-QCoro::Task<bool> SettingsNotifier::addExpenseCategory(QString name) {
+QCoro::Task<utils::Result<>> SettingsNotifier::addExpenseCategory(QString name) {
     return addCategory(&RestaurantSettings::customExpenseCategories, std::move(name));
 }
-QCoro::Task<bool> SettingsNotifier::addInventoryCategory(QString name) {
+QCoro::Task<utils::Result<>> SettingsNotifier::addInventoryCategory(QString name) {
     return addCategory(&RestaurantSettings::customInventoryCategories, std::move(name));
 }
-QCoro::Task<bool> SettingsNotifier::removeExpenseCategory(QString name) {
+QCoro::Task<utils::Result<>> SettingsNotifier::removeExpenseCategory(QString name) {
     return removeEntry(&RestaurantSettings::customExpenseCategories, std::move(name));
 }
-QCoro::Task<bool> SettingsNotifier::removeInventoryCategory(QString name) {
+QCoro::Task<utils::Result<>> SettingsNotifier::removeInventoryCategory(QString name) {
     return removeEntry(&RestaurantSettings::customInventoryCategories, std::move(name));
 }
-QCoro::Task<bool> SettingsNotifier::removePaymentMethod(QString name) {
+QCoro::Task<utils::Result<>> SettingsNotifier::removePaymentMethod(QString name) {
     return removeEntry(&RestaurantSettings::customPaymentMethods, std::move(name));
 }
 
@@ -307,8 +304,8 @@ std::optional<QString> SettingsNotifier::paymentMethodNameError(const QString &n
     return customPaymentMethodNameError(name, state()->customPaymentMethods);
 }
 
-QCoro::Task<bool> SettingsNotifier::addPaymentMethod(QString name) {
-    if (paymentMethodNameError(name)) return refused();
+QCoro::Task<utils::Result<>> SettingsNotifier::addPaymentMethod(QString name) {
+    if (const std::optional<QString> error = paymentMethodNameError(name)) return refused(*error, *error);
     RestaurantSettings next = state()->copyWith();
     next.customPaymentMethods = next.customPaymentMethods + QStringList{name.trimmed()};
     return assignAndSave(std::move(next));
@@ -338,7 +335,7 @@ QCoro::Task<SettingsNotifier::CounterChangeCheck> SettingsNotifier::checkCounter
         failure = std::current_exception();
     }
     // Unread, nothing counts as open: the change goes on, and the caller says it was not checked.
-    if (failure) settingsLog(QStringLiteral("open counters unknown: %1").arg(state::errorText(failure)));
+    if (failure) settingsLog(QStringLiteral("open counters unknown: %1").arg(utils::errorText(failure)));
 
     CounterChangeCheck check;
     check.checked = open.has_value();
@@ -349,26 +346,24 @@ QCoro::Task<SettingsNotifier::CounterChangeCheck> SettingsNotifier::checkCounter
     co_return check;
 }
 
-QCoro::Task<bool> SettingsNotifier::setBillingCounters(int64_t count) {
+QCoro::Task<utils::Result<>> SettingsNotifier::setBillingCounters(int64_t count) {
     auto self = shared_from_this();
-    std::exception_ptr failure;
     try {
         const QStringList blocking = co_await countersBlockingCountChange(count);
         if (!blocking.isEmpty()) {
+            const QString counters = blocking.join(QStringLiteral(", "));
             settingsLog(QStringLiteral("billingCounters change to %1 refused — open shifts on counter %2")
                             .arg(count)
-                            .arg(blocking.join(QStringLiteral(", "))));
-            co_return false;
+                            .arg(counters));
+            co_return utils::Failure{features::settings::openShiftMessage(blocking),
+                                     QStringLiteral("open shifts on counter ") + counters};
         }
         co_await repository_.updateBillingCounters(count);
     } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        settingsLog(
-            QStringLiteral("billingCounters change to %1 failed: %2").arg(count).arg(state::errorText(failure)));
-        co_return false;
+        auto failure = utils::failureOf(kNotSaved);
+        settingsLog(QStringLiteral("billingCounters change to %1 failed: %2").arg(count).arg(failure.cause));
+        co_return failure;
     }
     reload();
-    co_return true;
+    co_return utils::Result<>();
 }

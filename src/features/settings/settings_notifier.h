@@ -3,6 +3,7 @@
 #include "core/database/repositories/settings_repository.h"
 #include "core/state/business_scoped.h"
 #include "core/state/providers.h"
+#include "core/utils/result.h"
 #include "features/settings/open_counters.h"
 #include "models/channel_charge.h"
 #include "models/restaurant_settings.h"
@@ -37,13 +38,14 @@ struct LoyaltyChoice {
 // before anything is awaited.
 //   update…: the state only; the screen stores it later with save().
 //   set…, add…, remove…: the state, then save(); the result is save()'s.
+// A refused change is a failure whose message says why; nothing is stored.
 class SettingsNotifier final : public state::StateNotifier<std::shared_ptr<RestaurantSettings>> {
 public:
     SettingsNotifier(SettingsRepository repository, OpenCountersQuery openCounters);
 
-    // Stores the current state and starts its cloud push; false when the box write failed
-    // (the state keeps its change).
-    QCoro::Task<bool> save();
+    // Stores the current state and starts its cloud push; a failure ("Could not save") when the
+    // box write failed (the state keeps its change).
+    QCoro::Task<utils::Result<>> save();
     // The stored record (or an unstored default) again; unsaved changes are dropped.
     void reload();
 
@@ -59,57 +61,58 @@ public:
     // After the main printer was disconnected: forgets its name and address in the state.
     void updatePrinter();
 
-    QCoro::Task<bool> setCountry(QString country);
+    QCoro::Task<utils::Result<>> setCountry(QString country);
     // None or an empty text removes the logo.
-    QCoro::Task<bool> setLogoUrl(std::optional<QString> url);
-    QCoro::Task<bool> setRestaurantLocation(double lat, double lng);
-    QCoro::Task<bool> setQuickBill(bool on);
-    QCoro::Task<bool> setFastAddCashier(bool on);
-    QCoro::Task<bool> setBusinessHours(QStringList hours);
+    QCoro::Task<utils::Result<>> setLogoUrl(std::optional<QString> url);
+    QCoro::Task<utils::Result<>> setRestaurantLocation(double lat, double lng);
+    QCoro::Task<utils::Result<>> setQuickBill(bool on);
+    QCoro::Task<utils::Result<>> setFastAddCashier(bool on);
+    QCoro::Task<utils::Result<>> setBusinessHours(QStringList hours);
     // Negative values become 0.
-    QCoro::Task<bool> setDeliveryCharges(double baseCharge, double flatCharge, double freeRadiusKm, double perKm);
-    QCoro::Task<bool> setDeliveryUseGps(bool on);
-    QCoro::Task<bool> setDeliveryOtpRequired(bool on);
-    QCoro::Task<bool> setOnlineOrderingEnabled(bool on);
+    QCoro::Task<utils::Result<>> setDeliveryCharges(double baseCharge, double flatCharge, double freeRadiusKm,
+                                                    double perKm);
+    QCoro::Task<utils::Result<>> setDeliveryUseGps(bool on);
+    QCoro::Task<utils::Result<>> setDeliveryOtpRequired(bool on);
+    QCoro::Task<utils::Result<>> setOnlineOrderingEnabled(bool on);
     // Clamped to 0..100.
-    QCoro::Task<bool> setMaxDiscountPercent(double percent);
+    QCoro::Task<utils::Result<>> setMaxDiscountPercent(double percent);
     // A blank or missing PIN removes the void PIN.
-    QCoro::Task<bool> setVoidPin(std::optional<QString> pin);
-    QCoro::Task<bool> setVatInclusive(bool on);
-    QCoro::Task<bool> setWaTillAutoOpen(bool on);
-    QCoro::Task<bool> setWaDayCloseReport(bool on);
-    QCoro::Task<bool> setWaShiftCloseReport(bool on);
-    QCoro::Task<bool> setOwnerWhatsapp(QString number);
+    QCoro::Task<utils::Result<>> setVoidPin(std::optional<QString> pin);
+    QCoro::Task<utils::Result<>> setVatInclusive(bool on);
+    QCoro::Task<utils::Result<>> setWaTillAutoOpen(bool on);
+    QCoro::Task<utils::Result<>> setWaDayCloseReport(bool on);
+    QCoro::Task<utils::Result<>> setWaShiftCloseReport(bool on);
+    QCoro::Task<utils::Result<>> setOwnerWhatsapp(QString number);
     // "" means any device.
-    QCoro::Task<bool> setKotPrinterDeviceId(QString deviceId);
-    QCoro::Task<bool> updatePaperWidth(int64_t width);
-    QCoro::Task<bool> setParcelPreBill(bool on);
+    QCoro::Task<utils::Result<>> setKotPrinterDeviceId(QString deviceId);
+    QCoro::Task<utils::Result<>> updatePaperWidth(int64_t width);
+    QCoro::Task<utils::Result<>> setParcelPreBill(bool on);
     // Stamps the switch-on time; switching off clears it.
-    QCoro::Task<bool> setKitchenDisplayEnabled(bool on);
-    QCoro::Task<bool> setSplitKot(bool on);
-    QCoro::Task<bool> setAutoPrintKot(bool on);
-    QCoro::Task<bool> setKotAutoPrintHere(bool on);
-    QCoro::Task<bool> setKotBeep(bool on);
-    QCoro::Task<bool> setCompatPrintMode(bool on);
-    QCoro::Task<bool> setEnabledChannels(QStringList channels);
+    QCoro::Task<utils::Result<>> setKitchenDisplayEnabled(bool on);
+    QCoro::Task<utils::Result<>> setSplitKot(bool on);
+    QCoro::Task<utils::Result<>> setAutoPrintKot(bool on);
+    QCoro::Task<utils::Result<>> setKotAutoPrintHere(bool on);
+    QCoro::Task<utils::Result<>> setKotBeep(bool on);
+    QCoro::Task<utils::Result<>> setCompatPrintMode(bool on);
+    QCoro::Task<utils::Result<>> setEnabledChannels(QStringList channels);
     // A rate of 0 or below removes the channel's entry.
-    QCoro::Task<bool> setChannelCommission(QString channel, double rate);
+    QCoro::Task<utils::Result<>> setChannelCommission(QString channel, double rate);
     // None removes the channel's entry: it follows `vatInclusive` again.
-    QCoro::Task<bool> setChannelVatMode(QString channel, std::optional<bool> inclusive);
+    QCoro::Task<utils::Result<>> setChannelVatMode(QString channel, std::optional<bool> inclusive);
     // Replaces the channel's charges; charges without a name or value are dropped.
-    QCoro::Task<bool> setChannelCharges(QString channel, std::vector<ChannelCharge> charges);
+    QCoro::Task<utils::Result<>> setChannelCharges(QString channel, std::vector<ChannelCharge> charges);
     // A change of scheme restarts the cards (stamps `loyaltyResetAt`).
-    QCoro::Task<bool> setLoyalty(LoyaltyChoice loyalty);
+    QCoro::Task<utils::Result<>> setLoyalty(LoyaltyChoice loyalty);
 
-    // False for a blank name or one already there in any letter case.
-    QCoro::Task<bool> addExpenseCategory(QString name);
-    QCoro::Task<bool> addInventoryCategory(QString name);
-    // False when customPaymentMethodNameError has a message for the name.
-    QCoro::Task<bool> addPaymentMethod(QString name);
+    // Refused for a blank name or one already there in any letter case.
+    QCoro::Task<utils::Result<>> addExpenseCategory(QString name);
+    QCoro::Task<utils::Result<>> addInventoryCategory(QString name);
+    // Refused with customPaymentMethodNameError's message for the name.
+    QCoro::Task<utils::Result<>> addPaymentMethod(QString name);
     // Always store, even when nothing was removed.
-    QCoro::Task<bool> removeExpenseCategory(QString name);
-    QCoro::Task<bool> removeInventoryCategory(QString name);
-    QCoro::Task<bool> removePaymentMethod(QString name);
+    QCoro::Task<utils::Result<>> removeExpenseCategory(QString name);
+    QCoro::Task<utils::Result<>> removeInventoryCategory(QString name);
+    QCoro::Task<utils::Result<>> removePaymentMethod(QString name);
 
     std::optional<QString> paymentMethodNameError(const QString &name) const;
     // The counters whose open shift forbids reducing the count to `count` (sorted ids).
@@ -120,15 +123,15 @@ public:
         bool checked = true;
     };
     QCoro::Task<CounterChangeCheck> checkCounterChange(int64_t count);
-    // Refused (false) while a counter above the new count has an open shift.
-    QCoro::Task<bool> setBillingCounters(int64_t count);
+    // Refused (openShiftMessage) while a counter above the new count has an open shift.
+    QCoro::Task<utils::Result<>> setBillingCounters(int64_t count);
 
 private:
     void assign(RestaurantSettings next);
-    QCoro::Task<bool> assignAndSave(RestaurantSettings next);
-    QCoro::Task<bool> setChanges(const RestaurantSettings::Changes &changes);
-    QCoro::Task<bool> addCategory(QStringList RestaurantSettings::*list, QString name);
-    QCoro::Task<bool> removeEntry(QStringList RestaurantSettings::*list, QString name);
+    QCoro::Task<utils::Result<>> assignAndSave(RestaurantSettings next);
+    QCoro::Task<utils::Result<>> setChanges(const RestaurantSettings::Changes &changes);
+    QCoro::Task<utils::Result<>> addCategory(QStringList RestaurantSettings::*list, QString name);
+    QCoro::Task<utils::Result<>> removeEntry(QStringList RestaurantSettings::*list, QString name);
 
     SettingsRepository repository_;
     OpenCountersQuery openCounters_;

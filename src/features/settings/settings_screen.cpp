@@ -24,6 +24,7 @@
 #include "features/settings/object_names.h"
 #include "features/settings/receipt_logo.h"
 #include "features/settings/settings_hub_model.h"
+#include "features/settings/settings_log.h"
 #include "features/settings/settings_notifier.h"
 #include "features/settings/settings_toast.h"
 
@@ -259,11 +260,12 @@ SettingsScreen::SettingsScreen(QWidget *parent, LogoPicker picker)
     watcher_->listen(settingsProvider, state::Listener<std::shared_ptr<RestaurantSettings>>(
                                            [this](const std::shared_ptr<RestaurantSettings> *,
                                                   const std::shared_ptr<RestaurantSettings> &) { fillEmptyFields(); }));
-    widgets::whenDone(this, QStringLiteral("settings"), services()->isFounder(), [this](bool founder) {
-        if (!founder) return;
-        founderUnlocked_ = true;
-        rebuildIndex();
-    });
+    widgets::whenDone(this, QStringLiteral("settings"), services()->isFounder(),
+                      [this](const utils::Result<bool> &founder) {
+                          if (!founder.valueOr(false)) return;
+                          founderUnlocked_ = true;
+                          rebuildIndex();
+                      });
     refresh();
 }
 
@@ -459,11 +461,11 @@ void SettingsScreen::save() {
     notifier.updateGstin(taxNumber_->text().trimmed());
     if (region.upiEnabled) notifier.updateUpiId(upi_->text().trimmed());
     widgets::start(this, QStringLiteral("settings"), [this, firstSave]() -> QCoro::Task<> {
-        const bool saved = co_await widgets::bound(this, watcher_->notifier(settingsProvider).save());
+        const utils::Result<> saved = co_await widgets::bound(this, watcher_->notifier(settingsProvider).save());
         saving_ = false;
         save_->setLoading(false);
         if (!saved) {
-            showToast(this, QStringLiteral("Could not save"), false);
+            showToast(this, saved.message(), false);
             co_return;
         }
         showToast(this, QStringLiteral("Settings saved"), true);
@@ -514,16 +516,18 @@ QCoro::Task<> SettingsScreen::uploadLogo(QString picked) {
         throw;
     } catch (...) {
         // A picture that cannot be shrunk goes up as picked.
+        settingsLog(QStringLiteral("logo not shrunk: %1").arg(utils::currentCause()));
     }
-    QCoro::Task<std::optional<QString>> upload = hub->uploadLogo(shrunk.value_or(picked));
-    const std::optional<QString> link = co_await widgets::bound(this, std::move(upload));
+    QCoro::Task<utils::Result<QString>> upload = hub->uploadLogo(shrunk.value_or(picked));
+    const utils::Result<QString> link = co_await widgets::bound(this, std::move(upload));
     if (!link) {
-        showSnack(this, QStringLiteral("Could not upload logo — please try again"));
+        showSnack(this, link.message());
         co_return;
     }
     co_await widgets::bound(this, hub->forgetPrintedLogo());
-    QCoro::Task<bool> stored = watcher_->notifier(settingsProvider).setLogoUrl(link);
-    co_await widgets::bound(this, std::move(stored));
+    QCoro::Task<utils::Result<>> storing = watcher_->notifier(settingsProvider).setLogoUrl(link.value());
+    // The state holds the link either way; the notifier logs a failed store.
+    (void)co_await widgets::bound(this, std::move(storing));
     showSnack(this, QStringLiteral("Logo saved — prints on the next bill"));
 }
 
@@ -531,8 +535,8 @@ QCoro::Task<> SettingsScreen::deleteLogo() {
     const std::shared_ptr<const HubServices> hub = services();
     co_await widgets::bound(this, hub->deleteLogo());
     co_await widgets::bound(this, hub->forgetPrintedLogo());
-    QCoro::Task<bool> cleared = watcher_->notifier(settingsProvider).setLogoUrl(std::nullopt);
-    co_await widgets::bound(this, std::move(cleared));
+    QCoro::Task<utils::Result<>> clearing = watcher_->notifier(settingsProvider).setLogoUrl(std::nullopt);
+    (void)co_await widgets::bound(this, std::move(clearing));  // the notifier logs a failure
 }
 
 void SettingsScreen::tapVersion() {
@@ -541,13 +545,13 @@ void SettingsScreen::tapVersion() {
     if (!tap.message.isEmpty()) showToast(this, tap.message, true);
     if (!tap.claim) return;
     widgets::start(this, QStringLiteral("settings"), [this]() -> QCoro::Task<> {
-        const bool granted = co_await widgets::bound(this, services()->claimFounder());
+        const utils::Result<> granted = co_await widgets::bound(this, services()->claimFounder());
         if (granted) {
             showToast(this, QStringLiteral("Founder tools unlocked ✓"), true);
             founderUnlocked_ = true;
             rebuildIndex();
         } else {
-            showToast(this, QStringLiteral("This account is not the founder."), false);
+            showToast(this, granted.message(), false);
         }
     });
 }

@@ -91,7 +91,7 @@ void TaxSettingsScreen::save() {
         SettingsNotifier &notifier = watcher_->notifier(settingsProvider);
         notifier.updateGstPercentage(taxPercentOrDefault(percent_->text()));
         auto storing = notifier.save();
-        const bool saved = co_await widgets::bound(this, std::move(storing));
+        const bool saved = (co_await widgets::bound(this, std::move(storing))).ok();
         saving_ = false;
         save_->setLoading(false);
         showToast(this, saved ? QStringLiteral("Saved") : QStringLiteral("Save failed"), saved);
@@ -101,7 +101,7 @@ void TaxSettingsScreen::save() {
 void TaxSettingsScreen::setVatInclusive(bool on) {
     widgets::start(this, QStringLiteral("Settings"), [this, on]() -> QCoro::Task<> {
         auto storing = watcher_->notifier(settingsProvider).setVatInclusive(on);
-        co_await widgets::bound(this, std::move(storing));
+        (void)co_await widgets::bound(this, std::move(storing));  // the notifier logs a failure
     });
 }
 

@@ -116,9 +116,9 @@ void WhatsappReportSettingsScreen::saveNumber() {
     }
     widgets::start(this, QStringLiteral("Settings"), [this, typed]() -> QCoro::Task<> {
         auto storing = watcher_->notifier(settingsProvider).setOwnerWhatsapp(typed);
-        const bool saved = co_await widgets::bound(this, std::move(storing));
+        const utils::Result<> saved = co_await widgets::bound(this, std::move(storing));
         if (!saved)
-            showToast(this, QStringLiteral("Could not save"), false);
+            showToast(this, saved.message(), false);
         else
             showSnack(this, typed.isEmpty() ? QStringLiteral("Number cleared") : QStringLiteral("Owner number saved"));
     });
@@ -144,7 +144,7 @@ void WhatsappReportSettingsScreen::setSwitch(const QString &key, bool on) {
         auto storing = key == QLatin1String("shiftClose") ? notifier.setWaShiftCloseReport(on)
                        : key == QLatin1String("dayClose") ? notifier.setWaDayCloseReport(on)
                                                           : notifier.setWaTillAutoOpen(on);
-        co_await widgets::bound(this, std::move(storing));
+        (void)co_await widgets::bound(this, std::move(storing));  // the notifier logs a failure
     });
 }
 

@@ -21,6 +21,7 @@
 #include "features/settings/settings_page.h"
 #include "features/settings/settings_toast.h"
 #include "features/settings/widgets/settings_toggle_row.h"
+#include "features/staff/staff_log.h"
 #include "features/staff/staff_providers.h"
 
 #include <QButtonGroup>
@@ -137,7 +138,19 @@ StaffFormSheet::StaffFormSheet(std::optional<StaffMember> existing, QWidget *par
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(20, 8, 20, 20);
     column->setSpacing(10);
+    addIdentity(column, region);
+    addRoles(column);
+    addScreenAccess(column);
+    addDesignation(column);
+    addZonesAndScope(column);
+    addSalary(column, region);
+    addActions(column);
+    column->addStretch(1);
+    showZones();
+    roleChanged();
+}
 
+void StaffFormSheet::addIdentity(QVBoxLayout *column, const RegionConfig &region) {
     title_ = styledLabel(QString(), AppTypography::headingSmall());
     title_->setObjectName(QStringLiteral("staffForm.title"));
     column->addWidget(title_);
@@ -168,7 +181,9 @@ StaffFormSheet::StaffFormSheet(std::optional<StaffMember> existing, QWidget *par
         helpText(QStringLiteral("Used to open a cash shift on the till — the Z-report shows who ran the "
                                 "shift. (Admin-app login is still phone OTP.)"));
     columnOf(pinBox_)->addWidget(shiftNote_);
+}
 
+void StaffFormSheet::addRoles(QVBoxLayout *column) {
     column->addWidget(sectionLabel(QStringLiteral("ROLE")));
     auto *roles = new QGridLayout;
     roles->setSpacing(8);
@@ -198,7 +213,9 @@ StaffFormSheet::StaffFormSheet(std::optional<StaffMember> existing, QWidget *par
         roleChanged();
     });
     column->addLayout(roles);
+}
 
+void StaffFormSheet::addScreenAccess(QVBoxLayout *column) {
     screensBox_ = section(column);
     columnOf(screensBox_)->addWidget(sectionLabel(QStringLiteral("SCREEN ACCESS")));
     screensText_ = helpText(QString());
@@ -221,7 +238,9 @@ StaffFormSheet::StaffFormSheet(std::optional<StaffMember> existing, QWidget *par
     takingsWarning_->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::warning().name()));
     takingsWarning_->setObjectName(QStringLiteral("staffForm.takingsWarning"));
     columnOf(screensBox_)->addWidget(takingsWarning_);
+}
 
+void StaffFormSheet::addDesignation(QVBoxLayout *column) {
     designationBox_ = section(column);
     columnOf(designationBox_)->addWidget(sectionLabel(QStringLiteral("DESIGNATION")));
     designation_ = new AppTextField(QString(), QStringLiteral("e.g. Cleaner"));
@@ -237,7 +256,9 @@ StaffFormSheet::StaffFormSheet(std::optional<StaffMember> existing, QWidget *par
         designationChips->addWidget(chip, i / 4, i % 4);
     }
     columnOf(designationBox_)->addLayout(designationChips);
+}
 
+void StaffFormSheet::addZonesAndScope(QVBoxLayout *column) {
     zonesBox_ = section(column);
     columnOf(zonesBox_)->addWidget(sectionLabel(QStringLiteral("ASSIGNED ZONES")));
     zonesContent_ = new QWidget;
@@ -253,7 +274,9 @@ StaffFormSheet::StaffFormSheet(std::optional<StaffMember> existing, QWidget *par
     connect(scope, &SegmentedSwitch::currentChanged, this,
             [this](int index) { form_.kitchenScope = static_cast<KitchenScope>(index); });
     columnOf(scopeBox_)->addWidget(scope);
+}
 
+void StaffFormSheet::addSalary(QVBoxLayout *column, const RegionConfig &region) {
     column->addWidget(sectionLabel(QStringLiteral("SALARY (%1) — optional").arg(region.currencySymbol.trimmed())));
     salary_ = new AppTextField(QString(), QStringLiteral("e.g. 15000"));
     salary_->setObjectName(QStringLiteral("staffForm.salary"));
@@ -277,7 +300,9 @@ StaffFormSheet::StaffFormSheet(std::optional<StaffMember> existing, QWidget *par
     active->setOn(form_.isActive);
     connect(active, &settings::SettingsToggleRow::switched, this, [this](bool on) { form_.isActive = on; });
     column->addLayout(activeColumn);
+}
 
+void StaffFormSheet::addActions(QVBoxLayout *column) {
     auto *actions = new QHBoxLayout;
     if (existing_) {
         delete_ = AppButton::outlined(QStringLiteral("Delete"), [this] { remove(); });
@@ -290,9 +315,6 @@ StaffFormSheet::StaffFormSheet(std::optional<StaffMember> existing, QWidget *par
     save_->setObjectName(QStringLiteral("staffForm.save"));
     actions->addWidget(save_, 2);
     column->addLayout(actions);
-    column->addStretch(1);
-    showZones();
-    roleChanged();
 }
 
 void StaffFormSheet::open(QWidget *from, std::optional<StaffMember> existing) {
@@ -348,13 +370,13 @@ void StaffFormSheet::save() {
     widgets::start(this, QStringLiteral("Staff"), [this, member]() -> QCoro::Task<> {
         auto writing = watcher_->read(staffWritesProvider).save(member);
         auto bounded = async::withTimeout(std::move(writing), kWriteLimitMs);
-        const std::optional<std::optional<QString>> answer = co_await widgets::bound(this, std::move(bounded));
+        const std::optional<utils::Result<>> answer = co_await widgets::bound(this, std::move(bounded));
         setSaving(false);
         if (!answer) {
             settings::showSnack(this, QStringLiteral("Saved locally, will sync when online"));
             closeSheet();
-        } else if (*answer) {
-            settings::showToast(this, **answer, false);
+        } else if (!*answer) {
+            settings::showToast(this, answer->message(), false);
         } else {
             closeSheet();
         }
@@ -371,21 +393,23 @@ void StaffFormSheet::remove() {
         auto asking = showConfirmDialog(this, question);
         if (!co_await widgets::bound(this, std::move(asking))) co_return;
         setSaving(true);
-        bool deleted = false;
+        const QString notDeleted = QStringLiteral("Could not delete — check connection");
+        utils::Result<> deleted = utils::Failure{notDeleted, QStringLiteral("no answer in time")};
         try {
             auto removing = watcher_->read(staffWritesProvider).remove(existing_->id);
             auto bounded = async::withTimeout(std::move(removing), kWriteLimitMs);
-            deleted = (co_await widgets::bound(this, std::move(bounded))).value_or(false);
+            if (auto answer = co_await widgets::bound(this, std::move(bounded))) deleted = std::move(*answer);
         } catch (const widgets::WidgetGone &) {
             throw;
         } catch (...) {
-            deleted = false;
+            deleted = utils::failureOf(notDeleted);
+            staffLog(QStringLiteral("delete failed: %1").arg(deleted.failure().cause));
         }
         setSaving(false);
         if (deleted)
             closeSheet();
         else
-            settings::showToast(this, QStringLiteral("Could not delete — check connection"), false);
+            settings::showToast(this, deleted.message(), false);
     });
 }
 

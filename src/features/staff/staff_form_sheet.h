@@ -11,6 +11,8 @@ class AppTextField;
 class QButtonGroup;
 class QCheckBox;
 class QLabel;
+class QVBoxLayout;
+class RegionConfig;
 namespace state {
 class ProviderWatcher;
 }
@@ -28,6 +30,14 @@ public:
     static void open(QWidget *from, std::optional<StaffMember> existing);
 
 private:
+    // The form's sections, top to bottom.
+    void addIdentity(QVBoxLayout *column, const RegionConfig &region);
+    void addRoles(QVBoxLayout *column);
+    void addScreenAccess(QVBoxLayout *column);
+    void addDesignation(QVBoxLayout *column);
+    void addZonesAndScope(QVBoxLayout *column);
+    void addSalary(QVBoxLayout *column, const RegionConfig &region);
+    void addActions(QVBoxLayout *column);
     // The zone chips follow the live zone list (it may arrive after the form opened).
     void showZones();
     void roleChanged();

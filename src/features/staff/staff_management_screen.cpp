@@ -75,6 +75,29 @@ QWidget *card(const StaffMember &member, const std::vector<Zone> &zones) {
     return box;
 }
 
+QWidget *errorNote(QLabel **text) {
+    auto *error = new QWidget;
+    auto *column = new QVBoxLayout(error);
+    QLabel *title = styledLabel(QStringLiteral("⚠  Could not load staff list"), AppTypography::headingSmall());
+    title->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::error().name()));
+    column->addWidget(title, 0, Qt::AlignHCenter);
+    *text = settings::helpText(QString());
+    column->addWidget(*text, 0, Qt::AlignHCenter);
+    return centred(error, QStringLiteral("staffList.error"));
+}
+
+QWidget *emptyNote() {
+    auto *empty = new QWidget;
+    auto *column = new QVBoxLayout(empty);
+    QLabel *icon = styledLabel(QStringLiteral("👥"), AppTypography::headingMedium());
+    column->addWidget(icon, 0, Qt::AlignHCenter);
+    column->addWidget(styledLabel(QStringLiteral("No Staff Yet"), AppTypography::headingSmall()), 0, Qt::AlignHCenter);
+    QLabel *hint = settings::helpText(QStringLiteral("Tap \"Add Staff\" to create your first staff"));
+    hint->setWordWrap(false);
+    column->addWidget(hint, 0, Qt::AlignHCenter);
+    return centred(empty, QStringLiteral("staffList.empty"));
+}
+
 }  // namespace
 
 StaffManagementScreen::StaffManagementScreen(QWidget *parent)
@@ -90,46 +113,30 @@ StaffManagementScreen::StaffManagementScreen(QWidget *parent)
     page->addAction(add);
     list_->setContentsMargins(0, 0, 0, 0);
     list_->setSpacing(10);
+    page->column()->addWidget(loading_ = centred(new Spinner(28), QStringLiteral("staffList.loading")));
+    page->column()->addWidget(error_ = errorNote(&errorText_));
+    page->column()->addWidget(empty_ = emptyNote());
     page->column()->addLayout(list_);
     page->column()->addStretch(1);
+    cards_ = std::make_unique<widgets::KeyedRows<QString, ShownMember>>(
+        list_, [](const ShownMember &shown) { return card(shown.first, shown.second); });
     watcher_->rebuild();
 }
+
+StaffManagementScreen::~StaffManagementScreen() = default;
 
 void StaffManagementScreen::refresh() {
     const state::AsyncValue<std::vector<StaffMember>> &staff = watcher_->watch(staffListProvider);
     const std::vector<Zone> zones = watcher_->watch(staffZonesProvider);
-    while (QLayoutItem *item = list_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    if (staff.isLoading()) {
-        list_->addWidget(centred(new Spinner(28), QStringLiteral("staffList.loading")));
-        return;
-    }
-    if (staff.hasError()) {
-        auto *error = new QWidget;
-        auto *column = new QVBoxLayout(error);
-        QLabel *title = styledLabel(QStringLiteral("⚠  Could not load staff list"), AppTypography::headingSmall());
-        title->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::error().name()));
-        column->addWidget(title, 0, Qt::AlignHCenter);
-        column->addWidget(settings::helpText(staff.errorText()), 0, Qt::AlignHCenter);
-        list_->addWidget(centred(error, QStringLiteral("staffList.error")));
-        return;
-    }
-    if (staff.value().empty()) {
-        auto *empty = new QWidget;
-        auto *column = new QVBoxLayout(empty);
-        QLabel *icon = styledLabel(QStringLiteral("👥"), AppTypography::headingMedium());
-        column->addWidget(icon, 0, Qt::AlignHCenter);
-        column->addWidget(styledLabel(QStringLiteral("No Staff Yet"), AppTypography::headingSmall()), 0,
-                          Qt::AlignHCenter);
-        QLabel *hint = settings::helpText(QStringLiteral("Tap \"Add Staff\" to create your first staff"));
-        hint->setWordWrap(false);
-        column->addWidget(hint, 0, Qt::AlignHCenter);
-        list_->addWidget(centred(empty, QStringLiteral("staffList.empty")));
-        return;
-    }
-    for (const StaffMember &member : staff.value()) list_->addWidget(card(member, zones));
+    const bool listed = !staff.isLoading() && !staff.hasError();
+    loading_->setVisible(staff.isLoading());
+    error_->setVisible(!staff.isLoading() && staff.hasError());
+    if (!staff.isLoading() && staff.hasError()) errorText_->setText(staff.errorText());
+    empty_->setVisible(listed && staff.value().empty());
+    std::vector<std::pair<QString, ShownMember>> rows;
+    if (listed)
+        for (const StaffMember &member : staff.value()) rows.push_back({member.id, {member, zones}});
+    cards_->sync(rows);
 }
 
 }  // namespace features::staff

@@ -1,7 +1,15 @@
 #pragma once
 
+#include "core/widgets/keyed_rows.h"
+#include "models/staff.h"
+
 #include <QWidget>
 
+#include <memory>
+#include <utility>
+#include <vector>
+
+class QLabel;
 class QVBoxLayout;
 namespace state {
 class ProviderWatcher;
@@ -16,12 +24,21 @@ class StaffManagementScreen : public QWidget {
     Q_OBJECT
 public:
     explicit StaffManagementScreen(QWidget *parent = nullptr);
+    ~StaffManagementScreen() override;
 
 private:
+    using ShownMember = std::pair<StaffMember, std::vector<Zone>>;
+
     void refresh();
 
     state::ProviderWatcher *watcher_;
     QVBoxLayout *list_;
+    QWidget *loading_;
+    QWidget *error_;
+    QLabel *errorText_ = nullptr;
+    QWidget *empty_;
+    // A card per member, kept while the member and the zones stay as they were.
+    std::unique_ptr<widgets::KeyedRows<QString, ShownMember>> cards_;
 };
 
 }  // namespace features::staff

@@ -6,14 +6,31 @@
 
 namespace features::staff {
 
+namespace {
+
+QCoro::Task<utils::Result<>> saveMember(StaffMember member) {
+    auto saving = StaffService::saveWithError(std::move(member));
+    const std::optional<QString> refusal = co_await std::move(saving);
+    if (!refusal) co_return utils::Result<>();
+    co_return utils::Failure{*refusal, *refusal};
+}
+
+QCoro::Task<utils::Result<>> removeMember(QString staffId) {
+    auto deleting = StaffService::deleteStaff(staffId);
+    if (co_await std::move(deleting)) co_return utils::Result<>();
+    co_return utils::Failure{QStringLiteral("Could not delete — check connection"),
+                             QStringLiteral("delete of %1 not written").arg(staffId)};
+}
+
+}  // namespace
+
 const state::StreamProvider<std::vector<StaffMember>> staffListProvider(QStringLiteral("staffList"), [](state::Ref &) {
     return StaffService::streamAll();
 });
 ZERBANO_BUSINESS_SCOPED(staffListProvider, state::ScopedSlot::staffList);
 
 const state::Provider<StaffWrites> staffWritesProvider(QStringLiteral("staffWrites"), [](state::Ref &) {
-    return StaffWrites{[](StaffMember member) { return StaffService::saveWithError(std::move(member)); },
-                       [](QString staffId) { return StaffService::deleteStaff(std::move(staffId)); }};
+    return StaffWrites{&saveMember, &removeMember};
 });
 
 const state::Provider<std::vector<Zone>> staffZonesProvider(QStringLiteral("staffZones"), [](state::Ref &ref) {

@@ -4,6 +4,7 @@
 
 #include "core/state/providers.h"
 #include "core/state/stream.h"
+#include "core/utils/result.h"
 #include "models/staff.h"
 
 #include <QCoroTask>
@@ -18,9 +19,10 @@ namespace features::staff {
 extern const state::StreamProvider<std::vector<StaffMember>> staffListProvider;
 
 struct StaffWrites {
-    // None when saved, else the message to show.
-    std::function<QCoro::Task<std::optional<QString>>(StaffMember)> save;
-    std::function<QCoro::Task<bool>(QString staffId)> remove;
+    // Saved, or the failure with the message to show.
+    std::function<QCoro::Task<utils::Result<>>(StaffMember)> save;
+    // Removed, or the failure ("Could not delete — check connection").
+    std::function<QCoro::Task<utils::Result<>>(QString staffId)> remove;
 };
 extern const state::Provider<StaffWrites> staffWritesProvider;
 

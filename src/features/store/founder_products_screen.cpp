@@ -18,7 +18,6 @@
 #include "core/widgets/bottom_sheet.h"
 #include "core/widgets/dialogs.h"
 #include "core/widgets/floating_action.h"
-#include "core/widgets/layout_clear.h"
 #include "core/widgets/page_bar.h"
 #include "core/widgets/text_style.h"
 
@@ -97,6 +96,9 @@ FounderProductsScreen::FounderProductsScreen(std::shared_ptr<const ShopGateway> 
     list_->setSpacing(8);
     listColumn->addLayout(list_);
     listColumn->addStretch(1);
+    // A row per product, kept while the product stays as it was.
+    rows_ = std::make_unique<widgets::KeyedRows<QString, ShopProduct>>(
+        list_, [this](const ShopProduct &product) { return row(product, listHolder_); });
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -110,15 +112,12 @@ FounderProductsScreen::FounderProductsScreen(std::shared_ptr<const ShopGateway> 
     watcher_->rebuild();
 }
 
+FounderProductsScreen::~FounderProductsScreen() = default;
+
 void FounderProductsScreen::refresh() {
     const ShopProducts &products = watcher_->watch(productsProvider);
-    clearLayout(list_);
-    if (products.empty()) {
-        states_->setCurrentIndex(0);
-        return;
-    }
-    for (const ShopProduct &product : products) list_->addWidget(row(product, listHolder_));
-    states_->setCurrentIndex(1);
+    rows_->sync(widgets::keyedBy(products, [](const ShopProduct &p) { return p.value(QStringLiteral("id")).toString(); }));
+    states_->setCurrentIndex(products.empty() ? 0 : 1);
 }
 
 QWidget *FounderProductsScreen::row(const ShopProduct &product, QWidget *parent) {

@@ -3,6 +3,8 @@
 #include "features/store/product_form.h"
 #include "features/store/shop_product.h"
 
+#include "core/widgets/keyed_rows.h"
+
 #include <QWidget>
 
 #include <memory>
@@ -28,6 +30,7 @@ public:
     // With its own gateway and photo picker (pictures and tests).
     FounderProductsScreen(std::shared_ptr<const ShopGateway> gateway, ProductForm::PickPhotos pickPhotos,
                           QWidget *parent = nullptr);
+    ~FounderProductsScreen() override;
 
     // The form for a product, or for a new one, as a sheet.
     ProductForm *openForm(const std::optional<ShopProduct> &product);
@@ -44,6 +47,7 @@ private:
     QStackedWidget *states_;
     QWidget *listHolder_;
     QVBoxLayout *list_;
+    std::unique_ptr<widgets::KeyedRows<QString, ShopProduct>> rows_;
 };
 
 }  // namespace features::store

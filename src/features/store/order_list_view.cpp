@@ -2,7 +2,6 @@
 
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
-#include "core/widgets/layout_clear.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/spinner.h"
 #include "core/widgets/text_style.h"
@@ -52,6 +51,9 @@ OrderListView::OrderListView(const QString &name, Fetch fetch, Tile tile, const 
     listColumn->addLayout(list_);
     listColumn->addStretch(1);
     states_->addWidget(listHolder_);
+    // A tile per order, kept while a new answer brings the order as it was.
+    tiles_ = std::make_unique<widgets::KeyedRows<QString, PrinterOrder>>(
+        list_, [this](const PrinterOrder &order) { return tile_(order, listHolder_); });
 
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
@@ -74,14 +76,11 @@ QCoro::Task<> OrderListView::reload() {
     showOrders(orders);
 }
 
+OrderListView::~OrderListView() = default;
+
 void OrderListView::showOrders(const std::vector<PrinterOrder> &orders) {
-    clearLayout(list_);
-    if (orders.empty()) {
-        states_->setCurrentIndex(1);
-        return;
-    }
-    for (const PrinterOrder &order : orders) list_->addWidget(tile_(order, listHolder_));
-    states_->setCurrentIndex(2);
+    tiles_->sync(widgets::keyedBy(orders, [](const PrinterOrder &order) { return order.value(QStringLiteral("id")).toString(); }));
+    states_->setCurrentIndex(orders.empty() ? 1 : 2);
 }
 
 }  // namespace features::store

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "core/widgets/keyed_rows.h"
+
 #include "features/store/shop_product.h"
 
 #include <QCoroTask>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QStackedWidget;
 class QVBoxLayout;
@@ -27,6 +30,7 @@ public:
                   QWidget *parent = nullptr);
     // Shows the spinner and asks again.
     QCoro::Task<> reload();
+    ~OrderListView() override;
 
 private:
     void showOrders(const std::vector<PrinterOrder> &orders);
@@ -36,6 +40,7 @@ private:
     QStackedWidget *states_;
     QWidget *listHolder_;
     QVBoxLayout *list_;
+    std::unique_ptr<widgets::KeyedRows<QString, PrinterOrder>> tiles_;
     int generation_ = 0;
 };
 

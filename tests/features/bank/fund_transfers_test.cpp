@@ -111,6 +111,7 @@ TEST_F(FundTransfersTest, NoShiftACountedShiftAndNoRestaurant) {
 
     openShift(/*counted=*/true);
     EXPECT_EQ(run(recordTransfer(transfer(), false, true)), (TransferResult{.saved = true, .mirrorFailed = true}));
+    EXPECT_TRUE(log.contains(QStringLiteral("[Accounts] drawer mirror refused: shift s1 refused the movement")));
     settle();
     EXPECT_TRUE(storedShift().paidIn.empty()) << "a counted drawer takes nothing more";
 
@@ -123,9 +124,9 @@ TEST_F(FundTransfersTest, NoShiftACountedShiftAndNoRestaurant) {
 
 TEST_F(FundTransfersTest, AShiftThatDoesNotAnswerIn8SecondsCountsAsMirrored) {
     testing_support::Gate never;
-    ShiftMirror slow = [&never](QString, bool, CashMovement) -> QCoro::Task<bool> {
+    ShiftMirror slow = [&never](QString, bool, CashMovement) -> QCoro::Task<utils::Result<>> {
         co_await never.wait();
-        co_return false;
+        co_return utils::Failure{QStringLiteral("late"), QStringLiteral("too late")};
     };
     auto result = start(recordTransfer(transfer(), true, false, slow));
     advance(kMirrorWaitMs - 1);
@@ -136,9 +137,9 @@ TEST_F(FundTransfersTest, AShiftThatDoesNotAnswerIn8SecondsCountsAsMirrored) {
     EXPECT_TRUE(log.contains(QStringLiteral("[Accounts] drawer mirror queued offline")));
     never.release();
 
-    ShiftMirror failing = [](QString, bool, CashMovement) -> QCoro::Task<bool> {
+    ShiftMirror failing = [](QString, bool, CashMovement) -> QCoro::Task<utils::Result<>> {
         throw std::runtime_error("socket closed");
-        co_return true;
+        co_return utils::Result<>();
     };
     EXPECT_EQ(run(recordTransfer(transfer(), true, false, failing)),
               (TransferResult{.saved = true, .mirrorFailed = true}));

@@ -96,7 +96,7 @@ TEST_F(ChannelsScreensTest, theEditorStoresOnSwitchOnSaveAndOnClose) {
     RestaurantSettings charged = *settings();
     charged.channelCharges = {ChannelCharge{"talabat", "Ads", ChargeBasis::percentOfGross, 5}.encode(),
                               ChannelCharge{"talabat", "Fee", ChargeBasis::flatPerWeek, 30}.encode()};
-    testing_support::runTask(notifier().setChannelCharges("talabat", ChannelCharge::decodeAll(charged.channelCharges)));
+    ASSERT_TRUE(testing_support::runTask(notifier().setChannelCharges("talabat", ChannelCharge::decodeAll(charged.channelCharges))));
     auto *again = show(new PartnerChargesEditor({"talabat"}, [] {}, *container_));
     EXPECT_EQ(again->charges().size(), 2u);
     click(names::kRemoveCharge + "0");

@@ -84,6 +84,13 @@ protected:
             settle();
         }
     }
+    // The owner's open shift "s1" (float 500) with one cash bill of 2330, on the cash screen.
+    void presentOwnShift() {
+        ASSERT_TRUE(run(CashSessionService::openSession(shift("s1"), false)));
+        ring("b1", "s1", "Cash", 2330);
+        signIn("admin");
+        present(new DayCloseScreen);
+    }
     QString fieldText(const QString &name) {
         auto *field = find<AppTextField>(name);
         return field ? field->text() : QStringLiteral("<not shown>");
@@ -145,11 +152,7 @@ TEST_F(ScreenTest, ABlindCountedShiftClosesIntoItsZReport) {
 }
 
 TEST_F(ScreenTest, DrawerFiguresTypedKeyByKeyKeepEveryDigit) {
-    CashSession open = shift("s1");
-    ASSERT_TRUE(run(CashSessionService::openSession(open, false)));
-    ring("b1", "s1", "Cash", 2330);
-    signIn("admin");
-    present(new DayCloseScreen);
+    ASSERT_NO_FATAL_FAILURE(presentOwnShift());
 
     auto *counted = find<AppTextField>(names::kDayCloseCounted);
     typeKeys(names::kDayCloseCounted, "2820");
@@ -171,6 +174,36 @@ TEST_F(ScreenTest, DrawerFiguresTypedKeyByKeyKeepEveryDigit) {
     typeKeys(names::kDayCloseCounted, "\b");
     click(names::kDayCloseReconcile);
     EXPECT_EQ(find<QLabel>(names::kDayCloseVariance)->text(), "Short by ₹10");
+}
+
+// Cash paid in and out while the count is typed: the page around the field changes, the field
+// keeps its focus and every digit, and the figures then count the cash moved.
+TEST_F(ScreenTest, TheDrawerCountKeepsEveryDigitWhileTheShiftChangesAroundIt) {
+    ASSERT_NO_FATAL_FAILURE(presentOwnShift());
+
+    auto *counted = find<AppTextField>(names::kDayCloseCounted);
+    ASSERT_TRUE(counted);
+    QWidget *countHint = find(names::kDayCloseCountHint);
+    QTest::mouseClick(counted->field(), Qt::LeftButton);
+    settle();
+    const QString digits = QStringLiteral("2910");
+    for (int i = 0; i < digits.size(); ++i) {
+        if (i == 1) run(CashSessionService::recordMovement("s1", true, CashMovement{100, "change", DateTime::now()}));
+        if (i == 2) run(CashSessionService::recordMovement("s1", false, CashMovement{30, "milk", DateTime::now()}));
+        settle();
+        QWidget *focused = QApplication::focusWidget();
+        ASSERT_EQ(focused, counted->field()) << "the field lost its focus before key " << i;
+        QTest::keyClick(focused, digits[i].toLatin1());
+        settle();
+    }
+    EXPECT_EQ(find<AppTextField>(names::kDayCloseCounted), counted) << "the field is kept, not made again";
+    EXPECT_EQ(find(names::kDayCloseCountHint), countHint) << "so is the card around it";
+    EXPECT_EQ(fieldText(names::kDayCloseCounted), "2910");
+    EXPECT_TRUE(counted->field()->hasFocus());
+
+    click(names::kDayCloseReconcile);
+    ASSERT_TRUE(find<QLabel>(names::kDayCloseVariance));
+    EXPECT_EQ(find<QLabel>(names::kDayCloseVariance)->text(), "Over by ₹10") << "expected 500 + 2330 + 100 - 30";
 }
 
 TEST_F(ScreenTest, TheZReportPrintsWithTheDrawerPulseFirstAndSharesItsPdf) {

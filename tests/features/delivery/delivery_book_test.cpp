@@ -1,10 +1,14 @@
 #include "features/delivery/delivery_book.h"
+#include "features/delivery/delivery_bill_syncs.h"
 #include "features/delivery/delivery_providers.h"
 
+#include "core/database/repositories/bill_repository.h"
+#include "core/state/provider_watcher.h"
 #include "core/utils/clock.h"
 #include "features/dayclose/cash_session_providers.h"
 #include "features/settings/settings_notifier.h"
 #include "support/local_boxes.h"
+#include "support/test_support.h"
 
 #include <QMap>
 
@@ -176,3 +180,88 @@ TEST_P(DeliveryBookProvidersTest, DayFiguresEqualTheFiguresOverEveryOrder) {
 
 INSTANTIATE_TEST_SUITE_P(BothBusinessDays, DeliveryBookProvidersTest, ::testing::Values(false, true),
                          [](const auto &info) { return info.param ? "AfterADayClose" : "CalendarDay"; });
+
+// What a listener that looked at the book at some stamp has to look at again.
+TEST(DeliveryBookTest, ChangesSinceAStampAndWhenTheBookCannotTell) {
+    DeliveryBook book;
+    book.apply(changed({order("a", OrderStatus::placed, at(10, 9)), order("b", OrderStatus::placed, at(10, 9))}, true));
+    const uint64_t seen = book.stamp();
+    book.apply(changed({order("b", OrderStatus::ready, at(10, 9)), order("c", OrderStatus::placed, at(10, 10))}));
+    Changes gone;
+    gone.removed = {"c"};
+    book.apply(gone);
+    QStringList since;
+    EXPECT_TRUE(book.changedSince(seen, [&](const WaiterOrder &o) { since << o.id; }));
+    EXPECT_EQ(since, QStringList({"b"})) << "a removed order needs no look";
+    since.clear();
+    EXPECT_TRUE(book.changedSince(book.stamp(), [&](const WaiterOrder &o) { since << o.id; }));
+    EXPECT_TRUE(since.isEmpty());
+
+    // Emptied since: the listener must look at everything.
+    const uint64_t beforeReset = book.stamp() - 1;
+    book.apply(changed({order("d", OrderStatus::placed, at(10, 11))}, true));
+    EXPECT_FALSE(book.changedSince(beforeReset, [&](const WaiterOrder &o) { since << o.id; }));
+    EXPECT_TRUE(since.isEmpty());
+
+    // Too far behind: the oldest changes are forgotten.
+    const uint64_t longAgo = book.stamp();
+    for (int i = 0; i < 5'000; ++i) book.put(QStringLiteral("o%1").arg(i), order("o", OrderStatus::placed, at(10, 12)));
+    EXPECT_FALSE(book.changedSince(longAgo, [](const WaiterOrder &) {}));
+    int recent = 0;
+    EXPECT_TRUE(book.changedSince(book.stamp() - 10, [&](const WaiterOrder &) { ++recent; }));
+    EXPECT_EQ(recent, 10);
+}
+
+// The bill sync looks again only at orders changed since its last pass, unless the bills changed:
+// a bill that reaches this till after its order was delivered takes the payment at the next list,
+// whichever order that list changed.
+TEST(DeliveryBillSyncTest, ALateBillTakesThePaymentAtTheNextListAndAChangedOrderIsFollowed) {
+    testing_support::LocalBoxes boxes;
+    state::StreamEmitter<Changes> feed;
+    state::ProviderContainer container({deliveryBookProvider.overrideWith(
+        [&feed](state::Ref &) { return deliveryBookStream(feed.stream()); })});
+    QObject owner;
+    state::ProviderWatcher *root = nullptr;
+    root = new state::ProviderWatcher(&owner, [&root] { root->watch(deliveryBillSyncProvider); }, container);
+    root->rebuild();
+    const auto list = [&](Changes changes) {
+        feed.add(std::move(changes));
+        container.flush();
+        testing_support::drainEvents();
+    };
+    const auto billOf = [](const char *id) {
+        const auto bill = BillRepository().getByKitchenOrderId(QString::fromLatin1(id));
+        return bill ? bill->paymentMethod : QStringLiteral("<none>");
+    };
+
+    WaiterOrder a = order("a", OrderStatus::delivered, at(10, 9), at(10, 10));
+    a.paymentMethod = QStringLiteral("Card");
+    WaiterOrder b = order("b", OrderStatus::placed, at(10, 11));
+    list(changed({a, b}, true));
+
+    Bill late;
+    late.id = QStringLiteral("bill-a");
+    late.billNumber = QStringLiteral("ZRB0007");
+    late.kitchenOrderId = QStringLiteral("a");
+    late.paymentMethod = QStringLiteral("COD");
+    late.dateTime = at(10, 9);
+    testing_support::runTask(BillRepository().save(late));
+    b.status = OrderStatus::preparing;
+    list(changed({b}));
+    EXPECT_EQ(billOf("a"), QStringLiteral("Card")) << "the bill arrived after the order's last change";
+
+    // Nothing changes on a list of another order; a change of the order itself is followed.
+    b.status = OrderStatus::ready;
+    list(changed({b}));
+    EXPECT_EQ(billOf("a"), QStringLiteral("Card"));
+    a.paymentMethod = QStringLiteral("UPI");
+    list(changed({a}));
+    EXPECT_EQ(billOf("a"), QStringLiteral("UPI"));
+    b.status = OrderStatus::served;
+    list(changed({b}));
+    a.paymentMethod = QStringLiteral("Split");
+    a.splitCash = 20;
+    a.splitCard = 30;
+    list(changed({a}));
+    EXPECT_EQ(billOf("a"), QStringLiteral("Split"));
+}

@@ -18,8 +18,10 @@
 #include "support/recording_share_sheet.h"
 #include "tests/features/settings/page_fixture.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -256,6 +258,35 @@ TEST_F(StockScreens, KitchenRequestSendsOneBatchAndStaysOpenWhenNotSent) {
     EXPECT_TRUE(find<QWidget>("requestStock")) << "kept open with its quantities";
     EXPECT_EQ(find<QLineEdit>("requestStock.qty.onion")->text(), QStringLiteral("1.5"));
     EXPECT_TRUE(snackText().startsWith(QStringLiteral("Not sent")));
+}
+
+// Stock moves and a new item arrives while the kitchen types a quantity: the field keeps its
+// focus and every key, and its row shows the new stock.
+TEST_F(StockScreens, AQuantityBeingTypedSurvivesTheStockListChanging) {
+    stockUp({stock("tomato", 3, 40), stock("onion", 1, 30, 2)});
+    begin();
+    show(new StockRequestScreen);
+    auto *tomato = find<QLineEdit>("requestStock.qty.tomato");
+    ASSERT_TRUE(tomato);
+    tomato->setFocus();
+    settle();
+    const QString typed = QStringLiteral("2.5");
+    for (int i = 0; i < typed.size(); ++i) {
+        if (i == 1) {
+            stockUp({stock("tomato", 7, 40), stock("garlic", 2, 90)});
+            container_->notifier(inventoryItemsProvider).reload();
+        }
+        settle();
+        ASSERT_EQ(QApplication::focusWidget(), tomato) << "the field lost its focus before key " << i;
+        QTest::keyClick(tomato, typed[i].toLatin1());
+    }
+    settle();
+    EXPECT_EQ(find<QLineEdit>("requestStock.qty.tomato"), tomato);
+    EXPECT_EQ(tomato->text(), typed);
+    EXPECT_TRUE(find<QLineEdit>("requestStock.qty.garlic")) << "the new item has its row";
+    QStringList shown;
+    for (QLabel *label : tomato->parentWidget()->findChildren<QLabel *>()) shown << label->text();
+    EXPECT_TRUE(shown.join('|').contains(QStringLiteral("In stock: 7"))) << shown.join('|').toStdString();
 }
 
 TEST_F(StockScreens, PrintListReachesTheReceiptPrinterAsTheSummedSlip) {

@@ -55,7 +55,8 @@ TEST_F(Views, PrinterSheetOffersScanAndShowsTheServiceState) {
     testing_support::drainEvents();
     EXPECT_TRUE(texts(&sheet).contains(QStringLiteral("Not connected")));
     EXPECT_TRUE(texts(&sheet).contains(QString::fromUtf8("● OFFLINE")));
-    EXPECT_FALSE(sheet.findChild<QPushButton *>(names::printerTest)) << "no test page without a printer";
+    auto *test = sheet.findChild<QPushButton *>(names::printerTest);
+    EXPECT_TRUE(!test || test->isHidden()) << "no test page without a printer";
     auto *scan = sheet.findChild<QPushButton *>(names::printerScan);
     ASSERT_TRUE(scan);
     QTest::mouseClick(scan, Qt::LeftButton);

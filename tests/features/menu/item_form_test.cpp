@@ -225,10 +225,11 @@ struct Recorded {
 
     ItemSaveServices services() {
         return ItemSaveServices{
-            [this](QString id, QString path) -> QCoro::Task<std::optional<QString>> {
+            [this](QString id, QString path) -> QCoro::Task<utils::Result<QString>> {
                 uploads.emplace_back(id, path);
                 if (uploadWaits) co_await uploadGate.wait();
-                co_return uploadAnswer;
+                if (uploadAnswer) co_return *uploadAnswer;
+                co_return utils::Failure{QStringLiteral("Could not upload the photo"), QStringLiteral("offline")};
             },
             [this](NewMenuItem n) -> QCoro::Task<> {
                 if (storeFails) throw std::runtime_error("box closed");

@@ -15,6 +15,8 @@
 #include "features/menu/online_prices_sheet.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -153,6 +155,37 @@ TEST_F(MenuScreensTest, ItemFormAddsAnItemAndTheCardDeletesIt) {
     EXPECT_EQ(find<QLabel>("confirmDialog.message")->text(), "Delete \"Veg Biryani\"? This cannot be undone.");
     click(find("confirmDialog.confirm"));
     EXPECT_TRUE(shownNames().isEmpty());
+}
+
+// The form redraws around a variation being typed (the combo switched on, another variation
+// added): the field keeps its focus, every key and its place.
+TEST_F(MenuScreensTest, AVariationBeingTypedSurvivesTheFormRedrawingAroundIt) {
+    runTask(categories().add("Rice", "🍚"));
+    drainEvents();
+    click(find(names::addItem));
+    ASSERT_NE(find<ItemFormSheet>(names::itemForm), nullptr);
+    click(find(names::itemAddVariation));
+    QLineEdit *name = nullptr;
+    for (QLineEdit *edit : window.findChildren<QLineEdit *>())
+        if (edit->objectName().startsWith("itemForm.variation.") && edit->objectName().endsWith(".name")) name = edit;
+    ASSERT_NE(name, nullptr);
+    name->setFocus();
+    drainEvents();
+    const QString typed = QStringLiteral("Full");
+    for (int i = 0; i < typed.size(); ++i) {
+        if (i == 1) find<QCheckBox>(names::itemCombo)->click();
+        if (i == 2) find<AppButton>(names::itemAddVariation)->click();
+        drainEvents();
+        ASSERT_EQ(QApplication::focusWidget(), name) << "the field lost its focus before key " << i;
+        QTest::keyClick(name, typed[i].toLatin1());
+        drainEvents();
+    }
+    EXPECT_EQ(name->text(), "Full");
+    EXPECT_TRUE(find<ItemFormSheet>(names::itemForm)->form().varNameCtrls.values().contains("Full"));
+    int rows = 0;
+    for (QLineEdit *edit : window.findChildren<QLineEdit *>())
+        if (edit->objectName().startsWith("itemForm.variation.") && edit->objectName().endsWith(".name")) ++rows;
+    EXPECT_EQ(rows, 2);
 }
 
 TEST_F(MenuScreensTest, APullBringsTheCloudsMenu) {

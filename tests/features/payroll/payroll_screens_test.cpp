@@ -54,11 +54,14 @@ protected:
                                              return state::Stream<std::vector<StaffMember>>::value(roster_);
                                          }),
                                          features::staff::staffWritesProvider.overrideWithValue(features::staff::StaffWrites{
-                                             [this](StaffMember m) -> QCoro::Task<std::optional<QString>> {
+                                             [this](StaffMember m) -> QCoro::Task<utils::Result<>> {
                                                  savedStaff_.push_back(m);
-                                                 co_return staffAnswer_;
+                                                 if (!staffAnswer_) co_return utils::Result<>();
+                                                 co_return utils::Failure{*staffAnswer_, *staffAnswer_};
                                              },
-                                             [](QString) -> QCoro::Task<bool> { co_return false; }})});
+                                             [](QString) -> QCoro::Task<utils::Result<>> {
+                                                 co_return utils::Failure{QStringLiteral("no"), QStringLiteral("no")};
+                                             }})});
         state::ProviderContainer::setInstance(container_.get());
     }
     void TearDown() override {

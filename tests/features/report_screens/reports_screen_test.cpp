@@ -6,6 +6,9 @@
 #include "core/pdf/pdf_files.h"
 #include "core/printer/printer_providers.h"
 #include "core/printer/printer_service_notifier.h"
+#include "core/router/navigation_item.h"
+#include "core/router/navigator.h"
+#include "core/router/screen_builders.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_card.h"
 #include "core/widgets/chips.h"
@@ -19,7 +22,9 @@
 #include "features/report_screens/bill_history_list_model.h"
 #include "features/report_screens/bill_history_view.h"
 #include "features/report_screens/object_names.h"
+#include "features/report_screens/report_screens_routes.h"
 #include "features/report_screens/reports_screen_model.h"
+#include "features/report_screens/section_documents.h"
 #include "features/reports/reports_providers.h"
 #include "features/settings/settings_notifier.h"
 #include "support/engine_world.h"
@@ -146,7 +151,13 @@ protected:
             const QRegularExpression name(QRegularExpression::anchoredPattern(pdf::slug(title) + QStringLiteral("_\\d{8}_\\d{4}\\.pdf")));
             EXPECT_TRUE(name.match(QFileInfo(file.path).fileName()).hasMatch()) << file.path.toStdString();
             EXPECT_EQ(file.subject, title + QStringLiteral(" — ") + periodLabel(ReportPeriod::today, std::nullopt));
-            EXPECT_TRUE(testing_support::readPdfFile(file.path).text.contains(title.toUpper())) << title.toStdString();
+            const QString text = testing_support::readPdfFile(file.path).text.simplified();
+            EXPECT_TRUE(text.contains(title.toUpper())) << title.toStdString();
+            // Every row of the section's document is in the file as text.
+            const ReportDoc doc = categoryDoc(section.key, testing_support::runTask(documentFigures(container(), section.key)));
+            for (const auto &[label, value] : doc.rows)
+                for (const QString &part : {label.simplified(), value.simplified()})
+                    EXPECT_TRUE(text.contains(part)) << section.key.toStdString() << ": " << part.toStdString();
         }
         platform::setShareSheet(nullptr);
     }
@@ -175,7 +186,8 @@ TEST_F(ReportScreensTest, WideBodiesGetTheSidebarNarrowOnesTheChipStrip) {
 
 TEST_F(ReportScreensTest, EverySectionShowsItsHeadingAndKeepsItsOwnScroll) {
     ReportsScreen *screen = openReports({1366, 500});
-    for (const QString key : {"summary", "sales", "items", "payment", "pnl", "counter", "stock", "audit", "bills"}) {
+    for (const auto &section : catsFor(false, onlineRuleHolds(*container().read(settingsProvider)))) {
+        const QString &key = section.key;
         screen->selectSection(key);
         drainEvents();
         auto *scroll = find<QScrollArea>(names::section(key));
@@ -313,6 +325,48 @@ TEST_F(ReportScreensTest, TheSectionSharesItsDocumentAsAPdfAndAFailedPrintSaysSo
     for (int i = 0; i < 50 && !snacks->isShowing(); ++i) drainEvents();
     ASSERT_TRUE(snacks->isShowing());
     EXPECT_EQ(snacks->bar()->textLabel()->text(), QStringLiteral("Print failed — check the printer."));
+}
+
+TEST_F(ReportScreensTest, FromTheRailBothExportsShareASalesReportFile) {
+    auto sheet = std::make_shared<testing_support::RecordingShareSheet>();
+    platform::setShareSheet(sheet);
+    registerReportScreensRoutes();
+    registerScreen(QStringLiteral("/menu"), [](const Location &) { return new QLabel(QStringLiteral("Menu")); });
+    restaurant.signIn(restaurant.ownerSession(), fakes());
+    state::ProviderContainer::setInstance(&container());
+    Navigator::setAnimationsEnabled(false);
+    auto *navigator = new Navigator(container(), AppForm::desktop);
+    window.setCentralWidget(navigator);
+    window.resize(1366, 768);
+    window.show();
+    navigator->go(QStringLiteral("/menu"));
+    drainEvents();
+    auto *rail = find<NavigationItem>(QStringLiteral("shell.rail.reports"));
+    ASSERT_TRUE(rail && rail->isVisible());
+    QTest::mouseClick(rail, Qt::LeftButton);
+    drainEvents();
+    ASSERT_EQ(navigator->location(), QStringLiteral("/reports"));
+    for (const QString &button : {names::kExportCsv, names::kExportPdf}) {
+        auto *export_ = find<QPushButton>(button);
+        ASSERT_TRUE(export_ && export_->isVisible()) << button.toStdString();
+        QTest::mouseClick(export_, Qt::LeftButton);
+        // The CSV is joined on a worker.
+        for (int i = 0; i < 100 && sheet->shared.size() < (button == names::kExportCsv ? 1u : 2u); ++i) {
+            QThreadPool::globalInstance()->waitForDone();
+            drainEvents();
+        }
+    }
+    ASSERT_EQ(sheet->shared.size(), 2u);
+    EXPECT_EQ(QFileInfo(sheet->shared[0].path).fileName(), QStringLiteral("sales_report_20260314_1305.csv"));
+    EXPECT_EQ(sheet->shared[0].mimeType, QStringLiteral("text/csv"));
+    EXPECT_EQ(QFileInfo(sheet->shared[1].path).fileName(), QStringLiteral("sales_report_20260314_1305.pdf"));
+    EXPECT_TRUE(testing_support::readPdfFile(sheet->shared[1].path).text.contains(QStringLiteral("SALES REPORT")));
+    delete window.takeCentralWidget();
+    state::ProviderContainer::setInstance(nullptr);
+    unregisterScreen(QStringLiteral("/reports"));
+    unregisterScreen(QStringLiteral("/order-audit"));
+    unregisterScreen(QStringLiteral("/menu"));
+    platform::setShareSheet(nullptr);
 }
 
 TEST_F(ReportScreensTest, TheTaxSectionKeepsTheOutputWhenThePurchasesCannotBeRead) {

@@ -137,6 +137,24 @@ TEST(SectionDocumentsTest, BillHistoryStockAndAudit) {
         EXPECT_EQ(categoryDoc("bills", f).rows[2].first,
                   "INV-2  " + ticket_dates::format(t, QStringLiteral("d MMM h:mm AP")));
     }
+    // Through the nights the clocks change, bill after bill as the history lists them.
+    {
+        testing_support::ZoneScope london("Europe/London");
+        for (const DateTime &first : {DateTime::fromMicrosecondsSinceEpoch(DateTime::utc(2026, 3, 28, 20).microsecondsSinceEpoch()),
+                                      DateTime::fromMicrosecondsSinceEpoch(DateTime::utc(2026, 10, 24, 20).microsecondsSinceEpoch())}) {
+            f.billHistory.clear();
+            for (int i = 0; i < 40; ++i) {
+                auto bill = std::make_shared<Bill>(*live);
+                bill->dateTime = first.addSeconds(int64_t(i) * 47 * 60);
+                f.billHistory.push_back(bill);
+            }
+            const Rows rows = categoryDoc("bills", f).rows;
+            for (int i = 0; i < 40; ++i)
+                EXPECT_EQ(rows[i + 2].first, "INV-2  " + ticket_dates::format(f.billHistory[size_t(i)]->dateTime,
+                                                                              QStringLiteral("d MMM h:mm AP")))
+                    << i;
+        }
+    }
     f.billHistory = {live, voided};
     f.stock = {{"Lassi", "BAR", 4, 9}};
     EXPECT_EQ(categoryDoc("stock", f).rows, (Rows{{"Lassi", "left 4 / sold 9"}}));

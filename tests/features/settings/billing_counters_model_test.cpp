@@ -1,3 +1,4 @@
+#include "core/billing/series_labels.h"
 #include "features/settings/billing_counter_texts.h"
 #include "features/settings/billing_counters_model.h"
 #include "features/settings/counter_services.h"
@@ -99,16 +100,20 @@ protected:
             ++claimLoads_;
             co_return CounterIdentity::ClaimsResult{cloudClaims_, claimsLoaded_};
         };
-        s.dropAssignmentIfClaimMoved = [this](std::vector<CounterClaim>) -> QCoro::Task<bool> { co_return dropped_; };
+        s.dropAssignmentIfClaimMoved = [this](std::vector<CounterClaim>) -> QCoro::Task<AssignmentCheck> {
+            co_return dropped_ ? AssignmentCheck::dropped : AssignmentCheck::stands;
+        };
         s.readCloudCount = [this]() -> QCoro::Task<BillingCountersReading> { co_return cloudCount_; };
         s.republish = [this]() -> QCoro::Task<BillingCountersReading> {
             EXPECT_TRUE(model_->countersBusy());
             co_return republished_;
         };
-        s.assign = [this](QString id, bool takeOver) -> QCoro::Task<bool> {
+        s.assign = [this](QString id, bool takeOver) -> QCoro::Task<utils::Result<>> {
             assigns_ << id + (takeOver ? "!" : "");
             EXPECT_TRUE(model_->assigning());
-            co_return takeOver ? takeOverWorks_ : !heldByOther_;
+            if (takeOver ? takeOverWorks_ : !heldByOther_) co_return utils::Result<>();
+            co_return utils::Failure{QStringLiteral("Could not set this device to ") + counterLabel(id),
+                                     QStringLiteral("held")};
         };
         s.seed = [this](QString id) -> QCoro::Task<> {
             seeded_ << id;
@@ -131,15 +136,15 @@ protected:
         ui.shown = [this] { return shown_; };
         ui.changed = [] {};
         ui.toast = [this](QString text, bool success) { toasts_ << (success ? "+" : "-") + text; };
-        ui.confirm = [this](DialogText text) -> QCoro::Task<bool> {
+        ui.confirm = [this](DialogText text) -> QCoro::Task<CounterAnswer> {
             EXPECT_FALSE(model_->countersBusy());  // clear while a dialog is open
             dialogs_ << text.title;
             lastQuestion_ = text.paragraphs;
-            co_return confirm_;
+            co_return confirm_ ? CounterAnswer::goOn : CounterAnswer::notNow;
         };
-        ui.warnStaleFleet = [this](StaleFleetText text) -> QCoro::Task<bool> {
+        ui.warnStaleFleet = [this](StaleFleetText text) -> QCoro::Task<CounterAnswer> {
             dialogs_ << text.title;
-            co_return goOn_;
+            co_return goOn_ ? CounterAnswer::goOn : CounterAnswer::notNow;
         };
         model_ = std::make_shared<BillingCountersModel>(*container_, ui);
     }

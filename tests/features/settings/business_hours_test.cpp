@@ -41,10 +41,15 @@ TEST_F(BusinessHoursScreenTest, ClosesADayPicksATimeAndSavesTheWeek) {
     auto *screen = show(new BusinessHoursScreen);
     ASSERT_NE(find("businessHours.1.open"), nullptr);
     EXPECT_FALSE(find<QAbstractButton>("businessHours.1.open")->isChecked());
-    EXPECT_EQ(find("businessHours.1.from"), nullptr);  // closed: "Closed" instead of the chips
+    const auto shown = [&](const char *name) {
+        QWidget *w = find(name);
+        return w && w->isVisibleTo(screen);
+    };
+    EXPECT_FALSE(shown("businessHours.1.from"));  // closed: "Closed" instead of the chips
+    EXPECT_TRUE(shown("businessHours.0.from"));
 
     click("businessHours.6.open");  // Sunday off
-    EXPECT_EQ(find("businessHours.6.from"), nullptr);
+    EXPECT_FALSE(shown("businessHours.6.from"));
 
     click("businessHours.0.to");
     ASSERT_EQ(overlays(), 1);

@@ -87,12 +87,13 @@ struct FakeCall {
     bool hold = false;
 
     StaleKitchenOrdersCall call() {
-        return {[this](bool apply) -> QCoro::Task<std::optional<QVariantMap>> {
-                    applies.push_back(apply);
-                    if (hold) co_await gate.wait();
-                    co_return apply ? applied : dryRun;
-                },
-                [this] { return error; }};
+        return {[this](bool apply) -> QCoro::Task<utils::Result<QVariantMap>> {
+            applies.push_back(apply);
+            if (hold) co_await gate.wait();
+            const std::optional<QVariantMap> counts = apply ? applied : dryRun;
+            if (counts) co_return *counts;
+            co_return staleClearFailure(apply, error);
+        }};
     }
 };
 

@@ -65,26 +65,30 @@ protected:
         Navigator::setAnimationsEnabled(false);
         auto services = std::make_shared<HubServices>(deviceHubServices());
         Calls *calls = &calls_;
-        services->isFounder = []() -> QCoro::Task<bool> { co_return false; };
-        services->claimFounder = [calls]() -> QCoro::Task<bool> {
+        services->isFounder = []() -> QCoro::Task<utils::Result<bool>> { co_return false; };
+        services->claimFounder = [calls]() -> QCoro::Task<utils::Result<>> {
             ++calls->claims;
-            co_return calls->claimGranted;
+            if (calls->claimGranted) co_return utils::Result<>();
+            co_return utils::Failure{QStringLiteral("This account is not the founder."), QStringLiteral("refused")};
         };
         services->hasSettings = [calls] { return calls->hasSettings; };
-        services->uploadLogo = [calls](QString path) -> QCoro::Task<std::optional<QString>> {
+        services->uploadLogo = [calls](QString path) -> QCoro::Task<utils::Result<QString>> {
             calls->uploaded = path;
             co_return QStringLiteral("https://files.example/logo.png");
         };
         services->deleteLogo = []() -> QCoro::Task<> { co_return; };
         services->forgetPrintedLogo = []() -> QCoro::Task<> { co_return; };
-        services->clearBillsEverywhere = [calls]() -> QCoro::Task<std::optional<int64_t>> { co_return calls->removed; };
+        services->clearBillsEverywhere = [calls]() -> QCoro::Task<utils::Result<int64_t>> {
+            if (calls->removed) co_return *calls->removed;
+            co_return utils::Failure{clearedBillsMessage(std::nullopt), QStringLiteral("offline")};
+        };
         services->clearLocalBills = [calls]() -> QCoro::Task<> {
             ++calls->localClears;
             co_return;
         };
-        services->deleteAccountEverywhere = [calls]() -> QCoro::Task<std::optional<QString>> {
-            std::optional<QString> answer = calls->deletion;  // co_return would move the member away
-            co_return answer;
+        services->deleteAccountEverywhere = [calls]() -> QCoro::Task<utils::Result<>> {
+            if (!calls->deletion) co_return utils::Result<>();
+            co_return utils::Failure{*calls->deletion, QStringLiteral("refused")};
         };
         services->clearAllData = [calls]() -> QCoro::Task<> {
             ++calls->wipes;

@@ -4,6 +4,7 @@
 #include "core/security/pin_hash.h"
 #include "core/utils/clock.h"
 #include "core/utils/log.h"
+#include "features/settings/billing_counter_texts.h"
 #include "support/local_boxes.h"
 #include "support/test_support.h"
 
@@ -108,7 +109,7 @@ TEST_F(SettingsNotifierTest, StateOnlyUpdatesChangeTheStateAndStoreNothing) {
 }
 
 TEST_F(SettingsNotifierTest, SetOperationsStoreExactlyTheirFields) {
-    const std::vector<std::pair<FieldCase, std::function<QCoro::Task<bool>(SettingsNotifier &)>>> cases = {
+    const std::vector<std::pair<FieldCase, std::function<QCoro::Task<utils::Result<>>(SettingsNotifier &)>>> cases = {
         {{"country", {}, [](auto &s) { s.country = "AE"; }}, [](auto &n) { return n.setCountry("AE"); }},
         {{"location", {}, [](auto &s) { s.restaurantLat = 12.97, s.restaurantLng = 77.59; }},
          [](auto &n) { return n.setRestaurantLocation(12.97, 77.59); }},
@@ -225,11 +226,13 @@ TEST_F(SettingsNotifierTest, NewVoidPinIsStoredSaltedAndTrimmed) {
     EXPECT_EQ(stored()->restaurantName, "Spice");
 }
 
-TEST_F(SettingsNotifierTest, FailedStoreGivesFalseAndTheStateKeepsTheChange) {
+TEST_F(SettingsNotifierTest, FailedStoreSaysSoAndTheStateKeepsTheChange) {
     start();
     DatabaseService::settingsBox().close();
     LogCapture log;
-    EXPECT_FALSE(runTask(notifier().setQuickBill(true)));
+    const utils::Result<> saved = runTask(notifier().setQuickBill(true));
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.message(), "Could not save");
     EXPECT_TRUE(state()->quickBill);
     EXPECT_TRUE(log.contains("[settings] save failed: "));
 }
@@ -351,7 +354,7 @@ TEST_F(SettingsNotifierTest, LoyaltyRestartsTheCardsOnlyWhenTheSchemeChanges) {
 }
 
 TEST_F(SettingsNotifierTest, CategoriesAreAddedTrimmedOnceInAnyLetterCaseAndRemovedExactly) {
-    using Add = QCoro::Task<bool> (SettingsNotifier::*)(QString);
+    using Add = QCoro::Task<utils::Result<>> (SettingsNotifier::*)(QString);
     struct Case {
         const char *name;
         Add add;
@@ -370,8 +373,8 @@ TEST_F(SettingsNotifierTest, CategoriesAreAddedTrimmedOnceInAnyLetterCaseAndRemo
         EXPECT_TRUE(runTask((notifier().*c.add)("  Rent ")));
         EXPECT_EQ((*stored()).*c.list, QStringList{"Rent"});
         const int before = notified_;
-        EXPECT_FALSE(runTask((notifier().*c.add)("RENT")));
-        EXPECT_FALSE(runTask((notifier().*c.add)("   ")));
+        EXPECT_EQ(runTask((notifier().*c.add)("RENT")).message(), "\"RENT\" is already in the list");
+        EXPECT_EQ(runTask((notifier().*c.add)("   ")).message(), "Type a name");
         EXPECT_EQ(notified_, before);
         EXPECT_EQ((*stored()).*c.list, QStringList{"Rent"});
 
@@ -386,8 +389,8 @@ TEST_F(SettingsNotifierTest, CategoriesAreAddedTrimmedOnceInAnyLetterCaseAndRemo
 TEST_F(SettingsNotifierTest, PaymentMethodsAreCheckedAgainstTheStatesList) {
     start(RestaurantSettings{.restaurantName = "Spice", .customPaymentMethods = {"Voucher"}});
     EXPECT_EQ(notifier().paymentMethodNameError("VOUCHER"), "\"VOUCHER\" is already in the list");
-    EXPECT_FALSE(runTask(notifier().addPaymentMethod("Cash")));
-    EXPECT_FALSE(runTask(notifier().addPaymentMethod(" voucher")));
+    EXPECT_EQ(runTask(notifier().addPaymentMethod("Cash")).message(), "\"Cash\" is a built-in name");
+    EXPECT_EQ(runTask(notifier().addPaymentMethod(" voucher")).message(), "\"voucher\" is already in the list");
     EXPECT_EQ(notified_, 0);
     EXPECT_EQ(stored()->customPaymentMethods, QStringList{"Voucher"});
 
@@ -429,7 +432,8 @@ TEST_F(SettingsNotifierTest, BillingCounterChangeIsRefusedWhileCountersBlockAndR
     openCounters_ = {"1", "4", "3"};
     {
         LogCapture log;
-        EXPECT_FALSE(runTask(notifier().setBillingCounters(1)));
+        EXPECT_EQ(runTask(notifier().setBillingCounters(1)).message(),
+                  features::settings::openShiftMessage({"3", "4"}));
         EXPECT_TRUE(log.contains("[settings] billingCounters change to 1 refused — open shifts on counter 3, 4"));
     }
     EXPECT_EQ(stored()->billingCounters, 4);
@@ -449,7 +453,7 @@ TEST_F(SettingsNotifierTest, BillingCounterChangeFailsWhenTheStoreFails) {
     start(RestaurantSettings{.restaurantName = "Spice", .billingCounters = 0});
     DatabaseService::settingsBox().close();
     LogCapture log;
-    EXPECT_FALSE(runTask(notifier().setBillingCounters(3)));
+    EXPECT_EQ(runTask(notifier().setBillingCounters(3)).message(), "Could not save");
     EXPECT_TRUE(log.contains("[settings] billingCounters change to 3 failed"));
 }
 

@@ -38,11 +38,11 @@ protected:
         ui.shown = [] { return true; };
         ui.changed = [] {};
         ui.toast = [this](QString text, bool) { toasts << text; };
-        ui.confirm = [this](DialogText) -> QCoro::Task<bool> {
+        ui.confirm = [this](DialogText) -> QCoro::Task<CounterAnswer> {
             ++confirmations;
-            co_return true;
+            co_return CounterAnswer::goOn;
         };
-        ui.warnStaleFleet = [](StaleFleetText) -> QCoro::Task<bool> { co_return true; };
+        ui.warnStaleFleet = [](StaleFleetText) -> QCoro::Task<CounterAnswer> { co_return CounterAnswer::goOn; };
         model = std::make_shared<BillingCountersModel>(*container, ui);
     }
     SettingsNotifier &settings() { return container->notifier(settingsProvider); }

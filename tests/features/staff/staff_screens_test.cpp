@@ -64,14 +64,18 @@ protected:
                                              return state::Stream<std::vector<StaffMember>>::value(roster_);
                                          }),
                                          staffWritesProvider.overrideWithValue(
-                                             StaffWrites{[this](StaffMember m) -> QCoro::Task<std::optional<QString>> {
+                                             StaffWrites{[this](StaffMember m) -> QCoro::Task<utils::Result<>> {
                                                              if (hold_) co_await gate_.wait();
                                                              saved_.push_back(m);
-                                                             co_return answer_;
+                                                             if (!answer_) co_return utils::Result<>();
+                                                             co_return utils::Failure{*answer_, *answer_};
                                                          },
-                                                         [this](QString id) -> QCoro::Task<bool> {
+                                                         [this](QString id) -> QCoro::Task<utils::Result<>> {
                                                              removed_ << id;
-                                                             co_return true;
+                                                             if (!removeRefused_) co_return utils::Result<>();
+                                                             co_return utils::Failure{
+                                                                 QStringLiteral("Could not delete — check connection"),
+                                                                 QStringLiteral("offline")};
                                                          }}),
                                          features::waiter::firestoreZonesProvider.overrideWith(
                                              [this](state::Ref &) { return zones_.stream(); })});
@@ -122,6 +126,7 @@ protected:
     std::vector<StaffMember> roster_;
     std::vector<StaffMember> saved_;
     QStringList removed_;
+    bool removeRefused_ = false;
     std::optional<QString> answer_;
     bool hold_ = false;
     testing_support::Gate gate_;
@@ -149,6 +154,29 @@ TEST_F(StaffScreensTest, EmptyListAddsAWaiterWithAHashedPin) {
     EXPECT_EQ(saved_[0].role, StaffRole::waiter);
     EXPECT_EQ(saved_[0].id, QStringLiteral("staff-%1").arg(Clock::instance().nowMicros() / 1000));
     EXPECT_FALSE(formOpen());
+}
+
+// A change to one member redraws that member's card alone; the others stay as they were.
+TEST_F(StaffScreensTest, TheListRedrawsOnlyTheMemberThatChanged) {
+    roster_ = {member("staff-1", StaffRole::waiter), member("staff-2", StaffRole::manager)};
+    showList();
+    QWidget *first = find("staffList.card.staff-1");
+    QWidget *second = find("staffList.card.staff-2");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    roster_[1].isActive = false;
+    container_->invalidate(staffListProvider);
+    settle();
+    EXPECT_EQ(find("staffList.card.staff-1"), first);
+    ASSERT_NE(find<QLabel>("staffList.card.staff-2.second"), nullptr);
+    EXPECT_TRUE(find<QLabel>("staffList.card.staff-2.second")->text().contains("Inactive"));
+    EXPECT_FALSE(find("staffList.empty")->isVisibleTo(window_.get()));
+
+    roster_.clear();
+    container_->invalidate(staffListProvider);
+    settle();
+    EXPECT_EQ(find("staffList.card.staff-1"), nullptr);
+    EXPECT_TRUE(find("staffList.empty")->isVisibleTo(window_.get()));
 }
 
 TEST_F(StaffScreensTest, AMessageKeepsTheFormAndASlowSaveCountsAsQueued) {
@@ -206,6 +234,18 @@ TEST_F(StaffScreensTest, DeleteAsksFirst) {
     click("confirmDialog.confirm");
     EXPECT_EQ(removed_, QStringList({"staff-9"}));
     EXPECT_FALSE(formOpen());
+}
+
+TEST_F(StaffScreensTest, AFailedDeleteKeepsTheFormAndSaysWhy) {
+    roster_ = {member("staff-9", StaffRole::kitchen)};
+    removeRefused_ = true;
+    showList();
+    tap("staffList.card.staff-9");
+    click("staffForm.delete");
+    click("confirmDialog.confirm");
+    EXPECT_EQ(removed_, QStringList({"staff-9"}));
+    EXPECT_TRUE(formOpen());
+    EXPECT_EQ(snackText(), "⚠  Could not delete — check connection");
 }
 
 }  // namespace

@@ -118,15 +118,15 @@ void TopItemsTally::add(const BillItem &line) {
     // Most lines have no size: their name is the key as it stands, not a copy.
     const QString sized = line.variationName ? line.name + QLatin1Char('|') + *line.variationName : QString();
     const QString &key = line.variationName ? sized : line.name;
-    auto it = at_.constFind(key);
-    if (it == at_.constEnd()) {
+    auto it = at_.find(key);
+    if (it == at_.end()) {
         const bool named = line.variationName && !line.variationName->isEmpty();
-        at_.insert(key, rows_.size());
+        at_.emplace(key, rows_.size());
         rows_.push_back(ItemSales{named ? line.name + QStringLiteral(" - ") + *line.variationName : line.name,
                                   line.finalQty(), line.total(), line.price, line.isVeg, 1});
         return;
     }
-    ItemSales &row = rows_[*it];
+    ItemSales &row = rows_[it->second];
     row.qty += line.finalQty();
     row.revenue += line.total();
     ++row.orders;
@@ -138,17 +138,47 @@ std::vector<ItemSales> TopItemsTally::rows() && {
 }
 
 void PaymentTally::add(const Bill &bill) {
-    cash_ += bill.cashPortion();
-    card_ += bill.cardPortion();
-    credit_ += bill.creditPortion();
-    if (bill.paymentMethod == QLatin1String("UPI")) upi_ += bill.total;
-    if (bill.paymentMethod == QLatin1String("Pending")) pending_ += bill.total;
+    const Method &method = methodOf(bill);
+    switch (method.kind) {
+    case Method::cash: cash_ += bill.total; break;
+    case Method::card: card_ += bill.total; break;
+    case Method::credit: credit_ += bill.total; break;
+    case Method::split:
+        cash_ += bill.splitCash;
+        card_ += bill.splitCard;
+        credit_ += bill.splitCredit;
+        break;
+    case Method::upi: upi_ += bill.total; break;
+    case Method::pending: pending_ += bill.total; break;
+    case Method::partner:
+    case Method::custom:
+    case Method::other: break;
+    }
     if (!(bill.total > 0)) return;
-    if (OrderChannel::isSettlementMethod(bill.paymentMethod)) {
-        partners_.add(bill.paymentDisplay(), bill.total);
-    } else if (bill.isCustomMethod()) {
+    if (method.kind == Method::partner) {
+        partners_.add(method.label, bill.total);
+    } else if (method.kind == Method::custom) {
         custom_.add(bill.paymentMethod, bill.total);
     }
+}
+
+const PaymentTally::Method &PaymentTally::methodOf(const Bill &bill) {
+    auto it = methods_.find(bill.paymentMethod);
+    if (it != methods_.end()) return it->second;
+    static const std::pair<QLatin1String, Method::Kind> kBuiltIn[] = {
+        {QLatin1String("Cash"), Method::cash},   {QLatin1String("Card"), Method::card},
+        {QLatin1String("Credit"), Method::credit}, {QLatin1String("Split"), Method::split},
+        {QLatin1String("UPI"), Method::upi},     {QLatin1String("Pending"), Method::pending}};
+    Method method;
+    for (const auto &[name, kind] : kBuiltIn)
+        if (bill.paymentMethod == name) method.kind = kind;
+    if (method.kind == Method::other && OrderChannel::isSettlementMethod(bill.paymentMethod)) {
+        method.kind = Method::partner;
+        method.label = bill.paymentDisplay();  // a partner's label follows from the method alone
+    } else if (method.kind == Method::other && bill.isCustomMethod()) {
+        method.kind = Method::custom;
+    }
+    return methods_.emplace(bill.paymentMethod, std::move(method)).first->second;
 }
 
 KeyedAmounts<double> PaymentTally::breakdown() const {

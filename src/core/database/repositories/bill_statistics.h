@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/utils/date_time.h"
+#include "core/utils/text_hash.h"
 #include "models/bill.h"
 #include "models/keyed_amounts.h"
 
@@ -74,7 +75,7 @@ public:
 
 private:
     std::vector<ItemSales> rows_;
-    QHash<QString, std::size_t> at_;
+    utils::TextMap<std::size_t> at_;
 };
 
 // The breakdown of `paymentBreakdownOf`.
@@ -84,8 +85,16 @@ public:
     KeyedAmounts<double> breakdown() const;
 
 private:
+    // Where a method's amounts go; worked out once per method met.
+    struct Method {
+        enum Kind { cash, card, credit, split, upi, pending, partner, custom, other } kind = other;
+        QString label;  // a partner's
+    };
+    const Method &methodOf(const Bill &bill);
+
     double cash_ = 0, upi_ = 0, card_ = 0, credit_ = 0, pending_ = 0;
     KeyedAmounts<double> partners_, custom_;
+    utils::TextMap<Method> methods_;
 };
 
 void addLine(VegNonVeg &split, const BillItem &line);

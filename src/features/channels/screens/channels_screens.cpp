@@ -21,14 +21,14 @@ namespace {
 // Talabat and Noon on, Talabat at 20 % with two charges and prices that include the tax.
 void partnersInUse(FixtureRestaurant &r) {
     auto &settings = r.container().notifier(settingsProvider);
-    QCoro::waitFor(settings.setEnabledChannels({QStringLiteral("talabat"), QStringLiteral("noon")}));
-    QCoro::waitFor(settings.setChannelCommission(QStringLiteral("talabat"), 20));
-    QCoro::waitFor(settings.setChannelCommission(QStringLiteral("noon"), 12.5));
-    QCoro::waitFor(settings.setChannelCharges(
+    (void)QCoro::waitFor(settings.setEnabledChannels({QStringLiteral("talabat"), QStringLiteral("noon")}));
+    (void)QCoro::waitFor(settings.setChannelCommission(QStringLiteral("talabat"), 20));
+    (void)QCoro::waitFor(settings.setChannelCommission(QStringLiteral("noon"), 12.5));
+    (void)QCoro::waitFor(settings.setChannelCharges(
         QStringLiteral("talabat"),
         {ChannelCharge{QStringLiteral("talabat"), QStringLiteral("Marketing fee"), ChargeBasis::percentOfGross, 5},
          ChannelCharge{QStringLiteral("talabat"), QStringLiteral("Subscription"), ChargeBasis::flatPerWeek, 30}}));
-    QCoro::waitFor(settings.setChannelVatMode(QStringLiteral("talabat"), true));
+    (void)QCoro::waitFor(settings.setChannelVatMode(QStringLiteral("talabat"), true));
 }
 
 ChannelSettlement row(const QString &channel, int64_t orders, int64_t gross, int64_t commission,

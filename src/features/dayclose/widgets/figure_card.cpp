@@ -46,6 +46,15 @@ void addFigureRows(QVBoxLayout *column, const FigureRows &rows, const QString &n
     }
 }
 
+QWidget *figureRowWidget(const FigureRow &row, const QString &name) {
+    if (row.kind == FigureRow::Kind::divider) return dividerLine();
+    auto *box = new QWidget;
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    addFigureRows(column, {row}, name);
+    return box;
+}
+
 AppCard *figureCard(const FigureRows &rows, const QString &name) {
     auto *card = new AppCard;
     card->setObjectName(name);

@@ -13,6 +13,8 @@ namespace features::dayclose {
 // text at the right, dividers as lines; bold rows heavier, variance texts in their colour.
 // With a `name`, each row's value is named "<name>.<label>" (for driving and tests).
 void addFigureRows(QVBoxLayout *column, const FigureRows &rows, const QString &name = {});
+// One row as a widget of its own (kept per row by lists that update in place).
+QWidget *figureRowWidget(const FigureRow &row, const QString &name = {});
 // A card holding only these rows.
 AppCard *figureCard(const FigureRows &rows, const QString &name = {});
 // A section title over a card.

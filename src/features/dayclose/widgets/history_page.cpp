@@ -75,20 +75,23 @@ void HistoryPage::showEmpty(const QString &text) {
     list_->hide();
 }
 
-void HistoryPage::startRows() {
-    while (rows_->count() > 1) {
-        QLayoutItem *item = rows_->takeAt(0);
-        delete item->widget();
-        delete item;
-    }
+void HistoryPage::showRows() {
+    for (int i = 0; i < rows_->count(); ++i)
+        if (QWidget *row = rows_->itemAt(i)->widget()) row->setObjectName(names::historyRow(name_, i));
     spinner_->hide();
     empty_->hide();
     list_->show();
 }
 
-void HistoryPage::addRow(AppCard *row) {
-    row->setObjectName(names::historyRow(name_, rows_->count() - 1));
-    rows_->insertWidget(rows_->count() - 1, row);
+bool HistoryPage::showingRows() const {
+    return !list_->isHidden();
+}
+
+QString historyKey(const QString &id, QSet<QString> &used) {
+    QString key = id;
+    for (int n = 2; used.contains(key); ++n) key = id + QStringLiteral("#%1").arg(n);
+    used.insert(key);
+    return key;
 }
 
 void paintVariance(QLabel *label, VarianceTone tone) {

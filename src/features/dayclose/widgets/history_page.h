@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QSet>
+#include <QString>
 #include <QWidget>
 
 class AppCard;
@@ -18,9 +20,11 @@ public:
 
     void showLoading();
     void showEmpty(const QString &text);
-    // Drops the rows shown and shows the list; rows are added after.
-    void startRows();
-    void addRow(AppCard *row);
+    // Where the rows stand (the caller keeps them per key; a stretch follows them).
+    QVBoxLayout *rows() const { return rows_; }
+    // Shows the list and names its rows by their place.
+    void showRows();
+    bool showingRows() const;
 
 private:
     QString name_;
@@ -29,6 +33,10 @@ private:
     QWidget *list_;
     QVBoxLayout *rows_;
 };
+
+// The key of a history row: its id, made unique among the keys `used` so far (a repeated id
+// still gets its own row).
+QString historyKey(const QString &id, QSet<QString> &used);
 
 enum class VarianceTone;
 // Colours a variance text: green when balanced, blue when over, red when short.

@@ -3,6 +3,7 @@
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/chips.h"
 #include "core/widgets/dialogs.h"
@@ -19,15 +20,19 @@
 #include "features/delivery/desk_flows.h"
 #include "features/delivery/object_names.h"
 #include "features/delivery/pickup_pay_sheet.h"
+#include "features/delivery/widgets/icon_line.h"
 #include "features/kitchen/kitchen_board.h"
 #include "features/kitchen/kitchen_providers.h"
 #include "features/settings/settings_notifier.h"
 
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace features::delivery {
 
@@ -79,15 +84,18 @@ OrderRow::OrderRow(WaiterOrder order, state::ProviderContainer &container, QWidg
     header->addWidget(value_);
     layout->addLayout(header);
 
-    time_ = text(AppTypography::bodySmall());
-    time_->setObjectName(names::kRowTime);
-    time_->setTextFormat(Qt::RichText);  // only our own clock texts, coloured
+    time_ = new IconLine(Icon::schedule, AppTypography::bodySmall());
+    time_->label()->setObjectName(names::kRowTime);
+    time_->label()->setTextFormat(Qt::RichText);  // only our own clock texts, coloured
     layout->addWidget(time_);
     customer_ = text();
-    address_ = text();
-    phone_ = text();
+    layout->addWidget(customer_);
+    address_ = new IconLine(Icon::place, AppTypography::bodyMedium());
+    layout->addWidget(address_);
+    phone_ = new IconLine(Icon::phone, AppTypography::bodyMedium());
+    layout->addWidget(phone_);
     items_ = text();
-    for (QLabel *label : {customer_, address_, phone_, items_}) layout->addWidget(label);
+    layout->addWidget(items_);
 
     const auto button = [&](const QString &label, const QString &name, std::function<void()> action, bool primary) {
         AppButton *b = primary ? AppButton::primary(label, std::move(action)) : AppButton::outlined(label, std::move(action));
@@ -109,19 +117,28 @@ OrderRow::OrderRow(WaiterOrder order, state::ProviderContainer &container, QWidg
 
     charge_ = text(AppTypography::bodySmall());
     layout->addWidget(charge_);
-    code_ = text(AppTypography::label());
+    code_ = new IconLine(Icon::lock, AppTypography::label());
     layout->addWidget(code_);
     rider_ = new QPushButton;
     rider_->setObjectName(names::kRowRider);
     rider_->setFlat(true);
     rider_->setMinimumHeight(44);
+    auto *riderLine = new QHBoxLayout(rider_);
+    riderLine->setContentsMargins(4, 0, 4, 0);
+    riderLine->setSpacing(6);
+    riderLine->addWidget(Icon::label(Icon::personPin, AppColors::neonGreen(), 20));
+    riderText_ = text();
+    riderLine->addWidget(riderText_, 1);
+    riderChevron_ = Icon::label(Icon::chevronRight, AppColors::textSecondary(), 22);
+    riderLine->addWidget(riderChevron_);
+    for (QWidget *w : rider_->findChildren<QWidget *>()) w->setAttribute(Qt::WA_TransparentForMouseEvents);
     connect(rider_, &QPushButton::clicked, this, [this] {
         if (view_.riderTappable) assignRider();
     });
     layout->addWidget(rider_);
 
     auto *footer = new QHBoxLayout;
-    footer_ = text(AppTypography::bodySmall());
+    footer_ = new IconLine(Icon::info, AppTypography::bodySmall());
     footer->addWidget(footer_, 1);
     verify_ = new QPushButton;
     verify_->setObjectName(names::kRowVerify);
@@ -169,12 +186,12 @@ void OrderRow::refresh() {
     if (!view_.timeTail.isEmpty())
         time += QStringLiteral("  ·  <span style=\"color:%1\">%2</span>")
                     .arg(toneColor(view_.tone), view_.timeTail.toHtmlEscaped());
-    time_->setText(QStringLiteral("🕒 ") + time);
+    time_->setText(time);
     customer_->setText(view_.customer);
     customer_->setVisible(!view_.customer.isEmpty());
-    address_->setText(QStringLiteral("📍 ") + view_.address);
+    address_->setText(view_.address);
     address_->setVisible(!view_.address.isEmpty());
-    phone_->setText(QStringLiteral("📞 ") + view_.phone);
+    phone_->setText(view_.phone);
     phone_->setVisible(!view_.phone.isEmpty());
     items_->setText(view_.items.join(QLatin1Char('\n')));
 
@@ -182,24 +199,31 @@ void OrderRow::refresh() {
     markReady_->setVisible(view_.markReady);
     settle_->setVisible(view_.settle);
     settle_->setLabel(view_.settling ? QStringLiteral("SAVING…") : view_.settleLabel);
+    settle_->setButtonIcon(view_.settling ? QIcon()
+                                          : Icon::icon(view_.pickup ? Icon::shoppingBasket : Icon::storefront, Qt::white, 20));
     settle_->setEnabled(!view_.settling);
     editItems_->setVisible(view_.editItems && bool(watcher_->read(deliveryDeskServicesProvider).editItems));
     editCustomer_->setVisible(view_.editCustomer && bool(watcher_->read(deliveryDeskServicesProvider).askDeliveryDetails));
     charge_->setText(QStringLiteral("Delivery charge: ") + region.money(view_.deliveryCharge));
     charge_->setVisible(view_.deliveryCharge > 0);
-    code_->setText(QStringLiteral("🔒 ") + view_.code);
+    code_->setText(view_.code);
     code_->setVisible(!view_.code.isEmpty());
-    rider_->setText(view_.riderLine + (view_.riderTappable ? QStringLiteral("  ›") : QString()));
+    riderText_->setText(view_.riderLine);
+    riderChevron_->setVisible(view_.riderTappable);
+    rider_->setMinimumHeight(std::max(44, rider_->layout()->sizeHint().height()));
     rider_->setVisible(!view_.riderLine.isEmpty());
     rider_->setEnabled(view_.riderTappable);
     if (view_.delivered) {
-        footer_->setText(QStringLiteral("%1 Collected %2 · %3")
-                             .arg(view_.verified ? QStringLiteral("✔") : QStringLiteral("👛"), region.money(view_.collected),
-                                  view_.method));
-        verify_->setText(view_.verified ? QStringLiteral("✔ Verified") : QStringLiteral("☐ Verify"));
+        footer_->setIcon(view_.verified ? Icon::checkCircle : Icon::wallet,
+                         view_.verified ? AppColors::veg() : AppColors::warning());
+        footer_->setText(QStringLiteral("Collected %1 · %2").arg(region.money(view_.collected), view_.method));
+        verify_->setText(view_.verified ? QStringLiteral("Verified") : QStringLiteral("Verify"));
+        verify_->setIcon(view_.verified ? Icon::icon(Icon::checkCircle, AppColors::veg(), 18)
+                                        : Icon::icon(Icon::radioUnchecked, AppColors::textSecondary(), 18));
         verify_->setVisible(true);
     } else {
-        footer_->setText(QStringLiteral("ⓘ ") + view_.footer);
+        footer_->setIcon(Icon::info, AppColors::textSecondary());
+        footer_->setText(view_.footer);
         verify_->setVisible(false);
     }
 }

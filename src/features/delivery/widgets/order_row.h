@@ -21,6 +21,8 @@ class ProviderWatcher;
 
 namespace features::delivery {
 
+class IconLine;
+
 class OrderRow : public QFrame {
     Q_OBJECT
 public:
@@ -48,10 +50,10 @@ private:
     Pill *pickup_;
     Pill *status_;
     QLabel *value_;
-    QLabel *time_;
+    IconLine *time_;
     QLabel *customer_;
-    QLabel *address_;
-    QLabel *phone_;
+    IconLine *address_;
+    IconLine *phone_;
     QLabel *items_;
     AppButton *accept_;
     AppButton *markReady_;
@@ -59,9 +61,11 @@ private:
     AppButton *editItems_;
     AppButton *editCustomer_;
     QLabel *charge_;
-    QLabel *code_;
+    IconLine *code_;
     QPushButton *rider_;
-    QLabel *footer_;
+    QLabel *riderText_;
+    QLabel *riderChevron_;
+    IconLine *footer_;
     QPushButton *verify_;
     state::ProviderWatcher *watcher_;
 };

@@ -105,8 +105,17 @@ KitchenMenuView::KitchenMenuView(QWidget *parent)
     chipScroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
     chips_ = new QWidget(chipScroll);
     chips_->setStyleSheet(QStringLiteral("background:transparent;"));
-    new QHBoxLayout(chips_);
+    auto *chipRow = new QHBoxLayout(chips_);
+    chipRow->addStretch(1);
     chipScroll->setWidget(chips_);
+    chipRows_ = std::make_unique<widgets::KeyedRows<QString, CategoryChip>>(chipRow, [this](const CategoryChip &chip) {
+        auto *button = chipButton(std::get<1>(chip), std::get<2>(chip), chips_);
+        connect(button, &QPushButton::clicked, this, [this, id = std::get<0>(chip)] {
+            categoryId_ = id;
+            refresh();
+        });
+        return button;
+    });
     column->addWidget(chipScroll);
     auto *scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -117,6 +126,20 @@ KitchenMenuView::KitchenMenuView(QWidget *parent)
     list_ = new QVBoxLayout(content);
     list_->setContentsMargins(0, 0, 0, 0);
     list_->setSpacing(8);
+    // The note of an empty list, under a gap.
+    empty_ = new QWidget(content);
+    auto *emptyColumn = new QVBoxLayout(empty_);
+    emptyColumn->setContentsMargins(0, 0, 0, 0);
+    emptyColumn->setSpacing(8);
+    emptyColumn->addSpacing(40);
+    auto *emptyNote = kitchenLabel(QStringLiteral("☰\nNo items found"), 15, false, empty_, kitchenDim());
+    emptyNote->setAlignment(Qt::AlignCenter);
+    emptyColumn->addWidget(emptyNote);
+    list_->addWidget(empty_);
+    list_->addStretch(1);
+    rows_ = std::make_unique<widgets::KeyedRows<QString, ShownItem>>(
+        list_, [this](const ShownItem &shown) { return row(std::get<0>(shown), std::get<1>(shown), std::get<2>(shown)); },
+        nullptr, 1);
     scroll->setWidget(content);
     column->addWidget(scroll, 1);
     watcher_->rebuild();
@@ -133,39 +156,21 @@ void KitchenMenuView::refresh() {
     counts_[1]->setText(QStringLiteral("%1 off").arg(counts.off));
     counts_[2]->setText(QStringLiteral("%1 out of stock").arg(counts.out));
 
-    QLayout *chipRow = chips_->layout();
-    while (QLayoutItem *item = chipRow->takeAt(0)) {
-        if (item->widget()) item->widget()->deleteLater();
-        delete item;
-    }
-    auto addChip = [&](const QString &id, const QString &label) {
-        auto *chip = chipButton(label, id == categoryId_, chips_);
-        connect(chip, &QPushButton::clicked, this, [this, id] {
-            categoryId_ = id;
-            refresh();
-        });
-        chipRow->addWidget(chip);
-    };
-    addChip(kAllCategories, QStringLiteral("All"));
-    for (const Category &c : categories) addChip(c.id, c.name);
-    static_cast<QHBoxLayout *>(chipRow)->addStretch(1);
+    std::vector<std::pair<QString, CategoryChip>> chips{{kAllCategories, {kAllCategories, QStringLiteral("All"), categoryId_ == kAllCategories}}};
+    for (const Category &c : categories) chips.push_back({c.id, {c.id, c.name, c.id == categoryId_}});
+    chipRows_->sync(chips);
 
-    while (QLayoutItem *item = list_->takeAt(0)) {
-        if (item->widget()) item->widget()->deleteLater();
-        delete item;
-    }
+    // A row per item, kept while the item, its category and the currency stay as they were.
+    const std::shared_ptr<RestaurantSettings> &settings = watcher_->watch(settingsProvider);
+    const QString symbol = RegionConfig::fromCountry(settings ? settings->country : QString()).currencySymbol;
     const std::vector<MenuItem> rows = kitchenMenuRows(items, categories, categoryId_, search_);
-    if (rows.empty()) {
-        auto *empty = kitchenLabel(QStringLiteral("☰\nNo items found"), 15, false, this, kitchenDim());
-        empty->setAlignment(Qt::AlignCenter);
-        list_->addSpacing(40);
-        list_->addWidget(empty);
-    }
-    for (const MenuItem &item : rows) list_->addWidget(row(item, names.value(item.categoryId)));
-    list_->addStretch(1);
+    std::vector<std::pair<QString, ShownItem>> shown;
+    for (const MenuItem &item : rows) shown.push_back({item.id, {item, names.value(item.categoryId), symbol}});
+    rows_->sync(shown);
+    empty_->setVisible(rows.empty());
 }
 
-QWidget *KitchenMenuView::row(const MenuItem &item, const QString &categoryName) {
+QWidget *KitchenMenuView::row(const MenuItem &item, const QString &categoryName, const QString &currency) {
     const bool out = outOfStock(item);
     const bool dimmed = out || !item.isAvailable;
     auto *row = new QFrame(this);
@@ -187,10 +192,8 @@ QWidget *KitchenMenuView::row(const MenuItem &item, const QString &categoryName)
         name->setFont(f);
     }
     col->addWidget(name);
-    const std::shared_ptr<RestaurantSettings> &settings = watcher_->watch(settingsProvider);
-    const RegionConfig &region = RegionConfig::fromCountry(settings ? settings->country : QString());
     // To the nearest whole number in either region, halves away from zero.
-    QString price = region.currencySymbol + fmt::fixed(double(money::roundBinary(item.price)), 0);
+    QString price = currency + fmt::fixed(double(money::roundBinary(item.price)), 0);
     if (!categoryName.isEmpty()) price += QStringLiteral("  ·  ") + categoryName;
     auto *meta = new QHBoxLayout;
     meta->addWidget(kitchenLabel(price, 12, false, row, kitchenDim()));
@@ -251,6 +254,8 @@ void KitchenMenuView::setStock(const MenuItem &item, std::optional<int64_t> coun
     async::fireAndForget(watcher_->notifier(menu::menuItemsProvider).update(withStock(item, count)),
                          QStringLiteral("Kitchen"));
 }
+
+KitchenMenuView::~KitchenMenuView() = default;
 
 DialogRoute *KitchenMenuView::editStock(const MenuItem &item) {
     auto *dialog = new DialogRoute(QStringLiteral("Set stock — ") + item.name, true);

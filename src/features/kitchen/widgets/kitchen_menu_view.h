@@ -1,10 +1,13 @@
 #pragma once
 
+#include "core/widgets/keyed_rows.h"
 #include "models/menu.h"
 
 #include <QWidget>
 
+#include <memory>
 #include <optional>
+#include <tuple>
 
 class QLabel;
 class QLineEdit;
@@ -25,10 +28,17 @@ public:
     // Opens the stock dialog of `item`; its answer sets the count.
     DialogRoute *editStock(const MenuItem &item);
 
+    ~KitchenMenuView() override;
+
 private:
+    // A category chip: its id, its label and whether it is the one chosen.
+    using CategoryChip = std::tuple<QString, QString, bool>;
+    // An item's row: the item, its category's name and the currency symbol.
+    using ShownItem = std::tuple<MenuItem, QString, QString>;
+
     void refresh();
     void setStock(const MenuItem &item, std::optional<int64_t> count);
-    QWidget *row(const MenuItem &item, const QString &categoryName);
+    QWidget *row(const MenuItem &item, const QString &categoryName, const QString &currency);
 
     state::ProviderWatcher *watcher_;
     QString search_;
@@ -37,6 +47,9 @@ private:
     QLineEdit *searchField_;
     QWidget *chips_;
     QVBoxLayout *list_;
+    QWidget *empty_;
+    std::unique_ptr<widgets::KeyedRows<QString, CategoryChip>> chipRows_;
+    std::unique_ptr<widgets::KeyedRows<QString, ShownItem>> rows_;
 };
 
 }  // namespace features::kitchen

@@ -6,7 +6,6 @@
 #include "core/theme/app_colors.h"
 #include "core/theme/icon.h"
 #include "core/utils/async.h"
-#include "core/widgets/layout_clear.h"
 #include "core/widgets/widget_task.h"
 #include "features/kitchen/kitchen_messages.h"
 #include "features/kitchen/kitchen_providers.h"
@@ -87,13 +86,16 @@ KitchenOrderTicket::KitchenOrderTicket(const WaiterOrder &order, QWidget *parent
     setObjectName(names::ticket);
     body_->setContentsMargins(12, 12, 12, 12);
     body_->setSpacing(8);
-    rebuild();
+    parts_ = std::make_unique<widgets::KeyedRows<QString, Part>>(body_, [this](const Part &part) { return make(part); });
+    redraw();
 }
+
+KitchenOrderTicket::~KitchenOrderTicket() = default;
 
 void KitchenOrderTicket::setOrder(const WaiterOrder &order) {
     if (order == order_) return;
     order_ = order;
-    rebuild();
+    redraw();
 }
 
 void KitchenOrderTicket::tick() {
@@ -101,84 +103,79 @@ void KitchenOrderTicket::tick() {
     refreshPill();
 }
 
-void KitchenOrderTicket::rebuild() {
-    clearLayout(body_);
-    pill_ = nullptr;
-    printButton_ = nullptr;
-
-    const Outline outline = ticketOutline(order_);
-    setStyleSheet(QStringLiteral("QFrame#%1{background:%2;border:%3px solid %4;border-radius:14px;}")
-                      .arg(names::ticket, kitchenCss(kitchenCard()), QString::number(outline.width <= 1.0 ? 1 : 2),
-                           kitchenCss(outline.colour)));
-
-    if (order_.status == OrderStatus::cancelled)
-        body_->addWidget(banner(QStringLiteral("✖ VOID · DO NOT MAKE"), kitchenCss(kRed), this));
-    if (order_.isRush)
-        body_->addWidget(banner(QStringLiteral("🔥 RUSH ORDER 🔥"), QStringLiteral("rgba(239,68,68,0.25)"), this,
-                                QStringLiteral("#FCA5A5")));
-    if (order_.isParcel())
-        body_->addWidget(banner(QStringLiteral("📦 PACK FOR TAKEAWAY · CALL AT PICKUP"),
-                                QStringLiteral("qlineargradient(x1:0,y1:0,x2:1,y2:0,stop:0 #FB923C,stop:1 #FBBF24)"),
-                                this, QStringLiteral("#1A1A1A")));
-    if (order_.orderType == QLatin1String("Delivery")) {
-        auto *box = new QFrame(this);
-        box->setStyleSheet(QStringLiteral("QFrame{background:rgba(20,184,166,0.18);border-radius:8px;}"));
-        auto *col = new QVBoxLayout(box);
-        col->setContentsMargins(8, 6, 8, 6);
-        auto *top = new QHBoxLayout;
-        top->addWidget(kitchenLabel((order_.isPickup ? QStringLiteral("🛍 ") : QStringLiteral("🛵 ")) +
-                                        deliveryBannerTitle(order_),
-                                    12, true, box, kTeal),
-                       1);
-        if (const QString phone = trimmed(order_.customerPhone); !phone.isEmpty())
-            top->addWidget(kitchenLabel(phone, 12, false, box, kTeal));
-        col->addLayout(top);
-        if (const QString address = trimmed(order_.deliveryAddress); !address.isEmpty()) {
-            const std::optional<QString> link = openableMapsUrl(order_);
-            auto *line = kitchenLabel(QStringLiteral("📍 ") + address + (link ? QStringLiteral(" ↗") : QString()), 11,
-                                      false, box);
-            if (link) {
-                QFont f = line->font();
-                f.setUnderline(true);
-                line->setFont(f);
-                line->setCursor(Qt::PointingHandCursor);
-                line->installEventFilter(new TapFilter(line, [url = *link] { QDesktopServices::openUrl(QUrl(url)); }));
-            }
-            col->addWidget(line);
-        }
-        if (const std::optional<QString> rider = riderLine(order_)) {
-            auto *line = kitchenLabel(*rider + QStringLiteral("  ›"), 11, true, box, kTeal);
-            const KitchenHooks &hooks = watcher_->read(kitchenHooksProvider);
-            if (hooks.assignRider) {
-                line->setCursor(Qt::PointingHandCursor);
-                line->installEventFilter(new TapFilter(line, [this, hook = hooks.assignRider] { hook(this, order_); }));
-            }
-            col->addWidget(line);
-        }
-        body_->addWidget(box);
-    }
-
-    body_->addWidget(header());
-    body_->addWidget(kitchenLabel(metaLine(order_), 11, false, this, kitchenDim()));
-
-    if (const std::optional<Progress> progress = ticketProgress(order_)) {
-        const QColor colour = progress->colour == ProgressColour::accent    ? AppColors::neonGreen()
-                              : progress->colour == ProgressColour::serving ? QColor::fromRgba(0xFF60A5FA)
-                                                                            : kOrange;
-        auto *row = new QHBoxLayout;
-        const QColor text = progress->complete ? AppColors::neonGreen() : kitchenDim();
-        row->addWidget(kitchenLabel(progress->caption, 11, true, this, text), 1);
-        row->addWidget(kitchenLabel(QStringLiteral("%1%").arg(progress->percent), 11, true, this, text));
-        body_->addLayout(row);
-        body_->addWidget(new ProgressLine(progress->fraction, colour, this));
-    }
-
-    const bool voiceOnlyOrder = voiceOnly(order_);
-    auto voicePlayer = [this] {
-        return new waiter::VoiceNotePlayer(*order_.voiceRecordingUrl, order_.voiceRecordingDurationMs, false,
-                                           voiceLabel(order_), this);
+std::vector<std::pair<QString, KitchenOrderTicket::Part>> KitchenOrderTicket::parts() const {
+    std::vector<std::pair<QString, Part>> out;
+    auto add = [&out](const QString &kind, QStringList shows = {}) {
+        out.push_back({kind, Part{kind, -1, std::move(shows), std::nullopt}});
     };
-    if (voiceOnlyOrder) {
+    if (order_.status == OrderStatus::cancelled) add(QStringLiteral("void"));
+    if (order_.isRush) add(QStringLiteral("rush"));
+    if (order_.isParcel()) add(QStringLiteral("parcel"));
+    if (order_.orderType == QLatin1String("Delivery"))
+        add(QStringLiteral("delivery"),
+            {deliveryBannerTitle(order_), order_.isPickup ? QStringLiteral("pickup") : QString(),
+             trimmed(order_.customerPhone), trimmed(order_.deliveryAddress), openableMapsUrl(order_).value_or(QString()),
+             riderLine(order_).value_or(QString()),
+             watcher_->read(kitchenHooksProvider).assignRider ? QStringLiteral("assign") : QString()});
+    const TicketTitle title = ticketTitle(order_);
+    add(QStringLiteral("header"),
+        {title.text, title.small ? QStringLiteral("small") : QString(), title.seat.value_or(QString()),
+         zoneChipText(order_, watcher_->read(tableNumberToZoneNameProvider)).value_or(QString()),
+         order_.isRush ? QStringLiteral("rush") : QString()});
+    add(QStringLiteral("meta"), {metaLine(order_)});
+    if (const std::optional<Progress> progress = ticketProgress(order_))
+        add(QStringLiteral("progress"),
+            {progress->caption, QString::number(progress->percent), QString::number(progress->fraction, 'g', 17),
+             QString::number(int(progress->colour)), progress->complete ? QStringLiteral("complete") : QString()});
+    const QStringList voice{order_.voiceRecordingUrl.value_or(QString()), order_.voiceRecordingDurationMs ? QString::number(*order_.voiceRecordingDurationMs) : QString(),
+                            voiceLabel(order_)};
+    if (voiceOnly(order_)) {
+        add(QStringLiteral("voiceOnly"), voice);
+    } else {
+        const QString serving = servingMode(order_) ? QStringLiteral("serving") : QString();
+        for (int i = 0; i < int(order_.items.size()); ++i)
+            out.push_back({QStringLiteral("line.%1").arg(i), Part{QStringLiteral("line"), i, {serving}, order_.items[size_t(i)]}});
+        if (!trimmed(order_.voiceRecordingUrl).isEmpty() ||
+            (order_.voiceRecordingUrl && !order_.voiceRecordingUrl->isEmpty()))
+            add(QStringLiteral("voice"), voice);
+    }
+    if (const QString note = trimmed(order_.note); !note.isEmpty()) add(QStringLiteral("note"), {note});
+    add(QStringLiteral("divider"));
+    const TicketAction action = ticketAction(order_);
+    add(QStringLiteral("action"),
+        {action.label, QString::number(int(action.kind)), action.colour.name(QColor::HexArgb),
+         QString::number(int(action.icon)), action.target ? QString::number(int(*action.target)) : QString(),
+         action.dim ? QStringLiteral("dim") : QString()});
+    return out;
+}
+
+void KitchenOrderTicket::redraw() {
+    const Outline outline = ticketOutline(order_);
+    setStyleIfChanged(this, QStringLiteral("QFrame#%1{background:%2;border:%3px solid %4;border-radius:14px;}")
+                                .arg(names::ticket, kitchenCss(kitchenCard()),
+                                     QString::number(outline.width <= 1.0 ? 1 : 2), kitchenCss(outline.colour)));
+    // Only the parts whose texts changed are drawn again: a playing voice note, the lines not
+    // tapped and the buttons stay as they are.
+    parts_->sync(parts());
+    refreshPrintButton();
+    refreshPill();
+}
+
+QWidget *KitchenOrderTicket::make(const Part &part) {
+    const QString &kind = part.kind;
+    if (kind == QLatin1String("void")) return banner(QStringLiteral("✖ VOID · DO NOT MAKE"), kitchenCss(kRed), this);
+    if (kind == QLatin1String("rush"))
+        return banner(QStringLiteral("🔥 RUSH ORDER 🔥"), QStringLiteral("rgba(239,68,68,0.25)"), this,
+                      QStringLiteral("#FCA5A5"));
+    if (kind == QLatin1String("parcel"))
+        return banner(QStringLiteral("📦 PACK FOR TAKEAWAY · CALL AT PICKUP"),
+                      QStringLiteral("qlineargradient(x1:0,y1:0,x2:1,y2:0,stop:0 #FB923C,stop:1 #FBBF24)"), this,
+                      QStringLiteral("#1A1A1A"));
+    if (kind == QLatin1String("delivery")) return deliveryBox();
+    if (kind == QLatin1String("header")) return header();
+    if (kind == QLatin1String("meta")) return kitchenLabel(metaLine(order_), 11, false, this, kitchenDim());
+    if (kind == QLatin1String("progress")) return progressRow();
+    if (kind == QLatin1String("voiceOnly")) {
         auto *box = new QFrame(this);
         box->setStyleSheet(QStringLiteral("QFrame{background:rgba(255,255,255,0.05);border-radius:8px;}"));
         auto *col = new QVBoxLayout(box);
@@ -186,21 +183,77 @@ void KitchenOrderTicket::rebuild() {
         col->addWidget(
             kitchenLabel(QStringLiteral("No menu items — tap play to hear waiter"), 11, false, box, kitchenDim()));
         col->addWidget(voicePlayer());
-        body_->addWidget(box);
-    } else {
-        for (int i = 0; i < int(order_.items.size()); ++i) body_->addWidget(lineRow(i));
-        if (!trimmed(order_.voiceRecordingUrl).isEmpty() ||
-            (order_.voiceRecordingUrl && !order_.voiceRecordingUrl->isEmpty()))
-            body_->addWidget(voicePlayer());
+        return box;
     }
+    if (kind == QLatin1String("line")) return lineRow(part.index);
+    if (kind == QLatin1String("voice")) return voicePlayer();
+    if (kind == QLatin1String("note"))
+        return banner(QStringLiteral("📝 ") + trimmed(order_.note), QStringLiteral("rgba(251,146,60,0.16)"), this,
+                      QStringLiteral("#FDBA74"));
+    if (kind == QLatin1String("divider")) return kitchenDivider(this);
+    return actionRow();
+}
 
-    if (const QString note = trimmed(order_.note); !note.isEmpty())
-        body_->addWidget(banner(QStringLiteral("📝 ") + note, QStringLiteral("rgba(251,146,60,0.16)"), this,
-                                QStringLiteral("#FDBA74")));
-    body_->addWidget(kitchenDivider(this));
-    body_->addWidget(actionRow());
-    refreshPrintButton();
-    refreshPill();
+QWidget *KitchenOrderTicket::voicePlayer() {
+    return new waiter::VoiceNotePlayer(*order_.voiceRecordingUrl, order_.voiceRecordingDurationMs, false,
+                                       voiceLabel(order_), this);
+}
+
+QWidget *KitchenOrderTicket::deliveryBox() {
+    auto *box = new QFrame(this);
+    box->setStyleSheet(QStringLiteral("QFrame{background:rgba(20,184,166,0.18);border-radius:8px;}"));
+    auto *col = new QVBoxLayout(box);
+    col->setContentsMargins(8, 6, 8, 6);
+    auto *top = new QHBoxLayout;
+    top->addWidget(kitchenLabel((order_.isPickup ? QStringLiteral("🛍 ") : QStringLiteral("🛵 ")) +
+                                    deliveryBannerTitle(order_),
+                                12, true, box, kTeal),
+                   1);
+    if (const QString phone = trimmed(order_.customerPhone); !phone.isEmpty())
+        top->addWidget(kitchenLabel(phone, 12, false, box, kTeal));
+    col->addLayout(top);
+    if (const QString address = trimmed(order_.deliveryAddress); !address.isEmpty()) {
+        const std::optional<QString> link = openableMapsUrl(order_);
+        auto *line =
+            kitchenLabel(QStringLiteral("📍 ") + address + (link ? QStringLiteral(" ↗") : QString()), 11, false, box);
+        if (link) {
+            QFont f = line->font();
+            f.setUnderline(true);
+            line->setFont(f);
+            line->setCursor(Qt::PointingHandCursor);
+            line->installEventFilter(new TapFilter(line, [url = *link] { QDesktopServices::openUrl(QUrl(url)); }));
+        }
+        col->addWidget(line);
+    }
+    if (const std::optional<QString> rider = riderLine(order_)) {
+        auto *line = kitchenLabel(*rider + QStringLiteral("  ›"), 11, true, box, kTeal);
+        const KitchenHooks &hooks = watcher_->read(kitchenHooksProvider);
+        if (hooks.assignRider) {
+            line->setCursor(Qt::PointingHandCursor);
+            line->installEventFilter(new TapFilter(line, [this, hook = hooks.assignRider] { hook(this, order_); }));
+        }
+        col->addWidget(line);
+    }
+    return box;
+}
+
+QWidget *KitchenOrderTicket::progressRow() {
+    const Progress progress = *ticketProgress(order_);
+    const QColor colour = progress.colour == ProgressColour::accent    ? AppColors::neonGreen()
+                          : progress.colour == ProgressColour::serving ? QColor::fromRgba(0xFF60A5FA)
+                                                                       : kOrange;
+    // The caption over its bar, spaced as the ticket's own parts are.
+    auto *box = new QWidget(this);
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(body_->spacing());
+    auto *row = new QHBoxLayout;
+    const QColor text = progress.complete ? AppColors::neonGreen() : kitchenDim();
+    row->addWidget(kitchenLabel(progress.caption, 11, true, box, text), 1);
+    row->addWidget(kitchenLabel(QStringLiteral("%1%").arg(progress.percent), 11, true, box, text));
+    column->addLayout(row);
+    column->addWidget(new ProgressLine(progress.fraction, colour, box));
+    return box;
 }
 
 QWidget *KitchenOrderTicket::header() {

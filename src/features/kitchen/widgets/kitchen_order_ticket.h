@@ -1,8 +1,16 @@
 #pragma once
 
+#include "core/widgets/keyed_rows.h"
 #include "models/waiter_order.h"
 
 #include <QFrame>
+#include <QPointer>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 class QLabel;
 class QToolButton;
@@ -23,24 +31,41 @@ class KitchenOrderTicket : public QFrame {
     Q_OBJECT
 public:
     explicit KitchenOrderTicket(const WaiterOrder &order, QWidget *parent = nullptr);
+    ~KitchenOrderTicket() override;
     const WaiterOrder &order() const { return order_; }
     void setOrder(const WaiterOrder &order);
     void tick();
 
 private:
-    void rebuild();
+    // One part of the ticket (a banner, the header, a line, ...) with what it shows; a part is
+    // drawn again only when what it shows changed.
+    struct Part {
+        QString kind;
+        int index = -1;  // a line's place in the order
+        QStringList shows;
+        std::optional<WaiterOrderItem> item;  // a line's item
+        bool operator==(const Part &) const = default;
+    };
+
+    std::vector<std::pair<QString, Part>> parts() const;
+    void redraw();
+    QWidget *make(const Part &part);
     void refreshPrintButton();
     void refreshPill();
     void print();
+    QWidget *deliveryBox();
     QWidget *header();
+    QWidget *progressRow();
+    QWidget *voicePlayer();
     QWidget *lineRow(int index);
     QWidget *actionRow();
 
     WaiterOrder order_;
     state::ProviderWatcher *watcher_;
     QVBoxLayout *body_;
-    ElapsedPill *pill_ = nullptr;
-    QToolButton *printButton_ = nullptr;
+    std::unique_ptr<widgets::KeyedRows<QString, Part>> parts_;
+    QPointer<ElapsedPill> pill_;
+    QPointer<QToolButton> printButton_;
     bool pulseOn_ = false;
 };
 

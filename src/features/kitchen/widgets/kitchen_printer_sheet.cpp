@@ -36,12 +36,13 @@ QPushButton *bigButton(const QString &name, const QString &text, const QColor &c
     return button;
 }
 
-void clear(QLayout *layout) {
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (item->widget()) item->widget()->deleteLater();
-        if (item->layout()) clear(item->layout());
-        delete item;
-    }
+QString paperStyle(bool selected) {
+    return selected ? QStringLiteral("QPushButton{background:qlineargradient(x1:0,y1:0,x2:1,y2:0,stop:0 "
+                                     "#FB923C,stop:1 #F97316);color:white;border-radius:10px;padding:"
+                                     "8px;font-weight:bold;border:none;}")
+                    : QStringLiteral("QPushButton{background:rgba(255,255,255,0.05);color:#CBD5E1;"
+                                     "border-radius:10px;padding:8px;border:1px solid "
+                                     "rgba(255,255,255,0.1);}");
 }
 
 }  // namespace
@@ -57,18 +58,20 @@ KitchenPrinterSheet::KitchenPrinterSheet(QWidget *parent)
     setPalette(palette);
     column_->setContentsMargins(20, 8, 20, 20);
     column_->setSpacing(12);
+    addHeaderAndCard();
+    addPaperAndActions();
+    addDevices();
+    column_->addStretch(1);
     watcher_->rebuild();
 }
+
+KitchenPrinterSheet::~KitchenPrinterSheet() = default;
 
 BottomSheet *KitchenPrinterSheet::show(QWidget *from) {
     return openBottomSheet(from, new KitchenPrinterSheet, SheetOptions{0.6, true});
 }
 
-void KitchenPrinterSheet::refresh() {
-    clear(column_);
-    const PrinterState &state = watcher_->watch(printerServiceProvider);
-    const std::shared_ptr<RestaurantSettings> &settings = watcher_->watch(settingsProvider);
-
+void KitchenPrinterSheet::addHeaderAndCard() {
     auto *header = new QHBoxLayout;
     auto *disc = kitchenLabel(QStringLiteral("🖨"), 20, false, this);
     disc->setFixedSize(44, 44);
@@ -79,116 +82,151 @@ void KitchenPrinterSheet::refresh() {
     titles->addWidget(kitchenLabel(QStringLiteral("Kitchen Printer"), 18, true, this));
     titles->addWidget(kitchenLabel(QStringLiteral("Bluetooth thermal printer"), 12, false, this, kitchenDim()));
     header->addLayout(titles, 1);
-    const PrinterBadge badge = printerBadge(state.status);
-    header->addWidget(kitchenLabel(QStringLiteral("● ") + badge.word, 12, true, this, badge.colour));
+    badge_ = kitchenLabel(QString(), 12, true, this);
+    header->addWidget(badge_);
     column_->addLayout(header);
 
-    const PrinterCard card = printerCard(state);
     auto *cardBox = new QFrame(this);
     cardBox->setObjectName(QStringLiteral("printerCard"));
     cardBox->setStyleSheet(
         QStringLiteral("QFrame#printerCard{background:%1;border-radius:14px;}").arg(kitchenCss(kitchenCard())));
     auto *cardRow = new QHBoxLayout(cardBox);
-    const QString glyph = card.disc == PrinterDisc::check     ? QStringLiteral("✔")
-                          : card.disc == PrinterDisc::spinner ? QStringLiteral("◌")
-                                                              : QStringLiteral("⎙");
-    cardRow->addWidget(kitchenLabel(glyph, 22, true, cardBox, card.colour));
+    cardGlyph_ = kitchenLabel(QString(), 22, true, cardBox);
+    cardRow->addWidget(cardGlyph_);
     auto *cardText = new QVBoxLayout;
-    cardText->addWidget(kitchenLabel(card.title, 15, true, cardBox));
-    auto *detail = kitchenLabel(card.detail, 12, false, cardBox, kitchenDim());
-    detail->setWordWrap(true);
-    cardText->addWidget(detail);
+    cardTitle_ = kitchenLabel(QString(), 15, true, cardBox);
+    cardText->addWidget(cardTitle_);
+    cardDetail_ = kitchenLabel(QString(), 12, false, cardBox, kitchenDim());
+    cardDetail_->setWordWrap(true);
+    cardText->addWidget(cardDetail_);
     cardRow->addLayout(cardText, 1);
     column_->addWidget(cardBox);
 
-    if (state.errorMessage) {
-        auto *bannerBox = new QFrame(this);
-        bannerBox->setStyleSheet(QStringLiteral("QFrame{background:rgba(239,68,68,0.14);border-radius:12px;}"));
-        auto *row = new QHBoxLayout(bannerBox);
-        auto *message = kitchenLabel(QStringLiteral("⚠ ") + *state.errorMessage, 12, false, bannerBox, kRed);
-        message->setWordWrap(true);
-        row->addWidget(message, 1);
-        if (offersPermissionSettings(*state.errorMessage)) {
-            auto *open = new QPushButton(QStringLiteral("SETTINGS"), bannerBox);
-            open->setObjectName(names::printerSettings);
-            connect(open, &QPushButton::clicked, this, [this] {
-                async::fireAndForget(watcher_->notifier(printerServiceProvider).openPermissionSettings(),
-                                     QStringLiteral("Kitchen"));
-            });
-            row->addWidget(open);
-        }
-        column_->addWidget(bannerBox);
-    }
+    banner_ = new QFrame(this);
+    banner_->setStyleSheet(QStringLiteral("QFrame{background:rgba(239,68,68,0.14);border-radius:12px;}"));
+    auto *row = new QHBoxLayout(banner_);
+    bannerText_ = kitchenLabel(QString(), 12, false, banner_, kRed);
+    bannerText_->setWordWrap(true);
+    row->addWidget(bannerText_, 1);
+    permissions_ = new QPushButton(QStringLiteral("SETTINGS"), banner_);
+    permissions_->setObjectName(names::printerSettings);
+    connect(permissions_, &QPushButton::clicked, this, [this] {
+        async::fireAndForget(watcher_->notifier(printerServiceProvider).openPermissionSettings(),
+                             QStringLiteral("Kitchen"));
+    });
+    row->addWidget(permissions_);
+    column_->addWidget(banner_);
+}
 
+void KitchenPrinterSheet::addPaperAndActions() {
     auto *paper = new QHBoxLayout;
     paper->addWidget(kitchenLabel(QStringLiteral("PAPER"), 12, true, this, kitchenDim()));
     for (int width : {58, 80}) {
-        const bool selected = settings && settings->paperWidth == width;
         auto *chip = new QPushButton(QStringLiteral("%1 mm").arg(width), this);
         chip->setObjectName(width == 58 ? names::printerPaper58 : names::printerPaper80);
-        chip->setStyleSheet(selected
-                                ? QStringLiteral("QPushButton{background:qlineargradient(x1:0,y1:0,x2:1,y2:0,stop:0 "
-                                                 "#FB923C,stop:1 #F97316);color:white;border-radius:10px;padding:"
-                                                 "8px;font-weight:bold;border:none;}")
-                                : QStringLiteral("QPushButton{background:rgba(255,255,255,0.05);color:#CBD5E1;"
-                                                 "border-radius:10px;padding:8px;border:1px solid "
-                                                 "rgba(255,255,255,0.1);}"));
         connect(chip, &QPushButton::clicked, this, [this, width] {
             async::fireAndForget(watcher_->notifier(settingsProvider).updatePaperWidth(width),
                                  QStringLiteral("Kitchen"));
         });
         paper->addWidget(chip, 1);
+        (width == 58 ? paper58_ : paper80_) = chip;
     }
     column_->addLayout(paper);
 
     auto *actions = new QHBoxLayout;
-    const bool scanning = state.status == PrinterConnectionStatus::scanning;
-    auto *scan = bigButton(names::printerScan,
-                           scanning ? QStringLiteral("■ Stop Scan") : QStringLiteral("⌕ Scan Printers"), kOrange, this);
-    connect(scan, &QPushButton::clicked, this, [this, scanning] {
+    scan_ = bigButton(names::printerScan, QString(), kOrange, this);
+    connect(scan_, &QPushButton::clicked, this, [this] {
         auto &printer = watcher_->notifier(printerServiceProvider);
+        const bool scanning = watcher_->read(printerServiceProvider).status == PrinterConnectionStatus::scanning;
         async::fireAndForget(scanning ? printer.stopScan() : printer.startScan(), QStringLiteral("Kitchen"));
     });
-    actions->addWidget(scan, 2);
-    if (state.status == PrinterConnectionStatus::connected) {
-        auto *test = bigButton(names::printerTest, QStringLiteral("Test"), AppColors::neonGreen(), this);
-        connect(test, &QPushButton::clicked, this, [this] { testPrint(); });
-        auto *drop = bigButton(names::printerDisconnect, QStringLiteral("Disconnect"), kRed, this);
-        connect(drop, &QPushButton::clicked, this, [this] {
-            async::fireAndForget(watcher_->notifier(printerServiceProvider).disconnect(), QStringLiteral("Kitchen"));
-        });
-        actions->addWidget(test, 1);
-        actions->addWidget(drop, 1);
-    }
+    actions->addWidget(scan_, 2);
+    test_ = bigButton(names::printerTest, QStringLiteral("Test"), AppColors::neonGreen(), this);
+    connect(test_, &QPushButton::clicked, this, [this] { testPrint(); });
+    drop_ = bigButton(names::printerDisconnect, QStringLiteral("Disconnect"), kRed, this);
+    connect(drop_, &QPushButton::clicked, this, [this] {
+        async::fireAndForget(watcher_->notifier(printerServiceProvider).disconnect(), QStringLiteral("Kitchen"));
+    });
+    actions->addWidget(test_, 1);
+    actions->addWidget(drop_, 1);
     column_->addLayout(actions);
+}
 
-    if (!state.discoveredDevices.isEmpty()) {
-        auto *heading = new QHBoxLayout;
-        heading->addWidget(kitchenLabel(QStringLiteral("NEARBY DEVICES"), 12, true, this, kitchenDim()));
-        auto *count = kitchenLabel(QString::number(state.discoveredDevices.size()), 11, true, this);
-        count->setStyleSheet(QStringLiteral("QLabel{background:%1;color:white;border-radius:8px;padding:1px 7px;}")
-                                 .arg(kitchenCss(kOrange)));
-        heading->addWidget(count);
-        heading->addStretch(1);
-        column_->addLayout(heading);
-        for (const LeScanResult &device : sortedDevices(state.discoveredDevices)) {
-            const QString address = device.device ? device.device->identifier() : QString();
-            const QString name = device.name.trimmed().isEmpty() ? QStringLiteral("Unknown printer") : device.name;
-            auto *entry = new QPushButton(name + QStringLiteral("\n") + address, this);
+void KitchenPrinterSheet::addDevices() {
+    devices_ = new QWidget(this);
+    auto *column = new QVBoxLayout(devices_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(column_->spacing());
+    auto *heading = new QHBoxLayout;
+    heading->addWidget(kitchenLabel(QStringLiteral("NEARBY DEVICES"), 12, true, devices_, kitchenDim()));
+    deviceCount_ = kitchenLabel(QString(), 11, true, devices_);
+    deviceCount_->setStyleSheet(QStringLiteral("QLabel{background:%1;color:white;border-radius:8px;padding:1px 7px;}")
+                                    .arg(kitchenCss(kOrange)));
+    heading->addWidget(deviceCount_);
+    heading->addStretch(1);
+    column->addLayout(heading);
+    deviceRows_ = std::make_unique<widgets::KeyedRows<QString, QString>>(
+        column,
+        [this](const QString &name) {
+            const QString address = name.section(QLatin1Char('\n'), 1);
+            const QString shown = name.section(QLatin1Char('\n'), 0, 0);
+            auto *entry = new QPushButton(name, devices_);
             entry->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:white;border-radius:10px;padding:8px;"
                                                 "text-align:left;border:none;}")
                                      .arg(kitchenCss(kitchenCard())));
-            connect(entry, &QPushButton::clicked, this, [this, address, name] {
+            connect(entry, &QPushButton::clicked, this, [this, address, shown] {
                 async::fireAndForget(
                     [](PrinterServiceNotifier *printer, QString address, QString name) -> QCoro::Task<> {
                         co_await printer->connectClassicPrinter(address, name);
-                    }(&watcher_->notifier(printerServiceProvider), address, name),
+                    }(&watcher_->notifier(printerServiceProvider), address, shown),
                     QStringLiteral("Kitchen"));
             });
-            column_->addWidget(entry);
-        }
+            return entry;
+        },
+        nullptr, 1);
+    column_->addWidget(devices_);
+}
+
+void KitchenPrinterSheet::refresh() {
+    const PrinterState &state = watcher_->watch(printerServiceProvider);
+    const std::shared_ptr<RestaurantSettings> &settings = watcher_->watch(settingsProvider);
+
+    const PrinterBadge badge = printerBadge(state.status);
+    badge_->setText(QStringLiteral("● ") + badge.word);
+    setStyleIfChanged(badge_, QStringLiteral("color:%1;background:transparent;").arg(kitchenCss(badge.colour)));
+    const PrinterCard card = printerCard(state);
+    cardGlyph_->setText(card.disc == PrinterDisc::check     ? QStringLiteral("✔")
+                        : card.disc == PrinterDisc::spinner ? QStringLiteral("◌")
+                                                            : QStringLiteral("⎙"));
+    setStyleIfChanged(cardGlyph_, QStringLiteral("color:%1;background:transparent;").arg(kitchenCss(card.colour)));
+    cardTitle_->setText(card.title);
+    cardDetail_->setText(card.detail);
+
+    banner_->setVisible(state.errorMessage.has_value());
+    if (state.errorMessage) {
+        bannerText_->setText(QStringLiteral("⚠ ") + *state.errorMessage);
+        permissions_->setVisible(offersPermissionSettings(*state.errorMessage));
     }
-    column_->addStretch(1);
+
+    for (QPushButton *chip : {paper58_, paper80_})
+        setStyleIfChanged(chip, paperStyle(settings && settings->paperWidth == (chip == paper58_ ? 58 : 80)));
+    scan_->setText(state.status == PrinterConnectionStatus::scanning ? QStringLiteral("■ Stop Scan")
+                                                                     : QStringLiteral("⌕ Scan Printers"));
+    const bool connected = state.status == PrinterConnectionStatus::connected;
+    test_->setVisible(connected);
+    drop_->setVisible(connected);
+
+    // A button per device found, kept while its name and address stay the same.
+    devices_->setVisible(!state.discoveredDevices.isEmpty());
+    deviceCount_->setText(QString::number(state.discoveredDevices.size()));
+    std::vector<std::pair<QString, QString>> entries;
+    for (const LeScanResult &device : sortedDevices(state.discoveredDevices)) {
+        const QString address = device.device ? device.device->identifier() : QString();
+        const QString name = device.name.trimmed().isEmpty() ? QStringLiteral("Unknown printer") : device.name;
+        const QString text = name + QStringLiteral("\n") + address;
+        entries.push_back({text, text});
+    }
+    deviceRows_->sync(entries);
 }
 
 void KitchenPrinterSheet::testPrint() {

@@ -1,7 +1,14 @@
 #pragma once
 
+#include "core/widgets/keyed_rows.h"
+
 #include <QWidget>
 
+#include <memory>
+
+class QFrame;
+class QLabel;
+class QPushButton;
 class QVBoxLayout;
 class BottomSheet;
 namespace state {
@@ -18,12 +25,34 @@ public:
     explicit KitchenPrinterSheet(QWidget *parent = nullptr);
     static BottomSheet *show(QWidget *from);
 
+    ~KitchenPrinterSheet() override;
+
 private:
+    // The sheet's sections, built once; refresh() sets them from the printer's state.
+    void addHeaderAndCard();
+    void addPaperAndActions();
+    void addDevices();
     void refresh();
     void testPrint();
 
     state::ProviderWatcher *watcher_;
     QVBoxLayout *column_;
+    QLabel *badge_;
+    QLabel *cardGlyph_;
+    QLabel *cardTitle_;
+    QLabel *cardDetail_;
+    QFrame *banner_;
+    QLabel *bannerText_;
+    QPushButton *permissions_;
+    QPushButton *paper58_ = nullptr;
+    QPushButton *paper80_ = nullptr;
+    QPushButton *scan_;
+    QPushButton *test_;
+    QPushButton *drop_;
+    QWidget *devices_;
+    QLabel *deviceCount_;
+    // A button per device found ("<name>\n<address>"), kept while the device stays.
+    std::unique_ptr<widgets::KeyedRows<QString, QString>> deviceRows_;
 };
 
 }  // namespace features::kitchen

@@ -80,7 +80,7 @@ screens::Entry membersEntry(const QString &name, bool on, std::function<void(scr
             const QStringList ids = firstIds(r.menuItems(), 2);
             choice.earnItemIds = ids.mid(0, 1);
             choice.rewardItemId = ids.value(1);
-            QCoro::waitFor(r.container().notifier(settingsProvider).setLoyalty(choice));
+            (void)QCoro::waitFor(r.container().notifier(settingsProvider).setLoyalty(choice));
         }
         r.connectCloud();
         if (const std::optional<QString> root = FirebaseService::restaurantDoc())

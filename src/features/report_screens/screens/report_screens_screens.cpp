@@ -9,6 +9,7 @@
 #include "features/accounts/accounts_repository.h"
 #include "features/credit/parties_providers.h"
 #include "features/dayclose/cash_session_providers.h"
+#include "features/delivery/delivery_providers.h"
 #include "features/local_data/bill_freshness_notifier.h"
 #include "features/report_screens/order_audit_screen.h"
 #include "features/report_screens/reports_screen.h"
@@ -276,6 +277,22 @@ state::Override creditMovements() {
         {movement("ce-5", "shift-2", "Cash"), movement("ce-4", "shift-1", "UPI"), movement("ce-1", "shift-1", "Cash")}));
 }
 
+// The delivery desk's figures of the period: two riders and the pickups.
+state::Override deliveriesOfThePeriod(const FixtureRestaurant &r) {
+    const double unit = r.country() == QLatin1String("AE") ? 1 : 10;
+    features::delivery::DeliveryReport report;
+    report.ordersCount = 11;
+    report.ordersValue = 1'386 * unit;
+    report.ordersCash = 812 * unit;
+    report.ordersCard = 574 * unit;
+    report.ordersTax = 66 * unit;
+    report.collected = {10, 1'268 * unit, 744 * unit, 524 * unit, 90 * unit};
+    report.perBoy = {{QStringLiteral("Ravi Kumar"), {5, 642 * unit, 402 * unit, 240 * unit, 50 * unit}},
+                     {QStringLiteral("Salim Khan"), {3, 431 * unit, 152 * unit, 279 * unit, 30 * unit}},
+                     {QStringLiteral("Pickup"), {2, 195 * unit, 190 * unit, 5 * unit, 10 * unit}}};
+    return features::delivery::reportDeliveryProvider.overrideWithValue(report);
+}
+
 void shiftOne(FixtureRestaurant &r) {
     r.container().notifier(rp::reportShiftProvider).setState(rp::ReportShiftFilter{"shift-1", "Day 1 · Meera"});
 }
@@ -302,8 +319,9 @@ screens::Entry audit(const QString &name, std::function<state::Stream<Edits>(con
 }  // namespace
 
 void registerReportScreensScreens(screens::Registry &registry) {
-    const QStringList sections{"summary", "sales", "items", "category", "payment", "vat",   "purchases", "credit", "pnl",
-                               "online",  "counter", "stock", "voids",  "staff",   "audit", "bills",     "tillcounter"};
+    const QStringList sections{"summary", "sales",   "items", "category", "payment", "vat",   "purchases",
+                               "credit",  "pnl",     "delivery", "online", "counter", "stock", "voids",
+                               "staff",   "audit",   "bills", "tillcounter"};
     for (const QString &key : sections) {
         Setup full;
         full.before = key == QLatin1String("sales") ? std::function<void(FixtureRestaurant &)>(monthPeriod)
@@ -318,6 +336,8 @@ void registerReportScreensScreens(screens::Registry &registry) {
             full.before = creditBook;
             full.extra = [](const FixtureRestaurant &) { return std::vector<state::Override>{creditMovements()}; };
         }
+        if (key == QLatin1String("delivery"))
+            full.extra = [](const FixtureRestaurant &r) { return std::vector<state::Override>{deliveriesOfThePeriod(r)}; };
         if (key == QLatin1String("vat") || key == QLatin1String("purchases"))
             full.extra = [](const FixtureRestaurant &r) { return std::vector<state::Override>{purchasesOfTheDay(r)}; };
         registry.add(reports(QStringLiteral("reports.") + key, full, key));

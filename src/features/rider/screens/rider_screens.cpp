@@ -1,11 +1,12 @@
 // The rider's app for zerbano-screens (phone form): the Orders tab online, offline, loading and
 // empty, Earnings, Profile with the log-out question, the alert (offer, assigned), the order
-// screen at each stage, the PIN sheet (an error), the code sheet (wrong), the override question
-// and the collection sheet (split).
+// screen at each stage, the PIN sheet (each error a claim can get, and busy), the code sheet
+// (wrong), the override question and the collection sheet (split).
 #include "core/router/navigator.h"
 #include "core/state/provider_container.h"
 #include "core/utils/async.h"
 #include "core/widgets/dialogs.h"
+#include "core/widgets/pin_boxes.h"
 #include "features/dayclose/cash_session_providers.h"
 #include "features/delivery/delivery_providers.h"
 #include "features/delivery/delivery_services.h"
@@ -29,6 +30,8 @@ using namespace features::rider;
 using Orders = std::vector<WaiterOrder>;
 
 namespace {
+
+constexpr int64_t kNoAnswerMs = 60'000;
 
 StaffMember rider() {
     StaffMember s;
@@ -108,6 +111,17 @@ std::function<void(FixtureRestaurant &)> signedIn(bool online, bool empty = fals
                 return s;
             }),
         };
+        overrides.push_back(delivery::deliveryOrderCallsProvider.overrideWith([](state::Ref &) {
+            delivery::DeliveryOrderCalls calls;
+            calls.claim = [](QString, QString, QString, std::optional<QString> pin) -> QCoro::Task<QString> {
+                const QString typed = pin.value_or(QString());
+                if (typed == QLatin1String("4444")) co_await async::delay(kNoAnswerMs);  // still running when drawn
+                co_return typed == QLatin1String("1111")   ? QStringLiteral("taken")
+                          : typed == QLatin1String("2222") ? QStringLiteral("wrong_pin")
+                                                           : QStringLiteral("gone");
+            };
+            return calls;
+        }));
         if (loading)
             overrides.push_back(waiter::activeOrdersStreamProvider.overrideWith(
                 [](state::Ref &) { return state::Stream<Orders>([](auto, auto) { return state::Subscription(); }); }));
@@ -192,22 +206,26 @@ void registerRiderScreens(screens::Registry &registry) {
         return o;
     }));
     registry.add(order(QStringLiteral("riderOrder.delivered"), [](const QString &country) { return deliveredOf(country).front(); }));
-    registry.add(shell(QStringLiteral("pickupPin.wrong"), signedIn(true), [](screens::Context &c, QWidget *s) {
-        async::fireAndForget(showPickupPinSheet(s, c.restaurant.container(),
-                                                sample(c.restaurant.country(), "free-1", "0041", OrderStatus::ready, std::nullopt)),
-                             QStringLiteral("screens"));
-        settle();
-        if (auto *field = s->window()->findChild<QLineEdit *>(names::kPickupPinField)) field->setText(QStringLiteral("12"));
-        click(s, names::kPickupPinTake);
-    }));
+    // The PIN sheet with each answer a claim can get, and while one runs.
+    for (const auto &[name, pin] : {std::pair{"pickupPin.short", "12"}, std::pair{"pickupPin.taken", "1111"},
+                                    std::pair{"pickupPin.wrongPin", "2222"}, std::pair{"pickupPin.offline", "3333"},
+                                    std::pair{"pickupPin.busy", "4444"}}) {
+        const QString typed = QString::fromLatin1(pin);
+        registry.add(shell(QString::fromLatin1(name), signedIn(true), [typed](screens::Context &c, QWidget *s) {
+            async::fireAndForget(
+                showPickupPinSheet(s, c.restaurant.container(),
+                                   sample(c.restaurant.country(), "free-1", "0041", OrderStatus::ready, std::nullopt)),
+                QStringLiteral("screens"));
+            settle();
+            if (auto *field = s->window()->findChild<QLineEdit *>(names::kPickupPinField)) field->setText(typed);
+            click(s, names::kPickupPinTake);
+        }));
+    }
     registry.add(shell(QStringLiteral("otpSheet.wrong"), signedIn(true), [](screens::Context &, QWidget *s) {
         async::fireAndForget(showOtpVerifySheet(s, QStringLiteral("4821")), QStringLiteral("screens"));
         settle();
-        if (auto *sheet = s->window()->findChild<QWidget *>(names::kOtpBoxes)) {
-            const auto boxes = sheet->findChildren<QLineEdit *>();
-            const QString typed = QStringLiteral("1111");
-            for (int i = 0; i < boxes.size() && i < typed.size(); ++i) boxes[i]->setText(typed.mid(i, 1));
-        }
+        // Typed as the rider types: the sheet checks the fourth digit at once.
+        if (auto *boxes = s->window()->findChild<PinBoxes *>(names::kOtpBoxes)) boxes->setCode(QStringLiteral("1111"));
         settle();
     }));
     registry.add(shell(QStringLiteral("otpSheet.override"), signedIn(true), [](screens::Context &, QWidget *s) {

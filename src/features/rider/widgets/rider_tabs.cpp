@@ -5,6 +5,7 @@
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/utils/async.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/chips.h"
@@ -12,6 +13,7 @@
 #include "core/widgets/text_style.h"
 #include "features/delivery/delivery_figures.h"
 #include "features/delivery/delivery_providers.h"
+#include "features/delivery/widgets/icon_line.h"
 #include "features/rider/driver_online.h"
 #include "features/rider/object_names.h"
 #include "features/rider/rider_providers.h"
@@ -23,6 +25,8 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace features::rider {
 
@@ -70,7 +74,11 @@ CashCard cashCard() {
     frame->setObjectName(names::kCashToDeposit);
     auto *row = new QHBoxLayout;
     auto *texts = new QVBoxLayout;
-    texts->addWidget(plain(QStringLiteral("👛  Cash to deposit"), AppTypography::bodyLarge()));
+    auto *title = new QHBoxLayout;
+    title->setSpacing(8);
+    title->addWidget(Icon::label(Icon::wallet, AppColors::warning(), 22));
+    title->addWidget(plain(QStringLiteral("Cash to deposit"), AppTypography::bodyLarge()), 1);
+    texts->addLayout(title);
     QLabel *count = plain(QString(), AppTypography::bodySmall());
     texts->addWidget(count);
     row->addLayout(texts, 1);
@@ -186,9 +194,7 @@ OrdersTab::OrdersTab(state::ProviderContainer &container, TabActions actions) : 
     empty_ = empty;
     empty_->setObjectName(names::kOrdersEmpty);
     auto *column = static_cast<QVBoxLayout *>(empty->layout());
-    QLabel *icon = plain(QStringLiteral("🛵"), AppTypography::headingLarge());
-    icon->setAlignment(Qt::AlignCenter);
-    column->addWidget(icon);
+    column->addWidget(Icon::label(Icon::deliveryDining, AppColors::textSecondary(), 48), 0, Qt::AlignHCenter);
     emptyTitle_ = plain(QString(), AppTypography::headingSmall());
     emptyTitle_->setAlignment(Qt::AlignCenter);
     column->addWidget(emptyTitle_);
@@ -238,15 +244,20 @@ QWidget *OrdersTab::myCard(const WaiterOrder &order, const RestaurantSettings &s
     c->setObjectName(names::deliveryCard(order.id));
     auto *column = static_cast<QVBoxLayout *>(c->layout());
     auto *top = new QHBoxLayout;
-    top->addWidget(plain((order.status == OrderStatus::outForDelivery ? QStringLiteral("🚐 #") : QStringLiteral("🛵 #")) +
-                             order.displayOrderNumber(),
-                         AppTypography::headingSmall()));
+    top->addWidget(Icon::label(order.status == OrderStatus::outForDelivery ? Icon::localShipping : Icon::deliveryDining,
+                               AppColors::neonGreen(), 24));
+    top->addWidget(plain(QStringLiteral("#") + order.displayOrderNumber(), AppTypography::headingSmall()));
     top->addStretch(1);
     top->addWidget(plain(QStringLiteral("Collect ") + PriceText::format(grandTotalOf(order, settings)), AppTypography::priceSmall()));
     column->addLayout(top);
-    for (const std::optional<QString> &part : {order.customerName, order.customerPhone, order.deliveryAddress}) {
+    const QString name = order.customerName.value_or(QString()).trimmed();
+    if (!name.isEmpty()) column->addWidget(plain(name, AppTypography::bodySmall()));
+    for (const auto &[part, icon] : {std::pair{order.customerPhone, Icon::phone}, std::pair{order.deliveryAddress, Icon::place}}) {
         const QString text = part.value_or(QString()).trimmed();
-        if (!text.isEmpty()) column->addWidget(plain(text, AppTypography::bodySmall()));
+        if (text.isEmpty()) continue;
+        auto *line = new delivery::IconLine(icon, AppTypography::bodySmall());
+        line->setText(text);
+        column->addWidget(line);
     }
     column->addWidget(plain(itemsLine(order), AppTypography::bodySmall()));
     auto *links = new QHBoxLayout;
@@ -271,15 +282,17 @@ QWidget *OrdersTab::waitingCard(const WaiterOrder &order) {
     c->setObjectName(names::waitingCard(order.id));
     auto *column = static_cast<QVBoxLayout *>(c->layout());
     auto *top = new QHBoxLayout;
-    top->addWidget(plain(QStringLiteral("🧾 #") + order.displayOrderNumber(), AppTypography::headingSmall()));
+    top->addWidget(Icon::label(Icon::receiptLong, AppColors::neonGreen(), 24));
+    top->addWidget(plain(QStringLiteral("#") + order.displayOrderNumber(), AppTypography::headingSmall()));
     top->addStretch(1);
     const bool ready = order.status == OrderStatus::ready;
     top->addWidget(new Pill(ready ? QStringLiteral("READY") : QStringLiteral("COOKING"), ready ? QString() : QStringLiteral("warning")));
     column->addLayout(top);
     column->addWidget(plain(itemsCount(order.itemCount()), AppTypography::bodySmall()));
     const bool pin = !order.pickupPin.value_or(QString()).trimmed().isEmpty();
-    auto *claim = AppButton::primary(pin ? QStringLiteral("🔢  ENTER PICKUP PIN") : QStringLiteral("✓  CLAIM THIS ORDER"),
+    auto *claim = AppButton::primary(pin ? QStringLiteral("ENTER PICKUP PIN") : QStringLiteral("CLAIM THIS ORDER"),
                                      [this, order] { actions_.claimOrder(order); });
+    claim->setButtonIcon(Icon::icon(pin ? Icon::dialpad : Icon::check, Qt::white, 20));
     claim->setObjectName(names::kCardClaim);
     claim->setFillWidth();
     column->addWidget(claim);
@@ -370,9 +383,7 @@ void EarningsTab::refresh() {
 ProfileTab::ProfileTab(state::ProviderContainer &container, TabActions actions) : actions_(std::move(actions)) {
     QVBoxLayout *list = scrollingColumn(this);
     QVBoxLayout *column = pageIn(list, &page_);
-    QLabel *icon = plain(QStringLiteral("🛵"), AppTypography::headingLarge());
-    icon->setAlignment(Qt::AlignCenter);
-    column->addWidget(icon);
+    column->addWidget(Icon::label(Icon::deliveryDining, AppColors::neonGreen(), 48), 0, Qt::AlignHCenter);
     name_ = plain(QString(), AppTypography::headingSmall());
     name_->setAlignment(Qt::AlignCenter);
     column->addWidget(name_);

@@ -12,10 +12,10 @@
 
 namespace features::rider {
 
-SwipeToConfirm::SwipeToConfirm(QString label, QString knobIcon, QColor color, Action action, QWidget *parent)
+SwipeToConfirm::SwipeToConfirm(QString label, Icon::Name knobIcon, QColor color, Action action, QWidget *parent)
     : QWidget(parent),
       label_(std::move(label)),
-      icon_(std::move(knobIcon)),
+      icon_(knobIcon),
       color_(std::move(color)),
       action_(std::move(action)),
       animation_(new QPropertyAnimation(this, "offset", this)) {
@@ -68,7 +68,12 @@ void SwipeToConfirm::paintEvent(QPaintEvent *) {
     p.setBrush(color_);
     p.drawEllipse(knob);
     p.setPen(Qt::white);
-    p.drawText(knob, Qt::AlignCenter, busy_ ? QStringLiteral("…") : icon_);
+    if (busy_) {
+        p.drawText(knob, Qt::AlignCenter, QStringLiteral("…"));
+        return;
+    }
+    p.setFont(Icon::font(int(kKnob * 0.5)));
+    p.drawText(knob, Qt::AlignCenter, Icon::glyph(icon_));
 }
 
 void SwipeToConfirm::mousePressEvent(QMouseEvent *event) {

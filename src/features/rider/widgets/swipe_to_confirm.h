@@ -4,6 +4,8 @@
 // the travel or more it confirms: the knob shows a spinner and takes no drags while the action
 // runs, then springs back; below that it springs back at once. A failing action is logged.
 
+#include "core/theme/icon.h"
+
 #include <QColor>
 #include <QCoroTask>
 #include <QWidget>
@@ -19,7 +21,7 @@ class SwipeToConfirm : public QWidget {
     Q_PROPERTY(double offset READ offset WRITE setOffset)
 public:
     using Action = std::function<QCoro::Task<>()>;
-    SwipeToConfirm(QString label, QString knobIcon, QColor color, Action action, QWidget *parent = nullptr);
+    SwipeToConfirm(QString label, Icon::Name knobIcon, QColor color, Action action, QWidget *parent = nullptr);
 
     double offset() const { return offset_; }
     void setOffset(double offset);
@@ -37,7 +39,7 @@ private:
     void confirm();
 
     QString label_;
-    QString icon_;
+    Icon::Name icon_;
     QColor color_;
     Action action_;
     double offset_ = 0;

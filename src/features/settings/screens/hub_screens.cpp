@@ -21,8 +21,10 @@ using namespace features::settings;
 // Answers without a cloud: not the founder, nothing uploaded, and a deletion that waits.
 std::shared_ptr<const HubServices> pictureServices() {
     auto s = std::make_shared<HubServices>(deviceHubServices());
-    s->isFounder = []() -> QCoro::Task<bool> { co_return false; };
-    s->claimFounder = []() -> QCoro::Task<bool> { co_return false; };
+    s->isFounder = []() -> QCoro::Task<utils::Result<bool>> { co_return false; };
+    s->claimFounder = []() -> QCoro::Task<utils::Result<>> {
+        co_return utils::Failure{QStringLiteral("This account is not the founder."), QStringLiteral("pictures")};
+    };
     s->logout = []() -> QCoro::Task<> { co_return; };
     s->supportAddress = QStringLiteral("support@zerbano.app");
     return s;

@@ -48,8 +48,8 @@ void registerKitchenSettingsScreens(screens::Registry &registry) {
                                 .build = [](screens::Context &) { return new DeliverySettingsScreen; }});
     registry.add(screens::Entry{.name = QStringLiteral("settings.deliveryLocated"), .build = [](screens::Context &c) {
                                     SettingsNotifier &settings = c.restaurant.container().notifier(settingsProvider);
-                                    QCoro::waitFor(settings.setRestaurantLocation(12.9715987, 77.594566));
-                                    QCoro::waitFor(settings.setDeliveryCharges(30, 40, 3, 10));
+                                    (void)QCoro::waitFor(settings.setRestaurantLocation(12.9715987, 77.594566));
+                                    (void)QCoro::waitFor(settings.setDeliveryCharges(30, 40, 3, 10));
                                     return new DeliverySettingsScreen;
                                 }});
     registry.add(screens::Entry{.name = QStringLiteral("settings.whatsappReports"),

@@ -44,7 +44,7 @@ void clickOn(QWidget *screen, const char *name) {
 }
 
 void withVoidPin(FixtureRestaurant &r, std::optional<QString> pin) {
-    QCoro::waitFor(r.container().notifier(settingsProvider).setVoidPin(std::move(pin)));
+    (void)QCoro::waitFor(r.container().notifier(settingsProvider).setVoidPin(std::move(pin)));
 }
 
 }  // namespace
@@ -52,7 +52,7 @@ void withVoidPin(FixtureRestaurant &r, std::optional<QString> pin) {
 // Counters on the fixture restaurant's cloud: claims on counters 1 and 3.
 void withCounters(FixtureRestaurant &r, int64_t count) {
     auto &notifier = r.container().notifier(settingsProvider);
-    QCoro::waitFor(notifier.setBillingCounters(count));
+    (void)QCoro::waitFor(notifier.setBillingCounters(count));
 }
 
 screens::Entry billSettings(const QString &name, int64_t counters, const char *role = nullptr) {
@@ -157,7 +157,7 @@ void registerSettingsScreens(screens::Registry &registry) {
     registerKitchenSettingsScreens(registry);
     registry.add(page(QStringLiteral("settings.paymentMethods"), [](screens::Context &c) {
         auto &notifier = c.restaurant.container().notifier(settingsProvider);
-        for (const char *name : {"Bank Transfer", "Cheque"}) QCoro::waitFor(notifier.addPaymentMethod(QString::fromLatin1(name)));
+        for (const char *name : {"Bank Transfer", "Cheque"}) (void)QCoro::waitFor(notifier.addPaymentMethod(QString::fromLatin1(name)));
         return new PaymentMethodsScreen;
     }));
     auto refused = page(QStringLiteral("settings.paymentMethodsRefused"), [](screens::Context &) {
@@ -193,7 +193,7 @@ void registerSettingsScreens(screens::Registry &registry) {
         // Sunday closed, Friday late.
         const QStringList hours = {"09:00-22:00", "09:00-22:00", "09:00-22:00", "09:00-22:00",
                                    "09:00-23:30", "10:00-23:30", "closed"};
-        QCoro::waitFor(c.restaurant.container().notifier(settingsProvider).setBusinessHours(hours));
+        (void)QCoro::waitFor(c.restaurant.container().notifier(settingsProvider).setBusinessHours(hours));
         return new BusinessHoursScreen;
     }));
 }

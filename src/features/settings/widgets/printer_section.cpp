@@ -8,7 +8,6 @@
 #include "core/widgets/app_card.h"
 #include "core/widgets/chips.h"
 #include "core/widgets/dialogs.h"
-#include "core/widgets/layout_clear.h"
 #include "core/widgets/spinner.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
@@ -136,6 +135,8 @@ PrinterSection::PrinterSection(QWidget *parent)
     setObjectName(QStringLiteral("printerSection"));
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(12);
+    parts_ = std::make_unique<widgets::KeyedRows<QString, QStringList>>(
+        column_, [this](const QStringList &shows) { return part(shows); });
     // The card's own id is asked once per showing of the page.
     auto naming = watcher_->read(counterServicesProvider).deviceId();
     widgets::whenDone(this, QStringLiteral("Printer"), std::move(naming), [this](QString id) {
@@ -145,111 +146,189 @@ PrinterSection::PrinterSection(QWidget *parent)
     watcher_->rebuild();
 }
 
-void PrinterSection::store(QCoro::Task<bool> task) {
+PrinterSection::~PrinterSection() = default;
+
+void PrinterSection::store(QCoro::Task<utils::Result<>> task) {
     // A refused store of this device's own printing choices says so; the control keeps its new
     // position, which the record in memory already holds.
-    widgets::whenDone(this, QStringLiteral("Printer"), std::move(task), [this](bool stored) {
-        if (!stored) showToast(this, QStringLiteral("Could not save"), false);
+    widgets::whenDone(this, QStringLiteral("Printer"), std::move(task), [this](const utils::Result<> &stored) {
+        if (!stored) showToast(this, stored.message(), false);
     });
 }
+
+namespace {
+
+QString flagText(bool on) {
+    return on ? QStringLiteral("1") : QString();
+}
+
+// The device's printing switches: title, help, object name, the stored value and its setter.
+struct Switch {
+    const char *title, *help, *name;
+    bool RestaurantSettings::*value;
+    QCoro::Task<utils::Result<>> (SettingsNotifier::*setter)(bool);
+};
+const Switch kSwitches[] = {
+    {"Compatible printer mode",
+     "Turn ON if your printer connects but prints nothing (common on 2-inch / older printers).", "printer.compat",
+     &RestaurantSettings::compatPrintMode, &SettingsNotifier::setCompatPrintMode},
+    {"Beep on KOT", "The printer buzzes when a kitchen ticket prints. Test it first — not every printer has a buzzer.",
+     "printer.kotBeep", &RestaurantSettings::kotBeep, &SettingsNotifier::setKotBeep},
+    {"Auto-print KOT from this device",
+     "Getting every kitchen ticket TWICE? Two devices are printing to the same printer — turn this off on one of "
+     "them. SEND KOT still prints from here either way.",
+     "printer.autoKot", &RestaurantSettings::kotAutoPrintHere, &SettingsNotifier::setKotAutoPrintHere},
+};
+
+}  // namespace
 
 void PrinterSection::refresh() {
     const PrinterState &state = watcher_->watch(printerServiceProvider);
     const auto &settings = watcher_->watch(settingsProvider);
-    clearLayout(column_);
+    state_ = &state;
 
-    column_->addWidget(statusCard(state));
+    // The section's parts with the texts they show; a part is made again only when they changed,
+    // the paper chips and the switches are set in place.
+    std::vector<std::pair<QString, QStringList>> parts;
+    auto add = [&parts](const QString &kind, QStringList shows = {}) {
+        shows.prepend(kind);
+        parts.push_back({kind, std::move(shows)});
+    };
+    add(QStringLiteral("status"), {QString::number(int(state.status)), state.deviceName.value_or(QString()),
+                                   state.deviceAddress.value_or(QString()), state.errorMessage.value_or(QString()),
+                                   state.connectedCounters.join(QLatin1Char(','))});
+    add(QStringLiteral("usb"), {selectedSystemPrinter(*settings).value_or(QString())});
+    add(QStringLiteral("paper"));
+    for (int i = 0; i < int(std::size(kSwitches)); ++i) add(QStringLiteral("switch.%1").arg(i));
+    const KotDeviceView kot = kotDeviceView(settings->kotPrinterDeviceId, ownId_);
+    add(QStringLiteral("kotDevice"), {kot.text, QString::number(int(kot.kind)), flagText(ownId_.has_value()),
+                                      flagText(kot.useEnabled), flagText(kot.clearShown)});
+    int placed = 0;
+    QStringList firstRow;
+    for (const PrinterActionTile &tile : printerActionTiles(state.status)) {
+        if (!tile.shown) continue;
+        const QStringList shows{QString::number(int(tile.id)), tile.label, flagText(tile.enabled), flagText(tile.busy)};
+        if (placed++ < 3) {
+            firstRow += shows;
+            if (placed == 3) add(QStringLiteral("actions"), firstRow);
+        } else {
+            add(QStringLiteral("action.%1").arg(int(tile.id)), shows);
+        }
+    }
+    if (state.status == PrinterConnectionStatus::scanning || !state.discoveredDevices.isEmpty()) {
+        QStringList devices{flagText(state.status == PrinterConnectionStatus::connecting)};
+        for (const LeScanResult &found : state.discoveredDevices) devices << found.name;
+        add(QStringLiteral("devices"), devices);
+    }
+    if (state.status == PrinterConnectionStatus::error && state.errorMessage && !state.errorMessage->isEmpty())
+        add(QStringLiteral("error"), {*state.errorMessage});
+    parts_->sync(parts);
+    state_ = nullptr;
 
-    // Installed printers.
-    const std::optional<QString> selected = selectedSystemPrinter(*settings);
+    for (auto &[width, chip] : paperChips_) chip->setChecked(settings->paperWidth == width);
+    for (int i = 0; i < int(switches_.size()); ++i) switches_[size_t(i)]->setChecked((*settings).*kSwitches[i].value);
+}
+
+QWidget *PrinterSection::part(const QStringList &shows) {
+    const QString &kind = shows.value(0);
+    if (kind == QLatin1String("status")) return statusCard(*state_);
+    if (kind == QLatin1String("usb")) return usbCard(shows.value(1));
+    if (kind == QLatin1String("paper")) return paperCard();
+    if (kind.startsWith(QLatin1String("switch."))) return switchCard(kind.mid(7).toInt());
+    if (kind == QLatin1String("kotDevice")) return kotDeviceCard(shows);
+    if (kind == QLatin1String("actions") || kind.startsWith(QLatin1String("action."))) return actionTiles(shows.mid(1));
+    if (kind == QLatin1String("devices")) return devicesCard(*state_);
+    auto *error = new AppCard(nullptr, 12);
+    error->setObjectName(QStringLiteral("printer.error"));
+    QColor tint = AppColors::error();
+    tint.setAlpha(24);
+    error->setColors(AppColors::error(), tint);
+    QLabel *message = styledLabel(shows.value(1), AppTypography::bodySmall());
+    message->setProperty("tone", QStringLiteral("error"));
+    message->setWordWrap(true);
+    error->layout()->addWidget(message);
+    return error;
+}
+
+QWidget *PrinterSection::usbCard(const QString &selected) {
     AppCard *usb = titledCard(
         QStringLiteral("USB / Installed Printer"),
-        selected ? QStringLiteral("Selected: %1").arg(*selected)
-                 : QStringLiteral("Choose a printer installed on this PC. A USB thermal printer installed as \"Generic / "
-                                  "Text Only\" works best."));
+        !selected.isEmpty()
+            ? QStringLiteral("Selected: %1").arg(selected)
+            : QStringLiteral("Choose a printer installed on this PC. A USB thermal printer installed as \"Generic / "
+                             "Text Only\" works best."));
     auto *usbRow = new QHBoxLayout;
-    auto *choose = AppButton::primary(selected ? QStringLiteral("Change") : QStringLiteral("Choose printer"),
+    auto *choose = AppButton::primary(!selected.isEmpty() ? QStringLiteral("Change") : QStringLiteral("Choose printer"),
                                       [this] { chooseSystemPrinter(); });
     choose->setObjectName(QStringLiteral("printer.usb.choose"));
     usbRow->addWidget(choose);
-    if (selected) {
-        auto *test = AppButton::outlined(QStringLiteral("Test print"), [this, name = *selected] { testPrintTo(name); });
+    if (!selected.isEmpty()) {
+        auto *test = AppButton::outlined(QStringLiteral("Test print"), [this, selected] { testPrintTo(selected); });
         test->setObjectName(QStringLiteral("printer.usb.test"));
         usbRow->addWidget(test);
     }
     usbRow->addStretch(1);
     static_cast<QVBoxLayout *>(usb->layout())->addLayout(usbRow);
-    column_->addWidget(usb);
+    return usb;
+}
 
-    // Paper width.
+QWidget *PrinterSection::paperCard() {
     AppCard *paper = titledCard(QStringLiteral("Paper Width"), QString());
     auto *paperRow = new QHBoxLayout;
+    paperChips_.clear();
     for (const int width : {80, 58}) {
         auto *chip = new Chip(QStringLiteral("%1mm\n%2").arg(width).arg(width == 80 ? QStringLiteral("Standard")
                                                                                      : QStringLiteral("Compact")));
         chip->setObjectName(QStringLiteral("printer.paper.%1").arg(width));
-        chip->setChecked(settings->paperWidth == width);
         connect(chip, &QPushButton::clicked, this, [this, width] {
             store(watcher_->notifier(settingsProvider).updatePaperWidth(width));
             watcher_->rebuild();
         });
         paperRow->addWidget(chip, 1);
+        paperChips_.push_back({width, chip});
     }
     static_cast<QVBoxLayout *>(paper->layout())->addLayout(paperRow);
-    column_->addWidget(paper);
+    return paper;
+}
 
-    // The device's printing switches.
-    struct Switch {
-        const char *title, *help, *name;
-        bool on;
-        QCoro::Task<bool> (SettingsNotifier::*setter)(bool);
-    } switches[] = {
-        {"Compatible printer mode",
-         "Turn ON if your printer connects but prints nothing (common on 2-inch / older printers).", "printer.compat",
-         settings->compatPrintMode, &SettingsNotifier::setCompatPrintMode},
-        {"Beep on KOT",
-         "The printer buzzes when a kitchen ticket prints. Test it first — not every printer has a buzzer.",
-         "printer.kotBeep", settings->kotBeep, &SettingsNotifier::setKotBeep},
-        {"Auto-print KOT from this device",
-         "Getting every kitchen ticket TWICE? Two devices are printing to the same printer — turn this off on one of "
-         "them. SEND KOT still prints from here either way.",
-         "printer.autoKot", settings->kotAutoPrintHere, &SettingsNotifier::setKotAutoPrintHere},
-    };
-    for (const Switch &s : switches) {
-        auto *card = new AppCard;
-        const SwitchRow row = switchRow(QString::fromUtf8(s.title), QString::fromUtf8(s.help), QString::fromLatin1(s.name));
-        row.toggle->setChecked(s.on);
-        connect(row.toggle, &QAbstractButton::clicked, this, [this, setter = s.setter](bool on) {
-            store((watcher_->notifier(settingsProvider).*setter)(on));
-        });
-        card->layout()->addWidget(row.row);
-        if (s.setter == &SettingsNotifier::setKotBeep) {
-            auto *beep = AppButton::outlined(QStringLiteral("TEST BEEP"), [this] { testBeep(); });
-            beep->setObjectName(QStringLiteral("printer.testBeep"));
-            beep->setFillWidth();
-            card->layout()->addWidget(beep);
-        }
-        column_->addWidget(card);
+QWidget *PrinterSection::switchCard(int index) {
+    const Switch &s = kSwitches[index];
+    auto *card = new AppCard;
+    const SwitchRow row = switchRow(QString::fromUtf8(s.title), QString::fromUtf8(s.help), QString::fromLatin1(s.name));
+    connect(row.toggle, &QAbstractButton::clicked, this,
+            [this, setter = s.setter](bool on) { store((watcher_->notifier(settingsProvider).*setter)(on)); });
+    card->layout()->addWidget(row.row);
+    if (s.setter == &SettingsNotifier::setKotBeep) {
+        auto *beep = AppButton::outlined(QStringLiteral("TEST BEEP"), [this] { testBeep(); });
+        beep->setObjectName(QStringLiteral("printer.testBeep"));
+        beep->setFillWidth();
+        card->layout()->addWidget(beep);
     }
+    if (switches_.size() <= size_t(index)) switches_.resize(size_t(index) + 1);
+    switches_[size_t(index)] = row.toggle;
+    return card;
+}
 
+QWidget *PrinterSection::kotDeviceCard(const QStringList &shows) {
     // Who prints the shop's kitchen tickets.
-    const KotDeviceView kot = kotDeviceView(settings->kotPrinterDeviceId, ownId_);
+    const auto kind = KotDeviceView::Case(shows.value(2).toInt());
+    const bool known = !shows.value(3).isEmpty();
     AppCard *kotCard = titledCard(QStringLiteral("Kitchen ticket printer device"), QString());
-    QLabel *kotText = styledLabel(kot.text, AppTypography::bodySmall());
+    QLabel *kotText = styledLabel(shows.value(1), AppTypography::bodySmall());
     kotText->setObjectName(QStringLiteral("printer.kotDevice.text"));
     kotText->setWordWrap(true);
-    kotText->setProperty("tone", kot.kind == KotDeviceView::Case::thisDevice ? QStringLiteral("accent")
-                                 : kot.kind == KotDeviceView::Case::another && ownId_ ? QStringLiteral("warning")
-                                                                                      : QStringLiteral("secondary"));
+    kotText->setProperty("tone", kind == KotDeviceView::Case::thisDevice          ? QStringLiteral("accent")
+                                 : kind == KotDeviceView::Case::another && known ? QStringLiteral("warning")
+                                                                                 : QStringLiteral("secondary"));
     kotCard->layout()->addWidget(kotText);
     auto *kotRow = new QHBoxLayout;
     auto *use = AppButton::outlined(QStringLiteral("USE THIS DEVICE"), [this] {
         if (ownId_) setKotDevice(*ownId_);
     });
     use->setObjectName(QStringLiteral("printer.kotDevice.use"));
-    use->setEnabled(kot.useEnabled);
+    use->setEnabled(!shows.value(4).isEmpty());
     kotRow->addWidget(use);
-    if (kot.clearShown) {
+    if (!shows.value(5).isEmpty()) {
         auto *clear = AppButton::outlined(QStringLiteral("Clear"), [this] { setKotDevice(QString()); });
         clear->setObjectName(QStringLiteral("printer.kotDevice.clear"));
         clear->setColor(AppColors::textSecondary());
@@ -257,60 +336,55 @@ void PrinterSection::refresh() {
     }
     kotRow->addStretch(1);
     static_cast<QVBoxLayout *>(kotCard->layout())->addLayout(kotRow);
-    column_->addWidget(kotCard);
+    return kotCard;
+}
 
-    // The action tiles: the first three side by side, the others one per line.
-    auto *firstRow = new QHBoxLayout;
-    int placed = 0;
-    for (const PrinterActionTile &tile : printerActionTiles(state.status)) {
-        if (!tile.shown) continue;
-        auto *button = AppButton::outlined(tile.label, [this, id = int(tile.id)] { action(id); });
-        button->setObjectName(QStringLiteral("printer.action.%1").arg(QLatin1String(tileName(tile.id))));
-        button->setColor(tileColor(tile.id));
-        button->setEnabled(tile.enabled);
-        button->setLoading(tile.busy);
+QWidget *PrinterSection::actionTiles(const QStringList &tiles) {
+    // The first three side by side, sharing the width whatever their labels need; the others one
+    // per line. Four texts a tile: its id, label, enabled and busy.
+    const bool row = tiles.size() > 4;
+    auto *box = row ? new QWidget : nullptr;
+    auto *line = row ? new QHBoxLayout(box) : nullptr;
+    if (line) {
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(column_->spacing());
+    }
+    AppButton *last = nullptr;
+    for (qsizetype i = 0; i + 4 <= tiles.size(); i += 4) {
+        const auto id = PrinterActionTile::Id(tiles[i].toInt());
+        auto *button = AppButton::outlined(tiles[i + 1], [this, id = int(id)] { action(id); });
+        button->setObjectName(QStringLiteral("printer.action.%1").arg(QLatin1String(tileName(id))));
+        button->setColor(tileColor(id));
+        button->setEnabled(!tiles[i + 2].isEmpty());
+        button->setLoading(!tiles[i + 3].isEmpty());
         button->setFillWidth();
-        if (placed++ < 3) {
-            // Three side by side share the width whatever their labels need.
+        if (line) {
             button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-            firstRow->addWidget(button, 1);
-            if (placed == 3) column_->addLayout(firstRow);
-        } else {
-            column_->addWidget(button);
+            line->addWidget(button, 1);
         }
+        last = button;
     }
+    return box ? box : last;
+}
 
+QWidget *PrinterSection::devicesCard(const PrinterState &state) {
     // The scan list (this system's scan ends in an error at once, so it shows only while scanning).
-    if (state.status == PrinterConnectionStatus::scanning || !state.discoveredDevices.isEmpty()) {
-        AppCard *devices = titledCard(QStringLiteral("Available Devices"), QString());
-        if (state.discoveredDevices.isEmpty()) {
-            devices->layout()->addWidget(helpText(QStringLiteral("Searching for printers...")));
-            devices->layout()->addWidget(helpText(QStringLiteral("Make sure printer is turned on")));
-        }
-        const bool connecting = state.status == PrinterConnectionStatus::connecting;
-        for (qsizetype i = 0; i < state.discoveredDevices.size(); ++i) {
-            const LeScanResult &found = state.discoveredDevices[i];
-            auto *row = AppButton::outlined(found.name);
-            row->setObjectName(QStringLiteral("printer.device.%1").arg(i));
-            row->setFillWidth();
-            row->setLoading(connecting);
-            row->setAction([this, device = found.device] { connectScanned(device); });
-            devices->layout()->addWidget(row);
-        }
-        column_->addWidget(devices);
+    AppCard *devices = titledCard(QStringLiteral("Available Devices"), QString());
+    if (state.discoveredDevices.isEmpty()) {
+        devices->layout()->addWidget(helpText(QStringLiteral("Searching for printers...")));
+        devices->layout()->addWidget(helpText(QStringLiteral("Make sure printer is turned on")));
     }
-    if (state.status == PrinterConnectionStatus::error && state.errorMessage && !state.errorMessage->isEmpty()) {
-        auto *error = new AppCard(nullptr, 12);
-        error->setObjectName(QStringLiteral("printer.error"));
-        QColor tint = AppColors::error();
-        tint.setAlpha(24);
-        error->setColors(AppColors::error(), tint);
-        QLabel *message = styledLabel(*state.errorMessage, AppTypography::bodySmall());
-        message->setProperty("tone", QStringLiteral("error"));
-        message->setWordWrap(true);
-        error->layout()->addWidget(message);
-        column_->addWidget(error);
+    const bool connecting = state.status == PrinterConnectionStatus::connecting;
+    for (qsizetype i = 0; i < state.discoveredDevices.size(); ++i) {
+        const LeScanResult &found = state.discoveredDevices[i];
+        auto *row = AppButton::outlined(found.name);
+        row->setObjectName(QStringLiteral("printer.device.%1").arg(i));
+        row->setFillWidth();
+        row->setLoading(connecting);
+        row->setAction([this, device = found.device] { connectScanned(device); });
+        devices->layout()->addWidget(row);
     }
+    return devices;
 }
 
 void PrinterSection::chooseSystemPrinter() {
@@ -368,7 +442,7 @@ void PrinterSection::testBeep() {
 void PrinterSection::setKotDevice(const QString &id) {
     widgets::start(this, QStringLiteral("Printer"), [this, id]() -> QCoro::Task<> {
         auto storing = watcher_->notifier(settingsProvider).setKotPrinterDeviceId(id);
-        const bool saved = co_await widgets::bound(this, std::move(storing));
+        const bool saved = (co_await widgets::bound(this, std::move(storing))).ok();
         if (!saved)
             showSnack(this, QStringLiteral("Could not save — check your connection."));
         else

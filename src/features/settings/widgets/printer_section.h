@@ -1,12 +1,21 @@
 #pragma once
 
+#include "core/utils/result.h"
+#include "core/widgets/keyed_rows.h"
+
 #include <QCoroTask>
+#include <QStringList>
 #include <QWidget>
 
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
+class Chip;
 class LePrinterDevice;
+class QAbstractButton;
+struct PrinterState;
 class QVBoxLayout;
 namespace state {
 class ProviderWatcher;
@@ -25,9 +34,18 @@ class PrinterSection : public QWidget {
     Q_OBJECT
 public:
     explicit PrinterSection(QWidget *parent = nullptr);
+    ~PrinterSection() override;
 
 private:
     void refresh();
+    // A part of the column from its texts, the kind first; the parts and their makers.
+    QWidget *part(const QStringList &shows);
+    QWidget *usbCard(const QString &selected);
+    QWidget *paperCard();
+    QWidget *switchCard(int index);
+    QWidget *kotDeviceCard(const QStringList &shows);
+    QWidget *actionTiles(const QStringList &tiles);
+    QWidget *devicesCard(const PrinterState &state);
     void chooseSystemPrinter();
     void testPrintTo(const QString &name);
     void testPage();
@@ -35,10 +53,14 @@ private:
     void setKotDevice(const QString &id);
     void action(int id);
     void connectScanned(std::shared_ptr<LePrinterDevice> device);
-    void store(QCoro::Task<bool> task);
+    void store(QCoro::Task<utils::Result<>> task);
 
     state::ProviderWatcher *watcher_;
     QVBoxLayout *column_;
+    std::unique_ptr<widgets::KeyedRows<QString, QStringList>> parts_;
+    const PrinterState *state_ = nullptr;  // while the parts are made
+    std::vector<std::pair<int, Chip *>> paperChips_;
+    std::vector<QAbstractButton *> switches_;
     std::optional<QString> ownId_;
 };
 

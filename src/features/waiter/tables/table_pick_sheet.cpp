@@ -57,6 +57,9 @@ TablePickSheet::TablePickSheet(QString title, QString subtitle, TablePickOptions
     list_ = new QVBoxLayout(body);
     list_->setContentsMargins(0, 0, 0, 0);
     list_->setSpacing(8);
+    list_->addStretch(1);
+    sections_ = std::make_unique<widgets::KeyedRows<QString, QStringList>>(
+        list_, [this](const QStringList &tiles) { return section(tiles); });
     QVBoxLayout *layout = sheetFrame(this, title, subtitle, body);
     if (options_.multi) {
         merge_ = AppButton::primary(mergeButtonText(0), [this] {
@@ -74,35 +77,56 @@ TablePickSheet::TablePickSheet(QString title, QString subtitle, TablePickOptions
     watcher_->rebuild();
 }
 
+TablePickSheet::~TablePickSheet() = default;
+
 void TablePickSheet::refresh() {
     const auto &zones = watcher_->watch(zonesProvider);
     const auto &tables = watcher_->watch(tablesProvider);
-    clearLayout(list_);
-    for (const TablePickSection &section : tablePickSections(zones, tables, options_, chosen_)) {
-        QLabel *heading = styledLabel(section.heading, AppTypography::label());
-        heading->setProperty("tone", QStringLiteral("secondary"));
-        list_->addWidget(heading);
-        auto *grid = new QWidget;
-        auto *flow = new FlowLayout(grid, 8, 8);
-        for (const TablePickTile &t : section.tiles) {
-            auto *tile = new FloorTile(QStringLiteral("T%1").arg(t.number), t.caption);
-            tile->setObjectName(names::pickTable(t.number));
-            tile->setFixedSize(kTileSize);
-            tile->setLook(t.selected ? FloorTile::Look::selected
-                                     : (t.occupied ? FloorTile::Look::amber : FloorTile::Look::plain));
-            tile->setDimmed(!t.enabled);
-            tile->setEnabled(t.enabled);
-            const int64_t number = t.number;
-            connect(tile, &QAbstractButton::clicked, this, [this, number] { tap(number); });
-            flow->addWidget(tile);
-        }
-        list_->addWidget(grid);
+    const std::vector<TablePickSection> sections = tablePickSections(zones, tables, options_, chosen_);
+    // A section per zone, made again only when its tables or their captions change; a tap or a
+    // seat taken elsewhere sets the tiles' looks in place.
+    std::vector<std::pair<QString, QStringList>> shown;
+    for (const TablePickSection &section : sections) {
+        QStringList tiles{section.heading};
+        for (const TablePickTile &t : section.tiles) tiles << QString::number(t.number) << t.caption;
+        shown.push_back({section.heading, tiles});
     }
-    list_->addStretch(1);
+    sections_->sync(shown);
+    for (const TablePickSection &section : sections)
+        for (const TablePickTile &t : section.tiles)
+            if (FloorTile *tile = tiles_.value(t.number)) {
+                tile->setLook(t.selected ? FloorTile::Look::selected
+                                         : (t.occupied ? FloorTile::Look::amber : FloorTile::Look::plain));
+                tile->setDimmed(!t.enabled);
+                tile->setEnabled(t.enabled);
+            }
     if (merge_) {
         merge_->setLabel(mergeButtonText(chosen_.size()));
         merge_->setEnabled(!chosen_.empty());
     }
+}
+
+QWidget *TablePickSheet::section(const QStringList &tiles) {
+    auto *box = new QWidget;
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(list_->spacing());
+    QLabel *heading = styledLabel(tiles.value(0), AppTypography::label());
+    heading->setProperty("tone", QStringLiteral("secondary"));
+    column->addWidget(heading);
+    auto *grid = new QWidget;
+    auto *flow = new FlowLayout(grid, 8, 8);
+    for (qsizetype i = 1; i + 1 < tiles.size(); i += 2) {
+        const int64_t number = tiles[i].toLongLong();
+        auto *tile = new FloorTile(QStringLiteral("T%1").arg(number), tiles[i + 1]);
+        tile->setObjectName(names::pickTable(number));
+        tile->setFixedSize(kTileSize);
+        connect(tile, &QAbstractButton::clicked, this, [this, number] { tap(number); });
+        flow->addWidget(tile);
+        tiles_.insert(number, tile);
+    }
+    column->addWidget(grid);
+    return box;
 }
 
 void TablePickSheet::tap(int64_t table) {

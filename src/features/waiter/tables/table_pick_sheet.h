@@ -3,11 +3,17 @@
 // The sheets that point at a table, then at a seat of it: the common step of every move and
 // merge. They follow the live floor while open, answer the choice and change nothing.
 
+#include "core/widgets/keyed_rows.h"
+#include "features/waiter/tables/floor_tile.h"
 #include "features/waiter/tables/pick_sheets_model.h"
 
 #include <QCoroTask>
+#include <QHash>
+#include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -25,15 +31,20 @@ class TablePickSheet : public QWidget {
     Q_OBJECT
 public:
     TablePickSheet(QString title, QString subtitle, TablePickOptions options, state::ProviderContainer &container);
+    ~TablePickSheet() override;
     const std::vector<int64_t> &chosen() const { return chosen_; }
 
 private:
     void refresh();
     void tap(int64_t table);
+    // A zone's heading and its tiles, from the heading then each table's number and caption.
+    QWidget *section(const QStringList &tiles);
 
     TablePickOptions options_;
     std::vector<int64_t> chosen_;
     QVBoxLayout *list_;
+    std::unique_ptr<widgets::KeyedRows<QString, QStringList>> sections_;
+    QHash<int64_t, QPointer<FloorTile>> tiles_;
     AppButton *merge_ = nullptr;
     state::ProviderWatcher *watcher_;
 };

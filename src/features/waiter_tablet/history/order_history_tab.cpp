@@ -8,7 +8,6 @@
 #include "core/theme/app_typography.h"
 #include "core/theme/icon.h"
 #include "core/widgets/app_button.h"
-#include "core/widgets/layout_clear.h"
 #include "core/widgets/spinner.h"
 #include "core/widgets/text_style.h"
 #include "features/settings/settings_notifier.h"
@@ -112,6 +111,9 @@ OrderHistoryTab::OrderHistoryTab(state::ProviderContainer &container, int64_t ta
     content_ = new QVBoxLayout(body);
     content_->setContentsMargins(0, 0, 0, 0);
     content_->setSpacing(10);
+    content_->addStretch(1);
+    contentParts_ = std::make_unique<widgets::KeyedRows<QString, Part>>(
+        content_, [this](const Part &part) { return makePart(part); });
     scroll->setWidget(body);
     page->addWidget(scroll, 1);
 
@@ -119,6 +121,8 @@ OrderHistoryTab::OrderHistoryTab(state::ProviderContainer &container, int64_t ta
     auto *totalsLayout = new QVBoxLayout(totalsCard);
     totals_ = new QVBoxLayout;
     totalsLayout->addLayout(totals_);
+    totalRows_ = std::make_unique<widgets::KeyedRows<QString, std::pair<QString, QString>>>(
+        totals_, [this](const std::pair<QString, QString> &row) { return totalLine(row.first, row.second); });
     auto *actions = new QHBoxLayout;
     AppButton *addMore = withIcon(AppButton::primary(QStringLiteral("ADD MORE"),
                                                      [this] {
@@ -138,6 +142,8 @@ OrderHistoryTab::OrderHistoryTab(state::ProviderContainer &container, int64_t ta
     watcher_ = new state::ProviderWatcher(this, [this] { refresh(); }, container);
     watcher_->rebuild();
 }
+
+OrderHistoryTab::~OrderHistoryTab() = default;
 
 void OrderHistoryTab::setShowLive(bool live) {
     haptics::selectionClick();
@@ -171,10 +177,68 @@ void OrderHistoryTab::refresh() {
     historyToggle_->setChecked(!showLive_);
     liveToggle_->setChecked(showLive_);
 
-    clearLayout(content_);
+    // Each part of the list is drawn again only when what it shows changed, so a voice note
+    // playing in a live card keeps playing while the ages tick.
+    std::vector<std::pair<QString, Part>> parts;
+    auto add = [&parts](const QString &key, const QString &kind, int index = -1, QStringList shows = {}) {
+        parts.push_back({key, Part{kind, index, std::move(shows), std::nullopt}});
+    };
     if (value.isLoading() && all.empty()) {
-        content_->addWidget(new Spinner(24), 0, Qt::AlignHCenter);
+        add(QStringLiteral("spinner"), QStringLiteral("spinner"));
     } else if (shown.empty()) {
+        add(QStringLiteral("empty"), QStringLiteral("empty"), -1, {emptySeatLine(table_, seat_)});
+    } else if (!showLive_) {
+        merged_ = mergeByMenuItem(shown);
+        QStringList items;
+        for (const MergedItem &m : merged_)
+            items << m.item.displayName() << QString::number(m.quantity) << wholeAmount(region, m.item.price)
+                  << (m.item.isVeg ? QStringLiteral("veg") : QString());
+        add(QStringLiteral("items"), QStringLiteral("items"), -1, items);
+        add(QStringLiteral("timeline"), QStringLiteral("timeline"));
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            const WaiterOrder &o = shown[i];
+            add(QStringLiteral("tile.") + o.id, QStringLiteral("tile"), int(i),
+                {fmt::counted(o.itemCount(), QStringLiteral("item"), QStringLiteral("items")) + QStringLiteral(" · ") +
+                     wholeAmount(region, o.subtotal()),
+                 clockTime(o.createdAt, true), historyTileLabel(o.status)});
+        }
+    } else {
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            parts.push_back({QStringLiteral("live.") + shown[i].id,
+                             Part{QStringLiteral("live"), int(i), {}, shown[i]}});
+    }
+    contentParts_->sync(parts);
+    if (showLive_) {
+        const DateTime now = DateTime::now();
+        for (const WaiterOrder &o : shown)
+            if (QWidget *live = contentParts_->row(QStringLiteral("live.") + o.id))
+                if (auto *figures = live->findChild<QLabel *>(QStringLiteral("historyLive.figures")))
+                    figures->setText(liveFigures(o, now));
+    }
+
+    const SeatTotals totals = seatTotals(shown, table_, zone, settings, region);
+    std::vector<std::pair<QString, std::pair<QString, QString>>> lines;
+    for (const TotalsRow &row : totals.rows) lines.push_back({row.label, {row.label, row.amount}});
+    totalRows_->sync(lines);
+    viewBill_->setEnabled(!shown.empty());
+}
+
+QString OrderHistoryTab::liveFigures(const WaiterOrder &o, const DateTime &now) const {
+    return QStringLiteral("%1 · %2 · %3")
+        .arg(fmt::counted(o.itemCount(), QStringLiteral("item"), QStringLiteral("items")),
+             wholeAmount(region::current(), o.subtotal()), ageText(o.createdAt, now));
+}
+
+QWidget *OrderHistoryTab::makePart(const Part &part) {
+    const RegionConfig &region = region::current();
+    if (part.kind == QLatin1String("spinner")) {
+        auto *holder = new QWidget;
+        auto *row = new QHBoxLayout(holder);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->addWidget(new Spinner(24), 0, Qt::AlignHCenter);
+        return holder;
+    }
+    if (part.kind == QLatin1String("empty")) {
         auto *empty = new QWidget;
         empty->setObjectName(names::kHistoryEmpty);
         auto *e = new QVBoxLayout(empty);
@@ -182,22 +246,22 @@ void OrderHistoryTab::refresh() {
         QLabel *title = plain(QStringLiteral("No active session"), AppTypography::headingSmall());
         title->setAlignment(Qt::AlignCenter);
         e->addWidget(title);
-        QLabel *line = plain(emptySeatLine(table_, seat_), AppTypography::bodySmall());
+        QLabel *line = plain(part.shows.value(0), AppTypography::bodySmall());
         line->setAlignment(Qt::AlignCenter);
         line->setWordWrap(true);
         e->addWidget(line);
-        content_->addWidget(empty);
-    } else if (!showLive_) {
-        const std::vector<MergedItem> merged = mergeByMenuItem(shown);
+        return empty;
+    }
+    if (part.kind == QLatin1String("items")) {
         QFrame *itemsCard = card();
         auto *itemsLayout = new QVBoxLayout(itemsCard);
         auto *head = new QHBoxLayout;
         head->addWidget(plain(QStringLiteral("All Items"), AppTypography::label()));
         head->addStretch(1);
-        head->addWidget(plain(QStringLiteral("%1 item%2").arg(merged.size()).arg(merged.size() == 1 ? "" : "s"),
+        head->addWidget(plain(QStringLiteral("%1 item%2").arg(merged_.size()).arg(merged_.size() == 1 ? "" : "s"),
                               AppTypography::bodySmall()));
         itemsLayout->addLayout(head);
-        for (const MergedItem &m : merged) {
+        for (const MergedItem &m : merged_) {
             auto *row = new QHBoxLayout;
             // The veg mark: a green or red dot before the quantity.
             row->addWidget(Icon::label(Icon::circle, m.item.isVeg ? AppColors::neonGreen() : AppColors::error(), 12));
@@ -210,70 +274,60 @@ void OrderHistoryTab::refresh() {
             row->addWidget(plain(wholeAmount(region, m.item.price * double(m.quantity)), AppTypography::bodyMedium()));
             itemsLayout->addLayout(row);
         }
-        content_->addWidget(itemsCard);
-        content_->addWidget(plain(QStringLiteral("ORDER TIMELINE"), AppTypography::label()));
-        for (std::size_t i = 0; i < shown.size(); ++i) {
-            const WaiterOrder &o = shown[i];
-            QFrame *tile = card();
-            auto *row = new QHBoxLayout(tile);
-            row->addWidget(plain(QStringLiteral("#%1").arg(i + 1), AppTypography::headingSmall()));
-            auto *texts = new QVBoxLayout;
-            const QString items = fmt::counted(o.itemCount(), QStringLiteral("item"), QStringLiteral("items"));
-            texts->addWidget(plain(items + QStringLiteral(" · ") + wholeAmount(region, o.subtotal()),
-                                   AppTypography::bodyMedium()));
-            texts->addWidget(plain(clockTime(o.createdAt, true), AppTypography::bodySmall()));
-            row->addLayout(texts, 1);
-            row->addWidget(plain(historyTileLabel(o.status), AppTypography::label()));
-            content_->addWidget(tile);
-        }
-    } else {
-        const DateTime now = DateTime::now();
-        for (std::size_t i = 0; i < shown.size(); ++i) {
-            const WaiterOrder &o = shown[i];
-            QFrame *live = card();
-            auto *layout = new QVBoxLayout(live);
-            auto *top = new QHBoxLayout;
-            top->addWidget(plain(QStringLiteral("#%1").arg(i + 1), AppTypography::headingSmall()));
-            auto *texts = new QVBoxLayout;
-            QStringList names;
-            for (const WaiterOrderItem &item : o.items) names.push_back(item.displayName());
-            QLabel *lines = plain(names.join(QStringLiteral(" , ")), AppTypography::bodyMedium());
-            lines->setWordWrap(true);
-            texts->addWidget(lines);
-            texts->addWidget(plain(QStringLiteral("%1 · %2 · %3")
-                                       .arg(fmt::counted(o.itemCount(), QStringLiteral("item"), QStringLiteral("items")),
-                                            wholeAmount(region, o.subtotal()), ageText(o.createdAt, now)),
-                                   AppTypography::bodySmall()));
-            top->addLayout(texts, 1);
-            top->addWidget(plain(QStringLiteral("● LIVE"), AppTypography::label()));
-            layout->addLayout(top);
-            auto *stages = new StageCard;
-            stages->setStages(stageRows(o.status), stageProgress(o.status), historyProgressLabel(o.status));
-            layout->addWidget(stages);
-            if (const auto eta = historyEtaLabel(o.status))
-                layout->addWidget(iconLine(Icon::schedule, *eta, AppTypography::label(), AppColors::textPrimary()), 0,
-                                  Qt::AlignHCenter);
-            if (o.voiceRecordingUrl && !o.voiceRecordingUrl->isEmpty())
-                layout->addWidget(new waiter::VoiceNotePlayer(*o.voiceRecordingUrl, o.voiceRecordingDurationMs, false,
-                                                              QStringLiteral("waiter voice")));
-            content_->addWidget(live);
-        }
+        return itemsCard;
     }
-    content_->addStretch(1);
+    if (part.kind == QLatin1String("timeline")) return plain(QStringLiteral("ORDER TIMELINE"), AppTypography::label());
+    if (part.kind == QLatin1String("tile")) {
+        QFrame *tile = card();
+        auto *row = new QHBoxLayout(tile);
+        row->addWidget(plain(QStringLiteral("#%1").arg(part.index + 1), AppTypography::headingSmall()));
+        auto *texts = new QVBoxLayout;
+        texts->addWidget(plain(part.shows.value(0), AppTypography::bodyMedium()));
+        texts->addWidget(plain(part.shows.value(1), AppTypography::bodySmall()));
+        row->addLayout(texts, 1);
+        row->addWidget(plain(part.shows.value(2), AppTypography::label()));
+        return tile;
+    }
+    const WaiterOrder &o = *part.order;
+    QFrame *live = card();
+    auto *layout = new QVBoxLayout(live);
+    auto *top = new QHBoxLayout;
+    top->addWidget(plain(QStringLiteral("#%1").arg(part.index + 1), AppTypography::headingSmall()));
+    auto *texts = new QVBoxLayout;
+    QStringList names;
+    for (const WaiterOrderItem &item : o.items) names.push_back(item.displayName());
+    QLabel *lines = plain(names.join(QStringLiteral(" , ")), AppTypography::bodyMedium());
+    lines->setWordWrap(true);
+    texts->addWidget(lines);
+    QLabel *figures = plain(liveFigures(o, DateTime::now()), AppTypography::bodySmall());
+    figures->setObjectName(QStringLiteral("historyLive.figures"));
+    texts->addWidget(figures);
+    top->addLayout(texts, 1);
+    top->addWidget(plain(QStringLiteral("● LIVE"), AppTypography::label()));
+    layout->addLayout(top);
+    auto *stages = new StageCard;
+    stages->setStages(stageRows(o.status), stageProgress(o.status), historyProgressLabel(o.status));
+    layout->addWidget(stages);
+    if (const auto eta = historyEtaLabel(o.status))
+        layout->addWidget(iconLine(Icon::schedule, *eta, AppTypography::label(), AppColors::textPrimary()), 0,
+                          Qt::AlignHCenter);
+    if (o.voiceRecordingUrl && !o.voiceRecordingUrl->isEmpty())
+        layout->addWidget(new waiter::VoiceNotePlayer(*o.voiceRecordingUrl, o.voiceRecordingDurationMs, false,
+                                                      QStringLiteral("waiter voice")));
+    return live;
+}
 
-    clearLayout(totals_);
-    const SeatTotals totals = seatTotals(shown, table_, zone, settings, region);
-    for (const TotalsRow &row : totals.rows) {
-        auto *line = new QHBoxLayout;
-        const bool grand = row.label == QLatin1String("Grand Total");
-        line->addWidget(plain(row.label, grand ? AppTypography::headingSmall() : AppTypography::bodySmall()));
-        line->addStretch(1);
-        QLabel *amount = plain(row.amount, grand ? AppTypography::headingSmall() : AppTypography::bodySmall());
-        if (grand) amount->setObjectName(names::kHistoryGrandTotal);
-        line->addWidget(amount);
-        totals_->addLayout(line);
-    }
-    viewBill_->setEnabled(!shown.empty());
+QWidget *OrderHistoryTab::totalLine(const QString &label, const QString &amountText) {
+    auto *box = new QWidget;
+    auto *line = new QHBoxLayout(box);
+    line->setContentsMargins(0, 0, 0, 0);
+    const bool grand = label == QLatin1String("Grand Total");
+    line->addWidget(plain(label, grand ? AppTypography::headingSmall() : AppTypography::bodySmall()));
+    line->addStretch(1);
+    QLabel *amount = plain(amountText, grand ? AppTypography::headingSmall() : AppTypography::bodySmall());
+    if (grand) amount->setObjectName(names::kHistoryGrandTotal);
+    line->addWidget(amount);
+    return box;
 }
 
 void OrderHistoryTab::viewBill() {

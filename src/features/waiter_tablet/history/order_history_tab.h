@@ -1,8 +1,18 @@
 #pragma once
 
+#include "core/utils/date_time.h"
+#include "core/widgets/keyed_rows.h"
+#include "features/waiter_tablet/history/seat_history_model.h"
+#include "models/waiter_order.h"
+
+#include <QStringList>
 #include <QWidget>
 
 #include <cstdint>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 class AppButton;
 class QLabel;
@@ -21,6 +31,7 @@ class OrderHistoryTab : public QWidget {
     Q_OBJECT
 public:
     OrderHistoryTab(state::ProviderContainer &container, int64_t table, int64_t seat, QWidget *parent = nullptr);
+    ~OrderHistoryTab() override;
     bool showsLive() const { return showLive_; }
     void setShowLive(bool live);
 
@@ -29,8 +40,21 @@ signals:
     void addMoreRequested();
 
 private:
+    // A part of the list (a spinner, the empty note, the items card, an order's tile or live
+    // card) with what it shows; it is made again only when that changed.
+    struct Part {
+        QString kind;
+        int index = -1;  // the order's place, for tiles and live cards
+        QStringList shows;
+        std::optional<WaiterOrder> order;  // a live card's order
+        bool operator==(const Part &) const = default;
+    };
+
     void refresh();
     void viewBill();
+    QWidget *makePart(const Part &part);
+    QString liveFigures(const WaiterOrder &order, const DateTime &now) const;
+    static QWidget *totalLine(const QString &label, const QString &amount);
 
     int64_t table_;
     int64_t seat_;
@@ -43,6 +67,9 @@ private:
     QPushButton *liveToggle_;
     QVBoxLayout *content_;
     QVBoxLayout *totals_;
+    std::unique_ptr<widgets::KeyedRows<QString, Part>> contentParts_;
+    std::unique_ptr<widgets::KeyedRows<QString, std::pair<QString, QString>>> totalRows_;
+    std::vector<MergedItem> merged_;  // the items card's lines, while it is being made
     AppButton *viewBill_;
 };
 

@@ -45,6 +45,13 @@ public:
         rebuild();
     }
 
+    // The same order again leaves the card (and whether it is folded out) as it is.
+    void setOrder(const HistoryOrder &order) {
+        if (order == order_) return;
+        order_ = order;
+        rebuild();
+    }
+
 private:
     void rebuild() {
         while (QLayoutItem *item = layout_->takeAt(0)) {
@@ -157,17 +164,29 @@ void HistoryTab::refresh() {
     }
     const std::vector<HistoryOrder> &orders = watcher_->watch(filteredHistoryProvider);
     body_->setCurrentIndex(orders.empty() ? 1 : 0);
-    while (QLayoutItem *item = grid_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    // A card per order, kept across refreshes and widths: the grid only places them again.
+    while (grid_->count() > 0) delete grid_->takeAt(0);
+    for (int row = 0; row < grid_->rowCount(); ++row) grid_->setRowStretch(row, 0);
     const int width = scroll_->viewport()->width();
     const int columns = width >= 1024 ? 3 : width >= 640 ? 2 : 1;
+    QHash<QString, QFrame *> kept;
     for (std::size_t i = 0; i < orders.size(); ++i) {
-        auto *card = new HistoryCard(orders[i]);
-        if (columns > 1) card->setFixedHeight(220);
+        auto *card = static_cast<HistoryCard *>(cards_.take(orders[i].orderId));
+        if (card)
+            card->setOrder(orders[i]);
+        else
+            card = new HistoryCard(orders[i]);
+        kept.insert(orders[i].orderId, card);
+        // Even rows where several stand side by side; a card alone in its row takes its height.
+        card->setMinimumHeight(columns > 1 ? 220 : 0);
+        card->setMaximumHeight(columns > 1 ? 220 : QWIDGETSIZE_MAX);
         grid_->addWidget(card, int(i) / columns, int(i) % columns);
     }
+    for (QFrame *gone : std::as_const(cards_)) {
+        gone->hide();
+        gone->deleteLater();
+    }
+    cards_ = kept;
     grid_->setRowStretch(int(orders.size()) / columns + 1, 1);
 }
 

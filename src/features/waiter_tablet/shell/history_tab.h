@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QHash>
 #include <QWidget>
 
 class ChipRow;
+class QFrame;
 class QGridLayout;
 class QLineEdit;
 class QScrollArea;
@@ -33,6 +35,7 @@ private:
     QStackedWidget *body_;
     QScrollArea *scroll_;
     QGridLayout *grid_;
+    QHash<QString, QFrame *> cards_;  // the card of each order shown
 };
 
 }  // namespace features::waiter_tablet

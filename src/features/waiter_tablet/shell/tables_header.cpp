@@ -149,72 +149,104 @@ void ZonePickerSheet::refresh() {
 
 NotificationsSheet::NotificationsSheet(state::ProviderContainer &container) {
     setObjectName(QStringLiteral("notifications"));
-    new QVBoxLayout(this);
-    watcher_ = new state::ProviderWatcher(this, [this] { refresh(); }, container);
-    watcher_->rebuild();
-}
-
-void NotificationsSheet::refresh() {
-    auto *layout = static_cast<QVBoxLayout *>(this->layout());
-    clearLayout(layout);
-    const auto &list = watcher_->watch(waiterNotificationsProvider);
+    auto *layout = new QVBoxLayout(this);
     auto *title = new QHBoxLayout;
     title->addWidget(Icon::label(Icon::notifications, AppColors::neonGreen(), 22));
     title->addWidget(plain(QStringLiteral("NOTIFICATIONS"), AppTypography::headingSmall()));
     title->addStretch(1);
-    if (!list.empty()) title->addWidget(plain(QStringLiteral("%1").arg(list.size()), AppTypography::label()));
+    count_ = plain(QString(), AppTypography::label());
+    title->addWidget(count_);
     layout->addLayout(title);
-    if (list.empty()) {
-        layout->addStretch(1);
-        layout->addWidget(Icon::label(Icon::checkCircle, AppColors::neonGreen(), 48), 0, Qt::AlignHCenter);
-        for (const QString &text :
-             {QStringLiteral("All clear"), QStringLiteral("You're caught up — nothing needs attention right now.")}) {
-            QLabel *label = plain(text, AppTypography::bodyMedium());
-            label->setAlignment(Qt::AlignCenter);
-            label->setWordWrap(true);
-            layout->addWidget(label);
-        }
-        layout->addStretch(2);
-        return;
+
+    allClear_ = new QWidget;
+    auto *clear = new QVBoxLayout(allClear_);
+    clear->setContentsMargins(0, 0, 0, 0);
+    clear->addStretch(1);
+    clear->addWidget(Icon::label(Icon::checkCircle, AppColors::neonGreen(), 48), 0, Qt::AlignHCenter);
+    for (const QString &text :
+         {QStringLiteral("All clear"), QStringLiteral("You're caught up — nothing needs attention right now.")}) {
+        QLabel *label = plain(text, AppTypography::bodyMedium());
+        label->setAlignment(Qt::AlignCenter);
+        label->setWordWrap(true);
+        clear->addWidget(label);
     }
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    clear->addStretch(2);
+    layout->addWidget(allClear_, 1);
+
+    scroll_ = new QScrollArea;
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
+    column->addStretch(1);
+    scroll_->setWidget(body);
+    layout->addWidget(scroll_, 1);
+    // A section heading or a tile per notification, kept while the list holds it; a tile's
+    // age is set in place.
+    rows_ = std::make_unique<widgets::KeyedRows<QString, QStringList>>(
+        column, [this](const QStringList &row) { return notificationRow(row); },
+        [](QWidget *row, const QStringList &item) {
+            if (auto *tile = qobject_cast<QPushButton *>(row)) tile->setText(item.value(1));
+        });
+
+    watcher_ = new state::ProviderWatcher(this, [this] { refresh(); }, container);
+    watcher_->rebuild();
+}
+
+NotificationsSheet::~NotificationsSheet() = default;
+
+QWidget *NotificationsSheet::notificationRow(const QStringList &row) {
+    if (row.value(0) == QLatin1String("section")) return plain(row.value(1), AppTypography::label());
+    const auto kind = NotificationKind(row.value(2).toInt());
+    auto *tile = new QPushButton(row.value(1));
+    tile->setIcon(Icon::icon(kind == NotificationKind::ready      ? Icon::roomService
+                             : kind == NotificationKind::longWait ? Icon::timer
+                                                                  : Icon::fiberNew,
+                             AppColors::neonGreen(), 24));
+    tile->setIconSize(QSize(24, 24));
+    tile->setMinimumHeight(56);
+    tile->setStyleSheet(QStringLiteral("QPushButton{text-align:left;padding:6px 12px;border-radius:12px;"
+                                       "border:1px solid %1;}")
+                            .arg(AppColors::surfaceBorder().name()));
+    const QString address = row.value(3);
+    connect(tile, &QPushButton::clicked, this, [this, address] {
+        haptics::selectionClick();
+        closeRoute(this);
+        if (Navigator *navigator = rootNavigator()) navigator->push(address);
+    });
+    return tile;
+}
+
+void NotificationsSheet::refresh() {
+    const auto &list = watcher_->watch(waiterNotificationsProvider);
+    count_->setText(list.empty() ? QString() : QStringLiteral("%1").arg(list.size()));
+    count_->setVisible(!list.empty());
+    allClear_->setVisible(list.empty());
+    scroll_->setVisible(!list.empty());
     const DateTime now = DateTime::now();
     std::optional<NotificationKind> section;
-    int index = 0;
+    std::vector<std::pair<QString, QStringList>> rows;
+    QStringList tiles;
     for (const WaiterNotification &n : list) {
         if (!section || *section != n.kind) {
             section = n.kind;
-            column->addWidget(plain(notificationSection(n.kind), AppTypography::label()));
+            rows.push_back({QStringLiteral("section.%1").arg(int(n.kind)),
+                            {QStringLiteral("section"), notificationSection(n.kind)}});
         }
-        auto *tile = new QPushButton(QStringLiteral("Table %1 · Seat %2\n%3")
-                                         .arg(n.tableNumber)
-                                         .arg(n.seatNumber)
-                                         .arg(notificationLine(n, now)));
-        tile->setIcon(Icon::icon(n.kind == NotificationKind::ready      ? Icon::roomService
-                                 : n.kind == NotificationKind::longWait ? Icon::timer
-                                                                        : Icon::fiberNew,
-                                 AppColors::neonGreen(), 24));
-        tile->setIconSize(QSize(24, 24));
-        tile->setObjectName(QStringLiteral("notifications.tile.%1").arg(index++));
-        tile->setMinimumHeight(56);
-        tile->setStyleSheet(QStringLiteral("QPushButton{text-align:left;padding:6px 12px;border-radius:12px;"
-                                           "border:1px solid %1;}")
-                                .arg(AppColors::surfaceBorder().name()));
-        const QString address = orderScreenAddress(n.tableNumber, n.seatNumber);
-        connect(tile, &QPushButton::clicked, this, [this, address] {
-            haptics::selectionClick();
-            closeRoute(this);
-            if (Navigator *navigator = rootNavigator()) navigator->push(address);
-        });
-        column->addWidget(tile);
+        const QString key = QStringLiteral("tile.%1.%2.%3.%4")
+                                .arg(int(n.kind))
+                                .arg(n.tableNumber)
+                                .arg(n.seatNumber)
+                                .arg(n.time.microsecondsSinceEpoch());
+        rows.push_back({key,
+                        {QStringLiteral("tile"),
+                         QStringLiteral("Table %1 · Seat %2\n%3").arg(n.tableNumber).arg(n.seatNumber).arg(notificationLine(n, now)),
+                         QString::number(int(n.kind)), orderScreenAddress(n.tableNumber, n.seatNumber)}});
+        tiles << key;
     }
-    column->addStretch(1);
-    scroll->setWidget(body);
-    layout->addWidget(scroll, 1);
+    rows_->sync(rows);
+    for (int i = 0; i < tiles.size(); ++i)
+        if (QWidget *tile = rows_->row(tiles[i])) tile->setObjectName(QStringLiteral("notifications.tile.%1").arg(i));
 }
 
 }  // namespace features::waiter_tablet

@@ -1,9 +1,15 @@
 #pragma once
 
+#include "core/widgets/keyed_rows.h"
+
 #include <QDialog>
+#include <QStringList>
 #include <QWidget>
 
+#include <memory>
+
 class QLabel;
+class QScrollArea;
 class QPushButton;
 namespace state {
 class ProviderContainer;
@@ -48,10 +54,18 @@ class NotificationsSheet : public QWidget {
     Q_OBJECT
 public:
     explicit NotificationsSheet(state::ProviderContainer &container);
+    ~NotificationsSheet() override;
 
 private:
     void refresh();
+    // A row as its texts: "section" and its title, or "tile", its text, its kind and its address.
+    QWidget *notificationRow(const QStringList &row);
+
     state::ProviderWatcher *watcher_;
+    QLabel *count_;
+    QWidget *allClear_;
+    QScrollArea *scroll_;
+    std::unique_ptr<widgets::KeyedRows<QString, QStringList>> rows_;
 };
 
 }  // namespace features::waiter_tablet

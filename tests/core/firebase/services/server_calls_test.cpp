@@ -243,7 +243,9 @@ TEST_F(ServerCallsTest, TheMakersClaim) {
     EXPECT_FALSE(runTask(FirebaseService::claimSuperadmin()));
     serve("claimSuperadmin", {}, kRefused);
     EXPECT_FALSE(runTask(FirebaseService::claimSuperadmin()));
-    EXPECT_TRUE(log.lines().isEmpty());
+    // Only the refusal is logged: an answer of the wrong shape is no failure of the call.
+    EXPECT_EQ(log.lines().size(), 1);
+    EXPECT_TRUE(log.contains("claimSuperadmin failed: permission-denied"));
 
     identity.claims = {{"superadmin", true}};
     EXPECT_TRUE(runTask(FirebaseService::isSuperadmin()));

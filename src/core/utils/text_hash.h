@@ -1,0 +1,22 @@
+#pragma once
+
+// A hash for texts the restaurant's own records hold (item ids and names, payment methods), for
+// tallies that look one up per bill line. Qt's seeded string hash takes its AES path, which on
+// some processors costs ten times the plain hash (about 160 ns against 13 ns for a short name);
+// these keys are not chosen by an attacker, so the unseeded hash serves.
+
+#include <QHashFunctions>
+#include <QString>
+
+#include <unordered_map>
+
+namespace utils {
+
+struct TextHash {
+    size_t operator()(const QString &text) const noexcept { return qHash(QStringView(text), 0); }
+};
+
+template <typename V>
+using TextMap = std::unordered_map<QString, V, TextHash>;
+
+}  // namespace utils

@@ -1,0 +1,349 @@
+// Headless smoke tests of the delivery desk's screens as the counter uses them: the orders sheet
+// (both views, a handler's detail and its cash verification), the accept sheet with the reject
+// reason, the rider sheet and the pickup pay sheet. The order writes are fakes that record.
+#include "features/dayclose/cash_session_providers.h"
+#include "features/delivery/accept_sheet.h"
+#include "features/delivery/assign_sheet.h"
+#include "features/delivery/delivery_orders_sheet.h"
+#include "features/delivery/delivery_providers.h"
+#include "features/delivery/delivery_services.h"
+#include "features/delivery/object_names.h"
+#include "features/delivery/pickup_pay_sheet.h"
+#include "features/delivery/widgets/order_row.h"
+#include "features/staff/staff_providers.h"
+#include "features/waiter/live/live_order_providers.h"
+
+#include "core/state/provider_container.h"
+#include "core/widgets/route.h"
+#include "support/local_boxes.h"
+#include "support/screen_harness.h"
+#include "support/sheet_answer.h"
+
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+using namespace features::delivery;
+using testing_support::ScreenHarness;
+using testing_support::openSheet;
+
+namespace {
+
+inline const auto testWaiting = state::StateProvider<Orders>("testWaiting", [](state::Ref &) { return Orders(); });
+
+WaiterOrder order(const char *id, const char *number, OrderStatus status, int minutesAgo) {
+    WaiterOrder o;
+    o.id = QString::fromLatin1(id);
+    o.orderNumber = QString::fromLatin1(number);
+    o.orderType = QStringLiteral("Delivery");
+    o.status = status;
+    o.createdAt = DateTime::now().addSeconds(-60 * minutesAgo);
+    o.customerName = QStringLiteral("Ravi Kumar");
+    o.customerPhone = QStringLiteral("9876543210");
+    o.deliveryAddress = QStringLiteral("12 MG Road");
+    WaiterOrderItem item;
+    item.name = QStringLiteral("Chicken Biryani");
+    item.price = 250;
+    item.quantity = 2;
+    o.items = {item};
+    return o;
+}
+
+WaiterOrder delivered(const char *id, const char *number, const char *method, double collected) {
+    WaiterOrder o = order(id, number, OrderStatus::delivered, 60);
+    o.deliveredAt = DateTime::now().addSeconds(-600);
+    o.paymentMethod = QString::fromLatin1(method);
+    o.collectedAmount = collected;
+    o.assignedDeliveryBoyId = QStringLiteral("rider-a");
+    o.assignedDeliveryBoyName = QStringLiteral("Arjun");
+    return o;
+}
+
+StaffMember riderNamed(const char *id, const char *name) {
+    StaffMember s;
+    s.id = QString::fromLatin1(id);
+    s.name = QString::fromLatin1(name);
+    s.role = StaffRole::deliveryBoy;
+    return s;
+}
+
+// What the fake order writes were asked.
+struct Calls {
+    QStringList log;
+    bool fail = false;
+};
+
+DeliveryOrderCalls recording(Calls *calls) {
+    const auto answer = [calls] {
+        return calls->fail ? utils::Result<>(utils::Failure{QStringLiteral("offline"), QStringLiteral("test")})
+                           : utils::Result<>();
+    };
+    DeliveryOrderCalls c;
+    c.accept = [calls, answer](QString id, int64_t eta) -> QCoro::Task<utils::Result<>> {
+        calls->log << QStringLiteral("accept %1 %2").arg(id).arg(eta);
+        co_return answer();
+    };
+    c.reject = [calls, answer](QString id, QString by, QString reason) -> QCoro::Task<utils::Result<>> {
+        calls->log << QStringLiteral("reject %1 %2: %3").arg(id, by, reason);
+        co_return answer();
+    };
+    c.assignRider = [calls, answer](QString id, std::optional<QString> rider,
+                                    std::optional<QString> name) -> QCoro::Task<utils::Result<>> {
+        calls->log << QStringLiteral("assign %1 %2 %3").arg(id, rider.value_or("-"), name.value_or("-"));
+        co_return answer();
+    };
+    c.setCollectionVerified = [calls, answer](QString id, bool verified) -> QCoro::Task<utils::Result<>> {
+        calls->log << QStringLiteral("verify %1 %2").arg(id).arg(verified);
+        co_return answer();
+    };
+    return c;
+}
+
+class DeskScreens : public ::testing::Test {
+protected:
+    void start(Orders day) {
+        harness.window().show();
+        container = std::make_unique<state::ProviderContainer>(std::vector<state::Override>{
+            deliveryBookProvider.overrideWith(
+                [day](state::Ref &) { return state::Stream<DeliveryBookView>::value(deliveryBookOf(day)); }),
+            awaitingDeliveryAcceptanceProvider.overrideWith(
+                [](state::Ref &ref) { return state::Stream<Orders>::value(ref.watch(testWaiting)); }),
+            features::waiter::activeOrdersStreamProvider.overrideWith(
+                [day](state::Ref &) { return state::Stream<Orders>::value(day); }),
+            features::dayclose::businessDayStartProvider.overrideWith(
+                [](state::Ref &) { return state::Stream<std::optional<DateTime>>::value(std::nullopt); }),
+            features::staff::staffListProvider.overrideWith([](state::Ref &) {
+                return state::Stream<std::vector<StaffMember>>::value(
+                    {riderNamed("rider-a", "Arjun"), riderNamed("rider-b", "Bilal")});
+            }),
+            deliveryOrderCallsProvider.overrideWith([this](state::Ref &) { return recording(&calls); }),
+            deliveryDeskServicesProvider.overrideWith([this](state::Ref &) {
+                DeliveryDeskServices s;
+                s.printKitchenTicket = [this](WaiterOrder o) { tickets << o.id; };
+                return s;
+            }),
+        });
+    }
+    void setWaiting(Orders waiting) {
+        container->notifier(testWaiting).setState(std::move(waiting));
+        ScreenHarness::settle();
+    }
+    QWidget *from() { return &harness.window(); }
+    void type(const QString &name, const QString &text) {
+        auto *field = harness.find<QLineEdit>(name);
+        ASSERT_NE(field, nullptr) << name.toStdString();
+        field->setText(text);
+        ScreenHarness::settle();
+    }
+    // The texts of the labels under the control `name`.
+    QStringList textsUnder(const QString &name) {
+        QStringList texts;
+        if (QWidget *w = harness.find(name))
+            for (QLabel *label : w->findChildren<QLabel *>())
+                if (label->isVisibleTo(w)) texts << label->text();
+        return texts;
+    }
+    bool shown(const QString &name) {
+        QWidget *w = harness.find(name);
+        return w && w->isVisible();
+    }
+
+    testing_support::LocalBoxes boxes;
+    ScreenHarness harness;
+    std::unique_ptr<state::ProviderContainer> container;
+    Calls calls;
+    QStringList tickets;
+};
+
+}  // namespace
+
+TEST_F(DeskScreens, OrdersSheetHandlersDetailVerifyAndBack) {
+    start({delivered("d1", "31", "Cash", 500), delivered("d2", "32", "Card", 300), order("o1", "40", OrderStatus::placed, 5)});
+    auto closed = openSheet(showDeliveryOrdersSheet(from(), *container));
+
+    const QString row = names::handlerRow(QStringLiteral("rider-a"));
+    ASSERT_TRUE(shown(row));
+    EXPECT_TRUE(textsUnder(row).join('|').contains(QStringLiteral("2 deliveries · Cash ₹500 · Card ₹300")))
+        << textsUnder(row).join('|').toStdString();
+    EXPECT_TRUE(textsUnder(row).join('|').contains(QStringLiteral("₹500 cash to verify")));
+
+    harness.click(row);
+    auto *verify = harness.find<QAbstractButton>(names::kOrdersVerify);
+    ASSERT_NE(verify, nullptr);
+    EXPECT_TRUE(verify->isVisible());
+    EXPECT_TRUE(verify->isEnabled());
+    EXPECT_TRUE(shown(names::deliveryRow(QStringLiteral("d1"))));
+    EXPECT_TRUE(shown(names::deliveryRow(QStringLiteral("d2"))));
+
+    // Cancel first: nothing written.
+    harness.click(names::kOrdersVerify);
+    EXPECT_EQ(harness.text(QStringLiteral("confirmDialog.message")),
+              QStringLiteral("Confirm you received ₹500 cash from Arjun (1 order(s))."));
+    harness.click(QStringLiteral("confirmDialog.cancel"));
+    EXPECT_TRUE(calls.log.isEmpty());
+
+    // A failed write says how many failed; a good run says who was verified. Card orders stay.
+    calls.fail = true;
+    harness.click(names::kOrdersVerify);
+    harness.click(QStringLiteral("confirmDialog.confirm"));
+    EXPECT_EQ(harness.snackText(), QStringLiteral("Could not verify 1 order(s) — try again."));
+    harness.window().findChild<SnackBarHost *>()->hideCurrent();
+    calls.fail = false;
+    calls.log.clear();
+    harness.click(names::kOrdersVerify);
+    harness.click(QStringLiteral("confirmDialog.confirm"));
+    EXPECT_EQ(calls.log, QStringList{QStringLiteral("verify d1 1")});
+    EXPECT_EQ(harness.snackText(), QStringLiteral("Cash verified for Arjun"));
+
+    harness.click(names::kOrdersBack);
+    EXPECT_TRUE(shown(row));
+    EXPECT_FALSE(closed->done);
+}
+
+TEST_F(DeskScreens, OrdersSheetAllOrdersFiltersSearchAndEmptyTexts) {
+    WaiterOrder pickup = order("p1", "41", OrderStatus::ready, 10);
+    pickup.isPickup = true;
+    pickup.customerName = QStringLiteral("Meera");
+    start({order("o1", "40", OrderStatus::placed, 5), pickup, delivered("d1", "31", "Cash", 500)});
+    openSheet(showDeliveryOrdersSheet(from(), *container));
+
+    auto *toggle = harness.find(names::kOrdersToggle);
+    ASSERT_NE(toggle, nullptr);
+    toggle->findChildren<QAbstractButton *>().value(1)->click();
+    ScreenHarness::settle();
+
+    const auto rowsShown = [this] {
+        QStringList ids;
+        for (const char *id : {"o1", "p1", "d1"})
+            if (shown(names::deliveryRow(QString::fromLatin1(id)))) ids << QString::fromLatin1(id);
+        return ids;
+    };
+    EXPECT_EQ(rowsShown(), (QStringList{"o1", "p1", "d1"}));
+
+    type(names::kOrdersSearch, QStringLiteral("MEERA"));
+    EXPECT_EQ(rowsShown(), QStringList{"p1"});
+    type(names::kOrdersSearch, QStringLiteral("   "));
+    EXPECT_EQ(rowsShown().size(), 3);
+
+    struct Case {
+        int filter;
+        QStringList rows;
+        QString empty;
+    } cases[] = {
+        {1, {"o1", "p1"}, {}},
+        {2, {}, QStringLiteral("No active deliveries")},
+        {3, {"d1"}, {}},
+        {4, {"p1"}, {}},
+    };
+    for (const Case &c : cases) {
+        harness.click(names::ordersFilter(c.filter));
+        EXPECT_EQ(rowsShown(), c.rows) << c.filter;
+        if (!c.empty.isEmpty()) {
+            EXPECT_TRUE(shown(names::kOrdersEmpty)) << c.filter;
+            EXPECT_EQ(harness.text(names::kOrdersEmpty), c.empty);
+        }
+    }
+}
+
+TEST_F(DeskScreens, OrdersSheetWithNothingDeliveredSaysSo) {
+    start({order("o1", "40", OrderStatus::placed, 5)});
+    openSheet(showDeliveryOrdersSheet(from(), *container));
+    EXPECT_TRUE(textsUnder(names::kOrdersSheet).contains(QStringLiteral("No deliveries completed today")));
+}
+
+TEST_F(DeskScreens, AcceptSheetAcceptsPrintsOnceAndAnswersTrue) {
+    const WaiterOrder web = order("w1", "41", OrderStatus::awaitingAcceptance, 2);
+    start({web});
+    setWaiting({web});
+    auto answer = openSheet(showDeliveryAcceptSheet(from(), *container, web));
+    EXPECT_EQ(harness.text(names::kAcceptNumber), QStringLiteral("#41"));
+
+    // A failed accept keeps the sheet with its message.
+    calls.fail = true;
+    harness.click(names::kAcceptAccept);
+    EXPECT_EQ(harness.snackText(), QStringLiteral("Could not accept — check your connection"));
+    EXPECT_FALSE(answer->done);
+    EXPECT_TRUE(tickets.isEmpty());
+
+    calls.fail = false;
+    harness.click(names::acceptEta(45));
+    harness.click(names::kAcceptAccept);
+    ASSERT_TRUE(answer->done);
+    EXPECT_EQ(answer->value, std::optional<bool>(true));
+    EXPECT_EQ(calls.log.last(), QStringLiteral("accept w1 45"));
+    EXPECT_EQ(tickets, QStringList{"w1"});
+}
+
+TEST_F(DeskScreens, AcceptSheetRejectsWithAReasonAndClosesWhenTakenElsewhere) {
+    const WaiterOrder web = order("w1", "41", OrderStatus::awaitingAcceptance, 2);
+    const WaiterOrder next = order("w2", "42", OrderStatus::awaitingAcceptance, 1);
+    start({web, next});
+    setWaiting({web, next});
+
+    auto rejected = openSheet(showDeliveryAcceptSheet(from(), *container, web));
+    harness.click(names::kAcceptReject);
+    auto *confirm = harness.find<QAbstractButton>(names::kRejectConfirm);
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_FALSE(confirm->isEnabled()) << "no reason picked yet";
+    harness.click(names::kRejectOther);
+    type(names::kRejectText, QStringLiteral("Heavy rain"));
+    harness.click(names::kRejectConfirm);
+    ASSERT_TRUE(rejected->done);
+    EXPECT_EQ(rejected->value, std::optional<bool>(false));
+    ASSERT_EQ(calls.log.size(), 1);
+    EXPECT_TRUE(calls.log[0].startsWith(QStringLiteral("reject w1 "))) << calls.log[0].toStdString();
+    EXPECT_TRUE(calls.log[0].endsWith(QStringLiteral(": Heavy rain")));
+
+    // Another till accepts the next order while its sheet is open here: the sheet closes itself.
+    auto other = openSheet(showDeliveryAcceptSheet(from(), *container, next));
+    EXPECT_FALSE(other->done);
+    setWaiting({});
+    EXPECT_TRUE(other->done);
+    EXPECT_EQ(other->value, std::nullopt);
+    EXPECT_EQ(calls.log.size(), 1);
+}
+
+TEST_F(DeskScreens, AssignSheetListsRidersAndAssignsTheTappedOne) {
+    WaiterOrder out = order("o1", "40", OrderStatus::ready, 5);
+    start({out});
+    openSheet(showDeliveryAssignSheet(from(), *container, out));
+    EXPECT_TRUE(shown(names::assignRider(QStringLiteral("rider-a"))));
+    EXPECT_TRUE(shown(names::assignRider(QStringLiteral("rider-b"))));
+    EXPECT_FALSE(shown(names::kAssignUnassign)) << "nobody holds it yet";
+    harness.click(names::assignRider(QStringLiteral("rider-b")));
+    EXPECT_EQ(calls.log, QStringList{QStringLiteral("assign o1 rider-b Bilal")});
+    EXPECT_FALSE(shown(names::kAssignSheet));
+}
+
+TEST_F(DeskScreens, PickupPaySheetSplitClampsTheCashAndTheCardTakesTheRest) {
+    WaiterOrder pickup = order("p1", "41", OrderStatus::ready, 10);
+    pickup.isPickup = true;
+    start({pickup});
+    auto paid = openSheet(showPickupPaySheet(from(), pickup, 550));
+    EXPECT_TRUE(shown(names::pickupPayMethod(QStringLiteral("Cash"))));
+    harness.click(names::kPickupPaySplit);
+    type(names::kPickupPayCash, QStringLiteral("200"));
+    EXPECT_TRUE(harness.text(names::kPickupPayCardPart).endsWith(QStringLiteral("350"))) << harness.text(names::kPickupPayCardPart).toStdString();
+    type(names::kPickupPayCash, QStringLiteral("900"));
+    EXPECT_TRUE(harness.text(names::kPickupPayCardPart).endsWith(QStringLiteral("0")));
+    harness.click(names::kPickupPaySave);
+    ASSERT_TRUE(paid->done);
+    EXPECT_EQ(paid->value, std::optional<PaymentChoice>(PaymentChoice{550, QStringLiteral("Split")}));
+}
+
+TEST_F(DeskScreens, OrderRowsOfEachKindShowTheirNumber) {
+    WaiterOrder pickup = order("p1", "41", OrderStatus::ready, 10);
+    pickup.isPickup = true;
+    WaiterOrder self = order("s1", "43", OrderStatus::outForDelivery, 20);
+    self.selfHandled = true;
+    const Orders kinds{order("w1", "40", OrderStatus::awaitingAcceptance, 1), pickup, self,
+                       delivered("d1", "31", "Cash", 500)};
+    start(kinds);
+    for (const WaiterOrder &o : kinds) {
+        auto *row = harness.show(new OrderRow(o, *container));
+        EXPECT_EQ(row->objectName(), names::deliveryRow(o.id));
+        EXPECT_TRUE(textsUnder(row->objectName()).contains(QStringLiteral("#") + o.displayOrderNumber()))
+            << o.id.toStdString() << ": " << textsUnder(row->objectName()).join('|').toStdString();
+        delete row;
+    }
+}
