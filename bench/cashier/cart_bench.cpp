@@ -3,9 +3,9 @@
 // kitchen reconciliation's handler over a live list of 300 active orders: a cart of 6 linked
 // orders in step with the kitchen (the usual list), and with a later round to adopt (the cart
 // rebuilt); every third order is an already stamped later round the admin's orphan scan passes.
-#include "features/cashier/cashier_providers.h"
-#include "features/cashier/kitchen_reconcile.h"
-#include "features/cashier/listener_memory.h"
+#include "features/cashier/order/cashier_providers.h"
+#include "features/cashier/order/kitchen_reconcile.h"
+#include "features/cashier/order/listener_memory.h"
 #include "models/menu.h"
 
 #include <QCoreApplication>

@@ -4,7 +4,7 @@
 #include "core/database/repositories/settings_repository.h"
 #include "core/state/provider_container.h"
 #include "core/theme/app_theme.h"
-#include "features/cashier/cashier_providers.h"
+#include "features/cashier/order/cashier_providers.h"
 #include "features/cashier/screen/menu_grid_model.h"
 #include "features/cashier/screen/menu_grid_panel.h"
 #include "features/cashier/screen/order_entry.h"

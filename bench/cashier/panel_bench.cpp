@@ -2,7 +2,7 @@
 // redrawn (offscreen).
 #include "core/state/provider_container.h"
 #include "core/theme/app_theme.h"
-#include "features/cashier/cashier_providers.h"
+#include "features/cashier/order/cashier_providers.h"
 #include "features/cashier/panel/bill_panel.h"
 #include "features/cashier/panel/bill_panel_model.h"
 #include "models/restaurant_settings.h"

@@ -9,10 +9,10 @@
 #include "core/database/database_service.h"
 #include "core/firebase/client_cloud_store.h"
 #include "core/firebase/firebase_service.h"
-#include "features/cashier/cashier_providers.h"
-#include "features/cashier/flows/counter_printer.h"
-#include "features/cashier/flows/finalise_flow.h"
-#include "features/cashier/flows/send_kot_flow.h"
+#include "features/cashier/billing/flows/counter_printer.h"
+#include "features/cashier/billing/flows/finalise_flow.h"
+#include "features/cashier/billing/flows/send_kot_flow.h"
+#include "features/cashier/order/cashier_providers.h"
 #include "features/dayclose/cash_session_providers.h"
 #include "features/waiter/live/live_order_providers.h"
 #include "models/cash_session.h"
@@ -69,7 +69,10 @@ struct Till {
                          [](WaiterOrder, RestaurantSettings, std::optional<QString>) -> QCoro::Task<KotPrintResult> {
                              co_return KotPrintResult{};
                          },
-                         [](Bill, RestaurantSettings, ReceiptExtras) -> QCoro::Task<bool> { co_return false; }})}) {
+                         [](Bill, RestaurantSettings, ReceiptExtras) -> QCoro::Task<utils::Result<>> {
+                             co_return utils::Failure{QStringLiteral("Could not print the bill."),
+                                                      QStringLiteral("no printer")};
+                         }})}) {
         FirebaseService::hooks().sessionValue = [](const QString &key) -> std::optional<QVariant> {
             if (key == QLatin1String("uid")) return QVariant(QStringLiteral("u1"));
             return std::nullopt;

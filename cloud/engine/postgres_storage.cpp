@@ -15,6 +15,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <algorithm>
 #include <map>
 
 namespace cloud::engine {
@@ -129,6 +130,7 @@ void PostgresStorage::open() {
     };
     db_ = connectTo(connectionName_);
     run(QStringLiteral("SET client_min_messages TO warning"));  // "already exists" notices are expected
+    planEachRun();
     setUpSchema();
     loadState();
     reported_ = version_;
@@ -161,6 +163,13 @@ void PostgresStorage::reconnectIfLost() const {
     }
     run(QStringLiteral("SET client_min_messages TO warning"));
     run(QStringLiteral("SET search_path TO \"%1\"").arg(address_.schema));
+    planEachRun();
+}
+
+// A generic plan takes one collection for any other: with a page's LIMIT it walks every document
+// of the store in path order to find the few under a small collection. Plans use the values bound.
+void PostgresStorage::planEachRun() const {
+    run(QStringLiteral("SET plan_cache_mode TO force_custom_plan"));
 }
 
 // Every few seconds: the waiting connection still listens, and no commit of another server
@@ -242,14 +251,37 @@ std::optional<RemoteDocument> PostgresStorage::get(const QString &path) const {
 
 void PostgresStorage::scan(const ScanRequest &request, const ScanVisitor &visit) const {
     reconnectIfLost();
-    const sql::ScanStatement scan = sql::scanStatement(request);
-    QSqlQuery &q = prepared(scan.sql);
+    // In pages that grow: the server sends a whole result before the first row is read, so one
+    // statement would ship a collection whole to a reader that wants its newest row.
+    // The pages read one snapshot, as one statement would, unless a commit's transaction holds one.
+    constexpr int kFirstPage = 32;
+    constexpr int kLargestPage = 4096;
+    const bool snapshot = !inCommit_ && !inScan_;
+    if (snapshot) run(QStringLiteral("START TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY"));
+    const bool outer = !inScan_;
+    inScan_ = true;
+    auto giveUp = [&] {
+        if (outer) inScan_ = false;
+        if (snapshot) QSqlQuery(db_).exec(QStringLiteral("ROLLBACK"));
+    };
     try {
-        sql::visitScan(q, scan, visit);
+        std::optional<sql::ScanCursor> after;
+        for (int pageSize = kFirstPage;; pageSize = std::min(pageSize * 4, kLargestPage)) {
+            const sql::ScanStatement page = sql::scanStatement(request, after, pageSize);
+            const sql::ScanVisit visited = sql::visitScan(prepared(page.sql), page, visit);
+            if (visited.stopped || visited.rows < pageSize) break;
+            after = visited.last;
+        }
     } catch (const Error &) {
+        giveUp();
         suspect_ = true;
         throw;
+    } catch (...) {
+        giveUp();
+        throw;
     }
+    if (outer) inScan_ = false;
+    if (snapshot) run(QStringLiteral("COMMIT"));
 }
 
 void PostgresStorage::beginCommit() {

@@ -65,6 +65,7 @@ private:
     QSqlQuery &prepared(const QString &sql) const;
     void exec(QSqlQuery &q) const;
     void run(const QString &sql) const;
+    void planEachRun() const;
     void open();
     void listen();
     void reconnectIfLost() const;
@@ -89,6 +90,7 @@ private:
     Timestamp lastCommitTime_;
     qint64 reported_ = 0;  // every commit up to here is known to the engine
     bool inCommit_ = false;
+    mutable bool inScan_ = false;  // a scan is reading its pages (a visitor may scan again)
     struct GroupStart {
         qint64 version = 0;
         Timestamp commitTime;

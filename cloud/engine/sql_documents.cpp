@@ -99,19 +99,21 @@ RemoteDocument readDocument(const QSqlQuery &q, const std::optional<QSet<QString
     return d;
 }
 
-ScanStatement scanStatement(const ScanRequest &request) {
+ScanStatement scanStatement(const ScanRequest &request, const std::optional<ScanCursor> &after, int pageSize) {
     const QString dir = request.descending ? QStringLiteral("DESC") : QStringLiteral("ASC");
+    const QString beyond = request.descending ? QStringLiteral("<") : QStringLiteral(">");
     ScanStatement s;
     s.fields = request.fields;
-    if (!request.collectionGroup.isEmpty()) {
-        s.sql =
-            QStringLiteral("SELECT %1 FROM documents d WHERE d.collection_id = ? ORDER BY d.collection_id, d.path %2")
-                .arg(documentColumns(), dir);
-        s.binds << request.collectionGroup;
-    } else if (!request.range) {
-        s.sql = QStringLiteral("SELECT %1 FROM documents d WHERE d.parent = ? ORDER BY d.parent, d.path %2")
-                    .arg(documentColumns(), dir);
-        s.binds << request.collectionPath;
+    if (!request.collectionGroup.isEmpty() || !request.range) {
+        const bool group = !request.collectionGroup.isEmpty();
+        const QString column = group ? QStringLiteral("d.collection_id") : QStringLiteral("d.parent");
+        s.sql = QStringLiteral("SELECT %1 FROM documents d WHERE %2 = ?").arg(documentColumns(), column);
+        s.binds << (group ? request.collectionGroup : request.collectionPath);
+        if (after) {
+            s.sql += QStringLiteral(" AND d.path %1 ?").arg(beyond);
+            s.binds << after->path;
+        }
+        s.sql += QStringLiteral(" ORDER BY %1, d.path %2").arg(column, dir);
     } else {
         s.withKey = true;
         s.sql = QStringLiteral(
@@ -127,24 +129,37 @@ ScanStatement scanStatement(const ScanRequest &request) {
             s.sql += QStringLiteral(" AND i.key <= ?");
             s.binds << *request.range->upper;
         }
+        if (after) {
+            s.sql += QStringLiteral(" AND (i.key, i.path) %1 (?, ?)").arg(beyond);
+            s.binds << after->key << after->path;
+        }
         s.sql += QStringLiteral(" ORDER BY i.key %1, i.path %1").arg(dir);
     }
+    if (pageSize > 0) s.sql += QStringLiteral(" LIMIT %1").arg(pageSize);
     return s;
 }
 
-void visitScan(QSqlQuery &q, const ScanStatement &scan, const ScanVisitor &visit) {
+ScanVisit visitScan(QSqlQuery &q, const ScanStatement &scan, const ScanVisitor &visit) {
     bindAll(q, scan.binds);
     exec(q);
+    ScanVisit done;
     try {
         while (nextRow(q)) {
             const QByteArray key = scan.withKey ? q.value(8).toByteArray() : QByteArray();
-            if (!visit(key, readDocument(q, scan.fields))) break;
+            RemoteDocument doc = readDocument(q, scan.fields);
+            ++done.rows;
+            done.last = ScanCursor{key, doc.path};
+            if (!visit(key, doc)) {
+                done.stopped = true;
+                break;
+            }
         }
     } catch (...) {
         q.finish();
         throw;
     }
     q.finish();
+    return done;
 }
 
 bool dropOldRows(StatementCache &statements, const StorageWrite &write) {

@@ -51,9 +51,22 @@ struct ScanStatement {
     bool withKey = false;
     std::optional<QSet<QString>> fields;
 };
-ScanStatement scanStatement(const ScanRequest &request);
+// Where a page of a scan goes on from: the last row of the page before.
+struct ScanCursor {
+    QByteArray key;  // empty for a scan without an index range
+    QString path;
+};
+// The whole scan; with `pageSize`, only that many rows after `after` in the scan's order.
+ScanStatement scanStatement(const ScanRequest &request, const std::optional<ScanCursor> &after = std::nullopt,
+                            int pageSize = 0);
+// What a visited scan (or page) came to.
+struct ScanVisit {
+    int rows = 0;          // rows handed to the visitor
+    bool stopped = false;  // the visitor asked for no more
+    ScanCursor last;       // the last row handed over
+};
 // Binds, runs and visits a scan's rows until the visitor stops.
-void visitScan(QSqlQuery &q, const ScanStatement &scan, const ScanVisitor &visit);
+ScanVisit visitScan(QSqlQuery &q, const ScanStatement &scan, const ScanVisitor &visit);
 
 // Removes the index rows of a written path and, when the write deletes the document, its row;
 // true when the document is gone.

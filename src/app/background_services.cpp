@@ -2,9 +2,9 @@
 
 #include "app/kot_auto_print_provider.h"
 #include "core/printer/printer_providers.h"
-#include "features/cashier/closed_seat_billing.h"
-#include "features/cashier/kitchen_reconcile.h"
 #include "features/auth/staff_roster.h"
+#include "features/cashier/billing/closed_seat_billing.h"
+#include "features/cashier/order/kitchen_reconcile.h"
 #include "features/credit/parties_providers.h"
 #include "features/dashboard/bill_live_sync.h"
 #include "features/dashboard/dashboard_providers.h"

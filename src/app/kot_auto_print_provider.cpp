@@ -9,7 +9,7 @@
 #include "core/printer/printer_providers.h"
 #include "core/utils/async.h"
 #include "features/auth/auth_providers.h"
-#include "features/cashier/kitchen_flags.h"
+#include "features/cashier/order/kitchen_flags.h"
 #include "features/waiter/order/waiter_order_service.h"
 #include "features/waiter/tables/tables_providers.h"
 

@@ -4,10 +4,10 @@
 #include "core/utils/clock.h"
 #include "features/auth/auth_providers.h"
 #include "features/auth/session_fakes.h"
-#include "features/cashier/counter_entries.h"
+#include "features/cashier/billing/counter_entries.h"
 #include "features/dayclose/purchase_bills_provider.h"
-#include "features/purchases/purchases_providers.h"
 #include "features/kitchen/kitchen_providers.h"
+#include "features/purchases/purchases_providers.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include "core/printer/printer_service_notifier.h"
 #include "core/security/pin_hash.h"
 #include "core/security/void_pin.h"
-#include "features/cashier/cashier_providers.h"
+#include "features/cashier/order/cashier_providers.h"
 #include "features/dashboard/bill_live_sync.h"
 #include "features/dashboard/dashboard_providers.h"
 #include "features/local_data/bill_freshness_notifier.h"

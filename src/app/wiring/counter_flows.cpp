@@ -2,10 +2,10 @@
 
 #include "core/state/provider_container.h"
 #include "core/utils/async.h"
-#include "features/cashier/counter_entries.h"
-#include "features/cashier/flows/finalise_flow.h"
-#include "features/cashier/flows/flow_messenger.h"
-#include "features/cashier/flows/send_kot_flow.h"
+#include "features/cashier/billing/counter_entries.h"
+#include "features/cashier/billing/flows/finalise_flow.h"
+#include "features/cashier/billing/flows/flow_messenger.h"
+#include "features/cashier/billing/flows/send_kot_flow.h"
 
 namespace app_wiring {
 

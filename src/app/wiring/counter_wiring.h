@@ -3,7 +3,7 @@
 // The pieces of the counter screen's entries, each filled by the wiring file of its piece, on the
 // container that holds the entries.
 
-#include "features/cashier/counter_entries.h"
+#include "features/cashier/billing/counter_entries.h"
 
 namespace state {
 class ProviderContainer;

@@ -273,30 +273,39 @@ void PaymentsBankScreen::refresh() {
         tiles.push_back({account.id, {account, shownBalance(account, balanceOf(balances, account.id))}});
     accountTiles_->sync(tiles);
 
-    clearLayout(methods_);
     const QStringList methods =
         accountMethodsForRegion(active, settings->customPaymentMethods, region::of(*settings).upiEnabled);
-    for (int i = 0; i < methods.size(); ++i) {
-        const QString &method = methods[i];
-        if (i > 0) methods_->addWidget(dividerLine());
-        auto *row = new TapRow;
-        row->setObjectName(names::methodRow(method));
-        auto *line = new QHBoxLayout(row);
-        line->setContentsMargins(8, 6, 8, 6);
-        line->addWidget(Icon::label(methodIcon(method), AppColors::textSecondary(), 22));
-        line->addWidget(styledLabel(method, AppTypography::headingSmall()));
-        line->addStretch(1);
+    // The method rows are made again only when a method or the account it lands in changes.
+    QStringList shownMethods;
+    for (const QString &method : methods) {
         const MoneyAccount *owner = claimingAccount(active, method);
-        QLabel *target =
-            owner ? tinted(owner->name, AppTypography::bodyMedium(), AppColors::neonGreen())
-                  : wrapped(QStringLiteral("Not tracked"), AppTypography::bodyMedium(), QStringLiteral("muted"));
-        target->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        target->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        target->setWordWrap(false);
-        line->addWidget(target, 1);
-        line->addWidget(wrapped(QStringLiteral("›"), AppTypography::headingSmall(), QStringLiteral("muted")));
-        connect(row, &QPushButton::clicked, this, [this, method] { pickAccountForMethod(method); });
-        methods_->addWidget(row);
+        shownMethods << method << (owner ? owner->name : QString());
+    }
+    if (shownMethods != shownMethods_ || methods_->count() == 0) {
+        shownMethods_ = shownMethods;
+        clearLayout(methods_);
+        for (int i = 0; i < methods.size(); ++i) {
+            const QString &method = methods[i];
+            if (i > 0) methods_->addWidget(dividerLine());
+            auto *row = new TapRow;
+            row->setObjectName(names::methodRow(method));
+            auto *line = new QHBoxLayout(row);
+            line->setContentsMargins(8, 6, 8, 6);
+            line->addWidget(Icon::label(methodIcon(method), AppColors::textSecondary(), 22));
+            line->addWidget(styledLabel(method, AppTypography::headingSmall()));
+            line->addStretch(1);
+            const MoneyAccount *owner = claimingAccount(active, method);
+            QLabel *target =
+                owner ? tinted(owner->name, AppTypography::bodyMedium(), AppColors::neonGreen())
+                      : wrapped(QStringLiteral("Not tracked"), AppTypography::bodyMedium(), QStringLiteral("muted"));
+            target->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            target->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            target->setWordWrap(false);
+            line->addWidget(target, 1);
+            line->addWidget(wrapped(QStringLiteral("›"), AppTypography::headingSmall(), QStringLiteral("muted")));
+            connect(row, &QPushButton::clicked, this, [this, method] { pickAccountForMethod(method); });
+            methods_->addWidget(row);
+        }
     }
 
     const MoneyAccount *card = cardAccount(active);

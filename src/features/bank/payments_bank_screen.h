@@ -4,6 +4,7 @@
 #include "models/money_account.h"
 
 #include <QCoroTask>
+#include <QStringList>
 #include <QWidget>
 
 #include <memory>
@@ -48,6 +49,7 @@ private:
     QWidget *noAccounts_;
     std::unique_ptr<widgets::KeyedRows<QString, ShownAccount>> accountTiles_;
     QVBoxLayout *methods_;
+    QStringList shownMethods_;  // each method and the account it lands in
     QWidget *cardsSection_;
     FlowLayout *cards_;
     QLabel *cardHelp_;

@@ -51,10 +51,12 @@ void SetupChecklist::refresh() {
     facts.hasBills = watcher_->read(checklistBillsProvider)();  // read at build time, not watched
     const std::vector<ChecklistStep> steps = checklistSteps(facts);
 
-    clearLayout(column_);
     const bool shown = checklistShown(dismissed, steps);
     setVisible(shown);
-    if (!shown) return;
+    // The card is made again only when a step changes, not on every change of what it watches.
+    if (!shown || (shownSteps_ && *shownSteps_ == steps)) return;
+    shownSteps_ = steps;
+    clearLayout(column_);
 
     auto *card = new AppCard(this, 16);
     auto *body = static_cast<QBoxLayout *>(card->layout());

@@ -1,6 +1,11 @@
 #pragma once
 
+#include "features/businesses/setup_checklist_model.h"
+
 #include <QWidget>
+
+#include <optional>
+#include <vector>
 
 class Navigator;
 class QVBoxLayout;
@@ -25,6 +30,7 @@ private:
     state::ProviderWatcher *watcher_;
     Navigator *navigator_;
     QVBoxLayout *column_;
+    std::optional<std::vector<ChecklistStep>> shownSteps_;
 };
 
 }  // namespace features::businesses

@@ -8,10 +8,11 @@
 #include <optional>
 
 class AppTextField;
-class ChipRow;
 class QLabel;
 
 namespace features::channels {
+
+class ChoiceChips;
 
 // "Add charge" / "Edit charge": one further charge of a partner, its name, how it is charged
 // and its value. Save answers the charge (checked by checkCharge); Cancel answers nothing.
@@ -32,7 +33,7 @@ private:
     QString currencyCode_;
     ChargeBasis basis_;
     AppTextField *name_;
-    ChipRow *bases_;
+    ChoiceChips *bases_;
     AppTextField *value_;
     QLabel *suffix_;
     QLabel *error_;

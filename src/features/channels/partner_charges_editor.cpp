@@ -15,6 +15,7 @@
 #include "core/widgets/widget_task.h"
 #include "features/channels/channels_model.h"
 #include "features/channels/charge_dialog.h"
+#include "features/channels/choice_chips.h"
 #include "features/channels/object_names.h"
 #include "features/settings/settings_notifier.h"
 #include "models/order_status.h"
@@ -59,12 +60,11 @@ PartnerChargesEditor::PartnerChargesEditor(QStringList channels, std::function<v
                                            "reconciled — a week you have already ticked off keeps the charges it was "
                                            "reconciled against.")));
     if (channels_.size() >= 2) {
-        chips_ = new ChipRow;
-        for (const QString &id : channels_) {
-            Chip *chip = chips_->addChip(OrderChannel::label(id));
-            chip->setObjectName(names::kEditorChip + id);
-        }
-        connect(chips_, &ChipRow::selected, this, [this](int index) { switchTo(channels_.value(index)); });
+        QStringList labels;
+        for (const QString &id : channels_) labels << OrderChannel::label(id);
+        chips_ = new ChoiceChips(labels);
+        for (int i = 0; i < channels_.size(); ++i) chips_->chip(i)->setObjectName(names::kEditorChip + channels_.at(i));
+        connect(chips_, &ChoiceChips::selected, this, [this](int index) { switchTo(channels_.value(index)); });
         column->addWidget(chips_);
     }
 

@@ -10,7 +10,6 @@
 
 class AppButton;
 class AppTextField;
-class ChipRow;
 class QLabel;
 class QVBoxLayout;
 class SettingsNotifier;
@@ -19,6 +18,8 @@ class ProviderContainer;
 }
 
 namespace features::channels {
+
+class ChoiceChips;
 
 // "Partner charges": one partner's commission rate and further charges, for one or several
 // partners (chips switch between them). A working copy: SAVE stores it and runs `onSaved` (the
@@ -49,7 +50,7 @@ private:
     std::vector<ChannelCharge> charges_;
     bool saving_ = false;
     bool persisted_ = false;
-    ChipRow *chips_ = nullptr;
+    ChoiceChips *chips_ = nullptr;
     AppTextField *rate_;
     QVBoxLayout *rows_;
     AppButton *save_;

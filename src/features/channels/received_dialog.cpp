@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
@@ -41,16 +42,21 @@ ReceivedDialog::ReceivedDialog(ChannelSettlement row, QString reconciledBy)
     amount_->setText(receivedFieldText(row_));
     amount_->setMinimumWidth(kContentWidth);
     body()->addWidget(amount_);
-    note_ = new AppTextField(QStringLiteral("Note (optional)"), QStringLiteral("e.g. 2 orders refunded by the aggregator"));
+    body()->addWidget(styledLabel(QStringLiteral("Note (optional)"), AppTypography::label()));
+    // Two lines of note, as a statement's remark often needs.
+    note_ = new QPlainTextEdit;
     note_->setObjectName(names::kReceivedNote);
-    note_->setText(row_.note.value_or(QString()));
+    note_->setPlaceholderText(QStringLiteral("e.g. 2 orders refunded by the aggregator"));
+    note_->setTabChangesFocus(true);
+    note_->setFixedHeight(QFontMetrics(note_->font()).lineSpacing() * 2 + 24);
+    note_->setPlainText(row_.note.value_or(QString()));
     body()->addWidget(note_);
 
     auto *actions = new QHBoxLayout;
     actions->addStretch(1);
     actions->addWidget(AppButton::outlined(QStringLiteral("Cancel"), [this] { close(); }));
     AppButton *save = AppButton::primary(QStringLiteral("Save"), [this] {
-        const ChannelSettlement stored = reconciled(row_, amount_->text(), note_->text(), by_, DateTime::now());
+        const ChannelSettlement stored = reconciled(row_, amount_->text(), note_->toPlainText(), by_, DateTime::now());
         close(QVariant::fromValue(stored.toMap()));
     });
     save->setObjectName(names::kReceivedSave);

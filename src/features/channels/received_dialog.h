@@ -4,6 +4,7 @@
 #include "models/channel_charge.h"
 
 class AppTextField;
+class QPlainTextEdit;
 
 namespace features::channels {
 
@@ -20,7 +21,7 @@ private:
     ChannelSettlement row_;
     QString by_;
     AppTextField *amount_;
-    AppTextField *note_;
+    QPlainTextEdit *note_;
 };
 
 }  // namespace features::channels

@@ -3,6 +3,7 @@
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/utils/money.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_card.h"
@@ -128,10 +129,12 @@ QWidget *settlementCard(const ChannelSettlement &row, std::function<void()> onEn
         received->addWidget(text(QStringLiteral("Not received yet — tap to enter"), AppTypography::bodySmall(),
                                  QStringLiteral("muted")),
                             1);
-        enter = AppButton::outlined(QStringLiteral("+ Enter"), onEnter);
+        enter = AppButton::outlined(QStringLiteral("Enter"), onEnter);
+        enter->setButtonIcon(Icon::icon(Icon::add, AppColors::neonGreen(), 18));
     } else {
         received->addWidget(text(QStringLiteral("Received"), AppTypography::bodyMedium()), 1);
-        enter = AppButton::outlined(QStringLiteral("✎ ") + money(*row.actualReceivedFils), onEnter);
+        enter = AppButton::outlined(money(*row.actualReceivedFils), onEnter);
+        enter->setButtonIcon(Icon::icon(Icon::edit, AppColors::neonGreen(), 18));
     }
     enter->setObjectName(names::kEnterReceived + row.channel);
     received->addWidget(enter);

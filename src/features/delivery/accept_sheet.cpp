@@ -9,6 +9,7 @@
 #include "core/widgets/app_button.h"
 #include "core/widgets/bottom_sheet.h"
 #include "core/widgets/chips.h"
+#include "core/widgets/flow_layout.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
@@ -101,8 +102,10 @@ AcceptSheet::AcceptSheet(WaiterOrder order, state::ProviderContainer &container)
     hint->setProperty("tone", QStringLiteral("secondary"));
     layout->addWidget(hint);
 
-    auto *chips = new QHBoxLayout;
-    chips->setSpacing(8);
+    // The chips wrap onto a second line on a phone rather than squeezing their labels.
+    auto *chipBox = new QWidget;
+    auto *chips = new FlowLayout(chipBox, 8, 8);
+    chips->setContentsMargins(0, 0, 0, 0);
     for (int minutes : kEtaChoices) {
         auto *chip = new Chip(QStringLiteral("%1 min").arg(minutes));
         chip->setObjectName(names::acceptEta(minutes));
@@ -124,8 +127,7 @@ AcceptSheet::AcceptSheet(WaiterOrder order, state::ProviderContainer &container)
         typed_->setFocus();
     });
     chips->addWidget(customChip_);
-    chips->addStretch(1);
-    layout->addLayout(chips);
+    layout->addWidget(chipBox);
 
     typed_ = new QLineEdit;
     typed_->setObjectName(names::kAcceptCustomEta);

@@ -246,11 +246,12 @@ void DeliveryOrdersSheet::showHandlers(const std::vector<DeliveryBoyToday> &rows
         figures->setProperty("tone", QStringLiteral("secondary"));
         texts->addWidget(name);
         texts->addWidget(figures);
-        line->addLayout(texts, 1);
+        // Under the figures, so that a phone's width keeps the whole of both.
         Pill *badge = row.cashToVerify > 0
                           ? new Pill(region.money(row.cashToVerify) + QStringLiteral(" cash to verify"), QStringLiteral("warning"))
                           : new Pill(QStringLiteral("All cash verified"));
-        line->addWidget(badge);
+        texts->addWidget(badge, 0, Qt::AlignLeft);
+        line->addLayout(texts, 1);
         line->addWidget(Icon::label(Icon::chevronRight, AppColors::textSecondary(), 24));
         for (QWidget *w : button->findChildren<QWidget *>()) w->setAttribute(Qt::WA_TransparentForMouseEvents);
         button->setMinimumHeight(line->sizeHint().height());

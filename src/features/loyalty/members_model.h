@@ -24,6 +24,7 @@ struct Member {
     QString name() const { return details ? details->name.trimmed() : QString(); }
     QString displayName() const;
     bool isReady() const { return card && card->count >= card->target; }
+    bool operator==(const Member &) const = default;
 };
 
 // Details (by phone, the later of one phone winning) and cards joined: the details' phones in

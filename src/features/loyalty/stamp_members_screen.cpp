@@ -11,7 +11,6 @@
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/chips.h"
 #include "core/widgets/icon_button.h"
-#include "core/widgets/layout_clear.h"
 #include "core/widgets/page_bar.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/text_style.h"
@@ -109,6 +108,17 @@ StampMembersScreen::StampMembersScreen(QWidget *parent)
     column->addWidget(segments_);
     rows_ = new QVBoxLayout;
     rows_->setSpacing(8);
+    emptyTitle_ = label(QString(), AppTypography::bodyLarge());
+    setBold(emptyTitle_);
+    emptyTitle_->setAlignment(Qt::AlignHCenter);
+    rows_->addWidget(emptyTitle_);
+    emptyText_ = label(QString(), AppTypography::bodySmall(), QStringLiteral("muted"));
+    emptyText_->setWordWrap(true);
+    emptyText_->setAlignment(Qt::AlignHCenter);
+    rows_->addWidget(emptyText_);
+    // A card per member, kept while a search or a segment narrows and widens the list.
+    memberRows_ = std::make_unique<widgets::KeyedRows<QString, ShownMember>>(
+        rows_, [this](const ShownMember &shown) { return row(shown.first, shown.second); }, nullptr, 2);
     column->addLayout(rows_);
     column->addStretch(1);
     scroll->setWidget(body_);
@@ -171,7 +181,6 @@ void StampMembersScreen::showList() {
     loading_->setVisible(loading_flag_);
     for (QWidget *w : body_->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         if (w != loading_) w->setVisible(!loading_flag_);
-    clearLayout(rows_);
     if (loading_flag_) return;
 
     const std::vector<Member> &merged =
@@ -199,23 +208,16 @@ void StampMembersScreen::showList() {
     }
 
     const std::vector<Member> shown = visibleMembers(merged, segment_, search_->text());
-    if (shown.empty()) {
-        const bool any = !merged.empty();
-        QLabel *title = label(any ? QStringLiteral("Nobody matches") : QStringLiteral("No members yet"),
-                              AppTypography::bodyLarge());
-        setBold(title);
-        title->setAlignment(Qt::AlignHCenter);
-        QLabel *text = label(any ? QStringLiteral("Try a different name or number.")
-                                 : QStringLiteral("They join by scanning the QR on their bill, or by giving their "
-                                                  "number at the counter."),
-                             AppTypography::bodySmall(), QStringLiteral("muted"));
-        text->setWordWrap(true);
-        text->setAlignment(Qt::AlignHCenter);
-        rows_->addWidget(title);
-        rows_->addWidget(text);
-        return;
-    }
-    for (const Member &m : shown) rows_->addWidget(row(m, cardSize));
+    const bool any = !merged.empty();
+    emptyTitle_->setText(any ? QStringLiteral("Nobody matches") : QStringLiteral("No members yet"));
+    emptyText_->setText(any ? QStringLiteral("Try a different name or number.")
+                            : QStringLiteral("They join by scanning the QR on their bill, or by giving their "
+                                             "number at the counter."));
+    emptyTitle_->setVisible(shown.empty());
+    emptyText_->setVisible(shown.empty());
+    std::vector<std::pair<QString, ShownMember>> rows;
+    for (const Member &m : shown) rows.push_back({m.key, {m, cardSize}});
+    memberRows_->sync(rows);
 }
 
 QWidget *StampMembersScreen::row(const Member &member, int64_t cardSize) {

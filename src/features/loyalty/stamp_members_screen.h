@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/widgets/keyed_rows.h"
 #include "features/loyalty/loyalty_customer.h"
 #include "features/loyalty/members_model.h"
 
@@ -7,6 +8,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class AppTextField;
@@ -31,6 +33,9 @@ public:
     void load();
 
 private:
+    // A member with the card size its count is shown against.
+    using ShownMember = std::pair<Member, int64_t>;
+
     void refresh();
     void showList();
     QWidget *row(const Member &member, int64_t cardSize);
@@ -48,6 +53,9 @@ private:
     AppTextField *search_;
     ChipRow *segments_;
     QVBoxLayout *rows_;
+    QLabel *emptyTitle_;
+    QLabel *emptyText_;
+    std::unique_ptr<widgets::KeyedRows<QString, ShownMember>> memberRows_;
     std::shared_ptr<const std::vector<LoyaltyCustomer>> details_;
     bool loading_flag_ = true;
     std::optional<QString> business_;

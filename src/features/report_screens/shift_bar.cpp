@@ -5,7 +5,6 @@
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
 #include "core/widgets/chips.h"
-#include "core/widgets/layout_clear.h"
 #include "features/auth/auth_providers.h"
 #include "features/dayclose/cash_session_providers.h"
 #include "features/report_screens/object_names.h"
@@ -14,6 +13,7 @@
 #include "features/reports/reports_providers.h"
 #include "features/settings/settings_notifier.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
@@ -39,6 +39,18 @@ ShiftBar::ShiftBar(state::ProviderContainer &container, QWidget *parent) : QWidg
     chips_ = new QHBoxLayout(strip_);
     chips_->setContentsMargins(0, 0, 0, 0);
     chips_->setSpacing(8);
+    chips_->addStretch(1);
+    // A chip per scope (all, each shift, the bills without one), kept while its label stays;
+    // which one is chosen is set in place.
+    chipRows_ = std::make_unique<widgets::KeyedRows<QString, ScopeChip>>(chips_, [this](const ScopeChip &chip) {
+        auto *button = new Chip(chip.open ? QStringLiteral("● ") + chip.label : chip.label);
+        button->setObjectName(chip.name);
+        button->setCheckable(true);
+        button->setMinimumHeight(40);
+        connect(button, &Chip::clicked, this,
+                [this, filter = chip.filter] { watcher_->notifier(reportShiftProvider).setState(filter); });
+        return button;
+    });
     scroll->setWidget(strip_);
     column->addWidget(scroll);
     notice_ = reportLabel(QString(), AppTypography::bodySmall(), AppColors::textSecondary());
@@ -48,6 +60,8 @@ ShiftBar::ShiftBar(state::ProviderContainer &container, QWidget *parent) : QWidg
     watcher_ = new state::ProviderWatcher(this, [this] { refresh(); }, container);
     watcher_->rebuild();
 }
+
+ShiftBar::~ShiftBar() = default;
 
 void ShiftBar::refresh() {
     const auto &session = watcher_->watch(authProvider);
@@ -64,23 +78,18 @@ void ShiftBar::refresh() {
     const std::vector<CashSession> shifts =
         loaded ? shiftsOfDay(*loaded, shiftBarDay(period, now), now) : std::vector<CashSession>{};
     const QString role = session ? session->role : QString();
-    clearLayout(chips_);
     if (!shiftBarShown(role, period, shifts.size(), unassigned)) {
+        chipRows_->clear();
         setVisible(false);
         return;
     }
     setVisible(true);
-    auto addChip = [this](const QString &label, const QString &name, bool selected, bool open,
-                          std::optional<ReportShiftFilter> filter) {
-        auto *chip = new Chip(open ? QStringLiteral("● ") + label : label);
-        chip->setObjectName(name);
-        chip->setCheckable(true);
-        chip->setChecked(selected);
-        chip->setMinimumHeight(40);
-        connect(chip, &Chip::clicked, this, [this, filter] {
-            watcher_->notifier(reportShiftProvider).setState(filter);
-        });
-        chips_->addWidget(chip);
+    std::vector<std::pair<QString, ScopeChip>> chips;
+    std::vector<bool> selected;
+    auto addChip = [&](const QString &label, const QString &name, bool chosen, bool open,
+                       std::optional<ReportShiftFilter> filter) {
+        chips.push_back({name, ScopeChip{label, name, open, std::move(filter)}});
+        selected.push_back(chosen);
     };
     addChip(allShiftsLabel(word), names::kShiftAll, !scope, false, std::nullopt);
     for (const auto &shift : shifts) {
@@ -91,7 +100,9 @@ void ShiftBar::refresh() {
     if (unassigned > 0)
         addChip(noShiftLabel(word, unassigned), names::kShiftNone, scope && !scope->sessionId, false,
                 ReportShiftFilter::noShift());
-    chips_->addStretch(1);
+    chipRows_->sync(chips);
+    for (size_t i = 0; i < chips.size(); ++i)
+        if (auto *chip = qobject_cast<QAbstractButton *>(chipRows_->row(chips[i].first))) chip->setChecked(selected[i]);
     notice_->setVisible(bool(scope));
     if (scope)
         notice_->setText(

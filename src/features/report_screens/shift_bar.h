@@ -1,6 +1,13 @@
 #pragma once
 
+#include "core/widgets/keyed_rows.h"
+#include "features/reports/report_period.h"
+
+#include <QString>
 #include <QWidget>
+
+#include <memory>
+#include <optional>
 
 class QHBoxLayout;
 class QLabel;
@@ -18,13 +25,24 @@ class ShiftBar : public QWidget {
     Q_OBJECT
 public:
     explicit ShiftBar(state::ProviderContainer &container, QWidget *parent = nullptr);
+    ~ShiftBar() override;
 
 private:
+    // A scope's chip: its label, object name, whether its shift is open and the scope it picks.
+    struct ScopeChip {
+        QString label;
+        QString name;
+        bool open = false;
+        std::optional<reports::ReportShiftFilter> filter;
+        bool operator==(const ScopeChip &) const = default;
+    };
+
     void refresh();
 
     state::ProviderWatcher *watcher_;
     QWidget *strip_;
     QHBoxLayout *chips_;
+    std::unique_ptr<widgets::KeyedRows<QString, ScopeChip>> chipRows_;
     QLabel *notice_;
 };
 

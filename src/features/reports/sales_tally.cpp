@@ -44,25 +44,33 @@ SalesTally salesTallyOf(const BillRepository::Bills &live, const DateRange &rang
     bill_stats::PaymentTally payments;
     bill_stats::TimeTally times(range.from, range.to);
     utils::TextMap<std::size_t> itemAt;
+    std::vector<std::size_t> topRowOf;  // by menu item: the best sellers' row its last line went to
     for (std::size_t i = 0; i < live.size(); ++i) {
         // The bills lie scattered in memory: ask for the ones a few steps ahead early.
         if (i + 8 < live.size()) prefetch(live[i + 8].get());
-        if (i + 4 < live.size() && !live[i + 4]->items.empty()) prefetch(live[i + 4]->items.data());
+        if (i + 4 < live.size()) {
+            // A bill's lines are one block, a few cache lines each.
+            const auto &lines = live[i + 4]->items;
+            const char *end = reinterpret_cast<const char *>(lines.data() + lines.size());
+            for (const char *at = reinterpret_cast<const char *>(lines.data()); at < end; at += 64) prefetch(at);
+        }
         const Bill &bill = *live[i];
         addBill(t.sales, bill);
         payments.add(bill);
         times.add(bill);
         for (const BillItem &line : bill.items) {
-            items.add(line);
-            bill_stats::addLine(t.vegNonVeg, line);
+            const int64_t qty = line.finalQty();
+            const double revenue = line.total();
             auto at = itemAt.find(line.menuItemId);
             if (at == itemAt.end()) {
                 at = itemAt.emplace(line.menuItemId, t.byMenuItem.size()).first;
                 t.byMenuItem.push_back({line.menuItemId, {}, {}, false});
+                topRowOf.push_back(bill_stats::TopItemsTally::kNoRow);
             }
+            std::size_t &topRow = topRowOf[at->second];
+            topRow = items.add(line, qty, revenue, topRow);
+            bill_stats::addLine(t.vegNonVeg, line.isVeg, qty, revenue);
             MenuItemSales &item = t.byMenuItem[at->second];
-            const int64_t qty = line.finalQty();
-            const double revenue = line.total();
             item.all.qty += qty;
             item.all.revenue += revenue;
             if (bill.isCancelled) continue;

@@ -72,8 +72,12 @@ PaymentMethodsScreen::PaymentMethodsScreen(QWidget *parent)
 
 void PaymentMethodsScreen::refresh() {
     const auto &settings = watcher_->watch(settingsProvider);
-    clearLayout(builtIn_);
     const QStringList builtIn = builtInPaymentMethods(RegionConfig::fromCountry(settings->country).upiEnabled);
+    const QStringList &methods = settings->customPaymentMethods;
+    // Both lists are made again only when their methods change, not on every settings change.
+    if (shownLists_ && *shownLists_ == std::pair{builtIn, methods}) return;
+    shownLists_ = std::pair{builtIn, methods};
+    clearLayout(builtIn_);
     for (int i = 0; i < builtIn.size(); ++i) {
         if (i > 0) builtIn_->addWidget(dividerLine());
         QLabel *always = styledLabel(QStringLiteral("Always on"), AppTypography::bodySmall());
@@ -82,7 +86,6 @@ void PaymentMethodsScreen::refresh() {
     }
 
     clearLayout(own_);
-    const QStringList &methods = settings->customPaymentMethods;
     if (methods.isEmpty()) {
         QLabel *empty = helpText(QStringLiteral("Nothing yet — add \"Bank Transfer\", \"Cheque\", or any way your "
                                                 "customers pay that isn't listed above."));

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
+
+#include <optional>
+#include <utility>
 
 class AppCard;
 class AppTextField;
@@ -27,6 +31,7 @@ private:
     QVBoxLayout *builtIn_;
     QVBoxLayout *own_;
     AppTextField *name_;
+    std::optional<std::pair<QStringList, QStringList>> shownLists_;  // the built-in and the own methods
 };
 
 }  // namespace features::settings

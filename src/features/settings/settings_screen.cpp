@@ -315,6 +315,10 @@ void SettingsScreen::refreshBanner() {
 void SettingsScreen::refreshLogoRow() {
     const std::optional<QString> &url = watcher_->read(settingsProvider)->logoUrl;
     const bool hasLogo = url && !url->isEmpty();
+    // Made again only when the logo or the upload's busy state changes.
+    const std::pair<QString, bool> shown{hasLogo ? *url : QString(), logoBusy_};
+    if (shownLogo_ == shown) return;
+    shownLogo_ = shown;
     delete logoRow_->layout();
     qDeleteAll(logoRow_->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
     auto *line = new QHBoxLayout(logoRow_);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class AppButton;
 class AppTextField;
@@ -67,6 +68,7 @@ private:
     AppTextField *taxNumber_;
     AppTextField *upi_;
     QWidget *logoRow_;
+    std::optional<std::pair<QString, bool>> shownLogo_;  // the logo shown and whether it was uploading
     QVBoxLayout *indexHolder_;
     QWidget *index_ = nullptr;
     bool saving_ = false;

@@ -130,6 +130,54 @@ TEST(PostgresServers, ReopenedStoreKeepsTextOrderInBytesAndNumberKinds) {
     EXPECT_EQ(e.getDocument(kServer, "prices/double").data.value("price").typeId(), QMetaType::Double);
 }
 
+// Scans are read in pages on PostgreSQL: across page edges (inside runs of equal keys too) a
+// query answers exactly as the same query on SQLite, and a limit stops at its row.
+TEST(PostgresServers, PagedScansAnswerAsOneStatementWould) {
+    REQUIRE_POSTGRES();
+    PostgresSchema schema;
+    QTemporaryDir dir;
+    engine::Engine pg(std::make_unique<engine::PostgresStorage>(schema.address()));
+    engine::Engine lite(std::make_unique<engine::SqliteStorage>(dir.filePath("s.sqlite")));
+    std::vector<Write> writes;
+    for (int i = 0; i < 700; ++i) {
+        const QString id = QStringLiteral("b%1").arg((i * 37) % 700, 3, 10, QLatin1Char('0'));
+        writes.push_back(set("bills/" + id, {{"day", i % 5}, {"total", i}, {"mode", i % 2 ? "Cash" : "UPI"}}));
+    }
+    pg.commit(kServer, {writes, {}, 0});
+    lite.commit(kServer, {writes, {}, 0});
+
+    auto paths = [](engine::Engine &e, const QuerySpec &q) {
+        QStringList out;
+        for (const auto &d : e.runQuery(kServer, q).documents) out << paths::lastSegment(d.path);
+        return out;
+    };
+    auto query = [](std::optional<Order> order, std::vector<Filter> filters, std::optional<qint64> limit) {
+        QuerySpec q;
+        q.collectionId = "bills";
+        if (order) q.orders.push_back(*order);
+        q.filters = std::move(filters);
+        q.limit = limit;
+        return q;
+    };
+    const FieldPath day = FieldPath::parse("day"), total = FieldPath::parse("total"), mode = FieldPath::parse("mode");
+    const std::vector<QuerySpec> cases = {
+        query(std::nullopt, {}, std::nullopt),
+        query(Order{FieldPath::documentId(), Desc}, {}, std::nullopt),
+        query(Order{day, Asc}, {}, std::nullopt),
+        query(Order{day, Desc}, {}, std::nullopt),
+        query(Order{day, Desc}, {}, 1),
+        query(Order{day, Asc}, {}, 33),
+        query(Order{total, Desc}, {Filter{total, Op::Less, 600}}, 130),
+        query(Order{total, Asc}, {Filter{total, Op::GreaterOrEqual, 100}, Filter{total, Op::Less, 650}}, std::nullopt),
+        query(std::nullopt, {Filter{mode, Op::Equal, "Cash"}}, std::nullopt),
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const QStringList want = paths(lite, cases[i]);
+        EXPECT_FALSE(want.isEmpty()) << "case " << i;
+        EXPECT_EQ(paths(pg, cases[i]), want) << "case " << i;
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -2,6 +2,8 @@
 #include "support/test_support.h"
 
 #include <QGeoPositionInfoSource>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -83,3 +85,25 @@ TEST(CurrentPosition, NoSourceOrAFailingFactoryYieldsNothing) {
 }
 
 }  // namespace
+
+// A recorded drive named by ZERBANO_POSITION_NMEA stands in for the receiver: a read answers a
+// fix of the track; a file that cannot be read gives no source, so no position.
+TEST(CurrentPosition, ARecordedTrackStandsInForTheReceiver) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("drive.nmea"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("$GPRMC,101500.00,A,1258.2960,N,07735.6760,E,12.0,90.0,181226,,,A*5D\r\n"
+               "$GPRMC,101501.00,A,1258.2970,N,07735.6790,E,12.0,90.0,181226,,,A*52\r\n");
+    file.close();
+
+    qputenv("ZERBANO_POSITION_NMEA", path.toLocal8Bit());
+    const std::optional<Position> fix = runTask(currentPosition(defaultPositionSource(), 5'000));
+    ASSERT_TRUE(fix.has_value());
+    EXPECT_NEAR(fix->lat, 12.9716, 0.001);
+    EXPECT_NEAR(fix->lng, 77.5946, 0.001);
+
+    qputenv("ZERBANO_POSITION_NMEA", dir.filePath(QStringLiteral("missing.nmea")).toLocal8Bit());
+    EXPECT_FALSE(runTask(currentPosition(defaultPositionSource(), 1'000)).has_value());
+    qunsetenv("ZERBANO_POSITION_NMEA");
+}

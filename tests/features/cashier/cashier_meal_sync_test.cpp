@@ -3,7 +3,7 @@
 
 #include "core/firebase/client_cloud_store.h"
 #include "core/state/provider_container.h"
-#include "features/cashier/cashier_side_state.h"
+#include "features/cashier/order/cashier_side_state.h"
 #include "features/cashier/screen/cashier_screen_providers.h"
 #include "features/cashier/screen/cashier_top_bar.h"
 #include "features/cashier/screen/object_names.h"

@@ -1,15 +1,15 @@
 // The cashier screen offscreen: order entry behind the gates at each width, the add paths
 // from the grid to the cart, the repaint of one card, and the top bar's meal and refresh.
 
-#include "features/cashier/screen/cashier_screen.h"
 #include "core/database/database_service.h"
 #include "core/router/screen_builders.h"
 #include "core/state/provider_container.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/snack_bar.h"
-#include "features/cashier/cashier_providers.h"
-#include "features/cashier/counter_entries.h"
+#include "features/cashier/billing/counter_entries.h"
+#include "features/cashier/order/cashier_providers.h"
 #include "features/cashier/screen/cashier_routes.h"
+#include "features/cashier/screen/cashier_screen.h"
 #include "features/cashier/screen/cashier_screen_providers.h"
 #include "features/cashier/screen/cashier_top_bar.h"
 #include "features/cashier/screen/menu_card_grid.h"
@@ -86,10 +86,11 @@ protected:
         CashSession open;
         open.sessionId = QStringLiteral("shift-1");
         calls.setActiveMealPeriod = [this](std::optional<QString> meal) { written.push_back(meal); };
-        calls.syncFromCloud = [this]() -> QCoro::Task<bool> {
+        calls.syncFromCloud = [this]() -> QCoro::Task<utils::Result<>> {
             ++syncs;
             co_await gate.wait();
-            co_return syncAnswer;
+            if (syncAnswer) co_return utils::Result<>();
+            co_return utils::Failure{"Could not sync from the cloud.", "test"};
         };
         container = std::make_unique<state::ProviderContainer>(std::vector<state::Override>{
             features::dayclose::currentCashSessionProvider.overrideWithValue(

@@ -1,10 +1,10 @@
 // The lists beside the cart: pending bills, fired unbilled parcels, and the business-scope reset.
-#include "cart_fixture.h"
+#include "features/cashier/order/cart_fixture.h"
 
 #include "core/billing/counter_series.h"
 #include "core/database/repositories/bill_repository.h"
 #include "features/cashier/cashier_business_scope.h"
-#include "features/cashier/fired_parcels.h"
+#include "features/cashier/order/fired_parcels.h"
 #include "features/dayclose/cash_session_providers.h"
 #include "features/waiter/live/live_order_providers.h"
 

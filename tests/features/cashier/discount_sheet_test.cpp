@@ -1,6 +1,6 @@
 // The discount sheet's checks, amounts and preview, and the void PIN prompt's outcomes driven
 // through the sheet on a real cart.
-#include "cart_fixture.h"
+#include "features/cashier/order/cart_fixture.h"
 
 #include "core/security/pin_hash.h"
 #include "core/widgets/app_button.h"

@@ -1,9 +1,9 @@
 // The shop-wide kitchen flags: settings fallbacks, the board rule and the unbilled kitchen orders.
-#include "cart_fixture.h"
+#include "features/cashier/order/cart_fixture.h"
 
 #include "core/database/repositories/bill_repository.h"
 #include "features/cashier/cashier_business_scope.h"
-#include "features/cashier/kitchen_flags.h"
+#include "features/cashier/order/kitchen_flags.h"
 #include "features/kitchen/kitchen_providers.h"
 
 #include <stdexcept>

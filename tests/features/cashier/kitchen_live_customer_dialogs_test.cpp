@@ -185,7 +185,9 @@ TEST_F(Dialogs, TheCounterEntriesStoreAConfirmedCustomerAndKeepTheOldOneOnCancel
         .setState(CreditInfo{QStringLiteral("Old"), QStringLiteral("11111111")});
     auto stored = std::make_shared<std::optional<bool>>();
     [](QWidget *from, state::ProviderContainer *c, std::shared_ptr<std::optional<bool>> out) -> QCoro::Task<> {
-        *out = co_await askCreditCustomer(from, *c);
+        auto asking = askCreditCustomer(from, *c);
+        const std::optional<CreditInfo> answer = co_await asking;
+        *out = answer.has_value();
     }(&window, container.get(), stored);
     drainEvents();
     auto *dialog = window.findChild<CreditCustomerDialog *>();
@@ -201,7 +203,9 @@ TEST_F(Dialogs, TheCounterEntriesStoreAConfirmedCustomerAndKeepTheOldOneOnCancel
 
     auto delivered = std::make_shared<std::optional<bool>>();
     [](QWidget *from, state::ProviderContainer *c, std::shared_ptr<std::optional<bool>> out) -> QCoro::Task<> {
-        *out = co_await askDeliveryDetails(from, *c);
+        auto asking = askDeliveryDetails(from, *c);
+        const std::optional<DeliveryInfo> answer = co_await asking;
+        *out = answer.has_value();
     }(&window, container.get(), delivered);
     drainEvents();
     auto *delivery = window.findChild<DeliveryDetailsDialog *>();

@@ -4,7 +4,7 @@
 #include "features/cashier/kitchen_live/edit_order_model.h"
 #include "models/restaurant_settings.h"
 
-#include "billing_fixture.h"
+#include "features/cashier/billing/billing_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include "support/engine_world.h"
 #include "support/local_boxes.h"
 
-#include "billing_fixture.h"
+#include "features/cashier/billing/billing_fixture.h"
 
 #include <gtest/gtest.h>
 

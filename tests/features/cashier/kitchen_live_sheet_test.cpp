@@ -27,7 +27,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "billing_fixture.h"
+#include "features/cashier/billing/billing_fixture.h"
 
 #include <gtest/gtest.h>
 

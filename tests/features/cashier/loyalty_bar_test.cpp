@@ -1,6 +1,6 @@
 // The loyalty bar's rules: linking a card by its number or last digits, its status, when a full
 // card is redeemed at once, and what a redeem does to a real cart.
-#include "cart_fixture.h"
+#include "features/cashier/order/cart_fixture.h"
 
 #include "features/cashier/panel/loyalty_bar_model.h"
 

@@ -1,8 +1,8 @@
 // The cashier grid's rules over plain lists: what shows, what Enter adds, where a tap leads,
 // the columns and the drag reorders on the full menu.
 
+#include "features/cashier/order/current_order.h"
 #include "features/cashier/screen/menu_grid_model.h"
-#include "features/cashier/current_order.h"
 
 #include <gtest/gtest.h>
 

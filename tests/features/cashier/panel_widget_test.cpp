@@ -1,6 +1,6 @@
 // The bill panel on screen over a real cart: what it shows, its payment chips and inputs, its own
 // confirmations and messages, the entries it calls, the success overlay and the UPI dialog.
-#include "cart_fixture.h"
+#include "features/cashier/order/cart_fixture.h"
 
 #include "core/database/repositories/category_repository.h"
 #include "core/printer/printer_providers.h"
@@ -8,7 +8,8 @@
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/route.h"
 #include "core/widgets/snack_bar.h"
-#include "features/cashier/counter_entries.h"
+#include "features/cashier/billing/counter_entries.h"
+#include "features/cashier/order/send_in_flight.h"
 #include "features/cashier/panel/bill_panel.h"
 #include "features/cashier/panel/loyalty_bar.h"
 #include "features/cashier/panel/object_names.h"
@@ -16,7 +17,6 @@
 #include "features/cashier/panel/payment_area.h"
 #include "features/cashier/panel/payment_inputs.h"
 #include "features/cashier/panel/success_overlay.h"
-#include "features/cashier/send_in_flight.h"
 #include "features/loyalty/loyalty_providers.h"
 #include "features/waiter/object_names.h"
 #include "support/fake_printer_links.h"

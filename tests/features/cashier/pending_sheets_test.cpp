@@ -1,18 +1,18 @@
 // The pending bills and settle sheets: their row texts, the settle across two tills on one
 // in-process engine, and one headless pass over each sheet's main control.
-#include "billing_fixture.h"
+#include "features/cashier/billing/billing_fixture.h"
 #include "sheet_host.h"
 
 #include "core/widgets/chips.h"
 #include "core/widgets/price_text.h"
 #include "core/widgets/snack_bar.h"
-#include "features/cashier/object_names.h"
-#include "features/cashier/pending_actions.h"
-#include "features/cashier/pending_settle.h"
+#include "features/cashier/billing/pending_actions.h"
 #include "features/cashier/sheets/pending_bills_model.h"
+#include "features/cashier/billing/pending_settle.h"
+#include "features/cashier/sheets/settle_model.h"
+#include "features/cashier/object_names.h"
 #include "features/cashier/sheets/pending_bills_sheet.h"
 #include "features/cashier/sheets/pending_settle_sheet.h"
-#include "features/cashier/sheets/settle_model.h"
 #include "models/menu.h"
 
 #include <QAbstractButton>

@@ -1,6 +1,6 @@
 // The split bill sheet: units, groups and shares; the bills of a split and the one kitchen
 // settle after them; one headless pass over the sheet in each mode.
-#include "billing_fixture.h"
+#include "features/cashier/billing/billing_fixture.h"
 #include "sheet_host.h"
 
 #include "core/database/database_service.h"
@@ -8,11 +8,11 @@
 #include "core/printer/printer_service_notifier.h"
 #include "core/widgets/price_text.h"
 #include "core/widgets/snack_bar.h"
-#include "features/cashier/cashier_providers.h"
+#include "features/cashier/billing/split_bill_model.h"
+#include "features/cashier/billing/split_billing.h"
 #include "features/cashier/object_names.h"
-#include "features/cashier/sheets/split_bill_model.h"
+#include "features/cashier/order/cashier_providers.h"
 #include "features/cashier/sheets/split_bill_sheet.h"
-#include "features/cashier/split_billing.h"
 #include "models/menu.h"
 #include "support/fake_printer_links.h"
 #include "support/loopback_printer.h"

@@ -1,6 +1,6 @@
 // Moving and merging seats and tables at the counter: the parked carts, the open cart, the
 // kitchen orders in the cloud and the one message each action ends with.
-#include "cart_fixture.h"
+#include "features/cashier/order/cart_fixture.h"
 
 #include "features/cashier/tables/table_moves.h"
 #include "features/cashier/tables/table_services.h"
@@ -552,14 +552,14 @@ protected:
     state::ProviderContainer container{{tableServicesProvider.overrideWith([this](state::Ref &) {
         TableServices services;
         services.moveOrders = [this](std::vector<WaiterOrder> orders, int64_t seat,
-                                     int64_t table) -> QCoro::Task<bool> {
+                                     int64_t table) -> QCoro::Task<utils::Result<>> {
             Call call{{}, seat, table};
             for (const WaiterOrder &o : orders) call.ids.push_back(o.id);
             std::sort(call.ids.begin(), call.ids.end());
             calls.push_back(call);
-            if (!forwardToCloud) co_return cloudAnswer;
-            auto moving = features::waiter::writeDone(
-                features::waiter::WaiterOrderService::moveOrders(std::move(orders), seat, table));
+            if (!forwardToCloud)
+                co_return cloudAnswer ? utils::Result<>() : utils::Result<>(utils::Failure{"refused", "test"});
+            auto moving = features::waiter::WaiterOrderService::moveOrders(std::move(orders), seat, table);
             co_return co_await std::move(moving);
         };
         return services;

@@ -1,6 +1,6 @@
 // The online order dialog: partner channels, its start from the cart, the refusals in order and
 // the same-day check against this device's bills.
-#include "cart_fixture.h"
+#include "features/cashier/order/cart_fixture.h"
 
 #include "core/database/repositories/bill_repository.h"
 #include "core/widgets/app_button.h"

@@ -1,6 +1,6 @@
 // The parcel payments sheet: its rows, the list it shows while the live one loads, and a tap
 // that loads a parcel for payment or releases one a bill already paid.
-#include "cart_fixture.h"
+#include "features/cashier/order/cart_fixture.h"
 
 #include "core/region/region_config.h"
 #include "core/widgets/bottom_sheet.h"
@@ -112,9 +112,10 @@ protected:
              TableServices services;
              services.billOfKitchenOrder = [](QString) -> std::optional<LocalBill> { return std::nullopt; };
              services.billByNumber = [](QString) -> std::optional<LocalBill> { return LocalBill{"W-0009", 80}; };
-             services.releaseParcel = [this](QString id, QString number, double amount) -> QCoro::Task<bool> {
+             services.releaseParcel = [this](QString id, QString number,
+                                             double amount) -> QCoro::Task<utils::Result<>> {
                  releases.push_back({id, number, amount});
-                 co_return true;
+                 co_return utils::Result<>();
              };
              return services;
          })}};

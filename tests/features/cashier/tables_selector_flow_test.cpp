@@ -1,6 +1,6 @@
 // The Dining flow on screen: the table selector opens once per double tap, a table opens its
 // seat ring, a seat puts the cart there; a long press opens the manage sheet only when occupied.
-#include "cart_fixture.h"
+#include "features/cashier/order/cart_fixture.h"
 
 #include "core/widgets/dialogs.h"
 #include "core/widgets/overlay_host.h"

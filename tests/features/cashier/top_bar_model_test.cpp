@@ -1,7 +1,7 @@
 // The cashier top bar by width, cart, settings and counts.
 
+#include "features/cashier/order/current_order.h"
 #include "features/cashier/screen/top_bar_model.h"
-#include "features/cashier/current_order.h"
 #include "models/restaurant_settings.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,10 @@
 #include "features/channels/channel_settings_screen.h"
+#include "features/channels/charge_dialog.h"
 #include "features/channels/channels_providers.h"
 #include "features/channels/object_names.h"
 #include "features/channels/online_channels_screen.h"
 #include "features/channels/partner_charges_editor.h"
+#include "features/channels/received_dialog.h"
 #include "features/channels/settlement_screen.h"
 #include "features/settings/page_fixture.h"
 
@@ -12,6 +14,7 @@
 #include "models/settings_rules.h"
 
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 
 using namespace features::channels;
@@ -79,7 +82,7 @@ TEST_F(ChannelsScreensTest, theEditorStoresOnSwitchOnSaveAndOnClose) {
     auto *rate = find<AppTextField>(names::kRateField)->field();
     rate->insert("0");
     EXPECT_EQ(rate->text(), "20");
-    find<ChipRow>(QString())->chip(1)->click();  // the editor's only chip row
+    click(names::kEditorChip + "noon");
     settle();
     EXPECT_EQ(commissionFor(*settings(), "talabat"), 20);
     EXPECT_EQ(settings()->channelCommission, (QStringList{"noon:12.5", "talabat:20.0"}));
@@ -119,6 +122,43 @@ TEST_F(ChannelsScreensTest, settlementWeekMovesBackAndNotPastTheCurrentWeek) {
     EXPECT_TRUE(find<QAbstractButton>(names::kNextWeek)->isEnabled());
     click(names::kNextWeek);
     EXPECT_EQ(find<QLabel>(names::kWeekId)->text(), now);
+}
+
+TEST_F(ChannelsScreensTest, onAPhoneTheBasesWrapInsideTheDialogAndTheNoteTakesTwoLines) {
+    start(record("AE"));
+    window_->resize(393, 851);
+    auto *page = show(new QWidget);
+    OverlayHost::of(page)->push(new ChargeDialog("talabat", std::nullopt, "AED"));
+    auto *dialog = find<QWidget>(names::kChargeDialog);
+    ASSERT_NE(dialog, nullptr);
+    const QList<QAbstractButton *> bases = find<QWidget>(names::kChargeBasis)->findChildren<QAbstractButton *>();
+    ASSERT_EQ(bases.size(), 4);
+    for (QAbstractButton *chip : bases) {
+        const QRect at(chip->mapTo(window_.get(), QPoint(0, 0)), chip->size());
+        EXPECT_TRUE(chip->isVisible() && window_->rect().contains(at)) << chip->text().toStdString();
+    }
+    EXPECT_GT(bases.last()->mapTo(window_.get(), QPoint(0, 0)).y(), bases.first()->mapTo(window_.get(), QPoint(0, 0)).y())
+        << "the last basis wraps onto a further line";
+    click(names::kChargeCancel);
+
+    ChannelSettlement row;
+    row.channel = "talabat";
+    row.weekId = "2026-W11";
+    row.expectedPayoutFils = 968600;
+    std::optional<std::optional<ChannelSettlement>> answer;
+    auto asking = [](QWidget *from, ChannelSettlement shown, std::optional<std::optional<ChannelSettlement>> *out)
+        -> QCoro::Task<> { *out = co_await ReceivedDialog::ask(from, std::move(shown), "Owner"); };
+    QCoro::Task<> task = asking(page, row, &answer);
+    auto *note = find<QPlainTextEdit>(names::kReceivedNote);
+    ASSERT_NE(note, nullptr);
+    EXPECT_GE(note->viewport()->height(), 2 * QFontMetrics(note->font()).lineSpacing());
+    note->setPlainText("  2 orders refunded\nby the aggregator ");
+    type(names::kReceivedAmount, "9600.5");
+    click(names::kReceivedSave);
+    ASSERT_TRUE(answer && *answer);
+    EXPECT_EQ((*answer)->note, "2 orders refunded\nby the aggregator");
+    EXPECT_EQ((*answer)->actualReceivedFils, 960050);
+    EXPECT_EQ((*answer)->reconciledBy, "Owner");
 }
 
 }  // namespace

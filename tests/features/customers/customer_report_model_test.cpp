@@ -1,5 +1,11 @@
 #include "features/customers/customer_report_model.h"
 
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 using namespace features::customers;
@@ -82,6 +88,43 @@ TEST(CustomerReport, theDetailCountsTheBillsAfresh) {
     EXPECT_EQ(found.spend, 30);
     EXPECT_TRUE(billsOfCustomer("4444", bills).bills.empty());
     EXPECT_EQ(billTimeText(DateTime::local(2026, 3, 9, 15, 4)), "9 Mar 2026, 3:04 PM");
+}
+
+// Python's csv module, a reader the owner's spreadsheet agrees with, reads the file back as the
+// rows shown: quotes, commas, line breaks and Arabic names included.
+TEST(CustomerReport, theCsvReadsBackWithPythonsCsvModuleAsTheRowsShown) {
+    const std::vector<CustomerRow> rows = {
+        CustomerRow{"Ravi \"RK\" Kumar", "98765 43210", "Flat 2, \"A\" block\nMG Road", 3, 1250, day(9)},
+        CustomerRow{"محمد", "+971 50 123 4567", "", 1, 10.5, std::nullopt},
+        CustomerRow{"=1+2", "9", "@home", 0, 0, std::nullopt},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile file(dir.filePath(kCsvFileName));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(customersCsv(rows).toUtf8());
+    file.close();
+    QProcess python;
+    python.start("python3", {"-c",
+                             "import csv, json, sys\n"
+                             "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
+                             "    print(json.dumps(list(csv.reader(f))))",
+                             file.fileName()});
+    ASSERT_TRUE(python.waitForFinished(30000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    const QJsonArray read = QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+    const QList<QStringList> expected = {
+        {"Name", "Mobile", "Address", "Orders", "Total Spend", "Last Order"},
+        {"Ravi \"RK\" Kumar", "98765 43210", "Flat 2, \"A\" block\nMG Road", "3", "1250.00", "2026-03-09"},
+        {"محمد", "+971 50 123 4567", "", "1", "10.50", ""},
+        {"'=1+2", "9", "'@home", "0", "0.00", ""},  // defused, so a spreadsheet shows them as text
+    };
+    ASSERT_EQ(read.size(), expected.size());
+    for (int i = 0; i < read.size(); ++i) {
+        QStringList cells;
+        for (const QJsonValue &cell : read[i].toArray()) cells << cell.toString();
+        EXPECT_EQ(cells, expected[i]) << i;
+    }
 }
 
 }  // namespace

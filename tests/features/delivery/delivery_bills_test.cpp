@@ -2,7 +2,7 @@
 // and the counter's bill-now share a cloud claim per order, so a till whose box has not yet
 // received the other's bill still makes no second one; the payment copy onto a bill; the void of
 // a cancelled order's unpaid bill.
-#include "tests/features/cashier/billing_fixture.h"
+#include "tests/features/cashier/billing/billing_fixture.h"
 
 #include "core/database/database_service.h"
 #include "features/delivery/delivery_bill_syncs.h"

@@ -88,6 +88,13 @@ TEST(SalesTally, AgreesWithEachFigureOnItsOwn) {
         EXPECT_EQ(t.peakHour, peakHourOf(bills));
         EXPECT_EQ(t.dailySales, dailySalesOf(bills, range.from, range.to));
     }
+    // An item renamed between the lines of a bill: a row per name, as the best sellers' own walk.
+    const Bills renamed = {bill(DateTime::local(2026, 3, 2, 10), "Dining", "Cash", 470,
+                                {line("dal", "Dal", 120, 1, true), line("dal", "Dal Tadka", 110, 1, true),
+                                 line("dal", "Dal", 120, 2, true)})};
+    EXPECT_EQ(salesTallyOf(renamed, {DateTime::local(2026, 3, 2), DateTime::local(2026, 3, 2)}).items,
+              topSellingItemsOf(renamed));
+    EXPECT_EQ(topSellingItemsOf(renamed).size(), 2u);
     const OrderTypeSales t = salesTallyOf(bills, {DateTime::local(2026, 3, 1), DateTime::local(2026, 3, 3)}).sales;
     EXPECT_DOUBLE_EQ(t.totalSales, 2280);
     EXPECT_DOUBLE_EQ(t.totalTax, 228);

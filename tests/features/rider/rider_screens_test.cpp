@@ -13,10 +13,12 @@
 #include "features/rider/driver_online.h"
 #include "features/rider/new_order_alert.h"
 #include "features/rider/object_names.h"
+#include "features/rider/rider_position.h"
 #include "features/settings/settings_notifier.h"
 #include "features/waiter/live/live_order_providers.h"
 
 #include "core/state/provider_container.h"
+#include "core/utils/clock.h"
 #include "core/widgets/route.h"
 #include "support/local_boxes.h"
 #include "support/screen_harness.h"
@@ -88,6 +90,18 @@ protected:
                 return s;
             }),
             delivery::deliveryOrderCallsProvider.overrideWith([this](state::Ref &) { return fakeCalls(); }),
+            riderPositionServicesProvider.overrideWith([this](state::Ref &) {
+                RiderPositionServices s;
+                s.read = [this]() -> QCoro::Task<std::optional<std::pair<double, double>>> {
+                    ++positionReads;
+                    co_return std::pair{12.9716, 77.5946};
+                };
+                s.write = [this](QString id, double lat, double lng) -> QCoro::Task<> {
+                    log << QStringLiteral("position %1 %2 %3").arg(id).arg(lat).arg(lng);
+                    co_return;
+                };
+                return s;
+            }),
         };
         if (loading)
             overrides.push_back(waiter::activeOrdersStreamProvider.overrideWith(
@@ -170,6 +184,7 @@ protected:
     ScreenHarness harness;
     std::unique_ptr<state::ProviderContainer> container;
     QStringList log;
+    int positionReads = 0;
     QString claimAnswer = QStringLiteral("ok");
     bool holdClaim = false;
     testing_support::Gate claimGate;
@@ -363,4 +378,32 @@ TEST_F(RiderScreens, TheCollectionSheetSplitsWithTheCardTakingTheRest) {
     ASSERT_TRUE(paid->value);
     EXPECT_EQ(paid->value->method, QStringLiteral("Split"));
     EXPECT_EQ(paid->value->cash, 200);
+}
+
+TEST_F(RiderScreens, EveryFifteenSecondsThePositionGoesIntoOwnOrdersOutForDeliveryOnly) {
+    ScopedManualClock clock;
+    start(true);
+    WaiterOrder out = sample("m1", "38", OrderStatus::outForDelivery, true);
+    WaiterOrder ready = sample("m2", "39", OrderStatus::ready, true);
+    WaiterOrder others = sample("o1", "40", OrderStatus::outForDelivery, false);
+    others.assignedDeliveryBoyId = QStringLiteral("rider-b");
+    setActive({ready, others});
+    auto *shell = harness.show(new DeliveryBoyShell(*container));
+
+    clock->advance(kPositionEveryMs);
+    ScreenHarness::settle();
+    EXPECT_EQ(positionReads, 0) << "no own order on the road: the position is not even read";
+
+    setActive({out, ready, others});
+    clock->advance(kPositionEveryMs - 1);
+    ScreenHarness::settle();
+    EXPECT_EQ(positionReads, 0);
+    clock->advance(1);
+    ScreenHarness::settle();
+    EXPECT_EQ(positionReads, 1);
+    EXPECT_EQ(log, QStringList{QStringLiteral("position m1 12.9716 77.5946")});
+    clock->advance(kPositionEveryMs);
+    ScreenHarness::settle();
+    EXPECT_EQ(positionReads, 2);
+    delete shell;
 }

@@ -2,9 +2,9 @@
 // the floor's seat opening the order screen. Headless, with the cloud behind fakes.
 
 #include "core/state/provider_container.h"
-#include "features/cashier/kitchen_flags.h"
-#include "features/waiter/live/live_order_providers.h"
 #include "features/auth/current_staff_providers.h"
+#include "features/cashier/order/kitchen_flags.h"
+#include "features/waiter/live/live_order_providers.h"
 #include "features/waiter_tablet/cart/cart_providers.h"
 #include "features/waiter_tablet/menu/menu_card_column.h"
 #include "features/waiter_tablet/menu/menu_item_card.h"

@@ -115,21 +115,32 @@ std::vector<ItemSales> topSellingItemsOf(const Bills &bills) {
 }
 
 void TopItemsTally::add(const BillItem &line) {
-    // Most lines have no size: their name is the key as it stands, not a copy.
-    const QString sized = line.variationName ? line.name + QLatin1Char('|') + *line.variationName : QString();
-    const QString &key = line.variationName ? sized : line.name;
-    auto it = at_.find(key);
-    if (it == at_.end()) {
-        const bool named = line.variationName && !line.variationName->isEmpty();
-        at_.emplace(key, rows_.size());
-        rows_.push_back(ItemSales{named ? line.name + QStringLiteral(" - ") + *line.variationName : line.name,
-                                  line.finalQty(), line.total(), line.price, line.isVeg, 1});
-        return;
+    add(line, line.finalQty(), line.total(), kNoRow);
+}
+
+std::size_t TopItemsTally::add(const BillItem &line, int64_t qty, double revenue, std::size_t hint) {
+    std::size_t at = kNoRow;
+    if (hint < keys_.size() && !line.variationName && keys_[hint] == line.name) at = hint;
+    if (at == kNoRow) {
+        // Most lines have no size: their name is the key as it stands, not a copy.
+        const QString sized = line.variationName ? line.name + QLatin1Char('|') + *line.variationName : QString();
+        const QString &key = line.variationName ? sized : line.name;
+        auto it = at_.find(key);
+        if (it == at_.end()) {
+            const bool named = line.variationName && !line.variationName->isEmpty();
+            at_.emplace(key, rows_.size());
+            keys_.push_back(key);
+            rows_.push_back(ItemSales{named ? line.name + QStringLiteral(" - ") + *line.variationName : line.name, qty,
+                                      revenue, line.price, line.isVeg, 1});
+            return rows_.size() - 1;
+        }
+        at = it->second;
     }
-    ItemSales &row = rows_[it->second];
-    row.qty += line.finalQty();
-    row.revenue += line.total();
+    ItemSales &row = rows_[at];
+    row.qty += qty;
+    row.revenue += revenue;
     ++row.orders;
+    return at;
 }
 
 std::vector<ItemSales> TopItemsTally::rows() && {
@@ -192,9 +203,13 @@ KeyedAmounts<double> PaymentTally::breakdown() const {
 }
 
 void addLine(VegNonVeg &split, const BillItem &line) {
-    LineFigures &side = line.isVeg ? split.veg : split.nonVeg;
-    side.qty += line.finalQty();
-    side.revenue += line.total();
+    addLine(split, line.isVeg, line.finalQty(), line.total());
+}
+
+void addLine(VegNonVeg &split, bool isVeg, int64_t qty, double revenue) {
+    LineFigures &side = isVeg ? split.veg : split.nonVeg;
+    side.qty += qty;
+    side.revenue += revenue;
 }
 
 TimeTally::TimeTally() : calendar_(std::make_unique<Calendar>()) {}
@@ -211,12 +226,17 @@ TimeTally::~TimeTally() = default;
 
 void TimeTally::add(const Bill &bill) {
     const DateTime day = calendar_->midnightOf(bill.dateTime);
-    auto it = dayAt_.constFind(day.microsecondsSinceEpoch());
-    if (it == dayAt_.constEnd()) {
-        it = dayAt_.insert(day.microsecondsSinceEpoch(), days_.size());
-        days_.push_back(DaySales{day, 0});
+    const int64_t key = day.microsecondsSinceEpoch();
+    if (lastAt_ == std::size_t(-1) || key != lastDay_) {
+        auto it = dayAt_.constFind(key);
+        if (it == dayAt_.constEnd()) {
+            it = dayAt_.insert(key, days_.size());
+            days_.push_back(DaySales{day, 0});
+        }
+        lastDay_ = key;
+        lastAt_ = *it;
     }
-    days_[*it].amount += bill.total;
+    days_[lastAt_].amount += bill.total;
     const int hour = calendar_->hourOf(bill.dateTime);
     hourly_[hour] += bill.total;
     ++counts_[hour];

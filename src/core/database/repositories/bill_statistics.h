@@ -70,11 +70,18 @@ std::vector<ItemSales> topSellingItemsOf(const Bills &bills);
 // The best sellers of `topSellingItemsOf`.
 class TopItemsTally {
 public:
+    static constexpr std::size_t kNoRow = std::size_t(-1);
+
     void add(const BillItem &line);
+    // The same with the line's quantity and total at hand. `hint` is the row a line of the same
+    // menu item went to (or kNoRow): when it is this line's row, its name is compared instead of
+    // looked up. Gives the row the line went to.
+    std::size_t add(const BillItem &line, int64_t qty, double revenue, std::size_t hint);
     std::vector<ItemSales> rows() &&;
 
 private:
     std::vector<ItemSales> rows_;
+    std::vector<QString> keys_;  // each row's key
     utils::TextMap<std::size_t> at_;
 };
 
@@ -98,6 +105,8 @@ private:
 };
 
 void addLine(VegNonVeg &split, const BillItem &line);
+// The same with the line's quantity and total at hand.
+void addLine(VegNonVeg &split, bool isVeg, int64_t qty, double revenue);
 
 // The sales by calendar day of `dailySalesOf` and by hour of `hourlySalesOf` with the bills per
 // hour of `hourlyOrderCountOf`.
@@ -120,6 +129,9 @@ private:
     std::unique_ptr<Calendar> calendar_;
     std::vector<DaySales> days_;
     QHash<int64_t, std::size_t> dayAt_;
+    // The day of the last bill: the bills come day by day.
+    int64_t lastDay_ = 0;
+    std::size_t lastAt_ = std::size_t(-1);
     std::array<double, 24> hourly_{};
     std::array<int64_t, 24> counts_{};
 };

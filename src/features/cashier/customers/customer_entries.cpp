@@ -11,22 +11,20 @@
 
 namespace features::cashier {
 
-QCoro::Task<bool> askDeliveryDetails(QWidget *from, state::ProviderContainer &container) {
+QCoro::Task<std::optional<DeliveryInfo>> askDeliveryDetails(QWidget *from, state::ProviderContainer &container) {
     const std::optional<DeliveryInfo> current = container.read(cashierDeliveryInfoProvider);
     auto asking = showDeliveryDetailsDialog(from, current);
     const std::optional<DeliveryInfo> answer = co_await std::move(asking);
-    if (!answer) co_return false;
-    container.notifier(cashierDeliveryInfoProvider).setState(answer);
-    co_return true;
+    if (answer) container.notifier(cashierDeliveryInfoProvider).setState(answer);
+    co_return answer;
 }
 
-QCoro::Task<bool> askCreditCustomer(QWidget *from, state::ProviderContainer &container) {
+QCoro::Task<std::optional<CreditInfo>> askCreditCustomer(QWidget *from, state::ProviderContainer &container) {
     const std::optional<CreditInfo> current = container.read(cashierCreditInfoProvider);
     auto asking = showCreditCustomerDialog(from, current);
     const std::optional<CreditInfo> answer = co_await std::move(asking);
-    if (!answer) co_return false;
-    container.notifier(cashierCreditInfoProvider).setState(answer);
-    co_return true;
+    if (answer) container.notifier(cashierCreditInfoProvider).setState(answer);
+    co_return answer;
 }
 
 void upsertSavedCustomer(QString name, QString phone, std::optional<QString> address) {

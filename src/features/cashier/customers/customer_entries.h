@@ -3,6 +3,8 @@
 // The customer dialogs as the counter screen's pieces use them: opened with the cart's current
 // customer, a confirmed answer stored in the side state.
 
+#include "features/cashier/order/cashier_side_state.h"
+
 #include <QCoroTask>
 #include <QString>
 
@@ -15,8 +17,9 @@ class ProviderContainer;
 
 namespace features::cashier {
 
-QCoro::Task<bool> askDeliveryDetails(QWidget *from, state::ProviderContainer &container);
-QCoro::Task<bool> askCreditCustomer(QWidget *from, state::ProviderContainer &container);
+// The confirmed answer (now the cart's), or none when dismissed.
+QCoro::Task<std::optional<DeliveryInfo>> askDeliveryDetails(QWidget *from, state::ProviderContainer &container);
+QCoro::Task<std::optional<CreditInfo>> askCreditCustomer(QWidget *from, state::ProviderContainer &container);
 // Saves the customer in the address book without waiting; failures stay quiet.
 void upsertSavedCustomer(QString name, QString phone, std::optional<QString> address);
 

@@ -48,6 +48,9 @@ CustomerPickerSheet::CustomerPickerSheet(LoadCustomers load, QWidget *parent) : 
     rows_->setContentsMargins(0, 0, 0, 0);
     rows_->setSpacing(0);
     rows_->addStretch(1);
+    // A row per customer (with the line above it), kept while a search narrows and widens the list.
+    customerRows_ = std::make_unique<widgets::KeyedRows<QString, SavedCustomer>>(
+        rows_, [this](const SavedCustomer &c) { return customerRow(c); });
     scroll->setWidget(list);
     layout->addWidget(scroll, 1);
     connect(search_, &AppTextField::textChanged, this, [this] { redraw(); });
@@ -75,51 +78,62 @@ void CustomerPickerSheet::load(LoadCustomers load) {
     });
 }
 
+CustomerPickerSheet::~CustomerPickerSheet() = default;
+
 void CustomerPickerSheet::redraw() {
-    while (rows_->count() > 1) {
-        QLayoutItem *item = rows_->takeAt(0);
-        delete item->widget();
-        delete item;
-    }
     shown_ = pickerResults(all_, search_->text());
     empty_->setText(pickerEmptyText(all_.empty()));
     empty_->setVisible(shown_.empty() && loading_->isHidden());
+    customerRows_->sync(widgets::keyedBy(shown_, &SavedCustomer::phone));
+    // Named by their place; the first has no line above it.
     for (int i = 0; i < int(shown_.size()); ++i) {
-        const SavedCustomer &c = shown_[i];
-        auto *row = new QFrame;
-        row->setObjectName(names::pickerRowPrefix + QString::number(i));
-        HandTap::Handlers tap;
-        tap.onTap = [this, i] { choose(i); };
-        HandTap::on(row, tap);
-        auto *column = new QVBoxLayout(row);
-        column->setContentsMargins(4, 10, 4, 10);
-        column->setSpacing(2);
-        auto *top = new QHBoxLayout;
-        QLabel *title = styledLabel(pickerTitle(c), AppTypography::bodyLarge());
-        title->setTextFormat(Qt::PlainText);
-        top->addWidget(title, 1);
-        if (const QString orders = pickerOrders(c); !orders.isEmpty()) {
-            QLabel *count = styledLabel(orders, AppTypography::bodySmall());
-            count->setProperty("tone", QStringLiteral("secondary"));
-            top->addWidget(count);
-        }
-        column->addLayout(top);
-        QLabel *detail = styledLabel(pickerDetail(c), AppTypography::bodySmall());
-        detail->setTextFormat(Qt::PlainText);
-        detail->setWordWrap(true);
-        detail->setMaximumHeight(2 * detail->fontMetrics().lineSpacing() + 2);
-        detail->setProperty("tone", QStringLiteral("secondary"));
-        column->addWidget(detail);
-        rows_->insertWidget(rows_->count() - 1, row);
-        if (i + 1 < int(shown_.size())) rows_->insertWidget(rows_->count() - 1, dividerLine());
+        QWidget *holder = customerRows_->row(shown_[size_t(i)].phone);
+        if (!holder) continue;
+        holder->findChild<QWidget *>(QStringLiteral("customerPicker.line"))->setVisible(i > 0);
+        if (auto *row = holder->property("row").value<QWidget *>())
+            row->setObjectName(names::pickerRowPrefix + QString::number(i));
     }
 }
 
-void CustomerPickerSheet::choose(int index) {
-    if (index < 0 || index >= int(shown_.size())) return;
+QWidget *CustomerPickerSheet::customerRow(const SavedCustomer &c) {
+    auto *holder = new QWidget;
+    auto *stack = new QVBoxLayout(holder);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+    QWidget *line = dividerLine();
+    line->setObjectName(QStringLiteral("customerPicker.line"));
+    stack->addWidget(line);
+    auto *row = new QFrame;
+    holder->setProperty("row", QVariant::fromValue<QWidget *>(row));
+    HandTap::Handlers tap;
+    tap.onTap = [this, c] { choose(c); };
+    HandTap::on(row, tap);
+    auto *column = new QVBoxLayout(row);
+    column->setContentsMargins(4, 10, 4, 10);
+    column->setSpacing(2);
+    auto *top = new QHBoxLayout;
+    QLabel *title = styledLabel(pickerTitle(c), AppTypography::bodyLarge());
+    title->setTextFormat(Qt::PlainText);
+    top->addWidget(title, 1);
+    if (const QString orders = pickerOrders(c); !orders.isEmpty()) {
+        QLabel *count = styledLabel(orders, AppTypography::bodySmall());
+        count->setProperty("tone", QStringLiteral("secondary"));
+        top->addWidget(count);
+    }
+    column->addLayout(top);
+    QLabel *detail = styledLabel(pickerDetail(c), AppTypography::bodySmall());
+    detail->setTextFormat(Qt::PlainText);
+    detail->setWordWrap(true);
+    detail->setMaximumHeight(2 * detail->fontMetrics().lineSpacing() + 2);
+    detail->setProperty("tone", QStringLiteral("secondary"));
+    column->addWidget(detail);
+    stack->addWidget(row);
+    return holder;
+}
+
+void CustomerPickerSheet::choose(const SavedCustomer &c) {
     Route *route = Route::of(this);
     if (!route) return;
-    const SavedCustomer &c = shown_[index];
     route->close(QVariantMap{{QStringLiteral("phone"), c.phone},
                              {QStringLiteral("name"), c.name},
                              {QStringLiteral("address"), c.address},

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "core/widgets/keyed_rows.h"
 #include "features/cashier/customers/customer_repository.h"
 
 #include <QCoroTask>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -24,12 +26,14 @@ class CustomerPickerSheet : public QWidget {
     Q_OBJECT
 public:
     explicit CustomerPickerSheet(LoadCustomers load, QWidget *parent = nullptr);
+    ~CustomerPickerSheet() override;
     int rowCount() const { return int(shown_.size()); }
 
 private:
     void load(LoadCustomers load);
     void redraw();
-    void choose(int index);
+    void choose(const SavedCustomer &customer);
+    QWidget *customerRow(const SavedCustomer &customer);
 
     std::vector<SavedCustomer> all_;
     std::vector<SavedCustomer> shown_;
@@ -37,6 +41,7 @@ private:
     Spinner *loading_;
     QLabel *empty_;
     QVBoxLayout *rows_;
+    std::unique_ptr<widgets::KeyedRows<QString, SavedCustomer>> customerRows_;
 };
 
 QCoro::Task<std::optional<SavedCustomer>> showCustomerPicker(QWidget *from, LoadCustomers load);

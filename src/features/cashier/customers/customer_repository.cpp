@@ -3,6 +3,8 @@
 #include "cloud/client/firestore.h"
 #include "cloud/value/field_value.h"
 #include "core/firebase/firebase_service.h"
+#include "core/utils/result.h"
+#include "features/cashier/order/cashier_log.h"
 #include "models/map_read.h"
 
 #include <algorithm>
@@ -57,6 +59,7 @@ QCoro::Task<> CustomerRepository::upsert(QString name, QString phone, std::optio
         co_await std::move(write);
     } catch (...) {
         // The address book is a convenience: a customer not saved is typed again next time.
+        cashierLog(QStringLiteral("saving customer failed: %1").arg(utils::currentCause()));
     }
 }
 

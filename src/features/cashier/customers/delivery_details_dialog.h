@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/widgets/dialogs.h"
-#include "features/cashier/cashier_side_state.h"
 #include "features/cashier/customers/customer_dialog_model.h"
+#include "features/cashier/order/cashier_side_state.h"
 
 #include <QCoroTask>
 

@@ -4,7 +4,7 @@
 #include "cloud/client/firestore.h"
 #include "core/firebase/firebase_service.h"
 #include "core/utils/async.h"
-#include "features/cashier/cashier_log.h"
+#include "features/cashier/order/cashier_log.h"
 #include "models/map_read.h"
 
 #include <algorithm>

@@ -1,10 +1,10 @@
 #include "features/cashier/kitchen_live/edit_order_model.h"
 
-#include "core/region/region_config.h"
 #include "core/utils/money.h"
 #include "core/utils/number_format.h"
 #include "core/widgets/price_text.h"
-#include "features/cashier/current_order.h"
+#include "features/cashier/billing/bill_totals.h"
+#include "features/cashier/order/current_order.h"
 #include "models/menu_pricing.h"
 #include "models/order_status.h"
 #include "models/restaurant_settings.h"
@@ -176,9 +176,12 @@ QString storedRefusal(const WaiterOrder &stored, const WaiterOrder &snapshot, bo
 Bill revisedBill(Bill bill, const Lines &draft, const RestaurantSettings &settings) {
     const double subtotal = draftSubtotal(draft);
     if (bill.discountAmount > subtotal) bill.discountAmount = subtotal;
-    const BillTotals totals =
-        computeBillTotals(RegionConfig::fromCountry(settings.country), bill.vatInclusive, subtotal,
-                          settings.gstPercentage, bill.discountAmount, bill.zoneCharge, bill.deliveryCharge);
+    // The revised bill keeps the VAT mode it was minted with.
+    const BillTotals totals = billTotalsFor(settings, {.subtotal = subtotal,
+                                                       .discount = bill.discountAmount,
+                                                       .zoneCharge = bill.zoneCharge,
+                                                       .deliveryCharge = bill.deliveryCharge,
+                                                       .vatInclusive = bill.vatInclusive});
     bill.items.clear();
     for (const auto &line : draft) bill.items.push_back(cartLineOf(line));
     bill.subtotal = subtotal;

@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -115,6 +116,13 @@ EditOrderSheet::EditOrderSheet(WaiterOrder order, QWidget *parent)
     lines_ = new QVBoxLayout(linesBox);
     lines_->setContentsMargins(0, 0, 0, 0);
     lines_->setSpacing(4);
+    noLines_ = styledLabel(QStringLiteral("No items — add from the menu below"), AppTypography::bodyMedium());
+    noLines_->setProperty("tone", QStringLiteral("secondary"));
+    lines_->addWidget(noLines_);
+    // A row per line of the draft, kept by its place; a step sets its quantity and total in place.
+    lineRows_ = std::make_unique<widgets::KeyedRows<int, DraftLine>>(
+        lines_, [this](const DraftLine &line) { return draftRow(line.first); },
+        [](QWidget *row, const DraftLine &line) { setDraftRow(row, line.second); }, 1);
     column->addWidget(linesBox);
     column->addWidget(styledLabel(QStringLiteral("ADD ITEMS"), AppTypography::label()));
     categories_ = new ChipRow;
@@ -190,51 +198,68 @@ void EditOrderSheet::refresh() {
     redrawMenu();
 }
 
+EditOrderSheet::~EditOrderSheet() = default;
+
 void EditOrderSheet::redrawDraft() {
-    clearLayout(lines_);
-    if (draft_.empty()) {
-        QLabel *none = styledLabel(QStringLiteral("No items — add from the menu below"), AppTypography::bodyMedium());
-        none->setProperty("tone", QStringLiteral("secondary"));
-        lines_->addWidget(none);
-    }
-    for (int i = 0; i < int(draft_.size()); ++i) {
-        const auto &line = draft_[i];
-        auto *row = new QFrame;
-        row->setObjectName(names::linePrefix + QString::number(i));
-        auto *h = new QHBoxLayout(row);
-        h->setContentsMargins(0, 2, 0, 2);
-        auto *texts = new QVBoxLayout;
-        texts->setSpacing(0);
-        texts->addWidget(plainLabel(line.displayName(), AppTypography::bodyMedium()));
-        QLabel *unit = plainLabel(QStringLiteral("@ ") + PriceText::format(line.price), AppTypography::bodySmall());
-        unit->setProperty("tone", QStringLiteral("secondary"));
-        texts->addWidget(unit);
-        h->addLayout(texts, 1);
-        auto *stepper = new Stepper(0, 9999, int(line.quantity));
-        stepper->minusButton()->setObjectName(names::minus);
-        stepper->plusButton()->setObjectName(names::plus);
-        connect(stepper, &Stepper::valueChanged, this, [this, i](int value) {
-            if (i >= int(draft_.size())) return;
-            if (value < draft_[i].quantity)
-                stepDown(draft_, i);
-            else
-                stepUp(draft_, i);
-            redrawDraft();
-        });
-        h->addWidget(stepper);
-        h->addWidget(plainLabel(PriceText::format(line.total()), AppTypography::priceSmall()));
-        auto *remove = new QPushButton(QStringLiteral("🗑"));
-        remove->setObjectName(names::remove);
-        remove->setFlat(true);
-        remove->setFixedSize(30, 30);
-        connect(remove, &QPushButton::clicked, this, [this, i] {
-            removeLine(draft_, i);
-            redrawDraft();
-        });
-        h->addWidget(remove);
-        lines_->addWidget(row);
-    }
+    noLines_->setVisible(draft_.empty());
+    std::vector<std::pair<int, DraftLine>> rows;
+    for (int i = 0; i < int(draft_.size()); ++i) rows.push_back({i, {i, draft_[size_t(i)]}});
+    lineRows_->sync(rows);
     total_->setAmount(draftSubtotal(draft_));
+}
+
+QWidget *EditOrderSheet::draftRow(int index) {
+    const int i = index;
+    auto *row = new QFrame;
+    row->setObjectName(names::linePrefix + QString::number(i));
+    auto *h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 2, 0, 2);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(0);
+    QLabel *name = plainLabel(QString(), AppTypography::bodyMedium());
+    name->setObjectName(QStringLiteral("editOrder.lineName"));
+    texts->addWidget(name);
+    QLabel *unit = plainLabel(QString(), AppTypography::bodySmall());
+    unit->setObjectName(QStringLiteral("editOrder.lineUnit"));
+    unit->setProperty("tone", QStringLiteral("secondary"));
+    texts->addWidget(unit);
+    h->addLayout(texts, 1);
+    auto *stepper = new Stepper(0, 9999, int(draft_[size_t(i)].quantity));
+    stepper->minusButton()->setObjectName(names::minus);
+    stepper->plusButton()->setObjectName(names::plus);
+    connect(stepper, &Stepper::valueChanged, this, [this, i](int value) {
+        if (i >= int(draft_.size())) return;
+        if (value < draft_[size_t(i)].quantity)
+            stepDown(draft_, i);
+        else
+            stepUp(draft_, i);
+        redrawDraft();
+    });
+    h->addWidget(stepper);
+    QLabel *total = plainLabel(QString(), AppTypography::priceSmall());
+    total->setObjectName(QStringLiteral("editOrder.lineTotal"));
+    h->addWidget(total);
+    auto *remove = new QPushButton(QStringLiteral("🗑"));
+    remove->setObjectName(names::remove);
+    remove->setFlat(true);
+    remove->setFixedSize(30, 30);
+    connect(remove, &QPushButton::clicked, this, [this, i] {
+        removeLine(draft_, i);
+        redrawDraft();
+    });
+    h->addWidget(remove);
+    setDraftRow(row, draft_[size_t(i)]);
+    return row;
+}
+
+void EditOrderSheet::setDraftRow(QWidget *row, const WaiterOrderItem &line) {
+    row->findChild<QLabel *>(QStringLiteral("editOrder.lineName"))->setText(line.displayName());
+    row->findChild<QLabel *>(QStringLiteral("editOrder.lineUnit"))->setText(QStringLiteral("@ ") + PriceText::format(line.price));
+    row->findChild<QLabel *>(QStringLiteral("editOrder.lineTotal"))->setText(PriceText::format(line.total()));
+    if (auto *stepper = row->findChild<Stepper *>()) {
+        const QSignalBlocker quiet(stepper);
+        stepper->setValue(int(line.quantity));
+    }
 }
 
 void EditOrderSheet::redrawMenu() {

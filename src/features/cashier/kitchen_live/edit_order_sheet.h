@@ -1,11 +1,14 @@
 #pragma once
 
+#include "core/widgets/keyed_rows.h"
 #include "features/cashier/kitchen_live/edit_order_model.h"
 
 #include <QCoroTask>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
+#include <utility>
 
 class AppButton;
 class AppTextField;
@@ -27,6 +30,7 @@ class EditOrderSheet : public QWidget {
     Q_OBJECT
 public:
     explicit EditOrderSheet(WaiterOrder order, QWidget *parent = nullptr);
+    ~EditOrderSheet() override;
 
     const Lines &draft() const { return draft_; }
     bool saving() const { return saving_; }
@@ -37,8 +41,13 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // A line of the draft with its place.
+    using DraftLine = std::pair<int, WaiterOrderItem>;
+
     void refresh();
     void redrawDraft();
+    QWidget *draftRow(int index);
+    static void setDraftRow(QWidget *row, const WaiterOrderItem &line);
     void redrawMenu();
     void tapItem(const MenuItem &item);
     void setSaving(bool saving);
@@ -52,6 +61,8 @@ private:
     bool saving_ = false;
     state::ProviderWatcher *watcher_;
     QVBoxLayout *lines_;
+    QLabel *noLines_;
+    std::unique_ptr<widgets::KeyedRows<int, DraftLine>> lineRows_;
     ChipRow *categories_;
     std::vector<QString> categoryIds_;
     AppTextField *search_;

@@ -289,16 +289,44 @@ void KitchenLiveSheet::showOrders(const Orders &today, const Orders &cancelled) 
     const Orders shown = ordersShown(today, cancelled, typeFilter_, query_);
     ordersEmpty_->setVisible(shown.empty());
     ordersEmpty_->setText(emptyOrdersText(query_, typeFilter_));
-    clearLayout(grid_->layout());
-    const int columns = ResponsiveLayout::isTablet(this) ? 3 : 2;
+    // A card per order, kept while the order stays as it was; a search or a new order only places
+    // the cards again in their columns.
+    QLayout *grid = grid_->layout();
+    while (QLayoutItem *column = grid->takeAt(0)) {
+        if (QLayout *stack = column->layout())
+            while (QLayoutItem *item = stack->takeAt(0)) delete item;  // the cards themselves stay
+        delete column;
+    }
+    // A card's buttons stand side by side on a tablet-wide sheet: a change of width makes it again.
+    const bool tablet = ResponsiveLayout::isTablet(this);
+    QHash<QString, ShownCard> kept;
+    for (const WaiterOrder &order : shown) {
+        ShownCard card = cards_.take(order.id);
+        if (!card.widget || !(card.order == order) || card.tablet != tablet) {
+            if (card.widget) card.widget->deleteLater();
+            card = ShownCard{orderCard(order), order, tablet};
+        }
+        kept.insert(order.id, card);
+    }
+    for (const ShownCard &gone : std::as_const(cards_))
+        if (gone.widget) {
+            gone.widget->hide();
+            gone.widget->deleteLater();
+        }
+    cards_ = kept;
+    const int columns = tablet ? 3 : 2;
     std::vector<QVBoxLayout *> stacks;
     for (int c = 0; c < columns; ++c) {
         auto *stack = new QVBoxLayout;
         stack->setSpacing(10);
-        static_cast<QHBoxLayout *>(grid_->layout())->addLayout(stack, 1);
+        static_cast<QHBoxLayout *>(grid)->addLayout(stack, 1);
         stacks.push_back(stack);
     }
-    for (int i = 0; i < int(shown.size()); ++i) stacks[i % columns]->addWidget(orderCard(shown[i]));
+    for (int i = 0; i < int(shown.size()); ++i) {
+        QWidget *card = cards_.value(shown[size_t(i)].id).widget;
+        stacks[size_t(i % columns)]->addWidget(card);
+        card->show();
+    }
     for (auto *stack : stacks) stack->addStretch(1);
 }
 

@@ -3,6 +3,8 @@
 #include "features/cashier/kitchen_live/kitchen_live_model.h"
 
 #include <QCoroTask>
+#include <QHash>
+#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -83,6 +85,12 @@ private:
     QPushButton *clear_;
     QLabel *ordersEmpty_;
     QWidget *grid_;
+    struct ShownCard {
+        QPointer<QWidget> widget;
+        WaiterOrder order;
+        bool tablet = false;  // made for a tablet-wide sheet
+    };
+    QHash<QString, ShownCard> cards_;  // the card of each order shown, by order id
 };
 
 // Opens the sheet over the window of `from` (92 % of its height); completes when it closes.

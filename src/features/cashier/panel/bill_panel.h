@@ -5,7 +5,7 @@
 // providers on each redraw (BillPanelModel); every change goes through the cart's notifier. A
 // redraw keeps the rows and controls whose content did not change.
 
-#include "features/cashier/counter_entries.h"
+#include "features/cashier/billing/counter_entries.h"
 #include "features/cashier/panel/bill_panel_model.h"
 
 #include <QWidget>

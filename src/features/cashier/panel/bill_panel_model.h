@@ -5,8 +5,8 @@
 // action buttons. The panel keeps nothing of its own.
 
 #include "core/region/region_config.h"
-#include "features/cashier/cashier_side_state.h"
-#include "features/cashier/current_order.h"
+#include "features/cashier/order/cashier_side_state.h"
+#include "features/cashier/order/current_order.h"
 
 #include <QHash>
 #include <QString>

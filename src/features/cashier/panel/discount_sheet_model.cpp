@@ -4,7 +4,8 @@
 #include "core/security/void_pin.h"
 #include "core/utils/money.h"
 #include "core/utils/number_format.h"
-#include "features/cashier/current_order.h"
+#include "features/cashier/billing/bill_totals.h"
+#include "features/cashier/order/current_order.h"
 #include "features/cashier/panel/payment_model.h"
 #include "models/settings_rules.h"
 
@@ -65,10 +66,9 @@ double DiscountSheetModel::discountFor(double value) const {
 
 double DiscountSheetModel::totalAfter(double amount) const {
     const double zoneCharge = zone_ ? zone_->chargeOn(subtotal_ - amount) : 0;
-    // The panel's rule, so the preview never disagrees with TOTAL: the VAT mode of the cart's channel.
-    const bool inclusive = vatInclusiveFor(settings_, channel_);
-    return computeBillTotals(RegionConfig::fromCountry(settings_.country), inclusive, subtotal_,
-                             settings_.gstPercentage, amount, zoneCharge)
+    // The panel's computation, so the preview never disagrees with TOTAL.
+    return billTotalsFor(settings_, {.subtotal = subtotal_, .discount = amount, .zoneCharge = zoneCharge,
+                                     .channel = channel_})
         .total;
 }
 

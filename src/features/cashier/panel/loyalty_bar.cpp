@@ -10,7 +10,7 @@
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
-#include "features/cashier/cashier_providers.h"
+#include "features/cashier/order/cashier_providers.h"
 #include "features/cashier/panel/loyalty_bar_model.h"
 #include "features/cashier/panel/object_names.h"
 #include "features/cashier/panel/panel_style.h"

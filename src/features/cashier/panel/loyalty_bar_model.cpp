@@ -1,7 +1,7 @@
 #include "features/cashier/panel/loyalty_bar_model.h"
 
 #include "core/region/region_config.h"
-#include "features/cashier/current_order_notifier.h"
+#include "features/cashier/order/current_order_notifier.h"
 #include "features/loyalty/loyalty_key.h"
 #include "models/restaurant_settings.h"
 #include "models/settings_rules.h"

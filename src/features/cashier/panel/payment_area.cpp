@@ -6,8 +6,8 @@
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/widget_task.h"
 #include "features/accounts/card_brand_views.h"
-#include "features/cashier/cashier_providers.h"
-#include "features/cashier/counter_entries.h"
+#include "features/cashier/billing/counter_entries.h"
+#include "features/cashier/order/cashier_providers.h"
 #include "features/cashier/panel/loyalty_bar.h"
 #include "features/cashier/panel/object_names.h"
 #include "features/cashier/panel/panel_style.h"
@@ -175,11 +175,19 @@ void PaymentArea::renderChips(const PaymentAreaData &data) {
         shown = QStringLiteral("P|%1|%2|%3").arg(data.partnerTitle, data.partnerRef).arg(data.partnerRefMissing);
     } else {
         shown = QStringLiteral("C|%1|").arg(canAskCredit);
-        for (const PaymentChipView &chip : chips)
-            shown += chip.label + (chip.selected ? QStringLiteral("*|") : QStringLiteral("|"));
+        for (const PaymentChipView &chip : chips) shown += chip.label + QStringLiteral("|");
     }
-    if (shown == chipsShown_) return;
+    // The chips are made again only when the methods change; the chosen one is marked in place.
+    const auto markChosen = [this, &chips] {
+        for (const PaymentChipView &chip : chips)
+            if (QPushButton *button = chipButtons_.value(chip.label)) panel_style::chipLook(button, chip.ink, chip.selected);
+    };
+    if (shown == chipsShown_) {
+        markChosen();
+        return;
+    }
     chipsShown_ = shown;
+    chipButtons_.clear();
     clearLayout(chips_->layout());
 
     if (data.partnerHint) {
@@ -204,6 +212,7 @@ void PaymentArea::renderChips(const PaymentAreaData &data) {
         button->setObjectName(names::paymentChip(chip.label));
         button->setCursor(Qt::PointingHandCursor);
         panel_style::chipLook(button, chip.ink, chip.selected);
+        chipButtons_.insert(chip.label, button);
         row->addWidget(button);
         const PaymentChipView::Kind kind = chip.kind;
         const QString label = chip.label;

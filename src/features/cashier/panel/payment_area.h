@@ -4,10 +4,13 @@
 // the credit customer bar, the split, card scheme, cash and tip inputs, the loyalty bar and the
 // company buyer bar. It shows what the panel hands it and forwards taps to the cart.
 
-#include "features/cashier/cashier_side_state.h"
+#include "features/cashier/order/cashier_side_state.h"
 #include "features/loyalty/loyalty_cards.h"
 
 #include <QFrame>
+#include <QHash>
+#include <QPointer>
+#include <QPushButton>
 #include <QStringList>
 
 #include <optional>
@@ -67,6 +70,7 @@ private:
     state::ProviderContainer &container_;
     double total_ = 0;
     QString chipsShown_;
+    QHash<QString, QPointer<QPushButton>> chipButtons_;  // each method's chip, by its label
     QString brandsShown_;
     QString buyerShown_;
     QWidget *chips_;

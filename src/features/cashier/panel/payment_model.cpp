@@ -5,7 +5,7 @@
 #include "core/utils/money.h"
 #include "core/utils/number_format.h"
 #include "features/accounts/accounts_repository.h"
-#include "features/cashier/cashier_side_state.h"
+#include "features/cashier/order/cashier_side_state.h"
 #include "models/money_account.h"
 
 #include <algorithm>

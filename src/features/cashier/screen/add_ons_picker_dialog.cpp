@@ -7,7 +7,7 @@
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/row_check_box.h"
 #include "core/widgets/text_style.h"
-#include "features/cashier/current_order.h"
+#include "features/cashier/order/current_order.h"
 #include "features/cashier/screen/object_names.h"
 #include "features/cashier/screen/picker_header.h"
 

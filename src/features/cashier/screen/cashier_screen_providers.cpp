@@ -2,12 +2,23 @@
 
 #include "core/firebase/firebase_service.h"
 #include "core/utils/async.h"
-#include "features/cashier/cashier_providers.h"
+#include "features/cashier/order/cashier_providers.h"
 #include "features/kitchen/kitchen_board.h"
 #include "features/kitchen/kitchen_providers.h"
 #include "features/waiter/live/live_order_providers.h"
 
 namespace features::cashier {
+
+namespace {
+
+// The gateway logs why a sync was skipped or failed.
+QCoro::Task<utils::Result<>> synced(QCoro::Task<bool> syncing) {
+    const bool done = co_await syncing;
+    if (done) co_return utils::Result<>();
+    co_return utils::Failure{QStringLiteral("Could not sync from the cloud."), QStringLiteral("sync skipped or failed")};
+}
+
+}  // namespace
 
 const state::Provider<CashierCloudCalls> cashierCloudCallsProvider(
     QStringLiteral("cashierCloudCalls"), [](state::Ref &) {
@@ -15,7 +26,7 @@ const state::Provider<CashierCloudCalls> cashierCloudCallsProvider(
         calls.setActiveMealPeriod = [](std::optional<QString> period) {
             async::fireAndForget(FirebaseService::setActiveMealPeriod(std::move(period)), QStringLiteral("Firebase"));
         };
-        calls.syncFromCloud = [] { return FirebaseService::syncFromCloud(); };
+        calls.syncFromCloud = [] { return synced(FirebaseService::syncFromCloud()); };
         return calls;
     });
 

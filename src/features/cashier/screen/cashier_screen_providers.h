@@ -4,7 +4,8 @@
 // cloud calls of its top bar, the figures of its counters and the day's deliveries.
 
 #include "core/state/providers.h"
-#include "features/cashier/kitchen_flags.h"  // activeMealPeriodStreamProvider
+#include "core/utils/result.h"
+#include "features/cashier/order/kitchen_flags.h"  // activeMealPeriodStreamProvider
 #include "features/cashier/screen/top_bar_model.h"
 #include "features/delivery/delivery_providers.h"
 #include "models/waiter_order.h"
@@ -22,8 +23,8 @@ namespace features::cashier {
 struct CashierCloudCalls {
     // Merges the meal period (null for none) into the root document; errors are only logged.
     std::function<void(std::optional<QString>)> setActiveMealPeriod;
-    // The settings, menu and recent bills from the cloud: false when skipped or failed.
-    std::function<QCoro::Task<bool>()> syncFromCloud;
+    // The settings, menu and recent bills from the cloud: a failure when skipped or failed.
+    std::function<QCoro::Task<utils::Result<>>()> syncFromCloud;
 };
 extern const state::Provider<CashierCloudCalls> cashierCloudCallsProvider;
 

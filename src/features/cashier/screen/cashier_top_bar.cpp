@@ -1,6 +1,5 @@
 #include "features/cashier/screen/cashier_top_bar.h"
 
-#include "features/help/demo_help_button.h"
 #include "core/router/shell_providers.h"
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_typography.h"
@@ -8,12 +7,13 @@
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
-#include "features/cashier/cashier_log.h"
-#include "features/cashier/cashier_providers.h"
-#include "features/cashier/counter_entries.h"
+#include "features/cashier/billing/counter_entries.h"
+#include "features/cashier/order/cashier_log.h"
+#include "features/cashier/order/cashier_providers.h"
 #include "features/cashier/screen/cashier_screen_providers.h"
 #include "features/cashier/screen/object_names.h"
 #include "features/cashier/screen/top_bar_pills.h"
+#include "features/help/demo_help_button.h"
 #include "features/menu/menu_providers.h"
 #include "features/settings/settings_notifier.h"
 
@@ -285,11 +285,12 @@ void CashierTopBar::refreshFromCloud() {
         bool synced = false;
         try {
             auto syncing = calls.syncFromCloud();
-            synced = co_await widgets::bound(this, std::move(syncing));
+            const utils::Result<> sync = co_await widgets::bound(this, std::move(syncing));
+            synced = sync.ok();
         } catch (const widgets::WidgetGone &) {
             throw;
         } catch (const std::exception &e) {
-            // The sync answers false on failure; anything else still ends the spin.
+            // The sync answers a failure itself; anything else still ends the spin.
             cashierLog(QStringLiteral("refresh failed: %1").arg(QString::fromUtf8(e.what())));
         }
         if (synced) {

@@ -2,7 +2,7 @@
 
 #include "core/sound/haptics.h"
 #include "core/widgets/widget_task.h"
-#include "features/cashier/cashier_providers.h"
+#include "features/cashier/order/cashier_providers.h"
 #include "features/cashier/screen/add_ons_picker_dialog.h"
 #include "features/cashier/screen/dial_pad_dialog.h"
 #include "features/cashier/screen/menu_grid_model.h"

@@ -1,7 +1,7 @@
 #include "features/cashier/screen/item_picker_model.h"
 
 #include "core/region/region_config.h"
-#include "features/cashier/current_order.h"
+#include "features/cashier/order/current_order.h"
 #include "models/menu_pricing.h"
 
 namespace features::cashier {

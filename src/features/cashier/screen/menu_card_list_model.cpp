@@ -1,7 +1,7 @@
 #include "features/cashier/screen/menu_card_list_model.h"
 
 #include "core/region/region_config.h"
-#include "features/cashier/current_order.h"
+#include "features/cashier/order/current_order.h"
 #include "features/cashier/screen/menu_grid_model.h"
 #include "platform/file_exists_cache.h"
 

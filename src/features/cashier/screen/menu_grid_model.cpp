@@ -1,6 +1,6 @@
 #include "features/cashier/screen/menu_grid_model.h"
 
-#include "features/cashier/current_order.h"
+#include "features/cashier/order/current_order.h"
 #include "models/menu_pricing.h"
 
 #include <QSet>

@@ -7,7 +7,7 @@
 #include "core/theme/app_typography.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
-#include "features/cashier/cashier_providers.h"
+#include "features/cashier/order/cashier_providers.h"
 #include "features/cashier/screen/category_rail.h"
 #include "features/cashier/screen/item_add_flow.h"
 #include "features/cashier/screen/menu_card_delegate.h"

@@ -1,6 +1,6 @@
 #include "features/cashier/screen/top_bar_model.h"
 
-#include "features/cashier/current_order.h"
+#include "features/cashier/order/current_order.h"
 #include "models/menu_pricing.h"
 #include "models/order_status.h"
 #include "models/restaurant_settings.h"

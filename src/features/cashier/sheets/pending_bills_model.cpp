@@ -82,16 +82,6 @@ PendingBillsView pendingBillsView(const std::vector<std::shared_ptr<Bill>> &bill
 
 namespace pending_texts {
 
-QString alreadyBilled(const WaiterOrder &primary) {
-    return QStringLiteral("#%1 is already billed").arg(primary.displayOrderNumber());
-}
-QString parcelLoaded(const WaiterOrder &primary) {
-    return QStringLiteral("#%1 loaded — add items & KOT, or take payment & PRINT BILL")
-        .arg(primary.displayOrderNumber());
-}
-QString billLoaded(const Bill &bill) {
-    return QStringLiteral("%1 loaded — add items if needed, then take payment.").arg(bill.billNumber);
-}
 QString voidQuestion(const Bill &bill) {
     return QStringLiteral("Void %1 · %2?").arg(bill.billNumber, PriceText::format(bill.total));
 }

@@ -4,7 +4,7 @@
 // and the pay-later bills, as row texts; plain functions over explicit inputs.
 
 #include "core/utils/date_time.h"
-#include "features/cashier/cashier_providers.h"
+#include "features/cashier/order/cashier_providers.h"
 #include "models/bill.h"
 
 #include <QString>
@@ -53,10 +53,6 @@ namespace pending_texts {
 inline constexpr const char *kEmpty = "No pending bills — all settled";
 inline constexpr const char *kFiredCaption = "KOT SENT — TAP TO BILL";
 inline constexpr const char *kBillsCaption = "BILL PRINTED — COLLECT & SETTLE";
-inline constexpr const char *kFinishFirst = "Finish or CLEAR the current bill first, then tap this order again.";
-QString alreadyBilled(const WaiterOrder &primary);
-QString parcelLoaded(const WaiterOrder &primary);
-QString billLoaded(const Bill &bill);
 QString voidQuestion(const Bill &bill);
 }  // namespace pending_texts
 

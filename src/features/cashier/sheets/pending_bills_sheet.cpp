@@ -12,10 +12,10 @@
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
-#include "features/cashier/cashier_providers.h"
-#include "features/cashier/object_names.h"
-#include "features/cashier/pending_actions.h"
+#include "features/cashier/billing/pending_actions.h"
 #include "features/cashier/sheets/pending_bills_model.h"
+#include "features/cashier/object_names.h"
+#include "features/cashier/order/cashier_providers.h"
 #include "features/cashier/sheets/pending_settle_sheet.h"
 #include "features/settings/settings_notifier.h"
 #include "features/void_confirm/void_confirm_dialog.h"
@@ -99,10 +99,14 @@ PendingBillsSheet::PendingBillsSheet(state::ProviderContainer &container, QWidge
     list_ = new QVBoxLayout(listHolder_);
     list_->setContentsMargins(0, 0, 0, 0);
     list_->setSpacing(8);
+    list_->addStretch(1);
+    rows_ = std::make_unique<widgets::KeyedRows<QString, Row>>(list_, [this](const Row &row) { return makeRow(row); });
     scroll->setWidget(listHolder_);
     column->addWidget(scroll, 1);
     watcher_->rebuild();
 }
+
+PendingBillsSheet::~PendingBillsSheet() = default;
 
 void PendingBillsSheet::show(QWidget *from, state::ProviderContainer &container) {
     SheetOptions options;
@@ -119,29 +123,44 @@ void PendingBillsSheet::refresh() {
     empty_->setVisible(view.empty);
     listHolder_->parentWidget()->parentWidget()->setVisible(!view.empty);
 
-    while (QLayoutItem *item = list_->takeAt(0)) {
-        if (QWidget *w = item->widget()) w->deleteLater();
-        delete item;
+    // A row per parcel and bill, kept while it shows the same; a screenful is drawn at once and
+    // the rest a turn of the event loop later, so a long list opens at once.
+    now_ = DateTime::now();
+    std::vector<std::pair<QString, Row>> rows;
+    if (!parcels.empty())
+        rows.push_back({QStringLiteral("caption.fired"),
+                        Row{QStringLiteral("caption"), {QString::fromUtf8(pending_texts::kFiredCaption)}, {}, {}, false}});
+    for (const FiredParcel &parcel : parcels) {
+        const FiredParcelRowView view = firedParcelRow(parcel, now_);
+        rows.push_back({QStringLiteral("parcel.") + parcel.primary.id,
+                        Row{QStringLiteral("parcel"),
+                            {view.badge, view.names, view.detail, view.action, view.ready ? QStringLiteral("ready") : QString()},
+                            parcel, {}, false}});
     }
-    list_->addStretch(1);
-    const DateTime now = DateTime::now();
-    auto rows = std::make_shared<std::vector<std::function<QWidget *()>>>();
-    if (!parcels.empty()) rows->push_back([this] { return caption(pending_texts::kFiredCaption, listHolder_); });
-    for (const FiredParcel &parcel : parcels) rows->push_back([this, parcel, now] { return parcelRow(parcel, now); });
-    if (!bills.empty()) rows->push_back([this] { return caption(pending_texts::kBillsCaption, listHolder_); });
-    for (const auto &stored : bills)
-        rows->push_back([this, bill = *stored, now, printer] { return billRow(bill, now, printer); });
-    addRows(rows, 0, ++generation_);
+    if (!bills.empty())
+        rows.push_back({QStringLiteral("caption.bills"),
+                        Row{QStringLiteral("caption"), {QString::fromUtf8(pending_texts::kBillsCaption)}, {}, {}, false}});
+    for (const auto &stored : bills) {
+        const PendingBillRowView view = pendingBillRow(*stored, now_);
+        rows.push_back({QStringLiteral("bill.") + stored->id,
+                        Row{QStringLiteral("bill"), {view.number, view.detail, view.total}, {}, *stored, printer}});
+    }
+    shownRows_ = std::max(shownRows_, std::min(rows.size(), kRowsPerTurn));
+    const bool more = shownRows_ < rows.size();
+    rows.resize(std::min(rows.size(), shownRows_));
+    rows_->sync(rows);
+    if (more) {
+        QTimer::singleShot(0, this, [this] {
+            shownRows_ += kRowsPerTurn;
+            watcher_->rebuild();
+        });
+    }
 }
 
-void PendingBillsSheet::addRows(std::shared_ptr<std::vector<std::function<QWidget *()>>> rows, std::size_t from,
-                                int generation) {
-    if (generation != generation_) return;  // a newer list replaced these rows
-    // A screenful at once; the rest after the first frame, so a long list opens at once.
-    const std::size_t until = std::min(rows->size(), from + kRowsPerTurn);
-    for (std::size_t i = from; i < until; ++i) list_->insertWidget(list_->count() - 1, (*rows)[i]());
-    if (until < rows->size())
-        QTimer::singleShot(0, this, [this, rows, until, generation] { addRows(rows, until, generation); });
+QWidget *PendingBillsSheet::makeRow(const Row &row) {
+    if (row.kind == QLatin1String("caption")) return caption(row.shows.value(0).toUtf8().constData(), listHolder_);
+    if (row.parcel) return parcelRow(*row.parcel, now_);
+    return billRow(*row.bill, now_, row.printer);
 }
 
 QWidget *PendingBillsSheet::parcelRow(const FiredParcel &parcel, const DateTime &now) {

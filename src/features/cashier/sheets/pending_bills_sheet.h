@@ -1,10 +1,17 @@
 #pragma once
 
+#include "core/utils/date_time.h"
+#include "core/widgets/keyed_rows.h"
+#include "features/cashier/order/cashier_providers.h"
+#include "models/bill.h"
+
 #include <QCoroTask>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QLabel;
@@ -15,12 +22,7 @@ class ProviderContainer;
 class ProviderWatcher;
 }  // namespace state
 
-struct Bill;
-class DateTime;
-
 namespace features::cashier {
-
-struct FiredParcel;
 
 // What is still to be collected at the counter: the parcels sent to the kitchen without a bill
 // (a tap loads one into the cart) and the pay-later bills (reprint, void, settle, or a tap to
@@ -29,6 +31,7 @@ class PendingBillsSheet : public QWidget {
     Q_OBJECT
 public:
     explicit PendingBillsSheet(state::ProviderContainer &container, QWidget *parent = nullptr);
+    ~PendingBillsSheet() override;
     // Opens the sheet over the window of `from`; returns at once.
     static void show(QWidget *from, state::ProviderContainer &container);
 
@@ -42,8 +45,19 @@ public:
     static constexpr std::size_t kRowsPerTurn = 10;
 
 private:
+    // A row of the list (a caption, a fired parcel or a bill) with what it shows; it is made
+    // again only when that changed.
+    struct Row {
+        QString kind;
+        QStringList shows;
+        std::optional<FiredParcel> parcel;
+        std::optional<Bill> bill;
+        bool printer = false;
+        bool operator==(const Row &) const = default;
+    };
+
     void refresh();
-    void addRows(std::shared_ptr<std::vector<std::function<QWidget *()>>> rows, std::size_t from, int generation);
+    QWidget *makeRow(const Row &row);
     QWidget *parcelRow(const FiredParcel &parcel, const DateTime &now);
     QWidget *billRow(const Bill &bill, const DateTime &now, bool printer);
     void closeWith(const QString &message);
@@ -54,7 +68,9 @@ private:
     QLabel *empty_;
     QWidget *listHolder_;
     QVBoxLayout *list_;
-    int generation_ = 0;
+    std::unique_ptr<widgets::KeyedRows<QString, Row>> rows_;
+    DateTime now_;                 // the time the rows being made show their ages against
+    std::size_t shownRows_ = 0;    // how many of the rows are drawn so far
 };
 
 // Closes the sheet or dialog that holds `content`.

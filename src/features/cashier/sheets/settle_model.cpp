@@ -17,13 +17,6 @@ QStringList settleMethods(const RestaurantSettings &settings, bool creditOffered
     return methods;
 }
 
-double cashPartOf(const QString &typed, double total) {
-    bool ok = false;
-    const double cash = typed.trimmed().toDouble(&ok);
-    if (!ok) return 0;
-    return std::clamp(cash, 0.0, std::max(0.0, total));
-}
-
 QString cardGetsText(double total, const QString &typed) {
     return QStringLiteral("Card gets ") + PriceText::format(std::max(0.0, total - cashPartOf(typed, total)));
 }

@@ -2,6 +2,7 @@
 
 // What the settle sheet shows: the methods offered, the card part of a split, the texts.
 
+#include "features/cashier/billing/pending_settle.h"  // cashPartOf
 #include "models/bill.h"
 #include "models/restaurant_settings.h"
 
@@ -13,8 +14,6 @@ namespace features::cashier {
 // "Cash", "Card", "UPI" where the region has it, "Split", "Credit" (when a credit customer can
 // be asked), then the shop's own methods.
 QStringList settleMethods(const RestaurantSettings &settings, bool creditOffered);
-// The typed cash part: blank or unreadable counts 0; kept within 0 and `total`.
-double cashPartOf(const QString &typed, double total);
 // "Card gets <total - cash part>".
 QString cardGetsText(double total, const QString &typed);
 // "Settle <number> · <total>".

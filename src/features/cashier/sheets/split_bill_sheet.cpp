@@ -12,12 +12,12 @@
 #include "core/widgets/stepper.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
-#include "features/cashier/cashier_providers.h"
+#include "features/cashier/billing/split_bill_model.h"
+#include "features/cashier/billing/split_billing.h"
 #include "features/cashier/object_names.h"
+#include "features/cashier/order/cashier_providers.h"
 #include "features/cashier/sheets/payment_method_dialog.h"
 #include "features/cashier/sheets/pending_bills_sheet.h"
-#include "features/cashier/sheets/split_bill_model.h"
-#include "features/cashier/split_billing.h"
 #include "features/dayclose/shift_gate.h"
 #include "features/settings/settings_notifier.h"
 
@@ -156,28 +156,41 @@ void SplitBillSheet::refresh() {
     if (peopleStepper_->value() != people_) peopleStepper_->setValue(people_);
     if (groupsStepper_->value() != groups_) groupsStepper_->setValue(groups_);
 
-    clearLayout(shares_);
-    for (int n = 1; n <= people_; ++n) {
+    // Rows and chips are made when their count changes; their figures and groups are set in place.
+    while (int(shareLabels_.size()) > people_) {
+        QWidget *holder = shareLabels_.back()->parentWidget();
+        shares_->removeWidget(holder);
+        holder->hide();
+        holder->deleteLater();
+        shareLabels_.pop_back();
+    }
+    while (int(shareLabels_.size()) < people_) {
+        const int n = int(shareLabels_.size()) + 1;
         auto *holder = new QWidget;
         auto *row = new QHBoxLayout(holder);
         row->setContentsMargins(0, 0, 0, 0);
         row->addWidget(styledLabel(QStringLiteral("Person %1").arg(n), AppTypography::bodyMedium(), holder), 1);
-        QLabel *share = styledLabel(PriceText::format(total_ / people_), AppTypography::bodyMedium(), holder);
+        QLabel *share = styledLabel(QString(), AppTypography::bodyMedium(), holder);
         share->setObjectName(QLatin1String(names::kSplitShare));
         row->addWidget(share);
         shares_->addWidget(holder);
+        shareLabels_.push_back(share);
     }
+    for (QLabel *share : shareLabels_) share->setText(PriceText::format(total_ / people_));
 
-    clearLayout(unitRows_);
-    for (std::size_t i = 0; i < units_.size(); ++i) {
-        const int group = assign_[i];
+    if (units_ != shownUnits_) {  // a partly saved split leaves only the units still to bill
+        shownUnits_ = units_;
+        clearLayout(unitRows_);
+        unitBadges_.clear();
+    }
+    while (unitBadges_.size() < units_.size()) {
+        const std::size_t i = unitBadges_.size();
         auto *row = new QPushButton;
         row->setObjectName(QLatin1String(names::kSplitUnit));
         row->setProperty("variant", QStringLiteral("row"));
         row->setMinimumHeight(40);
         auto *line = new QHBoxLayout(row);
-        QLabel *badge = styledLabel(QString::number(group + 1), AppTypography::label(), row);
-        badge->setStyleSheet(QStringLiteral("color: %1; font-weight: 700;").arg(groupColour(group)));
+        QLabel *badge = styledLabel(QString(), AppTypography::label(), row);
         QLabel *name = styledLabel(units_[i].displayName(), AppTypography::bodyMedium(), row);
         name->setTextFormat(Qt::PlainText);
         QLabel *amount = styledLabel(PriceText::format(units_[i].total()), AppTypography::bodyMedium(), row);
@@ -187,23 +200,34 @@ void SplitBillSheet::refresh() {
         line->addWidget(amount);
         connect(row, &QPushButton::clicked, this, [this, i] { moveUnit(int(i)); });
         unitRows_->addWidget(row);
+        unitBadges_.push_back(badge);
+    }
+    for (std::size_t i = 0; i < units_.size(); ++i) {
+        const int group = assign_[i];
+        unitBadges_[i]->setText(QString::number(group + 1));
+        unitBadges_[i]->setStyleSheet(QStringLiteral("color: %1; font-weight: 700;").arg(groupColour(group)));
     }
 
-    clearLayout(chips_);
-    auto *chipHolder = new QWidget;
-    auto *chipRow = new QHBoxLayout(chipHolder);
-    chipRow->setContentsMargins(0, 0, 0, 0);
-    for (int g = 0; g < groups_; ++g) {
-        QLabel *chip =
-            styledLabel(QStringLiteral("G%1: ").arg(g + 1) + PriceText::format(groupAmount(units_, assign_, g)),
-                        AppTypography::label(), chipHolder);
-        chip->setObjectName(QLatin1String(names::kSplitGroupChip));
-        chip->setStyleSheet(QStringLiteral("color: %1; border: 1px solid %1; border-radius: 10px; padding: 4px 10px;")
-                                .arg(groupColour(g)));
-        chipRow->addWidget(chip);
+    if (int(groupChips_.size()) != groups_) {
+        clearLayout(chips_);
+        groupChips_.clear();
+        auto *chipHolder = new QWidget;
+        auto *chipRow = new QHBoxLayout(chipHolder);
+        chipRow->setContentsMargins(0, 0, 0, 0);
+        for (int g = 0; g < groups_; ++g) {
+            QLabel *chip = styledLabel(QString(), AppTypography::label(), chipHolder);
+            chip->setObjectName(QLatin1String(names::kSplitGroupChip));
+            chip->setStyleSheet(QStringLiteral("color: %1; border: 1px solid %1; border-radius: 10px; padding: 4px 10px;")
+                                    .arg(groupColour(g)));
+            chipRow->addWidget(chip);
+            groupChips_.push_back(chip);
+        }
+        chipRow->addStretch(1);
+        chips_->addWidget(chipHolder);
     }
-    chipRow->addStretch(1);
-    chips_->addWidget(chipHolder);
+    for (int g = 0; g < groups_; ++g)
+        groupChips_[size_t(g)]->setText(QStringLiteral("G%1: ").arg(g + 1) +
+                                        PriceText::format(groupAmount(units_, assign_, g)));
 
     action_->setLabel(busy_ ? QStringLiteral("SAVING…") : split_texts::action(mode_, people_, groups_));
     action_->setEnabled(!busy_);

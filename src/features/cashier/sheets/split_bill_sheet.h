@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/cashier/current_order.h"
+#include "features/cashier/order/current_order.h"
 
 #include <QWidget>
 
@@ -59,6 +59,10 @@ private:
     QVBoxLayout *shares_;
     QVBoxLayout *unitRows_;
     QVBoxLayout *chips_;
+    std::vector<QLabel *> shareLabels_;  // each person's share
+    std::vector<BillItem> shownUnits_;
+    std::vector<QLabel *> unitBadges_;   // each unit's group number
+    std::vector<QLabel *> groupChips_;   // each group's total
     AppButton *action_;
 };
 

@@ -4,7 +4,7 @@
 // an optional address. It stores nothing; SAVE closes it with the three texts trimmed.
 
 #include "core/widgets/dialogs.h"
-#include "features/cashier/cashier_side_state.h"
+#include "features/cashier/order/cashier_side_state.h"
 
 #include <QCoroTask>
 

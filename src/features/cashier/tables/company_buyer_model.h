@@ -3,7 +3,7 @@
 // The company buyer's rules: the tax number by region, what the field keeps, when SAVE is on,
 // and the record the dialog returns.
 
-#include "features/cashier/cashier_side_state.h"
+#include "features/cashier/order/cashier_side_state.h"
 
 #include <QString>
 

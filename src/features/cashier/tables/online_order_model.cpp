@@ -1,6 +1,6 @@
 #include "features/cashier/tables/online_order_model.h"
 
-#include "features/cashier/current_order.h"
+#include "features/cashier/order/current_order.h"
 #include "features/cashier/tables/table_services.h"
 #include "models/order_status.h"
 

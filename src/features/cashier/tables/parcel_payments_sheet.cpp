@@ -8,7 +8,7 @@
 #include "core/widgets/chips.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/text_style.h"
-#include "features/cashier/cashier_providers.h"
+#include "features/cashier/order/cashier_providers.h"
 #include "features/cashier/tables/object_names.h"
 #include "features/cashier/tables/parcel_payments_model.h"
 #include "features/cashier/tables/table_services.h"
@@ -91,6 +91,23 @@ ParcelPaymentsSheet::ParcelPaymentsSheet(std::vector<WaiterOrder> shown, state::
     rows_ = new QVBoxLayout(list);
     rows_->setContentsMargins(0, 4, 0, 0);
     rows_->setSpacing(8);
+    rows_->addStretch(0);  // the note's upper half while nothing waits
+    empty_ = muted(QStringLiteral("No parcel orders waiting to pay."), AppTypography::bodyMedium());
+    empty_->setObjectName(names::kParcelPaymentsEmpty);
+    empty_->setAlignment(Qt::AlignCenter);
+    rows_->addWidget(empty_);
+    rows_->addStretch(1);
+    // A row per order, kept while the order stays as it was (a customer's voice note keeps
+    // playing while other parcels come and go).
+    orderRows_ = std::make_unique<widgets::KeyedRows<QString, ShownOrder>>(
+        rows_,
+        [this](const ShownOrder &shown) {
+            const WaiterOrder order = shown.first;
+            QPushButton *row = rowOf(parcelPaymentRow(order, RegionConfig::fromCountry(shown.second)));
+            connect(row, &QPushButton::clicked, this, [this, order] { tap(order); });
+            return row;
+        },
+        nullptr, 2);
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -102,32 +119,19 @@ ParcelPaymentsSheet::ParcelPaymentsSheet(std::vector<WaiterOrder> shown, state::
     watcher_->rebuild();
 }
 
+ParcelPaymentsSheet::~ParcelPaymentsSheet() = default;
+
 void ParcelPaymentsSheet::refresh() {
     const auto &live = watcher_->watch(pendingParcelPaymentsProvider);
     const std::vector<WaiterOrder> *data = live.valueOrNull();
     orders_ = data ? *data : shown_;
-    const RegionConfig &region = RegionConfig::fromCountry(watcher_->read(settingsProvider)->country);
-
-    while (QLayoutItem *item = rows_->takeAt(0)) {
-        if (QWidget *w = item->widget()) w->deleteLater();
-        delete item;
-    }
+    const QString country = watcher_->read(settingsProvider)->country;
     waiting_->setText(waitingText(orders_.size()));
-    if (orders_.empty()) {
-        QLabel *empty = muted(QStringLiteral("No parcel orders waiting to pay."), AppTypography::bodyMedium());
-        empty->setObjectName(names::kParcelPaymentsEmpty);
-        empty->setAlignment(Qt::AlignCenter);
-        rows_->addStretch(1);
-        rows_->addWidget(empty);
-        rows_->addStretch(1);
-        return;
-    }
-    for (const WaiterOrder &order : orders_) {
-        QPushButton *row = rowOf(parcelPaymentRow(order, region));
-        connect(row, &QPushButton::clicked, this, [this, order] { tap(order); });
-        rows_->addWidget(row);
-    }
-    rows_->addStretch(1);
+    empty_->setVisible(orders_.empty());
+    rows_->setStretch(0, orders_.empty() ? 1 : 0);
+    std::vector<std::pair<QString, ShownOrder>> rows;
+    for (const WaiterOrder &order : orders_) rows.push_back({order.id, {order, country}});
+    orderRows_->sync(rows);
 }
 
 void ParcelPaymentsSheet::tap(const WaiterOrder &order) {

@@ -4,10 +4,14 @@
 // no data, shows the list it was opened with. A tap loads the order into the cart for payment,
 // or releases an order a bill already paid to the kitchen.
 
+#include "core/widgets/keyed_rows.h"
 #include "models/waiter_order.h"
 
+#include <QString>
 #include <QWidget>
 
+#include <memory>
+#include <utility>
 #include <vector>
 
 class QLabel;
@@ -24,8 +28,12 @@ class ParcelPaymentsSheet : public QWidget {
     Q_OBJECT
 public:
     ParcelPaymentsSheet(std::vector<WaiterOrder> shown, state::ProviderContainer &container);
+    ~ParcelPaymentsSheet() override;
 
 private:
+    // An order with the country whose money its row shows.
+    using ShownOrder = std::pair<WaiterOrder, QString>;
+
     void refresh();
     void tap(const WaiterOrder &order);
 
@@ -33,6 +41,8 @@ private:
     std::vector<WaiterOrder> orders_;
     QLabel *waiting_;
     QVBoxLayout *rows_;
+    QLabel *empty_;
+    std::unique_ptr<widgets::KeyedRows<QString, ShownOrder>> orderRows_;
     state::ProviderWatcher *watcher_;
 };
 

@@ -1,7 +1,7 @@
 #include "features/cashier/tables/table_moves.h"
 
 #include "core/state/provider_container.h"
-#include "features/cashier/cashier_providers.h"
+#include "features/cashier/order/cashier_providers.h"
 #include "features/cashier/tables/table_services.h"
 #include "features/waiter/live/live_order_providers.h"
 
@@ -125,7 +125,7 @@ public:
         c_.notifier(currentOrderProvider).selectTableAndSeat(table, seat);
     }
 
-    QCoro::Task<bool> moveOrders(std::vector<WaiterOrder> orders, int64_t seat, int64_t table) const {
+    QCoro::Task<utils::Result<>> moveOrders(std::vector<WaiterOrder> orders, int64_t seat, int64_t table) const {
         return c_.read(tableServicesProvider).moveOrders(std::move(orders), seat, table);
     }
 
@@ -191,7 +191,8 @@ QCoro::Task<> TableMoves::moveSeat(int64_t a, int64_t s) const {
     bool ok = true;
     if (!orders.empty()) {
         auto moving = floor.moveOrders(std::move(orders), *n, *t);
-        ok = co_await std::move(moving);
+        const utils::Result<> moved = co_await std::move(moving);
+        ok = moved.ok();
     }
     if (cartSeat) floor.select(*t, *n);
     self.say_(ok ? QStringLiteral("Moved %1 to %2.").arg(seatName(a, s), seatName(*t, *n))
@@ -254,7 +255,8 @@ QCoro::Task<> TableMoves::mergeSeat(int64_t a, int64_t s) const {
     bool ok = true;
     if (!orders.empty()) {
         auto moving = floor.moveOrders(std::move(orders), *n, *t);
-        ok = co_await std::move(moving);
+        const utils::Result<> moved = co_await std::move(moving);
+        ok = moved.ok();
     }
     if (cartSeat || tookTarget) floor.select(*t, *n);
     self.say_(ok ? QStringLiteral("Merged %1 into %2 — one bill now.").arg(seatName(a, s), seatName(*t, *n))
@@ -307,7 +309,8 @@ QCoro::Task<> TableMoves::moveWholeTable(int64_t a) const {
     bool ok = true;
     for (auto &[seat, orders] : groups) {
         auto moving = floor.moveOrders(std::move(orders), seat, *t);
-        const bool moved = co_await std::move(moving);
+        const utils::Result<> move = co_await std::move(moving);
+        const bool moved = move.ok();
         ok = ok && moved;
     }
     if (reselect) floor.select(*t, *reselect);
@@ -351,7 +354,8 @@ QCoro::Task<> TableMoves::mergeIntoTable(int64_t a) const {
     bool ok = true;
     if (!orders.empty()) {
         auto moving = floor.moveOrders(std::move(orders), b, a);
-        ok = co_await std::move(moving);
+        const utils::Result<> moved = co_await std::move(moving);
+        ok = moved.ok();
     }
     if (cartSeat || tookTarget) floor.select(a, b);
     const auto k = p.size();

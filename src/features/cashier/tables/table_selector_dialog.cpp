@@ -5,7 +5,7 @@
 #include "core/widgets/app_button.h"
 #include "core/widgets/chips.h"
 #include "core/widgets/text_style.h"
-#include "features/cashier/cashier_providers.h"
+#include "features/cashier/order/cashier_providers.h"
 #include "features/cashier/tables/object_names.h"
 #include "features/cashier/tables/table_selector_model.h"
 #include "features/waiter/tables/floor_tile.h"

@@ -26,11 +26,10 @@ const state::Provider<TableServices> tableServicesProvider(QStringLiteral("table
     };
     services.billByNumber = [](QString number) { return localBill(BillRepository().getByBillNumber(number)); };
     services.releaseParcel = [](QString orderId, QString billNumber, double total) {
-        return waiter::writeDone(WaiterOrderService::markParcelPaid(std::move(orderId), std::move(billNumber), total,
-                                                                    OrderStatus::placed));
+        return WaiterOrderService::markParcelPaid(std::move(orderId), std::move(billNumber), total, OrderStatus::placed);
     };
     services.moveOrders = [](std::vector<WaiterOrder> orders, int64_t seat, int64_t table) {
-        return waiter::writeDone(WaiterOrderService::moveOrders(std::move(orders), seat, table));
+        return WaiterOrderService::moveOrders(std::move(orders), seat, table);
     };
     return services;
 });

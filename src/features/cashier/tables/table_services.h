@@ -5,6 +5,7 @@
 
 #include "core/state/providers.h"
 #include "core/utils/date_time.h"
+#include "core/utils/result.h"
 #include "models/waiter_order.h"
 
 #include <QCoroTask>
@@ -31,9 +32,9 @@ struct TableServices {
     // The bill with that number, voided ones left out.
     std::function<std::optional<LocalBill>(QString billNumber)> billByNumber;
     // Marks a waiting parcel paid and sends it to the kitchen.
-    std::function<QCoro::Task<bool>(QString orderId, QString billNumber, double total)> releaseParcel;
+    std::function<QCoro::Task<utils::Result<>>(QString orderId, QString billNumber, double total)> releaseParcel;
     // Rewrites the table and seat of kitchen orders (a queued write counts as done).
-    std::function<QCoro::Task<bool>(std::vector<WaiterOrder> orders, int64_t seat, int64_t table)> moveOrders;
+    std::function<QCoro::Task<utils::Result<>>(std::vector<WaiterOrder> orders, int64_t seat, int64_t table)> moveOrders;
 };
 
 extern const state::Provider<TableServices> tableServicesProvider;

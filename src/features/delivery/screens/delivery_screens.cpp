@@ -1,6 +1,7 @@
 // The delivery desk for zerbano-screens: the orders sheet in both views and a handler's detail,
 // the rows of each kind, the accept sheet and reject reason, the rider sheet, the pay sheet and
 // the "Already billed elsewhere?" and verify dialogs.
+#include "core/router/navigator.h"
 #include "core/state/provider_container.h"
 #include "core/utils/async.h"
 #include "core/widgets/dialogs.h"
@@ -107,26 +108,28 @@ std::vector<StaffMember> riders() {
     return staff;
 }
 
+// The desk's lists over the day's orders (none when `empty`), the riders and no kitchen display.
+std::vector<state::Override> deskLists(const QString &country, bool empty) {
+    const Orders all = empty ? Orders() : dayOrders(country);
+    Orders waiting;
+    for (const WaiterOrder &o : all)
+        if (o.status == OrderStatus::awaitingAcceptance) waiting.push_back(o);
+    return {deliveryBookProvider.overrideWith(
+                [all](state::Ref &) { return state::Stream<DeliveryBookView>::value(deliveryBookOf(all)); }),
+            awaitingDeliveryAcceptanceProvider.overrideWith(
+                [waiting](state::Ref &) { return state::Stream<Orders>::value(waiting); }),
+            features::waiter::activeOrdersStreamProvider.overrideWith(
+                [all](state::Ref &) { return state::Stream<Orders>::value(all); }),
+            features::dayclose::businessDayStartProvider.overrideWith(
+                [](state::Ref &) { return state::Stream<std::optional<DateTime>>::value(std::nullopt); }),
+            features::kitchen::kitchenDisplayGateProvider.overrideWith(
+                [](state::Ref &) { return features::kitchen::KitchenGate{false, std::nullopt}; }),
+            features::staff::staffListProvider.overrideWith(
+                [](state::Ref &) { return state::Stream<std::vector<StaffMember>>::value(riders()); })};
+}
+
 std::function<void(FixtureRestaurant &)> signedIn(bool empty = false) {
-    return [empty](FixtureRestaurant &r) {
-        const Orders all = empty ? Orders() : dayOrders(r.country());
-        Orders waiting;
-        for (const WaiterOrder &o : all)
-            if (o.status == OrderStatus::awaitingAcceptance) waiting.push_back(o);
-        r.signIn(r.ownerSession(),
-                 {deliveryBookProvider.overrideWith(
-                      [all](state::Ref &) { return state::Stream<DeliveryBookView>::value(deliveryBookOf(all)); }),
-                  awaitingDeliveryAcceptanceProvider.overrideWith(
-                      [waiting](state::Ref &) { return state::Stream<Orders>::value(waiting); }),
-                  features::waiter::activeOrdersStreamProvider.overrideWith(
-                      [all](state::Ref &) { return state::Stream<Orders>::value(all); }),
-                  features::dayclose::businessDayStartProvider.overrideWith(
-                      [](state::Ref &) { return state::Stream<std::optional<DateTime>>::value(std::nullopt); }),
-                  features::kitchen::kitchenDisplayGateProvider.overrideWith(
-                      [](state::Ref &) { return features::kitchen::KitchenGate{false, std::nullopt}; }),
-                  features::staff::staffListProvider.overrideWith(
-                      [](state::Ref &) { return state::Stream<std::vector<StaffMember>>::value(riders()); })});
-    };
+    return [empty](FixtureRestaurant &r) { r.signIn(r.ownerSession(), deskLists(r.country(), empty)); };
 }
 
 QWidget *blankPage(screens::Context &) {
@@ -178,6 +181,21 @@ void showRow(screens::Context &c, QWidget *screen, const char *id) {
 }  // namespace
 
 void registerDeliveryScreens(screens::Registry &registry) {
+    // The counter with the day's deliveries: the top bar's "Delivery · n" pill.
+    screens::Entry pill;
+    pill.name = QStringLiteral("deliveryOrders.pill");
+    pill.forms = screens::desktop;
+    pill.signIn = [](FixtureRestaurant &r) {
+        std::vector<state::Override> overrides = r.openShift();
+        for (state::Override &o : deskLists(r.country(), false)) overrides.push_back(std::move(o));
+        r.signIn(r.staffSession(QStringLiteral("cashier")), std::move(overrides));
+        r.connectCloud();
+    };
+    pill.build = [](screens::Context &c) -> QWidget * {
+        c.navigator.go(QStringLiteral("/cashier"));
+        return nullptr;
+    };
+    registry.add(pill);
     registry.add(entry(QStringLiteral("deliveryOrders.byBoy"), [](screens::Context &c, QWidget *s) { openSheet(c, s); }));
     registry.add(entry(QStringLiteral("deliveryOrders.handler"), [](screens::Context &c, QWidget *s) {
         openSheet(c, s);

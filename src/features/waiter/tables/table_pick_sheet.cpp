@@ -153,22 +153,35 @@ SeatPickSheet::SeatPickSheet(int64_t table, QString title, QString subtitle, Sea
 
 void SeatPickSheet::refresh() {
     const auto summary = summaryOf(watcher_->watch(tablesProvider), table_);
-    clearLayout(chips_->layout());
-    for (const SeatPickChip &c : seatPickChips(summary, options_)) {
-        auto *chip = new FloorTile(QStringLiteral("S%1").arg(c.seat), c.word);
-        chip->setObjectName(names::pickSeat(c.seat));
-        chip->setFixedSize(kTileSize);
+    const std::vector<SeatPickChip> chips = seatPickChips(summary, options_);
+    // The chips are made again only when the seats change; their words and looks are set in place.
+    std::vector<int64_t> seats;
+    for (const SeatPickChip &c : chips) seats.push_back(c.seat);
+    if (seats != shownSeats_) {
+        shownSeats_ = seats;
+        seatChips_.clear();
+        clearLayout(chips_->layout());
+        for (const int64_t seat : seats) {
+            auto *chip = new FloorTile(QStringLiteral("S%1").arg(seat), QString());
+            chip->setObjectName(names::pickSeat(seat));
+            chip->setFixedSize(kTileSize);
+            connect(chip, &QAbstractButton::clicked, this, [this, seat] {
+                haptics::selectionClick();
+                closeSheet(this, QVariant::fromValue<qlonglong>(seat));
+            });
+            chips_->layout()->addWidget(chip);
+            seatChips_.push_back(chip);
+        }
+    }
+    for (size_t i = 0; i < chips.size(); ++i) {
+        const SeatPickChip &c = chips[i];
+        FloorTile *chip = seatChips_[i];
+        chip->setCaption(c.word);
         chip->setLook(c.mark == SeatChipMark::green   ? FloorTile::Look::green
                       : c.mark == SeatChipMark::amber ? FloorTile::Look::amber
                                                       : FloorTile::Look::plain);
         chip->setDimmed(c.dimmed);
         chip->setEnabled(c.pickable);
-        const int64_t seat = c.seat;
-        connect(chip, &QAbstractButton::clicked, this, [this, seat] {
-            haptics::selectionClick();
-            closeSheet(this, QVariant::fromValue<qlonglong>(seat));
-        });
-        chips_->layout()->addWidget(chip);
     }
 }
 

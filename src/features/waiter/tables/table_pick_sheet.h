@@ -61,6 +61,8 @@ private:
     int64_t table_;
     SeatPickOptions options_;
     QWidget *chips_;
+    std::vector<int64_t> shownSeats_;
+    std::vector<FloorTile *> seatChips_;
     state::ProviderWatcher *watcher_;
 };
 

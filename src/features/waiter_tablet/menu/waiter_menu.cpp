@@ -1,6 +1,6 @@
 #include "features/waiter_tablet/menu/waiter_menu.h"
 
-#include "features/cashier/kitchen_flags.h"
+#include "features/cashier/order/kitchen_flags.h"
 #include "features/waiter_tablet/cart/cart_providers.h"
 #include "models/menu_pricing.h"
 

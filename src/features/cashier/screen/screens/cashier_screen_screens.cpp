@@ -1,6 +1,6 @@
 // The cashier screen, its pickers, the dial pad and the add-note dialog, for zerbano-screens.
 #include "core/state/provider_container.h"
-#include "features/cashier/cashier_providers.h"
+#include "features/cashier/order/cashier_providers.h"
 #include "features/cashier/screen/add_ons_picker_dialog.h"
 #include "features/cashier/screen/cashier_screen.h"
 #include "features/cashier/screen/dial_pad_dialog.h"

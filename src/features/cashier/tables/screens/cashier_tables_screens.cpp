@@ -6,7 +6,7 @@
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/bottom_sheet.h"
 #include "core/widgets/overlay_host.h"
-#include "features/cashier/cashier_providers.h"
+#include "features/cashier/order/cashier_providers.h"
 #include "features/cashier/tables/company_buyer_dialog.h"
 #include "features/cashier/tables/manage_sheet.h"
 #include "features/cashier/tables/object_names.h"

@@ -1,0 +1,13 @@
+#include "features/cashier/billing/bill_totals.h"
+
+#include "models/settings_rules.h"
+
+namespace features::cashier {
+
+BillTotals billTotalsFor(const RestaurantSettings &settings, const BillCharges &charges) {
+    const bool inclusive = charges.vatInclusive.value_or(vatInclusiveFor(settings, charges.channel));
+    return computeBillTotals(RegionConfig::fromCountry(settings.country), inclusive, charges.subtotal,
+                             settings.gstPercentage, charges.discount, charges.zoneCharge, charges.deliveryCharge);
+}
+
+}  // namespace features::cashier

@@ -1,0 +1,31 @@
+#pragma once
+
+// "Confirm Bill": the total, the discount, the payment and the order type, with "Cancel",
+// "Save only" and "Print & Save". Tapping outside bills nothing. Object names
+// "confirmBill.total", ".discount", ".payment", ".type", ".cancel", ".saveOnly", ".printAndSave".
+
+#include "core/widgets/dialogs.h"
+#include "features/cashier/billing/flows/flow_messenger.h"
+
+#include <QCoroTask>
+
+class QWidget;
+class RegionConfig;
+
+namespace features::cashier {
+
+struct CurrentOrder;
+
+// What the dialog says of `cart` with the panel's `total`.
+BillConfirmLines billConfirmLines(const CurrentOrder &cart, double total, const RegionConfig &region);
+
+class BillConfirmDialog : public DialogRoute {
+    Q_OBJECT
+public:
+    explicit BillConfirmDialog(const BillConfirmLines &lines, QWidget *parent = nullptr);
+};
+
+// Opens the dialog over the window of `from` and answers the choice (cancel when dismissed).
+QCoro::Task<BillConfirmChoice> showBillConfirmDialog(QWidget *from, BillConfirmLines lines);
+
+}  // namespace features::cashier

@@ -1,0 +1,176 @@
+#include "features/cashier/billing/flows/settle_flow.h"
+
+#include "core/billing/settle_restamp.h"
+#include "core/database/repositories/bill_repository.h"
+#include "core/firebase/firebase_service.h"
+#include "core/utils/async.h"
+#include "features/cashier/billing/bill_totals.h"
+#include "features/cashier/billing/billing_providers.h"
+#include "features/cashier/billing/counter_entries.h"
+#include "features/cashier/billing/flows/counter_printer.h"
+#include "features/cashier/billing/flows/finalise_flow.h"
+#include "features/cashier/billing/flows/flow_logs.h"
+#include "features/cashier/order/cashier_providers.h"
+#include "features/dashboard/dashboard_providers.h"
+#include "features/dayclose/cash_session_providers.h"
+#include "features/reports/reports_providers.h"
+#include "features/settings/settings_notifier.h"
+#include "features/waiter/tables/tables_providers.h"
+#include "models/settings_rules.h"
+
+#include <algorithm>
+
+namespace features::cashier {
+
+namespace {
+
+const QString kStale = QStringLiteral("Already settled or voided on another screen.");
+
+double sumOf(const std::vector<BillItem> &lines) {
+    double sum = 0;
+    for (const BillItem &line : lines) sum += line.total();
+    return sum;
+}
+
+// The pending bill re-stamped from the cart; nothing stored.
+Bill restamped(state::ProviderContainer &c, const Bill &pending, const CurrentOrder &cart,
+               const RestaurantSettings &settings) {
+    Bill bill = pending;
+    const QString method = *cart.paymentMethod;
+    const std::vector<BillItem> lines = cart.allFlattenedItems();
+    const double subtotal = sumOf(lines);
+    const double discount = cart.discountAmountFor(subtotal);
+
+    double zoneCharge = pending.zoneCharge;
+    std::optional<Zone> zone;
+    if (pending.tableNumber && *pending.tableNumber >= 1) {
+        const auto &zones = c.read(features::waiter::tableNumberToZoneProvider);
+        if (const auto found = zones.constFind(*pending.tableNumber); found != zones.constEnd()) {
+            zone = *found;
+            zoneCharge = zoneChargeOf(zone, subtotal - discount);
+        }
+    }
+    const BillTotals totals = billTotalsFor(settings, {subtotal, discount, zoneCharge, pending.deliveryCharge,
+                                                       pending.channel});
+    bill.items = lines;
+    bill.subtotal = subtotal;
+    bill.cgst = totals.cgst;
+    bill.sgst = totals.sgst;
+    bill.zoneCharge = zoneCharge;
+    bill.roundOff = totals.roundOff;
+    bill.total = totals.total;
+    bill.vatInclusive = totals.vatInclusive;
+    bill.cardBrand = cardBrandForBill(c, method);
+    bill.tipAmount = cart.tipAmount;
+    bill.discountType = cart.discountType;
+    bill.discountValue = cart.discountValue;
+    bill.discountReason = cart.discountReason;
+    bill.discountAmount = discount;
+    bill.paymentMethod = method;
+    if (cart.loyaltyPhone && !cart.loyaltyPhone->isEmpty()) bill.loyaltyPhone = cart.loyaltyPhone;
+    if (zone && zoneCharge > 0) bill.zoneName = zone->name;
+    if (method == QLatin1String("Split")) {
+        const double credit = std::clamp(cart.splitCredit, 0.0, std::max(0.0, bill.total));
+        const double cash = std::clamp(cart.splitCash, 0.0, std::max(0.0, bill.total - credit));
+        bill.splitCredit = credit;
+        bill.splitCash = cash;
+        bill.splitCard = bill.total - credit - cash;
+    } else {
+        bill.splitCredit = 0;
+        bill.splitCash = 0;
+        bill.splitCard = 0;
+    }
+    return bill;
+}
+
+void refuseStale(state::ProviderContainer &c, const FlowMessenger &m) {
+    m.show(kStale);
+    c.notifier(currentOrderProvider).clearActiveSeat();
+    c.invalidate(pendingBillsProvider);
+}
+
+}  // namespace
+
+QCoro::Task<> settlePendingFromCart(state::ProviderContainer *c, FlowMessenger m, QString billId, CurrentOrder cart,
+                                    bool wantedPaper) {
+    if (!cart.paymentMethod || *cart.paymentMethod == QLatin1String("Pending")) {
+        m.show(QStringLiteral("Pick how the customer is paying, then bill."));
+        co_return;
+    }
+    const QString method = *cart.paymentMethod;
+    const BillRepository::BillPtr stored = BillRepository().getById(billId);
+    if (!stored || stored->isCancelled || stored->paymentMethod != QLatin1String("Pending")) {
+        refuseStale(*c, m);
+        co_return;
+    }
+    const RestaurantSettings settings = *c->read(settingsProvider);
+    Bill bill;
+    try {
+        bill = restamped(*c, *stored, cart, settings);
+    } catch (const std::exception &e) {
+        settleLog(QStringLiteral("FAILED before claim: %1").arg(QString::fromUtf8(e.what())));
+        m.show(QStringLiteral("Could not finish settling — the bill is still pending. Please try again."), 5'000);
+        co_return;
+    }
+    // Refused before anything is claimed or stored: a credit part needs its customer.
+    const std::optional<CreditInfo> customer = c->read(cashierCreditInfoProvider);
+    if (bill.creditPortion() > 0.005 && !customer) {
+        m.show(QStringLiteral("Customer required for the credit balance"));
+        co_return;
+    }
+
+    m.show(QStringLiteral("Settling…"));
+    auto claiming = FirebaseService::claimPendingSettle(billId, method);
+    const bool claimed = co_await claiming;
+    m.hideCurrent();
+    if (!claimed) {
+        refuseStale(*c, m);
+        co_return;
+    }
+
+    QString failureText;
+    try {
+        if (customer && bill.creditPortion() > 0.005) bill.customerPhone = customer->phone;
+        const auto *shift = c->read(dayclose::currentCashSessionProvider).valueOrNull();
+        restampSettleDrawer(bill, shift ? *shift : std::nullopt, settings);
+        auto saving = BillRepository().save(bill);
+        co_await saving;
+        async::fireAndForget(FirebaseService::syncBill(bill), QStringLiteral("syncBill"));
+        // The credit is booked once the settlement is stored, never for a bill still pending.
+        if (customer && bill.creditPortion() > 0.005) {
+            const bool split = method == QLatin1String("Split");
+            const QString note = split ? QStringLiteral("Bill #%1 (balance after part payment)").arg(bill.billNumber)
+                                       : QStringLiteral("Bill #%1 (pay later)").arg(bill.billNumber);
+            if (const auto upsert = c->read(counterEntriesProvider).upsertCustomer)
+                upsert(customer->name, customer->phone, QString());
+            const AddCreditForCustomer add = c->read(addCreditForCustomerProvider);
+            async::fireAndForget(add(customer->name, customer->phone, note, bill.creditPortion()),
+                                 QStringLiteral("credit"));
+        }
+        const CounterPrinter printer = c->read(counterPrinterProvider);
+        const bool ready = printer.canPrint();
+        auto &order = c->notifier(currentOrderProvider);
+        order.clearActiveSeat();
+        if (order.restoreParcelDraftIfAny()) m.show(QStringLiteral("Parked parcel is back in the cart"));
+        c->notifier(cashierCreditInfoProvider).setState(std::nullopt);
+        c->notifier(cashierCardBrandProvider).setState(std::nullopt);
+        c->invalidate(pendingBillsProvider);
+        c->invalidate(features::dashboard::dashboardDataProvider);
+        c->invalidate(features::reports::reportBillsProvider);
+        const bool printing = wantedPaper && ready;
+        if (printing)
+            async::fireAndForget(printer.printBill(bill, settings, ReceiptExtras{}), QStringLiteral("settle"));
+        m.overlay({bill.billNumber, printing ? QStringLiteral("Settled · printing…") : QStringLiteral("Settled"),
+                   printing, wantedPaper});
+        co_return;
+    } catch (const std::exception &e) {
+        failureText = QString::fromUtf8(e.what());
+    }
+    settleLog(QStringLiteral("FAILED after claim: %1").arg(failureText));
+    auto releasing = FirebaseService::releasePendingSettle(billId, method);
+    co_await releasing;
+    c->invalidate(pendingBillsProvider);
+    m.show(QStringLiteral("Could not finish settling — the bill is still pending. Please try again."), 5'000);
+}
+
+}  // namespace features::cashier

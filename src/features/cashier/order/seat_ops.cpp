@@ -1,0 +1,105 @@
+// Seats: parking a seat's cart, choosing another, its kitchen orders, and ending the order.
+#include "core/state/stream_first.h"
+#include "core/utils/async.h"
+#include "features/cashier/order/cashier_log.h"
+#include "features/cashier/order/cashier_providers.h"
+#include "features/cashier/order/current_order_notifier.h"
+#include "features/waiter/order/waiter_order_service.h"
+
+namespace features::cashier {
+
+namespace {
+
+bool isClosed(OrderStatus status) {
+    return status == OrderStatus::billed || status == OrderStatus::completed || status == OrderStatus::cancelled;
+}
+
+}  // namespace
+
+std::vector<ParcelSet> seatSetsFor(const std::vector<BillItem> &currentFolded, const QString &currentOrderType,
+                                   const std::vector<BillItem> &parked, const QString &currentSeatKey) {
+    const bool carry =
+        currentOrderType != QLatin1String("Parcel") && currentSeatKey.isEmpty() && !currentFolded.empty();
+    if (parked.empty() && !carry) return {ParcelSet{}};
+    ParcelSet set;
+    set.items = parked;
+    if (carry) set.items.insert(set.items.end(), currentFolded.begin(), currentFolded.end());
+    return {std::move(set)};
+}
+
+void CurrentOrderNotifier::autosaveDining() {
+    const CurrentOrder &cart = state();
+    if (cart.orderType != QLatin1String("Dining")) return;
+    const QString key = cart.seatKey();
+    if (key.isEmpty()) return;
+    ref_.notifier(activeOrdersProvider).saveItems(key, cart.foldedItems());
+}
+
+void CurrentOrderNotifier::selectTableAndSeat(int64_t table, int64_t seat) {
+    if (peek(cashierSettlingPendingBillProvider)) clearActiveSeat();
+    if (state().discountType == QStringLiteral("loyalty")) cancelLoyaltyReward();
+    if (state().orderType == QLatin1String("Parcel")) saveParcelDraft();
+    auto &parked = ref_.notifier(activeOrdersProvider);
+    const CurrentOrder &cart = state();
+    const QString currentKey = cart.seatKey();
+    const std::vector<BillItem> folded = cart.foldedItems();
+    if (cart.orderType == QLatin1String("Dining") && !currentKey.isEmpty() && !cart.isEmpty()) {
+        parked.saveItems(currentKey, folded);
+    }
+    std::vector<ParcelSet> sets =
+        seatSetsFor(folded, cart.orderType, parked.getItems(seatKeyOf(table, seat)), currentKey);
+    CurrentOrder next = CurrentOrder::fresh(QStringLiteral("Dining"));
+    next.tableNumber = table;
+    next.seatNumber = seat;
+    next.parcelSets = std::move(sets);
+    setState(std::move(next));
+    clearOrderLinks();
+    clearParcelAndFireLinks();
+    async::fireAndForget(maybeLoadWaiterOrders(table, seat), QStringLiteral("cashier"));
+}
+
+QCoro::Task<> CurrentOrderNotifier::maybeLoadWaiterOrders(int64_t table, int64_t seat) {
+    auto self = shared_from_this();
+    std::optional<std::vector<WaiterOrder>> orders;
+    try {
+        orders = co_await async::withTimeout(
+            state::firstValue(features::waiter::WaiterOrderService::streamForTableSeat(table, seat)), kSeatLoadMs);
+    } catch (const std::exception &e) {
+        cashierLog(QStringLiteral("seat T%1-S%2 kitchen orders not loaded: %3")
+                       .arg(table)
+                       .arg(seat)
+                       .arg(QString::fromUtf8(e.what())));
+        co_return;
+    } catch (...) {
+        co_return;
+    }
+    if (!orders || !self->mounted()) co_return;
+    // A later selection wins: the answer belongs to the seat it was asked for.
+    if (state().tableNumber != table || state().seatNumber != seat) co_return;
+    std::vector<WaiterOrder> open;
+    for (const WaiterOrder &order : *orders) {
+        if (!isClosed(order.status)) open.push_back(order);
+    }
+    if (open.empty()) co_return;
+    try {
+        reconcileFromWaiterOrders(open);
+    } catch (const std::exception &e) {
+        cashierLog(QStringLiteral("seat rebuild failed: %1").arg(QString::fromUtf8(e.what())));
+    }
+}
+
+void CurrentOrderNotifier::clearActiveSeat() {
+    side(cashierSettlingPendingBillProvider).setState(std::nullopt);
+    const QString key = state().seatKey();
+    if (!key.isEmpty()) ref_.notifier(activeOrdersProvider).clearSeat(key);
+    side(cashierLinkedWaiterOrdersProvider).setState(QStringList());
+    side(cashierParcelOrderIdProvider).setState(std::nullopt);
+    side(cashierParcelVoiceProvider).setState(std::nullopt);
+    side(cashierParcelInfoProvider).setState(std::nullopt);
+    side(cashierKotFiredProvider).setState(std::nullopt);
+    side(cashierKitchenSentProvider).setState(KitchenSent());
+    side(cashierCardBrandProvider).setState(std::nullopt);
+    setState(CurrentOrder());
+}
+
+}  // namespace features::cashier

@@ -1,0 +1,139 @@
+// A counter's cash-on-delivery order on zerbano-cloud over loopback, the till on one device and
+// the rider's phone on another, each with its own cloud client and providers: the rider sees the
+// ready order, claims it with the PIN printed on its ticket, takes it through picked up and on the
+// way to delivered with cash; the till follows every stage and shows the rider's cash to verify;
+// the till's verification empties the rider's cash to deposit.
+#include "support/loopback_world.h"
+
+#include "features/auth/current_staff_providers.h"
+#include "features/dayclose/cash_session_providers.h"
+#include "features/delivery/delivery_providers.h"
+#include "features/delivery/desk_flows.h"
+#include "features/rider/rider_providers.h"
+#include "features/waiter/order/waiter_order_service.h"
+#include "support/local_boxes.h"
+#include "support/test_support.h"
+
+using namespace features;
+using features::waiter::WaiterOrderService;
+using server_testing::waitUntil;
+
+namespace {
+
+template <typename V>
+state::ProviderSubscription keepListening(state::ProviderContainer &container, const state::Provider<V> &provider) {
+    return container.listen(provider, state::Listener<V>([](const V *, const V &) {}));
+}
+
+class RiderLoopbackTest : public testing_support::LoopbackWorld {
+protected:
+    struct Device {
+        std::unique_ptr<state::ProviderContainer> container;
+        std::vector<state::ProviderSubscription> keep;
+    };
+
+    static StaffMember rider() {
+        StaffMember s;
+        s.id = QStringLiteral("rider-a");
+        s.name = QStringLiteral("Arjun");
+        s.role = StaffRole::deliveryBoy;
+        return s;
+    }
+
+    // Every provider of the device subscribes through the device's own cloud client.
+    template <typename... Listened>
+    void open(Device &device, server_testing::NetDevice &on, std::vector<state::Override> overrides,
+              const Listened &...listened) {
+        cloud::Firestore::setInstance(on.db);
+        overrides.push_back(dayclose::businessDayStartProvider.overrideWith(
+            [](state::Ref &) { return state::Stream<std::optional<DateTime>>::value(std::nullopt); }));
+        device.container = std::make_unique<state::ProviderContainer>(std::move(overrides));
+        (device.keep.push_back(keepListening(*device.container, listened)), ...);
+        cloud::Firestore::setInstance(first.db);
+    }
+
+    // Runs `work` as the rider's phone.
+    template <typename T>
+    T asRider(QCoro::Task<T> work) {
+        cloud::Firestore::setInstance(second.db);
+        T answer = testing_support::runTask(std::move(work));
+        cloud::Firestore::setInstance(first.db);
+        return answer;
+    }
+
+    std::optional<WaiterOrder> onTill(const QString &id) {
+        for (const WaiterOrder &o : till.container->read(delivery::todaysDeliveryOrdersProvider))
+            if (o.id == id) return o;
+        return std::nullopt;
+    }
+    std::optional<delivery::DeliveryBoyToday> tillRow() {
+        for (const delivery::DeliveryBoyToday &row : till.container->read(delivery::deliveryBoysTodayProvider))
+            if (row.key == QLatin1String("rider-a")) return row;
+        return std::nullopt;
+    }
+
+    testing_support::LocalBoxes boxes;
+    Device till;
+    Device phone;
+};
+
+TEST_F(RiderLoopbackTest, ACounterCodDeliveryFromTicketPinToVerifiedCash) {
+    // The counter's own delivery as SEND KOT leaves it once the kitchen has it ready.
+    WaiterOrder cod;
+    cod.id = QStringLiteral("cod-1");
+    cod.orderNumber = QStringLiteral("57");
+    cod.orderType = QStringLiteral("Delivery");
+    cod.waiterId = QStringLiteral("cashier");
+    cod.status = OrderStatus::ready;
+    cod.createdAt = DateTime::now().addSeconds(-1200);
+    cod.customerName = QStringLiteral("Asha");
+    cod.customerPhone = QStringLiteral("9845012345");
+    cod.deliveryAddress = QStringLiteral("12 Lake Road");
+    cod.pickupPin = QStringLiteral("7310");
+    cod.deliveryOtp = QStringLiteral("4821");
+    WaiterOrderItem line;
+    line.name = QStringLiteral("Biryani");
+    line.price = 180;
+    line.quantity = 2;
+    cod.items = {line};
+    testing_support::runTask(first.db.doc("restaurants/u1/waiter_orders/cod-1").set(cod.toMap()));
+
+    open(till, first, {}, delivery::todaysDeliveryOrdersProvider, delivery::deliveryBoysTodayProvider);
+    open(phone, second, {auth::currentDeliveryStaffProvider.overrideWithValue(std::optional<StaffMember>(rider()))},
+         rider::waitingDeliveryOrdersProvider, rider::myAssignedDeliveriesProvider, rider::cashToDepositProvider);
+    const auto waitingOnPhone = [&] {
+        for (const WaiterOrder &o : phone.container->read(rider::waitingDeliveryOrdersProvider))
+            if (o.id == cod.id) return true;
+        return false;
+    };
+    ASSERT_TRUE(waitUntil(waitingOnPhone));
+    ASSERT_TRUE(waitUntil([&] { return onTill(cod.id).has_value(); }));
+
+    // The PIN from the ticket: a wrong one changes nothing, the printed one makes it the rider's.
+    EXPECT_EQ(asRider(WaiterOrderService::claimDelivery(cod.id, "rider-a", "Arjun", QStringLiteral("1111"))),
+              QStringLiteral("wrong_pin"));
+    EXPECT_EQ(asRider(WaiterOrderService::claimDelivery(cod.id, "rider-a", "Arjun", QStringLiteral("7310"))),
+              QStringLiteral("ok"));
+    EXPECT_TRUE(waitUntil([&] { return phone.container->read(rider::myAssignedDeliveriesProvider).size() == 1; }));
+    EXPECT_TRUE(waitUntil([&] { return onTill(cod.id)->assignedDeliveryBoyName == QStringLiteral("Arjun"); }));
+
+    // Each stage reaches the till.
+    EXPECT_TRUE(asRider(WaiterOrderService::markPickedUp(cod.id)).ok());
+    EXPECT_TRUE(waitUntil([&] { return onTill(cod.id)->pickedUpAt.has_value(); }));
+    EXPECT_EQ(onTill(cod.id)->status, OrderStatus::outForDelivery);
+    EXPECT_TRUE(asRider(WaiterOrderService::markOnTheWay(cod.id)).ok());
+    EXPECT_TRUE(waitUntil([&] { return onTill(cod.id)->onTheWayAt.has_value(); }));
+    EXPECT_TRUE(asRider(WaiterOrderService::markDelivered(cod.id, QStringLiteral("Cash"), 378, 0, 0,
+                                                          QStringLiteral("rider-a"), QStringLiteral("Arjun")))
+                    .ok());
+    ASSERT_TRUE(waitUntil([&] { return tillRow() && tillRow()->cashToVerify == 378; }));
+    EXPECT_EQ(onTill(cod.id)->status, OrderStatus::delivered);
+    EXPECT_TRUE(waitUntil([&] { return phone.container->read(rider::cashToDepositProvider).amount == 378; }));
+
+    // The till verifies the cash: the rider has nothing left to hand in.
+    EXPECT_EQ(testing_support::runTask(delivery::verifyHandlerCash(*till.container, *tillRow())), 0);
+    EXPECT_TRUE(waitUntil([&] { return phone.container->read(rider::cashToDepositProvider).count == 0; }));
+    EXPECT_TRUE(waitUntil([&] { return tillRow()->cashToVerify == 0; }));
+}
+
+}  // namespace
