@@ -80,7 +80,9 @@ void BM_SettlementWeekExpected(benchmark::State &state) {
     }
     state.SetLabel("one week of 200,000 bills");
 }
-BENCHMARK(BM_SettlementWeekExpected)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The first call after the box opened (its indexes cold), then the warm calls.
+BENCHMARK(BM_SettlementWeekExpected)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Name("BM_SettlementWeekExpected/cold");
+BENCHMARK(BM_SettlementWeekExpected)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(false);
 
 // The customer report's load without the cloud's part: every stored bill walked and joined.
 void BM_CustomerReportRows(benchmark::State &state) {
@@ -88,7 +90,8 @@ void BM_CustomerReportRows(benchmark::State &state) {
         benchmark::DoNotOptimize(customers::customerRows({}, DatabaseService::billsBox().values()));
     state.SetLabel("200,000 bills, 20,000 phones");
 }
-BENCHMARK(BM_CustomerReportRows)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CustomerReportRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Name("BM_CustomerReportRows/cold");
+BENCHMARK(BM_CustomerReportRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(false);
 
 void BM_MembersMerge(benchmark::State &state) {
     loyalty::CardMap cards;
@@ -104,13 +107,15 @@ void BM_MembersMerge(benchmark::State &state) {
     for (auto _ : state) benchmark::DoNotOptimize(loyalty::mergeMembers(details, cards, 2));
     state.SetLabel("5,000 cards, 3,000 details");
 }
-BENCHMARK(BM_MembersMerge)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MembersMerge)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Name("BM_MembersMerge/cold");
+BENCHMARK(BM_MembersMerge)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(false);
 
 }  // namespace
 
 int main(int argc, char **argv) {
     setenv("TZ", "Asia/Dubai", 1);
     tzset();
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     StoredBills bills;
     benchmark::Initialize(&argc, argv);

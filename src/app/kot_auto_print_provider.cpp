@@ -63,7 +63,10 @@ const state::Provider<void> kotAutoPrintProvider(QStringLiteral("kotAutoPrint"),
         const auto &session = container->read(authProvider);
         return session ? std::optional<QString>(session->role) : std::nullopt;
     };
-    // The zone line as SEND KOT prints it: the floor's zone of the order's table.
+    // The zone line as SEND KOT prints it: the floor's zone of the order's table. The floor is
+    // listened to from the start, so the first ticket after a start already knows its zone.
+    ref.listen(features::waiter::tableNumberToZoneNameProvider,
+               state::Listener<QHash<int64_t, QString>>([](const auto *, const auto &) {}));
     env.zoneName = [container](int64_t tableNumber) -> std::optional<QString> {
         const auto &zones = container->read(features::waiter::tableNumberToZoneNameProvider);
         const auto found = zones.constFind(tableNumber);

@@ -2,12 +2,14 @@
 #include "app/wiring/app_wiring.h"
 #include "app/wiring/provider_overrides.h"
 #include "core/database/repositories/bill_repository.h"
+#include "core/printer/band_reader.h"
 #include "core/printer/printer_service_notifier.h"
 #include "features/cashier/order/cashier_providers.h"
 #include "features/dashboard/bill_live_sync.h"
 #include "features/dashboard/dashboard_providers.h"
 #include "features/dayclose/cash_session_service.h"
 #include "features/local_data/bill_freshness_notifier.h"
+#include "features/loyalty/loyalty_receipt.h"
 #include "features/reports/reports_providers.h"
 #include "features/settings/settings_notifier.h"
 #include "support/engine_world.h"
@@ -113,7 +115,8 @@ TEST_F(WiringTest, BillsFromAnotherTillRefreshTheDashboardTheVoidsTheReportsAndT
     BillRepository::hooks() = BillRepositoryHooks();
 }
 
-// A normal print of a fresh bill asks for the loyalty join link itself; a reprint does not.
+// A normal print of a fresh bill asks for the loyalty join link itself; a reprint does not. The
+// join QR is the second on the paper, after the UPI one, and a scanner reads the link from it.
 TEST_F(WiringTest, AFreshBillPrintsTheLoyaltyJoinQrAndAReprintDoesNot) {
     const auto scope = FirebaseService::hooks().sessionValue;
     app_wiring::connectLocalServices();
@@ -125,6 +128,8 @@ TEST_F(WiringTest, AFreshBillPrintsTheLoyaltyJoinQrAndAReprintDoesNot) {
     ASSERT_TRUE(drive(printer->connectClassicPrinter("00:11:22:33:44:55", "P"), clock.clock()));
     RestaurantSettings settings;
     settings.restaurantName = "Spice Route";
+    settings.country = "IN";
+    settings.upiId = "spiceroute@upi";
     settings.loyaltyReceiptQr = true;
     settings.loyaltyScheme = "stamps";
     settings.loyaltyStampsNeeded = 5;
@@ -144,6 +149,12 @@ TEST_F(WiringTest, AFreshBillPrintsTheLoyaltyJoinQrAndAReprintDoesNot) {
 
     ASSERT_TRUE(drive(printer->printBill(bill, settings), clock.clock()));
     EXPECT_TRUE(classic->written().contains("Scan to join"));
+    const std::optional<QString> link = features::loyalty::loyaltyJoinUrlFor(bill, settings);
+    ASSERT_TRUE(link && link->contains("/j/bill-7")) << link.value_or("none").toStdString();
+    const QList<BandRun> qrs = readBandRuns(classic->written());
+    ASSERT_EQ(qrs.size(), 2);
+    EXPECT_TRUE(zbarDecode(qrs[0].image).startsWith("upi://pay?")) << zbarDecode(qrs[0].image).toStdString();
+    EXPECT_EQ(zbarDecode(qrs[1].image), *link);
     classic->writes.clear();
     ASSERT_TRUE(drive(printer->printBill(bill, settings, {}, std::nullopt, std::nullopt, false, true), clock.clock()));
     EXPECT_FALSE(classic->written().contains("Scan to join"));

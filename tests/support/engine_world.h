@@ -17,6 +17,7 @@
 #include <QByteArray>
 
 #include <cstdlib>
+#include <functional>
 #include <ctime>
 #include <memory>
 #include <optional>
@@ -68,6 +69,16 @@ protected:
         settle();
         clock->advance(ms);
         settle();
+    }
+
+    // Moves the clock on in steps of `stepMs` until `shown` holds; the time it took, or -1 after
+    // `limitMs`.
+    int64_t msUntil(const std::function<bool()> &shown, int64_t stepMs = 50, int64_t limitMs = 3'000) {
+        for (int64_t waited = 0; waited <= limitMs; waited += stepMs) {
+            if (shown()) return waited;
+            advance(stepMs);
+        }
+        return -1;
     }
 
     std::optional<QVariantMap> stored(const QString &path) const {

@@ -4,8 +4,8 @@
 #include "core/utils/async.h"
 #include "features/cashier/billing/counter_entries.h"
 #include "features/cashier/billing/flows/finalise_flow.h"
-#include "features/cashier/billing/flows/flow_messenger.h"
 #include "features/cashier/billing/flows/send_kot_flow.h"
+#include "features/cashier/panel/counter_messenger.h"
 
 namespace app_wiring {
 
@@ -16,13 +16,13 @@ state::Override counterFlowsOverride() {
         state::ProviderContainer *c = &ref.container();
         CounterFlows flows;
         flows.sendKot = [c](QWidget *from) {
-            async::fireAndForget(sendKot(c, FlowMessenger::of(from, *c)), QStringLiteral("SEND KOT"));
+            async::fireAndForget(sendKot(c, counterMessenger(from, *c)), QStringLiteral("SEND KOT"));
         };
         flows.printBill = [c](QWidget *from, double total) {
-            async::fireAndForget(printBill(c, FlowMessenger::of(from, *c), total), QStringLiteral("finalize"));
+            async::fireAndForget(printBill(c, counterMessenger(from, *c), total), QStringLiteral("finalize"));
         };
         flows.quickBill = [c](QWidget *from, bool printReceipt) {
-            async::fireAndForget(quickBill(c, FlowMessenger::of(from, *c), printReceipt), QStringLiteral("finalize"));
+            async::fireAndForget(quickBill(c, counterMessenger(from, *c), printReceipt), QStringLiteral("finalize"));
         };
         return flows;
     });

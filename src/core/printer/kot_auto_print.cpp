@@ -194,11 +194,17 @@ QCoro::Task<> KotAutoPrinter::claimAndPrint(WaiterOrder order, RestaurantSetting
     std::weak_ptr<bool> alive = alive_;
     const QString id = order.id;
     const QString me = env_.deviceId();
-    // Only a claim the cloud confirmed prints: two tills never both print one order.
+    // Only a claim the cloud confirmed prints: two tills never both print one order. The device
+    // the shop names for kitchen tickets is the only one that prints, so it needs no confirmation
+    // and prints while the cloud is away too.
     auto claiming = env_.claim(id, me);
     const KotClaimAnswer answer = co_await claiming;
     if (alive.expired()) co_return;
-    if (answer != KotClaimAnswer::held) {
+    const bool onlyPrinter = !me.isEmpty() && env_.shopKotDeviceId() == me;
+    if (answer == KotClaimAnswer::assumed && onlyPrinter)
+        logLine(QStringLiteral("[KOT] claim of %1 not confirmed (offline) — printing: this is the shop's KOT device")
+                    .arg(id));
+    else if (answer != KotClaimAnswer::held) {
         claims().printedByListener.remove(id);
         if (answer == KotClaimAnswer::refused) {
             logLine(QStringLiteral("[KOT] skip %1: printed by another device").arg(id));

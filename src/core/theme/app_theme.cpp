@@ -70,6 +70,7 @@ AppButton[variant="filled"]:disabled { background: %4; color: %6; }
 AppButton[variant="outlined"] { background: transparent; color: %9; border: 1px solid %9; }
 AppButton[variant="outlined"]:pressed { background: %12; }
 AppButton[variant="text"] { background: transparent; color: %9; border: none; padding: 10px 12px; min-height: 24px; }
+AppButton[dense="true"] { padding: 10px 6px; }
 
 AppCard { background: %2; border: 1px solid %4; border-radius: 16px; }
 GlowCard { background: %2; border: 1px solid rgba(30, 145, 137, 77); border-radius: 16px; }

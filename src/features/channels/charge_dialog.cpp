@@ -3,10 +3,10 @@
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_text_field.h"
+#include "core/widgets/chip_wrap.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/text_style.h"
 #include "features/channels/channels_model.h"
-#include "features/channels/choice_chips.h"
 #include "features/channels/object_names.h"
 
 #include <QHBoxLayout>
@@ -38,9 +38,9 @@ ChargeDialog::ChargeDialog(QString channel, const std::optional<ChannelCharge> &
     QLabel *how = styledLabel(QStringLiteral("How it is charged"), AppTypography::label());
     how->setProperty("tone", QStringLiteral("muted"));
     body()->addWidget(how);
-    bases_ = new ChoiceChips(chargeBasisLabels());
+    bases_ = new widgets::ChipWrap(chargeBasisLabels());
     bases_->setObjectName(names::kChargeBasis);
-    connect(bases_, &ChoiceChips::selected, this, [this](int index) { chooseBasis(static_cast<ChargeBasis>(index)); });
+    connect(bases_, &widgets::ChipWrap::selected, this, [this](int index) { chooseBasis(static_cast<ChargeBasis>(index)); });
     body()->addWidget(bases_);
 
     value_ = new AppTextField(QString());
@@ -60,7 +60,6 @@ ChargeDialog::ChargeDialog(QString channel, const std::optional<ChannelCharge> &
     help_ = styledLabel(QString(), AppTypography::bodySmall());
     help_->setProperty("tone", QStringLiteral("muted"));
     help_->setWordWrap(true);
-    help_->setFixedWidth(kContentWidth);
     body()->addWidget(help_);
 
     auto *actions = new QHBoxLayout;

@@ -9,10 +9,11 @@
 
 class AppTextField;
 class QLabel;
+namespace widgets {
+class ChipWrap;
+}
 
 namespace features::channels {
-
-class ChoiceChips;
 
 // "Add charge" / "Edit charge": one further charge of a partner, its name, how it is charged
 // and its value. Save answers the charge (checked by checkCharge); Cancel answers nothing.
@@ -33,7 +34,7 @@ private:
     QString currencyCode_;
     ChargeBasis basis_;
     AppTextField *name_;
-    ChoiceChips *bases_;
+    widgets::ChipWrap *bases_;
     AppTextField *value_;
     QLabel *suffix_;
     QLabel *error_;

@@ -3,7 +3,9 @@
 #include "core/router/navigator.h"
 #include "core/router/screen_builders.h"
 #include "core/state/provider_watcher.h"
+#include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_card.h"
 #include "core/widgets/bold_label.h"
@@ -14,6 +16,7 @@
 #include "features/channels/channels_model.h"
 #include "features/channels/object_names.h"
 #include "features/channels/settlement_screen.h"
+#include "features/help/demo_help_button.h"
 #include "features/settings/settings_notifier.h"
 #include "features/settings/settings_page.h"
 #include "features/settings/widgets/settings_switch.h"
@@ -44,6 +47,7 @@ OnlineChannelsScreen::OnlineChannelsScreen(QWidget *parent)
     : QWidget(parent), watcher_(new state::ProviderWatcher(this, [this] { refresh(); })) {
     setObjectName(names::kOnlineChannels);
     settings::SettingsPage *page = settings::installPage(this, QStringLiteral("Online Channels"));
+    page->addAction(new help::DemoHelpButton(QStringLiteral("settings")));
     QVBoxLayout *column = page->column();
     column->addWidget(settings::helpText(QStringLiteral(
         "Turn a partner on to key its orders at the counter. They bill as a settlement — counted in sales, never in "
@@ -71,7 +75,7 @@ OnlineChannelsScreen::OnlineChannelsScreen(QWidget *parent)
         toggle->setObjectName(names::kPartnerSwitch + partner);
         connect(toggle, &QAbstractButton::clicked, this, [this, partner](bool on) { switchPartner(this, watcher_->container(), partner, on); });
         line->addWidget(toggle);
-        line->addWidget(styledLabel(QStringLiteral("›"), AppTypography::headingSmall()));
+        line->addWidget(Icon::label(Icon::chevronRight, AppColors::textSecondary(), 22));
         HandTap::on(row, {.onTap = [partner] {
                               pushChannelsPage(QStringLiteral("/settings/online-channels/") + partner,
                                                  new ChannelSettingsScreen(partner));
@@ -85,6 +89,7 @@ OnlineChannelsScreen::OnlineChannelsScreen(QWidget *parent)
         pushChannelsPage(QStringLiteral("/settings/online-channels/settlements"), new SettlementScreen);
     });
     settlements->setObjectName(names::kWeeklySettlements);
+    settlements->setButtonIcon(Icon::icon(Icon::accountBalance, AppColors::neonGreen(), 18));
     settlements->setFillWidth();
     column->addWidget(settlements);
     footer_ = settings::helpText({});

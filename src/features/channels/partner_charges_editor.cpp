@@ -4,10 +4,12 @@
 #include "core/state/provider_container.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/utils/async.h"
 #include "core/widgets/app_button.h"
-#include "core/widgets/bold_label.h"
 #include "core/widgets/app_text_field.h"
+#include "core/widgets/bold_label.h"
+#include "core/widgets/chip_wrap.h"
 #include "core/widgets/chips.h"
 #include "core/widgets/icon_button.h"
 #include "core/widgets/layout_clear.h"
@@ -15,7 +17,6 @@
 #include "core/widgets/widget_task.h"
 #include "features/channels/channels_model.h"
 #include "features/channels/charge_dialog.h"
-#include "features/channels/choice_chips.h"
 #include "features/channels/object_names.h"
 #include "features/settings/settings_notifier.h"
 #include "models/order_status.h"
@@ -62,9 +63,9 @@ PartnerChargesEditor::PartnerChargesEditor(QStringList channels, std::function<v
     if (channels_.size() >= 2) {
         QStringList labels;
         for (const QString &id : channels_) labels << OrderChannel::label(id);
-        chips_ = new ChoiceChips(labels);
+        chips_ = new widgets::ChipWrap(labels);
         for (int i = 0; i < channels_.size(); ++i) chips_->chip(i)->setObjectName(names::kEditorChip + channels_.at(i));
-        connect(chips_, &ChoiceChips::selected, this, [this](int index) { switchTo(channels_.value(index)); });
+        connect(chips_, &widgets::ChipWrap::selected, this, [this](int index) { switchTo(channels_.value(index)); });
         column->addWidget(chips_);
     }
 
@@ -82,7 +83,8 @@ PartnerChargesEditor::PartnerChargesEditor(QStringList channels, std::function<v
 
     auto *heading = new QHBoxLayout;
     heading->addWidget(styledLabel(QStringLiteral("Other charges"), AppTypography::bodyLarge()), 1);
-    AppButton *add = AppButton::outlined(QStringLiteral("+ Add charge"), [this] { editCharge(std::nullopt); });
+    AppButton *add = AppButton::outlined(QStringLiteral("Add charge"), [this] { editCharge(std::nullopt); });
+    add->setButtonIcon(Icon::icon(Icon::add, AppColors::neonGreen(), 18));
     add->setObjectName(names::kAddCharge);
     heading->addWidget(add);
     column->addLayout(heading);

@@ -13,13 +13,14 @@ class AppTextField;
 class QLabel;
 class QVBoxLayout;
 class SettingsNotifier;
+namespace widgets {
+class ChipWrap;
+}
 namespace state {
 class ProviderContainer;
 }
 
 namespace features::channels {
-
-class ChoiceChips;
 
 // "Partner charges": one partner's commission rate and further charges, for one or several
 // partners (chips switch between them). A working copy: SAVE stores it and runs `onSaved` (the
@@ -50,7 +51,7 @@ private:
     std::vector<ChannelCharge> charges_;
     bool saving_ = false;
     bool persisted_ = false;
-    ChoiceChips *chips_ = nullptr;
+    widgets::ChipWrap *chips_ = nullptr;
     AppTextField *rate_;
     QVBoxLayout *rows_;
     AppButton *save_;

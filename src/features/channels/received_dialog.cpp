@@ -40,7 +40,6 @@ ReceivedDialog::ReceivedDialog(ChannelSettlement row, QString reconciledBy)
     amount_->setKeyboardType(Qt::ImhFormattedNumbersOnly);
     amount_->setAutofocus(true);
     amount_->setText(receivedFieldText(row_));
-    amount_->setMinimumWidth(kContentWidth);
     body()->addWidget(amount_);
     body()->addWidget(styledLabel(QStringLiteral("Note (optional)"), AppTypography::label()));
     // Two lines of note, as a statement's remark often needs.

@@ -4,6 +4,7 @@
 #include "core/router/screen_builders.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/widgets/app_card.h"
 #include "core/widgets/bold_label.h"
 #include "core/widgets/app_text_field.h"
@@ -192,7 +193,7 @@ QWidget *CustomerReportScreen::customerCard(const CustomerRow &row) {
     orders->setAlignment(Qt::AlignRight);
     right->addWidget(orders);
     line->addLayout(right);
-    line->addWidget(label(QStringLiteral("›"), AppTypography::headingSmall()));
+    line->addWidget(Icon::label(Icon::chevronRight, AppColors::textSecondary(), 22));
     static_cast<QVBoxLayout *>(card->layout())->addLayout(line);
     card->setOnTap([row] {
         if (Navigator *navigator = rootNavigator())

@@ -4,6 +4,7 @@
 #include "cloud/client/firestore.h"
 #include "core/database/database_service.h"
 #include "core/firebase/firebase_service.h"
+#include "core/state/retrying_stream.h"
 #include "core/sync/back_office_mirrors.h"
 #include "core/utils/async.h"
 #include "core/utils/clock.h"
@@ -26,6 +27,7 @@ struct MirrorState {
     cloud::ListenerRegistration edited;
     Clock::TimerId refreshTimer = 0;
     Clock::TimerId retryTimer = 0;
+    int errorsInARow = 0;
 
     void cancelTimers() {
         if (refreshTimer) Clock::instance().cancel(std::exchange(refreshTimer, 0));
@@ -54,6 +56,43 @@ void mirror(const cloud::QuerySnapshot &snapshot, bool recentOnly, std::weak_ptr
     std::vector<MirroredBill> bills = billsToMirror(snapshot, recentOnly);
     if (bills.empty()) return;
     async::fireAndForget(apply(std::move(bills), std::move(weak), std::move(ref)), QStringLiteral("BillSync"));
+}
+
+// Listens to the bills under `root`: those of the last 3 days, and those edited since
+// `editedSince`. A refused or broken listener (a till that starts before its sign-in reaches
+// the cloud is refused) listens again after min(2^n, 30) s for the n-th error in a row; only an
+// answer from the server resets the count.
+void listenToBills(std::shared_ptr<MirrorState> mirrorState, state::Ref ref, QString root, DateTime editedSince) {
+    const QString since = DateTime::now().addSeconds(-kBillSyncRecentSeconds).toIso8601String();
+    const auto bills = FirebaseService::database().collection(root + QStringLiteral("/bills"));
+    std::weak_ptr<MirrorState> weak = mirrorState;
+    const auto onError = [weak, ref, root, editedSince](const cloud::Error &error) {
+        logLine(QStringLiteral("[BillSync] stream error: %1").arg(error.toString()));
+        auto s = weak.lock();
+        if (!s || !ref.mounted() || s->retryTimer) return;
+        s->recent.remove();
+        s->edited.remove();
+        const int64_t delay = state::retryDelayMs(++s->errorsInARow);
+        logLine(QStringLiteral("[BillSync] listening again in %1 s").arg(delay / 1000));
+        s->retryTimer = Clock::instance().schedule(delay, [weak, ref, root, editedSince]() mutable {
+            auto again = weak.lock();
+            if (!again || !ref.mounted()) return;
+            again->retryTimer = 0;
+            listenToBills(again, ref, root, editedSince);
+        });
+    };
+    const auto onSnapshot = [weak, ref](bool recentOnly) {
+        return [weak, ref, recentOnly](const cloud::QuerySnapshot &snapshot) {
+            if (auto s = weak.lock(); s && !snapshot.metadata().fromCache) s->errorsInARow = 0;
+            mirror(snapshot, recentOnly, weak, ref);
+        };
+    };
+    mirrorState->recent =
+        bills.where(QStringLiteral("dateTime"), cloud::Op::Greater, since).listen(onSnapshot(true), onError);
+    mirrorState->edited = bills
+                              .where(QStringLiteral("updatedAt"), cloud::Op::Greater,
+                                     QVariant::fromValue(cloud::Timestamp::fromDateTime(editedSince)))
+                              .listen(onSnapshot(false), onError);
 }
 
 }  // namespace
@@ -156,19 +195,7 @@ const state::Provider<void> billLiveSyncProvider("billLiveSync", [](state::Ref &
         });
         return;
     }
-    const DateTime now = DateTime::now();
-    const QString since = now.addSeconds(-kBillSyncRecentSeconds).toIso8601String();
-    const auto bills = FirebaseService::database().collection(*root + QStringLiteral("/bills"));
-    const auto onError = [](const cloud::Error &error) {
-        logLine(QStringLiteral("[BillSync] stream error: %1").arg(error.toString()));
-    };
-    std::weak_ptr<MirrorState> weak = state;
-    state->recent = bills.where(QStringLiteral("dateTime"), cloud::Op::Greater, since)
-                        .listen([weak, ref](const cloud::QuerySnapshot &s) { mirror(s, true, weak, ref); }, onError);
-    state->edited = bills
-                        .where(QStringLiteral("updatedAt"), cloud::Op::Greater,
-                               QVariant::fromValue(cloud::Timestamp::fromDateTime(now)))
-                        .listen([weak, ref](const cloud::QuerySnapshot &s) { mirror(s, false, weak, ref); }, onError);
+    listenToBills(state, ref, *root, DateTime::now());
 });
 ZERBANO_BUSINESS_SCOPED(billLiveSyncProvider, state::ScopedSlot::billLiveSync);
 

@@ -6,7 +6,6 @@
 #include "core/theme/icon.h"
 #include "core/utils/async.h"
 #include "core/widgets/bottom_sheet.h"
-#include "core/widgets/layout_clear.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/text_style.h"
 #include "features/delivery/assign_sheet_model.h"
@@ -101,6 +100,10 @@ AssignSheet::AssignSheet(WaiterOrder order, state::ProviderContainer &container)
     riders_ = new QVBoxLayout(list);
     riders_->setContentsMargins(0, 0, 0, 0);
     riders_->setSpacing(6);
+    riders_->addStretch(1);
+    // The choices as texts, each made again only when its texts change (a rider's load, say).
+    choices_ = std::make_unique<widgets::KeyedRows<QString, QStringList>>(
+        riders_, [this](const QStringList &shows) { return choice(shows); });
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -111,40 +114,54 @@ AssignSheet::AssignSheet(WaiterOrder order, state::ProviderContainer &container)
     watcher_->rebuild();
 }
 
+AssignSheet::~AssignSheet() = default;
+
 void AssignSheet::refresh() {
     const auto &roster = watcher_->watch(staff::staffListProvider);
     const std::vector<StaffMember> riders = ridersOf(roster.valueOrNull() ? *roster.valueOrNull() : std::vector<StaffMember>());
     const std::vector<WaiterOrder> &active = waiter::servedList(watcher_->watch(waiter::activeOrdersStreamProvider));
-    clearLayout(riders_);
+    std::vector<std::pair<QString, QStringList>> choices;
     if (riders.empty()) {
+        choices.push_back({QStringLiteral("none"), {QStringLiteral("none")}});
+    } else {
+        choices.push_back({QStringLiteral("auto"), {QStringLiteral("auto")}});
+        const QString current = order_.assignedDeliveryBoyId.value_or(QString());
+        for (const StaffMember &rider : riders)
+            choices.push_back({QStringLiteral("rider.") + rider.id,
+                               {QStringLiteral("rider"), rider.id, rider.name, loadLine(riderLoad(rider.id, active)),
+                                !current.isEmpty() && rider.id == current ? QStringLiteral("current") : QString()}});
+        if (!current.isEmpty()) choices.push_back({QStringLiteral("unassign"), {QStringLiteral("unassign")}});
+    }
+    choices_->sync(choices);
+}
+
+QWidget *AssignSheet::choice(const QStringList &shows) {
+    const QString &kind = shows.value(0);
+    if (kind == QLatin1String("none")) {
         QLabel *none = styledLabel(QStringLiteral("No delivery boys yet. Add one in Settings → Manage Staff."),
                                    AppTypography::bodyMedium());
         none->setObjectName(names::kAssignNone);
         none->setWordWrap(true);
         none->setAlignment(Qt::AlignCenter);
-        riders_->addWidget(none);
-        riders_->addStretch(1);
-        return;
+        return none;
     }
-    QPushButton *autoRow = choiceRow(names::kAssignAuto, std::nullopt, QStringLiteral("Auto-assign (least busy)"),
-                                     QStringLiteral("Pick the boy with the fewest active deliveries"), false);
-    connect(autoRow, &QPushButton::clicked, this, [this] { autoAssign(); });
-    riders_->addWidget(autoRow);
-    const QString current = order_.assignedDeliveryBoyId.value_or(QString());
-    for (const StaffMember &rider : riders) {
-        QPushButton *row = choiceRow(names::assignRider(rider.id), std::nullopt, rider.name, loadLine(riderLoad(rider.id, active)),
-                                     !current.isEmpty() && rider.id == current);
-        connect(row, &QPushButton::clicked, this, [this, id = rider.id, name = rider.name] { assign(id, name); });
-        riders_->addWidget(row);
+    if (kind == QLatin1String("auto")) {
+        QPushButton *autoRow = choiceRow(names::kAssignAuto, std::nullopt, QStringLiteral("Auto-assign (least busy)"),
+                                         QStringLiteral("Pick the boy with the fewest active deliveries"), false);
+        connect(autoRow, &QPushButton::clicked, this, [this] { autoAssign(); });
+        return autoRow;
     }
-    if (!current.isEmpty()) {
-        QPushButton *unassign = choiceRow(names::kAssignUnassign, std::nullopt, QStringLiteral("Unassign"),
-                                          QStringLiteral("Return to the available pool"), false,
-                                          AppColors::warning().name());
-        connect(unassign, &QPushButton::clicked, this, [this] { this->unassign(); });
-        riders_->addWidget(unassign);
+    if (kind == QLatin1String("rider")) {
+        const QString id = shows.value(1);
+        const QString name = shows.value(2);
+        QPushButton *row = choiceRow(names::assignRider(id), std::nullopt, name, shows.value(3), !shows.value(4).isEmpty());
+        connect(row, &QPushButton::clicked, this, [this, id, name] { assign(id, name); });
+        return row;
     }
-    riders_->addStretch(1);
+    QPushButton *unassign = choiceRow(names::kAssignUnassign, std::nullopt, QStringLiteral("Unassign"),
+                                      QStringLiteral("Return to the available pool"), false, AppColors::warning().name());
+    connect(unassign, &QPushButton::clicked, this, [this] { this->unassign(); });
+    return unassign;
 }
 
 void AssignSheet::assign(QString riderId, QString riderName) {

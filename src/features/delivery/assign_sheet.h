@@ -4,10 +4,14 @@
 // ("We deliver it ourselves"), or back to the pool. Pickups and partner orders only get a
 // snack bar. The actions close the sheet first; their answer shows on the screen below.
 
+#include "core/widgets/keyed_rows.h"
 #include "models/waiter_order.h"
 
 #include <QCoroTask>
+#include <QStringList>
 #include <QWidget>
+
+#include <memory>
 
 class QVBoxLayout;
 
@@ -22,9 +26,12 @@ class AssignSheet : public QWidget {
     Q_OBJECT
 public:
     AssignSheet(WaiterOrder order, state::ProviderContainer &container);
+    ~AssignSheet() override;
 
 private:
     void refresh();
+    // A choice from its texts, the kind first: "none", "auto", "rider" (id, name, load, current), "unassign".
+    QWidget *choice(const QStringList &shows);
     void assign(QString riderId, QString riderName);
     void autoAssign();
     void toggleSelf();
@@ -32,6 +39,7 @@ private:
 
     WaiterOrder order_;
     QVBoxLayout *riders_;
+    std::unique_ptr<widgets::KeyedRows<QString, QStringList>> choices_;
     state::ProviderWatcher *watcher_;
 };
 

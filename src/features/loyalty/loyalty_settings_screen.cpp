@@ -3,11 +3,13 @@
 #include "core/region/region_config.h"
 #include "core/router/screen_builders.h"
 #include "core/state/provider_watcher.h"
+#include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/utils/number_format.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_card.h"
-#include "core/widgets/chips.h"
+#include "core/widgets/chip_wrap.h"
 #include "core/widgets/route.h"
 #include "core/widgets/stepper.h"
 #include "core/widgets/text_style.h"
@@ -124,10 +126,11 @@ QVBoxLayout *LoyaltySettingsScreen::valueChips(QVBoxLayout *into, const QString 
                                                std::vector<double> values, double *value) {
     QVBoxLayout *inner = card(into);
     inner->addWidget(styledLabel(text, AppTypography::bodyLarge()));
-    auto *chips = new ChipRow;
+    QStringList labels;
+    for (double v : values) labels << symbol_ + loyaltyAmount(v);
+    auto *chips = new widgets::ChipWrap(labels);
     chips->setObjectName(QStringLiteral("loyaltySettings.") + name);
-    for (double v : values) chips->addChip(symbol_ + loyaltyAmount(v));
-    connect(chips, &ChipRow::selected, this, [this, values, value](int index) {
+    connect(chips, &widgets::ChipWrap::selected, this, [this, values, value](int index) {
         *value = values[size_t(index)];
         refresh();
     });
@@ -151,7 +154,7 @@ void LoyaltySettingsScreen::pickerTile(QVBoxLayout *into, const QString &name, c
     *value = wrapped();
     texts->addWidget(*value);
     row->addLayout(texts, 1);
-    row->addWidget(styledLabel(QStringLiteral("›"), AppTypography::headingSmall()));
+    row->addWidget(Icon::label(Icon::chevronRight, AppColors::textSecondary(), 22));
     inner->addLayout(row);
 }
 
@@ -159,11 +162,10 @@ void LoyaltySettingsScreen::pickerTile(QVBoxLayout *into, const QString &name, c
 void LoyaltySettingsScreen::addScheme(QVBoxLayout *body) {
     QVBoxLayout *scheme = card(body);
     scheme->addWidget(styledLabel(QStringLiteral("How do customers collect?"), AppTypography::bodyLarge()));
-    auto *schemes = new ChipRow;
+    auto *schemes = new widgets::ChipWrap({QStringLiteral("Stamps\nBuy N, get one free"),
+                                            QStringLiteral("Points\nEarn on every spend")});
     schemes->setObjectName(QStringLiteral("loyaltySettings.scheme"));
-    schemes->addChip(QStringLiteral("Stamps\nBuy N, get one free"));
-    schemes->addChip(QStringLiteral("Points\nEarn on every spend"));
-    connect(schemes, &ChipRow::selected, this, [this](int index) {
+    connect(schemes, &widgets::ChipWrap::selected, this, [this](int index) {
         chooseScheme(draft_, index == 1);
         refresh();
     });

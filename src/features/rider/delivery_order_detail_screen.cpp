@@ -20,6 +20,7 @@
 #include "features/rider/collect_payment_sheet.h"
 #include "features/rider/object_names.h"
 #include "platform/external_links.h"
+#include "features/rider/widgets/stage_timeline.h"
 #include "features/rider/widgets/swipe_to_confirm.h"
 #include "features/settings/settings_notifier.h"
 #include "features/waiter/live/live_order_providers.h"
@@ -29,6 +30,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace features::rider {
 
@@ -41,15 +44,6 @@ QLabel *plain(const TextStyle &style = AppTypography::bodyMedium()) {
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     return label;
-}
-
-QString timelineText(DeliveryStage current) {
-    QStringList parts;
-    for (int i = 0; i <= 3; ++i) {
-        const auto stage = DeliveryStage(i);
-        parts << ((i <= int(current) ? QStringLiteral("● ") : QStringLiteral("○ ")) + stageLabel(stage));
-    }
-    return parts.join(QStringLiteral("  —  "));
 }
 
 QString payBadgeText(const WaiterOrder &order) {
@@ -87,7 +81,7 @@ DeliveryOrderDetailScreen::DeliveryOrderDetailScreen(QString orderId, WaiterOrde
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(16, 4, 16, 24);
     column->setSpacing(12);
-    timeline_ = plain(AppTypography::label());
+    timeline_ = new StageTimeline;
     timeline_->setObjectName(names::kOrderStage);
     column->addWidget(timeline_);
     auto *amountCard = new QFrame;
@@ -107,8 +101,40 @@ DeliveryOrderDetailScreen::DeliveryOrderDetailScreen(QString orderId, WaiterOrde
     customerPhone_ = new delivery::IconLine(Icon::phone, AppTypography::bodyMedium());
     customerAddress_ = new delivery::IconLine(Icon::place, AppTypography::bodyMedium());
     for (QWidget *line : {customerName_, customerPhone_, customerAddress_}) column->addWidget(line);
+    auto *map = new QPushButton;
+    map->setObjectName(names::kOrderMap);
+    map->setFlat(true);
+    auto *mapRow = new QHBoxLayout(map);
+    mapRow->setContentsMargins(12, 8, 12, 8);
+    mapRow->setSpacing(10);
+    mapRow->addWidget(Icon::label(Icon::place, AppColors::neonGreen(), 24));
+    auto *mapTexts = new QVBoxLayout;
+    mapTexts->setSpacing(2);
+    QLabel *open = plain(AppTypography::bodyMedium());
+    open->setText(QStringLiteral("Open in Google Maps"));
+    open->setStyleSheet(QStringLiteral("font-weight: 700;"));
+    QLabel *tap = plain(AppTypography::bodySmall());
+    tap->setText(QStringLiteral("Tap to navigate to the drop location"));
+    tap->setProperty("tone", QStringLiteral("secondary"));
+    mapTexts->addWidget(open);
+    mapTexts->addWidget(tap);
+    mapRow->addLayout(mapTexts, 1);
+    mapRow->addWidget(Icon::label(Icon::chevronRight, AppColors::textSecondary(), 22));
+    for (QWidget *w : map->findChildren<QWidget *>()) w->setAttribute(Qt::WA_TransparentForMouseEvents);
+    map->setMinimumHeight(std::max(56, mapRow->sizeHint().height()));
+    map->setStyleSheet(QStringLiteral("QPushButton#riderOrder\\.map { border: 1px solid %1; border-radius: 12px; }")
+                           .arg(AppColors::surfaceBorder().name()));
+    connect(map, &QPushButton::clicked, this, [this] {
+        if (links_.size() < 3 || links_[2].isEmpty()) return;
+        haptics::selectionClick();
+        platform::openExternalLink(links_[2]);
+    });
+    mapPanel_ = map;
+    column->addWidget(map);
     actions_ = new QWidget;
     auto *actionRow = new QHBoxLayout(actions_);
+    actionRow->setContentsMargins(0, 0, 0, 0);
+    actionRow->setSpacing(8);
     // The call and navigate buttons, made once; each opens the link the order holds now.
     for (const QString &label :
          {QStringLiteral("Call\ncustomer"), QStringLiteral("Call\nrestaurant"), QStringLiteral("Navigate")}) {
@@ -117,7 +143,10 @@ DeliveryOrderDetailScreen::DeliveryOrderDetailScreen(QString orderId, WaiterOrde
             haptics::selectionClick();
             platform::openExternalLink(links_[size_t(index)]);
         });
-        actionRow->addWidget(button);
+        // Tiles of equal width, with little padding so that three fit a phone.
+        button->setProperty("dense", true);
+        button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        actionRow->addWidget(button, 1);
         actionButtons_.push_back(button);
         links_.push_back(QString());
     }
@@ -132,6 +161,7 @@ DeliveryOrderDetailScreen::DeliveryOrderDetailScreen(QString orderId, WaiterOrde
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(content);
     outer->addWidget(scroll, 1);
 
@@ -153,7 +183,7 @@ void DeliveryOrderDetailScreen::refresh() {
     const DeliveryStage stage = deliveryStageOf(order);
     const double amount = grandTotalOf(order, *settings);
     title_->setText(QStringLiteral("Order #") + order.displayOrderNumber());
-    timeline_->setText(timelineText(stage));
+    timeline_->setStage(stage);
     amount_->setText(PriceText::format(amount));
     payBadge_->setText(payBadgeText(order));
     const QString name = order.customerName.value_or(QString()).trimmed();
@@ -170,6 +200,7 @@ void DeliveryOrderDetailScreen::refresh() {
     links_ = {phone.isEmpty() ? QString() : QStringLiteral("tel:") + phone,
               restaurantPhone.isEmpty() ? QString() : QStringLiteral("tel:") + restaurantPhone, maps.value_or(QString())};
     for (size_t i = 0; i < actionButtons_.size(); ++i) actionButtons_[i]->setVisible(!links_[i].isEmpty());
+    mapPanel_->setVisible(maps.has_value());
 
     QStringList items;
     for (const WaiterOrderItem &item : order.items)

@@ -29,6 +29,7 @@ class IconLine;
 
 namespace features::rider {
 
+class StageTimeline;
 class SwipeToConfirm;
 
 // The message the delivered step shows for a markDelivered answer (a time-out counts as true).
@@ -53,13 +54,14 @@ private:
     QString riderName_;
     std::optional<DeliveryStage> shownStage_;
     QLabel *title_;
-    QLabel *timeline_;
+    StageTimeline *timeline_;
     QLabel *amount_;
     QLabel *payBadge_;
     delivery::IconLine *customerName_;
     delivery::IconLine *customerPhone_;
     delivery::IconLine *customerAddress_;
     QWidget *actions_;
+    QWidget *mapPanel_;                      // "Open in Google Maps", shown while the order has a map link
     std::vector<QWidget *> actionButtons_;  // call the customer, call the restaurant, navigate
     std::vector<QString> links_;             // what each opens; empty hides it
     QLabel *items_;

@@ -12,6 +12,7 @@ inline const QString kShellRider = QStringLiteral("riderShell.rider");
 inline QString shellTab(int index) { return QStringLiteral("riderShell.tab%1").arg(index); }
 inline const QString kOnlineSwitch = QStringLiteral("riderShell.online");
 inline const QString kOnlineTitle = QStringLiteral("riderShell.onlineTitle");
+inline const QString kOnlineDot = QStringLiteral("riderShell.onlineDot");
 inline const QString kOrdersEmpty = QStringLiteral("riderShell.empty");
 inline const QString kOrdersLoading = QStringLiteral("riderShell.loading");
 inline QString deliveryCard(const QString &id) { return QStringLiteral("riderShell.mine.") + id; }
@@ -33,6 +34,7 @@ inline const QString kOrderStage = QStringLiteral("riderOrder.stage");
 inline const QString kOrderAmount = QStringLiteral("riderOrder.amount");
 inline const QString kOrderSwipe = QStringLiteral("riderOrder.swipe");
 inline const QString kOrderBanner = QStringLiteral("riderOrder.banner");
+inline const QString kOrderMap = QStringLiteral("riderOrder.map");
 
 inline const QString kPickupPin = QStringLiteral("pickupPin");
 inline const QString kPickupPinField = QStringLiteral("pickupPin.field");

@@ -205,6 +205,22 @@ TEST_F(AutoPrint, AnAssumedClaimPrintsNothingUntilTheCloudConfirms) {
     EXPECT_EQ(claimsMade.size(), 2);
 }
 
+// The device the shop names for kitchen tickets prints while the cloud is away, once.
+TEST_F(AutoPrint, TheShopsKotDevicePrintsAnUnconfirmedClaim) {
+    connectPrinter();
+    shopDevice = deviceId;
+    deliver({});
+    answer = KotClaimAnswer::assumed;
+    deliver({newOrder("o")});
+    clock->advance(700);
+    deliver({newOrder("o")});
+    EXPECT_EQ(ticketsPrinted(), 1);
+    clock->advance(5'000);
+    deliver({newOrder("o")});
+    EXPECT_EQ(ticketsPrinted(), 1);
+    EXPECT_EQ(claimsMade.size(), 1);
+}
+
 TEST_F(AutoPrint, DeviceRulesAndSettings) {
     connectPrinter();
     deliver({});

@@ -3,6 +3,7 @@
 #include "core/widgets/app_card.h"
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/capitalised_words.h"
+#include "core/widgets/chip_wrap.h"
 #include "core/widgets/chips.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/hand_tap.h"
@@ -192,6 +193,26 @@ TEST(ChipRow, SelectsOneChipAndShowsCounts) {
     QTest::mouseClick(row.chip(1), Qt::LeftButton);
     EXPECT_EQ(picked, 1);
     EXPECT_EQ(row.count(), 3);
+}
+
+TEST(ChipWrap, WrapsInsideItsWidthAndSelectsOneOrNone) {
+    widgets::ChipWrap wrap({QStringLiteral("% of sales"), QStringLiteral("% of commission"), QStringLiteral("Per order"),
+                            QStringLiteral("Per week")});
+    int picked = -1;
+    QObject::connect(&wrap, &widgets::ChipWrap::selected, [&](int i) { picked = i; });
+    wrap.resize(220, wrap.heightForWidth(220));
+    wrap.show();
+    EXPECT_TRUE(wrap.chip(0)->isChecked());
+    for (int i = 0; i < wrap.count(); ++i)
+        EXPECT_TRUE(wrap.rect().contains(wrap.chip(i)->geometry())) << i << " lies inside, never past the edge";
+    EXPECT_GT(wrap.chip(3)->y(), wrap.chip(0)->y());
+    QTest::mouseClick(wrap.chip(2), Qt::LeftButton);
+    EXPECT_EQ(picked, 2);
+    EXPECT_FALSE(wrap.chip(0)->isChecked());
+    wrap.setSelectedIndex(-1);
+    for (int i = 0; i < wrap.count(); ++i) EXPECT_FALSE(wrap.chip(i)->isChecked()) << i;
+    wrap.setSelectedIndex(1);
+    EXPECT_TRUE(wrap.chip(1)->isChecked());
 }
 
 TEST(FlowLayout, WrapsOntoNewLinesWhenTheWidthRunsOut) {

@@ -26,7 +26,10 @@ struct ParcelSale {
     double total = 0;      // the bill's total, computed here
     bool quick = false;    // QUICK BILL: one tap saves and prints, as Cash unless a chip says else
     QString cgstShown;     // the CGST the bill on screen shows (empty: not checked)
+    bool kitchenTicket = false;  // the kitchen ticket prints by itself within 2 s of the tap
 };
+
+constexpr qint64 kKitchenTicketMs = 2'000;
 
 // Flips Bill Settings' "Quick Bill (1-tap)" on the till and waits until it is saved.
 void flipQuickBill(Device &till, bool on) {
@@ -125,6 +128,24 @@ void sellParcel(DayRun &run, const ParcelSale &sale) {
                               .arg(printed.total)
                               .arg(sale.total));
     run.day().bills.append({sale.step, printed.number, sale.total});
+    if (sale.kitchenTicket) {
+        // Printed automatically, with no kitchen display touching the order.
+        const auto ticketArrived = [&] {
+            const QList<QByteArray> jobs = run.printer().jobs();
+            for (qsizetype i = before; i < jobs.size(); ++i)
+                if (jobs.at(i).contains("KITCHEN ORDER") && jobs.at(i).contains("\x1dV")) return true;
+            return false;
+        };
+        if (!waitUntil(ticketArrived, Device::kWaitMs))
+            throw DriverError(QStringLiteral("%1: no kitchen ticket printed by itself").arg(sale.step));
+        const qint64 took = tap.elapsed();
+        run.figure(QStringLiteral("%1: tap to kitchen ticket bytes %2 ms").arg(sale.step).arg(took));
+        if (took > kKitchenTicketMs)
+            throw DriverError(QStringLiteral("%1: the kitchen ticket printed %2 ms after the tap, not within %3 ms")
+                                  .arg(sale.step)
+                                  .arg(took)
+                                  .arg(kKitchenTicketMs));
+    }
     till.waitGone(QStringLiteral("cashier.line.0"));
 }
 
@@ -138,7 +159,8 @@ double dayTotal(DayRun &run) {
 
 void parcelQuickBill(DayRun &run) {
     run.step(
-        QStringLiteral("till: parcel sale by QUICK BILL (cash); the bill prints and reaches the owner's dashboard"),
+        QStringLiteral("till: parcel sale by QUICK BILL (cash); the bill and its kitchen ticket print and the bill "
+                       "reaches the owner's dashboard"),
         [&] {
             // The full plate 130 with its add-on 30, and a lassi 50: 210 with 5 % GST is 220.50,
             // which the bill rounds to 221.
@@ -151,7 +173,7 @@ void parcelQuickBill(DayRun &run) {
             flipQuickBill(run.till(), true);
             // No payment chip tapped: QUICK BILL bills as Cash.
             sellParcel(run, {QStringLiteral("parcel sale"), kChoiceDish.shortCode, true, QStringLiteral("Lassi"),
-                             QString(), QStringLiteral("₹221"), 221, true});
+                             QString(), QStringLiteral("₹221"), 221, true, QString(), true});
             // The kitchen display shows the order and calls the kitchen once.
             const auto chimesNow = [&] { return chimesLogged() - chimesBefore; };
             waitUntil([&] { return chimesNow() > 0; }, 20'000);
@@ -181,10 +203,10 @@ void parcelQuickBill(DayRun &run) {
 }
 
 void parcelSaleAfterTheKill(DayRun &run) {
-    run.step(QStringLiteral("till: a second parcel sale, by card, after the restart"), [&] {
+    run.step(QStringLiteral("till: a second parcel sale by card after the restart, its kitchen ticket by itself"), [&] {
         // 140 with 5 % GST: 147.
         sellParcel(run, {QStringLiteral("parcel sale after the kill"), QStringLiteral("Veg Biryani"), false, QString(),
-                         QStringLiteral("Card"), QStringLiteral("₹147"), 147});
+                         QStringLiteral("Card"), QStringLiteral("₹147"), 147, false, QString(), true});
         run.owner().waitForText(QStringLiteral("dashboard.salesTotal"), QStringLiteral("₹368"));
         if (dayTotal(run) != 368) throw DriverError(QStringLiteral("the ledger is not the day's two bills"));
     });

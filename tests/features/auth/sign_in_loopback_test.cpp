@@ -38,7 +38,8 @@ TEST_F(SignInLoopback, DesktopPairingCashierAndTabletWaiter) {
     waitUntil([] { return false; }, 50);
     runTask(phone.db.doc("restaurants/" + owner).set({{"restaurantName", "Spice Hut"}, {"country", "IN"}}));
     for (const auto &[id, role, mobile] :
-         {std::tuple{"staff-c", "cashier", "501111111"}, std::tuple{"staff-w", "waiter", "502222222"}})
+         {std::tuple{"staff-c", "cashier", "501111111"}, std::tuple{"staff-w", "waiter", "502222222"},
+          std::tuple{"staff-i", "cashier", "9800000012"}})
         runTask(phone.db.doc(QStringLiteral("restaurants/%1/staff/%2").arg(owner, id))
                     .set({{"id", id},
                           {"name", "Sam"},
@@ -66,6 +67,14 @@ TEST_F(SignInLoopback, DesktopPairingCashierAndTabletWaiter) {
     becomeThisDevice(till);
     const SignInOutcome cashier = runTask(desktop_sign_in::staffLogin(*container, flows, "501111111", "1234", shown));
     EXPECT_EQ(cashier.route.value_or(cashier.message.value_or("")), "/cashier");
+
+    // An Indian cashier's ten-digit mobile on a third desktop.
+    Device indianTill = device("indian-till");
+    becomeThisDevice(indianTill);
+    const SignInOutcome indian =
+        runTask(desktop_sign_in::staffLogin(*container, flows, "9800000012", "1234", shown));
+    EXPECT_EQ(indian.route.value_or(indian.message.value_or("")), "/cashier");
+    EXPECT_EQ(container->read(authProvider)->role, "cashier");
 
     // A waiter on a tablet.
     Device tablet = device("tablet");

@@ -139,6 +139,12 @@ TEST_F(ChannelsScreensTest, onAPhoneTheBasesWrapInsideTheDialogAndTheNoteTakesTw
     }
     EXPECT_GT(bases.last()->mapTo(window_.get(), QPoint(0, 0)).y(), bases.first()->mapTo(window_.get(), QPoint(0, 0)).y())
         << "the last basis wraps onto a further line";
+    bases[1]->click();  // the longest help line
+    settle();
+    for (QLabel *label : dialog->findChildren<QLabel *>()) {
+        const QRect at(label->mapTo(window_.get(), QPoint(0, 0)), label->size());
+        EXPECT_TRUE(!label->isVisible() || window_->rect().contains(at)) << label->text().toStdString();
+    }
     click(names::kChargeCancel);
 
     ChannelSettlement row;
@@ -151,6 +157,10 @@ TEST_F(ChannelsScreensTest, onAPhoneTheBasesWrapInsideTheDialogAndTheNoteTakesTw
     QCoro::Task<> task = asking(page, row, &answer);
     auto *note = find<QPlainTextEdit>(names::kReceivedNote);
     ASSERT_NE(note, nullptr);
+    auto rightEdge = [this](QWidget *w) { return w->mapTo(window_.get(), QPoint(w->width(), 0)).x(); };
+    EXPECT_EQ(rightEdge(find<AppTextField>(names::kReceivedAmount)), rightEdge(note))
+        << "the amount field keeps inside the dialog's content on a phone";
+    EXPECT_LE(rightEdge(note), 393 - 16);
     EXPECT_GE(note->viewport()->height(), 2 * QFontMetrics(note->font()).lineSpacing());
     note->setPlainText("  2 orders refunded\nby the aggregator ");
     type(names::kReceivedAmount, "9600.5");

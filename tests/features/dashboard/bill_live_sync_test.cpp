@@ -96,3 +96,33 @@ TEST_F(BillLiveSyncTest, OnlyDeskRolesMirrorAndAMissingRootRetriesEveryThreeSeco
 }
 
 }  // namespace
+
+namespace {
+
+// A till that starts before its sign-in reaches the cloud: the refused listeners listen again,
+// so the bills come once the sign-in is there, and the waits grow while it is not.
+TEST_F(BillLiveSyncTest, ListenersRefusedBeforeTheSignInListenAgainOnceItIsThere) {
+    putBill("a", billDoc("a", 10));
+    engine->setAccessRule([](const cloud::Caller &caller, const cloud::engine::AccessRequest &) -> std::optional<cloud::Error> {
+        if (caller.uid.isEmpty() && !caller.privileged) return cloud::Error(cloud::ErrorCode::PermissionDenied, "not signed in");
+        return std::nullopt;
+    });
+    till.link->setCaller(cloud::Caller{});
+    auto container = testing_support::containerSignedInAs(QStringLiteral("admin"));
+    auto sync =
+        container->listen(billLiveSyncProvider, state::Listener<std::monostate>([](const auto *, const auto &) {}));
+    advance(10);
+    EXPECT_TRUE(log.contains("[BillSync] stream error")) << log.lines().join("\n").toStdString();
+    advance(2'000);
+    EXPECT_FALSE(DatabaseService::billsBox().containsKey(box::Key("a")));
+    EXPECT_TRUE(log.contains("[BillSync] listening again in 4 s")) << log.lines().join("\n").toStdString();
+
+    till.link->setCaller(cloud::Caller{QStringLiteral("u1"), {}, false});
+    advance(4'000);
+    EXPECT_TRUE(DatabaseService::billsBox().containsKey(box::Key("a")));
+    putBill("b", billDoc("b", 20));
+    advance(10);
+    EXPECT_TRUE(DatabaseService::billsBox().containsKey(box::Key("b")));
+}
+
+}  // namespace

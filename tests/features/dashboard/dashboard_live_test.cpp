@@ -20,6 +20,7 @@
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/price_text.h"
 #include "core/widgets/snack_bar.h"
+#include "support/bill_mirror.h"
 #include "support/engine_world.h"
 #include "support/local_boxes.h"
 
@@ -75,22 +76,14 @@ protected:
     }
 
     void openDashboard() {
-        AuthSession session;
-        session.uid = QStringLiteral("u1");
-        session.role = QStringLiteral("admin");
         DashboardServices services;
         services.syncFromCloud = []() -> QCoro::Task<bool> { co_return true; };
         services.reportWinTillVersion = []() -> QCoro::Task<> { co_return; };
         services.checkForUpdate = [](QWidget *) -> QCoro::Task<> { co_return; };
         services.isShiftOpen = [](QString) -> QCoro::Task<bool> { co_return false; };
-        features::local_data::BillSyncServices fresh;
-        fresh.syncFromCloud = [](bool) -> QCoro::Task<bool> { co_return true; };
-        fresh.lastBillSyncAt = [] { return std::optional<DateTime>(DateTime::now()); };
-        fresh.onSynced = [] {};
-        container = std::make_unique<state::ProviderContainer>(
-            std::vector<state::Override>{livesync::liveSyncSessionProvider.overrideWithValue(session),
-                                         dashboardServicesProvider.overrideWithValue(services),
-                                         features::local_data::billSyncServicesProvider.overrideWithValue(fresh)});
+        std::vector<state::Override> overrides = testing_support::mirroringDesk(QStringLiteral("admin"));
+        overrides.push_back(dashboardServicesProvider.overrideWithValue(services));
+        container = std::make_unique<state::ProviderContainer>(std::move(overrides));
         mirror =
             container->listen(billLiveSyncProvider, state::Listener<std::monostate>([](const auto *, const auto &) {}));
         screen = new DashboardScreen(*container);

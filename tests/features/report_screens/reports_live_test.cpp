@@ -14,6 +14,7 @@
 #include "features/dashboard/bill_live_sync.h"
 #include "features/local_data/bill_freshness_notifier.h"
 #include "features/reports/reports_providers.h"
+#include "support/bill_mirror.h"
 #include "support/engine_world.h"
 #include "support/local_boxes.h"
 
@@ -26,8 +27,6 @@ namespace {
 
 using namespace features::report_screens;
 namespace rp = features::reports;
-
-constexpr int64_t kStepMs = 50;
 
 class ReportsLiveTest : public testing_support::EngineWorld {
 protected:
@@ -46,16 +45,7 @@ protected:
             c.invalidate(rp::reportBillsProvider);
         };
 
-        AuthSession session;
-        session.uid = QStringLiteral("u1");
-        session.role = QStringLiteral("admin");
-        features::local_data::BillSyncServices fresh;
-        fresh.syncFromCloud = [](bool) -> QCoro::Task<bool> { co_return true; };
-        fresh.lastBillSyncAt = [] { return std::optional<DateTime>(DateTime::now()); };
-        fresh.onSynced = [] {};
-        container = std::make_unique<state::ProviderContainer>(
-            std::vector<state::Override>{livesync::liveSyncSessionProvider.overrideWithValue(session),
-                                         features::local_data::billSyncServicesProvider.overrideWithValue(fresh)});
+        container = std::make_unique<state::ProviderContainer>(testing_support::mirroringDesk(QStringLiteral("admin")));
         mirror = container->listen(features::dashboard::billLiveSyncProvider,
                                    state::Listener<std::monostate>([](const auto *, const auto &) {}));
         window.resize(1366, 768);
@@ -73,15 +63,6 @@ protected:
         window.show();
         settle();
     }
-    // Moves the clock on in small steps until `shown` holds; the time it took, or -1 after 3 s.
-    int64_t msUntil(const std::function<bool()> &shown) {
-        for (int64_t waited = 0; waited <= 3'000; waited += kStepMs) {
-            if (shown()) return waited;
-            advance(kStepMs);
-        }
-        return -1;
-    }
-
     testing_support::ZoneScope zone{"Asia/Kolkata"};
     testing_support::LocalBoxes boxes;
     testing_support::EngineDevice owner;

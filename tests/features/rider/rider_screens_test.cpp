@@ -14,12 +14,15 @@
 #include "features/rider/new_order_alert.h"
 #include "features/rider/object_names.h"
 #include "features/rider/rider_position.h"
+#include "features/rider/widgets/online_dot.h"
+#include "features/rider/widgets/stage_timeline.h"
 #include "features/settings/settings_notifier.h"
 #include "features/waiter/live/live_order_providers.h"
 
 #include "core/state/provider_container.h"
 #include "core/utils/clock.h"
 #include "core/widgets/route.h"
+#include "platform/external_links.h"
 #include "support/local_boxes.h"
 #include "support/screen_harness.h"
 #include "support/sheet_answer.h"
@@ -211,6 +214,7 @@ TEST_F(RiderScreens, OrdersTabOnlineOfflineLoadingAndEmpty) {
         auto *shell = harness.show(new DeliveryBoyShell(*container));
         for (const QString &text : c.texts) EXPECT_TRUE(visibleText().contains(text)) << text.toStdString();
         EXPECT_EQ(harness.text(names::kShellTitle), QStringLiteral("Deliveries"));
+        EXPECT_EQ(harness.find<OnlineDot>(names::kOnlineDot)->online(), c.online) << "the dot pulses only online";
         delete shell;
         ScreenHarness::settle();
     }
@@ -258,9 +262,20 @@ TEST_F(RiderScreens, TheOrderScreenWalksTheStagesAndDelivers) {
     start(true);
     WaiterOrder order = sample("m1", "38", OrderStatus::ready, true);
     order.deliveryOtp = QStringLiteral("4821");
+    order.deliveryLat = 12.97;
+    order.deliveryLng = 77.64;
     setActive({order});
     harness.show(new DeliveryOrderDetailScreen(order.id, order, QStringLiteral("rider-a"), QStringLiteral("Arjun"), *container));
-    EXPECT_EQ(harness.text(names::kOrderStage).isEmpty(), false);
+    const auto stage = [this] { return harness.find<StageTimeline>(names::kOrderStage)->stage(); };
+    EXPECT_EQ(stage(), DeliveryStage::accepted);
+    QStringList opened;
+    platform::setExternalLinkOpener([&opened](const QString &link) {
+        opened << link;
+        return true;
+    });
+    harness.click(names::kOrderMap);
+    EXPECT_EQ(opened, QStringList{*order.deliveryMapsUrl()});
+    platform::setExternalLinkOpener({});
     ASSERT_TRUE(shown(names::kOrderSwipe));
     swipe();
     EXPECT_EQ(log, QStringList{QStringLiteral("pickedUp m1")});
@@ -268,6 +283,7 @@ TEST_F(RiderScreens, TheOrderScreenWalksTheStagesAndDelivers) {
     order.status = OrderStatus::outForDelivery;
     order.pickedUpAt = DateTime::now();
     setActive({order});
+    EXPECT_EQ(stage(), DeliveryStage::pickedUp);
     swipe();
     EXPECT_EQ(log.last(), QStringLiteral("onTheWay m1"));
 
@@ -275,6 +291,7 @@ TEST_F(RiderScreens, TheOrderScreenWalksTheStagesAndDelivers) {
     // this rider.
     order.onTheWayAt = DateTime::now();
     setActive({order});
+    EXPECT_EQ(stage(), DeliveryStage::onTheWay);
     swipe();
     ASSERT_TRUE(shown(names::kOtpBoxes));
     typeOtp(QStringLiteral("4821"));
@@ -406,4 +423,19 @@ TEST_F(RiderScreens, EveryFifteenSecondsThePositionGoesIntoOwnOrdersOutForDelive
     ScreenHarness::settle();
     EXPECT_EQ(positionReads, 2);
     delete shell;
+}
+
+TEST(OnlineHaloTest, GrowsFromHalfAndFadesOverEachCycle) {
+    struct Case {
+        int64_t ms;
+        double scale;
+        double opacity;
+    } cases[] = {
+        {0, 0.5, 0.8}, {550, 1.05, 0.4}, {1'099, 1.599, 0.00073}, {1'100, 0.5, 0.8}, {2'750, 1.05, 0.4},
+    };
+    for (const Case &c : cases) {
+        const Halo halo = haloAt(c.ms);
+        EXPECT_NEAR(halo.scale, c.scale, 0.001) << c.ms;
+        EXPECT_NEAR(halo.opacity, c.opacity, 0.001) << c.ms;
+    }
 }

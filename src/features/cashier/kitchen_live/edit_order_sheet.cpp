@@ -11,7 +11,6 @@
 #include "core/widgets/chips.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/hand_tap.h"
-#include "core/widgets/layout_clear.h"
 #include "core/widgets/price_text.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/stepper.h"
@@ -265,40 +264,56 @@ void EditOrderSheet::setDraftRow(QWidget *row, const WaiterOrderItem &line) {
 void EditOrderSheet::redrawMenu() {
     const auto &menu = watcher_->read(features::menu::menuItemsProvider);
     const auto shown = menuOffered(menu, catFilter_, query_);
-    while (QLayoutItem *item = tileFlow_->takeAt(0)) {
-        if (QWidget *w = item->widget()) w->deleteLater();
-        delete item;
-    }
+    // A tile per item, kept while the search and the category narrow and widen the menu; the flow
+    // only places them again.
+    while (QLayoutItem *item = tileFlow_->takeAt(0)) delete item;
     noMenu_->setVisible(shown.empty());
     const int tileWidth = std::max(140, (window()->width() - 32) / 2 - 14);  // room for the scroll bar
+    QHash<QString, MenuTile> kept;
     for (const auto &item : shown) {
-        auto *tile = new QFrame;
-        tile->setObjectName(names::tilePrefix + item.id);
-        tile->setFixedWidth(tileWidth);
-        tile->setProperty("menuTile", true);
-        tile->setStyleSheet(
-            QStringLiteral("QFrame[menuTile=\"true\"] { background: %1; border: 1px solid %2; border-radius: 10px; }")
-                .arg(AppColors::surface().name(), AppColors::surfaceBorder().name()));
-        auto *h = new QHBoxLayout(tile);
-        h->setContentsMargins(10, 8, 10, 8);
-        QLabel *dot = styledLabel(QStringLiteral("●"), AppTypography::bodySmall());
-        dot->setStyleSheet(
-            QStringLiteral("color: %1;").arg(item.isVeg ? QStringLiteral("#16A34A") : QStringLiteral("#FF4444")));
-        h->addWidget(dot);
-        auto *texts = new QVBoxLayout;
-        texts->setSpacing(0);
-        QLabel *name = plainLabel(item.name, AppTypography::bodyMedium());
-        name->setText(name->fontMetrics().elidedText(item.name, Qt::ElideRight, tileWidth - 70));
-        texts->addWidget(name);
-        texts->addWidget(
-            plainLabel(tilePrice(item, order_.channel, parcelPricing(order_)), AppTypography::priceSmall()));
-        h->addLayout(texts, 1);
-        h->addWidget(styledLabel(QStringLiteral("+"), AppTypography::headingSmall()));
-        HandTap::Handlers tap;
-        tap.onTap = [this, item] { tapItem(item); };
-        HandTap::on(tile, tap);
-        tileFlow_->addWidget(tile);
+        MenuTile tile = menuTiles_.take(item.id);
+        if (!tile.widget || !(tile.item == item) || tile.width != tileWidth) {
+            if (tile.widget) tile.widget->deleteLater();
+            tile = MenuTile{menuTile(item, tileWidth), item, tileWidth};
+        }
+        tileFlow_->addWidget(tile.widget);
+        tile.widget->show();
+        kept.insert(item.id, tile);
     }
+    for (const MenuTile &gone : std::as_const(menuTiles_))
+        if (gone.widget) {
+            gone.widget->hide();
+            gone.widget->deleteLater();
+        }
+    menuTiles_ = kept;
+}
+
+QWidget *EditOrderSheet::menuTile(const MenuItem &item, int tileWidth) {
+    auto *tile = new QFrame;
+    tile->setObjectName(names::tilePrefix + item.id);
+    tile->setFixedWidth(tileWidth);
+    tile->setProperty("menuTile", true);
+    tile->setStyleSheet(
+        QStringLiteral("QFrame[menuTile=\"true\"] { background: %1; border: 1px solid %2; border-radius: 10px; }")
+            .arg(AppColors::surface().name(), AppColors::surfaceBorder().name()));
+    auto *h = new QHBoxLayout(tile);
+    h->setContentsMargins(10, 8, 10, 8);
+    QLabel *dot = styledLabel(QStringLiteral("●"), AppTypography::bodySmall());
+    dot->setStyleSheet(
+        QStringLiteral("color: %1;").arg(item.isVeg ? QStringLiteral("#16A34A") : QStringLiteral("#FF4444")));
+    h->addWidget(dot);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(0);
+    QLabel *name = plainLabel(item.name, AppTypography::bodyMedium());
+    name->setText(name->fontMetrics().elidedText(item.name, Qt::ElideRight, tileWidth - 70));
+    texts->addWidget(name);
+    texts->addWidget(plainLabel(tilePrice(item, order_.channel, parcelPricing(order_)), AppTypography::priceSmall()));
+    h->addLayout(texts, 1);
+    h->addWidget(styledLabel(QStringLiteral("+"), AppTypography::headingSmall()));
+    HandTap::Handlers tap;
+    tap.onTap = [this, item] { tapItem(item); };
+    HandTap::on(tile, tap);
+    return tile;
 }
 
 void EditOrderSheet::tapItem(const MenuItem &item) {

@@ -4,6 +4,8 @@
 #include "features/cashier/kitchen_live/edit_order_model.h"
 
 #include <QCoroTask>
+#include <QHash>
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -49,6 +51,7 @@ private:
     QWidget *draftRow(int index);
     static void setDraftRow(QWidget *row, const WaiterOrderItem &line);
     void redrawMenu();
+    QWidget *menuTile(const MenuItem &item, int tileWidth);
     void tapItem(const MenuItem &item);
     void setSaving(bool saving);
     void message(const QString &text);
@@ -68,6 +71,12 @@ private:
     AppTextField *search_;
     QWidget *tiles_;
     FlowLayout *tileFlow_;
+    struct MenuTile {
+        QPointer<QWidget> widget;
+        MenuItem item;
+        int width = 0;
+    };
+    QHash<QString, MenuTile> menuTiles_;  // the tile of each menu item shown, by item id
     QLabel *noMenu_;
     PriceText *total_;
     AppButton *discard_;

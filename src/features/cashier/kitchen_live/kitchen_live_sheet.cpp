@@ -12,7 +12,6 @@
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/bottom_sheet.h"
 #include "core/widgets/chips.h"
-#include "core/widgets/layout_clear.h"
 #include "core/widgets/price_text.h"
 #include "core/widgets/responsive_layout.h"
 #include "core/widgets/snack_bar.h"

@@ -6,7 +6,6 @@
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_text_field.h"
-#include "core/widgets/layout_clear.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
@@ -156,6 +155,9 @@ LoyaltyAttachDialog::LoyaltyAttachDialog(bool points, CardMap cards, QWidget *pa
     body()->addWidget(header_);
     rows_ = new QVBoxLayout;
     rows_->setSpacing(2);
+    // A row per card, kept while the typed number narrows and widens the list.
+    cardRows_ = std::make_unique<widgets::KeyedRows<QString, LoyaltyCard>>(
+        rows_, [this](const LoyaltyCard &card) { return cardRow(card); });
     body()->addLayout(rows_);
 
     auto *actions = new QHBoxLayout;
@@ -179,41 +181,46 @@ LoyaltyAttachDialog *LoyaltyAttachDialog::open(QWidget *from, bool points, CardM
     return dialog;
 }
 
+LoyaltyAttachDialog::~LoyaltyAttachDialog() = default;
+
 void LoyaltyAttachDialog::refreshList() {
-    clearLayout(rows_);
     const QString text = field_->text();
     bool hasDigits = false;
     for (QChar c : text) hasDigits = hasDigits || (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
-    const std::vector<LoyaltyCard> list =
+    std::vector<LoyaltyCard> list =
         hasDigits ? features::loyalty::searchCards(cards_, text) : features::loyalty::recentCards(cards_);
     header_->setText(hasDigits ? QStringLiteral("MATCHES") : QStringLiteral("REGULARS"));
     header_->setVisible(!list.empty());
-    for (std::size_t i = 0; i < list.size() && i < 6; ++i) {
-        const LoyaltyCard &card = list[i];
-        const QString right =
-            card.isFull() ? QStringLiteral("REWARD READY") : QStringLiteral("%1 / %2").arg(card.count).arg(card.target);
-        auto *row = new QPushButton;
-        row->setObjectName(names::loyaltyRow(static_cast<int>(i)));
-        row->setFlat(true);
-        row->setCursor(Qt::PointingHandCursor);
-        row->setMinimumHeight(34);
-        panel_style::look(row, "rowButton");
-        // The masked number on the left, the card's progress at the right.
-        auto *line = new QHBoxLayout(row);
-        line->setContentsMargins(4, 0, 4, 0);
-        for (QLabel *text :
-             {panel_style::inkLabel(maskedPhone(card.key), panel_style::Ink::primary, false, row),
-              panel_style::inkLabel(right, card.isFull() ? panel_style::Ink::accent : panel_style::Ink::secondary,
-                                    card.isFull(), row)}) {
-            text->setAttribute(Qt::WA_TransparentForMouseEvents);
-            line->addWidget(text);
-        }
-        line->insertStretch(1);
-        const QString key = card.key;
-        connect(row, &QPushButton::clicked, this, [this, key] { close(key); });
-        rows_->addWidget(row);
-    }
+    if (list.size() > 6) list.resize(6);
+    const auto rows = widgets::keyedBy(list, &LoyaltyCard::key);
+    cardRows_->sync(rows);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (QWidget *row = cardRows_->row(rows[i].first)) row->setObjectName(names::loyaltyRow(static_cast<int>(i)));
     placeSurface();
+}
+
+QWidget *LoyaltyAttachDialog::cardRow(const LoyaltyCard &card) {
+    const QString right =
+        card.isFull() ? QStringLiteral("REWARD READY") : QStringLiteral("%1 / %2").arg(card.count).arg(card.target);
+    auto *row = new QPushButton;
+    row->setFlat(true);
+    row->setCursor(Qt::PointingHandCursor);
+    row->setMinimumHeight(34);
+    panel_style::look(row, "rowButton");
+    // The masked number on the left, the card's progress at the right.
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(4, 0, 4, 0);
+    for (QLabel *label :
+         {panel_style::inkLabel(maskedPhone(card.key), panel_style::Ink::primary, false, row),
+          panel_style::inkLabel(right, card.isFull() ? panel_style::Ink::accent : panel_style::Ink::secondary,
+                                card.isFull(), row)}) {
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        line->addWidget(label);
+    }
+    line->insertStretch(1);
+    const QString key = card.key;
+    connect(row, &QPushButton::clicked, this, [this, key] { close(key); });
+    return row;
 }
 
 }  // namespace features::cashier

@@ -4,10 +4,12 @@
 // card's progress and redeems a full card's reward as a "loyalty" discount.
 
 #include "core/widgets/dialogs.h"
+#include "core/widgets/keyed_rows.h"
 #include "features/loyalty/loyalty_cards.h"
 
 #include <QFrame>
 
+#include <memory>
 #include <optional>
 
 class AppTextField;
@@ -53,14 +55,17 @@ class LoyaltyAttachDialog : public DialogRoute {
 public:
     LoyaltyAttachDialog(bool points, features::loyalty::CardMap cards, QWidget *parent = nullptr);
     static LoyaltyAttachDialog *open(QWidget *from, bool points, features::loyalty::CardMap cards);
+    ~LoyaltyAttachDialog() override;
 
 private:
     void refreshList();
+    QWidget *cardRow(const features::loyalty::LoyaltyCard &card);
 
     features::loyalty::CardMap cards_;
     AppTextField *field_;
     QLabel *header_;
     QVBoxLayout *rows_;
+    std::unique_ptr<widgets::KeyedRows<QString, features::loyalty::LoyaltyCard>> cardRows_;
 };
 
 }  // namespace features::cashier

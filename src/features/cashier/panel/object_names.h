@@ -27,6 +27,16 @@ inline const QString kSendKot = QStringLiteral("cashier.sendKot");
 inline const QString kBillButton = QStringLiteral("cashier.printBill");
 inline const QString kClear = QStringLiteral("cashier.clear");
 
+// The "Confirm Bill" dialog.
+inline const QString kConfirmBill = QStringLiteral("confirmBill");
+inline const QString kConfirmTotal = QStringLiteral("confirmBill.total");
+inline const QString kConfirmDiscount = QStringLiteral("confirmBill.discount");
+inline const QString kConfirmPayment = QStringLiteral("confirmBill.payment");
+inline const QString kConfirmType = QStringLiteral("confirmBill.type");
+inline const QString kConfirmCancel = QStringLiteral("confirmBill.cancel");
+inline const QString kConfirmSaveOnly = QStringLiteral("confirmBill.saveOnly");
+inline const QString kConfirmPrintAndSave = QStringLiteral("confirmBill.printAndSave");
+
 inline QString setChip(int index) {
     return QStringLiteral("cashier.set.%1").arg(index);
 }

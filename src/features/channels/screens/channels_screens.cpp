@@ -96,6 +96,13 @@ void registerChannelsScreens(screens::Registry &registry) {
     registry.add(withPartners(QStringLiteral("onlineChannels.list"), onlineChannels));
     registry.add(screens::Entry{.name = QStringLiteral("channelSettings.off"), .build = talabatSettings});
     registry.add(withPartners(QStringLiteral("channelSettings.talabat"), talabatSettings));
+    screens::Entry onTop = withPartners(QStringLiteral("channelSettings.vatOnTop"), talabatSettings);
+    onTop.signIn = [](FixtureRestaurant &r) {
+        r.signIn(r.ownerSession());
+        partnersInUse(r);
+        (void)QCoro::waitFor(r.container().notifier(settingsProvider).setChannelVatMode(QStringLiteral("talabat"), false));
+    };
+    registry.add(onTop);
     registry.add(withPartners(QStringLiteral("partnerCharges.sheet"), onlineChannels, [](screens::Context &c, QWidget *shown) {
         openBottomSheet(shown,
                         new PartnerChargesEditor({QStringLiteral("talabat"), QStringLiteral("noon")}, [] {},

@@ -10,6 +10,7 @@
 #include "core/widgets/overlay_host.h"
 #include "tools/screens/fixture/fixture_restaurant.h"
 #include "features/settings/widgets/settings_toggle_row.h"
+#include "core/widgets/chip_wrap.h"
 #include "core/widgets/chips.h"
 #include "tools/screens/registry/screen_registry.h"
 
@@ -22,7 +23,7 @@ std::function<void(screens::Context &, QWidget *)> switchedOn(int scheme) {
     return [scheme](screens::Context &, QWidget *shown) {
         auto *on = shown->findChild<features::settings::SettingsToggleRow *>(QStringLiteral("loyaltySettings.on"));
         if (on) emit on->switched(true);
-        if (auto *chips = shown->findChild<ChipRow *>(QStringLiteral("loyaltySettings.scheme"))) {
+        if (auto *chips = shown->findChild<widgets::ChipWrap *>(QStringLiteral("loyaltySettings.scheme"))) {
             if (chips->chip(scheme)) chips->chip(scheme)->click();
         }
     };

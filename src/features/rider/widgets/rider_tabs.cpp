@@ -17,6 +17,7 @@
 #include "features/rider/driver_online.h"
 #include "features/rider/object_names.h"
 #include "features/rider/rider_providers.h"
+#include "features/rider/widgets/online_dot.h"
 #include "features/settings/settings_notifier.h"
 #include "platform/external_links.h"
 
@@ -166,6 +167,9 @@ OrdersTab::OrdersTab(state::ProviderContainer &container, TabActions actions) : 
     list_ = scrollingColumn(this);
     QFrame *toggle = card();
     auto *row = new QHBoxLayout;
+    onlineDot_ = new OnlineDot;
+    onlineDot_->setObjectName(names::kOnlineDot);
+    row->addWidget(onlineDot_, 0, Qt::AlignVCenter);
     auto *texts = new QVBoxLayout;
     onlineTitle_ = plain(QString(), AppTypography::bodyLarge());
     onlineTitle_->setObjectName(names::kOnlineTitle);
@@ -303,7 +307,8 @@ void OrdersTab::refresh() {
     const std::optional<StaffMember> rider = watcher_->watch(riderProvider);
     const bool online = watcher_->watch(driverOnlineProvider);
     online_->setChecked(online);
-    onlineTitle_->setText(online ? QStringLiteral("● You're Online") : QStringLiteral("○ You're Offline"));
+    onlineDot_->setOnline(online);
+    onlineTitle_->setText(online ? QStringLiteral("You're Online") : QStringLiteral("You're Offline"));
     onlineLine_->setText(online ? QStringLiteral("Searching for orders…") : QStringLiteral("Go online to receive orders"));
     Orders mine;
     Orders waiting;

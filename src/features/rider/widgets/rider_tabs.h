@@ -27,6 +27,8 @@ class ProviderWatcher;
 
 namespace features::rider {
 
+class OnlineDot;
+
 struct TabActions {
     std::function<void(const WaiterOrder &order)> openOrder;   // START / CONTINUE DELIVERY
     std::function<void(const WaiterOrder &order)> claimOrder;  // CLAIM THIS ORDER / ENTER PICKUP PIN
@@ -61,6 +63,7 @@ private:
     QLabel *emptyLine_;
     std::optional<RestaurantSettings> drawnWith_;
     QCheckBox *online_;
+    OnlineDot *onlineDot_;
     QLabel *onlineTitle_;
     QLabel *onlineLine_;
     QVBoxLayout *list_;

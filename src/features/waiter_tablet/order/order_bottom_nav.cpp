@@ -3,6 +3,7 @@
 #include "core/sound/haptics.h"
 #include "core/theme/app_colors.h"
 #include "features/waiter_tablet/object_names.h"
+#include "features/waiter_tablet/widgets/pulse_halo.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,6 +13,10 @@
 namespace features::waiter_tablet {
 
 namespace {
+
+// The bubble breathes gently, and faster while a recording runs.
+constexpr int kBubbleHalfPeriodMs = 1400;
+constexpr int kBubbleRecordingHalfPeriodMs = 600;
 
 QPushButton *tabButton(const QString &text, const QString &name, QWidget *parent) {
     auto *button = new QPushButton(text, parent);
@@ -49,7 +54,9 @@ OrderBottomNav::OrderBottomNav(QWidget *parent) : QWidget(parent) {
     voice_->setCursor(Qt::PointingHandCursor);
     voiceLabel_ = new QLabel(QStringLiteral("VOICE ORDER"), this);
     voiceLabel_->setAlignment(Qt::AlignCenter);
-    middle->addWidget(voice_, 0, Qt::AlignHCenter);
+    bubble_ = new PulseHalo(voice_, 8, 30, this);
+    bubble_->setObjectName(QStringLiteral("orderTaking.voicePulse"));
+    middle->addWidget(bubble_, 0, Qt::AlignHCenter);
     middle->addWidget(voiceLabel_);
     row->addWidget(menu_);
     row->addStretch(1);
@@ -75,6 +82,8 @@ void OrderBottomNav::setState(int tab, bool recording) {
     voice_->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:white;border:none;border-radius:30px;"
                                          "font-size:24px;}")
                               .arg((recording ? AppColors::error() : AppColors::neonGreen()).name()));
+    bubble_->setColor(recording ? AppColors::error() : AppColors::neonGreen());
+    bubble_->setPulse(recording ? kBubbleRecordingHalfPeriodMs : kBubbleHalfPeriodMs);
     voiceLabel_->setStyleSheet(QStringLiteral("QLabel{color:%1;font-size:11px;font-weight:700;}")
                                    .arg((tab == 1 ? AppColors::neonGreen() : AppColors::textMuted()).name()));
 }

@@ -7,6 +7,8 @@ class QPushButton;
 
 namespace features::waiter_tablet {
 
+class PulseHalo;
+
 // The order screen's bottom bar: MENU and HISTORY with the VOICE ORDER bubble between them.
 // It only asks for tabs; the voice tab starts and stops recordings by itself.
 class OrderBottomNav : public QWidget {
@@ -21,6 +23,7 @@ signals:
 private:
     QPushButton *menu_;
     QPushButton *voice_;
+    PulseHalo *bubble_;
     QLabel *voiceLabel_;
     QPushButton *history_;
     int tab_ = -1;

@@ -16,6 +16,7 @@
 #include "features/waiter_tablet/object_names.h"
 #include "features/waiter_tablet/order/order_draft.h"
 #include "features/waiter_tablet/tablet_format.h"
+#include "features/waiter_tablet/widgets/pulse_halo.h"
 #include "features/waiter_tablet/widgets/stage_card.h"
 
 #include <QHBoxLayout>
@@ -195,6 +196,8 @@ OrderDetailsSheet::OrderDetailsSheet(DetailsInputs inputs, state::ProviderContai
     status_ = styledLabel(QString(), AppTypography::label(), content);
     status_->setObjectName(names::kOrderDetailsStatus);
     time_ = styledLabel(QString(), AppTypography::bodySmall(), content);
+    statusDot_ = pulsingDot(AppColors::neonGreen(), 8, content);
+    pill->addWidget(statusDot_);
     pill->addWidget(status_);
     pill->addStretch(1);
     pill->addWidget(time_);
@@ -253,40 +256,48 @@ void OrderDetailsSheet::refresh() {
     const DetailsView view =
         detailsView(inputs_, order, settings ? *settings : fallback, region::current(), DateTime::now());
     header_->setText(view.header);
-    status_->setText(QStringLiteral("● ") + view.statusLabel);
+    status_->setText(view.statusLabel);
+    statusDot_->setDotColor(view.statusColour);
     status_->setStyleSheet(QStringLiteral("color:%1;").arg(view.statusColour.name()));
     time_->setText(view.time);
     count_->setText(view.countBadge);
-    clearLayout(lines_->layout());
-    if (value.isLoading() && !order) {
-        lines_->layout()->addWidget(new Spinner(20));
-    } else if (order && !order->items.empty()) {
-        const RegionConfig &region = region::current();
-        for (const WaiterOrderItem &item : order->items) {
-            auto *line = new QWidget;
-            auto *l = new QHBoxLayout(line);
-            l->setContentsMargins(0, 2, 0, 2);
-            auto *texts = new QVBoxLayout;
-            QLabel *name = styledLabel(QStringLiteral("%1 %2× %3").arg(item.isVeg ? QStringLiteral("🟢") : QStringLiteral("🔴"))
-                                           .arg(item.quantity)
-                                           .arg(item.displayName()),
-                                       AppTypography::bodyMedium());
-            name->setTextFormat(Qt::PlainText);
-            texts->addWidget(name);
-            texts->addWidget(styledLabel(QStringLiteral("%1 × %2").arg(wholeAmount(region, item.price)).arg(item.quantity),
-                                         AppTypography::bodySmall()));
-            if (item.note && !item.note->isEmpty()) {
-                QLabel *note = styledLabel(*item.note, AppTypography::bodySmall());
-                note->setTextFormat(Qt::PlainText);
-                note->setWordWrap(true);
-                texts->addWidget(note);
+    // The lines are made again only when the order's lines (or whether it is still loading) change.
+    const int linesState = value.isLoading() && !order ? 0 : order && !order->items.empty() ? 1 : 2;
+    const std::pair<int, std::vector<WaiterOrderItem>> lines{linesState,
+                                                             linesState == 1 ? order->items : std::vector<WaiterOrderItem>{}};
+    if (!shownLines_ || !(*shownLines_ == lines)) {
+        shownLines_ = lines;
+        clearLayout(lines_->layout());
+        if (value.isLoading() && !order) {
+            lines_->layout()->addWidget(new Spinner(20));
+        } else if (order && !order->items.empty()) {
+            const RegionConfig &region = region::current();
+            for (const WaiterOrderItem &item : order->items) {
+                auto *line = new QWidget;
+                auto *l = new QHBoxLayout(line);
+                l->setContentsMargins(0, 2, 0, 2);
+                auto *texts = new QVBoxLayout;
+                QLabel *name = styledLabel(QStringLiteral("%1 %2× %3").arg(item.isVeg ? QStringLiteral("🟢") : QStringLiteral("🔴"))
+                                               .arg(item.quantity)
+                                               .arg(item.displayName()),
+                                           AppTypography::bodyMedium());
+                name->setTextFormat(Qt::PlainText);
+                texts->addWidget(name);
+                texts->addWidget(styledLabel(QStringLiteral("%1 × %2").arg(wholeAmount(region, item.price)).arg(item.quantity),
+                                             AppTypography::bodySmall()));
+                if (item.note && !item.note->isEmpty()) {
+                    QLabel *note = styledLabel(*item.note, AppTypography::bodySmall());
+                    note->setTextFormat(Qt::PlainText);
+                    note->setWordWrap(true);
+                    texts->addWidget(note);
+                }
+                l->addLayout(texts, 1);
+                l->addWidget(styledLabel(wholeAmount(region, item.price * double(item.quantity)), AppTypography::bodyMedium()));
+                lines_->layout()->addWidget(line);
             }
-            l->addLayout(texts, 1);
-            l->addWidget(styledLabel(wholeAmount(region, item.price * double(item.quantity)), AppTypography::bodyMedium()));
-            lines_->layout()->addWidget(line);
+        } else {
+            lines_->layout()->addWidget(styledLabel(QStringLiteral("Order syncing…"), AppTypography::bodySmall()));
         }
-    } else {
-        lines_->layout()->addWidget(styledLabel(QStringLiteral("Order syncing…"), AppTypography::bodySmall()));
     }
     subtotal_->setText(view.subtotal);
     taxLabel_->setText(view.taxLabel);

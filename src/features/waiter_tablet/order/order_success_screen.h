@@ -4,6 +4,10 @@
 
 #include <QWidget>
 
+#include <optional>
+#include <utility>
+#include <vector>
+
 class QLabel;
 namespace state {
 class ProviderContainer;
@@ -12,6 +16,7 @@ class ProviderWatcher;
 
 namespace features::waiter_tablet {
 
+class PulseHalo;
 class StageCard;
 
 // "/waiter/order/success": the sent order followed live through the kitchen, with DETAILS,
@@ -52,9 +57,11 @@ private:
     state::ProviderWatcher *watcher_;
     QLabel *header_;
     QLabel *status_;
+    PulseHalo *statusDot_;
     QLabel *time_;
     QLabel *count_;
     QWidget *lines_;
+    std::optional<std::pair<int, std::vector<WaiterOrderItem>>> shownLines_;  // loading, lines or syncing, and the lines
     QLabel *subtotal_;
     QLabel *taxLabel_;
     QLabel *tax_;

@@ -15,6 +15,7 @@
 #include "features/waiter_tablet/menu/order_menu_tab.h"
 #include "features/waiter_tablet/menu/waiter_menu.h"
 #include "features/waiter_tablet/object_names.h"
+#include "features/waiter_tablet/widgets/pulse_halo.h"
 #include "features/waiter_tablet/order/cart_review_sheet.h"
 #include "features/waiter_tablet/order/order_bottom_nav.h"
 #include "features/waiter_tablet/order/order_screen_model.h"
@@ -35,6 +36,9 @@
 namespace features::waiter_tablet {
 
 namespace {
+
+// The VIEW button breathes slowly: it draws the eye without hurrying the waiter.
+constexpr int kViewPulseHalfPeriodMs = 1200;
 
 QToolButton *roundTool(const QString &glyph, const QString &name, QWidget *parent) {
     auto *button = new QToolButton(parent);
@@ -150,7 +154,11 @@ OrderTakingScreen::OrderTakingScreen(int64_t table, int64_t seat, state::Provide
                                        "font-weight:800;font-size:15px;}")
                             .arg(AppColors::neonGreen().name()));
     connect(view, &QPushButton::clicked, this, [this] { openReview(); });
-    bar->addWidget(view);
+    auto *viewHalo = new PulseHalo(view, 5, 14, cartBar_);
+    viewHalo->setObjectName(QStringLiteral("orderTaking.cartViewPulse"));
+    viewHalo->setColor(AppColors::neonGreen());
+    viewHalo->setPulse(kViewPulseHalfPeriodMs);
+    bar->addWidget(viewHalo);
     auto *barRow = new QHBoxLayout;
     barRow->setContentsMargins(16, 6, 16, 6);
     barRow->addWidget(cartBar_);

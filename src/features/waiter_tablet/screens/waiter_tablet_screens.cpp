@@ -1,8 +1,11 @@
 // The waiter tablet's screens, sheets and dialogs for zerbano-screens: the floor, the order
 // screen per tab, the cart review, the order-sent screen with its details, and the bills.
+#include "core/printer/printer_providers.h"
+#include "core/printer/printer_service_notifier.h"
 #include "core/state/provider_container.h"
 #include "core/widgets/bottom_sheet.h"
 #include "features/waiter/live/live_order_providers.h"
+#include "features/waiter/tables/tables_providers.h"
 #include "features/auth/current_staff_providers.h"
 #include "features/waiter_tablet/bills/seat_bill_sheet.h"
 #include "features/waiter_tablet/bills/table_bills_sheet.h"
@@ -11,10 +14,12 @@
 #include "features/waiter_tablet/menu/parcel_customer_dialog.h"
 #include "features/waiter_tablet/menu/variation_picker.h"
 #include "features/waiter_tablet/menu/waiter_menu.h"
+#include "features/waiter_tablet/object_names.h"
 #include "features/waiter_tablet/order/cart_review_sheet.h"
 #include "features/waiter_tablet/order/order_success_screen.h"
 #include "features/waiter_tablet/order/order_taking_screen.h"
 #include "features/waiter_tablet/shell/orders_providers.h"
+#include "features/waiter_tablet/shell/profile_sheet.h"
 #include "features/waiter_tablet/shell/tables_header.h"
 #include "features/waiter_tablet/shell/waiter_shell.h"
 #include "features/waiter_tablet/voice/order_voice_tab.h"
@@ -25,8 +30,12 @@
 #include "tools/screens/fixture/fixture_restaurant.h"
 #include "tools/screens/registry/screen_registry.h"
 
+#include <QAbstractButton>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QHostAddress>
+#include <QTcpServer>
 
 namespace {
 
@@ -188,6 +197,30 @@ screens::Entry entry(const QString &name, std::function<Look(FixtureRestaurant &
     return e;
 }
 
+// Clicks the control named `name` inside `root` once it shows.
+void tap(QWidget *root, const QString &name) {
+    QCoreApplication::processEvents();
+    if (auto *button = root->findChild<QAbstractButton *>(name)) button->click();
+    QCoreApplication::processEvents();
+}
+
+ProfileSheet *openedProfile(screens::Context &c, QWidget *shell) {
+    shell->findChild<TablesHeader *>()->openProfile();
+    QCoreApplication::processEvents();
+    return c.window.findChild<ProfileSheet *>();
+}
+
+// The printing service's states a scan passes through, which this machine (no adapter) never reaches.
+PrinterState scanState(PrinterConnectionStatus status, QStringList found, std::optional<QString> error = {}) {
+    PrinterState state;
+    state.status = status;
+    state.deviceName = status == PrinterConnectionStatus::connecting ? std::optional<QString>(found.value(0))
+                                                                      : std::nullopt;
+    state.errorMessage = std::move(error);
+    for (const QString &name : found) state.discoveredDevices.append(LeScanResult{nullptr, name, -60});
+    return state;
+}
+
 QWidget *orderScreen(screens::Context &c) {
     return new OrderTakingScreen(2, 1, c.restaurant.container());
 }
@@ -216,10 +249,55 @@ void registerWaiterTabletScreens(screens::Registry &registry) {
                        [header](screens::Context &, QWidget *s) { header(s)->openNotifications(); }));
     registry.add(entry(QStringLiteral("waiter.profile"), busy, shell,
                        [header](screens::Context &, QWidget *s) { header(s)->openProfile(); }));
+    const auto profileWith = [registry = &registry, busy, shell](const QString &name, auto show) {
+        registry->add(entry(name, busy, shell, [show](screens::Context &c, QWidget *s) {
+            if (ProfileSheet *sheet = openedProfile(c, s)) show(c, sheet);
+        }));
+    };
+    profileWith(QStringLiteral("waiter.profile.connected"), [](screens::Context &c, ProfileSheet *) {
+        static QTcpServer loopback;
+        if (!loopback.isListening()) loopback.listen(QHostAddress::LocalHost, 0);
+        auto &printer = c.restaurant.container().notifier(printerServiceProvider);
+        QCoro::waitFor(printer.connectWifiPrinter(QStringLiteral("127.0.0.1"), loopback.serverPort()));
+        QCoreApplication::processEvents();
+    });
+    // A scan on a machine without an adapter (a real one here would log the missing Bluetooth stack).
+    profileWith(QStringLiteral("waiter.profile.noBluetooth"), [](screens::Context &, ProfileSheet *sheet) {
+        sheet->showPrinter(scanState(PrinterConnectionStatus::error, {},
+                                     QStringLiteral("This device does not support Bluetooth Low Energy.")));
+    });
+    const QStringList printers{QStringLiteral("RPP02N"), QStringLiteral("MTP-II"), QStringLiteral("Printer_4B1C")};
+    profileWith(QStringLiteral("waiter.profile.scanning"), [](screens::Context &, ProfileSheet *sheet) {
+        sheet->showPrinter(scanState(PrinterConnectionStatus::scanning, {}));
+    });
+    profileWith(QStringLiteral("waiter.profile.devices"), [printers](screens::Context &, ProfileSheet *sheet) {
+        sheet->showPrinter(scanState(PrinterConnectionStatus::scanning, printers));
+    });
+    profileWith(QStringLiteral("waiter.profile.connecting"), [printers](screens::Context &, ProfileSheet *sheet) {
+        sheet->showPrinter(scanState(PrinterConnectionStatus::connecting, printers));
+    });
+    profileWith(QStringLiteral("waiter.profile.permission"), [](screens::Context &, ProfileSheet *sheet) {
+        sheet->showPrinter(scanState(PrinterConnectionStatus::error, {},
+                                     QStringLiteral("Bluetooth permission denied. Enable it in device settings.")));
+    });
+    profileWith(QStringLiteral("waiter.profile.wifi"), [](screens::Context &, ProfileSheet *sheet) {
+        tap(sheet, QStringLiteral("profileSheet.wifiPrinter"));
+    });
+    profileWith(QStringLiteral("waiter.profile.wifiError"), [](screens::Context &c, ProfileSheet *sheet) {
+        tap(sheet, QStringLiteral("profileSheet.wifiPrinter"));
+        tap(&c.window, QStringLiteral("wifiPrinter.connect"));
+    });
     registry.add(entry(QStringLiteral("waiter.ordersTab"), busy, shell,
                        [](screens::Context &, QWidget *s) { static_cast<WaiterShell *>(s)->selectTab(1); }));
     registry.add(entry(QStringLiteral("waiter.ordersTab.empty"), quiet, shell,
                        [](screens::Context &, QWidget *s) { static_cast<WaiterShell *>(s)->selectTab(1); }));
+    registry.add(entry(QStringLiteral("waiter.tables.emptyFilter"), busy, shell, [](screens::Context &c, QWidget *) {
+        c.restaurant.container().notifier(features::waiter::tableFilterProvider).setState(
+            features::waiter::TableFilter::reserved);
+        QCoreApplication::processEvents();
+    }));
+    registry.add(entry(QStringLiteral("waiter.historyTab.cards"), busy, shell,
+                       [](screens::Context &, QWidget *s) { static_cast<WaiterShell *>(s)->selectTab(2); }));
     registry.add(entry(QStringLiteral("waiter.historyTab"), quiet, shell,
                        [](screens::Context &, QWidget *s) { static_cast<WaiterShell *>(s)->selectTab(2); }));
 
@@ -285,6 +363,12 @@ void registerWaiterTabletScreens(screens::Registry &registry) {
                            c.restaurant.container().notifier(voiceRecordingDurationMsProvider).setState(7'400);
                            static_cast<OrderTakingScreen *>(s)->openReview();
                        }));
+    registry.add(entry(QStringLiteral("waiter.review.both"), busy, orderScreen, [](screens::Context &c, QWidget *s) {
+        fillCart(c.restaurant);
+        c.restaurant.container().notifier(voiceRecordingPathProvider).setState(QStringLiteral("/tmp/waiter_voice_1.m4a"));
+        c.restaurant.container().notifier(voiceRecordingDurationMsProvider).setState(12'300);
+        static_cast<OrderTakingScreen *>(s)->openReview();
+    }));
     registry.add(entry(QStringLiteral("waiter.review.empty"), quiet, orderScreen, [](screens::Context &, QWidget *s) {
         static_cast<OrderTakingScreen *>(s)->openReview();
     }));
@@ -329,6 +413,11 @@ void registerWaiterTabletScreens(screens::Registry &registry) {
     }));
     registry.add(entry(QStringLiteral("waiter.tableBills"), busy, orderScreen, [](screens::Context &c, QWidget *s) {
         TableBillsSheet::open(s, c.restaurant.container(), 2);
+    }));
+    // PRINT BILL on a tablet without a printer: the sheet's message.
+    registry.add(entry(QStringLiteral("waiter.tableBills.message"), busy, orderScreen, [](screens::Context &c, QWidget *s) {
+        TableBillsSheet *sheet = TableBillsSheet::open(s, c.restaurant.container(), 2);
+        tap(sheet, names::kSeatBillPrint);
     }));
     registry.add(entry(QStringLiteral("waiter.tableBills.none"), quiet, orderScreen,
                        [](screens::Context &c, QWidget *s) { TableBillsSheet::open(s, c.restaurant.container(), 9); }));

@@ -1,5 +1,7 @@
 #include "features/waiter_tablet/shell/profile_model.h"
 
+#include "core/theme/app_colors.h"
+
 namespace features::waiter_tablet {
 
 PrinterStatusInfo printerStatusInfo(const PrinterState &state) {
@@ -16,6 +18,25 @@ PrinterStatusInfo printerStatusInfo(const PrinterState &state) {
     }
     return {};
 }
+
+QColor printerStatusColor(PrinterConnectionStatus status) {
+    using S = PrinterConnectionStatus;
+    switch (status) {
+    case S::connected: return AppColors::neonGreen();
+    case S::scanning:
+    case S::connecting:
+    case S::printing: return AppColors::warning();
+    case S::error: return AppColors::error();
+    case S::disconnected: break;
+    }
+    return AppColors::textMuted();
+}
+
+bool printerStatusPulses(PrinterConnectionStatus status) {
+    return status == PrinterConnectionStatus::scanning || status == PrinterConnectionStatus::connecting;
+}
+
+bool errorOffersSettings(const QString &message) { return message.toLower().contains(QLatin1String("settings")); }
 
 QString printerActionLabel(PrinterConnectionStatus status) {
     using S = PrinterConnectionStatus;

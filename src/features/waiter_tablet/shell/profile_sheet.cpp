@@ -9,16 +9,29 @@
 #include "core/theme/app_typography.h"
 #include "core/utils/async.h"
 #include "core/widgets/app_button.h"
+#include "core/widgets/spinner.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
 #include "features/settings/network_printer_dialog.h"
 #include "features/auth/current_staff_providers.h"
 #include "features/waiter_tablet/shell/profile_model.h"
+#include "features/waiter_tablet/widgets/pulse_halo.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace features::waiter_tablet {
+
+namespace {
+
+constexpr int kDotPulseHalfPeriodMs = 700;
+constexpr int kDeviceListMaxHeight = 220;
+
+}  // namespace
 
 ProfileSheet::ProfileSheet(state::ProviderContainer &container) : DialogRoute(QString(), true) {
     setObjectName(QStringLiteral("profileSheet"));
@@ -41,9 +54,26 @@ ProfileSheet::ProfileSheet(state::ProviderContainer &container) : DialogRoute(QS
     error_->setTextFormat(Qt::PlainText);
     error_->setWordWrap(true);
     error_->setStyleSheet(QStringLiteral("color:%1;").arg(AppColors::error().name()));
-    body()->addWidget(status_);
-    body()->addWidget(subtitle_);
+    dot_ = new QWidget;
+    dot_->setFixedSize(10, 10);
+    dotHalo_ = new PulseHalo(dot_, 5, 5);
+    dotHalo_->setObjectName(QStringLiteral("profileSheet.statusDot"));
+    auto *statusRow = new QHBoxLayout;
+    statusRow->addWidget(dotHalo_, 0, Qt::AlignVCenter);
+    auto *statusTexts = new QVBoxLayout;
+    statusTexts->setSpacing(0);
+    statusTexts->addWidget(status_);
+    statusTexts->addWidget(subtitle_);
+    statusRow->addLayout(statusTexts, 1);
+    body()->addLayout(statusRow);
+    body()->addWidget(buildDeviceList());
     body()->addWidget(error_);
+    openSettings_ = AppButton::outlined(QStringLiteral("OPEN SETTINGS"), [this] {
+        haptics::selectionClick();
+        async::fireAndForget(watcher_->notifier(printerServiceProvider).openPermissionSettings(), QStringLiteral("Waiter"));
+    });
+    openSettings_->setObjectName(QStringLiteral("profileSheet.openSettings"));
+    body()->addWidget(openSettings_);
     action_ = AppButton::primary(QString(), [this] { printerAction(); });
     action_->setObjectName(QStringLiteral("profileSheet.printerAction"));
     action_->setFillWidth();
@@ -75,14 +105,74 @@ void ProfileSheet::refresh() {
     const auto &waiter = watcher_->watch(auth::currentWaiterProvider);
     name_->setText(waiter ? waiter->name : QStringLiteral("Unknown"));
     id_->setText(waiter && !waiter->id.isEmpty() ? waiter->id : QStringLiteral("—"));
-    const PrinterState &printer = watcher_->watch(printerServiceProvider);
+    showPrinter(watcher_->watch(printerServiceProvider));
+}
+
+void ProfileSheet::showPrinter(const PrinterState &printer) {
     const PrinterStatusInfo info = printerStatusInfo(printer);
     status_->setText(info.title);
     subtitle_->setText(info.subtitle.value_or(QString()));
     subtitle_->setVisible(info.subtitle.has_value());
-    error_->setVisible(printer.status == PrinterConnectionStatus::error && printer.errorMessage.has_value());
+    const QColor colour = printerStatusColor(printer.status);
+    dot_->setStyleSheet(QStringLiteral("background:%1;border-radius:5px;").arg(colour.name()));
+    dotHalo_->setColor(colour);
+    dotHalo_->setPulse(printerStatusPulses(printer.status) ? kDotPulseHalfPeriodMs : 0);
+    showDevices(printer);
+    const bool failed = printer.status == PrinterConnectionStatus::error && printer.errorMessage.has_value();
+    error_->setVisible(failed);
     error_->setText(printer.errorMessage.value_or(QString()));
+    openSettings_->setVisible(failed && errorOffersSettings(*printer.errorMessage));
     action_->setLabel(printerActionLabel(printer.status));
+}
+
+QWidget *ProfileSheet::buildDeviceList() {
+    devices_ = new QWidget;
+    devices_->setObjectName(QStringLiteral("profileSheet.devices"));
+    auto *column = new QVBoxLayout(devices_);
+    column->setContentsMargins(0, 0, 0, 0);
+    searching_ = new QWidget(devices_);
+    auto *searchingRow = new QHBoxLayout(searching_);
+    searchingRow->setContentsMargins(0, 4, 0, 4);
+    searchingRow->addWidget(new Spinner(16, searching_));
+    searchingRow->addWidget(styledLabel(QStringLiteral("Searching nearby devices…"), AppTypography::bodySmall()), 1);
+    column->addWidget(searching_);
+    deviceScroll_ = new QScrollArea(devices_);
+    deviceScroll_->setWidgetResizable(true);
+    deviceScroll_->setFrameShape(QFrame::NoFrame);
+    deviceScroll_->setMaximumHeight(kDeviceListMaxHeight);
+    auto *rows = new QWidget;
+    deviceRows_ = new QVBoxLayout(rows);
+    deviceRows_->setContentsMargins(0, 0, 0, 0);
+    deviceRows_->addStretch(1);
+    deviceScroll_->setWidget(rows);
+    column->addWidget(deviceScroll_);
+    return devices_;
+}
+
+void ProfileSheet::showDevices(const PrinterState &printer) {
+    const bool scanning = printer.status == PrinterConnectionStatus::scanning;
+    devices_->setVisible(scanning || !printer.discoveredDevices.isEmpty());
+    searching_->setVisible(scanning && printer.discoveredDevices.isEmpty());
+    deviceScroll_->setVisible(!printer.discoveredDevices.isEmpty());
+    QStringList names;
+    for (const LeScanResult &found : printer.discoveredDevices) names << found.name;
+    if (names == deviceNames_) return;
+    deviceNames_ = names;
+    while (deviceRows_->count() > 1) delete deviceRows_->takeAt(0)->widget();
+    for (qsizetype i = 0; i < printer.discoveredDevices.size(); ++i) {
+        auto *tile = AppButton::outlined(printer.discoveredDevices[i].name,
+                                         [this, device = printer.discoveredDevices[i].device] {
+                                             haptics::selectionClick();
+                                             async::fireAndForget(
+                                                 watcher_->notifier(printerServiceProvider).connectLePrinter(device),
+                                                 QStringLiteral("Waiter"));
+                                         });
+        tile->setObjectName(QStringLiteral("profileSheet.device.%1").arg(i));
+        tile->setFillWidth();
+        deviceRows_->insertWidget(int(i), tile);
+        tile->show();  // the list may already be on screen
+    }
+    deviceScroll_->setFixedHeight(std::min(kDeviceListMaxHeight, deviceRows_->sizeHint().height()));
 }
 
 void ProfileSheet::printerAction() {

@@ -1,15 +1,23 @@
 #pragma once
 
+#include "core/printer/printer_state.h"
 #include "core/widgets/dialogs.h"
+
+#include <QStringList>
 
 class AppButton;
 class QLabel;
+class QScrollArea;
+class QVBoxLayout;
+class QWidget;
 namespace state {
 class ProviderContainer;
 class ProviderWatcher;
 }  // namespace state
 
 namespace features::waiter_tablet {
+
+class PulseHalo;
 
 // Who is signed in, the tablet's printer (scan, Wi-Fi printer, disconnect) and LOGOUT, which
 // clears only the signed-in waiter.
@@ -18,18 +26,30 @@ class ProfileSheet : public DialogRoute {
 public:
     explicit ProfileSheet(state::ProviderContainer &container);
     void logout();
+    // Presents one printer state; the sheet calls it on every change of the printing service.
+    void showPrinter(const PrinterState &printer);
 
 private:
     void refresh();
     void printerAction();
     void showWifiDialog();
+    QWidget *buildDeviceList();
+    void showDevices(const PrinterState &printer);
 
     state::ProviderWatcher *watcher_;
     QLabel *name_;
     QLabel *id_;
     QLabel *status_;
     QLabel *subtitle_;
+    QWidget *dot_;
+    PulseHalo *dotHalo_;
+    QWidget *devices_;
+    QWidget *searching_;
+    QScrollArea *deviceScroll_;
+    QVBoxLayout *deviceRows_;
+    QStringList deviceNames_;
     QLabel *error_;
+    AppButton *openSettings_;
     AppButton *action_;
 };
 

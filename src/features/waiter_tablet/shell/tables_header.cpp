@@ -17,6 +17,7 @@
 #include "features/waiter_tablet/shell/icon_circle_button.h"
 #include "features/waiter_tablet/shell/notifications_model.h"
 #include "features/waiter_tablet/shell/profile_sheet.h"
+#include "features/waiter_tablet/widgets/pulse_halo.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -38,6 +39,13 @@ QLabel *plain(const QString &text, const TextStyle &style, QWidget *parent = nul
     return label;
 }
 
+constexpr int kReadyTilePulseHalfPeriodMs = 1100;
+
+// A notification's button inside its glow; none for a section heading.
+QPushButton *tileButton(QWidget *row) {
+    return qobject_cast<PulseHalo *>(row) ? row->findChild<QPushButton *>() : nullptr;
+}
+
 }  // namespace
 
 TablesHeader::TablesHeader(state::ProviderContainer &container, QWidget *parent) : QWidget(parent) {
@@ -45,9 +53,14 @@ TablesHeader::TablesHeader(state::ProviderContainer &container, QWidget *parent)
     row->setContentsMargins(16, 10, 16, 4);
     auto *left = new QVBoxLayout;
     left->setSpacing(0);
-    QLabel *live = plain(QStringLiteral("● LIVE"), AppTypography::label(), this);
+    auto *liveRow = new QHBoxLayout;
+    liveRow->setSpacing(2);
+    liveRow->addWidget(pulsingDot(AppColors::neonGreen(), 8, this));
+    QLabel *live = plain(QStringLiteral("LIVE"), AppTypography::label(), this);
     live->setStyleSheet(QStringLiteral("color:%1;").arg(AppColors::neonGreen().name()));
-    left->addWidget(live);
+    liveRow->addWidget(live);
+    liveRow->addStretch(1);
+    left->addLayout(liveRow);
     zone_ = new QPushButton(this);
     zone_->setObjectName(names::kHeaderZone);
     zone_->setFlat(true);
@@ -109,13 +122,17 @@ ZonePickerSheet::ZonePickerSheet(state::ProviderContainer &container) {
 
 void ZonePickerSheet::refresh() {
     auto *layout = static_cast<QVBoxLayout *>(this->layout());
-    clearLayout(layout);
     const auto &zones = watcher_->watch(waiter::zonesProvider);
     const auto &access = watcher_->watch(waiter::waiterAccessibleZoneIdsProvider);
     const auto &current = watcher_->watch(waiter::currentZoneProvider);
     std::vector<Zone> offered;
     for (const Zone &zone : zones)
         if (!access || access->contains(zone.id)) offered.push_back(zone);
+    // Made again only when the zones offered or the chosen one change.
+    const std::pair<std::vector<Zone>, QString> shown{offered, current ? current->id : QString()};
+    if (shown_ && *shown_ == shown) return;
+    shown_ = shown;
+    clearLayout(layout);
     layout->addWidget(plain(QStringLiteral("Filter by Zone"), AppTypography::headingSmall()));
     layout->addWidget(plain(QStringLiteral("%1 %2 configured")
                                 .arg(offered.size())
@@ -151,7 +168,7 @@ NotificationsSheet::NotificationsSheet(state::ProviderContainer &container) {
     setObjectName(QStringLiteral("notifications"));
     auto *layout = new QVBoxLayout(this);
     auto *title = new QHBoxLayout;
-    title->addWidget(Icon::label(Icon::notifications, AppColors::neonGreen(), 22));
+    title->addWidget(pulsingDot(AppColors::neonGreen(), 8));
     title->addWidget(plain(QStringLiteral("NOTIFICATIONS"), AppTypography::headingSmall()));
     title->addStretch(1);
     count_ = plain(QString(), AppTypography::label());
@@ -186,7 +203,7 @@ NotificationsSheet::NotificationsSheet(state::ProviderContainer &container) {
     rows_ = std::make_unique<widgets::KeyedRows<QString, QStringList>>(
         column, [this](const QStringList &row) { return notificationRow(row); },
         [](QWidget *row, const QStringList &item) {
-            if (auto *tile = qobject_cast<QPushButton *>(row)) tile->setText(item.value(1));
+            if (QPushButton *tile = tileButton(row)) tile->setText(item.value(1));
         });
 
     watcher_ = new state::ProviderWatcher(this, [this] { refresh(); }, container);
@@ -214,7 +231,12 @@ QWidget *NotificationsSheet::notificationRow(const QStringList &row) {
         closeRoute(this);
         if (Navigator *navigator = rootNavigator()) navigator->push(address);
     });
-    return tile;
+    // A ready order stands out: its tile breathes gently (every tile keeps the glow's room, so
+    // they line up).
+    auto *halo = new PulseHalo(tile, 3, 12);
+    halo->setColor(AppColors::neonGreen());
+    halo->setPulse(kind == NotificationKind::ready ? kReadyTilePulseHalfPeriodMs : 0);
+    return halo;
 }
 
 void NotificationsSheet::refresh() {
@@ -246,7 +268,8 @@ void NotificationsSheet::refresh() {
     }
     rows_->sync(rows);
     for (int i = 0; i < tiles.size(); ++i)
-        if (QWidget *tile = rows_->row(tiles[i])) tile->setObjectName(QStringLiteral("notifications.tile.%1").arg(i));
+        if (QPushButton *tile = tileButton(rows_->row(tiles[i])))
+            tile->setObjectName(QStringLiteral("notifications.tile.%1").arg(i));
 }
 
 }  // namespace features::waiter_tablet

@@ -1,12 +1,16 @@
 #pragma once
 
 #include "core/widgets/keyed_rows.h"
+#include "models/staff.h"
 
 #include <QDialog>
 #include <QStringList>
 #include <QWidget>
 
 #include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 class QLabel;
 class QScrollArea;
@@ -47,6 +51,7 @@ public:
 private:
     void refresh();
     state::ProviderWatcher *watcher_;
+    std::optional<std::pair<std::vector<Zone>, QString>> shown_;  // the zones offered and the chosen one
 };
 
 // The waiter's alerts by section; a tile opens that seat's order screen.

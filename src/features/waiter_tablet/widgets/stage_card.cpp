@@ -4,14 +4,21 @@
 #include "core/theme/app_typography.h"
 #include "core/widgets/text_style.h"
 #include "features/waiter_tablet/object_names.h"
+#include "features/waiter_tablet/widgets/pulse_halo.h"
+#include "features/waiter_tablet/widgets/shimmer_bar.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QProgressBar>
 #include <QVBoxLayout>
 
 namespace features::waiter_tablet {
+
+namespace {
+
+constexpr int kActiveGlowHalfPeriodMs = 900;
+
+}  // namespace
 
 StageCard::StageCard(QWidget *parent) : QFrame(parent) {
     setObjectName(QStringLiteral("stageCard"));
@@ -29,7 +36,9 @@ StageCard::StageCard(QWidget *parent) : QFrame(parent) {
         r.circle = new QLabel(rowWidget);
         r.circle->setFixedSize(26, 26);
         r.circle->setAlignment(Qt::AlignCenter);
-        row->addWidget(r.circle, 0, Qt::AlignTop);
+        r.glow = new PulseHalo(r.circle, 4, 13, rowWidget);
+        r.glow->setColor(AppColors::neonGreen());
+        row->addWidget(r.glow, 0, Qt::AlignTop);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(0);
         auto *titleRow = new QHBoxLayout;
@@ -38,6 +47,8 @@ StageCard::StageCard(QWidget *parent) : QFrame(parent) {
         r.done->setStyleSheet(QStringLiteral("QLabel{color:%1;font-size:10px;font-weight:800;}").arg(AppColors::neonGreen().name()));
         titleRow->addWidget(r.title);
         titleRow->addWidget(r.done);
+        r.dots = new PulsingDots(AppColors::neonGreen(), rowWidget);
+        titleRow->addWidget(r.dots);
         titleRow->addStretch(1);
         texts->addLayout(titleRow);
         r.subtitle = styledLabel(QString(), AppTypography::bodySmall(), rowWidget);
@@ -53,13 +64,7 @@ StageCard::StageCard(QWidget *parent) : QFrame(parent) {
     progressLabel_->setObjectName(names::kOrderSuccessProgress);
     progressRow->addWidget(progressLabel_);
     layout->addLayout(progressRow);
-    bar_ = new QProgressBar(this);
-    bar_->setRange(0, 100);
-    bar_->setTextVisible(false);
-    bar_->setFixedHeight(8);
-    bar_->setStyleSheet(QStringLiteral("QProgressBar{background:%1;border:none;border-radius:4px;}"
-                                       "QProgressBar::chunk{background:%2;border-radius:4px;}")
-                            .arg(AppColors::surfaceLight().name(), AppColors::neonGreen().name()));
+    bar_ = new ShimmerBar(this);
     layout->addWidget(bar_);
 }
 
@@ -71,6 +76,8 @@ void StageCard::setStages(const std::array<StageRow, 4> &rows, double progress, 
         r.subtitle->setText(stage.subtitle);
         r.subtitle->setVisible(stage.state == StageState::active);
         r.done->setVisible(stage.state == StageState::done);
+        r.dots->setVisible(stage.state == StageState::active);
+        r.glow->setPulse(stage.state == StageState::active ? kActiveGlowHalfPeriodMs : 0);
         const QColor accent = AppColors::neonGreen();
         switch (stage.state) {
         case StageState::done:
@@ -92,7 +99,7 @@ void StageCard::setStages(const std::array<StageRow, 4> &rows, double progress, 
         }
     }
     progressLabel_->setText(progressLabel);
-    bar_->setValue(int(progress * 100 + 0.5));
+    bar_->setProgress(progress);
 }
 
 }  // namespace features::waiter_tablet

@@ -7,9 +7,12 @@
 #include <array>
 
 class QLabel;
-class QProgressBar;
 
 namespace features::waiter_tablet {
+
+class PulseHalo;
+class PulsingDots;
+class ShimmerBar;
 
 // The four kitchen stages with their circles, DONE tags and the active subtitles, then the
 // progress bar with its label. Updated in place.
@@ -22,13 +25,15 @@ public:
 private:
     struct Row {
         QLabel *circle;
+        PulseHalo *glow;
         QLabel *title;
         QLabel *done;
+        PulsingDots *dots;
         QLabel *subtitle;
     };
     std::array<Row, 4> rows_{};
     QLabel *progressLabel_;
-    QProgressBar *bar_;
+    ShimmerBar *bar_;
 };
 
 }  // namespace features::waiter_tablet

@@ -1,4 +1,4 @@
-#include "features/cashier/billing/flows/bill_confirm_dialog.h"
+#include "features/cashier/billing/flows/bill_confirm_lines.h"
 #include "features/cashier/billing/flows/billing_guard.h"
 #include "features/cashier/billing/flows/kitchen_order_document.h"
 #include "features/cashier/order/listener_memory.h"

@@ -6,7 +6,7 @@
 #include "features/cashier/billing/billing_providers.h"
 #include "features/cashier/billing/counter_entries.h"
 #include "features/cashier/billing/flows/after_bill_saved.h"
-#include "features/cashier/billing/flows/bill_confirm_dialog.h"
+#include "features/cashier/billing/flows/bill_confirm_lines.h"
 #include "features/cashier/billing/flows/billing_guard.h"
 #include "features/cashier/billing/flows/counter_printer.h"
 #include "features/cashier/billing/flows/delivery_dispatch.h"

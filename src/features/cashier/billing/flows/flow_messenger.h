@@ -2,7 +2,8 @@
 
 // Where a flow's messages go: the snack bars, the success overlay and the UPI dialog of the
 // screen that started it, only while that screen still shows. Taken when the flow starts, so a
-// bill sheet closed meanwhile drops the messages and nothing else.
+// bill sheet closed meanwhile drops the messages and nothing else. The screens make one for a
+// widget (counterMessenger, panel/counter_messenger.h).
 
 #include "core/widgets/snack_bar_message.h"
 #include "features/cashier/order/cashier_side_state.h"
@@ -14,10 +15,6 @@
 #include <optional>
 
 struct Bill;
-class QWidget;
-namespace state {
-class ProviderContainer;
-}
 
 namespace features::cashier {
 
@@ -56,9 +53,6 @@ public:
 
     FlowMessenger() = default;
     explicit FlowMessenger(Sink sink) : sink_(std::move(sink)) {}
-    // The screen of `from`, with the counter's entries of `container` for the overlay, the UPI
-    // dialog and the customer dialogs.
-    static FlowMessenger of(QWidget *from, state::ProviderContainer &container);
 
     // The starting screen still shows.
     bool shown() const { return sink_.shown && sink_.shown(); }

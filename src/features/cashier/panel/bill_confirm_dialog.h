@@ -1,8 +1,8 @@
 #pragma once
 
 // "Confirm Bill": the total, the discount, the payment and the order type, with "Cancel",
-// "Save only" and "Print & Save". Tapping outside bills nothing. Object names
-// "confirmBill.total", ".discount", ".payment", ".type", ".cancel", ".saveOnly", ".printAndSave".
+// "Save only" and "Print & Save". Tapping outside bills nothing. Object names in
+// panel/object_names.h.
 
 #include "core/widgets/dialogs.h"
 #include "features/cashier/billing/flows/flow_messenger.h"
@@ -10,14 +10,8 @@
 #include <QCoroTask>
 
 class QWidget;
-class RegionConfig;
 
 namespace features::cashier {
-
-struct CurrentOrder;
-
-// What the dialog says of `cart` with the panel's `total`.
-BillConfirmLines billConfirmLines(const CurrentOrder &cart, double total, const RegionConfig &region);
 
 class BillConfirmDialog : public DialogRoute {
     Q_OBJECT

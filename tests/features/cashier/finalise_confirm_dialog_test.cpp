@@ -1,5 +1,5 @@
 #include "core/widgets/app_button.h"
-#include "features/cashier/billing/flows/bill_confirm_dialog.h"
+#include "features/cashier/panel/bill_confirm_dialog.h"
 #include "support/test_support.h"
 
 #include <QLabel>

@@ -1,0 +1,19 @@
+#pragma once
+
+// The messenger of a counter flow started from a widget: the snack bars of its window, and the
+// overlay, the UPI dialog, the customer dialogs and the "Confirm Bill" dialog over its screen.
+
+#include "features/cashier/billing/flows/flow_messenger.h"
+
+class QWidget;
+namespace state {
+class ProviderContainer;
+}
+
+namespace features::cashier {
+
+// The screen of `from`, with the counter's entries of `container` for the overlay, the UPI
+// dialog and the customer dialogs.
+FlowMessenger counterMessenger(QWidget *from, state::ProviderContainer &container);
+
+}  // namespace features::cashier
