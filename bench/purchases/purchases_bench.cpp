@@ -9,7 +9,9 @@
 #include "core/firebase/client_cloud_store.h"
 #include "core/firebase/firebase_service.h"
 #include "core/state/provider_container.h"
+#include "core/theme/app_colors.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/icon.h"
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/chips.h"
 #include "features/purchases/object_names.h"
@@ -22,8 +24,11 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QLabel>
+#include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 
 using namespace features::purchases;
 
@@ -109,6 +114,15 @@ InProcessCloud &cloudWithAYear() {
 
 double msSince(const QElapsedTimer &timer) { return double(timer.nsecsElapsed()) / 1e6; }
 
+// The warm laps' spread beside the mean the library prints.
+void reportLaps(benchmark::State &state, std::vector<double> laps) {
+    if (laps.empty()) return;
+    std::sort(laps.begin(), laps.end());
+    state.counters["min_ms"] = laps.front();
+    state.counters["median_ms"] = laps[laps.size() / 2];
+    state.counters["max_ms"] = laps.back();
+}
+
 // A tab in a till-sized window; done once its first card shows and the window is drawn.
 struct ShownTab {
     ShownTab() : container(std::make_unique<state::ProviderContainer>()) {
@@ -138,9 +152,29 @@ struct ShownTab {
     PurchaseListTab *tab;
 };
 
+// The Purchases tile is tapped on a dashboard already drawn: the process has loaded its text
+// faces, the icon font and the field and chip styles once. (In a process that has drawn nothing
+// before, the first list takes some 15 ms more for those.)
+void drawAnotherScreen() {
+    QWidget screen;
+    auto *column = new QVBoxLayout(&screen);
+    auto *field = new AppTextField(QString(), QStringLiteral("Search"));
+    field->setPrefixIcon(Icon::icon(Icon::search, AppColors::textSecondary(), 20));
+    column->addWidget(field);
+    auto *chips = new ChipRow;
+    chips->addChip(QStringLiteral("Today"));
+    column->addWidget(chips);
+    column->addWidget(new QLabel(QStringLiteral("Sales ₹12,480.00")));
+    screen.resize(1366, 768);
+    screen.show();
+    benchmark::DoNotOptimize(screen.grab());
+}
+
 void BM_FirstListDrawn(benchmark::State &state) {
     cloudWithAYear();
+    drawAnotherScreen();
     bool cold = true;
+    std::vector<double> laps;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
@@ -158,8 +192,10 @@ void BM_FirstListDrawn(benchmark::State &state) {
         const double ms = msSince(timer);
         state.SetIterationTime(ms / 1e3);
         if (cold) state.counters["cold_ms"] = ms;
+        else laps.push_back(ms);
         cold = false;
     }
+    reportLaps(state, laps);
 }
 BENCHMARK(BM_FirstListDrawn)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
@@ -212,19 +248,29 @@ BENCHMARK(BM_RatesMap)->Unit(benchmark::kMillisecond);
 // October's figures through whichever client the services use now.
 void measureMonth(benchmark::State &state) {
     int64_t bills = 0;
+    bool cold = true;
+    std::vector<double> laps;
     for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
         const PurchasePeriodData data =
             testing_support::runTask(loadPurchasePeriod(PurchaseRepository(), DateTime::local(2025, 10, 1)));
+        const double ms = msSince(timer);
+        state.SetIterationTime(ms / 1e3);
+        if (cold) state.counters["cold_ms"] = ms;
+        else laps.push_back(ms);
+        cold = false;
         bills = data.billCount;
     }
     state.counters["bills"] = double(bills);
+    reportLaps(state, laps);
 }
 
 void BM_MonthInProcess(benchmark::State &state) {
     cloudWithAYear();
     measureMonth(state);
 }
-BENCHMARK(BM_MonthInProcess)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MonthInProcess)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 void BM_MonthOverLoopback(benchmark::State &state) {
     server_testing::ServerWorld world(server_testing::Backend::Sqlite);
@@ -235,7 +281,7 @@ void BM_MonthOverLoopback(benchmark::State &state) {
     measureMonth(state);
     cloud::Firestore::setInstance(cloud::Firestore::notStarted("bench over"));
 }
-BENCHMARK(BM_MonthOverLoopback)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MonthOverLoopback)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -192,9 +192,38 @@ QCoro::Task<DocumentSnapshot> ClientCore::getDocument(std::shared_ptr<ClientCore
     co_return self->snapshotOf(path, k.doc, true);
 }
 
+bool ClientCore::queuesWritesIn(const QuerySpec &q) const {
+    for (auto it = queuedPaths_.constBegin(); it != queuedPaths_.constEnd(); ++it)
+        if (inScope(q, it.key())) return true;
+    return false;
+}
+
 QCoro::Task<QuerySnapshot> ClientCore::getQuery(std::shared_ptr<ClientCore> self, QuerySpec query, Source source) {
     self->requireStarted();
     checkQuery(query);
+    const std::optional<std::vector<FieldPath>> select = std::move(query.select);
+    query.select.reset();
+    if (select && !self->queuesWritesIn(query) &&
+        (source == Source::Server || (source == Source::Default && self->transport_->isOnline()))) {
+        // The server's projection, as it stands: partial documents never reach the cache.
+        QuerySpec asked = query;
+        asked.select = select;
+        try {
+            auto reply = self->transport_->runQuery(asked);
+            const QueryResult result = co_await reply;
+            QuerySnapshot snap;
+            int index = 0;
+            for (const auto &d : result.documents) {
+                DocumentSnapshot s = self->snapshotOf(d.path, LocalDocument{d, false}, false);
+                snap.changes_.push_back({DocumentChange::Type::Added, s, -1, index++});
+                snap.docs_.push_back(std::move(s));
+            }
+            co_return snap;
+        } catch (const Error &e) {
+            if (source == Source::Server || e.code() != ErrorCode::Unavailable) throw;
+            source = Source::Cache;
+        }
+    }
     QueryView view(query);
     Target answer;  // what the server answered, judged like a listener's target
     if (source == Source::Server || (source == Source::Default && self->transport_->isOnline())) {
@@ -219,7 +248,8 @@ QCoro::Task<QuerySnapshot> ClientCore::getQuery(std::shared_ptr<ClientCore> self
     QuerySnapshot snap;
     snap.metadata_.fromCache = !answer.current;
     int index = 0;
-    for (const auto &d : view.slice()) {
+    for (auto d : view.slice()) {
+        if (select) d.doc.data = projected(d.doc.data, *select);
         DocumentSnapshot s = self->snapshotOf(d.doc.path, d, !answer.current);
         snap.metadata_.hasPendingWrites = snap.metadata_.hasPendingWrites || d.hasPendingWrites;
         snap.changes_.push_back({DocumentChange::Type::Added, s, -1, index++});

@@ -35,6 +35,8 @@ public:
     static QCoro::Task<DocumentSnapshot> getDocument(std::shared_ptr<ClientCore> self, QString path, Source source);
     static QCoro::Task<QuerySnapshot> getQuery(std::shared_ptr<ClientCore> self, QuerySpec query, Source source);
     static QCoro::Task<qint64> count(std::shared_ptr<ClientCore> self, QuerySpec query);
+    // Whether this device has writes queued for documents the query reads.
+    bool queuesWritesIn(const QuerySpec &q) const;
     // Queues the batch (on disk first), shows it at once, and completes when the server took it.
     QCoro::Task<void> write(std::vector<Write> writes);
     static QCoro::Task<void> runTransaction(std::shared_ptr<ClientCore> self,

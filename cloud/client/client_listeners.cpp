@@ -286,6 +286,7 @@ qint64 ClientCore::listenQuery(QuerySpec query, std::function<void(const QuerySn
     try {
         requireStarted();
         checkQuery(query);
+        if (query.select) throw Error(ErrorCode::InvalidArgument, QStringLiteral("a listen cannot select fields"));
     } catch (const Error &e) {
         if (onError) postToEventLoop([onError, e]() { onError(e); });
         return 0;

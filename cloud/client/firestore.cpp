@@ -100,6 +100,17 @@ Query Query::limit(qint64 n) const {
     return q;
 }
 
+Query Query::select(const QStringList &fields) const {
+    try {
+        Query q = *this;
+        q.spec_.select.emplace();
+        for (const QString &f : fields) q.spec_.select->push_back(FieldPath::parse(f));
+        return q;
+    } catch (const Error &e) {
+        return withError(e);
+    }
+}
+
 Query Query::limitToLast(qint64 n) const {
     Query q = *this;
     q.spec_.limit = n;

@@ -143,6 +143,10 @@ public:
     Query orderBy(const QString &field, Direction direction = Asc) const;
     Query limit(qint64 n) const;
     Query limitToLast(qint64 n) const;
+    // Answers carry only these fields (a read, not a listen). The server sends what it holds,
+    // not kept in the cache; with writes of this device still queued for the collection, or
+    // without the server, the query is answered whole on the device and cut down to the fields.
+    Query select(const QStringList &fields) const;
     // Cursors by the values of the order fields, or by a document of the result.
     Query startAt(const QVariantList &values) const { return withCursor(values, true, true); }
     Query startAfter(const QVariantList &values) const { return withCursor(values, true, false); }

@@ -114,14 +114,6 @@ QSet<QString> neededFields(const QuerySpec &q, const std::vector<Order> &order) 
     return names;
 }
 
-// The document with only the selected fields.
-void project(RemoteDocument &doc, const std::vector<FieldPath> &select) {
-    QVariantMap kept;
-    for (const auto &f : select)
-        if (const QVariant *v = lookupField(doc.data, f)) setField(kept, f, *v);
-    doc.data = std::move(kept);
-}
-
 }  // namespace
 
 std::vector<RemoteDocument> runQuery(const Storage &storage, const QuerySpec &query) {
@@ -154,7 +146,7 @@ std::vector<RemoteDocument> runQuery(const Storage &storage, const QuerySpec &qu
     }
     if (limit >= 0 && qint64(out.size()) > limit) out.resize(size_t(limit));
     if (query.select)
-        for (auto &doc : out) project(doc, *query.select);
+        for (auto &doc : out) doc.data = projected(doc.data, *query.select);
     return out;
 }
 

@@ -54,6 +54,11 @@ void checkQuery(const QuerySpec &q) {
     if (arrayContains > 1) invalid(QStringLiteral("at most one array-contains filter"));
     if (lists > 1) invalid(QStringLiteral("at most one in, not-in or array-contains-any filter"));
     if (q.limit && *q.limit <= 0) invalid(QStringLiteral("a limit must be positive"));
+    if (q.select) {
+        if (q.select->size() > 100) invalid(QStringLiteral("at most 100 selected fields"));
+        for (const auto &f : *q.select)
+            if (f.segments().isEmpty() || f.isDocumentId()) invalid(QStringLiteral("a selected field must name a field"));
+    }
     if (q.limitToLast && (!q.limit || q.orders.empty()))
         invalid(QStringLiteral("limitToLast needs a limit and an explicit order"));
     const auto order = effectiveOrder(q);
@@ -179,6 +184,13 @@ QuerySpec reversed(const QuerySpec &q) {
     r.startAt = q.endAt;
     r.endAt = q.startAt;
     return r;
+}
+
+QVariantMap projected(const QVariantMap &data, const std::vector<FieldPath> &select) {
+    QVariantMap kept;
+    for (const auto &f : select)
+        if (const QVariant *v = lookupField(data, f)) setField(kept, f, *v);
+    return kept;
 }
 
 }  // namespace cloud

@@ -73,6 +73,8 @@ std::vector<Order> effectiveOrder(const QuerySpec &q);
 // Whether a document lies in the collection (or group) the query reads.
 bool inScope(const QuerySpec &q, const QString &docPath);
 bool matchesFilter(const Filter &f, const QVariantMap &data);
+// Only the selected fields of `data` (a field it lacks stays absent).
+QVariantMap projected(const QVariantMap &data, const std::vector<FieldPath> &select);
 // Filters, presence of every ordered field, and cursors (scope is not checked).
 bool matchesQuery(const QuerySpec &q, const std::vector<Order> &order, const QString &path, const QVariantMap &data);
 

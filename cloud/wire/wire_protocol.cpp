@@ -236,6 +236,11 @@ QCborValue encodeQuery(const QuerySpec &q) {
                {QStringLiteral("startAt"), encodeCursor(q.startAt)},
                {QStringLiteral("endAt"), encodeCursor(q.endAt)}};
     if (q.limit) m.insert(QStringLiteral("limit"), *q.limit);
+    if (q.select) {
+        QCborArray fields;
+        for (const auto &f : *q.select) fields.append(encodeFieldPath(f));
+        m.insert(QStringLiteral("select"), fields);
+    }
     return m;
 }
 
@@ -259,6 +264,11 @@ QuerySpec decodeQuery(const QCborValue &c) {
     q.limitToLast = boolOf(m, "limitToLast");
     q.startAt = decodeCursor(m.value(QStringLiteral("startAt")));
     q.endAt = decodeCursor(m.value(QStringLiteral("endAt")));
+    if (m.contains(QStringLiteral("select"))) {
+        q.select.emplace();
+        for (const auto &fv : arrayOf(m.value(QStringLiteral("select")), "select"))
+            q.select->push_back(decodeFieldPath(fv));
+    }
     return q;
 }
 

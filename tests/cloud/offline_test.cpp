@@ -101,6 +101,42 @@ TEST_F(OfflineClient, ListenerFollowsTheLinkDownAndUpReportingOnlyRealChanges) {
     reg.remove();
 }
 
+// A read of some fields: the server's documents cut down, never kept in the cache; with the
+// device's own writes still queued, or offline, the device answers and cuts down itself.
+TEST_F(OfflineClient, AReadOfSomeFieldsCarriesOnlyThoseAndLeavesTheCacheWhole) {
+    for (const auto &[id, total] : {std::pair{"b1", 120.0}, {"b2", 80.0}, {"b3", 45.0}})
+        await(b.db.doc(QStringLiteral("bills/") + id)
+                  .set({{"total", total}, {"day", "mon"}, {"lines", QVariantList{"tea", "bun"}}, {"note", "x"}}));
+    const auto fields = [](const QuerySnapshot &s) {
+        QStringList out;
+        for (const auto &d : s.docs()) out << d.id() + ":" + d.data().keys().join('+');
+        return out;
+    };
+    auto dear = a.db.collection("bills").where("total", Op::Greater, 50.0).orderBy("total", Desc);
+    const QuerySnapshot served = await(dear.select({"total", "day"}).limit(2).get());
+    EXPECT_EQ(fields(served), QStringList({"b1:day+total", "b2:day+total"}));
+    EXPECT_FALSE(served.metadata().fromCache);
+    EXPECT_TRUE(await(a.db.collection("bills").get(Source::Cache)).empty()) << "nothing partial was cached";
+
+    // Whole in the cache after a whole read; a queued write of this device is answered with.
+    await(a.db.collection("bills").get());
+    a.link->setOnline(false);
+    auto queued = a.db.doc("bills/b4").set({{"total", 300.0}, {"day", "tue"}, {"note", "y"}});
+    drainEvents();
+    EXPECT_EQ(fields(await(dear.select({"total"}).get())), QStringList({"b4:total", "b1:total", "b2:total"}));
+    a.link->setOnline(true);
+    await(std::move(queued));
+    EXPECT_EQ(fields(await(dear.select({"note"}).get())), QStringList({"b4:note", "b1:note", "b2:note"}));
+    EXPECT_EQ(await(a.db.doc("bills/b1").get(Source::Cache)).data().size(), 4) << "the cache kept the whole bill";
+
+    EXPECT_EQ(failure(dear.select({"a..b"}).get()), ErrorCode::InvalidArgument);
+    QueryEvents refused;
+    auto reg = dear.select({"total"}).listen(refused.onNext(), refused.onError());
+    drainEvents();
+    ASSERT_EQ(refused.errors.size(), 1u);
+    EXPECT_EQ(refused.errors[0].code(), ErrorCode::InvalidArgument);
+}
+
 TEST_F(OfflineClient, OfflineWritesOfTwoDevicesMeetOnReconnect) {
     a.link->setOnline(false);
     b.link->setOnline(false);

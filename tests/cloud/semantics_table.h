@@ -161,6 +161,15 @@ TEST_P(CloudSemantics, OrderLimitsAndCursors) {
         EXPECT_EQ(failure(bad.get()), ErrorCode::InvalidArgument);
 }
 
+TEST_P(CloudSemantics, AReadCanCarryOnlySomeFields) {
+    await(a.db.doc("players/p1").set({{"score", 50}, {"team", "red"}, {"bio", QVariantMap{{"town", "Kochi"}, {"age", 30}}}}));
+    await(a.db.doc("players/p2").set({{"score", 20}, {"bio", QVariantMap{{"town", "Dubai"}}}}));
+    const auto got = await(b.db.collection("players").orderBy("score").select({"team", "bio.town"}).get());
+    ASSERT_EQ(idsOf(got), QStringList({"p2", "p1"}));
+    EXPECT_TRUE(mapsEqual(got.docs()[0].data(), {{"bio", QVariantMap{{"town", "Dubai"}}}}));
+    EXPECT_TRUE(mapsEqual(got.docs()[1].data(), {{"team", "red"}, {"bio", QVariantMap{{"town", "Kochi"}}}}));
+}
+
 TEST_P(CloudSemantics, LongTextsBeyondTheIndexKeyStillOrderAndFilterExactly) {
     const QString prefix(300, QLatin1Char('n'));
     await(a.db.doc("notes/x").set({{"text", prefix + "b"}}));

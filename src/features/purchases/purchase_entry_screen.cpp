@@ -110,6 +110,7 @@ PurchaseEntryScreen::PurchaseEntryScreen(std::optional<PurchaseBill> existing, Q
     outer->addWidget(page);
     QVBoxLayout *column = page->column();
     column->setSpacing(12);
+    column->parentWidget()->setMaximumWidth(760);  // the entry's two-field rows want more than a settings page
 
     supplier_ = new QPushButton;
     supplier_->setObjectName(names::supplier);

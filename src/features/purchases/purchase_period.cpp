@@ -53,7 +53,10 @@ QCoro::Task<PurchasePeriodData> loadPurchasePeriod(PurchaseRepository repository
     const auto [from, to] = monthBounds(month);
     QString failure;
     try {
-        auto reading = async::withTimeout(repository.billsDated(from, to), kPeriodWaitMs);
+        // Only what the figures add up: a month is some 1,700 bills of a few kilobytes each.
+        const QStringList read{QStringLiteral("date"), QStringLiteral("supplierName"), QStringLiteral("paymentType"),
+                               QStringLiteral("vatTotal"), QStringLiteral("grandTotal")};
+        auto reading = async::withTimeout(repository.billsDated(from, to, read), kPeriodWaitMs);
         const std::optional<std::vector<PurchaseBill>> bills = co_await reading;
         if (bills) co_return foldPeriod(*bills);
         failure = QStringLiteral("no answer within 8 s");

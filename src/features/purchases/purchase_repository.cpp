@@ -127,13 +127,15 @@ QCoro::Task<QString> PurchaseRepository::nextNumber() const {
     co_return fallbackNumber(DateTime::now());
 }
 
-QCoro::Task<std::vector<PurchaseBill>> PurchaseRepository::billsDated(DateTime from, DateTime to) const {
+QCoro::Task<std::vector<PurchaseBill>> PurchaseRepository::billsDated(DateTime from, DateTime to,
+                                                                     QStringList fields) const {
     const auto c = bills();
     if (!c) co_return {};
     const QString field = QStringLiteral("date");
-    auto reading = c->where(field, cloud::Op::GreaterOrEqual, from.toIso8601String())
-                       .where(field, cloud::Op::Less, to.toIso8601String())
-                       .get();
+    cloud::Query dated =
+        c->where(field, cloud::Op::GreaterOrEqual, from.toIso8601String()).where(field, cloud::Op::Less, to.toIso8601String());
+    if (!fields.isEmpty()) dated = dated.select(fields);
+    auto reading = dated.get();
     const cloud::QuerySnapshot snapshot = co_await reading;
     std::vector<PurchaseBill> found;
     found.reserve(snapshot.docs().size());

@@ -9,6 +9,7 @@
 
 #include <QCoroTask>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -30,8 +31,9 @@ public:
     QCoro::Task<QString> nextNumber() const;
     // "PI-" yyMMdd (year without a leading zero) "-" HHmmss of `at`.
     static QString fallbackNumber(const DateTime &at);
-    // The bills whose "date" text lies in [from, to); throws on a failed read.
-    QCoro::Task<std::vector<PurchaseBill>> billsDated(DateTime from, DateTime to) const;
+    // The bills whose "date" text lies in [from, to); throws on a failed read. With `fields`, the
+    // cloud sends only those fields of each bill and the rest read as absent.
+    QCoro::Task<std::vector<PurchaseBill>> billsDated(DateTime from, DateTime to, QStringList fields = {}) const;
 };
 
 }  // namespace features::purchases

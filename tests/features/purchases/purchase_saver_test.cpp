@@ -3,6 +3,8 @@
 #include "core/database/database_service.h"
 #include "core/firebase/client_cloud_store.h"
 #include "features/credit/parties_providers.h"
+#include "features/dayclose/session_figures.h"
+#include "models/money_account.h"
 #include "features/inventory/inventory_providers.h"
 #include "support/engine_world.h"
 #include "support/local_boxes.h"
@@ -154,6 +156,40 @@ TEST_F(PurchaseSaverTest, ACashBillTiesItsLinesToStockAndBooksThemAtNetCost) {
     EXPECT_FALSE(bill->items[5].inventoryItemId);
 
     EXPECT_EQ(container.read(inventoryItemsProvider).size(), 4u) << "the stock list was reloaded";
+}
+
+// From the entry to the books: a cash bill paid out of the open shift's drawer reaches the live
+// list, the shift's till spend and the day's purchase rows; the stock used afterwards is costed at
+// the rate the bill made.
+TEST_F(PurchaseSaverTest, ACashBillOutOfTheDrawerCountsInTheShiftAndTheStockUsedAfterIt) {
+    auto listening = container.listen(purchaseBillsProvider,
+                                      state::Listener<state::AsyncValue<std::vector<PurchaseBill>>>([](auto *, const auto &) {}));
+    PurchaseDraft d = draft({line("Onion", "kg", 10, 40, onion.id, 20)}, "Cash", supplier);
+    d.date = DateTime::now();
+    const auto bill = run(saver().save(d));
+    ASSERT_TRUE(bill);
+    settle();
+    const auto &live = container.read(purchaseBillsProvider);
+    ASSERT_TRUE(live.hasValue());
+    ASSERT_EQ(live.value().size(), 1u);
+    const std::vector<PurchaseBill> bills = live.value();
+
+    const features::dayclose::TillSpend spend = features::dayclose::tillSpendForSession("shift-7", bills, {});
+    EXPECT_DOUBLE_EQ(spend.purchases, 420);
+    EXPECT_DOUBLE_EQ(spend.spend, 420) << "the shift's expected cash falls by the grand total";
+    EXPECT_DOUBLE_EQ(features::dayclose::tillSpendForSession("shift-8", bills, {}).spend, 0);
+    const ZReportData day = features::dayclose::computeZReportData({"shift-7"}, bills, {}, DateTime::now().addSeconds(-3600),
+                                                                   DateTime::now().addSeconds(3600));
+    EXPECT_EQ(day.purchaseCount, 1);
+    EXPECT_DOUBLE_EQ(day.purchaseCash, 420);
+    EXPECT_DOUBLE_EQ(day.purchaseCredit, 0);
+    EXPECT_DOUBLE_EQ(day.purchaseInputVat, 20);
+
+    // 10 kg at 30 and 10 kg at 40 net: 35 a kilo from now on.
+    EXPECT_DOUBLE_EQ(item(onion.id).costRate, 35);
+    advance(3'600'000);
+    run(InventoryRepository().consume(item(onion.id), "Kitchen", "manual", 4));
+    EXPECT_DOUBLE_EQ(InventoryRepository().getConsumptionCost(DateTime::now()), 4 * 35);
 }
 
 TEST_F(PurchaseSaverTest, ACreditBillPutsWhatIsOwedInTheSuppliersBook) {

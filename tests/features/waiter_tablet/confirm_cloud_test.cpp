@@ -137,4 +137,39 @@ TEST_F(CheckedWritesTest, ASecondCloseLeavesRoundsAnotherTabletClosed) {
     EXPECT_EQ(storedOrder("WO-2").value("closeBatchId").toString(), "WO-2") << "the newer round gets its own batch";
 }
 
+TEST_F(CheckedWritesTest, AMoveRacingTheTillsBillChangesNothing) {
+    WaiterOrder shown = order("WO-1", OrderStatus::served, 2, 1);
+    WaiterOrder later = order("WO-2", OrderStatus::placed, 2, 1);
+    later.parentOrderId = QStringLiteral("WO-1");
+    later.createdAt = shown.createdAt.addSeconds(60);
+    // The till billed the seat's rounds after the tablet read them.
+    for (WaiterOrder round : {shown, later}) {
+        round.status = OrderStatus::billed;
+        round.billNumber = QStringLiteral("INV-7");
+        put(round);
+    }
+    EXPECT_FALSE(run(WaiterOrderService::moveOrders({shown, later}, 1, 5)));
+    for (const char *id : {"WO-1", "WO-2"}) {
+        EXPECT_EQ(storedOrder(id).value("tableNumber").toLongLong(), 2) << id;
+        EXPECT_EQ(storedOrder(id).value("seatNumber").toLongLong(), 1) << id;
+        EXPECT_EQ(storedOrder(id).value("status").toString(), "billed") << id;
+    }
+}
+
+TEST_F(CheckedWritesTest, ACancelIsRefusedForWhatTheCardWouldNoLongerOfferAndTakesItsLaterRounds) {
+    put(order("WO-1", OrderStatus::placed, 3, 1));
+    put(order("WO-2", OrderStatus::placed, 3, 1));
+    put(order("WO-3", OrderStatus::served, 3, 2));
+    const features::waiter::OrderCheck offered = [](const WaiterOrder &stored) {
+        return stored.status == OrderStatus::served ? QStringLiteral("Order already served") : QString();
+    };
+    const features::waiter::CheckedWrite refused =
+        run(WaiterOrderService::cancelWithRounds("WO-3", {}, "Asha", "Customer left", offered));
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.refusal, "Order already served");
+    EXPECT_EQ(storedOrder("WO-3").value("status").toString(), "served");
+    EXPECT_TRUE(run(WaiterOrderService::cancelWithRounds("WO-1", {"WO-2"}, "Asha", "Customer left", offered)).ok);
+    for (const char *id : {"WO-1", "WO-2"}) EXPECT_EQ(storedOrder(id).value("status").toString(), "cancelled") << id;
+}
+
 }  // namespace

@@ -69,7 +69,8 @@ TableBillsSheet::TableBillsSheet(state::ProviderContainer &container, int64_t ta
     messageLabel_->setWordWrap(true);
     messageLabel_->hide();
     column->addWidget(messageLabel_);
-    auto *row1 = new QHBoxLayout;
+    billActions_ = new QBoxLayout(QBoxLayout::LeftToRight);
+    auto *row1 = billActions_;
     print_ = withIcon(AppButton::outlined(QStringLiteral("PRINT BILL"), [this] { print(); }), Icon::print,
                       AppColors::neonGreen());
     print_->setObjectName(names::kSeatBillPrint);
@@ -151,6 +152,12 @@ void TableBillsSheet::refreshButtons(bool hasOrders) {
     move_->setEnabled(idle && hasOrders);
     mergeSeat_->setEnabled(idle && hasOrders);
     mergeTables_->setEnabled(idle);
+}
+
+// On a phone PAY AT COUNTER needs the whole width: the two bill actions stand one above the other.
+void TableBillsSheet::resizeEvent(QResizeEvent *event) {
+    DialogRoute::resizeEvent(event);
+    billActions_->setDirection(width() < kSideBySideWidth ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
 }
 
 void TableBillsSheet::setMessage(const QString &message) {

@@ -8,6 +8,7 @@
 
 class AppButton;
 class ChipRow;
+class QBoxLayout;
 class QLabel;
 class QStackedWidget;
 namespace state {
@@ -30,7 +31,11 @@ public:
     const QString &message() const { return message_; }
     void selectSeat(int64_t seat);
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    static constexpr int kSideBySideWidth = 440;
     void refresh();
     void setMessage(const QString &message);
     void refreshButtons(bool hasOrders);
@@ -52,6 +57,7 @@ private:
     ChipRow *seats_;
     BillReceiptCard *card_;
     QLabel *messageLabel_;
+    QBoxLayout *billActions_;
     AppButton *print_;
     AppButton *pay_;
     AppButton *move_;

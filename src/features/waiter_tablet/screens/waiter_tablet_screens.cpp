@@ -5,6 +5,7 @@
 #include "core/state/provider_container.h"
 #include "core/widgets/bottom_sheet.h"
 #include "features/waiter/live/live_order_providers.h"
+#include "features/waiter/tables/tables_providers.h"
 #include "features/auth/current_staff_providers.h"
 #include "features/waiter_tablet/bills/seat_bill_sheet.h"
 #include "features/waiter_tablet/bills/table_bills_sheet.h"
@@ -13,6 +14,7 @@
 #include "features/waiter_tablet/menu/parcel_customer_dialog.h"
 #include "features/waiter_tablet/menu/variation_picker.h"
 #include "features/waiter_tablet/menu/waiter_menu.h"
+#include "features/waiter_tablet/object_names.h"
 #include "features/waiter_tablet/order/cart_review_sheet.h"
 #include "features/waiter_tablet/order/order_success_screen.h"
 #include "features/waiter_tablet/order/order_taking_screen.h"
@@ -289,6 +291,13 @@ void registerWaiterTabletScreens(screens::Registry &registry) {
                        [](screens::Context &, QWidget *s) { static_cast<WaiterShell *>(s)->selectTab(1); }));
     registry.add(entry(QStringLiteral("waiter.ordersTab.empty"), quiet, shell,
                        [](screens::Context &, QWidget *s) { static_cast<WaiterShell *>(s)->selectTab(1); }));
+    registry.add(entry(QStringLiteral("waiter.tables.emptyFilter"), busy, shell, [](screens::Context &c, QWidget *) {
+        c.restaurant.container().notifier(features::waiter::tableFilterProvider).setState(
+            features::waiter::TableFilter::reserved);
+        QCoreApplication::processEvents();
+    }));
+    registry.add(entry(QStringLiteral("waiter.historyTab.cards"), busy, shell,
+                       [](screens::Context &, QWidget *s) { static_cast<WaiterShell *>(s)->selectTab(2); }));
     registry.add(entry(QStringLiteral("waiter.historyTab"), quiet, shell,
                        [](screens::Context &, QWidget *s) { static_cast<WaiterShell *>(s)->selectTab(2); }));
 
@@ -354,6 +363,12 @@ void registerWaiterTabletScreens(screens::Registry &registry) {
                            c.restaurant.container().notifier(voiceRecordingDurationMsProvider).setState(7'400);
                            static_cast<OrderTakingScreen *>(s)->openReview();
                        }));
+    registry.add(entry(QStringLiteral("waiter.review.both"), busy, orderScreen, [](screens::Context &c, QWidget *s) {
+        fillCart(c.restaurant);
+        c.restaurant.container().notifier(voiceRecordingPathProvider).setState(QStringLiteral("/tmp/waiter_voice_1.m4a"));
+        c.restaurant.container().notifier(voiceRecordingDurationMsProvider).setState(12'300);
+        static_cast<OrderTakingScreen *>(s)->openReview();
+    }));
     registry.add(entry(QStringLiteral("waiter.review.empty"), quiet, orderScreen, [](screens::Context &, QWidget *s) {
         static_cast<OrderTakingScreen *>(s)->openReview();
     }));
@@ -398,6 +413,11 @@ void registerWaiterTabletScreens(screens::Registry &registry) {
     }));
     registry.add(entry(QStringLiteral("waiter.tableBills"), busy, orderScreen, [](screens::Context &c, QWidget *s) {
         TableBillsSheet::open(s, c.restaurant.container(), 2);
+    }));
+    // PRINT BILL on a tablet without a printer: the sheet's message.
+    registry.add(entry(QStringLiteral("waiter.tableBills.message"), busy, orderScreen, [](screens::Context &c, QWidget *s) {
+        TableBillsSheet *sheet = TableBillsSheet::open(s, c.restaurant.container(), 2);
+        tap(sheet, names::kSeatBillPrint);
     }));
     registry.add(entry(QStringLiteral("waiter.tableBills.none"), quiet, orderScreen,
                        [](screens::Context &c, QWidget *s) { TableBillsSheet::open(s, c.restaurant.container(), 9); }));

@@ -39,6 +39,13 @@ QLabel *plain(const QString &text, const TextStyle &style, QWidget *parent = nul
     return label;
 }
 
+constexpr int kReadyTilePulseHalfPeriodMs = 1100;
+
+// A notification's button inside its glow; none for a section heading.
+QPushButton *tileButton(QWidget *row) {
+    return qobject_cast<PulseHalo *>(row) ? row->findChild<QPushButton *>() : nullptr;
+}
+
 }  // namespace
 
 TablesHeader::TablesHeader(state::ProviderContainer &container, QWidget *parent) : QWidget(parent) {
@@ -196,7 +203,7 @@ NotificationsSheet::NotificationsSheet(state::ProviderContainer &container) {
     rows_ = std::make_unique<widgets::KeyedRows<QString, QStringList>>(
         column, [this](const QStringList &row) { return notificationRow(row); },
         [](QWidget *row, const QStringList &item) {
-            if (auto *tile = qobject_cast<QPushButton *>(row)) tile->setText(item.value(1));
+            if (QPushButton *tile = tileButton(row)) tile->setText(item.value(1));
         });
 
     watcher_ = new state::ProviderWatcher(this, [this] { refresh(); }, container);
@@ -224,7 +231,12 @@ QWidget *NotificationsSheet::notificationRow(const QStringList &row) {
         closeRoute(this);
         if (Navigator *navigator = rootNavigator()) navigator->push(address);
     });
-    return tile;
+    // A ready order stands out: its tile breathes gently (every tile keeps the glow's room, so
+    // they line up).
+    auto *halo = new PulseHalo(tile, 3, 12);
+    halo->setColor(AppColors::neonGreen());
+    halo->setPulse(kind == NotificationKind::ready ? kReadyTilePulseHalfPeriodMs : 0);
+    return halo;
 }
 
 void NotificationsSheet::refresh() {
@@ -256,7 +268,8 @@ void NotificationsSheet::refresh() {
     }
     rows_->sync(rows);
     for (int i = 0; i < tiles.size(); ++i)
-        if (QWidget *tile = rows_->row(tiles[i])) tile->setObjectName(QStringLiteral("notifications.tile.%1").arg(i));
+        if (QPushButton *tile = tileButton(rows_->row(tiles[i])))
+            tile->setObjectName(QStringLiteral("notifications.tile.%1").arg(i));
 }
 
 }  // namespace features::waiter_tablet
