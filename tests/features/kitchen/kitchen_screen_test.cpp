@@ -41,6 +41,14 @@ protected:
         state::ProviderContainer::setInstance(nullptr);
         setChimePlayer({});
     }
+    // Order "o1" cooking with two lines, on an open display.
+    void openWithTwoLines() {
+        WaiterOrder two = order("o1", OrderStatus::preparing);
+        two.items.push_back(two.items.front());
+        two.items.back().name = QStringLiteral("Naan");
+        put(two);
+        open();
+    }
     void open() {
         screen = std::make_unique<KitchenOrdersScreen>();
         screen->resize(1366, 768);
@@ -91,11 +99,7 @@ TEST_F(KitchenScreenTest, AnOrderFromAnotherClientChimesOnceAndStartCookingMoves
 }
 
 TEST_F(KitchenScreenTest, LineTapsFromTwoDisplaysKeepBothFlags) {
-    WaiterOrder two = order("o1", OrderStatus::preparing);
-    two.items.push_back(two.items.front());
-    two.items.back().name = QStringLiteral("Naan");
-    put(two);
-    open();
+    openWithTwoLines();
     // Both displays tap their line from the same copy of the order.
     KitchenOrderTicket *card = ticket(names::columnCooking);
     ASSERT_TRUE(card);
@@ -116,11 +120,7 @@ TEST_F(KitchenScreenTest, LineTapsFromTwoDisplaysKeepBothFlags) {
 // A tap on a line redraws that line (and what counts lines); the other line, the header with
 // its pill and the ticket itself stay the widgets they were.
 TEST_F(KitchenScreenTest, ATappedLineRedrawsOnlyItsOwnRow) {
-    WaiterOrder two = order("o1", OrderStatus::preparing);
-    two.items.push_back(two.items.front());
-    two.items.back().name = QStringLiteral("Naan");
-    put(two);
-    open();
+    openWithTwoLines();
     KitchenOrderTicket *card = ticket(names::columnCooking);
     ASSERT_TRUE(card);
     const QList<QWidget *> before = card->findChildren<QWidget *>(names::ticketLine);
