@@ -127,6 +127,8 @@ OrderSuccessScreen::OrderSuccessScreen(DetailsInputs route, state::ProviderConta
     details_ = details;
     addMore_ = addMore;
     menu_ = menu;
+    // A phone's width is shared: the buttons may narrow below their labels' natural width.
+    for (AppButton *button : {details, addMore, menu}) button->setMinimumWidth(72);
     placeButtons(false);
     barLayout->addLayout(buttons_);
     orderId_ = styledLabel(QString(), AppTypography::bodySmall(), bar);
