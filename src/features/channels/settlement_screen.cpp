@@ -205,9 +205,14 @@ void SettlementScreen::refresh() {
     weekRange_->setText(weekRangeText(week));
     next_->setEnabled(!week.end.isAfter(DateTime::now()));
 
+    // The cards are made again only when the week's rows (or the empty week's note) change.
+    const EmptyNote note = emptyWeekNote(stored ? *stored : RestaurantSettings{});
+    const QString noteShown = rows.empty() ? note.icon + note.title + note.text : QString();
+    if (shownCards_ && shownCards_->first == rows && shownCards_->second == noteShown) return;
+    shownCards_ = std::pair{rows, noteShown};
     clearLayout(cards_);
     if (rows.empty()) {
-        cards_->addWidget(emptyNote(emptyWeekNote(stored ? *stored : RestaurantSettings{})));
+        cards_->addWidget(emptyNote(note));
         return;
     }
     for (const ChannelSettlement &row : rows)

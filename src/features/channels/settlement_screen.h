@@ -2,7 +2,12 @@
 
 #include "models/channel_charge.h"
 
+#include <QString>
 #include <QWidget>
+
+#include <optional>
+#include <utility>
+#include <vector>
 
 class AppButton;
 class AppTextField;
@@ -33,6 +38,7 @@ private:
     QLabel *weekRange_;
     IconButton *next_;
     QVBoxLayout *cards_;
+    std::optional<std::pair<std::vector<ChannelSettlement>, QString>> shownCards_;  // the rows, or the empty week's note
 };
 
 // One partner row of a week, as a card.

@@ -41,6 +41,14 @@ protected:
         state::ProviderContainer::setInstance(nullptr);
         setChimePlayer({});
     }
+    // Order "o1" cooking with two lines, on an open display.
+    void openWithTwoLines() {
+        WaiterOrder two = order("o1", OrderStatus::preparing);
+        two.items.push_back(two.items.front());
+        two.items.back().name = QStringLiteral("Naan");
+        put(two);
+        open();
+    }
     void open() {
         screen = std::make_unique<KitchenOrdersScreen>();
         screen->resize(1366, 768);
@@ -91,11 +99,7 @@ TEST_F(KitchenScreenTest, AnOrderFromAnotherClientChimesOnceAndStartCookingMoves
 }
 
 TEST_F(KitchenScreenTest, LineTapsFromTwoDisplaysKeepBothFlags) {
-    WaiterOrder two = order("o1", OrderStatus::preparing);
-    two.items.push_back(two.items.front());
-    two.items.back().name = QStringLiteral("Naan");
-    put(two);
-    open();
+    openWithTwoLines();
     // Both displays tap their line from the same copy of the order.
     KitchenOrderTicket *card = ticket(names::columnCooking);
     ASSERT_TRUE(card);
@@ -111,6 +115,27 @@ TEST_F(KitchenScreenTest, LineTapsFromTwoDisplaysKeepBothFlags) {
     ASSERT_EQ(items.size(), 2);
     EXPECT_TRUE(items[0].toMap().value("isDone").toBool());
     EXPECT_TRUE(items[1].toMap().value("isDone").toBool());
+}
+
+// A tap on a line redraws that line (and what counts lines); the other line, the header with
+// its pill and the ticket itself stay the widgets they were.
+TEST_F(KitchenScreenTest, ATappedLineRedrawsOnlyItsOwnRow) {
+    openWithTwoLines();
+    KitchenOrderTicket *card = ticket(names::columnCooking);
+    ASSERT_TRUE(card);
+    const QList<QWidget *> before = card->findChildren<QWidget *>(names::ticketLine);
+    ASSERT_EQ(before.size(), 2);
+    QWidget *pill = card->findChild<QWidget *>(names::ticketPill);
+    ASSERT_TRUE(pill);
+    QTest::mouseClick(before[0], Qt::LeftButton);
+    settle();
+    ASSERT_EQ(ticket(names::columnCooking), card);
+    EXPECT_TRUE(storedOrder("o1").value("items").toList()[0].toMap().value("isDone").toBool());
+    const QList<QWidget *> after = card->findChildren<QWidget *>(names::ticketLine);
+    ASSERT_EQ(after.size(), 2);
+    EXPECT_FALSE(after.contains(before[0])) << "the tapped line is drawn again";
+    EXPECT_TRUE(after.contains(before[1])) << "the other line stays";
+    EXPECT_EQ(card->findChild<QWidget *>(names::ticketPill), pill) << "so does the header";
 }
 
 TEST_F(KitchenScreenTest, RefreshReseedsWithoutAChimeAndLogoutAsksFirst) {

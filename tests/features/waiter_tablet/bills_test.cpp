@@ -1,7 +1,14 @@
 #include "features/waiter_tablet/bills/pre_bill.h"
 #include "features/waiter_tablet/bills/seat_bill_actions.h"
 #include "features/waiter_tablet/bills/table_bills_model.h"
+#include "core/printer/printer_providers.h"
+#include "core/printer/printer_service_notifier.h"
+#include "core/state/provider_container.h"
 #include "models/restaurant_settings.h"
+#include "platform/network_printer_link.h"
+#include "support/fake_printer_links.h"
+#include "support/local_boxes.h"
+#include "support/loopback_printer.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -172,4 +179,28 @@ TEST(TableBills, SeatsFollowTheLiveListAndChecksReadItAgain) {
     EXPECT_EQ(moveMessage(true, 4, 7, 2), "Moved to Table 7, seat 2.");
     EXPECT_EQ(mergeTablesMessage(true, 2, 4, 1), "Merged 2 tables into T4 S1 — one bill now.");
     EXPECT_EQ(mergeTablesMessage(true, 1, 4, 1), "Merged 1 table into T4 S1 — one bill now.");
+}
+
+TEST(PreBill, PrintBillReachesALoopbackPrinterWithoutADrawerPulse) {
+    testing_support::LocalBoxes boxes;
+    testing_support::LoopbackPrinter printer;
+    state::ProviderContainer container({printerLinksProvider.overrideWithValue(
+        PrinterLinks{std::make_shared<TcpPrinterLink>(), nullptr, nullptr, nullptr})});
+    auto &service = container.notifier(printerServiceProvider);
+    ASSERT_TRUE(runTask(service.connectWifiPrinter(printer.host(), printer.port())));
+    spin();
+    const int before = printer.jobs().size();  // the connection's own probe
+
+    SeatBillInput input;
+    input.settings = india();
+    input.orders = {round("WO-1", {line("t", 20, 2)}), round("WO-2", {line("b", 130, 1, "Large")})};
+    input.table = 4;
+    input.seat = 1;
+    EXPECT_EQ(runTask(printSeatPreBill(container.read(seatBillServicesProvider), input)), kPrinted);
+    spin();
+    ASSERT_EQ(printer.jobs().size(), before + 1);
+    const QByteArray job = printer.jobs().last();
+    EXPECT_FALSE(job.isEmpty());
+    EXPECT_FALSE(job.startsWith(QByteArray::fromHex("1b70"))) << "a pre-bill opens no drawer";
+    EXPECT_EQ(service.state().status, PrinterConnectionStatus::connected);
 }

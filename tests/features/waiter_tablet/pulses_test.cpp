@@ -106,7 +106,7 @@ TEST(WaiterPulses, OnlyTheActiveKitchenStagesGlowAndRunTheirDots) {
         QWidget *row = card.findChild<QWidget *>(names::stageRow(i));
         ASSERT_NE(row, nullptr);
         const bool active = rows[std::size_t(i)].state == StageState::active;
-        EXPECT_EQ(row->findChild<PulseHalo *>()->pulsing(), active) << i;
+        for (PulseHalo *glow : row->findChildren<PulseHalo *>()) EXPECT_EQ(glow->pulsing(), active) << i;
         EXPECT_EQ(row->findChild<PulsingDots *>()->running(), active) << i;
     }
     card.setStages(stageRows(OrderStatus::served), 1.0, sentProgressLabel(OrderStatus::served));

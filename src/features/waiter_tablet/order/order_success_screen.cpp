@@ -19,6 +19,7 @@
 #include "features/waiter_tablet/widgets/pulse_halo.h"
 #include "features/waiter_tablet/widgets/stage_card.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
@@ -28,6 +29,9 @@
 namespace features::waiter_tablet {
 
 namespace {
+
+// Below this width the sent screen's buttons take two rows.
+constexpr int kNarrowWidth = 560;
 
 QFrame *statCard(const QString &caption, QLabel **value, const QString &name, QWidget *parent) {
     auto *card = new QFrame(parent);
@@ -103,7 +107,8 @@ OrderSuccessScreen::OrderSuccessScreen(DetailsInputs route, state::ProviderConta
                            .arg(AppColors::surfaceBorder().name()));
     auto *barLayout = new QVBoxLayout(bar);
     barLayout->setContentsMargins(16, 10, 16, 12);
-    auto *buttons = new QHBoxLayout;
+    buttons_ = new QGridLayout;
+    buttons_->setSpacing(8);
     AppButton *details = AppButton::outlined(QStringLiteral("📄 DETAILS"), [this] {
         haptics::selectionClick();
         openDetails();
@@ -119,12 +124,11 @@ OrderSuccessScreen::OrderSuccessScreen(DetailsInputs route, state::ProviderConta
         backToOrder();
     });
     menu->setObjectName(names::kOrderSuccessMenu);
-    // A phone's width shares the row: the buttons may narrow below their labels' natural width.
-    for (AppButton *button : {details, addMore, menu}) button->setMinimumWidth(72);
-    buttons->addWidget(details, 1);
-    buttons->addWidget(addMore, 2);
-    buttons->addWidget(menu, 1);
-    barLayout->addLayout(buttons);
+    details_ = details;
+    addMore_ = addMore;
+    menu_ = menu;
+    placeButtons(false);
+    barLayout->addLayout(buttons_);
     orderId_ = styledLabel(QString(), AppTypography::bodySmall(), bar);
     orderId_->setObjectName(names::kOrderSuccessOrderId);
     orderId_->setAlignment(Qt::AlignCenter);
@@ -156,6 +160,32 @@ void OrderSuccessScreen::refresh() {
 
 void OrderSuccessScreen::backToOrder() {
     if (Navigator *navigator = rootNavigator()) navigator->go(orderScreenAddress(route_.table, route_.seat));
+}
+
+// A tablet keeps the three buttons in one row (ADD MORE ITEMS twice as wide); a phone's width
+// cannot hold their labels, so ADD MORE ITEMS takes a row of its own above the other two.
+void OrderSuccessScreen::placeButtons(bool narrow) {
+    if (int(narrow) == narrow_) return;
+    narrow_ = int(narrow);
+    for (AppButton *button : {details_, addMore_, menu_}) buttons_->removeWidget(button);
+    for (int column = 0; column < 4; ++column) buttons_->setColumnStretch(column, 0);
+    if (narrow) {
+        buttons_->addWidget(addMore_, 0, 0, 1, 2);
+        buttons_->addWidget(details_, 1, 0);
+        buttons_->addWidget(menu_, 1, 1);
+        buttons_->setColumnStretch(0, 1);
+        buttons_->setColumnStretch(1, 1);
+        return;
+    }
+    buttons_->addWidget(details_, 0, 0);
+    buttons_->addWidget(addMore_, 0, 1, 1, 2);
+    buttons_->addWidget(menu_, 0, 3);
+    for (int column = 0; column < 4; ++column) buttons_->setColumnStretch(column, 1);
+}
+
+void OrderSuccessScreen::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    placeButtons(width() < kNarrowWidth);
 }
 
 void OrderSuccessScreen::openDetails() {

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+class AppButton;
+class QGridLayout;
 class QLabel;
 namespace state {
 class ProviderContainer;
@@ -29,8 +31,12 @@ public:
     void openDetails();
     void backToOrder();
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void refresh();
+    void placeButtons(bool narrow);
 
     DetailsInputs route_;
     OrderStatus status_ = OrderStatus::placed;
@@ -41,6 +47,11 @@ private:
     QLabel *eta_;
     StageCard *stages_;
     QLabel *orderId_;
+    QGridLayout *buttons_;
+    AppButton *details_;
+    AppButton *addMore_;
+    AppButton *menu_;
+    int narrow_ = -1;
 };
 
 // The order details sheet of a sent order.

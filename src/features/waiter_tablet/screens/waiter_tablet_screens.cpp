@@ -3,6 +3,7 @@
 #include "core/printer/printer_providers.h"
 #include "core/printer/printer_service_notifier.h"
 #include "core/state/provider_container.h"
+#include "core/utils/async.h"
 #include "core/widgets/bottom_sheet.h"
 #include "features/waiter/live/live_order_providers.h"
 #include "features/waiter/tables/tables_providers.h"
@@ -15,6 +16,7 @@
 #include "features/waiter_tablet/menu/variation_picker.h"
 #include "features/waiter_tablet/menu/waiter_menu.h"
 #include "features/waiter_tablet/object_names.h"
+#include "features/waiter_tablet/order/cart_confirm.h"
 #include "features/waiter_tablet/order/cart_review_sheet.h"
 #include "features/waiter_tablet/order/order_success_screen.h"
 #include "features/waiter_tablet/order/order_taking_screen.h"
@@ -72,6 +74,7 @@ struct Look {
     std::optional<WaiterOrder> followed;
     bool failing = false;
     bool refuseMic = false;
+    bool holdWrites = false;  // the cloud never answers a new order: the review stays saving
 };
 
 WaiterOrderItem line(const MenuItem &item, int64_t quantity, std::optional<QString> size = std::nullopt,
@@ -146,6 +149,18 @@ std::vector<state::Override> overridesFor(const Look &look) {
     }
     o.push_back(historyOrdersStreamProvider.overrideWith(
         [finished](state::Ref &) { return state::Stream<OrderList>::value(finished); }));
+    if (look.holdWrites) {
+        o.push_back(orderGatewayProvider.overrideWith([](state::Ref &) {
+            OrderGateway held;
+            held.restaurantUid = [] { return std::optional<QString>(QStringLiteral("fixture")); };
+            held.create = [](WaiterOrder) -> QCoro::Task<std::optional<QString>> {
+                co_await async::delay(24LL * 3600 * 1000);
+                co_return std::nullopt;
+            };
+            held.sendVoice = [](VoiceUpload) {};
+            return held;
+        }));
+    }
     const bool refuse = look.refuseMic;
     o.push_back(voiceServicesProvider.overrideWith([refuse](state::Ref &) {
         VoiceTabServices services;
@@ -368,6 +383,17 @@ void registerWaiterTabletScreens(screens::Registry &registry) {
         c.restaurant.container().notifier(voiceRecordingPathProvider).setState(QStringLiteral("/tmp/waiter_voice_1.m4a"));
         c.restaurant.container().notifier(voiceRecordingDurationMsProvider).setState(12'300);
         static_cast<OrderTakingScreen *>(s)->openReview();
+    }));
+    registry.add(entry(QStringLiteral("waiter.review.saving"), [](FixtureRestaurant &r) {
+        Look look = floor(r);
+        look.holdWrites = true;
+        return look;
+    }, orderScreen, [](screens::Context &c, QWidget *s) {
+        fillCart(c.restaurant);
+        static_cast<OrderTakingScreen *>(s)->openReview();
+        QCoreApplication::processEvents();
+        if (auto *review = c.window.findChild<CartReviewSheet *>()) review->confirm();
+        QCoreApplication::processEvents();
     }));
     registry.add(entry(QStringLiteral("waiter.review.empty"), quiet, orderScreen, [](screens::Context &, QWidget *s) {
         static_cast<OrderTakingScreen *>(s)->openReview();

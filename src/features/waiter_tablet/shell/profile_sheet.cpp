@@ -7,6 +7,7 @@
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/utils/async.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/spinner.h"
@@ -17,6 +18,7 @@
 #include "features/waiter_tablet/shell/profile_model.h"
 #include "features/waiter_tablet/widgets/pulse_halo.h"
 
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
@@ -40,9 +42,31 @@ ProfileSheet::ProfileSheet(state::ProviderContainer &container) : DialogRoute(QS
     name_->setTextFormat(Qt::PlainText);
     id_ = styledLabel(QString(), AppTypography::bodySmall());
     id_->setTextFormat(Qt::PlainText);
-    body()->addWidget(name_);
-    body()->addWidget(id_);
-    body()->addWidget(styledLabel(QStringLiteral("WAITER"), AppTypography::label()));
+    // The user card: avatar, name, id and the role pill.
+    // A style sheet on the icon itself would replace its icon font: the tint goes on a frame.
+    auto *avatar = new QFrame;
+    avatar->setObjectName(QStringLiteral("profileSheet.avatar"));
+    avatar->setFixedSize(52, 52);
+    avatar->setStyleSheet(QStringLiteral("QFrame#profileSheet\\.avatar{background:%1;border-radius:26px;}")
+                              .arg(AppColors::railIndicator().name(QColor::HexArgb)));
+    auto *avatarIcon = new QHBoxLayout(avatar);
+    avatarIcon->setContentsMargins(0, 0, 0, 0);
+    avatarIcon->addWidget(Icon::label(Icon::person, AppColors::neonGreen(), 28), 0, Qt::AlignCenter);
+    id_->setWordWrap(true);
+    id_->setMaximumHeight(id_->fontMetrics().lineSpacing() * 2 + 2);
+    QLabel *role = styledLabel(QStringLiteral("WAITER"), AppTypography::label());
+    role->setStyleSheet(QStringLiteral("color:%1;background:%2;border-radius:9px;padding:2px 10px;")
+                            .arg(AppColors::neonGreen().name(), AppColors::railIndicator().name(QColor::HexArgb)));
+    auto *card = new QHBoxLayout;
+    card->setSpacing(12);
+    card->addWidget(avatar, 0, Qt::AlignTop);
+    auto *who = new QVBoxLayout;
+    who->setSpacing(2);
+    who->addWidget(name_);
+    who->addWidget(id_);
+    who->addWidget(role, 0, Qt::AlignLeft);
+    card->addLayout(who, 1);
+    body()->addLayout(card);
     body()->addWidget(dividerLine());
     body()->addWidget(styledLabel(QStringLiteral("PRINTER"), AppTypography::label()));
     status_ = styledLabel(QString(), AppTypography::bodyLarge());

@@ -45,7 +45,9 @@ StageCard::StageCard(QWidget *parent) : QFrame(parent) {
         r.title = styledLabel(QString(), AppTypography::label(), rowWidget);
         r.done = new QLabel(QStringLiteral("DONE"), rowWidget);
         r.done->setStyleSheet(QStringLiteral("QLabel{color:%1;font-size:10px;font-weight:800;}").arg(AppColors::neonGreen().name()));
-        titleRow->addWidget(r.title);
+        r.titleGlow = new PulseHalo(r.title, 2, 6, rowWidget);
+        r.titleGlow->setColor(AppColors::neonGreen());
+        titleRow->addWidget(r.titleGlow);
         titleRow->addWidget(r.done);
         r.dots = new PulsingDots(AppColors::neonGreen(), rowWidget);
         titleRow->addWidget(r.dots);
@@ -78,6 +80,7 @@ void StageCard::setStages(const std::array<StageRow, 4> &rows, double progress, 
         r.done->setVisible(stage.state == StageState::done);
         r.dots->setVisible(stage.state == StageState::active);
         r.glow->setPulse(stage.state == StageState::active ? kActiveGlowHalfPeriodMs : 0);
+        r.titleGlow->setPulse(stage.state == StageState::active ? kActiveGlowHalfPeriodMs : 0);
         const QColor accent = AppColors::neonGreen();
         switch (stage.state) {
         case StageState::done:

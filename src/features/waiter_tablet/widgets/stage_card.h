@@ -27,6 +27,7 @@ private:
         QLabel *circle;
         PulseHalo *glow;
         QLabel *title;
+        PulseHalo *titleGlow;
         QLabel *done;
         PulsingDots *dots;
         QLabel *subtitle;
