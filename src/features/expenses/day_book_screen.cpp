@@ -156,6 +156,10 @@ void DayBookScreen::refresh() {
     stockUsed_->setAmount(figures.stockUsed);
 
     breakdown_->setVisible(!figures.breakdown.empty());
+    // The category rows are made again only when the categories or their shares change.
+    if (shownBreakdown_ && shownBreakdown_->first == figures.breakdown && shownBreakdown_->second == figures.expenses)
+        return;
+    shownBreakdown_ = std::pair{figures.breakdown, figures.expenses};
     clearLayout(breakdownRows_);
     for (std::size_t i = 0; i < figures.breakdown.size(); ++i) {
         const auto &[category, amount] = figures.breakdown[i];

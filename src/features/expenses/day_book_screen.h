@@ -1,6 +1,11 @@
 #pragma once
 
+#include <QString>
 #include <QWidget>
+
+#include <optional>
+#include <utility>
+#include <vector>
 
 class PriceText;
 class QLabel;
@@ -33,6 +38,8 @@ private:
     PriceText *stockUsed_;
     QWidget *breakdown_;
     QVBoxLayout *breakdownRows_;
+    // The categories with their totals, and the day's expenses, the rows were made for.
+    std::optional<std::pair<std::vector<std::pair<QString, double>>, double>> shownBreakdown_;
 };
 
 }  // namespace features::expenses

@@ -4,7 +4,9 @@
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/widgets/app_card.h"
+#include "core/widgets/icon_button.h"
 #include "core/widgets/keyed_rows.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/price_text.h"
@@ -76,18 +78,10 @@ MonthlyReportTab::MonthlyReportTab(QWidget *parent)
     : QWidget(parent), watcher_(new state::ProviderWatcher(this, [this] { refresh(); })) {
     QVBoxLayout *column = scrollingColumn(this);
     auto *switcher = new QHBoxLayout;
-    previous_ = new QPushButton(QStringLiteral("‹"));
+    previous_ = new IconButton(Icon::chevronLeft, QStringLiteral("Previous month"));
     previous_->setObjectName(names::previousMonth);
-    previous_->setToolTip(QStringLiteral("Previous month"));
-    next_ = new QPushButton(QStringLiteral("›"));
+    next_ = new IconButton(Icon::chevronRight, QStringLiteral("Next month"));
     next_->setObjectName(names::nextMonth);
-    next_->setToolTip(QStringLiteral("Next month"));
-    for (QPushButton *b : {previous_, next_}) {
-        b->setFixedSize(44, 44);
-        b->setFlat(true);
-        b->setFont(AppTypography::headingMedium().font());
-        b->setCursor(Qt::PointingHandCursor);
-    }
     title_ = styledLabel(QString(), AppTypography::headingSmall());
     title_->setObjectName(names::monthTitle);
     title_->setAlignment(Qt::AlignCenter);
@@ -99,8 +93,8 @@ MonthlyReportTab::MonthlyReportTab(QWidget *parent)
         auto &month = watcher_->notifier(purchaseReportMonthProvider);
         month.setState(shiftMonth(month.state(), by));
     };
-    connect(previous_, &QPushButton::clicked, this, [step] { step(-1); });
-    connect(next_, &QPushButton::clicked, this, [step] { step(1); });
+    connect(previous_, &IconButton::clicked, this, [step] { step(-1); });
+    connect(next_, &IconButton::clicked, this, [step] { step(1); });
 
     auto *holder = new QWidget;
     state_ = new QStackedLayout(holder);

@@ -8,6 +8,7 @@
 
 class AppButton;
 class QLabel;
+class IconButton;
 class QPushButton;
 class QStackedLayout;
 class QVBoxLayout;
@@ -29,8 +30,8 @@ private:
     void refresh();
 
     state::ProviderWatcher *watcher_;
-    QPushButton *previous_;
-    QPushButton *next_;
+    IconButton *previous_;
+    IconButton *next_;
     QLabel *title_;
     QStackedLayout *state_;
     QWidget *spinner_;

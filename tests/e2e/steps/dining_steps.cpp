@@ -56,8 +56,10 @@ QList<QVariantMap> seatOrders(const CloudDocuments &orders) {
 
 void diningRightAfterARestart(DayRun &run) {
     Device &till = run.till();
-    run.step(QStringLiteral("till: Dining right after a restart offers the restaurant's two tables, not twelve"), [&] {
-        till.kill();
+    // A clean stop and a quick start: the till's listeners (its bill mirror among them) follow the
+    // cloud again, which the owner's void later shows on the till's dashboard.
+    run.step(QStringLiteral("till: a clean stop, a quick start; Dining offers the two tables, not twelve"), [&] {
+        till.stop();
         till.start();
         till.waitForText(QStringLiteral("dashboard.title"), QStringLiteral("Spice Route"));
         openTab(till, QStringLiteral("cashier"));

@@ -26,10 +26,14 @@ struct ParcelSale {
     double total = 0;      // the bill's total, computed here
     bool quick = false;    // QUICK BILL: one tap saves and prints, as Cash unless a chip says else
     QString cgstShown;     // the CGST the bill on screen shows (empty: not checked)
-    bool kitchenTicket = false;  // the kitchen ticket prints by itself within 2 s of the tap
+    qint64 kitchenTicketMs = 0;  // its kitchen ticket prints by itself within this of the tap (0: unchecked)
 };
 
+// Online: the claim delay (at most 1.45 s) and the claim. Offline the order also waits its 4 s
+// for the number the server gives; then the till named for kitchen tickets prints it anyway
+// (measured 4.8-6.0 s from the tap on a loaded machine).
 constexpr qint64 kKitchenTicketMs = 2'000;
+constexpr qint64 kOfflineKitchenTicketMs = 8'000;
 
 // Flips Bill Settings' "Quick Bill (1-tap)" on the till and waits until it is saved.
 void flipQuickBill(Device &till, bool on) {
@@ -128,7 +132,7 @@ void sellParcel(DayRun &run, const ParcelSale &sale) {
                               .arg(printed.total)
                               .arg(sale.total));
     run.day().bills.append({sale.step, printed.number, sale.total});
-    if (sale.kitchenTicket) {
+    if (sale.kitchenTicketMs > 0) {
         // Printed automatically, with no kitchen display touching the order.
         const auto ticketArrived = [&] {
             const QList<QByteArray> jobs = run.printer().jobs();
@@ -140,11 +144,11 @@ void sellParcel(DayRun &run, const ParcelSale &sale) {
             throw DriverError(QStringLiteral("%1: no kitchen ticket printed by itself").arg(sale.step));
         const qint64 took = tap.elapsed();
         run.figure(QStringLiteral("%1: tap to kitchen ticket bytes %2 ms").arg(sale.step).arg(took));
-        if (took > kKitchenTicketMs)
+        if (took > sale.kitchenTicketMs)
             throw DriverError(QStringLiteral("%1: the kitchen ticket printed %2 ms after the tap, not within %3 ms")
                                   .arg(sale.step)
                                   .arg(took)
-                                  .arg(kKitchenTicketMs));
+                                  .arg(sale.kitchenTicketMs));
     }
     till.waitGone(QStringLiteral("cashier.line.0"));
 }
@@ -173,7 +177,7 @@ void parcelQuickBill(DayRun &run) {
             flipQuickBill(run.till(), true);
             // No payment chip tapped: QUICK BILL bills as Cash.
             sellParcel(run, {QStringLiteral("parcel sale"), kChoiceDish.shortCode, true, QStringLiteral("Lassi"),
-                             QString(), QStringLiteral("₹221"), 221, true, QString(), true});
+                             QString(), QStringLiteral("₹221"), 221, true, QString(), kKitchenTicketMs});
             // The kitchen display shows the order and calls the kitchen once.
             const auto chimesNow = [&] { return chimesLogged() - chimesBefore; };
             waitUntil([&] { return chimesNow() > 0; }, 20'000);
@@ -206,7 +210,7 @@ void parcelSaleAfterTheKill(DayRun &run) {
     run.step(QStringLiteral("till: a second parcel sale by card after the restart, its kitchen ticket by itself"), [&] {
         // 140 with 5 % GST: 147.
         sellParcel(run, {QStringLiteral("parcel sale after the kill"), QStringLiteral("Veg Biryani"), false, QString(),
-                         QStringLiteral("Card"), QStringLiteral("₹147"), 147, false, QString(), true});
+                         QStringLiteral("Card"), QStringLiteral("₹147"), 147, false, QString(), kKitchenTicketMs});
         run.owner().waitForText(QStringLiteral("dashboard.salesTotal"), QStringLiteral("₹368"));
         if (dayTotal(run) != 368) throw DriverError(QStringLiteral("the ledger is not the day's two bills"));
     });
@@ -216,13 +220,14 @@ void offlineParcels(DayRun &run) {
     // With 5 % GST: water 20 → 21, soft drink 30 → 31.50 → 32, lassi 50 → 52.50 → 53.
     const QList<ParcelSale> sales{
         {QStringLiteral("offline parcel 1"), QStringLiteral("Water Bottle"), false, QString(), QStringLiteral("Cash"),
-         QStringLiteral("₹21"), 21},
+         QStringLiteral("₹21"), 21, false, QString(), kOfflineKitchenTicketMs},
         {QStringLiteral("offline parcel 2"), QStringLiteral("Soft Drink"), false, QString(), QStringLiteral("Card"),
-         QStringLiteral("₹32"), 32, false, QStringLiteral("₹0.75")},
+         QStringLiteral("₹32"), 32, false, QStringLiteral("₹0.75"), kOfflineKitchenTicketMs},
         {QStringLiteral("offline parcel 3"), QStringLiteral("Lassi"), false, QString(), QStringLiteral("Cash"),
-         QStringLiteral("₹53"), 53},
+         QStringLiteral("₹53"), 53, false, QString(), kOfflineKitchenTicketMs},
     };
-    run.step(QStringLiteral("offline: the server stops; the till bills three parcels, saved, numbered and printed"),
+    run.step(QStringLiteral("offline: the server stops; the till bills three parcels, saved, numbered, printed, each "
+                            "with its kitchen ticket"),
              [&] {
                  run.cloud().stop();
                  for (const ParcelSale &sale : sales) sellParcel(run, sale);

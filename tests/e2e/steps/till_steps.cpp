@@ -50,6 +50,10 @@ void tillAddsThePrinter(DayRun &run) {
             throw DriverError(QStringLiteral("the test page reached no printer"));
         const QByteArray page = run.printer().jobs().last();
         if (!page.startsWith("\x1b@")) throw DriverError(QStringLiteral("the test page does not start with ESC @"));
+        // The till is the shop's kitchen-ticket printer: it prints them while the cloud is away too.
+        till.click(QStringLiteral("printer.kotDevice.use"));
+        till.waitForText(QStringLiteral("snackBar.text"),
+                         QStringLiteral("This device now prints the kitchen tickets."));
     });
 }
 
