@@ -4,6 +4,7 @@
 
 #include "core/utils/log.h"
 
+#include <QCoreApplication>
 #include <QGeoPositionInfoSource>
 #include <QPointer>
 
@@ -19,6 +20,9 @@ PositionSourceFactory defaultPositionSource() {
 namespace {
 
 // Resumes its waiter with the first answer of the source: a position, an error, or its time-out.
+// A source may answer while it is being asked (one without a service refuses as soon as its
+// methods are set): then the waiter goes on without suspending. A later answer resumes it from the event loop, never from
+// inside the source's own signal, which the waiter's end deletes.
 struct FirstAnswer {
     QGeoPositionInfoSource *source;
     int timeoutMs;
@@ -26,10 +30,15 @@ struct FirstAnswer {
     std::coroutine_handle<> waiter;
     QMetaObject::Connection updated;
     QMetaObject::Connection failed;
+    bool asking = false;
+    bool answered = false;
 
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> h) {
+    bool await_suspend(std::coroutine_handle<> h) {
         waiter = h;
+        // Until the request is made, an answer only marks itself (a source may answer as soon as
+        // its methods are set).
+        asking = true;
         updated = QObject::connect(source, &QGeoPositionInfoSource::positionUpdated, source,
                                    [this](const QGeoPositionInfo &info) {
                                        if (info.isValid())
@@ -40,13 +49,20 @@ struct FirstAnswer {
         failed = QObject::connect(source, &QGeoPositionInfoSource::errorOccurred, source,
                                   [this](QGeoPositionInfoSource::Error) { done(); });
         source->setPreferredPositioningMethods(QGeoPositionInfoSource::AllPositioningMethods);
-        source->requestUpdate(timeoutMs);
+        if (!answered) source->requestUpdate(timeoutMs);
+        asking = false;
+        if (!answered) return true;
+        waiter = {};
+        return false;
     }
     std::optional<Position> await_resume() const { return answer; }
     void done() {
         QObject::disconnect(updated);
         QObject::disconnect(failed);
-        if (auto h = std::exchange(waiter, {})) h.resume();
+        answered = true;
+        if (asking) return;
+        if (auto h = std::exchange(waiter, {}))
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [h] { h.resume(); }, Qt::QueuedConnection);
     }
 };
 

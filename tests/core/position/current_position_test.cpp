@@ -4,6 +4,7 @@
 #include <QGeoPositionInfoSource>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QEventLoop>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -16,7 +17,10 @@ using testing_support::runTask;
 class FakeSource final : public QGeoPositionInfoSource {
 public:
     enum class Answer { position, accessError, closed, timeout, refusedAtOnce };
-    FakeSource(Answer answer, int *requests) : QGeoPositionInfoSource(nullptr), answer_(answer), requests_(requests) {
+    // `atOnce`: answers as soon as its methods are set, before any request, as a source without
+    // a service refuses.
+    FakeSource(Answer answer, int *requests, bool atOnce = false)
+        : QGeoPositionInfoSource(nullptr), answer_(answer), requests_(requests), atOnce_(atOnce) {
         if (answer == Answer::refusedAtOnce) error_ = AccessError;
     }
     void setUpdateInterval(int) override {}
@@ -24,33 +28,40 @@ public:
     PositioningMethods supportedPositioningMethods() const override { return AllPositioningMethods; }
     int minimumUpdateInterval() const override { return 0; }
     Error error() const override { return error_; }
+    void setPreferredPositioningMethods(PositioningMethods methods) override {
+        QGeoPositionInfoSource::setPreferredPositioningMethods(methods);
+        if (atOnce_) answer();
+    }
     void startUpdates() override {}
     void stopUpdates() override {}
     void requestUpdate(int) override {
         ++*requests_;
-        QTimer::singleShot(0, this, [this] {
-            switch (answer_) {
-            case Answer::position:
-                emit positionUpdated(QGeoPositionInfo(QGeoCoordinate(12.9716, 77.5946), QDateTime::currentDateTimeUtc()));
-                break;
-            case Answer::accessError:
-                error_ = AccessError;
-                emit errorOccurred(AccessError);
-                break;
-            case Answer::closed:
-                emit errorOccurred(ClosedError);
-                break;
-            case Answer::timeout:
-            case Answer::refusedAtOnce:
-                emit errorOccurred(UpdateTimeoutError);
-                break;
-            }
-        });
+        QTimer::singleShot(0, this, [this] { answer(); });
     }
 
 private:
+    void answer() {
+        switch (answer_) {
+        case Answer::position:
+            emit positionUpdated(QGeoPositionInfo(QGeoCoordinate(12.9716, 77.5946), QDateTime::currentDateTimeUtc()));
+            break;
+        case Answer::accessError:
+            error_ = AccessError;
+            emit errorOccurred(AccessError);
+            break;
+        case Answer::closed:
+            emit errorOccurred(ClosedError);
+            break;
+        case Answer::timeout:
+        case Answer::refusedAtOnce:
+            emit errorOccurred(UpdateTimeoutError);
+            break;
+        }
+    }
+
     Answer answer_;
     int *requests_;
+    bool atOnce_;
     Error error_ = NoError;
 };
 
@@ -68,13 +79,14 @@ TEST(CurrentPosition, YieldsThePositionOrNothing) {
         {A::timeout, std::nullopt, 1},
         {A::refusedAtOnce, std::nullopt, 0},  // refused before: nothing is asked
     };
-    for (const Case &c : cases) {
-        int requests = 0;
-        const auto got =
-            runTask(currentPosition([&] { return new FakeSource(c.answer, &requests); }, 1000));
-        EXPECT_EQ(got, c.expected) << int(c.answer);
-        EXPECT_EQ(requests, c.requests) << int(c.answer);
-    }
+    for (const bool atOnce : {false, true})
+        for (const Case &c : cases) {
+            int requests = 0;
+            const auto got =
+                runTask(currentPosition([&] { return new FakeSource(c.answer, &requests, atOnce); }, 1000));
+            EXPECT_EQ(got, c.expected) << int(c.answer) << (atOnce ? " answered while being set up" : "");
+            EXPECT_EQ(requests, atOnce ? 0 : c.requests) << int(c.answer) << " answered before asked: not asked";
+        }
 }
 
 TEST(CurrentPosition, NoSourceOrAFailingFactoryYieldsNothing) {
@@ -106,4 +118,16 @@ TEST(CurrentPosition, ARecordedTrackStandsInForTheReceiver) {
     qputenv("ZERBANO_POSITION_NMEA", dir.filePath(QStringLiteral("missing.nmea")).toLocal8Bit());
     EXPECT_FALSE(runTask(currentPosition(defaultPositionSource(), 1'000)).has_value());
     qunsetenv("ZERBANO_POSITION_NMEA");
+}
+
+// This machine's own platform source, whatever it is (without a service it refuses while being
+// set up): each read answers and the event loop goes on after it.
+TEST(CurrentPosition, ThePlatformSourceAnswersEveryReadAndLeavesNothingQueued) {
+    qunsetenv("ZERBANO_POSITION_NMEA");
+    for (int i = 0; i < 3; ++i) {
+        runTask(currentPosition(defaultPositionSource(), 2'000));
+        QEventLoop loop;
+        QTimer::singleShot(200, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
 }
