@@ -72,6 +72,12 @@ Device &DayRun::addDevice(const QString &name, QStringList args, QSize screen) {
     return *added_.back();
 }
 
+Device &DayRun::device(const QString &name) const {
+    for (Device *d : devices())
+        if (d->name() == name) return *d;
+    throw DriverError(QStringLiteral("no device \"%1\" in the run").arg(name));
+}
+
 QList<Device *> DayRun::devices() const {
     QList<Device *> all;
     for (Device *d : {owner_.get(), till_.get(), kitchen_.get()})

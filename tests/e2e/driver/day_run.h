@@ -43,6 +43,8 @@ public:
     Device &addDevice(const QString &name, QStringList args, QSize screen);
     // Every device of the run, the three of the morning first.
     QList<Device *> devices() const;
+    // The device of that name; DriverError when the run has none.
+    Device &device(const QString &name) const;
     testing_support::LoopbackPrinter &printer() { return printer_; }
     const QString &folder() const { return folder_; }
     DayLedger &day() { return day_; }

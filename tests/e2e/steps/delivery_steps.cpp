@@ -40,12 +40,6 @@ Road &road() {
     return r;
 }
 
-Device &deviceNamed(DayRun &run, const QString &name) {
-    for (Device *d : run.devices())
-        if (d->name() == name) return *d;
-    throw DriverError(QStringLiteral("no device \"%1\" in the run").arg(name));
-}
-
 QString placeWebOrder(DayRun &run) {
     QProcess site;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -174,7 +168,7 @@ void riderDelivers(DayRun &run) {
     run.step(QStringLiteral("the rider picks up, delivers with the customer's code and collects cash; the order is "
                             "billed once"),
              [&] {
-                 Device &phone = deviceNamed(run, road().winner);
+                 Device &phone = run.device(road().winner);
                  // The order's alert shows first on the phone that got it.
                  waitUntil([&] { return phone.isShown(rider::kAlertYes) || phone.isShown(rider::kCardOpen); },
                            Device::kWaitMs);

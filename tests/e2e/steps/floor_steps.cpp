@@ -39,21 +39,18 @@ struct Round {
     QString kitchenTitle;
 };
 
+// Waiter 1's later round for table 1, sent while the server is down.
+const QString kLaterRound = QStringLiteral("Water Bottle");
+
 const QList<Round> &rounds() {
-    // 140 + 50 = 190, with 5 % GST 199.50 → 200; 180 → 189.
+    // 140 + 50 = 190 and a later round's water 20, with 5 % GST 220.50 → 221; 180 → 189.
     static const QList<Round> all{
         {QStringLiteral("waiter1"), &kWaiter, 1, 1, {QStringLiteral("Veg Biryani"), QStringLiteral("Lassi")},
-         QStringLiteral("₹190"), 200, QStringLiteral("TABLE 01")},
+         QStringLiteral("₹190"), 221, QStringLiteral("TABLE 01")},
         {QStringLiteral("waiter2"), &kWaiter2, 2, 1, {QStringLiteral("Chicken Biryani")}, QStringLiteral("₹180"), 189,
          QStringLiteral("TABLE 02")},
     };
     return all;
-}
-
-Device &deviceNamed(DayRun &run, const QString &name) {
-    for (Device *d : run.devices())
-        if (d->name() == name) return *d;
-    throw DriverError(QStringLiteral("no device \"%1\" in the run").arg(name));
 }
 
 void signInStaff(Device &device, const QString &tab, const StaffMember &member, const QString &home) {
@@ -129,7 +126,7 @@ void waitersSendRounds(DayRun &run) {
                  Device &display = run.kitchen();
                  openTab(till, QStringLiteral("cashier"));
                  for (const Round &round : rounds()) {
-                     Device &waiter = deviceNamed(run, round.waiter);
+                     Device &waiter = run.device(round.waiter);
                      waiter.click(tablet::tableSeat(round.table, round.seat));
                      waiter.waitFor(tablet::kOrderTaking);
                      for (const QString &dish : round.dishes) addOnTablet(waiter, dish);
@@ -171,12 +168,54 @@ void waitersSendRounds(DayRun &run) {
              });
 }
 
+void aRoundWhileTheServerIsDown(DayRun &run) {
+    run.step(QStringLiteral("the server stops while waiter 1 sends a later round for table 1; it reaches the kitchen "
+                            "display once the server is back, once"),
+             [&] {
+                 const Round &round = rounds().first();
+                 Device &waiter = run.device(round.waiter);
+                 Device &display = run.kitchen();
+                 const int tickets = ticketsTitled(display, round.kitchenTitle);
+                 waiter.click(tablet::kOrderSuccessAddMore);
+                 waiter.waitFor(tablet::kOrderTaking);
+                 run.cloud().stop();
+                 addOnTablet(waiter, kLaterRound);
+                 waiter.click(tablet::kOrderCartView);
+                 waiter.waitForText(tablet::kCartReviewTotal, QStringLiteral("₹20"));
+                 waiter.click(tablet::kCartReviewConfirm);
+                 // The waiter is told where the round stands; nothing reaches the kitchen meanwhile.
+                 pump(2'000);
+                 if (ticketsTitled(display, round.kitchenTitle) != tickets)
+                     throw DriverError(QStringLiteral("a round reached the kitchen display with the server down"));
+                 QElapsedTimer back;
+                 back.start();
+                 run.cloud().start();
+                 if (!waitUntil([&] { return ticketsTitled(display, round.kitchenTitle) > tickets; }, 60'000))
+                     throw DriverError(QStringLiteral("the round sent while the server was down never reached the kitchen"));
+                 run.figure(QStringLiteral("the round sent while the server was down: server start to the kitchen "
+                                           "display %1 ms")
+                                .arg(back.elapsed()));
+                 pump(3'000);
+                 if (ticketsTitled(display, round.kitchenTitle) != tickets + 1)
+                     throw DriverError(QStringLiteral("the round sent while the server was down shows %1 times")
+                                           .arg(ticketsTitled(display, round.kitchenTitle) - tickets));
+                 int stored = 0;
+                 for (const QVariantMap &order :
+                      seatOrders(ownerCloud(run).documents(QStringLiteral("waiter_orders")), round.table, round.seat))
+                     for (const QVariant &item : order.value(QStringLiteral("items")).toList())
+                         stored += item.toMap().value(QStringLiteral("name")).toString() == kLaterRound;
+                 if (stored != 1)
+                     throw DriverError(QStringLiteral("the cloud holds the later round %1 times").arg(stored));
+                 waiter.waitFor(tablet::kOrderSuccess);
+             });
+}
+
 void kitchenCooksTheFloor(DayRun &run) {
     run.step(QStringLiteral("kitchen cooks both tables; the waiter's order screen follows to ready"), [&] {
         Device &display = run.kitchen();
         for (const Round &round : rounds()) pressEveryTicket(display, round.kitchenTitle, QStringLiteral("START COOKING"));
         for (const Round &round : rounds()) {
-            Device &waiter = deviceNamed(run, round.waiter);
+            Device &waiter = run.device(round.waiter);
             QElapsedTimer tap;
             tap.start();
             pressEveryTicket(display, round.kitchenTitle, QStringLiteral("MARK READY"));
@@ -197,7 +236,9 @@ void tillBillsTheFloor(DayRun &run) {
             till.click(cashier::selectorTable(round.table));
             till.click(cashier::selectorSeat(round.seat));
             till.waitGone(cashier::kSeatSelector);
-            till.waitFor(cashier::line(int(round.dishes.size()) - 1));
+            const QStringList dishes = round.table == rounds().first().table ? round.dishes + QStringList{kLaterRound}
+                                                                               : round.dishes;
+            till.waitFor(cashier::line(int(dishes.size()) - 1));
             till.click(cashier::paymentChip(QStringLiteral("Card")));
             till.click(cashier::kBillButton);
             till.waitForText(cashier::kConfirmTotal, QStringLiteral("₹%1").arg(round.total));
@@ -206,7 +247,7 @@ void tillBillsTheFloor(DayRun &run) {
                 const QList<QByteArray> jobs = run.printer().jobs().mid(before);
                 return std::any_of(jobs.begin(), jobs.end(), [&](const QByteArray &job) {
                     return job.contains("Invoice:") && job.contains("\x1dV") &&
-                           std::all_of(round.dishes.begin(), round.dishes.end(),
+                           std::all_of(dishes.begin(), dishes.end(),
                                        [&](const QString &d) { return job.contains(d.toUtf8()); });
                 });
             };

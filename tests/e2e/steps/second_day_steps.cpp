@@ -10,6 +10,7 @@ void runTheSecondDay(DayRun &run) {
     morningExpense(run);
     floorStaffJoin(run);
     waitersSendRounds(run);
+    aRoundWhileTheServerIsDown(run);
     kitchenCooksTheFloor(run);
     tillBillsTheFloor(run);
     webOrderIsAccepted(run);

@@ -20,6 +20,7 @@ void morningPurchases(DayRun &run);
 void morningExpense(DayRun &run);
 void floorStaffJoin(DayRun &run);
 void waitersSendRounds(DayRun &run);
+void aRoundWhileTheServerIsDown(DayRun &run);
 void kitchenCooksTheFloor(DayRun &run);
 void tillBillsTheFloor(DayRun &run);
 void webOrderIsAccepted(DayRun &run);
