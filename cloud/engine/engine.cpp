@@ -276,15 +276,17 @@ CommitResult Engine::apply(const Caller &caller, const CommitRequest &request, b
 ListenerId Engine::listen(const Caller &caller, const ListenTarget &target, TargetSink sink) {
     std::lock_guard hold(mutex_);
     ListenTarget t = target;
+    std::optional<RemoteDocument> document;
     if (t.query) {
         checkQuery(*t.query);
         check(caller, {Access::List, t.query->collectionPath(), nullptr, nullptr, &*t.query});
     } else {
         t.documentPath = paths::checkDocument(t.documentPath);
-        auto doc = storage_->get(t.documentPath);
-        check(caller, {Access::Get, t.documentPath, doc ? &doc->data : nullptr, nullptr, nullptr});
+        document = storage_->get(t.documentPath);
+        check(caller, {Access::Get, t.documentPath, document ? &document->data : nullptr, nullptr, nullptr});
     }
-    auto [id, first] = hub_.add(t, sink, storage_->lastVersion());
+    // A document target's first change is the document just read: the widest is read once.
+    auto [id, first] = hub_.add(t, sink, storage_->lastVersion(), t.query ? nullptr : &document);
     sink(first);
     return id;
 }

@@ -3,6 +3,7 @@
 #include "cloud/engine/access.h"
 #include "cloud/engine/listener_hub.h"
 #include "cloud/engine/storage.h"
+#include "cloud/engine/turn_lock.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -85,8 +86,9 @@ private:
     AccessRule rule_;
     QHash<QString, CloudFunction> functions_;
     std::vector<CommitObserver> observers_;
-    // Held by every call: the storage and the listeners are used by one thread at a time.
-    mutable std::recursive_mutex mutex_;
+    // Held by every call: the storage and the listeners are used by one thread at a time, in
+    // the order the threads came.
+    mutable TurnLock mutex_;
 };
 
 }  // namespace cloud::engine
