@@ -4,7 +4,6 @@
 
 #include "core/utils/log.h"
 
-#include <QCoreApplication>
 #include <QGeoPositionInfoSource>
 #include <QPointer>
 
@@ -20,9 +19,6 @@ PositionSourceFactory defaultPositionSource() {
 namespace {
 
 // Resumes its waiter with the first answer of the source: a position, an error, or its time-out.
-// A source may answer while it is being asked (one without a service refuses as soon as its
-// methods are set): then the waiter goes on without suspending. A later answer resumes it from the event loop, never from
-// inside the source's own signal, which the waiter's end deletes.
 struct FirstAnswer {
     QGeoPositionInfoSource *source;
     int timeoutMs;
@@ -30,15 +26,15 @@ struct FirstAnswer {
     std::coroutine_handle<> waiter;
     QMetaObject::Connection updated;
     QMetaObject::Connection failed;
-    bool asking = false;
     bool answered = false;
+    bool suspending = false;  // inside await_suspend: an answer now must not resume the waiter
 
     bool await_ready() const noexcept { return false; }
+    // A source may answer inside requestUpdate (one with no receiver fails at once): then the
+    // waiter goes on without suspending, instead of being resumed from inside its own suspension.
     bool await_suspend(std::coroutine_handle<> h) {
         waiter = h;
-        // Until the request is made, an answer only marks itself (a source may answer as soon as
-        // its methods are set).
-        asking = true;
+        suspending = true;
         updated = QObject::connect(source, &QGeoPositionInfoSource::positionUpdated, source,
                                    [this](const QGeoPositionInfo &info) {
                                        if (info.isValid())
@@ -49,20 +45,19 @@ struct FirstAnswer {
         failed = QObject::connect(source, &QGeoPositionInfoSource::errorOccurred, source,
                                   [this](QGeoPositionInfoSource::Error) { done(); });
         source->setPreferredPositioningMethods(QGeoPositionInfoSource::AllPositioningMethods);
-        if (!answered) source->requestUpdate(timeoutMs);
-        asking = false;
-        if (!answered) return true;
-        waiter = {};
-        return false;
+        source->requestUpdate(timeoutMs);
+        suspending = false;
+        if (answered) waiter = {};
+        return !answered;
     }
     std::optional<Position> await_resume() const { return answer; }
     void done() {
         QObject::disconnect(updated);
         QObject::disconnect(failed);
+        if (answered) return;
         answered = true;
-        if (asking) return;
-        if (auto h = std::exchange(waiter, {}))
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [h] { h.resume(); }, Qt::QueuedConnection);
+        if (!suspending)
+            if (auto h = std::exchange(waiter, {})) h.resume();
     }
 };
 

@@ -16,11 +16,8 @@ using testing_support::runTask;
 // A source that answers a request the way a test says.
 class FakeSource final : public QGeoPositionInfoSource {
 public:
-    enum class Answer { position, accessError, closed, timeout, refusedAtOnce };
-    // `atOnce`: answers as soon as its methods are set, before any request, as a source without
-    // a service refuses.
-    FakeSource(Answer answer, int *requests, bool atOnce = false)
-        : QGeoPositionInfoSource(nullptr), answer_(answer), requests_(requests), atOnce_(atOnce) {
+    enum class Answer { position, accessError, closed, timeout, refusedAtOnce, positionAtOnce, errorAtOnce };
+    FakeSource(Answer answer, int *requests) : QGeoPositionInfoSource(nullptr), answer_(answer), requests_(requests) {
         if (answer == Answer::refusedAtOnce) error_ = AccessError;
     }
     void setUpdateInterval(int) override {}
@@ -28,40 +25,51 @@ public:
     PositioningMethods supportedPositioningMethods() const override { return AllPositioningMethods; }
     int minimumUpdateInterval() const override { return 0; }
     Error error() const override { return error_; }
-    void setPreferredPositioningMethods(PositioningMethods methods) override {
-        QGeoPositionInfoSource::setPreferredPositioningMethods(methods);
-        if (atOnce_) answer();
-    }
     void startUpdates() override {}
     void stopUpdates() override {}
     void requestUpdate(int) override {
         ++*requests_;
-        QTimer::singleShot(0, this, [this] { answer(); });
+        // Some sources answer inside the request itself (no receiver: an error at once).
+        if (answer_ == Answer::positionAtOnce || answer_ == Answer::errorAtOnce) {
+            destroyed_ = false;
+            bool *destroyed = &destroyed_;
+            if (answer_ == Answer::positionAtOnce)
+                emit positionUpdated(QGeoPositionInfo(QGeoCoordinate(25.2, 55.27), QDateTime::currentDateTimeUtc()));
+            else
+                emit errorOccurred(ClosedError);
+            // The source is still inside its own call: it must not have been deleted under it.
+            if (*destroyed) ++deletedInsideRequest;
+            return;
+        }
+        QTimer::singleShot(0, this, [this] {
+            switch (answer_) {
+            case Answer::position:
+                emit positionUpdated(QGeoPositionInfo(QGeoCoordinate(12.9716, 77.5946), QDateTime::currentDateTimeUtc()));
+                break;
+            case Answer::accessError:
+                error_ = AccessError;
+                emit errorOccurred(AccessError);
+                break;
+            case Answer::closed:
+                emit errorOccurred(ClosedError);
+                break;
+            case Answer::timeout:
+            case Answer::refusedAtOnce:
+            case Answer::positionAtOnce:
+            case Answer::errorAtOnce:
+                emit errorOccurred(UpdateTimeoutError);
+                break;
+            }
+        });
     }
+
+    ~FakeSource() override { destroyed_ = true; }
+    static inline int deletedInsideRequest = 0;
 
 private:
-    void answer() {
-        switch (answer_) {
-        case Answer::position:
-            emit positionUpdated(QGeoPositionInfo(QGeoCoordinate(12.9716, 77.5946), QDateTime::currentDateTimeUtc()));
-            break;
-        case Answer::accessError:
-            error_ = AccessError;
-            emit errorOccurred(AccessError);
-            break;
-        case Answer::closed:
-            emit errorOccurred(ClosedError);
-            break;
-        case Answer::timeout:
-        case Answer::refusedAtOnce:
-            emit errorOccurred(UpdateTimeoutError);
-            break;
-        }
-    }
-
+    static inline bool destroyed_ = false;
     Answer answer_;
     int *requests_;
-    bool atOnce_;
     Error error_ = NoError;
 };
 
@@ -78,15 +86,17 @@ TEST(CurrentPosition, YieldsThePositionOrNothing) {
         {A::closed, std::nullopt, 1},
         {A::timeout, std::nullopt, 1},
         {A::refusedAtOnce, std::nullopt, 0},  // refused before: nothing is asked
+        {A::positionAtOnce, Position{25.2, 55.27}, 1},
+        {A::errorAtOnce, std::nullopt, 1},
     };
-    for (const bool atOnce : {false, true})
-        for (const Case &c : cases) {
-            int requests = 0;
-            const auto got =
-                runTask(currentPosition([&] { return new FakeSource(c.answer, &requests, atOnce); }, 1000));
-            EXPECT_EQ(got, c.expected) << int(c.answer) << (atOnce ? " answered while being set up" : "");
-            EXPECT_EQ(requests, atOnce ? 0 : c.requests) << int(c.answer) << " answered before asked: not asked";
-        }
+    for (const Case &c : cases) {
+        int requests = 0;
+        const auto got =
+            runTask(currentPosition([&] { return new FakeSource(c.answer, &requests); }, 1000));
+        EXPECT_EQ(got, c.expected) << int(c.answer);
+        EXPECT_EQ(requests, c.requests) << int(c.answer);
+    }
+    EXPECT_EQ(FakeSource::deletedInsideRequest, 0);
 }
 
 TEST(CurrentPosition, NoSourceOrAFailingFactoryYieldsNothing) {
@@ -120,8 +130,8 @@ TEST(CurrentPosition, ARecordedTrackStandsInForTheReceiver) {
     qunsetenv("ZERBANO_POSITION_NMEA");
 }
 
-// This machine's own platform source, whatever it is (without a service it refuses while being
-// set up): each read answers and the event loop goes on after it.
+// This machine's own platform source, whatever it is (without a service it may refuse while it
+// is being set up): each read answers and the event loop goes on after it.
 TEST(CurrentPosition, ThePlatformSourceAnswersEveryReadAndLeavesNothingQueued) {
     qunsetenv("ZERBANO_POSITION_NMEA");
     for (int i = 0; i < 3; ++i) {

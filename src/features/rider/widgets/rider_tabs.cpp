@@ -178,7 +178,6 @@ OrdersTab::OrdersTab(state::ProviderContainer &container, TabActions actions) : 
     texts->addWidget(onlineTitle_);
     texts->addWidget(onlineLine_);
     row->addLayout(texts, 1);
-    // A tap anywhere on the switch's 52x44 area turns it, not only on its small box.
     online_ = new RowCheckBox(QString());
     online_->setObjectName(names::kOnlineSwitch);
     online_->setMinimumSize(52, 44);
