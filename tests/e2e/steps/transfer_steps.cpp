@@ -48,6 +48,8 @@ void addAccount(Device &till, const Account &account) {
     till.click(bank::accountEditorKind(account.kind));
     till.type(bank::accountEditorName, account.name);
     till.type(QStringLiteral("accountEditor.balance"), QString::number(account.opening, 'f', 0));
+    // The last account's message sits over the sheet's foot for a while: a person waits for it.
+    if (till.isShown(QStringLiteral("snackBar.text"))) till.waitGone(QStringLiteral("snackBar.text"));
     till.click(QStringLiteral("accountEditor.save"));
     till.waitGone(bank::accountEditor);
     if (!waitUntil([&] { return accountIds(till).size() == before + 1; }, Device::kWaitMs))
