@@ -182,6 +182,17 @@ TEST_F(PosChatTest, TheOtherRulesAnswerFromTheRecordsAndClientAnswersAreNeverUse
     EXPECT_EQ(reply(ask("bill no 17", owner1)),
               QStringLiteral("Bill **#17**: **₹250**, Cash, 18 Dec 2026 at 09:15, Dining. **2** items."));
     EXPECT_EQ(reply(ask("bill 404", owner1)), QStringLiteral("I could not find bill #404."));
+    // Dues as the credit book counts them: "gave" (or no type) adds, every other entry takes off.
+    auto entry = [](const char *type, double amount) {
+        QVariantMap e{{"amount", amount}};
+        if (type) e.insert("type", QString::fromLatin1(type));
+        return QVariant(e);
+    };
+    put("restaurants/own1/parties/p1", {{"name", "Ravi"}, {"entries", QVariantList{entry("gave", 500), entry("got", 200),
+                                                                                   entry(nullptr, 100)}}});
+    put("restaurants/own1/parties/p2", {{"name", "Meena"}, {"entries", QVariantList{entry("gave", 50), entry("paid", 80)}}});
+    put("restaurants/own1/parties/p3", {{"name", "Supplier"}, {"entries", QVariantList{entry("got", 1000)}}});
+    EXPECT_EQ(reply(ask("Credit dues", owner1)), QStringLiteral("**₹400** to collect from **1** party:\n• Ravi: **₹400**"));
     // The other owner's bill 1 is not this owner's.
     EXPECT_EQ(reply(ask("bill 1", owner1)), QStringLiteral("I could not find bill #1."));
 
