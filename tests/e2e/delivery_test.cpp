@@ -383,7 +383,7 @@ TEST(DeliveryDesk, TwoTillsAndTheOwnersPhoneOneTicketAndOneBillPerWebOrderOnEver
             if (ownerCloud(run).document(QStringLiteral("waiter_orders/") + cod).value("status") != QVariant("delivered"))
                 throw DriverError(QStringLiteral("the order is not delivered in the cloud"));
         });
-        run.step(QStringLiteral("till: the rider's cash to verify, verified; the rider's cash to deposit empties"), [&] {
+        run.step(QStringLiteral("till: the rider's cash verified, on till 2 too; the rider's cash to deposit empties"), [&] {
             phone.click(rider::kOrderBack);
             phone.click(rider::shellTab(1));
             phone.waitFor(rider::kCashToDeposit);
@@ -399,10 +399,20 @@ TEST(DeliveryDesk, TwoTillsAndTheOwnersPhoneOneTicketAndOneBillPerWebOrderOnEver
                 },
                 Device::kWaitMs);
             if (handler.isEmpty()) throw DriverError(QStringLiteral("no rider with cash to verify on the till"));
+            // Till 2 has the same rider open: its cash check waits to be done.
+            if (!till2.isShown(desk::kOrdersByBoy)) {
+                openTab(till2, QStringLiteral("cashier"));
+                till2.click(QStringLiteral("cashier.pill.deliveries"));
+            }
+            till2.click(desk::kOrdersByBoy);
+            till2.click(handler);
+            till2.waitFor(desk::kOrdersVerify, [](const Control &c) { return c.enabled; });
             till.click(handler);
             till.click(desk::kOrdersVerify);
             till.click(QStringLiteral("confirmDialog.confirm"));
             till.waitForText(QStringLiteral("snackBar.text"), QStringLiteral("Cash verified for ") + kRider.name);
+            // Verified on till 1: till 2 has nothing left to verify for the rider.
+            till2.waitFor(desk::kOrdersVerify, [](const Control &c) { return !c.enabled; });
             phone.waitGone(rider::kCashToDeposit);
         });
 
