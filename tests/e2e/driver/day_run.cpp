@@ -57,10 +57,11 @@ DayRun::DayRun(const QString &backend, const QString &postgres)
     owner_ = device(QStringLiteral("owner"), {QStringLiteral("--form"), QStringLiteral("mobile")}, QSize(393, 851));
     till_ = device(QStringLiteral("till"), {}, QSize(1366, 768));
     kitchen_ = device(QStringLiteral("kitchen"), {QStringLiteral("--form"), QStringLiteral("mobile")}, QSize(1280, 800));
+    waiter_ = device(QStringLiteral("waiter"), {QStringLiteral("--form"), QStringLiteral("mobile")}, QSize(1280, 800));
 }
 
 DayRun::~DayRun() {
-    for (Device *d : {owner_.get(), till_.get(), kitchen_.get()}) {
+    for (Device *d : {owner_.get(), till_.get(), kitchen_.get(), waiter_.get()}) {
         if (d && d->running()) d->stop();
     }
 }
@@ -88,7 +89,7 @@ void DayRun::step(const QString &name, const std::function<void()> &body) {
 
 void DayRun::screenshots(const QString &stepFolder) {
     QDir().mkpath(stepFolder);
-    for (Device *d : {owner_.get(), till_.get(), kitchen_.get()}) {
+    for (Device *d : {owner_.get(), till_.get(), kitchen_.get(), waiter_.get()}) {
         if (d->running()) d->screenshot(QDir(stepFolder).filePath(d->name() + QStringLiteral(".png")));
     }
 }

@@ -38,6 +38,8 @@ public:
     Device &owner() { return *owner_; }
     Device &till() { return *till_; }
     Device &kitchen() { return *kitchen_; }
+    // A waiter's tablet; started only by the runs that use one.
+    Device &waiter() { return *waiter_; }
     testing_support::LoopbackPrinter &printer() { return printer_; }
     const QString &folder() const { return folder_; }
     DayLedger &day() { return day_; }
@@ -59,6 +61,7 @@ private:
     std::unique_ptr<Device> owner_;
     std::unique_ptr<Device> till_;
     std::unique_ptr<Device> kitchen_;
+    std::unique_ptr<Device> waiter_;
     testing_support::LoopbackPrinter printer_;
     DayLedger day_;
     QStringList report_;
