@@ -29,6 +29,7 @@ constexpr int kMark = 16;
 
 // "<q>x" over the picture's top-left corner; a widget of its own so it stays above a photo.
 class QuantityBadge final : public QWidget {
+    Q_OBJECT
 public:
     explicit QuantityBadge(QWidget *parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
     void setText(const QString &text) {
@@ -277,3 +278,5 @@ void MenuItemCard::paintEvent(QPaintEvent *) {
 }
 
 }  // namespace features::waiter_tablet
+
+#include "menu_item_card.moc"
