@@ -36,6 +36,8 @@ QLabel *text(const QString &value, const TextStyle &style, Qt::Alignment align =
 QLabel *dashedRule() {
     auto *rule = new QLabel(QStringLiteral("- - - - - - - - - - - - - - - - - - - - - - - - - - - - - -"));
     rule->setAlignment(Qt::AlignCenter);
+    // The dashes are cut to the card's width; they never widen a phone's card past its screen.
+    rule->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     rule->setStyleSheet(QStringLiteral("color:%1;").arg(AppColors::textMuted().name()));
     return rule;
 }
