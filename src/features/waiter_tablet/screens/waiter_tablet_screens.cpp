@@ -5,6 +5,7 @@
 #include "core/state/provider_container.h"
 #include "core/utils/async.h"
 #include "core/widgets/bottom_sheet.h"
+#include "features/settings/settings_notifier.h"
 #include "features/waiter/live/live_order_providers.h"
 #include "features/waiter/tables/tables_providers.h"
 #include "features/auth/current_staff_providers.h"
@@ -434,6 +435,26 @@ void registerWaiterTabletScreens(screens::Registry &registry) {
         const Look look = floor(c.restaurant);
         SeatBillSheet::open(s, c.restaurant.container(), look.seat, 2, 1);
     }));
+    // India: a total with paise, rounded to the rupee on the card, and the UPI code to pay it.
+    screens::Entry roundOff = entry(QStringLiteral("waiter.seatBill.roundOff"), busy, orderScreen,
+                                    [](screens::Context &c, QWidget *s) {
+                                        std::vector<WaiterOrder> seat = floor(c.restaurant).seat;
+                                        seat.front().items.front().price = 135;
+                                        seat.front().items.front().quantity = 1;
+                                        SeatBillSheet::open(s, c.restaurant.container(), seat, 2, 1);
+                                    });
+    roundOff.regions = {QStringLiteral("IN")};
+    registry.add(std::move(roundOff));
+    // The UAE with prices that hold their VAT.
+    screens::Entry inclusive = entry(QStringLiteral("waiter.seatBill.inclusive"), busy, orderScreen,
+                                     [](screens::Context &c, QWidget *s) {
+                                         c.restaurant.runToEnd([&]() -> QCoro::Task<> {
+                                             co_await c.restaurant.container().notifier(settingsProvider).setVatInclusive(true);
+                                         }());
+                                         SeatBillSheet::open(s, c.restaurant.container(), floor(c.restaurant).seat, 2, 1);
+                                     });
+    inclusive.regions = {QStringLiteral("AE")};
+    registry.add(std::move(inclusive));
     registry.add(entry(QStringLiteral("waiter.closePayment"), busy, orderScreen, [](screens::Context &, QWidget *s) {
         OverlayHost::of(s)->push(new ClosePaymentDialog(650));
     }));
