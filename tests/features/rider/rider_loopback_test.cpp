@@ -2,12 +2,18 @@
 // the rider's phone on another, each with its own cloud client and providers: the rider sees the
 // ready order, claims it with the PIN printed on its ticket, takes it through picked up and on the
 // way to delivered with cash; the till follows every stage and shows the rider's cash to verify;
-// the till's verification empties the rider's cash to deposit. With a recorded drive standing in
+// the order's "COD" bill takes the cash, in the till's box, its dashboard and the cloud's copy the
+// owner's devices mirror; the till's verification empties the rider's cash to deposit. With a recorded drive standing in
 // for the phone's receiver, the order's position in the cloud moves every 15 seconds while it is
 // out for delivery, and no longer once it is delivered.
 #include "support/loopback_world.h"
 
+#include "core/database/repositories/bill_repository.h"
+#include "core/firebase/client_cloud_store.h"
+#include "core/state/provider_watcher.h"
 #include "features/auth/current_staff_providers.h"
+#include "features/dashboard/dashboard_providers.h"
+#include "features/delivery/delivery_bill_syncs.h"
 #include "features/dayclose/cash_session_providers.h"
 #include "features/delivery/delivery_providers.h"
 #include "features/delivery/desk_flows.h"
@@ -107,7 +113,27 @@ TEST_F(RiderLoopbackTest, ACounterCodDeliveryFromTicketPinToVerifiedCash) {
     cod.items = {line};
     testing_support::runTask(first.db.doc("restaurants/u1/waiter_orders/cod-1").set(cod.toMap()));
 
+    // The bill SEND KOT left for it, "COD" until the money is in.
+    firebase::ClientCloudStore gateway(first.db, [] { return std::optional<QString>(QStringLiteral("u1")); });
+    FirebaseService::setStore(&gateway);
+    Bill bill;
+    bill.id = QStringLiteral("bill-57");
+    bill.billNumber = QStringLiteral("INV-0057");
+    bill.dateTime = DateTime::now().addSeconds(-1200);
+    bill.orderType = QStringLiteral("Delivery");
+    bill.subtotal = 360;
+    bill.deliveryCharge = 18;
+    bill.total = 378;
+    bill.paymentMethod = QStringLiteral("COD");
+    bill.kitchenOrderId = cod.id;
+    testing_support::runTask(BillRepository().save(bill));
+
     open(till, first, {}, delivery::todaysDeliveryOrdersProvider, delivery::deliveryBoysTodayProvider);
+    QObject root;
+    state::ProviderWatcher *syncs = nullptr;
+    syncs = new state::ProviderWatcher(&root, [&syncs] { syncs->watch(delivery::deliveryBillSyncProvider); }, *till.container);
+    syncs->rebuild();
+    EXPECT_DOUBLE_EQ(till.container->read(dashboard::dashboardDataProvider).cashTotal, 0);
     open(phone, second, {auth::currentDeliveryStaffProvider.overrideWithValue(std::optional<StaffMember>(rider()))},
          rider::waitingDeliveryOrdersProvider, rider::myAssignedDeliveriesProvider, rider::cashToDepositProvider);
     const auto waitingOnPhone = [&] {
@@ -138,11 +164,19 @@ TEST_F(RiderLoopbackTest, ACounterCodDeliveryFromTicketPinToVerifiedCash) {
     ASSERT_TRUE(waitUntil([&] { return tillRow() && tillRow()->cashToVerify == 378; }));
     EXPECT_EQ(onTill(cod.id)->status, OrderStatus::delivered);
     EXPECT_TRUE(waitUntil([&] { return phone.container->read(rider::cashToDepositProvider).amount == 378; }));
+    EXPECT_TRUE(waitUntil([&] { return BillRepository().getById(bill.id)->paymentMethod == QStringLiteral("Cash"); }));
+    EXPECT_TRUE(waitUntil([&] {
+        return world.stored("restaurants/u1/bills/" + bill.id).value_or(QVariantMap()).value("paymentMethod") ==
+               QVariant("Cash");
+    })) << "the copy the owner's devices mirror";
+    EXPECT_DOUBLE_EQ(till.container->read(dashboard::dashboardDataProvider).cashTotal, 378);
+    EXPECT_EQ(till.container->read(dashboard::dashboardDataProvider).cashCount, 1);
 
     // The till verifies the cash: the rider has nothing left to hand in.
     EXPECT_EQ(testing_support::runTask(delivery::verifyHandlerCash(*till.container, *tillRow())), 0);
     EXPECT_TRUE(waitUntil([&] { return phone.container->read(rider::cashToDepositProvider).count == 0; }));
     EXPECT_TRUE(waitUntil([&] { return tillRow()->cashToVerify == 0; }));
+    FirebaseService::setStore(nullptr);
 }
 
 // An RMC sentence at 10:15:<second> of a drive north along 77.5946 E, with its checksum.
