@@ -305,6 +305,21 @@ void registerWaiterTabletScreens(screens::Registry &registry) {
     });
     registry.add(entry(QStringLiteral("waiter.ordersTab"), busy, shell,
                        [](screens::Context &, QWidget *s) { static_cast<WaiterShell *>(s)->selectTab(1); }));
+    // A parcel, a voice note without lines and an order the till billed before it was served.
+    registry.add(entry(QStringLiteral("waiter.ordersTab.kinds"), [](FixtureRestaurant &r) {
+        Look look = floor(r);
+        WaiterOrder parcel = round(r, "WO-6", OrderStatus::preparing, 3, 1, 6, "0045");
+        parcel.orderType = QStringLiteral("Parcel");
+        parcel.customerName = QStringLiteral("Meera");
+        WaiterOrder voice = round(r, "WO-7", OrderStatus::placed, 6, 2, 1, "0046");
+        voice.items.clear();
+        voice.voiceRecordingUrl = QStringLiteral("http://127.0.0.1:8765/voice/WO-7.m4a");
+        voice.voiceRecordingDurationMs = 9'000;
+        WaiterOrder billed = round(r, "WO-8", OrderStatus::ready, 7, 1, 25, "0047");
+        billed.billNumber = r.billNumber(12);
+        look.active = {voice, parcel, billed};
+        return look;
+    }, shell, [](screens::Context &, QWidget *s) { static_cast<WaiterShell *>(s)->selectTab(1); }));
     registry.add(entry(QStringLiteral("waiter.ordersTab.empty"), quiet, shell,
                        [](screens::Context &, QWidget *s) { static_cast<WaiterShell *>(s)->selectTab(1); }));
     registry.add(entry(QStringLiteral("waiter.tables.emptyFilter"), busy, shell, [](screens::Context &c, QWidget *) {
