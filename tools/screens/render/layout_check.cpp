@@ -243,11 +243,6 @@ const Exception kExceptions[] = {
     {"*", "cashier.fullscreen", "small target", "the counter's top bar draws its full-screen toggle at 38 x 38"},
     {"*", "payment.chip.*", "clipped", "the payment chips scroll sideways, each as wide as its label"},
 
-    // The counter's sheets and the cash / day close, still to be drawn at touch size.
-    {"*", "discount.*", "*", "bill panel discount sheet"},
-    {"*", "splitBill.*", "*", "split bill sheet"},
-    {"*", "pendingBills.*", "*", "pending bills sheet"},
-    {"dayclose.*", "*", "*", "cash / day close"},
 
     // Not yet at touch size or fitting (issue 57's list of screens beyond its ten; each line goes
     // when its screen is fixed).
