@@ -39,12 +39,6 @@ namespace desk = features::delivery::names;
 namespace signin = features::signin::names;
 namespace businesses = features::businesses::names;
 
-QString ownerUid(DayRun &run) {
-    QFile file(QDir(run.owner().dataFolder()).filePath(QStringLiteral("Zerbano/data/cloud/auth.json")));
-    if (!file.open(QIODevice::ReadOnly)) throw DriverError(QStringLiteral("the owner's device keeps no sign-in"));
-    return QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("uid")).toString();
-}
-
 // The ordering site places a web order; its id.
 QString placeWebOrder(DayRun &run, const QStringList &extra) {
     QProcess site;

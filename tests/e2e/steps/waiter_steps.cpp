@@ -112,12 +112,13 @@ void restaurantOpensForTheWaiter(DayRun &run) {
 }
 
 void waiterServesATable(DayRun &run) {
-    Device &waiter = run.waiter();
+    // The tablet starts signed out, on the staff sign-in.
+    Device &waiter =
+        run.addDevice(QStringLiteral("waiter"), {QStringLiteral("--form"), QStringLiteral("mobile")}, QSize(1280, 800));
     Device &display = run.kitchen();
     Device &till = run.till();
 
     run.step(QStringLiteral("waiter signs in on the tablet by mobile and PIN and sees the floor"), [&] {
-        waiter.start();
         waiter.waitFor(signin::kLoginSubmit);
         waiter.click(QStringLiteral("login.tab.waiter"));
         waiter.type(signin::kLoginMobile, kWaiter.mobile);

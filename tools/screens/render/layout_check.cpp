@@ -241,21 +241,15 @@ const Exception kExceptions[] = {
     // Sizes the screens' own design fixes.
     {"*", "cashier.refresh", "small target", "the counter's top bar draws its refresh at 38 x 38"},
     {"*", "cashier.fullscreen", "small target", "the counter's top bar draws its full-screen toggle at 38 x 38"},
-    {"*", "payment.chip.*", "clipped", "the payment chips scroll sideways, each as wide as its label"},
 
-
-    // Not yet at touch size or fitting (issue 57's list of screens beyond its ten; each line goes
-    // when its screen is fixed).
-    {"*", "kitchenLive.*", "*", "counter's kitchen live sheet"},
-    {"*", "kitchenTicket*", "*", "kitchen ticket title and address line"},
-    {"*", "voiceNotePlayer", "small target", "voice note player (32 px)"},
-    {"*", "kitchenMenu*", "*", "kitchen menu view search and rows"},
-    {"*", "kitchenPrinterSheet.*", "small target", "kitchen printer sheet paper choice"},
+    // Not yet at touch size or fitting; each line goes when its screen is fixed.
+    {"*", "kitchenLive.card.*", "cut text", "counter's kitchen live cards on a phone"},
+    {"*", "editOrder.*", "cut text", "counter's edit order sheet on a phone"},
+    {"*", "kitchenTicket.title", "cut text", "a kitchen ticket's title on a phone"},
     {"*", "kitchenOrders/QLabel", "cut text", "kitchen dining scope pill"},
     {"*", "summaryPanel/QLabel", "cut text", "kitchen summary panel"},
     {"*", "stockDialog.*", "cut text", "kitchen stock dialog"},
-    {"kitchen.orders.menu", "qt_scrollarea_viewport/*", "*", "kitchen menu chips"},
-    {"*", "editOrder.*", "*", "counter's edit order sheet"},
+    {"kitchen.orders.menu", "kitchenMenuRow/QLabel", "cut text", "kitchen menu rows on a phone"},
     {"*", "itemForm.*", "*", "menu item form (5 px wider than a phone)"},
     {"*", "addon_*", "*", "menu item form add-ons"},
     {"menu.itemEdit*", "qt_scrollarea_viewport/*", "*", "menu item form (5 px wider than a phone)"},

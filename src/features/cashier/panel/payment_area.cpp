@@ -22,7 +22,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QScroller>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace features::cashier {
 
@@ -38,6 +41,22 @@ QWidget *slot(QWidget *parent) {
     return w;
 }
 
+// Turns the wheel of a mouse into sideways scrolling, as the counter's chip rows do.
+class WheelSideways : public QObject {
+public:
+    explicit WheelSideways(QScrollArea *area) : QObject(area), area_(area) {}
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() != QEvent::Wheel) return false;
+        const QPoint delta = static_cast<QWheelEvent *>(event)->angleDelta();
+        QScrollBar *bar = area_->horizontalScrollBar();
+        bar->setValue(bar->value() - (delta.x() != 0 ? delta.x() : delta.y()));
+        return true;
+    }
+
+private:
+    QScrollArea *area_;
+};
+
 // A strip that scrolls sideways when its content does not fit.
 QScrollArea *sideways(QWidget *strip, QWidget *parent) {
     auto *scroll = new QScrollArea(parent);
@@ -46,6 +65,9 @@ QScrollArea *sideways(QWidget *strip, QWidget *parent) {
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setProperty("scrollsWithoutBar", true);
+    scroll->viewport()->installEventFilter(new WheelSideways(scroll));
+    QScroller::grabGesture(scroll->viewport(), QScroller::TouchGesture);
     scroll->setFixedHeight(strip->sizeHint().height() + 2);
     panel_style::look(scroll, "strip");
     panel_style::look(strip, "strip");
