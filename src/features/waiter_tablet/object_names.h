@@ -35,6 +35,7 @@ inline QString menuCard(const QString &id) { return QStringLiteral("orderMenu.ca
 inline QString menuAdd(const QString &id) { return QStringLiteral("orderMenu.add.") + id; }
 inline QString menuPlus(const QString &id) { return QStringLiteral("orderMenu.plus.") + id; }
 inline QString menuMinus(const QString &id) { return QStringLiteral("orderMenu.minus.") + id; }
+inline QString menuQuantity(const QString &id) { return QStringLiteral("orderMenu.quantity.") + id; }
 
 inline const QString kVariationPicker = QStringLiteral("variationPicker");
 inline QString variationRow(int index) { return QStringLiteral("variationPicker.size.%1").arg(index); }

@@ -68,6 +68,8 @@ void addDish(Device &waiter, const QString &dish, int size = -1) {
         waiter.click(tablet::variationRow(size));
         waiter.waitGone(tablet::kVariationPicker);
     }
+    const QString card = tablet::menuCard(add.mid(QStringLiteral("orderMenu.add.").size()));
+    waiter.waitForText(card, QStringLiteral("in cart"));
     waiter.click(tablet::kOrderBack);  // closes the search, not the screen
     waiter.waitGone(tablet::kOrderSearchField);
 }
@@ -231,6 +233,7 @@ void waiterServesATable(DayRun &run) {
         waiter.type(tablet::kParcelName, kParcelName);
         waiter.click(tablet::kParcelSave);
         waiter.waitGone(tablet::kParcelDialog);
+        waiter.waitGone(QStringLiteral("overlayHost"));  // the dialog's fade takes taps until it ends
         addDish(waiter, kWater);
         const int before = ticketsTitled(display, kTable1);
         confirmCart(waiter);

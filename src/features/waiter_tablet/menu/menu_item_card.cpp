@@ -14,6 +14,7 @@
 #include "features/waiter_tablet/object_names.h"
 
 #include <QFontMetrics>
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -160,6 +161,18 @@ void MenuItemCard::refresh() {
     add_->setVisible(!stepper_);
     minus_->setVisible(stepper_);
     plus_->setVisible(stepper_);
+    if (stepper_ && !count_) {
+        // Made the first time the stepper shows: most cards of a menu never need one.
+        count_ = new QLabel(this);
+        count_->setObjectName(names::menuQuantity(item_.id));
+        count_->setAlignment(Qt::AlignCenter);
+        count_->setFont(AppTypography::headingSmall().font());
+        count_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    if (count_) {
+        count_->setVisible(stepper_);
+        count_->setText(QString::number(quantity_));
+    }
     setAccessibleName(QStringLiteral("%1, %2").arg(item_.name, price_) +
                       (quantity_ > 0 ? QStringLiteral(", %1 in cart").arg(quantity_) : QString()));
     placeParts();
@@ -192,6 +205,7 @@ void MenuItemCard::placeParts() {
     add_->setGeometry(action.center().x() - 48 + 1, top, 96, kButton);
     minus_->setGeometry(action.left(), top, kButton, kButton);
     plus_->setGeometry(action.right() - kButton + 1, top, kButton, kButton);
+    if (count_) count_->setGeometry(action.left() + kButton, top, action.width() - 2 * kButton, kButton);
 }
 
 void MenuItemCard::resizeEvent(QResizeEvent *event) {
@@ -265,15 +279,6 @@ void MenuItemCard::paintEvent(QPaintEvent *) {
         painter.setPen(AppColors::textSecondary());
         painter.drawText(QRect(text.left() + 18, y, text.width() - 18, smallMetrics.height()),
                          Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Popular"));
-    }
-
-    if (stepper_) {
-        QFont count = AppTypography::headingSmall().font();
-        painter.setFont(count);
-        painter.setPen(AppColors::textPrimary());
-        const QRect action = actionArea();
-        painter.drawText(QRect(action.left() + kButton, 0, action.width() - 2 * kButton, height()), Qt::AlignCenter,
-                         QString::number(quantity_));
     }
 }
 

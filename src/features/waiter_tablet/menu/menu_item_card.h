@@ -5,6 +5,8 @@
 #include <QAbstractButton>
 #include <QFrame>
 
+class QLabel;
+
 namespace state {
 class ProviderContainer;
 class ProviderWatcher;
@@ -68,6 +70,7 @@ private:
     MenuCardButton *add_;
     MenuCardButton *minus_;
     MenuCardButton *plus_;
+    QLabel *count_ = nullptr;  // the stepper's quantity, a label the automation reads
 };
 
 }  // namespace features::waiter_tablet

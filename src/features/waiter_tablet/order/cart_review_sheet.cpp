@@ -8,6 +8,7 @@
 #include "core/theme/app_typography.h"
 #include "core/theme/icon.h"
 #include "core/widgets/app_button.h"
+#include "core/widgets/elided_label.h"
 #include "core/widgets/menu_item_image.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/snack_bar.h"
@@ -20,7 +21,6 @@
 #include "features/waiter_tablet/order/cart_confirm.h"
 #include "features/waiter_tablet/tablet_format.h"
 
-#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -140,17 +140,6 @@ CartReviewSheet::CartReviewSheet(state::ProviderContainer &container, int64_t ta
     watcher_->rebuild();
 }
 
-void CartReviewSheet::elideName(QLabel *name) {
-    const QString full = name->property("fullText").toString();
-    name->setText(name->width() > 0 ? name->fontMetrics().elidedText(full, Qt::ElideRight, name->width()) : full);
-}
-
-bool CartReviewSheet::eventFilter(QObject *watched, QEvent *event) {
-    if (event->type() == QEvent::Resize)
-        if (auto *name = qobject_cast<QLabel *>(watched)) elideName(name);
-    return DialogRoute::eventFilter(watched, event);
-}
-
 void CartReviewSheet::resizeEvent(QResizeEvent *event) {
     DialogRoute::resizeEvent(event);
     placeLowerButtons();
@@ -203,10 +192,9 @@ CartReviewSheet::LineRow CartReviewSheet::makeLine(int index) {
     row.vegMark->setFixedSize(14, 14);
     row.vegMark->setAlignment(Qt::AlignCenter);
     nameRow->addWidget(row.vegMark);
-    row.name = styledLabel(QString(), AppTypography::bodyLarge(), card);
-    row.name->setTextFormat(Qt::PlainText);
-    row.name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);  // cut with an ellipsis, not widened
-    row.name->installEventFilter(this);
+    auto *name = new ElidedLabel(QString(), card);  // one line, cut with an ellipsis
+    applyTextStyle(name, AppTypography::bodyLarge());
+    row.name = name;
     nameRow->addWidget(row.name, 1);
     row.price = styledLabel(QString(), AppTypography::bodySmall(), card);
     texts->addLayout(nameRow);
@@ -279,9 +267,7 @@ void CartReviewSheet::fillLine(int index, const CartItem &line, double unitPrice
         row.vegMark->setStyleSheet(QStringLiteral("QLabel{border:1.5px solid %1;border-radius:3px;color:%1;font-size:8px;}")
                                        .arg(vegColour.name()));
     }
-    row.name->setProperty("fullText", line.displayName());
-    row.name->setToolTip(line.displayName());
-    elideName(row.name);
+    static_cast<ElidedLabel *>(row.name)->setFullText(line.displayName());
     row.price->setText(QStringLiteral("%1 × %2 = %3")
                            .arg(wholeAmount(region, unitPrice))
                            .arg(line.quantity)

@@ -34,13 +34,11 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // Add Items, Add Voice and Cancel in a row, or Cancel on a row of its own when the three
     // labels would not fit (a phone).
     void placeLowerButtons();
-    static void elideName(QLabel *name);
     struct LineRow {
         QWidget *card = nullptr;
         QWidget *thumb = nullptr;    // the line's photo, or a leaf or meal icon
