@@ -7,19 +7,11 @@
 #include "core/router/navigator.h"
 #include "core/state/provider_container.h"
 #include "core/utils/async.h"
+#include "core/widgets/snack_bar.h"
 
 namespace features::store {
 
-namespace {
-
-const QString kDefaultSalesNumber = QStringLiteral("+971500000000");
-
-}  // namespace
-
-QString makerSalesNumber() {
-    const QString number = qEnvironmentVariable("ZERBANO_SALES_WHATSAPP").trimmed();
-    return number.isEmpty() ? kDefaultSalesNumber : number;
-}
+QString makerSalesNumber() { return qEnvironmentVariable("ZERBANO_SALES_WHATSAPP").trimmed(); }
 
 bool ordersPrinterByChat(const QString &country) {
     return RegionConfig::fromCountry(country).country == QLatin1String("AE");
@@ -29,7 +21,13 @@ void openPrinterStore(QWidget *from) {
     QString country;
     if (const auto &settings = state::ProviderContainer::instance().read(settingsProvider)) country = settings->country;
     if (ordersPrinterByChat(country)) {
-        async::fireAndForget(whatsapp::openWhatsApp(from, makerSalesNumber(), kPrinterChatText), QStringLiteral("Store"));
+        const QString number = makerSalesNumber();
+        if (number.isEmpty()) {
+            // No number to chat with, and none is made up: the owner learns why nothing opens.
+            showSnackBar(from, SnackBarMessage{.text = kPrinterChatNotSetUp});
+            return;
+        }
+        async::fireAndForget(whatsapp::openWhatsApp(from, number, kPrinterChatText), QStringLiteral("Store"));
         return;
     }
     if (Navigator *navigator = rootNavigator()) navigator->push(QStringLiteral("/settings/printer-store"));

@@ -173,27 +173,59 @@ TEST_F(FounderScreens, TheFormRefusesBadInputBeforeAnyUpload) {
     EXPECT_FALSE(form->isSaving());
 }
 
-TEST(PrinterStoreEntryScreen, TheUaeOpensTheSalesChatNotTheShop) {
+// "Buy a Printer" in the UAE with ZERBANO_SALES_WHATSAPP set to `salesNumber` (unset when null):
+// the links it opened and the snack it showed.
+struct ChatEntry {
+    QStringList opened;
+    QString snack;
+};
+
+ChatEntry buyAPrinterInTheUae(const char *salesNumber) {
+    const QByteArray before = qgetenv("ZERBANO_SALES_WHATSAPP");
+    const bool hadBefore = qEnvironmentVariableIsSet("ZERBANO_SALES_WHATSAPP");
+    if (salesNumber)
+        qputenv("ZERBANO_SALES_WHATSAPP", salesNumber);
+    else
+        qunsetenv("ZERBANO_SALES_WHATSAPP");
     testing_support::LocalBoxes boxes;
     testing_support::runTask(DatabaseService::settingsBox().put(
         box::Key("restaurant_settings"), RestaurantSettings{.restaurantName = "Spice", .country = "AE"}));
     state::ProviderContainer container;
     state::ProviderContainer::setInstance(&container);
-    QStringList opened;
-    platform::setExternalLinkOpener([&opened](const QString &link) {
-        opened << link;
+    ChatEntry entry;
+    platform::setExternalLinkOpener([&entry](const QString &link) {
+        entry.opened << link;
         return true;
     });
     ScreenHarness ui;
     auto *from = ui.show(new QWidget);
     openPrinterStore(from);
     ui.settle();
+    entry.snack = ui.snackText();
     platform::setExternalLinkOpener({});
     state::ProviderContainer::setInstance(nullptr);
-    ASSERT_EQ(opened.size(), 1);
-    const QUrl link(opened[0]);
-    EXPECT_EQ(link.path(), "/" + makerSalesNumber().remove('+'));
-    EXPECT_TRUE(opened[0].contains("order%20a%20thermal%20printer")) << opened[0].toStdString();
+    if (hadBefore)
+        qputenv("ZERBANO_SALES_WHATSAPP", before);
+    else
+        qunsetenv("ZERBANO_SALES_WHATSAPP");
+    return entry;
+}
+
+TEST(PrinterStoreEntryScreen, TheUaeOpensTheSalesChatNotTheShop) {
+    const ChatEntry entry = buyAPrinterInTheUae(" +971 50 123 4567 ");
+    ASSERT_EQ(entry.opened.size(), 1);
+    const QUrl link(entry.opened[0]);
+    EXPECT_EQ(link.path(), "/971501234567");
+    EXPECT_TRUE(entry.opened[0].contains("order%20a%20thermal%20printer")) << entry.opened[0].toStdString();
+    EXPECT_TRUE(entry.snack.isEmpty());
+}
+
+TEST(PrinterStoreEntryScreen, WithoutASalesNumberTheUaeIsToldChatIsNotSetUp) {
+    for (const char *unset : {static_cast<const char *>(nullptr), "", "   "}) {
+        const ChatEntry entry = buyAPrinterInTheUae(unset);
+        EXPECT_TRUE(entry.opened.isEmpty()) << "no chat with a made-up number";
+        EXPECT_EQ(entry.snack, kPrinterChatNotSetUp);
+    }
 }
 
 }  // namespace
