@@ -250,7 +250,6 @@ const Exception kExceptions[] = {
     {"*", "summaryPanel/QLabel", "cut text", "kitchen summary panel"},
     {"*", "stockDialog.*", "cut text", "kitchen stock dialog"},
     {"kitchen.orders.menu", "kitchenMenuRow/QLabel", "cut text", "kitchen menu rows on a phone"},
-    {"*", "printer.*", "cut text", "printer settings buttons and paper choice"},
     {"*", "printerStore.*", "cut text", "printer store cards"},
     {"*", "productDetail.*", "*", "printer store product page"},
     {"*", "productForm.removePhoto", "small target", "printer store product form's photo remove (24 px)"},

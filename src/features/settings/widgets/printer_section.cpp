@@ -21,9 +21,12 @@
 #include "features/settings/settings_toast.h"
 #include "features/settings/widgets/settings_switch.h"
 
+#include <QBoxLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace features::settings {
 
@@ -56,6 +59,27 @@ QColor tileColor(Id id) {
     }
     return QColor::fromRgba(0xFF3B82F6);
 }
+
+// A row of buttons sharing the width, that stacks them one per line once their labels no longer
+// fit side by side (a phone).
+class TileRow : public QWidget {
+public:
+    TileRow() : line_(new QBoxLayout(QBoxLayout::LeftToRight, this)) { line_->setContentsMargins(0, 0, 0, 0); }
+    QBoxLayout *line() const { return line_; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override {
+        QWidget::resizeEvent(event);
+        int needs = line_->spacing() * std::max(0, line_->count() - 1);
+        for (int i = 0; i < line_->count(); ++i)
+            if (QWidget *w = line_->itemAt(i)->widget()) needs += w->sizeHint().width();
+        const auto direction = needs > width() ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
+        if (line_->direction() != direction) line_->setDirection(direction);
+    }
+
+private:
+    QBoxLayout *line_;
+};
 
 const char *tileName(Id id) {
     switch (id) {
@@ -340,15 +364,12 @@ QWidget *PrinterSection::kotDeviceCard(const QStringList &shows) {
 }
 
 QWidget *PrinterSection::actionTiles(const QStringList &tiles) {
-    // The first three side by side, sharing the width whatever their labels need; the others one
-    // per line. Four texts a tile: its id, label, enabled and busy.
+    // The first three side by side, sharing the width, or one under the other where their labels
+    // do not fit; the others one per line. Four texts a tile: its id, label, enabled and busy.
     const bool row = tiles.size() > 4;
-    auto *box = row ? new QWidget : nullptr;
-    auto *line = row ? new QHBoxLayout(box) : nullptr;
-    if (line) {
-        line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(column_->spacing());
-    }
+    auto *box = row ? new TileRow : nullptr;
+    QBoxLayout *line = box ? box->line() : nullptr;
+    if (line) line->setSpacing(column_->spacing());
     AppButton *last = nullptr;
     for (qsizetype i = 0; i + 4 <= tiles.size(); i += 4) {
         const auto id = PrinterActionTile::Id(tiles[i].toInt());
@@ -364,7 +385,7 @@ QWidget *PrinterSection::actionTiles(const QStringList &tiles) {
         }
         last = button;
     }
-    return box ? box : last;
+    return box ? static_cast<QWidget *>(box) : last;
 }
 
 QWidget *PrinterSection::devicesCard(const PrinterState &state) {
