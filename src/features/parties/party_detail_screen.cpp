@@ -8,6 +8,7 @@
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_card.h"
 #include "core/widgets/dialogs.h"
+#include "core/widgets/icon_button.h"
 #include "core/widgets/page_bar.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/text_style.h"
@@ -55,14 +56,15 @@ PartyDetailScreen::PartyDetailScreen(QString partyId, QWidget *parent)
     outer->setSpacing(0);
     auto *bar = new PageBar(QString(), names::ledger);
     title_ = bar->title();
-    edit_ = AppButton::outlined(QStringLiteral("✎"), [this] {
+    // A long name takes a second line rather than being cut.
+    title_->setWordWrap(true);
+    edit_ = new IconButton(Icon::edit, QStringLiteral("Edit party"), [this] {
         if (party_) PartyFormSheet::open(this, *party_);
     });
     edit_->setObjectName(names::ledgerEdit);
-    edit_->setToolTip(QStringLiteral("Edit party"));
-    remove_ = AppButton::outlined(QStringLiteral("Delete"), [this] { deleteParty(); });
+    remove_ = new IconButton(Icon::deleteOutline, QStringLiteral("Delete party"), [this] { deleteParty(); });
     remove_->setObjectName(names::ledgerDelete);
-    remove_->setColor(payRed());
+    remove_->setColour(payRed());
     bar->addAction(edit_);
     bar->addAction(remove_);
     outer->addWidget(bar);

@@ -6,6 +6,7 @@
 
 class AppButton;
 class AppCard;
+class IconButton;
 class QLabel;
 class QListView;
 class QStackedWidget;
@@ -40,8 +41,8 @@ private:
     QString partyId_;
     std::optional<Party> party_;
     QLabel *title_;
-    AppButton *edit_;
-    AppButton *remove_;
+    IconButton *edit_;
+    IconButton *remove_;
     QStackedWidget *states_;
     AppCard *balanceCard_;
     QLabel *balanceLabel_;

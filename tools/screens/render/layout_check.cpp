@@ -257,8 +257,6 @@ const Exception kExceptions[] = {
     {"*", "orderMenu.*", "cut text", "waiter order menu cards"},
     {"*", "orderDetails*", "cut text", "waiter order details"},
     {"*", "cartReview.*", "cut text", "waiter cart review"},
-    {"*", "ledger.*", "cut text", "credit ledger buttons"},
-    {"*", "attendance.*", "cut text", "attendance empty state"},
     {"*", "expenseForm.*", "*", "expense form till box"},
     {"*", "purchaseEntry.*", "*", "purchase entry form"},
     {"purchaseEntry.*", "*", "clipped", "purchase entry form"},
