@@ -17,7 +17,9 @@ QWidget *centred(const QString &name, std::initializer_list<QWidget *> children)
     box->setObjectName(name);
     auto *column = new QVBoxLayout(box);
     column->addStretch(1);
-    for (QWidget *child : children) column->addWidget(child, 0, Qt::AlignHCenter);
+    // A text takes the whole width and centres itself, so it wraps where the width runs out.
+    for (QWidget *child : children)
+        column->addWidget(child, 0, qobject_cast<QLabel *>(child) ? Qt::Alignment() : Qt::AlignHCenter);
     column->addStretch(1);
     return box;
 }
