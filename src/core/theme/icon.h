@@ -17,6 +17,7 @@ struct Icon {
     enum Name : char16_t {
         accountBalance = 0xe84f,
         add = 0xe145,
+        addBusiness = 0xe729,
         addCircle = 0xe148,
         adminPanel = 0xef3d,
         arrowBack = 0xe5c4,
@@ -73,6 +74,7 @@ struct Icon {
         inventory = 0xe1a1,
         kitchen = 0xeb47,
         language = 0xe894,
+        laptop = 0xe31e,
         localDrink = 0xe544,
         localFireDepartment = 0xef55,
         localOffer = 0xe54e,
@@ -125,6 +127,7 @@ struct Icon {
         settings = 0xe8b8,
         share = 0xe80d,
         shield = 0xe9e0,
+        shoppingBag = 0xf1cc,
         shoppingBasket = 0xe8cb,
         shoppingCart = 0xe8cc,
         smartphone = 0xe32c,

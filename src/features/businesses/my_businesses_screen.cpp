@@ -98,11 +98,11 @@ void MyBusinessesScreen::refresh() {
         lead->setWordWrap(true);
         lead->setProperty("tone", QStringLiteral("secondary"));
         list_->insertWidget(0, lead);
-        auto *add = new ActionCard(QStringLiteral("➕"), QStringLiteral("Add Restaurant"), QString(), true, owner);
+        auto *add = new ActionCard(Icon::addBusiness, QStringLiteral("Add Restaurant"), QString(), true, owner);
         add->setObjectName(QLatin1String(names::kMyBusinessesAdd));
         add->setOnTap([this] { addBusiness(); });
         list_->addWidget(add);
-        auto *pair = new ActionCard(QStringLiteral("💻"), QStringLiteral("Pair Windows device"),
+        auto *pair = new ActionCard(Icon::laptop, QStringLiteral("Pair Windows device"),
                                     QStringLiteral("Get a code to log in on your Windows laptop"), true, owner);
         pair->setObjectName(QLatin1String(names::kMyBusinessesPair));
         pair->setOnTap([this] { pairWindowsDevice(); });

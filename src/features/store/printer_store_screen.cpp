@@ -57,9 +57,10 @@ public:
             badge->raise();
         }
         QLabel *name = styledLabel(QString(), AppTypography::headingSmall(), this);
-        // At most two lines, cut with an ellipsis (measured in the font the style sheet gives).
+        // At most two lines, cut with an ellipsis (measured in the font the style sheet gives, in
+        // the width inside the margins and the 1 px outline).
         name->ensurePolished();
-        name->setText(elidedLines(product.value(QStringLiteral("name")).toString(), name->font(), kCardWidth - 16, 2));
+        name->setText(elidedLines(product.value(QStringLiteral("name")).toString(), name->font(), kCardWidth - 18, 2));
         column->addWidget(name);
         QLabel *price = styledLabel(shopMoney(priceOf(product)), AppTypography::priceMedium(), this);
         price->setStyleSheet(QStringLiteral("color: %1; font-weight: 700;").arg(cssColor(AppColors::neonGreen())));

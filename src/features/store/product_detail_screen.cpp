@@ -6,15 +6,17 @@
 
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/page_bar.h"
 #include "core/widgets/text_style.h"
 
+#include <QAbstractButton>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPushButton>
+#include <QPainter>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -26,6 +28,52 @@ namespace {
 
 constexpr int kPictureHeight = 280;
 constexpr int kPictureWidth = 360;
+
+// A page dot: short and white, or wide and in the accent colour for the page shown, changing
+// width over 200 ms; the tap area around it is a finger's size.
+class PageDot : public QAbstractButton {
+    Q_OBJECT
+public:
+    PageDot() {
+        setFixedSize(kTouchSide, kTouchSide);
+        setCursor(Qt::PointingHandCursor);
+        grow_.setDuration(200);
+        connect(&grow_, &QVariantAnimation::valueChanged, this, [this](const QVariant &w) {
+            width_ = w.toInt();
+            update();
+        });
+    }
+    void setCurrent(bool current) {
+        const int to = current ? 22 : 8;
+        current_ = current;
+        grow_.stop();
+        if (width_ == 0 || !isVisible()) {  // the first painting sets it at once
+            width_ = to;
+        } else if (width_ != to) {
+            grow_.setStartValue(width_);
+            grow_.setEndValue(to);
+            grow_.start();
+        }
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(AppColors::surfaceBorder(), 1));
+        painter.setBrush(current_ ? AppColors::neonGreen() : QColor(Qt::white));
+        // Near the bottom of the tap area, which stands over the bottom of the pictures.
+        const QRectF dot((width() - width_) / 2.0 + 0.5, height() - 20.5, width_ - 1, 8);
+        painter.drawRoundedRect(dot, 4, 4);
+    }
+
+private:
+    static constexpr int kTouchSide = 44;
+    QVariantAnimation grow_;
+    int width_ = 0;
+    bool current_ = false;
+};
 constexpr int kSwipeDistance = 40;
 
 QLabel *priceLabel(const ShopProduct &product, const TextStyle &style) {
@@ -43,7 +91,9 @@ ProductDetailScreen::ProductDetailScreen(ShopProduct product, QWidget *parent)
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     const QString name = product_.value(QStringLiteral("name")).toString();
-    outer->addWidget(new PageBar(name.isEmpty() ? QStringLiteral("Printer") : name, objectName(), this));
+    auto *pageBar = new PageBar(name.isEmpty() ? QStringLiteral("Printer") : name, objectName(), this);
+    pageBar->title()->setWordWrap(true);  // a long model name takes a second line rather than being cut
+    outer->addWidget(pageBar);
 
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
@@ -74,20 +124,19 @@ ProductDetailScreen::ProductDetailScreen(ShopProduct product, QWidget *parent)
         dots_->setObjectName(QLatin1String(names::pageDots));
         auto *row = new QHBoxLayout(dots_);
         row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(6);
+        row->setSpacing(0);  // the tap areas around the dots keep them apart
         row->addStretch(1);
         for (int i = 0; i < pictures.size(); ++i) {
-            auto *dot = new QPushButton;
+            auto *dot = new PageDot;
             dot->setObjectName(QLatin1String(names::pageDots) + QStringLiteral(".") + QString::number(i));
-            dot->setFixedHeight(8);
-            dot->setCursor(Qt::PointingHandCursor);
-            connect(dot, &QPushButton::clicked, this, [this, i] { showPicture(i); });
+            connect(dot, &QAbstractButton::clicked, this, [this, i] { showPicture(i); });
             row->addWidget(dot);
         }
         row->addStretch(1);
         layers->addWidget(dots_, 0, 0, Qt::AlignBottom);
-        dots_->setContentsMargins(0, 0, 0, 12);
+        dots_->setContentsMargins(0, 0, 0, 0);
         dots_->raise();
+        dots_->installEventFilter(this);  // a swipe may start between the dots
         paintDots();
     }
 
@@ -120,8 +169,9 @@ ProductDetailScreen::ProductDetailScreen(ShopProduct product, QWidget *parent)
     priceColumn->addWidget(styledLabel(QStringLiteral("Price"), AppTypography::bodySmall()));
     priceColumn->addWidget(priceLabel(product_, AppTypography::priceMedium()));
     bar->addLayout(priceColumn);
-    auto *buy = AppButton::primary(QStringLiteral("🛍  Buy Now"), [this] { openBuySheet(this, product_); });
+    auto *buy = AppButton::primary(QStringLiteral("Buy Now"), [this] { openBuySheet(this, product_); });
     buy->setObjectName(QLatin1String(names::buyNow));
+    buy->setButtonIcon(Icon::icon(Icon::shoppingBag, AppColors::background(), 20));
     buy->setFillWidth();
     bar->addWidget(buy, 1);
     outer->addWidget(bottom);
@@ -137,33 +187,10 @@ void ProductDetailScreen::showPicture(int index) {
     paintDots();
 }
 
-// A dot takes its new width over 200 ms; the first painting sets it at once.
-void ProductDetailScreen::resizeDot(QWidget *dot, int width) {
-    const int from = dot->maximumWidth();
-    if (from == width) return;
-    if (from > 100) {  // not sized yet
-        dot->setFixedWidth(width);
-        return;
-    }
-    for (auto *running : dot->findChildren<QVariantAnimation *>()) running->stop();
-    auto *grow = new QVariantAnimation(dot);
-    grow->setDuration(200);
-    grow->setStartValue(from);
-    grow->setEndValue(width);
-    connect(grow, &QVariantAnimation::valueChanged, dot, [dot](const QVariant &w) { dot->setFixedWidth(w.toInt()); });
-    grow->start(QAbstractAnimation::DeleteWhenStopped);
-}
-
 void ProductDetailScreen::paintDots() {
     if (!dots_) return;
-    const auto dots = dots_->findChildren<QPushButton *>();
-    for (int i = 0; i < dots.size(); ++i) {
-        const bool current = i == pager_->currentIndex();
-        resizeDot(dots[i], current ? 22 : 8);
-        dots[i]->setStyleSheet(QStringLiteral("border: 1px solid %1; border-radius: 4px; background: %2;")
-                                   .arg(cssColor(AppColors::surfaceBorder()),
-                                        current ? cssColor(AppColors::neonGreen()) : QStringLiteral("white")));
-    }
+    const auto dots = dots_->findChildren<QAbstractButton *>();  // only page dots
+    for (int i = 0; i < dots.size(); ++i) static_cast<PageDot *>(dots[i])->setCurrent(i == pager_->currentIndex());
 }
 
 bool ProductDetailScreen::eventFilter(QObject *watched, QEvent *event) {
@@ -179,3 +206,5 @@ bool ProductDetailScreen::eventFilter(QObject *watched, QEvent *event) {
 }
 
 }  // namespace features::store
+
+#include "product_detail_screen.moc"

@@ -23,7 +23,6 @@ protected:
 
 private:
     void paintDots();
-    void resizeDot(QWidget *dot, int width);
 
     ShopProduct product_;
     QStackedWidget *pager_ = nullptr;

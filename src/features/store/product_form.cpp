@@ -11,6 +11,7 @@
 
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/utils/async.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_text_field.h"
@@ -128,20 +129,33 @@ void ProductForm::showPhotos() {
     photos_->updateGeometry();
 }
 
+// The remove badge's tap area reaches past the picture's corner; the red circle shows inside it.
+constexpr int kBadgeTap = 44;
+constexpr int kBadge = 24;
+constexpr int kBadgeInset = (kBadgeTap - kBadge) / 2;
+// Each photo (and the add tile) sits at this offset in its holder, the badge's circle over its
+// top right corner.
+constexpr int kThumbTop = kBadgeTap - kBadgeInset - kBadge / 2 - 4;
+
 QWidget *ProductForm::thumb(const QString &picture, std::function<void()> remove) {
     auto *holder = new QWidget(photos_);
-    holder->setFixedSize(kThumb + 8, kThumb + 8);
+    holder->setFixedSize(kThumb + kThumbTop, kThumb + kThumbTop);
     auto *photo = new ProductPicture(picture, kThumb, kThumb, holder);
-    photo->move(0, 8);
-    auto *badge = new QPushButton(QStringLiteral("×"), holder);
+    photo->move(0, kThumbTop);
+    auto *badge = new QPushButton(holder);
     badge->setObjectName(QStringLiteral("productForm.removePhoto"));
     badge->setToolTip(QStringLiteral("Remove photo"));
+    badge->setAccessibleName(QStringLiteral("Remove photo"));
     badge->setCursor(Qt::PointingHandCursor);
-    badge->setFixedSize(24, 24);
-    badge->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border-radius: 12px; "
-                                        "font-weight: 700; border: none; }")
-                             .arg(cssColor(AppColors::error())));
-    badge->move(kThumb + 8 - 24, 0);
+    badge->setFixedSize(kBadgeTap, kBadgeTap);
+    badge->setIcon(Icon::icon(Icon::close, Qt::white, 16));
+    badge->setIconSize(QSize(16, 16));
+    // The margin keeps the drawn circle small inside the finger-sized button.
+    badge->setStyleSheet(QStringLiteral("QPushButton { background: %1; border-radius: %2px; border: none; margin: %3px; }")
+                             .arg(cssColor(AppColors::error()))
+                             .arg(kBadge / 2)
+                             .arg(kBadgeInset));
+    badge->move(holder->width() - kBadgeTap, 0);
     badge->raise();
     connect(badge, &QPushButton::clicked, this, std::move(remove));
     return holder;
@@ -158,9 +172,9 @@ QWidget *ProductForm::addTile() {
                                  cssColor(AppColors::surfaceBorder())));
     connect(tile, &QPushButton::clicked, this, [this] { addPhotos(); });
     auto *holder = new QWidget(photos_);
-    holder->setFixedSize(kThumb + 8, kThumb + 8);
+    holder->setFixedSize(kThumb + kThumbTop, kThumb + kThumbTop);
     tile->setParent(holder);
-    tile->move(0, 8);
+    tile->move(0, kThumbTop);
     return holder;
 }
 

@@ -242,6 +242,10 @@ const Exception kExceptions[] = {
     {"*", "cashier.refresh", "small target", "the counter's top bar draws its refresh at 38 x 38"},
     {"*", "cashier.fullscreen", "small target", "the counter's top bar draws its full-screen toggle at 38 x 38"},
 
+    // A layer that covers the page on purpose.
+    {"businesses.myRestaurants.busy", "myBusinesses.*", "covered",
+     "my restaurants' busy layer dims the list while a switch or an addition runs"},
+
     // Not yet at touch size or fitting; each line goes when its screen is fixed.
     {"*", "kitchenLive.card.*", "cut text", "counter's kitchen live cards on a phone"},
     {"*", "editOrder.*", "cut text", "counter's edit order sheet on a phone"},
@@ -266,7 +270,6 @@ const Exception kExceptions[] = {
     {"reports.*", "reports.shift.*", "clipped", "reports shift chips"},
     {"*", "paymentsBank.*", "*", "payments and bank screen"},
     {"bank.paymentsBank", "qt_scrollarea_viewport/*", "*", "payments and bank screen"},
-    {"*", "myBusinesses.*", "*", "my restaurants (back and the busy layer)"},
     {"inventory.*", "*", "*", "inventory screens: tile labels, history lines on a phone"},
     {"reports.purchases*", "reports.purchases/QLabel", "cut text", "purchases report rows on a phone"},
     {"reports.credit*", "reports.credit/QLabel", "cut text", "credit report rows on a phone"},

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/widgets/chips.h"
 #include "core/widgets/text_style.h"
 
@@ -15,9 +16,8 @@ BusinessCard::BusinessCard(const BusinessRow &row, bool bold, QWidget *parent) :
     auto *layout = new QHBoxLayout;
     static_cast<QBoxLayout *>(this->layout())->addLayout(layout);
     layout->setSpacing(12);
-    QLabel *icon = styledLabel(QStringLiteral("🏪"), AppTypography::headingSmall(), this);
-    icon->setProperty("tone", row.active ? QStringLiteral("accent") : QStringLiteral("muted"));
-    layout->addWidget(icon);
+    layout->addWidget(
+        Icon::label(Icon::storefront, row.active ? AppColors::neonGreen() : AppColors::textMuted(), 24, this));
     QLabel *name = styledLabel(QString(), bold ? AppTypography::headingSmall() : AppTypography::bodyLarge(), this);
     name->setTextFormat(Qt::PlainText);
     name->setText(name->fontMetrics().elidedText(row.business.name, Qt::ElideRight, 260));
@@ -29,18 +29,16 @@ BusinessCard::BusinessCard(const BusinessRow &row, bool bold, QWidget *parent) :
         layout->addWidget(pill);
         setColors(AppColors::neonGreen(), AppColors::railIndicator());
     } else {
-        QLabel *swap = styledLabel(QStringLiteral("⇄"), AppTypography::headingSmall(), this);
-        swap->setProperty("tone", QStringLiteral("secondary"));
-        layout->addWidget(swap);
+        layout->addWidget(Icon::label(Icon::swapHoriz, AppColors::textSecondary(), 24, this));
     }
 }
 
-ActionCard::ActionCard(const QString &icon, const QString &title, const QString &line, bool arrow, QWidget *parent)
+ActionCard::ActionCard(Icon::Name icon, const QString &title, const QString &line, bool arrow, QWidget *parent)
     : AppCard(parent, 14) {
     auto *layout = new QHBoxLayout;
     static_cast<QBoxLayout *>(this->layout())->addLayout(layout);
     layout->setSpacing(12);
-    layout->addWidget(styledLabel(icon, AppTypography::headingSmall(), this));
+    layout->addWidget(Icon::label(icon, AppColors::neonGreen(), 24, this));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(styledLabel(title, AppTypography::headingSmall(), this));
@@ -50,7 +48,7 @@ ActionCard::ActionCard(const QString &icon, const QString &title, const QString 
         texts->addWidget(sub);
     }
     layout->addLayout(texts, 1);
-    if (arrow) layout->addWidget(styledLabel(QStringLiteral("›"), AppTypography::headingMedium(), this));
+    if (arrow) layout->addWidget(Icon::label(Icon::chevronRight, AppColors::textSecondary(), 24, this));
 }
 
 }  // namespace features::businesses

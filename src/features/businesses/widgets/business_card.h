@@ -2,6 +2,7 @@
 
 #include "features/businesses/business_list_model.h"
 
+#include "core/theme/icon.h"
 #include "core/widgets/app_card.h"
 
 namespace features::businesses {
@@ -18,7 +19,7 @@ public:
 class ActionCard : public AppCard {
     Q_OBJECT
 public:
-    ActionCard(const QString &icon, const QString &title, const QString &line, bool arrow, QWidget *parent = nullptr);
+    ActionCard(Icon::Name icon, const QString &title, const QString &line, bool arrow, QWidget *parent = nullptr);
 };
 
 }  // namespace features::businesses

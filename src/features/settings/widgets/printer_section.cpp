@@ -63,6 +63,7 @@ QColor tileColor(Id id) {
 // A row of buttons sharing the width, that stacks them one per line once their labels no longer
 // fit side by side (a phone).
 class TileRow : public QWidget {
+    Q_OBJECT
 public:
     TileRow() : line_(new QBoxLayout(QBoxLayout::LeftToRight, this)) { line_->setContentsMargins(0, 0, 0, 0); }
     QBoxLayout *line() const { return line_; }
@@ -550,3 +551,5 @@ void PrinterSection::action(int which) {
 }
 
 }  // namespace features::settings
+
+#include "printer_section.moc"
