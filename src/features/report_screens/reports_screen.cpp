@@ -327,7 +327,7 @@ void ReportsScreen::refresh() {
     page.title->setText(sections[size_t(selectedIndex)].label);
     if (selected_ == QLatin1String("items")) watcher_->watch(rp::itemWiseShowAllProvider);
     if (page.builtRevision != revision_) {
-        fillSection(page, selected_);
+        fillSection(page, selected_, false);
         page.builtRevision = revision_;
     } else if (selected_ == QLatin1String("summary") || selected_ == QLatin1String("payment") ||
                selected_ == QLatin1String("sales") || selected_ == QLatin1String("category") ||
@@ -337,12 +337,39 @@ void ReportsScreen::refresh() {
                selected_ == QLatin1String("credit") ||
                selected_ == QLatin1String("tillcounter") || selected_ == QLatin1String("audit") ||
                selected_ == QLatin1String("bills")) {
-        fillSection(page, selected_);  // keeps its own providers watched
+        fillSection(page, selected_, true);  // keeps its own providers watched
     }
     stack_->setCurrentWidget(page.scroll);
 }
 
-void ReportsScreen::fillSection(Page &page, const QString &key) {
+namespace {
+
+// Whether a page built since the shared figures last changed was built over `figures`; otherwise
+// they are kept as what it is built from now.
+template <typename V>
+bool keptOver(std::any &builtFrom, bool current, const V &figures) {
+    if (current)
+        if (const V *was = std::any_cast<V>(&builtFrom); was && *was == figures) return true;
+    builtFrom = figures;
+    return false;
+}
+
+}  // namespace
+
+bool ReportsScreen::keepsItsFigures(Page &page, const QString &key, bool current) {
+    // A section shown again over the same figures keeps its widgets; its provider is watched again.
+    if (key == QLatin1String("summary")) return keptOver(page.builtFrom, current, watcher_->watch(rp::businessDaySalesProvider));
+    if (key == QLatin1String("payment"))
+        return keptOver(page.builtFrom, current, watcher_->watch(rp::cardBrandBreakdownProvider));
+    if (key == QLatin1String("sales")) return keptOver(page.builtFrom, current, watcher_->watch(rp::monthlyCompareProvider));
+    if (key == QLatin1String("category")) return keptOver(page.builtFrom, current, watcher_->watch(rp::categorySalesProvider));
+    if (key == QLatin1String("tillcounter"))
+        return keptOver(page.builtFrom, current, watcher_->watch(rp::billingCounterReportProvider));
+    page.builtFrom.reset();
+    return false;
+}
+
+void ReportsScreen::fillSection(Page &page, const QString &key, bool current) {
     const auto &data = watcher_->watch(rp::reportDataProvider);
     const auto &settings = watcher_->watch(settingsProvider);
     const RegionConfig &region = RegionConfig::fromCountry(settings->country);
@@ -369,6 +396,7 @@ void ReportsScreen::fillSection(Page &page, const QString &key) {
         billHistory_->setBills(bills, shown, region);
         return;
     }
+    if (keepsItsFigures(page, key, current)) return;
     clearLayout(page.body);
     if (key == QLatin1String("summary")) {
         if (const auto &sales = watcher_->watch(rp::businessDaySalesProvider)) blocks.push_back(businessDayCard(*sales));
