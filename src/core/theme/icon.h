@@ -133,6 +133,7 @@ struct Icon {
         sync = 0xe627,
         systemUpdate = 0xe62a,
         tableBar = 0xead2,
+        tableChart = 0xe265,
         tableRestaurant = 0xeac6,
         tablet = 0xe330,
         takeoutDining = 0xea74,

@@ -8,10 +8,10 @@
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
-#include "core/widgets/app_button.h"
 #include "core/widgets/app_card.h"
 #include "core/widgets/chips.h"
 #include "core/widgets/device_clock_warning.h"
+#include "core/widgets/icon_button.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/snack_bar.h"
@@ -77,13 +77,11 @@ void ReportsScreen::build() {
     bar->setContentsMargins(16, 10, 12, 6);
     bar->addWidget(styledLabel(QStringLiteral("Reports & Analytics"), AppTypography::headingMedium()), 1);
     bar->addWidget(new help::DemoHelpButton(QStringLiteral("reports")));
-    auto *csv = AppButton::outlined(QStringLiteral("CSV"), [this] { exportCsv(); });
+    auto *csv = new IconButton(Icon::tableChart, QStringLiteral("Export Excel (CSV)"), [this] { exportCsv(); });
     csv->setObjectName(names::kExportCsv);
-    csv->setToolTip(QStringLiteral("Export Excel (CSV)"));
     bar->addWidget(csv);
-    auto *pdf = AppButton::outlined(QStringLiteral("PDF"), [this] { exportPdf(); });
+    auto *pdf = new IconButton(Icon::share, QStringLiteral("Download PDF"), [this] { exportPdf(); });
     pdf->setObjectName(names::kExportPdf);
-    pdf->setToolTip(QStringLiteral("Download PDF"));
     bar->addWidget(pdf);
     column->addLayout(bar);
 
@@ -268,13 +266,11 @@ ReportsScreen::Page &ReportsScreen::pageOf(const QString &key) {
     page.title = styledLabel(QString(), AppTypography::headingMedium());
     page.title->setObjectName(names::kSectionTitle);
     header->addWidget(page.title, 1);
-    auto *print = AppButton::outlined(QStringLiteral("Print"), [this] { printSection(); });
+    auto *print = new IconButton(Icon::print, QStringLiteral("Print report"), [this] { printSection(); });
     print->setObjectName(names::kPrint);
-    print->setToolTip(QStringLiteral("Print report"));
     header->addWidget(print);
-    auto *share = AppButton::outlined(QStringLiteral("Share"), [this] { shareSection(); });
+    auto *share = new IconButton(Icon::share, QStringLiteral("Share PDF"), [this] { shareSection(); });
     share->setObjectName(names::kSharePdf);
-    share->setToolTip(QStringLiteral("Share PDF"));
     header->addWidget(share);
     page.print = print;
     page.share = share;

@@ -34,6 +34,7 @@
 #include "support/test_support.h"
 #include "tools/screens/fixture/fixture_restaurant.h"
 
+#include <QAbstractButton>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -119,8 +120,8 @@ protected:
             screen->selectSection(section.key);
             drainEvents();
             snacks->clear();
-            QPushButton *print = nullptr;
-            for (auto *b : window.findChildren<QPushButton *>(names::kPrint))
+            QAbstractButton *print = nullptr;
+            for (auto *b : window.findChildren<QAbstractButton *>(names::kPrint))
                 if (b->isVisible()) print = b;
             ASSERT_TRUE(print) << section.key.toStdString();
             const int before = paper.finished();
@@ -139,8 +140,8 @@ protected:
 
             // The same document shared as "<slug>_<stamp>.pdf", its title readable in the file.
             const QString title = said.chopped(QStringLiteral(" sent to the printer").size());
-            QPushButton *share = nullptr;
-            for (auto *b : window.findChildren<QPushButton *>(names::kSharePdf))
+            QAbstractButton *share = nullptr;
+            for (auto *b : window.findChildren<QAbstractButton *>(names::kSharePdf))
                 if (b->isVisible()) share = b;
             ASSERT_TRUE(share) << section.key.toStdString();
             const size_t sharedBefore = sheet->shared.size();
@@ -297,7 +298,7 @@ TEST_F(ReportScreensTest, TheSectionSharesItsDocumentAsAPdfAndAFailedPrintSaysSo
     auto sheet = std::make_shared<testing_support::RecordingShareSheet>();
     platform::setShareSheet(sheet);
     ReportsScreen *screen = openReports();
-    auto *share = find<QPushButton>(names::kSharePdf);
+    auto *share = find<QAbstractButton>(names::kSharePdf);
     ASSERT_TRUE(share && share->isVisible());
     QTest::mouseClick(share, Qt::LeftButton);
     drainEvents();
@@ -317,8 +318,8 @@ TEST_F(ReportScreensTest, TheSectionSharesItsDocumentAsAPdfAndAFailedPrintSaysSo
     auto *snacks = new SnackBarHost(&window);
     screen->selectSection("stock");
     drainEvents();
-    QPushButton *print = nullptr;
-    for (auto *b : window.findChildren<QPushButton *>(names::kPrint))
+    QAbstractButton *print = nullptr;
+    for (auto *b : window.findChildren<QAbstractButton *>(names::kPrint))
         if (b->isVisible()) print = b;
     ASSERT_TRUE(print);
     QTest::mouseClick(print, Qt::LeftButton);
@@ -347,7 +348,7 @@ TEST_F(ReportScreensTest, FromTheRailBothExportsShareASalesReportFile) {
     drainEvents();
     ASSERT_EQ(navigator->location(), QStringLiteral("/reports"));
     for (const QString &button : {names::kExportCsv, names::kExportPdf}) {
-        auto *export_ = find<QPushButton>(button);
+        auto *export_ = find<QAbstractButton>(button);
         ASSERT_TRUE(export_ && export_->isVisible()) << button.toStdString();
         QTest::mouseClick(export_, Qt::LeftButton);
         // The CSV is joined on a worker.
@@ -388,8 +389,8 @@ TEST_F(ReportScreensTest, UnreadablePurchasesSayCouldNotLoadAndTheirDocumentIsNo
     screen->selectSection("purchases");
     for (int i = 0; i < 5; ++i) drainEvents();
     ASSERT_TRUE(find<QLabel>("reports.purchases.failed"));
-    QPushButton *print = nullptr;
-    for (auto *b : window.findChildren<QPushButton *>(names::kPrint))
+    QAbstractButton *print = nullptr;
+    for (auto *b : window.findChildren<QAbstractButton *>(names::kPrint))
         if (b->isVisible()) print = b;
     ASSERT_TRUE(print);
     QTest::mouseClick(print, Qt::LeftButton);
@@ -466,8 +467,8 @@ TEST_F(UaeReportScreensTest, TheCreditBookAndThePartnersPrintAndShare) {
     EXPECT_TRUE(find(QStringLiteral("reports.credit"))->isVisible());
     screen->selectSection("online");
     drainEvents();
-    QPushButton *share = nullptr;
-    for (auto *b : window.findChildren<QPushButton *>(names::kSharePdf))
+    QAbstractButton *share = nullptr;
+    for (auto *b : window.findChildren<QAbstractButton *>(names::kSharePdf))
         if (b->isVisible()) share = b;
     ASSERT_TRUE(share);
     QTest::mouseClick(share, Qt::LeftButton);

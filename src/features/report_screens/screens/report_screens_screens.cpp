@@ -399,6 +399,16 @@ void registerReportScreensScreens(screens::Registry &registry) {
         s.shifts = {fixtureShift(r, "shift-1", 1, "1", 6, false), fixtureShift(r, "shift-2", 2, "2", 2, true)};
         s.lastClose = FixtureRestaurant::now(r.country()).addSeconds(-7 * 3600);
         s.before = [](FixtureRestaurant &f) {
+            // Two bills rung in the first shift, so its scope has figures of its own.
+            const bool uae = f.country() == QLatin1String("AE");
+            Bill dining = fixtureBill(f, QStringLiteral("S1-1"), uae ? 96 : 840, QStringLiteral("Cash"), 5);
+            dining.orderType = QStringLiteral("Dining");
+            dining.sessionId = QStringLiteral("shift-1");
+            saveBill(f, dining);
+            Bill parcel = fixtureBill(f, QStringLiteral("S1-2"), uae ? 42 : 360, QStringLiteral("Card"), 4);
+            parcel.orderType = QStringLiteral("Parcel");
+            parcel.sessionId = QStringLiteral("shift-1");
+            saveBill(f, parcel);
             f.container().notifier(rp::reportShiftProvider).setState(rp::ReportShiftFilter{"shift-1", "Day 1 · Meera"});
         };
         signedIn(s)(r);
