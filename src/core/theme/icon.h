@@ -156,6 +156,7 @@ struct Icon {
         fire = 0xef55,
         bolt = 0xea0b,
         wifi = 0xe63e,
+        wifiOff = 0xe648,
     };
 
     // The typeface's family, "Material Icons".
