@@ -171,9 +171,10 @@ public:
     QCoro::Task<> shareText(QString, QString) override { co_return; }
 };
 
-// The 6-month CSV: arg 0 is what the UI thread does before the worker (inputs, summary lines,
-// plain bill records), arg 1 the worker's sort, format and join, arg 2 the whole export from the
-// tap to the share sheet, with "frameMs" the longest stretch the UI thread could not paint.
+// The 6-month CSV: arg 0 is all the UI thread does (inputs, summary lines, plain bill records; the
+// export spreads the records over turns of the event loop), arg 1 the worker's sort, format and
+// join, arg 2 the whole export from the tap to the share sheet, with "frameMs" the longest
+// stretch the UI thread could not paint.
 void BM_SixMonthCsv(benchmark::State &state, bool cold) {
     stored();
     if (cold) stored().reopen();
