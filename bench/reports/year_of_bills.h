@@ -4,6 +4,7 @@
 // about 548 a day, of every payment method (online partners among them), a void in 97.
 
 #include "core/database/database_service.h"
+#include "core/router/navigator.h"
 #include "core/theme/app_theme.h"
 #include "core/state/provider_container.h"
 #include "features/dayclose/cash_session_providers.h"
@@ -153,6 +154,8 @@ inline int runBenchmarks(int argc, char **argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     AppTheme::apply(app);
+    // The work itself is measured: no card fades in over the frames that follow.
+    Navigator::setAnimationsEnabled(false);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

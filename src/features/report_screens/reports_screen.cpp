@@ -336,6 +336,11 @@ void ReportsScreen::refresh() {
         fillSection(page, selected_, true);  // keeps its own providers watched
     }
     stack_->setCurrentWidget(page.scroll);
+    // Its cards fade in each time a section is shown, not when its figures change.
+    if (selected_ != fadedSection_) {
+        fadedSection_ = selected_;
+        playFades(page.scroll->widget());
+    }
 }
 
 namespace {
@@ -401,7 +406,7 @@ void ReportsScreen::fillSection(Page &page, const QString &key, bool current) {
         addSalesTrend(blocks, figures);
         blocks.push_back(sectionTitle(QStringLiteral("Monthly Comparison (6 months)")));
         if (QWidget *monthly = monthlyCompareView(watcher_->watch(rp::monthlyCompareProvider), region))
-            blocks.push_back(monthly);
+            blocks.push_back(fadesIn(monthly));
     } else if (key == QLatin1String("items")) {
         figures.showAllItems = watcher_->watch(rp::itemWiseShowAllProvider);
         addItemWise(blocks, figures, [this] {
@@ -410,15 +415,16 @@ void ReportsScreen::fillSection(Page &page, const QString &key, bool current) {
         });
     } else if (key == QLatin1String("category")) {
         blocks.push_back(sectionTitle(QStringLiteral("Sales by Category")));
-        if (QWidget *view = categorySalesView(watcher_->watch(rp::categorySalesProvider), region)) blocks.push_back(view);
+        if (QWidget *view = categorySalesView(watcher_->watch(rp::categorySalesProvider), region))
+            blocks.push_back(fadesIn(view));
     } else if (key == QLatin1String("payment")) {
         addPaymentWise(blocks, figures);
         addCardSchemes(blocks, watcher_->watch(rp::cardBrandBreakdownProvider), region);
     } else if (key == QLatin1String("pnl")) {
         addProfitAndLoss(blocks, figures);
         blocks.push_back(sectionTitle(QStringLiteral("P&L Statement")));
-        blocks.push_back(pnlStatementView(
-            rp::pnlStatementOf(data->totalSales, data->totalTax, data->stockUsedCost, data->expensesByCategory), region));
+        blocks.push_back(fadesIn(pnlStatementView(
+            rp::pnlStatementOf(data->totalSales, data->totalTax, data->stockUsedCost, data->expensesByCategory), region)));
     } else if (key == QLatin1String("tillcounter")) {
         blocks.push_back(sectionTitle(QStringLiteral("Sales by Billing Counter"), QStringLiteral("whose till took the money")));
         blocks.push_back(billingCounterSection(watcher_->watch(rp::billingCounterReportProvider), region));
@@ -442,7 +448,7 @@ void ReportsScreen::fillSection(Page &page, const QString &key, bool current) {
         blocks.push_back(purchasesReportView(watcher_->watch(rp::reportPurchasesProvider),
                                              bool(watcher_->watch(rp::reportShiftProvider)), region));
     } else if (key == QLatin1String("vat")) {
-        blocks.push_back(vatSummaryView(watcher_->watch(rp::vatReportProvider), region));
+        blocks.push_back(fadesIn(vatSummaryView(watcher_->watch(rp::vatReportProvider), region)));
     } else if (key == QLatin1String("voids")) {
         blocks.push_back(voidReportSection(*watcher_->watch(rp::voidReportProvider), region));
     } else if (key == QLatin1String("credit")) {

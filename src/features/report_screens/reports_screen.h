@@ -80,6 +80,7 @@ private:
     state::ProviderWatcher *watcher_ = nullptr;
     QString selected_ = QStringLiteral("summary");
     QString navSignature_;
+    QString fadedSection_;  // the section whose fades were last started
     uint64_t revision_ = 1;
     bool sectionSwitch_ = false;
     bool sidebarLayout_ = true;

@@ -37,6 +37,7 @@
 #include <QAbstractButton>
 #include <QFile>
 #include <QFileInfo>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QListView>
 #include <QMainWindow>
@@ -206,6 +207,28 @@ TEST_F(ReportScreensTest, EverySectionShowsItsHeadingAndKeepsItsOwnScroll) {
     drainEvents();
     EXPECT_EQ(summary->verticalScrollBar()->value(), kept);
     EXPECT_GT(kept, 0);
+}
+
+TEST_F(ReportScreensTest, ASectionsCardsFadeInWhenItIsShownNotWhenItsFiguresChange) {
+    Navigator::setAnimationsEnabled(true);
+    ReportsScreen *screen = openReports();
+    auto fading = [&] {
+        int n = 0;
+        for (auto *w : find<QScrollArea>(names::section("summary"))->findChildren<QWidget *>())
+            if (qobject_cast<QGraphicsOpacityEffect *>(w->graphicsEffect())) ++n;
+        return n;
+    };
+    EXPECT_GE(fading(), 8) << "the summary's metric and order-type cards fade in when first shown";
+    QTest::qWait(1'200);
+    EXPECT_EQ(fading(), 0) << "each card is drawn whole once it has faded in";
+    container().invalidate(rp::reportBillsProvider);
+    drainEvents();
+    EXPECT_EQ(fading(), 0) << "new figures of the shown section do not fade in again";
+    screen->selectSection("stock");
+    drainEvents();
+    screen->selectSection("summary");
+    drainEvents();
+    EXPECT_GE(fading(), 8) << "shown again, its cards fade in again";
 }
 
 TEST_F(ReportScreensTest, APeriodChipClearsTheScopeAndSetsThePeriod) {
