@@ -17,6 +17,8 @@
 #include "core/utils/clock.h"
 #include "support/test_support.h"
 
+#include "laps.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QImage>
@@ -93,28 +95,29 @@ void drawFrame(QWidget &screen) {
     benchmark::DoNotOptimize(frame.bits());
 }
 
+// Cold: the process's first day book (text faces and styles loaded on the way); warm: opened again.
 void BM_DayBookFirstFrame(benchmark::State &state) {
     year();
     ScopedManualClock clock(kLastDay.addSeconds(20 * 3600).microsecondsSinceEpoch());
+    bench::Laps laps(state);
     for (auto _ : state) {
-        state.PauseTiming();
         auto container = std::make_unique<state::ProviderContainer>();
         container->notifier(expenseDateProvider).setState(kLastDay.addDays(-3));
         container->read(expensesProvider);  // the list the app holds already
-        state.ResumeTiming();
+        laps.start();
         {
             DayBookScreen screen(*container);
             screen.resize(1366, 768);
             drawFrame(screen);
         }
-        state.PauseTiming();
+        laps.stop();
         container.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        state.ResumeTiming();
     }
 }
-BENCHMARK(BM_DayBookFirstFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DayBookFirstFrame)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 
+// Cold: the first step after the screen's first frame; warm: the steps after it.
 template <typename Screen>
 void stepDays(benchmark::State &state) {
     year();
@@ -124,19 +127,22 @@ void stepDays(benchmark::State &state) {
     screen.resize(1366, 768);
     QCoreApplication::processEvents();
     drawFrame(screen);
+    bench::Laps laps(state);
     int back = 0;
     for (auto _ : state) {
         back = (back + 1) % 300;
+        laps.start();
         container.notifier(expenseDateProvider).setState(kLastDay.addDays(-back));
         QCoreApplication::processEvents();  // the screen's refresh runs on the next turn
         drawFrame(screen);
+        laps.stop();
     }
 }
 
 void BM_DayBookDayStep(benchmark::State &state) {
     stepDays<DayBookScreen>(state);
 }
-BENCHMARK(BM_DayBookDayStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DayBookDayStep)->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
 
 // The day step's figures alone (sales, expenses, consumption and the breakdown), without drawing.
 void BM_DayBookFiguresOfADay(benchmark::State &state) {
@@ -144,18 +150,21 @@ void BM_DayBookFiguresOfADay(benchmark::State &state) {
     const auto expenses = ExpensesRepository().getAll();
     const BillRepository bills;
     const InventoryRepository stock;
+    bench::Laps laps(state);
     int back = 0;
     for (auto _ : state) {
         back = (back + 1) % 300;
+        laps.start();
         benchmark::DoNotOptimize(readDayBook(kLastDay.addDays(-back), bills, expenses, stock).net());
+        laps.stop();
     }
 }
-BENCHMARK(BM_DayBookFiguresOfADay)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DayBookFiguresOfADay)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
 
 void BM_ExpensesScreenDaySwitch(benchmark::State &state) {
     stepDays<ExpensesScreen>(state);
 }
-BENCHMARK(BM_ExpensesScreenDaySwitch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExpensesScreenDaySwitch)->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
 
 void BM_ExpensesPdf4000(benchmark::State &state) {
     year();
@@ -163,13 +172,16 @@ void BM_ExpensesPdf4000(benchmark::State &state) {
     const ExpensesRepository::Expenses some(all.begin(), all.begin() + 4'000);
     RestaurantSettings settings;
     settings.restaurantName = QStringLiteral("Spice Route");
+    bench::Laps laps(state);
     for (auto _ : state) {
+        laps.start();
         const QByteArray pdf = renderExpensesPdf(some, "now", "March 2026", settings, RegionConfig::india());
         benchmark::DoNotOptimize(pdf.size());
+        laps.stop();
         state.counters["bytes"] = double(pdf.size());
     }
 }
-BENCHMARK(BM_ExpensesPdf4000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ExpensesPdf4000)->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
