@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -95,10 +96,16 @@ void drawFrame(QWidget &screen) {
     benchmark::DoNotOptimize(frame.bits());
 }
 
-// Cold: the process's first day book (text faces and styles loaded on the way); warm: opened again.
+// Cold: the process's first day book (text faces and styles loaded on the way), after what the
+// application does once its first screen shows (prewarm_ms: filing the bills and movements by
+// time); warm: opened again.
 void BM_DayBookFirstFrame(benchmark::State &state) {
     year();
     ScopedManualClock clock(kLastDay.addSeconds(20 * 3600).microsecondsSinceEpoch());
+    QElapsedTimer prewarm;
+    prewarm.start();
+    prewarmDayBook();
+    state.counters["prewarm_ms"] = double(prewarm.nsecsElapsed()) / 1e6;
     bench::Laps laps(state);
     for (auto _ : state) {
         auto container = std::make_unique<state::ProviderContainer>();
