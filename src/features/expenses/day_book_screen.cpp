@@ -109,7 +109,7 @@ DayBookScreen::DayBookScreen(state::ProviderContainer &container, QWidget *paren
     breakdownColumn->setContentsMargins(0, 0, 0, 0);
     auto *breakdownTitle = new QHBoxLayout;
     breakdownTitle->setSpacing(8);
-    breakdownTitle->addWidget(Icon::label(Icon::category, AppColors::textPrimary(), 20));
+    breakdownTitle->addWidget(Icon::label(Icon::pieChart, AppColors::textPrimary(), 20));
     breakdownTitle->addWidget(styledLabel(QStringLiteral("Expense breakdown"), AppTypography::headingSmall()), 1);
     breakdownColumn->addLayout(breakdownTitle);
     auto *rowsCard = new AppCard;
