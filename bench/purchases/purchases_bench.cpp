@@ -24,8 +24,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
@@ -72,8 +72,11 @@ void storeYear(cloud::engine::Engine &engine) {
         cloud::CommitRequest request;
         for (int i = from; i < std::min(kBills, from + 500); ++i) {
             const PurchaseBill b = yearBill(i);
-            request.writes.push_back({cloud::Write::Kind::Set, QStringLiteral("restaurants/u1/purchase_bills/") + b.id,
-                                      b.toMap(), false, {}});
+            request.writes.push_back({cloud::Write::Kind::Set,
+                                      QStringLiteral("restaurants/u1/purchase_bills/") + b.id,
+                                      b.toMap(),
+                                      false,
+                                      {}});
         }
         engine.commit(cloud::Caller{{}, {}, true}, request);
     }
@@ -90,7 +93,8 @@ void signInAsU1() {
 
 // The year of bills on an in-process engine, one device reading it, with the device's boxes open.
 struct InProcessCloud {
-    InProcessCloud() : engine(std::make_shared<cloud::engine::Engine>(std::make_unique<cloud::engine::MemoryStorage>())) {
+    InProcessCloud()
+        : engine(std::make_shared<cloud::engine::Engine>(std::make_unique<cloud::engine::MemoryStorage>())) {
         QDir().mkpath(dir.filePath("Local"));
         testing_support::runTask(
             DatabaseService::initialize(BoxStorage::Places{dir.filePath("Local"), dir.filePath("Documents")}));
@@ -170,7 +174,8 @@ void BM_FirstListDrawn(benchmark::State &state) {
         ShownTab shown;
         QElapsedTimer guard;
         guard.start();
-        while (!shown.firstCardShown() && guard.elapsed() < 20'000) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        while (!shown.firstCardShown() && guard.elapsed() < 20'000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         if (!shown.firstCardShown()) {
             state.SkipWithError("the list never showed");
             break;
@@ -188,9 +193,11 @@ void BM_FirstListDelivered(benchmark::State &state) {
     for (auto _ : state) {
         laps.start();
         state::ProviderContainer container;
-        auto listening = container.listen(purchaseBillsProvider,
-                                          state::Listener<state::AsyncValue<std::vector<PurchaseBill>>>([](auto *, const auto &) {}));
-        while (!container.read(purchaseBillsProvider).hasValue()) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        auto listening = container.listen(
+            purchaseBillsProvider,
+            state::Listener<state::AsyncValue<std::vector<PurchaseBill>>>([](auto *, const auto &) {}));
+        while (!container.read(purchaseBillsProvider).hasValue())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         laps.stop();
     }
 }
@@ -202,9 +209,11 @@ void BM_RefilterAndRedraw(benchmark::State &state) {
     while (!shown.allCardsMade()) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
     auto *search = shown.window.findChild<AppTextField *>(names::search);
     auto *chips = shown.window.findChild<ChipRow *>(names::categories);
-    const QStringList typed = {QStringLiteral("s"), QStringLiteral("su"), QStringLiteral("sup"), QStringLiteral("supplier 1"),
-                               QStringLiteral("supplier 1"), QStringLiteral("supplier"), QStringLiteral("")};
+    const QStringList typed = {
+        QStringLiteral("s"),          QStringLiteral("su"),       QStringLiteral("sup"), QStringLiteral("supplier 1"),
+        QStringLiteral("supplier 1"), QStringLiteral("supplier"), QStringLiteral("")};
     bench::Laps laps(state);
+    double laterTurnMax = 0;
     int step = 0;
     for (auto _ : state) {
         laps.start();
@@ -215,7 +224,18 @@ void BM_RefilterAndRedraw(benchmark::State &state) {
         benchmark::DoNotOptimize(shown.window.grab());
         laps.stop();
         ++step;
+        // The cards below the first screen follow a batch per turn: each turn and its frame.
+        state.PauseTiming();
+        for (int turn = 0; turn < 20; ++turn) {
+            QElapsedTimer timer;
+            timer.start();
+            QCoreApplication::processEvents();
+            benchmark::DoNotOptimize(shown.window.grab());
+            laterTurnMax = std::max(laterTurnMax, double(timer.nsecsElapsed()) / 1e6);
+        }
+        state.ResumeTiming();
     }
+    state.counters["later_turn_max_ms"] = laterTurnMax;
 }
 // Arg 0: a search keystroke; arg 1: a chip tap.
 BENCHMARK(BM_RefilterAndRedraw)->Arg(0)->Arg(1)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
