@@ -151,7 +151,7 @@ public:
     }
 
     std::optional<QVariantMap> stored(const QString &path) const {
-        auto doc = engine->storage().get(path);
+        auto doc = engine->withStorage([&](const cloud::engine::Storage &s) { return s.get(path); });
         if (!doc) return std::nullopt;
         return doc->data;
     }
