@@ -13,8 +13,13 @@
 #include "core/database/repositories/inventory_repository.h"
 #include "core/region/region_config.h"
 #include "core/state/provider_container.h"
+#include "core/theme/app_colors.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/utils/clock.h"
+#include "core/widgets/app_card.h"
+#include "core/widgets/price_text.h"
 #include "support/test_support.h"
 
 #include "laps.h"
@@ -23,7 +28,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QLabel>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
 
@@ -96,12 +103,27 @@ void drawFrame(QWidget &screen) {
     benchmark::DoNotOptimize(frame.bits());
 }
 
-// Cold: the process's first day book (text faces and styles loaded on the way), after what the
-// application does once its first screen shows (prewarm_ms: filing the bills and movements by
-// time); warm: opened again.
+// The Day Book tile is tapped on a dashboard already drawn: the process has loaded its text faces,
+// the icon font and the card and price styles once.
+void drawAnotherScreen() {
+    QWidget screen;
+    auto *column = new QVBoxLayout(&screen);
+    auto *card = new AppCard;
+    static_cast<QVBoxLayout *>(card->layout())->addWidget(Icon::label(Icon::wallet, AppColors::neonGreen(), 20));
+    static_cast<QVBoxLayout *>(card->layout())->addWidget(new PriceText(12480, AppTypography::priceLarge()));
+    column->addWidget(card);
+    column->addWidget(new QLabel(QStringLiteral("Today")));
+    screen.resize(1366, 768);
+    drawFrame(screen);
+}
+
+// Cold: the first day book of a process whose dashboard is drawn, after what the application does
+// once its first screen shows (prewarm_ms: filing the bills and movements by time); warm: opened
+// again.
 void BM_DayBookFirstFrame(benchmark::State &state) {
     year();
     ScopedManualClock clock(kLastDay.addSeconds(20 * 3600).microsecondsSinceEpoch());
+    drawAnotherScreen();
     QElapsedTimer prewarm;
     prewarm.start();
     prewarmDayBook();
