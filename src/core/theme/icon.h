@@ -139,6 +139,7 @@ struct Icon {
         sync = 0xe627,
         systemUpdate = 0xe62a,
         tableBar = 0xead2,
+        tableChart = 0xe265,
         tableRestaurant = 0xeac6,
         tablet = 0xe330,
         takeoutDining = 0xea74,
@@ -163,6 +164,7 @@ struct Icon {
         fire = 0xef55,
         bolt = 0xea0b,
         wifi = 0xe63e,
+        wifiOff = 0xe648,
     };
 
     // The typeface's family, "Material Icons".
