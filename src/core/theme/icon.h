@@ -97,6 +97,7 @@ struct Icon {
         personPin = 0xe55a,
         phone = 0xe0cd,
         pictureAsPdf = 0xe415,
+        pieChart = 0xe6c4,
         place = 0xe55f,
         playArrow = 0xe037,
         pointOfSale = 0xf17e,
