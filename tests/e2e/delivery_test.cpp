@@ -7,8 +7,9 @@
 // with exactly one live bill in the cloud and in every device's box. A rider's phone signs in by
 // mobile and PIN, claims a counter cash-on-delivery order with the PIN from its printed kitchen
 // ticket, swipes it through its stages and takes the customer's code and cash; the till follows
-// and verifies the cash, which empties the rider's cash to deposit, and the order's bill carries
-// the cash in the owner's box.
+// and verifies the cash, on till 2 too, which empties the rider's cash to deposit, and the order's
+// bill carries the cash in the owner's box. Then the first web order, ready, rings the rider's
+// alert; ACCEPT claims it and the rider delivers it for cash: one live bill on every device again.
 #include "driver/day_run.h"
 #include "driver/wait.h"
 #include "steps/day_steps.h"
@@ -195,11 +196,12 @@ TEST(DeliveryDesk, TwoTillsAndTheOwnersPhoneOneTicketAndOneBillPerWebOrderOnEver
         });
         const std::vector<Device *> desks{&till, &till2, &owner};
 
+        QString id;
         run.step(QStringLiteral("a web order opens the accept sheet on both tills and the phone; ACCEPT on till 1 "
                                 "closes the others and prints one kitchen ticket"),
                  [&] {
                      const int before = run.printer().finished();
-                     const QString id = placeWebOrder(run, {});
+                     id = placeWebOrder(run, {});
                      bothTillsAndThePhoneOpenTheSheet(desks);
                      till.click(desk::kAcceptAccept);
                      for (Device *d : desks) d->waitGone(desk::kAcceptSheet);
@@ -416,13 +418,47 @@ TEST(DeliveryDesk, TwoTillsAndTheOwnersPhoneOneTicketAndOneBillPerWebOrderOnEver
             phone.waitGone(rider::kCashToDeposit);
         });
 
+        run.step(QStringLiteral("the kitchen readies the first web order: the rider's alert offers it, ACCEPT claims it, "
+                                "and the rider delivers it for cash; the owner's devices bill it once"),
+                 [&] {
+                     pressEveryTicket(run.kitchen(), QStringLiteral("DELIVERY · Asha"), QStringLiteral("START COOKING"));
+                     pressEveryTicket(run.kitchen(), QStringLiteral("DELIVERY · Asha"), QStringLiteral("MARK READY"));
+                     phone.waitForText(rider::kAlertTitle, QStringLiteral("NEW DELIVERY ORDER"));
+                     phone.click(rider::kAlertYes);
+                     phone.waitFor(rider::kOrder);
+                     for (int stage = 0; stage < 3; ++stage) {
+                         const QVariantMap before = ownerCloud(run).document(QStringLiteral("waiter_orders/") + id);
+                         phone.waitFor(rider::kOrderSwipe, [](const Control &c) { return c.enabled; });
+                         phone.drag(rider::kOrderSwipe, 400);
+                         if (stage == 2) break;
+                         if (!waitUntil([&] { return ownerCloud(run).document(QStringLiteral("waiter_orders/") + id) != before; },
+                                        Device::kWaitMs))
+                             throw DriverError(QStringLiteral("swipe %1 changed nothing").arg(stage + 1));
+                     }
+                     phone.click(rider::kCollectCash);
+                     phone.waitForText(QStringLiteral("snackBar.text"), QStringLiteral("Delivered · collected"));
+                     const QVariantMap done = ownerCloud(run).document(QStringLiteral("waiter_orders/") + id);
+                     if (done.value("status") != QVariant("delivered") || done.value("assignedDeliveryBoyName") != kRider.name)
+                         throw DriverError(QStringLiteral("the first web order is not delivered by the rider"));
+                     ownerDocumentsUntil(run, QStringLiteral("bills"), [&](const CloudDocuments &docs) {
+                         for (const auto &d : docs)
+                             if (d.second.value(QStringLiteral("kitchenOrderId")).toString() == id) return true;
+                         return false;
+                     });
+                     pump(5'000);  // both owner devices see it delivered
+                     if (const int live = liveCloudBills(run, id); live != 1)
+                         throw DriverError(QStringLiteral("the cloud holds %1 live bills of the rider's web delivery").arg(live));
+                     phone.click(rider::kOrderBack);
+                 });
+
         run.step(QStringLiteral("every device's box holds exactly one live bill of each web order"), [&] {
             for (Device *d : desks) d->stop();
             phone.stop();
             for (Device *d : desks) {
                 const DeviceBoxes boxes(*d);
                 for (const auto &[what, id] : {std::pair{QStringLiteral("pickup"), pickup},
-                                               std::pair{QStringLiteral("delivery"), delivered}})
+                                               std::pair{QStringLiteral("delivery"), delivered},
+                                               std::pair{QStringLiteral("rider's delivery"), id}})
                     if (const int live = DeviceBoxes::liveBills(id); live != 1)
                         throw DriverError(QStringLiteral("%1 holds %2 live bills of the %3").arg(d->name()).arg(live).arg(what));
                 if (d == &owner) {
@@ -433,7 +469,7 @@ TEST(DeliveryDesk, TwoTillsAndTheOwnersPhoneOneTicketAndOneBillPerWebOrderOnEver
                         throw DriverError(QStringLiteral("the owner's box holds the COD order's bill as \"%1\"")
                                               .arg(methods.join(", ")));
                 }
-                run.figure(QStringLiteral("%1's box: %2 bills, one live bill of the pickup and one of the delivery")
+                run.figure(QStringLiteral("%1's box: %2 bills, one live bill of each web order")
                                .arg(d->name())
                                .arg(DatabaseService::billsBox().count()));
             }
