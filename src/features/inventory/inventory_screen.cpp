@@ -148,10 +148,12 @@ InventoryScreen::InventoryScreen(QWidget *parent)
     tiles_->setContentsMargins(0, 0, 0, 80);
     tiles_->setSpacing(10);
     column->addWidget(tileHost);
+    column->addSpacing(72);  // the last tile scrolls clear of the floating "Add item"
     column->addStretch(1);
 
-    addItem_ = AppButton::primary(QStringLiteral("+  Add item"), [this] { openItemForm(std::nullopt); });
+    addItem_ = AppButton::primary(QStringLiteral("Add item"), [this] { openItemForm(std::nullopt); });
     addItem_->setObjectName(names::addItem);
+    addItem_->setButtonIcon(Icon::icon(Icon::add, AppColors::background(), 20));
     addItem_->setParent(this);
     watcher_->rebuild();
 }
@@ -224,6 +226,7 @@ InventoryScreen::Tile InventoryScreen::makeTile(const QString &id) {
     tile.line->setProperty("tone", QStringLiteral("secondary"));
     tile.line->setMinimumWidth(0);
     tile.line->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    tile.line->setWordWrap(true);  // quantity, rate and value take a second line on a phone
     texts->addWidget(tile.line);
     row->addLayout(texts, 1);
     QToolButton *use = smallButton(names::tile(id) + QStringLiteral(".use"), Icon::remove, useColour(),

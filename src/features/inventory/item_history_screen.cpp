@@ -69,6 +69,7 @@ QWidget *movementCard(const MovementRow &row) {
     detail->setProperty("tone", QStringLiteral("secondary"));
     detail->setMinimumWidth(0);
     detail->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    detail->setWordWrap(true);  // a long note takes further lines on a phone
     texts->addWidget(detail);
     line->addLayout(texts, 1);
     QLabel *amount = styledLabel(row.amount, AppTypography::bodyMedium());

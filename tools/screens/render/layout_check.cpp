@@ -245,6 +245,8 @@ const Exception kExceptions[] = {
     // A layer that covers the page on purpose.
     {"businesses.myRestaurants.busy", "myBusinesses.*", "covered",
      "my restaurants' busy layer dims the list while a switch or an addition runs"},
+    {"inventory.screen", "inventory.tile.*", "covered",
+     "the floating \"Add item\" stands over the tiles under it; the list scrolls them clear"},
 
     // Not yet at touch size or fitting; each line goes when its screen is fixed.
     {"*", "kitchenLive.card.*", "cut text", "counter's kitchen live cards on a phone"},
@@ -267,7 +269,7 @@ const Exception kExceptions[] = {
     {"reports.*", "reports.shift.*", "clipped", "reports shift chips"},
     {"*", "paymentsBank.*", "*", "payments and bank screen"},
     {"bank.paymentsBank", "qt_scrollarea_viewport/*", "*", "payments and bank screen"},
-    {"inventory.*", "*", "*", "inventory screens: tile labels, history lines on a phone"},
+    {"*Item", "itemForm.*", "clipped", "inventory item form: the chip rows are squeezed when the sheet is taller than the window"},
     {"reports.purchases*", "reports.purchases/QLabel", "cut text", "purchases report rows on a phone"},
     {"reports.credit*", "reports.credit/QLabel", "cut text", "credit report rows on a phone"},
 };
