@@ -32,6 +32,14 @@ const state::Provider<AccountBalances> accountBalancesProvider("accountBalances"
     return balancesOfAccounts(claims, bills, expenses, postings, purchases, transfers);
 });
 
+void prewarmBalances() {
+    try {
+        BillLedger::of(DatabaseService::billsBox());
+    } catch (const std::exception &) {
+        // A closed store: the first balances pack the bills themselves.
+    }
+}
+
 const state::Provider<std::vector<FundTransfer>> todaysTransfersProvider("todaysTransfers", [](state::Ref &ref) {
     const DateTime now = DateTime::now();
     const DateTime midnight = now.startOfDay();

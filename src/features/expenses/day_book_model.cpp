@@ -24,6 +24,16 @@ DayBookFigures readDayBook(const DateTime &day, const BillRepository &bills,
                               [](const Expense &e) { return e.amount; }));
 }
 
+void prewarmDayBook() {
+    try {
+        const DateTime today = DateTime::now();
+        BillRepository().getTotalSales(today);
+        InventoryRepository().getConsumptionCost(today);
+    } catch (const std::exception &) {
+        // A closed store: the first day book files the records itself.
+    }
+}
+
 double breakdownShare(double amount, double totalExpenses) {
     if (!(totalExpenses > 0)) return 0;
     return std::clamp(amount / totalExpenses, 0.0, 1.0);
