@@ -120,6 +120,7 @@ struct Icon {
         savings = 0xe2eb,
         schedule = 0xe8b5,
         search = 0xe8b6,
+        searchOff = 0xea76,
         sell = 0xf05b,
         send = 0xe163,
         setMeal = 0xf1ea,

@@ -99,8 +99,14 @@ namespace {
 class CheckedWritesTest : public OrderWorld {};
 
 TEST_F(CheckedWritesTest, AStaleSendLeavesTheKitchensReadyOrderAlone) {
-    put(order("WO-1", OrderStatus::ready));
+    put(order("WO-1", OrderStatus::placed));
     put(order("WO-2", OrderStatus::placed));
+    // The tablet's card still shows WO-1 pending while the kitchen display, another client,
+    // cooks it and marks it ready.
+    use(till);
+    ASSERT_TRUE(run(WaiterOrderService::updateStatus("WO-1", OrderStatus::preparing)));
+    ASSERT_TRUE(run(WaiterOrderService::updateStatus("WO-1", OrderStatus::ready)));
+    use(tablet);
     const auto stale = run(WaiterOrderService::updateStatusChecked("WO-1", OrderStatus::preparing,
                                                                    {OrderStatus::placed, OrderStatus::pending}));
     EXPECT_FALSE(stale.ok);
