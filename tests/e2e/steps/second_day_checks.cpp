@@ -25,6 +25,9 @@ void checkTheSecondDaysBills(DayRun &run) {
                  QHash<QString, int> byNumber;
                  QSet<QString> voided;
                  for (const auto &doc : cloud.documents(QStringLiteral("bills"))) {
+                     // The year of bills planted in the till's box stands for history the cloud had long
+                     // before; the till may push some of it again: not the days' bills.
+                     if (doc.first.startsWith(QLatin1String("e2e-earlier-"))) continue;
                      bills.append(doc.second);
                      const QString number = doc.second.value(QStringLiteral("billNumber")).toString();
                      numbers.append(number);
