@@ -1,6 +1,8 @@
 #include "features/dayclose/day_close_flows.h"
 
 #include "core/printer/printer_providers.h"
+#include "core/utils/result.h"
+#include "core/utils/log.h"
 #include "core/printer/printer_service_notifier.h"
 #include "core/region/region_config.h"
 #include "core/utils/async.h"
@@ -109,6 +111,7 @@ QCoro::Task<> closeShift(state::ProviderContainer *container, DayCloseUi *ui, Ca
         throw;
     } catch (...) {
         // The close goes on with the bills already on the device.
+        logLine(QStringLiteral("[DayClose] bills not synced before the close: %1").arg(utils::currentCause()));
     }
     ui->setBusy(false);
     ui->clearCaches();
@@ -315,6 +318,7 @@ QCoro::Task<> finishKitchenOrders(state::ProviderContainer *container, DayCloseU
             if (done && *done) ++ok;
         } catch (...) {
             // That order stays as it was; the count says so.
+            logLine(QStringLiteral("[DayClose] order not finished: %1").arg(utils::currentCause()));
         }
     }
     if (!alive) co_return;

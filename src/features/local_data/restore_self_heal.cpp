@@ -104,6 +104,7 @@ private:
         try {
             container_->notifier(settingsProvider).reload();
         } catch (...) {
+            restoreHealLog(QStringLiteral("settings not reloaded: %1").arg(utils::currentCause()));
         }
     }
 

@@ -212,8 +212,8 @@ void CategoryDialog::save() {
     close();
 }
 
-CategoryDialog *CategoryDialog::open(QWidget *from, const std::optional<Category> &category, OnDelete onDelete) {
-    state::ProviderContainer &container = state::ProviderContainer::instance();
+CategoryDialog *CategoryDialog::open(QWidget *from, const std::optional<Category> &category, OnDelete onDelete,
+                                     state::ProviderContainer &container) {
     auto *dialog = new CategoryDialog(category, container.read(categoriesProvider), std::move(onDelete), container);
     OverlayHost::of(from)->push(dialog);
     return dialog;

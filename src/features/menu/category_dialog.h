@@ -29,7 +29,8 @@ public:
                    state::ProviderContainer &container);
 
     // Opens the dialog over the window of `from`; returns at once.
-    static CategoryDialog *open(QWidget *from, const std::optional<Category> &category, OnDelete onDelete);
+    static CategoryDialog *open(QWidget *from, const std::optional<Category> &category, OnDelete onDelete,
+                                state::ProviderContainer &container);
 
     const CategoryDialogState &state() const { return state_; }
 

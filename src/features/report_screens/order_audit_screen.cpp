@@ -67,7 +67,6 @@ QWidget *message(const QString &title, const QString &body, std::optional<QColor
 
 }  // namespace
 
-OrderAuditScreen::OrderAuditScreen(QWidget *parent) : OrderAuditScreen(state::ProviderContainer::instance(), parent) {}
 
 OrderAuditScreen::OrderAuditScreen(state::ProviderContainer &container, QWidget *parent)
     : QWidget(parent), container_(container) {

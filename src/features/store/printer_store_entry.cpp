@@ -25,9 +25,9 @@ bool ordersPrinterByChat(const QString &country) {
     return RegionConfig::fromCountry(country).country == QLatin1String("AE");
 }
 
-void openPrinterStore(QWidget *from) {
+void openPrinterStore(QWidget *from, state::ProviderContainer &container) {
     QString country;
-    if (const auto &settings = state::ProviderContainer::instance().read(settingsProvider)) country = settings->country;
+    if (const auto &settings = container.read(settingsProvider)) country = settings->country;
     if (ordersPrinterByChat(country)) {
         async::fireAndForget(whatsapp::openWhatsApp(from, makerSalesNumber(), kPrinterChatText), QStringLiteral("Store"));
         return;

@@ -19,6 +19,6 @@ bool ordersPrinterByChat(const QString &country);
 
 // "Buy a Printer" for the restaurant of the stored settings: the shop as a new page, or the
 // maker's sales chat with the prepared text (never the shop).
-void openPrinterStore(QWidget *from);
+void openPrinterStore(QWidget *from, state::ProviderContainer &container);
 
 }  // namespace features::store
