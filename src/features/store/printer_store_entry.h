@@ -3,6 +3,9 @@
 #include <QString>
 
 class QWidget;
+namespace state {
+class ProviderContainer;
+}
 
 namespace features::store {
 
