@@ -125,6 +125,9 @@ DeliveryBoyShell::DeliveryBoyShell(state::ProviderContainer &container) {
                          if (watcher_->read(riderProvider)) alerts_->offersChanged(next);
                      }),
                      true);
+    watcher_->listen(activeOrdersLoadedProvider, state::Listener<bool>([this](const bool *, const bool &loaded) {
+                         if (loaded && watcher_->read(riderProvider)) alerts_->listLoaded();
+                     }));
     watcher_->listen(myAssignedDeliveriesProvider, state::Listener<Orders>([this](const Orders *, const Orders &next) {
                          if (watcher_->read(riderProvider)) alerts_->assignedChanged(next);
                      }),

@@ -59,8 +59,21 @@ void RiderAlerts::offersChanged(const std::vector<WaiterOrder> &offers) {
     runOffers(std::move(fresh));
 }
 
+void RiderAlerts::listLoaded() {
+    if (hooks_.online() && !offersSeeded_) {
+        seenOffers_ = idsOf(hooks_.offers());
+        offersSeeded_ = true;
+    }
+    if (!assignedSeeded_) {
+        seenAssigned_ = idsOf(hooks_.assigned());
+        assignedSeeded_ = true;
+    }
+}
+
 void RiderAlerts::assignedChanged(const std::vector<WaiterOrder> &assigned) {
     if (!assignedSeeded_) {
+        // The empty list shown while loading is no first list.
+        if (!hooks_.activeLoaded()) return;
         seenAssigned_ = idsOf(assigned);
         assignedSeeded_ = true;
         return;

@@ -36,6 +36,9 @@ public:
     void onlineChanged(bool online);
     void offersChanged(const std::vector<WaiterOrder> &offers);
     void assignedChanged(const std::vector<WaiterOrder> &assigned);
+    // The live list has loaded. Its first value can equal the empty one shown while loading and
+    // then changes neither derived list, so the seen sets still waiting for a first list fill here.
+    void listLoaded();
     // An order claimed from an offer alert: its arrival among own deliveries alerts nothing.
     void markAssignedSeen(const QString &orderId) { seenAssigned_.insert(orderId); }
 

@@ -2,7 +2,9 @@
 // its own providers: a web order from the ordering site reaches both waiting lists and chimes on
 // both; an accept on one takes it off the other's list (the other's sheet closes on that); accept
 // and reject at once leave one winner; the bill claim of one web order goes to one till; a cash
-// verification on one till shows "All cash verified" on the other.
+// verification on one till shows "All cash verified" on both. With the owner's phone as a third
+// desk, each device opens the real accept sheet from its alert: one ACCEPT closes the others'
+// sheets and prints one ticket; an ACCEPT and a REJECT tapped at once leave one of them done.
 #include "support/loopback_world.h"
 
 #include "core/firebase/firebase_service.h"
@@ -16,7 +18,16 @@
 #include "support/test_support.h"
 #include "tools/customer_site/web_order.h"
 
+#include "features/delivery/accept_sheet.h"
+#include "features/delivery/delivery_services.h"
+#include "features/delivery/object_names.h"
+
+#include "core/widgets/snack_bar.h"
+
+#include <QAbstractButton>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTest>
 
 using namespace features::delivery;
 using features::waiter::WaiterOrderService;
@@ -34,19 +45,52 @@ protected:
         std::unique_ptr<DeliveryOrderAlert> alert;
         int chimes = 0;
         QStringList snacks;
+        // With sheets: the device's screen, and the kitchen tickets it started.
+        std::unique_ptr<QWidget> window;
+        int tickets = 0;
     };
 
-    void open(Till &till, server_testing::NetDevice &device) {
+    // `sheets`: the alert opens the real accept sheet on the device's own window, whose writes
+    // start on the device's own cloud client.
+    void open(Till &till, server_testing::NetDevice &device, bool sheets = false) {
         cloud::Firestore::setInstance(device.db);
-        till.container = std::make_unique<state::ProviderContainer>(std::vector<state::Override>{
+        std::vector<state::Override> overrides{
             features::dayclose::businessDayStartProvider.overrideWith(
                 [](state::Ref &) { return state::Stream<std::optional<DateTime>>::value(std::nullopt); }),
-        });
+        };
+        if (sheets) {
+            overrides.push_back(deliveryOrderCallsProvider.overrideWith([db = device.db](state::Ref &) {
+                DeliveryOrderCalls calls;
+                calls.accept = [db](QString id, int64_t minutes) {
+                    cloud::Firestore::setInstance(db);
+                    return WaiterOrderService::acceptDeliveryOrder(id, minutes);
+                };
+                calls.reject = [db](QString id, QString by, QString reason) {
+                    cloud::Firestore::setInstance(db);
+                    return WaiterOrderService::rejectDeliveryOrder(id, by, reason);
+                };
+                return calls;
+            }));
+            overrides.push_back(deliveryDeskServicesProvider.overrideWith([&till](state::Ref &) {
+                DeliveryDeskServices services;
+                services.printKitchenTicket = [&till](WaiterOrder) { ++till.tickets; };
+                return services;
+            }));
+            till.window = std::make_unique<QWidget>();
+            till.window->resize(1366, 768);
+            till.window->show();
+        }
+        till.container = std::make_unique<state::ProviderContainer>(std::move(overrides));
         DeliveryOrderAlert::Hooks hooks;
         hooks.deskRole = [] { return true; };
         hooks.chime = [&till] { ++till.chimes; };
         hooks.snackBar = [&till](QString text) { till.snacks << text; };
-        hooks.openSheet = [](WaiterOrder) -> std::optional<QCoro::Task<>> { return std::nullopt; };
+        hooks.openSheet = [&till, sheets](WaiterOrder order) -> std::optional<QCoro::Task<>> {
+            if (!sheets) return std::nullopt;
+            return [](Till *t, WaiterOrder o) -> QCoro::Task<> {
+                co_await showDeliveryAcceptSheet(t->window.get(), *t->container, std::move(o));
+            }(&till, std::move(order));
+        };
         till.alert = std::make_unique<DeliveryOrderAlert>(hooks);
         Till *t = &till;
         till.keep.push_back(till.container->listen(
@@ -79,9 +123,16 @@ protected:
         testing_support::runTask(first.db.doc("restaurants/u1/waiter_orders/" + id).set(data));
     }
 
+    template <typename W = QWidget>
+    static W *shown(Till &till, const QString &name) {
+        W *w = till.window->findChild<W *>(name);
+        return w && w->isVisible() ? w : nullptr;
+    }
+
     testing_support::LocalBoxes boxes;
     Till till1;
     Till till2;
+    Till phone;
 };
 
 TEST_F(DeskLoopbackTest, AWebOrderChimesOnBothTillsAndAnAcceptTakesItOffTheOther) {
@@ -141,7 +192,7 @@ TEST_F(DeskLoopbackTest, OneTillWinsTheBillOfAWebOrder) {
     cloud::Firestore::setInstance(first.db);
 }
 
-TEST_F(DeskLoopbackTest, CashVerifiedOnOneTillShowsAllCashVerifiedOnTheOther) {
+TEST_F(DeskLoopbackTest, CashVerifiedOnOneTillShowsAllCashVerifiedOnBoth) {
     for (const char *id : {"d1", "d2"}) {
         WaiterOrder o;
         o.id = QString::fromLatin1(id);
@@ -165,23 +216,80 @@ TEST_F(DeskLoopbackTest, CashVerifiedOnOneTillShowsAllCashVerifiedOnTheOther) {
     };
     ASSERT_TRUE(waitUntil([&] { return rowOf(till1) && rowOf(till2) && rowOf(till2)->cashToVerify == 720; }));
 
-    auto *sheet = new DeliveryOrdersSheet(*till2.container);
-    sheet->resize(1366, 700);
-    sheet->show();
-    auto badges = [sheet] {
+    // The orders sheet open on both tills.
+    std::vector<std::unique_ptr<DeliveryOrdersSheet>> sheets;
+    for (Till *till : {&till1, &till2}) {
+        sheets.push_back(std::make_unique<DeliveryOrdersSheet>(*till->container));
+        sheets.back()->resize(1366, 700);
+        sheets.back()->show();
+    }
+    auto badges = [](DeliveryOrdersSheet *sheet) {
         QStringList texts;
         for (QLabel *label : sheet->findChildren<QLabel *>())
             if (label->text().contains(QStringLiteral("verif"))) texts << label->text();
         return texts;
     };
-    ASSERT_TRUE(waitUntil([&] { return badges().join('|').contains(QStringLiteral("cash to verify")); }));
+    for (const auto &sheet : sheets)
+        ASSERT_TRUE(waitUntil([&] { return badges(sheet.get()).join('|').contains(QStringLiteral("cash to verify")); }));
 
     cloud::Firestore::setInstance(first.db);
     EXPECT_EQ(testing_support::runTask(verifyHandlerCash(*till1.container, *rowOf(till1))), 0);
-    EXPECT_TRUE(waitUntil([&] { return badges() == QStringList{QStringLiteral("All cash verified")}; }))
-        << badges().join('|').toStdString();
+    for (const auto &sheet : sheets)
+        EXPECT_TRUE(waitUntil([&] { return badges(sheet.get()) == QStringList{QStringLiteral("All cash verified")}; }))
+            << badges(sheet.get()).join('|').toStdString();
     EXPECT_TRUE(waitUntil([&] { return rowOf(till1)->cashToVerify == 0; }));
-    delete sheet;
+}
+
+TEST_F(DeskLoopbackTest, TwoTillsAndTheOwnersPhoneEachOpenTheSheetAndOneAnswerWins) {
+    server_testing::NetDevice third = world.device(world.tokens->issue("u1"));
+    open(till1, first, true);
+    open(till2, second, true);
+    open(phone, third, true);
+    Till *desks[] = {&till1, &till2, &phone};
+
+    const QString id = placeWebOrder();
+    for (Till *desk : desks) {
+        ASSERT_TRUE(waitUntil([&] { return shown(*desk, names::kAcceptSheet) != nullptr; }));
+        EXPECT_EQ(desk->chimes, 1);
+    }
+    shown<QAbstractButton>(till1, names::kAcceptAccept)->click();
+    for (Till *desk : {&till2, &phone})
+        EXPECT_TRUE(waitUntil([&] { return shown(*desk, names::kAcceptSheet) == nullptr; })) << "taken elsewhere: closed";
+    EXPECT_TRUE(waitUntil([&] { return shown(till1, names::kAcceptSheet) == nullptr; }));
+    EXPECT_EQ(world.stored("restaurants/u1/waiter_orders/" + id)->value("status"), QVariant("placed"));
+    waitUntil([] { return false; }, 300);
+    EXPECT_EQ(till1.tickets + till2.tickets + phone.tickets, 1);
+    EXPECT_EQ(till1.tickets, 1) << "the till that accepted prints it";
+
+    // The next order: ACCEPT on till 2 and REJECT on the owner's phone at the same moment.
+    const QString next = placeWebOrder();
+    for (Till *desk : desks) ASSERT_TRUE(waitUntil([&] { return shown(*desk, names::kAcceptSheet) != nullptr; }));
+    shown<QAbstractButton>(phone, names::kAcceptReject)->click();
+    ASSERT_TRUE(waitUntil([&] { return shown(phone, names::kRejectOther) != nullptr; }));
+    shown<QAbstractButton>(phone, names::kRejectOther)->click();
+    QTest::keyClicks(shown<QLineEdit>(phone, names::kRejectText), QStringLiteral("Out of rice"));
+    shown<QAbstractButton>(till2, names::kAcceptAccept)->click();
+    shown<QAbstractButton>(phone, names::kRejectConfirm)->click();
+    ASSERT_TRUE(waitUntil([&] {
+        const QVariant status = world.stored("restaurants/u1/waiter_orders/" + next)->value("status");
+        return status == QVariant("placed") || status == QVariant("cancelled");
+    }));
+    const bool accepted = world.stored("restaurants/u1/waiter_orders/" + next)->value("status") == QVariant("placed");
+    Till &winner = accepted ? till2 : phone;
+    Till &loser = accepted ? phone : till2;
+    EXPECT_TRUE(waitUntil([&] { return shown(winner, names::kAcceptSheet) == nullptr; })) << "closed by its answer";
+    EXPECT_TRUE(waitUntil([&] { return shown(till1, names::kAcceptSheet) == nullptr; })) << "idle: closed";
+    const QString refused = accepted ? QStringLiteral("Could not reject — check your connection")
+                                     : QStringLiteral("Could not accept — check your connection");
+    EXPECT_TRUE(waitUntil([&] {
+        SnackBarHost *snacks = SnackBarHost::of(loser.window.get());
+        return shown(loser, names::kAcceptSheet) == nullptr ||
+               (snacks->isShowing() && snacks->bar()->textLabel()->text() == refused);
+    })) << "the loser's sheet closes or says its answer was refused";
+    waitUntil([] { return false; }, 300);
+    EXPECT_EQ(till2.tickets, accepted ? 1 : 0) << "a ticket only for an accepted order";
+    EXPECT_EQ(world.stored("restaurants/u1/waiter_orders/" + next)->value("rejectReason").isValid(), !accepted);
+    cloud::Firestore::setInstance(first.db);
 }
 
 }  // namespace

@@ -117,3 +117,22 @@ TEST_F(RiderAlertsTest, AssignmentsAlertOfflineButNotUnderAnotherPage) {
     newAssigned({order("mine", 0), order("new", 3), order("claimed", 4)});
     EXPECT_EQ(shown.size(), 1) << "claimed from an offer: no second alert";
 }
+
+// A rider who goes online, or a shell that opens, before the live list has loaded: the loaded
+// list, even an empty one, is the first list; what comes after it alerts.
+TEST_F(RiderAlertsTest, BeforeTheListLoadsTheLoadedListIsTheFirstOne) {
+    loaded = false;
+    online = true;
+    alerts.onlineChanged(true);
+    newAssigned({});  // the shell's first look, while loading
+    loaded = true;
+    assigned = {order("mine", 0)};
+    alerts.listLoaded();
+    newOffers({order("new", 2)});
+    EXPECT_EQ(shown, QStringList{"offer new"}) << "the first offer after an empty loaded list alerts";
+    answer();
+    newAssigned({order("mine", 0)});
+    EXPECT_EQ(shown.size(), 1) << "an own delivery present at the load does not alert";
+    newAssigned({order("mine", 0), order("next", 4)});
+    EXPECT_EQ(shown, (QStringList{"offer new", "assigned next"}));
+}

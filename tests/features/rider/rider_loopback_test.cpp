@@ -2,17 +2,32 @@
 // the rider's phone on another, each with its own cloud client and providers: the rider sees the
 // ready order, claims it with the PIN printed on its ticket, takes it through picked up and on the
 // way to delivered with cash; the till follows every stage and shows the rider's cash to verify;
-// the till's verification empties the rider's cash to deposit.
+// the order's "COD" bill takes the cash, in the till's box, its dashboard and the cloud's copy the
+// owner's devices mirror; the till's verification empties the rider's cash to deposit. With a recorded drive standing in
+// for the phone's receiver, the order's position in the cloud moves every 15 seconds while it is
+// out for delivery, and no longer once it is delivered.
 #include "support/loopback_world.h"
 
+#include "core/database/repositories/bill_repository.h"
+#include "core/firebase/client_cloud_store.h"
+#include "core/state/provider_watcher.h"
 #include "features/auth/current_staff_providers.h"
+#include "features/dashboard/dashboard_providers.h"
+#include "features/delivery/delivery_bill_syncs.h"
 #include "features/dayclose/cash_session_providers.h"
 #include "features/delivery/delivery_providers.h"
 #include "features/delivery/desk_flows.h"
+#include "features/rider/delivery_boy_shell.h"
 #include "features/rider/rider_providers.h"
 #include "features/waiter/order/waiter_order_service.h"
 #include "support/local_boxes.h"
 #include "support/test_support.h"
+
+#include "core/utils/clock.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
 
 using namespace features;
 using features::waiter::WaiterOrderService;
@@ -98,7 +113,27 @@ TEST_F(RiderLoopbackTest, ACounterCodDeliveryFromTicketPinToVerifiedCash) {
     cod.items = {line};
     testing_support::runTask(first.db.doc("restaurants/u1/waiter_orders/cod-1").set(cod.toMap()));
 
+    // The bill SEND KOT left for it, "COD" until the money is in.
+    firebase::ClientCloudStore gateway(first.db, [] { return std::optional<QString>(QStringLiteral("u1")); });
+    FirebaseService::setStore(&gateway);
+    Bill bill;
+    bill.id = QStringLiteral("bill-57");
+    bill.billNumber = QStringLiteral("INV-0057");
+    bill.dateTime = DateTime::now().addSeconds(-1200);
+    bill.orderType = QStringLiteral("Delivery");
+    bill.subtotal = 360;
+    bill.deliveryCharge = 18;
+    bill.total = 378;
+    bill.paymentMethod = QStringLiteral("COD");
+    bill.kitchenOrderId = cod.id;
+    testing_support::runTask(BillRepository().save(bill));
+
     open(till, first, {}, delivery::todaysDeliveryOrdersProvider, delivery::deliveryBoysTodayProvider);
+    QObject root;
+    state::ProviderWatcher *syncs = nullptr;
+    syncs = new state::ProviderWatcher(&root, [&syncs] { syncs->watch(delivery::deliveryBillSyncProvider); }, *till.container);
+    syncs->rebuild();
+    EXPECT_DOUBLE_EQ(till.container->read(dashboard::dashboardDataProvider).cashTotal, 0);
     open(phone, second, {auth::currentDeliveryStaffProvider.overrideWithValue(std::optional<StaffMember>(rider()))},
          rider::waitingDeliveryOrdersProvider, rider::myAssignedDeliveriesProvider, rider::cashToDepositProvider);
     const auto waitingOnPhone = [&] {
@@ -129,11 +164,106 @@ TEST_F(RiderLoopbackTest, ACounterCodDeliveryFromTicketPinToVerifiedCash) {
     ASSERT_TRUE(waitUntil([&] { return tillRow() && tillRow()->cashToVerify == 378; }));
     EXPECT_EQ(onTill(cod.id)->status, OrderStatus::delivered);
     EXPECT_TRUE(waitUntil([&] { return phone.container->read(rider::cashToDepositProvider).amount == 378; }));
+    EXPECT_TRUE(waitUntil([&] { return BillRepository().getById(bill.id)->paymentMethod == QStringLiteral("Cash"); }));
+    EXPECT_TRUE(waitUntil([&] {
+        return world.stored("restaurants/u1/bills/" + bill.id).value_or(QVariantMap()).value("paymentMethod") ==
+               QVariant("Cash");
+    })) << "the copy the owner's devices mirror";
+    EXPECT_DOUBLE_EQ(till.container->read(dashboard::dashboardDataProvider).cashTotal, 378);
+    EXPECT_EQ(till.container->read(dashboard::dashboardDataProvider).cashCount, 1);
 
     // The till verifies the cash: the rider has nothing left to hand in.
     EXPECT_EQ(testing_support::runTask(delivery::verifyHandlerCash(*till.container, *tillRow())), 0);
     EXPECT_TRUE(waitUntil([&] { return phone.container->read(rider::cashToDepositProvider).count == 0; }));
     EXPECT_TRUE(waitUntil([&] { return tillRow()->cashToVerify == 0; }));
+    FirebaseService::setStore(nullptr);
+}
+
+// An RMC sentence at 10:15:<second> of a drive north along 77.5946 E, with its checksum.
+QByteArray fixAt(int second, double latitude) {
+    const int degrees = int(latitude);
+    const QByteArray body = QStringLiteral("GPRMC,1015%1.00,A,%2%3,N,07735.6760,E,12.0,0.0,181226,,,A")
+                                .arg(second, 2, 10, QLatin1Char('0'))
+                                .arg(degrees, 2, 10, QLatin1Char('0'))
+                                .arg((latitude - degrees) * 60, 7, 'f', 4, QLatin1Char('0'))
+                                .toLatin1();
+    char sum = 0;
+    for (const char c : body) sum ^= c;
+    return "$" + body + "*" + QByteArray::number(uchar(sum), 16).toUpper().rightJustified(2, '0') + "\r\n";
 }
 
 }  // namespace
+
+TEST_F(RiderLoopbackTest, ARecordedDriveMovesTheOrdersPositionEveryFifteenSecondsWhileOutForDelivery) {
+    QTemporaryDir tracks;
+    const QString track = tracks.filePath(QStringLiteral("drive.nmea"));
+    QFile file(track);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    // A fix a second, for longer than the test runs.
+    for (int second = 0; second < 40; ++second) file.write(fixAt(second, 12.9716 + second * 0.0005));
+    file.close();
+    qputenv("ZERBANO_POSITION_NMEA", track.toLocal8Bit());
+    ScopedManualClock clock(QDateTime::currentMSecsSinceEpoch() * 1000);
+
+    WaiterOrder out;
+    out.id = QStringLiteral("out-1");
+    out.orderNumber = QStringLiteral("58");
+    out.orderType = QStringLiteral("Delivery");
+    out.waiterId = QStringLiteral("cashier");
+    out.status = OrderStatus::outForDelivery;
+    out.createdAt = DateTime::now().addSeconds(-1200);
+    out.assignedDeliveryBoyId = QStringLiteral("rider-a");
+    out.assignedDeliveryBoyName = QStringLiteral("Arjun");
+    out.deliveryAddress = QStringLiteral("12 Lake Road");
+    const QString path = QStringLiteral("restaurants/u1/waiter_orders/out-1");
+    testing_support::runTask(first.db.doc(path).set(out.toMap()));
+
+    open(phone, second, {auth::currentDeliveryStaffProvider.overrideWithValue(std::optional<StaffMember>(rider()))},
+         rider::myAssignedDeliveriesProvider);
+    ASSERT_TRUE(waitUntil([&] { return phone.container->read(rider::myAssignedDeliveriesProvider).size() == 1; }));
+    // The phone's writes go through the phone's own client.
+    cloud::Firestore::setInstance(second.db);
+    auto shell = std::make_unique<rider::DeliveryBoyShell>(*phone.container);
+    const auto position = [&]() -> std::optional<std::pair<double, double>> {
+        const auto data = world.stored(path);
+        if (!data || !data->contains(QStringLiteral("driverLat"))) return std::nullopt;
+        return std::pair{data->value(QStringLiteral("driverLat")).toDouble(), data->value(QStringLiteral("driverLng")).toDouble()};
+    };
+    const auto quietFor = [](int ms) { waitUntil([] { return false; }, ms); };
+
+    clock->advance(rider::kPositionEveryMs - 1);
+    quietFor(300);
+    EXPECT_FALSE(position()) << "nothing before the first 15 seconds";
+    clock->advance(1);
+    ASSERT_TRUE(waitUntil([&] { return position().has_value(); }));
+    const auto firstFix = *position();
+    EXPECT_NEAR(firstFix.first, 12.9716, 0.01);
+    EXPECT_NEAR(firstFix.second, 77.5946, 0.0001);
+
+    // The drive goes on; the next write comes with the next 15 seconds, not before.
+    quietFor(1'500);
+    clock->advance(rider::kPositionEveryMs - 1);
+    quietFor(300);
+    EXPECT_EQ(*position(), firstFix);
+    clock->advance(1);
+    ASSERT_TRUE(waitUntil([&] { return position() != firstFix; }));
+    EXPECT_GT(position()->first, firstFix.first) << "further north along the drive";
+    const auto secondFix = *position();
+
+    // Delivered: the drive goes on, the order's position stays.
+    EXPECT_TRUE(testing_support::runTask(WaiterOrderService::markDelivered(
+                                             out.id, QStringLiteral("Card"), 360, 360, 0, QStringLiteral("rider-a"),
+                                             QStringLiteral("Arjun")))
+                    .ok());
+    ASSERT_TRUE(waitUntil([&] {
+        const auto mine = phone.container->read(rider::myAssignedDeliveriesProvider);
+        return mine.empty() || mine.front().status == OrderStatus::delivered;
+    }));
+    quietFor(1'500);
+    clock->advance(rider::kPositionEveryMs);
+    quietFor(500);
+    EXPECT_EQ(*position(), secondFix);
+    shell.reset();
+    cloud::Firestore::setInstance(first.db);
+    qunsetenv("ZERBANO_POSITION_NMEA");
+}
