@@ -12,6 +12,9 @@ public:
     explicit Spinner(int side = 20, QWidget *parent = nullptr);
     void setColor(const QColor &color);
     void setStroke(double stroke);
+    // Off: every spinner stands still at its first angle (pictures, where a turning arc would
+    // show wherever it was when the picture was taken).
+    static void setTurning(bool turning);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -65,7 +65,8 @@ QCoro::Task<> offerRecount(DayCloseUi *ui, QString sessionId, QString text) {
     const bool recount = co_await widgets::bound(ui->owner(), std::move(asking));
     if (!recount) co_return;
     auto clearing = CashSessionService::clearCountedCash(sessionId);
-    co_await widgets::bound(ui->owner(), std::move(clearing));
+    const utils::Result<> cleared = co_await widgets::bound(ui->owner(), std::move(clearing));
+    if (!cleared) logLine(QStringLiteral("[DayClose] count not cleared: %1").arg(cleared.failure().cause));
     ui->setRevealed(false);
     ui->countCleared();
 }
@@ -90,12 +91,12 @@ QCoro::Task<> lockCount(state::ProviderContainer *container, DayCloseUi *ui, Cas
     ui->setBusy(true);
     const TillSpend till = tillSpendNow(*container, session.sessionId);
     auto recording = CashSessionService::recordCountedCash(session.sessionId, count, till.spend);
-    const bool locked = co_await widgets::bound(ui->owner(), std::move(recording));
+    const utils::Result<> locked = co_await widgets::bound(ui->owner(), std::move(recording));
     ui->setBusy(false);
     if (locked)
         ui->setRevealed(true);
     else
-        ui->message(kLockFailedText);
+        ui->message(locked.message());
 }
 
 QCoro::Task<> closeShift(state::ProviderContainer *container, DayCloseUi *ui, CashSession session,
@@ -155,10 +156,10 @@ QCoro::Task<> closeShift(state::ProviderContainer *container, DayCloseUi *ui, Ca
 
     ui->setBusy(true);
     auto closing = CashSessionService::closeSession(closed);
-    const bool done = co_await widgets::bound(ui->owner(), std::move(closing));
+    const utils::Result<> done = co_await widgets::bound(ui->owner(), std::move(closing));
     ui->setBusy(false);
     if (!done) {
-        ui->message(kCloseRefusedText);
+        ui->message(done.message());
         co_return;
     }
     ZReportInputs inputs;
