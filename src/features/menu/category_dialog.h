@@ -36,6 +36,7 @@ public:
 
 private:
     void redraw();
+    void redrawInstructions();
     void save();
 
     CategoryDialogState state_;
@@ -45,6 +46,7 @@ private:
     AppTextField *station_;
     AppTextField *instruction_;
     FlowLayout *instructionChips_;
+    QStringList shownInstructions_;  // the chips shown, made again only when these change
     QWidget *instructionBox_;
     std::vector<QPushButton *> icons_;
     QLabel *preview_;
