@@ -218,7 +218,7 @@ QJsonObject click(const QJsonObject &request) {
 }
 
 // A press at "x"/"y" (default: a square's middle from the left edge, where a swipe's knob sits),
-// moves by "dx" in steps, and a release.
+// only on a control in view and not covered, moves by "dx" in steps, and a release.
 QJsonObject drag(const QJsonObject &request) {
     QString error;
     QPointer<QWidget> w = find(request, &error);
@@ -228,6 +228,8 @@ QJsonObject drag(const QJsonObject &request) {
     QPointF at(request.value("x").isDouble() ? request.value("x").toDouble() : half,
                request.value("y").isDouble() ? request.value("y").toDouble() : w->height() / 2.0);
     const qreal dx = request.value("dx").toDouble();
+    // A finger starts a swipe where it can see the control, as it taps.
+    if (auto blocked = blockedTap(w, at.toPoint())) return failure(*blocked);
     const auto send = [&](QEvent::Type type, const QPointF &local, Qt::MouseButtons buttons) {
         QMouseEvent event(type, local, w->mapTo(w->window(), local), w->mapToGlobal(local), Qt::LeftButton, buttons,
                           Qt::NoModifier);

@@ -26,10 +26,15 @@ struct FirstAnswer {
     std::coroutine_handle<> waiter;
     QMetaObject::Connection updated;
     QMetaObject::Connection failed;
+    bool answered = false;
+    bool suspending = false;  // inside await_suspend: an answer now must not resume the waiter
 
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> h) {
+    // A source may answer inside requestUpdate (one with no receiver fails at once): then the
+    // waiter goes on without suspending, instead of being resumed from inside its own suspension.
+    bool await_suspend(std::coroutine_handle<> h) {
         waiter = h;
+        suspending = true;
         updated = QObject::connect(source, &QGeoPositionInfoSource::positionUpdated, source,
                                    [this](const QGeoPositionInfo &info) {
                                        if (info.isValid())
@@ -41,12 +46,18 @@ struct FirstAnswer {
                                   [this](QGeoPositionInfoSource::Error) { done(); });
         source->setPreferredPositioningMethods(QGeoPositionInfoSource::AllPositioningMethods);
         source->requestUpdate(timeoutMs);
+        suspending = false;
+        if (answered) waiter = {};
+        return !answered;
     }
     std::optional<Position> await_resume() const { return answer; }
     void done() {
         QObject::disconnect(updated);
         QObject::disconnect(failed);
-        if (auto h = std::exchange(waiter, {})) h.resume();
+        if (answered) return;
+        answered = true;
+        if (!suspending)
+            if (auto h = std::exchange(waiter, {})) h.resume();
     }
 };
 

@@ -187,6 +187,13 @@ void Navigator::remove(Route *route, QVariant result) {
     auto it = std::find(pages_.begin(), pages_.end(), route);
     if (it == pages_.end()) return;
     PageRoute *page = *it;
+    // A page pushed inside the shell has no route of its own: its back control reaches the
+    // shell's route, and closing that would leave nothing on screen. Only the pushed page goes.
+    if (AppShell *holder = qobject_cast<AppShell *>(page->screen()); holder && holder->depth() > 1) {
+        holder->popPage();
+        emit locationChanged(location());
+        return;
+    }
     pages_.erase(it);
     stack_->removeWidget(page);
     page->finish(std::move(result));

@@ -4,13 +4,16 @@
 #include "core/region/region_config.h"
 #include "core/router/navigator.h"
 #include "core/state/provider_watcher.h"
+#include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/utils/async.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_card.h"
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/chips.h"
 #include "core/widgets/dialogs.h"
+#include "core/widgets/elided_label.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/price_text.h"
 #include "core/widgets/spinner.h"
@@ -270,9 +273,10 @@ void DayCloseScreen::rebuild() {
                              : body == DayCloseBody::notPermitted ? QStringLiteral("notPermitted")
                              : body == DayCloseBody::start        ? QStringLiteral("start")
                                                                   : QStringLiteral("open");
-    pageParts_->sync({{QStringLiteral("top"), part(QStringLiteral("top"), {flag(blind, "blind"), flag(narrow_, "narrow")})},
-                      {QStringLiteral("divider"), part(QStringLiteral("divider"))},
-                      {bodyKind, part(bodyKind)}});
+    pageParts_->sync(
+        {{QStringLiteral("top"), part(QStringLiteral("top"), {flag(blind, "blind"), flag(narrow_, "narrow")})},
+         {QStringLiteral("divider"), part(QStringLiteral("divider"))},
+         {bodyKind, part(bodyKind)}});
     openShown_ = false;
     figuresShown_ = false;
     if (body == DayCloseBody::start) showNoShift(blind);
@@ -345,8 +349,8 @@ QWidget *DayCloseScreen::makePagePart(const Part &part) {
         QLabel *text = wrapped(kLoadErrorText, AppTypography::bodyLarge(), QStringLiteral("secondary"));
         text->setAlignment(Qt::AlignCenter);
         col->addWidget(text);
-        AppButton *retry = AppButton::primary(
-            QStringLiteral("Retry"), [this] { watcher_->container().invalidate(currentCashSessionProvider); });
+        AppButton *retry = AppButton::primary(QStringLiteral("Retry"),
+                                              [this] { watcher_->container().invalidate(currentCashSessionProvider); });
         retry->setObjectName(names::kDayCloseRetry);
         col->addWidget(retry, 0, Qt::AlignCenter);
         layout->addWidget(box, 0, Qt::AlignCenter);
@@ -362,7 +366,8 @@ QWidget *DayCloseScreen::makePagePart(const Part &part) {
 
 QWidget *DayCloseScreen::makeCard(const Part &part) {
     const QString &kind = part.kind;
-    if (kind == QLatin1String("today")) return todaySoFarCard(part.shifts);
+    if (kind == QLatin1String("today"))
+        return todaySoFarCard(part.shifts, part.shows.value(0) == QLatin1String("narrow"));
     if (kind == QLatin1String("eod")) return endOfDayCard(part.shifts);
     if (kind == QLatin1String("dayClosed")) return dayClosedCard(*part.day);
     if (kind == QLatin1String("start")) return startCard(part.shows.value(0), part.shows.value(1));
@@ -458,7 +463,7 @@ void DayCloseScreen::showNoShift(bool blind) {
                       watcher_->watch(activeCounterProvider), blind, region);
     std::vector<std::pair<QString, Part>> cards;
     if (view.showTodaySoFar) {
-        Part today = part(QStringLiteral("today"));
+        Part today = part(QStringLiteral("today"), {flag(narrow_, "narrow")});
         today.shifts = view.pending;
         cards.push_back({today.kind, today});
         const EndOfDayCard eod = endOfDayCardOf(view.pending, DateTime::now(), region);
@@ -466,7 +471,8 @@ void DayCloseScreen::showNoShift(bool blind) {
         close.shifts = view.pending;
         cards.push_back({close.kind, close});
     } else if (view.showDayClosed) {
-        const DayClosedCard shown = dayClosedCardOf(*view.lastDayClose, liveSalesForSessions(view.lastDayClose->shiftIds), region);
+        const DayClosedCard shown =
+            dayClosedCardOf(*view.lastDayClose, liveSalesForSessions(view.lastDayClose->shiftIds), region);
         Part day = part(QStringLiteral("dayClosed"), {shown.line, shown.drift},
                         {FigureRow::money(QStringLiteral("total"), shown.totalSales)});
         day.day = view.lastDayClose;
@@ -481,7 +487,7 @@ void DayCloseScreen::showNoShift(bool blind) {
     }
 }
 
-QWidget *DayCloseScreen::todaySoFarCard(const std::vector<CashSession> &pending) {
+QWidget *DayCloseScreen::todaySoFarCard(const std::vector<CashSession> &pending, bool narrow) {
     const RegionConfig &region = region::current();
     const TodaySoFar today = todaySoFarOf(pending, region);
     auto *card = new AppCard;
@@ -491,9 +497,11 @@ QWidget *DayCloseScreen::todaySoFarCard(const std::vector<CashSession> &pending)
     head->addWidget(styledLabel(QStringLiteral("Today so far"), AppTypography::headingSmall()), 1);
     head->addWidget(wrapped(today.closedText, AppTypography::bodySmall(), QStringLiteral("secondary")));
     col->addLayout(head);
-    auto *net = new QHBoxLayout;
+    // On a phone the large figure takes a line of its own under its label.
+    auto *net = new QBoxLayout(narrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
     net->addWidget(styledLabel(QStringLiteral("Net sales"), AppTypography::bodyMedium()), 1);
-    net->addWidget(new PriceText(today.netSales, AppTypography::priceLarge()));
+    net->addWidget(new PriceText(today.netSales, AppTypography::priceLarge()), 0,
+                   narrow ? Qt::AlignRight : Qt::Alignment());
     col->addLayout(net);
     for (std::size_t i = 0; i < today.rows.size(); ++i) {
         const TodayRow &r = today.rows[i];
@@ -502,12 +510,12 @@ QWidget *DayCloseScreen::todaySoFarCard(const std::vector<CashSession> &pending)
         auto *line = new QHBoxLayout;
         auto *chip = new Pill(r.chip, QStringLiteral("muted"));
         line->addWidget(chip);
-        QLabel *when = wrapped(r.line, AppTypography::bodySmall(), QStringLiteral("secondary"));
-        when->setWordWrap(false);
-        when->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        auto *when = new ElidedLabel(r.line);
+        applyTextStyle(when, AppTypography::bodySmall());
+        when->setProperty("tone", QStringLiteral("secondary"));
         line->addWidget(when, 1);
         line->addWidget(new PriceText(r.totalSales, AppTypography::priceSmall()));
-        line->addWidget(styledLabel(QStringLiteral("⎙"), AppTypography::bodyMedium()));
+        line->addWidget(Icon::label(Icon::receiptLong, AppColors::textSecondary(), 18));
         columnOf(row)->addLayout(line);
         const CashSession shift = pending[i];
         row->setOnTap([this, shift] {
@@ -701,7 +709,8 @@ void DayCloseScreen::showOpenShift(const CashSession &session, bool blind) {
         add(QStringLiteral("salesHidden"));
     add(QStringLiteral("movementsTitle"), {QStringLiteral("Cash movements")});
     add(QStringLiteral("movements"), {},
-        {FigureRow::money(QStringLiteral("Paid In"), v.paidIn), FigureRow::money(QStringLiteral("Paid Out"), v.paidOut)});
+        {FigureRow::money(QStringLiteral("Paid In"), v.paidIn),
+         FigureRow::money(QStringLiteral("Paid Out"), v.paidOut)});
     add(v.drawerLocked ? QStringLiteral("drawerLocked") : QStringLiteral("cash"));
     if (v.showXReport) add(QStringLiteral("xReport"));
     add(QStringLiteral("countTitle"), {QStringLiteral("Count the drawer")});

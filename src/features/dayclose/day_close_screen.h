@@ -77,7 +77,7 @@ private:
     OpenShiftInputs openInputs(const CashSession &session, bool blind);
     void typedChanged();
     void fillFigures(const OpenShiftView &view);
-    QWidget *todaySoFarCard(const std::vector<CashSession> &pending);
+    QWidget *todaySoFarCard(const std::vector<CashSession> &pending, bool narrow);
     QWidget *endOfDayCard(const std::vector<CashSession> &pending);
     QWidget *dayClosedCard(const DayClose &day);
     QWidget *startCard(const QString &title, const QString &button);

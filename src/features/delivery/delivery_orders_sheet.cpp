@@ -102,6 +102,8 @@ DeliveryOrdersSheet::DeliveryOrdersSheet(state::ProviderContainer &container) {
     mainColumn->addLayout(title);
     toggle_ = new SegmentedSwitch({QStringLiteral("By delivery boy"), QStringLiteral("All orders")});
     toggle_->setObjectName(names::kOrdersToggle);
+    toggle_->segment(0)->setObjectName(names::kOrdersByBoy);
+    toggle_->segment(1)->setObjectName(names::kOrdersAll);
     connect(toggle_, &SegmentedSwitch::currentChanged, this, [this](int index) {
         view_ = index;
         refresh();

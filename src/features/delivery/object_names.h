@@ -52,6 +52,8 @@ inline const QString kRowStatus = QStringLiteral("deliveryRow.status");
 
 inline const QString kOrdersSheet = QStringLiteral("deliveryOrders");
 inline const QString kOrdersToggle = QStringLiteral("deliveryOrders.view");
+inline const QString kOrdersByBoy = QStringLiteral("deliveryOrders.view.byBoy");
+inline const QString kOrdersAll = QStringLiteral("deliveryOrders.view.all");
 inline const QString kOrdersSearch = QStringLiteral("deliveryOrders.search");
 inline QString ordersFilter(int index) { return QStringLiteral("deliveryOrders.filter%1").arg(index); }
 inline const QString kOrdersEmpty = QStringLiteral("deliveryOrders.empty");

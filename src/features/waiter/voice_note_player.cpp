@@ -11,6 +11,7 @@ VoiceNotePlayer::VoiceNotePlayer(QString url, std::optional<int64_t> durationMs,
     setObjectName(QStringLiteral("voiceNotePlayer"));
     setText(caption_);
     setCursor(Qt::PointingHandCursor);
+    setMinimumHeight(44);
     connect(this, &QPushButton::clicked, this, [this] { play(); });
 }
 

@@ -15,7 +15,7 @@ using testing_support::runTask;
 // A source that answers a request the way a test says.
 class FakeSource final : public QGeoPositionInfoSource {
 public:
-    enum class Answer { position, accessError, closed, timeout, refusedAtOnce };
+    enum class Answer { position, accessError, closed, timeout, refusedAtOnce, positionAtOnce, errorAtOnce };
     FakeSource(Answer answer, int *requests) : QGeoPositionInfoSource(nullptr), answer_(answer), requests_(requests) {
         if (answer == Answer::refusedAtOnce) error_ = AccessError;
     }
@@ -28,6 +28,18 @@ public:
     void stopUpdates() override {}
     void requestUpdate(int) override {
         ++*requests_;
+        // Some sources answer inside the request itself (no receiver: an error at once).
+        if (answer_ == Answer::positionAtOnce || answer_ == Answer::errorAtOnce) {
+            destroyed_ = false;
+            bool *destroyed = &destroyed_;
+            if (answer_ == Answer::positionAtOnce)
+                emit positionUpdated(QGeoPositionInfo(QGeoCoordinate(25.2, 55.27), QDateTime::currentDateTimeUtc()));
+            else
+                emit errorOccurred(ClosedError);
+            // The source is still inside its own call: it must not have been deleted under it.
+            if (*destroyed) ++deletedInsideRequest;
+            return;
+        }
         QTimer::singleShot(0, this, [this] {
             switch (answer_) {
             case Answer::position:
@@ -42,13 +54,19 @@ public:
                 break;
             case Answer::timeout:
             case Answer::refusedAtOnce:
+            case Answer::positionAtOnce:
+            case Answer::errorAtOnce:
                 emit errorOccurred(UpdateTimeoutError);
                 break;
             }
         });
     }
 
+    ~FakeSource() override { destroyed_ = true; }
+    static inline int deletedInsideRequest = 0;
+
 private:
+    static inline bool destroyed_ = false;
     Answer answer_;
     int *requests_;
     Error error_ = NoError;
@@ -67,6 +85,8 @@ TEST(CurrentPosition, YieldsThePositionOrNothing) {
         {A::closed, std::nullopt, 1},
         {A::timeout, std::nullopt, 1},
         {A::refusedAtOnce, std::nullopt, 0},  // refused before: nothing is asked
+        {A::positionAtOnce, Position{25.2, 55.27}, 1},
+        {A::errorAtOnce, std::nullopt, 1},
     };
     for (const Case &c : cases) {
         int requests = 0;
@@ -75,6 +95,7 @@ TEST(CurrentPosition, YieldsThePositionOrNothing) {
         EXPECT_EQ(got, c.expected) << int(c.answer);
         EXPECT_EQ(requests, c.requests) << int(c.answer);
     }
+    EXPECT_EQ(FakeSource::deletedInsideRequest, 0);
 }
 
 TEST(CurrentPosition, NoSourceOrAFailingFactoryYieldsNothing) {

@@ -7,6 +7,7 @@
 #include "core/router/shell_providers.h"
 #include "core/state/provider_container.h"
 #include "core/widgets/app_button.h"
+#include "core/widgets/route.h"
 #include "support/test_support.h"
 #include "tools/screens/fixture/fixture_restaurant.h"
 
@@ -145,6 +146,17 @@ TEST_F(Shell, ABuiltSettingsPageStacksOverTheHubInTheShell) {
     EXPECT_EQ(shell()->depth(), 2);
     EXPECT_EQ(shell()->selectedIndex(), 4);
     navigator->pop();
+    EXPECT_EQ(shell()->depth(), 1);
+    // The page's own back control closes its route: the page goes, the hub stays on screen.
+    navigator->push("/settings/tax");
+    QWidget *page = nullptr;
+    for (QLabel *label : window.findChildren<QLabel *>())
+        if (label->text() == QLatin1String("tax")) page = label;
+    ASSERT_NE(Route::of(page), nullptr);
+    Route::of(page)->close();
+    testing_support::drainEvents();
+    EXPECT_EQ(navigator->depth(), 1);
+    ASSERT_EQ(shell(), hub);
     EXPECT_EQ(shell()->depth(), 1);
     unregisterScreen("/settings/tax");
 }

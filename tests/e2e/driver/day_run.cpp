@@ -60,9 +60,30 @@ DayRun::DayRun(const QString &backend, const QString &postgres)
 }
 
 DayRun::~DayRun() {
-    for (Device *d : {owner_.get(), till_.get(), kitchen_.get()}) {
-        if (d && d->running()) d->stop();
+    for (Device *d : devices()) {
+        if (d->running()) d->stop();
     }
+}
+
+Device &DayRun::addDevice(const QString &name, QStringList args, QSize screen) {
+    added_.push_back(std::make_unique<Device>(Device::Options{name, std::move(args), QDir(folder_).filePath(name),
+                                                              sockets_.path(), cloud_->url(), screen}));
+    added_.back()->start();
+    return *added_.back();
+}
+
+Device &DayRun::device(const QString &name) const {
+    for (Device *d : devices())
+        if (d->name() == name) return *d;
+    throw DriverError(QStringLiteral("no device \"%1\" in the run").arg(name));
+}
+
+QList<Device *> DayRun::devices() const {
+    QList<Device *> all;
+    for (Device *d : {owner_.get(), till_.get(), kitchen_.get()})
+        if (d) all.append(d);
+    for (const auto &d : added_) all.append(d.get());
+    return all;
 }
 
 void DayRun::step(const QString &name, const std::function<void()> &body) {
@@ -88,7 +109,7 @@ void DayRun::step(const QString &name, const std::function<void()> &body) {
 
 void DayRun::screenshots(const QString &stepFolder) {
     QDir().mkpath(stepFolder);
-    for (Device *d : {owner_.get(), till_.get(), kitchen_.get()}) {
+    for (Device *d : devices()) {
         if (d->running()) d->screenshot(QDir(stepFolder).filePath(d->name() + QStringLiteral(".png")));
     }
 }

@@ -38,6 +38,13 @@ public:
     Device &owner() { return *owner_; }
     Device &till() { return *till_; }
     Device &kitchen() { return *kitchen_; }
+    // A device the day adds on the way (a waiter's tablet, a rider's phone): made and started
+    // here, in every step's screenshots, stopped at the end.
+    Device &addDevice(const QString &name, QStringList args, QSize screen);
+    // Every device of the run, the three of the morning first.
+    QList<Device *> devices() const;
+    // The device of that name; DriverError when the run has none.
+    Device &device(const QString &name) const;
     testing_support::LoopbackPrinter &printer() { return printer_; }
     const QString &folder() const { return folder_; }
     DayLedger &day() { return day_; }
@@ -59,6 +66,7 @@ private:
     std::unique_ptr<Device> owner_;
     std::unique_ptr<Device> till_;
     std::unique_ptr<Device> kitchen_;
+    std::vector<std::unique_ptr<Device>> added_;
     testing_support::LoopbackPrinter printer_;
     DayLedger day_;
     QStringList report_;

@@ -224,6 +224,10 @@ void Device::type(const QString &name, const QString &text) {
     act({{"op", "type"}, {"name", name}, {"text", text}});
 }
 
+void Device::swipe(const QString &name, int dx) {
+    act({{"op", "drag"}, {"name", name}, {"dx", dx}});
+}
+
 void Device::key(const QString &key, const QString &name) {
     QJsonObject request{{"op", "key"}, {"key", key}};
     if (!name.isEmpty()) {

@@ -76,6 +76,8 @@ public:
     // Taps the row of a list or grid view by its text (a menu card by the item's name).
     void clickItem(const QString &name, const QString &item);
     void key(const QString &key, const QString &name = {});
+    // Presses on the control's left end, moves `dx` pixels right and lets go (a swipe).
+    void swipe(const QString &name, int dx);
     QString text(const QString &name);
     void screenshot(const QString &file);
 

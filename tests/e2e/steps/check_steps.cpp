@@ -11,7 +11,7 @@ void checkLogs(DayRun &run) {
     run.step(QStringLiteral("no process crashed or logged an uncaught error"), [&] {
         static const QRegularExpression fault(
             QStringLiteral("UNCAUGHT|QT ERROR \\(fatal\\)|stopped by an error|Segmentation"));
-        for (Device *d : {&run.owner(), &run.till(), &run.kitchen()}) {
+        for (Device *d : run.devices()) {
             if (!d->running()) throw DriverError(d->name() + QStringLiteral(" is no longer running"));
             const auto match = fault.match(d->logs());
             if (match.hasMatch())

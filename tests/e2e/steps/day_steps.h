@@ -15,6 +15,10 @@ struct StaffMember {
 inline const StaffMember kCashier{QStringLiteral("Ravi Kumar"), QStringLiteral("9000000001"), QStringLiteral("1234")};
 inline const StaffMember kWaiter{QStringLiteral("Meena Das"), QStringLiteral("9000000002"), QStringLiteral("2345")};
 inline const StaffMember kKitchen{QStringLiteral("Arjun Nair"), QStringLiteral("9000000003"), QStringLiteral("3456")};
+// The second day's floor and road: a second waiter and two riders.
+inline const StaffMember kWaiter2{QStringLiteral("Kiran Shah"), QStringLiteral("9000000004"), QStringLiteral("4567")};
+inline const StaffMember kRider1{QStringLiteral("Vikram Singh"), QStringLiteral("9000000007"), QStringLiteral("5678")};
+inline const StaffMember kRider2{QStringLiteral("Sunil Babu"), QStringLiteral("9000000008"), QStringLiteral("6789")};
 inline const QString kVoidPin = QStringLiteral("4321");
 inline const QString kOpeningFloat = QStringLiteral("2000");
 
@@ -33,6 +37,12 @@ inline const ChoiceDish kChoiceDish{QStringLiteral("Chicken 65"),   QStringLiter
                                     QStringLiteral("Full"),         QStringLiteral("130"),
                                     1,                              QStringLiteral("Mint Chutney"),
                                     QStringLiteral("30")};
+
+class Device;
+// The staff form's role chips, in their order on the form.
+enum class StaffRoleChip { waiter = 0, kitchen = 1, manager = 2, cashier = 3, delivery = 4 };
+// On the owner's open staff list: adds the member with its mobile, PIN and role.
+void addStaff(Device &owner, const StaffMember &member, StaffRoleChip role);
 
 // The day in order: each step drives the devices and checks what they show, store and print.
 void runTheDay(DayRun &run);

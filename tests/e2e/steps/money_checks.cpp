@@ -4,6 +4,7 @@
 #include "driver/wait.h"
 
 #include <QRegularExpression>
+#include <QMap>
 #include <QSet>
 #include <QVariantList>
 
@@ -75,20 +76,28 @@ void checkBillArithmetic(const QList<QVariantMap> &bills, double taxPercent) {
 }
 
 void checkNumbering(const QStringList &numbers) {
-    static const QRegularExpression trailing(QStringLiteral("(\\d+)$"));
-    QList<qint64> seen;
+    // A series is what comes before the running number ("ZRBW" of "ZRBW0012"): each counter and
+    // device numbers its own.
+    static const QRegularExpression running(QStringLiteral("^(.*?)(\\d+)$"));
+    QMap<QString, QList<qint64>> series;
     QSet<QString> unique;
     for (const QString &n : numbers) {
         if (unique.contains(n)) throw DriverError(QStringLiteral("bill number %1 is used twice").arg(n));
         unique.insert(n);
-        const auto match = trailing.match(n);
+        const auto match = running.match(n);
         if (!match.hasMatch()) throw DriverError(QStringLiteral("bill number %1 has no running number").arg(n));
-        seen.append(match.captured(1).toLongLong());
+        series[match.captured(1)].append(match.captured(2).toLongLong());
     }
-    std::sort(seen.begin(), seen.end());
-    for (int i = 1; i < seen.size(); ++i) {
-        if (seen[i] != seen[i - 1] + 1)
-            throw DriverError(QStringLiteral("the bill numbers jump from %1 to %2").arg(seen[i - 1]).arg(seen[i]));
+    for (auto it = series.begin(); it != series.end(); ++it) {
+        QList<qint64> &seen = it.value();
+        std::sort(seen.begin(), seen.end());
+        for (int i = 1; i < seen.size(); ++i) {
+            if (seen[i] != seen[i - 1] + 1)
+                throw DriverError(QStringLiteral("the bill numbers of series \"%1\" jump from %2 to %3")
+                                      .arg(it.key())
+                                      .arg(seen[i - 1])
+                                      .arg(seen[i]));
+        }
     }
 }
 

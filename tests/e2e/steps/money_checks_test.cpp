@@ -64,7 +64,12 @@ TEST(MoneyChecks, NumbersMustBeUniqueAndWithoutGaps) {
                   checkNumbering({"ZRBW0001", "ZRBW0002", "ZRBW0002"});
               }),
               "bill number ZRBW0002 is used twice");
-    EXPECT_EQ(failureOf([] { checkNumbering({"ZRBW0001", "ZRBW0003"}); }), "the bill numbers jump from 1 to 3");
+    EXPECT_EQ(failureOf([] { checkNumbering({"ZRBW0001", "ZRBW0003"}); }),
+              "the bill numbers of series \"ZRBW\" jump from 1 to 3");
+    // Each counter or device numbers its own series: each without gaps, not one across them.
+    EXPECT_EQ(failureOf([] { checkNumbering({"ZRBW0001", "ZRBM0001", "ZRBW0002", "ZRBM0002"}); }), "");
+    EXPECT_EQ(failureOf([] { checkNumbering({"ZRBW0001", "ZRBM0002", "ZRBW0002", "ZRBM0004"}); }),
+              "the bill numbers of series \"ZRBM\" jump from 2 to 4");
     EXPECT_EQ(failureOf([] { checkNumbering({"ZRBW0001", ""}); }), "bill number  has no running number");
 }
 

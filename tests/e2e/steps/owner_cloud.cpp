@@ -11,12 +11,16 @@
 
 namespace e2e {
 
-CloudReader ownerCloud(DayRun &run) {
+QString ownerUid(DayRun &run) {
     QFile file(QDir(run.owner().dataFolder()).filePath(QStringLiteral("Zerbano/data/cloud/auth.json")));
     if (!file.open(QIODevice::ReadOnly)) throw DriverError(QStringLiteral("the owner's device keeps no sign-in"));
     const QString uid = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("uid")).toString();
     if (uid.isEmpty()) throw DriverError(QStringLiteral("the owner's device keeps no account id"));
-    return CloudReader(run.cloud().url(), run.cloud().secret(), uid);
+    return uid;
+}
+
+CloudReader ownerCloud(DayRun &run) {
+    return CloudReader(run.cloud().url(), run.cloud().secret(), ownerUid(run));
 }
 
 CloudDocuments ownerDocumentsUntil(DayRun &run, const QString &collection,

@@ -8,6 +8,8 @@ namespace e2e {
 
 class DayRun;
 
+// The owner's account id, as the owner's device keeps it.
+QString ownerUid(DayRun &run);
 // A reader of the cloud signed in as the owner (the account the owner's device keeps).
 CloudReader ownerCloud(DayRun &run);
 

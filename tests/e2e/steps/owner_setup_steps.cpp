@@ -13,9 +13,6 @@ namespace businesses = features::businesses::names;
 
 namespace {
 
-// Chips of the staff form's roles, in their order on the form.
-enum Role { waiter = 0, kitchen = 1, cashier = 3 };
-
 int tableCards(Device &owner) {
     return owner.shownStartingWith(QStringLiteral("manageTables.table.")).size();
 }
@@ -39,7 +36,9 @@ int staffCards(Device &owner) {
     return cards;
 }
 
-void addStaff(Device &owner, const StaffMember &member, Role role) {
+}  // namespace
+
+void addStaff(Device &owner, const StaffMember &member, StaffRoleChip role) {
     const int before = staffCards(owner);
     owner.click(QStringLiteral("staffList.add"));
     owner.type(QStringLiteral("staffForm.name"), member.name);
@@ -52,15 +51,13 @@ void addStaff(Device &owner, const StaffMember &member, Role role) {
         throw DriverError(QStringLiteral("%1 did not join the staff list").arg(member.name));
 }
 
-}  // namespace
-
 void ownerSetsUpTheRestaurant(DayRun &run) {
     Device &owner = run.owner();
     run.step(QStringLiteral("owner adds a cashier with a PIN, a waiter and a kitchen member"), [&] {
         openSettingsPage(owner, QStringLiteral("/settings/staff"));
-        addStaff(owner, kCashier, cashier);
-        addStaff(owner, kWaiter, waiter);
-        addStaff(owner, kKitchen, kitchen);
+        addStaff(owner, kCashier, StaffRoleChip::cashier);
+        addStaff(owner, kWaiter, StaffRoleChip::waiter);
+        addStaff(owner, kKitchen, StaffRoleChip::kitchen);
     });
     run.step(QStringLiteral("owner sets the void PIN"), [&] {
         openSettingsPage(owner, QStringLiteral("/settings/security"));

@@ -32,7 +32,7 @@ double printedAmount(const QString &text, const QString &label) {
 }
 
 QString expectedDrawer() {
-    return QString::number(kOpeningFloat.toDouble() - kDrawerPurchase.total, 'f', 0);
+    return QString::number(kOpeningFloat.toDouble() - kDrawerPurchase.total + kRiderCash, 'f', 0);
 }
 
 }  // namespace
@@ -63,13 +63,13 @@ void secondShiftOpens(DayRun &run) {
 
 void secondDayClose(DayRun &run) {
     Device &till = run.till();
-    run.step(QStringLiteral("till: the second shift closes with the float less the drawer purchase"), [&] {
+    run.step(QStringLiteral("till: the second shift closes with the float less the drawer purchase, plus the rider's cash"), [&] {
         openSettingsPage(till, QStringLiteral("/settings/day-close"));
         till.type(dayclose::kDayCloseCounted, expectedDrawer());
         till.click(dayclose::kDayCloseReconcile);
         till.click(QStringLiteral("confirmDialog.confirm"));  // "Lock & reveal"
         till.click(dayclose::kDayCloseCloseShift);
-        // No sale on this shift: the till asks before closing with zero sales.
+        // A shift with no sale of its own asks before closing with zero sales.
         if (!waitUntil([&] { return till.isShown(dayclose::kZReport) || till.isShown(QStringLiteral("confirmDialog")); },
                        Device::kWaitMs))
             throw DriverError(QStringLiteral("closing the shift opened neither the Z report nor a question"));
@@ -94,14 +94,15 @@ void secondDayClose(DayRun &run) {
             !sameMoney(purchases, kDrawerPurchase.total) || !sameMoney(expected, counted) ||
             !sameMoney(second->value(QStringLiteral("countedCash")).toDouble(), counted) || !sameMoney(variance, 0))
             throw DriverError(QStringLiteral("the second shift: status %1, drawer purchases %2, expected %3, counted %4, "
-                                             "variance %5; the drawer paid %6 of a %7 float")
+                                             "variance %5; the drawer paid %6 of a %7 float and took %8 from the rider")
                                   .arg(second->value(QStringLiteral("status")).toString())
                                   .arg(purchases)
                                   .arg(expected)
                                   .arg(second->value(QStringLiteral("countedCash")).toDouble())
                                   .arg(variance)
                                   .arg(kDrawerPurchase.total)
-                                  .arg(kOpeningFloat));
+                                  .arg(kOpeningFloat)
+                                  .arg(kRiderCash));
     });
     run.step(QStringLiteral("till: the second shift's Z report prints the morning's money out"), [&] {
         const int before = run.printer().finished();

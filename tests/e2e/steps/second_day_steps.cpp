@@ -8,8 +8,17 @@ void runTheSecondDay(DayRun &run) {
     secondShiftOpens(run);
     morningPurchases(run);
     morningExpense(run);
+    floorStaffJoin(run);
+    waitersSendRounds(run);
+    aRoundWhileTheServerIsDown(run);
+    kitchenCooksTheFloor(run);
+    tillBillsTheFloor(run);
+    webOrderIsAccepted(run);
+    ridersRaceForTheOrder(run);
+    riderDelivers(run);
     secondDayClose(run);
     checkTheBackOffice(run);
+    checkTheSecondDaysBills(run);
     checkLogs(run);
 }
 

@@ -7,15 +7,27 @@ namespace e2e {
 class DayRun;
 
 // The second day, after the first day's close and its checks: the back office's morning on the
-// till (a supplier, a purchase paid from the drawer, one on credit, an expense by UPI) and the
-// shift's close, whose drawer must hold the float less what the drawer paid.
+// till (a supplier, a purchase paid from the drawer, one on credit, an expense by UPI); two
+// waiters' Dining rounds through the kitchen to the till's card bills; a web order accepted at
+// the till's desk, raced for by two riders and delivered for cash; the shift's close, whose drawer
+// must hold the float less what the drawer paid plus the rider's cash; the checks of both days'
+// bills.
 void runTheSecondDay(DayRun &run);
 
 // The parts of the second day, one file each.
 void secondShiftOpens(DayRun &run);
 void morningPurchases(DayRun &run);
 void morningExpense(DayRun &run);
+void floorStaffJoin(DayRun &run);
+void waitersSendRounds(DayRun &run);
+void aRoundWhileTheServerIsDown(DayRun &run);
+void kitchenCooksTheFloor(DayRun &run);
+void tillBillsTheFloor(DayRun &run);
+void webOrderIsAccepted(DayRun &run);
+void ridersRaceForTheOrder(DayRun &run);
+void riderDelivers(DayRun &run);
 void secondDayClose(DayRun &run);
+void checkTheSecondDaysBills(DayRun &run);
 void checkTheBackOffice(DayRun &run);
 
 // The supplier of the morning and what the day buys from them (prices include the tax).
@@ -29,6 +41,9 @@ inline const QString kSupplier = QStringLiteral("Fresh Farms");
 inline const QString kSupplierPhone = QStringLiteral("9800000011");
 inline const Purchase kDrawerPurchase{QStringLiteral("Onions"), QStringLiteral("10"), QStringLiteral("40"), 400};
 inline const Purchase kCreditPurchase{QStringLiteral("Paneer"), QStringLiteral("2"), QStringLiteral("300"), 600};
+// The web order's cash, collected by the rider and handed in to the till's drawer before the
+// close: two Veg Biryani at 140, 280 with 5 % GST.
+inline constexpr double kRiderCash = 294;
 inline const QString kExpenseAmount = QStringLiteral("250");
 inline const QString kExpenseWhat = QStringLiteral("Gas refill");
 

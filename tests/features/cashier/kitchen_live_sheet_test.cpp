@@ -258,7 +258,7 @@ TEST_F(Sheets, AnEmptyDraftOrAStartedOrderIsRefused) {
     EXPECT_EQ(snack(), QString::fromUtf8("Cooking already started — cannot edit now"));
     EXPECT_FALSE(sheet->saving());
     QWidget *first = sheet->findChild<QWidget *>(edit_names::linePrefix + "0");
-    first->findChild<QPushButton *>(edit_names::remove)->click();
+    first->findChild<QAbstractButton *>(edit_names::remove)->click();
     pump();
     EXPECT_TRUE(sheet->draft().empty());
 }

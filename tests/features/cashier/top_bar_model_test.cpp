@@ -1,7 +1,8 @@
 // The cashier top bar by width, cart, settings and counts.
 
-#include "features/cashier/order/current_order.h"
 #include "features/cashier/screen/top_bar_model.h"
+#include "core/theme/icon.h"
+#include "features/cashier/order/current_order.h"
 #include "models/restaurant_settings.h"
 
 #include <gtest/gtest.h>
@@ -141,7 +142,7 @@ TEST(TopBarModelTest, OnlinePillLooks) {
     pill = *viewAt(1200, {}, partner, &settings).online;
     EXPECT_EQ(pill.tooltip, QStringLiteral("EatEasy · ref needed"));
     EXPECT_EQ(pill.accent, PillAccent::red);
-    EXPECT_EQ(pill.icon, QStringLiteral("⚠"));
+    EXPECT_EQ(pill.icon, Icon::glyph(Icon::warning));
 }
 
 TEST(TopBarModelTest, MealsAndOrderTypes) {

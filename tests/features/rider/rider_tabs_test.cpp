@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFrame>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -94,4 +95,20 @@ TEST_F(OrdersTabTest, AChangeOfOneOrderLeavesTheOtherCardsAlone) {
     EXPECT_EQ(card("c"), c);
     EXPECT_EQ(card("b"), nullptr);
     EXPECT_NE(card("d"), nullptr);
+}
+
+TEST_F(OrdersTabTest, ATapAnywhereOnTheOnlineSwitchCounts) {
+    setMine({});
+    tab = std::make_unique<OrdersTab>(container, TabActions{});
+    tab->resize(393, 700);
+    tab->show();
+    testing_support::drainEvents();
+    auto *online = tab->findChild<QAbstractButton *>(names::kOnlineSwitch);
+    ASSERT_NE(online, nullptr);
+    int taps = 0;
+    QObject::connect(online, &QAbstractButton::clicked, online, [&taps] { ++taps; });
+    // A finger lands on the middle of the control, not only on its small box.
+    QTest::mouseClick(online, Qt::LeftButton, {}, online->rect().center());
+    QTest::mouseClick(online, Qt::LeftButton, {}, QPoint(online->width() - 4, online->height() / 2));
+    EXPECT_EQ(taps, 2);
 }

@@ -95,14 +95,16 @@ QString plain(QString text) {
 QString nameOf(const QWidget *w) {
     if (!w->objectName().isEmpty()) return w->objectName();
     for (const QWidget *p = w->parentWidget(); p; p = p->parentWidget())
-        if (!p->objectName().isEmpty()) return p->objectName() + QLatin1Char('/') + QLatin1String(w->metaObject()->className());
+        if (!p->objectName().isEmpty())
+            return p->objectName() + QLatin1Char('/') + QLatin1String(w->metaObject()->className());
     return QLatin1String(w->metaObject()->className());
 }
 
 QString textOf(const QWidget *w) {
     if (const auto *l = qobject_cast<const QLabel *>(w)) return l->text();
     if (const auto *b = qobject_cast<const QAbstractButton *>(w)) return b->text();
-    if (const auto *e = qobject_cast<const QLineEdit *>(w)) return e->text().isEmpty() ? e->placeholderText() : e->text();
+    if (const auto *e = qobject_cast<const QLineEdit *>(w))
+        return e->text().isEmpty() ? e->placeholderText() : e->text();
     return QString();
 }
 
@@ -202,7 +204,8 @@ QList<LayoutBreach> checkLayout(QWidget &window, bool touch) {
         else if (const auto *button = qobject_cast<const QAbstractButton *>(w))
             needs = buttonNeeds(button);
         if (needs)
-            add(QStringLiteral("cut text"), QStringLiteral("\"%1\" needs %2x%3").arg(text).arg(needs->width()).arg(needs->height()));
+            add(QStringLiteral("cut text"),
+                QStringLiteral("\"%1\" needs %2x%3").arg(text).arg(needs->width()).arg(needs->height()));
         if (!control) continue;
         // Covered: the middle of what shows now is someone else's (a control scrolled out of
         // sight is not covered).
@@ -235,38 +238,18 @@ const Exception kExceptions[] = {
     {"*", "ScrollRightButton", "small target", "QTabBar's scroll arrow; the tabs also scroll by swipe"},
     {"*", "*/QLineEditIconButton", "small target", "a field's own clear or search icon inside the field"},
 
-    // The counter's bill panel, its sheets and the cash / day close are redrawn at touch size with
-    // issue 56 (bill panel: lines, sets, payment area, discount, split, tip, loyalty).
-    {"*", "cashier.line.*", "*", "bill panel lines"},
-    {"*", "cashier.set*", "*", "bill panel sets"},
-    {"*", "cashier.addSet", "*", "bill panel sets"},
-    {"*", "cashier.addDiscount", "*", "bill panel discount"},
-    {"*", "cashier.discount*", "*", "bill panel discount"},
-    {"*", "payment.*", "*", "bill panel payment area"},
-    {"*", "discount.*", "*", "bill panel discount sheet"},
-    {"*", "split.*", "*", "bill panel split"},
-    {"*", "splitBill.*", "*", "split bill sheet"},
-    {"*", "tip.*", "*", "bill panel tip"},
-    {"*", "tendered.*", "*", "bill panel cash tendered"},
-    {"*", "loyalty.*", "*", "bill panel loyalty"},
-    {"*", "pendingBills.*", "*", "pending bills sheet"},
-    {"dayclose.*", "*", "*", "cash / day close"},
+    // Sizes the screens' own design fixes.
+    {"*", "cashier.refresh", "small target", "the counter's top bar draws its refresh at 38 x 38"},
+    {"*", "cashier.fullscreen", "small target", "the counter's top bar draws its full-screen toggle at 38 x 38"},
 
-    // Not yet at touch size or fitting (issue 57's list of screens beyond its ten; each line goes
-    // when its screen is fixed).
-    {"*", "cashier.pill.*", "small target", "counter top bar pills (34 px high)"},
-    {"*", "cashier.refresh", "small target", "counter top bar (38 px)"},
-    {"*", "cashier.fullscreen", "small target", "counter top bar (38 px)"},
-    {"*", "kitchenLive.*", "*", "counter's kitchen live sheet"},
-    {"*", "kitchenTicket*", "*", "kitchen ticket title and address line"},
-    {"*", "voiceNotePlayer", "small target", "voice note player (32 px)"},
-    {"*", "kitchenMenu*", "*", "kitchen menu view search and rows"},
-    {"*", "kitchenPrinterSheet.*", "small target", "kitchen printer sheet paper choice"},
+    // Not yet at touch size or fitting; each line goes when its screen is fixed.
+    {"*", "kitchenLive.card.*", "cut text", "counter's kitchen live cards on a phone"},
+    {"*", "editOrder.*", "cut text", "counter's edit order sheet on a phone"},
+    {"*", "kitchenTicket.title", "cut text", "a kitchen ticket's title on a phone"},
     {"*", "kitchenOrders/QLabel", "cut text", "kitchen dining scope pill"},
     {"*", "summaryPanel/QLabel", "cut text", "kitchen summary panel"},
     {"*", "stockDialog.*", "cut text", "kitchen stock dialog"},
-    {"kitchen.orders.menu", "qt_scrollarea_viewport/*", "*", "kitchen menu chips"},
-    {"*", "editOrder.*", "*", "counter's edit order sheet"},
+    {"kitchen.orders.menu", "kitchenMenuRow/QLabel", "cut text", "kitchen menu rows on a phone"},
     {"*", "itemForm.*", "*", "menu item form (5 px wider than a phone)"},
     {"*", "addon_*", "*", "menu item form add-ons"},
     {"menu.itemEdit*", "qt_scrollarea_viewport/*", "*", "menu item form (5 px wider than a phone)"},
@@ -282,14 +265,10 @@ const Exception kExceptions[] = {
     {"*", "printerStore.*", "cut text", "printer store cards"},
     {"*", "productDetail.*", "*", "printer store product page"},
     {"*", "productForm.removePhoto", "small target", "printer store product form's photo remove (24 px)"},
-    {"*", "zoneDialog.*", "small target", "zone dialog's % / money switch"},
-    {"*", "staffForm.*", "small target", "staff form role picker"},
     {"*", "tablesTab.*", "*", "waiter tablet tables tab"},
     {"*", "orderMenu.*", "cut text", "waiter order menu cards"},
-    {"*", "orderSuccess.*", "cut text", "waiter order sent screen"},
     {"*", "orderDetails*", "cut text", "waiter order details"},
     {"*", "cartReview.*", "cut text", "waiter cart review"},
-    {"*", "seatBill.*", "cut text", "waiter seat bill"},
     {"*", "ledger.*", "cut text", "credit ledger buttons"},
     {"*", "attendance.*", "cut text", "attendance empty state"},
     {"*", "expenseForm.*", "*", "expense form till box"},
@@ -308,9 +287,7 @@ const Exception kExceptions[] = {
     {"*", "permissions.skip", "small target", "permissions skip link"},
     {"*", "switcher.*", "small target", "business switcher sheet"},
     {"*", "myBusinesses.*", "*", "my restaurants (back and the busy layer)"},
-    {"*", "menu.searchField*", "small target", "menu search field"},
     {"inventory.*", "*", "*", "inventory screens: tile labels, history lines on a phone"},
-    {"chargeDialog.*", "dialogSurface/QLabel", "clipped", "partner charge dialog's help line, 4 px wide on a phone"},
     {"reports.purchases*", "reports.purchases/QLabel", "cut text", "purchases report rows on a phone"},
     {"reports.credit*", "reports.credit/QLabel", "cut text", "credit report rows on a phone"},
 };
@@ -328,8 +305,7 @@ bool matches(const char *pattern, const QString &value) {
 
 bool isKnownException(const QString &entry, const LayoutBreach &breach) {
     for (const Exception &e : kExceptions)
-        if (matches(e.entry, entry) && matches(e.object, breach.object) && matches(e.kind, breach.kind))
-            return true;
+        if (matches(e.entry, entry) && matches(e.object, breach.object) && matches(e.kind, breach.kind)) return true;
     return false;
 }
 

@@ -11,6 +11,7 @@
 #include "core/widgets/chips.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/hand_tap.h"
+#include "core/widgets/icon_button.h"
 #include "core/widgets/price_text.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/stepper.h"
@@ -30,9 +31,9 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace features::cashier {
@@ -95,11 +96,11 @@ EditOrderSheet::EditOrderSheet(WaiterOrder order, QWidget *parent)
     type->setProperty("tone", QStringLiteral("secondary"));
     header->addWidget(type);
     header->addStretch(1);
-    auto *close = AppButton::outlined(QStringLiteral("✕"), [this] {
+    auto *close = new IconButton(Icon::close, QStringLiteral("Close"), [this] {
         if (Route *route = Route::of(this)) route->close();
     });
+    close->setOutlined(true);
     close->setObjectName(names::close);
-    close->setFixedSize(40, 40);
     header->addWidget(close);
     layout->addLayout(header);
 
@@ -238,14 +239,12 @@ QWidget *EditOrderSheet::draftRow(int index) {
     QLabel *total = plainLabel(QString(), AppTypography::priceSmall());
     total->setObjectName(QStringLiteral("editOrder.lineTotal"));
     h->addWidget(total);
-    auto *remove = new QPushButton(QStringLiteral("🗑"));
-    remove->setObjectName(names::remove);
-    remove->setFlat(true);
-    remove->setFixedSize(30, 30);
-    connect(remove, &QPushButton::clicked, this, [this, i] {
+    auto *remove = new IconButton(Icon::deleteOutline, QStringLiteral("Remove"), [this, i] {
         removeLine(draft_, i);
         redrawDraft();
     });
+    remove->setObjectName(names::remove);
+    remove->setColour(AppColors::error());
     h->addWidget(remove);
     setDraftRow(row, draft_[size_t(i)]);
     return row;
@@ -253,7 +252,8 @@ QWidget *EditOrderSheet::draftRow(int index) {
 
 void EditOrderSheet::setDraftRow(QWidget *row, const WaiterOrderItem &line) {
     row->findChild<QLabel *>(QStringLiteral("editOrder.lineName"))->setText(line.displayName());
-    row->findChild<QLabel *>(QStringLiteral("editOrder.lineUnit"))->setText(QStringLiteral("@ ") + PriceText::format(line.price));
+    row->findChild<QLabel *>(QStringLiteral("editOrder.lineUnit"))
+        ->setText(QStringLiteral("@ ") + PriceText::format(line.price));
     row->findChild<QLabel *>(QStringLiteral("editOrder.lineTotal"))->setText(PriceText::format(line.total()));
     if (auto *stepper = row->findChild<Stepper *>()) {
         const QSignalBlocker quiet(stepper);

@@ -1,6 +1,5 @@
 #include "features/cashier/kitchen_live/kitchen_live_sheet.h"
 
-#include "core/utils/number_format.h"
 #include "core/printer/printer_providers.h"
 #include "core/printer/printer_service_notifier.h"
 #include "core/state/provider_watcher.h"
@@ -8,10 +7,12 @@
 #include "core/theme/app_typography.h"
 #include "core/utils/async.h"
 #include "core/utils/clock.h"
+#include "core/utils/number_format.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/bottom_sheet.h"
 #include "core/widgets/chips.h"
+#include "core/widgets/icon_button.h"
 #include "core/widgets/price_text.h"
 #include "core/widgets/responsive_layout.h"
 #include "core/widgets/snack_bar.h"
@@ -77,11 +78,11 @@ KitchenLiveSheet::KitchenLiveSheet(QWidget *parent)
     texts->addWidget(title_);
     texts->addWidget(subtitle_);
     header->addLayout(texts, 1);
-    auto *close = AppButton::outlined(QStringLiteral("✕"), [this] {
+    auto *close = new IconButton(Icon::close, QStringLiteral("Close"), [this] {
         if (Route *route = Route::of(this)) route->close();
     });
+    close->setOutlined(true);
     close->setObjectName(names::close);
-    close->setFixedSize(40, 40);
     header->addWidget(close);
     layout->addLayout(header);
 

@@ -520,7 +520,8 @@ void BillPanel::renderTotals() {
             if (row.kind == TotalKind::total) totalsLayout_->addWidget(dividerLine(body));
             TotalRowWidgets widgets;
             if (row.kind == TotalKind::addDiscount) {
-                auto *link = new QPushButton(QStringLiteral("🏷  ") + row.label, body);
+                auto *link = new QPushButton(row.label, body);
+                panel_style::setIcon(link, Icon::localOffer, Ink::accent);
                 link->setObjectName(names::kAddDiscount);
                 link->setCursor(Qt::PointingHandCursor);
                 panel_style::look(link, "link");
@@ -562,9 +563,9 @@ void BillPanel::renderTotals() {
                 HandTap::on(rowWidget, {.onTap = [this] {
                                 if (view_.discountOpensSheet) openDiscountSheet(this, container_, view_.subtotal);
                             }});
-                auto *close = new QPushButton(QStringLiteral("✕"), rowWidget);
+                auto *close = new QPushButton(rowWidget);
                 close->setObjectName(names::kDiscountClose);
-                panel_style::look(close, "close");
+                panel_style::closeButton(close);
                 connect(close, &QPushButton::clicked, this,
                         [this] { container_.notifier(currentOrderProvider).cancelLoyaltyReward(); });
                 h->addWidget(close);

@@ -4,6 +4,7 @@
 #include "core/sound/haptics.h"
 #include "core/state/provider_container.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/overlay_host.h"
@@ -45,6 +46,7 @@ LoyaltyBar::LoyaltyBar(state::ProviderContainer &container, QWidget *parent) : Q
     prompt_->setObjectName(names::kLoyaltyAttach);
     prompt_->setCursor(Qt::PointingHandCursor);
     panel_style::look(prompt_, "outline");
+    panel_style::setIcon(prompt_, Icon::cardGiftcard, panel_style::Ink::accent);
     connect(prompt_, &QPushButton::clicked, this, [this] { attach(); });
     layout->addWidget(prompt_);
 
@@ -55,7 +57,7 @@ LoyaltyBar::LoyaltyBar(state::ProviderContainer &container, QWidget *parent) : Q
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(10, 4, 4, 4);
     row->setSpacing(8);
-    row->addWidget(panel_style::inkLabel(QStringLiteral("🎁"), panel_style::Ink::accent, false, box));
+    row->addWidget(Icon::label(Icon::cardGiftcard, panel_style::colourOf(panel_style::Ink::accent), 20, box));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(0);
     phone_ = panel_style::inkLabel(QString(), panel_style::Ink::primary, true, box);
@@ -72,9 +74,9 @@ LoyaltyBar::LoyaltyBar(state::ProviderContainer &container, QWidget *parent) : Q
         redeem();
     });
     row->addWidget(redeem_);
-    auto *close = new QPushButton(QStringLiteral("✕"), box);
+    auto *close = new QPushButton(box);
     close->setObjectName(names::kLoyaltyClose);
-    panel_style::look(close, "close");
+    panel_style::closeButton(close);
     connect(close, &QPushButton::clicked, this, [this] { unlink(); });
     row->addWidget(close);
     layout->addWidget(box);
@@ -86,7 +88,7 @@ void LoyaltyBar::render(const CurrentOrder &cart, const RestaurantSettings &sett
     prompt_->setVisible(!isLinked);
     linked_->setVisible(isLinked);
     if (!isLinked) {
-        prompt_->setText(QStringLiteral("🎁  ") + loyaltyPrompt(settings));
+        prompt_->setText(loyaltyPrompt(settings));
         return;
     }
     phone_->setText(maskedPhone(*cart.loyaltyPhone));

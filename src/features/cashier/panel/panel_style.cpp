@@ -15,6 +15,8 @@ namespace features::cashier::panel_style {
 
 namespace {
 
+constexpr int kIconSide = 18;
+
 constexpr std::array kInks = {Ink::primary, Ink::secondary, Ink::muted,   Ink::accent, Ink::green,
                               Ink::violet,  Ink::blue,      Ink::amber,   Ink::orange, Ink::teal,
                               Ink::warning, Ink::error,     Ink::whatsApp};
@@ -68,8 +70,8 @@ QString buildStyleSheet() {
         const QString n = QString::fromLatin1(nameOf(ink));
         css += QStringLiteral("*[ink=\"%1\"]{color:%2;}").arg(n, cssColor(c));
         css += QStringLiteral(
-                   "QPushButton[chip=\"%1\"]{background:%2;border:1px solid %3;border-radius:16px;color:%4;"
-                   "padding:6px 14px;}")
+                   "QPushButton[chip=\"%1\"]{background:%2;border:1px solid %3;border-radius:22px;color:%4;"
+                   "padding:6px 14px;min-height:30px;}")
                    .arg(n, surface, border, secondary);
         css += QStringLiteral(
                    "QPushButton[chip=\"%1\"][selected=\"true\"]{background:%2;border:1.5px solid %3;"
@@ -87,25 +89,28 @@ QString buildStyleSheet() {
                "QPushButton[look=\"qty\"]{border:1px solid %1;border-radius:22px;font-weight:700;"
                "background:%2;min-width:44px;max-width:44px;min-height:44px;max-height:44px;padding:0;}")
                .arg(border, cssColor(AppColors::background()));
-    css +=
-        QStringLiteral("QPushButton[look=\"link\"]{text-align:left;border:none;padding:2px 0;background:transparent;}");
+    css += QStringLiteral(
+        "QPushButton[look=\"link\"]{text-align:left;border:none;padding:2px 0;background:transparent;"
+        "min-height:40px;}");
     css += QStringLiteral(
                "QPushButton[look=\"dashed\"]{text-align:left;border:1px dashed %1;border-radius:8px;"
-               "padding:6px 10px;background:transparent;color:%2;}")
+               "padding:6px 10px;background:transparent;color:%2;min-height:30px;}")
                .arg(border, secondary);
     css += QStringLiteral(
                "QPushButton[look=\"outline\"]{text-align:left;border:1px solid %1;border-radius:8px;"
-               "padding:6px 10px;background:transparent;color:%2;}")
+               "padding:6px 10px;background:transparent;color:%2;min-height:30px;}")
                .arg(border, secondary);
     css += QStringLiteral(
                "QLabel[look=\"readout\"]{background:%1;border:1px solid %2;border-radius:8px;"
                "font-weight:600;min-height:36px;padding:0 10px;}")
                .arg(surface, border);
     css += QStringLiteral("*[look=\"strip\"]{background:transparent;}");
-    css += QStringLiteral("QPushButton[look=\"rowButton\"]{text-align:left;padding:6px 4px;}");
-    css += QStringLiteral("QPushButton[look=\"barText\"]{text-align:left;border:none;background:transparent;}");
+    css += QStringLiteral("QPushButton[look=\"rowButton\"]{text-align:left;padding:6px 4px;min-height:32px;}");
     css += QStringLiteral(
-        "QPushButton[look=\"close\"]{border:none;background:transparent;min-width:24px;max-width:28px;}");
+        "QPushButton[look=\"barText\"]{text-align:left;border:none;background:transparent;min-height:44px;}");
+    css += QStringLiteral(
+        "QPushButton[look=\"close\"]{border:none;background:transparent;min-width:44px;max-width:44px;"
+        "min-height:44px;padding:0;}");
     return css;
 }
 
@@ -164,6 +169,23 @@ void setInk(QWidget *widget, Ink ink, bool bold) {
 void chipLook(QPushButton *button, Ink ink, bool selected) {
     setLook(button, "chip", QString::fromLatin1(nameOf(ink)));
     setLook(button, "selected", selected);
+}
+
+void chipIcon(QPushButton *button, Icon::Name icon, Ink ink, bool selected) {
+    button->setIcon(Icon::icon(icon, selected ? colourOf(ink) : AppColors::textSecondary(), kIconSide));
+    button->setIconSize(QSize(kIconSide, kIconSide));
+}
+
+void setIcon(QPushButton *button, Icon::Name icon, Ink ink) {
+    button->setIcon(Icon::icon(icon, colourOf(ink), kIconSide));
+    button->setIconSize(QSize(kIconSide, kIconSide));
+}
+
+void closeButton(QPushButton *button) {
+    button->setText(QString());
+    look(button, "close");
+    setIcon(button, Icon::close, Ink::secondary);
+    button->setToolTip(QStringLiteral("Remove"));
 }
 
 void tintBox(QWidget *box, Ink ink) {

@@ -3,6 +3,7 @@
 // The bill panel's few fixed looks as one style sheet, set once on a root (the panel, a sheet, a
 // dialog) and selected by dynamic properties, so a redraw parses no style sheet; its messages.
 
+#include "core/theme/icon.h"
 #include "core/widgets/snack_bar_message.h"
 
 #include <QColor>
@@ -42,6 +43,12 @@ void useStyle(QWidget *root);
 void setInk(QWidget *widget, Ink ink, bool bold = false);
 // A pill-shaped chip: tinted with a 1.5 border and bold in the ink when selected, else neutral.
 void chipLook(QPushButton *button, Ink ink, bool selected);
+// A chip's icon: in the ink when selected, else grey like its label.
+void chipIcon(QPushButton *button, Icon::Name icon, Ink ink, bool selected);
+// A button's icon from the theme's icon set, in the ink.
+void setIcon(QPushButton *button, Icon::Name icon, Ink ink);
+// A 44 px close mark.
+void closeButton(QPushButton *button);
 // A box tinted with the ink and a thin border in it.
 void tintBox(QWidget *box, Ink ink);
 // A label on a tinted pill (the header chip).

@@ -3,6 +3,8 @@
 #include "core/region/region_config.h"
 #include "core/sound/haptics.h"
 #include "core/state/provider_container.h"
+#include "core/theme/icon.h"
+#include "core/widgets/elided_button.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/widget_task.h"
 #include "features/accounts/card_brand_views.h"
@@ -20,7 +22,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QScroller>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace features::cashier {
 
@@ -36,6 +41,22 @@ QWidget *slot(QWidget *parent) {
     return w;
 }
 
+// Turns the wheel of a mouse into sideways scrolling, as the counter's chip rows do.
+class WheelSideways : public QObject {
+public:
+    explicit WheelSideways(QScrollArea *area) : QObject(area), area_(area) {}
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() != QEvent::Wheel) return false;
+        const QPoint delta = static_cast<QWheelEvent *>(event)->angleDelta();
+        QScrollBar *bar = area_->horizontalScrollBar();
+        bar->setValue(bar->value() - (delta.x() != 0 ? delta.x() : delta.y()));
+        return true;
+    }
+
+private:
+    QScrollArea *area_;
+};
+
 // A strip that scrolls sideways when its content does not fit.
 QScrollArea *sideways(QWidget *strip, QWidget *parent) {
     auto *scroll = new QScrollArea(parent);
@@ -44,29 +65,32 @@ QScrollArea *sideways(QWidget *strip, QWidget *parent) {
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setProperty("scrollsWithoutBar", true);
+    scroll->viewport()->installEventFilter(new WheelSideways(scroll));
+    QScroller::grabGesture(scroll->viewport(), QScroller::TouchGesture);
     scroll->setFixedHeight(strip->sizeHint().height() + 2);
     panel_style::look(scroll, "strip");
     panel_style::look(strip, "strip");
     return scroll;
 }
 
-QString chipIcon(PaymentChipView::Kind kind) {
+Icon::Name chipIcon(PaymentChipView::Kind kind) {
     using Kind = PaymentChipView::Kind;
     switch (kind) {
         case Kind::cash:
-            return QStringLiteral("💵 ");
+            return Icon::payments;
         case Kind::upi:
-            return QStringLiteral("📱 ");
+            return Icon::smartphone;
         case Kind::card:
-            return QStringLiteral("💳 ");
+            return Icon::creditCard;
         case Kind::split:
-            return QStringLiteral("➗ ");
+            return Icon::callSplit;
         case Kind::credit:
-            return QStringLiteral("👛 ");
+            return Icon::wallet;
         case Kind::own:
-            return QStringLiteral("💠 ");
+            return Icon::sell;
     }
-    return {};
+    return Icon::payments;
 }
 
 // Keeps an input while `wanted`, made by `make` when missing; hides its slot without one.
@@ -102,7 +126,15 @@ PaymentArea::PaymentArea(state::ProviderContainer &container, QWidget *parent) :
     creditBar_ = new QPushButton(this);
     creditBar_->setObjectName(names::kCreditBar);
     creditBar_->setCursor(Qt::PointingHandCursor);
-    creditBar_->setMinimumHeight(36);
+    creditBar_->setMinimumHeight(44);
+    // The wallet leads, the edit mark ends the bar.
+    panel_style::setIcon(creditBar_, Icon::wallet, Ink::amber);
+    auto *barRow = new QHBoxLayout(creditBar_);
+    barRow->setContentsMargins(0, 0, 10, 0);
+    barRow->addStretch(1);
+    QLabel *edit = Icon::label(Icon::edit, panel_style::colourOf(Ink::amber), 16, creditBar_);
+    edit->setAttribute(Qt::WA_TransparentForMouseEvents);
+    barRow->addWidget(edit);
     panel_style::look(creditBar_, "barText");
     panel_style::tintBox(creditBar_, Ink::amber);
     connect(creditBar_, &QPushButton::clicked, this, [this] { selectCredit(); });
@@ -134,8 +166,8 @@ void PaymentArea::render(const PaymentAreaData &data) {
     renderChips(data);
 
     creditBar_->setVisible(method == QStringLiteral("Credit"));
-    creditBar_->setText(data.credit ? QStringLiteral("👛  %1 · %2   ✎").arg(data.credit->name, data.credit->phone)
-                                    : QStringLiteral("👛  Tap to add customer   ✎"));
+    creditBar_->setText(data.credit ? QStringLiteral("%1 · %2").arg(data.credit->name, data.credit->phone)
+                                    : QStringLiteral("Tap to add customer"));
     panel_style::setInk(creditBar_, Ink::amber, data.credit.has_value());
 
     // The inputs live while their method stays, so what was typed into them stays too.
@@ -180,7 +212,10 @@ void PaymentArea::renderChips(const PaymentAreaData &data) {
     // The chips are made again only when the methods change; the chosen one is marked in place.
     const auto markChosen = [this, &chips] {
         for (const PaymentChipView &chip : chips)
-            if (QPushButton *button = chipButtons_.value(chip.label)) panel_style::chipLook(button, chip.ink, chip.selected);
+            if (QPushButton *button = chipButtons_.value(chip.label)) {
+                panel_style::chipLook(button, chip.ink, chip.selected);
+                panel_style::chipIcon(button, chipIcon(chip.kind), chip.ink, chip.selected);
+            }
     };
     if (shown == chipsShown_) {
         markChosen();
@@ -196,7 +231,11 @@ void PaymentArea::renderChips(const PaymentAreaData &data) {
         panel_style::tintBox(hint, Ink::teal);
         auto *layout = new QVBoxLayout(hint);
         layout->setContentsMargins(10, 8, 10, 8);
-        layout->addWidget(panel_style::inkLabel(QStringLiteral("🏦  ") + data.partnerTitle, Ink::teal, true, hint));
+        auto *title = new QHBoxLayout;
+        title->setSpacing(6);
+        title->addWidget(Icon::label(Icon::accountBalance, panel_style::colourOf(Ink::teal), 18, hint));
+        title->addWidget(panel_style::inkLabel(data.partnerTitle, Ink::teal, true, hint), 1);
+        layout->addLayout(title);
         layout->addWidget(
             panel_style::inkLabel(data.partnerRef, data.partnerRefMissing ? Ink::error : Ink::secondary, false, hint));
         chips_->layout()->addWidget(hint);
@@ -208,10 +247,11 @@ void PaymentArea::renderChips(const PaymentAreaData &data) {
     row->setSpacing(6);
     for (const PaymentChipView &chip : chips) {
         if (chip.kind == PaymentChipView::Kind::credit && !canAskCredit) continue;
-        auto *button = new QPushButton(chipIcon(chip.kind) + chip.label, strip);
+        auto *button = new QPushButton(chip.label, strip);
         button->setObjectName(names::paymentChip(chip.label));
         button->setCursor(Qt::PointingHandCursor);
         panel_style::chipLook(button, chip.ink, chip.selected);
+        panel_style::chipIcon(button, chipIcon(chip.kind), chip.ink, chip.selected);
         chipButtons_.insert(chip.label, button);
         row->addWidget(button);
         const PaymentChipView::Kind kind = chip.kind;
@@ -282,7 +322,8 @@ void PaymentArea::renderBuyer(const PaymentAreaData &data) {
     clearLayout(buyer_->layout());
     if (!data.buyer) {
         if (!canEdit) return;
-        auto *link = new QPushButton(QStringLiteral("🏢  Company bill (TRN) — full tax invoice"), buyer_);
+        auto *link = new QPushButton(QStringLiteral("Company bill (TRN) — full tax invoice"), buyer_);
+        panel_style::setIcon(link, Icon::business, Ink::muted);
         link->setObjectName(names::kB2bLink);
         link->setCursor(Qt::PointingHandCursor);
         panel_style::look(link, "link");
@@ -295,14 +336,16 @@ void PaymentArea::renderBuyer(const PaymentAreaData &data) {
     bar->setObjectName(names::kB2bBar);
     panel_style::tintBox(bar, Ink::blue);
     auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(10, 6, 6, 6);
-    auto *text = new QPushButton(QStringLiteral("🏢  %1 · TRN %2").arg(data.buyer->name, data.buyer->trn), bar);
+    row->setContentsMargins(10, 0, 0, 0);
+    auto *text = new ElidedButton(bar);
+    text->setFullText(QStringLiteral("%1 · TRN %2").arg(data.buyer->name, data.buyer->trn));
+    panel_style::setIcon(text, Icon::business, Ink::blue);
     panel_style::look(text, "barText");
     panel_style::setInk(text, Ink::blue, true);
     connect(text, &QPushButton::clicked, this, [this] { editBuyer(); });
-    auto *clear = new QPushButton(QStringLiteral("✕"), bar);
+    auto *clear = new QPushButton(bar);
     clear->setObjectName(names::kB2bClear);
-    panel_style::look(clear, "close");
+    panel_style::closeButton(clear);
     connect(clear, &QPushButton::clicked, this,
             [this] { container_.notifier(cashierB2bInfoProvider).setState(std::optional<B2bInfo>()); });
     row->addWidget(text, 1);

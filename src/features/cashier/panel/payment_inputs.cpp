@@ -3,6 +3,7 @@
 #include "core/region/current/current_region.h"
 #include "core/sound/haptics.h"
 #include "core/state/provider_container.h"
+#include "core/theme/icon.h"
 #include "core/utils/number_format.h"
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/money_input_formatter.h"
@@ -62,10 +63,13 @@ SplitPaymentInput::SplitPaymentInput(state::ProviderContainer &container, const 
     layout->setSpacing(8);
 
     auto *switchRow = new QHBoxLayout;
+    switchIcon_ = new QLabel(this);
     switchText_ = new QLabel(this);
     switchText_->setTextFormat(Qt::PlainText);
     switch_ = new QCheckBox(this);
     switch_->setObjectName(names::kSplitCreditSwitch);
+    switch_->setMinimumSize(44, 44);
+    switchRow->addWidget(switchIcon_);
     switchRow->addWidget(switchText_, 1);
     switchRow->addWidget(switch_);
     layout->addLayout(switchRow);
@@ -119,8 +123,11 @@ void SplitPaymentInput::render(const CurrentOrder &cart, double total) {
 
 void SplitPaymentInput::refreshLabels() {
     switch_->setChecked(creditOn_);
-    switchText_->setText(creditOn_ ? QStringLiteral("👛 Balance on CREDIT — customer pays later")
-                                   : QStringLiteral("💳 Balance on card"));
+    switchIcon_->setPixmap(Icon::pixmap(
+        creditOn_ ? Icon::wallet : Icon::creditCard,
+        panel_style::colourOf(creditOn_ ? panel_style::Ink::amber : panel_style::Ink::blue), 18, devicePixelRatioF()));
+    switchText_->setText(creditOn_ ? QStringLiteral("Balance on CREDIT — customer pays later")
+                                   : QStringLiteral("Balance on card"));
     paidRow_->setVisible(creditOn_);
     panel_style::chipLook(paidCash_, panel_style::Ink::green, !paidByCard_);
     panel_style::chipLook(paidCard_, panel_style::Ink::blue, paidByCard_);
@@ -176,7 +183,8 @@ TipInput::TipInput(state::ProviderContainer &container, double total, QWidget *p
     setObjectName(names::kTipInput);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    closed_ = new QPushButton(QStringLiteral("🤲 Add tip (optional)"), this);
+    closed_ = new QPushButton(QStringLiteral("Add tip (optional)"), this);
+    panel_style::setIcon(closed_, Icon::volunteerActivism, panel_style::Ink::secondary);
     closed_->setObjectName(names::kTipOpen);
     closed_->setCursor(Qt::PointingHandCursor);
     panel_style::look(closed_, "dashed");
@@ -204,9 +212,9 @@ TipInput::TipInput(state::ProviderContainer &container, double total, QWidget *p
             setTip(tip);
         });
     }
-    auto *close = new QPushButton(QStringLiteral("✕"), row_);
+    auto *close = new QPushButton(row_);
     close->setObjectName(names::kTipClose);
-    panel_style::look(close, "close");
+    panel_style::closeButton(close);
     row->addWidget(close, 0, Qt::AlignBottom);
     layout->addWidget(row_);
 

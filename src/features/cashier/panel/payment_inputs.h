@@ -42,6 +42,7 @@ private:
     bool paidByCard_ = false;
     bool asking_ = false;
     QCheckBox *switch_;
+    QLabel *switchIcon_;
     QLabel *switchText_;
     QWidget *paidRow_;
     QPushButton *paidCash_;

@@ -1,5 +1,6 @@
 #include "features/cashier/screen/top_bar_model.h"
 
+#include "core/theme/icon.h"
 #include "features/cashier/order/current_order.h"
 #include "models/menu_pricing.h"
 #include "models/order_status.h"
@@ -20,9 +21,9 @@ std::vector<TopBarPill> mealPills(const TopBarInput &in, bool compact) {
         QString icon;
         PillAccent accent;
     };
-    const Meal meals[] = {{QStringLiteral("Tiffin"), QStringLiteral("☕"), PillAccent::amber},
-                          {QStringLiteral("Lunch"), QStringLiteral("☀"), PillAccent::blue},
-                          {QStringLiteral("Dinner"), QStringLiteral("☾"), PillAccent::violet}};
+    const Meal meals[] = {{QStringLiteral("Tiffin"), Icon::glyph(Icon::freeBreakfast), PillAccent::amber},
+                          {QStringLiteral("Lunch"), Icon::glyph(Icon::wbSunny), PillAccent::blue},
+                          {QStringLiteral("Dinner"), Icon::glyph(Icon::nightsStay), PillAccent::violet}};
     std::vector<TopBarPill> pills;
     for (const Meal &m : meals) {
         pills.push_back({PillAction::meal, m.value, m.icon, QString(), mealLabel(m.value, country), m.accent,
@@ -38,7 +39,7 @@ std::vector<TopBarPill> typePills(const TopBarInput &in, bool compact, bool icon
     return {
         {PillAction::parcel,
          {},
-         QStringLiteral("🛍"),
+         Icon::glyph(Icon::takeoutDining),
          label("Parcel"),
          QStringLiteral("Parcel — takeaway"),
          PillAccent::orange,
@@ -46,7 +47,7 @@ std::vector<TopBarPill> typePills(const TopBarInput &in, bool compact, bool icon
          compact},
         {PillAction::delivery,
          {},
-         QStringLiteral("🛵"),
+         Icon::glyph(Icon::deliveryDining),
          label("Delivery"),
          QStringLiteral("Delivery — asks for the address"),
          PillAccent::teal,
@@ -54,7 +55,7 @@ std::vector<TopBarPill> typePills(const TopBarInput &in, bool compact, bool icon
          compact},
         {PillAction::dining,
          {},
-         QStringLiteral("🍽"),
+         Icon::glyph(Icon::restaurant),
          label("Dining"),
          dining ? QStringLiteral("Tap again to change table") : QStringLiteral("Dining — opens the table list"),
          PillAccent::blue,
@@ -65,7 +66,7 @@ std::vector<TopBarPill> typePills(const TopBarInput &in, bool compact, bool icon
 
 std::optional<TopBarPill> onlinePill(const TopBarInput &in, bool compact, bool iconOnly) {
     if (TopBarModel::partnerChannels(in.settings).empty()) return std::nullopt;
-    TopBarPill pill{PillAction::online, {}, QStringLiteral("🏪"), {}, {}, PillAccent::teal, false, compact};
+    TopBarPill pill{PillAction::online, {}, Icon::glyph(Icon::storefront), {}, {}, PillAccent::teal, false, compact};
     if (!in.cart || !in.cart->isAggregatorOrder()) {
         pill.label = iconOnly ? QString() : QStringLiteral("Online");
         pill.tooltip = QStringLiteral("Online order (Talabat, Deliveroo…)");
@@ -76,7 +77,7 @@ std::optional<TopBarPill> onlinePill(const TopBarInput &in, bool compact, bool i
     pill.selected = true;
     pill.label = channel;
     if (ref.isEmpty()) {
-        pill.icon = QStringLiteral("⚠");
+        pill.icon = Icon::glyph(Icon::warning);
         pill.accent = PillAccent::red;
         pill.tooltip = channel + QStringLiteral(" · ref needed");
     } else {
@@ -91,7 +92,7 @@ std::vector<TopBarPill> counterPills(const TopBarCounts &c, bool full, bool comp
     if (c.parcelPay > 0) {
         pills.push_back({PillAction::parcelPay,
                          {},
-                         QStringLiteral("🛍"),
+                         Icon::glyph(Icon::takeoutDining),
                          shown(QStringLiteral("Parcel Pay · %1").arg(c.parcelPay), c.parcelPay),
                          QStringLiteral("Parcel Pay · %1 awaiting payment").arg(c.parcelPay),
                          PillAccent::orange,
@@ -102,7 +103,7 @@ std::vector<TopBarPill> counterPills(const TopBarCounts &c, bool full, bool comp
         pills.push_back(
             {PillAction::pending,
              {},
-             QStringLiteral("⏳"),
+             Icon::glyph(Icon::hourglassEmpty),
              shown(QStringLiteral("Pending · %1").arg(c.pending), c.pending),
              QStringLiteral("Pending · %1 %2 to settle").arg(c.pending).arg(plural(c.pending, QStringLiteral("bill"))),
              PillAccent::orange,
@@ -118,7 +119,7 @@ std::vector<TopBarPill> counterPills(const TopBarCounts &c, bool full, bool comp
         }
         pills.push_back({PillAction::deliveryOrders,
                          {},
-                         QStringLiteral("🛵"),
+                         Icon::glyph(Icon::deliveryDining),
                          shown(fullLabel, c.deliveries),
                          tooltip,
                          PillAccent::teal,
@@ -127,14 +128,14 @@ std::vector<TopBarPill> counterPills(const TopBarCounts &c, bool full, bool comp
     }
     TopBarPill orders{PillAction::orders,
                       {},
-                      QStringLiteral("🧾"),
+                      Icon::glyph(Icon::receiptLong),
                       QStringLiteral("Orders"),
                       QStringLiteral("Orders — view, edit or cancel"),
                       PillAccent::orange,
                       false,
                       compact};
     if (c.kitchenGateOn) {
-        orders.icon = QStringLiteral("🍲");
+        orders.icon = Icon::glyph(Icon::soupKitchen);
         orders.label = shown(QStringLiteral("Kitchen · %1").arg(c.kitchenOrders), c.kitchenOrders);
         orders.tooltip = QStringLiteral("Kitchen · %1 %2")
                              .arg(c.kitchenOrders)

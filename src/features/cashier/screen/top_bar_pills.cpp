@@ -3,11 +3,14 @@
 #include "core/sound/haptics.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QTextDocument>
 #include <QVariantAnimation>
+
+#include <algorithm>
 
 namespace features::cashier {
 
@@ -30,6 +33,8 @@ QColor accentColor(PillAccent accent) {
 }
 
 namespace {
+constexpr int kTouchSide = 44;
+
 QFont pillFont(bool compact, bool bold) {
     QFont font = AppTypography::label().font();
     font.setPixelSize(compact ? 11 : 12);
@@ -47,9 +52,7 @@ QString plainTip(const QString &text) {
     return QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() + QStringLiteral("</p>");
 }
 QFont iconFont(bool compact) {
-    QFont font = AppTypography::bodyMedium().font();
-    font.setPixelSize(compact ? 13 : 15);
-    return font;
+    return Icon::font(compact ? 13 : 15);
 }
 }  // namespace
 
@@ -90,7 +93,8 @@ QSize SegmentPill::sizeHint() const {
     const QFontMetrics label(pillFont(pill_.compact, true));
     int width = icon.horizontalAdvance(pill_.icon) + (pill_.compact ? 16 : 20);
     if (!pill_.label.isEmpty()) width += 6 + label.horizontalAdvance(pill_.label);
-    return {width, pill_.compact ? 30 : 34};
+    // A finger's size in every form: compact pills are smaller in their type, not as targets.
+    return {std::max(width, kTouchSide), kTouchSide};
 }
 
 void SegmentPill::paintEvent(QPaintEvent *) {

@@ -3,19 +3,22 @@
 #include "core/printer/printer_providers.h"
 #include "core/printer/printer_service_notifier.h"
 #include "core/state/provider_watcher.h"
+#include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/utils/async.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/bottom_sheet.h"
 #include "core/widgets/chips.h"
+#include "core/widgets/icon_button.h"
 #include "core/widgets/route.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
 #include "features/cashier/billing/pending_actions.h"
-#include "features/cashier/sheets/pending_bills_model.h"
 #include "features/cashier/object_names.h"
 #include "features/cashier/order/cashier_providers.h"
+#include "features/cashier/sheets/pending_bills_model.h"
 #include "features/cashier/sheets/pending_settle_sheet.h"
 #include "features/settings/settings_notifier.h"
 #include "features/void_confirm/void_confirm_dialog.h"
@@ -38,7 +41,7 @@ QPushButton *rowButton(const char *name, QWidget *parent) {
     row->setObjectName(QLatin1String(name));
     row->setProperty("variant", QStringLiteral("row"));
     row->setCursor(Qt::PointingHandCursor);
-    row->setMinimumHeight(60);
+    row->setMinimumHeight(66);  // a 44 px button inside with the layout's margins
     return row;
 }
 
@@ -128,18 +131,23 @@ void PendingBillsSheet::refresh() {
     now_ = DateTime::now();
     std::vector<std::pair<QString, Row>> rows;
     if (!parcels.empty())
-        rows.push_back({QStringLiteral("caption.fired"),
-                        Row{QStringLiteral("caption"), {QString::fromUtf8(pending_texts::kFiredCaption)}, {}, {}, false}});
+        rows.push_back(
+            {QStringLiteral("caption.fired"),
+             Row{QStringLiteral("caption"), {QString::fromUtf8(pending_texts::kFiredCaption)}, {}, {}, false}});
     for (const FiredParcel &parcel : parcels) {
         const FiredParcelRowView view = firedParcelRow(parcel, now_);
-        rows.push_back({QStringLiteral("parcel.") + parcel.primary.id,
-                        Row{QStringLiteral("parcel"),
-                            {view.badge, view.names, view.detail, view.action, view.ready ? QStringLiteral("ready") : QString()},
-                            parcel, {}, false}});
+        rows.push_back(
+            {QStringLiteral("parcel.") + parcel.primary.id,
+             Row{QStringLiteral("parcel"),
+                 {view.badge, view.names, view.detail, view.action, view.ready ? QStringLiteral("ready") : QString()},
+                 parcel,
+                 {},
+                 false}});
     }
     if (!bills.empty())
-        rows.push_back({QStringLiteral("caption.bills"),
-                        Row{QStringLiteral("caption"), {QString::fromUtf8(pending_texts::kBillsCaption)}, {}, {}, false}});
+        rows.push_back(
+            {QStringLiteral("caption.bills"),
+             Row{QStringLiteral("caption"), {QString::fromUtf8(pending_texts::kBillsCaption)}, {}, {}, false}});
     for (const auto &stored : bills) {
         const PendingBillRowView view = pendingBillRow(*stored, now_);
         rows.push_back({QStringLiteral("bill.") + stored->id,
@@ -190,19 +198,19 @@ QWidget *PendingBillsSheet::billRow(const Bill &bill, const DateTime &now, bool 
     texts->addWidget(passive(styledLabel(row.detail, AppTypography::bodySmall(), button)));
     texts->addWidget(passive(styledLabel(row.total, AppTypography::bodyMedium(), button)));
     line->addLayout(texts, 1);
-    auto *print = new QPushButton(QStringLiteral("🖨"), button);
+    auto *print = new IconButton(
+        Icon::print, QStringLiteral("Reprint (unpaid)"), [this, bill] { reprint(bill); }, button);
     print->setObjectName(QLatin1String(names::kPendingReprint));
-    print->setToolTip(QStringLiteral("Reprint (unpaid)"));
     print->setEnabled(printer);
-    connect(print, &QPushButton::clicked, this, [this, bill] { reprint(bill); });
-    auto *bin = new QPushButton(QStringLiteral("🗑"), button);
+    auto *bin = new IconButton(
+        Icon::deleteOutline, QStringLiteral("Void — customer walked away"), [this, bill] { confirmVoid(bill); },
+        button);
     bin->setObjectName(QLatin1String(names::kPendingVoid));
-    bin->setToolTip(QStringLiteral("Void — customer walked away"));
-    bin->setProperty("tone", QStringLiteral("error"));
-    connect(bin, &QPushButton::clicked, this, [this, bill] { confirmVoid(bill); });
+    bin->setColour(AppColors::error());
     AppButton *settle = AppButton::primary(
         QStringLiteral("SETTLE"), [this, bill] { openSettle(bill); }, button);
     settle->setObjectName(QLatin1String(names::kPendingSettle));
+    settle->setMinimumHeight(IconButton::kTouchSide);
     line->addWidget(print);
     line->addWidget(bin);
     line->addWidget(settle);

@@ -188,7 +188,7 @@ void SplitBillSheet::refresh() {
         auto *row = new QPushButton;
         row->setObjectName(QLatin1String(names::kSplitUnit));
         row->setProperty("variant", QStringLiteral("row"));
-        row->setMinimumHeight(40);
+        row->setMinimumHeight(44);
         auto *line = new QHBoxLayout(row);
         QLabel *badge = styledLabel(QString(), AppTypography::label(), row);
         QLabel *name = styledLabel(units_[i].displayName(), AppTypography::bodyMedium(), row);

@@ -87,6 +87,7 @@ KitchenMenuView::KitchenMenuView(QWidget *parent)
     column->addLayout(stats);
     searchField_ = new QLineEdit(this);
     searchField_->setObjectName(names::menuSearch);
+    searchField_->setMinimumHeight(44);
     searchField_->setPlaceholderText(QStringLiteral("Search items…"));
     searchField_->addAction(new QAction(QStringLiteral("🔍"), searchField_), QLineEdit::LeadingPosition);
     searchField_->setStyleSheet(
@@ -99,7 +100,7 @@ KitchenMenuView::KitchenMenuView(QWidget *parent)
     column->addWidget(searchField_);
     auto *chipScroll = new QScrollArea(this);
     chipScroll->setFrameShape(QFrame::NoFrame);
-    chipScroll->setFixedHeight(52);
+    chipScroll->setFixedHeight(64);  // 44 px chips and room for the sideways scroll bar
     chipScroll->setWidgetResizable(true);
     chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     chipScroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
@@ -138,7 +139,8 @@ KitchenMenuView::KitchenMenuView(QWidget *parent)
     list_->addWidget(empty_);
     list_->addStretch(1);
     rows_ = std::make_unique<widgets::KeyedRows<QString, ShownItem>>(
-        list_, [this](const ShownItem &shown) { return row(std::get<0>(shown), std::get<1>(shown), std::get<2>(shown)); },
+        list_,
+        [this](const ShownItem &shown) { return row(std::get<0>(shown), std::get<1>(shown), std::get<2>(shown)); },
         nullptr, 1);
     scroll->setWidget(content);
     column->addWidget(scroll, 1);
@@ -156,7 +158,8 @@ void KitchenMenuView::refresh() {
     counts_[1]->setText(QStringLiteral("%1 off").arg(counts.off));
     counts_[2]->setText(QStringLiteral("%1 out of stock").arg(counts.out));
 
-    std::vector<std::pair<QString, CategoryChip>> chips{{kAllCategories, {kAllCategories, QStringLiteral("All"), categoryId_ == kAllCategories}}};
+    std::vector<std::pair<QString, CategoryChip>> chips{
+        {kAllCategories, {kAllCategories, QStringLiteral("All"), categoryId_ == kAllCategories}}};
     for (const Category &c : categories) chips.push_back({c.id, {c.id, c.name, c.id == categoryId_}});
     chipRows_->sync(chips);
 

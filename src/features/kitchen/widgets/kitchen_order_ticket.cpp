@@ -86,7 +86,8 @@ KitchenOrderTicket::KitchenOrderTicket(const WaiterOrder &order, QWidget *parent
     setObjectName(names::ticket);
     body_->setContentsMargins(12, 12, 12, 12);
     body_->setSpacing(8);
-    parts_ = std::make_unique<widgets::KeyedRows<QString, Part>>(body_, [this](const Part &part) { return make(part); });
+    parts_ =
+        std::make_unique<widgets::KeyedRows<QString, Part>>(body_, [this](const Part &part) { return make(part); });
     redraw();
 }
 
@@ -114,8 +115,8 @@ std::vector<std::pair<QString, KitchenOrderTicket::Part>> KitchenOrderTicket::pa
     if (order_.orderType == QLatin1String("Delivery"))
         add(QStringLiteral("delivery"),
             {deliveryBannerTitle(order_), order_.isPickup ? QStringLiteral("pickup") : QString(),
-             trimmed(order_.customerPhone), trimmed(order_.deliveryAddress), openableMapsUrl(order_).value_or(QString()),
-             riderLine(order_).value_or(QString()),
+             trimmed(order_.customerPhone), trimmed(order_.deliveryAddress),
+             openableMapsUrl(order_).value_or(QString()), riderLine(order_).value_or(QString()),
              watcher_->read(kitchenHooksProvider).assignRider ? QStringLiteral("assign") : QString()});
     const TicketTitle title = ticketTitle(order_);
     add(QStringLiteral("header"),
@@ -127,14 +128,17 @@ std::vector<std::pair<QString, KitchenOrderTicket::Part>> KitchenOrderTicket::pa
         add(QStringLiteral("progress"),
             {progress->caption, QString::number(progress->percent), QString::number(progress->fraction, 'g', 17),
              QString::number(int(progress->colour)), progress->complete ? QStringLiteral("complete") : QString()});
-    const QStringList voice{order_.voiceRecordingUrl.value_or(QString()), order_.voiceRecordingDurationMs ? QString::number(*order_.voiceRecordingDurationMs) : QString(),
-                            voiceLabel(order_)};
+    const QStringList voice{
+        order_.voiceRecordingUrl.value_or(QString()),
+        order_.voiceRecordingDurationMs ? QString::number(*order_.voiceRecordingDurationMs) : QString(),
+        voiceLabel(order_)};
     if (voiceOnly(order_)) {
         add(QStringLiteral("voiceOnly"), voice);
     } else {
         const QString serving = servingMode(order_) ? QStringLiteral("serving") : QString();
         for (int i = 0; i < int(order_.items.size()); ++i)
-            out.push_back({QStringLiteral("line.%1").arg(i), Part{QStringLiteral("line"), i, {serving}, order_.items[size_t(i)]}});
+            out.push_back({QStringLiteral("line.%1").arg(i),
+                           Part{QStringLiteral("line"), i, {serving}, order_.items[size_t(i)]}});
         if (!trimmed(order_.voiceRecordingUrl).isEmpty() ||
             (order_.voiceRecordingUrl && !order_.voiceRecordingUrl->isEmpty()))
             add(QStringLiteral("voice"), voice);
@@ -221,6 +225,7 @@ QWidget *KitchenOrderTicket::deliveryBox() {
             f.setUnderline(true);
             line->setFont(f);
             line->setCursor(Qt::PointingHandCursor);
+            line->setMinimumHeight(44);  // a tap opens the map
             line->installEventFilter(new TapFilter(line, [url = *link] { QDesktopServices::openUrl(QUrl(url)); }));
         }
         col->addWidget(line);
@@ -230,6 +235,7 @@ QWidget *KitchenOrderTicket::deliveryBox() {
         const KitchenHooks &hooks = watcher_->read(kitchenHooksProvider);
         if (hooks.assignRider) {
             line->setCursor(Qt::PointingHandCursor);
+            line->setMinimumHeight(44);
             line->installEventFilter(new TapFilter(line, [this, hook = hooks.assignRider] { hook(this, order_); }));
         }
         col->addWidget(line);
@@ -276,7 +282,8 @@ QWidget *KitchenOrderTicket::header() {
     row->addLayout(left, 1);
 
     auto *rush = squareButton(order_.isRush ? Icon::fire : Icon::bolt, order_.isRush ? kRed : kitchenDim(),
-                             order_.isRush ? QStringLiteral("Rush on") : QStringLiteral("Mark as rush"), names::ticketRush, box);
+                              order_.isRush ? QStringLiteral("Rush on") : QStringLiteral("Mark as rush"),
+                              names::ticketRush, box);
     rush->setStyleSheet(order_.isRush ? QStringLiteral("QToolButton{background:rgba(239,68,68,0.2);border:1px solid "
                                                        "#EF4444;border-radius:8px;color:#FCA5A5;}")
                                       : QStringLiteral("QToolButton{background:rgba(255,255,255,0.05);border:1px solid "

@@ -37,12 +37,14 @@ QPushButton *bigButton(const QString &name, const QString &text, const QColor &c
 }
 
 QString paperStyle(bool selected) {
-    return selected ? QStringLiteral("QPushButton{background:qlineargradient(x1:0,y1:0,x2:1,y2:0,stop:0 "
-                                     "#FB923C,stop:1 #F97316);color:white;border-radius:10px;padding:"
-                                     "8px;font-weight:bold;border:none;}")
-                    : QStringLiteral("QPushButton{background:rgba(255,255,255,0.05);color:#CBD5E1;"
-                                     "border-radius:10px;padding:8px;border:1px solid "
-                                     "rgba(255,255,255,0.1);}");
+    return selected ? QStringLiteral(
+                          "QPushButton{background:qlineargradient(x1:0,y1:0,x2:1,y2:0,stop:0 "
+                          "#FB923C,stop:1 #F97316);color:white;border-radius:10px;padding:"
+                          "8px;font-weight:bold;border:none;}")
+                    : QStringLiteral(
+                          "QPushButton{background:rgba(255,255,255,0.05);color:#CBD5E1;"
+                          "border-radius:10px;padding:8px;border:1px solid "
+                          "rgba(255,255,255,0.1);}");
 }
 
 }  // namespace
@@ -124,6 +126,7 @@ void KitchenPrinterSheet::addPaperAndActions() {
     for (int width : {58, 80}) {
         auto *chip = new QPushButton(QStringLiteral("%1 mm").arg(width), this);
         chip->setObjectName(width == 58 ? names::printerPaper58 : names::printerPaper80);
+        chip->setMinimumHeight(44);
         connect(chip, &QPushButton::clicked, this, [this, width] {
             async::fireAndForget(watcher_->notifier(settingsProvider).updatePaperWidth(width),
                                  QStringLiteral("Kitchen"));

@@ -10,6 +10,7 @@
 #include "core/widgets/app_button.h"
 #include "core/widgets/chips.h"
 #include "core/widgets/price_text.h"
+#include "core/widgets/row_check_box.h"
 #include "core/widgets/text_style.h"
 #include "features/delivery/delivery_figures.h"
 #include "features/delivery/delivery_providers.h"
@@ -177,7 +178,7 @@ OrdersTab::OrdersTab(state::ProviderContainer &container, TabActions actions) : 
     texts->addWidget(onlineTitle_);
     texts->addWidget(onlineLine_);
     row->addLayout(texts, 1);
-    online_ = new QCheckBox;
+    online_ = new RowCheckBox(QString());
     online_->setObjectName(names::kOnlineSwitch);
     online_->setMinimumSize(52, 44);
     row->addWidget(online_);
