@@ -256,7 +256,8 @@ QCoro::Task<> closeEndOfDay(state::ProviderContainer *container, DayCloseUi *ui,
     bool marked = true;
     if (day) {
         auto marking = services->markDayClosed(day->closedAt);
-        marked = co_await widgets::bound(ui->owner(), std::move(marking));
+        const utils::Result<> mark = co_await widgets::bound(ui->owner(), std::move(marking));
+        marked = mark.ok();
         services->dayClosed(*container);
     }
     ui->setBusy(false);
@@ -309,13 +310,13 @@ QCoro::Task<> finishKitchenOrders(state::ProviderContainer *container, DayCloseU
     const QPointer<QObject> alive(ui->owner());
     const std::vector<WaiterOrder> all = plan.all();
     // Every write starts before the first is awaited.
-    std::vector<QCoro::Task<std::optional<bool>>> writes;
+    std::vector<QCoro::Task<std::optional<utils::Result<>>>> writes;
     for (const WaiterOrder &order : all)
         writes.push_back(async::withTimeout(services->finishOrder(order.id), kFinishOrderWaitMs));
     int64_t ok = 0;
     for (auto &write : writes) {
         try {
-            const std::optional<bool> done = co_await std::move(write);
+            const std::optional<utils::Result<>> done = co_await std::move(write);
             if (done && *done) ++ok;
         } catch (...) {
             // That order stays as it was; the count says so.
