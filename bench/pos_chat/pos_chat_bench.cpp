@@ -93,9 +93,14 @@ struct Year {
     QString schema;
 };
 
+// Released in main while the application still runs: a storage closed after it crashes.
+std::map<int64_t, std::unique_ptr<Year>> &years() {
+    static std::map<int64_t, std::unique_ptr<Year>> all;
+    return all;
+}
+
 Year &yearOf(int64_t kind) {
-    static std::map<int64_t, std::unique_ptr<Year>> years;
-    auto &slot = years[kind];
+    auto &slot = years()[kind];
     if (!slot) slot = std::make_unique<Year>(kind);
     return *slot;
 }
@@ -134,5 +139,6 @@ int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    years().clear();
     return 0;
 }

@@ -51,7 +51,9 @@ SignInResult AuthService::refresh(const QString &refreshToken) {
     // Staff access ends with the staff entry: a removed or deactivated member refreshes into
     // a token without the restaurant's claims.
     const QString restaurant = account->claims.value(QStringLiteral("restaurantUid")).toString();
-    if (!restaurant.isEmpty() && restaurant != uid && !engine::StaffStanding(engine_.storage()).stands(account->claims)) {
+    if (!restaurant.isEmpty() && restaurant != uid && !engine_.withStorage([&](const engine::Storage &storage) {
+            return engine::StaffStanding(storage).stands(account->claims);
+        })) {
         logLine(QStringLiteral("[Auth] staff entry of %1 is gone or inactive: its claims end").arg(uid));
         account = accounts_.mergeClaims(uid, {{QStringLiteral("restaurantUid"), QVariant()},
                                               {QStringLiteral("businessId"), QVariant()},

@@ -16,6 +16,21 @@ Engine::Engine(std::unique_ptr<Storage> storage) : storage_(std::move(storage)),
     // Commits of other engines on a shared storage reach this engine's listeners too.
     storage_->setForeignCommitHandler(
         [this](const std::vector<RemoteDocument> &changes, qint64 version) { hub_.publish(changes, version); });
+    // What the storage does on its own (learning other servers' commits) takes its turn too.
+    storage_->setSerializer([this](const std::function<void()> &work) {
+        std::lock_guard hold(mutex_);
+        work();
+    });
+}
+
+std::size_t Engine::listenerCount() const {
+    std::lock_guard hold(mutex_);
+    return hub_.size();
+}
+
+qint64 Engine::version() const {
+    std::lock_guard hold(mutex_);
+    return storage_->lastVersion();
 }
 
 void Engine::check(const Caller &caller, const AccessRequest &request) const {
@@ -24,6 +39,7 @@ void Engine::check(const Caller &caller, const AccessRequest &request) const {
 }
 
 RemoteDocument Engine::getDocument(const Caller &caller, const QString &path) {
+    std::lock_guard hold(mutex_);
     const QString p = paths::checkDocument(path);
     auto doc = storage_->get(p);
     check(caller, {Access::Get, p, doc ? &doc->data : nullptr, nullptr, nullptr});
@@ -32,12 +48,14 @@ RemoteDocument Engine::getDocument(const Caller &caller, const QString &path) {
 }
 
 QueryResult Engine::runQuery(const Caller &caller, const QuerySpec &query) {
+    std::lock_guard hold(mutex_);
     checkQuery(query);
     check(caller, {Access::List, query.collectionPath(), nullptr, nullptr, &query});
     return QueryResult{engine::runQuery(*storage_, query), storage_->lastVersion()};
 }
 
 qint64 Engine::count(const Caller &caller, const QuerySpec &query) {
+    std::lock_guard hold(mutex_);
     checkQuery(query);
     check(caller, {Access::List, query.collectionPath(), nullptr, nullptr, &query});
     return countQuery(*storage_, query);
@@ -48,7 +66,8 @@ CommitResult Engine::replay(const Caller &caller, const AppliedBatch &batch, con
     CommitResult r{batch.version, batch.commitTime, {}};
     for (const auto &path : paths) {
         auto doc = storage_->get(path);
-        if (rule_ && !caller.privileged && rule_(caller, {Access::Get, path, doc ? &doc->data : nullptr, nullptr, nullptr}))
+        if (rule_ && !caller.privileged &&
+            rule_(caller, {Access::Get, path, doc ? &doc->data : nullptr, nullptr, nullptr}))
             continue;
         r.documents.push_back(doc ? *doc : RemoteDocument{path, false, {}, storage_->lastVersion(), {}, {}});
     }
@@ -86,6 +105,7 @@ void checkPrecondition(const Write &w, const std::optional<RemoteDocument> &curr
 }  // namespace
 
 CommitResult Engine::commit(const Caller &caller, const CommitRequest &request) {
+    std::lock_guard hold(mutex_);
     bool fresh = false;
     CommitResult result = apply(caller, request, fresh);
     if (fresh) {
@@ -96,6 +116,7 @@ CommitResult Engine::commit(const Caller &caller, const CommitRequest &request) 
 }
 
 std::vector<std::variant<CommitResult, Error>> Engine::commitGroup(const std::vector<CommitCall> &calls) {
+    std::lock_guard hold(mutex_);
     // A commit past the limits is answered before the group forms: it never reaches the
     // storage, so it never fails the others' step.
     std::vector<std::optional<Error>> refused(calls.size());
@@ -253,21 +274,25 @@ CommitResult Engine::apply(const Caller &caller, const CommitRequest &request, b
 }
 
 ListenerId Engine::listen(const Caller &caller, const ListenTarget &target, TargetSink sink) {
+    std::lock_guard hold(mutex_);
     ListenTarget t = target;
+    std::optional<RemoteDocument> document;
     if (t.query) {
         checkQuery(*t.query);
         check(caller, {Access::List, t.query->collectionPath(), nullptr, nullptr, &*t.query});
     } else {
         t.documentPath = paths::checkDocument(t.documentPath);
-        auto doc = storage_->get(t.documentPath);
-        check(caller, {Access::Get, t.documentPath, doc ? &doc->data : nullptr, nullptr, nullptr});
+        document = storage_->get(t.documentPath);
+        check(caller, {Access::Get, t.documentPath, document ? &document->data : nullptr, nullptr, nullptr});
     }
-    auto [id, first] = hub_.add(t, sink, storage_->lastVersion());
+    // A document target's first change is the document just read: the widest is read once.
+    auto [id, first] = hub_.add(t, sink, storage_->lastVersion(), t.query ? nullptr : &document);
     sink(first);
     return id;
 }
 
 void Engine::unlisten(ListenerId id) {
+    std::lock_guard hold(mutex_);
     hub_.remove(id);
 }
 

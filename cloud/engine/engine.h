@@ -3,11 +3,13 @@
 #include "cloud/engine/access.h"
 #include "cloud/engine/listener_hub.h"
 #include "cloud/engine/storage.h"
+#include "cloud/engine/turn_lock.h"
 
 #include <QCoroTask>
 #include <QHash>
 
 #include <memory>
+#include <mutex>
 #include <variant>
 #include <vector>
 
@@ -17,8 +19,10 @@ namespace cloud::engine {
 using CloudFunction = std::function<QCoro::Task<QVariant>(const Caller &caller, const QVariant &data)>;
 
 // The document store every device of a restaurant shares: atomic commits with
-// preconditions and transforms, queries, and live listeners. Runs on one thread; every
-// call is synchronous and throws cloud::Error. Listeners are called from inside commit().
+// preconditions and transforms, queries, and live listeners. Every call is synchronous and
+// throws cloud::Error; calls from several threads take turns (one at a time, in one order of
+// versions). Listeners and commit observers are called from inside commit(), on the thread that
+// commits, while the engine is held: they must not wait for another thread that uses it.
 class Engine {
 public:
     explicit Engine(std::unique_ptr<Storage> storage);
@@ -43,7 +47,7 @@ public:
     // that alters the target's result.
     ListenerId listen(const Caller &caller, const ListenTarget &target, TargetSink sink);
     void unlisten(ListenerId id);
-    std::size_t listenerCount() const { return hub_.size(); }
+    std::size_t listenerCount() const;
 
     void setAccessRule(AccessRule rule) { rule_ = std::move(rule); }
     void registerFunction(const QString &name, CloudFunction fn) { functions_.insert(name, std::move(fn)); }
@@ -53,8 +57,15 @@ public:
     void addCommitObserver(CommitObserver observer) { observers_.push_back(std::move(observer)); }
     QCoro::Task<QVariant> callFunction(const Caller &caller, const QString &name, const QVariant &data);
 
-    qint64 version() const { return storage_->lastVersion(); }
+    qint64 version() const;
+    // The storage, for what runs inside the engine's calls (access rules); from outside them,
+    // read it through withStorage().
     const Storage &storage() const { return *storage_; }
+    template <class F>
+    auto withStorage(F &&read) const {
+        std::lock_guard hold(mutex_);
+        return read(*storage_);
+    }
 
 private:
     void check(const Caller &caller, const AccessRequest &request) const;
@@ -75,6 +86,9 @@ private:
     AccessRule rule_;
     QHash<QString, CloudFunction> functions_;
     std::vector<CommitObserver> observers_;
+    // Held by every call: the storage and the listeners are used by one thread at a time, in
+    // the order the threads came.
+    mutable TurnLock mutex_;
 };
 
 }  // namespace cloud::engine

@@ -41,7 +41,8 @@ std::vector<RemoteDocument> ListenerHub::currentMembers(const Listener &l) const
     return {};
 }
 
-std::pair<ListenerId, TargetChange> ListenerHub::add(const ListenTarget &target, TargetSink sink, qint64 version) {
+std::pair<ListenerId, TargetChange> ListenerHub::add(const ListenTarget &target, TargetSink sink, qint64 version,
+                                                     const std::optional<RemoteDocument> *document) {
     auto l = std::make_unique<Listener>();
     l->target = target;
     l->sink = std::move(sink);
@@ -62,7 +63,10 @@ std::pair<ListenerId, TargetChange> ListenerHub::add(const ListenTarget &target,
         else
             byCollection_[target.query->collectionPath()].insert(id);
     } else {
-        first.members = currentMembers(*l);
+        if (document)
+            first.members = *document ? std::vector<RemoteDocument>{**document} : std::vector<RemoteDocument>{};
+        else
+            first.members = currentMembers(*l);
         if (first.members.empty())
             first.departed.push_back(RemoteDocument{target.documentPath, false, {}, version, {}, {}});
         byDocument_[target.documentPath].insert(id);

@@ -21,8 +21,10 @@ class ListenerHub {
 public:
     explicit ListenerHub(const Storage &storage) : storage_(storage) {}
 
-    // Registers the listener and returns its first (reset) change without sending it.
-    std::pair<ListenerId, TargetChange> add(const ListenTarget &target, TargetSink sink, qint64 version);
+    // Registers the listener and returns its first (reset) change without sending it. For a
+    // document target, `document` (when given) is its state just read.
+    std::pair<ListenerId, TargetChange> add(const ListenTarget &target, TargetSink sink, qint64 version,
+                                            const std::optional<RemoteDocument> *document = nullptr);
     void remove(ListenerId id);
     std::size_t size() const { return listeners_.size(); }
 

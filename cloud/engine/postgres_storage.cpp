@@ -143,7 +143,7 @@ void PostgresStorage::open() {
 void PostgresStorage::listen() {
     QObject::connect(listenDb_.driver(), &QSqlDriver::notification, notifications_.get(),
                      [this](const QString &, QSqlDriver::NotificationSource, const QVariant &payload) {
-                         onNotification(payload.toString());
+                         inTurn([&] { onNotification(payload.toString()); });
                      });
     if (!listenDb_.driver()->subscribeToNotification(channel_))
         fail(QStringLiteral("listen on %1").arg(channel_), listenDb_.driver()->lastError());
@@ -179,18 +179,21 @@ void PostgresStorage::scheduleWatch() {
     watchTimer_ = Clock::instance().schedule(kWatchEveryMs, [this, alive]() {
         if (!alive) return;
         watchTimer_ = 0;
-        try {
-            if (!QSqlQuery(listenDb_).exec(QStringLiteral("SELECT 1"))) {
-                logLine(QStringLiteral("[cloud] notifications from %1 lost; listening again").arg(address_.describe()));
-                listenDb_.close();
-                if (listenDb_.open()) listen();
+        inTurn([this] {
+            try {
+                if (!QSqlQuery(listenDb_).exec(QStringLiteral("SELECT 1"))) {
+                    logLine(
+                        QStringLiteral("[cloud] notifications from %1 lost; listening again").arg(address_.describe()));
+                    listenDb_.close();
+                    if (listenDb_.open()) listen();
+                }
+                suspect_ = true;
+                catchUp();
+            } catch (const std::exception &e) {
+                logLine(QStringLiteral("[cloud] reading the commits of other servers failed: %1")
+                            .arg(QString::fromUtf8(e.what())));
             }
-            suspect_ = true;
-            catchUp();
-        } catch (const std::exception &e) {
-            logLine(QStringLiteral("[cloud] reading the commits of other servers failed: %1")
-                        .arg(QString::fromUtf8(e.what())));
-        }
+        });
         scheduleWatch();
     });
 }
@@ -409,7 +412,7 @@ void PostgresStorage::afterCommit() {
     if (!catchUpWanted_) return;
     catchUpWanted_ = false;
     QMetaObject::invokeMethod(
-        notifications_.get(), [this]() { onNotification(QString()); }, Qt::QueuedConnection);
+        notifications_.get(), [this]() { inTurn([this] { onNotification(QString()); }); }, Qt::QueuedConnection);
 }
 
 void PostgresStorage::beginGroup() {
@@ -447,6 +450,13 @@ std::optional<AppliedBatch> PostgresStorage::lastBatch(const QString &clientId) 
         suspect_ = true;
         throw;
     }
+}
+
+void PostgresStorage::inTurn(const std::function<void()> &work) const {
+    if (serializer_)
+        serializer_(work);
+    else
+        work();
 }
 
 void PostgresStorage::onNotification(const QString &payload) {

@@ -53,6 +53,7 @@ public:
     void beginCommit() override;
     void abortCommit() override;
     void setForeignCommitHandler(ForeignCommitHandler handler) override { foreignCommits_ = std::move(handler); }
+    void setSerializer(Serializer serializer) override { serializer_ = std::move(serializer); }
     void beginGroup() override;
     void endGroup() override;
     void abortGroup() override;
@@ -102,6 +103,9 @@ private:
     bool catchUpWanted_ = false;
     qint64 commitsSincePrune_ = 0;
     ForeignCommitHandler foreignCommits_;
+    Serializer serializer_;
+    // Runs `work` in its turn among the engine's calls.
+    void inTurn(const std::function<void()> &work) const;
 };
 
 }  // namespace cloud::engine

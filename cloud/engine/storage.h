@@ -69,6 +69,10 @@ public:
     // The commits of the other engines, each document in its state after them, as they are learnt.
     using ForeignCommitHandler = std::function<void(const std::vector<RemoteDocument> &changes, qint64 version)>;
     virtual void setForeignCommitHandler(ForeignCommitHandler) {}
+    // How work the storage starts by itself (on its timers and notifications) waits for its
+    // turn among the engine's calls; by default it runs as it comes.
+    using Serializer = std::function<void(const std::function<void()> &work)>;
+    virtual void setSerializer(Serializer) {}
 
     // Several commits made durable in one step: between beginGroup() and endGroup() each
     // commit() is written and counted at once but made durable only by endGroup(); abortGroup()

@@ -240,7 +240,9 @@ QString ShopFigures::creditDues() {
         for (const QVariant &e : party.value(QStringLiteral("entries")).toList()) {
             const QVariantMap entry = e.toMap();
             const double amount = entry.value(QStringLiteral("amount")).toDouble();
-            balance += entry.value(QStringLiteral("type")).toString() == QLatin1String("got") ? -amount : amount;
+            // As the credit book counts: "gave" (a missing type is one) adds, any other entry takes off.
+            const QVariant type = entry.value(QStringLiteral("type"), QStringLiteral("gave"));
+            balance += type.toString() == QLatin1String("gave") ? amount : -amount;
         }
         if (!::money::isNonZero(balance) || balance < 0) continue;
         owing.emplace_back(party.value(QStringLiteral("name")).toString(), balance);

@@ -28,8 +28,11 @@ QString counterPath(const QString &root) {
 OrderNumberTrigger::OrderNumberTrigger(engine::Engine &engine) : engine_(engine) {
     // The engine keeps the observer; it reaches this object only while it lives.
     std::weak_ptr<int> alive = alive_;
+    // Told on the thread that commits: the documents are taken over to this object's thread.
     engine_.addCommitObserver([this, alive](const std::vector<RemoteDocument> &documents) {
-        if (!alive.expired()) onCommitted(documents);
+        if (alive.expired()) return;
+        QMetaObject::invokeMethod(
+            &context_, [this, documents]() { onCommitted(documents); }, Qt::QueuedConnection);
     });
 }
 

@@ -20,8 +20,11 @@ bool doneWith(const QVariantMap &order) {
 VoiceNoteCleanup::VoiceNoteCleanup(engine::Engine &engine, storage::ObjectStore &files) : files_(files) {
     // The engine keeps the observer; it reaches this object only while it lives.
     std::weak_ptr<int> alive = alive_;
+    // Told on the thread that commits: the documents are taken over to this object's thread.
     engine.addCommitObserver([this, alive](const std::vector<RemoteDocument> &documents) {
-        if (!alive.expired()) onCommitted(documents);
+        if (alive.expired()) return;
+        QMetaObject::invokeMethod(
+            &context_, [this, documents]() { onCommitted(documents); }, Qt::QueuedConnection);
     });
 }
 
@@ -49,9 +52,11 @@ void VoiceNoteCleanup::runPending() {
     const auto notes = std::exchange(pending_, {});
     for (const QString &note : notes) {
         try {
-            if (files_.drop(note)) logLine(QStringLiteral("[Functions] voice note %1 removed: its order is done").arg(note));
+            if (files_.drop(note))
+                logLine(QStringLiteral("[Functions] voice note %1 removed: its order is done").arg(note));
         } catch (const std::exception &e) {
-            logLine(QStringLiteral("[Functions] voice note %1 could not be removed: %2").arg(note, QString::fromUtf8(e.what())));
+            logLine(QStringLiteral("[Functions] voice note %1 could not be removed: %2")
+                        .arg(note, QString::fromUtf8(e.what())));
         }
     }
 }

@@ -10,6 +10,7 @@
 #include <QHttpServerResponder>
 #include <QSslServer>
 #include <QTcpServer>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 
@@ -52,13 +53,31 @@ CloudServer::CloudServer(std::shared_ptr<engine::Engine> engine, std::shared_ptr
       options_(std::move(options)),
       writeBudget_(options_.writeFieldsPerSecond, options_.writeFieldsBurst),
       readBudget_(options_.readBytesPerSecond, options_.readBytesBurst),
-      messageBudget_(options_.messageItemsPerSecond, options_.messageItemsBurst) {
+      messageBudget_(options_.messageItemsPerSecond, options_.messageItemsBurst),
+      relay_(std::make_shared<LoopRelay>(this)),
+      workers_(std::make_unique<TenantQueues>(options_.workerThreads > 0 ? options_.workerThreads
+                                                                         : std::max(2, QThread::idealThreadCount()))) {
     if (!verifier_) verifier_ = std::make_shared<NoSignInVerifier>();
     connect(this, &QAbstractHttpServer::newWebSocketConnection, this, &CloudServer::acceptConnections);
 }
 
 CloudServer::~CloudServer() {
     stop();
+    relay_->end();
+}
+
+void LoopRelay::toLoop(std::function<void()> work) {
+    QMutexLocker lock(&mutex_);
+    if (loop_) QMetaObject::invokeMethod(loop_, std::move(work), Qt::QueuedConnection);
+}
+
+void LoopRelay::end() {
+    QMutexLocker lock(&mutex_);
+    loop_ = nullptr;
+}
+
+void CloudServer::post(const Caller &caller, std::function<void()> job) {
+    workers_->post(budgetHolder(caller), std::move(job));
 }
 
 void CloudServer::start() {
@@ -96,6 +115,8 @@ void CloudServer::start() {
 }
 
 void CloudServer::stop() {
+    // The workers first: what they run finishes, what waits is dropped with its connection.
+    workers_->stop();
     const auto sessions = sessions_;
     sessions_.clear();
     for (ServerSession *s : sessions) delete s;
@@ -119,10 +140,12 @@ void CloudServer::acceptConnections() {
             if (auth::addressBlock(s->peerAddress()) == network) ++waitingHere;
         }
         const bool busyNetwork = waitingHere >= kFewWaiting;
-        const int cap = busyNetwork ? options_.maxAwaitingHello - options_.maxAwaitingHello / 4 : options_.maxAwaitingHello;
+        const int cap =
+            busyNetwork ? options_.maxAwaitingHello - options_.maxAwaitingHello / 4 : options_.maxAwaitingHello;
         if (waiting >= cap || waitingHere >= options_.maxAwaitingHelloPerAddress) {
-            logLine(QStringLiteral("[cloud-server] connection from %1 closed: too many connections waiting for their hello")
-                        .arg(address));
+            logLine(
+                QStringLiteral("[cloud-server] connection from %1 closed: too many connections waiting for their hello")
+                    .arg(address));
             socket->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("too many connections"));
             continue;
         }
@@ -144,8 +167,7 @@ qint64 sentCost(const CommitRequest &request) {
 
 qint64 doneCost(const CommitResult &result) {
     qint64 cost = 0;
-    for (const auto &d : result.documents)
-        cost += 1 + limits::fieldCount(d.data) + limits::storedBytes(d.data) / 1024;
+    for (const auto &d : result.documents) cost += 1 + limits::fieldCount(d.data) + limits::storedBytes(d.data) / 1024;
     return cost;
 }
 
@@ -159,8 +181,9 @@ QString CloudServer::budgetHolder(const Caller &caller) {
 void CloudServer::chargeWrites(const Caller &caller, const CommitRequest &request) {
     const QString who = budgetHolder(caller);
     if (!readBudget_.take(who, 0) || !writeBudget_.take(who, sentCost(request)))
-        throw Error(ErrorCode::Unavailable,
-                    QStringLiteral("this restaurant is writing faster than the server takes; the write is sent again shortly"));
+        throw Error(
+            ErrorCode::Unavailable,
+            QStringLiteral("this restaurant is writing faster than the server takes; the write is sent again shortly"));
 }
 
 void CloudServer::admitRead(const Caller &caller) {
@@ -220,18 +243,28 @@ void CloudServer::forget(ServerSession *session) {
     if (sessions_.erase(session)) session->deleteLater();  // it may be inside its own call stack
 }
 
-void CloudServer::queueCommit(ServerSession *session, qint64 id, Caller caller, CommitRequest request) {
-    queuedCommits_.push_back(QueuedCommit{session, id, {std::move(caller), std::move(request)}});
-    if (flushScheduled_) return;
-    flushScheduled_ = true;
-    QMetaObject::invokeMethod(
-        this, [this]() { flushCommits(); }, Qt::QueuedConnection);
+void CloudServer::submitCommit(QPointer<ServerSession> session, qint64 id, Caller caller, CommitRequest request) {
+    {
+        QMutexLocker lock(&commitMutex_);
+        queuedCommits_.push_back(QueuedCommit{std::move(session), id, {std::move(caller), std::move(request)}});
+        if (committing_) return;  // the worker committing takes it with its next group
+        committing_ = true;
+    }
+    for (;;) {
+        std::vector<QueuedCommit> queued;
+        {
+            QMutexLocker lock(&commitMutex_);
+            if (queuedCommits_.empty()) {
+                committing_ = false;
+                return;
+            }
+            queued.swap(queuedCommits_);
+        }
+        commitTogether(queued);
+    }
 }
 
-void CloudServer::flushCommits() {
-    flushScheduled_ = false;
-    const std::vector<QueuedCommit> queued = std::move(queuedCommits_);
-    queuedCommits_.clear();
+void CloudServer::commitTogether(const std::vector<QueuedCommit> &queued) {
     std::vector<engine::Engine::CommitCall> calls;
     calls.reserve(queued.size());
     for (const auto &q : queued) calls.push_back(q.call);
@@ -248,7 +281,9 @@ void CloudServer::flushCommits() {
             const qint64 beyond = doneCost(*done) - sentCost(queued[i].call.request);
             if (beyond > 0) writeBudget_.charge(budgetHolder(queued[i].call.caller), beyond);
         }
-        if (queued[i].session) queued[i].session->committed(queued[i].id, outcomes[i]);
+        toLoop([session = queued[i].session, id = queued[i].id, outcome = std::move(outcomes[i])] {
+            if (session) session->committed(id, outcome);
+        });
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cloud/engine/engine.h"
+#include "cloud/server/tenant_queues.h"
 #include "cloud/server/token_verifier.h"
 #include "cloud/server/write_budget.h"
 #include "cloud/wire/wire_protocol.h"
@@ -10,6 +11,7 @@
 #include <QHostAddress>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
+#include <QMutex>
 #include <QPointer>
 #include <QSslConfiguration>
 
@@ -69,6 +71,20 @@ struct ServerOptions {
     // is the server's first work on a message. Past the budget its connections are closed.
     qint64 messageItemsPerSecond = 500'000;
     qint64 messageItemsBurst = 4'000'000;
+    // Threads that decode, check, store and encode the restaurants' requests (0: one per core).
+    int workerThreads = 0;
+};
+
+// Hands work to the event loop from any thread while the server lives; after that, drops it.
+class LoopRelay {
+public:
+    explicit LoopRelay(QObject *loop) : loop_(loop) {}
+    void toLoop(std::function<void()> work);
+    void end();
+
+private:
+    QMutex mutex_;
+    QObject *loop_;
 };
 
 // Answers one HTTP request; the responder may be kept and answered later (async work).
@@ -99,19 +115,26 @@ public:
     const ServerOptions &options() const { return options_; }
     std::size_t connectionCount() const { return sessions_.size(); }
 
-    // Commits arriving together are applied as one group at the next turn of the event loop,
-    // so the storage makes them durable in one step; each session hears of its own.
-    void queueCommit(ServerSession *session, qint64 id, Caller caller, CommitRequest request);
+    // Runs `job` on a worker, after the jobs posted before for the caller's restaurant: one
+    // restaurant's requests keep their order, different restaurants' run side by side.
+    void post(const Caller &caller, std::function<void()> job);
+    // Runs `work` on the event loop (where the sockets are), from any thread.
+    void toLoop(std::function<void()> work) { relay_->toLoop(std::move(work)); }
+    const std::shared_ptr<LoopRelay> &relay() const { return relay_; }
+    // From a worker: the commit joins the next group, which the storage makes durable in one
+    // step while the commits that come meanwhile gather for the group after it; the session
+    // hears of its own on the event loop.
+    void submitCommit(QPointer<ServerSession> session, qint64 id, Caller caller, CommitRequest request);
 
     // A change's body as sent, encoded once for all the listeners that hear the same change,
-    // and the fields of the documents it carries.
+    // and the fields of the documents it carries. On the event loop.
     struct ChangeBody {
         QByteArray bytes;
         qint64 fields = 0;
     };
     ChangeBody changeBody(const TargetChange &change);
 
-    // What the session's device has not read yet changed by `delta` bytes; false when the
+    // What the session's device has not read yet changed by `delta` bytes (on the event loop); false when the
     // session should be cut off for holding more than its share of the server's limit.
     bool notePending(qint64 delta, qint64 sessionPending);
     // Charges the commit to its caller's restaurant; fails with unavailable (which devices retry
@@ -151,7 +174,7 @@ private:
 
     void acceptConnections();
     void forget(ServerSession *session);
-    void flushCommits();
+    void commitTogether(const std::vector<QueuedCommit> &queued);
 
     std::shared_ptr<engine::Engine> engine_;
     std::shared_ptr<const TokenVerifier> verifier_;
@@ -160,16 +183,19 @@ private:
     quint64 nextConnection_ = 1;
     std::vector<Route> routes_;
     std::set<ServerSession *> sessions_;
+    QMutex commitMutex_;
     std::vector<QueuedCommit> queuedCommits_;
+    bool committing_ = false;  // a worker is committing groups: the next commits wait for it
     qint64 pendingBytes_ = 0;
     WriteBudget writeBudget_;
     WriteBudget readBudget_;
     WriteBudget messageBudget_;
-    bool flushScheduled_ = false;
     // Change bodies of the latest version by their mark (wire::changeMark).
     QHash<QByteArray, ChangeBody> changeBodies_;
     qint64 changeBodiesVersion_ = -1;
     qint64 changeBodiesBytes_ = 0;
+    std::shared_ptr<LoopRelay> relay_;
+    std::unique_ptr<TenantQueues> workers_;
 };
 
 }  // namespace cloud::server

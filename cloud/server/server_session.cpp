@@ -9,13 +9,17 @@
 #include "core/utils/log.h"
 
 #include <QCborMap>
-#include <QPointer>
+#include <QScopeGuard>
 
 namespace cloud::server {
 
 namespace {
 
 constexpr size_t kMaxHeldMessages = 10000;
+constexpr qint64 kMaxHeldBytes = 64 * 1024 * 1024;
+// What one connection may have with the workers at once; what comes meanwhile waits its turn here.
+constexpr int kMaxInFlight = 256;
+constexpr qint64 kMaxInFlightBytes = 16 * 1024 * 1024;
 constexpr int kDeferredRetryMs = 100;
 constexpr int kListensPerTurn = 2;
 
@@ -27,6 +31,17 @@ QString describe(const Caller &c) {
     if (c.uid.isEmpty()) return QStringLiteral("signed out");
     QString role = c.claims.value(QStringLiteral("role")).toString();
     return role.isEmpty() ? QStringLiteral("uid %1").arg(c.uid) : QStringLiteral("uid %1 (%2)").arg(c.uid, role);
+}
+
+// Kinds answered in their turn on the worker, with nothing held behind them. Any other (a
+// commit, a token change, or a head the loop cannot read) is answered before what follows.
+bool answeredInTurn(const QString &kind) {
+    return kind == wire::kind::get || kind == wire::kind::query || kind == wire::kind::count ||
+           kind == wire::kind::listen || kind == wire::kind::unlisten || kind == wire::kind::call;
+}
+
+Error malformed(const QString &what) {
+    return Error(ErrorCode::InvalidArgument, QStringLiteral("malformed message: %1").arg(what));
 }
 
 }  // namespace
@@ -58,16 +73,27 @@ ServerSession::~ServerSession() {
     if (helloTimer_) Clock::instance().cancel(helloTimer_);
     if (standingTimer_) Clock::instance().cancel(standingTimer_);
     if (deferredTimer_) Clock::instance().cancel(deferredTimer_);
-    for (const auto &[id, engineId] : listens_) server_.engine().unlisten(engineId);
+    endListens();
     socket_->disconnect(this);
 }
 
 void ServerSession::closed() {
     logServer(QStringLiteral("connection %1 from %2 closed (%3)").arg(number_).arg(peer_, describe(caller_)));
     countPending();
-    for (const auto &[id, engineId] : listens_) server_.engine().unlisten(engineId);
-    listens_.clear();
+    endListens();
     if (auto done = std::exchange(onClosed_, {})) done(this);
+}
+
+void ServerSession::endListens() {
+    // Listeners still being opened are ended as their opening comes back (see listened()).
+    for (const auto &[id, l] : listens_) {
+        if (l.engineId == 0) continue;
+        CloudServer *server = &server_;
+        server_.post(caller_, [server, engineId = l.engineId] { server->engine().unlisten(engineId); });
+    }
+    listens_.clear();
+    waitingListens_.clear();
+    deferred_.clear();
 }
 
 bool ServerSession::countPending() {
@@ -87,12 +113,6 @@ void ServerSession::sendBytes(const QByteArray &bytes) {
     }
 }
 
-void ServerSession::answerRead(qint64 id, QCborValue body, qint64 fields) {
-    const QByteArray bytes = wire::encode({wire::kind::ok, id, std::move(body)});
-    server_.chargeRead(caller_, bytes.size(), fields);
-    sendBytes(bytes);
-}
-
 void ServerSession::fail(qint64 id, const Error &e) {
     send({wire::kind::fail, id, wire::encodeError(e)});
 }
@@ -104,60 +124,54 @@ void ServerSession::refuse(const Error &e) {
 }
 
 void ServerSession::onMessage(const QByteArray &bytes) {
-    if (awaitingCommits_ == 0) {
-        handle(bytes);
+    if (!welcomed_) {
+        greet(bytes);
         return;
     }
-    if (held_.size() >= kMaxHeldMessages) {
+    if (barriers_ == 0 && held_.empty() && inFlight_ < kMaxInFlight && inFlightBytes_ < kMaxInFlightBytes) {
+        submit(bytes);
+        return;
+    }
+    if (held_.size() >= kMaxHeldMessages || heldBytes_ + bytes.size() > kMaxHeldBytes) {
         refuse(Error(ErrorCode::FailedPrecondition, QStringLiteral("too many requests in flight")));
         return;
     }
+    heldBytes_ += bytes.size();
     held_.push_back(bytes);
 }
 
+void ServerSession::takeUpHeld() {
+    while (barriers_ == 0 && !held_.empty() && inFlight_ < kMaxInFlight && inFlightBytes_ < kMaxInFlightBytes &&
+           socket_->state() == QAbstractSocket::ConnectedState) {
+        const QByteArray next = std::move(held_.front());
+        held_.pop_front();
+        heldBytes_ -= next.size();
+        submit(next);
+    }
+}
+
 void ServerSession::committed(qint64 id, const std::variant<CommitResult, Error> &outcome) {
-    --awaitingCommits_;
+    --barriers_;
     if (const auto *result = std::get_if<CommitResult>(&outcome))
         answer(id, wire::encodeCommitResult(*result));
     else
         fail(id, std::get<Error>(outcome));
-    while (awaitingCommits_ == 0 && !held_.empty()) {
-        const QByteArray next = std::move(held_.front());
-        held_.pop_front();
-        handle(next);
-    }
+    takeUpHeld();
 }
 
-void ServerSession::handle(const QByteArray &bytes) {
-    // Counted before anything is built: a hostile message costs a walk over its bytes, never a
-    // value tree. Before its hello a connection may send only what a hello needs.
-    const wire::MessageLimits limits =
-        welcomed_ ? wire::MessageLimits{server_.options().maxMessageBytes, wire::kMaxMessageItems, wire::kMaxMessageDepth}
-                  : wire::MessageLimits{wire::kMaxHelloBytes, wire::kMaxHelloItems, 4};
-    if (welcomed_ && !server_.admitMessage(caller_)) {
-        refuse(Error(ErrorCode::Unavailable, QStringLiteral("this restaurant sends faster than the server reads")));
-        return;
-    }
+void ServerSession::finished(qint64 bytes, bool releaseBarrier) {
+    --inFlight_;
+    inFlightBytes_ -= bytes;
+    if (releaseBarrier) --barriers_;
+    takeUpHeld();
+}
+
+void ServerSession::greet(const QByteArray &bytes) {
+    // Before its hello a connection may send only what a hello needs, counted before anything is built.
     wire::Message m;
     try {
-        qint64 items = 0;
-        const auto over = wire::scanMessage(bytes, limits, &items);
-        if (welcomed_) server_.chargeMessage(caller_, items);
-        if (over) {
-            if (!welcomed_) {
-                refuse(*over);
-                return;
-            }
-            logServer(QStringLiteral("connection %1 from %2: %3").arg(number_).arg(peer_, over->toString()));
-            fail(wire::peekId(bytes), *over);
-            return;
-        }
-        if (welcomed_ && items > 64 && wire::peekKind(bytes) == wire::kind::commit &&
-            !server_.mayDecodeCommit(caller_, items)) {
-            // Refused before its fields are built: a restaurant over its budget costs a count only.
-            fail(wire::peekId(bytes),
-                 Error(ErrorCode::Unavailable,
-                       QStringLiteral("this restaurant is writing faster than the server takes; the write is sent again shortly")));
+        if (const auto over = wire::scanMessage(bytes, {wire::kMaxHelloBytes, wire::kMaxHelloItems, 4})) {
+            refuse(*over);
             return;
         }
         m = wire::decode(bytes);
@@ -165,67 +179,199 @@ void ServerSession::handle(const QByteArray &bytes) {
         refuse(e);
         return;
     }
+    if (m.kind != wire::kind::hello) {
+        refuse(Error(ErrorCode::FailedPrecondition, QStringLiteral("hello first")));
+        return;
+    }
+    hello(m);
+}
+
+void ServerSession::submit(const QByteArray &bytes) {
+    if (!server_.admitMessage(caller_)) {
+        refuse(Error(ErrorCode::Unavailable, QStringLiteral("this restaurant sends faster than the server reads")));
+        return;
+    }
+    Job job{this,
+            &server_,
+            caller_,
+            bytes,
+            wire::peekKind(bytes),
+            0,
+            false,
+            QStringLiteral("connection %1 from %2").arg(number_).arg(peer_)};
+    job.barrier = !answeredInTurn(job.kind);
+    if (job.kind == wire::kind::listen) {
+        const qint64 listenId = wire::peekId(bytes);
+        unlisten(listenId);
+        const int most = server_.options().maxListensPerConnection;
+        if (qint64(listens_.size()) >= most) {
+            send({wire::kind::listenError, listenId,
+                  wire::encodeError(Error(ErrorCode::FailedPrecondition,
+                                          QStringLiteral("more than %1 listeners on one connection").arg(most)))});
+            return;
+        }
+        job.serial = nextSerial_++;
+        listens_[listenId] = Listening{job.serial, 0};
+    }
+    if (job.barrier) ++barriers_;
+    ++inFlight_;
+    inFlightBytes_ += bytes.size();
+    server_.post(caller_, [job = std::move(job)] { work(job); });
+}
+
+void ServerSession::work(const Job &job) {
+    CloudServer &server = *job.server;
+    const QPointer<ServerSession> self = job.session;
+    const auto back = [&server, self](std::function<void(ServerSession &)> fn) {
+        server.toLoop([self, fn = std::move(fn)] {
+            if (self) fn(*self);
+        });
+    };
+    bool release = job.barrier;
+    const qint64 size = job.bytes.size();
+    const auto end = qScopeGuard([&] { back([size, release](ServerSession &s) { s.finished(size, release); }); });
+    const qint64 id = wire::peekId(job.bytes);
+    const Caller &caller = job.caller;
+    const bool reserved = job.kind == wire::kind::listen;
+    // Ends the listen the loop set aside for this message: told to the device as the listen's
+    // error, or only forgotten when the message is failed as a whole.
+    const auto dropListen = [&](std::optional<Error> e) {
+        back([id, serial = job.serial, e](ServerSession &s) { s.listenFailed(id, serial, e); });
+    };
+
+    // Counted before anything is built: a hostile message costs a walk over its bytes, never a
+    // value tree.
+    wire::Message m;
     try {
-        dispatch(m);
+        qint64 items = 0;
+        const auto over = wire::scanMessage(
+            job.bytes, {server.options().maxMessageBytes, wire::kMaxMessageItems, wire::kMaxMessageDepth}, &items);
+        server.chargeMessage(caller, items);
+        if (over) {
+            logServer(QStringLiteral("%1: %2").arg(job.who, over->toString()));
+            if (reserved) dropListen(std::nullopt);
+            back([id, e = *over](ServerSession &s) { s.fail(id, e); });
+            return;
+        }
+        if (items > 64 && job.kind == wire::kind::commit && !server.mayDecodeCommit(caller, items)) {
+            // Refused before its fields are built: a restaurant over its budget costs a count only.
+            back([id](ServerSession &s) {
+                s.fail(id,
+                       Error(ErrorCode::Unavailable, QStringLiteral("this restaurant is writing faster than the "
+                                                                    "server takes; the write is sent again shortly")));
+            });
+            return;
+        }
+        m = wire::decode(job.bytes);
+    } catch (const Error &e) {
+        back([e](ServerSession &s) { s.refuse(e); });
+        return;
+    }
+    try {
+        // The loop chose how to wait for this message by its head: a body that says otherwise is refused.
+        if ((!job.kind.isEmpty() && m.kind != job.kind) || (m.kind == wire::kind::listen && !reserved))
+            throw malformed(QStringLiteral("its kind"));
+        engine::Engine &engine = server.engine();
+        // A read's answer, charged to the restaurant for its bytes and the fields it carries.
+        const auto answerRead = [&](QCborValue body, qint64 fields) {
+            const QByteArray bytes = wire::encode({wire::kind::ok, m.id, std::move(body)});
+            server.chargeRead(caller, bytes.size(), fields);
+            back([bytes](ServerSession &s) { s.sendBytes(bytes); });
+        };
+        if (m.kind == wire::kind::get) {
+            if (!m.body.isString()) throw malformed(QStringLiteral("path"));
+            server.admitRead(caller);
+            const RemoteDocument doc = engine.getDocument(caller, m.body.toString());
+            answerRead(wire::encodeDocument(doc), limits::fieldCount(doc.data));
+        } else if (m.kind == wire::kind::query) {
+            server.admitRead(caller);
+            const QueryResult result = engine.runQuery(caller, wire::decodeQuery(m.body));
+            qint64 fields = 0;
+            for (const auto &d : result.documents) fields += limits::fieldCount(d.data);
+            answerRead(wire::encodeQueryResult(result), fields);
+        } else if (m.kind == wire::kind::count) {
+            server.admitRead(caller);
+            // A count reads each document it counts: a field's worth of work apiece.
+            const qint64 n = engine.count(caller, wire::decodeQuery(m.body));
+            answerRead(QCborValue(n), n);
+        } else if (m.kind == wire::kind::commit) {
+            CommitRequest request = wire::decodeCommitRequest(m.body);
+            server.chargeWrites(caller, request);
+            release = false;  // committed() answers it and lets the messages after it go
+            server.submitCommit(self, m.id, caller, std::move(request));
+        } else if (m.kind == wire::kind::listen) {
+            ListenTarget target;
+            try {
+                target = wire::decodeTarget(m.body);
+            } catch (const Error &e) {
+                dropListen(e);
+                return;
+            }
+            workListen(job, m.id, target);
+        } else if (m.kind == wire::kind::unlisten) {
+            back([id = m.id](ServerSession &s) { s.unlisten(id); });
+        } else if (m.kind == wire::kind::call) {
+            const QCborMap body = m.body.toMap();
+            if (!body.value(QStringLiteral("name")).isString()) throw malformed(QStringLiteral("function name"));
+            const QString name = body.value(QStringLiteral("name")).toString();
+            const QVariant data = wire::decodeValue(body.value(QStringLiteral("data")));
+            back([id = m.id, caller, name, data](ServerSession &s) {
+                async::fireAndForget(runFunction(QPointer<ServerSession>(&s), id, caller, name, data),
+                                     QStringLiteral("cloud-server"));
+            });
+        } else if (m.kind == wire::kind::auth) {
+            back([id = m.id, token = m.body.toString()](ServerSession &s) { s.authenticate(id, token); });
+        } else {
+            throw Error(ErrorCode::InvalidArgument, QStringLiteral("unknown message \"%1\"").arg(m.kind.left(40)));
+        }
     } catch (const Error &e) {
         if (e.code() == ErrorCode::Internal)
-            logServer(
-                QStringLiteral("connection %1 from %2: %3 failed: %4").arg(number_).arg(peer_, m.kind, e.toString()));
-        fail(m.id, e);
+            logServer(QStringLiteral("%1: %2 failed: %3").arg(job.who, m.kind, e.toString()));
+        if (reserved) dropListen(std::nullopt);
+        back([id = m.id, e](ServerSession &s) { s.fail(id, e); });
     } catch (const std::exception &e) {
-        logServer(QStringLiteral("connection %1 from %2: %3 failed: %4")
-                      .arg(number_)
-                      .arg(peer_, m.kind, QString::fromUtf8(e.what())));
-        fail(m.id, Error(ErrorCode::Internal, QStringLiteral("the server failed")));
+        logServer(QStringLiteral("%1: %2 failed: %3").arg(job.who, m.kind, QString::fromUtf8(e.what())));
+        const Error failed(ErrorCode::Internal, QStringLiteral("the server failed"));
+        if (reserved) dropListen(std::nullopt);
+        back([id = m.id, failed](ServerSession &s) { s.fail(id, failed); });
     }
 }
 
-void ServerSession::dispatch(const wire::Message &m) {
-    if (!welcomed_) {
-        if (m.kind == wire::kind::hello)
-            hello(m);
-        else
-            refuse(Error(ErrorCode::FailedPrecondition, QStringLiteral("hello first")));
+void ServerSession::workListen(const Job &job, qint64 listenId, const ListenTarget &target) {
+    CloudServer &server = *job.server;
+    const QPointer<ServerSession> self = job.session;
+    const quint64 serial = job.serial;
+    if (server.readInDebt(job.caller)) {
+        // A listen reads its target at once: over the read budget it waits for the budget.
+        server.toLoop([self, listenId, serial, target] {
+            if (!self) return;
+            auto it = self->listens_.find(listenId);
+            if (it == self->listens_.end() || it->second.serial != serial) return;
+            self->waitingListens_.push_back({listenId, serial, target});
+            self->scheduleDeferred();
+        });
         return;
     }
-    engine::Engine &engine = server_.engine();
-    if (m.kind == wire::kind::get) {
-        if (!m.body.isString()) throw Error(ErrorCode::InvalidArgument, QStringLiteral("malformed message: path"));
-        server_.admitRead(caller_);
-        const RemoteDocument doc = engine.getDocument(caller_, m.body.toString());
-        answerRead(m.id, wire::encodeDocument(doc), limits::fieldCount(doc.data));
-    } else if (m.kind == wire::kind::query) {
-        server_.admitRead(caller_);
-        const QueryResult result = engine.runQuery(caller_, wire::decodeQuery(m.body));
-        qint64 fields = 0;
-        for (const auto &d : result.documents) fields += limits::fieldCount(d.data);
-        answerRead(m.id, wire::encodeQueryResult(result), fields);
-    } else if (m.kind == wire::kind::count) {
-        server_.admitRead(caller_);
-        // A count reads each document it counts: a field's worth of work apiece.
-        const qint64 n = engine.count(caller_, wire::decodeQuery(m.body));
-        answerRead(m.id, QCborValue(n), n);
-    } else if (m.kind == wire::kind::commit) {
-        CommitRequest request = wire::decodeCommitRequest(m.body);
-        server_.chargeWrites(caller_, request);
-        server_.queueCommit(this, m.id, caller_, std::move(request));
-        ++awaitingCommits_;
-    } else if (m.kind == wire::kind::listen) {
-        listen(m);
-    } else if (m.kind == wire::kind::unlisten) {
-        unlisten(m.id);
-    } else if (m.kind == wire::kind::call) {
-        const QCborMap body = m.body.toMap();
-        if (!body.value(QStringLiteral("name")).isString())
-            throw Error(ErrorCode::InvalidArgument, QStringLiteral("malformed message: function name"));
-        async::fireAndForget(
-            runFunction(QPointer<ServerSession>(this), m.id, caller_, body.value(QStringLiteral("name")).toString(),
-                        wire::decodeValue(body.value(QStringLiteral("data")))),
-            QStringLiteral("cloud-server"));
-    } else if (m.kind == wire::kind::auth) {
-        authenticate(m);
-    } else {
-        throw Error(ErrorCode::InvalidArgument, QStringLiteral("unknown message \"%1\"").arg(m.kind.left(40)));
+    try {
+        const auto relay = server.relay();
+        const engine::ListenerId engineId =
+            server.engine().listen(job.caller, target, [relay, self, listenId, serial](const TargetChange &c) {
+                relay->toLoop([self, listenId, serial, c] {
+                    if (self) self->hear(listenId, serial, c);
+                });
+            });
+        CloudServer *at = &server;
+        server.toLoop([at, self, listenId, serial, engineId, caller = job.caller] {
+            if (self) {
+                self->listened(listenId, serial, engineId);
+                return;
+            }
+            at->post(caller, [at, engineId] { at->engine().unlisten(engineId); });
+        });
+    } catch (const Error &e) {
+        server.toLoop([self, listenId, serial, e] {
+            if (self) self->listenFailed(listenId, serial, e);
+        });
     }
 }
 
@@ -263,50 +409,57 @@ void ServerSession::checkStanding() {
     standingTimer_ = Clock::instance().schedule(every, [self]() {
         if (!self) return;
         self->standingTimer_ = 0;
-        const QVariantMap &claims = self->caller_.claims;
+        const QVariantMap claims = self->caller_.claims;
         const QString restaurant = claims.value(QStringLiteral("restaurantUid")).toString();
-        if (!restaurant.isEmpty() && restaurant != self->caller_.uid &&
-            !engine::StaffStanding(self->server_.engine().storage()).stands(claims)) {
-            self->refuse(Error(ErrorCode::PermissionDenied, QStringLiteral("this staff member's access has ended")));
+        if (restaurant.isEmpty() || restaurant == self->caller_.uid) {
+            self->checkStanding();
             return;
         }
-        self->checkStanding();
+        // The entry is read on the restaurant's worker; the answer comes back here.
+        CloudServer *server = &self->server_;
+        server->post(self->caller_, [server, self, claims] {
+            const bool stands = server->engine().withStorage(
+                [&](const engine::Storage &storage) { return engine::StaffStanding(storage).stands(claims); });
+            server->toLoop([self, claims, stands] {
+                if (!self) return;
+                if (!stands && self->caller_.claims == claims) {
+                    self->refuse(
+                        Error(ErrorCode::PermissionDenied, QStringLiteral("this staff member's access has ended")));
+                    return;
+                }
+                self->checkStanding();
+            });
+        });
     });
 }
 
-void ServerSession::authenticate(const wire::Message &m) {
-    const QString token = m.body.toString();
-    Caller next = token.isEmpty() ? Caller{} : server_.tokenVerifier().verify(token);
-    next.privileged = false;
-    caller_ = std::move(next);
-    answer(m.id, QCborValue(true));
+void ServerSession::authenticate(qint64 id, const QString &token) {
+    try {
+        Caller next = token.isEmpty() ? Caller{} : server_.tokenVerifier().verify(token);
+        next.privileged = false;
+        caller_ = std::move(next);
+        answer(id, QCborValue(true));
+    } catch (const Error &e) {
+        fail(id, e);
+    }
 }
 
-void ServerSession::listen(const wire::Message &m) {
-    const qint64 listenId = m.id;
-    unlisten(listenId);
-    if (qint64(listens_.size()) >= server_.options().maxListensPerConnection) {
-        send({wire::kind::listenError, listenId,
-              wire::encodeError(
-                  Error(ErrorCode::FailedPrecondition, QStringLiteral("more than %1 listeners on one connection")
-                                                           .arg(server_.options().maxListensPerConnection)))});
+void ServerSession::listened(qint64 listenId, quint64 serial, engine::ListenerId engineId) {
+    auto it = listens_.find(listenId);
+    if (it != listens_.end() && it->second.serial == serial) {
+        it->second.engineId = engineId;
         return;
     }
-    if (server_.readInDebt(caller_) &&
-        qint64(waitingListens_.size() + listens_.size()) < server_.options().maxListensPerConnection) {
-        // A listen reads its target at once: over the read budget it waits for the budget.
-        waitingListens_.push_back(m);
-        scheduleDeferred();
-        return;
-    }
-    try {
-        const ListenTarget target = wire::decodeTarget(m.body);
-        const engine::ListenerId engineId =
-            server_.engine().listen(caller_, target, [this, listenId](const TargetChange &c) { hear(listenId, c); });
-        listens_[listenId] = engineId;
-    } catch (const Error &e) {
-        send({wire::kind::listenError, listenId, wire::encodeError(e)});
-    }
+    // Ended by the device while it was being opened.
+    CloudServer *server = &server_;
+    server_.post(caller_, [server, engineId] { server->engine().unlisten(engineId); });
+}
+
+void ServerSession::listenFailed(qint64 listenId, quint64 serial, const std::optional<Error> &e) {
+    auto it = listens_.find(listenId);
+    if (it == listens_.end() || it->second.serial != serial) return;
+    listens_.erase(it);
+    if (e) send({wire::kind::listenError, listenId, wire::encodeError(*e)});
 }
 
 namespace {
@@ -335,7 +488,9 @@ void gather(TargetChange &held, const TargetChange &next) {
 
 }  // namespace
 
-void ServerSession::hear(qint64 listenId, const TargetChange &change) {
+void ServerSession::hear(qint64 listenId, quint64 serial, const TargetChange &change) {
+    auto listening = listens_.find(listenId);
+    if (listening == listens_.end() || listening->second.serial != serial) return;  // ended meanwhile
     // Over its read budget, a restaurant's changes wait (gathered, so they never pile up) and
     // go out once the budget has filled again.
     auto held = deferred_.find(listenId);
@@ -370,13 +525,14 @@ void ServerSession::scheduleDeferred() {
             self->deferred_.erase(first);
             self->deliver(listenId, change);
         }
-        // A few waiting listens a turn: each reads its target, and the event loop serves everyone.
-        for (int served = 0; served < kListensPerTurn && !self->waitingListens_.empty() &&
-                             !self->server_.readInDebt(self->caller_);
+        // A few waiting listens a turn: each reads its target on the worker.
+        for (int served = 0;
+             served < kListensPerTurn && !self->waitingListens_.empty() && !self->server_.readInDebt(self->caller_);
              ++served) {
-            const wire::Message listen = std::move(self->waitingListens_.front());
+            const WaitingListen next = std::move(self->waitingListens_.front());
             self->waitingListens_.pop_front();
-            self->listen(listen);
+            Job job{self, &self->server_, self->caller_, {}, wire::kind::listen, next.serial, false, {}};
+            self->server_.post(self->caller_, [job, next] { workListen(job, next.listenId, next.target); });
         }
         if (!self->deferred_.empty() || !self->waitingListens_.empty()) self->scheduleDeferred();
     });
@@ -384,11 +540,14 @@ void ServerSession::scheduleDeferred() {
 
 void ServerSession::unlisten(qint64 listenId) {
     deferred_.erase(listenId);
-    std::erase_if(waitingListens_, [&](const wire::Message &m) { return m.id == listenId; });
+    std::erase_if(waitingListens_, [&](const WaitingListen &w) { return w.listenId == listenId; });
     auto it = listens_.find(listenId);
     if (it == listens_.end()) return;
-    server_.engine().unlisten(it->second);
+    const engine::ListenerId engineId = it->second.engineId;
     listens_.erase(it);
+    if (engineId == 0) return;  // still being opened: ended as it comes back (listened())
+    CloudServer *server = &server_;
+    server_.post(caller_, [server, engineId] { server->engine().unlisten(engineId); });
 }
 
 QCoro::Task<void> ServerSession::runFunction(QPointer<ServerSession> self, qint64 id, Caller caller, QString name,

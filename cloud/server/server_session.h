@@ -4,12 +4,14 @@
 #include "cloud/wire/wire_protocol.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QWebSocket>
 
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <variant>
 
 namespace cloud::server {
@@ -19,6 +21,11 @@ class CloudServer;
 // One device's connection: its hello with the token, then requests answered from the engine
 // and listeners whose changes are pushed as they happen. Malformed or oversized messages
 // are answered with an error; nothing a device sends can throw out of here.
+//
+// The session lives on the event loop and only moves bytes there: after the hello, each message
+// is counted, decoded, checked and answered on its restaurant's worker (CloudServer::post),
+// which hands the answer back. A commit or a token change is answered before the messages that
+// follow it are taken up.
 class ServerSession final : public QObject {
 public:
     ServerSession(CloudServer &server, std::unique_ptr<QWebSocket> socket, quint64 number,
@@ -28,29 +35,44 @@ public:
     const Caller &caller() const { return caller_; }
     bool welcomed() const { return welcomed_; }
     const QString &peerAddress() const { return address_; }
-    // The answer of a commit this session queued; its later messages, held meanwhile, go on.
+    // The answer of a commit this session sent; its later messages, held meanwhile, go on.
     void committed(qint64 id, const std::variant<CommitResult, Error> &outcome);
 
 private:
+    // What a worker needs of the session to answer one message.
+    struct Job {
+        QPointer<ServerSession> session;
+        CloudServer *server = nullptr;
+        Caller caller;
+        QByteArray bytes;
+        QString kind;        // as peeked on the loop
+        quint64 serial = 0;  // a listen's mark
+        bool barrier = false;
+        QString who;  // for the log: "connection <n> from <peer>"
+    };
+    static void work(const Job &job);
+    static void workListen(const Job &job, qint64 listenId, const ListenTarget &target);
+
     void onMessage(const QByteArray &bytes);
-    void handle(const QByteArray &bytes);
-    void dispatch(const wire::Message &m);
+    void greet(const QByteArray &bytes);
+    void submit(const QByteArray &bytes);
+    void finished(qint64 bytes, bool releaseBarrier);
+    void takeUpHeld();
     void hello(const wire::Message &m);
-    void authenticate(const wire::Message &m);
-    void listen(const wire::Message &m);
+    void authenticate(qint64 id, const QString &token);
+    void listened(qint64 listenId, quint64 serial, engine::ListenerId engineId);
+    void listenFailed(qint64 listenId, quint64 serial, const std::optional<Error> &e);
     void unlisten(qint64 listenId);
-    void hear(qint64 listenId, const TargetChange &change);
+    void hear(qint64 listenId, quint64 serial, const TargetChange &change);
     void deliver(qint64 listenId, const TargetChange &change);
     void scheduleDeferred();
     void send(const wire::Message &m) { sendBytes(wire::encode(m)); }
     void sendBytes(const QByteArray &bytes);
     void answer(qint64 id, QCborValue body) { send({wire::kind::ok, id, std::move(body)}); }
-    // An answer charged to the caller's read budget.
-    // Sends a read's answer and charges its bytes and the fields it carries to the restaurant.
-    void answerRead(qint64 id, QCborValue body, qint64 fields);
     void fail(qint64 id, const Error &e);
     void refuse(const Error &e);
     void closed();
+    void endListens();
     // Takes the socket's unsent bytes into the server's count; false when over the limits.
     bool countPending();
     static QCoro::Task<void> runFunction(QPointer<ServerSession> self, qint64 id, Caller caller, QString name,
@@ -65,17 +87,34 @@ private:
     std::function<void(ServerSession *)> onClosed_;
     bool welcomed_ = false;
     Caller caller_;
-    std::map<qint64, engine::ListenerId> listens_;  // the device's listen id -> the engine's
+    // The device's listen id -> its listener: while `engineId` is 0 the worker is still opening it;
+    // `serial` tells this listener's changes from those of an earlier one under the same id.
+    struct Listening {
+        quint64 serial = 0;
+        engine::ListenerId engineId = 0;
+    };
+    std::map<qint64, Listening> listens_;
+    quint64 nextSerial_ = 1;
     uint64_t helloTimer_ = 0;
     uint64_t standingTimer_ = 0;
     // Listener changes waiting for the restaurant's read budget, gathered per listen id.
     std::map<qint64, TargetChange> deferred_;
     uint64_t deferredTimer_ = 0;
-    std::deque<wire::Message> waitingListens_;  // listens that wait for the read budget
+    // Listens that wait for the read budget: the listen id, its mark and its target.
+    struct WaitingListen {
+        qint64 listenId;
+        quint64 serial;
+        ListenTarget target;
+    };
+    std::deque<WaitingListen> waitingListens_;
     void checkStanding();
-    // Messages that came after a commit not yet answered: answered in order after it.
-    int awaitingCommits_ = 0;
+    // Messages with the workers, and their bytes; commits and token changes among them not
+    // answered yet (the messages after one are held until it is).
+    int inFlight_ = 0;
+    qint64 inFlightBytes_ = 0;
+    int barriers_ = 0;
     std::deque<QByteArray> held_;
+    qint64 heldBytes_ = 0;
 };
 
 }  // namespace cloud::server

@@ -31,6 +31,7 @@ WriteBudget::Bucket &WriteBudget::bucket(const QString &who, qint64 now) {
 }
 
 bool WriteBudget::take(const QString &who, qint64 cost) {
+    QMutexLocker lock(&mutex_);
     Bucket &b = bucket(who, Clock::instance().nowMicros() / 1000);
     if (b.level < double(cost)) return false;
     b.level -= double(cost);
@@ -38,10 +39,12 @@ bool WriteBudget::take(const QString &who, qint64 cost) {
 }
 
 bool WriteBudget::holds(const QString &who, qint64 cost) {
+    QMutexLocker lock(&mutex_);
     return bucket(who, Clock::instance().nowMicros() / 1000).level >= double(cost);
 }
 
 void WriteBudget::charge(const QString &who, qint64 cost) {
+    QMutexLocker lock(&mutex_);
     Bucket &b = bucket(who, Clock::instance().nowMicros() / 1000);
     b.level = std::max(-double(burst_), b.level - double(cost));
 }

@@ -1,13 +1,14 @@
 #pragma once
 
 #include <QHash>
+#include <QMutex>
 #include <QString>
 
 namespace cloud::server {
 
 // How much work each restaurant may have had done (fields written, bytes read): a bucket per
 // restaurant that fills at a steady rate up to a burst. Writing or reading the widest documents
-// without pause then holds the server for a small share of the time only.
+// without pause then holds the server for a small share of the time only. Safe from any thread.
 class WriteBudget {
 public:
     WriteBudget(qint64 fieldsPerSecond, qint64 burst) : perSecond_(fieldsPerSecond), burst_(burst) {}
@@ -31,6 +32,7 @@ private:
 
     qint64 perSecond_;
     qint64 burst_;
+    QMutex mutex_;
     QHash<QString, Bucket> buckets_;
 };
 

@@ -2,12 +2,17 @@
 
 #include "cloud/engine/memory_storage.h"
 
+#include <QStringList>
+
 namespace cloud_testing {
 
-// Counts the documents a scan hands out.
+// Counts the documents a scan hands out, and names the documents read one by one.
 class CountingStorage final : public cloud::engine::Storage {
 public:
-    std::optional<cloud::RemoteDocument> get(const QString &path) const override { return inner.get(path); }
+    std::optional<cloud::RemoteDocument> get(const QString &path) const override {
+        got << path;
+        return inner.get(path);
+    }
     void scan(const cloud::engine::ScanRequest &request, const cloud::engine::ScanVisitor &visit) const override {
         inner.scan(request, [&](const QByteArray &key, const cloud::RemoteDocument &doc) {
             ++visited;
@@ -24,6 +29,7 @@ public:
 
     cloud::engine::MemoryStorage inner;
     mutable int visited = 0;
+    mutable QStringList got;
 };
 
 }  // namespace cloud_testing

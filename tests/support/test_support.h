@@ -2,9 +2,12 @@
 
 #include <QCoroTask>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QTimer>
 
 #include <coroutine>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -78,6 +81,19 @@ struct Gate {
 // Processes pending events (queued signals, zero-delay timers) a few times over.
 inline void drainEvents() {
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+// Runs events, real time passing, until `done` holds; false after `ms`.
+inline bool waitUntil(const std::function<bool()> &done, int ms = 10'000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > ms) return false;
+        QEventLoop loop;
+        QTimer::singleShot(5, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
 }
 
 }  // namespace testing_support

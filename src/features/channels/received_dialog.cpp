@@ -1,11 +1,11 @@
 #include "features/channels/received_dialog.h"
 
+#include "core/region/current/current_region.h"
 #include "core/theme/app_typography.h"
 #include "core/utils/money.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/overlay_host.h"
-#include "core/widgets/price_text.h"
 #include "core/widgets/text_style.h"
 #include "features/channels/channels_model.h"
 #include "features/channels/object_names.h"
@@ -30,7 +30,7 @@ ReceivedDialog::ReceivedDialog(ChannelSettlement row, QString reconciledBy)
     setObjectName(names::kReceivedDialog);
     setMaxWidth(kContentWidth + 48);
     QLabel *expected = styledLabel(
-        QStringLiteral("Expected ") + PriceText::format(money::fromHundredths(row_.expectedPayoutFils)),
+        QStringLiteral("Expected ") + region::current().moneyWithPaise(money::fromHundredths(row_.expectedPayoutFils)),
         AppTypography::bodySmall());
     expected->setProperty("tone", QStringLiteral("muted"));
     body()->addWidget(expected);

@@ -1,5 +1,6 @@
 #include "features/channels/settlement_screen.h"
 
+#include "core/region/current/current_region.h"
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
@@ -11,7 +12,6 @@
 #include "core/widgets/bottom_sheet.h"
 #include "core/widgets/icon_button.h"
 #include "core/widgets/layout_clear.h"
-#include "core/widgets/price_text.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
 #include "features/auth/auth_providers.h"
@@ -35,7 +35,8 @@ namespace {
 
 constexpr int64_t kWeekSeconds = 604'800;
 
-QString money(int64_t fils) { return PriceText::format(money::fromHundredths(fils)); }
+// Paise shown where an amount is not whole: a week reconciled to the paisa reads as it was typed.
+QString money(int64_t fils) { return region::current().moneyWithPaise(money::fromHundredths(fils)); }
 
 QLabel *text(const QString &value, const TextStyle &style, const QString &tone = {}) {
     QLabel *label = styledLabel(value, style);

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/widgets/app_card.h"
 #include "core/widgets/chips.h"
 #include "core/widgets/price_text.h"
@@ -48,32 +49,32 @@ QColor accentOf(Accent accent) {
     return colors::indigo();
 }
 
-QString tileGlyph(TileIcon icon) {
+Icon::Name tileGlyph(TileIcon icon) {
     switch (icon) {
         case TileIcon::customers:
-            return QStringLiteral("👥");
+            return Icon::group;
         case TileIcon::expenses:
-            return QStringLiteral("💸");
+            return Icon::trendingDown;
         case TileIcon::dayBook:
-            return QStringLiteral("📒");
+            return Icon::menuBook;
         case TileIcon::creditBook:
-            return QStringLiteral("📕");
+            return Icon::description;
         case TileIcon::assistant:
-            return QStringLiteral("✨");
+            return Icon::supportAgent;
         case TileIcon::removed:
-            return QStringLiteral("🗑");
+            return Icon::deleteOutline;
         case TileIcon::inventory:
-            return QStringLiteral("📦");
+            return Icon::inventory;
         case TileIcon::purchases:
-            return QStringLiteral("🛒");
+            return Icon::shoppingCart;
         case TileIcon::members:
-            return QStringLiteral("🎟");
+            return Icon::loyalty;
         case TileIcon::fundTransfer:
-            return QStringLiteral("🔁");
+            return Icon::swapHoriz;
         case TileIcon::attendance:
             break;
     }
-    return QStringLiteral("🗓");
+    return Icon::eventNote;
 }
 
 QColor tileColour(TileIcon icon) {
@@ -166,13 +167,16 @@ QWidget *quickActionTile(const QuickTile &tile, std::function<void()> onTap, QWi
     QVBoxLayout *column = cardColumn(frame);
     column->setSpacing(6);
     const QColor colour = tileColour(tile.icon);
-    QLabel *icon = styledLabel(tileGlyph(tile.icon), AppTypography::headingMedium(), frame);
+    auto *icon = new QLabel(Icon::glyph(tileGlyph(tile.icon)), frame);
     icon->setFixedSize(40, 40);
     icon->setAlignment(Qt::AlignCenter);
-    icon->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px;").arg(colors::tint(colour, 36)));
+    icon->setStyleSheet(QStringLiteral("QLabel { %1 color: %2; background: %3; border-radius: 10px; }")
+                            .arg(Icon::css(24), cssColor(colour), colors::tint(colour, 36)));
     column->addWidget(icon, 0, Qt::AlignHCenter);
     QLabel *label = styledLabel(tile.label, AppTypography::bodySmall(), frame);
     label->setAlignment(Qt::AlignCenter);
+    // A long name ("Removed & Cancelled") takes a second line in a narrow tile.
+    label->setWordWrap(true);
     label->setMinimumWidth(0);
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     column->addWidget(label);

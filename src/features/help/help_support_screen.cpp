@@ -85,10 +85,11 @@ HelpSupportScreen::HelpSupportScreen(QWidget *parent) : QWidget(parent) {
                     {LineIcon::email, "Email", maker.email},
                     {LineIcon::globe, "Website", maker.website},
                     {LineIcon::chat, "WhatsApp", maker.whatsapp}};
-    int n = 0;
-    for (const auto &c : contacts)
-        inCard->addWidget(
-            contactTile(c.icon, QLatin1String(c.label), c.value, QStringLiteral("%1.contact.%2").arg(name).arg(n++)));
+    // A row names its contact by its place, so an unset one leaves a gap in the numbers only.
+    for (int n = 0; n < 4; ++n)
+        if (!contacts[n].value.isEmpty())
+            inCard->addWidget(contactTile(contacts[n].icon, QLatin1String(contacts[n].label), contacts[n].value,
+                                          QStringLiteral("%1.contact.%2").arg(name).arg(n)));
     column->addWidget(card);
 
     column->addSpacing(24);

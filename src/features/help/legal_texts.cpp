@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStringList>
 
 namespace features::help {
 
@@ -37,6 +38,23 @@ QString lastUpdatedLine() {
     return QStringLiteral("Last updated: %1").arg(wording().value(QStringLiteral("lastUpdated")).toString());
 }
 
+QString setting(const char *name, const QJsonObject &maker, const QString &key) {
+    const QString given = qEnvironmentVariable(name).trimmed();
+    return given.isEmpty() ? maker.value(key).toString().trimmed() : given;
+}
+
+// "e-mail, phone, web site" of the contacts that have a value, for the pages' contact sections.
+QString contactsLine(const MakerContacts &maker) {
+    QStringList shown;
+    for (const QString &value : {maker.email, maker.phone, maker.website})
+        if (!value.isEmpty()) shown << value;
+    return shown.join(QStringLiteral(", "));
+}
+
+QString withContacts(QString paragraph) {
+    return paragraph.replace(QStringLiteral("{contacts}"), contactsLine(makerContacts()));
+}
+
 QString onlineLink(const QString &path) {
     return wording().value(QStringLiteral("maker")).toObject().value(QStringLiteral("webHost")).toString() + path;
 }
@@ -47,20 +65,23 @@ LegalPage termsOfService() {
     LegalPage page{QStringLiteral("Terms of Service"), onlineLink(QStringLiteral("/terms")), lastUpdatedLine(), {}};
     int number = 0;
     for (const auto &[heading, paragraph] : pairs(QStringLiteral("terms")))
-        page.sections.push_back({QStringLiteral("%1. %2").arg(++number).arg(heading), paragraph});
+        page.sections.push_back({QStringLiteral("%1. %2").arg(++number).arg(heading), withContacts(paragraph)});
     return page;
 }
 
 LegalPage privacyPolicy() {
     LegalPage page{QStringLiteral("Privacy Policy"), onlineLink(QStringLiteral("/privacy")), lastUpdatedLine(), {}};
-    for (const auto &[heading, paragraph] : pairs(QStringLiteral("privacy"))) page.sections.push_back({heading, paragraph});
+    for (const auto &[heading, paragraph] : pairs(QStringLiteral("privacy")))
+        page.sections.push_back({heading, withContacts(paragraph)});
     return page;
 }
 
 MakerContacts makerContacts() {
     const QJsonObject maker = wording().value(QStringLiteral("maker")).toObject();
-    return {maker.value(QStringLiteral("phone")).toString(), maker.value(QStringLiteral("email")).toString(),
-            maker.value(QStringLiteral("website")).toString(), maker.value(QStringLiteral("whatsapp")).toString()};
+    return {setting("ZERBANO_SUPPORT_PHONE", maker, QStringLiteral("phone")),
+            setting("ZERBANO_SUPPORT_EMAIL", maker, QStringLiteral("email")),
+            setting("ZERBANO_SUPPORT_WEBSITE", maker, QStringLiteral("website")),
+            setting("ZERBANO_SUPPORT_WHATSAPP", maker, QStringLiteral("whatsapp"))};
 }
 
 std::vector<Faq> frequentQuestions() {

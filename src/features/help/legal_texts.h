@@ -19,6 +19,9 @@ struct LegalPage {
     std::vector<LegalSection> sections;
 };
 
+// The maker's contacts: what the product ships with, each replaced by its setting when one is
+// given (ZERBANO_SUPPORT_PHONE, ZERBANO_SUPPORT_EMAIL, ZERBANO_SUPPORT_WEBSITE,
+// ZERBANO_SUPPORT_WHATSAPP). The numbers ship empty: a contact without a value is not shown.
 struct MakerContacts {
     QString phone;
     QString email;

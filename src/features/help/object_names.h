@@ -7,7 +7,8 @@ namespace features::help::names {
 inline const QString terms = QStringLiteral("terms");
 inline const QString privacy = QStringLiteral("privacy");
 inline const QString helpSupport = QStringLiteral("helpSupport");
-// "<page>.viewOnline", "<page>.section.<n>" (from 0), "helpSupport.contact.<n>", "helpSupport.faq.<n>".
+// "<page>.viewOnline", "<page>.section.<n>" (from 0), "helpSupport.contact.<n>" (0 phone, 1 e-mail,
+// 2 web site, 3 WhatsApp; an unset one absent), "helpSupport.faq.<n>".
 inline const QString viewOnline = QStringLiteral("legal.viewOnline");
 
 // The help button of a screen: "demoHelp.<screen key>".

@@ -1,7 +1,7 @@
 #include "features/settings/settings_screen.h"
 
-#include "features/help/demo_help_button.h"
 #include "core/router/screen_builders.h"
+#include "features/help/demo_help_button.h"
 
 #include "core/region/current/current_region.h"
 #include "core/router/route_session.h"
@@ -72,15 +72,32 @@ QWidget *sectionHeader(const QString &title, QWidget *parent) {
 Icon::Name hubIcon(const QString &path) {
     namespace p = hub_paths;
     const std::pair<const QString &, Icon::Name> icons[] = {
-        {p::dayClose, Icon::pointOfSale},       {p::whatsappReports, Icon::chat}, {p::paymentsBank, Icon::accountBalance},
-        {p::paymentMethods, Icon::payments},    {p::tax, Icon::percent},          {p::kot, Icon::receiptLong},
-        {p::printer, Icon::print},              {p::bill, Icon::receipt},         {p::security, Icon::lock},
-        {p::printerStore, Icon::storefront},    {p::founderDemoVideos, Icon::playArrow},
-        {p::founderProducts, Icon::inventory},  {p::terms, Icon::description},    {p::privacy, Icon::shield},
-        {p::help, Icon::supportAgent},          {p::staff, Icon::group},          {p::tables, Icon::tableRestaurant},
-        {p::parcelQr, Icon::qrCode},            {p::deliveryQr, Icon::qrCode},    {p::delivery, Icon::deliveryDining},
-        {p::businessHours, Icon::schedule},     {p::loyalty, Icon::loyalty},      {p::loyaltyMembers, Icon::cardGiftcard},
-        {p::inventory, Icon::inventory},        {p::businesses, Icon::storefront}, {p::onlineChannels, Icon::publicGlobe},
+        {p::dayClose, Icon::pointOfSale},
+        {p::whatsappReports, Icon::chat},
+        {p::paymentsBank, Icon::accountBalance},
+        {p::paymentMethods, Icon::payments},
+        {p::tax, Icon::percent},
+        {p::kot, Icon::receiptLong},
+        {p::printer, Icon::print},
+        {p::bill, Icon::receipt},
+        {p::security, Icon::lock},
+        {p::printerStore, Icon::storefront},
+        {p::founderDemoVideos, Icon::playArrow},
+        {p::founderProducts, Icon::inventory},
+        {p::terms, Icon::description},
+        {p::privacy, Icon::shield},
+        {p::help, Icon::supportAgent},
+        {p::staff, Icon::group},
+        {p::tables, Icon::tableRestaurant},
+        {p::parcelQr, Icon::qrCode},
+        {p::deliveryQr, Icon::qrCode},
+        {p::delivery, Icon::deliveryDining},
+        {p::businessHours, Icon::schedule},
+        {p::loyalty, Icon::loyalty},
+        {p::loyaltyMembers, Icon::cardGiftcard},
+        {p::inventory, Icon::inventory},
+        {p::businesses, Icon::storefront},
+        {p::onlineChannels, Icon::publicGlobe},
     };
     for (const auto &[known, icon] : icons)
         if (known == path) return icon;
@@ -135,8 +152,9 @@ AppCard *pageCard(const HubRow &row, QWidget *parent) {
     auto *tile = new QLabel(Icon::glyph(hubIcon(row.path)), card);
     tile->setFixedSize(40, 40);
     tile->setAlignment(Qt::AlignCenter);
-    tile->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 10px; color: %2; %3 }")
-                            .arg(cssColor(AppColors::railIndicator()), cssColor(AppColors::neonGreen()), Icon::css(24)));
+    tile->setStyleSheet(
+        QStringLiteral("QLabel { background: %1; border-radius: 10px; color: %2; %3 }")
+            .arg(cssColor(AppColors::railIndicator()), cssColor(AppColors::neonGreen()), Icon::css(24)));
     line->addWidget(tile);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
@@ -377,6 +395,7 @@ void SettingsScreen::rebuildIndex() {
         column->addWidget(sectionHeader(QStringLiteral("App Info"), index_));
         QWidget *version = infoRow(QStringLiteral("Version"), kAppVersion, index_);
         version->setObjectName(names::version);
+        version->setMinimumHeight(44);  // taps count towards the founder's claim
         HandTap::on(version, {.onTap = [this] { tapVersion(); }});
         column->addWidget(rowsCard({version, infoRow(QStringLiteral("Powered by"), QStringLiteral("Zerbano"), index_),
                                     infoRow(QStringLiteral("Website"), services()->website, index_)},
@@ -428,6 +447,7 @@ void SettingsScreen::rebuildIndex() {
             button->setObjectName(objectName);
             button->setText(label);
             button->setAutoRaise(true);
+            button->setMinimumHeight(44);
             button->setCursor(Qt::PointingHandCursor);
             QFont font = AppTypography::bodySmall().font();
             font.setUnderline(underline);

@@ -37,8 +37,8 @@ struct Device {
 // The cloud's services in-process, on a manual clock, with devices attached to them.
 class EmbeddedCloud : public ::testing::Test {
 protected:
-    EmbeddedCloud()
-        : engine(std::make_shared<cloud::engine::Engine>(std::make_unique<cloud::engine::MemoryStorage>())),
+    explicit EmbeddedCloud(std::unique_ptr<cloud::engine::Storage> storage = std::make_unique<cloud::engine::MemoryStorage>())
+        : engine(std::make_shared<cloud::engine::Engine>(std::move(storage))),
           services(*engine, QByteArray(40, 'k'), settings(dir), std::make_shared<NoSms>()) {}
 
     static cloud::functions::ServicesSettings settings(const QTemporaryDir &dir) {

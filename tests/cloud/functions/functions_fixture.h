@@ -8,6 +8,8 @@ namespace functions_testing {
 // endpoints posted to directly.
 class FunctionsWorld : public device_testing::EmbeddedCloud {
 protected:
+    using EmbeddedCloud::EmbeddedCloud;
+
     QVariantMap call(const cloud::Caller &caller, const QString &name, const QVariantMap &data = {}) {
         return testing_support::runTask(engine->callFunction(caller, name, data)).toMap();
     }

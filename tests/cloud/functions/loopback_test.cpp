@@ -98,7 +98,8 @@ TEST_F(LoopbackCloud, OwnerSignsInWritesDocumentsAndPairsADesktop) {
                      .set({{"id", "WO-1"}, {"status", "placed"}, {"items", QVariantList{}}}, cloud::SetOptions::merge());
     testing_support::runTask(std::move(order));
     EXPECT_TRUE(waitUntil([&] {
-        auto doc = engine->storage().get("restaurants/" + owner.uid + "/waiter_orders/WO-1");
+        auto doc = engine->withStorage(
+            [&](const auto &s) { return s.get("restaurants/" + owner.uid + "/waiter_orders/WO-1"); });
         return doc && doc->data.value("orderNumber") == QVariant("0001");
     })) << "the server numbers a first round written over the network";
 
@@ -201,7 +202,7 @@ TEST_F(LoopbackCloud, ARefusedWriteFailsAndIsRolledBack) {
         EXPECT_TRUE(waitUntil([&] { return finished; }, 8000)) << "the write never completed";
         EXPECT_EQ(failed, c.code);
         EXPECT_FALSE(shown()) << "the refused write is rolled back";
-        EXPECT_FALSE(engine->storage().get(c.path)) << "nothing reached the server";
+        EXPECT_FALSE(engine->withStorage([&](const auto &s) { return s.get(c.path); })) << "nothing reached the server";
     }
 }
 

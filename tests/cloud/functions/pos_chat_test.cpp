@@ -2,6 +2,8 @@
 // figures its rules answer with.
 #include "functions_fixture.h"
 
+#include "cloud/counting_storage.h"
+
 #include "cloud/functions/chat_intents.h"
 #include "cloud/functions/pos_chat.h"
 
@@ -29,7 +31,9 @@ QVariantMap line(const QString &name, int qty, double price) {
 
 class PosChatTest : public FunctionsWorld {
 protected:
-    PosChatTest() {
+    PosChatTest() : PosChatTest(std::make_unique<cloud_testing::CountingStorage>()) {}
+    explicit PosChatTest(std::unique_ptr<cloud_testing::CountingStorage> counting)
+        : FunctionsWorld(std::move(counting)), reads(static_cast<const cloud_testing::CountingStorage &>(engine->storage())) {
         clock->setNowMicros(kNoonIst);
         put("restaurants/own1", {{"restaurantName", "Anna Mess"}, {"country", "IN"}});
         put("restaurants/own1/bills/a", bill("17", "2026-12-18T09:15:00.000", 250, 330, false,
@@ -70,6 +74,20 @@ protected:
     static QString reply(const cloud::web::Response &r) { return r.jsonBody()->value("reply").toString(); }
     static QString message(const cloud::web::Response &r) { return r.jsonBody()->value("message").toString(); }
 
+    // The restaurants' documents read since `forgetReads` (scanned or read one by one).
+    void forgetReads() const {
+        reads.visited = 0;
+        reads.got.clear();
+    }
+    QStringList shopReads() const {
+        QStringList out;
+        for (const QString &path : reads.got)
+            if (path.startsWith(QLatin1String("restaurants/"))) out << path;
+        if (reads.visited) out << QStringLiteral("%1 scanned").arg(reads.visited);
+        return out;
+    }
+
+    const cloud_testing::CountingStorage &reads;  // its counts are mutable
     const std::pair<QString, QVariantMap> owner1{QStringLiteral("own1"), {}};
     const std::pair<QString, QVariantMap> owner2{QStringLiteral("own2"), {}};
 };
@@ -109,13 +127,21 @@ TEST_F(PosChatTest, OnlyTheOwnerAboutHisOwnBusinessesAndNothingIsReadOtherwise) 
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
+        forgetReads();
         const auto answer = ask("Today's sales?", c.who, c.restaurant, c.business, "10.0.0.1", c.token);
         EXPECT_EQ(answer.status, c.status) << answer.body.toStdString();
+        // At most the asker's own business record, to learn it is not one of his.
+        const QStringList read = shopReads();
+        EXPECT_TRUE(read.isEmpty() || read == QStringList{"restaurants/own1/businesses/" + c.business})
+            << read.join(", ").toStdString();
         EXPECT_EQ(answer.jsonBody()->value("success"), QJsonValue(false));
         EXPECT_FALSE(message(answer).isEmpty());
         EXPECT_FALSE(answer.body.contains("401")) << "no figure of the shop";
     }
     EXPECT_EQ(message(ask("Today's sales?", std::nullopt)), QStringLiteral("Please sign in again as the owner."));
+    forgetReads();
+    ASSERT_EQ(ask("Today's sales?", owner1).status, 200);
+    EXPECT_FALSE(shopReads().isEmpty()) << "the owner's own question reads his bills";
 
     // An expired token asks for a new sign-in.
     const QString token = services.auth().tokens().mintIdToken("own1", {});
@@ -156,6 +182,17 @@ TEST_F(PosChatTest, TheOtherRulesAnswerFromTheRecordsAndClientAnswersAreNeverUse
     EXPECT_EQ(reply(ask("bill no 17", owner1)),
               QStringLiteral("Bill **#17**: **₹250**, Cash, 18 Dec 2026 at 09:15, Dining. **2** items."));
     EXPECT_EQ(reply(ask("bill 404", owner1)), QStringLiteral("I could not find bill #404."));
+    // Dues as the credit book counts them: "gave" (or no type) adds, every other entry takes off.
+    auto entry = [](const char *type, double amount) {
+        QVariantMap e{{"amount", amount}};
+        if (type) e.insert("type", QString::fromLatin1(type));
+        return QVariant(e);
+    };
+    put("restaurants/own1/parties/p1", {{"name", "Ravi"}, {"entries", QVariantList{entry("gave", 500), entry("got", 200),
+                                                                                   entry(nullptr, 100)}}});
+    put("restaurants/own1/parties/p2", {{"name", "Meena"}, {"entries", QVariantList{entry("gave", 50), entry("paid", 80)}}});
+    put("restaurants/own1/parties/p3", {{"name", "Supplier"}, {"entries", QVariantList{entry("got", 1000)}}});
+    EXPECT_EQ(reply(ask("Credit dues", owner1)), QStringLiteral("**₹400** to collect from **1** party:\n• Ravi: **₹400**"));
     // The other owner's bill 1 is not this owner's.
     EXPECT_EQ(reply(ask("bill 1", owner1)), QStringLiteral("I could not find bill #1."));
 

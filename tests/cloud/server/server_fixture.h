@@ -46,17 +46,7 @@ private:
 };
 
 // Runs the event loop until `done` holds or `ms` have passed; true when it holds.
-inline bool waitUntil(const std::function<bool()> &done, int ms = 10000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms) return false;
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
+using testing_support::waitUntil;
 
 // The test PostgreSQL server that scripts/test starts (nullopt without one).
 inline std::optional<QString> postgresUrl() {
@@ -151,7 +141,7 @@ public:
     }
 
     std::optional<QVariantMap> stored(const QString &path) const {
-        auto doc = engine->storage().get(path);
+        auto doc = engine->withStorage([&](const cloud::engine::Storage &s) { return s.get(path); });
         if (!doc) return std::nullopt;
         return doc->data;
     }

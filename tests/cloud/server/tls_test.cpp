@@ -100,7 +100,7 @@ TEST(TlsServer, DevicesThatTrustTheCertificateConnectOthersDoNot) {
     ASSERT_TRUE(waitUntil([&] { return trusting->isOnline(); }));
     Firestore db = Firestore::connect(trusting);
     await(db.doc("restaurants/r1/bills/B-1").set({{"total", 12.5}}));
-    EXPECT_TRUE(engine->storage().get("restaurants/r1/bills/B-1"));
+    EXPECT_TRUE(engine->withStorage([](const auto &s) { return s.get("restaurants/r1/bills/B-1"); }));
     EXPECT_FALSE(waitUntil([&] { return doubting->isOnline() || plain->isOnline(); }, 1000));
 }
 

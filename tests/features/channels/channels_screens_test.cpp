@@ -124,6 +124,29 @@ TEST_F(ChannelsScreensTest, settlementWeekMovesBackAndNotPastTheCurrentWeek) {
     EXPECT_EQ(find<QLabel>(names::kWeekId)->text(), now);
 }
 
+TEST_F(ChannelsScreensTest, aWeekReconciledToThePaisaShowsItsPaiseInIndia) {
+    ChannelSettlement row;
+    row.channel = "deliveroo";
+    row.weekId = "2026-W11";
+    row.ordersCount = 12;
+    row.grossFils = 480000;
+    row.commissionFils = 96000;
+    row.expectedPayoutFils = 384000;
+    row.actualReceivedFils = 381450;
+    start(record(), {settlementWeekRowsProvider.overrideWithValue(std::vector<ChannelSettlement>{row})});
+    show(new SettlementScreen);
+    QStringList shown;
+    for (QLabel *label : find<QWidget>(names::kSettlementCard + "deliveroo")->findChildren<QLabel *>())
+        shown << label->text();
+    for (QAbstractButton *button : find<QWidget>(names::kSettlementCard + "deliveroo")->findChildren<QAbstractButton *>())
+        shown << button->text();
+    const QString all = shown.join('|');
+    EXPECT_TRUE(shown.contains("SHORT BY")) << all.toStdString();
+    EXPECT_TRUE(shown.contains("₹25.50")) << "the shortfall as it is, not ₹26: " << all.toStdString();
+    EXPECT_TRUE(all.contains("₹3,814.50")) << all.toStdString();
+    EXPECT_TRUE(shown.contains("₹3,840")) << "a whole amount keeps the region's whole-rupee form";
+}
+
 TEST_F(ChannelsScreensTest, onAPhoneTheBasesWrapInsideTheDialogAndTheNoteTakesTwoLines) {
     start(record("AE"));
     window_->resize(393, 851);

@@ -5,8 +5,8 @@
 #include "support/loopback_world.h"
 
 #include "core/database/repositories/bill_repository.h"
+#include "core/region/current/current_region.h"
 #include "core/widgets/app_text_field.h"
-#include "core/widgets/price_text.h"
 #include "core/utils/money.h"
 #include "features/channels/channels_providers.h"
 #include "features/channels/object_names.h"
@@ -85,7 +85,7 @@ protected:
         for (QAbstractButton *button : card->findChildren<QAbstractButton *>()) texts << button->text();
         return texts;
     }
-    static QString moneyText(int64_t fils) { return PriceText::format(money::fromHundredths(fils)); }
+    static QString moneyText(int64_t fils) { return region::current().moneyWithPaise(money::fromHundredths(fils)); }
 
     // On the phone: the talabat card's received button, the amount and the note, Save.
     void enterReceived(const QString &amount, const QString &note) {

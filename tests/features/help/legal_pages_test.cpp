@@ -76,15 +76,37 @@ TEST(LegalPages, TheOnlineCopyOpensOnlyWhereThePlatformCan) {
     EXPECT_FALSE(platform::canOpenExternalLink("javascript:alert(1)"));
 }
 
-TEST(HelpSupport, ContactsAndQuestionsShowAsRows) {
-    HelpSupportScreen help;
-    const MakerContacts maker = makerContacts();
-    const QString values[] = {maker.phone, maker.email, maker.website, maker.whatsapp};
-    for (int i = 0; i < 4; ++i) {
-        const QString value = textOf(help, QStringLiteral("helpSupport.contact.%1.value").arg(i));
-        EXPECT_EQ(value, values[i]);
-        EXPECT_FALSE(value.isEmpty());
+TEST(HelpSupport, ContactsShowAsSetAndNoNumberShipsWithTheProduct) {
+    for (const char *name : {"ZERBANO_SUPPORT_PHONE", "ZERBANO_SUPPORT_EMAIL", "ZERBANO_SUPPORT_WEBSITE",
+                             "ZERBANO_SUPPORT_WHATSAPP"})
+        qunsetenv(name);
+    {
+        // Without settings: the shipped e-mail and site; no phone or WhatsApp row, none in the texts.
+        HelpSupportScreen help;
+        const MakerContacts maker = makerContacts();
+        EXPECT_TRUE(maker.phone.isEmpty());
+        EXPECT_TRUE(maker.whatsapp.isEmpty());
+        EXPECT_FALSE(help.findChild<QWidget *>("helpSupport.contact.0"));
+        EXPECT_EQ(textOf(help, "helpSupport.contact.1.value"), maker.email);
+        EXPECT_EQ(textOf(help, "helpSupport.contact.2.value"), maker.website);
+        EXPECT_FALSE(help.findChild<QWidget *>("helpSupport.contact.3"));
+        EXPECT_EQ(termsOfService().sections.back().paragraph,
+                  QStringLiteral("Questions about these terms: %1, %2.").arg(maker.email, maker.website));
     }
+    qputenv("ZERBANO_SUPPORT_PHONE", " +971 4 555 0100 ");
+    qputenv("ZERBANO_SUPPORT_WHATSAPP", "+971 50 555 0100");
+    qputenv("ZERBANO_SUPPORT_EMAIL", "help@example.com");
+    qputenv("ZERBANO_SUPPORT_WEBSITE", "example.com");
+    HelpSupportScreen help;
+    const QString values[] = {"+971 4 555 0100", "help@example.com", "example.com", "+971 50 555 0100"};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(textOf(help, QStringLiteral("helpSupport.contact.%1.value").arg(i)), values[i]);
+    EXPECT_EQ(privacyPolicy().sections.back().paragraph,
+              "Questions about your privacy: help@example.com, +971 4 555 0100, example.com.");
+    for (const char *name : {"ZERBANO_SUPPORT_PHONE", "ZERBANO_SUPPORT_EMAIL", "ZERBANO_SUPPORT_WEBSITE",
+                             "ZERBANO_SUPPORT_WHATSAPP"})
+        qunsetenv(name);
+
     EXPECT_EQ(frequentQuestions().size(), 5u);
     EXPECT_EQ(frequentQuestions().front().question, "How do I add menu items?");
     EXPECT_TRUE(help.findChild<QWidget *>("helpSupport.faq.4"));

@@ -9,6 +9,10 @@
 #include "features/settings/settings_screen.h"
 #include "features/settings/tax_settings_screen.h"
 
+#include "features/help/help_routes.h"
+#include "features/help/help_support_screen.h"
+#include "features/help/legal_screen.h"
+
 #include "core/database/database_service.h"
 #include "core/router/app_shell.h"
 #include "core/router/navigator.h"
@@ -275,6 +279,40 @@ TEST_F(SettingsHub, RowOfABuiltPageStacksItOverTheHub) {
     ASSERT_NE(tax, nullptr);
     EXPECT_TRUE(tax->isVisible());
     EXPECT_FALSE(find(QStringLiteral("notFound")));
+}
+
+TEST_F(SettingsHub, TheLegalRowsOpenTheThreePages) {
+    features::help::registerHelpPages();
+    open(QStringLiteral("IN"), std::nullopt);
+    const struct {
+        QString path;
+        QString title;
+        QString titleName;
+    } rows[] = {{hub_paths::terms, "Terms of Service", "terms.title"},
+                {hub_paths::privacy, "Privacy Policy", "privacy.title"},
+                {hub_paths::help, "Help & Support", "helpSupport.title"}};
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.path.toStdString());
+        QWidget *row = find(names::row(r.path));
+        ASSERT_NE(row, nullptr);
+        QTest::mouseClick(row, Qt::LeftButton);
+        drainEvents();
+        ASSERT_EQ(navigator->shell()->depth(), 2);
+        QWidget *page = window.findChild<features::help::HelpSupportScreen *>();
+        if (r.path == hub_paths::terms) page = window.findChild<features::help::TermsScreen *>();
+        if (r.path == hub_paths::privacy) page = window.findChild<features::help::PrivacyPolicyScreen *>();
+        ASSERT_NE(page, nullptr);
+        EXPECT_TRUE(page->isVisible());
+        auto *title = page->findChild<QLabel *>(r.titleName);
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->text(), r.title);
+        navigator->shell()->popPage();
+        drainEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(navigator->shell()->depth(), 1);
+    }
+    for (const QString &path : {hub_paths::terms, hub_paths::privacy, hub_paths::help, hub_paths::founderDemoVideos})
+        unregisterScreen(path);
 }
 
 TEST_F(SettingsHub, BuyAPrinterRunsTheStoresOwnEntry) {

@@ -1,3 +1,4 @@
+#include "core/region/current/current_region.h"
 #include "core/state/provider_container.h"
 #include "core/widgets/bottom_sheet.h"
 #include "core/widgets/overlay_host.h"
@@ -110,11 +111,11 @@ void registerChannelsScreens(screens::Registry &registry) {
                         SheetOptions{.heightShare = 0.85});
     }));
     registry.add(withPartners(QStringLiteral("chargeDialog.add"), talabatSettings, [](screens::Context &, QWidget *shown) {
-        OverlayHost::of(shown)->push(new ChargeDialog(QStringLiteral("talabat"), std::nullopt, QStringLiteral("AED")));
+        OverlayHost::of(shown)->push(new ChargeDialog(QStringLiteral("talabat"), std::nullopt, region::current().currencyCode));
     }));
     registry.add(withPartners(QStringLiteral("chargeDialog.edit"), talabatSettings, [](screens::Context &, QWidget *shown) {
         const ChannelCharge fee{QStringLiteral("talabat"), QStringLiteral("Order fee"), ChargeBasis::perOrder, 1.5};
-        OverlayHost::of(shown)->push(new ChargeDialog(QStringLiteral("talabat"), fee, QStringLiteral("AED")));
+        OverlayHost::of(shown)->push(new ChargeDialog(QStringLiteral("talabat"), fee, region::current().currencyCode));
     }));
     registry.add(settlementEntry(QStringLiteral("settlement.rows"), weekOfEveryKind(), true));
     registry.add(settlementEntry(QStringLiteral("settlement.emptyWeek"), {}, true));

@@ -1,3 +1,4 @@
+#include "core/database/repositories/bill_repository.h"
 #include "core/state/provider_container.h"
 #include "core/widgets/app_text_field.h"
 #include "features/cashier/customers/customer_repository.h"
@@ -27,12 +28,32 @@ std::vector<SavedOne> addressBook() {
             {QStringLiteral("Anil \"Andy\" Menon"), QStringLiteral("9900011122"), QStringLiteral("Flat 4B, Palm Court")}};
 }
 
+// Copies of fixture bills carrying customers' phones: Ramesh three times (his number written two
+// ways), Priya once, and a caller who was never saved twice, so the rows show spend and repeats.
+void storeCustomerBills(FixtureRestaurant &r) {
+    const struct {
+        const char *phone;
+        int daysBack;
+    } bills[] = {{"9876543210", 0}, {"98765-43210", 2}, {"9876543210", 9}, {"9812345678", 1},
+                 {"9000012345", 0}, {"9000012345", 4}};
+    int n = 0;
+    for (const auto &b : bills) {
+        Bill bill = r.bills().at(std::size_t(n) % r.bills().size());
+        bill.id = QStringLiteral("customer-bill-%1").arg(++n);
+        bill.isCancelled = false;
+        bill.customerPhone = QString::fromLatin1(b.phone);
+        bill.dateTime = bill.dateTime.addDays(-b.daysBack);
+        r.runToEnd(BillRepository().save(bill));
+    }
+}
+
 screens::Entry reportEntry(const QString &name, bool saved, std::function<void(screens::Context &, QWidget *)> state = {}) {
     screens::Entry e;
     e.name = name;
     e.signIn = [saved](FixtureRestaurant &r) {
         r.signIn(r.ownerSession());
         if (!saved) return;
+        storeCustomerBills(r);
         r.connectCloud();
         r.runToEnd(saveCustomers(addressBook()));
     };
@@ -53,13 +74,13 @@ void registerCustomersScreens(screens::Registry &registry) {
     }));
     screens::Entry detail;
     detail.name = QStringLiteral("customerReport.detail");
-    detail.build = [](screens::Context &c) -> QWidget * {
-        // The phone of a stored fixture bill when one has a phone, so the history shows.
-        QString phone = QStringLiteral("9876543210");
-        for (const Bill &bill : c.restaurant.bills())
-            if (bill.customerPhone && !bill.customerPhone->trimmed().isEmpty()) phone = *bill.customerPhone;
-        return new CustomerDetailScreen(
-            CustomerRow{QStringLiteral("Ramesh Kumar"), phone, QStringLiteral("12 MG Road, Indiranagar"), 3, 0, {}});
+    detail.signIn = [](FixtureRestaurant &r) {
+        r.signIn(r.ownerSession());
+        storeCustomerBills(r);
+    };
+    detail.build = [](screens::Context &) -> QWidget * {
+        return new CustomerDetailScreen(CustomerRow{QStringLiteral("Ramesh Kumar"), QStringLiteral("9876543210"),
+                                                    QStringLiteral("12 MG Road, Indiranagar"), 3, 0, {}});
     };
     registry.add(detail);
 }

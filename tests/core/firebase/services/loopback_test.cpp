@@ -29,17 +29,7 @@ using testing_support::runTask;
 
 namespace {
 
-bool waitUntil(const std::function<bool()> &done, int ms = 10'000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms) return false;
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
+using testing_support::waitUntil;
 
 class GatewayLoopback : public ::testing::Test {
 protected:
