@@ -17,6 +17,8 @@
 #include "core/theme/app_theme.h"
 #include "core/state/provider_container.h"
 #include "core/utils/log.h"
+#include "features/bank/bank_providers.h"
+#include "features/expenses/day_book_model.h"
 #include "platform/file_exists_cache.h"
 #include "platform/voice_recorder.h"
 
@@ -81,6 +83,9 @@ int main(int argc, char *argv[]) {
                 root->window().show();
                 // Read while the cashier looks at the first screen, not when the first bill is made.
                 QTimer::singleShot(0, &root->window(), [] { BillNumberAllocator::prewarm(); });
+                // The back office's indexes over a year of records, each in a turn of its own.
+                QTimer::singleShot(0, &root->window(), [] { features::expenses::prewarmDayBook(); });
+                QTimer::singleShot(0, &root->window(), [] { features::bank::prewarmBalances(); });
                 showBoxCutNotice(&root->window(), DatabaseService::store().cutBoxes());
                 keepScreenshots(root->window());
             },

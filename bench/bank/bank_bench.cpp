@@ -12,8 +12,11 @@
 #include "features/expenses/expenses_providers.h"
 #include "support/test_support.h"
 
+#include "laps.h"
+
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -117,29 +120,45 @@ void BM_AccountBalancesProvider(benchmark::State &state) {
         fundTransfersProvider.overrideWithValue(state::AsyncValue<std::vector<FundTransfer>>::data(y.transfers)),
         purchasesForBalanceProvider.overrideWithValue(state::AsyncValue<std::vector<PurchaseBill>>::data(y.purchases)),
     });
+    // What the application does once its first screen shows (once per process).
+    QElapsedTimer prewarm;
+    prewarm.start();
+    prewarmBalances();
+    state.counters["prewarm_ms"] = double(prewarm.nsecsElapsed()) / 1e6;
+    container.read(features::dashboard::dashboardDataProvider);  // the dashboard on screen holds them
+    bench::Laps laps(state);
+    laps.start();  // cold: the first build
     auto keep =
         container.listen(accountBalancesProvider, state::Listener<AccountBalances>([](const auto *, const auto &) {}));
+    benchmark::DoNotOptimize(container.read(accountBalancesProvider).front().second);
+    laps.stopCold();
     if (container.read(features::expenses::expensesProvider).size() != 50'000u) state.SkipWithError("no expenses");
     for (auto _ : state) {
+        laps.start();
         // What any change of its sources does: a recomputation from scratch.
         container.invalidate(accountBalancesProvider);
         const AccountBalances &balances = container.read(accountBalancesProvider);
         benchmark::DoNotOptimize(balances.front().second);
+        laps.stop();
     }
 }
-BENCHMARK(BM_AccountBalancesProvider)->Arg(10)->Arg(335)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AccountBalancesProvider)->Arg(10)->Arg(335)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
 
 void BM_BalancesOfAccountsAlone(benchmark::State &state) {
     YearOfRecords &y = year();
     const auto bills = DatabaseService::billsBox().values();
     const auto expenses = ExpensesRepository().getAll();
+    bench::Laps laps(state);
     for (auto _ : state) {
+        laps.start();
         const AccountBalances balances =
             balancesOfAccounts(resolveMethodClaims(y.accounts), bills, expenses, y.postings, y.purchases, y.transfers);
         benchmark::DoNotOptimize(balances.front().second);
+        laps.stop();
     }
 }
-BENCHMARK(BM_BalancesOfAccountsAlone)->Unit(benchmark::kMillisecond);
+// The pure function over the bills as records (what the provider avoids by packing them), for comparison.
+BENCHMARK(BM_BalancesOfAccountsAlone)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -3,7 +3,8 @@
 // program started with --serve), so its memory is its own. Bounded in count and time. With an
 // attacker (another child, started with --attack), one more restaurant meanwhile does the worst
 // the limits allow, one way at a time or all at once (see AttackMode); the same run measures the
-// quiet floor first, so each mode's delivery figures stand beside it.
+// quiet floor first, so each mode's delivery figures stand beside it. A wider load puts 2,000
+// devices on two server processes sharing one PostgreSQL.
 #include "cloud/client/firestore.h"
 #include "cloud/client/network/network_transport.h"
 #include "cloud/engine/access_rules.h"
@@ -46,6 +47,10 @@ namespace {
 constexpr int kRestaurants = 20;
 constexpr int kDevicesPerRestaurant = 10;  // one till and nine tablets, kitchen screens and phones
 constexpr int kBillsPerTill = 25;
+// The wider load: 2,000 devices of 200 restaurants on two server processes sharing one PostgreSQL,
+// each restaurant's devices split between them, so every change crosses from one process to the other.
+constexpr int kWideRestaurants = 200;
+constexpr int kWideBillsPerTill = 3;
 constexpr int kWriteEveryMs = 5;  // the tills together write 200 documents a second
 constexpr int kTimeLimitMs = 60000;
 
@@ -291,10 +296,28 @@ int attack(int port, int mode) {
     return QCoreApplication::exec();
 }
 
-Outcome runLoad(const QString &postgres, int mode) {
+// Starts a server child; its port, or 0.
+int startServer(QProcess &server, const QStringList &args) {
+    server.start(QCoreApplication::applicationFilePath(), args);
+    QString portLine;
+    waitUntil(
+        [&] {
+            portLine += QString::fromUtf8(server.readAllStandardOutput());
+            return portLine.contains('\n');
+        },
+        10000);
+    return portLine.trimmed().section(' ', 1).toInt();
+}
+
+struct Load {
+    int restaurants = kRestaurants;
+    int billsPerTill = kBillsPerTill;
+    int servers = 1;  // more than one: on PostgreSQL only, devices split between them
+};
+
+Outcome runLoad(const QString &postgres, int mode, Load load = {}) {
     const bool attacked = mode != kQuiet;
     Outcome out;
-    QProcess server;
     QStringList args{"--serve"};
     const QString schema = "bench_" + ids::newUuid().remove('-');
     if (!postgres.isEmpty()) args << postgres + (postgres.contains('?') ? "&" : "?") + "schema=" + schema;
@@ -316,23 +339,23 @@ Outcome runLoad(const QString &postgres, int mode) {
         }
         QSqlDatabase::removeDatabase("bench-drop");
     });
-    server.start(QCoreApplication::applicationFilePath(), args);
-    QString portLine;
-    waitUntil(
-        [&] {
-            portLine += QString::fromUtf8(server.readAllStandardOutput());
-            return portLine.contains('\n');
-        },
-        10000);
-    const int port = portLine.trimmed().section(' ', 1).toInt();
-    if (port <= 0) return out;
+    std::vector<std::unique_ptr<QProcess>> servers;
+    std::vector<int> ports;
+    for (int i = 0; i < load.servers; ++i) {
+        servers.push_back(std::make_unique<QProcess>());
+        const int p = startServer(*servers.back(), args);
+        if (p <= 0) return out;
+        ports.push_back(p);
+    }
+    const int port = ports.front();
+    QProcess &server = *servers.front();
 
     std::vector<std::unique_ptr<Device>> devices;
-    for (int r = 0; r < kRestaurants; ++r) {
+    for (int r = 0; r < load.restaurants; ++r) {
         for (int d = 0; d < kDevicesPerRestaurant; ++d) {
             auto device = std::make_unique<Device>();
             NetworkOptions options;
-            options.url = QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(port));
+            options.url = QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(ports[size_t(d) % ports.size()]));
             const QString role = d == 0 ? "cashier" : (d % 3 == 0 ? "kitchen" : "waiter");
             device->link =
                 std::make_shared<NetworkTransport>(options, QStringLiteral("d%1-%2|r%1|%3").arg(r).arg(d).arg(role));
@@ -342,7 +365,7 @@ Outcome runLoad(const QString &postgres, int mode) {
         }
     }
     waitUntil([&] { return std::all_of(devices.begin(), devices.end(), [](auto &d) { return d->link->isOnline(); }); },
-              20000);
+              120000);
     for (size_t i = 0; i < devices.size(); ++i) {
         Device &d = *devices[i];
         const bool isTill = i % kDevicesPerRestaurant == 0;
@@ -360,7 +383,7 @@ Outcome runLoad(const QString &postgres, int mode) {
         }
     }
     waitUntil([&] { return std::all_of(devices.begin(), devices.end(), [](auto &d) { return d->snapshots >= 2; }); },
-              20000);
+              120000);
     QProcess attacker;
     if (attacked) {
         attacker.start(QCoreApplication::applicationFilePath(), {"--attack", QString::number(port), QString::number(mode)});
@@ -374,14 +397,14 @@ Outcome runLoad(const QString &postgres, int mode) {
     }
 
     // The tills take turns: an order to the kitchen, then its bill.
-    const int writes = kRestaurants * kBillsPerTill * 2;
+    const int writes = load.restaurants * load.billsPerTill * 2;
     out.expected = qint64(writes) * (kDevicesPerRestaurant - 1);
     int written = 0;
     QTimer ticker;
     QObject::connect(&ticker, &QTimer::timeout, [&] {
         if (written >= writes) return;
-        const int r = written % kRestaurants;
-        const int n = written / kRestaurants;
+        const int r = written % load.restaurants;
+        const int n = written / load.restaurants;
         Device &till = *devices[size_t(r * kDevicesPerRestaurant)];
         const bool bill = n % 2 == 1;
         const QString path = QStringLiteral("restaurants/r%1/%2/%3-%4")
@@ -408,8 +431,10 @@ Outcome runLoad(const QString &postgres, int mode) {
     out.serverRssKb = memoryKb(server.processId(), "VmRSS");
     out.serverPeakKb = memoryKb(server.processId(), "VmHWM");
     devices.clear();
-    server.terminate();
-    server.waitForFinished(5000);
+    for (auto &s : servers) {
+        s->terminate();
+        s->waitForFinished(5000);
+    }
     return out;
 }
 
@@ -440,6 +465,28 @@ void BM_TwoHundredDevicesFollowTheirTills(benchmark::State &state) {
     state.counters["server_rss_MiB"] = double(out.serverRssKb) / 1024.0;
     state.counters["server_peak_MiB"] = double(out.serverPeakKb) / 1024.0;
 }
+// 2,000 devices on two server processes over the PostgreSQL named by ZERBANO_TEST_POSTGRES: how
+// long a till's write takes to reach the devices listening on the other process.
+void BM_TwoThousandDevicesOnTwoServers(benchmark::State &state) {
+    const QString postgres = qEnvironmentVariable("ZERBANO_TEST_POSTGRES");
+    if (postgres.isEmpty()) {
+        state.SkipWithError("ZERBANO_TEST_POSTGRES is not set: no PostgreSQL server to load");
+        return;
+    }
+    state.SetLabel("postgresql, two server processes");
+    Outcome out;
+    for (auto _ : state) out = runLoad(postgres, kQuiet, Load{kWideRestaurants, kWideBillsPerTill, 2});
+    state.counters["devices"] = kWideRestaurants * kDevicesPerRestaurant;
+    state.counters["deliveries"] = double(out.latenciesMs.size());
+    state.counters["expected"] = double(out.expected);
+    state.counters["p50_ms"] = percentile(out.latenciesMs, 0.50);
+    state.counters["p99_ms"] = percentile(out.latenciesMs, 0.99);
+    state.counters["max_ms"] = percentile(out.latenciesMs, 1.0);
+    state.counters["server_rss_MiB"] = double(out.serverRssKb) / 1024.0;
+    state.counters["server_peak_MiB"] = double(out.serverPeakKb) / 1024.0;
+}
+BENCHMARK(BM_TwoThousandDevicesOnTwoServers)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 BENCHMARK(BM_TwoHundredDevicesFollowTheirTills)
     ->ArgsProduct({{0, 1}, benchmark::CreateDenseRange(0, kModes - 1, 1)})
     ->Iterations(1)

@@ -13,14 +13,24 @@
 #include "core/database/repositories/inventory_repository.h"
 #include "core/region/region_config.h"
 #include "core/state/provider_container.h"
+#include "core/theme/app_colors.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/utils/clock.h"
+#include "core/widgets/app_card.h"
+#include "core/widgets/price_text.h"
 #include "support/test_support.h"
+
+#include "laps.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
+#include <QLabel>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
 
@@ -93,28 +103,50 @@ void drawFrame(QWidget &screen) {
     benchmark::DoNotOptimize(frame.bits());
 }
 
+// The Day Book tile is tapped on a dashboard already drawn: the process has loaded its text faces,
+// the icon font and the card and price styles once.
+void drawAnotherScreen() {
+    QWidget screen;
+    auto *column = new QVBoxLayout(&screen);
+    auto *card = new AppCard;
+    static_cast<QVBoxLayout *>(card->layout())->addWidget(Icon::label(Icon::wallet, AppColors::neonGreen(), 20));
+    static_cast<QVBoxLayout *>(card->layout())->addWidget(new PriceText(12480, AppTypography::priceLarge()));
+    column->addWidget(card);
+    column->addWidget(new QLabel(QStringLiteral("Today")));
+    screen.resize(1366, 768);
+    drawFrame(screen);
+}
+
+// Cold: the first day book of a process whose dashboard is drawn, after what the application does
+// once its first screen shows (prewarm_ms: filing the bills and movements by time); warm: opened
+// again.
 void BM_DayBookFirstFrame(benchmark::State &state) {
     year();
     ScopedManualClock clock(kLastDay.addSeconds(20 * 3600).microsecondsSinceEpoch());
+    drawAnotherScreen();
+    QElapsedTimer prewarm;
+    prewarm.start();
+    prewarmDayBook();
+    state.counters["prewarm_ms"] = double(prewarm.nsecsElapsed()) / 1e6;
+    bench::Laps laps(state);
     for (auto _ : state) {
-        state.PauseTiming();
         auto container = std::make_unique<state::ProviderContainer>();
         container->notifier(expenseDateProvider).setState(kLastDay.addDays(-3));
         container->read(expensesProvider);  // the list the app holds already
-        state.ResumeTiming();
+        laps.start();
         {
             DayBookScreen screen(*container);
             screen.resize(1366, 768);
             drawFrame(screen);
         }
-        state.PauseTiming();
+        laps.stop();
         container.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        state.ResumeTiming();
     }
 }
-BENCHMARK(BM_DayBookFirstFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DayBookFirstFrame)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 
+// Cold: the first step after the screen's first frame; warm: the steps after it.
 template <typename Screen>
 void stepDays(benchmark::State &state) {
     year();
@@ -124,19 +156,22 @@ void stepDays(benchmark::State &state) {
     screen.resize(1366, 768);
     QCoreApplication::processEvents();
     drawFrame(screen);
+    bench::Laps laps(state);
     int back = 0;
     for (auto _ : state) {
         back = (back + 1) % 300;
+        laps.start();
         container.notifier(expenseDateProvider).setState(kLastDay.addDays(-back));
         QCoreApplication::processEvents();  // the screen's refresh runs on the next turn
         drawFrame(screen);
+        laps.stop();
     }
 }
 
 void BM_DayBookDayStep(benchmark::State &state) {
     stepDays<DayBookScreen>(state);
 }
-BENCHMARK(BM_DayBookDayStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DayBookDayStep)->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
 
 // The day step's figures alone (sales, expenses, consumption and the breakdown), without drawing.
 void BM_DayBookFiguresOfADay(benchmark::State &state) {
@@ -144,18 +179,21 @@ void BM_DayBookFiguresOfADay(benchmark::State &state) {
     const auto expenses = ExpensesRepository().getAll();
     const BillRepository bills;
     const InventoryRepository stock;
+    bench::Laps laps(state);
     int back = 0;
     for (auto _ : state) {
         back = (back + 1) % 300;
+        laps.start();
         benchmark::DoNotOptimize(readDayBook(kLastDay.addDays(-back), bills, expenses, stock).net());
+        laps.stop();
     }
 }
-BENCHMARK(BM_DayBookFiguresOfADay)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DayBookFiguresOfADay)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
 
 void BM_ExpensesScreenDaySwitch(benchmark::State &state) {
     stepDays<ExpensesScreen>(state);
 }
-BENCHMARK(BM_ExpensesScreenDaySwitch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExpensesScreenDaySwitch)->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
 
 void BM_ExpensesPdf4000(benchmark::State &state) {
     year();
@@ -163,13 +201,16 @@ void BM_ExpensesPdf4000(benchmark::State &state) {
     const ExpensesRepository::Expenses some(all.begin(), all.begin() + 4'000);
     RestaurantSettings settings;
     settings.restaurantName = QStringLiteral("Spice Route");
+    bench::Laps laps(state);
     for (auto _ : state) {
+        laps.start();
         const QByteArray pdf = renderExpensesPdf(some, "now", "March 2026", settings, RegionConfig::india());
         benchmark::DoNotOptimize(pdf.size());
+        laps.stop();
         state.counters["bytes"] = double(pdf.size());
     }
 }
-BENCHMARK(BM_ExpensesPdf4000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ExpensesPdf4000)->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

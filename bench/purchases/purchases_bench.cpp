@@ -19,11 +19,13 @@
 #include "features/purchases/purchases_providers.h"
 #include "support/test_support.h"
 
+#include "laps.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
@@ -70,8 +72,11 @@ void storeYear(cloud::engine::Engine &engine) {
         cloud::CommitRequest request;
         for (int i = from; i < std::min(kBills, from + 500); ++i) {
             const PurchaseBill b = yearBill(i);
-            request.writes.push_back({cloud::Write::Kind::Set, QStringLiteral("restaurants/u1/purchase_bills/") + b.id,
-                                      b.toMap(), false, {}});
+            request.writes.push_back({cloud::Write::Kind::Set,
+                                      QStringLiteral("restaurants/u1/purchase_bills/") + b.id,
+                                      b.toMap(),
+                                      false,
+                                      {}});
         }
         engine.commit(cloud::Caller{{}, {}, true}, request);
     }
@@ -88,7 +93,8 @@ void signInAsU1() {
 
 // The year of bills on an in-process engine, one device reading it, with the device's boxes open.
 struct InProcessCloud {
-    InProcessCloud() : engine(std::make_shared<cloud::engine::Engine>(std::make_unique<cloud::engine::MemoryStorage>())) {
+    InProcessCloud()
+        : engine(std::make_shared<cloud::engine::Engine>(std::make_unique<cloud::engine::MemoryStorage>())) {
         QDir().mkpath(dir.filePath("Local"));
         testing_support::runTask(
             DatabaseService::initialize(BoxStorage::Places{dir.filePath("Local"), dir.filePath("Documents")}));
@@ -110,17 +116,6 @@ InProcessCloud &cloudWithAYear() {
     static InProcessCloud world;
     cloud::Firestore::setInstance(world.db);
     return world;
-}
-
-double msSince(const QElapsedTimer &timer) { return double(timer.nsecsElapsed()) / 1e6; }
-
-// The warm laps' spread beside the mean the library prints.
-void reportLaps(benchmark::State &state, std::vector<double> laps) {
-    if (laps.empty()) return;
-    std::sort(laps.begin(), laps.end());
-    state.counters["min_ms"] = laps.front();
-    state.counters["median_ms"] = laps[laps.size() / 2];
-    state.counters["max_ms"] = laps.back();
 }
 
 // A tab in a till-sized window; done once its first card shows and the window is drawn.
@@ -173,43 +168,37 @@ void drawAnotherScreen() {
 void BM_FirstListDrawn(benchmark::State &state) {
     cloudWithAYear();
     drawAnotherScreen();
-    bool cold = true;
-    std::vector<double> laps;
+    bench::Laps laps(state);
     for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
+        laps.start();
         ShownTab shown;
         QElapsedTimer guard;
         guard.start();
-        while (!shown.firstCardShown() && guard.elapsed() < 20'000) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        while (!shown.firstCardShown() && guard.elapsed() < 20'000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         if (!shown.firstCardShown()) {
-            qWarning("cards: %d", int(shown.window.findChildren<QWidget *>().size()));
-            for (QLabel *l : shown.window.findChildren<QLabel *>()) if (l->isVisibleTo(&shown.window)) qWarning("label: %s", qPrintable(l->text()));
             state.SkipWithError("the list never showed");
             break;
         }
         benchmark::DoNotOptimize(shown.window.grab());
-        const double ms = msSince(timer);
-        state.SetIterationTime(ms / 1e3);
-        if (cold) state.counters["cold_ms"] = ms;
-        else laps.push_back(ms);
-        cold = false;
+        laps.stop();
     }
-    reportLaps(state, laps);
 }
 BENCHMARK(BM_FirstListDrawn)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 // The live list alone: subscribed until its first 200 bills are read.
 void BM_FirstListDelivered(benchmark::State &state) {
     cloudWithAYear();
+    bench::Laps laps(state);
     for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
+        laps.start();
         state::ProviderContainer container;
-        auto listening = container.listen(purchaseBillsProvider,
-                                          state::Listener<state::AsyncValue<std::vector<PurchaseBill>>>([](auto *, const auto &) {}));
-        while (!container.read(purchaseBillsProvider).hasValue()) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        state.SetIterationTime(msSince(timer) / 1e3);
+        auto listening = container.listen(
+            purchaseBillsProvider,
+            state::Listener<state::AsyncValue<std::vector<PurchaseBill>>>([](auto *, const auto &) {}));
+        while (!container.read(purchaseBillsProvider).hasValue())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        laps.stop();
     }
 }
 BENCHMARK(BM_FirstListDelivered)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
@@ -220,20 +209,33 @@ void BM_RefilterAndRedraw(benchmark::State &state) {
     while (!shown.allCardsMade()) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
     auto *search = shown.window.findChild<AppTextField *>(names::search);
     auto *chips = shown.window.findChild<ChipRow *>(names::categories);
-    const QStringList typed = {QStringLiteral("s"), QStringLiteral("su"), QStringLiteral("sup"), QStringLiteral("supplier 1"),
-                               QStringLiteral("supplier 1"), QStringLiteral("supplier"), QStringLiteral("")};
+    const QStringList typed = {
+        QStringLiteral("s"),          QStringLiteral("su"),       QStringLiteral("sup"), QStringLiteral("supplier 1"),
+        QStringLiteral("supplier 1"), QStringLiteral("supplier"), QStringLiteral("")};
+    bench::Laps laps(state);
+    double laterTurnMax = 0;
     int step = 0;
     for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
+        laps.start();
         if (state.range(0) == 0)
             search->setText(typed[step % typed.size()]);
         else
             chips->chip(1 + step % (chips->count() - 1))->click();
         benchmark::DoNotOptimize(shown.window.grab());
-        state.SetIterationTime(msSince(timer) / 1e3);
+        laps.stop();
         ++step;
+        // The cards below the first screen follow a batch per turn: each turn and its frame.
+        state.PauseTiming();
+        for (int turn = 0; turn < 20; ++turn) {
+            QElapsedTimer timer;
+            timer.start();
+            QCoreApplication::processEvents();
+            benchmark::DoNotOptimize(shown.window.grab());
+            laterTurnMax = std::max(laterTurnMax, double(timer.nsecsElapsed()) / 1e6);
+        }
+        state.ResumeTiming();
     }
+    state.counters["later_turn_max_ms"] = laterTurnMax;
 }
 // Arg 0: a search keystroke; arg 1: a chip tap.
 BENCHMARK(BM_RefilterAndRedraw)->Arg(0)->Arg(1)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
@@ -241,29 +243,27 @@ BENCHMARK(BM_RefilterAndRedraw)->Arg(0)->Arg(1)->UseManualTime()->Iterations(40)
 void BM_RatesMap(benchmark::State &state) {
     std::vector<PurchaseBill> newest;
     for (int i = kBills - 1; i >= kBills - PurchaseRepository::kListLimit; --i) newest.push_back(yearBill(i));
-    for (auto _ : state) benchmark::DoNotOptimize(itemRatesOf(newest).size());
+    bench::Laps laps(state);
+    for (auto _ : state) {
+        laps.start();
+        benchmark::DoNotOptimize(itemRatesOf(newest).size());
+        laps.stop();
+    }
 }
-BENCHMARK(BM_RatesMap)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RatesMap)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
 
 // October's figures through whichever client the services use now.
 void measureMonth(benchmark::State &state) {
     int64_t bills = 0;
-    bool cold = true;
-    std::vector<double> laps;
+    bench::Laps laps(state);
     for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
+        laps.start();
         const PurchasePeriodData data =
             testing_support::runTask(loadPurchasePeriod(PurchaseRepository(), DateTime::local(2025, 10, 1)));
-        const double ms = msSince(timer);
-        state.SetIterationTime(ms / 1e3);
-        if (cold) state.counters["cold_ms"] = ms;
-        else laps.push_back(ms);
-        cold = false;
+        laps.stop();
         bills = data.billCount;
     }
     state.counters["bills"] = double(bills);
-    reportLaps(state, laps);
 }
 
 void BM_MonthInProcess(benchmark::State &state) {

@@ -13,9 +13,6 @@
 #include "year_of_bills.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -32,8 +29,10 @@ void sixMonths(state::ProviderContainer &container) {
 // Arg 0 partners, 1 voids, 2 staff, 3 categories, 4 the monthly comparison: each made again as
 // after a bill write (the partners read their bills themselves, the others have them at hand);
 // arg 5 the partners' computation alone, on bills at hand; arg 6 the one pass over the lines alone.
-void BM_SectionFigures(benchmark::State &state) {
+// Cold: the first computation after the store was opened again.
+void BM_SectionFigures(benchmark::State &state, bool cold) {
     stored();
+    if (cold) stored().reopen();
     ScopedManualClock clock(lastEvening().microsecondsSinceEpoch());
     state::ProviderContainer container(quiet());
     sixMonths(container);
@@ -79,7 +78,8 @@ void BM_SectionFigures(benchmark::State &state) {
     }
     state.counters["bills"] = double(container.read(rp::reportBillsProvider).live.size());
 }
-BENCHMARK(BM_SectionFigures)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SectionFigures, cold, true)->DenseRange(0, 4)->Apply(coldRun)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SectionFigures, warm, false)->DenseRange(0, 6)->Apply(fiveRuns)->Unit(benchmark::kMillisecond);
 
 rs::ReportDoc billHistoryDoc(state::ProviderContainer &container) {
     auto gathering = rs::documentFigures(container, QStringLiteral("bills"));
@@ -88,8 +88,9 @@ rs::ReportDoc billHistoryDoc(state::ProviderContainer &container) {
 
 // The Bill History document of six months: arg 0 with its bills read again (as after a bill
 // write), arg 1 from the figures at hand (the press on an open screen).
-void BM_BillHistoryDocument(benchmark::State &state) {
+void BM_BillHistoryDocument(benchmark::State &state, bool cold) {
     stored();
+    if (cold) stored().reopen();
     ScopedManualClock clock(lastEvening().microsecondsSinceEpoch());
     state::ProviderContainer container(quiet());
     sixMonths(container);
@@ -103,39 +104,14 @@ void BM_BillHistoryDocument(benchmark::State &state) {
     }
     state.counters["rows"] = double(rows);
 }
-BENCHMARK(BM_BillHistoryDocument)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
-
-// Runs `work` on the event loop and gives the longest time between two turns of the loop: the
-// longest frame the interface could not paint.
-template <typename Work>
-double longestStretchMs(Work work) {
-    QElapsedTimer since;
-    double longest = 0;
-    QTimer ticker;
-    ticker.setInterval(0);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        longest = std::max(longest, double(since.nsecsElapsed()) / 1e6);
-        since.restart();
-    });
-    bool done = false;
-    QEventLoop loop;
-    since.start();
-    ticker.start();
-    auto body = [&]() -> QCoro::Task<> {
-        co_await work();
-        done = true;
-        loop.quit();
-    };
-    auto task = body();
-    if (!done) loop.exec();
-    ticker.stop();
-    return std::max(longest, double(since.nsecsElapsed()) / 1e6);
-}
+BENCHMARK_CAPTURE(BM_BillHistoryDocument, cold, true)->Arg(0)->Apply(coldRun)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BillHistoryDocument, warm, false)->Arg(0)->Arg(1)->Iterations(5)->Apply(fiveRuns)->Unit(benchmark::kMillisecond);
 
 // Arg 0: the six months' Bill History as a PDF; arg 1 as a drawn ticket (the rupee makes it a
 // picture). The time is the whole job; "frameMs" the longest stretch without a turn of the loop.
-void BM_BillHistoryOutputs(benchmark::State &state) {
+void BM_BillHistoryOutputs(benchmark::State &state, bool cold) {
     stored();
+    if (cold) stored().reopen();
     ScopedManualClock clock(lastEvening().microsecondsSinceEpoch());
     state::ProviderContainer container(quiet());
     sixMonths(container);
@@ -162,7 +138,8 @@ void BM_BillHistoryOutputs(benchmark::State &state) {
     state.counters["rows"] = double(doc.rows.size());
     state.counters["MB"] = double(bytes) / 1e6;
 }
-BENCHMARK(BM_BillHistoryOutputs)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(BM_BillHistoryOutputs, cold, true)->Arg(0)->Arg(1)->Apply(coldRun)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BillHistoryOutputs, warm, false)->Arg(0)->Arg(1)->Iterations(2)->Apply(fiveRuns)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "features/report_screens/report_exports.h"
 #include "features/reports/report_csv.h"
 #include "features/reports/reports_providers.h"
+#include "platform/share_sheet.h"
 
 #include "core/database/database_service.h"
 #include "core/database/repositories/bill_repository.h"
@@ -19,6 +20,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -43,9 +46,11 @@ void last30Days(state::ProviderContainer &container) {
     container.notifier(rp::reportPeriodProvider).setState(rp::ReportPeriod::custom);
 }
 
-// The four reports of 30 days computed afresh, as after a bill write.
-void BM_ThirtyDaysOfReports(benchmark::State &state) {
+// The four reports of 30 days computed afresh, as after a bill write. Cold: the first time after
+// the store was opened, the bills' index not yet built.
+void BM_ThirtyDaysOfReports(benchmark::State &state, bool cold) {
     stored();
+    if (cold) stored().reopen();
     ScopedManualClock clock(lastEvening().microsecondsSinceEpoch());
     state::ProviderContainer container(quiet());
     last30Days(container);
@@ -68,11 +73,14 @@ void BM_ThirtyDaysOfReports(benchmark::State &state) {
 }
 // Arg 0: all four together; 1: the period's bills alone; 2: the one pass over their lines alone;
 // 3 to 6: the sales data, billing counters, kitchen stations and stock from it alone.
-BENCHMARK(BM_ThirtyDaysOfReports)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ThirtyDaysOfReports, cold, true)->Arg(0)->Apply(coldRun)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ThirtyDaysOfReports, warm, false)->DenseRange(0, 6)->Apply(fiveRuns)->Unit(benchmark::kMillisecond);
 
-// A new screen on "6 Months": every figure it watches and its first frame.
-void BM_SixMonthsFirstLoad(benchmark::State &state) {
+// A new screen on "6 Months": every figure it watches and its first frame. Cold: the first one
+// after the store was opened.
+void BM_SixMonthsFirstLoad(benchmark::State &state, bool cold) {
     stored();
+    if (cold) stored().reopen();
     ScopedManualClock clock(lastEvening().microsecondsSinceEpoch());
     for (auto _ : state) {
         state.PauseTiming();
@@ -90,24 +98,32 @@ void BM_SixMonthsFirstLoad(benchmark::State &state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_SixMonthsFirstLoad)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_SixMonthsFirstLoad, cold, true)->Apply(coldRun)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SixMonthsFirstLoad, warm, false)->Iterations(3)->Apply(fiveRuns)->Unit(benchmark::kMillisecond);
 
 // On the open screen of 30 days: arg 0 switches between two built sections, arg 1 "Load more" in
-// the bill history, arg 2 a new bill's recompute while the summary is shown.
-void BM_OpenScreen(benchmark::State &state) {
+// the bill history, arg 2 a new bill's recompute while the summary is shown. Cold: the store
+// opened again before the screen, and only the first step timed (for arg 0, the first visit of
+// "Item Wise", built then).
+void BM_OpenScreen(benchmark::State &state, bool cold) {
     stored();
+    if (cold) stored().reopen();
     ScopedManualClock clock(lastEvening().microsecondsSinceEpoch());
     state::ProviderContainer container(quiet());
     last30Days(container);
     ReportsScreen screen(container);
     screen.resize(1366, 768);
-    screen.selectSection("items");
-    screen.selectSection("payment");
-    screen.selectSection("bills");
+    if (!cold) {
+        screen.selectSection("items");
+        screen.selectSection("payment");
+        screen.selectSection("bills");
+    }
     screen.selectSection("summary");
     drawFrame(screen);
     const int64_t mode = state.range(0);
     bool onItems = false;
+    int64_t paintNs = 0;
+    int64_t frames = 0;
     for (auto _ : state) {
         if (mode == 0) {
             onItems = !onItems;
@@ -133,25 +149,47 @@ void BM_OpenScreen(benchmark::State &state) {
             container.invalidate(rp::reportBillsProvider);
             QCoreApplication::processEvents();
         }
+        QElapsedTimer painting;
+        painting.start();
         drawFrame(screen);
+        paintNs += painting.nsecsElapsed();
+        ++frames;
     }
+    // The share of the time that is the frame's painting.
+    state.counters["paintMs"] = frames ? double(paintNs) / 1e6 / double(frames) : 0;
 }
-BENCHMARK(BM_OpenScreen)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OpenScreen, cold, true)->Arg(0)->Arg(1)->Arg(2)->Apply(coldRun)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OpenScreen, warm, false)->Arg(0)->Arg(1)->Arg(2)->Apply(fiveRuns)->Unit(benchmark::kMillisecond);
 
-// The 6-month CSV: arg 0 is what the UI thread does (inputs, summary lines, plain bill records),
-// arg 1 the worker's sort, format and join.
-void BM_SixMonthCsv(benchmark::State &state) {
+// Takes the shared file and lets it be.
+class KeptShare : public platform::ShareSheet {
+public:
+    QCoro::Task<> shareFile(QString path, QString, QString, QString) override {
+        QFile::remove(path);
+        co_return;
+    }
+    QCoro::Task<> shareText(QString, QString) override { co_return; }
+};
+
+// The 6-month CSV: arg 0 is all the UI thread does (inputs, summary lines, plain bill records; the
+// export spreads the records over turns of the event loop), arg 1 the worker's sort, format and
+// join, arg 2 the whole export from the tap to the share sheet, with "frameMs" the longest
+// stretch the UI thread could not paint.
+void BM_SixMonthCsv(benchmark::State &state, bool cold) {
     stored();
+    if (cold) stored().reopen();
     ScopedManualClock clock(lastEvening().microsecondsSinceEpoch());
     state::ProviderContainer container(quiet());
     container.notifier(rp::reportPeriodProvider).setState(rp::ReportPeriod::sixMonths);
-    const bool uiShare = state.range(0) == 0;
+    const int64_t part = state.range(0);
+    platform::setShareSheet(std::make_shared<KeptShare>());
     const auto in = features::report_screens::salesReportInputs(container);
     const auto bills = container.read(rp::reportBillRepoProvider)->getByDateRange(in.data->from, in.data->to);
     std::vector<rp::CsvBillRow> rows;
     for (const auto &bill : bills) rows.push_back(rp::csvBillRowOf(*bill));
+    double frame = 0;
     for (auto _ : state) {
-        if (uiShare) {
+        if (part == 0) {
             const auto inputs = features::report_screens::salesReportInputs(container);
             auto lines = rp::csvSummaryLines(inputs);
             std::vector<rp::CsvBillRow> records;
@@ -159,14 +197,21 @@ void BM_SixMonthCsv(benchmark::State &state) {
             for (const auto &bill : container.read(rp::reportBillRepoProvider)->getByDateRange(inputs.data->from, inputs.data->to))
                 records.push_back(rp::csvBillRowOf(*bill));
             benchmark::DoNotOptimize(records.data());
-        } else {
+        } else if (part == 1) {
             const QString text = rp::csvText(rp::csvSummaryLines(in), rows);
             benchmark::DoNotOptimize(text.size());
+        } else {
+            frame = std::max(frame, longestStretchMs([&]() -> QCoro::Task<> {
+                co_await features::report_screens::shareReportCsv(container);
+            }));
         }
     }
+    platform::setShareSheet(nullptr);
     state.counters["bills"] = double(rows.size());
+    if (part == 2) state.counters["frameMs"] = frame;
 }
-BENCHMARK(BM_SixMonthCsv)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_SixMonthCsv, cold, true)->Arg(2)->Apply(coldRun)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SixMonthCsv, warm, false)->Arg(0)->Arg(1)->Arg(2)->Iterations(3)->Apply(fiveRuns)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

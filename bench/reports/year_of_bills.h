@@ -4,6 +4,7 @@
 // about 548 a day, of every payment method (online partners among them), a void in 97.
 
 #include "core/database/database_service.h"
+#include "core/router/navigator.h"
 #include "core/theme/app_theme.h"
 #include "core/state/provider_container.h"
 #include "features/dayclose/cash_session_providers.h"
@@ -13,10 +14,14 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace reports_bench {
@@ -59,8 +64,7 @@ class StoredBills {
 public:
     StoredBills() {
         QDir().mkpath(dir_.filePath("Local"));
-        testing_support::runTask(
-            DatabaseService::initialize(BoxStorage::Places{dir_.filePath("Local"), dir_.filePath("Documents")}));
+        testing_support::runTask(DatabaseService::initialize(places()));
         std::vector<std::pair<box::Key, std::shared_ptr<Bill>>> bills;
         bills.reserve(kBills);
         for (int n = 0; n < kBills; ++n) {
@@ -70,13 +74,63 @@ public:
         testing_support::runTask(DatabaseService::billsBox().putAll(std::move(bills)));
     }
 
+    // The store closed and opened again, as at a till's start: the bills read back from disk,
+    // their index not yet built.
+    void reopen() {
+        DatabaseService::shutdown();
+        testing_support::runTask(DatabaseService::initialize(places()));
+    }
+
 private:
+    BoxStorage::Places places() const { return {dir_.filePath("Local"), dir_.filePath("Documents")}; }
+
     QTemporaryDir dir_;
 };
 
 inline StoredBills &stored() {
     static StoredBills bills;
     return bills;
+}
+
+// Five runs of a benchmark, each on a container of its own, reported as their mean, median,
+// spread, least and most.
+inline void fiveRuns(benchmark::internal::Benchmark *b) {
+    b->Repetitions(5)
+        ->ReportAggregatesOnly(true)
+        ->ComputeStatistics("min", [](const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); })
+        ->ComputeStatistics("max", [](const std::vector<double> &v) { return *std::max_element(v.begin(), v.end()); });
+}
+
+// The first run of a benchmark after the store was opened again ("<name>/cold"), once.
+inline void coldRun(benchmark::internal::Benchmark *b) {
+    b->Iterations(1);
+}
+
+// Runs `work` on the event loop and gives the longest time between two turns of the loop: the
+// longest frame the interface could not paint.
+template <typename Work>
+double longestStretchMs(Work work) {
+    QElapsedTimer since;
+    double longest = 0;
+    QTimer ticker;
+    ticker.setInterval(0);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        longest = std::max(longest, double(since.nsecsElapsed()) / 1e6);
+        since.restart();
+    });
+    bool done = false;
+    QEventLoop loop;
+    since.start();
+    ticker.start();
+    auto body = [&]() -> QCoro::Task<> {
+        co_await work();
+        done = true;
+        loop.quit();
+    };
+    auto task = body();
+    if (!done) loop.exec();
+    ticker.stop();
+    return std::max(longest, double(since.nsecsElapsed()) / 1e6);
 }
 
 // The evening of the last stored day.
@@ -100,6 +154,8 @@ inline int runBenchmarks(int argc, char **argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     AppTheme::apply(app);
+    // The work itself is measured: no card fades in over the frames that follow.
+    Navigator::setAnimationsEnabled(false);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -38,10 +38,40 @@ void Engine::check(const Caller &caller, const AccessRequest &request) const {
     if (auto refusal = rule_(caller, request)) throw *refusal;
 }
 
+namespace {
+
+// Documents with this many fields are kept once read: building them is the work, checking
+// their version is not. At most so many fields are kept in all.
+constexpr qint64 kWideFields = 512;
+constexpr qint64 kMostWideFields = 4'000'000;
+
+}  // namespace
+
+std::optional<RemoteDocument> Engine::read(const QString &path) {
+    auto known = wide_.find(path);
+    if (known != wide_.end()) {
+        const std::optional<qint64> version = storage_->versionOf(path);
+        if (version && *version == known->version) return *known;
+        wideFields_ -= limits::fieldCount(known->data);
+        wide_.erase(known);
+    }
+    std::optional<RemoteDocument> doc = storage_->get(path);
+    if (!doc) return doc;
+    const qint64 fields = limits::fieldCount(doc->data);
+    if (fields < kWideFields) return doc;
+    if (wideFields_ + fields > kMostWideFields) {
+        wide_.clear();
+        wideFields_ = 0;
+    }
+    wide_.insert(path, *doc);
+    wideFields_ += fields;
+    return doc;
+}
+
 RemoteDocument Engine::getDocument(const Caller &caller, const QString &path) {
     std::lock_guard hold(mutex_);
     const QString p = paths::checkDocument(path);
-    auto doc = storage_->get(p);
+    auto doc = read(p);
     check(caller, {Access::Get, p, doc ? &doc->data : nullptr, nullptr, nullptr});
     if (doc) return *doc;
     return RemoteDocument{p, false, {}, storage_->lastVersion(), {}, {}};
@@ -223,12 +253,13 @@ CommitResult Engine::apply(const Caller &caller, const CommitRequest &request, b
     const qint64 version = storage_->lastVersion() + 1;
 
     // Access is checked on every write first, also for a batch sent again.
-    std::map<QString, std::optional<RemoteDocument>> working;
+    std::map<QString, std::optional<RemoteDocument>> working, before;
     std::vector<QString> order;
     for (const auto &w : writes) {
         auto it = working.find(w.path);
         if (it == working.end()) {
             it = working.emplace(w.path, storage_->get(w.path)).first;
+            before.emplace(w.path, it->second);
             order.push_back(w.path);
         }
         std::optional<RemoteDocument> &current = it->second;
@@ -262,7 +293,8 @@ CommitResult Engine::apply(const Caller &caller, const CommitRequest &request, b
     std::vector<RemoteDocument> changes;
     for (const auto &path : order) {
         const auto &doc = working[path];
-        storageWrites.push_back({path, doc});
+        const auto &was = before[path];
+        storageWrites.push_back({path, doc, true, was ? std::optional<QVariantMap>(was->data) : std::nullopt});
         changes.push_back(doc ? *doc : RemoteDocument{path, false, {}, version, {}, {}});
     }
     std::optional<AppliedBatch> batch;
@@ -282,7 +314,7 @@ ListenerId Engine::listen(const Caller &caller, const ListenTarget &target, Targ
         check(caller, {Access::List, t.query->collectionPath(), nullptr, nullptr, &*t.query});
     } else {
         t.documentPath = paths::checkDocument(t.documentPath);
-        document = storage_->get(t.documentPath);
+        document = read(t.documentPath);
         check(caller, {Access::Get, t.documentPath, document ? &document->data : nullptr, nullptr, nullptr});
     }
     // A document target's first change is the document just read: the widest is read once.

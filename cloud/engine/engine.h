@@ -74,6 +74,9 @@ private:
     CommitResult replay(const Caller &caller, const AppliedBatch &batch, const std::vector<QString> &paths) const;
     // Under which name the storage keeps the last batch of `clientId` sent by `caller`.
     static QString batchKey(const Caller &caller, const QString &clientId);
+    // The stored document, from the wide documents kept as last read while the storage still
+    // holds that version (a version costs a small read; building 20,000 fields does not recur).
+    std::optional<RemoteDocument> read(const QString &path);
     // A commit without telling the listeners; `fresh` is false for a batch applied before.
     CommitResult apply(const Caller &caller, const CommitRequest &request, bool &fresh);
     // The group in one storage step, or each commit alone when the storage fails the step.
@@ -86,6 +89,9 @@ private:
     AccessRule rule_;
     QHash<QString, CloudFunction> functions_;
     std::vector<CommitObserver> observers_;
+    // Wide documents as last read, by path, and the fields they hold together.
+    QHash<QString, RemoteDocument> wide_;
+    qint64 wideFields_ = 0;
     // Held by every call: the storage and the listeners are used by one thread at a time, in
     // the order the threads came.
     mutable TurnLock mutex_;

@@ -122,7 +122,8 @@ void ListenerHub::placeInWindow(Listener &l, const RemoteDocument &doc, bool mat
     if (rerun) return;  // the result is read again anyway
     const auto limit = size_t(std::max<qint64>(0, *l.target.query->limit));
     const bool full = l.window.size() >= limit;
-    auto it = std::find_if(l.window.begin(), l.window.end(), [&](const RemoteDocument &d) { return d.path == doc.path; });
+    auto it =
+        std::find_if(l.window.begin(), l.window.end(), [&](const RemoteDocument &d) { return d.path == doc.path; });
     const bool wasMember = it != l.window.end();
     if (!wasMember && !matches) return;
     // Every document beyond a full result sorts after its last member.
@@ -148,9 +149,10 @@ void ListenerHub::placeInWindow(Listener &l, const RemoteDocument &doc, bool mat
     } else if (limit == 0) {
         return;
     }
-    l.window.insert(std::upper_bound(l.window.begin(), l.window.end(), doc,
-                                     [&](const RemoteDocument &a, const RemoteDocument &b) { return before(l.windowOrder, a, b); }),
-                    doc);
+    l.window.insert(
+        std::upper_bound(l.window.begin(), l.window.end(), doc,
+                         [&](const RemoteDocument &a, const RemoteDocument &b) { return before(l.windowOrder, a, b); }),
+        doc);
     l.members.insert(doc.path);
     enter(out, doc);
     if (l.window.size() > limit) {

@@ -252,6 +252,11 @@ std::optional<RemoteDocument> PostgresStorage::get(const QString &path) const {
     return out;
 }
 
+std::optional<qint64> PostgresStorage::versionOf(const QString &path) const {
+    reconnectIfLost();
+    return sql::readVersion(prepared(sql::versionSql()), path);
+}
+
 void PostgresStorage::scan(const ScanRequest &request, const ScanVisitor &visit) const {
     reconnectIfLost();
     // In pages that grow: the server sends a whole result before the first row is read, so one
@@ -346,9 +351,10 @@ void PostgresStorage::commit(const std::vector<StorageWrite> &writes, qint64 ver
     try {
         QVariantList indexRows;
         QVariantList logRows;
+        std::vector<std::pair<QString, QByteArray>> added;
         for (const auto &w : writes) {
             logRows << version << w.path << origin_;
-            if (sql::dropOldRows(statements_, w)) continue;
+            if (sql::dropOldRows(statements_, w, added)) continue;
             const RemoteDocument &d = *w.document;
             const QString parent = paths::parentOf(d.path);
             QSqlQuery &put = prepared(QStringLiteral(
@@ -359,7 +365,7 @@ void PostgresStorage::commit(const std::vector<StorageWrite> &writes, qint64 ver
                 "seal = EXCLUDED.seal"));
             sql::bindAll(put, sql::documentRow(d));
             exec(put);
-            for (const auto &[field, key] : indexEntries(d.data)) indexRows << parent << field << key << d.path;
+            for (const auto &[field, key] : added) indexRows << parent << field << key << d.path;
         }
         insertRows(QStringLiteral("field_index"), QStringLiteral("parent, field, key, path"), 4, indexRows);
         insertRows(QStringLiteral("change_log"), QStringLiteral("version, path, origin"), 3, logRows);

@@ -44,6 +44,7 @@ public:
     PostgresStorage &operator=(const PostgresStorage &) = delete;
 
     std::optional<RemoteDocument> get(const QString &path) const override;
+    std::optional<qint64> versionOf(const QString &path) const override;
     void scan(const ScanRequest &request, const ScanVisitor &visit) const override;
     void commit(const std::vector<StorageWrite> &writes, qint64 version, Timestamp commitTime,
                 const std::optional<AppliedBatch> &batch) override;

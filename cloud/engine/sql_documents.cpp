@@ -1,9 +1,14 @@
 #include "cloud/engine/sql_documents.h"
 
+#include "cloud/engine/index_key.h"
+
 #include "cloud/value/codec.h"
 #include "cloud/value/error.h"
 #include "cloud/value/path.h"
 #include "core/utils/log.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace cloud::engine::sql {
 
@@ -162,11 +167,40 @@ ScanVisit visitScan(QSqlQuery &q, const ScanStatement &scan, const ScanVisitor &
     return done;
 }
 
-bool dropOldRows(StatementCache &statements, const StorageWrite &write) {
-    QSqlQuery &dropIndex = statements.prepared(QStringLiteral("DELETE FROM field_index WHERE path = ?"));
-    dropIndex.bindValue(0, write.path);
-    exec(dropIndex);
-    if (write.document) return false;
+bool dropOldRows(StatementCache &statements, const StorageWrite &write,
+                 std::vector<std::pair<QString, QByteArray>> &added) {
+    added.clear();
+    if (write.document && write.previousKnown) {
+        // Only what changed: a one-field change of the widest document touches one row or two.
+        std::vector<std::pair<QString, QByteArray>> before, after = indexEntries(write.document->data);
+        if (write.previous) before = indexEntries(*write.previous);
+        std::sort(before.begin(), before.end());
+        std::sort(after.begin(), after.end());
+        std::vector<std::pair<QString, QByteArray>> removed;
+        std::set_difference(before.begin(), before.end(), after.begin(), after.end(), std::back_inserter(removed));
+        std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(added));
+        QSqlQuery &drop = statements.prepared(
+            QStringLiteral("DELETE FROM field_index WHERE parent = ? AND field = ? AND key = ? AND path = ?"));
+        const QString parent = paths::parentOf(write.path);
+        for (const auto &[field, key] : removed) {
+            drop.bindValue(0, parent);
+            drop.bindValue(1, field);
+            drop.bindValue(2, key);
+            drop.bindValue(3, write.path);
+            exec(drop);
+        }
+        return false;
+    }
+    // A document known to be new has no rows to remove.
+    if (!write.previousKnown || write.previous) {
+        QSqlQuery &dropIndex = statements.prepared(QStringLiteral("DELETE FROM field_index WHERE path = ?"));
+        dropIndex.bindValue(0, write.path);
+        exec(dropIndex);
+    }
+    if (write.document) {
+        added = indexEntries(write.document->data);
+        return false;
+    }
     QSqlQuery &del = statements.prepared(QStringLiteral("DELETE FROM documents WHERE path = ?"));
     del.bindValue(0, write.path);
     exec(del);
@@ -195,6 +229,20 @@ QVariantList documentRow(const RemoteDocument &d) {
 
 QVariantList batchRow(const AppliedBatch &b) {
     return {b.clientId, b.batchId, b.version, qlonglong(b.commitTime.seconds), b.commitTime.nanoseconds};
+}
+
+const QString &versionSql() {
+    static const QString kSql = QStringLiteral("SELECT version FROM documents WHERE path = ?");
+    return kSql;
+}
+
+std::optional<qint64> readVersion(QSqlQuery &q, const QString &path) {
+    q.bindValue(0, path);
+    exec(q);
+    std::optional<qint64> out;
+    if (nextRow(q)) out = q.value(0).toLongLong();
+    q.finish();
+    return out;
 }
 
 const QString &batchSql() {

@@ -68,9 +68,15 @@ struct ScanVisit {
 // Binds, runs and visits a scan's rows until the visitor stops.
 ScanVisit visitScan(QSqlQuery &q, const ScanStatement &scan, const ScanVisitor &visit);
 
-// Removes the index rows of a written path and, when the write deletes the document, its row;
-// true when the document is gone.
-bool dropOldRows(StatementCache &statements, const StorageWrite &write);
+// Removes the index rows a write leaves stale and, when the write deletes the document, its row;
+// true when the document is gone. Otherwise `added` is set to the index rows to add (all of the
+// document's when its previous state is not known, else only those it did not have).
+bool dropOldRows(StatementCache &statements, const StorageWrite &write,
+                 std::vector<std::pair<QString, QByteArray>> &added);
+
+// The version of the document at a path, without reading it (versionSql() prepared).
+const QString &versionSql();
+std::optional<qint64> readVersion(QSqlQuery &q, const QString &path);
 
 // Binds values to a statement's placeholders in order.
 void bindAll(QSqlQuery &q, const QVariantList &values);

@@ -67,7 +67,8 @@ void SqliteStorage::setUp(const QString &filePath, IntegrityCheck check) {
     const auto started = std::chrono::steady_clock::now();
     checkIntegrity(db_, filePath, check);
     if (check == IntegrityCheck::Full) {
-        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
         logLine(QStringLiteral("[cloud] full integrity check of %1 passed in %2 ms").arg(filePath).arg(ms.count()));
     }
     for (const char *sql : kSchema) run(db_, sql, filePath);
@@ -96,7 +97,8 @@ void SqliteStorage::exec(QSqlQuery &q) const {
 
 void SqliteStorage::addSealColumn(const QString &filePath) {
     QSqlQuery columns(db_);
-    if (!columns.exec(QStringLiteral("PRAGMA table_info(documents)"))) fail(QStringLiteral("set-up"), columns.lastError());
+    if (!columns.exec(QStringLiteral("PRAGMA table_info(documents)")))
+        fail(QStringLiteral("set-up"), columns.lastError());
     while (columns.next())
         if (columns.value(1).toString() == QLatin1String("seal")) return;
     run(db_, "ALTER TABLE documents ADD COLUMN seal INTEGER", filePath);
@@ -122,6 +124,10 @@ std::optional<RemoteDocument> SqliteStorage::get(const QString &path) const {
     return out;
 }
 
+std::optional<qint64> SqliteStorage::versionOf(const QString &path) const {
+    return sql::readVersion(prepared(sql::versionSql()), path);
+}
+
 void SqliteStorage::scan(const ScanRequest &request, const ScanVisitor &visit) const {
     const sql::ScanStatement scan = sql::scanStatement(request);
     sql::visitScan(prepared(scan.sql), scan, visit);
@@ -131,8 +137,9 @@ void SqliteStorage::commit(const std::vector<StorageWrite> &writes, qint64 versi
                            const std::optional<AppliedBatch> &batch) {
     if (!group_ && !db_.transaction()) fail(QStringLiteral("begin"), db_.lastError());
     try {
+        std::vector<std::pair<QString, QByteArray>> added;
         for (const auto &w : writes) {
-            if (sql::dropOldRows(statements_, w)) continue;
+            if (sql::dropOldRows(statements_, w, added)) continue;
             const RemoteDocument &d = *w.document;
             const QString parent = paths::parentOf(d.path);
             QSqlQuery &put = prepared(QStringLiteral(
@@ -142,7 +149,7 @@ void SqliteStorage::commit(const std::vector<StorageWrite> &writes, qint64 versi
             exec(put);
             QSqlQuery &addIndex = prepared(
                 QStringLiteral("INSERT OR IGNORE INTO field_index (parent, field, key, path) VALUES (?, ?, ?, ?)"));
-            for (const auto &[field, key] : indexEntries(d.data)) {
+            for (const auto &[field, key] : added) {
                 addIndex.bindValue(0, parent);
                 addIndex.bindValue(1, field);
                 addIndex.bindValue(2, key);

@@ -16,6 +16,10 @@ namespace cloud::engine {
 struct StorageWrite {
     QString path;
     std::optional<RemoteDocument> document;
+    // When `previousKnown`, the document's fields as stored before this write (nullopt: there was
+    // none), so a storage rewrites only the index entries that change.
+    bool previousKnown = false;
+    std::optional<QVariantMap> previous;
 };
 
 // The last batch a client had applied, kept so a batch sent again is applied once.
@@ -54,6 +58,11 @@ class Storage {
 public:
     virtual ~Storage() = default;
     virtual std::optional<RemoteDocument> get(const QString &path) const = 0;
+    // The version of the document stored at `path` (none when there is none), without building it.
+    virtual std::optional<qint64> versionOf(const QString &path) const {
+        const auto doc = get(path);
+        return doc ? std::optional<qint64>(doc->version) : std::nullopt;
+    }
     virtual void scan(const ScanRequest &request, const ScanVisitor &visit) const = 0;
     virtual void commit(const std::vector<StorageWrite> &writes, qint64 version, Timestamp commitTime,
                         const std::optional<AppliedBatch> &batch) = 0;

@@ -354,10 +354,19 @@ void ServerSession::workListen(const Job &job, qint64 listenId, const ListenTarg
     }
     try {
         const auto relay = server.relay();
-        const engine::ListenerId engineId =
-            server.engine().listen(job.caller, target, [relay, self, listenId, serial](const TargetChange &c) {
-                relay->toLoop([self, listenId, serial, c] {
-                    if (self) self->hear(listenId, serial, c);
+        // The first change is the listen's answer, told here before listen() returns: its fields are
+        // charged at once, so the next listen of the restaurant already finds the budget spent.
+        auto answering = std::make_shared<CloudServer *>(&server);
+        const Caller caller = job.caller;
+        const engine::ListenerId engineId = server.engine().listen(
+            job.caller, target, [relay, self, listenId, serial, answering, caller](const TargetChange &c) {
+                qint64 paid = 0;
+                if (CloudServer *at = std::exchange(*answering, nullptr)) {
+                    for (const auto &d : c.members) paid += limits::fieldCount(d.data);
+                    at->chargeRead(caller, 0, paid);
+                }
+                relay->toLoop([self, listenId, serial, c, paid] {
+                    if (self) self->hear(listenId, serial, c, paid);
                 });
             });
         CloudServer *at = &server;
@@ -488,9 +497,14 @@ void gather(TargetChange &held, const TargetChange &next) {
 
 }  // namespace
 
-void ServerSession::hear(qint64 listenId, quint64 serial, const TargetChange &change) {
+void ServerSession::hear(qint64 listenId, quint64 serial, const TargetChange &change, qint64 paidFields) {
     auto listening = listens_.find(listenId);
     if (listening == listens_.end() || listening->second.serial != serial) return;  // ended meanwhile
+    if (paidFields > 0) {
+        // A listen's answer, let in by the budget when it was opened: it goes out now.
+        deliver(listenId, change, paidFields);
+        return;
+    }
     // Over its read budget, a restaurant's changes wait (gathered, so they never pile up) and
     // go out once the budget has filled again.
     auto held = deferred_.find(listenId);
@@ -505,10 +519,10 @@ void ServerSession::hear(qint64 listenId, quint64 serial, const TargetChange &ch
     deliver(listenId, change);
 }
 
-void ServerSession::deliver(qint64 listenId, const TargetChange &change) {
+void ServerSession::deliver(qint64 listenId, const TargetChange &change, qint64 paidFields) {
     const CloudServer::ChangeBody body = server_.changeBody(change);
     const QByteArray bytes = wire::encodeChangeMessage(listenId, body.bytes);
-    server_.chargeRead(caller_, bytes.size(), body.fields);
+    server_.chargeRead(caller_, bytes.size(), std::max<qint64>(0, body.fields - paidFields));
     sendBytes(bytes);
 }
 

@@ -63,8 +63,9 @@ private:
     void listened(qint64 listenId, quint64 serial, engine::ListenerId engineId);
     void listenFailed(qint64 listenId, quint64 serial, const std::optional<Error> &e);
     void unlisten(qint64 listenId);
-    void hear(qint64 listenId, quint64 serial, const TargetChange &change);
-    void deliver(qint64 listenId, const TargetChange &change);
+    // A listener's change; `paidFields` of it were charged to the restaurant already.
+    void hear(qint64 listenId, quint64 serial, const TargetChange &change, qint64 paidFields);
+    void deliver(qint64 listenId, const TargetChange &change, qint64 paidFields = 0);
     void scheduleDeferred();
     void send(const wire::Message &m) { sendBytes(wire::encode(m)); }
     void sendBytes(const QByteArray &bytes);

@@ -59,6 +59,13 @@ TEST(BusinessScopeStepsTest, EveryNamedProviderAndStepRunsAtItsPlaceOnce) {
     EXPECT_GT(names.indexOf("orderEditsProvider"), names.indexOf("kitchenRecentVoidsStream"));
     EXPECT_LT(names.indexOf("orderEditsProvider"), names.indexOf("billLiveSync"));
 
+    // The waiter's followed seats and orders subscribe again; the cart is emptied last.
+    for (const char *family : {"tableSeatHistoryProvider", "orderByIdStreamProvider"}) {
+        EXPECT_GE(names.indexOf(family), 0) << family;
+        EXPECT_LT(names.indexOf(family), names.indexOf("waiter cart")) << family;
+    }
+    EXPECT_EQ(names.last(), "waiter cart");
+
     const QStringList reloads = business_scope::localDataReloadNames();
     EXPECT_EQ(reloads.mid(0, 8), (QStringList{"settings", "inventoryItems", "expenses", "parties", "categories",
                                               "menuItems", "attendance", "salaryPayments"}));

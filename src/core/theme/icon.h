@@ -97,6 +97,7 @@ struct Icon {
         personPin = 0xe55a,
         phone = 0xe0cd,
         pictureAsPdf = 0xe415,
+        pieChart = 0xe6c4,
         place = 0xe55f,
         playArrow = 0xe037,
         pointOfSale = 0xf17e,
@@ -119,6 +120,7 @@ struct Icon {
         savings = 0xe2eb,
         schedule = 0xe8b5,
         search = 0xe8b6,
+        searchOff = 0xea76,
         sell = 0xf05b,
         send = 0xe163,
         setMeal = 0xf1ea,
@@ -138,6 +140,7 @@ struct Icon {
         sync = 0xe627,
         systemUpdate = 0xe62a,
         tableBar = 0xead2,
+        tableChart = 0xe265,
         tableRestaurant = 0xeac6,
         tablet = 0xe330,
         takeoutDining = 0xea74,
@@ -162,6 +165,7 @@ struct Icon {
         fire = 0xef55,
         bolt = 0xea0b,
         wifi = 0xe63e,
+        wifiOff = 0xe648,
     };
 
     // The typeface's family, "Material Icons".

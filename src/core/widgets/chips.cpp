@@ -11,6 +11,8 @@
 #include <QStyle>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 Chip::Chip(const QString &label, std::optional<int> count, QWidget *parent) : QPushButton(parent), label_(label) {
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
@@ -19,6 +21,11 @@ Chip::Chip(const QString &label, std::optional<int> count, QWidget *parent) : QP
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setCount(count);
     connect(this, &QPushButton::clicked, this, [] { haptics::selectionClick(); });
+}
+
+QSize Chip::sizeHint() const {
+    const QSize natural = QPushButton::sizeHint();
+    return {std::max(natural.width(), 44), natural.height()};
 }
 
 void Chip::setCount(std::optional<int> count) {

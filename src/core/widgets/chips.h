@@ -16,6 +16,9 @@ public:
     explicit Chip(const QString &label, std::optional<int> count = std::nullopt, QWidget *parent = nullptr);
     void setCount(std::optional<int> count);
     const QString &label() const { return label_; }
+    // A one-digit chip stays a finger wide.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
 
 private:
     QString label_;

@@ -59,5 +59,6 @@ UpiQrView::UpiQrView(const QString &upiId, const QString &payeeName, double amou
     caption->setFont(interFont(500, 10.5, 0));
     caption->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 128);"));
     caption->setAlignment(Qt::AlignCenter);
+    caption->setWordWrap(true);  // on a phone's receipt card the line is wider than the card
     column->addWidget(caption);
 }

@@ -16,6 +16,10 @@ namespace features::bank {
 // are rebuilt after bills change); the bills box itself is read, not watched.
 extern const state::Provider<AccountBalances> accountBalancesProvider;
 
+// Packs the stored bills' figures the balances read, so the first look at Payments & Bank does not
+// wait for a year of bills; run once the first screen shows.
+void prewarmBalances();
+
 // Transfers at or after local midnight of today, newest first; a tick at the next midnight
 // drops yesterday's.
 extern const state::Provider<std::vector<FundTransfer>> todaysTransfersProvider;

@@ -1,5 +1,7 @@
 #include "features/businesses/business_switcher_sheet.h"
 
+#include "core/theme/app_colors.h"
+#include "core/theme/icon.h"
 #include "features/auth/auth_providers.h"
 #include "features/businesses/business_list_view.h"
 #include "features/businesses/business_name_dialog.h"
@@ -43,7 +45,10 @@ BusinessSwitcherSheet::BusinessSwitcherSheet(state::ProviderContainer &container
     head->addWidget(icon);
     head->addWidget(styledLabel(QStringLiteral("My Restaurants"), AppTypography::headingSmall(), this), 1);
     close_ = textButton(
-        QStringLiteral("✕"), [this] { closeSheet(); }, this);
+        QString(), [this] { closeSheet(); }, this);
+    close_->setIcon(Icon::icon(Icon::close, AppColors::textPrimary()));
+    close_->setIconSize(QSize(24, 24));
+    close_->setToolTip(QStringLiteral("Close"));
     close_->setObjectName(QLatin1String(names::kSwitcherClose));
     head->addWidget(close_);
     column->addLayout(head);

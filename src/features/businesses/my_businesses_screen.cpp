@@ -1,5 +1,7 @@
 #include "features/businesses/my_businesses_screen.h"
 
+#include "core/theme/app_colors.h"
+#include "core/theme/icon.h"
 #include "features/auth/auth_providers.h"
 #include "features/businesses/business_list_view.h"
 #include "features/businesses/business_name_dialog.h"
@@ -44,7 +46,10 @@ MyBusinessesScreen::MyBusinessesScreen(Navigator &navigator, QWidget *parent)
     auto *bar = new QHBoxLayout;
     bar->setContentsMargins(8, 8, 16, 8);
     QPushButton *back = textButton(
-        QStringLiteral("←"), [this] { close(); }, this);
+        QString(), [this] { close(); }, this);
+    back->setIcon(Icon::icon(Icon::arrowBack, AppColors::textPrimary()));
+    back->setIconSize(QSize(24, 24));
+    back->setToolTip(QStringLiteral("Back"));
     back->setObjectName(QLatin1String(names::kMyBusinessesBack));
     back_ = back;
     bar->addWidget(back);

@@ -2,7 +2,9 @@
 
 #include "core/region/current/current_region.h"
 #include "core/state/provider_watcher.h"
+#include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/widgets/app_card.h"
 #include "core/widgets/bold_label.h"
 #include "core/widgets/text_style.h"
@@ -62,6 +64,9 @@ ChannelSettingsScreen::ChannelSettingsScreen(QString partner, QWidget *parent)
             mode->setAutoExclusive(false);
             mode->setMinimumHeight(44);
             mode->setFont(AppTypography::bodyMedium().font());
+            // The mark drawn from the icon set, filled in the accent colour when chosen.
+            mode->setStyleSheet(QStringLiteral("QRadioButton { spacing: 0px; } QRadioButton::indicator { width: 0px; height: 0px; border: none; background: transparent; image: none; }"));
+            mode->setIconSize(QSize(22, 22));
             const VatMode chosen = static_cast<VatMode>(i);
             connect(mode, &QAbstractButton::clicked, this, [this, chosen] {
                 state::ProviderContainer &container = watcher_->container();
@@ -101,7 +106,10 @@ void ChannelSettingsScreen::refresh() {
         const VatMode chosen = vatModeOf(settings.channelVatMode, partner_);
         for (int i = 0; i < int(modes_.size()); ++i) {
             modes_[size_t(i)]->setText(texts.value(i));
-            modes_[size_t(i)]->setChecked(static_cast<VatMode>(i) == chosen);
+            const bool isChosen = static_cast<VatMode>(i) == chosen;
+            modes_[size_t(i)]->setChecked(isChosen);
+            modes_[size_t(i)]->setIcon(Icon::icon(isChosen ? Icon::radioChecked : Icon::radioUnchecked,
+                                                  isChosen ? AppColors::neonGreen() : AppColors::textMuted(), 22));
         }
     }
     const QString footer = deductionFooter(settings, partner_);

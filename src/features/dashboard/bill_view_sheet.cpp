@@ -134,7 +134,10 @@ BillViewSheet::BillViewSheet(Bill bill, state::ProviderContainer &container, QWi
     header->addStretch(1);
     auto *close = new QToolButton(this);
     close->setObjectName(sheetNames::close);
-    close->setText(QStringLiteral("✕"));
+    close->setIcon(Icon::icon(Icon::close, AppColors::textPrimary()));
+    close->setIconSize(QSize(24, 24));
+    close->setToolTip(QStringLiteral("Close"));
+    close->setMinimumSize(44, 44);
     close->setAutoRaise(true);
     close->setCursor(Qt::PointingHandCursor);
     connect(close, &QToolButton::clicked, this, [this] {

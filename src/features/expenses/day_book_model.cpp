@@ -2,6 +2,7 @@
 
 #include "core/database/repositories/bill_repository.h"
 #include "core/database/repositories/inventory_repository.h"
+#include "core/utils/log.h"
 #include "features/expenses/expenses_model.h"
 
 #include <algorithm>
@@ -22,6 +23,17 @@ DayBookFigures readDayBook(const DateTime &day, const BillRepository &bills,
                           dated_queries::sumByCategory(
                               ofDay, [](const Expense &e) -> const QString & { return e.category; },
                               [](const Expense &e) { return e.amount; }));
+}
+
+void prewarmDayBook() {
+    try {
+        const DateTime today = DateTime::now();
+        BillRepository().getTotalSales(today);
+        InventoryRepository().getConsumptionCost(today);
+    } catch (const std::exception &e) {
+        // A closed store: the first day book files the records itself.
+        logLine(QStringLiteral("[DayBook] not prewarmed: %1").arg(QString::fromUtf8(e.what())));
+    }
 }
 
 double breakdownShare(double amount, double totalExpenses) {

@@ -34,6 +34,10 @@ DayBookFigures dayBookFigures(double sales, double expenses, double stockUsed, d
 DayBookFigures readDayBook(const DateTime &day, const BillRepository &bills,
                            const std::vector<std::shared_ptr<Expense>> &expenses, const InventoryRepository &stock);
 
+// Files the stored bills and stock movements by time, so the first day book opened does not wait
+// for a year of them; run once the first screen shows.
+void prewarmDayBook();
+
 // How full a category's bar is: its share of the day's expenses, 0 when those are not above 0.
 double breakdownShare(double amount, double totalExpenses);
 

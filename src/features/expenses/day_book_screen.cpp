@@ -7,7 +7,6 @@
 #include "core/theme/icon.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_card.h"
-#include "core/widgets/layout_clear.h"
 #include "core/widgets/price_text.h"
 #include "core/widgets/text_style.h"
 #include "features/dashboard/dashboard_providers.h"
@@ -39,8 +38,7 @@ void tint(QWidget *widget, const QColor &colour) {
 }
 
 // A figure card: the icon and the label (one line, elided) in the colour, the amount under them.
-AppCard *statCard(const QString &name, const QString &label, Icon::Name icon, const QColor &colour,
-                  PriceText *amount) {
+AppCard *statCard(const QString &name, const QString &label, Icon::Name icon, const QColor &colour, PriceText *amount) {
     auto *card = new AppCard(nullptr, 14);
     card->setObjectName(name);
     auto *column = static_cast<QVBoxLayout *>(card->layout());
@@ -70,7 +68,7 @@ DayBookScreen::DayBookScreen(state::ProviderContainer &container, QWidget *paren
       expenses_(new PriceText(0, AppTypography::priceMedium())),
       stockUsed_(new PriceText(0, AppTypography::priceMedium())),
       breakdown_(new QWidget),
-      breakdownRows_(new QVBoxLayout) {
+      breakdownColumn_(new QVBoxLayout) {
     setObjectName(names::dayBook);
     settings::SettingsPage *page = settings::installPage(this, QStringLiteral("Day Book"));
     page->column()->addWidget(new ExpenseDateBar(container));
@@ -96,13 +94,12 @@ DayBookScreen::DayBookScreen(state::ProviderContainer &container, QWidget *paren
 
     auto *grid = new QGridLayout;
     grid->setSpacing(12);
-    grid->addWidget(statCard(names::dayBookSales, QStringLiteral("TOTAL SALES"), Icon::receiptLong, kBlue, sales_),
-                    0, 0);
+    grid->addWidget(statCard(names::dayBookSales, QStringLiteral("TOTAL SALES"), Icon::receiptLong, kBlue, sales_), 0,
+                    0);
     grid->addWidget(
-        statCard(names::dayBookExpenses, QStringLiteral("TOTAL EXPENSES"), Icon::wallet, kOrange, expenses_), 0,
-        1);
-    grid->addWidget(
-        statCard(names::dayBookStock, QStringLiteral("STOCK USED"), Icon::inventory, kViolet, stockUsed_), 1, 0);
+        statCard(names::dayBookExpenses, QStringLiteral("TOTAL EXPENSES"), Icon::wallet, kOrange, expenses_), 0, 1);
+    grid->addWidget(statCard(names::dayBookStock, QStringLiteral("STOCK USED"), Icon::inventory, kViolet, stockUsed_),
+                    1, 0);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
     page->column()->addLayout(grid);
@@ -112,11 +109,12 @@ DayBookScreen::DayBookScreen(state::ProviderContainer &container, QWidget *paren
     breakdownColumn->setContentsMargins(0, 0, 0, 0);
     auto *breakdownTitle = new QHBoxLayout;
     breakdownTitle->setSpacing(8);
-    breakdownTitle->addWidget(Icon::label(Icon::category, AppColors::textPrimary(), 20));
+    breakdownTitle->addWidget(Icon::label(Icon::pieChart, AppColors::textPrimary(), 20));
     breakdownTitle->addWidget(styledLabel(QStringLiteral("Expense breakdown"), AppTypography::headingSmall()), 1);
     breakdownColumn->addLayout(breakdownTitle);
     auto *rowsCard = new AppCard;
-    static_cast<QVBoxLayout *>(rowsCard->layout())->addLayout(breakdownRows_);
+    breakdownColumn_->setContentsMargins(0, 0, 0, 0);
+    static_cast<QVBoxLayout *>(rowsCard->layout())->addLayout(breakdownColumn_);
     breakdownColumn->addWidget(rowsCard);
     page->column()->addWidget(breakdown_);
 
@@ -139,50 +137,71 @@ void DayBookScreen::refresh() {
     const DayBookFigures figures = readDayBook(day, container.read(dashboard::dashboardBillRepoProvider), expenses,
                                                container.read(inventory::inventoryRepositoryProvider));
     const bool profit = figures.isProfit();
-    const QColor colour = profit ? AppColors::neonGreen() : AppColors::error();
-    netLabel_->setText(profit ? QStringLiteral("NET PROFIT") : QStringLiteral("NET LOSS"));
-    netIcon_->setText(Icon::glyph(profit ? Icon::trendingUp : Icon::trendingDown));
-    netIcon_->setStyleSheet(
-        QStringLiteral("QLabel { %1 color: %2; background: transparent; }").arg(Icon::css(20), cssColor(colour)));
-    tint(netLabel_, colour);
+    if (shownProfit_ != profit) {  // style sheets are costly: set again only when the colour turns
+        shownProfit_ = profit;
+        const QColor colour = profit ? AppColors::neonGreen() : AppColors::error();
+        netLabel_->setText(profit ? QStringLiteral("NET PROFIT") : QStringLiteral("NET LOSS"));
+        netIcon_->setText(Icon::glyph(profit ? Icon::trendingUp : Icon::trendingDown));
+        netIcon_->setStyleSheet(
+            QStringLiteral("QLabel { %1 color: %2; background: transparent; }").arg(Icon::css(20), cssColor(colour)));
+        tint(netLabel_, colour);
+        tint(net_, colour);
+        // Border and soft glow in the net's colour.
+        static_cast<AppCard *>(netCard_)->setColors(colour, QColor(colour.red(), colour.green(), colour.blue(), 18));
+        auto *glow = static_cast<QGraphicsDropShadowEffect *>(netCard_->graphicsEffect());
+        glow->setColor(QColor(colour.red(), colour.green(), colour.blue(), 60));
+    }
     net_->setAmount(std::abs(figures.net()));
-    tint(net_, colour);
-    // Border and soft glow in the net's colour.
-    static_cast<AppCard *>(netCard_)->setColors(colour, QColor(colour.red(), colour.green(), colour.blue(), 18));
-    auto *glow = static_cast<QGraphicsDropShadowEffect *>(netCard_->graphicsEffect());
-    glow->setColor(QColor(colour.red(), colour.green(), colour.blue(), 60));
     sales_->setAmount(figures.sales);
     expenses_->setAmount(figures.expenses);
     stockUsed_->setAmount(figures.stockUsed);
 
     breakdown_->setVisible(!figures.breakdown.empty());
-    // The category rows are made again only when the categories or their shares change.
-    if (shownBreakdown_ && shownBreakdown_->first == figures.breakdown && shownBreakdown_->second == figures.expenses)
-        return;
-    shownBreakdown_ = std::pair{figures.breakdown, figures.expenses};
-    clearLayout(breakdownRows_);
-    for (std::size_t i = 0; i < figures.breakdown.size(); ++i) {
+    // The category rows are kept and filled in place; a day with more categories adds rows.
+    while (breakdownRows_.size() < figures.breakdown.size()) addBreakdownRow();
+    for (std::size_t i = 0; i < breakdownRows_.size(); ++i) {
+        BreakdownRow &row = breakdownRows_[i];
+        const bool shown = i < figures.breakdown.size();
+        row.widget->setVisible(shown);
+        if (row.divider) row.divider->setVisible(shown);
+        if (!shown) continue;
         const auto &[category, amount] = figures.breakdown[i];
-        if (i > 0) breakdownRows_->addWidget(dividerLine());
-        auto *row = new QHBoxLayout;
-        row->addWidget(Icon::label(expenseCategoryIcon(category), kOrange, 22));
-        auto *middle = new QVBoxLayout;
-        middle->setSpacing(4);
-        QLabel *name = styledLabel(category, AppTypography::headingSmall());
-        middle->addWidget(name);
-        auto *bar = new QProgressBar;
-        bar->setTextVisible(false);
-        bar->setRange(0, 1000);
-        bar->setValue(int(breakdownShare(amount, figures.expenses) * 1000));
-        bar->setFixedHeight(5);
-        bar->setStyleSheet(
-            QStringLiteral("QProgressBar { background: #FFEDD5; border: none; border-radius: 4px; }"
-                           "QProgressBar::chunk { background: #F97316; border-radius: 4px; }"));
-        middle->addWidget(bar);
-        row->addLayout(middle, 1);
-        row->addWidget(new PriceText(amount, AppTypography::priceSmall()));
-        breakdownRows_->addLayout(row);
+        row.icon->setText(Icon::glyph(expenseCategoryIcon(category)));
+        row.name->setText(category);
+        row.bar->setValue(int(breakdownShare(amount, figures.expenses) * 1000));
+        row.amount->setAmount(amount);
     }
+}
+
+void DayBookScreen::addBreakdownRow() {
+    BreakdownRow row;
+    if (!breakdownRows_.empty()) {
+        row.divider = dividerLine();
+        breakdownColumn_->addWidget(row.divider);
+    }
+    row.widget = new QWidget;
+    row.widget->setObjectName(names::dayBookBreakdownRow(int(breakdownRows_.size())));
+    auto *line = new QHBoxLayout(row.widget);
+    line->setContentsMargins(0, 0, 0, 0);
+    row.icon = Icon::label(Icon::category, kOrange, 22);
+    line->addWidget(row.icon);
+    auto *middle = new QVBoxLayout;
+    middle->setSpacing(4);
+    row.name = styledLabel(QString(), AppTypography::headingSmall());
+    middle->addWidget(row.name);
+    row.bar = new QProgressBar;
+    row.bar->setTextVisible(false);
+    row.bar->setRange(0, 1000);
+    row.bar->setFixedHeight(5);
+    row.bar->setStyleSheet(
+        QStringLiteral("QProgressBar { background: #FFEDD5; border: none; border-radius: 4px; }"
+                       "QProgressBar::chunk { background: #F97316; border-radius: 4px; }"));
+    middle->addWidget(row.bar);
+    line->addLayout(middle, 1);
+    row.amount = new PriceText(0, AppTypography::priceSmall());
+    line->addWidget(row.amount);
+    breakdownColumn_->addWidget(row.widget);
+    breakdownRows_.push_back(row);
 }
 
 }  // namespace features::expenses

@@ -4,11 +4,12 @@
 #include <QWidget>
 
 #include <optional>
-#include <utility>
+
 #include <vector>
 
 class PriceText;
 class QLabel;
+class QProgressBar;
 class QVBoxLayout;
 namespace state {
 class ProviderContainer;
@@ -27,6 +28,7 @@ public:
 
 private:
     void refresh();
+    void addBreakdownRow();
 
     state::ProviderWatcher *watcher_;
     QWidget *netCard_;
@@ -37,9 +39,18 @@ private:
     PriceText *expenses_;
     PriceText *stockUsed_;
     QWidget *breakdown_;
-    QVBoxLayout *breakdownRows_;
-    // The categories with their totals, and the day's expenses, the rows were made for.
-    std::optional<std::pair<std::vector<std::pair<QString, double>>, double>> shownBreakdown_;
+    QVBoxLayout *breakdownColumn_;
+    // One category line of the breakdown, with the divider above it (none on the first).
+    struct BreakdownRow {
+        QWidget *widget = nullptr;
+        QWidget *divider = nullptr;
+        QLabel *icon = nullptr;
+        QLabel *name = nullptr;
+        QProgressBar *bar = nullptr;
+        PriceText *amount = nullptr;
+    };
+    std::vector<BreakdownRow> breakdownRows_;
+    std::optional<bool> shownProfit_;
 };
 
 }  // namespace features::expenses

@@ -27,6 +27,7 @@
 #include "features/settings/settings_notifier.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -146,17 +147,20 @@ ExpenseFormSheet::ExpenseFormSheet(state::ProviderContainer &container, DateTime
     box->setObjectName(QStringLiteral("expenseForm.tillBox"));
     tillRow->addWidget(box);
     auto *tillTexts = new QVBoxLayout;
-    tillTexts->setSpacing(0);
+    tillTexts->setSpacing(2);
     tillTexts->addWidget(styledLabel(QStringLiteral("Paid out of the till"), AppTypography::bodyLarge()));
-    QLabel *tillHelp = styledLabel(QStringLiteral("Takes it off this shift's expected cash. Leave off if it came from "
-                                                  "somewhere else."),
-                                   AppTypography::bodySmall());
-    tillHelp->setWordWrap(true);
-    tillHelp->setProperty("tone", QStringLiteral("secondary"));
-    tillTexts->addWidget(tillHelp);
+    tillHelp_ = styledLabel(QStringLiteral("Takes it off this shift's expected cash. Leave off if it came from "
+                                           "somewhere else."),
+                            AppTypography::bodySmall());
+    tillHelp_->setWordWrap(true);
+    tillHelp_->setProperty("tone", QStringLiteral("secondary"));
+    tillTexts->addWidget(tillHelp_);
     for (int i = 0; i < tillTexts->count(); ++i)
         tillTexts->itemAt(i)->widget()->setAttribute(Qt::WA_TransparentForMouseEvents);
     tillRow->addLayout(tillTexts, 1);
+    // A button sizes itself by its own text, not by the layout it holds: it takes the height the
+    // wrapped help needs at its width (two lines on a phone).
+    till_->installEventFilter(this);
     connect(till_, &QPushButton::clicked, this, [this] {
         form_.fromTill = !form_.fromTill;
         showState();
@@ -195,7 +199,8 @@ void ExpenseFormSheet::refresh() {
             HandTap::on(chip, handlers);
             categories_->addWidget(chip);
         }
-        auto *add = new Chip(QStringLiteral("+  New"));
+        auto *add = new Chip(QStringLiteral("New"));
+        add->setIcon(Icon::icon(Icon::add, AppColors::textSecondary(), 18));
         add->setObjectName(names::formNewCategory);
         connect(add, &QPushButton::clicked, this, [this] { addCategory(); });
         categories_->addWidget(add);
@@ -274,6 +279,20 @@ void ExpenseFormSheet::save() {
         save_->setLoading(false);
         showSnackBar(this, {.text = QStringLiteral("Save failed — check the list before retrying. (%1)").arg(failure)});
     });
+}
+
+bool ExpenseFormSheet::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == till_ && event->type() == QEvent::Resize && till_->layout()) {
+        // The help's lines at the width it gets, and the button as tall as its rows.
+        const QMargins margins = till_->layout()->contentsMargins();
+        const int textWidth =
+            tillHelp_->width() > 0 ? tillHelp_->width() : till_->width() - margins.left() - margins.right();
+        const int lines = tillHelp_->heightForWidth(textWidth);
+        if (tillHelp_->minimumHeight() != lines) tillHelp_->setMinimumHeight(lines);
+        const int needed = std::max(56, till_->layout()->totalHeightForWidth(till_->width()) + 4);
+        if (till_->minimumHeight() != needed) till_->setMinimumHeight(needed);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace features::expenses

@@ -33,6 +33,9 @@ public:
     void addCategory();
     void removeCategory(const QString &category);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void refresh();
     void showState();
@@ -47,6 +50,7 @@ private:
     FlowLayout *categories_;
     FlowLayout *payments_;
     QPushButton *till_;
+    QLabel *tillHelp_ = nullptr;
     AppButton *save_;
     QStringList shownCategories_;
 };

@@ -9,6 +9,7 @@
 #include "core/widgets/bottom_sheet.h"
 #include "core/widgets/dialogs.h"
 #include "core/widgets/floating_action.h"
+#include "core/widgets/icon_button.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/price_text.h"
 #include "core/widgets/route.h"
@@ -32,7 +33,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace features::expenses {
@@ -76,13 +76,8 @@ ExpensesScreen::ExpensesScreen(state::ProviderContainer &container, QWidget *par
       list_(new QListView) {
     setObjectName(names::expenses);
     settings::SettingsPage *page = settings::installPage(this, QStringLiteral("Expenses"));
-    auto *report = new QToolButton;
+    auto *report = new IconButton(Icon::share, QStringLiteral("Download report"), [this] { downloadReport(); });
     report->setObjectName(names::expensesReport);
-    report->setIcon(Icon::icon(Icon::download, AppColors::textPrimary(), 24));
-    report->setIconSize(QSize(24, 24));
-    report->setToolTip(QStringLiteral("Download report"));
-    report->setMinimumSize(44, 44);
-    connect(report, &QToolButton::clicked, this, [this] { downloadReport(); });
     page->addAction(report);
 
     page->column()->addWidget(new ExpenseDateBar(container));
@@ -131,7 +126,8 @@ ExpensesScreen::ExpensesScreen(state::ProviderContainer &container, QWidget *par
     page->column()->addStretch(1);
     page->column()->addSpacing(72);
 
-    auto *add = AppButton::primary(QStringLiteral("+  Add expense"), [this] { openForm(); });
+    auto *add = AppButton::primary(QStringLiteral("Add expense"), [this] { openForm(); });
+    add->setButtonIcon(Icon::icon(Icon::add, AppColors::background(), 20));
     add->setObjectName(names::expensesAdd);
     new FloatingAction(this, add);
     watcher_->rebuild();

@@ -45,6 +45,10 @@ inline const QString dayBookSales = QStringLiteral("dayBook.sales");
 inline const QString dayBookExpenses = QStringLiteral("dayBook.expenses");
 inline const QString dayBookStock = QStringLiteral("dayBook.stockUsed");
 inline const QString dayBookBreakdown = QStringLiteral("dayBook.breakdown");
+// The i-th category line of the breakdown (from 0, largest amount first).
+inline QString dayBookBreakdownRow(int i) {
+    return dayBookBreakdown + QLatin1Char('.') + QString::number(i);
+}
 inline const QString dayBookManage = QStringLiteral("dayBook.manageExpenses");
 
 }  // namespace features::expenses::names

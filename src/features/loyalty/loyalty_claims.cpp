@@ -144,6 +144,9 @@ QCoro::Task<> storeClaimed(state::ProviderContainer *container, std::vector<Bill
 const state::Provider<bool> loyaltyClaimSyncProvider(QStringLiteral("loyaltyClaimSync"), [](state::Ref &ref) {
     using Claims = state::AsyncValue<std::vector<LoyaltyClaim>>;
     state::ProviderContainer *c = &ref.container();
+    // Only a desk listens: a waiter's, kitchen's or rider's token may not read the claims, and a
+    // refused stream would only retry in the log.
+    if (!deskRole(ref.watch(authProvider))) return false;
     ref.listen<Claims>(loyaltyClaimsStreamProvider, [c](const Claims *, const Claims &next) {
         const std::vector<LoyaltyClaim> *claims = next.valueOrNull();
         if (!claims || claims->empty()) return;

@@ -4,12 +4,14 @@
 #include "core/state/provider_container.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_card.h"
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/bottom_sheet.h"
 #include "core/widgets/chips.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/icon_button.h"
 #include "core/widgets/menu_item_image.h"
 #include "core/widgets/money_input_formatter.h"
 #include "core/widgets/text_style.h"
@@ -24,8 +26,8 @@
 #include "features/menu/menu_providers.h"
 #include "features/menu/menu_screen_model.h"
 #include "features/menu/object_names.h"
-#include "features/menu/sheet_column.h"
 #include "features/menu/online_prices_sheet.h"
+#include "features/menu/sheet_column.h"
 #include "features/settings/settings_notifier.h"
 #include "models/menu_pricing.h"
 #include "platform/file_exists_cache.h"
@@ -100,7 +102,8 @@ QWidget *section(QWidget *parent) {
 }  // namespace
 
 ItemFormSheet::ItemFormSheet(std::shared_ptr<ItemFormState> form, Categories categories,
-                             std::shared_ptr<PhotoPicker> picker, OnDelete onDelete, state::ProviderContainer &container)
+                             std::shared_ptr<PhotoPicker> picker, OnDelete onDelete,
+                             state::ProviderContainer &container)
     : form_(std::move(form)),
       categories_(std::move(categories)),
       picker_(std::move(picker)),
@@ -161,9 +164,9 @@ AppTextField *ItemFormSheet::buildNames(QVBoxLayout *column, QWidget *) {
 }
 
 void ItemFormSheet::buildStation(QVBoxLayout *column, QWidget *content) {
-    station_ = textField(column, QStringLiteral("Counter / Station for THIS item (optional)"),
-                         QStringLiteral("e.g. TANDOORI"), form_->counterCtrl, names::itemStation,
-                         [this](const QString &t) { form_->counterCtrl = t; });
+    station_ =
+        textField(column, QStringLiteral("Counter / Station for THIS item (optional)"), QStringLiteral("e.g. TANDOORI"),
+                  form_->counterCtrl, names::itemStation, [this](const QString &t) { form_->counterCtrl = t; });
     station_->field()->setInputMethodHints(Qt::ImhUppercaseOnly);
     stationHint_ = note(QString(), content);
     stationHint_->setMaximumHeight(stationHint_->fontMetrics().lineSpacing() * 2 + 2);
@@ -242,8 +245,9 @@ void ItemFormSheet::buildOptions(QVBoxLayout *column, QWidget *content) {
         addAddOn(*form_);
         redraw();
     });
-    column->addWidget(note(QStringLiteral("Extras the customer can add — e.g. Extra cheese +5. The price is ADDED to the item."),
-                           content));
+    column->addWidget(
+        note(QStringLiteral("Extras the customer can add — e.g. Extra cheese +5. The price is ADDED to the item."),
+             content));
     addOns_ = section(content);
     column->addWidget(addOns_);
 
@@ -251,16 +255,18 @@ void ItemFormSheet::buildOptions(QVBoxLayout *column, QWidget *content) {
     variationRows_ = std::make_unique<widgets::KeyedRows<QString, QString>>(
         static_cast<QBoxLayout *>(variations_->layout()),
         [this, symbol](const QString &id) {
-            return priceRow(variations_, id, {QStringLiteral("e.g. 100g"), QStringLiteral("dine"), QStringLiteral("parcel")},
-                            {&form_->varNameCtrls, &form_->varPriceCtrls, &form_->varParcelCtrls}, symbol,
-                            [this, id] { removeVariation(*form_, id); }, QStringLiteral("itemForm.variation.%1").arg(id));
+            return priceRow(
+                variations_, id, {QStringLiteral("e.g. 100g"), QStringLiteral("dine"), QStringLiteral("parcel")},
+                {&form_->varNameCtrls, &form_->varPriceCtrls, &form_->varParcelCtrls}, symbol,
+                [this, id] { removeVariation(*form_, id); }, QStringLiteral("itemForm.variation.%1").arg(id));
         },
         nullptr, 1);
     addOnRows_ = std::make_unique<widgets::KeyedRows<QString, QString>>(
         static_cast<QBoxLayout *>(addOns_->layout()), [this](const QString &id) {
-            return priceRow(addOns_, id, {QStringLiteral("e.g. Extra cheese"), QStringLiteral("+dine"), QStringLiteral("+parcel")},
-                            {&form_->addOnNameCtrls, &form_->addOnPriceCtrls, &form_->addOnParcelCtrls}, QString(),
-                            [this, id] { removeAddOn(*form_, id); }, QStringLiteral("addon_%1").arg(id));
+            return priceRow(
+                addOns_, id, {QStringLiteral("e.g. Extra cheese"), QStringLiteral("+dine"), QStringLiteral("+parcel")},
+                {&form_->addOnNameCtrls, &form_->addOnPriceCtrls, &form_->addOnParcelCtrls}, QString(),
+                [this, id] { removeAddOn(*form_, id); }, QStringLiteral("addon_%1").arg(id));
         });
 
     auto *combo = switchBox(QStringLiteral("Combo / Meal"), form_->isCombo, names::itemCombo, content);
@@ -269,8 +275,8 @@ void ItemFormSheet::buildOptions(QVBoxLayout *column, QWidget *content) {
         redraw();
     });
     column->addWidget(combo);
-    column->addWidget(note(QStringLiteral("A fixed-price bundle of several items (this item's price is the combo price)"),
-                           content));
+    column->addWidget(
+        note(QStringLiteral("A fixed-price bundle of several items (this item's price is the combo price)"), content));
     comboPrompt_ = note(QString(), content);
     column->addWidget(comboPrompt_);
     combo_.box = new QWidget(content);
@@ -327,7 +333,8 @@ void ItemFormSheet::buildKindAndMeals(QVBoxLayout *column, QWidget *content) {
     const std::pair<const char *, const char *> mealTimes[] = {{"Tiffin", "☀"}, {"Lunch", "☁"}, {"Dinner", "☾"}};
     for (const auto &[meal, icon] : mealTimes) {
         const QString value = QString::fromLatin1(meal);
-        auto *chip = new Chip(QString::fromUtf8(icon) + QLatin1Char(' ') + mealLabel(value, country), std::nullopt, meals_);
+        auto *chip =
+            new Chip(QString::fromUtf8(icon) + QLatin1Char(' ') + mealLabel(value, country), std::nullopt, meals_);
         chip->setObjectName(QStringLiteral("itemForm.meal.%1").arg(value));
         connect(chip, &QPushButton::clicked, this, [this, value] {
             toggleMealTime(*form_, value);
@@ -371,18 +378,21 @@ void ItemFormSheet::buildAvailability(QVBoxLayout *column, QWidget *content) {
 }
 
 void ItemFormSheet::buildActions(QVBoxLayout *column, QWidget *content) {
-    saveButton_ = AppButton::primary(form_->adding() ? QStringLiteral("ADD ITEM") : QStringLiteral("SAVE CHANGES"),
-                                     [this] { save(); }, content);
+    saveButton_ = AppButton::primary(
+        form_->adding() ? QStringLiteral("ADD ITEM") : QStringLiteral("SAVE CHANGES"), [this] { save(); }, content);
     saveButton_->setObjectName(names::itemSave);
     saveButton_->setFillWidth();
     column->addWidget(saveButton_);
     if (form_->adding()) return;
-    auto *remove = AppButton::outlined(QStringLiteral("DELETE ITEM"), [this] {
-        const MenuItem item = *form_->editing;
-        OnDelete onDelete = onDelete_;
-        closeSheet();
-        if (onDelete) onDelete(item);
-    }, content);
+    auto *remove = AppButton::outlined(
+        QStringLiteral("DELETE ITEM"),
+        [this] {
+            const MenuItem item = *form_->editing;
+            OnDelete onDelete = onDelete_;
+            closeSheet();
+            if (onDelete) onDelete(item);
+        },
+        content);
     remove->setObjectName(names::itemDelete);
     remove->setColor(AppColors::error());
     remove->setFillWidth();
@@ -405,8 +415,8 @@ void ItemFormSheet::redraw() {
 void ItemFormSheet::redrawPhoto() {
     clearSection(photoBox_);
     const std::optional<QString> &path = form_->imagePath;
-    const bool shown = path && !path->isEmpty() &&
-                       (MenuItemImage::isNetwork(*path) || FileExistsCache::shared().exists(*path));
+    const bool shown =
+        path && !path->isEmpty() && (MenuItemImage::isNetwork(*path) || FileExistsCache::shared().exists(*path));
     photoBox_->setProperty("selected", path.has_value());
     auto *tap = new AppCard(photoBox_, 0);
     tap->setOnTap([this] { pickPhoto(); });
@@ -427,7 +437,8 @@ void ItemFormSheet::redrawPhoto() {
     } else {
         inside->addStretch(1);
         inside->addWidget(styledLabel(QStringLiteral("📷"), AppTypography::headingMedium(), tap), 0, Qt::AlignHCenter);
-        inside->addWidget(styledLabel(QStringLiteral("Add Photo"), AppTypography::bodySmall(), tap), 0, Qt::AlignHCenter);
+        inside->addWidget(styledLabel(QStringLiteral("Add Photo"), AppTypography::bodySmall(), tap), 0,
+                          Qt::AlignHCenter);
         inside->addStretch(1);
     }
     photoBox_->layout()->setContentsMargins(0, 0, 0, 0);
@@ -469,14 +480,19 @@ QWidget *ItemFormSheet::priceRow(QWidget *section, const QString &id, const std:
     auto *parcel = amountField(hints[2], parcels->value(id), prefix, row);
     parcel->setObjectName(key + QStringLiteral(".parcel"));
     connect(parcel, &QLineEdit::textChanged, this, [parcels, id](const QString &t) { (*parcels)[id] = t; });
-    auto *remove = new QPushButton(QStringLiteral("✕"), row);
+    auto *remove = new IconButton(
+        Icon::close, QStringLiteral("Remove"),
+        [this, onRemove] {
+            onRemove();
+            QTimer::singleShot(0, this, [this] { redraw(); });
+        },
+        row);
     remove->setObjectName(key + QStringLiteral(".remove"));
-    remove->setProperty("tone", QStringLiteral("error"));
-    remove->setFixedWidth(28);
-    connect(remove, &QPushButton::clicked, this, [this, onRemove] {
-        onRemove();
-        QTimer::singleShot(0, this, [this] { redraw(); });
-    });
+    remove->setColour(AppColors::error());
+    // The three fields share what a phone leaves them rather than asking for their natural width.
+    name->setMinimumWidth(72);
+    dine->setMinimumWidth(64);
+    parcel->setMinimumWidth(64);
     line->addWidget(name, 4);
     line->addWidget(dine, 3);
     line->addWidget(parcel, 3);
@@ -521,9 +537,10 @@ void ItemFormSheet::redrawChoices() {
     };
     fill(combo_, comboPrompt_, QStringLiteral("Pick the items in this combo:"), form_->isCombo,
          comboChoices(menu, form_->editing), &ItemFormState::comboIds, QStringLiteral("itemForm.comboItem."));
-    upsellLine_->setText(form_->upsellOn
-                             ? QStringLiteral("Customers ordering this see these as one-tap add-ons (e.g. Biryani → 7up, Raita).")
-                             : QStringLiteral("Off — this item suggests nothing of its own."));
+    upsellLine_->setText(
+        form_->upsellOn
+            ? QStringLiteral("Customers ordering this see these as one-tap add-ons (e.g. Biryani → 7up, Raita).")
+            : QStringLiteral("Off — this item suggests nothing of its own."));
     fill(suggestions_, suggestionPrompt_, QStringLiteral("Pick what goes well with it:"), form_->upsellOn,
          suggestionChoices(menu, form_->editing), &ItemFormState::suggestedIds, QStringLiteral("itemForm.suggestion."));
 }
@@ -576,14 +593,19 @@ void ItemFormSheet::save() {
         auto answer = widgets::bound(this, std::move(saving));
         const ItemSaveOutcome outcome = co_await answer;
         switch (outcome.kind) {
-        case ItemSaveOutcome::Kind::Ignored: break;
-        case ItemSaveOutcome::Kind::Clash: showMenuMessage(this, outcome.message); break;
-        case ItemSaveOutcome::Kind::Failed:
-            showMenuMessage(this, outcome.message);
-            saveButton_->setText(form_->adding() ? QStringLiteral("ADD ITEM") : QStringLiteral("SAVE CHANGES"));
-            saveButton_->setEnabled(true);
-            break;
-        case ItemSaveOutcome::Kind::Saved: closeSheet(); break;
+            case ItemSaveOutcome::Kind::Ignored:
+                break;
+            case ItemSaveOutcome::Kind::Clash:
+                showMenuMessage(this, outcome.message);
+                break;
+            case ItemSaveOutcome::Kind::Failed:
+                showMenuMessage(this, outcome.message);
+                saveButton_->setText(form_->adding() ? QStringLiteral("ADD ITEM") : QStringLiteral("SAVE CHANGES"));
+                saveButton_->setEnabled(true);
+                break;
+            case ItemSaveOutcome::Kind::Saved:
+                closeSheet();
+                break;
         }
     });
 }
@@ -592,8 +614,8 @@ ItemFormSheet *ItemFormSheet::open(QWidget *from, const std::optional<MenuItem> 
                                    std::shared_ptr<PhotoPicker> picker, OnDelete onDelete,
                                    state::ProviderContainer &container) {
     const auto settings = container.read(settingsProvider);
-    auto form = std::make_shared<ItemFormState>(
-        openItemForm(item, categories, container.read(menuItemsProvider), *settings));
+    auto form =
+        std::make_shared<ItemFormState>(openItemForm(item, categories, container.read(menuItemsProvider), *settings));
     auto *sheet = new ItemFormSheet(form, categories, std::move(picker), std::move(onDelete), container);
     openBottomSheet(from, sheet, SheetOptions{0.92, true});
     return sheet;

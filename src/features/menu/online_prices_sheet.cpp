@@ -7,6 +7,7 @@
 #include "core/widgets/app_card.h"
 #include "core/widgets/bottom_sheet.h"
 #include "core/widgets/chips.h"
+#include "core/widgets/icon_button.h"
 #include "core/widgets/money_input_formatter.h"
 #include "core/widgets/price_text.h"
 #include "core/widgets/route.h"
@@ -70,14 +71,14 @@ void OnlinePricesSheet::redraw() {
     titleRow->setContentsMargins(0, 0, 0, 0);
     titleRow->addWidget(line(QStringLiteral("🏪"), AppTypography::headingSmall(), title));
     titleRow->addWidget(line(onlinePricesTitle(channels), AppTypography::headingSmall(), title), 1);
-    auto *close = new QPushButton(QStringLiteral("✕"), title);
+    auto *close = new IconButton(
+        Icon::close, QStringLiteral("Close"), [this] { closeRouteOf(this); }, title);
     close->setObjectName(names::onlinePricesClose);
-    close->setFixedSize(32, 32);
-    connect(close, &QPushButton::clicked, this, [this] { closeRouteOf(this); });
     titleRow->addWidget(close);
     body_->addWidget(title);
-    body_->addWidget(line(QStringLiteral("Blank = your counter price. Partners take a commission, so these are usually higher."),
-                          AppTypography::bodySmall(), content, "secondary"));
+    body_->addWidget(
+        line(QStringLiteral("Blank = your counter price. Partners take a commission, so these are usually higher."),
+             AppTypography::bodySmall(), content, "secondary"));
 
     if (channels.size() >= 2) {
         auto *chips = new ChipRow(content);
@@ -100,12 +101,16 @@ void OnlinePricesSheet::redraw() {
         auto *column = static_cast<QVBoxLayout *>(warning->layout());
         column->addWidget(line(QStringLiteral("One price for ALL sizes: %1").arg(PriceText::format(*one)),
                                AppTypography::bodyLarge(), warning));
-        column->addWidget(line(QStringLiteral("Every size bills this on %1 — Half and Full charge the same.").arg(label),
-                               AppTypography::bodySmall(), warning, "secondary"));
-        auto *split = AppButton::primary(QStringLiteral("Split into sizes"), [this] {
-            splitIntoSizes(*form_, channel_);
-            QTimer::singleShot(0, this, [this] { redraw(); });
-        }, warning);
+        column->addWidget(
+            line(QStringLiteral("Every size bills this on %1 — Half and Full charge the same.").arg(label),
+                 AppTypography::bodySmall(), warning, "secondary"));
+        auto *split = AppButton::primary(
+            QStringLiteral("Split into sizes"),
+            [this] {
+                splitIntoSizes(*form_, channel_);
+                QTimer::singleShot(0, this, [this] { redraw(); });
+            },
+            warning);
         split->setObjectName(names::onlinePricesSplit);
         split->setColor(AppColors::error());
         column->addWidget(split, 0, Qt::AlignLeft);
@@ -113,10 +118,13 @@ void OnlinePricesSheet::redraw() {
     }
 
     if (const std::optional<QString> fill = fillButtonText(form_->commissionFor(channel_))) {
-        auto *button = AppButton::outlined(QStringLiteral("🪄 ") + *fill, [this] {
-            fillEmpty(*form_, channel_);
-            QTimer::singleShot(0, this, [this] { redraw(); });
-        }, content);
+        auto *button = AppButton::outlined(
+            QStringLiteral("🪄 ") + *fill,
+            [this] {
+                fillEmpty(*form_, channel_);
+                QTimer::singleShot(0, this, [this] { redraw(); });
+            },
+            content);
         button->setObjectName(names::onlinePricesFill);
         body_->addWidget(button, 0, Qt::AlignLeft);
     }
@@ -137,7 +145,8 @@ void OnlinePricesSheet::redraw() {
         texts->addWidget(name);
         const bool hasField = priceRowHasField(*form_, row);
         const std::optional<QString> blocked =
-            row.blockedReason ? row.blockedReason : (hasField ? std::nullopt : std::optional<QString>(QStringLiteral("unavailable")));
+            row.blockedReason ? row.blockedReason
+                              : (hasField ? std::nullopt : std::optional<QString>(QStringLiteral("unavailable")));
         if (blocked) {
             name->setProperty("tone", QStringLiteral("muted"));
             texts->addWidget(line(*blocked, AppTypography::bodySmall(), rowWidget, "muted"));
@@ -145,7 +154,8 @@ void OnlinePricesSheet::redraw() {
             body_->addWidget(rowWidget);
             continue;
         }
-        QLabel *sub = line(counterLine(num0(priceRowText(*form_, row)), row.fallback), AppTypography::bodySmall(), rowWidget);
+        QLabel *sub =
+            line(counterLine(num0(priceRowText(*form_, row)), row.fallback), AppTypography::bodySmall(), rowWidget);
         sub->setObjectName(QStringLiteral("onlinePrices.counter.%1").arg(row.key));
         if (num0(priceRowText(*form_, row)) > 0) sub->setProperty("tone", QStringLiteral("accent"));
         texts->addWidget(sub);

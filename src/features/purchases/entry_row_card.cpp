@@ -1,8 +1,11 @@
 #include "features/purchases/entry_row_card.h"
 
+#include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/widgets/app_card.h"
 #include "core/widgets/app_text_field.h"
+#include "core/widgets/icon_button.h"
 #include "core/widgets/money_input_formatter.h"
 #include "core/widgets/price_text.h"
 #include "core/widgets/text_style.h"
@@ -31,8 +34,11 @@ AppTextField *numberField(const QString &label) {
     return field;
 }
 
-// A field's label above a control, as the text fields show theirs.
-QWidget *labelled(const QString &label, QWidget *control, QLabel **lockedOut = nullptr) {
+// A field's label above a control, as the text fields show theirs. With `locked`, also a
+// read-only line in its place (the text and a lock whose tooltip says why), shown while the row
+// follows a stock item.
+QWidget *labelled(const QString &label, QWidget *control, QWidget **lockedOut = nullptr, QLabel **lockedText = nullptr,
+                  const QString &why = QString()) {
     auto *box = new QWidget;
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
@@ -42,8 +48,16 @@ QWidget *labelled(const QString &label, QWidget *control, QLabel **lockedOut = n
     column->addWidget(title);
     column->addWidget(control);
     if (lockedOut) {
-        *lockedOut = styledLabel(QString(), AppTypography::bodyMedium());
+        *lockedOut = new QWidget;
         (*lockedOut)->setMinimumHeight(44);
+        auto *line = new QHBoxLayout(*lockedOut);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(4);
+        *lockedText = styledLabel(QString(), AppTypography::bodyMedium());
+        line->addWidget(*lockedText, 1);
+        QLabel *lock = Icon::label(Icon::lock, AppColors::textMuted(), 16);
+        lock->setToolTip(why);
+        line->addWidget(lock);
         column->addWidget(*lockedOut);
     }
     return box;
@@ -68,11 +82,8 @@ EntryRowCard::EntryRowCard(int index, const QString &currencySymbol, QWidget *pa
     auto *top = new QHBoxLayout;
     top->setSpacing(8);
     item_ = new AppTextField(QStringLiteral("Item"), QStringLiteral("Type name or pick…"));
-    pick_ = new QPushButton(QStringLiteral("Pick"));
-    pick_->setToolTip(QStringLiteral("Link inventory item"));
-    pick_->setFlat(true);
-    pick_->setCursor(Qt::PointingHandCursor);
-    pick_->setMinimumSize(44, 36);
+    pick_ = new IconButton(Icon::inventory, QStringLiteral("Link inventory item"));
+    pick_->setColour(AppColors::neonGreen());
     item_->setSuffix(pick_);
     item_->field()->installEventFilter(this);
     top->addWidget(item_, 1);
@@ -80,11 +91,8 @@ EntryRowCard::EntryRowCard(int index, const QString &currencySymbol, QWidget *pa
     taxChip_->setCursor(Qt::PointingHandCursor);
     taxChip_->setMinimumHeight(44);
     top->addWidget(taxChip_, 0, Qt::AlignBottom);
-    delete_ = new QPushButton(QStringLiteral("Remove"));
-    delete_->setFlat(true);
-    delete_->setProperty("tone", QStringLiteral("error"));
-    delete_->setCursor(Qt::PointingHandCursor);
-    delete_->setMinimumHeight(44);
+    delete_ = new IconButton(Icon::deleteOutline, QStringLiteral("Remove row"));
+    delete_->setColour(AppColors::error());
     top->addWidget(delete_, 0, Qt::AlignBottom);
     column->addLayout(top);
 
@@ -94,14 +102,14 @@ EntryRowCard::EntryRowCard(int index, const QString &currencySymbol, QWidget *pa
     unit_->setMinimumHeight(44);
     unit_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     unit_->setMinimumContentsLength(3);
-    unitBox_ = labelled(QStringLiteral("Unit"), unit_, &unitLocked_);
-    unitLocked_->setToolTip(QStringLiteral("Unit follows the inventory item"));
+    unitBox_ = labelled(QStringLiteral("Unit"), unit_, &unitLockedRow_, &unitLocked_,
+                        QStringLiteral("Unit follows the inventory item"));
     category_ = new QComboBox;
     category_->setMinimumHeight(44);
     category_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     category_->setMinimumContentsLength(5);
-    categoryBox_ = labelled(QStringLiteral("Category"), category_, &categoryLocked_);
-    categoryLocked_->setToolTip(QStringLiteral("Category follows the inventory item"));
+    categoryBox_ = labelled(QStringLiteral("Category"), category_, &categoryLockedRow_, &categoryLocked_,
+                            QStringLiteral("Category follows the inventory item"));
     unitCost_ = numberField(QStringLiteral("Unit Cost (%1)").arg(currencySymbol.trimmed()));
     discount_ = numberField(QStringLiteral("Disc."));
     total_ = new PriceText(0, AppTypography::priceSmall());
@@ -118,12 +126,12 @@ EntryRowCard::EntryRowCard(int index, const QString &currencySymbol, QWidget *pa
         row_.name = text;
         emit changed();
     });
-    connect(pick_, &QPushButton::clicked, this, &EntryRowCard::pickRequested);
+    connect(pick_, &QAbstractButton::clicked, this, &EntryRowCard::pickRequested);
     connect(taxChip_, &QPushButton::clicked, this, [this] {
         row_.noTax = !row_.noTax;
         emit changed();
     });
-    connect(delete_, &QPushButton::clicked, this, &EntryRowCard::deleteRequested);
+    connect(delete_, &QAbstractButton::clicked, this, &EntryRowCard::deleteRequested);
     const auto number = [this](AppTextField *field, QString EntryRow::*member) {
         connect(field, &AppTextField::textChanged, this, [this, member](const QString &text) {
             row_.*member = text;
@@ -164,7 +172,9 @@ void EntryRowCard::name(int index) {
     total_->setObjectName(names::row(index, "total"));
 }
 
-void EntryRowCard::setIndex(int index) { name(index); }
+void EntryRowCard::setIndex(int index) {
+    name(index);
+}
 
 void EntryRowCard::setRow(const EntryRow &row) {
     row_ = row;
@@ -185,11 +195,11 @@ void EntryRowCard::showLinked() {
     item_->setReadOnly(linked);
     item_->field()->setCursor(linked ? Qt::PointingHandCursor : Qt::IBeamCursor);
     unit_->setVisible(!linked);
-    unitLocked_->setVisible(linked);
+    unitLockedRow_->setVisible(linked);
     unitLocked_->setText(row_.unit);
     unit_->setCurrentText(shownUnit(row_.unit));
     category_->setVisible(!linked);
-    categoryLocked_->setVisible(linked);
+    categoryLockedRow_->setVisible(linked);
     categoryLocked_->setText((linked ? row_.linked->category : row_.category));
     fillCategories();
 }
@@ -202,7 +212,9 @@ void EntryRowCard::fillCategories() {
     category_->setCurrentIndex(category_->findData(row_.category));
 }
 
-void EntryRowCard::setTaxText(const QString &text) { taxChip_->setText(text); }
+void EntryRowCard::setTaxText(const QString &text) {
+    taxChip_->setText(text);
+}
 
 void EntryRowCard::setCustomCategories(const QStringList &custom) {
     if (custom == custom_) return;
@@ -210,7 +222,9 @@ void EntryRowCard::setCustomCategories(const QStringList &custom) {
     fillCategories();
 }
 
-void EntryRowCard::setDeletable(bool deletable) { delete_->setVisible(deletable); }
+void EntryRowCard::setDeletable(bool deletable) {
+    delete_->setVisible(deletable);
+}
 
 void EntryRowCard::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);

@@ -6,6 +6,7 @@
 
 class AppCard;
 class AppTextField;
+class IconButton;
 class PriceText;
 class QComboBox;
 class QGridLayout;
@@ -52,15 +53,17 @@ private:
     QStringList custom_;
     AppCard *card_;
     AppTextField *item_;
-    QPushButton *pick_;
+    IconButton *pick_;
     QPushButton *taxChip_;
-    QPushButton *delete_;
+    IconButton *delete_;
     AppTextField *qty_;
     QWidget *unitBox_;
     QComboBox *unit_;
+    QWidget *unitLockedRow_;
     QLabel *unitLocked_;
     QWidget *categoryBox_;
     QComboBox *category_;
+    QWidget *categoryLockedRow_;
     QLabel *categoryLocked_;
     AppTextField *unitCost_;
     AppTextField *discount_;

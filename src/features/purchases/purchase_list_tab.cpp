@@ -119,6 +119,7 @@ PurchaseListTab::PurchaseListTab(QWidget *parent)
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto *cards = new QWidget;
+    cardsHost_ = cards;
     auto *cardsOuter = new QVBoxLayout(cards);
     cardsOuter->setContentsMargins(0, 0, 0, 88);  // room for the floating button
     cardsOuter->setSpacing(8);
@@ -163,6 +164,7 @@ void PurchaseListTab::refresh() {
 
 void PurchaseListTab::rebuildCards() {
     ++generation_;
+
     for (AppCard *card : cards_) card->deleteLater();
     cards_.clear();
     addCards(generation_);
@@ -197,7 +199,8 @@ void PurchaseListTab::applyFilter() {
         for (const QString &chip : shownChips_) {
             Chip *added = chips_->addChip(chip);
             added->setObjectName(names::categories + QLatin1Char('.') + chip);
-            if (chip != kAllCategories) added->setIcon(Icon::icon(inventory::inventoryCategoryIcon(chip), AppColors::textSecondary(), 18));
+            if (chip != kAllCategories)
+                added->setIcon(Icon::icon(inventory::inventoryCategoryIcon(chip), AppColors::textSecondary(), 18));
         }
     }
     chips_->setVisible(!shownChips_.isEmpty());
@@ -208,7 +211,14 @@ void PurchaseListTab::applyFilter() {
     std::vector<bool> visible(cards_.size(), false);
     for (int index : view.shown)
         if (std::size_t(index) < visible.size()) visible[index] = true;
+    // Shown or hidden while their column is hidden, the cards change state without a show event
+    // and a layout pass each; the column then shows the ones left visible in one pass.
+    std::size_t changes = 0;
+    for (std::size_t i = 0; i < cards_.size(); ++i) changes += cards_[i]->isHidden() == visible[i] ? 1 : 0;
+    const bool quiet = changes > 8 && cardsHost_->isVisible();
+    if (quiet) cardsHost_->hide();
     for (std::size_t i = 0; i < cards_.size(); ++i) cards_[i]->setVisible(visible[i]);
+    if (quiet) cardsHost_->show();
     message_->setText(view.message);
     message_->setVisible(!view.message.isEmpty());
 }

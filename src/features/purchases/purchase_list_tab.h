@@ -41,6 +41,7 @@ private:
     AppTextField *search_;
     QPushButton *clear_;
     ChipRow *chips_;
+    QWidget *cardsHost_;
     QVBoxLayout *cardColumn_;
     QLabel *message_;
     std::vector<PurchaseBill> bills_;

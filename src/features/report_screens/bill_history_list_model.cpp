@@ -22,12 +22,34 @@ BillHistoryFooter billHistoryFooter(int64_t bills, int64_t shown) {
 
 BillHistoryListModel::BillHistoryListModel(QObject *parent) : QAbstractListModel(parent) {}
 
+bool BillHistoryListModel::RowSource::writes(const Bill &bill) const {
+    return bill.dateTime.microsecondsSinceEpoch() == micros && bill.total == total && bill.isCancelled == voided &&
+           bill.billNumber == number && bill.orderType == orderType && bill.paymentMethod == paymentMethod;
+}
+
 void BillHistoryListModel::setBills(std::vector<std::shared_ptr<Bill>> bills, int64_t shown,
                                     const RegionConfig &region) {
     const size_t count = size_t(std::clamp<int64_t>(shown, 0, int64_t(bills.size())));
+    // A row is written again only when its bill shows something else: "Load more" writes the
+    // new rows alone, however many are shown.
+    const bool sameRegion = region_ == &region;
     std::vector<BillHistoryRow> rows;
+    std::vector<RowSource> sources;
     rows.reserve(count);
-    for (size_t i = 0; i < count; ++i) rows.push_back(billHistoryRow(*bills[i], region));
+    sources.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        const Bill &bill = *bills[i];
+        if (sameRegion && i < sources_.size() && sources_[i].writes(bill)) {
+            rows.push_back(rows_[i]);
+            sources.push_back(sources_[i]);
+            continue;
+        }
+        rows.push_back(billHistoryRow(bill, region));
+        sources.push_back({bill.billNumber, bill.dateTime.microsecondsSinceEpoch(), bill.orderType, bill.paymentMethod,
+                           bill.total, bill.isCancelled});
+    }
+    region_ = &region;
+    sources_ = std::move(sources);
     footer_ = billHistoryFooter(int64_t(bills.size()), shown);
     all_ = std::move(bills);
     // Load more appends; anything else that changes the rows resets them.

@@ -52,8 +52,20 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
 
 private:
+    // What a shown row was written from: a bill that still holds these keeps its row.
+    struct RowSource {
+        QString number;
+        int64_t micros = 0;
+        QString orderType;
+        QString paymentMethod;
+        double total = 0;
+        bool voided = false;
+        bool writes(const Bill &bill) const;
+    };
     std::vector<std::shared_ptr<Bill>> all_;
     std::vector<BillHistoryRow> rows_;
+    std::vector<RowSource> sources_;
+    const RegionConfig *region_ = nullptr;
     BillHistoryFooter footer_;
 };
 

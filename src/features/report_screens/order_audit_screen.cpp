@@ -4,8 +4,9 @@
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
-#include "core/widgets/app_button.h"
+#include "core/theme/icon.h"
 #include "core/widgets/chips.h"
+#include "core/widgets/icon_button.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/route.h"
 #include "core/widgets/spinner.h"
@@ -46,13 +47,15 @@ QString periodName(rp::ReportPeriod period) {
     }
 }
 
-// A centred icon-less message: title (coloured when given) and body.
-QWidget *message(const QString &title, const QString &body, std::optional<QColor> color) {
+// A centred message: the icon (muted unless coloured), the title (coloured when given) and body.
+QWidget *message(Icon::Name icon, const QString &title, const QString &body, std::optional<QColor> color) {
     auto *box = new QWidget;
     box->setObjectName(names::kAuditMessage);
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(24, 48, 24, 24);
     column->setSpacing(8);
+    QLabel *glyph = Icon::label(icon, color.value_or(AppColors::textMuted()), 44);
+    column->addWidget(glyph, 0, Qt::AlignHCenter);
     QLabel *heading = reportLabel(title, AppTypography::bodyMedium(), color.value_or(AppColors::textPrimary()));
     heading->setAlignment(Qt::AlignCenter);
     heading->setObjectName(QStringLiteral("orderAudit.message.title"));
@@ -77,7 +80,7 @@ OrderAuditScreen::OrderAuditScreen(state::ProviderContainer &container, QWidget 
     column->setSpacing(0);
     auto *bar = new QHBoxLayout;
     bar->setContentsMargins(12, 10, 16, 10);
-    auto *back = AppButton::outlined(QStringLiteral("←"), [this] {
+    auto *back = new IconButton(Icon::arrowBack, QStringLiteral("Back"), [this] {
         if (Route *route = Route::of(this)) route->close();
     });
     back->setObjectName(QStringLiteral("orderAudit.back"));
@@ -140,7 +143,7 @@ void OrderAuditScreen::refresh() {
 
     clearLayout(body_);
     if (edits.hasError()) {
-        body_->addWidget(message(QStringLiteral("Could not load the audit"), edits.errorText(), AppColors::error()));
+        body_->addWidget(message(Icon::wifiOff, QStringLiteral("Could not load the audit"), edits.errorText(), AppColors::error()));
         return;
     }
     const auto *list = edits.valueOrNull();
@@ -149,7 +152,7 @@ void OrderAuditScreen::refresh() {
         return;
     }
     if (list->empty()) {
-        body_->addWidget(message(QStringLiteral("Nothing removed or cancelled"),
+        body_->addWidget(message(Icon::checkCircle, QStringLiteral("Nothing removed or cancelled"),
                                  QStringLiteral("No dish was taken off an order and no order was cancelled after its "
                                                 "kitchen ticket went, in this period. Most days, that is the answer you want."),
                                  std::nullopt));

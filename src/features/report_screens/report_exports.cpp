@@ -2,6 +2,7 @@
 
 #include "core/pdf/pdf_files.h"
 #include "core/utils/background_worker.h"
+#include "core/utils/next_turn.h"
 #include "core/widgets/date_range_picker.h"
 #include "features/delivery/delivery_providers.h"
 #include "core/region/region_config.h"
@@ -19,6 +20,13 @@
 namespace features::report_screens {
 
 namespace rp = features::reports;
+
+namespace {
+
+// Bills copied for the CSV between two turns of the event loop: a few milliseconds' work.
+constexpr std::size_t kCsvBillsPerTurn = 4'000;
+
+}  // namespace
 
 rp::DeliveryFigures deliveryFiguresOf(state::ProviderContainer &container) {
     const features::delivery::DeliveryReport &report = container.read(features::delivery::reportDeliveryProvider);
@@ -62,15 +70,23 @@ QString salesReportFileName(const DateTime &now, const QString &extension) {
 QCoro::Task<> shareReportCsv(state::ProviderContainer &container) {
     const rp::SalesReportInputs in = salesReportInputs(container);
     const auto repository = container.read(rp::reportBillRepoProvider);
+    // The bills are those of the tap; they are copied as plain values a slice at a time, so the
+    // interface paints between slices however long the period.
+    const BillRepository::Bills chosen = repository->getByDateRange(in.data->from, in.data->to);
     std::vector<rp::CsvBillRow> bills;
-    for (const auto &bill : repository->getByDateRange(in.data->from, in.data->to)) bills.push_back(rp::csvBillRowOf(*bill));
+    bills.reserve(chosen.size());
+    for (std::size_t i = 0; i < chosen.size(); ++i) {
+        bills.push_back(rp::csvBillRowOf(*chosen[i]));
+        if ((i + 1) % kCsvBillsPerTurn == 0) co_await async::nextTurn();
+    }
     std::vector<QStringList> lines = rp::csvSummaryLines(in);
-    // The bill lines are sorted, formatted and joined off the UI thread, from plain values only.
-    auto joining = offMain([lines = std::move(lines), bills = std::move(bills)]() mutable {
-        return rp::csvText(std::move(lines), std::move(bills));
+    const QString fileName = salesReportFileName(DateTime::now(), QStringLiteral("csv"));
+    // The bill lines are sorted, formatted, joined, encoded and written off the UI thread, from
+    // plain values only.
+    auto writing = offMain([lines = std::move(lines), bills = std::move(bills), fileName]() mutable {
+        return pdf::writeTemporary(rp::csvText(std::move(lines), std::move(bills)).toUtf8(), fileName);
     });
-    const QString text = co_await std::move(joining);
-    const QString path = pdf::writeTemporary(text.toUtf8(), salesReportFileName(DateTime::now(), QStringLiteral("csv")));
+    const QString path = co_await std::move(writing);
     co_await platform::shareSheet().shareFile(path, QString(), QStringLiteral("Sales Report - ") + in.periodText,
                                               QStringLiteral("text/csv"));
 }

@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace features::report_screens {
 
 using features::reports::ReportData;
@@ -28,7 +30,7 @@ const QColor kRed(0xFF4444);
 QWidget *chartCard(QWidget *chart) {
     auto *card = new AppCard;
     cardColumn(card)->addWidget(chart);
-    return card;
+    return fadesIn(card);
 }
 
 }  // namespace
@@ -36,20 +38,23 @@ QWidget *chartCard(QWidget *chart) {
 void addSummaryFigures(std::vector<QWidget *> &into, const SectionFigures &f) {
     const ReportData &d = *f.data;
     const QColor accent = AppColors::neonGreen();
-    into.push_back(pairRow(metricCard(QStringLiteral("Total Sales"), PriceText::format(d.totalSales), accent),
-                           metricCard(QStringLiteral("Total Orders"), QString::number(d.totalOrders), QColor(0x3B82F6))));
-    into.push_back(pairRow(metricCard(f.region->taxName + QStringLiteral(" Collected"), PriceText::format(d.totalTax),
-                                      QColor(0x8B5CF6)),
-                           metricCard(QStringLiteral("Avg Order"), PriceText::format(d.avgOrderValue), AppColors::warning())));
+    into.push_back(pairRow(fadesIn(metricCard(QStringLiteral("Total Sales"), PriceText::format(d.totalSales), accent)),
+                           fadesIn(metricCard(QStringLiteral("Total Orders"), QString::number(d.totalOrders), QColor(0x3B82F6)))));
+    into.push_back(pairRow(fadesIn(metricCard(f.region->taxName + QStringLiteral(" Collected"), PriceText::format(d.totalTax),
+                                              QColor(0x8B5CF6))),
+                           fadesIn(metricCard(QStringLiteral("Avg Order"), PriceText::format(d.avgOrderValue), AppColors::warning()))));
     if (d.totalDiscount > 0)
-        into.push_back(pairRow(metricCard(QStringLiteral("Discounts Given"),
-                                          QStringLiteral("-") + PriceText::format(d.totalDiscount), kRed),
+        into.push_back(pairRow(fadesIn(metricCard(QStringLiteral("Discounts Given"),
+                                                  QStringLiteral("-") + PriceText::format(d.totalDiscount), kRed)),
                                nullptr));
     into.push_back(sectionTitle(QStringLiteral("Order Type")));
-    into.push_back(pairRow(typeCard(QStringLiteral("Dining"), d.diningSales, d.diningOrders, accent, d.totalSales),
-                           typeCard(QStringLiteral("Parcel"), d.parcelSales, d.parcelOrders, AppColors::warning(), d.totalSales)));
-    into.push_back(pairRow(typeCard(QStringLiteral("Delivery"), d.deliverySales, d.deliveryOrders, QColor(0x3B82F6), d.totalSales),
-                           typeCard(QStringLiteral("Pickup"), d.pickupSales, d.pickupOrders, QColor(0x8B5CF6), d.totalSales)));
+    into.push_back(pairRow(fadesIn(typeCard(QStringLiteral("Dining"), d.diningSales, d.diningOrders, accent, d.totalSales)),
+                           fadesIn(typeCard(QStringLiteral("Parcel"), d.parcelSales, d.parcelOrders, AppColors::warning(),
+                                            d.totalSales))));
+    into.push_back(pairRow(fadesIn(typeCard(QStringLiteral("Delivery"), d.deliverySales, d.deliveryOrders, QColor(0x3B82F6),
+                                            d.totalSales)),
+                           fadesIn(typeCard(QStringLiteral("Pickup"), d.pickupSales, d.pickupOrders, QColor(0x8B5CF6),
+                                            d.totalSales))));
 }
 
 void addSalesTrend(std::vector<QWidget *> &into, const SectionFigures &f) {
@@ -66,7 +71,7 @@ void addSalesTrend(std::vector<QWidget *> &into, const SectionFigures &f) {
 void addItemWise(std::vector<QWidget *> &into, const SectionFigures &f, std::function<void()> onToggle) {
     const ReportData &d = *f.data;
     into.push_back(sectionTitle(QStringLiteral("Veg vs Non-Veg")));
-    into.push_back(vegNonVegCard(d.vegNonVeg));
+    into.push_back(fadesIn(vegNonVegCard(d.vegNonVeg)));
     const int rows = int(d.allItems.size());
     into.push_back(sectionTitle(QStringLiteral("Top Selling Items"), fmt::counted(rows, QStringLiteral("item"), QStringLiteral("items"))));
     if (rows == 0) {
@@ -80,7 +85,9 @@ void addItemWise(std::vector<QWidget *> &into, const SectionFigures &f, std::fun
         return;
     }
     const ItemListView view = itemListView(rows, f.showAllItems);
-    for (int i = 0; i < view.shown; ++i) into.push_back(topItemTile(i + 1, d.allItems[size_t(i)]));
+    // The tiles one after another, never later than 600 ms.
+    for (int i = 0; i < view.shown; ++i)
+        into.push_back(fadesIn(topItemTile(i + 1, d.allItems[size_t(i)]), std::min(600, 80 + 30 * (i + 1))));
     if (!view.button.isEmpty()) {
         auto *button = new QPushButton(view.button + (f.showAllItems ? QStringLiteral("  ▴") : QStringLiteral("  ▾")));
         button->setObjectName(names::kItemsToggle);
@@ -95,7 +102,7 @@ void addItemWise(std::vector<QWidget *> &into, const SectionFigures &f, std::fun
 
 void addPaymentWise(std::vector<QWidget *> &into, const SectionFigures &f) {
     into.push_back(sectionTitle(QStringLiteral("Payment Methods")));
-    into.push_back(breakdownCard(paymentRows(f.data->paymentBreakdown, f.data->totalSales, f.region->upiEnabled)));
+    into.push_back(fadesIn(breakdownCard(paymentRows(f.data->paymentBreakdown, f.data->totalSales, f.region->upiEnabled))));
 }
 
 void addCardSchemes(std::vector<QWidget *> &into, const KeyedAmounts<double> &brands, const RegionConfig &region) {
@@ -126,21 +133,22 @@ void addCardSchemes(std::vector<QWidget *> &into, const KeyedAmounts<double> &br
 void addProfitAndLoss(std::vector<QWidget *> &into, const SectionFigures &f) {
     const ReportData &d = *f.data;
     into.push_back(sectionTitle(QStringLiteral("Profit & Loss")));
-    into.push_back(pairRow(metricCard(QStringLiteral("Total Expenses"), PriceText::format(d.totalExpenses), AppColors::warning()),
-                           metricCard(QStringLiteral("Stock Used"), PriceText::format(d.stockUsedCost), QColor(0x3B82F6))));
+    into.push_back(
+        pairRow(fadesIn(metricCard(QStringLiteral("Total Expenses"), PriceText::format(d.totalExpenses), AppColors::warning())),
+                fadesIn(metricCard(QStringLiteral("Stock Used"), PriceText::format(d.stockUsedCost), QColor(0x3B82F6)))));
     const double net = d.totalSales - d.totalExpenses - d.stockUsedCost;
     QWidget *result = net >= 0 ? metricCard(QStringLiteral("Net Profit"), PriceText::format(net), kTeal)
                                : metricCard(QStringLiteral("Net Loss"), PriceText::format(-net), kRed);
-    into.push_back(result);
+    into.push_back(fadesIn(result));
     if (!d.expensesByCategory.empty()) {
         into.push_back(sectionTitle(QStringLiteral("Expenses by Category")));
-        into.push_back(
-            breakdownCard(categoryRows(d.expensesByCategory, d.totalExpenses, &features::expenses::expenseCategoryIcon)));
+        into.push_back(fadesIn(
+            breakdownCard(categoryRows(d.expensesByCategory, d.totalExpenses, &features::expenses::expenseCategoryIcon))));
     }
     if (!d.stockUsedByCategory.empty()) {
         into.push_back(sectionTitle(QStringLiteral("Stock Used by Category")));
-        into.push_back(
-            breakdownCard(categoryRows(d.stockUsedByCategory, d.stockUsedCost, &features::inventory::inventoryCategoryIcon)));
+        into.push_back(fadesIn(
+            breakdownCard(categoryRows(d.stockUsedByCategory, d.stockUsedCost, &features::inventory::inventoryCategoryIcon))));
     }
 }
 
@@ -153,7 +161,8 @@ void addStations(std::vector<QWidget *> &into, const SectionFigures &f) {
                                                        : QStringLiteral("No counter sales")));
         return;
     }
-    for (const auto &row : f.stations.rows) into.push_back(counterTile(row, f.stations.totalRevenue));
+    for (size_t i = 0; i < f.stations.rows.size(); ++i)
+        into.push_back(fadesIn(counterTile(f.stations.rows[i], f.stations.totalRevenue), 80 + 30 * int(i)));
 }
 
 void addStock(std::vector<QWidget *> &into, const SectionFigures &f) {
@@ -165,7 +174,7 @@ void addStock(std::vector<QWidget *> &into, const SectionFigures &f) {
                                                      "track it here.")));
         return;
     }
-    for (const auto &row : f.stock) into.push_back(stockTile(row));
+    for (size_t i = 0; i < f.stock.size(); ++i) into.push_back(fadesIn(stockTile(f.stock[i]), 80 + 30 * int(i)));
 }
 
 }  // namespace features::report_screens

@@ -2,6 +2,7 @@
 
 #include "core/utils/number_format.h"
 #include "core/region/region_config.h"
+#include "core/router/navigator.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
 #include "core/theme/icon.h"
@@ -11,16 +12,22 @@
 #include "features/report_screens/reports_screen_model.h"
 
 #include <QFrame>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPropertyAnimation>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace features::report_screens {
 
 namespace {
+
+// The property that marks a widget to fade in, with its delay.
+constexpr const char *kFadeDelay = "reportFadeDelay";
 
 QColor alpha(QColor color, double a) {
     color.setAlphaF(a);
@@ -77,6 +84,32 @@ QHBoxLayout *cardRow(QWidget *card) {
     row->setContentsMargins(0, 0, 0, 0);
     cardColumn(card)->addLayout(row);
     return row;
+}
+
+QWidget *fadesIn(QWidget *widget, int delayMs) {
+    widget->setProperty(kFadeDelay, delayMs);
+    return widget;
+}
+
+void playFades(QWidget *section) {
+    if (!Navigator::animationsEnabled()) return;
+    int turn = 0;
+    for (QWidget *widget : section->findChildren<QWidget *>()) {
+        const QVariant marked = widget->property(kFadeDelay);
+        if (!marked.isValid()) continue;
+        int delay = marked.toInt();
+        if (delay == kFadeInTurn) delay = std::min(700, 70 * turn++);
+        auto *effect = new QGraphicsOpacityEffect(widget);
+        effect->setOpacity(0);
+        widget->setGraphicsEffect(effect);
+        auto *fade = new QPropertyAnimation(effect, "opacity", effect);
+        fade->setDuration(300);
+        fade->setStartValue(0.0);
+        fade->setEndValue(1.0);
+        // Shown whole again, the widget paints without the effect's offscreen pass.
+        QObject::connect(fade, &QPropertyAnimation::finished, widget, [widget] { widget->setGraphicsEffect(nullptr); });
+        QTimer::singleShot(delay, fade, [fade] { fade->start(); });
+    }
 }
 
 QWidget *sectionTitle(const QString &title, const QString &trailing) {

@@ -25,6 +25,13 @@ TextStyle sized(TextStyle style, double pixelSize, int weight = 0);
 QVBoxLayout *cardColumn(QWidget *card);
 QHBoxLayout *cardRow(QWidget *card);
 
+// Marks a card or view to fade in over 300 ms when its section is shown: after `delayMs`, or,
+// left at kFadeInTurn, a little after the card before it (at most 700 ms).
+inline constexpr int kFadeInTurn = -1;
+QWidget *fadesIn(QWidget *widget, int delayMs = kFadeInTurn);
+// Starts the fades of the marked widgets under `section`; nothing while animations are off.
+void playFades(QWidget *section);
+
 QWidget *sectionTitle(const QString &title, const QString &trailing = {});
 QWidget *metricCard(const QString &label, const QString &value, const QColor &color);
 QWidget *typeCard(const QString &label, double amount, int64_t count, const QColor &color, double total);

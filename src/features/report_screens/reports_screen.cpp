@@ -8,10 +8,10 @@
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
-#include "core/widgets/app_button.h"
 #include "core/widgets/app_card.h"
 #include "core/widgets/chips.h"
 #include "core/widgets/device_clock_warning.h"
+#include "core/widgets/icon_button.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/snack_bar.h"
@@ -76,13 +76,11 @@ void ReportsScreen::build() {
     bar->setContentsMargins(16, 10, 12, 6);
     bar->addWidget(styledLabel(QStringLiteral("Reports & Analytics"), AppTypography::headingMedium()), 1);
     bar->addWidget(new help::DemoHelpButton(QStringLiteral("reports"), container_));
-    auto *csv = AppButton::outlined(QStringLiteral("CSV"), [this] { exportCsv(); });
+    auto *csv = new IconButton(Icon::tableChart, QStringLiteral("Export Excel (CSV)"), [this] { exportCsv(); });
     csv->setObjectName(names::kExportCsv);
-    csv->setToolTip(QStringLiteral("Export Excel (CSV)"));
     bar->addWidget(csv);
-    auto *pdf = AppButton::outlined(QStringLiteral("PDF"), [this] { exportPdf(); });
+    auto *pdf = new IconButton(Icon::share, QStringLiteral("Download PDF"), [this] { exportPdf(); });
     pdf->setObjectName(names::kExportPdf);
-    pdf->setToolTip(QStringLiteral("Download PDF"));
     bar->addWidget(pdf);
     column->addLayout(bar);
 
@@ -267,13 +265,11 @@ ReportsScreen::Page &ReportsScreen::pageOf(const QString &key) {
     page.title = styledLabel(QString(), AppTypography::headingMedium());
     page.title->setObjectName(names::kSectionTitle);
     header->addWidget(page.title, 1);
-    auto *print = AppButton::outlined(QStringLiteral("Print"), [this] { printSection(); });
+    auto *print = new IconButton(Icon::print, QStringLiteral("Print report"), [this] { printSection(); });
     print->setObjectName(names::kPrint);
-    print->setToolTip(QStringLiteral("Print report"));
     header->addWidget(print);
-    auto *share = AppButton::outlined(QStringLiteral("Share"), [this] { shareSection(); });
+    auto *share = new IconButton(Icon::share, QStringLiteral("Share PDF"), [this] { shareSection(); });
     share->setObjectName(names::kSharePdf);
-    share->setToolTip(QStringLiteral("Share PDF"));
     header->addWidget(share);
     page.print = print;
     page.share = share;
@@ -326,7 +322,7 @@ void ReportsScreen::refresh() {
     page.title->setText(sections[size_t(selectedIndex)].label);
     if (selected_ == QLatin1String("items")) watcher_->watch(rp::itemWiseShowAllProvider);
     if (page.builtRevision != revision_) {
-        fillSection(page, selected_);
+        fillSection(page, selected_, false);
         page.builtRevision = revision_;
     } else if (selected_ == QLatin1String("summary") || selected_ == QLatin1String("payment") ||
                selected_ == QLatin1String("sales") || selected_ == QLatin1String("category") ||
@@ -336,12 +332,44 @@ void ReportsScreen::refresh() {
                selected_ == QLatin1String("credit") ||
                selected_ == QLatin1String("tillcounter") || selected_ == QLatin1String("audit") ||
                selected_ == QLatin1String("bills")) {
-        fillSection(page, selected_);  // keeps its own providers watched
+        fillSection(page, selected_, true);  // keeps its own providers watched
     }
     stack_->setCurrentWidget(page.scroll);
+    // Its cards fade in each time a section is shown, not when its figures change.
+    if (selected_ != fadedSection_) {
+        fadedSection_ = selected_;
+        playFades(page.scroll->widget());
+    }
 }
 
-void ReportsScreen::fillSection(Page &page, const QString &key) {
+namespace {
+
+// Whether a page built since the shared figures last changed was built over `figures`; otherwise
+// they are kept as what it is built from now.
+template <typename V>
+bool keptOver(std::any &builtFrom, bool current, const V &figures) {
+    if (current)
+        if (const V *was = std::any_cast<V>(&builtFrom); was && *was == figures) return true;
+    builtFrom = figures;
+    return false;
+}
+
+}  // namespace
+
+bool ReportsScreen::keepsItsFigures(Page &page, const QString &key, bool current) {
+    // A section shown again over the same figures keeps its widgets; its provider is watched again.
+    if (key == QLatin1String("summary")) return keptOver(page.builtFrom, current, watcher_->watch(rp::businessDaySalesProvider));
+    if (key == QLatin1String("payment"))
+        return keptOver(page.builtFrom, current, watcher_->watch(rp::cardBrandBreakdownProvider));
+    if (key == QLatin1String("sales")) return keptOver(page.builtFrom, current, watcher_->watch(rp::monthlyCompareProvider));
+    if (key == QLatin1String("category")) return keptOver(page.builtFrom, current, watcher_->watch(rp::categorySalesProvider));
+    if (key == QLatin1String("tillcounter"))
+        return keptOver(page.builtFrom, current, watcher_->watch(rp::billingCounterReportProvider));
+    page.builtFrom.reset();
+    return false;
+}
+
+void ReportsScreen::fillSection(Page &page, const QString &key, bool current) {
     const auto &data = watcher_->watch(rp::reportDataProvider);
     const auto &settings = watcher_->watch(settingsProvider);
     const RegionConfig &region = RegionConfig::fromCountry(settings->country);
@@ -368,6 +396,7 @@ void ReportsScreen::fillSection(Page &page, const QString &key) {
         billHistory_->setBills(bills, shown, region);
         return;
     }
+    if (keepsItsFigures(page, key, current)) return;
     clearLayout(page.body);
     if (key == QLatin1String("summary")) {
         if (const auto &sales = watcher_->watch(rp::businessDaySalesProvider)) blocks.push_back(businessDayCard(*sales));
@@ -376,7 +405,7 @@ void ReportsScreen::fillSection(Page &page, const QString &key) {
         addSalesTrend(blocks, figures);
         blocks.push_back(sectionTitle(QStringLiteral("Monthly Comparison (6 months)")));
         if (QWidget *monthly = monthlyCompareView(watcher_->watch(rp::monthlyCompareProvider), region))
-            blocks.push_back(monthly);
+            blocks.push_back(fadesIn(monthly));
     } else if (key == QLatin1String("items")) {
         figures.showAllItems = watcher_->watch(rp::itemWiseShowAllProvider);
         addItemWise(blocks, figures, [this] {
@@ -385,15 +414,16 @@ void ReportsScreen::fillSection(Page &page, const QString &key) {
         });
     } else if (key == QLatin1String("category")) {
         blocks.push_back(sectionTitle(QStringLiteral("Sales by Category")));
-        if (QWidget *view = categorySalesView(watcher_->watch(rp::categorySalesProvider), region)) blocks.push_back(view);
+        if (QWidget *view = categorySalesView(watcher_->watch(rp::categorySalesProvider), region))
+            blocks.push_back(fadesIn(view));
     } else if (key == QLatin1String("payment")) {
         addPaymentWise(blocks, figures);
         addCardSchemes(blocks, watcher_->watch(rp::cardBrandBreakdownProvider), region);
     } else if (key == QLatin1String("pnl")) {
         addProfitAndLoss(blocks, figures);
         blocks.push_back(sectionTitle(QStringLiteral("P&L Statement")));
-        blocks.push_back(pnlStatementView(
-            rp::pnlStatementOf(data->totalSales, data->totalTax, data->stockUsedCost, data->expensesByCategory), region));
+        blocks.push_back(fadesIn(pnlStatementView(
+            rp::pnlStatementOf(data->totalSales, data->totalTax, data->stockUsedCost, data->expensesByCategory), region)));
     } else if (key == QLatin1String("tillcounter")) {
         blocks.push_back(sectionTitle(QStringLiteral("Sales by Billing Counter"), QStringLiteral("whose till took the money")));
         blocks.push_back(billingCounterSection(watcher_->watch(rp::billingCounterReportProvider), region));
@@ -417,7 +447,7 @@ void ReportsScreen::fillSection(Page &page, const QString &key) {
         blocks.push_back(purchasesReportView(watcher_->watch(rp::reportPurchasesProvider),
                                              bool(watcher_->watch(rp::reportShiftProvider)), region));
     } else if (key == QLatin1String("vat")) {
-        blocks.push_back(vatSummaryView(watcher_->watch(rp::vatReportProvider), region));
+        blocks.push_back(fadesIn(vatSummaryView(watcher_->watch(rp::vatReportProvider), region)));
     } else if (key == QLatin1String("voids")) {
         blocks.push_back(voidReportSection(*watcher_->watch(rp::voidReportProvider), region));
     } else if (key == QLatin1String("credit")) {

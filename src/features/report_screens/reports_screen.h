@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <any>
 #include <functional>
 #include <map>
 #include <optional>
@@ -52,12 +53,15 @@ private:
         QWidget *print = nullptr;
         QWidget *share = nullptr;
         uint64_t builtRevision = 0;
+        std::any builtFrom;  // the section's own figures it was built from, where they compare
     };
     void build();
     void refresh();
     void rebuildNavigation();
     Page &pageOf(const QString &key);
-    void fillSection(Page &page, const QString &key);
+    // `current`: the page was built since the last change of the figures every section shares.
+    void fillSection(Page &page, const QString &key, bool current);
+    bool keepsItsFigures(Page &page, const QString &key, bool current);
     void placeLayout();
     void onPeriodChip(int index);
     void pickCustomRange();
@@ -75,6 +79,7 @@ private:
     state::ProviderWatcher *watcher_ = nullptr;
     QString selected_ = QStringLiteral("summary");
     QString navSignature_;
+    QString fadedSection_;  // the section whose fades were last started
     uint64_t revision_ = 1;
     bool sectionSwitch_ = false;
     bool sidebarLayout_ = true;

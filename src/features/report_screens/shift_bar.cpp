@@ -16,10 +16,27 @@
 #include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace features::report_screens {
+
+namespace {
+
+QIcon openDot() {
+    QPixmap dot(16, 16);
+    dot.fill(Qt::transparent);
+    QPainter p(&dot);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(AppColors::veg());
+    p.drawEllipse(QRectF(1, 1, 14, 14));
+    return QIcon(dot);
+}
+
+}  // namespace
 
 using features::reports::ReportShiftFilter;
 using features::reports::reportShiftProvider;
@@ -43,8 +60,13 @@ ShiftBar::ShiftBar(state::ProviderContainer &container, QWidget *parent) : QWidg
     // A chip per scope (all, each shift, the bills without one), kept while its label stays;
     // which one is chosen is set in place.
     chipRows_ = std::make_unique<widgets::KeyedRows<QString, ScopeChip>>(chips_, [this](const ScopeChip &chip) {
-        auto *button = new Chip(chip.open ? QStringLiteral("● ") + chip.label : chip.label);
+        auto *button = new Chip(chip.label);
         button->setObjectName(chip.name);
+        if (chip.open) {
+            // A shift still open carries a small green dot.
+            button->setIcon(openDot());
+            button->setIconSize(QSize(8, 8));
+        }
         button->setCheckable(true);
         button->setMinimumHeight(40);
         connect(button, &Chip::clicked, this,

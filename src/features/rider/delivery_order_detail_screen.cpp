@@ -72,6 +72,7 @@ DeliveryOrderDetailScreen::DeliveryOrderDetailScreen(QString orderId, WaiterOrde
     auto *back = new IconButton(Icon::arrowBack, QStringLiteral("Back"), [this] {
         if (Route *route = Route::of(this)) route->close();
     });
+    back->setObjectName(names::kOrderBack);
     bar->addWidget(back);
     title_ = plain(AppTypography::headingSmall());
     bar->addWidget(title_, 1);
@@ -144,6 +145,7 @@ DeliveryOrderDetailScreen::DeliveryOrderDetailScreen(QString orderId, WaiterOrde
             platform::openExternalLink(links_[size_t(index)]);
         });
         // Tiles of equal width, with little padding so that three fit a phone.
+        button->setObjectName(names::orderAction(index));
         button->setProperty("dense", true);
         button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         actionRow->addWidget(button, 1);

@@ -30,6 +30,9 @@ inline const QString kAlertYes = QStringLiteral("riderAlert.yes");
 inline const QString kAlertNo = QStringLiteral("riderAlert.no");
 
 inline const QString kOrder = QStringLiteral("riderOrder");
+inline const QString kOrderBack = QStringLiteral("riderOrder.back");
+// 0 "Call customer", 1 "Call restaurant", 2 "Navigate".
+inline QString orderAction(int index) { return QStringLiteral("riderOrder.action%1").arg(index); }
 inline const QString kOrderStage = QStringLiteral("riderOrder.stage");
 inline const QString kOrderAmount = QStringLiteral("riderOrder.amount");
 inline const QString kOrderSwipe = QStringLiteral("riderOrder.swipe");

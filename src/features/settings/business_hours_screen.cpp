@@ -66,6 +66,7 @@ void BusinessHoursScreen::buildDays() {
             auto *button = new QPushButton;
             button->setObjectName(QStringLiteral("businessHours.%1.%2").arg(i).arg(opening ? "from" : "to"));
             button->setCursor(Qt::PointingHandCursor);
+            button->setMinimumSize(64, 44);
             QFont font = button->font();
             font.setBold(true);
             button->setFont(font);
@@ -96,7 +97,8 @@ void BusinessHoursScreen::showDays() {
         const BusinessDay &day = week_[size_t(i)];
         const DayRow &row = rows_[size_t(i)];
         row.closed->setVisible(day.closed);
-        for (QWidget *w : {static_cast<QWidget *>(row.from), static_cast<QWidget *>(row.dash), static_cast<QWidget *>(row.to)})
+        for (QWidget *w :
+             {static_cast<QWidget *>(row.from), static_cast<QWidget *>(row.dash), static_cast<QWidget *>(row.to)})
             w->setVisible(!day.closed);
         row.from->setText(formatDayTime(day.open));
         row.to->setText(formatDayTime(day.close));

@@ -102,6 +102,7 @@ LoginScreen::LoginScreen(Navigator &navigator, QWidget *parent)
     country_ = new QToolButton(card);
     country_->setObjectName(QLatin1String(names::kLoginCountry));
     country_->setToolTip(QStringLiteral("Country"));
+    country_->setMinimumHeight(44);
     country_->setPopupMode(QToolButton::InstantPopup);
     auto *menu = new QMenu(country_);
     for (const RegionConfig *r : {&RegionConfig::india(), &RegionConfig::uae()}) {

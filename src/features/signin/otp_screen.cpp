@@ -1,5 +1,7 @@
 #include "features/signin/otp_screen.h"
 
+#include "core/theme/app_colors.h"
+#include "core/theme/icon.h"
 #include "features/auth/auth_providers.h"
 #include "features/auth/code_entry_model.h"
 #include "features/auth/owner_landing.h"
@@ -68,9 +70,13 @@ OtpScreen::OtpScreen(Navigator &navigator, QString phone, QWidget *parent)
     // The app bar.
     auto *bar = new QWidget(this);
     auto *barLine = new QHBoxLayout(bar);
-    auto *back = new QPushButton(QStringLiteral("←"), bar);
+    auto *back = new QPushButton(bar);
     back->setObjectName(QLatin1String(names::kOtpBack));
     back->setFlat(true);
+    back->setMinimumSize(44, 44);
+    back->setIcon(Icon::icon(Icon::arrowBack, AppColors::textPrimary()));
+    back->setIconSize(QSize(24, 24));
+    back->setToolTip(QStringLiteral("Back"));
     connect(back, &QPushButton::clicked, this, [this] { navigator_.pop(); });
     barLine->addWidget(back);
     barLine->addWidget(styledLabel(QStringLiteral("Verify OTP"), AppTypography::headingSmall(), bar), 1);
@@ -86,9 +92,12 @@ OtpScreen::OtpScreen(Navigator &navigator, QString phone, QWidget *parent)
     phoneLine_ = styledLabel(QString(), mono, columnWidget);
     phoneLine_->setObjectName(QLatin1String(names::kOtpPhone));
     phoneRow->addWidget(phoneLine_);
-    auto *edit = new QPushButton(QStringLiteral("✎"), columnWidget);
+    auto *edit = new QPushButton(columnWidget);
     edit->setObjectName(QLatin1String(names::kOtpEdit));
     edit->setFlat(true);
+    edit->setMinimumSize(44, 44);
+    edit->setIcon(Icon::icon(Icon::edit, AppColors::textSecondary(), 20));
+    edit->setToolTip(QStringLiteral("Change the number"));
     connect(edit, &QPushButton::clicked, this, [this] { navigator_.pop(); });
     phoneRow->addWidget(edit);
     phoneRow->addStretch(1);
@@ -139,6 +148,7 @@ OtpScreen::OtpScreen(Navigator &navigator, QString phone, QWidget *parent)
     resend_ = new QPushButton(codeStep);
     resend_->setObjectName(QLatin1String(names::kOtpResend));
     resend_->setFlat(true);
+    resend_->setMinimumHeight(44);
     connect(resend_, &QPushButton::clicked, this, [this] { resend(); });
     resendRow->addWidget(resend_);
     resendRow->addStretch(1);

@@ -145,4 +145,31 @@ TEST(ServerWorkers, AListenEndedWhileItOpensOrByItsConnectionLeavesNoListener) {
         << world.engine->listenerCount() << " listeners";
 }
 
+// The staff entry is read again on the restaurant's worker while the connection stays open: once
+// it is set inactive, the connection ends and its listeners with it.
+TEST(ServerWorkers, AnOpenConnectionOfAStaffMemberSetInactiveEnds) {
+    ServerWorld world(Backend::Sqlite);
+    cloud::server::ServerOptions options;
+    options.staffStandingCheckMs = 50;
+    world.server = std::make_unique<cloud::server::CloudServer>(world.engine, world.tokens, options);
+    world.server->start();
+    const cloud::Caller server{"server", {}, true};
+    const QString entry = "restaurants/r1/staff/s1";
+    world.engine->commit(server, {{setDoc(entry, {{"name", "Ravi"}, {"isActive", true}})}, {}, 0});
+    RawLink link(world.url(),
+                 world.tokens->issue("p1", {{"restaurantUid", "r1"}, {"staffId", "s1"}, {"role", "waiter"}}));
+    link.post(
+        {wire::kind::listen, 0, wire::encodeTarget(cloud::ListenTarget{"restaurants/r1/tables/t1", std::nullopt})});
+    const qint64 read = link.post({wire::kind::get, 0, QCborValue(QStringLiteral("restaurants/r1/tables/t1"))});
+    EXPECT_EQ(link.answerTo(read).kind, wire::kind::ok);
+    waitUntil([] { return false; }, 200);
+    EXPECT_EQ(link.socket().state(), QAbstractSocket::ConnectedState) << "an active entry keeps its connection";
+
+    world.engine->commit(server, {{setDoc(entry, {{"name", "Ravi"}, {"isActive", false}})}, {}, 0});
+    const wire::Message ended = link.answerTo(-1);
+    ASSERT_EQ(ended.kind, wire::kind::refused);
+    EXPECT_EQ(wire::decodeError(ended.body).code(), ErrorCode::PermissionDenied);
+    EXPECT_TRUE(waitUntil([&] { return world.engine->listenerCount() == 0; }));
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QGeoPositionInfoSource>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QEventLoop>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -127,4 +128,16 @@ TEST(CurrentPosition, ARecordedTrackStandsInForTheReceiver) {
     qputenv("ZERBANO_POSITION_NMEA", dir.filePath(QStringLiteral("missing.nmea")).toLocal8Bit());
     EXPECT_FALSE(runTask(currentPosition(defaultPositionSource(), 1'000)).has_value());
     qunsetenv("ZERBANO_POSITION_NMEA");
+}
+
+// This machine's own platform source, whatever it is (without a service it may refuse while it
+// is being set up): each read answers and the event loop goes on after it.
+TEST(CurrentPosition, ThePlatformSourceAnswersEveryReadAndLeavesNothingQueued) {
+    qunsetenv("ZERBANO_POSITION_NMEA");
+    for (int i = 0; i < 3; ++i) {
+        runTask(currentPosition(defaultPositionSource(), 2'000));
+        QEventLoop loop;
+        QTimer::singleShot(200, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
 }

@@ -211,6 +211,10 @@ void Device::click(const QString &name, int index) {
     act({{"op", "click"}, {"name", name}, {"index", index}});
 }
 
+void Device::drag(const QString &name, int dx) {
+    act({{"op", "drag"}, {"name", name}, {"dx", dx}});
+}
+
 void Device::clickAtRight(const QString &name, int inset) {
     act({{"op", "click"}, {"name", name}, {"x", -inset}});
 }

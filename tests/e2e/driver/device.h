@@ -73,6 +73,8 @@ public:
     // Taps `inset` pixels in from the control's right edge (a row's menu mark).
     void clickAtRight(const QString &name, int inset);
     void type(const QString &name, const QString &text);
+    // Presses on the control, moves `dx` pixels sideways and lets go (a swipe).
+    void drag(const QString &name, int dx);
     // Taps the row of a list or grid view by its text (a menu card by the item's name).
     void clickItem(const QString &name, const QString &item);
     void key(const QString &key, const QString &name = {});

@@ -11,6 +11,7 @@
 #include "features/delivery/object_names.h"
 #include "features/rider/object_names.h"
 #include "features/signin/object_names.h"
+#include "models/waiter_order.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -165,8 +166,8 @@ void ridersRaceForTheOrder(DayRun &run) {
 }
 
 void riderDelivers(DayRun &run) {
-    run.step(QStringLiteral("the rider picks up, delivers with the customer's code and collects cash; the order is "
-                            "billed once"),
+    run.step(QStringLiteral("the rider picks up, then with the server away delivers with the customer's code and "
+                            "collects cash; the marks land in order once it is back and the order is billed once"),
              [&] {
                  Device &phone = run.device(road().winner);
                  // The order's alert shows first on the phone that got it.
@@ -180,7 +181,9 @@ void riderDelivers(DayRun &run) {
                  webOrder(run, [](const QVariantMap &o) { return o.contains(QStringLiteral("pickedUpAt")) &&
                                                                  !o.value(QStringLiteral("pickedUpAt")).isNull(); });
                  run.figure(QStringLiteral("rider: swipe to picked up in the cloud %1 ms").arg(swipe.elapsed()));
-                 // On the way, then delivered: the last swipe asks for the customer's code.
+                 // On the road the phone loses the cloud (here the server goes): on the way, then
+                 // delivered with the customer's code and the cash, marked while it is away.
+                 run.cloud().stop();
                  for (int swipes = 0; swipes < 4 && !phone.isShown(rider::kOtp); ++swipes) {
                      phone.swipe(rider::kOrderSwipe, 340);
                      waitUntil([&] { return phone.isShown(rider::kOtp); }, 1'500);
@@ -190,12 +193,26 @@ void riderDelivers(DayRun &run) {
                  if (phone.isShown(rider::kOtpVerify)) phone.click(rider::kOtpVerify);
                  phone.click(rider::kCollectCash);
                  phone.waitForText(rider::kOrderBanner, QStringLiteral("Delivered"));
+                 QElapsedTimer back;
+                 back.start();
+                 run.cloud().start();
                  const QVariantMap order = webOrder(run, [](const QVariantMap &o) {
                      return o.value(QStringLiteral("status")).toString() == QLatin1String("delivered");
                  });
                  if (order.value(QStringLiteral("status")).toString() != QLatin1String("delivered"))
-                     throw DriverError(QStringLiteral("the cloud's web order is %1, not delivered")
+                     throw DriverError(QStringLiteral("the rider's marks made while the server was away did not land: "
+                                                      "the cloud's web order is %1")
                                            .arg(order.value(QStringLiteral("status")).toString()));
+                 run.figure(QStringLiteral("rider: server start to the delivered mark in the cloud %1 ms").arg(back.elapsed()));
+                 // In order: picked up before delivered, the cash with the delivery.
+                 const WaiterOrder marks = WaiterOrder::fromMap(order);
+                 if (!marks.pickedUpAt || !marks.deliveredAt || marks.deliveredAt->isBefore(*marks.pickedUpAt) ||
+                     marks.paymentMethod.value_or(QString()) != QLatin1String("Cash"))
+                     throw DriverError(QStringLiteral("the rider's marks landed out of order: picked up %1, delivered %2, "
+                                                      "paid by \"%3\"")
+                                           .arg(marks.pickedUpAt ? QStringLiteral("yes") : QStringLiteral("no"),
+                                                marks.deliveredAt ? QStringLiteral("yes") : QStringLiteral("no"),
+                                                marks.paymentMethod.value_or(QString())));
                  // One bill across the owner's phone and the till, and it stays one.
                  const auto billsOfTheOrder = [&](const CloudDocuments &bills) {
                      QList<QVariantMap> found;

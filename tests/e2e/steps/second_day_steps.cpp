@@ -8,6 +8,7 @@ void runTheSecondDay(DayRun &run) {
     secondShiftOpens(run);
     morningPurchases(run);
     morningExpense(run);
+    morningFundTransfer(run);
     floorStaffJoin(run);
     waitersSendRounds(run);
     aRoundWhileTheServerIsDown(run);

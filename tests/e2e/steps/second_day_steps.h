@@ -7,17 +7,18 @@ namespace e2e {
 class DayRun;
 
 // The second day, after the first day's close and its checks: the back office's morning on the
-// till (a supplier, a purchase paid from the drawer, one on credit, an expense by UPI); two
-// waiters' Dining rounds through the kitchen to the till's card bills; a web order accepted at
-// the till's desk, raced for by two riders and delivered for cash; the shift's close, whose drawer
-// must hold the float less what the drawer paid plus the rider's cash; the checks of both days'
-// bills.
+// till (a supplier, a purchase paid from the drawer, one on credit, an expense by UPI, a fund
+// transfer between two accounts); two waiters' Dining rounds through the kitchen to the till's
+// card bills, one sent while the server is down; a web order accepted at the till's desk, raced
+// for by two riders and delivered for cash; the shift's close, whose drawer must hold the float
+// less what the drawer paid plus the rider's cash; the checks of both days' bills.
 void runTheSecondDay(DayRun &run);
 
 // The parts of the second day, one file each.
 void secondShiftOpens(DayRun &run);
 void morningPurchases(DayRun &run);
 void morningExpense(DayRun &run);
+void morningFundTransfer(DayRun &run);
 void floorStaffJoin(DayRun &run);
 void waitersSendRounds(DayRun &run);
 void aRoundWhileTheServerIsDown(DayRun &run);

@@ -1,5 +1,9 @@
 #include "features/bank/fund_transfers.h"
 
+#include "core/state/provider_container.h"
+#include "features/accounts/accounts_repository.h"
+#include "features/bank/bank_providers.h"
+
 #include "support/engine_world.h"
 #include "support/test_support.h"
 
@@ -144,6 +148,51 @@ TEST_F(FundTransfersTest, AShiftThatDoesNotAnswerIn8SecondsCountsAsMirrored) {
     EXPECT_EQ(run(recordTransfer(transfer(), true, false, failing)),
               (TransferResult{.saved = true, .mirrorFailed = true}));
     EXPECT_TRUE(log.contains(QStringLiteral("[Accounts] drawer mirror failed: socket closed")));
+}
+
+}  // namespace
+
+namespace {
+
+FundTransfer transferAt(const QString &id, const DateTime &at) {
+    FundTransfer t;
+    t.id = id;
+    t.fromAccountId = QStringLiteral("bank");
+    t.toAccountId = QStringLiteral("drawer");
+    t.amount = 500;
+    t.at = at;
+    return t;
+}
+
+std::vector<QString> idsOf(const std::vector<FundTransfer> &transfers) {
+    std::vector<QString> ids;
+    for (const FundTransfer &t : transfers) ids.push_back(t.id);
+    return ids;
+}
+
+// Today is the calendar day of the clock: a transfer at 23:59 stays until midnight and leaves at
+// 00:00 on its own, with nothing else changing.
+TEST(TodaysTransfersTest, ATransferAt2359LeavesTheListAtMidnight) {
+    ScopedManualClock clock(DateTime::local(2026, 3, 10, 23, 59, 30).microsecondsSinceEpoch());
+    const std::vector<FundTransfer> stored = {transferAt("late", DateTime::local(2026, 3, 10, 23, 59)),
+                                              transferAt("morning", DateTime::local(2026, 3, 10, 0, 0)),
+                                              transferAt("yesterday", DateTime::local(2026, 3, 9, 23, 59, 59))};
+    state::ProviderContainer container({features::accounts::fundTransfersProvider.overrideWithValue(
+        state::AsyncValue<std::vector<FundTransfer>>::data(stored))});
+    int heard = 0;
+    auto keep =
+        container.listen(todaysTransfersProvider,
+                         state::Listener<std::vector<FundTransfer>>([&](const auto *, const auto &) { ++heard; }));
+    EXPECT_EQ(idsOf(container.read(todaysTransfersProvider)), (std::vector<QString>{"late", "morning"}));
+
+    clock->advance(29'999);
+    container.flush();
+    EXPECT_EQ(container.read(todaysTransfersProvider).size(), 2u) << "still 10 March";
+    clock->advance(1);
+    testing_support::drainEvents();
+    container.flush();
+    EXPECT_TRUE(container.read(todaysTransfersProvider).empty()) << "11 March: yesterday's transfers are gone";
+    EXPECT_GE(heard, 1) << "the screen hears the change";
 }
 
 }  // namespace

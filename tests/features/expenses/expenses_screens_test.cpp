@@ -178,6 +178,7 @@ TEST_F(ExpenseScreensTest, TheDayBookNetsSalesExpensesAndStockAndIgnoresNewBills
     storeBill("yesterday", 777, day.addSeconds(-60));
     store("rent", 300, day.addSeconds(3600), "Rent");
     store("gas", 900, day.addSeconds(3700), "Gas");
+    store("gas-before", 40, day.addDays(-2).addSeconds(3600), "Gas");
     auto &container = makeContainer();
     container.notifier(expenseDateProvider).setState(day);
     auto *screen = show(new DayBookScreen(container));
@@ -185,6 +186,27 @@ TEST_F(ExpenseScreensTest, TheDayBookNetsSalesExpensesAndStockAndIgnoresNewBills
     const QString net = text(names::dayBookNetAmount);
     EXPECT_TRUE(net.contains("300")) << net.toStdString() << " = 1500 - 1200";
     EXPECT_TRUE(screen->findChild<QWidget *>(names::dayBookBreakdown)->isVisibleTo(screen));
+    QWidget *first = screen->findChild<QWidget *>(names::dayBookBreakdownRow(0));
+    QWidget *second = screen->findChild<QWidget *>(names::dayBookBreakdownRow(1));
+    ASSERT_TRUE(first && second);
+    const auto rowText = [](QWidget *row) {
+        QStringList texts;
+        for (QLabel *label : row->findChildren<QLabel *>()) texts << label->text();
+        return texts.join(' ');
+    };
+    EXPECT_TRUE(rowText(first).contains("Gas")) << "largest first: " << rowText(first).toStdString();
+    EXPECT_TRUE(rowText(second).contains("Rent"));
+
+    container.notifier(expenseDateProvider).setState(day.addDays(-2));
+    settle();
+    EXPECT_EQ(screen->findChild<QWidget *>(names::dayBookBreakdownRow(0)), first) << "rows are filled in place";
+    EXPECT_TRUE(first->isVisibleTo(screen));
+    EXPECT_TRUE(rowText(first).contains("Gas") && rowText(first).contains("40")) << rowText(first).toStdString();
+    EXPECT_FALSE(second->isVisibleTo(screen)) << "one category on that day";
+    container.notifier(expenseDateProvider).setState(day);
+    settle();
+    EXPECT_TRUE(second->isVisibleTo(screen));
+    EXPECT_TRUE(rowText(second).contains("Rent"));
 
     storeBill("late", 5000, day.addSeconds(9000));
     settle();

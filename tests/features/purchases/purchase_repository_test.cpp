@@ -145,8 +145,15 @@ TEST_F(PurchaseRepositoryTest, ABillSavedOnOneDeviceShowsInTheOthersList) {
     EXPECT_TRUE(officeState.read(purchaseBillsProvider).value().empty());
 
     use(till);
+    till.link->setLatencyMs(50);  // each way, for both desks
+    office.link->setLatencyMs(50);
     ASSERT_TRUE(PurchaseRepository().saveBill(billOf("b1", DateTime::now(), DateTime::now(), 420)));
-    settle();
+    const int64_t shown = msUntil([&] {
+        const auto *list = officeState.read(purchaseBillsProvider).valueOrNull();
+        return list && list->size() == 1u;
+    });
+    EXPECT_GE(shown, 0);
+    EXPECT_LE(shown, 1'000);
     const auto &seen = officeState.read(purchaseBillsProvider);
     ASSERT_EQ(seen.value().size(), 1u);
     EXPECT_EQ(seen.value().front().id, QStringLiteral("b1"));

@@ -4,8 +4,9 @@
 #include "core/firebase/client_cloud_store.h"
 #include "features/credit/parties_providers.h"
 #include "features/dayclose/session_figures.h"
-#include "models/money_account.h"
 #include "features/inventory/inventory_providers.h"
+#include "features/purchases/purchase_tabs_model.h"
+#include "models/money_account.h"
 #include "support/engine_world.h"
 #include "support/local_boxes.h"
 
@@ -108,12 +109,9 @@ protected:
 
 TEST_F(PurchaseSaverTest, ACashBillTiesItsLinesToStockAndBooksThemAtNetCost) {
     const std::vector<PurchaseItem> lines = {
-        line("Rice", "bag", 1, 1200, rice.id),
-        line("  onion ", "KG", 10, 40, std::nullopt, 21),  // net 400 for 10 kg
-        line("Tomato", "kg", 2, 25),
-        line("tomato ", "kg", 3, 30),
-        line("Onion", "pcs", 12, 5),
-        line("Ginger", "kg", 0, 80),  // nothing to book
+        line("Rice", "bag", 1, 1200, rice.id), line("  onion ", "KG", 10, 40, std::nullopt, 21),  // net 400 for 10 kg
+        line("Tomato", "kg", 2, 25),           line("tomato ", "kg", 3, 30),
+        line("Onion", "pcs", 12, 5),           line("Ginger", "kg", 0, 80),  // nothing to book
     };
     const std::optional<PurchaseBill> bill = run(saver().save(draft(lines, "Cash", supplier)));
     ASSERT_TRUE(bill);
@@ -162,8 +160,9 @@ TEST_F(PurchaseSaverTest, ACashBillTiesItsLinesToStockAndBooksThemAtNetCost) {
 // list, the shift's till spend and the day's purchase rows; the stock used afterwards is costed at
 // the rate the bill made.
 TEST_F(PurchaseSaverTest, ACashBillOutOfTheDrawerCountsInTheShiftAndTheStockUsedAfterIt) {
-    auto listening = container.listen(purchaseBillsProvider,
-                                      state::Listener<state::AsyncValue<std::vector<PurchaseBill>>>([](auto *, const auto &) {}));
+    auto listening =
+        container.listen(purchaseBillsProvider,
+                         state::Listener<state::AsyncValue<std::vector<PurchaseBill>>>([](auto *, const auto &) {}));
     PurchaseDraft d = draft({line("Onion", "kg", 10, 40, onion.id, 20)}, "Cash", supplier);
     d.date = DateTime::now();
     const auto bill = run(saver().save(d));
@@ -178,8 +177,8 @@ TEST_F(PurchaseSaverTest, ACashBillOutOfTheDrawerCountsInTheShiftAndTheStockUsed
     EXPECT_DOUBLE_EQ(spend.purchases, 420);
     EXPECT_DOUBLE_EQ(spend.spend, 420) << "the shift's expected cash falls by the grand total";
     EXPECT_DOUBLE_EQ(features::dayclose::tillSpendForSession("shift-8", bills, {}).spend, 0);
-    const ZReportData day = features::dayclose::computeZReportData({"shift-7"}, bills, {}, DateTime::now().addSeconds(-3600),
-                                                                   DateTime::now().addSeconds(3600));
+    const ZReportData day = features::dayclose::computeZReportData(
+        {"shift-7"}, bills, {}, DateTime::now().addSeconds(-3600), DateTime::now().addSeconds(3600));
     EXPECT_EQ(day.purchaseCount, 1);
     EXPECT_DOUBLE_EQ(day.purchaseCash, 420);
     EXPECT_DOUBLE_EQ(day.purchaseCredit, 0);
@@ -211,13 +210,70 @@ TEST_F(PurchaseSaverTest, ACreditBillPutsWhatIsOwedInTheSuppliersBook) {
         EXPECT_EQ(entry.dateTime, d.date);
         EXPECT_EQ(entry.note, c.note);
     }
-    EXPECT_DOUBLE_EQ(container.read(partiesProvider).front()->balance() + container.read(partiesProvider).back()->balance(),
-                     -4000);
+    EXPECT_DOUBLE_EQ(
+        container.read(partiesProvider).front()->balance() + container.read(partiesProvider).back()->balance(), -4000);
 
     // "Credit" without a supplier owes nobody.
     const auto noSupplier = run(saver().save(draft({line("Rice", "bag", 1, 1000, rice.id)}, "Credit", std::nullopt)));
     ASSERT_TRUE(noSupplier);
     EXPECT_FALSE(noSupplier->ledgerEntryId);
+}
+
+// The office desk reads the credit book the till writes: a new supplier's party and what the
+// credit purchase owes reach the cloud's "parties" within a second (what the office's mirror puts
+// in its box), and SUPPLIER DUE lists them; paying the bill in cash instead takes the entry away.
+TEST_F(PurchaseSaverTest, ACreditPurchaseFromANewSupplierReachesTheOfficeWithinASecond) {
+    testing_support::EngineDevice office = device();
+    // 50 ms each way between each desk and the cloud.
+    till.link->setLatencyMs(50);
+    office.link->setLatencyMs(50);
+    std::vector<std::shared_ptr<Party>> officeParties;
+    const cloud::ListenerRegistration listening =
+        office.db.collection(QStringLiteral("restaurants/u1/parties"))
+            .listen([&](const cloud::QuerySnapshot &snapshot) {
+                officeParties.clear();
+                for (const auto &doc : snapshot.docs())
+                    officeParties.push_back(std::make_shared<Party>(Party::fromMap(doc.data())));
+            });
+    const auto officeOwes = [&](const QString &name) -> std::optional<double> {
+        for (const SupplierDue &due : supplierDues(officeParties).rows)
+            if (due.name == name) return due.owed;
+        return std::nullopt;
+    };
+
+    Party fresh;  // as the supplier picker's "New supplier" makes it
+    fresh.id = QStringLiteral("sup-new");
+    fresh.name = QStringLiteral("Gulf Seafoods");
+    fresh.phone = QStringLiteral("501234567");
+    fresh.note = QStringLiteral("Supplier");
+    fresh.createdAt = DateTime::now();
+    const auto done = [](QCoro::Task<> task) -> QCoro::Task<bool> {
+        co_await std::move(task);
+        co_return true;
+    };
+    auto adding = start(done(container.notifier(partiesProvider).addParty(fresh)));
+    ASSERT_GE(msUntil([&] { return adding->has_value(); }), 0);
+    auto saving = start(saver().save(draft({line("Prawns", "kg", 5, 640)}, "Credit", fresh)));
+    ASSERT_GE(msUntil([&] { return saving->has_value(); }), 0);
+    ASSERT_TRUE(**saving);
+    const PurchaseBill bill = ***saving;
+    for (const auto &p : container.read(partiesProvider))
+        if (p->id == fresh.id) EXPECT_DOUBLE_EQ(p->balance(), -3200) << "this till's credit book";
+
+    const int64_t reached = msUntil([&] { return officeOwes(fresh.name) == 3200.0; });
+    EXPECT_GE(reached, 0) << "the office never saw what is owed";
+    EXPECT_LE(reached, 1'000);
+    EXPECT_DOUBLE_EQ(supplierDues(officeParties).totalToPay, 3200);
+
+    PurchaseDraft cash = draft({line("Prawns", "kg", 5, 640)}, "Cash", fresh);
+    auto editing = start(saver().update(cash, bill));
+    ASSERT_GE(msUntil([&] { return editing->has_value(); }), 0);
+    ASSERT_TRUE(**editing);
+    EXPECT_FALSE((**editing)->ledgerEntryId);
+    const int64_t cleared = msUntil([&] { return !officeOwes(fresh.name).has_value(); });
+    EXPECT_GE(cleared, 0) << "the entry stayed on the office's books";
+    EXPECT_LE(cleared, 1'000);
+    ASSERT_EQ(officeParties.size(), 3u) << "the supplier itself stays in the book";
 }
 
 TEST_F(PurchaseSaverTest, AnEditTakesTheOldStockBackAndMovesTheSuppliersEntry) {
@@ -271,10 +327,8 @@ TEST_F(PurchaseSaverTest, ABillStoredWithoutItsEntryIdFindsOnlyItsOwnEntry) {
         double amount;
         bool found;
     } cases[] = {
-        {"Purchase PI-0004", "got", 500, true},
-        {"Purchase PI-0004 · due 15d", "got", 500.009, true},
-        {"Purchase PI-00042", "got", 500, false},
-        {"Purchase PI-0004 · due 15d", "got", 500.02, false},
+        {"Purchase PI-0004", "got", 500, true},   {"Purchase PI-0004 · due 15d", "got", 500.009, true},
+        {"Purchase PI-00042", "got", 500, false}, {"Purchase PI-0004 · due 15d", "got", 500.02, false},
         {"Purchase PI-0004", "gave", 500, false},
     };
     int n = 0;

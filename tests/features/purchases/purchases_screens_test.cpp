@@ -1,14 +1,14 @@
 // The purchases screen and the entry screen as a person drives them, headless.
+#include "core/region/region_config.h"
 #include "core/widgets/app_card.h"
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/chips.h"
+#include "core/widgets/overlay_host.h"
 #include "core/widgets/price_text.h"
 #include "features/purchases/object_names.h"
 #include "features/purchases/picker_sheet.h"
 #include "features/purchases/purchase_entry_screen.h"
 #include "features/purchases/purchase_pickers.h"
-#include "core/region/region_config.h"
-#include "core/widgets/overlay_host.h"
 #include "features/purchases/purchases_providers.h"
 #include "features/purchases/purchases_screen.h"
 #include "tests/features/settings/page_fixture.h"
@@ -43,7 +43,7 @@ template <typename T>
 std::shared_ptr<std::optional<T>> begin(QCoro::Task<T> task) {
     auto result = std::make_shared<std::optional<T>>();
     [](QCoro::Task<T> t, std::shared_ptr<std::optional<T>> out) -> QCoro::Task<> { *out = co_await std::move(t); }(
-        std::move(task), result);
+                                                                    std::move(task), result);
     return result;
 }
 
@@ -90,11 +90,35 @@ TEST_F(PurchasesScreens, BillsFilterBySearchAndChipAndSurviveTabSwitches) {
     EXPECT_FALSE(shown(names::bill("PI-0001")));
     bool found = false;
     for (QLabel *label : window_->findChildren<QLabel *>(names::message))
-        found = found || (label->isVisibleTo(window_.get()) && label->text() == QStringLiteral("No purchases match \"Zz\""));
+        found = found ||
+                (label->isVisibleTo(window_.get()) && label->text() == QStringLiteral("No purchases match \"Zz\""));
     EXPECT_TRUE(found) << (message ? message->text().toStdString() : "");
     click(names::clearSearch);
     EXPECT_TRUE(shown(names::bill("PI-0002")));
     EXPECT_TRUE(shown(names::newPurchase));
+}
+
+// Many cards changing at once change while their column is hidden: the column comes back, every
+// match with it, in list order, and typing goes on in the field.
+TEST_F(PurchasesScreens, ManyCardsComingBackShowTogetherAndTheFieldKeepsItsFocus) {
+    std::vector<PurchaseBill> bills;
+    std::vector<QByteArray> numbers;
+    for (int i = 30; i >= 1; --i) numbers.push_back(QStringLiteral("PI-%1").arg(i, 4, 10, QLatin1Char('0')).toUtf8());
+    for (const QByteArray &n : numbers) bills.push_back(bill(n.constData(), "Fresh Farms", "Onion", "Vegetables"));
+    bills.push_back(bill("PI-0099", "Metro", "Milk", "Dairy"));
+    open(bills);
+    show(new PurchasesScreen);
+    type(names::search, QStringLiteral("metro"));
+    EXPECT_TRUE(shown(names::bill("PI-0099")));
+    EXPECT_FALSE(shown(names::bill("PI-0030")));
+    QTest::keyClick(find<AppTextField>(names::search)->field(), Qt::Key_Backspace);
+    type(names::search, QStringLiteral("f"));
+    for (const QByteArray &n : numbers) EXPECT_TRUE(shown(names::bill(QString::fromUtf8(n)))) << n.constData();
+    EXPECT_FALSE(shown(names::bill("PI-0099")));
+    const QWidget *first = find<QWidget>(names::bill("PI-0030"));
+    const QWidget *last = find<QWidget>(names::bill("PI-0001"));
+    EXPECT_LT(first->mapTo(window_.get(), QPoint()).y(), last->mapTo(window_.get(), QPoint()).y()) << "newest first";
+    EXPECT_TRUE(find<AppTextField>(names::search)->field()->hasFocus());
 }
 
 TEST_F(PurchasesScreens, ASidewaysSwipeOverAnyPageChangesTheTab) {
@@ -126,7 +150,8 @@ TEST_F(PurchasesScreens, NoBillsShowOnlyTheInvitation) {
     EXPECT_FALSE(shown(names::search));
     bool found = false;
     for (QLabel *label : window_->findChildren<QLabel *>(names::message))
-        found = found || (label->isVisibleTo(window_.get()) && label->text() == QStringLiteral("No purchases yet — tap NEW PURCHASE"));
+        found = found || (label->isVisibleTo(window_.get()) &&
+                          label->text() == QStringLiteral("No purchases yet — tap NEW PURCHASE"));
     EXPECT_TRUE(found);
 }
 
@@ -185,7 +210,8 @@ TEST_F(PurchasesScreens, PickersFilterTheirSnapshotsAndAnswer) {
     PurchaseItemRates rates;
     rates.insert("onion", PurchaseRate{DateTime::now(), 1200, QStringLiteral("kg")});
     const RegionConfig &india = RegionConfig::fromCountry(QStringLiteral("IN"));
-    EXPECT_EQ(itemPickDetail(*item("onion", "Onion", 12), rates, india), QStringLiteral("Stock: 12.0 kg · last ₹1,200/kg"));
+    EXPECT_EQ(itemPickDetail(*item("onion", "Onion", 12), rates, india),
+              QStringLiteral("Stock: 12.0 kg · last ₹1,200/kg"));
     EXPECT_EQ(itemPickDetail(*item("rice", "Rice", 2.5), rates, india), QStringLiteral("Stock: 2.5 kg"));
 
     PickerSheet *items = itemPickerSheet({item("onion", "Onion", 12), item("rice", "Basmati Rice", 3)}, rates, india);
@@ -207,7 +233,8 @@ TEST_F(PurchasesScreens, PickersFilterTheirSnapshotsAndAnswer) {
         p->id = QString::fromUtf8(id);
         p->name = QString::fromUtf8(name);
         p->phone = QString::fromUtf8(phone);
-        if (got > 0) p->entries.push_back(PartyEntry{QStringLiteral("e"), got, QStringLiteral("got"), DateTime::now(), {}});
+        if (got > 0)
+            p->entries.push_back(PartyEntry{QStringLiteral("e"), got, QStringLiteral("got"), DateTime::now(), {}});
         return p;
     };
     PickerSheet *suppliers =
@@ -218,7 +245,8 @@ TEST_F(PurchasesScreens, PickersFilterTheirSnapshotsAndAnswer) {
     type(names::supplierSearch, QStringLiteral("43210"));
     EXPECT_EQ(suppliers->shownCount(), 1) << "digits find the phone";
     QStringList trailing;
-    for (QLabel *l : find<QWidget>(names::supplierPicker + QStringLiteral(".a"))->findChildren<QLabel *>()) trailing << l->text();
+    for (QLabel *l : find<QWidget>(names::supplierPicker + QStringLiteral(".a"))->findChildren<QLabel *>())
+        trailing << l->text();
     EXPECT_TRUE(trailing.contains(QStringLiteral("Due ₹1,200")));
     EXPECT_FALSE(find<QWidget>(names::supplierPicker + QStringLiteral(".b"))->isVisibleTo(window_.get()));
 

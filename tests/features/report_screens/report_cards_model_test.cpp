@@ -202,6 +202,12 @@ TEST(BillHistoryModelTest, RowsAndLoadMoreAppendInPlace) {
     EXPECT_EQ(resets, 1);
     EXPECT_EQ(model.rowCount(), 20);
     EXPECT_EQ(model.footer().loadMore, "Load more  (4 more)");
+    // A shown bill voided in place, and the other region, write their rows again.
+    bills[0]->isCancelled = true;
+    model.setBills(bills, 20, RegionConfig::india());
+    EXPECT_TRUE(model.data(model.index(0), BillHistoryListModel::voidedRole).toBool());
+    model.setBills(bills, 20, RegionConfig::uae());
+    EXPECT_EQ(model.data(model.index(1), BillHistoryListModel::totalRole).toString(), RegionConfig::uae().money(100));
 }
 
 features::cashier::OrderEdit edit(const QString &action, int64_t qty, double price, const QString &bill = {}) {

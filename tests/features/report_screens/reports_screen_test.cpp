@@ -34,8 +34,10 @@
 #include "support/test_support.h"
 #include "tools/screens/fixture/fixture_restaurant.h"
 
+#include <QAbstractButton>
 #include <QFile>
 #include <QFileInfo>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QListView>
 #include <QMainWindow>
@@ -119,8 +121,8 @@ protected:
             screen->selectSection(section.key);
             drainEvents();
             snacks->clear();
-            QPushButton *print = nullptr;
-            for (auto *b : window.findChildren<QPushButton *>(names::kPrint))
+            QAbstractButton *print = nullptr;
+            for (auto *b : window.findChildren<QAbstractButton *>(names::kPrint))
                 if (b->isVisible()) print = b;
             ASSERT_TRUE(print) << section.key.toStdString();
             const int before = paper.finished();
@@ -139,8 +141,8 @@ protected:
 
             // The same document shared as "<slug>_<stamp>.pdf", its title readable in the file.
             const QString title = said.chopped(QStringLiteral(" sent to the printer").size());
-            QPushButton *share = nullptr;
-            for (auto *b : window.findChildren<QPushButton *>(names::kSharePdf))
+            QAbstractButton *share = nullptr;
+            for (auto *b : window.findChildren<QAbstractButton *>(names::kSharePdf))
                 if (b->isVisible()) share = b;
             ASSERT_TRUE(share) << section.key.toStdString();
             const size_t sharedBefore = sheet->shared.size();
@@ -205,6 +207,28 @@ TEST_F(ReportScreensTest, EverySectionShowsItsHeadingAndKeepsItsOwnScroll) {
     drainEvents();
     EXPECT_EQ(summary->verticalScrollBar()->value(), kept);
     EXPECT_GT(kept, 0);
+}
+
+TEST_F(ReportScreensTest, ASectionsCardsFadeInWhenItIsShownNotWhenItsFiguresChange) {
+    Navigator::setAnimationsEnabled(true);
+    ReportsScreen *screen = openReports();
+    auto fading = [&] {
+        int n = 0;
+        for (auto *w : find<QScrollArea>(names::section("summary"))->findChildren<QWidget *>())
+            if (qobject_cast<QGraphicsOpacityEffect *>(w->graphicsEffect())) ++n;
+        return n;
+    };
+    EXPECT_GE(fading(), 8) << "the summary's metric and order-type cards fade in when first shown";
+    QTest::qWait(1'200);
+    EXPECT_EQ(fading(), 0) << "each card is drawn whole once it has faded in";
+    container().invalidate(rp::reportBillsProvider);
+    drainEvents();
+    EXPECT_EQ(fading(), 0) << "new figures of the shown section do not fade in again";
+    screen->selectSection("stock");
+    drainEvents();
+    screen->selectSection("summary");
+    drainEvents();
+    EXPECT_GE(fading(), 8) << "shown again, its cards fade in again";
 }
 
 TEST_F(ReportScreensTest, APeriodChipClearsTheScopeAndSetsThePeriod) {
@@ -297,7 +321,7 @@ TEST_F(ReportScreensTest, TheSectionSharesItsDocumentAsAPdfAndAFailedPrintSaysSo
     auto sheet = std::make_shared<testing_support::RecordingShareSheet>();
     platform::setShareSheet(sheet);
     ReportsScreen *screen = openReports();
-    auto *share = find<QPushButton>(names::kSharePdf);
+    auto *share = find<QAbstractButton>(names::kSharePdf);
     ASSERT_TRUE(share && share->isVisible());
     QTest::mouseClick(share, Qt::LeftButton);
     drainEvents();
@@ -317,8 +341,8 @@ TEST_F(ReportScreensTest, TheSectionSharesItsDocumentAsAPdfAndAFailedPrintSaysSo
     auto *snacks = new SnackBarHost(&window);
     screen->selectSection("stock");
     drainEvents();
-    QPushButton *print = nullptr;
-    for (auto *b : window.findChildren<QPushButton *>(names::kPrint))
+    QAbstractButton *print = nullptr;
+    for (auto *b : window.findChildren<QAbstractButton *>(names::kPrint))
         if (b->isVisible()) print = b;
     ASSERT_TRUE(print);
     QTest::mouseClick(print, Qt::LeftButton);
@@ -347,7 +371,7 @@ TEST_F(ReportScreensTest, FromTheRailBothExportsShareASalesReportFile) {
     drainEvents();
     ASSERT_EQ(navigator->location(), QStringLiteral("/reports"));
     for (const QString &button : {names::kExportCsv, names::kExportPdf}) {
-        auto *export_ = find<QPushButton>(button);
+        auto *export_ = find<QAbstractButton>(button);
         ASSERT_TRUE(export_ && export_->isVisible()) << button.toStdString();
         QTest::mouseClick(export_, Qt::LeftButton);
         // The CSV is joined on a worker.
@@ -388,8 +412,8 @@ TEST_F(ReportScreensTest, UnreadablePurchasesSayCouldNotLoadAndTheirDocumentIsNo
     screen->selectSection("purchases");
     for (int i = 0; i < 5; ++i) drainEvents();
     ASSERT_TRUE(find<QLabel>("reports.purchases.failed"));
-    QPushButton *print = nullptr;
-    for (auto *b : window.findChildren<QPushButton *>(names::kPrint))
+    QAbstractButton *print = nullptr;
+    for (auto *b : window.findChildren<QAbstractButton *>(names::kPrint))
         if (b->isVisible()) print = b;
     ASSERT_TRUE(print);
     QTest::mouseClick(print, Qt::LeftButton);
@@ -466,8 +490,8 @@ TEST_F(UaeReportScreensTest, TheCreditBookAndThePartnersPrintAndShare) {
     EXPECT_TRUE(find(QStringLiteral("reports.credit"))->isVisible());
     screen->selectSection("online");
     drainEvents();
-    QPushButton *share = nullptr;
-    for (auto *b : window.findChildren<QPushButton *>(names::kSharePdf))
+    QAbstractButton *share = nullptr;
+    for (auto *b : window.findChildren<QAbstractButton *>(names::kSharePdf))
         if (b->isVisible()) share = b;
     ASSERT_TRUE(share);
     QTest::mouseClick(share, Qt::LeftButton);

@@ -5,7 +5,8 @@
 // the order's "COD" bill takes the cash, in the till's box, its dashboard and the cloud's copy the
 // owner's devices mirror; the till's verification empties the rider's cash to deposit. With a recorded drive standing in
 // for the phone's receiver, the order's position in the cloud moves every 15 seconds while it is
-// out for delivery, and no longer once it is delivered.
+// out for delivery, and no longer once it is delivered. The rider's order screen, swiped stage
+// by stage, moves the order in the cloud up to the customer's code.
 #include "support/loopback_world.h"
 
 #include "core/database/repositories/bill_repository.h"
@@ -18,6 +19,8 @@
 #include "features/delivery/delivery_providers.h"
 #include "features/delivery/desk_flows.h"
 #include "features/rider/delivery_boy_shell.h"
+#include "features/rider/delivery_order_detail_screen.h"
+#include "features/rider/object_names.h"
 #include "features/rider/rider_providers.h"
 #include "features/waiter/order/waiter_order_service.h"
 #include "support/local_boxes.h"
@@ -27,7 +30,10 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QTemporaryDir>
+#include <QTest>
 
 using namespace features;
 using features::waiter::WaiterOrderService;
@@ -53,6 +59,26 @@ protected:
         s.name = QStringLiteral("Arjun");
         s.role = StaffRole::deliveryBoy;
         return s;
+    }
+
+    // The counter's own delivery of two biryanis to Asha, as SEND KOT writes it.
+    static WaiterOrder counterDelivery(const char *id, const char *number, OrderStatus status) {
+        WaiterOrder o;
+        o.id = QString::fromLatin1(id);
+        o.orderNumber = QString::fromLatin1(number);
+        o.orderType = QStringLiteral("Delivery");
+        o.waiterId = QStringLiteral("cashier");
+        o.status = status;
+        o.createdAt = DateTime::now().addSeconds(-1200);
+        o.customerName = QStringLiteral("Asha");
+        o.customerPhone = QStringLiteral("9845012345");
+        o.deliveryAddress = QStringLiteral("12 Lake Road");
+        WaiterOrderItem line;
+        line.name = QStringLiteral("Biryani");
+        line.price = 180;
+        line.quantity = 2;
+        o.items = {line};
+        return o;
     }
 
     // Every provider of the device subscribes through the device's own cloud client.
@@ -94,23 +120,9 @@ protected:
 
 TEST_F(RiderLoopbackTest, ACounterCodDeliveryFromTicketPinToVerifiedCash) {
     // The counter's own delivery as SEND KOT leaves it once the kitchen has it ready.
-    WaiterOrder cod;
-    cod.id = QStringLiteral("cod-1");
-    cod.orderNumber = QStringLiteral("57");
-    cod.orderType = QStringLiteral("Delivery");
-    cod.waiterId = QStringLiteral("cashier");
-    cod.status = OrderStatus::ready;
-    cod.createdAt = DateTime::now().addSeconds(-1200);
-    cod.customerName = QStringLiteral("Asha");
-    cod.customerPhone = QStringLiteral("9845012345");
-    cod.deliveryAddress = QStringLiteral("12 Lake Road");
+    WaiterOrder cod = counterDelivery("cod-1", "57", OrderStatus::ready);
     cod.pickupPin = QStringLiteral("7310");
     cod.deliveryOtp = QStringLiteral("4821");
-    WaiterOrderItem line;
-    line.name = QStringLiteral("Biryani");
-    line.price = 180;
-    line.quantity = 2;
-    cod.items = {line};
     testing_support::runTask(first.db.doc("restaurants/u1/waiter_orders/cod-1").set(cod.toMap()));
 
     // The bill SEND KOT left for it, "COD" until the money is in.
@@ -205,16 +217,9 @@ TEST_F(RiderLoopbackTest, ARecordedDriveMovesTheOrdersPositionEveryFifteenSecond
     qputenv("ZERBANO_POSITION_NMEA", track.toLocal8Bit());
     ScopedManualClock clock(QDateTime::currentMSecsSinceEpoch() * 1000);
 
-    WaiterOrder out;
-    out.id = QStringLiteral("out-1");
-    out.orderNumber = QStringLiteral("58");
-    out.orderType = QStringLiteral("Delivery");
-    out.waiterId = QStringLiteral("cashier");
-    out.status = OrderStatus::outForDelivery;
-    out.createdAt = DateTime::now().addSeconds(-1200);
+    WaiterOrder out = counterDelivery("out-1", "58", OrderStatus::outForDelivery);
     out.assignedDeliveryBoyId = QStringLiteral("rider-a");
     out.assignedDeliveryBoyName = QStringLiteral("Arjun");
-    out.deliveryAddress = QStringLiteral("12 Lake Road");
     const QString path = QStringLiteral("restaurants/u1/waiter_orders/out-1");
     testing_support::runTask(first.db.doc(path).set(out.toMap()));
 
@@ -266,4 +271,54 @@ TEST_F(RiderLoopbackTest, ARecordedDriveMovesTheOrdersPositionEveryFifteenSecond
     shell.reset();
     cloud::Firestore::setInstance(first.db);
     qunsetenv("ZERBANO_POSITION_NMEA");
+}
+
+namespace {
+
+// Drags the swipe's knob all the way along, as a rider's thumb does.
+void swipeAlong(QWidget *window) {
+    QWidget *track = window->findChild<QWidget *>(features::rider::names::kOrderSwipe);
+    ASSERT_NE(track, nullptr);
+    const QPoint start(track->height() / 2, track->height() / 2);
+    QTest::mousePress(track, Qt::LeftButton, {}, start);
+    QPointer<QWidget> alive(track);
+    for (int x = start.x(); alive && x <= track->width() + 40; x += track->width() / 12) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(x, start.y()), track->mapToGlobal(QPointF(x, start.y())),
+                         Qt::NoButton, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(track, &move);
+    }
+    if (alive) QTest::mouseRelease(track, Qt::LeftButton, {}, QPoint(track->width() - 1, start.y()));
+}
+
+}  // namespace
+
+TEST_F(RiderLoopbackTest, TheOrderScreenOverTheCloudWalksEveryStage) {
+    WaiterOrder order = counterDelivery("walk-1", "61", OrderStatus::ready);
+    order.assignedDeliveryBoyId = QStringLiteral("rider-a");
+    order.assignedDeliveryBoyName = QStringLiteral("Arjun");
+    order.deliveryOtp = QStringLiteral("4821");
+    const QString path = QStringLiteral("restaurants/u1/waiter_orders/walk-1");
+    testing_support::runTask(first.db.doc(path).set(order.toMap()));
+    open(phone, second, {auth::currentDeliveryStaffProvider.overrideWithValue(std::optional<StaffMember>(rider()))},
+         rider::myAssignedDeliveriesProvider);
+    ASSERT_TRUE(waitUntil([&] { return phone.container->read(rider::myAssignedDeliveriesProvider).size() == 1; }));
+    cloud::Firestore::setInstance(second.db);
+    QWidget window;
+    window.resize(393, 851);
+    auto *screen = new rider::DeliveryOrderDetailScreen(order.id, order, QStringLiteral("rider-a"), QStringLiteral("Arjun"),
+                                                        *phone.container);
+    screen->setParent(&window);
+    screen->resize(window.size());
+    window.show();
+    const auto status = [&] { return world.stored(path)->value("status").toString(); };
+    swipeAlong(&window);
+    EXPECT_TRUE(waitUntil([&] { return status() == QStringLiteral("outForDelivery"); }));
+    ASSERT_TRUE(waitUntil([&] { return window.findChild<QWidget *>(rider::names::kOrderSwipe) != nullptr; }));
+    waitUntil([] { return false; }, 200);
+    swipeAlong(&window);
+    EXPECT_TRUE(waitUntil([&] { return world.stored(path)->contains("onTheWayAt"); }));
+    waitUntil([] { return false; }, 200);
+    swipeAlong(&window);
+    ASSERT_TRUE(waitUntil([&] { return window.findChild<QWidget *>(rider::names::kOtpBoxes) != nullptr; }));
+    cloud::Firestore::setInstance(first.db);
 }

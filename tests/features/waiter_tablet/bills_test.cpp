@@ -1,5 +1,7 @@
 #include "features/waiter_tablet/bills/pre_bill.h"
 #include "features/waiter_tablet/bills/seat_bill_actions.h"
+#include "features/waiter_tablet/bills/seat_bill_sheet.h"
+#include "features/waiter_tablet/object_names.h"
 #include "features/waiter_tablet/bills/table_bills_model.h"
 #include "core/printer/printer_providers.h"
 #include "core/printer/printer_service_notifier.h"
@@ -10,6 +12,9 @@
 #include "support/local_boxes.h"
 #include "support/loopback_printer.h"
 #include "support/test_support.h"
+
+#include <QAbstractButton>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -203,4 +208,52 @@ TEST(PreBill, PrintBillReachesALoopbackPrinterWithoutADrawerPulse) {
     EXPECT_FALSE(job.isEmpty());
     EXPECT_FALSE(job.startsWith(QByteArray::fromHex("1b70"))) << "a pre-bill opens no drawer";
     EXPECT_EQ(service.state().status, PrinterConnectionStatus::connected);
+}
+
+TEST(SeatBill, APrintAndACloseOutlivingTheSheetStillLand) {
+    testing_support::LocalBoxes boxes;
+    testing_support::Gate printGate, closeGate;
+    int printed = 0;
+    std::vector<QString> closed;
+    state::ProviderContainer container({seatBillServicesProvider.overrideWith([&](state::Ref &) {
+        SeatBillServices services;
+        services.canPrint = [] { return true; };
+        services.printPreBill = [&](Bill, RestaurantSettings) -> QCoro::Task<utils::Result<>> {
+            co_await printGate.wait();
+            ++printed;
+            co_return utils::Result<>();
+        };
+        services.closeSeat = [&](std::vector<WaiterOrder> orders) -> QCoro::Task<utils::Result<>> {
+            co_await closeGate.wait();
+            for (const WaiterOrder &o : orders) closed.push_back(o.id);
+            co_return utils::Result<>();
+        };
+        return services;
+    })});
+    const auto tap = [](QWidget *root, const QString &name) {
+        testing_support::drainEvents();
+        auto *button = root->window()->findChild<QAbstractButton *>(name);
+        ASSERT_NE(button, nullptr) << name.toStdString();
+        button->click();
+        testing_support::drainEvents();
+    };
+    QWidget window;
+    window.resize(1280, 800);
+    window.show();
+    const std::vector<WaiterOrder> seat{round("WO-1", {line("t", 20, 2)}), round("WO-2", {line("b", 130, 1)})};
+
+    QPointer<SeatBillSheet> sheet = SeatBillSheet::open(&window, container, seat, 4, 1);
+    tap(&window, names::kSeatBillPrint);
+    delete sheet.data();
+    printGate.release();
+    testing_support::drainEvents();
+    EXPECT_EQ(printed, 1) << "the pre-bill prints after its sheet is gone";
+
+    sheet = SeatBillSheet::open(&window, container, seat, 4, 1);
+    tap(&window, names::kSeatBillPayAtCounter);
+    tap(&window, names::kClosePaymentConfirm);
+    delete sheet.data();
+    closeGate.release();
+    testing_support::drainEvents();
+    EXPECT_EQ(closed, (std::vector<QString>{"WO-1", "WO-2"})) << "the seat closes after its sheet is gone";
 }

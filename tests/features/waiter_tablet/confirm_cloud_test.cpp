@@ -3,6 +3,7 @@
 
 #include "features/waiter/order/order_world.h"
 #include "features/waiter_tablet/order/cart_confirm.h"
+#include "features/waiter_tablet/shell/orders_model.h"
 
 using namespace order_testing;
 using namespace features::waiter_tablet;
@@ -98,8 +99,14 @@ namespace {
 class CheckedWritesTest : public OrderWorld {};
 
 TEST_F(CheckedWritesTest, AStaleSendLeavesTheKitchensReadyOrderAlone) {
-    put(order("WO-1", OrderStatus::ready));
+    put(order("WO-1", OrderStatus::placed));
     put(order("WO-2", OrderStatus::placed));
+    // The tablet's card still shows WO-1 pending while the kitchen display, another client,
+    // cooks it and marks it ready.
+    use(till);
+    ASSERT_TRUE(run(WaiterOrderService::updateStatus("WO-1", OrderStatus::preparing)));
+    ASSERT_TRUE(run(WaiterOrderService::updateStatus("WO-1", OrderStatus::ready)));
+    use(tablet);
     const auto stale = run(WaiterOrderService::updateStatusChecked("WO-1", OrderStatus::preparing,
                                                                    {OrderStatus::placed, OrderStatus::pending}));
     EXPECT_FALSE(stale.ok);
@@ -157,18 +164,29 @@ TEST_F(CheckedWritesTest, AMoveRacingTheTillsBillChangesNothing) {
 }
 
 TEST_F(CheckedWritesTest, ACancelIsRefusedForWhatTheCardWouldNoLongerOfferAndTakesItsLaterRounds) {
-    put(order("WO-1", OrderStatus::placed, 3, 1));
+    put(order("WO-1", OrderStatus::preparing, 3, 1));
     put(order("WO-2", OrderStatus::placed, 3, 1));
     put(order("WO-3", OrderStatus::served, 3, 2));
-    const features::waiter::OrderCheck offered = [](const WaiterOrder &stored) {
-        return stored.status == OrderStatus::served ? QStringLiteral("Order already served") : QString();
-    };
-    const features::waiter::CheckedWrite refused =
-        run(WaiterOrderService::cancelWithRounds("WO-3", {}, "Asha", "Customer left", offered));
-    EXPECT_FALSE(refused.ok);
-    EXPECT_EQ(refused.refusal, "Order already served");
-    EXPECT_EQ(storedOrder("WO-3").value("status").toString(), "served");
-    EXPECT_TRUE(run(WaiterOrderService::cancelWithRounds("WO-1", {"WO-2"}, "Asha", "Customer left", offered)).ok);
+    WaiterOrder billed = order("WO-4", OrderStatus::ready, 3, 3);
+    billed.billNumber = QStringLiteral("INV-9");
+    put(billed);
+    put(order("WO-5", OrderStatus::cancelled, 3, 4));
+    const struct {
+        const char *id;
+        const char *refusal;
+        const char *status;
+    } refused[] = {{"WO-3", "Order already served", "served"},
+                   {"WO-4", "Bill INV-9 is already settled — cannot cancel now", "ready"},
+                   {"WO-5", "Order already cancelled", "cancelled"}};
+    for (const auto &r : refused) {
+        const features::waiter::CheckedWrite write =
+            run(WaiterOrderService::cancelWithRounds(r.id, {}, "Asha", "Customer left", cancelRefusal));
+        EXPECT_FALSE(write.ok) << r.id;
+        EXPECT_EQ(write.refusal, QString::fromUtf8(r.refusal)) << r.id;
+        EXPECT_EQ(storedOrder(r.id).value("status").toString(), r.status) << r.id;
+    }
+    // A cooking order is still the card's to cancel, and its later round goes with it.
+    EXPECT_TRUE(run(WaiterOrderService::cancelWithRounds("WO-1", {"WO-2"}, "Asha", "Customer left", cancelRefusal)).ok);
     for (const char *id : {"WO-1", "WO-2"}) EXPECT_EQ(storedOrder(id).value("status").toString(), "cancelled") << id;
 }
 

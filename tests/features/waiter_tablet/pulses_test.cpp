@@ -5,6 +5,11 @@
 #include "features/waiter_tablet/order/order_bottom_nav.h"
 #include "features/waiter_tablet/shell/profile_model.h"
 #include "features/waiter_tablet/shell/profile_sheet.h"
+#include "features/waiter_tablet/shell/icon_circle_button.h"
+#include "features/waiter_tablet/shell/tables_header.h"
+#include "features/waiter/live/live_order_providers.h"
+#include "core/utils/clock.h"
+#include "support/test_support.h"
 #include "features/waiter_tablet/widgets/pulse_halo.h"
 #include "features/waiter_tablet/widgets/shimmer_bar.h"
 #include "features/waiter_tablet/widgets/stage_card.h"
@@ -69,6 +74,44 @@ TEST(WaiterProfile, DeviceListErrorTileAndStatusDotFollowThePrinter) {
     sheet.showPrinter(printer(PrinterConnectionStatus::connected));
     EXPECT_FALSE(dot->pulsing());
     EXPECT_EQ(printerStatusColor(PrinterConnectionStatus::connected), AppColors::neonGreen());
+}
+
+TEST(WaiterBell, BadgeAndPulseFollowTheOrdersAndTheThirtySecondTick) {
+    const DateTime now = DateTime::local(2026, 3, 5, 20, 0, 0);
+    ScopedManualClock clock(now.microsecondsSinceEpoch());
+    const auto placed = [&](const QString &id, OrderStatus status, int64_t secondsAgo) {
+        WaiterOrder o;
+        o.id = id;
+        o.status = status;
+        o.tableNumber = 4;
+        o.seatNumber = 1;
+        o.createdAt = now.addSeconds(-secondsAgo);
+        o.updatedAt = o.createdAt;
+        return o;
+    };
+    auto orders = std::make_shared<features::waiter::OrderList>(features::waiter::OrderList{
+        placed("WO-new", OrderStatus::placed, 100), placed("WO-ready", OrderStatus::ready, 600)});
+    state::ProviderContainer container({features::waiter::activeOrdersStreamProvider.overrideWith(
+        [orders](state::Ref &) { return state::Stream<features::waiter::OrderList>::value(*orders); })});
+    TablesHeader header(container);
+    header.show();
+    testing_support::drainEvents();
+    auto *bell = header.findChild<IconCircleButton *>(names::kHeaderBell);
+    ASSERT_NE(bell, nullptr);
+    EXPECT_EQ(bell->badge(), "2");
+    EXPECT_TRUE(bell->pulsing()) << "a ready order makes the bell pulse";
+
+    // Thirty seconds on, the placed order is past its two minutes as new: only the ready one is left.
+    clock->advance(30'000);
+    testing_support::drainEvents();
+    EXPECT_EQ(bell->badge(), "1");
+    EXPECT_TRUE(bell->pulsing());
+
+    *orders = {placed("WO-new", OrderStatus::placed, 10), placed("WO-ready", OrderStatus::served, 600)};
+    container.invalidate(features::waiter::activeOrdersStreamProvider);
+    testing_support::drainEvents();
+    EXPECT_EQ(bell->badge(), "1");
+    EXPECT_FALSE(bell->pulsing()) << "a new order alone shows the count without the pulse";
 }
 
 TEST(WaiterPulses, HalosTickOnlyWhileShownAndTheBubbleHurriesWhileRecording) {

@@ -1,3 +1,4 @@
+#include "cloud/value/error.h"
 #include "core/database/database_service.h"
 #include "core/device/counter_identity.h"
 #include "core/firebase/firebase_internal.h"
@@ -64,8 +65,17 @@ public:
     QCoro::Task<> refill(QString root, QString windowStart, std::function<void()> checkScope) override {
         std::vector<DocFilter> filters;
         if (!kind_.dateKey.isEmpty()) filters.push_back(DocFilter{kind_.dateKey, cloud::Op::Greater, windowStart});
-        auto fetching = fetchFromServer(std::move(root), kind_.collection, std::move(filters));
-        const std::vector<DocSnapshot> docs = co_await fetching;
+        std::vector<DocSnapshot> docs;
+        try {
+            auto fetching = fetchFromServer(std::move(root), kind_.collection, std::move(filters));
+            docs = co_await fetching;
+        } catch (const cloud::Error &e) {
+            if (e.code() != cloud::ErrorCode::PermissionDenied) throw;
+            // A kind this account's role may not read (a cashier and the salaries, a rider and the
+            // books) stays as the wipe left it; the kinds after it, the bills among them, still come.
+            logLine(QStringLiteral("restoreAllData: %1 not readable by this account, left out").arg(kind_.collection));
+            co_return;
+        }
         KeyedRecords<T> records = readRecords<T>(docs, kind_.read, queued_.ids, Unreadable::Skip, kOperation);
         checkScope();
         // The next bill number is worked out again over the bills stored now.
@@ -179,7 +189,8 @@ QCoro::Task<bool> Restore::run() {
                     co_await storing;
                 } catch (...) {
                     // The session keeps its business; the scope check then ends the run.
-                    logLine(QStringLiteral("restoreAllData: fallback business not stored: %1").arg(describeError(std::current_exception())));
+                    logLine(QStringLiteral("restoreAllData: fallback business not stored: %1")
+                                .arg(describeError(std::current_exception())));
                 }
             }
             business_.clear();
@@ -234,7 +245,8 @@ QCoro::Task<bool> Restore::run() {
                 options_.onSettingsReady();
             } catch (...) {
                 // The caller's reaction to the settings is its own business.
-                logLine(QStringLiteral("restoreAllData: settings callback failed: %1").arg(describeError(std::current_exception())));
+                logLine(QStringLiteral("restoreAllData: settings callback failed: %1")
+                            .arg(describeError(std::current_exception())));
             }
         }
 

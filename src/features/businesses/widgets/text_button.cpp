@@ -11,6 +11,7 @@ namespace features::businesses {
 QPushButton *textButton(const QString &label, std::function<void()> action, QWidget *parent) {
     auto *button = new QPushButton(label, parent);
     button->setFlat(true);
+    button->setMinimumSize(44, 44);
     button->setCursor(Qt::PointingHandCursor);
     QObject::connect(button, &QPushButton::clicked, button, [action = std::move(action)] {
         if (action) action();

@@ -8,10 +8,11 @@ namespace features::cashier {
 
 using features::waiter::WaiterOrderService;
 
-QCoro::Task<CancelOutcome> cancelKitchenOrder(WaiterOrder order, Orders rounds, QString by, QString reason) {
+QCoro::Task<CancelOutcome> cancelKitchenOrder(WaiterOrder order, Orders rounds, QString by, QString reason,
+                                              features::waiter::OrderCheck refusal) {
     QStringList roundIds;
     for (const auto &round : rounds) roundIds << round.id;
-    auto writing = WaiterOrderService::cancelWithRounds(order.id, roundIds, by, reason, cancelRefusal);
+    auto writing = WaiterOrderService::cancelWithRounds(order.id, roundIds, by, reason, std::move(refusal));
     const features::waiter::CheckedWrite written = co_await std::move(writing);
     CancelOutcome outcome;
     if (!written.ok) {

@@ -4,6 +4,7 @@
 // active later rounds in one checked write, then one audit record per cancelled order.
 
 #include "features/cashier/kitchen_live/kitchen_live_model.h"
+#include "features/waiter/order/waiter_order_service.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -16,6 +17,8 @@ struct CancelOutcome {
     QString message;         // a refusal, or "Cancel failed — try again"; empty when cancelled
 };
 
-QCoro::Task<CancelOutcome> cancelKitchenOrder(WaiterOrder order, Orders rounds, QString by, QString reason);
+// `refusal` judges the stored order (empty: cancel it); the counter's own rule by default.
+QCoro::Task<CancelOutcome> cancelKitchenOrder(WaiterOrder order, Orders rounds, QString by, QString reason,
+                                              features::waiter::OrderCheck refusal = cancelRefusal);
 
 }  // namespace features::cashier

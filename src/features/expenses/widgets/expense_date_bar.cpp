@@ -4,7 +4,7 @@
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
 #include "core/theme/icon.h"
-#include "core/widgets/hand_tap.h"
+#include "core/widgets/icon_button.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
 #include "features/dashboard/date_picker_dialog.h"
@@ -15,27 +15,22 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace features::expenses {
 
 ExpenseDateBar::ExpenseDateBar(state::ProviderContainer &container, QWidget *parent)
-    : QFrame(parent),
+    : AppCard(parent, 4),
       watcher_(new state::ProviderWatcher(
           this, [this] { refresh(); }, container)),
-      back_(new QToolButton),
+      back_(new IconButton(Icon::chevronLeft, QStringLiteral("Previous day"), [this] { step(-1); })),
       label_(styledLabel(QString(), AppTypography::headingSmall())),
-      forward_(new QToolButton) {
+      forward_(new IconButton(Icon::chevronRight, QStringLiteral("Next day"), [this] { step(1); })) {
     setObjectName(QStringLiteral("expenseDateBar"));
-    setFrameShape(QFrame::StyledPanel);
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(6, 4, 6, 4);
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(2, 0, 2, 0);
+    static_cast<QVBoxLayout *>(layout())->addLayout(row);
     back_->setObjectName(names::dateBarBack);
-    back_->setText(QStringLiteral("‹"));
-    back_->setToolTip(QStringLiteral("Previous day"));
-    back_->setMinimumSize(44, 44);
-    connect(back_, &QToolButton::clicked, this, [this] { step(-1); });
     row->addWidget(back_);
 
     auto *centre = new QPushButton;
@@ -66,10 +61,6 @@ ExpenseDateBar::ExpenseDateBar(state::ProviderContainer &container, QWidget *par
     row->addWidget(centre, 1);
 
     forward_->setObjectName(names::dateBarForward);
-    forward_->setText(QStringLiteral("›"));
-    forward_->setToolTip(QStringLiteral("Next day"));
-    forward_->setMinimumSize(44, 44);
-    connect(forward_, &QToolButton::clicked, this, [this] { step(1); });
     row->addWidget(forward_);
     watcher_->rebuild();
 }

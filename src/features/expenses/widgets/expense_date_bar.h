@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QFrame>
+#include "core/widgets/app_card.h"
 
+class IconButton;
 class QLabel;
-class QToolButton;
 namespace state {
 class ProviderContainer;
 class ProviderWatcher;
@@ -11,9 +11,9 @@ class ProviderWatcher;
 
 namespace features::expenses {
 
-// The day the expense screens show: a chevron a calendar day back, the day's label (a tap opens
+// The day the expense screens show, on a rounded bar: a chevron a calendar day back, the day's label (a tap opens
 // the date picker) and a chevron a day forward, off on today.
-class ExpenseDateBar : public QFrame {
+class ExpenseDateBar : public AppCard {
     Q_OBJECT
 public:
     explicit ExpenseDateBar(state::ProviderContainer &container, QWidget *parent = nullptr);
@@ -24,9 +24,9 @@ private:
     void refresh();
 
     state::ProviderWatcher *watcher_;
-    QToolButton *back_;
+    IconButton *back_;
     QLabel *label_;
-    QToolButton *forward_;
+    IconButton *forward_;
 };
 
 }  // namespace features::expenses

@@ -11,6 +11,7 @@
 #include "features/dayclose/cash_session_providers.h"
 #include "features/delivery/delivery_providers.h"
 #include "features/local_data/bill_freshness_notifier.h"
+#include "features/menu/menu_providers.h"
 #include "features/report_screens/order_audit_screen.h"
 #include "features/report_screens/reports_screen.h"
 #include "features/reports/reports_providers.h"
@@ -304,6 +305,34 @@ void emptyPeriod(FixtureRestaurant &r) {
     r.container().notifier(rp::reportPeriodProvider).setState(rp::ReportPeriod::custom);
 }
 
+// Stock counts on the first three dishes of the menu, one of them running low.
+void stockCounts(FixtureRestaurant &r) {
+    auto &menu = r.container().notifier(features::menu::menuItemsProvider);
+    const features::menu::MenuItems items = r.container().read(features::menu::menuItemsProvider);
+    const int64_t counts[] = {3, 24, 60};
+    for (size_t i = 0; i < items.size() && i < 3; ++i) {
+        MenuItem item = items[i];
+        item.stock = counts[i];
+        r.runToEnd(menu.update(item));
+    }
+}
+
+// Two bills cancelled today, one with its reason and who cancelled it.
+void voidsOfToday(FixtureRestaurant &r) {
+    const bool uae = r.country() == QLatin1String("AE");
+    Bill wrong = fixtureBill(r, QStringLiteral("V-101"), uae ? 58 : 520, QStringLiteral("Cash"), 3);
+    wrong.orderType = QStringLiteral("Dining");
+    wrong.isCancelled = true;
+    wrong.cancelReason = QStringLiteral("Wrong table");
+    wrong.cancelledBy = QStringLiteral("Meera Nair");
+    wrong.cancelledAt = wrong.dateTime.addSeconds(600);
+    saveBill(r, wrong);
+    Bill left = fixtureBill(r, QStringLiteral("V-102"), uae ? 24 : 180, QStringLiteral("Card"), 2);
+    left.orderType = QStringLiteral("Parcel");
+    left.isCancelled = true;
+    saveBill(r, left);
+}
+
 void monthPeriod(FixtureRestaurant &r) {
     r.container().notifier(rp::reportPeriodProvider).setState(rp::ReportPeriod::month);
 }
@@ -338,6 +367,8 @@ void registerReportScreensScreens(screens::Registry &registry) {
         }
         if (key == QLatin1String("delivery"))
             full.extra = [](const FixtureRestaurant &r) { return std::vector<state::Override>{deliveriesOfThePeriod(r)}; };
+        if (key == QLatin1String("stock")) full.before = stockCounts;
+        if (key == QLatin1String("voids")) full.before = voidsOfToday;
         if (key == QLatin1String("vat") || key == QLatin1String("purchases"))
             full.extra = [](const FixtureRestaurant &r) { return std::vector<state::Override>{purchasesOfTheDay(r)}; };
         registry.add(reports(QStringLiteral("reports.") + key, full, key));
@@ -399,6 +430,16 @@ void registerReportScreensScreens(screens::Registry &registry) {
         s.shifts = {fixtureShift(r, "shift-1", 1, "1", 6, false), fixtureShift(r, "shift-2", 2, "2", 2, true)};
         s.lastClose = FixtureRestaurant::now(r.country()).addSeconds(-7 * 3600);
         s.before = [](FixtureRestaurant &f) {
+            // Two bills rung in the first shift, so its scope has figures of its own.
+            const bool uae = f.country() == QLatin1String("AE");
+            Bill dining = fixtureBill(f, QStringLiteral("S1-1"), uae ? 96 : 840, QStringLiteral("Cash"), 5);
+            dining.orderType = QStringLiteral("Dining");
+            dining.sessionId = QStringLiteral("shift-1");
+            saveBill(f, dining);
+            Bill parcel = fixtureBill(f, QStringLiteral("S1-2"), uae ? 42 : 360, QStringLiteral("Card"), 4);
+            parcel.orderType = QStringLiteral("Parcel");
+            parcel.sessionId = QStringLiteral("shift-1");
+            saveBill(f, parcel);
             f.container().notifier(rp::reportShiftProvider).setState(rp::ReportShiftFilter{"shift-1", "Day 1 · Meera"});
         };
         signedIn(s)(r);

@@ -73,6 +73,7 @@ SettingsNavRow::SettingsNavRow(const QString &glyph, const QString &title, const
     : QPushButton(parent) {
     setFlat(true);
     setCursor(Qt::PointingHandCursor);
+    setMinimumHeight(48);
     setStyleSheet(QStringLiteral("QPushButton { border: none; text-align: left; background: transparent; }"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 6, 0, 6);

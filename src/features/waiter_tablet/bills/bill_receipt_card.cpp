@@ -20,6 +20,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace features::waiter_tablet {
@@ -33,11 +34,25 @@ QLabel *text(const QString &value, const TextStyle &style, Qt::Alignment align =
     return label;
 }
 
-QLabel *dashedRule() {
-    auto *rule = new QLabel(QStringLiteral("- - - - - - - - - - - - - - - - - - - - - - - - - - - - - -"));
-    rule->setAlignment(Qt::AlignCenter);
-    rule->setStyleSheet(QStringLiteral("color:%1;").arg(AppColors::textMuted().name()));
-    return rule;
+// A receipt's dashed rule across the card's width, however wide the card is.
+class DashedRule final : public QWidget {
+    Q_OBJECT
+public:
+    DashedRule() { setFixedHeight(18); }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter painter(this);
+        QPen pen(AppColors::textMuted(), 1, Qt::CustomDashLine);
+        pen.setDashPattern({4, 4});
+        painter.setPen(pen);
+        const int y = height() / 2;
+        painter.drawLine(QPoint(0, y), QPoint(width(), y));
+    }
+};
+
+QWidget *dashedRule() {
+    return new DashedRule;
 }
 
 QHBoxLayout *pair(const QString &left, const QString &right = {}) {
@@ -168,3 +183,5 @@ void BillReceiptCard::refresh() {
 }
 
 }  // namespace features::waiter_tablet
+
+#include "bill_receipt_card.moc"

@@ -77,6 +77,7 @@ const state::Family<state::StreamProvider<std::optional<WaiterOrder>>, QString> 
     state::StreamProvider<std::optional<WaiterOrder>>::family<QString>(
         QStringLiteral("orderByIdStream"),
         [](state::Ref &, const QString &orderId) { return WaiterOrderService::streamOrderById(orderId); });
+ZERBANO_BUSINESS_SCOPED_FAMILY(orderByIdStreamProvider, state::ScopedSlot::tableSeatHistory);
 
 const state::StateProvider<std::optional<QString>> voiceRecordingPathProvider(
     QStringLiteral("voiceRecordingPath"), [](state::Ref &) { return std::optional<QString>(); });

@@ -2,11 +2,11 @@
 
 #include "models/menu.h"
 
+#include <QAbstractButton>
 #include <QFrame>
 
 class QLabel;
-class QPushButton;
-class QStackedWidget;
+
 namespace state {
 class ProviderContainer;
 class ProviderWatcher;
@@ -14,11 +14,29 @@ class ProviderWatcher;
 
 namespace features::waiter_tablet {
 
+// A button of a menu card, painted: ADD (outlined in the accent colour) or a round − or +.
+class MenuCardButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    enum class Kind { add, step };
+    MenuCardButton(Kind kind, const QString &text, QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    Kind kind_;
+};
+
 // One item of the waiter's menu: picture, name with the veg mark, price for the order type, and
 // ADD or a stepper. It watches only its own item's cart quantity and the order context, so a
-// cart change repaints the cards it changed and nothing else.
+// cart change repaints the cards it changed and nothing else. The frame, picture placeholder,
+// texts and quantity are painted, not laid out from labels: a screenful of style-sheeted labels
+// costs most of the menu's first paint.
 class MenuItemCard : public QFrame {
     Q_OBJECT
+    // What the card says, for the automation and a screen reader: "Paneer Tikka, ₹280, 2 in cart".
+    Q_PROPERTY(QString text READ accessibleName)
 public:
     static constexpr int kHeight = 112;
 
@@ -29,24 +47,30 @@ public:
     int64_t quantity() const { return quantity_; }
     int refreshes() const { return refreshes_; }
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void refresh();
     void tapAdd();
+    void placeParts();
+    QRect actionArea() const;
+    QRect textArea() const;
 
     MenuItem item_;
     state::ProviderWatcher *watcher_;
     int64_t quantity_ = -1;
     int refreshes_ = 0;
-    int highlighted_ = -1;
-    QWidget *picture_;
-    QLabel *badge_;
-    QLabel *name_;
-    QLabel *vegMark_;
-    QLabel *price_;
-    QLabel *popular_;
-    QStackedWidget *action_;
-    QPushButton *add_;
-    QLabel *count_;
+    bool highlighted_ = false;
+    bool stepper_ = false;
+    QString price_;
+    QWidget *badge_;
+    QWidget *picture_ = nullptr;  // the item's photo; none: a painted placeholder
+    MenuCardButton *add_;
+    MenuCardButton *minus_;
+    MenuCardButton *plus_;
+    QLabel *count_ = nullptr;  // the stepper's quantity, a label the automation reads
 };
 
 }  // namespace features::waiter_tablet

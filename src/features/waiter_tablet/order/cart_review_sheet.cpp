@@ -6,7 +6,10 @@
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/widgets/app_button.h"
+#include "core/widgets/elided_label.h"
+#include "core/widgets/menu_item_image.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/text_style.h"
@@ -18,6 +21,7 @@
 #include "features/waiter_tablet/order/cart_confirm.h"
 #include "features/waiter_tablet/tablet_format.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -114,7 +118,7 @@ CartReviewSheet::CartReviewSheet(state::ProviderContainer &container, int64_t ta
     confirm_->setObjectName(names::kCartReviewConfirm);
     confirm_->setFillWidth();
     body()->addWidget(confirm_);
-    auto *lower = new QHBoxLayout;
+    lower_ = new QGridLayout;
     addItems_ = AppButton::outlined(QStringLiteral("Add Items"), [this] { requestTab(0); });
     addItems_->setObjectName(names::kCartReviewAddItems);
     addVoice_ = AppButton::outlined(QStringLiteral("Add Voice"), [this] { requestTab(1); });
@@ -125,10 +129,8 @@ CartReviewSheet::CartReviewSheet(state::ProviderContainer &container, int64_t ta
         close();
     });
     cancel_->setObjectName(names::kCartReviewCancel);
-    lower->addWidget(addItems_, 1);
-    lower->addWidget(addVoice_, 1);
-    lower->addWidget(cancel_, 1);
-    body()->addLayout(lower);
+    body()->addLayout(lower_);
+    placeLowerButtons();
     QLabel *footer = styledLabel(QStringLiteral("Zerbano POS · Table %1").arg(table_), AppTypography::bodySmall());
     footer->setAlignment(Qt::AlignCenter);
     footer->setProperty("tone", QStringLiteral("secondary"));
@@ -136,6 +138,31 @@ CartReviewSheet::CartReviewSheet(state::ProviderContainer &container, int64_t ta
 
     watcher_ = new state::ProviderWatcher(this, [this] { refresh(); }, container);
     watcher_->rebuild();
+}
+
+void CartReviewSheet::resizeEvent(QResizeEvent *event) {
+    DialogRoute::resizeEvent(event);
+    placeLowerButtons();
+}
+
+void CartReviewSheet::placeLowerButtons() {
+    const bool voice = !addVoice_->isHidden();
+    std::vector<AppButton *> shown{addItems_};
+    if (voice) shown.push_back(addVoice_);
+    shown.push_back(cancel_);
+    int needed = 0;
+    for (AppButton *button : shown) needed += button->sizeHint().width() + 12;
+    const int available = confirm_->width() > 0 ? confirm_->width() : width();
+    const int layout = (needed <= available || !voice ? 1 : 2) * 2 + (voice ? 1 : 0);
+    if (layout == lowerLayout_) return;
+    lowerLayout_ = layout;
+    for (AppButton *button : {addItems_, addVoice_, cancel_}) lower_->removeWidget(button);
+    lower_->addWidget(addItems_, 0, 0);
+    if (voice) lower_->addWidget(addVoice_, 0, 1);
+    if (needed <= available || !voice)
+        lower_->addWidget(cancel_, 0, voice ? 2 : 1);
+    else
+        lower_->addWidget(cancel_, 1, 0, 1, 2);
 }
 
 CartReviewSheet *CartReviewSheet::open(QWidget *from, state::ProviderContainer &container, int64_t table,
@@ -155,11 +182,22 @@ CartReviewSheet::LineRow CartReviewSheet::makeLine(int index) {
     auto *layout = new QVBoxLayout(card);
     layout->setContentsMargins(10, 8, 10, 8);
     auto *top = new QHBoxLayout;
+    row.thumb = new QWidget(card);
+    row.thumb->setFixedSize(54, 54);
+    top->addWidget(row.thumb, 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
-    row.name = styledLabel(QString(), AppTypography::bodyLarge(), card);
-    row.name->setTextFormat(Qt::PlainText);
+    auto *nameRow = new QHBoxLayout;
+    nameRow->setSpacing(6);
+    row.vegMark = new QLabel(QStringLiteral("●"), card);
+    row.vegMark->setFixedSize(14, 14);
+    row.vegMark->setAlignment(Qt::AlignCenter);
+    nameRow->addWidget(row.vegMark);
+    auto *name = new ElidedLabel(QString(), card);  // one line, cut with an ellipsis
+    applyTextStyle(name, AppTypography::bodyLarge());
+    row.name = name;
+    nameRow->addWidget(row.name, 1);
     row.price = styledLabel(QString(), AppTypography::bodySmall(), card);
-    texts->addWidget(row.name);
+    texts->addLayout(nameRow);
     texts->addWidget(row.price);
     top->addLayout(texts, 1);
     QPushButton *minus = stepButton(QStringLiteral("−"), names::reviewMinus(index), card);
@@ -202,10 +240,34 @@ CartReviewSheet::LineRow CartReviewSheet::makeLine(int index) {
 }
 
 void CartReviewSheet::fillLine(int index, const CartItem &line, double unitPrice) {
-    const LineRow &row = rows_[std::size_t(index)];
+    LineRow &row = rows_[std::size_t(index)];
     const RegionConfig &region = region::current();
-    row.name->setText(QStringLiteral("%1 %2").arg(line.isVeg ? QStringLiteral("🟩") : QStringLiteral("🟥"),
-                                                  line.displayName()));
+    const QColor vegColour = line.isVeg ? AppColors::veg() : AppColors::error();
+    const QString picture = line.imagePath && !line.imagePath->isEmpty() ? *line.imagePath
+                            : line.isVeg                                ? QStringLiteral("veg")
+                                                                        : QStringLiteral("other");
+    if (row.thumbFor != picture) {
+        row.thumbFor = picture;
+        qDeleteAll(row.thumb->findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
+        QWidget *shown = nullptr;
+        if (line.imagePath && !line.imagePath->isEmpty()) {
+            shown = new MenuItemImage(*line.imagePath, 54, 54, row.thumb);
+        } else {
+            auto *icon = new QLabel(Icon::glyph(line.isVeg ? Icon::eco : Icon::restaurant), row.thumb);
+            icon->setFont(Icon::font(26));
+            icon->setAlignment(Qt::AlignCenter);
+            QColor tint = vegColour;
+            tint.setAlphaF(0.12f);
+            icon->setStyleSheet(QStringLiteral("QLabel{background:%1;color:%2;border-radius:10px;%3}")
+                                    .arg(tint.name(QColor::HexArgb), vegColour.name(), Icon::css(26)));
+            shown = icon;
+        }
+        shown->setGeometry(0, 0, 54, 54);
+        shown->show();
+        row.vegMark->setStyleSheet(QStringLiteral("QLabel{border:1.5px solid %1;border-radius:3px;color:%1;font-size:8px;}")
+                                       .arg(vegColour.name()));
+    }
+    static_cast<ElidedLabel *>(row.name)->setFullText(line.displayName());
     row.price->setText(QStringLiteral("%1 × %2 = %3")
                            .arg(wholeAmount(region, unitPrice))
                            .arg(line.quantity)
@@ -256,6 +318,7 @@ void CartReviewSheet::refresh() {
     addItems_->setEnabled(!saving_);
     addVoice_->setEnabled(!saving_);
     addVoice_->setVisible(!hasVoiceNote(voicePath));
+    placeLowerButtons();
     cancel_->setEnabled(!saving_);
 }
 

@@ -2,10 +2,14 @@
 
 #include "core/widgets/dialogs.h"
 
+#include <QString>
+
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class AppButton;
+class QGridLayout;
 class QLabel;
 class QVBoxLayout;
 namespace state {
@@ -28,9 +32,18 @@ public:
     bool saving() const { return saving_; }
     void confirm();
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    // Add Items, Add Voice and Cancel in a row, or Cancel on a row of its own when the three
+    // labels would not fit (a phone).
+    void placeLowerButtons();
     struct LineRow {
         QWidget *card = nullptr;
+        QWidget *thumb = nullptr;    // the line's photo, or a leaf or meal icon
+        QLabel *vegMark = nullptr;   // a square with a dot, green for a vegetarian line
+        std::optional<QString> thumbFor;  // what the thumbnail shows now: the image path, or "veg"/"other"
         QLabel *name = nullptr;
         QLabel *price = nullptr;
         QLabel *quantity = nullptr;
@@ -60,6 +73,8 @@ private:
     AppButton *addItems_;
     AppButton *addVoice_;
     AppButton *cancel_;
+    QGridLayout *lower_;
+    int lowerLayout_ = 0;  // how the lower buttons are placed now
 };
 
 }  // namespace features::waiter_tablet

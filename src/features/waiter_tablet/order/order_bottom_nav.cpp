@@ -2,6 +2,7 @@
 
 #include "core/sound/haptics.h"
 #include "core/theme/app_colors.h"
+#include "core/theme/icon.h"
 #include "features/waiter_tablet/object_names.h"
 #include "features/waiter_tablet/widgets/pulse_halo.h"
 
@@ -44,8 +45,8 @@ OrderBottomNav::OrderBottomNav(QWidget *parent) : QWidget(parent) {
                       .arg(AppColors::surfaceBorder().name()));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(24, 6, 24, 10);
-    menu_ = tabButton(QStringLiteral("☰  MENU"), names::kOrderTabMenu, this);
-    history_ = tabButton(QStringLiteral("🧾  HISTORY"), names::kOrderTabHistory, this);
+    menu_ = tabButton(QStringLiteral("MENU"), names::kOrderTabMenu, this);
+    history_ = tabButton(QStringLiteral("HISTORY"), names::kOrderTabHistory, this);
     auto *middle = new QVBoxLayout;
     middle->setSpacing(2);
     voice_ = new QPushButton(this);
@@ -78,7 +79,11 @@ void OrderBottomNav::setState(int tab, bool recording) {
     recording_ = int(recording);
     styleTab(menu_, tab == 0);
     styleTab(history_, tab == 2);
-    voice_->setText(recording ? QStringLiteral("■") : QStringLiteral("🎙"));
+    const auto ink = [](bool on) { return on ? AppColors::neonGreen() : AppColors::textMuted(); };
+    menu_->setIcon(Icon::icon(Icon::menu, ink(tab == 0), 18));
+    history_->setIcon(Icon::icon(Icon::receiptLong, ink(tab == 2), 18));
+    voice_->setIcon(Icon::icon(recording ? Icon::stop : Icon::mic, Qt::white, 30));
+    voice_->setIconSize(QSize(30, 30));
     voice_->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:white;border:none;border-radius:30px;"
                                          "font-size:24px;}")
                               .arg((recording ? AppColors::error() : AppColors::neonGreen()).name()));

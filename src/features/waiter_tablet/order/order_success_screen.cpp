@@ -15,6 +15,7 @@
 #include "features/waiter_tablet/cart/cart_providers.h"
 #include "features/waiter_tablet/object_names.h"
 #include "features/waiter_tablet/order/order_draft.h"
+#include "features/waiter_tablet/shell/tab_parts.h"
 #include "features/waiter_tablet/tablet_format.h"
 #include "features/waiter_tablet/widgets/pulse_halo.h"
 #include "features/waiter_tablet/widgets/stage_card.h"
@@ -109,20 +110,20 @@ OrderSuccessScreen::OrderSuccessScreen(DetailsInputs route, state::ProviderConta
     barLayout->setContentsMargins(16, 10, 16, 12);
     buttons_ = new QGridLayout;
     buttons_->setSpacing(8);
-    AppButton *details = AppButton::outlined(QStringLiteral("📄 DETAILS"), [this] {
+    AppButton *details = withIcon(AppButton::outlined(QStringLiteral("DETAILS"), [this] {
         haptics::selectionClick();
         openDetails();
-    });
+    }), Icon::receiptLong, AppColors::neonGreen());
     details->setObjectName(names::kOrderSuccessDetails);
-    AppButton *addMore = AppButton::primary(QStringLiteral("＋ ADD MORE ITEMS"), [this] {
+    AppButton *addMore = withIcon(AppButton::primary(QStringLiteral("ADD MORE ITEMS"), [this] {
         haptics::mediumImpact();
         backToOrder();
-    });
+    }), Icon::add);
     addMore->setObjectName(names::kOrderSuccessAddMore);
-    AppButton *menu = AppButton::outlined(QStringLiteral("← MENU"), [this] {
+    AppButton *menu = withIcon(AppButton::outlined(QStringLiteral("MENU"), [this] {
         haptics::selectionClick();
         backToOrder();
-    });
+    }), Icon::arrowBack, AppColors::neonGreen());
     menu->setObjectName(names::kOrderSuccessMenu);
     details_ = details;
     addMore_ = addMore;
@@ -268,9 +269,10 @@ OrderDetailsSheet::OrderDetailsSheet(DetailsInputs inputs, state::ProviderContai
     layout->addWidget(scroll, 1);
 
     auto *actions = new QHBoxLayout;
-    AppButton *addItems = AppButton::primary(QStringLiteral("＋ ADD ITEMS"), [this] { leave(true); });
+    AppButton *addItems = withIcon(AppButton::primary(QStringLiteral("ADD ITEMS"), [this] { leave(true); }), Icon::add);
     addItems->setObjectName(names::kOrderDetailsAddMore);
-    AppButton *menu = AppButton::outlined(QStringLiteral("← MENU"), [this] { leave(false); });
+    AppButton *menu = withIcon(AppButton::outlined(QStringLiteral("MENU"), [this] { leave(false); }), Icon::arrowBack,
+                               AppColors::neonGreen());
     actions->addWidget(addItems, 3);
     actions->addWidget(menu, 2);
     layout->addLayout(actions);

@@ -6,6 +6,7 @@
 #include "core/sound/haptics.h"
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
+#include "core/theme/icon.h"
 #include "core/theme/app_typography.h"
 #include "core/widgets/text_style.h"
 #include "features/settings/settings_notifier.h"
@@ -40,10 +41,11 @@ namespace {
 // The VIEW button breathes slowly: it draws the eye without hurrying the waiter.
 constexpr int kViewPulseHalfPeriodMs = 1200;
 
-QToolButton *roundTool(const QString &glyph, const QString &name, QWidget *parent) {
+QToolButton *roundTool(Icon::Name icon, const QString &name, QWidget *parent) {
     auto *button = new QToolButton(parent);
     button->setObjectName(name);
-    button->setText(glyph);
+    button->setIcon(Icon::icon(icon, AppColors::textPrimary(), 22));
+    button->setIconSize(QSize(22, 22));
     button->setFixedSize(44, 44);
     button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(QStringLiteral("QToolButton{background:%1;border:none;border-radius:22px;font-size:18px;}")
@@ -69,7 +71,7 @@ OrderTakingScreen::OrderTakingScreen(int64_t table, int64_t seat, state::Provide
     header_ = new QWidget(this);
     auto *headerRow = new QHBoxLayout(header_);
     headerRow->setContentsMargins(12, 10, 12, 6);
-    backButton_ = roundTool(QStringLiteral("←"), names::kOrderBack, header_);
+    backButton_ = roundTool(Icon::arrowBack, names::kOrderBack, header_);
     connect(backButton_, &QToolButton::clicked, this, [this] {
         if (searchOpen_) {
             closeSearch();
@@ -102,7 +104,7 @@ OrderTakingScreen::OrderTakingScreen(int64_t table, int64_t seat, state::Provide
     connect(search_, &QLineEdit::textChanged, this,
             [this](const QString &text) { watcher_->notifier(waiterMenuSearchProvider).setState(text); });
     headerRow->addWidget(search_, 1);
-    searchButton_ = roundTool(QStringLiteral("🔍"), names::kOrderSearchOpen, header_);
+    searchButton_ = roundTool(Icon::search, names::kOrderSearchOpen, header_);
     connect(searchButton_, &QToolButton::clicked, this, [this] {
         if (tab_ == menuTab) openSearch();
     });
@@ -212,9 +214,16 @@ void OrderTakingScreen::refresh() {
     header_->setVisible(!history);
     bottomNav_->setVisible(!history);
     cartBar_->setVisible(tab_ == menuTab && count > 0);
-    searchButton_->setText(tab_ == voiceTab ? QStringLiteral("🔍̸") : QStringLiteral("🔍"));
+    // On the voice tab the search is crossed out and does nothing; icons change only with their state.
+    const auto showIcon = [](QToolButton *button, Icon::Name icon) {
+        if (button->property("glyph").toInt() == int(icon)) return;
+        button->setProperty("glyph", int(icon));
+        button->setIcon(Icon::icon(icon, AppColors::textPrimary(), 22));
+    };
+    showIcon(searchButton_, tab_ == voiceTab ? Icon::searchOff : Icon::search);
     searchButton_->setVisible(!searchOpen_);
-    backButton_->setText(searchOpen_ ? QStringLiteral("✕") : QStringLiteral("←"));
+    showIcon(backButton_, searchOpen_ ? Icon::close : Icon::arrowBack);
+    backButton_->setToolTip(searchOpen_ ? QStringLiteral("Close search") : QStringLiteral("Back to tables"));
     titleBlock_->setVisible(!searchOpen_);
     search_->setVisible(searchOpen_);
     bottomNav_->setState(tab_, recording_);

@@ -5,6 +5,7 @@
 #include "core/state/provider_container.h"
 #include "core/utils/async.h"
 #include "core/widgets/bottom_sheet.h"
+#include "features/settings/settings_notifier.h"
 #include "features/waiter/live/live_order_providers.h"
 #include "features/waiter/tables/tables_providers.h"
 #include "features/auth/current_staff_providers.h"
@@ -304,6 +305,21 @@ void registerWaiterTabletScreens(screens::Registry &registry) {
     });
     registry.add(entry(QStringLiteral("waiter.ordersTab"), busy, shell,
                        [](screens::Context &, QWidget *s) { static_cast<WaiterShell *>(s)->selectTab(1); }));
+    // A parcel, a voice note without lines and an order the till billed before it was served.
+    registry.add(entry(QStringLiteral("waiter.ordersTab.kinds"), [](FixtureRestaurant &r) {
+        Look look = floor(r);
+        WaiterOrder parcel = round(r, "WO-6", OrderStatus::preparing, 3, 1, 6, "0045");
+        parcel.orderType = QStringLiteral("Parcel");
+        parcel.customerName = QStringLiteral("Meera");
+        WaiterOrder voice = round(r, "WO-7", OrderStatus::placed, 6, 2, 1, "0046");
+        voice.items.clear();
+        voice.voiceRecordingUrl = QStringLiteral("http://127.0.0.1:8765/voice/WO-7.m4a");
+        voice.voiceRecordingDurationMs = 9'000;
+        WaiterOrder billed = round(r, "WO-8", OrderStatus::ready, 7, 1, 25, "0047");
+        billed.billNumber = r.billNumber(12);
+        look.active = {voice, parcel, billed};
+        return look;
+    }, shell, [](screens::Context &, QWidget *s) { static_cast<WaiterShell *>(s)->selectTab(1); }));
     registry.add(entry(QStringLiteral("waiter.ordersTab.empty"), quiet, shell,
                        [](screens::Context &, QWidget *s) { static_cast<WaiterShell *>(s)->selectTab(1); }));
     registry.add(entry(QStringLiteral("waiter.tables.emptyFilter"), busy, shell, [](screens::Context &c, QWidget *) {
@@ -434,6 +450,26 @@ void registerWaiterTabletScreens(screens::Registry &registry) {
         const Look look = floor(c.restaurant);
         SeatBillSheet::open(s, c.restaurant.container(), look.seat, 2, 1);
     }));
+    // India: a total with paise, rounded to the rupee on the card, and the UPI code to pay it.
+    screens::Entry roundOff = entry(QStringLiteral("waiter.seatBill.roundOff"), busy, orderScreen,
+                                    [](screens::Context &c, QWidget *s) {
+                                        std::vector<WaiterOrder> seat = floor(c.restaurant).seat;
+                                        seat.front().items.front().price = 135;
+                                        seat.front().items.front().quantity = 1;
+                                        SeatBillSheet::open(s, c.restaurant.container(), seat, 2, 1);
+                                    });
+    roundOff.regions = {QStringLiteral("IN")};
+    registry.add(std::move(roundOff));
+    // The UAE with prices that hold their VAT.
+    screens::Entry inclusive = entry(QStringLiteral("waiter.seatBill.inclusive"), busy, orderScreen,
+                                     [](screens::Context &c, QWidget *s) {
+                                         c.restaurant.runToEnd([&]() -> QCoro::Task<> {
+                                             co_await c.restaurant.container().notifier(settingsProvider).setVatInclusive(true);
+                                         }());
+                                         SeatBillSheet::open(s, c.restaurant.container(), floor(c.restaurant).seat, 2, 1);
+                                     });
+    inclusive.regions = {QStringLiteral("AE")};
+    registry.add(std::move(inclusive));
     registry.add(entry(QStringLiteral("waiter.closePayment"), busy, orderScreen, [](screens::Context &, QWidget *s) {
         OverlayHost::of(s)->push(new ClosePaymentDialog(650));
     }));

@@ -23,6 +23,7 @@ IconCircleButton::IconCircleButton(Icon::Name icon, bool highlighted, QWidget *p
 void IconCircleButton::setBadge(const QString &badge) {
     if (badge == badge_) return;
     badge_ = badge;
+    setText(badge_);  // never drawn as a label: what a screen reader and the automation read
     pulse_.set(pulseFlag_ && !badge_.isEmpty());
     update();
 }

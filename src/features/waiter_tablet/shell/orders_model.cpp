@@ -89,6 +89,19 @@ QString waiterStatusLabel(WaiterOrderStatus status) {
     return {};
 }
 
+QString cancelRefusal(const WaiterOrder &stored) {
+    if (stored.status == OrderStatus::cancelled) return QStringLiteral("Order already cancelled");
+    if (stored.billNumber && !stored.billNumber->trimmed().isEmpty())
+        return QStringLiteral("Bill %1 is already settled — cannot cancel now").arg(stored.billNumber->trimmed());
+    switch (stored.status) {
+    case OrderStatus::served:
+    case OrderStatus::delivered: return QStringLiteral("Order already served");
+    case OrderStatus::billed:
+    case OrderStatus::completed: return QStringLiteral("Order already closed");
+    default: return {};
+    }
+}
+
 std::vector<WaiterOrder> laterRoundsOf(const QString &orderId, const std::vector<WaiterOrder> &active) {
     std::vector<WaiterOrder> rounds;
     for (const WaiterOrder &o : active)

@@ -58,6 +58,9 @@ QString waiterStatusLabel(WaiterOrderStatus status);
 std::vector<WaiterOrder> laterRoundsOf(const QString &orderId, const std::vector<WaiterOrder> &active);
 QString cancelQuestion(const ActiveOrder &order);
 std::optional<QString> cancelWarning(std::size_t laterRounds);
+// Why CANCEL ORDER no longer applies to the order as the cloud holds it (cancelled, served,
+// closed or billed meanwhile: what its card would no longer offer); empty: cancel it.
+QString cancelRefusal(const WaiterOrder &stored);
 
 // ---- history ----
 enum class HistoryDateFilter { today, yesterday, week, month };

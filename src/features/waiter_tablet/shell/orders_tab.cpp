@@ -27,6 +27,7 @@
 #include "features/waiter_tablet/shell/tab_parts.h"
 #include "features/waiter_tablet/shell/tables_header.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -226,6 +227,8 @@ OrdersTab::OrdersTab(state::ProviderContainer &container, QWidget *parent) : QWi
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     scroll_->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
+    // The columns follow the list's own width, which settles after the tab's.
+    scroll_->viewport()->installEventFilter(this);
     auto *canvas = new QWidget;
     canvas->setAttribute(Qt::WA_TranslucentBackground);
     grid_ = new QGridLayout(canvas);
@@ -316,8 +319,11 @@ void OrdersTab::layoutCards() {
 void OrdersTab::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
     fitBackdrop(this);
-    columns_ = 0;
-    layoutCards();
+}
+
+bool OrdersTab::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == scroll_->viewport() && event->type() == QEvent::Resize) layoutCards();
+    return QWidget::eventFilter(watched, event);
 }
 
 void OrdersTab::markServed(const QString &orderId) {
@@ -377,7 +383,8 @@ void OrdersTab::cancel(const ActiveOrder &card) {
         if (!confirmed) co_return;
         // Written and audited even when the tab is left meanwhile; only the message needs it.
         QPointer<OrdersTab> self(this);
-        auto cancelling = cashier::cancelKitchenOrder(order, rounds, confirmed->confirmedBy, confirmed->reason);
+        auto cancelling = cashier::cancelKitchenOrder(order, rounds, confirmed->confirmedBy, confirmed->reason,
+                                                       waiter_tablet::cancelRefusal);
         const cashier::CancelOutcome outcome = co_await std::move(cancelling);
         if (!self) co_return;
         SnackBarMessage message;

@@ -64,6 +64,8 @@ private:
 // from labels: a floor has sixty of these, and style-sheeted labels cost most of its build.
 class TableCard : public QFrame {
     Q_OBJECT
+    // What the card says, as its accessible name: "Table 07, FOOD READY" (the automation reads it).
+    Q_PROPERTY(QString text READ accessibleName)
 public:
     TableCard(const waiter::TableSummary &summary, bool compact, QWidget *parent = nullptr);
     void setSummary(const waiter::TableSummary &summary, bool compact);

@@ -3,6 +3,7 @@
 #include "core/router/navigator.h"
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
+#include "core/theme/icon.h"
 #include "core/widgets/spinner.h"
 #include "features/menu/menu_live_sync.h"
 #include "features/auth/current_staff_providers.h"
@@ -13,7 +14,7 @@
 
 #include <QHBoxLayout>
 #include <QPointer>
-#include <QPushButton>
+#include <QToolButton>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -65,14 +66,18 @@ WaiterShell::WaiterShell(state::ProviderContainer &c, QWidget *parent) : QWidget
                            .arg(AppColors::surfaceBorder().name()));
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(12, 6, 12, 10);
-    const QStringList labels{QStringLiteral("🍽\nTables"), QStringLiteral("🧾\nOrders"), QStringLiteral("🕑\nHistory")};
+    const QStringList labels{QStringLiteral("Tables"), QStringLiteral("Orders"), QStringLiteral("History")};
     const QString objectNames[3] = {names::kShellTabTables, names::kShellTabOrders, names::kShellTabHistory};
     for (int i = 0; i < 3; ++i) {
-        buttons_[i] = new QPushButton(labels.at(i), bar);
+        buttons_[i] = new QToolButton(bar);
+        buttons_[i]->setText(labels.at(i));
+        buttons_[i]->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        buttons_[i]->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        buttons_[i]->setIconSize(QSize(22, 22));
         buttons_[i]->setObjectName(objectNames[i]);
         buttons_[i]->setMinimumHeight(52);
         buttons_[i]->setCursor(Qt::PointingHandCursor);
-        connect(buttons_[i], &QPushButton::clicked, this, [this, i] { selectTab(i); });
+        connect(buttons_[i], &QToolButton::clicked, this, [this, i] { selectTab(i); });
         row->addWidget(buttons_[i], 1);
     }
     pageLayout->addWidget(bar);
@@ -98,11 +103,13 @@ void WaiterShell::buildTab() {
     delete current_;
     current_ = builders()[std::size_t(tab_)](watcher_->container(), page_);
     tabHost_->addWidget(current_);
+    static const Icon::Name icons[3] = {Icon::tableRestaurant, Icon::receiptLong, Icon::history};
     for (int i = 0; i < 3; ++i) {
         const bool on = i == tab_;
         buttons_[i]->setVisible(bool(builders()[std::size_t(i)]));
+        buttons_[i]->setIcon(Icon::icon(icons[i], on ? AppColors::neonGreen() : AppColors::textMuted(), 22));
         buttons_[i]->setStyleSheet(
-            QStringLiteral("QPushButton{background:transparent;border:none;border-bottom:3px solid %1;color:%2;"
+            QStringLiteral("QToolButton{background:transparent;border:none;border-bottom:3px solid %1;color:%2;"
                            "font-size:12px;font-weight:%3;}")
                 .arg(on ? AppColors::neonGreen().name() : QStringLiteral("transparent"),
                      on ? AppColors::neonGreen().name() : AppColors::textMuted().name(),

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-class QPushButton;
+class QToolButton;
 class QStackedWidget;
 class QVBoxLayout;
 namespace state {
@@ -42,7 +42,7 @@ private:
     QWidget *page_;
     QVBoxLayout *tabHost_;
     QWidget *current_ = nullptr;
-    QPushButton *buttons_[3];
+    QToolButton *buttons_[3];
 };
 
 }  // namespace features::waiter_tablet

@@ -305,7 +305,7 @@ TEST_F(RestoreTest, ALocalSaleNotYetInTheCloudSurvivesAndStaysQueued) {
     engine->setAccessRule(
         [](const cloud::Caller &, const cloud::engine::AccessRequest &r) -> std::optional<cloud::Error> {
             if (r.access == cloud::engine::Access::List && r.path.endsWith(QLatin1String("/menu_items")))
-                return cloud::Error(cloud::ErrorCode::PermissionDenied, QStringLiteral("refused"));
+                return cloud::Error(cloud::ErrorCode::Unavailable, QStringLiteral("the line dropped"));
             return std::nullopt;
         });
     EXPECT_FALSE(restore());
@@ -465,6 +465,29 @@ TEST_F(RestoreTest, AnUnreadableDocumentIsSkippedAndTheRestGoesIn) {
     EXPECT_FALSE(DatabaseService::billsBox().containsKey(QStringLiteral("no-date")));
     EXPECT_TRUE(DatabaseService::billsBox().containsKey(QStringLiteral("b1")));
     EXPECT_TRUE(log.contains("restoreAllData: skipped restaurants/u1/bills/broken: "));
+    EXPECT_FALSE(markedIncomplete());
+}
+
+TEST_F(RestoreTest, KindsTheRoleMayNotReadAreLeftOutAndTheBillsStillCome) {
+    // A rider's token reads the menu, the stock items and the bills, not the books or salaries.
+    const Restaurant r = spiceGarden();
+    writeRestaurant(r);
+    engine->setAccessRule([](const cloud::Caller &,
+                             const cloud::engine::AccessRequest &req) -> std::optional<cloud::Error> {
+        for (const char *books : {"/expenses", "/parties", "/inventory_movements", "/attendance", "/salary_payments"})
+            if (req.path.contains(QLatin1String(books)))
+                return cloud::Error(cloud::ErrorCode::PermissionDenied, QStringLiteral("role"));
+        return std::nullopt;
+    });
+
+    ASSERT_TRUE(restore());
+
+    EXPECT_EQ(boxed(DatabaseService::billsBox()), expected(r.bills, {"b-old"}));
+    EXPECT_EQ(boxed(DatabaseService::inventoryBox()), expected(r.inventory));
+    EXPECT_EQ(DatabaseService::expensesBox().count(), 0);
+    EXPECT_EQ(DatabaseService::salaryPaymentsBox().count(), 0);
+    EXPECT_TRUE(log.contains("restoreAllData: attendance not readable by this account, left out"));
+    // Done: the self-heal does not take it up again every few seconds.
     EXPECT_FALSE(markedIncomplete());
 }
 

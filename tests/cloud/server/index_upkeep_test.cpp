@@ -1,0 +1,146 @@
+// What a store keeps beside its documents follows each write exactly: the index rows of a
+// changed document and the wide documents the engine keeps as last read.
+#include "server_fixture.h"
+
+#include "cloud/value/field_value.h"
+
+#include <gtest/gtest.h>
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+#include <set>
+
+using namespace server_testing;
+using cloud::Caller;
+using cloud::FieldValue;
+using cloud::Write;
+
+namespace {
+
+const Caller kServer{"server", {}, true};
+
+Write setDoc(const QString &path, const QVariantMap &data) {
+    return Write{Write::Kind::Set, path, data, false, {}};
+}
+
+Write updateDoc(const QString &path, const QVariantMap &fields) {
+    return Write{Write::Kind::Update, path, fields, false, {}};
+}
+
+// A store on the backend, with a look at its index rows.
+class Store {
+public:
+    explicit Store(Backend backend) : backend_(backend) {
+        if (backend == Backend::Postgres) schema_ = std::make_unique<PostgresSchema>();
+    }
+    std::unique_ptr<cloud::engine::Storage> open() const {
+        if (backend_ == Backend::Sqlite)
+            return std::make_unique<cloud::engine::SqliteStorage>(dir_.filePath("engine.sqlite"));
+        return std::make_unique<cloud::engine::PostgresStorage>(schema_->address());
+    }
+    // The (field, key) index rows stored for `path`.
+    std::multiset<std::pair<QString, QByteArray>> indexRows(const QString &path) const {
+        const QString name = QStringLiteral("look-") + ids::newUuid();
+        std::multiset<std::pair<QString, QByteArray>> rows;
+        {
+            QSqlDatabase db;
+            if (backend_ == Backend::Sqlite) {
+                db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+                db.setDatabaseName(dir_.filePath("engine.sqlite"));
+            } else {
+                const auto a = schema_->address();
+                db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+                db.setHostName(a.host);
+                db.setPort(a.port);
+                db.setDatabaseName(a.database);
+                db.setUserName(a.user);
+            }
+            EXPECT_TRUE(db.open());
+            QSqlQuery q(db);
+            if (backend_ == Backend::Postgres)
+                q.exec(QStringLiteral("SET search_path TO \"%1\"").arg(schema_->address().schema));
+            q.prepare(QStringLiteral("SELECT field, key FROM field_index WHERE path = ?"));
+            q.bindValue(0, path);
+            EXPECT_TRUE(q.exec());
+            while (q.next()) rows.insert({q.value(0).toString(), q.value(1).toByteArray()});
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        return rows;
+    }
+
+private:
+    Backend backend_;
+    std::unique_ptr<PostgresSchema> schema_;
+    QTemporaryDir dir_;
+};
+
+class IndexUpkeep : public ::testing::TestWithParam<Backend> {
+protected:
+    void SetUp() override {
+        if (GetParam() == Backend::Postgres) REQUIRE_POSTGRES();
+    }
+};
+
+TEST_P(IndexUpkeep, AChangedDocumentKeepsExactlyTheRowsOfItsNewFields) {
+    const QString path = "restaurants/r1/customers/c1";
+    QVariantMap wide;
+    for (int i = 0; i < 600; ++i) wide.insert(QStringLiteral("f%1").arg(i), i);
+    // Set, update, set again, a removed field, nested maps and arrays holding a value twice.
+    const std::vector<Write> writes = {
+        setDoc(path,
+               {{"a", 1}, {"b", QVariantList{"x", "x", "y"}}, {"c", QVariantMap{{"d", 2}, {"e", 3}}}, {"f", "keep"}}),
+        updateDoc(path, {{"a", 2}, {"c.d", FieldValue::deleteField()}, {"g", "new"}}),
+        setDoc(path, {{"a", 2}, {"b", QVariantList{"x", "z", "z"}}, {"c", QVariantMap{{"e", 4}}}, {"f", "keep"}}),
+        updateDoc(path, {{"wide", wide}}),
+        updateDoc(path, {{"wide.f7", 700}, {"b", QVariantList{}}}),
+    };
+    Store changed(GetParam());
+    cloud::engine::Engine engine(changed.open());
+    for (const auto &w : writes) {
+        engine.commit(kServer, {{w}, {}, 0});
+        // Each state against the same document written once into a fresh store.
+        const QVariantMap now = engine.getDocument(kServer, path).data;
+        Store fresh(GetParam());
+        {
+            cloud::engine::Engine once(fresh.open());
+            once.commit(kServer, {{setDoc(path, now)}, {}, 0});
+        }
+        EXPECT_EQ(changed.indexRows(path), fresh.indexRows(path))
+            << "after " << now.keys().join(",").left(80).toStdString();
+    }
+    engine.commit(kServer, {{Write{Write::Kind::Delete, path, {}, false, {}}}, {}, 0});
+    EXPECT_TRUE(changed.indexRows(path).empty());
+    engine.commit(kServer, {{setDoc(path, {{"a", 5}})}, {}, 0});
+    EXPECT_EQ(changed.indexRows(path).size(), 1u);
+}
+
+// A wide document is built once per version; a change by this engine or by another on the
+// same store is read at once, never the copy kept.
+TEST_P(IndexUpkeep, AWideDocumentKeptAsReadIsNeverServedPastItsVersion) {
+    const QString path = "restaurants/r1/customers/wide";
+    QVariantMap wide;
+    for (int i = 0; i < 2000; ++i) wide.insert(QStringLiteral("f%1").arg(i), i);
+    Store store(GetParam());
+    cloud::engine::Engine engine(store.open());
+    engine.commit(kServer, {{setDoc(path, wide)}, {}, 0});
+    EXPECT_EQ(engine.getDocument(kServer, path).data.value("f7").toInt(), 7);
+    engine.commit(kServer, {{updateDoc(path, {{"f7", 70}})}, {}, 0});
+    EXPECT_EQ(engine.getDocument(kServer, path).data.value("f7").toInt(), 70);
+    if (GetParam() == Backend::Postgres) {
+        // Another server on the same database: its change is seen before its notice arrives.
+        cloud::engine::Engine other(store.open());
+        other.commit(kServer, {{updateDoc(path, {{"f7", 71}})}, {}, 0});
+        EXPECT_EQ(engine.getDocument(kServer, path).data.value("f7").toInt(), 71);
+        other.commit(kServer, {{Write{Write::Kind::Delete, path, {}, false, {}}}, {}, 0});
+        EXPECT_FALSE(engine.getDocument(kServer, path).exists);
+    } else {
+        engine.commit(kServer, {{Write{Write::Kind::Delete, path, {}, false, {}}}, {}, 0});
+        EXPECT_FALSE(engine.getDocument(kServer, path).exists);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, IndexUpkeep, ::testing::Values(Backend::Sqlite, Backend::Postgres), backendName);
+
+}  // namespace
