@@ -5,6 +5,16 @@
 #include <QPainter>
 #include <QVariantAnimation>
 
+namespace {
+
+bool g_turning = true;
+
+}  // namespace
+
+void Spinner::setTurning(bool on) {
+    g_turning = on;
+}
+
 Spinner::Spinner(int side, QWidget *parent)
     : QWidget(parent), turn_(new QVariantAnimation(this)), color_(AppColors::neonGreen()) {
     setFixedSize(side, side);
@@ -40,7 +50,7 @@ void Spinner::paintEvent(QPaintEvent *) {
 
 void Spinner::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
-    turn_->start();
+    if (g_turning) turn_->start();
 }
 
 void Spinner::hideEvent(QHideEvent *event) {

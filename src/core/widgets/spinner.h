@@ -10,6 +10,9 @@ class Spinner : public QWidget {
     Q_OBJECT
 public:
     explicit Spinner(int side = 20, QWidget *parent = nullptr);
+    // Off, every spinner holds its arc at the start: a picture then does not depend on how long it
+    // took to draw. On unless set.
+    static void setTurning(bool on);
     void setColor(const QColor &color);
     void setStroke(double stroke);
 

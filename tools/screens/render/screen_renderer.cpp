@@ -3,6 +3,7 @@
 #include "core/router/navigator.h"
 #include "core/state/provider_container.h"
 #include "core/widgets/snack_bar.h"
+#include "core/widgets/spinner.h"
 #include "tools/screens/fixture/fixture_restaurant.h"
 #include "tools/screens/render/layout_check.h"
 #include "tools/screens/stage/app_stage.h"
@@ -135,6 +136,7 @@ RenderResult renderAll(const Registry &registry, const RenderOptions &options) {
     g_warnings = &warnings;
     g_previous = qInstallMessageHandler(collect);
     Navigator::setAnimationsEnabled(false);
+    Spinner::setTurning(false);
     // A steady text cursor: a blinking one would show or not by how long a picture took.
     QGuiApplication::styleHints()->setCursorFlashTime(0);
 
