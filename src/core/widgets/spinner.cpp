@@ -6,11 +6,13 @@
 #include <QVariantAnimation>
 
 namespace {
+
 bool g_turning = true;
+
 }  // namespace
 
-void Spinner::setTurning(bool turning) {
-    g_turning = turning;
+void Spinner::setTurning(bool on) {
+    g_turning = on;
 }
 
 Spinner::Spinner(int side, QWidget *parent)

@@ -10,11 +10,11 @@ class Spinner : public QWidget {
     Q_OBJECT
 public:
     explicit Spinner(int side = 20, QWidget *parent = nullptr);
+    // Off, every spinner holds its arc at the start: a picture then does not depend on how long it
+    // took to draw. On unless set.
+    static void setTurning(bool on);
     void setColor(const QColor &color);
     void setStroke(double stroke);
-    // Off: every spinner stands still at its first angle (pictures, where a turning arc would
-    // show wherever it was when the picture was taken).
-    static void setTurning(bool turning);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

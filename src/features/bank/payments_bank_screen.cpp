@@ -139,7 +139,8 @@ PaymentsBankScreen::PaymentsBankScreen(state::ProviderContainer &container, QWid
     newColumn->addLayout(newRow);
     newAccount->setOnTap([this] {
         widgets::start(this, QStringLiteral("Accounts"), [this]() -> QCoro::Task<> {
-            co_await widgets::bound(this, showAccountEditor(this, watcher_->container()));
+            auto editing = showAccountEditor(this, watcher_->container());
+            co_await widgets::bound(this, std::move(editing));
         });
     });
     column->addWidget(newAccount);
@@ -209,9 +210,9 @@ QWidget *PaymentsBankScreen::accountTile(const MoneyAccount &account, double bal
     auto *row = new QHBoxLayout;
     auto *badge = Icon::label(kindIcon(account.type), colour, 24);
     badge->setFixedSize(44, 44);
-    badge->setStyleSheet(QStringLiteral("QLabel { %1 color: %2; background: %3; border-radius: 22px; }")
-                             .arg(Icon::css(24), cssColor(colour),
-                                  cssColor(QColor(colour.red(), colour.green(), colour.blue(), 36))));
+    badge->setStyleSheet(
+        QStringLiteral("QLabel { %1 color: %2; background: %3; border-radius: 22px; }")
+            .arg(Icon::css(24), cssColor(colour), cssColor(QColor(colour.red(), colour.green(), colour.blue(), 36))));
     row->addWidget(badge, 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
@@ -246,7 +247,8 @@ QWidget *PaymentsBankScreen::accountTile(const MoneyAccount &account, double bal
     static_cast<QVBoxLayout *>(tile->layout())->addLayout(row);
     tile->setOnTap([this, account, balance] {
         widgets::start(this, QStringLiteral("Accounts"), [this, account, balance]() -> QCoro::Task<> {
-            co_await widgets::bound(this, showAccountEditor(this, watcher_->container(), account, balance));
+            auto editing = showAccountEditor(this, watcher_->container(), account, balance);
+            co_await widgets::bound(this, std::move(editing));
         });
     });
     return tile;
@@ -325,7 +327,8 @@ void PaymentsBankScreen::pickAccountForMethod(const QString &method) {
         return;
     }
     widgets::start(this, QStringLiteral("Accounts"), [this, method, active]() -> QCoro::Task<> {
-        const std::optional<QString> chosen = co_await widgets::bound(this, askAccountForMethod(this, method, active));
+        auto asking = askAccountForMethod(this, method, active);
+        const std::optional<QString> chosen = co_await widgets::bound(this, std::move(asking));
         // The list as it stands now, not as it stood when the sheet opened.
         const auto current = watcher_->read(accounts::activeAccountsProvider);
         watcher_->read(accounts::accountsRepositoryProvider).saveAccounts(pointMethodAt(current, method, chosen));
@@ -343,7 +346,8 @@ void PaymentsBankScreen::confirmRemove(const MoneyAccount &account) {
             .destructive = true,
         };
         auto asking = showConfirmDialog(this, question);
-        if (!co_await widgets::bound(this, std::move(asking))) co_return;
+        const bool confirmed = co_await widgets::bound(this, std::move(asking));
+        if (!confirmed) co_return;
         watcher_->read(accounts::accountsRepositoryProvider).deactivateAccount(account);
         showSnackBar(this, {.text = QStringLiteral("%1 removed").arg(account.name)});
     });
@@ -377,8 +381,7 @@ QCoro::Task<std::optional<QString>> askAccountForMethod(QWidget *from, QString m
         texts->addWidget(styledLabel(account.name, AppTypography::bodyLarge()));
         texts->addWidget(wrapped(account.subtitle(), AppTypography::bodySmall(), QStringLiteral("secondary")));
         line->addLayout(texts, 1);
-        if (account.methods.contains(method))
-            line->addWidget(Icon::label(Icon::check, AppColors::neonGreen(), 22));
+        if (account.methods.contains(method)) line->addWidget(Icon::label(Icon::check, AppColors::neonGreen(), 22));
         QObject::connect(row, &QPushButton::clicked, content, [answer, id = account.id] { answer(id); });
         column->addWidget(row);
     }

@@ -232,7 +232,8 @@ void ExpenseFormSheet::selectPayment(const QString &method) {
 
 void ExpenseFormSheet::addCategory() {
     widgets::start(this, QStringLiteral("Expenses"), [this]() -> QCoro::Task<> {
-        const std::optional<QString> name = co_await widgets::bound(this, askCategoryName(this));
+        auto asking = askCategoryName(this);
+        const std::optional<QString> name = co_await widgets::bound(this, std::move(asking));
         if (!name || name->isEmpty()) co_return;
         auto adding = watcher_->notifier(settingsProvider).addExpenseCategory(*name);
         co_await widgets::bound(this, std::move(adding));
@@ -249,7 +250,8 @@ void ExpenseFormSheet::removeCategory(const QString &category) {
             .destructive = true,
         };
         auto asking = showConfirmDialog(this, question);
-        if (!co_await widgets::bound(this, std::move(asking))) co_return;
+        const bool confirmed = co_await widgets::bound(this, std::move(asking));
+        if (!confirmed) co_return;
         auto removing = watcher_->notifier(settingsProvider).removeExpenseCategory(category);
         co_await widgets::bound(this, std::move(removing));
         if (form_.category == category) selectCategory(QStringLiteral("Ingredients"));
@@ -268,7 +270,8 @@ void ExpenseFormSheet::save() {
     widgets::start(this, QStringLiteral("Expenses"), [this, expense = *expense]() -> QCoro::Task<> {
         QString failure;
         try {
-            co_await widgets::bound(this, watcher_->notifier(expensesProvider).add(expense));
+            auto adding = watcher_->notifier(expensesProvider).add(expense);
+            co_await widgets::bound(this, std::move(adding));
         } catch (const std::exception &e) {
             failure = QString::fromUtf8(e.what());
         }

@@ -185,8 +185,10 @@ void ExpensesScreen::confirmDelete(int index) {
             .destructive = true,
         };
         auto asking = showConfirmDialog(this, question);
-        if (!co_await widgets::bound(this, std::move(asking))) co_return;
-        co_await widgets::bound(this, watcher_->notifier(expensesProvider).remove(expense.id));
+        const bool confirmed = co_await widgets::bound(this, std::move(asking));
+        if (!confirmed) co_return;
+        auto removing = watcher_->notifier(expensesProvider).remove(expense.id);
+        co_await widgets::bound(this, std::move(removing));
     });
 }
 
@@ -211,8 +213,8 @@ void ExpensesScreen::downloadReport() {
     column->addWidget(monthRow);
     column->addStretch(1);
     widgets::start(this, QStringLiteral("Expenses"), [this, content, dayRange, monthRange]() -> QCoro::Task<> {
-        const QVariant choice =
-            co_await widgets::bound(this, showBottomSheet(this, content, SheetOptions{.heightShare = 0.4}));
+        auto choosing = showBottomSheet(this, content, SheetOptions{.heightShare = 0.4});
+        const QVariant choice = co_await widgets::bound(this, std::move(choosing));
         if (!choice.isValid()) co_return;
         const ReportPeriod period = choice.toString() == QLatin1String("month") ? monthRange : dayRange;
         const auto expenses = watcher_->read(expensesRepositoryProvider).getByDateRange(period.first, period.last);
@@ -223,7 +225,8 @@ void ExpensesScreen::downloadReport() {
         QString failure;
         try {
             const RestaurantSettings settings = *watcher_->read(settingsProvider);
-            co_await widgets::bound(this, shareExpensesPdf(expenses, period.label, settings));
+            auto sharing = shareExpensesPdf(expenses, period.label, settings);
+            co_await widgets::bound(this, std::move(sharing));
         } catch (const std::exception &e) {
             failure = QString::fromUtf8(e.what());
         }

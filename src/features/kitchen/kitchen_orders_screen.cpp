@@ -9,9 +9,9 @@
 #include "core/theme/icon.h"
 #include "core/utils/async.h"
 #include "core/utils/clock.h"
+#include "core/utils/log.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/background_layers.h"
-#include "core/utils/log.h"
 #include "core/widgets/dialogs.h"
 #include "core/widgets/responsive_layout.h"
 #include "core/widgets/widget_task.h"
@@ -371,7 +371,8 @@ void KitchenOrdersScreen::buildTopBar() {
     auto *live = liveRow_ = new QHBoxLayout;
     live->setSpacing(6);
     live->addWidget(kitchenLabel(QStringLiteral("●"), 10, false, titleBlock_, AppColors::neonGreen()));
-    live->addWidget(kitchenLabel(QStringLiteral("KITCHEN · LIVE"), 11, true, titleBlock_, AppColors::neonGreen()));
+    live->addWidget(
+        kitchenLabel(QStringLiteral("KITCHEN · LIVE"), 11, true, titleBlock_, AppColors::neonGreen(), true));
     activeCount_ = kitchenLabel(QStringLiteral("0 active"), 11, false, titleBlock_, kitchenDim());
     live->addWidget(activeCount_);
     scopePill_ = kitchenLabel(QString(), 10, true, titleBlock_);

@@ -36,8 +36,8 @@ int64_t restoreHealDelayMs(int attempts, bool hasSettings) {
 // One build's schedule: attempts, the pending timer, whether a restore runs, whether disposed.
 class RestoreHealBuild : public std::enable_shared_from_this<RestoreHealBuild> {
 public:
-    RestoreHealBuild(RestoreHealServices services, state::ProviderContainer *container)
-        : services_(std::move(services)), container_(container) {}
+    RestoreHealBuild(RestoreHealServices services, state::ProviderContainer *container, bool floorStaff)
+        : services_(std::move(services)), container_(container), floorStaff_(floorStaff) {}
 
     void plan(int64_t delayMs) {
         if (disposed_) return;
@@ -62,7 +62,10 @@ private:
         if (disposed_ || running_) co_return;
         const bool hadSettings = services_.hasSettings();
         const bool incomplete = services_.restoreIncomplete();
-        if (hadSettings && !incomplete) co_return;
+        // A waiter's, kitchen's or rider's device may never read the books (the cloud refuses
+        // them), so its restore stays incomplete for good; it heals only missing settings. Its
+        // attempts would otherwise reset the business scope, the waiter's cart with it, for nothing.
+        if (hadSettings && (!incomplete || floorStaff_)) co_return;
         if (services_.isRestoring()) {
             plan(guardRetryMs);
             co_return;
@@ -111,14 +114,19 @@ private:
     RestoreHealServices services_;
     state::ProviderContainer *container_;
     Clock::TimerId timer_ = 0;
+    bool floorStaff_ = false;
     int attempts_ = 0;
     bool running_ = false;
     bool disposed_ = false;
 };
 
 std::shared_ptr<RestoreHealBuild> buildRestoreSelfHeal(state::Ref &ref) {
-    if (!ref.watch(authProvider)) return nullptr;
-    auto build = std::make_shared<RestoreHealBuild>(ref.read(restoreHealServicesProvider), &ref.container());
+    const auto &session = ref.watch(authProvider);
+    if (!session) return nullptr;
+    const bool floorStaff = session->role == QLatin1String("waiter") || session->role == QLatin1String("kitchen") ||
+                            session->role == QLatin1String("delivery");
+    auto build =
+        std::make_shared<RestoreHealBuild>(ref.read(restoreHealServicesProvider), &ref.container(), floorStaff);
     ref.onDispose([build] { build->dispose(); });
     build->plan(restoreHealDelayMs(0, true));
     return build;

@@ -3,6 +3,7 @@
 #include "core/region/region_config.h"
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_typography.h"
+#include "core/utils/log.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_card.h"
 #include "core/widgets/app_text_field.h"
@@ -12,7 +13,6 @@
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
-#include "core/utils/log.h"
 #include "features/credit/parties_providers.h"
 #include "features/dashboard/date_picker_dialog.h"
 #include "features/dayclose/cash_session_providers.h"
@@ -89,7 +89,9 @@ QHBoxLayout *totalRow(QWidget *label, QWidget *value) {
 }  // namespace
 
 PurchaseEntryScreen::PurchaseEntryScreen(std::optional<PurchaseBill> existing, QWidget *parent)
-    : QWidget(parent), watcher_(new state::ProviderWatcher(this, [this] { refresh(); })), existing_(std::move(existing)) {
+    : QWidget(parent),
+      watcher_(new state::ProviderWatcher(this, [this] { refresh(); })),
+      existing_(std::move(existing)) {
     setObjectName(names::entry);
     const auto settings = watcher_->read(settingsProvider);
     const RegionConfig &region = RegionConfig::fromCountry(settings->country);
@@ -138,7 +140,8 @@ PurchaseEntryScreen::PurchaseEntryScreen(std::optional<PurchaseBill> existing, Q
     paymentRow->addWidget(credit_);
     paymentRow->addWidget(cash_);
     paymentRow->addStretch(1);
-    column->addWidget(pair(labelled(QStringLiteral("Invoice Date"), date_), labelled(QStringLiteral("Payment Type"), payment), pairs_));
+    column->addWidget(pair(labelled(QStringLiteral("Invoice Date"), date_),
+                           labelled(QStringLiteral("Payment Type"), payment), pairs_));
 
     paidFromTill_ = new RowCheckBox(QStringLiteral("Paid out of the till — takes it off this shift's expected cash"));
     paidFromTill_->setObjectName(names::paidFromTill);
@@ -200,7 +203,8 @@ PurchaseEntryScreen::PurchaseEntryScreen(std::optional<PurchaseBill> existing, Q
     totalsColumn->setSpacing(8);
     subtotal_ = new PriceText(0, AppTypography::priceSmall());
     subtotal_->setObjectName(names::subtotal);
-    totalsColumn->addLayout(totalRow(styledLabel(QStringLiteral("Sub Total (ex-%1)").arg(taxWord), AppTypography::bodyMedium()), subtotal_));
+    totalsColumn->addLayout(totalRow(
+        styledLabel(QStringLiteral("Sub Total (ex-%1)").arg(taxWord), AppTypography::bodyMedium()), subtotal_));
     billDiscount_ = new AppTextField(QString(), QStringLiteral("0.00"));
     billDiscount_->setObjectName(names::billDiscount);
     billDiscount_->setInputFilter(new MoneyInputFormatter);
@@ -212,10 +216,12 @@ PurchaseEntryScreen::PurchaseEntryScreen(std::optional<PurchaseBill> existing, Q
         form_.billDiscount = text;
         showTotals();
     });
-    totalsColumn->addLayout(totalRow(styledLabel(QStringLiteral("Discount"), AppTypography::bodyMedium()), billDiscount_));
+    totalsColumn->addLayout(
+        totalRow(styledLabel(QStringLiteral("Discount"), AppTypography::bodyMedium()), billDiscount_));
     afterDiscount_ = new PriceText(0, AppTypography::priceSmall());
     afterDiscount_->setObjectName(names::afterDiscount);
-    totalsColumn->addLayout(totalRow(styledLabel(QStringLiteral("After Discount"), AppTypography::bodyMedium()), afterDiscount_));
+    totalsColumn->addLayout(
+        totalRow(styledLabel(QStringLiteral("After Discount"), AppTypography::bodyMedium()), afterDiscount_));
     taxLabel_ = styledLabel(QString(), AppTypography::bodyMedium());
     taxLabel_->setObjectName(names::taxLabel);
     tax_ = new PriceText(0, AppTypography::priceSmall());
@@ -229,7 +235,8 @@ PurchaseEntryScreen::PurchaseEntryScreen(std::optional<PurchaseBill> existing, Q
     totalsColumn->addWidget(dividerLine());
     grand_ = new PriceText(0, AppTypography::priceLarge());
     grand_->setObjectName(names::grandTotal);
-    totalsColumn->addLayout(totalRow(styledLabel(QStringLiteral("GRAND TOTAL"), AppTypography::headingSmall()), grand_));
+    totalsColumn->addLayout(
+        totalRow(styledLabel(QStringLiteral("GRAND TOTAL"), AppTypography::headingSmall()), grand_));
     column->addWidget(totals);
 
     // Two lines of remarks (a supplier's note, a delivery detail).
@@ -352,7 +359,8 @@ void PurchaseEntryScreen::pickItem(EntryRowCard *card) {
         const auto &items = watcher_->read(inventory::inventoryItemsProvider);
         const PurchaseItemRates rates = watcher_->read(purchaseItemRatesProvider);
         const RegionConfig *region = &RegionConfig::fromCountry(watcher_->read(settingsProvider)->country);
-        const std::optional<ItemPick> pick = co_await widgets::bound(this, purchases::pickItem(this, items, rates, region));
+        auto picking = purchases::pickItem(this, items, rates, region);
+        const std::optional<ItemPick> pick = co_await widgets::bound(this, std::move(picking));
         if (!pick || !row) co_return;
         EntryRow value = row->row();
         if (const auto *item = std::get_if<InventoryItem>(&*pick))
@@ -367,17 +375,19 @@ void PurchaseEntryScreen::pickItem(EntryRowCard *card) {
 void PurchaseEntryScreen::pickSupplier() {
     widgets::start(this, QStringLiteral("purchases"), [this]() -> QCoro::Task<> {
         const RegionConfig *region = &RegionConfig::fromCountry(watcher_->read(settingsProvider)->country);
-        const auto pick =
-            co_await widgets::bound(this, purchases::pickSupplier(this, watcher_->read(credit::partiesProvider), region));
+        auto picking = purchases::pickSupplier(this, watcher_->read(credit::partiesProvider), region);
+        const auto pick = co_await widgets::bound(this, std::move(picking));
         if (!pick) co_return;
         if (const auto *party = std::get_if<Party>(&*pick)) {
             form_.supplier = *party;
             showForm();
             co_return;
         }
-        const std::optional<Party> created = co_await widgets::bound(this, askNewSupplier(this));
+        auto asking = askNewSupplier(this);
+        const std::optional<Party> created = co_await widgets::bound(this, std::move(asking));
         if (!created) co_return;
-        co_await widgets::bound(this, watcher_->notifier(credit::partiesProvider).addParty(*created));
+        auto adding = watcher_->notifier(credit::partiesProvider).addParty(*created);
+        co_await widgets::bound(this, std::move(adding));
         form_.supplier = *created;
         showForm();
     });
@@ -386,8 +396,8 @@ void PurchaseEntryScreen::pickSupplier() {
 void PurchaseEntryScreen::pickDate() {
     widgets::start(this, QStringLiteral("purchases"), [this]() -> QCoro::Task<> {
         const DateTime now = DateTime::now();
-        const auto picked = co_await widgets::bound(
-            this, dashboard::pickDate(this, form_.date, pickerFirstDay(now, form_.date), now));
+        const auto picked =
+            co_await widgets::bound(this, dashboard::pickDate(this, form_.date, pickerFirstDay(now, form_.date), now));
         if (!picked) co_return;
         form_.date = *picked;
         showForm();
@@ -397,9 +407,11 @@ void PurchaseEntryScreen::pickDate() {
 void PurchaseEntryScreen::addCategory(EntryRowCard *card) {
     const QPointer<EntryRowCard> row(card);
     widgets::start(this, QStringLiteral("purchases"), [this, row]() -> QCoro::Task<> {
-        const std::optional<QString> name = co_await widgets::bound(this, askNewCategory(this));
+        auto asking = askNewCategory(this);
+        const std::optional<QString> name = co_await widgets::bound(this, std::move(asking));
         if (!name || name->isEmpty()) co_return;
-        co_await widgets::bound(this, watcher_->notifier(settingsProvider).addInventoryCategory(*name));
+        auto adding = watcher_->notifier(settingsProvider).addInventoryCategory(*name);
+        co_await widgets::bound(this, std::move(adding));
         if (!row) co_return;
         EntryRow value = row->row();
         value.category = *name;
@@ -424,8 +436,8 @@ void PurchaseEntryScreen::save() {
         const std::shared_ptr<PurchaseSaver> saver = watcher_->read(purchaseSaverProvider);
         std::optional<PurchaseBill> bill;
         // Named before the try: GCC 12 may destroy a co_await's temporaries twice inside one.
-        auto saving = widgets::bound(this, existing_ ? saver->update(draft, *existing_, progress_)
-                                                     : saver->save(draft, progress_));
+        auto saving = widgets::bound(
+            this, existing_ ? saver->update(draft, *existing_, progress_) : saver->save(draft, progress_));
         try {
             bill = co_await saving;
         } catch (const widgets::WidgetGone &) {

@@ -52,21 +52,27 @@ PickerSheet *itemPickerSheet(const std::vector<std::shared_ptr<InventoryItem>> &
     sheet->setObjectName(names::itemPicker);
     sheet->search()->setAutofocus(true);
     sheet->setFirstEntry(names::newItem, &newItemTitle, QStringLiteral("Auto-added to Inventory on save"),
-                         [](const QString &query) { return QVariant(QVariantMap{{QStringLiteral("newName"), query}}); });
+                         [](const QString &query) {
+                             return QVariant(QVariantMap{{QStringLiteral("newName"), query}});
+                         });
     std::vector<PickerSheet::Entry> entries;
     for (const auto &item : items)
-        entries.push_back({names::itemPicker + QLatin1Char('.') + item->id, item->name, itemPickDetail(*item, rates, region),
-                           QString(), item->name.toLower(), QVariant(QVariantMap{{QStringLiteral("itemId"), item->id}})});
+        entries.push_back({names::itemPicker + QLatin1Char('.') + item->id, item->name,
+                           itemPickDetail(*item, rates, region), QString(), item->name.toLower(),
+                           QVariant(QVariantMap{{QStringLiteral("itemId"), item->id}})});
     sheet->setEntries(std::move(entries));
     return sheet;
 }
 
 PickerSheet *supplierPickerSheet(const std::vector<std::shared_ptr<Party>> &parties, const RegionConfig &region) {
-    auto *sheet =
-        new PickerSheet(QStringLiteral("Select supplier"), QStringLiteral("Search name or phone…"), names::supplierSearch);
+    auto *sheet = new PickerSheet(QStringLiteral("Select supplier"), QStringLiteral("Search name or phone…"),
+                                  names::supplierSearch);
     sheet->setObjectName(names::supplierPicker);
-    sheet->setFirstEntry(names::newSupplier, [](const QString &) { return QStringLiteral("+  New supplier"); }, QString(),
-                         [](const QString &) { return QVariant(QVariantMap{{QStringLiteral("newSupplier"), true}}); });
+    sheet->setFirstEntry(
+        names::newSupplier, [](const QString &) { return QStringLiteral("+  New supplier"); }, QString(),
+        [](const QString &) {
+            return QVariant(QVariantMap{{QStringLiteral("newSupplier"), true}});
+        });
     std::vector<PickerSheet::Entry> entries;
     for (const auto &party : parties) {
         const double balance = party->balance();
@@ -82,8 +88,10 @@ PickerSheet *supplierPickerSheet(const std::vector<std::shared_ptr<Party>> &part
 QCoro::Task<std::optional<ItemPick>> pickItem(QWidget *from, std::vector<std::shared_ptr<InventoryItem>> items,
                                               PurchaseItemRates rates, const RegionConfig *region) {
     auto answering = showBottomSheet(from, itemPickerSheet(items, rates, *region), pickerOptions());
-    const QVariantMap answer = (co_await answering).toMap();
-    if (answer.contains(QStringLiteral("newName"))) co_return ItemPick(answer.value(QStringLiteral("newName")).toString());
+    const QVariant answered = co_await answering;
+    const QVariantMap answer = answered.toMap();
+    if (answer.contains(QStringLiteral("newName")))
+        co_return ItemPick(answer.value(QStringLiteral("newName")).toString());
     const QString id = answer.value(QStringLiteral("itemId")).toString();
     for (const auto &item : items)
         if (item->id == id) co_return ItemPick(*item);
@@ -93,7 +101,8 @@ QCoro::Task<std::optional<ItemPick>> pickItem(QWidget *from, std::vector<std::sh
 QCoro::Task<std::optional<SupplierPick>> pickSupplier(QWidget *from, std::vector<std::shared_ptr<Party>> parties,
                                                       const RegionConfig *region) {
     auto answering = showBottomSheet(from, supplierPickerSheet(parties, *region), pickerOptions());
-    const QVariantMap answer = (co_await answering).toMap();
+    const QVariant answered = co_await answering;
+    const QVariantMap answer = answered.toMap();
     if (answer.contains(QStringLiteral("newSupplier"))) co_return SupplierPick(NewSupplierWanted{});
     const QString id = answer.value(QStringLiteral("partyId")).toString();
     for (const auto &party : parties)
@@ -102,7 +111,8 @@ QCoro::Task<std::optional<SupplierPick>> pickSupplier(QWidget *from, std::vector
 }
 
 NewSupplierDialog::NewSupplierDialog(QWidget *parent)
-    : DialogRoute(QStringLiteral("New supplier"), true, parent), name_(new AppTextField(QStringLiteral("Name *"))),
+    : DialogRoute(QStringLiteral("New supplier"), true, parent),
+      name_(new AppTextField(QStringLiteral("Name *"))),
       phone_(new AppTextField(QStringLiteral("Phone"))) {
     setObjectName(QStringLiteral("newSupplier"));
     name_->setObjectName(names::newSupplierName);
@@ -141,7 +151,8 @@ QCoro::Task<std::optional<Party>> askNewSupplier(QWidget *from) {
     auto *dialog = new NewSupplierDialog;
     OverlayHost::of(from)->push(dialog);
     auto answering = answerOf(dialog);
-    const QVariantMap answer = (co_await answering).toMap();
+    const QVariant answered = co_await answering;
+    const QVariantMap answer = answered.toMap();
     const QString name = answer.value(QStringLiteral("name")).toString().trimmed();
     if (name.isEmpty()) co_return std::nullopt;
     Party party;

@@ -64,9 +64,9 @@ struct HealWorld {
     int64_t start = clock->nowMicros();
     int64_t secondsSinceStart() { return (clock->nowMicros() - start) / 1'000'000; }
 
-    void signIn(const QString &staffId = QStringLiteral("staff-1")) {
+    void signIn(const QString &staffId = QStringLiteral("staff-1"), const QString &role = QStringLiteral("cashier")) {
         runTask(container->notifier(authProvider)
-                    .loginAsStaff(std::nullopt, QString(), QStringLiteral("owner-1"), QStringLiteral("waiter"), staffId,
+                    .loginAsStaff(std::nullopt, QString(), QStringLiteral("owner-1"), role, staffId,
                                   QStringLiteral("Ravi"), QStringLiteral("98")));
         container->flush();
     }
@@ -124,6 +124,25 @@ TEST(RestoreSelfHealTest, IncompleteRestoreKeepsTheRecordsAndBacksOffToHalfHours
     world.advanceSeconds(485 + 1800 + 1810);
     EXPECT_EQ(world.startedAtSeconds, (std::vector<int64_t>{5, 20, 65, 185, 485, 2285, 4085}));
     EXPECT_EQ(world.wipes, std::vector<bool>(7, false));
+}
+
+TEST(RestoreSelfHealTest, AFloorStaffDeviceHealsOnlyMissingSettings) {
+    // The cloud refuses a waiter's device the books, so its restore never completes: with its
+    // settings in place it tries nothing (each attempt would reset the business scope and the cart).
+    for (const char *role : {"waiter", "kitchen", "delivery"}) {
+        HealWorld world;
+        world.hasSettings = true;
+        world.incomplete = true;
+        world.signIn(QStringLiteral("staff-1"), QString::fromLatin1(role));
+        world.keepAlive();
+        world.advanceSeconds(200);
+        EXPECT_TRUE(world.startedAtSeconds.empty()) << role;
+    }
+    HealWorld bare;
+    bare.signIn(QStringLiteral("staff-1"), QStringLiteral("waiter"));
+    bare.keepAlive();
+    bare.advanceSeconds(25);
+    EXPECT_EQ(bare.startedAtSeconds, (std::vector<int64_t>{5, 20})) << "without settings it still heals";
 }
 
 TEST(RestoreSelfHealTest, NothingToHealStopsSilentlyAndSuccessStopsTheSchedule) {

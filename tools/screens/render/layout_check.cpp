@@ -245,10 +245,6 @@ const Exception kExceptions[] = {
     // Not yet at touch size or fitting; each line goes when its screen is fixed.
     {"*", "kitchenLive.card.*", "cut text", "counter's kitchen live cards on a phone"},
     {"*", "editOrder.*", "cut text", "counter's edit order sheet on a phone"},
-    {"*", "kitchenTicket.title", "cut text", "a kitchen ticket's title on a phone"},
-    {"*", "kitchenOrders/QLabel", "cut text", "kitchen dining scope pill"},
-    {"*", "summaryPanel/QLabel", "cut text", "kitchen summary panel"},
-    {"*", "stockDialog.*", "cut text", "kitchen stock dialog"},
     {"kitchen.orders.menu", "kitchenMenuRow/QLabel", "cut text", "kitchen menu rows on a phone"},
     {"*", "printer.*", "cut text", "printer settings buttons and paper choice"},
     {"*", "printerStore.*", "cut text", "printer store cards"},

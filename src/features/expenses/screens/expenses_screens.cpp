@@ -118,6 +118,15 @@ void registerExpensesScreens(screens::Registry &registry) {
             if (auto *form = s->window()->findChild<ExpenseFormSheet *>()) form->addCategory();
             settle();
         }));
+    registry.add(
+        entry(QStringLiteral("expenses.removeCategory"), expensesScreen, 0, true, [](screens::Context &, QWidget *s) {
+            settle();
+            static_cast<ExpensesScreen *>(s)->openForm();
+            settle();
+            if (auto *form = s->window()->findChild<ExpenseFormSheet *>())
+                form->removeCategory(QStringLiteral("Water"));
+            settle();
+        }));
     registry.add(entry(QStringLiteral("dayBook.today"), dayBook));
     registry.add(entry(QStringLiteral("dayBook.loss"), dayBook, 1));
     registry.add(entry(QStringLiteral("dayBook.emptyDay"), dayBook, 20, false));

@@ -270,14 +270,15 @@ DialogRoute *KitchenMenuView::editStock(const MenuItem &item) {
     field->setAutofocus(true);
     if (item.stock) field->setText(QString::number(*item.stock));
     dialog->body()->addWidget(field);
-    auto *actions = new QHBoxLayout;
-    actions->addStretch(1);
     if (item.stock) {
+        // A line of its own, so the three buttons never share a phone's width.
         auto *stop =
             AppButton::outlined(QStringLiteral("Stop tracking"), [dialog] { dialog->close(QStringLiteral("stop")); });
         stop->setObjectName(names::stockStop);
-        actions->addWidget(stop);
+        dialog->body()->addWidget(stop, 0, Qt::AlignLeft);
     }
+    auto *actions = new QHBoxLayout;
+    actions->addStretch(1);
     auto *cancel = AppButton::outlined(QStringLiteral("Cancel"), [dialog] { dialog->close(); });
     cancel->setObjectName(names::stockCancel);
     auto *save = AppButton::primary(QStringLiteral("Save"),

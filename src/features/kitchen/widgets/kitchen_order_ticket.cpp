@@ -271,11 +271,14 @@ QWidget *KitchenOrderTicket::header() {
     auto *left = new QVBoxLayout;
     left->setSpacing(2);
     auto *titleRow = new QHBoxLayout;
-    auto *titleLabel = kitchenLabel(title.text, title.small ? 14 : 18, true, box);
+    // On a phone the ticket's buttons leave the title little room: it is cut, never hidden.
+    auto *titleLabel = kitchenLabel(title.text, title.small ? 14 : 18, true, box, Qt::white, true);
     titleLabel->setObjectName(names::ticketTitle);
-    titleLabel->setMinimumWidth(40);
+    // What the cook must read ("TABLE 04", "DELIVERY") always shows whole; the seat gives way first.
+    const QString head = title.text.section(QStringLiteral(" · "), 0, 0);
+    titleLabel->setMinimumWidth(titleLabel->fontMetrics().horizontalAdvance(head) + 2);
     titleRow->addWidget(titleLabel, 1);
-    if (title.seat) titleRow->addWidget(kitchenLabel(*title.seat, 12, false, box, kitchenDim()));
+    if (title.seat) titleRow->addWidget(kitchenLabel(*title.seat, 12, false, box, kitchenDim(), true));
     left->addLayout(titleRow);
     if (const std::optional<QString> zone = zoneChipText(order_, watcher_->read(tableNumberToZoneNameProvider)))
         left->addWidget(kitchenLabel(QStringLiteral("📍 ") + *zone, 10, true, box, kCyan));

@@ -1,6 +1,7 @@
 #include "features/kitchen/widgets/kitchen_style.h"
 
 #include "core/theme/app_typography.h"
+#include "core/widgets/elided_label.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -34,8 +35,9 @@ QFont kitchenMonoFont(int pixelSize) {
     return font;
 }
 
-QLabel *kitchenLabel(const QString &text, int pixelSize, bool bold, QWidget *parent, const QColor &colour) {
-    auto *label = new QLabel(text, parent);
+QLabel *kitchenLabel(const QString &text, int pixelSize, bool bold, QWidget *parent, const QColor &colour,
+                     bool elides) {
+    QLabel *label = elides ? new ElidedLabel(text, parent) : new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);  // order documents carry outside text
     QFont font(AppTypography::textFamily());
     font.setPixelSize(pixelSize);

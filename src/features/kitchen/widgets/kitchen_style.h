@@ -21,7 +21,9 @@ QColor kitchenDim();
 QString kitchenCss(const QColor &colour);  // "rgba(r,g,b,a)"
 QFont kitchenMonoFont(int pointSize);
 // A plain-text label in the kitchen's text colour (or `colour`).
-QLabel *kitchenLabel(const QString &text, int pixelSize, bool bold, QWidget *parent, const QColor &colour = Qt::white);
+// `elides`: one line cut with an ellipsis where it does not fit (the whole text stays its text).
+QLabel *kitchenLabel(const QString &text, int pixelSize, bool bold, QWidget *parent, const QColor &colour = Qt::white,
+                     bool elides = false);
 QFrame *kitchenDivider(QWidget *parent);
 // Sets the style sheet only when it differs: a new sheet re-polishes the widget, which a
 // once-a-second refresh of 150 tickets cannot afford.

@@ -105,8 +105,7 @@ void KitchenSummaryView::render() {
         rows->setSpacing(8);
         auto *heading = new QHBoxLayout;
         heading->addWidget(kitchenLabel(QStringLiteral("☷  BATCH COOKING SUMMARY"), 14, true, panel), 1);
-        auto *tip = kitchenLabel(QStringLiteral("Cook same dishes together"), 12, false, panel, kitchenDim());
-        tip->setMinimumWidth(40);
+        auto *tip = kitchenLabel(QStringLiteral("Cook same dishes together"), 12, false, panel, kitchenDim(), true);
         heading->addWidget(tip);
         rows->addLayout(heading);
         for (const SummaryDish &dish : summary.dishes) {
