@@ -85,13 +85,13 @@ void Navigator::navigate(const QString &address, Mode mode) {
     const bool shellPage = route && route->inShell && hasScreen(target.path);
     // Between the shell's own addresses the shell stays and only its page changes.
     if (shellPage && shell() && mode != Mode::push) {
-        shell()->showPage(target, buildScreen(target));
+        shell()->showPage(target, buildScreen(target, container_));
         pages_.back()->setLocation(target);
         emit locationChanged(location());
         return;
     }
     if (shellPage && shell() && mode == Mode::push) {
-        shell()->pushPage(target, buildScreen(target));
+        shell()->pushPage(target, buildScreen(target, container_));
         emit locationChanged(location());
         return;
     }
@@ -148,7 +148,7 @@ void Navigator::replaceScreen(QWidget *current, const QString &address, QWidget 
 
 PageRoute *Navigator::pageFor(const Location &location) {
     const RouteDef *route = findRoute(location.path);
-    QWidget *screen = route ? buildScreen(location) : nullptr;
+    QWidget *screen = route ? buildScreen(location, container_) : nullptr;
     if (!screen && location.path == QLatin1String("/")) screen = new StartPage(*this);
     if (screen && route && route->inShell) {
         auto *shell = new AppShell(*this);

@@ -3,13 +3,19 @@
 #include <QHash>
 
 namespace {
-QHash<QString, ScreenBuilder> &builders() {
-    static QHash<QString, ScreenBuilder> map;
+QHash<QString, ContainerScreenBuilder> &builders() {
+    static QHash<QString, ContainerScreenBuilder> map;
     return map;
 }
 }  // namespace
 
 void registerScreen(const QString &path, ScreenBuilder builder) {
+    builders().insert(path, [builder = std::move(builder)](const Location &location, state::ProviderContainer &) {
+        return builder(location);
+    });
+}
+
+void registerScreen(const QString &path, ContainerScreenBuilder builder) {
     builders().insert(path, std::move(builder));
 }
 
@@ -21,7 +27,7 @@ bool hasScreen(const QString &path) {
     return builders().contains(path);
 }
 
-QWidget *buildScreen(const Location &location) {
+QWidget *buildScreen(const Location &location, state::ProviderContainer &container) {
     const auto it = builders().constFind(location.path);
-    return it == builders().constEnd() ? nullptr : (*it)(location);
+    return it == builders().constEnd() ? nullptr : (*it)(location, container);
 }

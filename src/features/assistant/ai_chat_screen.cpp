@@ -1,6 +1,8 @@
 #include "features/assistant/ai_chat_screen.h"
 
 #include "features/assistant/assistant_providers.h"
+#include "core/utils/result.h"
+#include "features/assistant/assistant_log.h"
 #include "features/assistant/object_names.h"
 #include "features/assistant/typing_dots.h"
 
@@ -256,6 +258,7 @@ void AiChatScreen::persist() {
             co_await writing;
         } catch (...) {
             // A history that cannot be stored is only lost for the next visit.
+            assistantLog(QStringLiteral("history not stored: %1").arg(utils::currentCause()));
         }
     });
 }

@@ -55,6 +55,7 @@ QCoro::Task<void> AuthNotifier::markOtpSent(QString phone) {
         co_await storing;
     } catch (...) {
         // Without a stored time the next request is simply not held back.
+        authLog(QStringLiteral("code time not stored: %1").arg(utils::currentCause()));
     }
 }
 

@@ -37,6 +37,7 @@ QCoro::Task<SignInOutcome> hydrateAndRoute(state::ProviderContainer *container,
         co_await restoring;
     } catch (...) {
         // The restore self-heal takes up a restore that did not finish.
+        authLog(QStringLiteral("desktop sign-in restore did not finish: %1").arg(utils::currentCause()));
     }
     if (!shown()) co_return SignInOutcome::left();
     applyRestored(*container);

@@ -87,6 +87,7 @@ QCoro::Task<Landing> finishReturningOwner(state::ProviderContainer *container, s
             auto seeding = services->seedCountryLocal(country);
             co_await seeding;
         } catch (...) {
+            authLog(QStringLiteral("country defaults not seeded: %1").arg(utils::currentCause()));
         }
         reloadSettingsQuietly(container);
     }
@@ -97,11 +98,13 @@ QCoro::Task<Landing> finishReturningOwner(state::ProviderContainer *container, s
             auto clearing = services->clearAllData();
             co_await clearing;
         } catch (...) {
+            authLog(QStringLiteral("the last owner's data not cleared: %1").arg(utils::currentCause()));
         }
         try {
             auto seeding = services->seedCountryLocal(country);
             co_await seeding;
         } catch (...) {
+            authLog(QStringLiteral("country defaults not seeded: %1").arg(utils::currentCause()));
         }
         reloadLocalDataProviders(*container);
     }
@@ -119,6 +122,7 @@ QCoro::Task<Landing> finishReturningOwner(state::ProviderContainer *container, s
             }
         } catch (...) {
             // A failed restore leaves the boxes as they are.
+            authLog(QStringLiteral("login restore failed: %1").arg(utils::currentCause()));
         }
     }
     if (!shown()) co_return leftScreen();
@@ -130,6 +134,7 @@ QCoro::Task<Landing> finishReturningOwner(state::ProviderContainer *container, s
             const auto businesses = co_await listing;
             manyBusinesses = businesses && businesses->size() > 1;
         } catch (...) {
+            authLog(QStringLiteral("businesses not listed: %1").arg(utils::currentCause()));
         }
     }
     if (!shown()) co_return leftScreen();

@@ -34,7 +34,8 @@ QCoro::Task<void> restoreBounded(std::shared_ptr<SignInServices> services, Resto
         auto restoring = async::withTimeout(services->restoreAllData(std::move(options)), waitMs);
         co_await restoring;
     } catch (...) {
-        // The restore's own log line says why; the home opens with what the device has.
+        // The home opens with what the device has.
+        authLog(QStringLiteral("start-up restore did not finish: %1").arg(utils::currentCause()));
     }
 }
 
@@ -63,6 +64,7 @@ QCoro::Task<std::optional<QString>> startRouting(state::ProviderContainer &conta
         co_await first;
     } catch (...) {
         // No cloud, or no answer: go on with what the device knows.
+        authLog(QStringLiteral("no first sign-in state: %1").arg(utils::currentCause()));
     }
     if (!shown()) co_return std::nullopt;
     try {
@@ -108,6 +110,7 @@ QCoro::Task<std::optional<QString>> startRouting(state::ProviderContainer &conta
                 }
             } catch (...) {
                 // Skips the rest of this path.
+                authLog(QStringLiteral("start-up business check failed: %1").arg(utils::currentCause()));
             }
         }
         if (!shown()) co_return std::nullopt;

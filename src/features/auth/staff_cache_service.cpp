@@ -1,6 +1,8 @@
 #include "features/auth/staff_cache_service.h"
 
 #include "core/database/box/box_variant.h"
+#include "core/utils/result.h"
+#include "features/auth/auth_log.h"
 #include "core/database/database_service.h"
 #include "core/firebase/firebase_service.h"
 
@@ -34,5 +36,6 @@ QCoro::Task<void> StaffCacheService::writeThrough(std::vector<StaffMember> staff
         co_await storing;
     } catch (...) {
         // The next live list writes the cache again.
+        features::auth::staffServiceLog(QStringLiteral("staff cache not stored: %1").arg(utils::currentCause()));
     }
 }

@@ -178,19 +178,21 @@ QCoro::Task<std::optional<QString>> StaffService::saveWithError(StaffMember memb
     }
 }
 
-QCoro::Task<bool> StaffService::deleteStaff(QString staffId) {
+QCoro::Task<utils::Result<>> StaffService::deleteStaff(QString staffId) {
+    static const QString kNotDeleted = QStringLiteral("Could not delete — check connection");
     const std::optional<QString> path = collection();
-    if (!path) co_return false;
+    if (!path) co_return utils::Failure{kNotDeleted, QStringLiteral("no restaurant signed in")};
     try {
         cloud::Write write;
         write.kind = cloud::Write::Kind::Delete;
         write.path = documentOf(*path, staffId);
         auto committing = store().commit({write});
         co_await committing;
-        co_return true;
+        co_return utils::Result<>();
     } catch (...) {
-        staffServiceLog(QStringLiteral("delete FAILED for %1: %2").arg(staffId, utils::currentCause()));
-        co_return false;
+        utils::Failure failure = utils::failureOf(kNotDeleted);
+        staffServiceLog(QStringLiteral("delete FAILED for %1: %2").arg(staffId, failure.cause));
+        co_return failure;
     }
 }
 
@@ -206,5 +208,6 @@ QCoro::Task<void> StaffService::setDriverOnline(QString staffId, bool online) {
         co_await committing;
     } catch (...) {
         // A rider's presence is best effort; the next toggle writes it again.
+        staffServiceLog(QStringLiteral("presence not written: %1").arg(utils::currentCause()));
     }
 }

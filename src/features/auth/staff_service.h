@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/utils/result.h"
 #include "features/auth/staff_login_result.h"
 
 #include "core/state/stream.h"
@@ -28,7 +29,8 @@ public:
     static QCoro::Task<StaffLoginResult> findByMobileAndPin(QString mobile, QString pin, StaffRole role);
     // None when saved, else the message to show.
     static QCoro::Task<std::optional<QString>> saveWithError(StaffMember member);
-    static QCoro::Task<bool> deleteStaff(QString staffId);
+    // A failure carries the message the staff list shows.
+    static QCoro::Task<utils::Result<>> deleteStaff(QString staffId);
     static QCoro::Task<void> setDriverOnline(QString staffId, bool online);
 
     // The answer of a roster scan over the documents' data, in scan order (the lookup's rules).

@@ -2,6 +2,7 @@
 
 #include "core/database/database_service.h"
 #include "core/utils/clock.h"
+#include "core/utils/log.h"
 #include "features/accounts/accounts_repository.h"
 #include "features/dashboard/dashboard_providers.h"
 #include "features/expenses/expenses_providers.h"
@@ -35,8 +36,9 @@ const state::Provider<AccountBalances> accountBalancesProvider("accountBalances"
 void prewarmBalances() {
     try {
         BillLedger::of(DatabaseService::billsBox());
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
         // A closed store: the first balances pack the bills themselves.
+        logLine(QStringLiteral("[Bank] balances not prewarmed: %1").arg(QString::fromUtf8(e.what())));
     }
 }
 

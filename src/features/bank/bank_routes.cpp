@@ -9,9 +9,9 @@ namespace features::bank {
 
 void registerBankRoutes() {
     registerScreen(QStringLiteral("/fund-transfer"),
-                   [](const Location &) { return new FundTransferScreen(state::ProviderContainer::instance()); });
+                   [](const Location &, state::ProviderContainer &container) { return new FundTransferScreen(container); });
     registerScreen(QStringLiteral("/settings/payments-bank"),
-                   [](const Location &) { return new PaymentsBankScreen(state::ProviderContainer::instance()); });
+                   [](const Location &, state::ProviderContainer &container) { return new PaymentsBankScreen(container); });
 }
 
 }  // namespace features::bank

@@ -22,7 +22,7 @@ QCoro::Task<> writeTransfer(cloud::DocumentReference doc, QVariantMap data) {
 // The cash-session service as a mirror: its refusal (a counted or closed shift) is the failure.
 QCoro::Task<utils::Result<>> mirrorIntoShift(QString sessionId, bool paidIn, CashMovement movement) {
     auto recording = dayclose::CashSessionService::recordMovement(sessionId, paidIn, movement);
-    const bool taken = co_await std::move(recording);
+    const utils::Result<> taken = co_await std::move(recording);
     if (taken) co_return utils::Result<>();
     co_return utils::Failure{QStringLiteral("The shift did not take the transfer."),
                              QStringLiteral("shift %1 refused the movement").arg(sessionId)};

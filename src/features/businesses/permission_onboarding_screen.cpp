@@ -1,6 +1,8 @@
 #include "features/businesses/permission_onboarding_screen.h"
 
 #include "features/businesses/businesses_providers.h"
+#include "core/utils/result.h"
+#include "features/businesses/businesses_log.h"
 #include "features/businesses/object_names.h"
 #include "features/businesses/permission_routing.h"
 #include "features/businesses/widgets/text_button.h"
@@ -128,7 +130,8 @@ void PermissionOnboardingScreen::leave(bool askFirst) {
             } catch (const widgets::WidgetGone &) {
                 throw;
             } catch (...) {
-                // The answers are not examined; neither is a failed request.
+                // The answers are not examined; a failed request only says so in the log.
+                businessesLog(QStringLiteral("permission request failed: %1").arg(utils::currentCause()));
             }
         }
         const DeviceFlags flags = container.read(deviceFlagsProvider);
@@ -140,6 +143,7 @@ void PermissionOnboardingScreen::leave(bool askFirst) {
                                      QStringLiteral("Printer"));
             } catch (...) {
                 // No printer service to start: nothing to reconnect.
+                businessesLog(QStringLiteral("printer not reconnected: %1").arg(utils::currentCause()));
             }
         }
         auto routing = widgets::bound(this, routeAfterPermissions(container));

@@ -17,6 +17,7 @@ QCoro::Task<QString> routeAfterPermissions(state::ProviderContainer &container) 
         named = DatabaseService::hasSettings();
     } catch (...) {
         // Boxes not open: not named.
+        named = false;
     }
     co_return done || named ? QStringLiteral("/dashboard") : QStringLiteral("/onboarding");
 }

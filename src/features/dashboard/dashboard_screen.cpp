@@ -70,7 +70,6 @@ bool ownerOf(const std::optional<AuthSession> &session) {
 
 }  // namespace
 
-DashboardScreen::DashboardScreen(QWidget *parent) : DashboardScreen(state::ProviderContainer::instance(), parent) {}
 
 DashboardScreen::DashboardScreen(state::ProviderContainer &container, QWidget *parent)
     : QWidget(parent),
@@ -143,7 +142,7 @@ QHBoxLayout *DashboardScreen::topBar() {
         });
     });
     bar->addWidget(title_, 1);
-    bar->addWidget(new help::DemoHelpButton(QStringLiteral("dashboard")));
+    bar->addWidget(new help::DemoHelpButton(QStringLiteral("dashboard"), watcher_->container()));
     prev_ = barButton(QString(), names::prevDay, this);
     chip_ = barButton(QString(), names::dateChip, this);
     next_ = barButton(QString(), names::nextDay, this);
@@ -394,16 +393,47 @@ void DashboardScreen::refreshTiles(bool isOwner) {
     }
 }
 
+namespace {
+
+QStringList labelsOf(const std::vector<FigureCard> &cards) {
+    QStringList labels;
+    for (const FigureCard &card : cards) labels << card.label;
+    return labels;
+}
+
+// The cards of `layout` in order, when they are the cards of `labels`; else none.
+std::optional<std::vector<QWidget *>> keptCards(QLayout *layout, const QStringList &labels) {
+    if (layout->count() != labels.size()) return std::nullopt;
+    std::vector<QWidget *> cards;
+    for (int i = 0; i < layout->count(); ++i) {
+        QWidget *card = layout->itemAt(i)->widget();
+        if (!card || card->objectName() != names::card(labels[i])) return std::nullopt;
+        cards.push_back(card);
+    }
+    return cards;
+}
+
+}  // namespace
+
 void DashboardScreen::refreshOrderTypes(const DashboardData &data) {
-    clearLayout(orderTypes_);
     const std::vector<FigureCard> cards = orderTypeCards(data);
+    // The same cards take their new figures; other cards are made anew.
+    if (const auto kept = keptCards(orderTypes_, labelsOf(cards))) {
+        for (size_t i = 0; i < cards.size(); ++i) setFigures((*kept)[i], cards[i]);
+        return;
+    }
+    clearLayout(orderTypes_);
     for (size_t i = 0; i < cards.size(); ++i) orderTypes_->addWidget(salesCard(cards[i], this), int(i / 2), int(i % 2));
 }
 
 void DashboardScreen::refreshPayments(const DashboardData &data) {
+    const std::vector<FigureCard> cards = paymentCards(data, region::current().upiEnabled);
+    if (const auto kept = keptCards(payments_, labelsOf(cards))) {
+        for (size_t i = 0; i < cards.size(); ++i) setFigures((*kept)[i], cards[i]);
+        return;
+    }
     clearLayout(payments_);
-    for (const FigureCard &card : paymentCards(data, region::current().upiEnabled))
-        payments_->addWidget(paymentCard(card, paymentScroll_->widget()), 1);
+    for (const FigureCard &card : cards) payments_->addWidget(paymentCard(card, paymentScroll_->widget()), 1);
     paymentScroll_->setFixedHeight(paymentScroll_->widget()->sizeHint().height() +
                                    paymentScroll_->horizontalScrollBar()->sizeHint().height());
 }

@@ -34,8 +34,7 @@ namespace features::dashboard {
 class DashboardScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit DashboardScreen(QWidget *parent = nullptr);
-    DashboardScreen(state::ProviderContainer &container, QWidget *parent = nullptr);
+    explicit DashboardScreen(state::ProviderContainer &container, QWidget *parent = nullptr);
     ~DashboardScreen() override;
 
     // Runs the pull's refresh now (tests, the refresh key).

@@ -125,7 +125,9 @@ QWidget *salesCard(const FigureCard &card, QWidget *parent) {
         amount->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         amount->setMinimumWidth(0);
     }
-    column->addWidget(mutedLabel(card.countText, frame));
+    QLabel *count = mutedLabel(card.countText, frame);
+    count->setObjectName(frame->objectName() + QStringLiteral(".count"));
+    column->addWidget(count);
     auto *line = new QHBoxLayout;
     auto *bar = new QProgressBar(frame);
     bar->setRange(0, 1000);
@@ -136,15 +138,27 @@ QWidget *salesCard(const FigureCard &card, QWidget *parent) {
                                       "QProgressBar::chunk { background: %2; border-radius: 2px; }")
                            .arg(cssColor(AppColors::surfaceLight()), cssColor(accentOf(card.accent))));
     line->addWidget(bar, 1);
-    line->addWidget(mutedLabel(card.shareText, frame));
+    QLabel *share = mutedLabel(card.shareText, frame);
+    share->setObjectName(frame->objectName() + QStringLiteral(".share"));
+    line->addWidget(share);
     column->addLayout(line);
     return frame;
 }
 
 QWidget *paymentCard(const FigureCard &card, QWidget *parent) {
     AppCard *frame = figureCard(card, parent);
-    cardColumn(frame)->addWidget(mutedLabel(card.countText, frame));
+    QLabel *count = mutedLabel(card.countText, frame);
+    count->setObjectName(frame->objectName() + QStringLiteral(".count"));
+    cardColumn(frame)->addWidget(count);
     return frame;
+}
+
+void setFigures(QWidget *cardWidget, const FigureCard &card) {
+    const QString name = cardWidget->objectName();
+    if (auto *amount = cardWidget->findChild<PriceText *>()) amount->setAmount(card.amount);
+    if (auto *count = cardWidget->findChild<QLabel *>(name + QStringLiteral(".count"))) count->setText(card.countText);
+    if (auto *share = cardWidget->findChild<QLabel *>(name + QStringLiteral(".share"))) share->setText(card.shareText);
+    if (auto *bar = cardWidget->findChild<QProgressBar *>()) bar->setValue(int(std::clamp(card.share, 0.0, 100.0) * 10));
 }
 
 QWidget *quickActionTile(const QuickTile &tile, std::function<void()> onTap, QWidget *parent) {

@@ -71,10 +71,10 @@ void CashInOutDialog::save() {
     // meanwhile, the write goes on and nothing is said.
     widgets::start(this, QStringLiteral("CashInOut"), [this, movement]() -> QCoro::Task<> {
         auto recording = CashSessionService::recordMovement(sessionId_, cashIn_, movement);
-        const bool recorded = co_await widgets::bound(this, std::move(recording));
+        const utils::Result<> recorded = co_await widgets::bound(this, std::move(recording));
         if (isFinished()) co_return;
         const QPointer<QWidget> caller = caller_;
-        const QString text = movementResultText(cashIn_, recorded);
+        const QString text = recorded ? movementResultText(cashIn_, true) : recorded.message();
         close();
         showScreenMessage(caller, text);
     });

@@ -29,7 +29,7 @@ CashMovement cashMovement(bool cashIn, double amount, const QString &reason, con
 
 QString movementResultText(bool cashIn, bool recorded) {
     return recorded ? cashInOutTitle(cashIn) + QStringLiteral(" recorded")
-                    : QStringLiteral("Could not record — check your connection.");
+                    : kMovementFailedText;
 }
 
 }  // namespace features::dayclose

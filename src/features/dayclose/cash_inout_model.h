@@ -18,6 +18,7 @@ std::optional<double> parseMovementAmount(const QString &text);
 inline const QString kInvalidAmountText = QStringLiteral("Enter a valid amount");
 // The trimmed reason, or the title when it is blank.
 CashMovement cashMovement(bool cashIn, double amount, const QString &reason, const DateTime &at);
+inline const QString kMovementFailedText = QStringLiteral("Could not record — check your connection.");
 QString movementResultText(bool cashIn, bool recorded);
 
 }  // namespace features::dayclose

@@ -3,7 +3,11 @@
 #include "core/firebase/firebase_service.h"
 #include "core/utils/async.h"
 #include "core/utils/log.h"
+#include "core/utils/result.h"
 #include "features/dayclose/cash_documents.h"
+#include "features/dayclose/cash_inout_model.h"
+#include "features/dayclose/day_close_model.h"
+#include "features/dayclose/shift_close_model.h"
 #include "features/waiter/order/live_query.h"
 
 #include <QSet>
@@ -15,6 +19,10 @@ namespace features::dayclose {
 using namespace detail;
 
 namespace {
+
+const QString kShiftNotOpenedText = QStringLiteral("Could not start the shift — check your connection.");
+const QString kCountNotClearedText = QStringLiteral("Could not clear the count — check your connection.");
+
 
 const QString kStatus = QStringLiteral("status");
 const QString kOpen = QStringLiteral("open");
@@ -72,11 +80,11 @@ QString CashSessionService::lockIdFor(const QString &counterId) {
     return QStringLiteral("counter_") + id;
 }
 
-QCoro::Task<bool> CashSessionService::openSession(CashSession session, bool multiCounter) {
+QCoro::Task<utils::Result<>> CashSessionService::openSession(CashSession session, bool multiCounter) {
     const auto col = sessions();
     const QString counter = session.effectiveCounterId();
     const auto lock = lockFor(counter);
-    if (!col || !lock) co_return false;
+    if (!col || !lock) co_return utils::Failure{kShiftNotOpenedText, QStringLiteral("no restaurant signed in")};
     QVariantMap data = session.toMap();
     data.insert(QStringLiteral("appVersion"), kAppVersion);
     const auto sessionRef = col->doc(session.sessionId);
@@ -87,7 +95,7 @@ QCoro::Task<bool> CashSessionService::openSession(CashSession session, bool mult
             const bool blocked = std::any_of(open.begin(), open.end(), [&](const CashSession &s) {
                 return !multiCounter || s.effectiveCounterId() == counter;
             });
-            if (blocked) co_return false;
+            if (blocked) co_return utils::Failure{kShiftNotOpenedText, QStringLiteral("another open shift holds the counter")};
 
             // The lock names the counter's last shift: while that one is open, the counter is taken.
             auto readLock = lock->get();
@@ -96,31 +104,31 @@ QCoro::Task<bool> CashSessionService::openSession(CashSession session, bool mult
             if (!holder.isEmpty() && holder != session.sessionId) {
                 auto readHolder = col->doc(holder).get();
                 const cloud::DocumentSnapshot holderSnap = co_await readHolder;
-                if (isOpen(holderSnap)) co_return false;
+                if (isOpen(holderSnap)) co_return utils::Failure{kShiftNotOpenedText, QStringLiteral("the counter's lock names an open shift")};
             }
 
             auto batch = FirebaseService::database().batch();
             batch.set(sessionRef, data, {}, cloud::Precondition::missing());
             batch.set(*lock, lockData(session.sessionId, kOpen), {}, cloud::unchangedSince(lockSnap));
             auto commit = committed(batch);
-            if (co_await commit) co_return true;
+            if (co_await commit) co_return utils::Result<>();
         }
     } catch (const std::exception &e) {
         logFailure(QStringLiteral("openSession"), e);
     }
-    co_return false;
+    co_return utils::Failure{kShiftNotOpenedText, QStringLiteral("not written")};
 }
 
-QCoro::Task<bool> CashSessionService::closeSession(CashSession session) {
+QCoro::Task<utils::Result<>> CashSessionService::closeSession(CashSession session) {
     const auto col = sessions();
     const auto lock = lockFor(session.effectiveCounterId());
-    if (!col || !lock) co_return false;
+    if (!col || !lock) co_return utils::Failure{kCloseRefusedText, QStringLiteral("no restaurant signed in")};
     const auto sessionRef = col->doc(session.sessionId);
     try {
         for (int judgement = 0; judgement < kJudgements; ++judgement) {
             auto readSession = sessionRef.get();
             const cloud::DocumentSnapshot snap = co_await readSession;
-            if (!isOpen(snap)) co_return false;
+            if (!isOpen(snap)) co_return utils::Failure{kCloseRefusedText, QStringLiteral("the shift is not open")};
             auto readLock = lock->get();
             const cloud::DocumentSnapshot lockSnap = co_await readLock;
 
@@ -129,45 +137,45 @@ QCoro::Task<bool> CashSessionService::closeSession(CashSession session) {
             if (lockOwnedBy(lockSnap.data(), session.sessionId))
                 batch.set(*lock, lockData(session.sessionId, kClosed), {}, cloud::unchangedSince(lockSnap));
             auto commit = committed(batch);
-            if (co_await commit) co_return true;
+            if (co_await commit) co_return utils::Result<>();
         }
     } catch (const std::exception &e) {
         logFailure(QStringLiteral("closeSession"), e);
     }
-    co_return false;
+    co_return utils::Failure{kCloseRefusedText, QStringLiteral("not written")};
 }
 
-QCoro::Task<bool> CashSessionService::recordMovement(QString sessionId, bool paidIn, CashMovement movement) {
+QCoro::Task<utils::Result<>> CashSessionService::recordMovement(QString sessionId, bool paidIn, CashMovement movement) {
     const auto col = sessions();
-    if (!col) co_return false;
+    if (!col) co_return utils::Failure{kMovementFailedText, QStringLiteral("no restaurant signed in")};
     try {
         const auto ref = col->doc(sessionId);
         auto read = ref.get();
         const cloud::DocumentSnapshot snap = co_await read;
-        if (!isOpen(snap) || isCounted(snap)) co_return false;
+        if (!isOpen(snap) || isCounted(snap)) co_return utils::Failure{kMovementFailedText, QStringLiteral("the shift is not open or already counted")};
         const QString key = paidIn ? QStringLiteral("paidIn") : QStringLiteral("paidOut");
         auto bounded =
             async::withTimeout(ref.update({{key, cloud::FieldValue::arrayUnion({movement.toMap()})}}), kMovementWaitMs);
         if (!co_await bounded) logLine(QStringLiteral("[CashSession] movement queued offline"));
-        co_return true;
+        co_return utils::Result<>();
     } catch (const std::exception &e) {
         logFailure(QStringLiteral("recordMovement"), e);
     }
-    co_return false;
+    co_return utils::Failure{kMovementFailedText, QStringLiteral("not written")};
 }
 
-QCoro::Task<bool> CashSessionService::recordCountedCash(QString sessionId, double countedCash,
+QCoro::Task<utils::Result<>> CashSessionService::recordCountedCash(QString sessionId, double countedCash,
                                                         double tillSpendAtCount) {
     const auto col = sessions();
-    if (!col) co_return false;
+    if (!col) co_return utils::Failure{kLockFailedText, QStringLiteral("no restaurant signed in")};
     const auto ref = col->doc(sessionId);
     try {
         auto read = ref.get();
         const cloud::DocumentSnapshot snap = co_await read;
-        if (!isOpen(snap) || isCounted(snap)) co_return false;
+        if (!isOpen(snap) || isCounted(snap)) co_return utils::Failure{kLockFailedText, QStringLiteral("the shift is not open or already counted")};
     } catch (const std::exception &e) {
         logFailure(QStringLiteral("recordCountedCash"), e);
-        co_return false;
+        co_return utils::Failure{kLockFailedText, QStringLiteral("not written")};
     }
     // The count is shown against the expected cash only once it is stored (or queued).
     try {
@@ -178,31 +186,31 @@ QCoro::Task<bool> CashSessionService::recordCountedCash(QString sessionId, doubl
                     cloud::SetOptions::merge()),
             kCountWaitMs);
         if (!co_await bounded) logLine(QStringLiteral("[CashSession] count queued offline"));
-        co_return true;
+        co_return utils::Result<>();
     } catch (const std::exception &e) {
         logLine(QStringLiteral("[CashSession] countedCash push failed: %1").arg(errorText(e)));
     }
-    co_return false;
+    co_return utils::Failure{kLockFailedText, QStringLiteral("not written")};
 }
 
-QCoro::Task<bool> CashSessionService::clearCountedCash(QString sessionId) {
+QCoro::Task<utils::Result<>> CashSessionService::clearCountedCash(QString sessionId) {
     const auto col = sessions();
-    if (!col) co_return false;
+    if (!col) co_return utils::Failure{kCountNotClearedText, QStringLiteral("no restaurant signed in")};
     try {
         const auto ref = col->doc(sessionId);
         auto read = ref.get();
         const cloud::DocumentSnapshot snap = co_await read;
-        if (!isOpen(snap)) co_return false;
+        if (!isOpen(snap)) co_return utils::Failure{kCountNotClearedText, QStringLiteral("the shift is not open")};
         auto write = ref.set({{QStringLiteral("countedCash"), 0.0},
                               {kCountedAt, QVariant::fromValue(nullptr)},
                               {QStringLiteral("tillSpendAtCount"), 0.0}},
                              cloud::SetOptions::merge());
         co_await write;
-        co_return true;
+        co_return utils::Result<>();
     } catch (const std::exception &e) {
         logFailure(QStringLiteral("clearCountedCash"), e);
     }
-    co_return false;
+    co_return utils::Failure{kCountNotClearedText, QStringLiteral("not written")};
 }
 
 QCoro::Task<std::vector<CashSession>> CashSessionService::openSessions() {

@@ -9,6 +9,7 @@
 
 #include "core/state/stream.h"
 #include "core/utils/date_time.h"
+#include "core/utils/result.h"
 #include "models/cash_session.h"
 #include "models/day_close.h"
 
@@ -40,13 +41,16 @@ public:
     static constexpr int64_t kCountWaitMs = 6'000;
 
     // ---- one shift -------------------------------------------------------------------------
-    static QCoro::Task<bool> openSession(CashSession session, bool multiCounter);
-    static QCoro::Task<bool> closeSession(CashSession session);
-    static QCoro::Task<bool> recordMovement(QString sessionId, bool paidIn, CashMovement movement);
-    // True when the count was stored, or is queued after 6 s without an answer; false when
-    // refused or when the write failed.
-    static QCoro::Task<bool> recordCountedCash(QString sessionId, double countedCash, double tillSpendAtCount);
-    static QCoro::Task<bool> clearCountedCash(QString sessionId);
+    // Each answers with the user's words when refused (another shift open, not open any more,
+    // already counted) or not written; the cause goes to the log.
+    static QCoro::Task<utils::Result<>> openSession(CashSession session, bool multiCounter);
+    static QCoro::Task<utils::Result<>> closeSession(CashSession session);
+    // Done also when queued after 6 s without an answer.
+    static QCoro::Task<utils::Result<>> recordMovement(QString sessionId, bool paidIn, CashMovement movement);
+    // Done when the count was stored, or is queued after 6 s without an answer.
+    static QCoro::Task<utils::Result<>> recordCountedCash(QString sessionId, double countedCash,
+                                                          double tillSpendAtCount);
+    static QCoro::Task<utils::Result<>> clearCountedCash(QString sessionId);
 
     // ---- open-shift questions --------------------------------------------------------------
     static QCoro::Task<std::vector<CashSession>> openSessions();

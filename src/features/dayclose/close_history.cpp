@@ -1,6 +1,7 @@
 #include "features/dayclose/close_history.h"
 
 #include "core/utils/log.h"
+#include "core/utils/result.h"
 #include "features/dayclose/cash_documents.h"
 #include "features/dayclose/session_figures.h"
 
@@ -22,8 +23,8 @@ QString errorOf(std::exception_ptr error) {
     } catch (const std::exception &e) {
         return detail::errorText(e);
     } catch (...) {
+        return QStringLiteral("unknown error");
     }
-    return QStringLiteral("unknown error");
 }
 
 QCoro::Task<std::optional<CashSession>> readShift(cloud::DocumentReference ref) {
@@ -32,6 +33,7 @@ QCoro::Task<std::optional<CashSession>> readShift(cloud::DocumentReference ref) 
         const cloud::DocumentSnapshot snap = co_await reading;
         if (snap.exists()) co_return CashSession::fromMap(snap.data());
     } catch (...) {
+        logLine(QStringLiteral("[ZHistory] shift not read: %1").arg(utils::currentCause()));
     }
     co_return std::nullopt;
 }
@@ -50,6 +52,7 @@ QCoro::Task<std::vector<DayClose>> loadDayCloseHistory() {
             try {
                 days.push_back(DayClose::fromMap(doc.data()));
             } catch (...) {
+                logLine(QStringLiteral("[DayCloseHistory] %1 skipped: %2").arg(doc.id(), utils::currentCause()));
             }
         }
     } catch (...) {
@@ -75,6 +78,7 @@ QCoro::Task<std::vector<CashSession>> loadZHistory() {
             try {
                 sessions.push_back(CashSession::fromMap(doc.data()));
             } catch (...) {
+                logLine(QStringLiteral("[ZHistory] %1 skipped: %2").arg(doc.id(), utils::currentCause()));
             }
         }
     } catch (...) {

@@ -1,6 +1,8 @@
 #include "features/dayclose/day_close_flows.h"
 
 #include "core/printer/printer_providers.h"
+#include "core/utils/result.h"
+#include "core/utils/log.h"
 #include "core/printer/printer_service_notifier.h"
 #include "core/region/region_config.h"
 #include "core/utils/async.h"
@@ -63,7 +65,8 @@ QCoro::Task<> offerRecount(DayCloseUi *ui, QString sessionId, QString text) {
     const bool recount = co_await widgets::bound(ui->owner(), std::move(asking));
     if (!recount) co_return;
     auto clearing = CashSessionService::clearCountedCash(sessionId);
-    co_await widgets::bound(ui->owner(), std::move(clearing));
+    const utils::Result<> cleared = co_await widgets::bound(ui->owner(), std::move(clearing));
+    if (!cleared) logLine(QStringLiteral("[DayClose] count not cleared: %1").arg(cleared.failure().cause));
     ui->setRevealed(false);
     ui->countCleared();
 }
@@ -88,12 +91,12 @@ QCoro::Task<> lockCount(state::ProviderContainer *container, DayCloseUi *ui, Cas
     ui->setBusy(true);
     const TillSpend till = tillSpendNow(*container, session.sessionId);
     auto recording = CashSessionService::recordCountedCash(session.sessionId, count, till.spend);
-    const bool locked = co_await widgets::bound(ui->owner(), std::move(recording));
+    const utils::Result<> locked = co_await widgets::bound(ui->owner(), std::move(recording));
     ui->setBusy(false);
     if (locked)
         ui->setRevealed(true);
     else
-        ui->message(kLockFailedText);
+        ui->message(locked.message());
 }
 
 QCoro::Task<> closeShift(state::ProviderContainer *container, DayCloseUi *ui, CashSession session,
@@ -109,6 +112,7 @@ QCoro::Task<> closeShift(state::ProviderContainer *container, DayCloseUi *ui, Ca
         throw;
     } catch (...) {
         // The close goes on with the bills already on the device.
+        logLine(QStringLiteral("[DayClose] bills not synced before the close: %1").arg(utils::currentCause()));
     }
     ui->setBusy(false);
     ui->clearCaches();
@@ -152,10 +156,10 @@ QCoro::Task<> closeShift(state::ProviderContainer *container, DayCloseUi *ui, Ca
 
     ui->setBusy(true);
     auto closing = CashSessionService::closeSession(closed);
-    const bool done = co_await widgets::bound(ui->owner(), std::move(closing));
+    const utils::Result<> done = co_await widgets::bound(ui->owner(), std::move(closing));
     ui->setBusy(false);
     if (!done) {
-        ui->message(kCloseRefusedText);
+        ui->message(done.message());
         co_return;
     }
     ZReportInputs inputs;
@@ -252,7 +256,8 @@ QCoro::Task<> closeEndOfDay(state::ProviderContainer *container, DayCloseUi *ui,
     bool marked = true;
     if (day) {
         auto marking = services->markDayClosed(day->closedAt);
-        marked = co_await widgets::bound(ui->owner(), std::move(marking));
+        const utils::Result<> mark = co_await widgets::bound(ui->owner(), std::move(marking));
+        marked = mark.ok();
         services->dayClosed(*container);
     }
     ui->setBusy(false);
@@ -305,16 +310,17 @@ QCoro::Task<> finishKitchenOrders(state::ProviderContainer *container, DayCloseU
     const QPointer<QObject> alive(ui->owner());
     const std::vector<WaiterOrder> all = plan.all();
     // Every write starts before the first is awaited.
-    std::vector<QCoro::Task<std::optional<bool>>> writes;
+    std::vector<QCoro::Task<std::optional<utils::Result<>>>> writes;
     for (const WaiterOrder &order : all)
         writes.push_back(async::withTimeout(services->finishOrder(order.id), kFinishOrderWaitMs));
     int64_t ok = 0;
     for (auto &write : writes) {
         try {
-            const std::optional<bool> done = co_await std::move(write);
+            const std::optional<utils::Result<>> done = co_await std::move(write);
             if (done && *done) ++ok;
         } catch (...) {
             // That order stays as it was; the count says so.
+            logLine(QStringLiteral("[DayClose] order not finished: %1").arg(utils::currentCause()));
         }
     }
     if (!alive) co_return;

@@ -3,23 +3,38 @@
 #include "core/database/repositories/bill_repository.h"
 #include "core/firebase/firebase_service.h"
 #include "features/auth/auth_providers.h"
+#include "features/dayclose/end_of_day_model.h"
 #include "features/dayclose/unbilled_orders_model.h"
 #include "features/waiter/live/live_order_providers.h"
 #include "features/waiter/order/waiter_order_service.h"
 
 namespace features::dayclose {
 
+namespace {
+
+// The gateway logs why its call failed; the day close only words it.
+QCoro::Task<utils::Result<>> doneOr(QCoro::Task<bool> call, QString message, QString what) {
+    const bool done = co_await std::move(call);
+    if (done) co_return utils::Result<>();
+    co_return utils::Failure{std::move(message), what + QStringLiteral(" skipped or failed")};
+}
+
+}  // namespace
+
 DayCloseServices deviceDayCloseServices() {
     DayCloseServices s;
     s.syncFromCloud = [](DateTime billsSince) {
         SyncOptions options;
         options.billsSince = billsSince;
-        return FirebaseService::syncFromCloud(options);
+        return doneOr(FirebaseService::syncFromCloud(options), QStringLiteral("Could not sync from the cloud."),
+                      QStringLiteral("syncFromCloud"));
     };
-    s.markDayClosed = [](DateTime closedAt) { return FirebaseService::markDayClosed(closedAt); };
+    s.markDayClosed = [](DateTime closedAt) {
+        return doneOr(FirebaseService::markDayClosed(closedAt), kMarkFailedText, QStringLiteral("markDayClosed"));
+    };
     s.pendingBills = [] { return BillRepository().getPendingBills(); };
     s.finishOrder = [](QString orderId) {
-        return waiter::writeDone(waiter::WaiterOrderService::updateStatus(std::move(orderId), OrderStatus::completed));
+        return waiter::WaiterOrderService::updateStatus(std::move(orderId), OrderStatus::completed);
     };
     s.dayClosed = [](state::ProviderContainer &) {};
     return s;

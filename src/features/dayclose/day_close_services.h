@@ -7,6 +7,7 @@
 
 #include "core/state/providers.h"
 #include "core/utils/date_time.h"
+#include "core/utils/result.h"
 #include "models/auth_session.h"
 #include "models/bill.h"
 #include "models/waiter_order.h"
@@ -23,14 +24,14 @@
 namespace features::dayclose {
 
 struct DayCloseServices {
-    // The settings, menu and bills since the time, from the cloud; false when it failed.
-    std::function<QCoro::Task<bool>(DateTime billsSince)> syncFromCloud;
-    // Every device's business day starts at this close; false when the cloud mark failed.
-    std::function<QCoro::Task<bool>(DateTime closedAt)> markDayClosed;
+    // The settings, menu and bills since the time, from the cloud.
+    std::function<QCoro::Task<utils::Result<>>(DateTime billsSince)> syncFromCloud;
+    // Every device's business day starts at this close.
+    std::function<QCoro::Task<utils::Result<>>(DateTime closedAt)> markDayClosed;
     // The device's bills still waiting to be paid (not voided).
     std::function<std::vector<std::shared_ptr<Bill>>()> pendingBills;
-    // Marks one kitchen order completed; false when the write failed.
-    std::function<QCoro::Task<bool>(QString orderId)> finishOrder;
+    // Marks one kitchen order completed.
+    std::function<QCoro::Task<utils::Result<>>(QString orderId)> finishOrder;
     // After a day close: the dashboard's and the reports' figures afresh.
     std::function<void(state::ProviderContainer &)> dayClosed;
 };

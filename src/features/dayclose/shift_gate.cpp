@@ -33,7 +33,9 @@ QCoro::Task<std::optional<CashSession>> startShift(state::ProviderContainer *con
     const int64_t number = co_await numbering;
     CashSession session = newShift(opener, openingFloat, number, counter.counterId, DateTime::now(), ids::newUuid());
     auto opening = CashSessionService::openSession(session, counter.enabled);
-    if (!co_await opening) co_return std::nullopt;
+    // The gate says so in the region's words.
+    const utils::Result<> opened = co_await opening;
+    if (!opened) co_return std::nullopt;
     container->invalidate(lastClosingFloatProvider);
     co_return session;
 }

@@ -2,6 +2,7 @@
 
 #include "core/database/repositories/bill_repository.h"
 #include "core/database/repositories/inventory_repository.h"
+#include "core/utils/log.h"
 #include "features/expenses/expenses_model.h"
 
 #include <algorithm>
@@ -29,8 +30,9 @@ void prewarmDayBook() {
         const DateTime today = DateTime::now();
         BillRepository().getTotalSales(today);
         InventoryRepository().getConsumptionCost(today);
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
         // A closed store: the first day book files the records itself.
+        logLine(QStringLiteral("[DayBook] not prewarmed: %1").arg(QString::fromUtf8(e.what())));
     }
 }
 

@@ -9,9 +9,9 @@ namespace features::expenses {
 
 void registerExpensesRoutes() {
     registerScreen(QStringLiteral("/expenses"),
-                   [](const Location &) { return new ExpensesScreen(state::ProviderContainer::instance()); });
+                   [](const Location &, state::ProviderContainer &container) { return new ExpensesScreen(container); });
     registerScreen(QStringLiteral("/day-book"),
-                   [](const Location &) { return new DayBookScreen(state::ProviderContainer::instance()); });
+                   [](const Location &, state::ProviderContainer &container) { return new DayBookScreen(container); });
 }
 
 }  // namespace features::expenses

@@ -29,11 +29,18 @@ QCoro::Task<> showDemoVideo(QWidget *from, QString screenKey, state::ProviderCon
 }
 
 DemoHelpButton::DemoHelpButton(QString screenKey, QWidget *parent)
-    : DemoHelpButton(std::move(screenKey), state::ProviderContainer::instance(), parent) {}
+    : QToolButton(parent), screenKey_(std::move(screenKey)),
+      watcher_(new state::ProviderWatcher(this, [this] { refresh(); })) {
+    setUp();
+}
 
 DemoHelpButton::DemoHelpButton(QString screenKey, state::ProviderContainer &container, QWidget *parent)
     : QToolButton(parent), screenKey_(std::move(screenKey)),
       watcher_(new state::ProviderWatcher(this, [this] { refresh(); }, container)) {
+    setUp();
+}
+
+void DemoHelpButton::setUp() {
     setObjectName(names::demoHelpPrefix + screenKey_);
     setIcon(lineIcon(LineIcon::helpOutline, AppColors::neonGreen(), 24));
     setIconSize(QSize(24, 24));

@@ -40,6 +40,7 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    void setUp();
     void refresh();
     void scheduleAutoShow();
     void maybeAutoShow();

@@ -114,7 +114,6 @@ QWidget *InventoryRequestsScreen::requestCardWidget(const InventoryRequest &requ
         column->addWidget(note);
     }
     if (texts.answerable) {
-        const bool running = fulfilling_.contains(request.id);
         auto *actions = new QHBoxLayout;
         actions->addStretch(1);
         AppButton *rejectButton = AppButton::outlined(QStringLiteral("Reject"), [this, request] { reject(request); });

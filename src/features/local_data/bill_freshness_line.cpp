@@ -57,9 +57,6 @@ private:
     QColor colour_;
 };
 
-BillFreshnessLine::BillFreshnessLine(QWidget *parent)
-    : BillFreshnessLine(state::ProviderContainer::instance(), parent) {}
-
 BillFreshnessLine::BillFreshnessLine(state::ProviderContainer &container, QWidget *parent) : QWidget(parent) {
     setObjectName(object_names::billFreshnessLine);
     auto *row = new QHBoxLayout(this);

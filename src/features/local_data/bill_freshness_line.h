@@ -18,7 +18,6 @@ class FreshnessGlyph;
 class BillFreshnessLine : public QWidget {
     Q_OBJECT
 public:
-    explicit BillFreshnessLine(QWidget *parent = nullptr);
     BillFreshnessLine(state::ProviderContainer &container, QWidget *parent = nullptr);
 
     // Builds the line again from the current state and time.

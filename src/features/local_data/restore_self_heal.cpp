@@ -107,6 +107,7 @@ private:
         try {
             container_->notifier(settingsProvider).reload();
         } catch (...) {
+            restoreHealLog(QStringLiteral("settings not reloaded: %1").arg(utils::currentCause()));
         }
     }
 

@@ -170,7 +170,8 @@ CategoryDialog::CategoryDialog(const std::optional<Category> &category, const Ca
     if (state_.adding()) QTimer::singleShot(0, name_->field(), [field = name_->field()] { field->setFocus(); });
 }
 
-void CategoryDialog::redraw() {
+void CategoryDialog::redrawInstructions() {
+    shownInstructions_ = state_.instructions;
     while (QLayoutItem *item = instructionChips_->takeAt(0)) {
         delete item->widget();
         delete item;
@@ -186,6 +187,10 @@ void CategoryDialog::redraw() {
         });
         instructionChips_->addWidget(chip);
     }
+}
+
+void CategoryDialog::redraw() {
+    if (state_.instructions != shownInstructions_) redrawInstructions();
     instructionBox_->setVisible(!state_.instructions.isEmpty());
     const QStringList &choices = categoryIconChoices();
     for (std::size_t i = 0; i < icons_.size(); ++i) {
@@ -212,8 +217,8 @@ void CategoryDialog::save() {
     close();
 }
 
-CategoryDialog *CategoryDialog::open(QWidget *from, const std::optional<Category> &category, OnDelete onDelete) {
-    state::ProviderContainer &container = state::ProviderContainer::instance();
+CategoryDialog *CategoryDialog::open(QWidget *from, const std::optional<Category> &category, OnDelete onDelete,
+                                     state::ProviderContainer &container) {
     auto *dialog = new CategoryDialog(category, container.read(categoriesProvider), std::move(onDelete), container);
     OverlayHost::of(from)->push(dialog);
     return dialog;

@@ -29,12 +29,14 @@ public:
                    state::ProviderContainer &container);
 
     // Opens the dialog over the window of `from`; returns at once.
-    static CategoryDialog *open(QWidget *from, const std::optional<Category> &category, OnDelete onDelete);
+    static CategoryDialog *open(QWidget *from, const std::optional<Category> &category, OnDelete onDelete,
+                                state::ProviderContainer &container);
 
     const CategoryDialogState &state() const { return state_; }
 
 private:
     void redraw();
+    void redrawInstructions();
     void save();
 
     CategoryDialogState state_;
@@ -44,6 +46,7 @@ private:
     AppTextField *station_;
     AppTextField *instruction_;
     FlowLayout *instructionChips_;
+    QStringList shownInstructions_;  // the chips shown, made again only when these change
     QWidget *instructionBox_;
     std::vector<QPushButton *> icons_;
     QLabel *preview_;

@@ -611,8 +611,8 @@ void ItemFormSheet::save() {
 }
 
 ItemFormSheet *ItemFormSheet::open(QWidget *from, const std::optional<MenuItem> &item, const Categories &categories,
-                                   std::shared_ptr<PhotoPicker> picker, OnDelete onDelete) {
-    state::ProviderContainer &container = state::ProviderContainer::instance();
+                                   std::shared_ptr<PhotoPicker> picker, OnDelete onDelete,
+                                   state::ProviderContainer &container) {
     const auto settings = container.read(settingsProvider);
     auto form =
         std::make_shared<ItemFormState>(openItemForm(item, categories, container.read(menuItemsProvider), *settings));

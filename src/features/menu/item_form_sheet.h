@@ -43,7 +43,8 @@ public:
 
     // Opens the form in a sheet over the window of `from`; returns at once.
     static ItemFormSheet *open(QWidget *from, const std::optional<MenuItem> &item, const Categories &categories,
-                               std::shared_ptr<PhotoPicker> picker, OnDelete onDelete);
+                               std::shared_ptr<PhotoPicker> picker, OnDelete onDelete,
+                               state::ProviderContainer &container);
 
     const ItemFormState &form() const { return *form_; }
     ~ItemFormSheet() override;

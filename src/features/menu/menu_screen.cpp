@@ -111,7 +111,7 @@ MenuScreen::MenuScreen(QWidget *parent, std::shared_ptr<PhotoPicker> picker)
     auto *titleBar = new QHBoxLayout;
     titleBar->setContentsMargins(16, 12, 8, 8);
     titleBar->addWidget(styledLabel(QStringLiteral("Menu Management"), AppTypography::headingMedium(), this), 1);
-    titleBar->addWidget(new help::DemoHelpButton(QStringLiteral("menu"), this));
+    titleBar->addWidget(new help::DemoHelpButton(QStringLiteral("menu"), watcher_->container(), this));
     // The demo help button ("menu") belongs here once demo videos are wired in.
     // A labelled control: the bare plus it was read as nothing in particular.
     auto *addCategory = AppButton::outlined(QStringLiteral("Category"), [this] { showCategoryDialog(std::nullopt); });
@@ -289,11 +289,12 @@ void MenuScreen::addItemTapped() {
 }
 
 void MenuScreen::showCategoryDialog(const std::optional<Category> &category) {
-    CategoryDialog::open(this, category, [this](const Category &c) { confirmDeleteCategory(c); });
+    CategoryDialog::open(this, category, [this](const Category &c) { confirmDeleteCategory(c); }, watcher_->container());
 }
 
 void MenuScreen::showItemForm(const std::optional<MenuItem> &item) {
-    ItemFormSheet::open(this, item, shownCategories_, picker_, [this](const MenuItem &m) { confirmDeleteItem(m); });
+    ItemFormSheet::open(this, item, shownCategories_, picker_, [this](const MenuItem &m) { confirmDeleteItem(m); },
+                        watcher_->container());
 }
 
 void MenuScreen::confirmDeleteItem(const MenuItem &item) {

@@ -70,7 +70,6 @@ QWidget *message(Icon::Name icon, const QString &title, const QString &body, std
 
 }  // namespace
 
-OrderAuditScreen::OrderAuditScreen(QWidget *parent) : OrderAuditScreen(state::ProviderContainer::instance(), parent) {}
 
 OrderAuditScreen::OrderAuditScreen(state::ProviderContainer &container, QWidget *parent)
     : QWidget(parent), container_(container) {

@@ -18,7 +18,6 @@ namespace features::report_screens {
 class OrderAuditScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit OrderAuditScreen(QWidget *parent = nullptr);
     explicit OrderAuditScreen(state::ProviderContainer &container, QWidget *parent = nullptr);
 
 private:

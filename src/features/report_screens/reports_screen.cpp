@@ -57,7 +57,6 @@ namespace features::report_screens {
 
 namespace rp = features::reports;
 
-ReportsScreen::ReportsScreen(QWidget *parent) : ReportsScreen(state::ProviderContainer::instance(), parent) {}
 
 ReportsScreen::ReportsScreen(state::ProviderContainer &container, QWidget *parent)
     : QWidget(parent), container_(container) {
@@ -76,7 +75,7 @@ void ReportsScreen::build() {
     auto *bar = new QHBoxLayout;
     bar->setContentsMargins(16, 10, 12, 6);
     bar->addWidget(styledLabel(QStringLiteral("Reports & Analytics"), AppTypography::headingMedium()), 1);
-    bar->addWidget(new help::DemoHelpButton(QStringLiteral("reports")));
+    bar->addWidget(new help::DemoHelpButton(QStringLiteral("reports"), container_));
     auto *csv = new IconButton(Icon::tableChart, QStringLiteral("Export Excel (CSV)"), [this] { exportCsv(); });
     csv->setObjectName(names::kExportCsv);
     bar->addWidget(csv);

@@ -34,7 +34,6 @@ class BillHistoryView;
 class ReportsScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit ReportsScreen(QWidget *parent = nullptr);
     explicit ReportsScreen(state::ProviderContainer &container, QWidget *parent = nullptr);
     static constexpr int kSidebarFromWidth = 860;
 

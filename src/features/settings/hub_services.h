@@ -40,7 +40,7 @@ struct HubServices {
     std::function<int()> unsentChanges;
     // "Buy a Printer": the shop, or the maker's sales chat where the shop does not deliver.
     // The application sets it (the shop sits beside this area); empty, the row opens the page.
-    std::function<void(QWidget *from)> openPrinterStore;
+    std::function<void(QWidget *from, state::ProviderContainer &container)> openPrinterStore;
     QString supportAddress;
     QString website;
 };

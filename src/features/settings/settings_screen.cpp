@@ -290,7 +290,7 @@ SettingsScreen::SettingsScreen(QWidget *parent, LogoPicker picker)
 void SettingsScreen::openRow(const QString &path) {
     const auto hub = services();
     if (path == hub_paths::printerStore && hub->openPrinterStore)
-        hub->openPrinterStore(this);
+        hub->openPrinterStore(this, watcher_->container());
     else
         pushPage(path);
 }

@@ -17,9 +17,7 @@ QCoro::Task<utils::Result<>> saveMember(StaffMember member) {
 
 QCoro::Task<utils::Result<>> removeMember(QString staffId) {
     auto deleting = StaffService::deleteStaff(staffId);
-    if (co_await std::move(deleting)) co_return utils::Result<>();
-    co_return utils::Failure{QStringLiteral("Could not delete — check connection"),
-                             QStringLiteral("delete of %1 not written").arg(staffId)};
+    co_return co_await std::move(deleting);
 }
 
 }  // namespace

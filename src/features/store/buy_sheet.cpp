@@ -52,8 +52,8 @@ void snack(QWidget *anchor, const QString &text, int64_t ms) {
 
 }  // namespace
 
-BuySheet::BuySheet(ShopProduct product, QString address, QWidget *parent)
-    : QWidget(parent), product_(std::move(product)) {
+BuySheet::BuySheet(ShopProduct product, QString address, state::ProviderContainer &container, QWidget *parent)
+    : QWidget(parent), product_(std::move(product)), container_(container) {
     setObjectName(QLatin1String(names::buySheet));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(20, 8, 20, 20);
@@ -126,7 +126,7 @@ void BuySheet::buy() {
         snack(this, QStringLiteral("Enter a delivery address"), 4000);
         return;
     }
-    const std::optional<AuthSession> session = state::ProviderContainer::instance().read(authProvider);
+    const std::optional<AuthSession> session = container_.read(authProvider);
     setBusy(true);
     const QString productId = product_.value(QStringLiteral("id")).toString();
     QPointer<BuySheet> self(this);
@@ -158,16 +158,15 @@ void BuySheet::buy() {
                 if (self) snack(self, QStringLiteral("Order failed: %1").arg(utils::currentCause()), 4000);
             }
             if (self) self->setBusy(false);
-        }(state::ProviderContainer::instance().read(shopGatewayProvider), self, window, address, session ? session->name : QString(), session ? session->phone : QString(), productId,
+        }(container_.read(shopGatewayProvider), self, window, address, session ? session->name : QString(), session ? session->phone : QString(), productId,
           quantity_),
         QStringLiteral("Store"));
 }
 
-void openBuySheet(QWidget *from, const ShopProduct &product) {
+void openBuySheet(QWidget *from, const ShopProduct &product, state::ProviderContainer &container) {
     QString address;
-    if (const auto &current = state::ProviderContainer::instance().read(settingsProvider))
-        address = current->address;
-    openBottomSheet(from, new BuySheet(product, address), SheetOptions{.heightShare = 0.75});
+    if (const auto &current = container.read(settingsProvider)) address = current->address;
+    openBottomSheet(from, new BuySheet(product, address, container), SheetOptions{.heightShare = 0.75});
 }
 
 }  // namespace features::store

@@ -8,6 +8,9 @@
 class AppButton;
 class QLabel;
 class QPlainTextEdit;
+namespace state {
+class ProviderContainer;
+}
 
 namespace features::store {
 
@@ -16,7 +19,7 @@ namespace features::store {
 class BuySheet : public QWidget {
     Q_OBJECT
 public:
-    BuySheet(ShopProduct product, QString address, QWidget *parent = nullptr);
+    BuySheet(ShopProduct product, QString address, state::ProviderContainer &container, QWidget *parent = nullptr);
     int quantity() const { return quantity_; }
     bool isBusy() const { return busy_; }
     void step(int by);
@@ -28,6 +31,7 @@ private:
     void showQuantity();
 
     ShopProduct product_;
+    state::ProviderContainer &container_;
     int quantity_ = 1;
     bool busy_ = false;
     QLabel *quantityLabel_;
@@ -36,6 +40,6 @@ private:
 };
 
 // Opens the buy sheet for `product` over the window of `from`.
-void openBuySheet(QWidget *from, const ShopProduct &product);
+void openBuySheet(QWidget *from, const ShopProduct &product, state::ProviderContainer &container);
 
 }  // namespace features::store

@@ -51,9 +51,6 @@ AppButton *action(const QString &label, const QColor &color, const QString &name
 
 }  // namespace
 
-FounderOrdersScreen::FounderOrdersScreen(QWidget *parent)
-    : FounderOrdersScreen(state::ProviderContainer::instance().read(shopGatewayProvider), parent) {}
-
 FounderOrdersScreen::FounderOrdersScreen(std::shared_ptr<const ShopGateway> gateway, QWidget *parent)
     : QWidget(parent), gateway_(std::move(gateway)) {
     setObjectName(QLatin1String(names::founderOrders));
@@ -188,13 +185,13 @@ QCoro::Task<> FounderOrdersScreen::setStatus(QPointer<QWidget> card, QString ord
     QPointer<FounderOrdersScreen> self(this);
     const auto gateway = gateway_;
     auto updating = gateway->updateOrder(orderId, status, tracking);
-    const bool ok = co_await updating;
+    const utils::Result<> updated = co_await updating;
     if (!self) co_return;
-    if (ok) {
+    if (updated) {
         co_await self->reload();
         co_return;
     }
-    if (card) showSnackBar(card, SnackBarMessage{.text = QStringLiteral("Update failed"), .durationMs = 4000});
+    if (card) showSnackBar(card, SnackBarMessage{.text = updated.message(), .durationMs = 4000});
 }
 
 }  // namespace features::store

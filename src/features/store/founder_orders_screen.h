@@ -20,7 +20,6 @@ struct ShopGateway;
 class FounderOrdersScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit FounderOrdersScreen(QWidget *parent = nullptr);
     // With its own gateway (pictures and tests).
     explicit FounderOrdersScreen(std::shared_ptr<const ShopGateway> gateway, QWidget *parent = nullptr);
     QCoro::Task<> reload();

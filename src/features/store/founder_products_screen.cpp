@@ -33,8 +33,8 @@ namespace features::store {
 
 namespace {
 
-QCoro::Task<> refreshCatalogue() {
-    auto refreshing = state::ProviderContainer::instance().notifier(productsProvider).refresh();
+QCoro::Task<> refreshCatalogue(state::ProviderContainer *container) {
+    auto refreshing = container->notifier(productsProvider).refresh();
     co_await refreshing;
 }
 
@@ -53,16 +53,16 @@ QPushButton *iconButton(const QString &icon, const QString &tip, const QColor &c
 
 }  // namespace
 
-FounderProductsScreen::FounderProductsScreen(QWidget *parent)
-    : FounderProductsScreen(state::ProviderContainer::instance().read(shopGatewayProvider), pickProductPhotos,
-                            parent) {}
+FounderProductsScreen::FounderProductsScreen(state::ProviderContainer &container, QWidget *parent)
+    : FounderProductsScreen(container.read(shopGatewayProvider), pickProductPhotos, container, parent) {}
 
 FounderProductsScreen::FounderProductsScreen(std::shared_ptr<const ShopGateway> gateway,
-                                             ProductForm::PickPhotos pickPhotos, QWidget *parent)
+                                             ProductForm::PickPhotos pickPhotos, state::ProviderContainer &container,
+                                             QWidget *parent)
     : QWidget(parent),
       gateway_(std::move(gateway)),
       pickPhotos_(std::move(pickPhotos)),
-      watcher_(new state::ProviderWatcher(this, [this] { refresh(); })),
+      watcher_(new state::ProviderWatcher(this, [this] { refresh(); }, container)),
       states_(new QStackedWidget),
       listHolder_(new QWidget),
       list_(new QVBoxLayout) {
@@ -73,8 +73,8 @@ FounderProductsScreen::FounderProductsScreen(std::shared_ptr<const ShopGateway> 
     auto *bar = new PageBar(QStringLiteral("Printer Store (Founder)"), objectName(), this);
     auto *orders = iconButton(QStringLiteral("🧾"), QStringLiteral("Orders"), AppColors::neonGreen(),
                               QLatin1String(names::founderProductsOrders), bar);
-    connect(orders, &QPushButton::clicked, this, [] {
-        pushStorePage(QStringLiteral("/settings/founder/orders"), new FounderOrdersScreen);
+    connect(orders, &QPushButton::clicked, this, [this] {
+        pushStorePage(QStringLiteral("/settings/founder/orders"), new FounderOrdersScreen(gateway_));
     });
     bar->addAction(orders);
     outer->addWidget(bar);
@@ -154,13 +154,15 @@ QWidget *FounderProductsScreen::row(const ShopProduct &product, QWidget *parent)
 }
 
 ProductForm *FounderProductsScreen::openForm(const std::optional<ShopProduct> &product) {
-    auto *form = new ProductForm(product, gateway_, refreshCatalogue, pickPhotos_);
+    state::ProviderContainer *container = &watcher_->container();
+    auto *form = new ProductForm(product, gateway_, [container] { return refreshCatalogue(container); }, pickPhotos_);
     openBottomSheet(this, form, SheetOptions{.heightShare = 0.92});
     return form;
 }
 
 QCoro::Task<> FounderProductsScreen::confirmDelete(ShopProduct product) {
     QPointer<FounderProductsScreen> self(this);
+    state::ProviderContainer *container = &watcher_->container();
     const ConfirmText text{QStringLiteral("Delete %1?").arg(product.value(QStringLiteral("name")).toString()),
                            QStringLiteral("Customers will no longer see this printer."), QStringLiteral("Delete"),
                            QStringLiteral("Cancel"), true};
@@ -170,8 +172,9 @@ QCoro::Task<> FounderProductsScreen::confirmDelete(ShopProduct product) {
     const auto gateway = gateway_;
     auto removing = gateway->removeProduct(product.value(QStringLiteral("id")).toString());
     // A refused removal changes nothing and says nothing.
-    if (!co_await removing) co_return;
-    co_await refreshCatalogue();
+    const utils::Result<> removed = co_await removing;
+    if (!removed) co_return;
+    co_await refreshCatalogue(container);
 }
 
 }  // namespace features::store

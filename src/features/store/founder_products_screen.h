@@ -13,6 +13,7 @@
 class QStackedWidget;
 class QVBoxLayout;
 namespace state {
+class ProviderContainer;
 class ProviderWatcher;
 }
 
@@ -26,10 +27,10 @@ struct ShopGateway;
 class FounderProductsScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit FounderProductsScreen(QWidget *parent = nullptr);
+    explicit FounderProductsScreen(state::ProviderContainer &container, QWidget *parent = nullptr);
     // With its own gateway and photo picker (pictures and tests).
     FounderProductsScreen(std::shared_ptr<const ShopGateway> gateway, ProductForm::PickPhotos pickPhotos,
-                          QWidget *parent = nullptr);
+                          state::ProviderContainer &container, QWidget *parent = nullptr);
     ~FounderProductsScreen() override;
 
     // The form for a product, or for a new one, as a sheet.

@@ -6,7 +6,6 @@
 #include "features/store/order_list_view.h"
 #include "features/store/store_providers.h"
 
-#include "core/state/provider_container.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
 #include "core/utils/async.h"
@@ -20,8 +19,7 @@ namespace features::store {
 
 namespace {
 
-QCoro::Task<std::vector<PrinterOrder>> serverOrders() {
-    const auto gateway = state::ProviderContainer::instance().read(shopGatewayProvider);
+QCoro::Task<std::vector<PrinterOrder>> serverOrders(std::shared_ptr<const ShopGateway> gateway) {
     auto listing = gateway->myOrders();
     co_return co_await listing;
 }
@@ -68,7 +66,8 @@ QWidget *orderTile(const PrinterOrder &order, const QString &name, QWidget *pare
     return tile;
 }
 
-MyPrinterOrdersScreen::MyPrinterOrdersScreen(QWidget *parent) : MyPrinterOrdersScreen(serverOrders, parent) {}
+MyPrinterOrdersScreen::MyPrinterOrdersScreen(std::shared_ptr<const ShopGateway> gateway, QWidget *parent)
+    : MyPrinterOrdersScreen([gateway = std::move(gateway)] { return serverOrders(gateway); }, parent) {}
 
 MyPrinterOrdersScreen::MyPrinterOrdersScreen(Fetch fetch, QWidget *parent) : QWidget(parent) {
     setObjectName(QLatin1String(names::myOrders));

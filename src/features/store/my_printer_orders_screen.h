@@ -6,10 +6,12 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 namespace features::store {
 
 class OrderListView;
+struct ShopGateway;
 
 // "My Orders": the restaurant's printer orders as the server has them, asked again on every
 // opening and every pull.
@@ -17,7 +19,8 @@ class MyPrinterOrdersScreen : public QWidget {
     Q_OBJECT
 public:
     using Fetch = std::function<QCoro::Task<std::vector<PrinterOrder>>()>;
-    explicit MyPrinterOrdersScreen(QWidget *parent = nullptr);
+    // The orders the shop's gateway answers.
+    explicit MyPrinterOrdersScreen(std::shared_ptr<const ShopGateway> gateway, QWidget *parent = nullptr);
     // With the orders from `fetch` (pictures and tests).
     explicit MyPrinterOrdersScreen(Fetch fetch, QWidget *parent = nullptr);
     QCoro::Task<> reload();

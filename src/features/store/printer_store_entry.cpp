@@ -17,9 +17,9 @@ bool ordersPrinterByChat(const QString &country) {
     return RegionConfig::fromCountry(country).country == QLatin1String("AE");
 }
 
-void openPrinterStore(QWidget *from) {
+void openPrinterStore(QWidget *from, state::ProviderContainer &container) {
     QString country;
-    if (const auto &settings = state::ProviderContainer::instance().read(settingsProvider)) country = settings->country;
+    if (const auto &settings = container.read(settingsProvider)) country = settings->country;
     if (ordersPrinterByChat(country)) {
         const QString number = makerSalesNumber();
         if (number.isEmpty()) {

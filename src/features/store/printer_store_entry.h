@@ -3,6 +3,9 @@
 #include <QString>
 
 class QWidget;
+namespace state {
+class ProviderContainer;
+}
 
 namespace features::store {
 
@@ -22,6 +25,6 @@ bool ordersPrinterByChat(const QString &country);
 // "Buy a Printer" for the restaurant of the stored settings: the shop as a new page, or the
 // maker's sales chat with the prepared text (never the shop), or a short message when no sales
 // number is set.
-void openPrinterStore(QWidget *from);
+void openPrinterStore(QWidget *from, state::ProviderContainer &container);
 
 }  // namespace features::store

@@ -6,6 +6,7 @@
 #include "features/store/product_detail_screen.h"
 #include "features/store/product_picture.h"
 #include "features/store/products_notifier.h"
+#include "features/store/store_providers.h"
 
 #include "core/router/navigator.h"
 #include "core/state/provider_watcher.h"
@@ -36,7 +37,8 @@ constexpr int kPictureHeight = 150;
 class ProductCard : public QFrame {
     Q_OBJECT
 public:
-    ProductCard(const ShopProduct &product, QWidget *parent) : QFrame(parent), product_(product) {
+    ProductCard(const ShopProduct &product, state::ProviderContainer &container, QWidget *parent)
+        : QFrame(parent), product_(product), container_(container) {
         setCursor(Qt::PointingHandCursor);
         setObjectName(QLatin1String(names::productPrefix) + product.value(QStringLiteral("id")).toString());
         outlineCard(this, AppColors::background());
@@ -71,11 +73,12 @@ public:
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override {
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            pushStorePage(QStringLiteral("/settings/printer-store/product"), new ProductDetailScreen(product_));
+            pushStorePage(QStringLiteral("/settings/printer-store/product"), new ProductDetailScreen(product_, container_));
     }
 
 private:
     ShopProduct product_;
+    state::ProviderContainer &container_;
 };
 
 QWidget *centredMessage(QWidget *content, const char *name) {
@@ -97,15 +100,16 @@ void pushStorePage(const QString &address, QWidget *page) {
         page->deleteLater();
 }
 
-PrinterStoreScreen::PrinterStoreScreen(QWidget *parent)
-    : QWidget(parent), watcher_(new state::ProviderWatcher(this, [this] { refresh(); })) {
+PrinterStoreScreen::PrinterStoreScreen(state::ProviderContainer &container, QWidget *parent)
+    : QWidget(parent), watcher_(new state::ProviderWatcher(this, [this] { refresh(); }, container)) {
     setObjectName(QLatin1String(names::printerStore));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     auto *bar = new PageBar(QStringLiteral("Buy a Printer"), objectName(), this);
-    auto *orders = AppButton::outlined(QStringLiteral("🧾  My Orders"), [] {
-        pushStorePage(QStringLiteral("/settings/printer-store/orders"), new MyPrinterOrdersScreen);
+    auto *orders = AppButton::outlined(QStringLiteral("🧾  My Orders"), [this] {
+        pushStorePage(QStringLiteral("/settings/printer-store/orders"),
+                      new MyPrinterOrdersScreen(watcher_->read(shopGatewayProvider)));
     });
     orders->setObjectName(QLatin1String(names::myOrdersButton));
     bar->addAction(orders);
@@ -171,7 +175,7 @@ void PrinterStoreScreen::refresh() {
 }
 
 QWidget *PrinterStoreScreen::card(const ShopProduct &product) {
-    return new ProductCard(product, grid_);
+    return new ProductCard(product, watcher_->container(), grid_);
 }
 
 }  // namespace features::store

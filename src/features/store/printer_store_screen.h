@@ -8,6 +8,7 @@ class PullToRefresh;
 class QGridLayout;
 class QStackedWidget;
 namespace state {
+class ProviderContainer;
 class ProviderWatcher;
 }
 
@@ -18,7 +19,7 @@ namespace features::store {
 class PrinterStoreScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit PrinterStoreScreen(QWidget *parent = nullptr);
+    explicit PrinterStoreScreen(state::ProviderContainer &container, QWidget *parent = nullptr);
 
 private:
     void refresh();

@@ -84,8 +84,8 @@ QLabel *priceLabel(const ShopProduct &product, const TextStyle &style) {
 
 }  // namespace
 
-ProductDetailScreen::ProductDetailScreen(ShopProduct product, QWidget *parent)
-    : QWidget(parent), product_(std::move(product)) {
+ProductDetailScreen::ProductDetailScreen(ShopProduct product, state::ProviderContainer &container, QWidget *parent)
+    : QWidget(parent), product_(std::move(product)), container_(container) {
     setObjectName(QLatin1String(names::productDetail));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -169,7 +169,7 @@ ProductDetailScreen::ProductDetailScreen(ShopProduct product, QWidget *parent)
     priceColumn->addWidget(styledLabel(QStringLiteral("Price"), AppTypography::bodySmall()));
     priceColumn->addWidget(priceLabel(product_, AppTypography::priceMedium()));
     bar->addLayout(priceColumn);
-    auto *buy = AppButton::primary(QStringLiteral("Buy Now"), [this] { openBuySheet(this, product_); });
+    auto *buy = AppButton::primary(QStringLiteral("Buy Now"), [this] { openBuySheet(this, product_, container_); });
     buy->setObjectName(QLatin1String(names::buyNow));
     buy->setButtonIcon(Icon::icon(Icon::shoppingBag, AppColors::background(), 20));
     buy->setFillWidth();

@@ -6,6 +6,9 @@
 
 class QStackedWidget;
 class QHBoxLayout;
+namespace state {
+class ProviderContainer;
+}
 
 namespace features::store {
 
@@ -14,7 +17,7 @@ namespace features::store {
 class ProductDetailScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit ProductDetailScreen(ShopProduct product, QWidget *parent = nullptr);
+    ProductDetailScreen(ShopProduct product, state::ProviderContainer &container, QWidget *parent = nullptr);
     int currentPicture() const;
     void showPicture(int index);
 
@@ -25,6 +28,7 @@ private:
     void paintDots();
 
     ShopProduct product_;
+    state::ProviderContainer &container_;
     QStackedWidget *pager_ = nullptr;
     QWidget *dots_ = nullptr;
     int pressX_ = -1;

@@ -28,9 +28,10 @@ QCoro::Task<std::optional<QString>> uploadProductImage(QString name, QString loc
     co_return co_await uploading;
 }
 
-QCoro::Task<bool> removeProduct(QString id) {
+QCoro::Task<utils::Result<>> removeProduct(QString id) {
     auto removing = FirebaseService::removeProduct(id);
-    co_return co_await removing;
+    if (co_await removing) co_return utils::Result<>();
+    co_return utils::Failure{QStringLiteral("Could not delete the printer"), QStringLiteral("removeProduct refused")};
 }
 
 QCoro::Task<std::vector<PrinterOrder>> founderOrders() {
@@ -38,9 +39,10 @@ QCoro::Task<std::vector<PrinterOrder>> founderOrders() {
     co_return co_await listing;
 }
 
-QCoro::Task<bool> updateOrder(QString orderId, QString status, std::optional<QString> tracking) {
+QCoro::Task<utils::Result<>> updateOrder(QString orderId, QString status, std::optional<QString> tracking) {
     auto updating = FirebaseService::updatePrinterOrder(orderId, status, tracking);
-    co_return co_await updating;
+    if (co_await updating) co_return utils::Result<>();
+    co_return utils::Failure{QStringLiteral("Update failed"), QStringLiteral("updatePrinterOrder refused")};
 }
 
 }  // namespace

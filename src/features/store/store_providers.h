@@ -2,6 +2,7 @@
 
 #include "features/store/shop_product.h"
 
+#include "core/utils/result.h"
 #include "core/state/providers.h"
 
 #include <QCoroTask>
@@ -29,11 +30,13 @@ struct ShopGateway {
     // The picture's download link ("<name>.jpg" under the products' pictures), none without
     // the file; a failed upload throws.
     std::function<QCoro::Task<std::optional<QString>>(QString name, QString localPath)> uploadProductImage;
-    std::function<QCoro::Task<bool>(QString id)> removeProduct;
+    // A refusal or any failure is a failure.
+    std::function<QCoro::Task<utils::Result<>>(QString id)> removeProduct;
     // Every restaurant's orders; empty on any failure.
     std::function<QCoro::Task<std::vector<PrinterOrder>>()> founderOrders;
-    // False on a refusal or any failure.
-    std::function<QCoro::Task<bool>(QString orderId, QString status, std::optional<QString> tracking)> updateOrder;
+    // A refusal or any failure is a failure ("Update failed").
+    std::function<QCoro::Task<utils::Result<>>(QString orderId, QString status, std::optional<QString> tracking)>
+        updateOrder;
 };
 
 ShopGateway serverShopGateway();

@@ -4,13 +4,16 @@
 #include "features/store/printer_store_screen.h"
 
 #include "core/router/screen_builders.h"
+#include "core/state/provider_container.h"
 
 namespace features::store {
 
 void registerStorePages() {
-    registerScreen(QStringLiteral("/settings/printer-store"), [](const Location &) { return new PrinterStoreScreen; });
-    registerScreen(QStringLiteral("/settings/founder/products"),
-                   [](const Location &) { return new FounderProductsScreen; });
+    registerScreen(QStringLiteral("/settings/printer-store"),
+                   [](const Location &, state::ProviderContainer &container) { return new PrinterStoreScreen(container); });
+    registerScreen(QStringLiteral("/settings/founder/products"), [](const Location &, state::ProviderContainer &container) {
+        return new FounderProductsScreen(container);
+    });
 }
 
 }  // namespace features::store

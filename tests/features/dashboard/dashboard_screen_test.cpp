@@ -264,6 +264,15 @@ TEST_F(DashboardScreenTest, VoidWithoutShiftGoesStraightToTheConfirmationAndLowe
     withoutVoidPin();
     storeBill(QStringLiteral("V-1"), 500);
     const double before = shownTotal();
+    // The order-type and payment cards are kept; only their figures change.
+    auto *dining = find<QWidget>(names::card(QStringLiteral("DINING")));
+    auto *cash = find<QWidget>(names::card(QStringLiteral("Cash")));
+    ASSERT_TRUE(dining && cash);
+    const double diningBefore = dining->findChild<PriceText *>()->amount();
+    const double cashBefore = cash->findChild<PriceText *>()->amount();
+    auto *cashCount = cash->findChild<QLabel *>(names::card(QStringLiteral("Cash")) + ".count");
+    ASSERT_TRUE(cashCount);
+    const QString countBefore = cashCount->text();
     choose(QStringLiteral("V-1"), RowAction::voidBill);
     ASSERT_NE(topOverlay(), nullptr);
     ASSERT_EQ(topOverlay()->objectName(), voidNames::dialog);
@@ -275,6 +284,11 @@ TEST_F(DashboardScreenTest, VoidWithoutShiftGoesStraightToTheConfirmationAndLowe
     ASSERT_TRUE(stored);
     EXPECT_TRUE(stored->isCancelled);
     EXPECT_DOUBLE_EQ(shownTotal(), before - 500);
+    ASSERT_EQ(find<QWidget>(names::card(QStringLiteral("DINING"))), dining) << "kept, not made again";
+    ASSERT_EQ(find<QWidget>(names::card(QStringLiteral("Cash"))), cash);
+    EXPECT_DOUBLE_EQ(dining->findChild<PriceText *>()->amount(), diningBefore - 500);
+    EXPECT_DOUBLE_EQ(cash->findChild<PriceText *>()->amount(), cashBefore - 500);
+    EXPECT_NE(cashCount->text(), countBefore) << "one order fewer";
     EXPECT_TRUE(find(names::voidedSection)->isVisible());
     EXPECT_NE(find(names::voidedRow(QStringLiteral("V-1"))), nullptr);
     EXPECT_EQ(menuOf("V-1"), QStringList({"dashboard.menu.view"}));

@@ -188,8 +188,8 @@ TEST_F(ScreenTest, TheDrawerCountKeepsEveryDigitWhileTheShiftChangesAroundIt) {
     settle();
     const QString digits = QStringLiteral("2910");
     for (int i = 0; i < digits.size(); ++i) {
-        if (i == 1) run(CashSessionService::recordMovement("s1", true, CashMovement{100, "change", DateTime::now()}));
-        if (i == 2) run(CashSessionService::recordMovement("s1", false, CashMovement{30, "milk", DateTime::now()}));
+        if (i == 1) ASSERT_TRUE(run(CashSessionService::recordMovement("s1", true, CashMovement{100, "change", DateTime::now()})));
+        if (i == 2) ASSERT_TRUE(run(CashSessionService::recordMovement("s1", false, CashMovement{30, "milk", DateTime::now()})));
         settle();
         QWidget *focused = QApplication::focusWidget();
         ASSERT_EQ(focused, counted->field()) << "the field lost its focus before key " << i;

@@ -49,9 +49,9 @@ protected:
         user.role = role;
         user.name = role == "cashier" ? "Meera" : "Anita";
         auto services = std::make_shared<DayCloseServices>(features::dayclose::deviceDayCloseServices());
-        services->syncFromCloud = [this](DateTime since) -> QCoro::Task<bool> {
+        services->syncFromCloud = [this](DateTime since) -> QCoro::Task<utils::Result<>> {
             synced.push_back(since);
-            co_return true;
+            co_return utils::Result<>();
         };
         services->dayClosed = [this](state::ProviderContainer &) { ++refreshedAfterClose; };
         container = std::make_unique<state::ProviderContainer>(std::vector<state::Override>{

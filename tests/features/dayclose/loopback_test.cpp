@@ -6,6 +6,11 @@ using namespace cash_testing;
 
 namespace {
 
+QCoro::Task<bool> succeeded(QCoro::Task<utils::Result<>> task) {
+    const utils::Result<> result = co_await std::move(task);
+    co_return bool(result);
+}
+
 class CashLoopbackTest : public testing_support::LoopbackWorld {
 protected:
     std::optional<QVariantMap> stored(const QString &path) { return world.stored(path); }
@@ -13,7 +18,7 @@ protected:
 
 TEST_F(CashLoopbackTest, OneShiftOneLockAndOneClose) {
     const auto [a, b] = race<bool>(
-        [](int till) { return CashSessionService::openSession(shift(QString("s%1").arg(till), "2"), true); });
+        [](int till) { return succeeded(CashSessionService::openSession(shift(QString("s%1").arg(till), "2"), true)); });
     ASSERT_NE(a, b);
     const QString winner = a ? "s0" : "s1";
     EXPECT_FALSE(stored(kSessions + (a ? "s1" : "s0")));
@@ -21,7 +26,7 @@ TEST_F(CashLoopbackTest, OneShiftOneLockAndOneClose) {
 
     const CashSession open = shift(winner, "2");
     const auto [x, y] =
-        race<bool>([open](int till) { return CashSessionService::closeSession(closing(open, till == 0 ? 100 : 200)); });
+        race<bool>([open](int till) { return succeeded(CashSessionService::closeSession(closing(open, till == 0 ? 100 : 200))); });
     EXPECT_NE(x, y);
     EXPECT_EQ(stored(kSessions + winner)->value("status"), QVariant("closed"));
     EXPECT_EQ(stored(kLocks + "counter_2")->value("status"), QVariant("closed"));

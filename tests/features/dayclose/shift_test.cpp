@@ -13,7 +13,7 @@ TEST_F(ShiftTest, TwoTillsRacingToOpenOneCounterGetOneShiftAndOneLock) {
     auto b = start(CashSessionService::openSession(shift("s-b", "2"), true));
     settle();
     ASSERT_TRUE(a->has_value() && b->has_value());
-    EXPECT_NE(**a, **b);
+    EXPECT_NE(bool(**a), bool(**b));
     const QString winner = **a ? "s-a" : "s-b";
     const QString loser = **a ? "s-b" : "s-a";
     EXPECT_TRUE(stored(kSessions + winner));
@@ -66,7 +66,7 @@ TEST_F(ShiftTest, TwoTillsRacingToCloseOneShiftCloseItOnce) {
     auto b = start(CashSessionService::closeSession(closing(open, 999)));
     settle();
     ASSERT_TRUE(a->has_value() && b->has_value());
-    EXPECT_NE(**a, **b);
+    EXPECT_NE(bool(**a), bool(**b));
     EXPECT_EQ(stored(kSessions + "s1")->value("closingFloat").toDouble(), **a ? 300 : 999);
     EXPECT_EQ(stored(kLocks + "current")->value("status"), QVariant("closed"));
     const QVariantMap before = *stored(kSessions + "s1");

@@ -101,7 +101,10 @@ TEST_F(MenuScreensTest, CategoryDialogAddsAndEditsACategory) {
     type(names::categoryStation, " tandoor ");
     type(names::categoryInstruction, "No onion, less oil");
     click(find(names::categoryAddInstruction));
+    QWidget *chip = find("categoryDialog.instruction.0");
+    ASSERT_NE(chip, nullptr);
     click(find("categoryDialog.icon.1"));
+    EXPECT_EQ(find("categoryDialog.instruction.0"), chip) << "an icon tap keeps the instruction chips";
     EXPECT_EQ(find<QLabel>(names::categoryPreview)->text(), "🍛  Biryani");
     click(find(names::categorySave));
     ASSERT_EQ(container->read(categoriesProvider).size(), 1u);

@@ -98,7 +98,7 @@ protected:
             ++calls->wipes;
             co_return;
         };
-        services->openPrinterStore = [calls](QWidget *) { ++calls->storeOpens; };
+        services->openPrinterStore = [calls](QWidget *, state::ProviderContainer &) { ++calls->storeOpens; };
         std::vector<state::Override> overrides;
         overrides.push_back(hubServicesProvider.overrideWith([services, calls](state::Ref &ref) {
             auto withLogout = std::make_shared<HubServices>(*services);

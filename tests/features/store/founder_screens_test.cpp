@@ -62,13 +62,14 @@ protected:
             ++orderReads_;
             co_return std::vector<PrinterOrder>(orders_);
         };
-        g->updateOrder = [this](QString id, QString status, std::optional<QString> tracking) -> QCoro::Task<bool> {
+        g->updateOrder = [this](QString id, QString status, std::optional<QString> tracking) -> QCoro::Task<utils::Result<>> {
             updates_.push_back({id, status, tracking});
-            co_return updateOk_;
+            if (updateOk_) co_return utils::Result<>();
+            co_return utils::Failure{QStringLiteral("Update failed"), QStringLiteral("refused")};
         };
-        g->removeProduct = [this](QString id) -> QCoro::Task<bool> {
+        g->removeProduct = [this](QString id) -> QCoro::Task<utils::Result<>> {
             removed_ << id;
-            co_return true;
+            co_return utils::Result<>();
         };
         g->setProduct = [this](bool, QString, QString, QStringList, QString, double)
             -> QCoro::Task<std::optional<QString>> {
@@ -141,7 +142,7 @@ TEST_F(FounderScreens, ARefusedChangeSaysUpdateFailedAndKeepsTheList) {
 TEST_F(FounderScreens, ProductsListHiddenOnesAndDeleteAfterTheQuestion) {
     catalogue_ = {{{"id", "p1"}, {"name", "RP3160"}, {"price", 1499.5}, {"imageUrl", ""}},
                   {{"id", "p2"}, {"name", "Old"}, {"price", 100}, {"active", false}}};
-    ui().show(new FounderProductsScreen(gateway(), {}));
+    ui().show(new FounderProductsScreen(gateway(), {}, *container_));
     EXPECT_EQ(ui().text(names::founderProductPrefix + QString("p1.price")), "₹1500");
     EXPECT_EQ(ui().text(names::founderProductPrefix + QString("p2.price")), "₹100  · hidden");
 
@@ -156,7 +157,7 @@ TEST_F(FounderScreens, ProductsListHiddenOnesAndDeleteAfterTheQuestion) {
 }
 
 TEST_F(FounderScreens, TheFormRefusesBadInputBeforeAnyUpload) {
-    ui().show(new FounderProductsScreen(gateway(), {}));
+    ui().show(new FounderProductsScreen(gateway(), {}, *container_));
     EXPECT_TRUE(ui().find(names::founderProductsEmpty)->isVisible());
     ui().click(names::founderProductsAdd);
     auto *form = ui().find<ProductForm>(names::productForm);
@@ -199,7 +200,7 @@ ChatEntry buyAPrinterInTheUae(const char *salesNumber) {
     });
     ScreenHarness ui;
     auto *from = ui.show(new QWidget);
-    openPrinterStore(from);
+    openPrinterStore(from, container);
     ui.settle();
     entry.snack = ui.snackText();
     platform::setExternalLinkOpener({});

@@ -102,7 +102,7 @@ protected:
     }
     BuySheet *openSheet(const ShopProduct &product) {
         auto *page = ui().show(new QWidget);
-        openBuySheet(page, product);
+        openBuySheet(page, product, restaurant_.container());
         return ui().find<BuySheet>(names::buySheet);
     }
     void typeAddress(const QString &text) { ui().find<QPlainTextEdit>(names::address)->setPlainText(text); }
@@ -124,7 +124,7 @@ protected:
 
 TEST_F(ShopScreens, TheShopShowsVisibleProductsWithTheirBadges) {
     start(catalogue());
-    ui().show(new PrinterStoreScreen);
+    ui().show(new PrinterStoreScreen(restaurant_.container()));
     const QString card = names::productPrefix;
     ASSERT_TRUE(ui().find(card + "rp3160"));
     EXPECT_TRUE(ui().find(card + "rp3160.badge")) << "three photos";
@@ -136,7 +136,7 @@ TEST_F(ShopScreens, TheShopShowsVisibleProductsWithTheirBadges) {
 
 TEST_F(ShopScreens, LoadingThenEmpty) {
     start({}, false);
-    ui().show(new PrinterStoreScreen);
+    ui().show(new PrinterStoreScreen(restaurant_.container()));
     EXPECT_TRUE(ui().find(names::storeLoading)->isVisible());
     catalogueGate_.release();
     ui().settle();
@@ -145,7 +145,7 @@ TEST_F(ShopScreens, LoadingThenEmpty) {
 
 TEST_F(ShopScreens, TheProductPageTurnsItsPhotosAndOpensTheSheet) {
     start(catalogue());
-    auto *page = ui().show(new ProductDetailScreen(catalogue()[0]));
+    auto *page = ui().show(new ProductDetailScreen(catalogue()[0], restaurant_.container()));
     ASSERT_TRUE(ui().find(names::pageDots + QString(".2")));
     ui().click(names::pageDots + QString(".2"));
     EXPECT_EQ(page->currentPicture(), 2);
@@ -153,7 +153,7 @@ TEST_F(ShopScreens, TheProductPageTurnsItsPhotosAndOpensTheSheet) {
     EXPECT_TRUE(ui().find<BuySheet>(names::buySheet));
 
     ScreenHarness single;
-    single.show(new ProductDetailScreen(catalogue()[1]));
+    single.show(new ProductDetailScreen(catalogue()[1], restaurant_.container()));
     EXPECT_FALSE(single.find(names::pageDots)) << "one photo has no dots";
 }
 
@@ -231,12 +231,12 @@ TEST_F(ShopScreens, ASheetClosedMeanwhileStillOpensTheLinkSilently) {
 TEST_F(ShopScreens, MyOrdersListsTilesOrSaysNone) {
     start({});
     orders_ = {{{"id", "o1"}, {"status", "shipped"}, {"tracking", "T9"}}, {{"id", "o2"}}};
-    ui().show(new MyPrinterOrdersScreen);
+    ui().show(new MyPrinterOrdersScreen(restaurant_.container().read(shopGatewayProvider)));
     EXPECT_TRUE(ui().find(names::orderPrefix + QString("o1")));
     EXPECT_TRUE(ui().find(names::orderPrefix + QString("o2")));
     orders_.clear();
     ScreenHarness empty;
-    empty.show(new MyPrinterOrdersScreen);
+    empty.show(new MyPrinterOrdersScreen(restaurant_.container().read(shopGatewayProvider)));
     EXPECT_TRUE(empty.find(names::myOrdersEmpty)->isVisible());
 }
 

@@ -70,7 +70,7 @@ screens::Entry shopEntry(const QString &name, ShopProducts products, bool answer
                      return std::make_unique<ProductsNotifier>(fixedCatalogue(products, answers));
                  })});
     };
-    e.build = [](screens::Context &) -> QWidget * { return new PrinterStoreScreen; };
+    e.build = [](screens::Context &c) -> QWidget * { return new PrinterStoreScreen(c.restaurant.container()); };
     e.state = [](screens::Context &, QWidget *) { settle(); };
     return e;
 }
@@ -112,15 +112,21 @@ std::shared_ptr<const ShopGateway> pictureGateway(std::vector<PrinterOrder> orde
     g->founderOrders = [orders]() -> QCoro::Task<std::vector<PrinterOrder>> {
         co_return std::vector<PrinterOrder>(orders);
     };
-    g->updateOrder = [](QString, QString, std::optional<QString>) -> QCoro::Task<bool> { co_return false; };
-    g->removeProduct = [](QString) -> QCoro::Task<bool> { co_return false; };
+    g->updateOrder = [](QString, QString, std::optional<QString>) -> QCoro::Task<utils::Result<>> {
+        co_return utils::Failure{QStringLiteral("Update failed"), QStringLiteral("picture")};
+    };
+    g->removeProduct = [](QString) -> QCoro::Task<utils::Result<>> {
+        co_return utils::Failure{QStringLiteral("Could not delete the printer"), QStringLiteral("picture")};
+    };
     return g;
 }
 
 screens::Entry founderProductsEntry(const QString &name, ShopProducts products,
                                     std::function<void(FounderProductsScreen *)> state = {}) {
     screens::Entry e = shopEntry(name, std::move(products), true);
-    e.build = [](screens::Context &) -> QWidget * { return new FounderProductsScreen(pictureGateway({}), {}); };
+    e.build = [](screens::Context &c) -> QWidget * {
+        return new FounderProductsScreen(pictureGateway({}), {}, c.restaurant.container());
+    };
     e.state = [state](screens::Context &, QWidget *screen) {
         settle();
         if (state) state(qobject_cast<FounderProductsScreen *>(screen));
@@ -151,21 +157,23 @@ void registerStoreScreens(screens::Registry &registry) {
     registry.add(shopEntry(QStringLiteral("store.shop"), fixtureProducts(), true));
     registry.add(shopEntry(QStringLiteral("store.shopLoading"), {}, false));
     registry.add(shopEntry(QStringLiteral("store.shopEmpty"), {}, true));
-    registry.add(screens::Entry{.name = QStringLiteral("store.product"), .build = [](screens::Context &) -> QWidget * {
-                                    return new ProductDetailScreen(fixtureProducts()[0]);
+    registry.add(screens::Entry{.name = QStringLiteral("store.product"), .build = [](screens::Context &c) -> QWidget * {
+                                    return new ProductDetailScreen(fixtureProducts()[0], c.restaurant.container());
                                 }});
     registry.add(screens::Entry{.name = QStringLiteral("store.productNoPhoto"),
-                                .build = [](screens::Context &) -> QWidget * {
-                                    return new ProductDetailScreen(fixtureProducts()[2]);
+                                .build = [](screens::Context &c) -> QWidget * {
+                                    return new ProductDetailScreen(fixtureProducts()[2], c.restaurant.container());
                                 }});
     for (const bool busy : {false, true}) {
         registry.add(screens::Entry{
             .name = busy ? QStringLiteral("store.buySheetBusy") : QStringLiteral("store.buySheet"),
-            .build = [](screens::Context &) -> QWidget * { return new ProductDetailScreen(fixtureProducts()[1]); },
+            .build = [](screens::Context &c) -> QWidget * {
+                return new ProductDetailScreen(fixtureProducts()[1], c.restaurant.container());
+            },
             .state =
-                [busy](screens::Context &, QWidget *screen) {
+                [busy](screens::Context &c, QWidget *screen) {
                     settle();
-                    openBuySheet(screen, fixtureProducts()[1]);
+                    openBuySheet(screen, fixtureProducts()[1], c.restaurant.container());
                     settle();
                     if (auto *sheet = screen->window()->findChild<BuySheet *>()) {
                         sheet->step(+1);
