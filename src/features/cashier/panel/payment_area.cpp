@@ -4,7 +4,8 @@
 #include "core/sound/haptics.h"
 #include "core/state/provider_container.h"
 #include "core/theme/icon.h"
-#include "core/widgets/elided_button.h"
+#include "core/widgets/elided_label.h"
+#include "core/widgets/hand_tap.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/widget_task.h"
 #include "features/accounts/card_brand_views.h"
@@ -337,12 +338,12 @@ void PaymentArea::renderBuyer(const PaymentAreaData &data) {
     panel_style::tintBox(bar, Ink::blue);
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(10, 0, 0, 0);
-    auto *text = new ElidedButton(bar);
-    text->setFullText(QStringLiteral("%1 · TRN %2").arg(data.buyer->name, data.buyer->trn));
-    panel_style::setIcon(text, Icon::business, Ink::blue);
-    panel_style::look(text, "barText");
+    // A tap anywhere on the bar but its close mark edits the buyer; a long name is cut.
+    auto *text = new ElidedLabel(QStringLiteral("%1 · TRN %2").arg(data.buyer->name, data.buyer->trn), bar);
     panel_style::setInk(text, Ink::blue, true);
-    connect(text, &QPushButton::clicked, this, [this] { editBuyer(); });
+    bar->setCursor(Qt::PointingHandCursor);
+    HandTap::on(bar, {.onTap = [this] { editBuyer(); }});
+    row->addWidget(Icon::label(Icon::business, panel_style::colourOf(Ink::blue), 18, bar));
     auto *clear = new QPushButton(bar);
     clear->setObjectName(names::kB2bClear);
     panel_style::closeButton(clear);
