@@ -5,6 +5,14 @@
 #include "core/utils/money.h"
 #include "core/utils/number_format.h"
 
+namespace {
+
+fmt::Grouping groupingOf(const QString &numberLocale) {
+    return numberLocale == QLatin1String("en_IN") ? fmt::Grouping::Indian : fmt::Grouping::International;
+}
+
+}  // namespace
+
 const RegionConfig &RegionConfig::india() {
     static const RegionConfig *r = [] {
         auto *c = new RegionConfig;
@@ -56,22 +64,24 @@ const RegionConfig &RegionConfig::fromCountry(const QString &code) {
 }
 
 QString RegionConfig::money(double amount, bool showSymbol) const {
-    const fmt::Grouping grouping =
-        numberLocale == QLatin1String("en_IN") ? fmt::Grouping::Indian : fmt::Grouping::International;
+    const fmt::Grouping grouping = groupingOf(numberLocale);
     return fmt::currency(amount, showSymbol ? currencySymbol : QString(), decimalDigits, grouping).trimmed();
+}
+
+QString RegionConfig::wholeMoney(double amount) const {
+    const fmt::Grouping grouping = groupingOf(numberLocale);
+    return fmt::currency(amount, currencySymbol, 0, grouping).trimmed();
 }
 
 QString RegionConfig::moneyWithPaise(double amount) const {
     if (decimalDigits > 0) return money(amount);
-    const fmt::Grouping grouping =
-        numberLocale == QLatin1String("en_IN") ? fmt::Grouping::Indian : fmt::Grouping::International;
+    const fmt::Grouping grouping = groupingOf(numberLocale);
     const QString exact = fmt::currency(amount, currencySymbol, 2, grouping).trimmed();
     return exact.endsWith(QLatin1String(".00")) ? money(amount) : exact;
 }
 
 QString RegionConfig::reportMoney(double amount) const {
-    const fmt::Grouping grouping =
-        numberLocale == QLatin1String("en_IN") ? fmt::Grouping::Indian : fmt::Grouping::International;
+    const fmt::Grouping grouping = groupingOf(numberLocale);
     const double shown = decimalDigits == 0 ? double(money::roundBinary(amount)) : amount;
     return currencySymbol.trimmed() + QLatin1Char(' ') + fmt::upToDecimals(shown, 3, grouping);
 }

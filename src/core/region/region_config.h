@@ -29,6 +29,9 @@ public:
 
     // The amount as a currency text: "₹1,23,456" or "AED 1,234.50"; without the symbol when asked.
     QString money(double amount, bool showSymbol = true) const;
+    // The amount to the nearest whole unit in the region's form, whatever its decimals: "₹1,302",
+    // "AED 13" (the kitchen's menu prices).
+    QString wholeMoney(double amount) const;
     // As money(), but an amount with paise where the region shows none ("₹13.75" beside "₹578"),
     // so the lines of a bill on screen add up to its total.
     QString moneyWithPaise(double amount) const;

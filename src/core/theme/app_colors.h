@@ -23,6 +23,32 @@ struct AppColors {
     static QColor veg() { return QColor::fromRgba(0xFF2E9E4F); }  // the veg mark (non-veg is error())
     static QColor railIndicator() { return QColor::fromRgba(0x221E9189); }
     static QColor scrim() { return QColor::fromRgba(0x8A000000); }  // behind dialogs and sheets
+
+    // The kitchen display's dark look, read from across a hot kitchen, and the colours its
+    // tickets and the counter's kitchen views give the kitchen's states.
+    static QColor kitchenBackground() { return QColor::fromRgba(0xFF0E1318); }
+    static QColor kitchenCard() { return QColor::fromRgba(0xFF18202A); }
+    static QColor kitchenText() { return QColor::fromRgba(0xFFFFFFFF); }
+    static QColor kitchenDim() { return QColor::fromRgba(0xFF8B95A3); }
+    static QColor kitchenOnAccent() { return QColor::fromRgba(0xFF111111); }  // text on a light fill
+    static QColor kitchenNew() { return QColor::fromRgba(0xFFFCD34D); }      // the NEW column, an amber
+    static QColor kitchenWaiting() { return QColor::fromRgba(0xFFFBBF24); }  // an order not yet cooking
+    static QColor kitchenCooking() { return QColor::fromRgba(0xFFFB923C); }  // an orange
+    static QColor kitchenCookingLight() { return QColor::fromRgba(0xFFFDBA74); }
+    static QColor kitchenAlert() { return QColor::fromRgba(0xFFEF4444); }    // rush, void, notes, non-veg
+    static QColor kitchenAlertLight() { return QColor::fromRgba(0xFFFCA5A5); }
+    static QColor kitchenLogout() { return QColor::fromRgba(0xFFFB7878); }
+    static QColor kitchenDelivery() { return QColor::fromRgba(0xFF14B8A6); }  // a teal
+    static QColor kitchenServing() { return QColor::fromRgba(0xFF60A5FA); }   // a blue
+    static QColor kitchenDining() { return QColor::fromRgba(0xFF3B82F6); }    // the dining-only pill
+    static QColor kitchenZone() { return QColor::fromRgba(0xFF22D3EE); }      // a cyan
+    static QColor kitchenAddOn() { return QColor::fromRgba(0xFF34D399); }
+    static QColor kitchenVeg() { return QColor::fromRgba(0xFF22C55E); }
+    static QColor kitchenOffline() { return QColor::fromRgba(0xFF9CA3AF); }
+    static QColor kitchenChipText() { return QColor::fromRgba(0xFFCBD5E1); }
+    // The counter's kitchen views: the parcel mark and the edit sheet's veg dot.
+    static QColor parcel() { return QColor::fromRgba(0xFFFF9800); }
+    static QColor vegBright() { return QColor::fromRgba(0xFF16A34A); }  // the veg dot on a light tile
 };
 
 // "#rrggbb" or "rgba(r, g, b, a)" for style sheets.

@@ -169,6 +169,17 @@ struct Icon {
         bolt = 0xea0b,
         wifi = 0xe63e,
         wifiOff = 0xe648,
+        allInclusive = 0xeb3d,
+        bluetoothSearching = 0xe1aa,
+        celebration = 0xea65,
+        desktopAccessDisabled = 0xe99d,
+        graphicEq = 0xe1b8,
+        inbox = 0xe156,
+        locationOn = 0xe0c8,
+        listNumbered = 0xe242,
+        stickyNote = 0xf1fc,
+        vegMark = 0xe061,  // a filled dot (fiber_manual_record)
+        checkBoxOutline = 0xe835,
     };
 
     // The typeface's family, "Material Icons".

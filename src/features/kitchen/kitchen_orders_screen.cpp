@@ -14,17 +14,20 @@
 #include "core/widgets/background_layers.h"
 #include "core/widgets/dialogs.h"
 #include "core/widgets/responsive_layout.h"
+#include "core/widgets/spinner.h"
 #include "core/widgets/widget_task.h"
 #include "features/kitchen/kitchen_providers.h"
 #include "features/kitchen/object_names.h"
 #include "features/kitchen/printer_sheet_model.h"
 #include "features/kitchen/widgets/kitchen_column.h"
 #include "features/kitchen/widgets/kitchen_menu_view.h"
+#include "features/kitchen/widgets/kitchen_more_sheet.h"
 #include "features/kitchen/widgets/kitchen_printer_sheet.h"
 #include "features/kitchen/widgets/kitchen_style.h"
 #include "features/kitchen/widgets/kitchen_summary_view.h"
 #include "features/menu/menu_live_sync.h"
 
+#include <QAbstractButton>
 #include <QBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -38,8 +41,6 @@ namespace features::kitchen {
 namespace {
 
 constexpr int64_t kFlashMs = 1'800;
-const QColor kAmber = QColor::fromRgba(0xFFFCD34D);
-const QColor kOrange = QColor::fromRgba(0xFFFB923C);
 
 // Keeps the menu in line with the cloud while the display is shown.
 class MenuSync : public QObject {
@@ -69,7 +70,7 @@ QToolButton *iconButton(const QString &name, Icon::Name glyph, const QString &ti
 
 void styleIconButton(QToolButton *button, bool active, std::optional<QColor> iconColour = std::nullopt) {
     const QColor accent = AppColors::neonGreen();
-    const QColor base = iconColour.value_or(QColor(Qt::white));
+    const QColor base = iconColour.value_or(AppColors::kitchenText());
     QColor fill = active ? accent : base, border = fill, icon = active ? accent : base;
     fill.setAlphaF(active ? 0.14f : 0.04f);
     border.setAlphaF(active ? 0.40f : 0.08f);
@@ -82,11 +83,28 @@ void styleIconButton(QToolButton *button, bool active, std::optional<QColor> ico
     if (glyph.isValid()) button->setIcon(Icon::icon(Icon::Name(glyph.toInt()), icon, 22));
 }
 
-QLabel *footerStat(const QString &icon, const QString &label, QLabel **value, QWidget *parent, const QColor &colour) {
-    auto *box = kitchenLabel(icon + QStringLiteral(" ") + label, 11, true, parent, kitchenDim());
-    box->setWordWrap(true);  // narrow phones
+// A stat's icon and small capitalised label (wrapping on narrow phones), its value under it.
+QWidget *footerStat(Icon::Name icon, const QString &label, QLabel **value, QWidget *parent, const QColor &colour) {
+    QWidget *box = kitchenIconText(icon, label, 11, true, parent, kitchenDim(), true);
+    box->layout()->itemAt(0)->widget()->setStyleSheet(
+        QStringLiteral("QLabel{%1 color:%2;background:transparent;}").arg(Icon::css(15), kitchenCss(colour)));
     *value = kitchenLabel(QStringLiteral("0"), 18, true, parent, colour);
     return box;
+}
+
+// The view switch's button: its icon beside its word, white on the chosen one.
+void styleViewButton(QPushButton *button, bool selected) {
+    const QColor text = selected ? AppColors::kitchenText() : kitchenDim();
+    button->setIcon(Icon::icon(Icon::Name(button->property("glyph").toInt()), text, 18));
+    setStyleIfChanged(
+        button, selected ? QStringLiteral("QPushButton{background:qlineargradient(x1:0,y1:0,x2:1,y2:0,"
+                                          "stop:0 %1,stop:1 %2);color:%3;border-radius:10px;border:none;"
+                                          "padding:4px 10px;font-weight:bold;min-height:36px;}")
+                               .arg(kitchenCss(AppColors::neonGreen()), kitchenCss(AppColors::neonGreen().lighter(120)),
+                                    kitchenCss(text))
+                         : QStringLiteral("QPushButton{background:transparent;color:%1;border-radius:10px;border:none;"
+                                          "padding:4px 10px;min-height:36px;}")
+                               .arg(kitchenCss(text)));
 }
 
 }  // namespace
@@ -107,11 +125,18 @@ KitchenOrdersScreen::KitchenOrdersScreen(QWidget *parent)
 
     buildTopBar();
 
-    reconnecting_ = kitchenLabel(QStringLiteral("◌  Reconnecting…"), 12, true, this, Qt::white);
+    reconnecting_ = new QFrame(this);
     reconnecting_->setObjectName(names::reconnecting);
-    reconnecting_->setStyleSheet(
-        QStringLiteral("QLabel{background:%1;color:white;border-radius:12px;padding:4px 12px;}")
-            .arg(kitchenCss(kOrange)));
+    reconnecting_->setProperty("kitchenPill", true);  // the name's dot does not serve as a style sheet id
+    reconnecting_->setStyleSheet(QStringLiteral("QFrame[kitchenPill=\"true\"]{background:%1;border-radius:12px;}")
+                                     .arg(kitchenCss(AppColors::kitchenCooking())));
+    auto *pill = new QHBoxLayout(reconnecting_);
+    pill->setContentsMargins(12, 4, 12, 4);
+    pill->setSpacing(8);
+    auto *spinner = new Spinner(14, reconnecting_);
+    spinner->setColor(AppColors::kitchenText());
+    pill->addWidget(spinner);
+    pill->addWidget(kitchenLabel(QStringLiteral("Reconnecting…"), 12, true, reconnecting_, AppColors::kitchenText()));
     reconnecting_->hide();
     page_->addWidget(reconnecting_, 0, Qt::AlignHCenter);
 
@@ -120,16 +145,19 @@ KitchenOrdersScreen::KitchenOrdersScreen(QWidget *parent)
     auto *boardScroll = new QScrollArea(body_);
     boardScroll->setWidgetResizable(true);
     boardScroll->setFrameShape(QFrame::NoFrame);
+    boardScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     boardScroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
     boardPage_->setStyleSheet(QStringLiteral("background:transparent;"));
     columnsLayout_ = new QBoxLayout(QBoxLayout::LeftToRight, boardPage_);
     columnsLayout_->setSpacing(12);
-    columns_[0] = new KitchenColumn(names::columnNew, QStringLiteral("NEW"), QStringLiteral("🔔"), kAmber, boardPage_);
-    columns_[1] =
-        new KitchenColumn(names::columnCooking, QStringLiteral("COOKING"), QStringLiteral("🔥"), kOrange, boardPage_);
-    columns_[2] = new KitchenColumn(names::columnReady, QStringLiteral("READY"), QStringLiteral("✔"),
+    columns_[0] = new KitchenColumn(names::columnNew, QStringLiteral("NEW"), Icon::notificationsActive,
+                                    AppColors::kitchenNew(), boardPage_);
+    columns_[1] = new KitchenColumn(names::columnCooking, QStringLiteral("COOKING"), Icon::localFireDepartment,
+                                    AppColors::kitchenCooking(), boardPage_);
+    columns_[2] = new KitchenColumn(names::columnReady, QStringLiteral("READY"), Icon::checkCircle,
                                     AppColors::neonGreen(), boardPage_);
     for (KitchenColumn *column : columns_) columnsLayout_->addWidget(column, 1);
+    columnsLayout_->addStretch(0);  // under the sections of a narrow screen
     boardScroll->setWidget(boardPage_);
     body_->addWidget(boardScroll);
 
@@ -137,11 +165,12 @@ KitchenOrdersScreen::KitchenOrdersScreen(QWidget *parent)
     displayOff_->setObjectName(names::displayOff);
     auto *off = new QVBoxLayout(displayOff_);
     off->addStretch(1);
-    for (QLabel *label : {kitchenLabel(QStringLiteral("🖵̸"), 48, false, displayOff_, kitchenDim()),
-                          kitchenLabel(QStringLiteral("Kitchen Display is OFF"), 22, true, displayOff_),
+    off->addWidget(Icon::label(Icon::desktopAccessDisabled, kitchenDim(), 56, displayOff_), 0, Qt::AlignHCenter);
+    for (QLabel *label : {kitchenLabel(QStringLiteral("Kitchen Display is OFF"), 22, true, displayOff_),
                           kitchenLabel(QStringLiteral("Turn it on in Settings → Kitchen.\nKOT printing is unaffected."),
                                        14, false, displayOff_, kitchenDim())}) {
         label->setAlignment(Qt::AlignCenter);
+        label->setWordWrap(true);
         off->addWidget(label);
     }
     off->addStretch(1);
@@ -154,32 +183,38 @@ KitchenOrdersScreen::KitchenOrdersScreen(QWidget *parent)
 
     footer_ = new QFrame(this);
     footer_->setObjectName(names::footer);
-    footer_->setStyleSheet(QStringLiteral("QFrame#%1{background:rgba(255,255,255,0.03);border-top:1px solid "
-                                          "rgba(255,255,255,0.08);}")
-                               .arg(names::footer));
+    footer_->setProperty("kitchenFooter", true);
+    footer_->setStyleSheet(QStringLiteral("QFrame[kitchenFooter=\"true\"]{background:%1;border-top:1px solid %2;}")
+                               .arg(kitchenTint(AppColors::kitchenText(), 0.03),
+                                    kitchenTint(AppColors::kitchenText(), 0.08)));
     auto *stats = new QHBoxLayout(footer_);
     stats->setContentsMargins(16, 8, 16, 8);
     const struct {
-        const char *icon;
+        Icon::Name icon;
         const char *label;
         QColor colour;
-    } defs[] = {{"🔥", "PENDING ITEMS", kOrange},
-                {"✔", "COMPLETED", AppColors::neonGreen()},
-                {"⏱", "AVG COOK TIME", kAmber},
-                {"🕘", "OVER 24H HIDDEN", kitchenDim()}};
+    } defs[] = {{Icon::localFireDepartment, "PENDING ITEMS", AppColors::kitchenCooking()},
+                {Icon::checkCircle, "COMPLETED", AppColors::neonGreen()},
+                {Icon::timer, "AVG COOK TIME", AppColors::kitchenNew()},
+                {Icon::history, "OVER 24H HIDDEN", kitchenDim()}};
     for (int i = 0; i < 4; ++i) {
         auto *stat = new QWidget(footer_);
         auto *col = new QVBoxLayout(stat);
         col->setContentsMargins(6, 0, 6, 0);
         col->setSpacing(2);
-        col->addWidget(footerStat(QString::fromUtf8(defs[i].icon), QString::fromUtf8(defs[i].label), &footerValues_[i],
-                                  stat, defs[i].colour));
+        col->addWidget(footerStat(defs[i].icon, QString::fromUtf8(defs[i].label), &footerValues_[i], stat,
+                                  defs[i].colour));
         col->addWidget(footerValues_[i]);
-        if (i > 0) stats->addWidget(kitchenDivider(footer_));
-        stats->addWidget(stat);
+        if (i > 0) {
+            // A thin vertical rule between two stats.
+            QFrame *rule = kitchenDivider(footer_);
+            rule->setFixedSize(1, 36);
+            stats->addWidget(rule);
+            if (i == 3) hiddenRule_ = rule;
+        }
+        stats->addWidget(stat, 1);
         if (i == 3) hiddenStat_ = stat;
     }
-    stats->addStretch(1);
     page_->addWidget(footer_);
 
     layoutTopBar();
@@ -248,12 +283,13 @@ void KitchenOrdersScreen::refresh() {
 
     activeCount_->setText(QStringLiteral("%1 active").arg(board_.columns().board.size()));
     const KitchenScope scope = member->kitchenScope;
+    const bool dining = scope == KitchenScope::dining;
     scopePill_->setVisible(scope != KitchenScope::all);
-    scopePill_->setText(scope == KitchenScope::dining ? QStringLiteral("🍽 DINING ONLY")
-                                                      : QStringLiteral("📦 PARCEL ONLY"));
-    scopePill_->setStyleSheet(
-        QStringLiteral("QLabel{background:%1;color:white;border-radius:10px;padding:2px 8px;}")
-            .arg(scope == KitchenScope::dining ? QStringLiteral("#3B82F6") : kitchenCss(kOrange)));
+    scopeIcon_->setText(Icon::glyph(dining ? Icon::restaurant : Icon::inventory));
+    scopeText_->setText(dining ? QStringLiteral("DINING ONLY") : QStringLiteral("PARCEL ONLY"));
+    setStyleIfChanged(scopePill_,
+                      QStringLiteral("QFrame#scopePill{background:%1;border-radius:10px;}")
+                          .arg(kitchenCss(dining ? AppColors::kitchenDining() : AppColors::kitchenCooking())));
     const PrinterState &printer = watcher_->watch(printerServiceProvider);
     const bool printerOn = printer.status == PrinterConnectionStatus::connected;
     printerButton_->setToolTip(printerTooltip(printer));
@@ -314,8 +350,9 @@ void KitchenOrdersScreen::renderBoard() {
             summary_ = new KitchenSummaryView(summaryHost_);
             summaryHost_->layout()->addWidget(summary_);
         }
-        static_cast<KitchenSummaryView *>(summary_.data())->setOrders(c.board);
+        summary_->show();
     }
+    if (summary_) static_cast<KitchenSummaryView *>(summary_.data())->setOrders(c.board);
 }
 
 void KitchenOrdersScreen::renderFooter() {
@@ -326,28 +363,21 @@ void KitchenOrdersScreen::renderFooter() {
     footerValues_[2]->setText(average ? formatDuration(*average) : QStringLiteral("—"));
     footerValues_[3]->setText(QString::number(hiddenByAge_));
     hiddenStat_->setVisible(hiddenByAge_ > 0);
+    hiddenRule_->setVisible(hiddenByAge_ > 0);  // the stat and its rule together
 }
 
 void KitchenOrdersScreen::setViewMode(ViewMode mode) {
     viewMode_ = mode;
-    if (summary_ && mode != ViewMode::summary) summary_->deleteLater();
+    // The summary stays built and follows the board; the menu view starts afresh each time.
+    if (summary_) summary_->setVisible(mode == ViewMode::summary);
     if (menu_ && mode != ViewMode::menu) menu_->deleteLater();
     if (mode == ViewMode::menu && !menu_) {
         // A new menu view starts from an empty search and every category.
         menu_ = new KitchenMenuView(summaryHost_);
         summaryHost_->layout()->addWidget(menu_);
     }
-    for (auto *button : viewToggle_->findChildren<QPushButton *>()) {
-        const bool selected = button->property("mode").toInt() == int(mode);
-        button->setStyleSheet(
-            selected ? QStringLiteral("QPushButton{background:qlineargradient(x1:0,y1:0,x2:1,y2:0,"
-                                      "stop:0 %1,stop:1 %2);color:white;border-radius:10px;"
-                                      "padding:6px 12px;font-weight:bold;min-height:32px;}")
-                           .arg(kitchenCss(AppColors::neonGreen()), kitchenCss(AppColors::neonGreen().lighter(120)))
-                     : QStringLiteral("QPushButton{background:transparent;color:%1;border-radius:10px;"
-                                      "padding:6px 12px;min-height:32px;}")
-                           .arg(kitchenCss(kitchenDim())));
-    }
+    for (auto *button : viewToggle_->findChildren<QPushButton *>())
+        styleViewButton(button, button->property("mode").toInt() == int(mode));
     refresh();
 }
 
@@ -360,53 +390,68 @@ void KitchenOrdersScreen::buildTopBar() {
     titleBlock_ = new QWidget(topBar_);
     auto *titleRow = new QHBoxLayout(titleBlock_);
     titleRow->setContentsMargins(0, 0, 0, 0);
-    auto *badge = kitchenLabel(QStringLiteral("🍳"), 20, false, titleBlock_);
+    auto *badge = new QLabel(Icon::glyph(Icon::restaurant), titleBlock_);
+    badge->setFont(Icon::font(22));
     badge->setFixedSize(40, 40);
     badge->setAlignment(Qt::AlignCenter);
-    badge->setStyleSheet(
-        QStringLiteral("QLabel{background:%1;border-radius:12px;}").arg(kitchenCss(AppColors::neonGreen())));
+    badge->setStyleSheet(QStringLiteral("QLabel{%1 background:%2;color:%3;border-radius:12px;}")
+                             .arg(Icon::css(22), kitchenCss(AppColors::neonGreen()), kitchenCss(AppColors::kitchenText())));
     titleRow->addWidget(badge);
     auto *lines = new QVBoxLayout;
     lines->setSpacing(0);
     auto *live = liveRow_ = new QHBoxLayout;
     live->setSpacing(6);
-    live->addWidget(kitchenLabel(QStringLiteral("●"), 10, false, titleBlock_, AppColors::neonGreen()));
+    live->addWidget(Icon::label(Icon::vegMark, AppColors::neonGreen(), 10, titleBlock_));
     live->addWidget(
         kitchenLabel(QStringLiteral("KITCHEN · LIVE"), 11, true, titleBlock_, AppColors::neonGreen(), true));
     activeCount_ = kitchenLabel(QStringLiteral("0 active"), 11, false, titleBlock_, kitchenDim());
     live->addWidget(activeCount_);
-    scopePill_ = kitchenLabel(QString(), 10, true, titleBlock_);
+    scopePill_ = new QFrame(titleBlock_);
+    scopePill_->setObjectName(QStringLiteral("scopePill"));
+    auto *pill = new QHBoxLayout(scopePill_);
+    pill->setContentsMargins(8, 2, 8, 2);
+    pill->setSpacing(4);
+    scopeIcon_ = Icon::label(Icon::restaurant, AppColors::kitchenText(), 12, scopePill_);
+    pill->addWidget(scopeIcon_);
+    scopeText_ = kitchenLabel(QString(), 10, true, scopePill_, AppColors::kitchenText());
+    pill->addWidget(scopeText_);
     scopePill_->hide();
     live->addWidget(scopePill_);
     live->addStretch(1);
     lines->addLayout(live);
-    auto *title = kitchenLabel(QStringLiteral("Kitchen Display"), 20, true, titleBlock_);
-    title->setMinimumWidth(60);
+    // One line cut with an ellipsis when a phone leaves it little room.
+    auto *title = kitchenLabel(QStringLiteral("Kitchen Display"), 20, true, titleBlock_, AppColors::kitchenText(), true);
     lines->addWidget(title);
     titleRow->addLayout(lines, 1);
 
     viewToggle_ = new QFrame(topBar_);
-    viewToggle_->setStyleSheet(QStringLiteral("QFrame{background:rgba(255,255,255,0.05);border-radius:12px;}"));
+    viewToggle_->setObjectName(QStringLiteral("viewToggle"));
+    viewToggle_->setStyleSheet(QStringLiteral("QFrame#viewToggle{background:%1;border-radius:12px;}")
+                                   .arg(kitchenTint(AppColors::kitchenText(), 0.05)));
     auto *toggle = new QHBoxLayout(viewToggle_);
     toggle->setContentsMargins(4, 4, 4, 4);
     toggle->setSpacing(2);
     const struct {
         QString name, label;
+        Icon::Name icon;
         ViewMode mode;
-    } views[] = {{names::viewBoard, QStringLiteral("🧾 Board"), ViewMode::board},
-                 {names::viewSummary, QStringLiteral("☰ Summary"), ViewMode::summary},
-                 {names::viewMenu, QStringLiteral("📋 Menu"), ViewMode::menu}};
+    } views[] = {{names::viewBoard, QStringLiteral("Board"), Icon::receiptLong, ViewMode::board},
+                 {names::viewSummary, QStringLiteral("Summary"), Icon::listNumbered, ViewMode::summary},
+                 {names::viewMenu, QStringLiteral("Menu"), Icon::menu, ViewMode::menu}};
     for (const auto &v : views) {
         auto *button = new QPushButton(v.label, viewToggle_);
         button->setObjectName(v.name);
         button->setProperty("mode", int(v.mode));
+        button->setProperty("glyph", int(v.icon));
+        button->setIconSize(QSize(18, 18));
         button->setCursor(Qt::PointingHandCursor);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         connect(button, &QPushButton::clicked, this, [this, mode = v.mode] { setViewMode(mode); });
-        toggle->addWidget(button);
+        toggle->addWidget(button, 1);
     }
 
     controls_ = new QWidget(topBar_);
+    controls_->setStyleSheet(QStringLiteral("background:transparent;"));
     auto *row = new QHBoxLayout(controls_);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
@@ -421,32 +466,57 @@ void KitchenOrdersScreen::buildTopBar() {
     printerButton_ =
         iconButton(names::printer, Icon::printDisabled, QStringLiteral("Printer not connected"), controls_);
     connect(printerButton_, &QToolButton::clicked, this, [this] { KitchenPrinterSheet::show(this); });
-    auto *stock = iconButton(names::requestStock, Icon::inventory, QStringLiteral("Request stock"), controls_);
-    styleIconButton(stock, false);
+    stockButton_ = iconButton(names::requestStock, Icon::inventory, QStringLiteral("Request stock"), controls_);
+    styleIconButton(stockButton_, false);
     const KitchenHooks &hooks = watcher_->read(kitchenHooksProvider);
-    stock->setVisible(bool(hooks.requestStock));
-    connect(stock, &QToolButton::clicked, this, [this] {
+    connect(stockButton_, &QToolButton::clicked, this, [this] {
         if (const auto &hook = watcher_->read(kitchenHooksProvider).requestStock) hook(this);
     });
-    auto *refreshButton = iconButton(names::refresh, Icon::refresh, QStringLiteral("Refresh orders"), controls_);
-    styleIconButton(refreshButton, false);
-    connect(refreshButton, &QToolButton::clicked, this, [this] {
+    refreshButton_ = iconButton(names::refresh, Icon::refresh, QStringLiteral("Refresh orders"), controls_);
+    styleIconButton(refreshButton_, false);
+    connect(refreshButton_, &QToolButton::clicked, this, [this] {
         // The update after this rebuild only records what is on the board.
         board_.reseed();
         watcher_->container().invalidate(activeOrdersStreamProvider);
         refresh();
     });
-    auto *logout = iconButton(names::logout, Icon::logout, QStringLiteral("Logout"), controls_);
-    styleIconButton(logout, false, QColor::fromRgba(0xFFFB7878));
-    connect(logout, &QToolButton::clicked, this, [this] { confirmLogout(); });
+    logoutButton_ = iconButton(names::logout, Icon::logout, QStringLiteral("Logout"), controls_);
+    styleIconButton(logoutButton_, false, AppColors::kitchenLogout());
+    connect(logoutButton_, &QToolButton::clicked, this, [this] { confirmLogout(); });
     fullscreenButton_ = iconButton(names::fullscreen, Icon::fullscreen, QStringLiteral("Fullscreen"), controls_);
     styleIconButton(fullscreenButton_, false);
     connect(fullscreenButton_, &QToolButton::clicked, this, [this] { toggleFullscreen(); });
-    for (QToolButton *b : {soundButton_, printerButton_, stock, refreshButton, logout}) row->addWidget(b);
-    if (hooks.helpButton) row->addWidget(hooks.helpButton(controls_));
+    moreButton_ = iconButton(names::more, Icon::moreVert, QStringLiteral("More"), controls_);
+    styleIconButton(moreButton_, false);
+    connect(moreButton_, &QToolButton::clicked, this, [this] { openMore(); });
+    for (QToolButton *b : {soundButton_, printerButton_, stockButton_, refreshButton_, logoutButton_}) row->addWidget(b);
+    if (hooks.helpButton) {
+        helpButton_ = hooks.helpButton(controls_);
+        row->addWidget(helpButton_);
+    }
     row->addWidget(fullscreenButton_);
+    row->addWidget(moreButton_);
 
     page_->addWidget(topBar_);
+}
+
+void KitchenOrdersScreen::openMore() {
+    const PrinterState &printer = watcher_->read(printerServiceProvider);
+    const bool printerOn = printer.status == PrinterConnectionStatus::connected;
+    const QColor text = AppColors::kitchenText();
+    std::vector<KitchenMoreEntry> entries{
+        {names::morePrinter, printerOn ? Icon::print : Icon::printDisabled, printerTooltip(printer),
+         printerOn ? AppColors::neonGreen() : text, [this] { KitchenPrinterSheet::show(this); }}};
+    if (watcher_->read(kitchenHooksProvider).requestStock)
+        entries.push_back({names::moreStock, Icon::inventory, QStringLiteral("Request stock"), text,
+                           [this] { stockButton_->click(); }});
+    entries.push_back({names::moreRefresh, Icon::refresh, QStringLiteral("Refresh orders"), text,
+                       [this] { refreshButton_->click(); }});
+    if (auto *help = qobject_cast<QAbstractButton *>(helpButton_))
+        entries.push_back({names::moreHelp, Icon::help, QStringLiteral("Help"), text, [help] { help->click(); }});
+    entries.push_back({names::moreLogout, Icon::logout, QStringLiteral("Logout"), AppColors::kitchenLogout(),
+                       [this] { confirmLogout(); }});
+    openKitchenMoreSheet(this, entries);
 }
 
 void KitchenOrdersScreen::layoutTopBar() {
@@ -458,7 +528,7 @@ void KitchenOrdersScreen::layoutTopBar() {
         row->setSpacing(8);
         row->addWidget(backButton_);
         row->addWidget(titleBlock_, 1);
-        titleBlock_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        titleBlock_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         liveRow_->insertWidget(liveRow_->count() - 1, scopePill_);
         row->addWidget(viewToggle_);
         row->addWidget(controls_);
@@ -474,30 +544,30 @@ void KitchenOrdersScreen::layoutTopBar() {
         titleBlock_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         first->addWidget(scopePill_);
         rows->addLayout(first);
-        // The views take the second row whole and the controls a row of their own, so every
-        // control shows at a finger's size on the narrowest phone.
-        rows->addWidget(viewToggle_);
+        // The views share the second row with the sound and the overflow of the other controls.
+        auto *second = new QHBoxLayout;
+        second->setSpacing(8);
+        second->addWidget(viewToggle_, 1);
+        second->addWidget(controls_);
         viewToggle_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        auto *third = new QHBoxLayout;
-        third->setSpacing(8);
-        third->addStretch(1);
-        third->addWidget(controls_);
-        third->addStretch(1);
-        rows->addLayout(third);
-        controls_->setStyleSheet(QStringLiteral("background:transparent;"));
-        controls_->show();
+        rows->addLayout(second);
     }
-    backButton_->setVisible(!fullscreen_);
+    // On a phone only the sound stays in the bar; the rest waits behind "More".
+    for (QWidget *w : std::initializer_list<QWidget *>{printerButton_, refreshButton_, logoutButton_, helpButton_})
+        if (w) w->setVisible(tablet_);
+    stockButton_->setVisible(tablet_ && bool(watcher_->read(kitchenHooksProvider).requestStock));
+    moreButton_->setVisible(!tablet_);
     fullscreenButton_->setVisible(tablet_);
-    // Board: columns side by side from 900 pixels, stacked below.
+    // Board: columns side by side from 900 pixels; below, one list with a section per column.
     const bool wide = width() <= 0 || width() >= 900;
     const int margin = width() >= 1024 ? 24 : 20;
     columnsLayout_->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     columnsLayout_->setContentsMargins(margin, 4, margin, 4);
-    for (KitchenColumn *column : columns_) column->setTall(wide);
+    for (int i = 0; i < 3; ++i) columnsLayout_->setStretch(i, wide ? 1 : 0);
+    columnsLayout_->setStretch(3, wide ? 0 : 1);
+    for (KitchenColumn *column : columns_) column->setSection(!wide);
     for (QWidget *w : std::initializer_list<QWidget *>{backButton_, titleBlock_, viewToggle_, controls_}) w->show();
     backButton_->setVisible(!fullscreen_);
-    fullscreenButton_->setVisible(tablet_);
 }
 
 void KitchenOrdersScreen::resizeEvent(QResizeEvent *event) {
@@ -514,7 +584,7 @@ void KitchenOrdersScreen::resizeEvent(QResizeEvent *event) {
 
 void KitchenOrdersScreen::toggleFullscreen() {
     fullscreen_ = !fullscreen_;
-    fullscreenButton_->setText(fullscreen_ ? QStringLiteral("🗗") : QStringLiteral("⛶"));
+    fullscreenButton_->setProperty("glyph", int(fullscreen_ ? Icon::fullscreenExit : Icon::fullscreen));
     fullscreenButton_->setToolTip(fullscreen_ ? QStringLiteral("Exit fullscreen") : QStringLiteral("Fullscreen"));
     styleIconButton(fullscreenButton_, fullscreen_);
     backButton_->setVisible(!fullscreen_);
@@ -532,8 +602,26 @@ void KitchenOrdersScreen::confirmLogout() {
         text.confirmLabel = QStringLiteral("Logout");
         text.cancelLabel = QStringLiteral("Cancel");
         DialogRoute *dialog = openConfirmDialog(this, text);
+        // The title stands beside an orange logout icon in a round badge.
+        QLabel *title = dialog->titleLabel();
+        if (auto *column = qobject_cast<QVBoxLayout *>(title->parentWidget()->layout())) {
+            const int at = column->indexOf(title);
+            column->removeWidget(title);
+            auto *row = new QHBoxLayout;
+            row->setSpacing(12);
+            auto *badge = new QLabel(Icon::glyph(Icon::logout), title->parentWidget());
+            badge->setFont(Icon::font(22));
+            badge->setFixedSize(40, 40);
+            badge->setAlignment(Qt::AlignCenter);
+            badge->setStyleSheet(QStringLiteral("QLabel{%1 color:%2;background:%3;border-radius:20px;}")
+                                     .arg(Icon::css(22), kitchenCss(AppColors::kitchenCooking()),
+                                          kitchenTint(AppColors::kitchenCooking(), 0.16)));
+            row->addWidget(badge);
+            row->addWidget(title, 1);
+            column->insertLayout(at, row);
+        }
         if (auto *logout = dialog->findChild<AppButton *>(QStringLiteral("confirmDialog.confirm")))
-            logout->setColor(kOrange);
+            logout->setColor(AppColors::kitchenCooking());
         const QVariant answer = co_await widgets::bound(this, resultOf(dialog));
         if (answer.toBool()) leave();
     });

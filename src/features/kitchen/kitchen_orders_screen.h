@@ -42,6 +42,8 @@ public:
     // One second of the display's clock: pills, tones, the void window, hidden-by-age.
     void tick();
     void confirmLogout();
+    // The phone's overflow of the top bar: printer, stock, refresh, help and logout.
+    void openMore();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -80,19 +82,27 @@ private:
     QWidget *grid_;
     QWidget *topBar_ = nullptr;
     QLabel *activeCount_ = nullptr;
-    QLabel *scopePill_ = nullptr;
+    QWidget *scopePill_ = nullptr;
+    QLabel *scopeIcon_ = nullptr;
+    QLabel *scopeText_ = nullptr;
     QBoxLayout *liveRow_ = nullptr;
     QToolButton *soundButton_ = nullptr;
     QToolButton *printerButton_ = nullptr;
     QToolButton *fullscreenButton_ = nullptr;
     QToolButton *backButton_ = nullptr;
+    QToolButton *moreButton_ = nullptr;
+    QToolButton *stockButton_ = nullptr;
+    QToolButton *refreshButton_ = nullptr;
+    QToolButton *logoutButton_ = nullptr;
+    QWidget *helpButton_ = nullptr;
     QWidget *viewToggle_ = nullptr;
     QWidget *controls_ = nullptr;
     QWidget *titleBlock_ = nullptr;
-    QLabel *reconnecting_;
+    QWidget *reconnecting_;
     QStackedWidget *body_;
     QWidget *boardPage_;
     QBoxLayout *columnsLayout_;
+    QBoxLayout *phoneControls_ = nullptr;
     KitchenColumn *columns_[3];
     QWidget *displayOff_;
     QWidget *summaryHost_;
@@ -101,6 +111,7 @@ private:
     QWidget *footer_;
     QLabel *footerValues_[4];
     QWidget *hiddenStat_;
+    QWidget *hiddenRule_ = nullptr;
 };
 
 }  // namespace features::kitchen

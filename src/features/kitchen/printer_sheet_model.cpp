@@ -7,9 +7,9 @@
 namespace features::kitchen {
 
 namespace {
-const QColor kOrange = QColor::fromRgba(0xFFFB923C);
-const QColor kRed = QColor::fromRgba(0xFFEF4444);
-const QColor kGrey = QColor::fromRgba(0xFF9CA3AF);
+const QColor kOrange = AppColors::kitchenCooking();
+const QColor kRed = AppColors::kitchenAlert();
+const QColor kGrey = AppColors::kitchenOffline();
 }  // namespace
 
 PrinterBadge printerBadge(PrinterConnectionStatus status) {

@@ -1,5 +1,7 @@
 #include "features/kitchen/summary_model.h"
 
+#include "core/utils/number_format.h"
+
 #include <QHash>
 
 #include <algorithm>
@@ -62,7 +64,7 @@ KitchenSummary kitchenSummary(const std::vector<WaiterOrder> &orders) {
 
 QString dishLabelsLine(const SummaryDish &dish) {
     const qsizetype n = dish.orderLabels.size();
-    QString line = QStringLiteral("%1 table%2 · ").arg(n).arg(n == 1 ? QString() : QStringLiteral("s"));
+    QString line = fmt::counted(n, QStringLiteral("table"), QStringLiteral("tables")) + QStringLiteral(" · ");
     line += dish.orderLabels.mid(0, 4).join(QStringLiteral(" · "));
     if (n > 4) line += QStringLiteral(" +%1").arg(n - 4);
     return line;

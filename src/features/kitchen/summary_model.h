@@ -17,6 +17,7 @@ struct SummaryDish {
     int64_t quantity = 0;
     QStringList orderLabels;  // distinct, in order of first insertion
     QStringList notes;        // distinct trimmed notes, in order of first insertion
+    bool operator==(const SummaryDish &) const = default;
 };
 
 struct KitchenSummary {

@@ -12,19 +12,22 @@ namespace features::kitchen {
 
 namespace {
 
-QColor argb(quint32 value) {
-    return QColor::fromRgba(value);
+// `colour` with an alpha of `alpha` (0 to 255), as the tones are given.
+QColor withAlpha(QColor colour, int alpha) {
+    colour.setAlpha(alpha);
+    return colour;
 }
 QColor withOpacity(QColor colour, double opacity) {
     colour.setAlphaF(float(opacity));
     return colour;
 }
 
-const QColor kAmber = argb(0xFFFBBF24);
-const QColor kOrange = argb(0xFFFB923C);
-const QColor kTeal = argb(0xFF14B8A6);
-const QColor kBlue = argb(0xFF60A5FA);
-const QColor kRed = argb(0xFFEF4444);
+const QColor kAmber = AppColors::kitchenWaiting();
+const QColor kOrange = AppColors::kitchenCooking();
+const QColor kTeal = AppColors::kitchenDelivery();
+const QColor kBlue = AppColors::kitchenServing();
+const QColor kRed = AppColors::kitchenAlert();
+const QColor kWhite = AppColors::kitchenText();
 
 QString trimmed(const std::optional<QString> &text) {
     return text ? text->trimmed() : QString();
@@ -80,17 +83,17 @@ TimerTone timerTone(OrderStatus status, int64_t m) {
 ToneLook toneLook(TimerTone tone) {
     switch (tone) {
         case TimerTone::amber:
-            return {argb(0x33FBBF24), argb(0x66FBBF24), argb(0xFFFCD34D), false};
+            return {withAlpha(kAmber, 0x33), withAlpha(kAmber, 0x66), AppColors::kitchenNew(), false};
         case TimerTone::orange:
-            return {argb(0x33FB923C), argb(0x66FB923C), argb(0xFFFDBA74), true};
+            return {withAlpha(kOrange, 0x33), withAlpha(kOrange, 0x66), AppColors::kitchenCookingLight(), true};
         case TimerTone::red:
-            return {argb(0x33EF4444), argb(0x66EF4444), argb(0xFFFCA5A5), true};
+            return {withAlpha(kRed, 0x33), withAlpha(kRed, 0x66), AppColors::kitchenAlertLight(), true};
         case TimerTone::muted:
-            return {argb(0x14FFFFFF), argb(0x22FFFFFF), argb(0x99FFFFFF), false};
+            return {withAlpha(kWhite, 0x14), withAlpha(kWhite, 0x22), withAlpha(kWhite, 0x99), false};
         case TimerTone::calm:
             break;
     }
-    return {argb(0x14FFFFFF), argb(0x22FFFFFF), argb(0xCCFFFFFF), false};
+    return {withAlpha(kWhite, 0x14), withAlpha(kWhite, 0x22), withAlpha(kWhite, 0xCC), false};
 }
 
 StatusLook statusLook(OrderStatus status) {

@@ -22,8 +22,10 @@
 #include "support/local_boxes.h"
 #include "support/loopback_printer.h"
 
+#include <QBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -261,4 +263,28 @@ TEST_F(Sheets, AnEmptyDraftOrAStartedOrderIsRefused) {
     first->findChild<QAbstractButton *>(edit_names::remove)->click();
     pump();
     EXPECT_TRUE(sheet->draft().empty());
+}
+
+TEST_F(Sheets, TheOrdersCardsStayAcrossANewOrderAndAWidthChange) {
+    const Orders first = {placed("A1", OrderStatus::placed, 1), placed("A2", OrderStatus::placed, 2)};
+    lists(first, first);
+    KitchenLiveSheet *sheet = openLive();
+    ASSERT_TRUE(sheet);
+    sheet->setView(KitchenLiveSheet::View::orders);
+    pump();
+    const QPointer<QWidget> card = sheet->findChild<QWidget *>(names::cardPrefix + "A1");
+    ASSERT_TRUE(card);
+    auto actions = [&] { return card->findChild<QBoxLayout *>(QStringLiteral("cardActions")); };
+    ASSERT_TRUE(actions());
+    EXPECT_EQ(actions()->direction(), QBoxLayout::LeftToRight) << "EDIT and CANCEL side by side on a tablet";
+
+    today.add({first[0], first[1], placed("A3", OrderStatus::placed, 3)});
+    pump();
+    EXPECT_EQ(sheet->findChild<QWidget *>(names::cardPrefix + "A1"), card.data()) << "a new order moves the card";
+
+    window.resize(393, 851);
+    pump();
+    ASSERT_TRUE(card) << "a new width reshapes the card in place";
+    EXPECT_EQ(actions()->direction(), QBoxLayout::TopToBottom) << "one over the other in a phone's column";
+    EXPECT_TRUE(card->isVisibleTo(&window));
 }

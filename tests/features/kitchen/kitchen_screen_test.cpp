@@ -206,3 +206,33 @@ TEST_F(KitchenScreenTest, ATicketSurvivesAnotherOrdersChangeWithItsWidgets) {
         if (t->order().id == "b") rushShown = t->order().isRush;
     EXPECT_TRUE(rushShown) << "the changed order's ticket took the change";
 }
+
+TEST_F(KitchenScreenTest, APhoneShowsOneListWithASectionPerColumnAndTheRestBehindMore) {
+    for (const char *id : {"a", "b", "c"}) put(order(id));
+    put(order("d", OrderStatus::preparing));
+    screen = std::make_unique<KitchenOrdersScreen>();
+    screen->resize(393, 851);
+    screen->show();
+    settle();
+    for (const QString &name : {names::columnNew, names::columnCooking, names::columnReady})
+        EXPECT_TRUE(column(name)->section()) << "a section of the page's one list: " << name.toStdString();
+    // The section holds every ticket at its full height: no box of its own hides an action button.
+    KitchenColumn *fresh = column(names::columnNew);
+    ASSERT_EQ(fresh->ticketCount(), 3);
+    for (auto *t : fresh->findChildren<KitchenOrderTicket *>()) {
+        auto *action = t->findChild<QWidget *>(names::ticketAction);
+        ASSERT_TRUE(action);
+        const QPoint foot = action->mapTo(fresh, QPoint(0, action->height()));
+        EXPECT_LE(foot.y(), fresh->height()) << "the action of " << t->order().id.toStdString() << " shows";
+    }
+    EXPECT_TRUE(screen->findChild<QWidget *>(names::more)->isVisibleTo(screen.get()));
+    EXPECT_TRUE(screen->findChild<QWidget *>(names::sound)->isVisibleTo(screen.get()));
+    EXPECT_FALSE(screen->findChild<QWidget *>(names::refresh)->isVisibleTo(screen.get())) << "behind More";
+
+    // The till keeps its three columns, each scrolling its own tickets.
+    screen->resize(1366, 768);
+    settle();
+    EXPECT_FALSE(fresh->section());
+    EXPECT_EQ(fresh->ticketCount(), 3) << "the same tickets moved";
+    EXPECT_FALSE(screen->findChild<QWidget *>(names::more)->isVisibleTo(screen.get()));
+}

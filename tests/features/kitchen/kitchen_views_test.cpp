@@ -54,7 +54,7 @@ TEST_F(Views, PrinterSheetOffersScanAndShowsTheServiceState) {
     KitchenPrinterSheet sheet;
     testing_support::drainEvents();
     EXPECT_TRUE(texts(&sheet).contains(QStringLiteral("Not connected")));
-    EXPECT_TRUE(texts(&sheet).contains(QString::fromUtf8("● OFFLINE")));
+    EXPECT_TRUE(texts(&sheet).contains(QStringLiteral("OFFLINE")));
     auto *test = sheet.findChild<QPushButton *>(names::printerTest);
     EXPECT_TRUE(!test || test->isHidden()) << "no test page without a printer";
     auto *scan = sheet.findChild<QPushButton *>(names::printerScan);

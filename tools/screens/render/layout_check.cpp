@@ -249,9 +249,6 @@ const Exception kExceptions[] = {
      "the floating \"Add item\" stands over the tiles under it; the list scrolls them clear"},
 
     // Not yet at touch size or fitting; each line goes when its screen is fixed.
-    {"*", "kitchenLive.card.*", "cut text", "counter's kitchen live cards on a phone"},
-    {"*", "editOrder.*", "cut text", "counter's edit order sheet on a phone"},
-    {"kitchen.orders.menu", "kitchenMenuRow/QLabel", "cut text", "kitchen menu rows on a phone"},
     {"*", "tablesTab.*", "*", "waiter tablet tables tab"},
     {"*", "orderMenu.*", "cut text", "waiter order menu cards"},
     {"*", "orderDetails*", "cut text", "waiter order details"},

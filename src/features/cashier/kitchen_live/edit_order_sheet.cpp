@@ -9,6 +9,7 @@
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/bottom_sheet.h"
 #include "core/widgets/chips.h"
+#include "core/widgets/elided_label.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/hand_tap.h"
 #include "core/widgets/icon_button.h"
@@ -41,6 +42,18 @@ namespace features::cashier {
 namespace names = edit_order_names;
 
 namespace {
+
+// The tile at `width`, as tall as its wrapped price needs (the flow reads only its size hint).
+void fitTile(QWidget *tile, int width) {
+    tile->setFixedWidth(width);
+    tile->setMinimumHeight(tile->layout()->hasHeightForWidth() ? tile->layout()->totalHeightForWidth(width) : 0);
+}
+
+QLabel *wrappedPrice(const QString &text) {
+    QLabel *price = plainLabel(text, AppTypography::priceSmall());
+    price->setWordWrap(true);
+    return price;
+}
 
 bool parcelPricing(const WaiterOrder &order) {
     return order.orderType != QLatin1String("Dining");
@@ -88,14 +101,13 @@ EditOrderSheet::EditOrderSheet(WaiterOrder order, QWidget *parent)
     layout->setSpacing(8);
 
     auto *header = new QHBoxLayout;
-    header->addWidget(styledLabel(QStringLiteral("✏️"), AppTypography::headingMedium()));
+    header->addWidget(Icon::label(Icon::edit, AppColors::neonGreen(), 24));
     QLabel *title = plainLabel(QStringLiteral("Edit #") + order_.displayOrderNumber(), AppTypography::headingSmall());
     title->setObjectName(names::title);
     header->addWidget(title);
     QLabel *type = plainLabel(order_.orderType, AppTypography::bodySmall());
     type->setProperty("tone", QStringLiteral("secondary"));
-    header->addWidget(type);
-    header->addStretch(1);
+    header->addWidget(type, 1);
     auto *close = new IconButton(Icon::close, QStringLiteral("Close"), [this] {
         if (Route *route = Route::of(this)) route->close();
     });
@@ -152,22 +164,30 @@ EditOrderSheet::EditOrderSheet(WaiterOrder order, QWidget *parent)
     scroll->setWidget(body);
     layout->addWidget(scroll, 1);
 
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(styledLabel(QStringLiteral("Total"), AppTypography::label()));
+    // The total, then the two buttons: one row on a tablet, the buttons under the total on a phone.
+    bottom_ = new QBoxLayout(QBoxLayout::LeftToRight);
+    bottom_->setSpacing(8);
+    auto *sum = new QHBoxLayout;
+    sum->addWidget(styledLabel(QStringLiteral("Total"), AppTypography::label()));
     total_ = new PriceText(0, AppTypography::priceMedium());
     total_->setObjectName(names::total);
-    bottom->addWidget(total_);
-    bottom->addStretch(1);
+    sum->addWidget(total_);
+    sum->addStretch(1);
+    bottom_->addLayout(sum, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
     discard_ = AppButton::outlined(QStringLiteral("Discard"), [this] {
         if (saving_) return;
         if (Route *route = Route::of(this)) route->close();
     });
     discard_->setObjectName(names::discard);
-    save_ = AppButton::primary(QStringLiteral("✓  Save changes"), [this] { save(); });
+    save_ = AppButton::primary(QStringLiteral("Save changes"), [this] { save(); });
     save_->setObjectName(names::save);
-    bottom->addWidget(discard_);
-    bottom->addWidget(save_);
-    layout->addLayout(bottom);
+    save_->setButtonIcon(Icon::icon(Icon::check, AppColors::background(), 20));
+    buttons->addWidget(discard_, 1);
+    buttons->addWidget(save_, 2);
+    bottom_->addLayout(buttons);
+    layout->addLayout(bottom_);
 
     watcher_->rebuild();
     redrawDraft();
@@ -175,6 +195,7 @@ EditOrderSheet::EditOrderSheet(WaiterOrder order, QWidget *parent)
 
 void EditOrderSheet::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
+    bottom_->setDirection(width() < 600 ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
     redrawMenu();  // two tiles to a row at any width
 }
 
@@ -218,6 +239,7 @@ QWidget *EditOrderSheet::draftRow(int index) {
     texts->setSpacing(0);
     QLabel *name = plainLabel(QString(), AppTypography::bodyMedium());
     name->setObjectName(QStringLiteral("editOrder.lineName"));
+    name->setWordWrap(true);  // a phone leaves the name the room the steppers do not take
     texts->addWidget(name);
     QLabel *unit = plainLabel(QString(), AppTypography::bodySmall());
     unit->setObjectName(QStringLiteral("editOrder.lineUnit"));
@@ -264,28 +286,44 @@ void EditOrderSheet::setDraftRow(QWidget *row, const WaiterOrderItem &line) {
 void EditOrderSheet::redrawMenu() {
     const auto &menu = watcher_->read(features::menu::menuItemsProvider);
     const auto shown = menuOffered(menu, catFilter_, query_);
-    // A tile per item, kept while the search and the category narrow and widen the menu; the flow
-    // only places them again.
-    while (QLayoutItem *item = tileFlow_->takeAt(0)) delete item;
+    // A tile per item, kept while the search and the category narrow and widen the menu and while
+    // the width changes; the flow places them again only when the tiles shown change.
     noMenu_->setVisible(shown.empty());
-    const int tileWidth = std::max(140, (window()->width() - 32) / 2 - 14);  // room for the scroll bar
+    const int sheetWidth = width() > 100 ? width() : window()->width();
+    const int tileWidth = std::max(140, (sheetWidth - 32) / 2 - 14);  // room for the scroll bar
     QHash<QString, MenuTile> kept;
+    QList<QWidget *> order;
     for (const auto &item : shown) {
         MenuTile tile = menuTiles_.take(item.id);
-        if (!tile.widget || !(tile.item == item) || tile.width != tileWidth) {
-            if (tile.widget) tile.widget->deleteLater();
+        if (!tile.widget || !(tile.item == item)) {
+            if (tile.widget) {
+                tile.widget->hide();
+                tile.widget->setParent(nullptr);
+                tile.widget->deleteLater();
+            }
             tile = MenuTile{menuTile(item, tileWidth), item, tileWidth};
+        } else if (tile.width != tileWidth) {
+            fitTile(tile.widget, tileWidth);
+            tile.width = tileWidth;
         }
-        tileFlow_->addWidget(tile.widget);
-        tile.widget->show();
+        order.append(tile.widget);
         kept.insert(item.id, tile);
     }
     for (const MenuTile &gone : std::as_const(menuTiles_))
         if (gone.widget) {
             gone.widget->hide();
+            gone.widget->setParent(nullptr);
             gone.widget->deleteLater();
         }
     menuTiles_ = kept;
+    QList<QWidget *> placed;
+    for (int i = 0; i < tileFlow_->count(); ++i)
+        if (QWidget *w = tileFlow_->itemAt(i)->widget()) placed.append(w);
+    if (placed != order) {
+        while (QLayoutItem *item = tileFlow_->takeAt(0)) delete item;
+        for (QWidget *tile : order) tileFlow_->addWidget(tile);
+    }
+    for (QWidget *tile : order) tile->show();
 }
 
 QWidget *EditOrderSheet::menuTile(const MenuItem &item, int tileWidth) {
@@ -295,24 +333,26 @@ QWidget *EditOrderSheet::menuTile(const MenuItem &item, int tileWidth) {
     tile->setProperty("menuTile", true);
     tile->setStyleSheet(
         QStringLiteral("QFrame[menuTile=\"true\"] { background: %1; border: 1px solid %2; border-radius: 10px; }")
-            .arg(AppColors::surface().name(), AppColors::surfaceBorder().name()));
+            .arg(cssColor(AppColors::surface()), cssColor(AppColors::surfaceBorder())));
     auto *h = new QHBoxLayout(tile);
     h->setContentsMargins(10, 8, 10, 8);
-    QLabel *dot = styledLabel(QStringLiteral("●"), AppTypography::bodySmall());
-    dot->setStyleSheet(
-        QStringLiteral("color: %1;").arg(item.isVeg ? QStringLiteral("#16A34A") : QStringLiteral("#FF4444")));
-    h->addWidget(dot);
+    h->addWidget(Icon::label(Icon::vegMark, item.isVeg ? AppColors::vegBright() : AppColors::error(), 12), 0,
+                 Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(0);
-    QLabel *name = plainLabel(item.name, AppTypography::bodyMedium());
-    name->setText(name->fontMetrics().elidedText(item.name, Qt::ElideRight, tileWidth - 70));
+    // The name on one line, cut with an ellipsis; the whole name is its tooltip.
+    auto *name = new ElidedLabel(item.name);
+    applyTextStyle(name, AppTypography::bodyMedium());
+    name->setTextFormat(Qt::PlainText);
     texts->addWidget(name);
-    texts->addWidget(plainLabel(tilePrice(item, order_.channel, parcelPricing(order_)), AppTypography::priceSmall()));
+    // "from AED 29.00" takes a second line on a phone's narrow tile.
+    texts->addWidget(wrappedPrice(tilePrice(item, order_.channel, parcelPricing(order_))));
     h->addLayout(texts, 1);
-    h->addWidget(styledLabel(QStringLiteral("+"), AppTypography::headingSmall()));
+    h->addWidget(Icon::label(Icon::addCircle, AppColors::neonGreen(), 24));
     HandTap::Handlers tap;
     tap.onTap = [this, item] { tapItem(item); };
     HandTap::on(tile, tap);
+    fitTile(tile, tileWidth);
     return tile;
 }
 

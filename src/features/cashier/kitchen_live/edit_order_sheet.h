@@ -16,6 +16,7 @@ class AppButton;
 class AppTextField;
 class ChipRow;
 class PriceText;
+class QBoxLayout;
 class QLabel;
 class QVBoxLayout;
 class FlowLayout;
@@ -81,6 +82,7 @@ private:
     PriceText *total_;
     AppButton *discard_;
     AppButton *save_;
+    QBoxLayout *bottom_;
 };
 
 // Opens the sheet over the window of `from` (92 % of its height); completes when it closes.

@@ -81,10 +81,10 @@ Orders ordersShown(const Orders &today, const Orders &cancelled, const std::opti
 }
 
 QColor typeColour(const QString &type) {
-    if (type == kCancelledFilter) return QColor::fromRgb(0xFF, 0x44, 0x44);
-    if (type == QLatin1String("Dining")) return QColor::fromRgb(0x42, 0xA5, 0xF5);
-    if (type == QLatin1String("Parcel")) return QColor::fromRgb(0xFF, 0x98, 0x00);
-    return QColor::fromRgb(0x14, 0xB8, 0xA6);
+    if (type == kCancelledFilter) return AppColors::error();
+    if (type == QLatin1String("Dining")) return AppColors::blue();
+    if (type == QLatin1String("Parcel")) return AppColors::parcel();
+    return AppColors::kitchenDelivery();
 }
 
 std::vector<TypeChip> typeChips(const Orders &today, const Orders &cancelled) {

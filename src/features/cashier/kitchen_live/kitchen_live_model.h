@@ -3,6 +3,7 @@
 // What the kitchen live sheet shows, worked out without widgets: the board's three columns, the
 // business day's orders by type and search, each card's flags and texts, and the cancel record.
 
+#include "core/theme/app_colors.h"
 #include "features/cashier/customers/order_edit_log.h"
 #include "features/kitchen/kitchen_board.h"
 #include "models/waiter_order.h"
@@ -44,9 +45,10 @@ private:
     int computed_ = 0;
 };
 
-inline const QColor kNewColour = QColor::fromRgb(0xC7, 0x7C, 0x00);
-inline const QColor kCookingColour = QColor::fromRgb(0xFB, 0x92, 0x3C);
-inline const QColor kReadyColour = QColor::fromRgb(0x1E, 0x91, 0x89);
+// The colours that mark the kitchen's states on the counter's board.
+inline const QColor kNewColour = AppColors::warning();
+inline const QColor kCookingColour = AppColors::kitchenCooking();
+inline const QColor kReadyColour = AppColors::neonGreen();
 
 // ---- the Orders view -------------------------------------------------------------------------
 // Orders created strictly after the day's start; all of them without one.

@@ -12,6 +12,7 @@
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/bottom_sheet.h"
 #include "core/widgets/chips.h"
+#include "core/widgets/elided_label.h"
 #include "core/widgets/icon_button.h"
 #include "core/widgets/price_text.h"
 #include "core/widgets/responsive_layout.h"
@@ -29,7 +30,6 @@
 #include "features/void_confirm/void_confirm_dialog.h"
 #include "features/waiter/live/live_order_providers.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -52,7 +52,14 @@ constexpr int kWideBoard = 720;
 
 QLabel *coloured(const QString &text, const TextStyle &style, const QColor &colour) {
     QLabel *label = plainLabel(text, style);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(colour)));
+    return label;
+}
+
+// A small text of a card that wraps in a phone's narrow column.
+QLabel *wrapped(const QString &text, const TextStyle &style) {
+    QLabel *label = plainLabel(text, style);
+    label->setWordWrap(true);
     return label;
 }
 
@@ -66,7 +73,7 @@ KitchenLiveSheet::KitchenLiveSheet(QWidget *parent)
     layout->setSpacing(10);
 
     auto *header = new QHBoxLayout;
-    icon_ = styledLabel(QString(), AppTypography::headingMedium());
+    icon_ = Icon::label(Icon::soupKitchen, AppColors::neonGreen(), 28);
     header->addWidget(icon_);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(0);
@@ -107,7 +114,8 @@ KitchenLiveSheet::KitchenLiveSheet(QWidget *parent)
     stack_ = new QStackedWidget;
     layout->addWidget(stack_, 1);
 
-    // The board: three columns side by side when wide, else the non-empty ones stacked.
+    // The board: three columns side by side when wide, else the non-empty ones as sections of
+    // one scrolling list. The same three columns move between the two.
     board_ = new QWidget;
     board_->setObjectName(names::board);
     auto *boardLayout = new QVBoxLayout(board_);
@@ -117,29 +125,29 @@ KitchenLiveSheet::KitchenLiveSheet(QWidget *parent)
     boardEmpty_->setAlignment(Qt::AlignCenter);
     boardLayout->addWidget(boardEmpty_, 1);
     wideBoard_ = new QWidget;
-    auto *wide = new QHBoxLayout(wideBoard_);
-    wide->setContentsMargins(0, 0, 0, 0);
-    wide->setSpacing(8);
+    wideRow_ = new QHBoxLayout(wideBoard_);
+    wideRow_->setContentsMargins(0, 0, 0, 0);
+    wideRow_->setSpacing(8);
     narrowBoard_ = new QScrollArea;
     auto *narrowScroll = static_cast<QScrollArea *>(narrowBoard_);
     narrowScroll->setWidgetResizable(true);
     narrowScroll->setFrameShape(QFrame::NoFrame);
+    narrowScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *narrowContent = new QWidget;
     narrowList_ = new QVBoxLayout(narrowContent);
     narrowList_->setContentsMargins(0, 0, 0, 0);
     narrowList_->setSpacing(8);
+    narrowList_->addStretch(1);
     narrowScroll->setWidget(narrowContent);
     const QString columnNames[3] = {names::columnNew, names::columnCooking, names::columnReady};
     const QString titles[3] = {QStringLiteral("NEW"), QStringLiteral("COOKING"), QStringLiteral("READY")};
     const QColor colours[3] = {kNewColour, kCookingColour, kReadyColour};
     for (int i = 0; i < 3; ++i) {
-        wide_[i] = new KitchenColumn(columnNames[i], titles[i], QString(), colours[i]);
-        wide->addWidget(wide_[i], 1);
-        narrow_[i] = new KitchenColumn(columnNames[i] + QStringLiteral(".narrow"), titles[i], QString(), colours[i]);
-        narrow_[i]->setTall(false);
-        narrowList_->addWidget(narrow_[i]);
+        columns_[i] = new KitchenColumn(columnNames[i], titles[i], std::nullopt, colours[i]);
+        columns_[i]->setEmptyNote(false);  // an empty column shows its header alone
+        wideRow_->addWidget(columns_[i], 1);
     }
-    narrowList_->addStretch(1);
+    boardWide_ = true;
     boardLayout->addWidget(wideBoard_, 1);
     boardLayout->addWidget(narrowBoard_, 1);
     stack_->addWidget(board_);
@@ -169,8 +177,10 @@ KitchenLiveSheet::KitchenLiveSheet(QWidget *parent)
     search_ = new AppTextField(QString(), QStringLiteral("Search order # / name / item"));
     search_->setObjectName(names::search);
     search_->field()->setObjectName(names::search + QStringLiteral(".input"));
-    clear_ = new QPushButton(QStringLiteral("✕"));
+    clear_ = new QPushButton;
     clear_->setObjectName(names::searchClear);
+    clear_->setIcon(Icon::icon(Icon::close, AppColors::textSecondary(), 20));
+    clear_->setToolTip(QStringLiteral("Clear"));
     clear_->setFlat(true);
     clear_->hide();
     search_->setSuffix(clear_);
@@ -190,9 +200,15 @@ KitchenLiveSheet::KitchenLiveSheet(QWidget *parent)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid_ = new QWidget;
-    new QHBoxLayout(grid_);
-    grid_->layout()->setContentsMargins(0, 0, 0, 0);
-    grid_->layout()->setSpacing(10);
+    auto *gridRow = new QHBoxLayout(grid_);
+    gridRow->setContentsMargins(0, 0, 0, 0);
+    gridRow->setSpacing(10);
+    for (QVBoxLayout *&stack : gridColumns_) {
+        stack = new QVBoxLayout;
+        stack->setSpacing(10);
+        stack->addStretch(1);
+        gridRow->addLayout(stack, 1);
+    }
     scroll->setWidget(grid_);
     orders->addWidget(scroll, 1);
     stack_->addWidget(ordersPage);
@@ -232,10 +248,7 @@ void KitchenLiveSheet::tick() {
     timer_ = Clock::instance().schedule(kTickMs, [this] { tick(); });
     if (shownView() != View::live) return;
     ++ticks_;
-    for (int i = 0; i < 3; ++i) {
-        wide_[i]->tick();
-        narrow_[i]->tick();
-    }
+    for (KitchenColumn *column : columns_) column->tick();
 }
 
 void KitchenLiveSheet::refresh() {
@@ -249,7 +262,7 @@ void KitchenLiveSheet::refresh() {
     const Orders cancelled = sinceFloor(servedList(watcher_->watch(todayCancelledOrdersStreamProvider)), dayStart);
 
     gateOn_ = gate.on;
-    icon_->setText(gateOn_ ? QStringLiteral("🍲") : QStringLiteral("🧾"));
+    icon_->setText(Icon::glyph(gateOn_ ? Icon::soupKitchen : Icon::receiptLong));
     title_->setText(gateOn_ ? QStringLiteral("Kitchen · live") : QStringLiteral("Orders"));
     toggle_->setVisible(gateOn_);
     tabLive_->setChecked(view_ == View::live);
@@ -269,13 +282,25 @@ void KitchenLiveSheet::refresh() {
 void KitchenLiveSheet::showBoard(const BoardColumns &columns) {
     const Orders *lists[3] = {&columns.fresh, &columns.cooking, &columns.ready};
     const bool wide = stack_->width() >= kWideBoard;
+    if (wide != boardWide_) {
+        boardWide_ = wide;
+        for (int i = 0; i < 3; ++i) {
+            if (wide) {
+                narrowList_->removeWidget(columns_[i]);
+                wideRow_->addWidget(columns_[i], 1);
+            } else {
+                wideRow_->removeWidget(columns_[i]);
+                narrowList_->insertWidget(i, columns_[i]);
+            }
+            columns_[i]->setSection(!wide);
+        }
+    }
     boardEmpty_->setVisible(columns.empty());
     wideBoard_->setVisible(!columns.empty() && wide);
     narrowBoard_->setVisible(!columns.empty() && !wide);
     for (int i = 0; i < 3; ++i) {
-        (wide ? wide_[i] : narrow_[i])->setOrders(*lists[i]);
-        (wide ? narrow_[i] : wide_[i])->setOrders({});
-        narrow_[i]->setVisible(!lists[i]->empty());
+        columns_[i]->setOrders(*lists[i]);
+        columns_[i]->setVisible(wide || !lists[i]->empty());  // the narrow list leaves empty columns out
     }
 }
 
@@ -289,45 +314,55 @@ void KitchenLiveSheet::showOrders(const Orders &today, const Orders &cancelled) 
     const Orders shown = ordersShown(today, cancelled, typeFilter_, query_);
     ordersEmpty_->setVisible(shown.empty());
     ordersEmpty_->setText(emptyOrdersText(query_, typeFilter_));
-    // A card per order, kept while the order stays as it was; a search or a new order only places
-    // the cards again in their columns.
-    QLayout *grid = grid_->layout();
-    while (QLayoutItem *column = grid->takeAt(0)) {
-        if (QLayout *stack = column->layout())
-            while (QLayoutItem *item = stack->takeAt(0)) delete item;  // the cards themselves stay
-        delete column;
-    }
-    // A card's buttons stand side by side on a tablet-wide sheet: a change of width makes it again.
+    // A card per order, kept while the order stays as it was; a search, a new order or a new width
+    // only moves the cards between the grid's columns.
     const bool tablet = ResponsiveLayout::isTablet(this);
+    const bool reshaped = tablet != tablet_;
+    tablet_ = tablet;
     QHash<QString, ShownCard> kept;
     for (const WaiterOrder &order : shown) {
         ShownCard card = cards_.take(order.id);
-        if (!card.widget || !(card.order == order) || card.tablet != tablet) {
-            if (card.widget) card.widget->deleteLater();
-            card = ShownCard{orderCard(order), order, tablet};
+        if (!card.widget || !(card.order == order)) {
+            if (card.widget) {
+                card.widget->hide();
+                card.widget->setParent(nullptr);
+                card.widget->deleteLater();
+            }
+            card = ShownCard{orderCard(order), order};
+        } else if (reshaped) {
+            shapeCard(card.widget, tablet);
         }
         kept.insert(order.id, card);
     }
     for (const ShownCard &gone : std::as_const(cards_))
         if (gone.widget) {
             gone.widget->hide();
+            gone.widget->setParent(nullptr);
             gone.widget->deleteLater();
         }
     cards_ = kept;
     const int columns = tablet ? 3 : 2;
-    std::vector<QVBoxLayout *> stacks;
-    for (int c = 0; c < columns; ++c) {
-        auto *stack = new QVBoxLayout;
-        stack->setSpacing(10);
-        static_cast<QHBoxLayout *>(grid)->addLayout(stack, 1);
-        stacks.push_back(stack);
-    }
+    static_cast<QHBoxLayout *>(grid_->layout())->setStretch(2, tablet ? 1 : 0);  // a phone's grid has two
+    int placed[3] = {0, 0, 0};
     for (int i = 0; i < int(shown.size()); ++i) {
         QWidget *card = cards_.value(shown[size_t(i)].id).widget;
-        stacks[size_t(i % columns)]->addWidget(card);
+        QVBoxLayout *stack = gridColumns_[i % columns];
+        const int at = placed[i % columns]++;
+        if (stack->indexOf(card) != at) {
+            for (QVBoxLayout *other : gridColumns_) other->removeWidget(card);
+            stack->insertWidget(at, card);
+        }
         card->show();
     }
-    for (auto *stack : stacks) stack->addStretch(1);
+}
+
+void KitchenLiveSheet::shapeCard(QWidget *card, bool tablet) {
+    if (auto *head = card->findChild<QBoxLayout *>(QStringLiteral("cardHead")))
+        head->setDirection(tablet ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    if (auto *actions = card->findChild<QBoxLayout *>(QStringLiteral("cardActions")))
+        actions->setDirection(tablet ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    for (auto *line : card->findChildren<QBoxLayout *>(QStringLiteral("cardLine")))
+        line->setDirection(tablet ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
 }
 
 QWidget *KitchenLiveSheet::orderCard(const WaiterOrder &order) {
@@ -339,28 +374,37 @@ QWidget *KitchenLiveSheet::orderCard(const WaiterOrder &order) {
     card->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);  // the grid's columns share the width
     card->setStyleSheet(
         QStringLiteral("QFrame[orderCard=\"true\"] { background: %1; border: 1px solid %2; border-radius: 12px; }")
-            .arg(AppColors::surface().name(),
-                 flags.cancelled ? typeColour(kCancelledFilter).name() : AppColors::surfaceBorder().name()));
+            .arg(cssColor(AppColors::surface()),
+                 cssColor(flags.cancelled ? typeColour(kCancelledFilter) : AppColors::surfaceBorder())));
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(12, 10, 12, 10);
     column->setSpacing(6);
 
-    auto *head = new QHBoxLayout;
-    head->addWidget(coloured(order.orderType.toUpper(), AppTypography::label(), colour));
-    head->addWidget(plainLabel(QStringLiteral("#") + order.displayOrderNumber(), AppTypography::bodyLarge()));
-    head->addStretch(1);
+    // The type and number, then the state: beside them on a tablet, under them in a phone's column.
+    auto *head = new QBoxLayout(QBoxLayout::LeftToRight);
+    head->setObjectName(QStringLiteral("cardHead"));
+    head->setSpacing(4);
+    auto *number = new QHBoxLayout;
+    number->addWidget(coloured(order.orderType.toUpper(), AppTypography::label(), colour));
+    number->addWidget(plainLabel(QStringLiteral("#") + order.displayOrderNumber(), AppTypography::bodyLarge()));
+    number->addStretch(1);
+    head->addLayout(number, 1);
+    QWidget *state = nullptr;
     if (flags.cancelled)
-        head->addWidget(new Pill(QStringLiteral("CANCELLED"), QStringLiteral("error")));
+        state = new Pill(QStringLiteral("CANCELLED"), QStringLiteral("error"));
     else if (flags.billed)
-        head->addWidget(coloured(QStringLiteral("Billed"), AppTypography::label(), AppColors::neonGreen()));
+        state = coloured(QStringLiteral("Billed"), AppTypography::label(), AppColors::neonGreen());
     else
-        head->addWidget(coloured(statusLabel(order.status), AppTypography::label(), AppColors::textMuted()));
+        state = coloured(statusLabel(order.status), AppTypography::label(), AppColors::textMuted());
+    head->addWidget(state, 0, Qt::AlignLeft | Qt::AlignVCenter);
     column->addLayout(head);
 
     if (const QString where = whereLine(order); !where.isEmpty()) {
-        QLabel *line = plainLabel(where, AppTypography::bodySmall());
+        // One line cut with an ellipsis; the whole line is its tooltip.
+        auto *line = new ElidedLabel(where);
+        applyTextStyle(line, AppTypography::bodySmall());
+        line->setTextFormat(Qt::PlainText);
         line->setProperty("tone", QStringLiteral("secondary"));
-        line->setText(line->fontMetrics().elidedText(where, Qt::ElideRight, 260));
         column->addWidget(line);
     }
     for (const auto &item : order.items) {
@@ -381,18 +425,24 @@ QWidget *KitchenLiveSheet::orderCard(const WaiterOrder &order) {
         if (!item.comboComponents.isEmpty()) under << item.comboComponentsLine();
         under << QStringLiteral("@ ") + PriceText::format(item.price + item.addOnsUnitTotal());
         for (const QString &text : under) {
-            QLabel *small = plainLabel(text, AppTypography::bodySmall());
+            QLabel *small = wrapped(text, AppTypography::bodySmall());
             small->setProperty("tone", QStringLiteral("secondary"));
             texts->addWidget(small);
         }
-        row->addLayout(texts, 1);
-        row->addWidget(plainLabel(PriceText::format(item.total()), AppTypography::priceSmall()), 0, Qt::AlignTop);
+        // The line's total beside its texts on a tablet, under them on a phone's narrow card.
+        auto *line = new QBoxLayout(QBoxLayout::LeftToRight);
+        line->setObjectName(QStringLiteral("cardLine"));
+        line->setSpacing(2);
+        line->addLayout(texts, 1);
+        line->addWidget(plainLabel(PriceText::format(item.total()), AppTypography::priceSmall()), 0,
+                        Qt::AlignRight | Qt::AlignTop);
+        row->addLayout(line, 1);
         column->addLayout(row);
     }
     const bool delivery = order.orderType == QLatin1String("Delivery");
     if (delivery && order.deliveryCharge > 0) {
         auto *row = new QHBoxLayout;
-        row->addWidget(plainLabel(QStringLiteral("Delivery charge"), AppTypography::bodySmall()), 1);
+        row->addWidget(wrapped(QStringLiteral("Delivery charge"), AppTypography::bodySmall()), 1);
         row->addWidget(plainLabel(PriceText::format(order.deliveryCharge), AppTypography::priceSmall()));
         column->addLayout(row);
     }
@@ -406,20 +456,24 @@ QWidget *KitchenLiveSheet::orderCard(const WaiterOrder &order) {
     if (flags.cancelled && (hasReason || !meta.isEmpty())) {
         auto *box = new QFrame;
         box->setObjectName(QStringLiteral("cancelBox"));
-        box->setStyleSheet(QStringLiteral("QFrame#cancelBox { background: #1AFF4444; border-radius: 8px; }"));
+        QColor tint = typeColour(kCancelledFilter);
+        tint.setAlpha(0x1A);
+        box->setStyleSheet(QStringLiteral("QFrame#cancelBox { background: %1; border-radius: 8px; }").arg(cssColor(tint)));
         auto *lines = new QVBoxLayout(box);
         lines->setContentsMargins(8, 6, 8, 6);
-        if (hasReason)
-            lines->addWidget(coloured(QStringLiteral("Reason: ") + order.cancelReason->trimmed(),
-                                      AppTypography::bodySmall(), typeColour(kCancelledFilter)));
-        if (!meta.isEmpty()) lines->addWidget(coloured(meta, AppTypography::bodySmall(), typeColour(kCancelledFilter)));
+        for (const QString &text : {hasReason ? QStringLiteral("Reason: ") + order.cancelReason->trimmed() : QString(), meta}) {
+            if (text.isEmpty()) continue;
+            QLabel *line = coloured(text, AppTypography::bodySmall(), typeColour(kCancelledFilter));
+            line->setWordWrap(true);
+            lines->addWidget(line);
+        }
         column->addWidget(box);
     }
 
     if (flags.actions) {
         // Side by side, or one over the other in a phone's narrow columns.
-        auto *actions =
-            new QBoxLayout(ResponsiveLayout::isTablet(this) ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+        auto *actions = new QBoxLayout(QBoxLayout::LeftToRight);
+        actions->setObjectName(QStringLiteral("cardActions"));
         auto *edit = AppButton::outlined(QStringLiteral("EDIT"), [this, order] {
             widgets::start(this, QStringLiteral("cashier"), [this, order]() -> QCoro::Task<> {
                 auto editing = showEditOrderSheet(this, order);
@@ -436,6 +490,7 @@ QWidget *KitchenLiveSheet::orderCard(const WaiterOrder &order) {
         actions->addWidget(cancel, 1);
         column->addLayout(actions);
     }
+    shapeCard(card, ResponsiveLayout::isTablet(this));
     return card;
 }
 

@@ -13,6 +13,7 @@ class AppTextField;
 class ChipRow;
 class QLabel;
 class QPushButton;
+class QHBoxLayout;
 class QStackedWidget;
 class QVBoxLayout;
 namespace state {
@@ -54,6 +55,8 @@ private:
     void showBoard(const BoardColumns &columns);
     void showOrders(const Orders &today, const Orders &cancelled);
     QWidget *orderCard(const WaiterOrder &order);
+    // A card's header and buttons stand side by side on a tablet-wide sheet, stacked on a phone.
+    static void shapeCard(QWidget *card, bool tablet);
     void message(const QString &text);
 
     state::ProviderWatcher *watcher_;
@@ -75,20 +78,22 @@ private:
     QStackedWidget *stack_;
     QWidget *board_;
     QLabel *boardEmpty_;
+    QHBoxLayout *wideRow_;
     QWidget *wideBoard_;
     QWidget *narrowBoard_;
     QVBoxLayout *narrowList_;
-    features::kitchen::KitchenColumn *wide_[3];
-    features::kitchen::KitchenColumn *narrow_[3];
+    bool boardWide_ = false;
+    features::kitchen::KitchenColumn *columns_[3];
     ChipRow *chips_;
     AppTextField *search_;
     QPushButton *clear_;
     QLabel *ordersEmpty_;
     QWidget *grid_;
+    QVBoxLayout *gridColumns_[3];  // two on a phone, three on a tablet
+    bool tablet_ = false;
     struct ShownCard {
         QPointer<QWidget> widget;
         WaiterOrder order;
-        bool tablet = false;  // made for a tablet-wide sheet
     };
     QHash<QString, ShownCard> cards_;  // the card of each order shown, by order id
 };

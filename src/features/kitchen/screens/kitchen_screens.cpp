@@ -85,6 +85,8 @@ void registerKitchenScreens(screens::Registry &registry) {
         }));
     registry.add(entry(QStringLiteral("kitchen.orders.logout"), {},
                        [](screens::Context &, KitchenOrdersScreen *s) { s->confirmLogout(); }));
+    registry.add(entry(QStringLiteral("kitchen.orders.more"), {},
+                       [](screens::Context &, KitchenOrdersScreen *s) { s->openMore(); }));
     registry.add(entry(QStringLiteral("kitchen.printerSheet"), {},
                        [](screens::Context &, KitchenOrdersScreen *s) { KitchenPrinterSheet::show(s); }));
 }

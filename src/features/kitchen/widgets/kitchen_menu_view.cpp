@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -32,9 +33,9 @@ namespace features::kitchen {
 
 namespace {
 
-const QColor kBlue = QColor::fromRgba(0xFF60A5FA);
-const QColor kOrange = QColor::fromRgba(0xFFFB923C);
-const QColor kRed = QColor::fromRgba(0xFFEF4444);
+const QColor kBlue = AppColors::kitchenServing();
+const QColor kOrange = AppColors::kitchenCooking();
+const QColor kRed = AppColors::kitchenAlert();
 
 QColor toneColour(StockTone tone) {
     switch (tone) {
@@ -51,21 +52,43 @@ QColor toneColour(StockTone tone) {
 QPushButton *chipButton(const QString &text, bool selected, QWidget *parent) {
     auto *chip = new QPushButton(text, parent);
     chip->setCursor(Qt::PointingHandCursor);
-    chip->setStyleSheet(selected ? QStringLiteral("QPushButton{background:%1;color:white;border-radius:22px;"
+    chip->setStyleSheet(selected ? QStringLiteral("QPushButton{background:%1;color:%2;border-radius:22px;"
                                                   "padding:5px 14px;font-weight:bold;border:none;min-height:34px;}")
-                                       .arg(kitchenCss(AppColors::neonGreen()))
-                                 : QStringLiteral("QPushButton{background:rgba(255,255,255,0.05);color:#CBD5E1;"
-                                                  "border-radius:22px;padding:5px 14px;border:1px solid "
-                                                  "rgba(255,255,255,0.08);min-height:32px;}"));
+                                       .arg(kitchenCss(AppColors::neonGreen()), kitchenCss(AppColors::kitchenText()))
+                                 : QStringLiteral("QPushButton{background:%1;color:%2;border-radius:22px;"
+                                                  "padding:5px 14px;border:1px solid %3;min-height:32px;}")
+                                       .arg(kitchenTint(AppColors::kitchenText(), 0.05),
+                                            kitchenCss(AppColors::kitchenChipText()),
+                                            kitchenTint(AppColors::kitchenText(), 0.08)));
     return chip;
+}
+
+// A round step button of the stock control: an icon, no text.
+QPushButton *stepButton(Icon::Name icon, QWidget *parent) {
+    QPushButton *step = chipButton(QString(), false, parent);
+    step->setIcon(Icon::icon(icon, AppColors::kitchenChipText(), 20));
+    step->setIconSize(QSize(20, 20));
+    step->setMinimumWidth(44);
+    return step;
+}
+
+// The veg mark: a small square outline with a dot, in `colour`.
+QLabel *vegMark(const QColor &colour, QWidget *parent) {
+    auto *mark = new QLabel(Icon::glyph(Icon::vegMark), parent);
+    mark->setFont(Icon::font(8));
+    mark->setAlignment(Qt::AlignCenter);
+    mark->setFixedSize(16, 16);
+    mark->setStyleSheet(QStringLiteral("QLabel{%1 color:%2;border:2px solid %2;border-radius:3px;background:transparent;}")
+                            .arg(Icon::css(8), kitchenCss(colour)));
+    return mark;
 }
 
 QLabel *statChip(const QString &text, const QColor &colour, QWidget *parent) {
     QColor tint = colour;
     tint.setAlphaF(0.16f);
     auto *chip = kitchenLabel(text, 12, true, parent, colour);
-    chip->setStyleSheet(QStringLiteral("QLabel{background:%1;color:%2;border-radius:10px;padding:4px 10px;}")
-                            .arg(kitchenCss(tint), kitchenCss(colour)));
+    chip->setStyleSheet(QStringLiteral("QLabel{%1background:%2;color:%3;border-radius:10px;padding:4px 10px;}")
+                            .arg(kitchenFontCss(chip), kitchenCss(tint), kitchenCss(colour)));
     return chip;
 }
 
@@ -76,6 +99,7 @@ KitchenMenuView::KitchenMenuView(QWidget *parent)
     setObjectName(names::menu);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 4, 24, 8);
+    column_ = column;
     column->setSpacing(10);
     auto *stats = new QHBoxLayout;
     const QColor colours[] = {kBlue, kOrange, kRed};
@@ -89,10 +113,11 @@ KitchenMenuView::KitchenMenuView(QWidget *parent)
     searchField_->setObjectName(names::menuSearch);
     searchField_->setMinimumHeight(44);
     searchField_->setPlaceholderText(QStringLiteral("Search items…"));
-    searchField_->addAction(new QAction(QStringLiteral("🔍"), searchField_), QLineEdit::LeadingPosition);
-    searchField_->setStyleSheet(
-        QStringLiteral("QLineEdit{background:rgba(255,255,255,0.05);color:white;border:1px solid "
-                       "rgba(255,255,255,0.1);border-radius:10px;padding:8px;}"));
+    searchField_->addAction(Icon::icon(Icon::search, kitchenDim(), 20), QLineEdit::LeadingPosition);
+    searchField_->setStyleSheet(QStringLiteral("QLineEdit{background:%1;color:%2;border:1px solid %3;border-radius:10px;"
+                                               "padding:8px;}")
+                                    .arg(kitchenTint(AppColors::kitchenText(), 0.05), kitchenCss(AppColors::kitchenText()),
+                                         kitchenTint(AppColors::kitchenText(), 0.1)));
     connect(searchField_, &QLineEdit::textChanged, this, [this](const QString &text) {
         search_ = text;
         refresh();
@@ -133,7 +158,8 @@ KitchenMenuView::KitchenMenuView(QWidget *parent)
     emptyColumn->setContentsMargins(0, 0, 0, 0);
     emptyColumn->setSpacing(8);
     emptyColumn->addSpacing(40);
-    auto *emptyNote = kitchenLabel(QStringLiteral("☰\nNo items found"), 15, false, empty_, kitchenDim());
+    emptyColumn->addWidget(Icon::label(Icon::restaurantMenu, kitchenDim(), 36, empty_), 0, Qt::AlignHCenter);
+    auto *emptyNote = kitchenLabel(QStringLiteral("No items found"), 15, false, empty_, kitchenDim());
     emptyNote->setAlignment(Qt::AlignCenter);
     emptyColumn->addWidget(emptyNote);
     list_->addWidget(empty_);
@@ -165,30 +191,30 @@ void KitchenMenuView::refresh() {
 
     // A row per item, kept while the item, its category and the currency stay as they were.
     const std::shared_ptr<RestaurantSettings> &settings = watcher_->watch(settingsProvider);
-    const QString symbol = RegionConfig::fromCountry(settings ? settings->country : QString()).currencySymbol;
+    const QString country = settings ? settings->country : QString();  // the region decides the money's form
     const std::vector<MenuItem> rows = kitchenMenuRows(items, categories, categoryId_, search_);
     std::vector<std::pair<QString, ShownItem>> shown;
-    for (const MenuItem &item : rows) shown.push_back({item.id, {item, names.value(item.categoryId), symbol}});
+    for (const MenuItem &item : rows) shown.push_back({item.id, {item, names.value(item.categoryId), country}});
     rows_->sync(shown);
     empty_->setVisible(rows.empty());
 }
 
-QWidget *KitchenMenuView::row(const MenuItem &item, const QString &categoryName, const QString &currency) {
+QWidget *KitchenMenuView::row(const MenuItem &item, const QString &categoryName, const QString &country) {
     const bool out = outOfStock(item);
     const bool dimmed = out || !item.isAvailable;
     auto *row = new QFrame(this);
     row->setObjectName(QStringLiteral("kitchenMenuRow"));
     row->setStyleSheet(
         QStringLiteral("QFrame#kitchenMenuRow{background:%1;border-radius:12px;border:1px solid %2;}")
-            .arg(kitchenCss(kitchenCard()), out ? kitchenCss(kRed) : QStringLiteral("rgba(255,255,255,0.06)")));
+            .arg(kitchenCss(kitchenCard()), out ? kitchenCss(kRed) : kitchenTint(AppColors::kitchenText(), 0.06)));
     auto *h = new QHBoxLayout(row);
     h->setContentsMargins(12, 8, 12, 8);
     h->setSpacing(10);
-    h->addWidget(kitchenLabel(QStringLiteral("⊡"), 16, true, row, item.isVeg ? AppColors::neonGreen() : kRed));
+    h->addWidget(vegMark(item.isVeg ? AppColors::neonGreen() : kRed, row), 0, Qt::AlignTop);
     auto *col = new QVBoxLayout;
     col->setSpacing(2);
-    auto *name = kitchenLabel(item.name, 15, true, row, dimmed ? kitchenDim() : QColor(Qt::white));
-    name->setMinimumWidth(60);
+    // The name on one line, cut with an ellipsis where a phone leaves it little room.
+    auto *name = kitchenLabel(item.name, 15, true, row, dimmed ? kitchenDim() : AppColors::kitchenText(), true);
     if (dimmed) {
         QFont f = name->font();
         f.setStrikeOut(true);
@@ -196,18 +222,21 @@ QWidget *KitchenMenuView::row(const MenuItem &item, const QString &categoryName,
     }
     col->addWidget(name);
     // To the nearest whole number in either region, halves away from zero.
-    QString price = currency + fmt::fixed(double(money::roundBinary(item.price)), 0);
+    QString price = RegionConfig::fromCountry(country).wholeMoney(double(money::roundBinary(item.price)));
     if (!categoryName.isEmpty()) price += QStringLiteral("  ·  ") + categoryName;
     auto *meta = new QHBoxLayout;
-    meta->addWidget(kitchenLabel(price, 12, false, row, kitchenDim()));
+    QLabel *priceLine = kitchenLabel(price, 12, false, row, kitchenDim());
+    priceLine->setWordWrap(true);
+    meta->addWidget(priceLine, 1);
     if (out) meta->addWidget(statChip(QStringLiteral("OUT"), kRed, row));
-    meta->addStretch(1);
     col->addLayout(meta);
     h->addLayout(col, 1);
 
     if (!item.stock) {
-        auto *unlimited = chipButton(QStringLiteral("∞ Unlimited"), false, row);
+        auto *unlimited = chipButton(QStringLiteral("Unlimited"), false, row);
         unlimited->setObjectName(names::menuUnlimited);
+        unlimited->setIcon(Icon::icon(Icon::allInclusive, AppColors::kitchenChipText(), 18));
+        unlimited->setIconSize(QSize(18, 18));
         connect(unlimited, &QPushButton::clicked, this, [this, item] { editStock(item); });
         h->addWidget(unlimited);
     } else {
@@ -224,16 +253,17 @@ QWidget *KitchenMenuView::row(const MenuItem &item, const QString &categoryName,
                 watcher_->notifier(menu::menuItemsProvider).update(withStock(item, bumpedStock(shown, by))),
                 QStringLiteral("Kitchen"));
         };
-        auto *minus = chipButton(QStringLiteral("−"), false, box);
+        auto *minus = stepButton(Icon::remove, box);
         minus->setObjectName(names::menuMinus);
         connect(minus, &QPushButton::clicked, this, [step] { step(-1); });
         auto *count = new QPushButton(QString::number(*item.stock), box);
         count->setObjectName(names::menuCount);
         count->setFont(kitchenMonoFont(15));
-        count->setStyleSheet(QStringLiteral("QPushButton{color:%1;background:transparent;border:none;padding:0 8px;}")
-                                 .arg(kitchenCss(colour)));
+        count->setMinimumSize(44, 44);
+        count->setStyleSheet(QStringLiteral("QPushButton{%1color:%2;background:transparent;border:none;padding:0 4px;}")
+                                 .arg(kitchenMonoCss(15), kitchenCss(colour)));
         connect(count, &QPushButton::clicked, this, [this, item] { editStock(item); });
-        auto *plus = chipButton(QStringLiteral("+"), false, box);
+        auto *plus = stepButton(Icon::add, box);
         plus->setObjectName(names::menuPlus);
         connect(plus, &QPushButton::clicked, this, [step] { step(+1); });
         stepper->addWidget(minus);
@@ -244,6 +274,12 @@ QWidget *KitchenMenuView::row(const MenuItem &item, const QString &categoryName,
     auto *available = new QCheckBox(row);
     available->setObjectName(names::menuSwitch);
     available->setMinimumSize(44, 44);
+    // A switch that reads on the dark palette: a track in the accent when on, faint when off.
+    available->setStyleSheet(QStringLiteral("QCheckBox::indicator{width:40px;height:24px;border-radius:12px;"
+                                            "background:%1;border:1px solid %2;}"
+                                            "QCheckBox::indicator:checked{background:%3;border-color:%3;}")
+                                 .arg(kitchenTint(AppColors::kitchenText(), 0.08), kitchenTint(AppColors::kitchenText(), 0.2),
+                                      kitchenCss(AppColors::neonGreen())));
     available->setChecked(item.isAvailable);
     connect(available, &QCheckBox::toggled, this, [this, item](bool on) {
         async::fireAndForget(watcher_->notifier(menu::menuItemsProvider).update(withAvailability(item, on)),
@@ -251,6 +287,12 @@ QWidget *KitchenMenuView::row(const MenuItem &item, const QString &categoryName,
     });
     h->addWidget(available);
     return row;
+}
+
+void KitchenMenuView::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    const int side = width() < 600 ? 12 : 24;  // a phone keeps its width for the rows
+    column_->setContentsMargins(side, 4, side, 8);
 }
 
 void KitchenMenuView::setStock(const MenuItem &item, std::optional<int64_t> count) {

@@ -30,15 +30,18 @@ public:
 
     ~KitchenMenuView() override;
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     // A category chip: its id, its label and whether it is the one chosen.
     using CategoryChip = std::tuple<QString, QString, bool>;
-    // An item's row: the item, its category's name and the currency symbol.
+    // An item's row: the item, its category's name and the region's country code.
     using ShownItem = std::tuple<MenuItem, QString, QString>;
 
     void refresh();
     void setStock(const MenuItem &item, std::optional<int64_t> count);
-    QWidget *row(const MenuItem &item, const QString &categoryName, const QString &currency);
+    QWidget *row(const MenuItem &item, const QString &categoryName, const QString &country);
 
     state::ProviderWatcher *watcher_;
     QString search_;
@@ -46,6 +49,7 @@ private:
     QLabel *counts_[3];
     QLineEdit *searchField_;
     QWidget *chips_;
+    QVBoxLayout *column_;
     QVBoxLayout *list_;
     QWidget *empty_;
     std::unique_ptr<widgets::KeyedRows<QString, CategoryChip>> chipRows_;

@@ -4,8 +4,10 @@
 #include "core/printer/printer_service_notifier.h"
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
+#include "core/theme/app_typography.h"
 #include "core/theme/icon.h"
 #include "core/utils/async.h"
+#include "core/widgets/spinner.h"
 #include "core/widgets/widget_task.h"
 #include "features/kitchen/kitchen_messages.h"
 #include "features/kitchen/kitchen_providers.h"
@@ -17,6 +19,7 @@
 #include "features/waiter/voice_note_player.h"
 
 #include <QDesktopServices>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -27,22 +30,30 @@ namespace features::kitchen {
 
 namespace {
 
-const QColor kRed = QColor::fromRgba(0xFFEF4444);
-const QColor kOrange = QColor::fromRgba(0xFFFB923C);
-const QColor kTeal = QColor::fromRgba(0xFF14B8A6);
-const QColor kCyan = QColor::fromRgba(0xFF22D3EE);
-const QColor kGreen = QColor::fromRgba(0xFF34D399);
 
 QString trimmed(const std::optional<QString> &text) {
     return text ? text->trimmed() : QString();
 }
 
-QLabel *banner(const QString &text, const QString &background, QWidget *parent, const QString &textColour = "#FFFFFF") {
-    auto *label = kitchenLabel(text, 12, true, parent);
+// A small chip of one word ("DONE", a station) on a solid colour.
+QLabel *badge(const QString &text, const QColor &background, QWidget *parent) {
+    auto *label = kitchenLabel(text, 11, true, parent);
     label->setAlignment(Qt::AlignCenter);
-    label->setStyleSheet(
-        QStringLiteral("QLabel{background:%1;color:%2;border-radius:8px;padding:6px;}").arg(background, textColour));
+    label->setStyleSheet(QStringLiteral("QLabel{%1background:%2;color:%3;border-radius:8px;padding:4px 6px;}")
+                             .arg(kitchenFontCss(label), kitchenCss(background), kitchenCss(AppColors::kitchenText())));
     return label;
+}
+
+// An icon and a text that wraps (a note), on a tint.
+QFrame *noteChip(Icon::Name icon, const QString &text, const QColor &colour, double tint, QWidget *parent) {
+    auto *chip = new QFrame(parent);
+    chip->setObjectName(QStringLiteral("noteChip"));
+    chip->setStyleSheet(
+        QStringLiteral("QFrame#noteChip{background:%1;border-radius:8px;}").arg(kitchenTint(colour, tint)));
+    auto *row = new QHBoxLayout(chip);
+    row->setContentsMargins(8, 6, 8, 6);
+    row->addWidget(kitchenIconText(icon, text, 12, true, chip, colour, true));
+    return chip;
 }
 
 QToolButton *squareButton(Icon::Name glyph, const QColor &colour, const QString &what, const QString &name,
@@ -58,22 +69,22 @@ QToolButton *squareButton(Icon::Name glyph, const QColor &colour, const QString 
     return button;
 }
 
-QString iconGlyph(ActionIcon icon) {
+std::optional<Icon::Name> actionIcon(ActionIcon icon) {
     switch (icon) {
         case ActionIcon::flame:
-            return QStringLiteral("🔥 ");
+            return Icon::localFireDepartment;
         case ActionIcon::check:
-            return QStringLiteral("✔ ");
+            return Icon::check;
         case ActionIcon::bell:
-            return QStringLiteral("🛎 ");
+            return Icon::roomService;
         case ActionIcon::storefront:
-            return QStringLiteral("🏪 ");
+            return Icon::storefront;
         case ActionIcon::scooter:
-            return QStringLiteral("🛵 ");
+            return Icon::deliveryDining;
         case ActionIcon::none:
             break;
     }
-    return {};
+    return std::nullopt;
 }
 
 }  // namespace
@@ -167,33 +178,38 @@ void KitchenOrderTicket::redraw() {
 
 QWidget *KitchenOrderTicket::make(const Part &part) {
     const QString &kind = part.kind;
-    if (kind == QLatin1String("void")) return banner(QStringLiteral("✖ VOID · DO NOT MAKE"), kitchenCss(kRed), this);
+    if (kind == QLatin1String("void"))
+        return kitchenBanner({Icon::cancel}, QStringLiteral("VOID · DO NOT MAKE"), kitchenCss(AppColors::kitchenAlert()),
+                             AppColors::kitchenText(), this);
     if (kind == QLatin1String("rush"))
-        return banner(QStringLiteral("🔥 RUSH ORDER 🔥"), QStringLiteral("rgba(239,68,68,0.25)"), this,
-                      QStringLiteral("#FCA5A5"));
+        return kitchenBanner({Icon::localFireDepartment}, QStringLiteral("RUSH ORDER"),
+                             kitchenTint(AppColors::kitchenAlert(), 0.25), AppColors::kitchenAlertLight(), this, true);
     if (kind == QLatin1String("parcel"))
-        return banner(QStringLiteral("📦 PACK FOR TAKEAWAY · CALL AT PICKUP"),
-                      QStringLiteral("qlineargradient(x1:0,y1:0,x2:1,y2:0,stop:0 #FB923C,stop:1 #FBBF24)"), this,
-                      QStringLiteral("#1A1A1A"));
+        return kitchenBanner({Icon::inventory}, QStringLiteral("PACK FOR TAKEAWAY · CALL AT PICKUP"),
+                             QStringLiteral("qlineargradient(x1:0,y1:0,x2:1,y2:0,stop:0 %1,stop:1 %2)")
+                                 .arg(kitchenCss(AppColors::kitchenCooking()), kitchenCss(AppColors::kitchenWaiting())),
+                             AppColors::kitchenOnAccent(), this);
     if (kind == QLatin1String("delivery")) return deliveryBox();
     if (kind == QLatin1String("header")) return header();
     if (kind == QLatin1String("meta")) return kitchenLabel(metaLine(order_), 11, false, this, kitchenDim());
     if (kind == QLatin1String("progress")) return progressRow();
     if (kind == QLatin1String("voiceOnly")) {
         auto *box = new QFrame(this);
-        box->setStyleSheet(QStringLiteral("QFrame{background:rgba(255,255,255,0.05);border-radius:8px;}"));
+        box->setObjectName(QStringLiteral("voiceOnly"));
+        box->setStyleSheet(QStringLiteral("QFrame#voiceOnly{background:%1;border-radius:8px;}")
+                               .arg(kitchenTint(AppColors::kitchenText(), 0.05)));
         auto *col = new QVBoxLayout(box);
-        col->addWidget(kitchenLabel(QStringLiteral("〰 Voice instruction only"), 12, true, box));
-        col->addWidget(
-            kitchenLabel(QStringLiteral("No menu items — tap play to hear waiter"), 11, false, box, kitchenDim()));
+        col->addWidget(kitchenIconText(Icon::graphicEq, QStringLiteral("Voice instruction only"), 12, true, box));
+        QLabel *hint = kitchenLabel(QStringLiteral("No menu items — tap play to hear waiter"), 11, false, box, kitchenDim());
+        hint->setWordWrap(true);
+        col->addWidget(hint);
         col->addWidget(voicePlayer());
         return box;
     }
     if (kind == QLatin1String("line")) return lineRow(part.index);
     if (kind == QLatin1String("voice")) return voicePlayer();
     if (kind == QLatin1String("note"))
-        return banner(QStringLiteral("📝 ") + trimmed(order_.note), QStringLiteral("rgba(251,146,60,0.16)"), this,
-                      QStringLiteral("#FDBA74"));
+        return noteChip(Icon::stickyNote, trimmed(order_.note), AppColors::kitchenCookingLight(), 0.16, this);
     if (kind == QLatin1String("divider")) return kitchenDivider(this);
     return actionRow();
 }
@@ -205,25 +221,30 @@ QWidget *KitchenOrderTicket::voicePlayer() {
 
 QWidget *KitchenOrderTicket::deliveryBox() {
     auto *box = new QFrame(this);
-    box->setStyleSheet(QStringLiteral("QFrame{background:rgba(20,184,166,0.18);border-radius:8px;}"));
+    const QColor teal = AppColors::kitchenDelivery();
+    box->setObjectName(QStringLiteral("deliveryBox"));
+    box->setStyleSheet(
+        QStringLiteral("QFrame#deliveryBox{background:%1;border-radius:8px;}").arg(kitchenTint(teal, 0.18)));
     auto *col = new QVBoxLayout(box);
     col->setContentsMargins(8, 6, 8, 6);
     auto *top = new QHBoxLayout;
-    top->addWidget(kitchenLabel((order_.isPickup ? QStringLiteral("🛍 ") : QStringLiteral("🛵 ")) +
-                                    deliveryBannerTitle(order_),
-                                12, true, box, kTeal),
+    top->addWidget(kitchenIconText(order_.isPickup ? Icon::shoppingBag : Icon::deliveryDining,
+                                   deliveryBannerTitle(order_), 12, true, box, teal, true),
                    1);
     if (const QString phone = trimmed(order_.customerPhone); !phone.isEmpty())
-        top->addWidget(kitchenLabel(phone, 12, false, box, kTeal));
+        top->addWidget(kitchenLabel(phone, 12, false, box, teal));
     col->addLayout(top);
     if (const QString address = trimmed(order_.deliveryAddress); !address.isEmpty()) {
         const std::optional<QString> link = openableMapsUrl(order_);
-        auto *line =
-            kitchenLabel(QStringLiteral("📍 ") + address + (link ? QStringLiteral(" ↗") : QString()), 11, false, box);
+        QWidget *line = kitchenIconText(link ? Icon::locationOn : Icon::place, address, 11, false, box,
+                                        AppColors::kitchenText(), true);
         if (link) {
-            QFont f = line->font();
+            auto *text = line->findChild<QLabel *>(QStringLiteral("text"));
+            QFont f = text->font();
             f.setUnderline(true);
-            line->setFont(f);
+            text->setFont(f);
+            static_cast<QHBoxLayout *>(line->layout())
+                ->addWidget(Icon::label(Icon::openInNew, AppColors::kitchenText(), 14, line), 0, Qt::AlignTop);
             line->setCursor(Qt::PointingHandCursor);
             line->setMinimumHeight(44);  // a tap opens the map
             line->installEventFilter(new TapFilter(line, [url = *link] { QDesktopServices::openUrl(QUrl(url)); }));
@@ -231,7 +252,12 @@ QWidget *KitchenOrderTicket::deliveryBox() {
         col->addWidget(line);
     }
     if (const std::optional<QString> rider = riderLine(order_)) {
-        auto *line = kitchenLabel(*rider + QStringLiteral("  ›"), 11, true, box, kTeal);
+        auto *line = new QWidget(box);
+        auto *riderRow = new QHBoxLayout(line);
+        riderRow->setContentsMargins(0, 0, 0, 0);
+        riderRow->addWidget(kitchenLabel(*rider, 11, true, line, teal));
+        riderRow->addWidget(Icon::label(Icon::chevronRight, teal, 16, line));
+        riderRow->addStretch(1);
         const KitchenHooks &hooks = watcher_->read(kitchenHooksProvider);
         if (hooks.assignRider) {
             line->setCursor(Qt::PointingHandCursor);
@@ -246,8 +272,8 @@ QWidget *KitchenOrderTicket::deliveryBox() {
 QWidget *KitchenOrderTicket::progressRow() {
     const Progress progress = *ticketProgress(order_);
     const QColor colour = progress.colour == ProgressColour::accent    ? AppColors::neonGreen()
-                          : progress.colour == ProgressColour::serving ? QColor::fromRgba(0xFF60A5FA)
-                                                                       : kOrange;
+                          : progress.colour == ProgressColour::serving ? AppColors::kitchenServing()
+                                                                       : AppColors::kitchenCooking();
     // The caption over its bar, spaced as the ticket's own parts are.
     auto *box = new QWidget(this);
     auto *column = new QVBoxLayout(box);
@@ -272,30 +298,40 @@ QWidget *KitchenOrderTicket::header() {
     left->setSpacing(2);
     auto *titleRow = new QHBoxLayout;
     // On a phone the ticket's buttons leave the title little room: it is cut, never hidden.
-    auto *titleLabel = kitchenLabel(title.text, title.small ? 14 : 18, true, box, Qt::white, true);
+    auto *titleLabel = kitchenLabel(title.text, title.small ? 14 : 18, true, box, AppColors::kitchenText(), true);
     titleLabel->setObjectName(names::ticketTitle);
     // What the cook must read ("TABLE 04", "DELIVERY") always shows whole; the seat gives way first.
     const QString head = title.text.section(QStringLiteral(" · "), 0, 0);
-    titleLabel->setMinimumWidth(titleLabel->fontMetrics().horizontalAdvance(head) + 2);
+    QFont titleFont(AppTypography::textFamily());
+    titleFont.setPixelSize(title.small ? 14 : 18);
+    titleFont.setBold(true);
+    titleLabel->setMinimumWidth(QFontMetrics(titleFont).horizontalAdvance(head) + 4);
     titleRow->addWidget(titleLabel, 1);
     if (title.seat) titleRow->addWidget(kitchenLabel(*title.seat, 12, false, box, kitchenDim(), true));
     left->addLayout(titleRow);
     if (const std::optional<QString> zone = zoneChipText(order_, watcher_->read(tableNumberToZoneNameProvider)))
-        left->addWidget(kitchenLabel(QStringLiteral("📍 ") + *zone, 10, true, box, kCyan));
+        left->addWidget(kitchenIconText(Icon::place, *zone, 10, true, box, AppColors::kitchenZone()));
     row->addLayout(left, 1);
 
-    auto *rush = squareButton(order_.isRush ? Icon::fire : Icon::bolt, order_.isRush ? kRed : kitchenDim(),
-                              order_.isRush ? QStringLiteral("Rush on") : QStringLiteral("Mark as rush"),
-                              names::ticketRush, box);
-    rush->setStyleSheet(order_.isRush ? QStringLiteral("QToolButton{background:rgba(239,68,68,0.2);border:1px solid "
-                                                       "#EF4444;border-radius:8px;color:#FCA5A5;}")
-                                      : QStringLiteral("QToolButton{background:rgba(255,255,255,0.05);border:1px solid "
-                                                       "rgba(255,255,255,0.1);border-radius:8px;color:#888;}"));
+    auto *rush =
+        squareButton(order_.isRush ? Icon::fire : Icon::bolt, order_.isRush ? AppColors::kitchenAlertLight() : kitchenDim(),
+                     order_.isRush ? QStringLiteral("Rush on") : QStringLiteral("Mark as rush"), names::ticketRush, box);
+    rush->setStyleSheet(
+        order_.isRush
+            ? QStringLiteral("QToolButton{background:%1;border:1px solid %2;border-radius:8px;}")
+                  .arg(kitchenTint(AppColors::kitchenAlert(), 0.2), kitchenCss(AppColors::kitchenAlert()))
+            : QStringLiteral("QToolButton{background:%1;border:1px solid %2;border-radius:8px;}")
+                  .arg(kitchenTint(AppColors::kitchenText(), 0.05), kitchenTint(AppColors::kitchenText(), 0.1)));
     connect(rush, &QToolButton::clicked, this,
             [this] { async::fireAndForget(toggleRush(order_), QStringLiteral("Kitchen")); });
     row->addWidget(rush, 0, Qt::AlignTop);
 
     printButton_ = squareButton(Icon::print, kitchenDim(), QStringLiteral("Print the ticket"), names::ticketPrint, box);
+    // While the printer prints, a turning ring stands in the button's place of the icon.
+    printSpinner_ = new Spinner(18, printButton_);
+    printSpinner_->setColor(AppColors::kitchenCooking());
+    printSpinner_->move((printButton_->width() - 18) / 2, (printButton_->height() - 18) / 2);
+    printSpinner_->hide();
     connect(printButton_, &QToolButton::clicked, this, [this] { print(); });
     row->addWidget(printButton_, 0, Qt::AlignTop);
 
@@ -313,28 +349,29 @@ QWidget *KitchenOrderTicket::lineRow(int index) {
     row->setObjectName(names::ticketLine);
     row->setCursor(Qt::PointingHandCursor);
     row->setMinimumHeight(44);
-    row->setStyleSheet(counted ? QStringLiteral("QFrame#%1{background:rgba(30,145,137,0.14);border:1px solid "
-                                                "rgba(30,145,137,0.5);border-radius:8px;}")
-                                     .arg(names::ticketLine)
-                               : QStringLiteral("QFrame#%1{background:rgba(255,255,255,0.03);border:1px solid "
-                                                "rgba(255,255,255,0.06);border-radius:8px;}")
-                                     .arg(names::ticketLine));
+    const QColor tint = counted ? AppColors::neonGreen() : AppColors::kitchenText();
+    row->setProperty("ticketLine", true);  // the name's dot does not serve as a style sheet id
+    row->setStyleSheet(QStringLiteral("QFrame[ticketLine=\"true\"]{background:%1;border:1px solid %2;border-radius:8px;}")
+                           .arg(kitchenTint(tint, counted ? 0.14 : 0.03), kitchenTint(tint, counted ? 0.5 : 0.06)));
     auto *h = new QHBoxLayout(row);
     h->setContentsMargins(8, 6, 8, 6);
     h->setSpacing(8);
-    auto *qty = kitchenLabel(counted ? QStringLiteral("✓") : QString::number(item.quantity), 13, true, row,
-                             counted ? QColor(Qt::white) : QColor(Qt::white));
+    // The quantity, or a check mark on the accent once the line is counted.
+    auto *qty = kitchenLabel(counted ? Icon::glyph(Icon::check) : QString::number(item.quantity), 13, true, row,
+                             AppColors::kitchenText());
     qty->setAlignment(Qt::AlignCenter);
     qty->setFixedSize(28, 28);
-    qty->setStyleSheet(
-        QStringLiteral("background:%1;border-radius:6px;")
-            .arg(counted ? kitchenCss(AppColors::neonGreen()) : QStringLiteral("rgba(255,255,255,0.1)")));
+    qty->setStyleSheet(QStringLiteral("QLabel{%1background:%2;color:%3;border-radius:6px;}")
+                           .arg(counted ? Icon::css(18) : kitchenFontCss(qty),
+                                counted ? kitchenCss(AppColors::neonGreen()) : kitchenTint(AppColors::kitchenText(), 0.1),
+                                kitchenCss(AppColors::kitchenText())));
+    if (counted) qty->setFont(Icon::font(18));
     h->addWidget(qty, 0, Qt::AlignTop);
 
     auto *col = new QVBoxLayout;
     col->setSpacing(2);
     auto *nameRow = new QHBoxLayout;
-    auto *name = kitchenLabel(item.displayName(), 14, true, row, counted ? kitchenDim() : QColor(Qt::white));
+    auto *name = kitchenLabel(item.displayName(), 14, true, row, counted ? kitchenDim() : AppColors::kitchenText());
     name->setWordWrap(true);
     if (counted) {
         QFont f = name->font();
@@ -343,7 +380,7 @@ QWidget *KitchenOrderTicket::lineRow(int index) {
     }
     nameRow->addWidget(name, 1);
     if (const QString station = trimmed(item.station); !station.isEmpty())
-        nameRow->addWidget(banner(station.toUpper(), kitchenCss(kOrange), row));
+        nameRow->addWidget(badge(station.toUpper(), AppColors::kitchenCooking(), row), 0, Qt::AlignTop);
     col->addLayout(nameRow);
     auto strike = [counted](QLabel *label) {
         if (!counted) return;
@@ -354,27 +391,26 @@ QWidget *KitchenOrderTicket::lineRow(int index) {
     if (!item.addOns.empty()) {
         QStringList names;
         for (const auto &addOn : item.addOns) names << QStringLiteral("+ ") + addOn.name;
-        auto *addOns = kitchenLabel(names.join(QStringLiteral("   ")), 11, false, row, counted ? kitchenDim() : kGreen);
+        auto *addOns =
+            kitchenLabel(names.join(QStringLiteral("   ")), 11, false, row, counted ? kitchenDim() : AppColors::kitchenAddOn());
+        addOns->setWordWrap(true);
         strike(addOns);
         col->addWidget(addOns);
     }
     if (!item.comboComponents.isEmpty()) {
         auto *combo = kitchenLabel(item.comboComponentsLine(), 11, false, row, kitchenDim());
+        combo->setWordWrap(true);
         strike(combo);
         col->addWidget(combo);
     }
     if (item.note && !item.note->trimmed().isEmpty())
-        col->addWidget(banner(QStringLiteral("! ") + *item.note, QStringLiteral("rgba(239,68,68,0.2)"), row,
-                              QStringLiteral("#FCA5A5")),
-                       0, Qt::AlignLeft);
+        col->addWidget(noteChip(Icon::errorOutline, *item.note, AppColors::kitchenAlertLight(), 0.2, row));
     h->addLayout(col, 1);
-    h->addWidget(kitchenLabel(QStringLiteral("◉"), 12, false, row,
-                              item.isVeg ? QColor::fromRgba(0xFF22C55E) : QColor::fromRgba(0xFFEF4444)),
+    h->addWidget(Icon::label(Icon::radioChecked, item.isVeg ? AppColors::kitchenVeg() : AppColors::kitchenAlert(), 16, row),
                  0, Qt::AlignTop);
     if (counted)
-        h->addWidget(banner(serving ? QStringLiteral("SERVED") : QStringLiteral("DONE"),
-                            kitchenCss(AppColors::neonGreen()), row),
-                     0, Qt::AlignTop);
+        h->addWidget(badge(serving ? QStringLiteral("SERVED") : QStringLiteral("DONE"), AppColors::neonGreen(), row), 0,
+                     Qt::AlignTop);
     // The whole row is one tap target, at every status.
     row->installEventFilter(new TapFilter(
         row, [this, index] { async::fireAndForget(toggleLine(order_, index), QStringLiteral("Kitchen")); }));
@@ -383,28 +419,31 @@ QWidget *KitchenOrderTicket::lineRow(int index) {
 
 QWidget *KitchenOrderTicket::actionRow() {
     const TicketAction action = ticketAction(order_);
-    auto *button = new QPushButton(iconGlyph(action.icon) + action.label, this);
+    auto *button = new QPushButton(action.label, this);
     button->setObjectName(names::ticketAction);
+    const QColor onFill = action.kind == ActionKind::none ? action.colour : AppColors::kitchenText();
+    if (const std::optional<Icon::Name> icon = actionIcon(action.icon)) {
+        button->setIcon(Icon::icon(*icon, onFill, 20));
+        button->setIconSize(QSize(20, 20));
+    }
     button->setMinimumHeight(44);
     QFont f = button->font();
     f.setBold(true);
     button->setFont(f);
     if (action.kind == ActionKind::none) {
         button->setEnabled(false);
-        button->setStyleSheet(action.dim ? QStringLiteral("QPushButton{background:rgba(255,255,255,0.04);color:%1;"
-                                                          "border-radius:10px;border:none;}")
-                                               .arg(kitchenCss(kitchenDim()))
-                                         : QStringLiteral("QPushButton{background:rgba(30,145,137,0.15);color:%1;"
-                                                          "border-radius:10px;border:none;}")
-                                               .arg(kitchenCss(action.colour)));
+        button->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border-radius:10px;border:none;}")
+                                  .arg(action.dim ? kitchenTint(AppColors::kitchenText(), 0.04)
+                                                  : kitchenTint(AppColors::neonGreen(), 0.15),
+                                       kitchenCss(action.dim ? kitchenDim() : action.colour)));
         return button;
     }
     QColor end = action.colour;
     end.setAlphaF(0.85f);
     button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(QStringLiteral("QPushButton{background:qlineargradient(x1:0,y1:0,x2:1,y2:0,stop:0 %1,stop:1 "
-                                         "%2);color:white;border-radius:10px;border:none;}")
-                              .arg(kitchenCss(action.colour), kitchenCss(end)));
+                                         "%2);color:%3;border-radius:10px;border:none;}")
+                              .arg(kitchenCss(action.colour), kitchenCss(end), kitchenCss(onFill)));
     connect(button, &QPushButton::clicked, this, [this, action] {
         if (action.kind == ActionKind::serveAll)
             async::fireAndForget(serveAll(order_.id), QStringLiteral("Kitchen"));
@@ -417,23 +456,17 @@ QWidget *KitchenOrderTicket::actionRow() {
 void KitchenOrderTicket::refreshPrintButton() {
     const PrinterState &printer = watcher_->watch(printerServiceProvider);
     if (!printButton_) return;
-    switch (printer.status) {
-        case PrinterConnectionStatus::connected:
-            printButton_->setText(QStringLiteral("🖨"));
-            setStyleIfChanged(printButton_,
-                              QStringLiteral("QToolButton{background:rgba(251,146,60,0.2);border:1px solid "
-                                             "#FB923C;border-radius:8px;color:#FB923C;}"));
-            break;
-        case PrinterConnectionStatus::printing:
-            printButton_->setText(QStringLiteral("◌"));
-            setStyleIfChanged(printButton_, QStringLiteral("QToolButton{border-radius:8px;color:#FB923C;}"));
-            break;
-        default:
-            printButton_->setText(QStringLiteral("🖨"));
-            setStyleIfChanged(printButton_,
-                              QStringLiteral("QToolButton{background:rgba(255,255,255,0.05);border:1px solid "
-                                             "rgba(255,255,255,0.1);border-radius:8px;color:#777;}"));
-    }
+    const bool connected = printer.status == PrinterConnectionStatus::connected;
+    const bool printing = printer.status == PrinterConnectionStatus::printing;
+    const QColor orange = AppColors::kitchenCooking();
+    printButton_->setIcon(printing ? QIcon() : Icon::icon(Icon::print, connected ? orange : kitchenDim(), 22));
+    if (printSpinner_) printSpinner_->setVisible(printing);
+    setStyleIfChanged(printButton_,
+                      connected ? QStringLiteral("QToolButton{background:%1;border:1px solid %2;border-radius:8px;}")
+                                      .arg(kitchenTint(orange, 0.2), kitchenCss(orange))
+                                : QStringLiteral("QToolButton{background:%1;border:1px solid %2;border-radius:8px;}")
+                                      .arg(kitchenTint(AppColors::kitchenText(), 0.05),
+                                           kitchenTint(AppColors::kitchenText(), 0.1)));
 }
 
 void KitchenOrderTicket::refreshPill() {
@@ -442,7 +475,7 @@ void KitchenOrderTicket::refreshPill() {
     const ToneLook look = toneLook(timerTone(order_.status, ticketAgeMinutes(age)));
     QColor text = look.text;
     if (look.pulse && pulseOn_) text.setAlphaF(0.35f);
-    pill_->setLook(QStringLiteral("🕒 ") + elapsedPillText(age), look.background, look.border, text);
+    pill_->setLook(elapsedPillText(age), look.background, look.border, text);
 }
 
 void KitchenOrderTicket::print() {

@@ -13,6 +13,7 @@
 #include <vector>
 
 class QLabel;
+class Spinner;
 class QToolButton;
 class QVBoxLayout;
 namespace state {
@@ -66,6 +67,7 @@ private:
     std::unique_ptr<widgets::KeyedRows<QString, Part>> parts_;
     QPointer<ElapsedPill> pill_;
     QPointer<QToolButton> printButton_;
+    QPointer<Spinner> printSpinner_;
     bool pulseOn_ = false;
 };
 

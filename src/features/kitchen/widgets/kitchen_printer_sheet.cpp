@@ -6,6 +6,7 @@
 #include "core/theme/app_colors.h"
 #include "core/utils/async.h"
 #include "core/widgets/bottom_sheet.h"
+#include "core/widgets/spinner.h"
 #include "core/widgets/widget_task.h"
 #include "features/kitchen/kitchen_messages.h"
 #include "features/kitchen/object_names.h"
@@ -22,29 +23,29 @@ namespace features::kitchen {
 
 namespace {
 
-const QColor kOrange = QColor::fromRgba(0xFFFB923C);
-const QColor kRed = QColor::fromRgba(0xFFEF4444);
+const QColor kOrange = AppColors::kitchenCooking();
+const QColor kRed = AppColors::kitchenAlert();
 
 QPushButton *bigButton(const QString &name, const QString &text, const QColor &colour, QWidget *parent) {
     auto *button = new QPushButton(text, parent);
     button->setObjectName(name);
     button->setMinimumHeight(44);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:white;border-radius:12px;font-weight:bold;"
+    button->setIconSize(QSize(20, 20));
+    button->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border-radius:12px;font-weight:bold;"
                                          "border:none;padding:0 12px;}")
-                              .arg(kitchenCss(colour)));
+                              .arg(kitchenCss(colour), kitchenCss(AppColors::kitchenText())));
     return button;
 }
 
 QString paperStyle(bool selected) {
-    return selected ? QStringLiteral(
-                          "QPushButton{background:qlineargradient(x1:0,y1:0,x2:1,y2:0,stop:0 "
-                          "#FB923C,stop:1 #F97316);color:white;border-radius:10px;padding:"
-                          "8px;font-weight:bold;border:none;}")
-                    : QStringLiteral(
-                          "QPushButton{background:rgba(255,255,255,0.05);color:#CBD5E1;"
-                          "border-radius:10px;padding:8px;border:1px solid "
-                          "rgba(255,255,255,0.1);}");
+    return selected ? QStringLiteral("QPushButton{background:qlineargradient(x1:0,y1:0,x2:1,y2:0,stop:0 %1,stop:1 %2);"
+                                     "color:%3;border-radius:10px;padding:8px;font-weight:bold;border:none;}")
+                          .arg(kitchenCss(kOrange), kitchenCss(kOrange.darker(110)), kitchenCss(AppColors::kitchenText()))
+                    : QStringLiteral("QPushButton{background:%1;color:%2;border-radius:10px;padding:8px;"
+                                     "border:1px solid %3;}")
+                          .arg(kitchenTint(AppColors::kitchenText(), 0.05), kitchenCss(AppColors::kitchenChipText()),
+                               kitchenTint(AppColors::kitchenText(), 0.1));
 }
 
 }  // namespace
@@ -70,20 +71,24 @@ KitchenPrinterSheet::KitchenPrinterSheet(QWidget *parent)
 KitchenPrinterSheet::~KitchenPrinterSheet() = default;
 
 BottomSheet *KitchenPrinterSheet::show(QWidget *from) {
-    return openBottomSheet(from, new KitchenPrinterSheet, SheetOptions{0.6, true});
+    return openKitchenSheet(from, new KitchenPrinterSheet, SheetOptions{0.6, true});
 }
 
 void KitchenPrinterSheet::addHeaderAndCard() {
     auto *header = new QHBoxLayout;
-    auto *disc = kitchenLabel(QStringLiteral("🖨"), 20, false, this);
+    auto *disc = new QLabel(Icon::glyph(Icon::print), this);
+    disc->setFont(Icon::font(22));
     disc->setFixedSize(44, 44);
     disc->setAlignment(Qt::AlignCenter);
-    disc->setStyleSheet(QStringLiteral("QLabel{background:%1;border-radius:22px;}").arg(kitchenCss(kOrange)));
+    disc->setStyleSheet(QStringLiteral("QLabel{%1 background:%2;color:%3;border-radius:22px;}")
+                            .arg(Icon::css(22), kitchenCss(kOrange), kitchenCss(AppColors::kitchenText())));
     header->addWidget(disc);
     auto *titles = new QVBoxLayout;
     titles->addWidget(kitchenLabel(QStringLiteral("Kitchen Printer"), 18, true, this));
     titles->addWidget(kitchenLabel(QStringLiteral("Bluetooth thermal printer"), 12, false, this, kitchenDim()));
     header->addLayout(titles, 1);
+    badgeDot_ = Icon::label(Icon::vegMark, kitchenDim(), 12, this);
+    header->addWidget(badgeDot_);
     badge_ = kitchenLabel(QString(), 12, true, this);
     header->addWidget(badge_);
     column_->addLayout(header);
@@ -93,8 +98,12 @@ void KitchenPrinterSheet::addHeaderAndCard() {
     cardBox->setStyleSheet(
         QStringLiteral("QFrame#printerCard{background:%1;border-radius:14px;}").arg(kitchenCss(kitchenCard())));
     auto *cardRow = new QHBoxLayout(cardBox);
-    cardGlyph_ = kitchenLabel(QString(), 22, true, cardBox);
+    cardGlyph_ = Icon::label(Icon::printDisabled, kitchenDim(), 26, cardBox);
+    cardGlyph_->setFixedSize(44, 44);
     cardRow->addWidget(cardGlyph_);
+    cardSpinner_ = new Spinner(24, cardBox);
+    cardSpinner_->setColor(kOrange);
+    cardRow->addWidget(cardSpinner_);
     auto *cardText = new QVBoxLayout;
     cardTitle_ = kitchenLabel(QString(), 15, true, cardBox);
     cardText->addWidget(cardTitle_);
@@ -105,8 +114,11 @@ void KitchenPrinterSheet::addHeaderAndCard() {
     column_->addWidget(cardBox);
 
     banner_ = new QFrame(this);
-    banner_->setStyleSheet(QStringLiteral("QFrame{background:rgba(239,68,68,0.14);border-radius:12px;}"));
+    banner_->setObjectName(QStringLiteral("printerError"));
+    banner_->setStyleSheet(
+        QStringLiteral("QFrame#printerError{background:%1;border-radius:12px;}").arg(kitchenTint(kRed, 0.14)));
     auto *row = new QHBoxLayout(banner_);
+    row->addWidget(Icon::label(Icon::errorOutline, kRed, 18, banner_), 0, Qt::AlignTop);
     bannerText_ = kitchenLabel(QString(), 12, false, banner_, kRed);
     bannerText_->setWordWrap(true);
     row->addWidget(bannerText_, 1);
@@ -163,8 +175,8 @@ void KitchenPrinterSheet::addDevices() {
     auto *heading = new QHBoxLayout;
     heading->addWidget(kitchenLabel(QStringLiteral("NEARBY DEVICES"), 12, true, devices_, kitchenDim()));
     deviceCount_ = kitchenLabel(QString(), 11, true, devices_);
-    deviceCount_->setStyleSheet(QStringLiteral("QLabel{background:%1;color:white;border-radius:8px;padding:1px 7px;}")
-                                    .arg(kitchenCss(kOrange)));
+    deviceCount_->setStyleSheet(QStringLiteral("QLabel{%1background:%2;color:%3;border-radius:8px;padding:1px 7px;}")
+                                    .arg(kitchenFontCss(deviceCount_), kitchenCss(kOrange), kitchenCss(AppColors::kitchenText())));
     heading->addWidget(deviceCount_);
     heading->addStretch(1);
     column->addLayout(heading);
@@ -174,9 +186,9 @@ void KitchenPrinterSheet::addDevices() {
             const QString address = name.section(QLatin1Char('\n'), 1);
             const QString shown = name.section(QLatin1Char('\n'), 0, 0);
             auto *entry = new QPushButton(name, devices_);
-            entry->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:white;border-radius:10px;padding:8px;"
+            entry->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border-radius:10px;padding:8px;"
                                                 "text-align:left;border:none;}")
-                                     .arg(kitchenCss(kitchenCard())));
+                                     .arg(kitchenCss(kitchenCard()), kitchenCss(AppColors::kitchenText())));
             connect(entry, &QPushButton::clicked, this, [this, address, shown] {
                 async::fireAndForget(
                     [](PrinterServiceNotifier *printer, QString address, QString name) -> QCoro::Task<> {
@@ -195,26 +207,32 @@ void KitchenPrinterSheet::refresh() {
     const std::shared_ptr<RestaurantSettings> &settings = watcher_->watch(settingsProvider);
 
     const PrinterBadge badge = printerBadge(state.status);
-    badge_->setText(QStringLiteral("● ") + badge.word);
-    setStyleIfChanged(badge_, QStringLiteral("color:%1;background:transparent;").arg(kitchenCss(badge.colour)));
+    badge_->setText(badge.word);
+    setStyleIfChanged(badge_, QStringLiteral("QLabel{%1color:%2;background:transparent;}")
+                                  .arg(kitchenFontCss(badge_), kitchenCss(badge.colour)));
+    setStyleIfChanged(badgeDot_, QStringLiteral("QLabel{%1 color:%2;background:transparent;}")
+                                     .arg(Icon::css(12), kitchenCss(badge.colour)));
     const PrinterCard card = printerCard(state);
-    cardGlyph_->setText(card.disc == PrinterDisc::check     ? QStringLiteral("✔")
-                        : card.disc == PrinterDisc::spinner ? QStringLiteral("◌")
-                                                            : QStringLiteral("⎙"));
-    setStyleIfChanged(cardGlyph_, QStringLiteral("color:%1;background:transparent;").arg(kitchenCss(card.colour)));
+    const bool spinning = card.disc == PrinterDisc::spinner;
+    cardSpinner_->setVisible(spinning);
+    cardGlyph_->setVisible(!spinning);
+    cardGlyph_->setText(Icon::glyph(card.disc == PrinterDisc::check ? Icon::checkCircle : Icon::printDisabled));
+    setStyleIfChanged(cardGlyph_, QStringLiteral("QLabel{%1 color:%2;background:%3;border-radius:22px;}")
+                                      .arg(Icon::css(26), kitchenCss(card.colour), kitchenTint(card.colour, 0.16)));
     cardTitle_->setText(card.title);
     cardDetail_->setText(card.detail);
 
     banner_->setVisible(state.errorMessage.has_value());
     if (state.errorMessage) {
-        bannerText_->setText(QStringLiteral("⚠ ") + *state.errorMessage);
+        bannerText_->setText(*state.errorMessage);
         permissions_->setVisible(offersPermissionSettings(*state.errorMessage));
     }
 
     for (QPushButton *chip : {paper58_, paper80_})
         setStyleIfChanged(chip, paperStyle(settings && settings->paperWidth == (chip == paper58_ ? 58 : 80)));
-    scan_->setText(state.status == PrinterConnectionStatus::scanning ? QStringLiteral("■ Stop Scan")
-                                                                     : QStringLiteral("⌕ Scan Printers"));
+    const bool scanning = state.status == PrinterConnectionStatus::scanning;
+    scan_->setText(scanning ? QStringLiteral("Stop Scan") : QStringLiteral("Scan Printers"));
+    scan_->setIcon(Icon::icon(scanning ? Icon::stop : Icon::bluetoothSearching, AppColors::kitchenText(), 20));
     const bool connected = state.status == PrinterConnectionStatus::connected;
     test_->setVisible(connected);
     drop_->setVisible(connected);

@@ -11,6 +11,7 @@ class QLabel;
 class QPushButton;
 class QVBoxLayout;
 class BottomSheet;
+class Spinner;
 namespace state {
 class ProviderWatcher;
 }
@@ -38,6 +39,8 @@ private:
     state::ProviderWatcher *watcher_;
     QVBoxLayout *column_;
     QLabel *badge_;
+    QLabel *badgeDot_;
+    Spinner *cardSpinner_;
     QLabel *cardGlyph_;
     QLabel *cardTitle_;
     QLabel *cardDetail_;

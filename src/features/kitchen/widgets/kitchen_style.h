@@ -3,15 +3,21 @@
 // The kitchen display's dark look, shared by its tickets, columns and views: the board stays
 // readable from across a hot kitchen whatever the till's palette.
 
+#include "core/theme/app_colors.h"
+#include "core/theme/icon.h"
+
 #include <QColor>
 #include <QFont>
+#include <QList>
 #include <QObject>
 #include <QWidget>
 
 #include <functional>
 
+class BottomSheet;
 class QLabel;
 class QFrame;
+struct SheetOptions;
 
 namespace features::kitchen {
 
@@ -19,12 +25,28 @@ QColor kitchenBackground();
 QColor kitchenCard();
 QColor kitchenDim();
 QString kitchenCss(const QColor &colour);  // "rgba(r,g,b,a)"
+// `colour` at `opacity` (0 to 1), as a style sheet colour: the kitchen's tints and faint borders.
+QString kitchenTint(const QColor &colour, double opacity);
 QFont kitchenMonoFont(int pointSize);
 // A plain-text label in the kitchen's text colour (or `colour`).
 // `elides`: one line cut with an ellipsis where it does not fit (the whole text stays its text).
-QLabel *kitchenLabel(const QString &text, int pixelSize, bool bold, QWidget *parent, const QColor &colour = Qt::white,
+QLabel *kitchenLabel(const QString &text, int pixelSize, bool bold, QWidget *parent, const QColor &colour = AppColors::kitchenText(),
                      bool elides = false);
+// The label's own size and weight as a style sheet fragment, for a caller that restyles it: the
+// theme's sheet gives every widget the body font, which a style sheet without these would show.
+QString kitchenFontCss(const QWidget *label);
+// The monospaced digits' style sheet fragment at `pixelSize`, bold.
+QString kitchenMonoCss(int pixelSize);
 QFrame *kitchenDivider(QWidget *parent);
+// An icon of the icon set beside a kitchen label, in one colour: "RUSH ORDER", "DINING ONLY", ...
+// The text label is the widget's child named "text".
+QWidget *kitchenIconText(Icon::Name icon, const QString &text, int pixelSize, bool bold, QWidget *parent,
+                         const QColor &colour = AppColors::kitchenText(), bool wraps = false);
+// A banner across the ticket: icons and text centred on `background` (a style sheet colour).
+QFrame *kitchenBanner(const QList<Icon::Name> &icons, const QString &text, const QString &background,
+                      const QColor &textColour, QWidget *parent, bool trailingIcon = false);
+// A bottom sheet drawn on the kitchen's dark palette, handle and rounded top included.
+BottomSheet *openKitchenSheet(QWidget *from, QWidget *content, const SheetOptions &options);
 // Sets the style sheet only when it differs: a new sheet re-polishes the widget, which a
 // once-a-second refresh of 150 tickets cannot afford.
 void setStyleIfChanged(QWidget *widget, const QString &styleSheet);
