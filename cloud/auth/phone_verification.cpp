@@ -3,6 +3,7 @@
 #include "cloud/auth/auth_failure.h"
 #include "cloud/auth/server_docs.h"
 #include "cloud/auth/token_signer.h"
+#include "cloud/engine/resume_point.h"
 #include "cloud/value/field_value.h"
 #include "cloud/value/path.h"
 #include "core/utils/clock.h"
@@ -82,8 +83,10 @@ QCoro::Task<CodeSent> PhoneVerification::sendCode(QString phoneNumber, QString a
     const QString code = testNumber ? settings_.testNumbers.value(phoneNumber) : randomCode();
     if (!testNumber) {
         try {
-            auto sending = sender_->send(phoneNumber, code);
-            co_await sending;
+            // A sender may start a process: it runs on the event loop, and this goes on after it.
+            auto sending = engine::onEventLoop<void>(
+                [sender = sender_, phoneNumber, code] { return sender->send(phoneNumber, code); });
+            co_await std::move(sending);
         } catch (const std::exception &e) {
             logLine(QStringLiteral("[Auth] SMS to %1 failed: %2").arg(phoneNumber, QString::fromUtf8(e.what())));
             throw AuthFailure(codes::internalError, QStringLiteral("the code could not be sent"));
