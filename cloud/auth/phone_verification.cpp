@@ -69,12 +69,17 @@ QCoro::Task<CodeSent> PhoneVerification::sendCode(QString phoneNumber, QString a
                           QStringLiteral("the phone number is not in the form +<country code><number>"));
     const bool testNumber = settings_.testNumbers.contains(phoneNumber);
     const QString block = addressBlock(address);
-    if (!perAddress_.allows(block) || (!testNumber && !perNumber_.allows(phoneNumber))) {
+    // Decided and counted in one step, so requests made at once never pass the limits together.
+    const std::optional<qint64> fromAddress = perAddress_.reserve(block);
+    bool numberRoom = fromAddress.has_value();
+    if (fromAddress && !testNumber && !perNumber_.tryAcquire(phoneNumber)) {
+        perAddress_.release(block, *fromAddress);  // not sent: the address keeps its try
+        numberRoom = false;
+    }
+    if (!numberRoom) {
         logLine(QStringLiteral("[Auth] code requests over the limit for %1 from %2").arg(phoneNumber, address));
         throw AuthFailure(codes::tooManyRequests, QStringLiteral("too many code requests; try again later"));
     }
-    perAddress_.record(block);
-    if (!testNumber) perNumber_.record(phoneNumber);
 
     server_docs::removeExpired(engine_, kCollection, QStringLiteral("expiresAtMs"), nowMs());
     const auto earlier = resendable(phoneNumber, resendToken);
