@@ -92,19 +92,22 @@ QWidget *footerStat(Icon::Name icon, const QString &label, QLabel **value, QWidg
     return box;
 }
 
-// The view switch's button: its icon beside its word, white on the chosen one.
-void styleViewButton(QPushButton *button, bool selected) {
+// The view switch's button: its icon beside its word, white on the chosen one; `compact` on a
+// phone, where the switch shares its row with two controls.
+void styleViewButton(QPushButton *button, bool selected, bool compact) {
     const QColor text = selected ? AppColors::kitchenText() : kitchenDim();
     button->setIcon(Icon::icon(Icon::Name(button->property("glyph").toInt()), text, 18));
     setStyleIfChanged(
         button, selected ? QStringLiteral("QPushButton{background:qlineargradient(x1:0,y1:0,x2:1,y2:0,"
                                           "stop:0 %1,stop:1 %2);color:%3;border-radius:10px;border:none;"
-                                          "padding:4px 10px;font-weight:bold;min-height:36px;}")
+                                          "padding:4px %4px;font-weight:bold;min-height:36px;}")
                                .arg(kitchenCss(AppColors::neonGreen()), kitchenCss(AppColors::neonGreen().lighter(120)),
                                     kitchenCss(text))
+                               .arg(compact ? 4 : 10)
                          : QStringLiteral("QPushButton{background:transparent;color:%1;border-radius:10px;border:none;"
-                                          "padding:4px 10px;min-height:36px;}")
-                               .arg(kitchenCss(text)));
+                                          "padding:4px %2px;min-height:36px;}")
+                               .arg(kitchenCss(text))
+                               .arg(compact ? 4 : 10));
 }
 
 }  // namespace
@@ -376,9 +379,13 @@ void KitchenOrdersScreen::setViewMode(ViewMode mode) {
         menu_ = new KitchenMenuView(summaryHost_);
         summaryHost_->layout()->addWidget(menu_);
     }
-    for (auto *button : viewToggle_->findChildren<QPushButton *>())
-        styleViewButton(button, button->property("mode").toInt() == int(mode));
+    styleViewToggle();
     refresh();
+}
+
+void KitchenOrdersScreen::styleViewToggle() {
+    for (auto *button : viewToggle_->findChildren<QPushButton *>())
+        styleViewButton(button, button->property("mode").toInt() == int(viewMode_), !tablet_);
 }
 
 void KitchenOrdersScreen::buildTopBar() {
@@ -535,7 +542,7 @@ void KitchenOrdersScreen::layoutTopBar() {
         viewToggle_->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     } else {
         auto *rows = new QVBoxLayout(topBar_);
-        rows->setContentsMargins(12, 0, 12, 0);
+        rows->setContentsMargins(10, 0, 10, 0);
         rows->setSpacing(10);
         auto *first = new QHBoxLayout;
         first->addWidget(backButton_);
@@ -558,6 +565,7 @@ void KitchenOrdersScreen::layoutTopBar() {
     stockButton_->setVisible(tablet_ && bool(watcher_->read(kitchenHooksProvider).requestStock));
     moreButton_->setVisible(!tablet_);
     fullscreenButton_->setVisible(tablet_);
+    styleViewToggle();
     // Board: columns side by side from 900 pixels; below, one list with a section per column.
     const bool wide = width() <= 0 || width() >= 900;
     const int margin = width() >= 1024 ? 24 : 20;

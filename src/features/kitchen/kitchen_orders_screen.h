@@ -53,6 +53,7 @@ private:
     void afterFrame();
     void buildTopBar();
     void layoutTopBar();
+    void styleViewToggle();
     void renderBoard();
     void renderFooter();
     void flashColumn();

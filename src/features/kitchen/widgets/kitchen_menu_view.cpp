@@ -309,6 +309,7 @@ DialogRoute *KitchenMenuView::editStock(const MenuItem &item) {
     field->setObjectName(names::stockField);
     field->setInputFilter(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), field));
     field->setKeyboardType(Qt::ImhDigitsOnly);
+    field->setPrefixIcon(Icon::icon(Icon::inventory, AppColors::textSecondary(), 20));
     field->setAutofocus(true);
     if (item.stock) field->setText(QString::number(*item.stock));
     dialog->body()->addWidget(field);
