@@ -365,8 +365,9 @@ void DashboardScreen::refreshTopBar(const DateTime &chosen, bool isOwner, const 
 void DashboardScreen::elideTitle() {
     const int caret = caret_->isVisibleTo(title_) ? kCaretSide : 0;
     const int room = title_->width() - 8 - caret;
-    const QString shown =
-        room > 40 ? title_->fontMetrics().elidedText(fullTitle_, Qt::ElideRight, room) : fullTitle_;
+    // Before the first layout the button has no width yet; the full name waits for one.
+    const QString shown = title_->width() > 48 ? title_->fontMetrics().elidedText(fullTitle_, Qt::ElideRight, room)
+                                               : fullTitle_;
     title_->setText(shown);
     caret_->move(std::min(title_->fontMetrics().horizontalAdvance(shown) + 6, title_->width() - kCaretSide),
                  (title_->height() - kCaretSide) / 2);
