@@ -24,8 +24,23 @@ struct AppColors {
     static QColor railIndicator() { return QColor::fromRgba(0x221E9189); }
     static QColor scrim() { return QColor::fromRgba(0x8A000000); }  // behind dialogs and sheets
 
+    // The marks beside the palette (payment kinds, meals, order kinds), named once for every
+    // screen that shows them.
+    static QColor cashGreen() { return QColor::fromRgba(0xFF16A34A); }    // cash
+    static QColor cardBlue() { return QColor::fromRgba(0xFF3B82F6); }     // card and split payments
+    static QColor violet() { return QColor::fromRgba(0xFF8B5CF6); }       // UPI and own methods, dinner
+    static QColor amber() { return QColor::fromRgba(0xFFF59E0B); }        // tiffin
+    static QColor creditAmber() { return QColor::fromRgba(0xFFB45309); }  // credit, money a customer owes
+    static QColor orange() { return QColor::fromRgba(0xFFF97316); }       // parcels
+    static QColor deepOrange() { return QColor::fromRgba(0xFFFF9800); }   // what is still to pay
+    static QColor teal() { return QColor::fromRgba(0xFF14B8A6); }         // deliveries
+    static QColor kitchenOrange() { return QColor::fromRgba(0xFFFB923C); }  // the kitchen's role, cooking
+    static QColor whatsAppGreen() { return QColor::fromRgba(0xFF25D366); }
+    static QColor signInRed() { return QColor::fromRgba(0xFFF87171); }  // sign-in's error box and hint
+
     // The kitchen display's dark look, read from across a hot kitchen, and the colours its
-    // tickets and the counter's kitchen views give the kitchen's states.
+    // tickets and the counter's kitchen views give the kitchen's states (beside kitchenOrange,
+    // cooking, and teal, deliveries).
     static QColor kitchenBackground() { return QColor::fromRgba(0xFF0E1318); }
     static QColor kitchenCard() { return QColor::fromRgba(0xFF18202A); }
     static QColor kitchenText() { return QColor::fromRgba(0xFFFFFFFF); }
@@ -33,12 +48,10 @@ struct AppColors {
     static QColor kitchenOnAccent() { return QColor::fromRgba(0xFF111111); }  // text on a light fill
     static QColor kitchenNew() { return QColor::fromRgba(0xFFFCD34D); }      // the NEW column, an amber
     static QColor kitchenWaiting() { return QColor::fromRgba(0xFFFBBF24); }  // an order not yet cooking
-    static QColor kitchenCooking() { return QColor::fromRgba(0xFFFB923C); }  // an orange
     static QColor kitchenCookingLight() { return QColor::fromRgba(0xFFFDBA74); }
     static QColor kitchenAlert() { return QColor::fromRgba(0xFFEF4444); }    // rush, void, notes, non-veg
     static QColor kitchenAlertLight() { return QColor::fromRgba(0xFFFCA5A5); }
     static QColor kitchenLogout() { return QColor::fromRgba(0xFFFB7878); }
-    static QColor kitchenDelivery() { return QColor::fromRgba(0xFF14B8A6); }  // a teal
     static QColor kitchenServing() { return QColor::fromRgba(0xFF60A5FA); }   // a blue
     static QColor kitchenDining() { return QColor::fromRgba(0xFF3B82F6); }    // the dining-only pill
     static QColor kitchenZone() { return QColor::fromRgba(0xFF22D3EE); }      // a cyan
@@ -46,10 +59,13 @@ struct AppColors {
     static QColor kitchenVeg() { return QColor::fromRgba(0xFF22C55E); }
     static QColor kitchenOffline() { return QColor::fromRgba(0xFF9CA3AF); }
     static QColor kitchenChipText() { return QColor::fromRgba(0xFFCBD5E1); }
-    // The counter's kitchen views: the parcel mark and the edit sheet's veg dot.
-    static QColor parcel() { return QColor::fromRgba(0xFFFF9800); }
+    // The edit order sheet's veg dot.
     static QColor vegBright() { return QColor::fromRgba(0xFF16A34A); }  // the veg dot on a light tile
 };
 
 // "#rrggbb" or "rgba(r, g, b, a)" for style sheets.
 QString cssColor(const QColor &color);
+// The colour at `alpha` (0..255), for tinted grounds and soft borders.
+QColor tinted(const QColor &color, int alpha);
+// The same tint laid on the white page and made opaque, for what floats over other content.
+QColor tintedOnWhite(const QColor &color, int alpha);

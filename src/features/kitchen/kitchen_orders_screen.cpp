@@ -132,7 +132,7 @@ KitchenOrdersScreen::KitchenOrdersScreen(QWidget *parent)
     reconnecting_->setObjectName(names::reconnecting);
     reconnecting_->setProperty("kitchenPill", true);  // the name's dot does not serve as a style sheet id
     reconnecting_->setStyleSheet(QStringLiteral("QFrame[kitchenPill=\"true\"]{background:%1;border-radius:12px;}")
-                                     .arg(kitchenCss(AppColors::kitchenCooking())));
+                                     .arg(kitchenCss(AppColors::kitchenOrange())));
     auto *pill = new QHBoxLayout(reconnecting_);
     pill->setContentsMargins(12, 4, 12, 4);
     pill->setSpacing(8);
@@ -156,7 +156,7 @@ KitchenOrdersScreen::KitchenOrdersScreen(QWidget *parent)
     columns_[0] = new KitchenColumn(names::columnNew, QStringLiteral("NEW"), Icon::notificationsActive,
                                     AppColors::kitchenNew(), boardPage_);
     columns_[1] = new KitchenColumn(names::columnCooking, QStringLiteral("COOKING"), Icon::localFireDepartment,
-                                    AppColors::kitchenCooking(), boardPage_);
+                                    AppColors::kitchenOrange(), boardPage_);
     columns_[2] = new KitchenColumn(names::columnReady, QStringLiteral("READY"), Icon::checkCircle,
                                     AppColors::neonGreen(), boardPage_);
     for (KitchenColumn *column : columns_) columnsLayout_->addWidget(column, 1);
@@ -196,7 +196,7 @@ KitchenOrdersScreen::KitchenOrdersScreen(QWidget *parent)
         Icon::Name icon;
         const char *label;
         QColor colour;
-    } defs[] = {{Icon::localFireDepartment, "PENDING ITEMS", AppColors::kitchenCooking()},
+    } defs[] = {{Icon::localFireDepartment, "PENDING ITEMS", AppColors::kitchenOrange()},
                 {Icon::checkCircle, "COMPLETED", AppColors::neonGreen()},
                 {Icon::timer, "AVG COOK TIME", AppColors::kitchenNew()},
                 {Icon::history, "OVER 24H HIDDEN", kitchenDim()}};
@@ -292,7 +292,7 @@ void KitchenOrdersScreen::refresh() {
     scopeText_->setText(dining ? QStringLiteral("DINING ONLY") : QStringLiteral("PARCEL ONLY"));
     setStyleIfChanged(scopePill_,
                       QStringLiteral("QFrame#scopePill{background:%1;border-radius:10px;}")
-                          .arg(kitchenCss(dining ? AppColors::kitchenDining() : AppColors::kitchenCooking())));
+                          .arg(kitchenCss(dining ? AppColors::kitchenDining() : AppColors::kitchenOrange())));
     const PrinterState &printer = watcher_->watch(printerServiceProvider);
     const bool printerOn = printer.status == PrinterConnectionStatus::connected;
     printerButton_->setToolTip(printerTooltip(printer));
@@ -622,14 +622,14 @@ void KitchenOrdersScreen::confirmLogout() {
             badge->setFixedSize(40, 40);
             badge->setAlignment(Qt::AlignCenter);
             badge->setStyleSheet(QStringLiteral("QLabel{%1 color:%2;background:%3;border-radius:20px;}")
-                                     .arg(Icon::css(22), kitchenCss(AppColors::kitchenCooking()),
-                                          kitchenTint(AppColors::kitchenCooking(), 0.16)));
+                                     .arg(Icon::css(22), kitchenCss(AppColors::kitchenOrange()),
+                                          kitchenTint(AppColors::kitchenOrange(), 0.16)));
             row->addWidget(badge);
             row->addWidget(title, 1);
             column->insertLayout(at, row);
         }
         if (auto *logout = dialog->findChild<AppButton *>(QStringLiteral("confirmDialog.confirm")))
-            logout->setColor(AppColors::kitchenCooking());
+            logout->setColor(AppColors::kitchenOrange());
         const QVariant answer = co_await widgets::bound(this, resultOf(dialog));
         if (answer.toBool()) leave();
     });

@@ -7,7 +7,7 @@
 namespace features::kitchen {
 
 namespace {
-const QColor kOrange = AppColors::kitchenCooking();
+const QColor kOrange = AppColors::kitchenOrange();
 const QColor kRed = AppColors::kitchenAlert();
 const QColor kGrey = AppColors::kitchenOffline();
 }  // namespace

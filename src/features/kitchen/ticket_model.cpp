@@ -23,8 +23,8 @@ QColor withOpacity(QColor colour, double opacity) {
 }
 
 const QColor kAmber = AppColors::kitchenWaiting();
-const QColor kOrange = AppColors::kitchenCooking();
-const QColor kTeal = AppColors::kitchenDelivery();
+const QColor kOrange = AppColors::kitchenOrange();
+const QColor kTeal = AppColors::teal();
 const QColor kBlue = AppColors::kitchenServing();
 const QColor kRed = AppColors::kitchenAlert();
 const QColor kWhite = AppColors::kitchenText();

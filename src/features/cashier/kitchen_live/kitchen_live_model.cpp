@@ -83,8 +83,8 @@ Orders ordersShown(const Orders &today, const Orders &cancelled, const std::opti
 QColor typeColour(const QString &type) {
     if (type == kCancelledFilter) return AppColors::error();
     if (type == QLatin1String("Dining")) return AppColors::blue();
-    if (type == QLatin1String("Parcel")) return AppColors::parcel();
-    return AppColors::kitchenDelivery();
+    if (type == QLatin1String("Parcel")) return AppColors::deepOrange();
+    return AppColors::teal();
 }
 
 std::vector<TypeChip> typeChips(const Orders &today, const Orders &cancelled) {

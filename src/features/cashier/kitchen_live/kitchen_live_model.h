@@ -47,7 +47,7 @@ private:
 
 // The colours that mark the kitchen's states on the counter's board.
 inline const QColor kNewColour = AppColors::warning();
-inline const QColor kCookingColour = AppColors::kitchenCooking();
+inline const QColor kCookingColour = AppColors::kitchenOrange();
 inline const QColor kReadyColour = AppColors::neonGreen();
 
 // ---- the Orders view -------------------------------------------------------------------------

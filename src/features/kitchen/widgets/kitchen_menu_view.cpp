@@ -34,7 +34,7 @@ namespace features::kitchen {
 namespace {
 
 const QColor kBlue = AppColors::kitchenServing();
-const QColor kOrange = AppColors::kitchenCooking();
+const QColor kOrange = AppColors::kitchenOrange();
 const QColor kRed = AppColors::kitchenAlert();
 
 QColor toneColour(StockTone tone) {

@@ -187,7 +187,7 @@ QWidget *KitchenOrderTicket::make(const Part &part) {
     if (kind == QLatin1String("parcel"))
         return kitchenBanner({Icon::inventory}, QStringLiteral("PACK FOR TAKEAWAY · CALL AT PICKUP"),
                              QStringLiteral("qlineargradient(x1:0,y1:0,x2:1,y2:0,stop:0 %1,stop:1 %2)")
-                                 .arg(kitchenCss(AppColors::kitchenCooking()), kitchenCss(AppColors::kitchenWaiting())),
+                                 .arg(kitchenCss(AppColors::kitchenOrange()), kitchenCss(AppColors::kitchenWaiting())),
                              AppColors::kitchenOnAccent(), this);
     if (kind == QLatin1String("delivery")) return deliveryBox();
     if (kind == QLatin1String("header")) return header();
@@ -221,7 +221,7 @@ QWidget *KitchenOrderTicket::voicePlayer() {
 
 QWidget *KitchenOrderTicket::deliveryBox() {
     auto *box = new QFrame(this);
-    const QColor teal = AppColors::kitchenDelivery();
+    const QColor teal = AppColors::teal();
     box->setObjectName(QStringLiteral("deliveryBox"));
     box->setStyleSheet(
         QStringLiteral("QFrame#deliveryBox{background:%1;border-radius:8px;}").arg(kitchenTint(teal, 0.18)));
@@ -273,7 +273,7 @@ QWidget *KitchenOrderTicket::progressRow() {
     const Progress progress = *ticketProgress(order_);
     const QColor colour = progress.colour == ProgressColour::accent    ? AppColors::neonGreen()
                           : progress.colour == ProgressColour::serving ? AppColors::kitchenServing()
-                                                                       : AppColors::kitchenCooking();
+                                                                       : AppColors::kitchenOrange();
     // The caption over its bar, spaced as the ticket's own parts are.
     auto *box = new QWidget(this);
     auto *column = new QVBoxLayout(box);
@@ -329,7 +329,7 @@ QWidget *KitchenOrderTicket::header() {
     printButton_ = squareButton(Icon::print, kitchenDim(), QStringLiteral("Print the ticket"), names::ticketPrint, box);
     // While the printer prints, a turning ring stands in the button's place of the icon.
     printSpinner_ = new Spinner(18, printButton_);
-    printSpinner_->setColor(AppColors::kitchenCooking());
+    printSpinner_->setColor(AppColors::kitchenOrange());
     printSpinner_->move((printButton_->width() - 18) / 2, (printButton_->height() - 18) / 2);
     printSpinner_->hide();
     connect(printButton_, &QToolButton::clicked, this, [this] { print(); });
@@ -380,7 +380,7 @@ QWidget *KitchenOrderTicket::lineRow(int index) {
     }
     nameRow->addWidget(name, 1);
     if (const QString station = trimmed(item.station); !station.isEmpty())
-        nameRow->addWidget(badge(station.toUpper(), AppColors::kitchenCooking(), row), 0, Qt::AlignTop);
+        nameRow->addWidget(badge(station.toUpper(), AppColors::kitchenOrange(), row), 0, Qt::AlignTop);
     col->addLayout(nameRow);
     auto strike = [counted](QLabel *label) {
         if (!counted) return;
@@ -458,7 +458,7 @@ void KitchenOrderTicket::refreshPrintButton() {
     if (!printButton_) return;
     const bool connected = printer.status == PrinterConnectionStatus::connected;
     const bool printing = printer.status == PrinterConnectionStatus::printing;
-    const QColor orange = AppColors::kitchenCooking();
+    const QColor orange = AppColors::kitchenOrange();
     printButton_->setIcon(printing ? QIcon() : Icon::icon(Icon::print, connected ? orange : kitchenDim(), 22));
     if (printSpinner_) printSpinner_->setVisible(printing);
     setStyleIfChanged(printButton_,

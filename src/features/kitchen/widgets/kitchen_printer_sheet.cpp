@@ -23,7 +23,7 @@ namespace features::kitchen {
 
 namespace {
 
-const QColor kOrange = AppColors::kitchenCooking();
+const QColor kOrange = AppColors::kitchenOrange();
 const QColor kRed = AppColors::kitchenAlert();
 
 QPushButton *bigButton(const QString &name, const QString &text, const QColor &colour, QWidget *parent) {

@@ -63,7 +63,7 @@ KitchenSummaryView::KitchenSummaryView(QWidget *parent) : QScrollArea(parent) {
                                AppColors::kitchenServing(), content),
                       1);
     stats_->addWidget(statCard(Icon::soupKitchen, &values_[1], QStringLiteral("Unique Dishes"),
-                               AppColors::kitchenCooking(), content),
+                               AppColors::kitchenOrange(), content),
                       1);
     stats_->addWidget(statCard(Icon::tableRestaurant, &values_[2], QStringLiteral("Tables / Parcels Waiting"),
                                AppColors::neonGreen(), content),
