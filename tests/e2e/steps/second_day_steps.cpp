@@ -1,5 +1,6 @@
 #include "steps/second_day_steps.h"
 
+#include "steps/books_day_steps.h"
 #include "steps/day_steps.h"
 
 namespace e2e {
@@ -17,10 +18,15 @@ void runTheSecondDay(DayRun &run) {
     webOrderIsAccepted(run);
     ridersRaceForTheOrder(run);
     riderDelivers(run);
+    customersCallOrdersOff(run);
+    stampCardDay(run);
+    kitchenRequestsStock(run);
     secondDayClose(run);
+    eveningPayroll(run);
     checkTheBackOffice(run);
     checkTheSecondDaysBills(run);
     checkLogs(run);
+    checkReceiptsAndBoxes(run);
 }
 
 }  // namespace e2e
