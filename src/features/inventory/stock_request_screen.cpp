@@ -2,6 +2,7 @@
 
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
+#include "core/theme/state_colors.h"
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_card.h"
@@ -24,12 +25,6 @@
 #include <QVBoxLayout>
 
 namespace features::inventory {
-
-namespace {
-
-const QColor kBlue(0x1E, 0x6F, 0xD9);
-
-}  // namespace
 
 StockRequestScreen::StockRequestScreen(QWidget *parent)
     : QWidget(parent), watcher_(new state::ProviderWatcher(this, [this] { refresh(); })), emptyState_(new QWidget) {
@@ -98,7 +93,7 @@ QWidget *StockRequestScreen::itemRow(const InventoryItem &item) {
     auto *row = new QHBoxLayout;
     row->setSpacing(12);
     static_cast<QVBoxLayout *>(card->layout())->addLayout(row);
-    row->addWidget(categorySquare(item.category, 40, kBlue));
+    row->addWidget(categorySquare(item.category, 40, StateColors::blue()));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     QLabel *name = styledLabel(QString(), AppTypography::bodyLarge());

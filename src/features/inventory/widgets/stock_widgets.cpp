@@ -1,6 +1,7 @@
 #include "features/inventory/widgets/stock_widgets.h"
 
 #include "core/theme/app_colors.h"
+#include "core/theme/state_colors.h"
 #include "core/theme/app_typography.h"
 #include "core/widgets/icon_button.h"
 #include "core/widgets/text_style.h"
@@ -46,7 +47,7 @@ QValidator *quantityFilter(QWidget *parent) {
 }
 
 QColor useColour() {
-    return QColor::fromRgba(0xFFF57C00);
+    return StateColors::orange();
 }
 
 }  // namespace features::inventory

@@ -176,7 +176,8 @@ void BillReceiptCard::refresh() {
         body_->addWidget(new UpiQrView(settings.upiId.trimmed(), name, totals.total, number, 160), 0, Qt::AlignHCenter);
     }
     body_->addWidget(dashedRule());
-    for (const QString &line : {QStringLiteral("★"), QStringLiteral("Thank You for Visiting!"),
+    body_->addWidget(Icon::label(Icon::star, AppColors::textSecondary(), 16), 0, Qt::AlignHCenter);
+    for (const QString &line : {QStringLiteral("Thank You for Visiting!"),
                                 QStringLiteral("We hope to serve you again soon"), QStringLiteral("POWERED BY"),
                                 QStringLiteral("ZERBANO POS")})
         body_->addWidget(text(line, AppTypography::bodySmall(), Qt::AlignCenter));

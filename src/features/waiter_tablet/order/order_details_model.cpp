@@ -2,6 +2,7 @@
 
 #include "core/region/current/current_region.h"
 #include "core/theme/app_colors.h"
+#include "core/theme/state_colors.h"
 #include "core/utils/number_format.h"
 #include "features/waiter_tablet/tablet_format.h"
 #include "models/restaurant_settings.h"
@@ -26,10 +27,10 @@ QString detailsStatusLabel(OrderStatus status) {
 
 QColor detailsStatusColour(OrderStatus status) {
     switch (status) {
-    case OrderStatus::preparing: return QColor::fromRgba(0xFFF97316);
+    case OrderStatus::preparing: return StateColors::orange();
     case OrderStatus::served:
-    case OrderStatus::delivered: return QColor::fromRgba(0xFF8B5CF6);
-    case OrderStatus::outForDelivery: return QColor::fromRgba(0xFF14B8A6);
+    case OrderStatus::delivered: return StateColors::violet();
+    case OrderStatus::outForDelivery: return StateColors::teal();
     case OrderStatus::billed:
     case OrderStatus::completed:
     case OrderStatus::cancelled: return AppColors::textMuted();

@@ -3,6 +3,7 @@
 #include "core/router/navigator.h"
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
+#include "core/theme/state_colors.h"
 #include "core/theme/app_typography.h"
 #include "core/theme/icon.h"
 #include "core/utils/async.h"
@@ -44,9 +45,9 @@ namespace {
 QColor statusColour(WaiterOrderStatus status) {
     switch (status) {
     case WaiterOrderStatus::ready: return AppColors::neonGreen();
-    case WaiterOrderStatus::cooking: return QColor::fromRgba(0xFFF97316);
-    case WaiterOrderStatus::pending: return QColor::fromRgba(0xFFF59E0B);
-    case WaiterOrderStatus::served: return QColor::fromRgba(0xFF3B82F6);
+    case WaiterOrderStatus::cooking: return StateColors::orange();
+    case WaiterOrderStatus::pending: return StateColors::amber();
+    case WaiterOrderStatus::served: return StateColors::blue();
     }
     return AppColors::neonGreen();
 }

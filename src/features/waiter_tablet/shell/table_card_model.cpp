@@ -1,6 +1,7 @@
 #include "features/waiter_tablet/shell/table_card_model.h"
 
 #include "core/theme/app_colors.h"
+#include "core/theme/state_colors.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,12 +52,12 @@ QString tableStatusLabel(TableStatus status) {
 QColor tableStatusColour(TableStatus status) {
     switch (status) {
     case TableStatus::free: return AppColors::neonGreen();
-    case TableStatus::occupied: return QColor::fromRgba(0xFFF59E0B);
-    case TableStatus::running: return QColor::fromRgba(0xFF06B6D4);
-    case TableStatus::cooking: return QColor::fromRgba(0xFFF97316);
+    case TableStatus::occupied: return StateColors::amber();
+    case TableStatus::running: return StateColors::cyan();
+    case TableStatus::cooking: return StateColors::orange();
     case TableStatus::ready: return AppColors::secondary();
-    case TableStatus::served: return QColor::fromRgba(0xFF3B82F6);
-    case TableStatus::reserved: return QColor::fromRgba(0xFF8B5CF6);
+    case TableStatus::served: return StateColors::blue();
+    case TableStatus::reserved: return StateColors::violet();
     }
     return AppColors::neonGreen();
 }
