@@ -27,6 +27,7 @@ namespace {
 
 // A row of the preview: a label and an amount; the new average under a thin rule, in bold accent type.
 class PreviewLine final : public QWidget {
+    Q_OBJECT
 public:
     PreviewLine() {
         auto *column = new QVBoxLayout(this);
@@ -173,3 +174,5 @@ void QtySheet::save() {
 }
 
 }  // namespace features::inventory
+
+#include "qty_sheet.moc"

@@ -59,6 +59,7 @@ QFrame *statCard(const QString &caption, QLabel **value, const QString &name, QW
 // A line's avatar: a dot, green for a vegetarian line and red otherwise, with the quantity badge
 // at its top-left corner.
 class LineAvatar final : public QWidget {
+    Q_OBJECT
 public:
     static constexpr int kSide = 40;
     explicit LineAvatar(QWidget *parent = nullptr) : QWidget(parent) { setFixedSize(kSide + 6, kSide + 6); }
@@ -101,7 +102,9 @@ private:
 };
 
 // One line of the sent order; redrawn in place when the line changes.
-struct DetailsLine : QWidget {
+class DetailsLine final : public QWidget {
+    Q_OBJECT
+public:
     LineAvatar *avatar = new LineAvatar;
     ElidedLabel *name = new ElidedLabel;
     QLabel *price = styledLabel(QString(), AppTypography::bodySmall());
@@ -440,3 +443,5 @@ void OrderDetailsSheet::leave(bool addItems) {
 }
 
 }  // namespace features::waiter_tablet
+
+#include "order_success_screen.moc"
