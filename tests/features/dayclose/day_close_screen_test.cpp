@@ -246,7 +246,7 @@ TEST_F(ScreenTest, TheStartFormOpensAShiftOnceTheOpenerIsVerified) {
     present(new DayCloseScreen);
     EXPECT_TRUE(find(names::kDayCloseTodaySoFar));
     EXPECT_TRUE(find(names::kDayCloseEndOfDay));
-    EXPECT_EQ(find<QLabel>(names::kDayCloseStartTitle)->text(), "⏲  Open Day 2");
+    EXPECT_EQ(find<QLabel>(names::kDayCloseStartTitle)->text(), "Open Day 2");
     auto *start = find<AppButton>(names::kDayCloseStart);
     ASSERT_TRUE(start);
     EXPECT_FALSE(start->isEnabled()) << "nobody verified yet";
