@@ -5,7 +5,6 @@
 #include "core/pdf/category_pdf.h"
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
-#include "core/theme/state_colors.h"
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_card.h"
@@ -113,7 +112,7 @@ InventoryScreen::InventoryScreen(QWidget *parent)
     summary->setSpacing(12);
     stockValue_->setObjectName(names::stockValue);
     usedToday_->setObjectName(names::usedToday);
-    summary->addWidget(summaryCard(Icon::inventory, QStringLiteral("STOCK VALUE"), StateColors::blue(), stockValue_), 1);
+    summary->addWidget(summaryCard(Icon::inventory, QStringLiteral("STOCK VALUE"), AppColors::cardBlue(), stockValue_), 1);
     summary->addWidget(summaryCard(Icon::localFireDepartment, QStringLiteral("USED TODAY"), useColour(), usedToday_), 1);
     column->addLayout(summary);
 
@@ -213,7 +212,7 @@ InventoryScreen::Tile InventoryScreen::makeTile(const QString &id) {
     auto *row = new QHBoxLayout;
     row->setSpacing(12);
     static_cast<QVBoxLayout *>(tile.card->layout())->addLayout(row);
-    tile.icon = categorySquare(QString(), 42, StateColors::blue());
+    tile.icon = categorySquare(QString(), 42, AppColors::cardBlue());
     row->addWidget(tile.icon);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);

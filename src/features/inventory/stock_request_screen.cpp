@@ -2,7 +2,6 @@
 
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
-#include "core/theme/state_colors.h"
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_card.h"
@@ -93,7 +92,7 @@ QWidget *StockRequestScreen::itemRow(const InventoryItem &item) {
     auto *row = new QHBoxLayout;
     row->setSpacing(12);
     static_cast<QVBoxLayout *>(card->layout())->addLayout(row);
-    row->addWidget(categorySquare(item.category, 40, StateColors::blue()));
+    row->addWidget(categorySquare(item.category, 40, AppColors::cardBlue()));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     QLabel *name = styledLabel(QString(), AppTypography::bodyLarge());

@@ -1,7 +1,6 @@
 #include "features/inventory/widgets/stock_widgets.h"
 
 #include "core/theme/app_colors.h"
-#include "core/theme/state_colors.h"
 #include "core/theme/app_typography.h"
 #include "core/widgets/icon_button.h"
 #include "core/widgets/text_style.h"
@@ -47,7 +46,7 @@ QValidator *quantityFilter(QWidget *parent) {
 }
 
 QColor useColour() {
-    return StateColors::orange();
+    return AppColors::orange();
 }
 
 }  // namespace features::inventory

@@ -130,7 +130,7 @@ void TableBillsSheet::refresh() {
     for (std::size_t i = 0; i < seatList_.size(); ++i) {
         double subtotal = 0;
         for (const WaiterOrder &o : seats.at(seatList_[i])) subtotal += o.subtotal();
-        seats_->chip(int(i))->setText(QStringLiteral("Seat %1  %2").arg(seatList_[i]).arg(wholeAmount(region, subtotal)));
+        seats_->chip(int(i))->setText(QStringLiteral("Seat %1  %2").arg(seatList_[i]).arg(region.wholeMoney(subtotal)));
         if (selected_ && seatList_[i] == *selected_) {
             const QSignalBlocker block(seats_);
             seats_->setSelectedIndex(int(i));

@@ -3,7 +3,6 @@
 #include "core/sound/haptics.h"
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
-#include "core/theme/state_colors.h"
 #include "core/theme/app_typography.h"
 #include "core/theme/icon.h"
 #include "core/widgets/chips.h"
@@ -126,7 +125,7 @@ void OrderMenuTab::chooseParcel() {
 void OrderMenuTab::refresh() {
     const OrderContext &context = watcher_->watch(orderContextProvider);
     styleHalf(dining_, Icon::restaurant, context.orderType == OrderType::dining, AppColors::neonGreen());
-    styleHalf(parcel_, Icon::takeoutDining, context.orderType == OrderType::parcel, StateColors::orange());
+    styleHalf(parcel_, Icon::takeoutDining, context.orderType == OrderType::parcel, AppColors::orange());
 
     const menu::Categories &categories = watcher_->watch(waiterCategoriesProvider);
     const QString &selected = watcher_->watch(waiterSelectedCategoryProvider);

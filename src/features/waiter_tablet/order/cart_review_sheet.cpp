@@ -73,8 +73,7 @@ CartReviewSheet::CartReviewSheet(state::ProviderContainer &container, int64_t ta
 
     voice_ = new QFrame;
     voice_->setObjectName(names::kCartReviewVoice);
-    QColor tint = AppColors::neonGreen();
-    tint.setAlpha(0x1F);
+    const QColor tint = tinted(AppColors::neonGreen(), 0x1F);
     voice_->setStyleSheet(QStringLiteral("QFrame#cartReview\\.voice{background:%1;border-radius:12px;}")
                               .arg(cssColor(tint)));
     auto *voiceLayout = new QVBoxLayout(voice_);

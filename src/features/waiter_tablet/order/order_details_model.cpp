@@ -2,7 +2,6 @@
 
 #include "core/region/current/current_region.h"
 #include "core/theme/app_colors.h"
-#include "core/theme/state_colors.h"
 #include "core/utils/number_format.h"
 #include "features/waiter_tablet/tablet_format.h"
 #include "models/restaurant_settings.h"
@@ -27,10 +26,10 @@ QString detailsStatusLabel(OrderStatus status) {
 
 QColor detailsStatusColour(OrderStatus status) {
     switch (status) {
-    case OrderStatus::preparing: return StateColors::orange();
+    case OrderStatus::preparing: return AppColors::orange();
     case OrderStatus::served:
-    case OrderStatus::delivered: return StateColors::violet();
-    case OrderStatus::outForDelivery: return StateColors::teal();
+    case OrderStatus::delivered: return AppColors::violet();
+    case OrderStatus::outForDelivery: return AppColors::teal();
     case OrderStatus::billed:
     case OrderStatus::completed:
     case OrderStatus::cancelled: return AppColors::textMuted();

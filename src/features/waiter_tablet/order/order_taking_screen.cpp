@@ -140,8 +140,7 @@ OrderTakingScreen::OrderTakingScreen(int64_t table, int64_t seat, state::Provide
     cartTexts->setSpacing(0);
     cartCount_ = new QLabel(cartBar_);
     cartCount_->setObjectName(names::kOrderCartText);
-    QColor dimmed = AppColors::background();
-    dimmed.setAlpha(0xB0);
+    const QColor dimmed = tinted(AppColors::background(), 0xB0);
     cartCount_->setStyleSheet(QStringLiteral("color:%1;font-size:11px;font-weight:700;").arg(cssColor(dimmed)));
     cartTotal_ = new QLabel(cartBar_);
     cartTotal_->setObjectName(names::kOrderCartTotal);

@@ -1,7 +1,6 @@
 #include "features/waiter_tablet/shell/table_card_model.h"
 
 #include "core/theme/app_colors.h"
-#include "core/theme/state_colors.h"
 
 #include <algorithm>
 #include <cmath>
@@ -52,12 +51,12 @@ QString tableStatusLabel(TableStatus status) {
 QColor tableStatusColour(TableStatus status) {
     switch (status) {
     case TableStatus::free: return AppColors::neonGreen();
-    case TableStatus::occupied: return StateColors::amber();
-    case TableStatus::running: return StateColors::cyan();
-    case TableStatus::cooking: return StateColors::orange();
+    case TableStatus::occupied: return AppColors::amber();
+    case TableStatus::running: return AppColors::cyan();
+    case TableStatus::cooking: return AppColors::orange();
     case TableStatus::ready: return AppColors::secondary();
-    case TableStatus::served: return StateColors::blue();
-    case TableStatus::reserved: return StateColors::violet();
+    case TableStatus::served: return AppColors::cardBlue();
+    case TableStatus::reserved: return AppColors::violet();
     }
     return AppColors::neonGreen();
 }

@@ -4,7 +4,6 @@
 #include "core/router/navigator.h"
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
-#include "core/theme/state_colors.h"
 #include "core/theme/app_typography.h"
 #include "core/theme/icon.h"
 #include "core/utils/number_format.h"
@@ -163,7 +162,7 @@ void TablesTab::refresh() {
             .arg(c.name(), Icon::glyph(icon));
     };
     stats_->setText(QStringLiteral("%1 %2 Occupied &nbsp;&nbsp; %3 %4 Free &nbsp;&nbsp; %5 %6%7 Active")
-                        .arg(mark(Icon::circle, StateColors::orange(), 10))
+                        .arg(mark(Icon::circle, AppColors::orange(), 10))
                         .arg(counts.value(QStringLiteral("occupied")))
                         .arg(mark(Icon::circle, AppColors::neonGreen(), 10))
                         .arg(counts.value(QStringLiteral("free")))

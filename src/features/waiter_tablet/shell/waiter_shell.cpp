@@ -62,8 +62,7 @@ WaiterShell::WaiterShell(state::ProviderContainer &c, QWidget *parent) : QWidget
     pageLayout->addLayout(tabHost_, 1);
     auto *bar = new QFrame(page_);
     bar->setObjectName(QStringLiteral("waiterShell.bar"));
-    QColor veil = AppColors::background();
-    veil.setAlpha(0xE6);
+    const QColor veil = tinted(AppColors::background(), 0xE6);
     bar->setStyleSheet(QStringLiteral("QFrame#waiterShell\\.bar{background:%1;border-top:1px solid %2;}")
                            .arg(cssColor(veil), AppColors::surfaceBorder().name()));
     auto *row = new QHBoxLayout(bar);

@@ -218,8 +218,7 @@ void OrderVoiceTab::refresh() {
                                                                     : std::nullopt);
     const bool recording = controller_->recState() == RecState::recording;
     mic_->setText(Icon::glyph(view.micIcon));
-    QColor ring = AppColors::error();
-    ring.setAlpha(0x55);
+    const QColor ring = tinted(AppColors::error(), 0x55);
     mic_->setStyleSheet(QStringLiteral("QLabel{background:%1;color:white;border:%2;border-radius:56px;%3}")
                             .arg((recording ? AppColors::error() : AppColors::neonGreen()).name(),
                                  recording ? QStringLiteral("6px solid %1").arg(cssColor(ring)) : QStringLiteral("none"),

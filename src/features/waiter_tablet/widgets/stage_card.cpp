@@ -83,8 +83,7 @@ void StageCard::setStages(const std::array<StageRow, 4> &rows, double progress, 
         r.glow->setPulse(stage.state == StageState::active ? kActiveGlowHalfPeriodMs : 0);
         r.titleGlow->setPulse(stage.state == StageState::active ? kActiveGlowHalfPeriodMs : 0);
         const QColor accent = AppColors::neonGreen();
-        QColor tint = accent;
-        tint.setAlpha(0x22);
+        const QColor tint = tinted(accent, 0x22);
         switch (stage.state) {
         case StageState::done:
             r.circle->setText(Icon::glyph(Icon::check));
