@@ -13,28 +13,40 @@ VoiceNotePlayer::VoiceNotePlayer(QString url, std::optional<int64_t> durationMs,
     : QPushButton(parent), url_(std::move(url)), caption_(caption(durationMs, compact, label)) {
     setObjectName(QStringLiteral("voiceNotePlayer"));
     setText(caption_);
-    setIcon(Icon::icon(Icon::playArrow, AppColors::neonGreen(), 20));
     setCursor(Qt::PointingHandCursor);
     setMinimumHeight(44);
+    setIconSize(QSize(compact ? 18 : 24, compact ? 18 : 24));
+    // A teal tint that reads on the waiter's light cards and on the kitchen's dark tickets alike.
+    const QColor accent = AppColors::neonGreen();
+    setStyleSheet(QStringLiteral("QPushButton{background:rgba(%1,%2,%3,0.18);color:%4;border:1px solid %4;"
+                                 "border-radius:22px;padding:0 14px 0 8px;text-align:left;font-weight:600;}")
+                      .arg(accent.red())
+                      .arg(accent.green())
+                      .arg(accent.blue())
+                      .arg(accent.lighter(130).name()));
+    showMark();
     connect(this, &QPushButton::clicked, this, [this] { play(); });
 }
 
+void VoiceNotePlayer::showMark() {
+    setIcon(failed_ ? Icon::icon(Icon::errorOutline, AppColors::error(), iconSize().width())
+                    : Icon::icon(Icon::playArrow, AppColors::neonGreen().lighter(130), iconSize().width()));
+}
+
 QString VoiceNotePlayer::caption(std::optional<int64_t> durationMs, bool compact, const QString &label) {
-    QString length = QStringLiteral("Voice note");
-    if (durationMs) {
-        const int64_t seconds = std::max<int64_t>(0, *durationMs / 1000);
-        length = QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
-    }
-    return compact ? length : QStringLiteral("🎙 %1 · %2").arg(length, label);
+    if (!durationMs) return QStringLiteral("🎙 Voice note");
+    const int64_t seconds = std::max<int64_t>(0, *durationMs / 1000);
+    const QString length = QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    return compact ? QStringLiteral("🎙 ") + length : QStringLiteral("🎙 %1 · %2").arg(length, label);
 }
 
 void VoiceNotePlayer::play() {
     const QUrl url(url_);
     const QString scheme = url.scheme().toLower();
     const bool safe = url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
-    failed_ = !safe || !QDesktopServices::openUrl(url);
-    setIcon(failed_ ? Icon::icon(Icon::errorOutline, AppColors::error(), 20)
-                    : Icon::icon(Icon::playArrow, AppColors::neonGreen(), 20));
+    // Only a failure changes the mark; a later tap tries again.
+    if (!safe || !QDesktopServices::openUrl(url)) failed_ = true;
+    showMark();
 }
 
 }  // namespace features::waiter

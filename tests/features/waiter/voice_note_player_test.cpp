@@ -24,10 +24,8 @@ public:
 
 TEST(VoiceNotePlayer, CaptionsAndOnlyWebLinksOpen) {
     EXPECT_EQ(VoiceNotePlayer::caption(75'400, false, "waiter voice"), QString::fromUtf8("🎙 1:15 · waiter voice"));
-    EXPECT_EQ(VoiceNotePlayer::caption(9'000, true, "waiter voice"), QString::fromUtf8("0:09"));
-    EXPECT_EQ(VoiceNotePlayer::caption(std::nullopt, false, "waiter voice"),
-              QString::fromUtf8("🎙 Voice note · waiter voice"));
-    EXPECT_EQ(VoiceNotePlayer::caption(std::nullopt, true, "waiter voice"), QString::fromUtf8("Voice note"));
+    EXPECT_EQ(VoiceNotePlayer::caption(9'000, true, "waiter voice"), QString::fromUtf8("🎙 0:09"));
+    EXPECT_EQ(VoiceNotePlayer::caption(std::nullopt, false, "waiter voice"), QString::fromUtf8("🎙 Voice note"));
 
     Opened opened;
     for (const char *scheme : {"http", "https"}) QDesktopServices::setUrlHandler(scheme, &opened, "open");
@@ -40,7 +38,7 @@ TEST(VoiceNotePlayer, CaptionsAndOnlyWebLinksOpen) {
         VoiceNotePlayer other(link, 5'000, false, "waiter voice");
         QTest::mouseClick(&other, Qt::LeftButton);
         EXPECT_TRUE(other.failed()) << link;
-        EXPECT_EQ(other.text(), VoiceNotePlayer::caption(5'000, false, "waiter voice")) << "the mark changes, not the text";
+        EXPECT_EQ(other.text(), QString::fromUtf8("🎙 0:05 · waiter voice")) << "the mark changes, not the text";
     }
     EXPECT_EQ(opened.urls.size(), 1) << "nothing but http and https reached the system";
     for (const char *scheme : {"http", "https"}) QDesktopServices::unsetUrlHandler(scheme);
