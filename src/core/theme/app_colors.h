@@ -34,6 +34,8 @@ struct AppColors {
     static QColor orange() { return QColor::fromRgba(0xFFF97316); }       // parcels
     static QColor deepOrange() { return QColor::fromRgba(0xFFFF9800); }   // what is still to pay
     static QColor teal() { return QColor::fromRgba(0xFF14B8A6); }         // deliveries
+    static QColor pink() { return QColor::fromRgba(0xFFDB2777); }         // online partners' orders
+    static QColor indigo() { return QColor::fromRgba(0xFF4F46E5); }       // the dashboard's own payment methods
     static QColor kitchenOrange() { return QColor::fromRgba(0xFFFB923C); }  // the kitchen's role, cooking
     static QColor whatsAppGreen() { return QColor::fromRgba(0xFF25D366); }
     static QColor signInRed() { return QColor::fromRgba(0xFFF87171); }  // sign-in's error box and hint
