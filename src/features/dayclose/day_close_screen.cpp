@@ -21,6 +21,7 @@
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
 #include "features/accounts/accounts_repository.h"
+#include "features/dayclose/purchase_bills_provider.h"
 #include "features/dayclose/cash_inout_dialog.h"
 #include "features/dayclose/cash_session_providers.h"
 #include "features/dayclose/close_history.h"
@@ -161,6 +162,11 @@ DayCloseScreen::DayCloseScreen(QWidget *parent) : QWidget(parent) {
     using Purchases = state::AsyncValue<std::vector<PurchaseBill>>;
     watcher_->listen(
         accounts::purchasesForBalanceProvider,
+        state::Listener<Purchases>([moneyOutChanged](const Purchases *, const Purchases &) { moneyOutChanged(); }));
+    // The reports this screen makes count the purchases of the shift: their live list is kept
+    // here, so a report made just after the till starts does not find it still loading.
+    watcher_->listen(
+        purchaseBillsProvider,
         state::Listener<Purchases>([moneyOutChanged](const Purchases *, const Purchases &) { moneyOutChanged(); }));
     using Movements = state::AsyncValue<std::vector<AccountMovement>>;
     watcher_->listen(
