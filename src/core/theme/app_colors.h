@@ -23,6 +23,7 @@ struct AppColors {
     static QColor veg() { return QColor::fromRgba(0xFF2E9E4F); }  // the veg mark (non-veg is error())
     static QColor railIndicator() { return QColor::fromRgba(0x221E9189); }
     static QColor scrim() { return QColor::fromRgba(0x8A000000); }  // behind dialogs and sheets
+    static QColor whatsApp() { return QColor::fromRgba(0xFF25D366); }  // a WhatsApp action
 };
 
 // "#rrggbb" or "rgba(r, g, b, a)" for style sheets.

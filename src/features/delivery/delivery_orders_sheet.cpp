@@ -334,7 +334,9 @@ void DeliveryOrdersSheet::verify(const DeliveryBoyToday &row) {
         if (failed == 0) {
             m.text = QStringLiteral("Cash verified for ") + row.name;
         } else {
-            m.text = QStringLiteral("Could not verify %1 order(s) — try again.").arg(failed);
+            m.text = QStringLiteral("Could not verify %1 %2 — try again.")
+                         .arg(failed)
+                         .arg(failed == 1 ? QStringLiteral("order") : QStringLiteral("orders"));
             m.tone = SnackBarMessage::Tone::error;
         }
         showSnackBar(this, std::move(m));

@@ -8,6 +8,7 @@
 #include "core/widgets/app_card.h"
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/chips.h"
+#include "core/widgets/elided_label.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/price_text.h"
 #include "core/widgets/spinner.h"
@@ -59,10 +60,10 @@ AppCard *billCard(const PurchaseBill &bill, QWidget *from, const StockCategories
     if (bill.editedAt) first->addWidget(new Pill(QStringLiteral("EDITED"), QStringLiteral("muted")));
     first->addStretch(1);
     texts->addLayout(first);
-    QLabel *subtitle = styledLabel(cardSubtitle(bill), AppTypography::bodySmall());
+    // One line cut with an ellipsis; the detail sheet shows it whole.
+    auto *subtitle = new ElidedLabel(cardSubtitle(bill));
+    applyTextStyle(subtitle, AppTypography::bodySmall());
     subtitle->setProperty("tone", QStringLiteral("secondary"));
-    subtitle->setMinimumWidth(0);
-    subtitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     texts->addWidget(subtitle);
     row->addLayout(texts, 1);
     row->addWidget(new PriceText(bill.grandTotal, AppTypography::priceMedium()), 0, Qt::AlignVCenter);

@@ -22,8 +22,7 @@ QWidget *ledgerCard(const QString &objectName, const QString &title, QVBoxLayout
 
 void ledgerRow(QVBoxLayout *column, const QString &label, const QString &value) {
     auto *line = new QHBoxLayout;
-    QLabel *l = reportLabel(label, AppTypography::bodyMedium(), AppColors::textSecondary());
-    l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    QLabel *l = elidedReportLabel(label, AppTypography::bodyMedium(), AppColors::textSecondary());
     line->addWidget(l, 1);
     line->addWidget(reportLabel(value, AppTypography::priceSmall(), AppColors::textPrimary()));
     column->addLayout(line);

@@ -7,6 +7,7 @@
 #include "core/theme/app_typography.h"
 #include "core/theme/icon.h"
 #include "core/widgets/app_card.h"
+#include "core/widgets/elided_label.h"
 #include "core/widgets/price_text.h"
 #include "core/widgets/text_style.h"
 #include "features/report_screens/reports_screen_model.h"
@@ -64,8 +65,10 @@ TextStyle sized(TextStyle style, double pixelSize, int weight) {
     return style;
 }
 
-QLabel *reportLabel(const QString &text, const TextStyle &style, const QColor &color, QWidget *parent) {
-    QLabel *label = styledLabel(text, style, parent);
+namespace {
+
+QLabel *inReportStyle(QLabel *label, const TextStyle &style, const QColor &color) {
+    applyTextStyle(label, style);
     label->setTextFormat(Qt::PlainText);
     QFont font = label->font();
     font.setPixelSize(int(style.pixelSize + 0.5));
@@ -73,6 +76,16 @@ QLabel *reportLabel(const QString &text, const TextStyle &style, const QColor &c
     label->setFont(font);
     label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(cssColor(color)));
     return label;
+}
+
+}  // namespace
+
+QLabel *reportLabel(const QString &text, const TextStyle &style, const QColor &color, QWidget *parent) {
+    return inReportStyle(new QLabel(text, parent), style, color);
+}
+
+QLabel *elidedReportLabel(const QString &text, const TextStyle &style, const QColor &color) {
+    return inReportStyle(new ElidedLabel(text), style, color);
 }
 
 QVBoxLayout *cardColumn(QWidget *card) {

@@ -51,7 +51,7 @@ QWidget *pnlStatementView(const rp::PnlStatement &p, const RegionConfig &region)
     statementRow(column, QStringLiteral("− Labor (Salary)"), region.money(-p.labour), false, primary);
     statementRow(column, QStringLiteral("− Other expenses"), region.money(-p.otherExpenses), false, primary);
     column->addWidget(dividerLine());
-    const QColor net = p.netProfit >= 0 ? QColor(0x1E9189) : QColor(0xFF4444);
+    const QColor net = p.netProfit >= 0 ? AppColors::neonGreen() : AppColors::error();
     auto *line = new QHBoxLayout;
     TextStyle heavy = AppTypography::bodyMedium();
     heavy.weight = 900;
@@ -94,7 +94,7 @@ QWidget *vatSummaryView(const state::AsyncValue<rp::VatReportData> &vat, const R
                  region.money(v.inputVat), false, primary);
     column->addWidget(dividerLine());
     const bool payable = v.netPayable() >= 0;
-    const QColor tone = payable ? QColor(0xC77C00) : QColor(0x1E9189);
+    const QColor tone = payable ? AppColors::warning() : AppColors::neonGreen();
     auto *line = new QHBoxLayout;
     TextStyle heavy = AppTypography::bodyMedium();
     heavy.weight = 900;

@@ -547,8 +547,11 @@ TEST_F(ReportScreensTest, TheAuditPageShowsEachState) {
         window.show();
         drainEvents();
         QString shown;
-        if (auto *title = find<QLabel>("orderAudit.message.title")) shown = title->text();
-        if (auto *counts = find<QLabel>("orderAudit.header.counts")) shown = counts->text();
+        // The list stays made while a message stands in its place: what shows is what counts.
+        if (auto *title = find<QLabel>("orderAudit.message.title"); title && title->isVisibleTo(screen))
+            shown = title->text();
+        if (auto *counts = find<QLabel>("orderAudit.header.counts"); counts && counts->isVisibleTo(screen))
+            shown = counts->text();
         QStringList texts;
         for (auto *l : screen->findChildren<QLabel *>()) texts << l->objectName() + "=" + l->text();
         EXPECT_EQ(shown, c.expect) << c.name << texts.join(" | ").toStdString();
@@ -557,6 +560,46 @@ TEST_F(ReportScreensTest, TheAuditPageShowsEachState) {
     QTest::mouseClick(find<QPushButton>(names::auditPeriod("week")), Qt::LeftButton);
     drainEvents();
     EXPECT_EQ(container().read(rp::reportPeriodProvider), rp::ReportPeriod::week);
+}
+
+TEST_F(ReportScreensTest, TheAuditPageKeepsTheCardsOfEditsThatStayed) {
+    OrderEdit first;
+    first.id = "e1";
+    first.orderNumber = "12";
+    first.itemName = "Paneer Tikka";
+    first.quantity = 1;
+    first.price = 200;
+    first.at = DateTime::now();
+    OrderEdit second = first;
+    second.id = "e2";
+    second.itemName = "Masala Chai";
+    state::StreamEmitter<Edits> live;
+    edits = [&live] { return live.stream(); };
+    restaurant.signIn(restaurant.ownerSession(), fakes());
+    delete window.takeCentralWidget();
+    auto *screen = new OrderAuditScreen(container());
+    window.setCentralWidget(screen);
+    window.resize(393, 851);
+    window.show();
+    live.add({first});
+    drainEvents();
+    const auto rows = [screen] {
+        QList<QWidget *> shown;
+        for (auto *row : screen->findChildren<QWidget *>("orderAudit.row"))
+            if (row->isVisibleTo(screen)) shown << row;
+        return shown;
+    };
+    ASSERT_EQ(rows().size(), 1);
+    QWidget *kept = rows().first();
+    live.add({second, first});
+    drainEvents();
+    ASSERT_EQ(rows().size(), 2);
+    EXPECT_TRUE(rows().contains(kept));  // the same card, not a copy drawn again
+    EXPECT_EQ(find<QLabel>("orderAudit.header.counts")->text(), QStringLiteral("2 lines removed"));
+    live.add({});
+    drainEvents();
+    EXPECT_TRUE(rows().isEmpty());
+    EXPECT_TRUE(find<QLabel>("orderAudit.message.title")->isVisibleTo(screen));
 }
 
 }  // namespace

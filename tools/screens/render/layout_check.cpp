@@ -256,18 +256,7 @@ const Exception kExceptions[] = {
     {"*", "orderMenu.*", "cut text", "waiter order menu cards"},
     {"*", "orderDetails*", "cut text", "waiter order details"},
     {"*", "cartReview.*", "cut text", "waiter cart review"},
-    {"*", "expenseForm.*", "*", "expense form till box"},
-    {"*", "purchaseEntry.*", "*", "purchase entry form"},
-    {"purchaseEntry.*", "*", "clipped", "purchase entry form"},
-    {"*", "purchases.bill.*", "cut text", "purchase bill row"},
-    {"*", "orderAudit.*", "clipped", "removed and cancelled report rows"},
-    {"reports.*", "reports.sharePdf", "clipped", "reports share button"},
-    {"reports.*", "reports.shift.*", "clipped", "reports shift chips"},
-    {"*", "paymentsBank.*", "*", "payments and bank screen"},
-    {"bank.paymentsBank", "qt_scrollarea_viewport/*", "*", "payments and bank screen"},
     {"*Item", "itemForm.*", "clipped", "inventory item form: the chip rows are squeezed when the sheet is taller than the window"},
-    {"reports.purchases*", "reports.purchases/QLabel", "cut text", "purchases report rows on a phone"},
-    {"reports.credit*", "reports.credit/QLabel", "cut text", "credit report rows on a phone"},
 };
 
 // "*" anything, "abc*" a prefix, "*abc" a suffix, else the exact value.
