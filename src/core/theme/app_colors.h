@@ -24,6 +24,21 @@ struct AppColors {
     static QColor railIndicator() { return QColor::fromRgba(0x221E9189); }
     static QColor scrim() { return QColor::fromRgba(0x8A000000); }  // behind dialogs and sheets
     static QColor whatsApp() { return QColor::fromRgba(0xFF25D366); }  // a WhatsApp action
+
+    // The colours reports, expenses, accounts and deliveries give kinds of money and figures, the
+    // same wherever they show.
+    static QColor moneyBlue() { return QColor::fromRgba(0xFF3B82F6); }    // card money, sales, orders
+    static QColor moneyGreen() { return QColor::fromRgba(0xFF16A34A); }   // cash money
+    static QColor moneyViolet() { return QColor::fromRgba(0xFF8B5CF6); }  // UPI, paid online, stock used
+    static QColor moneyOrange() { return QColor::fromRgba(0xFFF97316); }  // expenses
+    static QColor moneyAmber() { return QColor::fromRgba(0xFFB45309); }   // credit
+    static QColor moneyTeal() { return QColor::fromRgba(0xFF14B8A6); }    // delivery partners
+    static QColor pending() { return QColor::fromRgba(0xFFFB923C); }      // money still to come
+    static QColor otherMoney() { return QColor::fromRgba(0xFFFF9800); }   // a method of the owner's own
+    static QColor overdue() { return QColor::fromRgba(0xFFF59E0B); }      // a business day left open
+    static QColor vegShare() { return QColor::fromRgba(0xFF4CAF50); }     // the veg half of the sales
+    static QColor nonVegShare() { return QColor::fromRgba(0xFFE53935); }  // the non-veg half
+    static QColor alertCard() { return QColor::fromRgba(0xFF1C2128); }    // the rider's dark order alert
 };
 
 // "#rrggbb" or "rgba(r, g, b, a)" for style sheets.

@@ -43,7 +43,7 @@ constexpr int kStackedBelow = 560;
 const QString kTileSide = QStringLiteral("paymentsBank.tileSide");
 
 QColor kindColour(const QString &type) {
-    return type == QLatin1String("cash") ? QColor::fromRgba(0xFF16A34A) : QColor::fromRgba(0xFF3B82F6);
+    return type == QLatin1String("cash") ? AppColors::moneyGreen() : AppColors::moneyBlue();
 }
 
 Icon::Name kindIcon(const QString &type) {

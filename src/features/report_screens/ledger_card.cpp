@@ -16,7 +16,7 @@ QWidget *ledgerCard(const QString &objectName, const QString &title, QVBoxLayout
     auto *card = new AppCard;
     card->setObjectName(objectName);
     column = cardColumn(card);
-    column->addWidget(reportLabel(title, AppTypography::headingSmall(), QColor(0x3B82F6)));
+    column->addWidget(reportLabel(title, AppTypography::headingSmall(), AppColors::moneyBlue()));
     return card;
 }
 

@@ -334,9 +334,9 @@ QWidget *vegNonVegCard(const features::reports::VegNonVeg &split) {
                           Qt::AlignHCenter);
         return w;
     };
-    line->addWidget(half(QStringLiteral("Veg"), split.veg, share.vegPercent, QColor(0x4CAF50)), 1);
+    line->addWidget(half(QStringLiteral("Veg"), split.veg, share.vegPercent, AppColors::vegShare()), 1);
     line->addWidget(dividerLine(nullptr, true));
-    line->addWidget(half(QStringLiteral("Non-Veg"), split.nonVeg, share.nonVegPercent, QColor(0xE53935)), 1);
+    line->addWidget(half(QStringLiteral("Non-Veg"), split.nonVeg, share.nonVegPercent, AppColors::nonVegShare()), 1);
     return card;
 }
 
@@ -351,7 +351,7 @@ QWidget *topItemTile(int rank, const features::reports::ItemSales &item) {
     badge->setStyleSheet(badge->styleSheet() + QStringLiteral(" background: %1; border: 1px solid %2; border-radius: 15px;")
                                                    .arg(cssColor(alpha(color, 0.15)), cssColor(alpha(color, 0.5))));
     line->addWidget(badge);
-    line->addWidget(dot(item.isVeg ? QColor(0x4CAF50) : QColor(0xE53935), 8));
+    line->addWidget(dot(item.isVeg ? AppColors::vegShare() : AppColors::nonVegShare(), 8));
     QLabel *name = reportLabel(item.name, sized(AppTypography::bodyMedium(), AppTypography::bodyMedium().pixelSize, 600),
                                AppColors::textPrimary());
     name->setMinimumWidth(40);
@@ -374,7 +374,7 @@ QWidget *counterTile(const features::reports::CounterSales &row, double totalRev
     name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     line->addWidget(name, 1);
     line->addWidget(chip(QStringLiteral("x") + QString::number(row.quantity), sized(AppTypography::priceSmall(), 11),
-                         QColor(0x3B82F6)));
+                         AppColors::moneyBlue()));
     line->addWidget(new PriceText(row.revenue, sized(AppTypography::priceSmall(), AppTypography::priceSmall().pixelSize, 800)));
     column->addLayout(line);
     column->addWidget(new FillBar(totalRevenue > 0 ? row.revenue / totalRevenue : 0, AppColors::neonGreen(), 6));
