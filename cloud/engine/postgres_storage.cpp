@@ -50,7 +50,6 @@ const char *kSchema[] = {
 // heard of them by then has been cut off far longer than any listener waits.
 constexpr qint64 kChangeLogVersions = 100000;
 constexpr int kPruneEvery = 500;
-constexpr int kMaxRowsPerInsert = 256;
 constexpr int kWatchEveryMs = 2000;
 
 QString connectOptions(const QString &options) {
@@ -323,26 +322,8 @@ void PostgresStorage::abortCommit() {
     if (!db_.rollback()) logLine(QStringLiteral("[cloud] storage rollback failed: %1").arg(db_.lastError().text()));
 }
 
-// Rows go in as few statements as possible; a statement's row count is rounded up to a power
-// of two by repeating the last row (ignored on conflict), so few statements are prepared.
 void PostgresStorage::insertRows(const QString &table, const QString &columns, int width, const QVariantList &values) {
-    const qsizetype rows = values.size() / width;
-    for (qsizetype first = 0; first < rows; first += kMaxRowsPerInsert) {
-        const qsizetype count = std::min<qsizetype>(kMaxRowsPerInsert, rows - first);
-        qsizetype padded = 1;
-        while (padded < count) padded *= 2;
-        QString tuple = QStringLiteral("(?") + QStringLiteral(", ?").repeated(width - 1) + QLatin1Char(')');
-        QStringList tuples;
-        for (qsizetype i = 0; i < padded; ++i) tuples << tuple;
-        QSqlQuery &q = prepared(QStringLiteral("INSERT INTO %1 (%2) VALUES %3 ON CONFLICT DO NOTHING")
-                                    .arg(table, columns, tuples.join(QStringLiteral(", "))));
-        for (qsizetype i = 0; i < padded; ++i) {
-            const qsizetype row = first + std::min(i, count - 1);
-            for (int c = 0; c < width; ++c) q.bindValue(int(i * width + c), values[row * width + c]);
-        }
-        exec(q);
-        q.finish();
-    }
+    sql::insertRows(statements_, table, columns, width, values, [this](QSqlQuery &q) { exec(q); });
 }
 
 void PostgresStorage::commit(const std::vector<StorageWrite> &writes, qint64 version, Timestamp commitTime,

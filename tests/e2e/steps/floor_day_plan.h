@@ -39,4 +39,9 @@ inline const QString kFloorUnsent = QStringLiteral("Lassi");
 inline constexpr int kFloorKillSeat = 2;
 inline constexpr double kFloorKillTotal = 21;
 
+// The seat both tills bill at once, on table 2 (its earlier rounds moved to table 1): water, 21.
+inline constexpr int kFloorRaceSeat = 3;
+inline const QString kFloorRaceDish = QStringLiteral("Water Bottle");
+inline constexpr double kFloorRaceTotal = 21;
+
 }  // namespace e2e

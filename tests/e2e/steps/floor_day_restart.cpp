@@ -28,10 +28,7 @@ void floorDayTabletRestart(DayRun &run) {
 
     run.step(QStringLiteral("waiter 1 sends a round for table 2, adds another dish to the cart and the tablet is killed"),
              [&] {
-                 if (!waiter.isShown(tablet::kWaiterShell)) backToTheFloor(waiter);
-                 waiter.click(tablet::tableSeat(kFloorTable2, kFloorKillSeat));
-                 waiter.waitForText(tablet::kOrderSubtitle, QStringLiteral("SEAT %1").arg(kFloorKillSeat));
-                 waiter.click(tablet::kOrderMenuDining);
+                 openSeatForDining(waiter, kFloorTable2, kFloorKillSeat);
                  addOnTablet(waiter, kFloorSentBeforeKill);
                  waiter.click(tablet::kOrderCartView);
                  waiter.waitFor(tablet::kCartReview);

@@ -35,13 +35,6 @@ void confirmAndFollow(DayRun &run, Device &waiter, const QString &title, const Q
     waiter.waitFor(tablet::kOrderSuccess);
 }
 
-// Opens the order screen of a seat from the floor, as a Dining order.
-void openSeat(Device &waiter, int table, int seat) {
-    waiter.click(tablet::tableSeat(table, seat));
-    waiter.waitForText(tablet::kOrderSubtitle, QStringLiteral("SEAT %1").arg(seat));
-    waiter.click(tablet::kOrderMenuDining);  // the order type stays from the last order
-}
-
 bool hasLine(const QVariantMap &order, const QString &name) {
     const QVariantList items = order.value(QStringLiteral("items")).toList();
     return std::any_of(items.begin(), items.end(),
@@ -64,7 +57,7 @@ void floorDayRounds(DayRun &run) {
 
     run.step(QStringLiteral("waiter 1: Chicken 65 Full with a note for a seat of table 1, then a parcel line for Anil"),
              [&] {
-                 openSeat(first, kFloorTable1, kFloorSeatA);
+                 openSeatForDining(first, kFloorTable1, kFloorSeatA);
                  addOnTablet(first, kFloorSized.dish, kFloorSized.sizeRow);
                  first.click(tablet::kOrderCartView);
                  first.waitFor(tablet::kCartReview);
@@ -85,7 +78,7 @@ void floorDayRounds(DayRun &run) {
                             "a biryani for another seat; the kitchen's ticket shows the note's chip"),
              [&] {
                  Device &display = run.kitchen();
-                 openSeat(second, kFloorTable2, kFloorSeatA);
+                 openSeatForDining(second, kFloorTable2, kFloorSeatA);
                  addOnTablet(second, kFloorVoiceDish);
                  recordVoiceNoteAndReview(second);
                  const int chips = voiceChips(display);
@@ -97,7 +90,7 @@ void floorDayRounds(DayRun &run) {
                  run.figure(QStringLiteral("waiter 2's voice note: tap to its chip on the kitchen display %1 ms").arg(chipMs));
 
                  backToTheFloor(second);
-                 openSeat(second, kFloorTable2, kFloorSeatB);
+                 openSeatForDining(second, kFloorTable2, kFloorSeatB);
                  addOnTablet(second, kFloorMovedDish);
                  second.click(tablet::kOrderCartView);
                  second.waitFor(tablet::kCartReview);

@@ -26,6 +26,13 @@ void signInStaff(Device &device, const QString &tab, const StaffMember &member, 
     device.waitFor(home);
 }
 
+void openSeatForDining(Device &waiter, int table, int seat) {
+    if (!waiter.isShown(tablet::kWaiterShell)) backToTheFloor(waiter);
+    waiter.click(tablet::tableSeat(table, seat));
+    waiter.waitForText(tablet::kOrderSubtitle, QStringLiteral("SEAT %1").arg(seat));
+    waiter.click(tablet::kOrderMenuDining);
+}
+
 void addOnTablet(Device &waiter, const QString &dish, int size) {
     if (!waiter.isShown(tablet::kOrderSearchField)) waiter.click(tablet::kOrderSearchOpen);
     waiter.key(QStringLiteral("Ctrl+A"), tablet::kOrderSearchField);

@@ -25,6 +25,10 @@ struct StaffMember;
 // On the staff sign-in: the role's tab, the mobile and the PIN typed; waits for `home`.
 void signInStaff(Device &device, const QString &tab, const StaffMember &member, const QString &home);
 
+// From the floor: the order screen of a seat, as a Dining order (the type stays from the last
+// order otherwise).
+void openSeatForDining(Device &waiter, int table, int seat);
+
 // On the order screen: searches the menu for `dish` and taps ADD on its one card; `size` picks a
 // row of the size picker when the dish has sizes. The search stays open.
 void addOnTablet(Device &waiter, const QString &dish, int size = -1);

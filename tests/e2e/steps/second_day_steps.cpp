@@ -19,6 +19,8 @@ void runTheSecondDay(DayRun &run) {
     floorDayMovesAndMerges(run);
     floorDayBills(run);
     floorDayTabletRestart(run);
+    floorDaySecondTill(run);
+    floorDayTillsRace(run);
     webOrderIsAccepted(run);
     ridersRaceForTheOrder(run);
     riderDelivers(run);
