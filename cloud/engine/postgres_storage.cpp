@@ -142,7 +142,7 @@ void PostgresStorage::open() {
 void PostgresStorage::listen() {
     QObject::connect(listenDb_.driver(), &QSqlDriver::notification, notifications_.get(),
                      [this](const QString &, QSqlDriver::NotificationSource, const QVariant &payload) {
-                         inTurn([&] { onNotification(payload.toString()); });
+                         inTurn([this, told = payload.toString()] { onNotification(told); });
                      });
     if (!listenDb_.driver()->subscribeToNotification(channel_))
         fail(QStringLiteral("listen on %1").arg(channel_), listenDb_.driver()->lastError());
@@ -178,14 +178,21 @@ void PostgresStorage::scheduleWatch() {
     watchTimer_ = Clock::instance().schedule(kWatchEveryMs, [this, alive]() {
         if (!alive) return;
         watchTimer_ = 0;
+        // The waiting connection belongs to the event loop and is looked at here; reading what
+        // the other servers committed takes its turn with the engine.
+        if (!QSqlQuery(listenDb_).exec(QStringLiteral("SELECT 1"))) {
+            logLine(QStringLiteral("[cloud] notifications from %1 lost; listening again").arg(address_.describe()));
+            listenDb_.close();
+            if (listenDb_.open()) {
+                try {
+                    listen();
+                } catch (const std::exception &e) {
+                    logLine(QStringLiteral("[cloud] listening again failed: %1").arg(QString::fromUtf8(e.what())));
+                }
+            }
+        }
         inTurn([this] {
             try {
-                if (!QSqlQuery(listenDb_).exec(QStringLiteral("SELECT 1"))) {
-                    logLine(
-                        QStringLiteral("[cloud] notifications from %1 lost; listening again").arg(address_.describe()));
-                    listenDb_.close();
-                    if (listenDb_.open()) listen();
-                }
                 suspect_ = true;
                 catchUp();
             } catch (const std::exception &e) {
