@@ -23,19 +23,23 @@ struct AppColors {
     static QColor veg() { return QColor::fromRgba(0xFF2E9E4F); }  // the veg mark (non-veg is error())
     static QColor railIndicator() { return QColor::fromRgba(0x221E9189); }
     static QColor scrim() { return QColor::fromRgba(0x8A000000); }  // behind dialogs and sheets
-    static QColor whatsApp() { return QColor::fromRgba(0xFF25D366); }  // a WhatsApp action
 
-    // The colours reports, expenses, accounts and deliveries give kinds of money and figures, the
-    // same wherever they show.
-    static QColor moneyBlue() { return QColor::fromRgba(0xFF3B82F6); }    // card money, sales, orders
-    static QColor moneyGreen() { return QColor::fromRgba(0xFF16A34A); }   // cash money
-    static QColor moneyViolet() { return QColor::fromRgba(0xFF8B5CF6); }  // UPI, paid online, stock used
-    static QColor moneyOrange() { return QColor::fromRgba(0xFFF97316); }  // expenses
-    static QColor moneyAmber() { return QColor::fromRgba(0xFFB45309); }   // credit
-    static QColor moneyTeal() { return QColor::fromRgba(0xFF14B8A6); }    // delivery partners
+    // The marks beside the palette (payment kinds, meals, order kinds), named once for every
+    // screen that shows them.
+    static QColor cashGreen() { return QColor::fromRgba(0xFF16A34A); }    // cash
+    static QColor cardBlue() { return QColor::fromRgba(0xFF3B82F6); }     // card and split payments
+    static QColor violet() { return QColor::fromRgba(0xFF8B5CF6); }       // UPI and own methods, dinner
+    static QColor amber() { return QColor::fromRgba(0xFFF59E0B); }        // tiffin
+    static QColor creditAmber() { return QColor::fromRgba(0xFFB45309); }  // credit, money a customer owes
+    static QColor orange() { return QColor::fromRgba(0xFFF97316); }       // parcels
+    static QColor deepOrange() { return QColor::fromRgba(0xFFFF9800); }   // what is still to pay
+    static QColor teal() { return QColor::fromRgba(0xFF14B8A6); }         // deliveries
+    static QColor kitchenOrange() { return QColor::fromRgba(0xFFFB923C); }  // the kitchen's role, cooking
+    static QColor whatsAppGreen() { return QColor::fromRgba(0xFF25D366); }
+    static QColor signInRed() { return QColor::fromRgba(0xFFF87171); }  // sign-in's error box and hint
+
+    // Kinds of figures the reports and the rider's alert show beside those marks.
     static QColor pending() { return QColor::fromRgba(0xFFFB923C); }      // money still to come
-    static QColor otherMoney() { return QColor::fromRgba(0xFFFF9800); }   // a method of the owner's own
-    static QColor overdue() { return QColor::fromRgba(0xFFF59E0B); }      // a business day left open
     static QColor vegShare() { return QColor::fromRgba(0xFF4CAF50); }     // the veg half of the sales
     static QColor nonVegShare() { return QColor::fromRgba(0xFFE53935); }  // the non-veg half
     static QColor alertCard() { return QColor::fromRgba(0xFF1C2128); }    // the rider's dark order alert
@@ -43,3 +47,7 @@ struct AppColors {
 
 // "#rrggbb" or "rgba(r, g, b, a)" for style sheets.
 QString cssColor(const QColor &color);
+// The colour at `alpha` (0..255), for tinted grounds and soft borders.
+QColor tinted(const QColor &color, int alpha);
+// The same tint laid on the white page and made opaque, for what floats over other content.
+QColor tintedOnWhite(const QColor &color, int alpha);

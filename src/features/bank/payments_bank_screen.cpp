@@ -43,7 +43,7 @@ constexpr int kStackedBelow = 560;
 const QString kTileSide = QStringLiteral("paymentsBank.tileSide");
 
 QColor kindColour(const QString &type) {
-    return type == QLatin1String("cash") ? AppColors::moneyGreen() : AppColors::moneyBlue();
+    return type == QLatin1String("cash") ? AppColors::cashGreen() : AppColors::cardBlue();
 }
 
 Icon::Name kindIcon(const QString &type) {

@@ -95,11 +95,11 @@ DayBookScreen::DayBookScreen(state::ProviderContainer &container, QWidget *paren
 
     auto *grid = new QGridLayout;
     grid->setSpacing(12);
-    grid->addWidget(statCard(names::dayBookSales, QStringLiteral("TOTAL SALES"), Icon::receiptLong, AppColors::moneyBlue(), sales_), 0,
+    grid->addWidget(statCard(names::dayBookSales, QStringLiteral("TOTAL SALES"), Icon::receiptLong, AppColors::cardBlue(), sales_), 0,
                     0);
     grid->addWidget(
-        statCard(names::dayBookExpenses, QStringLiteral("TOTAL EXPENSES"), Icon::wallet, AppColors::moneyOrange(), expenses_), 0, 1);
-    grid->addWidget(statCard(names::dayBookStock, QStringLiteral("STOCK USED"), Icon::inventory, AppColors::moneyViolet(), stockUsed_),
+        statCard(names::dayBookExpenses, QStringLiteral("TOTAL EXPENSES"), Icon::wallet, AppColors::orange(), expenses_), 0, 1);
+    grid->addWidget(statCard(names::dayBookStock, QStringLiteral("STOCK USED"), Icon::inventory, AppColors::violet(), stockUsed_),
                     1, 0);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
@@ -184,7 +184,7 @@ void DayBookScreen::addBreakdownRow() {
     row.widget->setObjectName(names::dayBookBreakdownRow(int(breakdownRows_.size())));
     auto *line = new QHBoxLayout(row.widget);
     line->setContentsMargins(0, 0, 0, 0);
-    row.icon = Icon::label(Icon::category, AppColors::moneyOrange(), 22);
+    row.icon = Icon::label(Icon::category, AppColors::orange(), 22);
     line->addWidget(row.icon);
     auto *middle = new QVBoxLayout;
     middle->setSpacing(4);
@@ -197,7 +197,7 @@ void DayBookScreen::addBreakdownRow() {
     row.bar->setStyleSheet(
         QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 4px; }"
                        "QProgressBar::chunk { background: %2; border-radius: 4px; }")
-            .arg(cssColor(tinted(AppColors::moneyOrange(), 0.16)), cssColor(AppColors::moneyOrange())));
+            .arg(cssColor(tinted(AppColors::orange(), 0.16)), cssColor(AppColors::orange())));
     middle->addWidget(row.bar);
     line->addLayout(middle, 1);
     row.amount = new PriceText(0, AppTypography::priceSmall());

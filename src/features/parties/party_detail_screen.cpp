@@ -96,7 +96,7 @@ PartyDetailScreen::PartyDetailScreen(QString partyId, QWidget *parent)
     phone_->setProperty("tone", QStringLiteral("secondary"));
     remind_ = AppButton::primary(QStringLiteral("Remind on WhatsApp"), [this] { remind(); });
     remind_->setObjectName(names::remind);
-    remind_->setColor(AppColors::whatsApp());
+    remind_->setColor(AppColors::whatsAppGreen());
     remind_->setFillWidth();
     cardColumn->addWidget(balanceLabel_);
     cardColumn->addWidget(balanceAmount_);

@@ -16,7 +16,7 @@ QWidget *ledgerCard(const QString &objectName, const QString &title, QVBoxLayout
     auto *card = new AppCard;
     card->setObjectName(objectName);
     column = cardColumn(card);
-    column->addWidget(reportLabel(title, AppTypography::headingSmall(), AppColors::moneyBlue()));
+    column->addWidget(reportLabel(title, AppTypography::headingSmall(), AppColors::cardBlue()));
     return card;
 }
 

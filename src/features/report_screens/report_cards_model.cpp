@@ -57,12 +57,12 @@ namespace {
 BreakdownRow paymentRow(const QString &key, double amount, double total) {
     QString icon = QStringLiteral("accountBalance");
     QColor color(0x8B5CF6);
-    if (key == QLatin1String("Cash")) icon = QStringLiteral("payments"), color = AppColors::moneyGreen();
-    else if (key == QLatin1String("UPI")) icon = QStringLiteral("phoneAndroid"), color = AppColors::moneyViolet();
-    else if (key == QLatin1String("Card")) icon = QStringLiteral("creditCard"), color = AppColors::moneyBlue();
-    else if (key == QLatin1String("Credit")) icon = QStringLiteral("wallet"), color = AppColors::moneyAmber();
+    if (key == QLatin1String("Cash")) icon = QStringLiteral("payments"), color = AppColors::cashGreen();
+    else if (key == QLatin1String("UPI")) icon = QStringLiteral("phoneAndroid"), color = AppColors::violet();
+    else if (key == QLatin1String("Card")) icon = QStringLiteral("creditCard"), color = AppColors::cardBlue();
+    else if (key == QLatin1String("Credit")) icon = QStringLiteral("wallet"), color = AppColors::creditAmber();
     else if (key == QLatin1String("Pending")) icon = QStringLiteral("schedule"), color = AppColors::pending();
-    else if (isAggregatorLabel(key)) icon = QStringLiteral("storefront"), color = AppColors::moneyTeal();
+    else if (isAggregatorLabel(key)) icon = QStringLiteral("storefront"), color = AppColors::teal();
     const double fill = total > 0 ? std::clamp(amount / total, 0.0, 1.0) : 0;
     return {key, icon, std::nullopt, color, amount, fill};
 }
@@ -89,7 +89,7 @@ std::vector<BreakdownRow> categoryRows(const std::vector<std::pair<QString, doub
     std::stable_sort(sorted.begin(), sorted.end(), [](const auto &a, const auto &b) { return a.second > b.second; });
     std::vector<BreakdownRow> rows;
     for (const auto &[key, amount] : sorted) {
-        BreakdownRow row{key, QStringLiteral("receipt"), std::nullopt, AppColors::otherMoney(), amount,
+        BreakdownRow row{key, QStringLiteral("receipt"), std::nullopt, AppColors::deepOrange(), amount,
                          total > 0 ? std::clamp(amount / total, 0.0, 1.0) : 0};
         if (iconOf) row.glyph = iconOf(key);
         rows.push_back(std::move(row));
@@ -106,7 +106,7 @@ VegShare vegShare(const features::reports::VegNonVeg &split) {
 QColor rankColor(int rank) {
     if (rank == 1) return AppColors::neonGreen();
     if (rank == 2) return AppColors::warning();
-    if (rank == 3) return AppColors::moneyBlue();
+    if (rank == 3) return AppColors::cardBlue();
     return AppColors::textMuted();
 }
 

@@ -37,9 +37,9 @@ void addSummaryFigures(std::vector<QWidget *> &into, const SectionFigures &f) {
     const ReportData &d = *f.data;
     const QColor accent = AppColors::neonGreen();
     into.push_back(pairRow(fadesIn(metricCard(QStringLiteral("Total Sales"), PriceText::format(d.totalSales), accent)),
-                           fadesIn(metricCard(QStringLiteral("Total Orders"), QString::number(d.totalOrders), AppColors::moneyBlue()))));
+                           fadesIn(metricCard(QStringLiteral("Total Orders"), QString::number(d.totalOrders), AppColors::cardBlue()))));
     into.push_back(pairRow(fadesIn(metricCard(f.region->taxName + QStringLiteral(" Collected"), PriceText::format(d.totalTax),
-                                              AppColors::moneyViolet())),
+                                              AppColors::violet())),
                            fadesIn(metricCard(QStringLiteral("Avg Order"), PriceText::format(d.avgOrderValue), AppColors::warning()))));
     if (d.totalDiscount > 0)
         into.push_back(pairRow(fadesIn(metricCard(QStringLiteral("Discounts Given"),
@@ -49,9 +49,9 @@ void addSummaryFigures(std::vector<QWidget *> &into, const SectionFigures &f) {
     into.push_back(pairRow(fadesIn(typeCard(QStringLiteral("Dining"), d.diningSales, d.diningOrders, accent, d.totalSales)),
                            fadesIn(typeCard(QStringLiteral("Parcel"), d.parcelSales, d.parcelOrders, AppColors::warning(),
                                             d.totalSales))));
-    into.push_back(pairRow(fadesIn(typeCard(QStringLiteral("Delivery"), d.deliverySales, d.deliveryOrders, AppColors::moneyBlue(),
+    into.push_back(pairRow(fadesIn(typeCard(QStringLiteral("Delivery"), d.deliverySales, d.deliveryOrders, AppColors::cardBlue(),
                                             d.totalSales)),
-                           fadesIn(typeCard(QStringLiteral("Pickup"), d.pickupSales, d.pickupOrders, AppColors::moneyViolet(),
+                           fadesIn(typeCard(QStringLiteral("Pickup"), d.pickupSales, d.pickupOrders, AppColors::violet(),
                                             d.totalSales))));
 }
 
@@ -135,7 +135,7 @@ void addProfitAndLoss(std::vector<QWidget *> &into, const SectionFigures &f) {
     into.push_back(sectionTitle(QStringLiteral("Profit & Loss")));
     into.push_back(
         pairRow(fadesIn(metricCard(QStringLiteral("Total Expenses"), PriceText::format(d.totalExpenses), AppColors::warning())),
-                fadesIn(metricCard(QStringLiteral("Stock Used"), PriceText::format(d.stockUsedCost), AppColors::moneyBlue()))));
+                fadesIn(metricCard(QStringLiteral("Stock Used"), PriceText::format(d.stockUsedCost), AppColors::cardBlue()))));
     const double net = d.totalSales - d.totalExpenses - d.stockUsedCost;
     QWidget *result = net >= 0 ? metricCard(QStringLiteral("Net Profit"), PriceText::format(net), AppColors::neonGreen())
                                : metricCard(QStringLiteral("Net Loss"), PriceText::format(-net), AppColors::error());

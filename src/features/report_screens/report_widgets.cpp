@@ -374,7 +374,7 @@ QWidget *counterTile(const features::reports::CounterSales &row, double totalRev
     name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     line->addWidget(name, 1);
     line->addWidget(chip(QStringLiteral("x") + QString::number(row.quantity), sized(AppTypography::priceSmall(), 11),
-                         AppColors::moneyBlue()));
+                         AppColors::cardBlue()));
     line->addWidget(new PriceText(row.revenue, sized(AppTypography::priceSmall(), AppTypography::priceSmall().pixelSize, 800)));
     column->addLayout(line);
     column->addWidget(new FillBar(totalRevenue > 0 ? row.revenue / totalRevenue : 0, AppColors::neonGreen(), 6));

@@ -71,7 +71,7 @@ QWidget *vatSummaryView(const state::AsyncValue<rp::VatReportData> &vat, const R
     const QString tax = region.taxName;
     TextStyle heading = AppTypography::bodyMedium();
     heading.weight = 800;
-    column->addWidget(reportLabel(tax + QStringLiteral(" SUMMARY (FILING)"), heading, AppColors::moneyBlue()));
+    column->addWidget(reportLabel(tax + QStringLiteral(" SUMMARY (FILING)"), heading, AppColors::cardBlue()));
     if (vat.isLoading()) {
         column->addWidget(new Spinner(20), 0, Qt::AlignHCenter);
         return card;
@@ -148,7 +148,7 @@ QWidget *monthlyCompareView(const std::vector<rp::MonthlySalesRow> &rows, const 
         QLabel *month = reportLabel(monthLabel(row.month), AppTypography::bodyMedium(), AppColors::textPrimary());
         month->setFixedWidth(64);
         line->addWidget(month);
-        line->addWidget(new FillBar(row.sales / best, AppColors::moneyBlue(), 10), 1);
+        line->addWidget(new FillBar(row.sales / best, AppColors::cardBlue(), 10), 1);
         auto *figures = new QVBoxLayout;
         figures->setSpacing(0);
         QLabel *sales = reportLabel(region.money(row.sales), AppTypography::priceSmall(), AppColors::textPrimary());

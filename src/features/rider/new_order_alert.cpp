@@ -80,7 +80,7 @@ NewOrderAlert::NewOrderAlert(WaiterOrder order, const RestaurantSettings &settin
     const QString pay = kind == PayKind::card ? QStringLiteral("CARD")
                         : kind == PayKind::paid ? QStringLiteral("ALREADY PAID")
                                                 : QStringLiteral("CASH ON DELIVERY");
-    const QColor payColor = kind == PayKind::card ? AppColors::blue() : kind == PayKind::paid ? AppColors::moneyViolet()
+    const QColor payColor = kind == PayKind::card ? AppColors::blue() : kind == PayKind::paid ? AppColors::violet()
                                                                                               : AppColors::veg();
     head->addWidget(plain(pay, AppTypography::label(), payColor));
     body->addLayout(head);
