@@ -506,15 +506,21 @@ TEST_F(UaeReportScreensTest, TheCreditBookAndThePartnersPrintAndShare) {
     platform::setShareSheet(nullptr);
 }
 
+// A line of order 12 taken off after its kitchen ticket went, now.
+OrderEdit removedLine(const char *id, const char *item) {
+    OrderEdit edit;
+    edit.id = id;
+    edit.orderId = "o1";
+    edit.orderNumber = "12";
+    edit.itemName = item;
+    edit.quantity = 1;
+    edit.price = 200;
+    edit.at = DateTime::now();
+    return edit;
+}
+
 TEST_F(ReportScreensTest, TheAuditPageShowsEachState) {
-    OrderEdit removed;
-    removed.id = "e1";
-    removed.orderId = "o1";
-    removed.orderNumber = "12";
-    removed.itemName = "Paneer Tikka";
-    removed.quantity = 1;
-    removed.price = 200;
-    removed.at = DateTime::now();
+    const OrderEdit removed = removedLine("e1", "Paneer Tikka");
     OrderEdit cancelled = removed;
     cancelled.id = "e2";
     cancelled.action = "cancelled";
@@ -563,16 +569,8 @@ TEST_F(ReportScreensTest, TheAuditPageShowsEachState) {
 }
 
 TEST_F(ReportScreensTest, TheAuditPageKeepsTheCardsOfEditsThatStayed) {
-    OrderEdit first;
-    first.id = "e1";
-    first.orderNumber = "12";
-    first.itemName = "Paneer Tikka";
-    first.quantity = 1;
-    first.price = 200;
-    first.at = DateTime::now();
-    OrderEdit second = first;
-    second.id = "e2";
-    second.itemName = "Masala Chai";
+    const OrderEdit first = removedLine("e1", "Paneer Tikka");
+    const OrderEdit second = removedLine("e2", "Masala Chai");
     state::StreamEmitter<Edits> live;
     edits = [&live] { return live.stream(); };
     restaurant.signIn(restaurant.ownerSession(), fakes());
