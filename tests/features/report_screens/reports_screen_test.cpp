@@ -84,6 +84,16 @@ protected:
     W *find(const QString &name) const {
         return window.findChild<W *>(name);
     }
+    // The removed-and-cancelled page, over the edits `edits` gives, on a phone.
+    OrderAuditScreen *openAudit() {
+        restaurant.signIn(restaurant.ownerSession(), fakes());
+        delete window.takeCentralWidget();
+        auto *screen = new OrderAuditScreen(container());
+        window.setCentralWidget(screen);
+        window.resize(393, 851);
+        window.show();
+        return screen;
+    }
     // The cloud's purchase bills cannot be read.
     ReportsScreen *openWithUnreadablePurchases() {
         std::vector<state::Override> overrides = fakes();
@@ -545,12 +555,7 @@ TEST_F(ReportScreensTest, TheAuditPageShowsEachState) {
     };
     for (auto &c : cases) {
         edits = c.stream;
-        restaurant.signIn(restaurant.ownerSession(), fakes());
-        delete window.takeCentralWidget();
-        auto *screen = new OrderAuditScreen(container());
-        window.setCentralWidget(screen);
-        window.resize(393, 851);
-        window.show();
+        auto *screen = openAudit();
         drainEvents();
         QString shown;
         // The list stays made while a message stands in its place: what shows is what counts.
@@ -573,12 +578,7 @@ TEST_F(ReportScreensTest, TheAuditPageKeepsTheCardsOfEditsThatStayed) {
     const OrderEdit second = removedLine("e2", "Masala Chai");
     state::StreamEmitter<Edits> live;
     edits = [&live] { return live.stream(); };
-    restaurant.signIn(restaurant.ownerSession(), fakes());
-    delete window.takeCentralWidget();
-    auto *screen = new OrderAuditScreen(container());
-    window.setCentralWidget(screen);
-    window.resize(393, 851);
-    window.show();
+    auto *screen = openAudit();
     live.add({first});
     drainEvents();
     const auto rows = [screen] {
