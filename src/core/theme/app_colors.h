@@ -40,6 +40,12 @@ struct AppColors {
     static QColor kitchenOrange() { return QColor::fromRgba(0xFFFB923C); }  // the kitchen's role, cooking
     static QColor whatsAppGreen() { return QColor::fromRgba(0xFF25D366); }
     static QColor signInRed() { return QColor::fromRgba(0xFFF87171); }  // sign-in's error box and hint
+
+    // Kinds of figures the reports and the rider's alert show beside those marks.
+    static QColor pending() { return QColor::fromRgba(0xFFFB923C); }      // money still to come
+    static QColor vegShare() { return QColor::fromRgba(0xFF4CAF50); }     // the veg half of the sales
+    static QColor nonVegShare() { return QColor::fromRgba(0xFFE53935); }  // the non-veg half
+    static QColor alertCard() { return QColor::fromRgba(0xFF1C2128); }    // the rider's dark order alert
 };
 
 // "#rrggbb" or "rgba(r, g, b, a)" for style sheets.
