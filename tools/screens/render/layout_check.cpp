@@ -247,17 +247,6 @@ const Exception kExceptions[] = {
      "my restaurants' busy layer dims the list while a switch or an addition runs"},
 
     // Not yet at touch size or fitting; each line goes when its screen is fixed.
-    {"*", "expenseForm.*", "*", "expense form till box"},
-    {"*", "purchaseEntry.*", "*", "purchase entry form"},
-    {"purchaseEntry.*", "*", "clipped", "purchase entry form"},
-    {"*", "purchases.bill.*", "cut text", "purchase bill row"},
-    {"*", "orderAudit.*", "clipped", "removed and cancelled report rows"},
-    {"reports.*", "reports.sharePdf", "clipped", "reports share button"},
-    {"reports.*", "reports.shift.*", "clipped", "reports shift chips"},
-    {"*", "paymentsBank.*", "*", "payments and bank screen"},
-    {"bank.paymentsBank", "qt_scrollarea_viewport/*", "*", "payments and bank screen"},
-    {"reports.purchases*", "reports.purchases/QLabel", "cut text", "purchases report rows on a phone"},
-    {"reports.credit*", "reports.credit/QLabel", "cut text", "credit report rows on a phone"},
 };
 
 // "*" anything, "abc*" a prefix, "*abc" a suffix, else the exact value.
