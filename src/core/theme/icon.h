@@ -206,7 +206,6 @@ struct Icon {
         listNumbered = 0xe242,
         stickyNote = 0xf1fc,
         vegMark = 0xe061,  // a filled dot (fiber_manual_record)
-        checkBoxOutline = 0xe835,
     };
 
     // The typeface's family, "Material Icons".
