@@ -47,14 +47,9 @@ class SettingsRepositoryTest : public ::testing::Test {
 protected:
     void SetUp() override {
         FirebaseService::setStore(&cloud_);
-        FirebaseService::hooks().sessionValue = [](const QString &key) -> std::optional<QVariant> {
-            if (key == QLatin1String("uid")) return QVariant(QStringLiteral("owner1"));
-            return std::nullopt;
-        };
     }
     void TearDown() override {
         FirebaseService::setStore(nullptr);
-        FirebaseService::hooks() = {};
         FirebaseService::resetForTests();
     }
 
@@ -67,6 +62,7 @@ protected:
 
     testing_support::LocalBoxes boxes_;
     RecordingCloud cloud_;
+    testing_support::TestDevice device_{QVariantMap{{QStringLiteral("uid"), QStringLiteral("owner1")}}};
     SettingsRepository repo_;
 };
 

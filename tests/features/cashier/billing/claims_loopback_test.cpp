@@ -10,13 +10,8 @@ using Claim = FirebaseService::CloseBatchClaim;
 
 class ClaimsLoopbackTest : public testing_support::LoopbackWorld {
 protected:
-    ~ClaimsLoopbackTest() override { FirebaseService::hooks().deviceId = {}; }
-
     // The device id the next claim reads (each starts at once, so it keeps its own).
-    static void actAs(int till) {
-        const QString id = QStringLiteral("till-%1").arg(till);
-        FirebaseService::hooks().deviceId = [id]() -> QCoro::Task<QString> { co_return id; };
-    }
+    void actAs(int till) { deviceSession.id = QStringLiteral("till-%1").arg(till); }
     void put(const QString &path, const QVariantMap &data) {
         cloud::CommitRequest r;
         r.writes.push_back({cloud::Write::Kind::Set, path, data, false, {}});
