@@ -4,6 +4,7 @@
 #include "core/firebase/cloud_store.h"
 #include "core/firebase/firebase_service.h"
 #include "support/local_boxes.h"
+#include "support/test_device.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>

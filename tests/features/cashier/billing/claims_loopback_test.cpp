@@ -20,7 +20,7 @@ protected:
 };
 
 TEST_F(ClaimsLoopbackTest, OneTillClaimsACloseBatchAndItsNumberClosesIt) {
-    const auto [a, b] = race<Claim>([](int till) {
+    const auto [a, b] = race<Claim>([this](int till) {
         actAs(till);
         return FirebaseService::claimCloseBatch(QStringLiteral("batch-1"));
     });
@@ -32,7 +32,7 @@ TEST_F(ClaimsLoopbackTest, OneTillClaimsACloseBatchAndItsNumberClosesIt) {
     cloud::Firestore::setInstance(winner == 0 ? first.db : second.db);
     actAs(winner);
     testing_support::runTask(FirebaseService::recordCloseBatchBill(QStringLiteral("batch-1"), QStringLiteral("W0007")));
-    const auto [x, y] = race<Claim>([](int till) {
+    const auto [x, y] = race<Claim>([this](int till) {
         actAs(till);
         return FirebaseService::claimCloseBatch(QStringLiteral("batch-1"));
     });
@@ -42,7 +42,7 @@ TEST_F(ClaimsLoopbackTest, OneTillClaimsACloseBatchAndItsNumberClosesIt) {
 
 TEST_F(ClaimsLoopbackTest, OneTillSettlesAPendingBill) {
     put("restaurants/u1/bills/b1", {{"billNumber", "W0007"}, {"paymentMethod", "Pending"}, {"total", 120.0}});
-    const auto [a, b] = race<bool>([](int till) {
+    const auto [a, b] = race<bool>([this](int till) {
         actAs(till);
         return FirebaseService::claimPendingSettle(QStringLiteral("b1"), QStringLiteral("Credit"));
     });
