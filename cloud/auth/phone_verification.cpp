@@ -3,6 +3,7 @@
 #include "cloud/auth/auth_failure.h"
 #include "cloud/auth/server_docs.h"
 #include "cloud/auth/token_signer.h"
+#include "cloud/engine/resume_point.h"
 #include "cloud/value/field_value.h"
 #include "cloud/value/path.h"
 #include "core/utils/clock.h"
@@ -68,12 +69,17 @@ QCoro::Task<CodeSent> PhoneVerification::sendCode(QString phoneNumber, QString a
                           QStringLiteral("the phone number is not in the form +<country code><number>"));
     const bool testNumber = settings_.testNumbers.contains(phoneNumber);
     const QString block = addressBlock(address);
-    if (!perAddress_.allows(block) || (!testNumber && !perNumber_.allows(phoneNumber))) {
+    // Decided and counted in one step, so requests made at once never pass the limits together.
+    const std::optional<qint64> fromAddress = perAddress_.reserve(block);
+    bool numberRoom = fromAddress.has_value();
+    if (fromAddress && !testNumber && !perNumber_.tryAcquire(phoneNumber)) {
+        perAddress_.release(block, *fromAddress);  // not sent: the address keeps its try
+        numberRoom = false;
+    }
+    if (!numberRoom) {
         logLine(QStringLiteral("[Auth] code requests over the limit for %1 from %2").arg(phoneNumber, address));
         throw AuthFailure(codes::tooManyRequests, QStringLiteral("too many code requests; try again later"));
     }
-    perAddress_.record(block);
-    if (!testNumber) perNumber_.record(phoneNumber);
 
     server_docs::removeExpired(engine_, kCollection, QStringLiteral("expiresAtMs"), nowMs());
     const auto earlier = resendable(phoneNumber, resendToken);
@@ -82,8 +88,10 @@ QCoro::Task<CodeSent> PhoneVerification::sendCode(QString phoneNumber, QString a
     const QString code = testNumber ? settings_.testNumbers.value(phoneNumber) : randomCode();
     if (!testNumber) {
         try {
-            auto sending = sender_->send(phoneNumber, code);
-            co_await sending;
+            // A sender may start a process: it runs on the event loop, and this goes on after it.
+            auto sending = engine::onEventLoop<void>(
+                [sender = sender_, phoneNumber, code] { return sender->send(phoneNumber, code); });
+            co_await std::move(sending);
         } catch (const std::exception &e) {
             logLine(QStringLiteral("[Auth] SMS to %1 failed: %2").arg(phoneNumber, QString::fromUtf8(e.what())));
             throw AuthFailure(codes::internalError, QStringLiteral("the code could not be sent"));

@@ -7,6 +7,8 @@
 #include <QCryptographicHash>
 #include <QHostAddress>
 
+#include <algorithm>
+
 namespace cloud::auth {
 
 namespace {
@@ -42,20 +44,21 @@ bool RateLimiter::allows(const QString &key) {
     return int(eventsOf(server_docs::get(engine_, pathOf(key)), nowMs()).size()) < limit_;
 }
 
-bool RateLimiter::add(const QString &key, bool onlyIfRoom) {
+std::optional<qint64> RateLimiter::add(const QString &key, bool onlyIfRoom) {
     const QString path = pathOf(key);
     for (int attempt = 0; attempt < kTries; ++attempt) {
         const qint64 now = nowMs();
         const auto doc = server_docs::get(engine_, path);
         std::deque<qint64> times = eventsOf(doc, now);
-        if (onlyIfRoom && int(times.size()) >= limit_) return false;
+        if (onlyIfRoom && int(times.size()) >= limit_) return std::nullopt;
         times.push_back(now);
         while (int(times.size()) > limit_) times.pop_front();  // only the newest `limit` tell anything
         QVariantList list;
         for (qint64 t : times) list.append(t);
         const Precondition pre = doc ? Precondition::atVersion(doc->version) : Precondition::missing();
         try {
-            server_docs::commit(engine_, {server_docs::setWrite(path, {{kEvents, list}, {kExpires, now + windowMs_}}, pre)});
+            server_docs::commit(engine_,
+                                {server_docs::setWrite(path, {{kEvents, list}, {kExpires, now + windowMs_}}, pre)});
         } catch (const Error &e) {
             // Another server counted meanwhile: count again on its state.
             if (e.code() == ErrorCode::FailedPrecondition || e.code() == ErrorCode::AlreadyExists) continue;
@@ -64,10 +67,9 @@ bool RateLimiter::add(const QString &key, bool onlyIfRoom) {
         try {
             server_docs::removeExpired(engine_, paths::parentOf(path), kExpires, now, 20);
         } catch (const Error &) {
-            // Swept on a later event.
-            return true;  // swept on a later event
+            return now;  // swept on a later event
         }
-        return true;
+        return now;
     }
     throw Error(ErrorCode::Unavailable, QStringLiteral("too busy; try again"));
 }
@@ -77,7 +79,34 @@ void RateLimiter::record(const QString &key) {
 }
 
 bool RateLimiter::tryAcquire(const QString &key) {
+    return add(key, true).has_value();
+}
+
+std::optional<qint64> RateLimiter::reserve(const QString &key) {
     return add(key, true);
+}
+
+void RateLimiter::release(const QString &key, qint64 at) {
+    const QString path = pathOf(key);
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        const auto doc = server_docs::get(engine_, path);
+        if (!doc) return;
+        QVariantList list = doc->data.value(kEvents).toList();
+        const auto it = std::find_if(list.begin(), list.end(), [&](const QVariant &v) { return v.toLongLong() == at; });
+        if (it == list.end()) return;  // out of the window already
+        list.erase(it);
+        try {
+            server_docs::commit(engine_,
+                                {server_docs::setWrite(path, {{kEvents, list}, {kExpires, doc->data.value(kExpires)}},
+                                                       Precondition::atVersion(doc->version))});
+            return;
+        } catch (const Error &e) {
+            // Another server counted meanwhile: take it back from its state.
+            if (e.code() == ErrorCode::FailedPrecondition || e.code() == ErrorCode::NotFound) continue;
+            throw;
+        }
+    }
+    throw Error(ErrorCode::Unavailable, QStringLiteral("too busy; try again"));
 }
 
 void RateLimiter::forget(const QString &key) {

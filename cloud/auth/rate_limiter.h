@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <deque>
+#include <optional>
 
 namespace cloud::auth {
 
@@ -20,6 +21,12 @@ public:
     void record(const QString &key);
     // Records the event when it fits; false when the key is over its limit.
     bool tryAcquire(const QString &key);
+    // The same, for a try that may be taken back: the time the event was recorded at (none when
+    // the key is over its limit). Deciding and recording are one step, so tries made at once,
+    // through any server on the store, never pass the limit together.
+    std::optional<qint64> reserve(const QString &key);
+    // Takes back one event recorded at `at` by reserve() (the try did not count after all).
+    void release(const QString &key, qint64 at);
     void forget(const QString &key);
     // Milliseconds until the key has room again (0 when it has room now).
     qint64 waitMs(const QString &key);
@@ -28,8 +35,8 @@ private:
     QString pathOf(const QString &key) const;
     // The events still inside the window, oldest first.
     std::deque<qint64> eventsOf(const std::optional<RemoteDocument> &doc, qint64 now) const;
-    // Adds an event; with `onlyIfRoom`, not when the key is full (then false).
-    bool add(const QString &key, bool onlyIfRoom);
+    // Adds an event and answers its time; with `onlyIfRoom`, not when the key is full (then none).
+    std::optional<qint64> add(const QString &key, bool onlyIfRoom);
 
     engine::Engine &engine_;
     QString name_;

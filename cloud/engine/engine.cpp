@@ -1,6 +1,7 @@
 #include "cloud/engine/engine.h"
 
 #include "cloud/engine/query_runner.h"
+#include "cloud/engine/resume_point.h"
 #include "cloud/value/document_limits.h"
 #include "cloud/value/path.h"
 
@@ -146,22 +147,21 @@ CommitResult Engine::commit(const Caller &caller, const CommitRequest &request) 
 }
 
 std::vector<std::variant<CommitResult, Error>> Engine::commitGroup(const std::vector<CommitCall> &calls) {
-    std::lock_guard hold(mutex_);
     // A commit past the limits is answered before the group forms: it never reaches the
-    // storage, so it never fails the others' step.
+    // storage, so it never fails the others' step. Checked before the engine is taken: checking
+    // the widest document holds no other restaurant's commit.
     std::vector<std::optional<Error>> refused(calls.size());
     std::vector<CommitCall> fit;
     for (size_t i = 0; i < calls.size(); ++i) {
         try {
-            for (const auto &w : calls[i].request.writes) checkedWrite(w);
-            if (!calls[i].request.clientId.isEmpty()) limits::checkId(calls[i].request.clientId, "client id");
-            fit.push_back(calls[i]);
+            fit.push_back(CommitCall{calls[i].caller, checkedRequest(calls[i].request)});
         } catch (const Error &e) {
             refused[i] = e;
         }
     }
-    if (fit.size() == calls.size()) return commitInGroups(calls);
+    std::lock_guard hold(mutex_);
     std::vector<std::variant<CommitResult, Error>> fitOut = commitInGroups(fit);
+    if (fit.size() == calls.size()) return fitOut;
     std::vector<std::variant<CommitResult, Error>> out;
     out.reserve(calls.size());
     size_t next = 0;
@@ -211,7 +211,7 @@ std::vector<std::variant<CommitResult, Error>> Engine::commitTogether(const std:
         for (const auto &c : calls) {
             try {
                 bool isFresh = false;
-                out.emplace_back(apply(c.caller, c.request, isFresh));
+                out.emplace_back(apply(c.caller, c.request, isFresh, true));  // checked by commitGroup()
                 if (isFresh) fresh.push_back(out.size() - 1);
             } catch (const Error &e) {
                 if (e.code() == ErrorCode::Internal) throw;  // the storage failed: the group is lost
@@ -231,11 +231,17 @@ std::vector<std::variant<CommitResult, Error>> Engine::commitTogether(const std:
     return out;
 }
 
-CommitResult Engine::apply(const Caller &caller, const CommitRequest &request, bool &fresh) {
-    std::vector<Write> writes;
-    writes.reserve(request.writes.size());
-    for (const auto &w : request.writes) writes.push_back(checkedWrite(w));
-    if (!request.clientId.isEmpty()) limits::checkId(request.clientId, "client id");
+CommitRequest Engine::checkedRequest(const CommitRequest &request) {
+    CommitRequest checked = request;
+    for (auto &w : checked.writes) w = checkedWrite(std::move(w));
+    if (!checked.clientId.isEmpty()) limits::checkId(checked.clientId, "client id");
+    return checked;
+}
+
+CommitResult Engine::apply(const Caller &caller, const CommitRequest &given, bool &fresh, bool checkedBefore) {
+    const CommitRequest checked = checkedBefore ? CommitRequest() : checkedRequest(given);
+    const CommitRequest &request = checkedBefore ? given : checked;
+    const std::vector<Write> &writes = request.writes;
     // Other engines on the same storage wait until this commit is stored or given up.
     storage_->beginCommit();
     bool stored = false;
@@ -326,6 +332,27 @@ ListenerId Engine::listen(const Caller &caller, const ListenTarget &target, Targ
 void Engine::unlisten(ListenerId id) {
     std::lock_guard hold(mutex_);
     hub_.remove(id);
+}
+
+void Engine::setTurnRunner(const void *key, TurnRunner runner) {
+    std::lock_guard hold(runnerMutex_);
+    runnerKey_ = key;
+    runner_ = std::move(runner);
+}
+
+void Engine::clearTurnRunner(const void *key) {
+    std::lock_guard hold(runnerMutex_);
+    if (runnerKey_ != key) return;
+    runnerKey_ = nullptr;
+    runner_ = {};
+}
+
+void Engine::runInTurn(const QString &owner, std::function<void()> work) const {
+    std::lock_guard hold(runnerMutex_);
+    if (runner_)
+        runner_(owner, std::move(work));
+    else
+        toEventLoop(std::move(work));
 }
 
 QCoro::Task<QVariant> Engine::callFunction(const Caller &caller, const QString &name, const QVariant &data) {

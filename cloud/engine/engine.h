@@ -57,6 +57,15 @@ public:
     void addCommitObserver(CommitObserver observer) { observers_.push_back(std::move(observer)); }
     QCoro::Task<QVariant> callFunction(const Caller &caller, const QString &name, const QVariant &data);
 
+    // Runs `work` later in the turn of `owner` (a restaurant's uid), from any thread: on that
+    // restaurant's worker while a server runs the engine's work (its runner set under its own
+    // key), on the event loop otherwise. For what runs after a commit, outside it.
+    using TurnRunner = std::function<void(const QString &owner, std::function<void()> work)>;
+    void setTurnRunner(const void *key, TurnRunner runner);
+    // Takes the runner set under `key` away again (a later one stays).
+    void clearTurnRunner(const void *key);
+    void runInTurn(const QString &owner, std::function<void()> work) const;
+
     qint64 version() const;
     // The storage, for what runs inside the engine's calls (access rules); from outside them,
     // read it through withStorage().
@@ -78,7 +87,10 @@ private:
     // holds that version (a version costs a small read; building 20,000 fields does not recur).
     std::optional<RemoteDocument> read(const QString &path);
     // A commit without telling the listeners; `fresh` is false for a batch applied before.
-    CommitResult apply(const Caller &caller, const CommitRequest &request, bool &fresh);
+    // `checkedBefore`: the request is checkedRequest()'s already.
+    CommitResult apply(const Caller &caller, const CommitRequest &request, bool &fresh, bool checkedBefore = false);
+    // The request with its writes checked and normalised; throws for one past the limits.
+    static CommitRequest checkedRequest(const CommitRequest &request);
     // The group in one storage step, or each commit alone when the storage fails the step.
     std::vector<std::variant<CommitResult, Error>> commitInGroups(const std::vector<CommitCall> &calls);
     // The group in one storage step; throws when the storage fails it (nothing is kept then).
@@ -95,6 +107,9 @@ private:
     // Held by every call: the storage and the listeners are used by one thread at a time, in
     // the order the threads came.
     mutable TurnLock mutex_;
+    mutable std::mutex runnerMutex_;
+    const void *runnerKey_ = nullptr;
+    TurnRunner runner_;
 };
 
 }  // namespace cloud::engine

@@ -142,11 +142,20 @@ QCoro::Task<QVariant> AccountFunctions::verifyVoidPin(Caller caller, QVariant da
     const QString hash = holder ? holder->data.value(QStringLiteral("voidPinHash")).toString() : QString();
     if (hash.isEmpty()) co_return QVariantMap{{QStringLiteral("configured"), false}, {QStringLiteral("ok"), false}};
     const QString key = caller.uid + QLatin1Char('@') + scope.rootPath();
-    if (!wrongVoidPins_.allows(key))
+    // Counted as wrong before the check and taken back when right: checks made at once never
+    // get past the limit together.
+    const std::optional<qint64> ticket = wrongVoidPins_.reserve(key);
+    if (!ticket)
         throw Error(ErrorCode::FailedPrecondition, QStringLiteral("too many wrong void PINs; try again later"));
-    auto checking = context_.pins.verify(scope.restaurantUid, pinValue.toString(), {hash});
-    const bool ok = (co_await checking).front();
-    if (!ok) wrongVoidPins_.record(key);
+    bool ok = false;
+    try {
+        auto checking = context_.pins.verify(scope.restaurantUid, pinValue.toString(), {hash});
+        ok = (co_await checking).front();
+    } catch (const Error &) {
+        wrongVoidPins_.release(key, *ticket);  // not weighed: the try does not count
+        throw;
+    }
+    if (ok) wrongVoidPins_.release(key, *ticket);
     co_return QVariantMap{{QStringLiteral("configured"), true}, {QStringLiteral("ok"), ok}};
 }
 

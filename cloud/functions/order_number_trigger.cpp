@@ -3,7 +3,6 @@
 #include "cloud/auth/server_docs.h"
 #include "core/utils/log.h"
 
-#include <QTimer>
 #include <QUrl>
 
 namespace cloud::functions {
@@ -28,11 +27,17 @@ QString counterPath(const QString &root) {
 OrderNumberTrigger::OrderNumberTrigger(engine::Engine &engine) : engine_(engine) {
     // The engine keeps the observer; it reaches this object only while it lives.
     std::weak_ptr<int> alive = alive_;
-    // Told on the thread that commits: the documents are taken over to this object's thread.
-    engine_.addCommitObserver([this, alive](const std::vector<RemoteDocument> &documents) {
+    // Told on the thread that commits, inside the commit: each new order is numbered after it.
+    engine_.addCommitObserver([this, alive, &engine](const std::vector<RemoteDocument> &documents) {
         if (alive.expired()) return;
-        QMetaObject::invokeMethod(
-            &context_, [this, documents]() { onCommitted(documents); }, Qt::QueuedConnection);
+        for (const auto &doc : documents) {
+            if (!doc.exists || doc.createTime != doc.updateTime || hasNumber(doc.data)) continue;
+            const auto root = rootOfOrder(doc.path);
+            if (!root) continue;
+            engine.runInTurn(root->section(QLatin1Char('/'), 1, 1), [this, alive, path = doc.path] {
+                if (!alive.expired()) numberLogged(path);
+            });
+        }
     });
 }
 
@@ -46,25 +51,12 @@ std::optional<QString> OrderNumberTrigger::rootOfOrder(const QString &path) {
     return std::nullopt;
 }
 
-void OrderNumberTrigger::onCommitted(const std::vector<RemoteDocument> &documents) {
-    for (const auto &doc : documents)
-        if (doc.exists && doc.createTime == doc.updateTime && !hasNumber(doc.data) && rootOfOrder(doc.path))
-            pending_.insert(doc.path);
-    if (pending_.isEmpty() || scheduled_) return;
-    scheduled_ = true;
-    // Called from inside the commit: the numbering commits after it, on the event loop.
-    QTimer::singleShot(0, &context_, [this]() { runPending(); });
-}
-
-void OrderNumberTrigger::runPending() {
-    scheduled_ = false;
-    const auto paths = std::exchange(pending_, {});
-    for (const QString &path : paths) {
-        try {
-            number(path);
-        } catch (const std::exception &e) {
-            logLine(QStringLiteral("[Functions] orderNumber failed for %1: %2").arg(path, QString::fromUtf8(e.what())));
-        }
+void OrderNumberTrigger::numberLogged(const QString &orderPath) {
+    try {
+        number(orderPath);
+    } catch (const std::exception &e) {
+        logLine(
+            QStringLiteral("[Functions] orderNumber failed for %1: %2").arg(orderPath, QString::fromUtf8(e.what())));
     }
 }
 

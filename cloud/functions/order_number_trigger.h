@@ -2,9 +2,6 @@
 
 #include "cloud/engine/engine.h"
 
-#include <QObject>
-#include <QSet>
-
 #include <memory>
 
 namespace cloud::functions {
@@ -12,8 +9,8 @@ namespace cloud::functions {
 // Numbers the first round of each kitchen order: a document newly written in a root's
 // "waiter_orders" without an order number of its own gets the next number of that
 // restaurant's counter ("0001", "0002", ...), counter and order changed in one commit.
-// The work runs on the event loop right after the commit that created the order; each server
-// numbers the orders its own devices write.
+// The work runs right after the commit that created the order, in the turn of the order's
+// restaurant (engine::Engine::runInTurn); each server numbers the orders its own devices write.
 class OrderNumberTrigger {
 public:
     explicit OrderNumberTrigger(engine::Engine &engine);
@@ -28,13 +25,9 @@ public:
     static std::optional<QString> rootOfOrder(const QString &path);
 
 private:
-    void onCommitted(const std::vector<RemoteDocument> &documents);
-    void runPending();
+    void numberLogged(const QString &orderPath);
 
     engine::Engine &engine_;
-    QObject context_;
-    QSet<QString> pending_;
-    bool scheduled_ = false;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 

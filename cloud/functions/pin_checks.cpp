@@ -1,9 +1,9 @@
 #include "cloud/functions/pin_checks.h"
 
+#include "cloud/engine/resume_point.h"
 #include "cloud/value/error.h"
 #include "core/security/pin_hash.h"
 
-#include <QCoroFuture>
 #include <QElapsedTimer>
 #include <QFuture>
 #include <QPromise>
@@ -146,7 +146,8 @@ QCoro::Task<std::vector<bool>> PinChecks::verify(QString restaurant, QString pin
         queue_->startNext();
     }
     const std::weak_ptr<Queue> alive = queue_;
-    const auto result = co_await done;
+    // Taken up where the caller works (its restaurant's worker), whichever thread hashed.
+    const auto result = co_await engine::awaitFuture(done);
     const auto owner = alive.lock();
     if (!owner || owner->stopping) throw Error(ErrorCode::Unavailable, QStringLiteral("the PIN checks are stopped"));
     if (!result) throw Error(ErrorCode::DeadlineExceeded, QStringLiteral("the PIN check took too long; try again"));

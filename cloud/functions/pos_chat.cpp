@@ -1,6 +1,7 @@
 #include "cloud/functions/pos_chat.h"
 
 #include "cloud/auth/server_docs.h"
+#include "cloud/engine/resume_point.h"
 #include "cloud/functions/caller_scope.h"
 #include "cloud/functions/chat_figures.h"
 #include "cloud/functions/chat_intents.h"
@@ -38,7 +39,8 @@ QString instructionsFor(ShopFigures &figures) {
 }  // namespace
 
 PosChat::PosChat(FunctionContext context, std::shared_ptr<ChatModel> model)
-    : context_(context), model_(std::move(model)),
+    : context_(context),
+      model_(std::move(model)),
       perOwner_(context.engine, QStringLiteral("posChatPerOwner"), kQuestionsPerOwner, kWindowMs),
       perAddress_(context.engine, QStringLiteral("posChatPerAddress"), kQuestionsPerAddress, kWindowMs) {}
 
@@ -56,8 +58,7 @@ QCoro::Task<web::Response> PosChat::ask(web::Request request, Caller caller) {
     if (restaurantId != caller.uid)
         co_return refuse(403, QStringLiteral("The assistant answers only about your own restaurant."));
     if (!businessId.isEmpty() &&
-        (!isPlainId(businessId) ||
-         !server_docs::get(context_.engine, CallerScope{caller.uid, businessId}.rootPath())))
+        (!isPlainId(businessId) || !server_docs::get(context_.engine, CallerScope{caller.uid, businessId}.rootPath())))
         co_return refuse(403, QStringLiteral("This business is not one of yours."));
     // Both budgets are spent by every question that gets this far.
     const bool ownerRoom = perOwner_.tryAcquire(caller.uid);
@@ -83,11 +84,13 @@ QCoro::Task<web::Response> PosChat::ask(web::Request request, Caller caller) {
     const ChatIntent intent = intentOf(question);
     if (intent != ChatIntent::unknown) co_return replied(figures.answer(intent, question));
     if (!model_)
-        co_return refuse(503, QStringLiteral("No AI model is set up on this server for other questions yet.\n\n") +
-                                  helpReply());
+        co_return refuse(
+            503, QStringLiteral("No AI model is set up on this server for other questions yet.\n\n") + helpReply());
     const QString instructions = instructionsFor(figures);
     try {
-        auto answering = model_->reply(instructions, questions);
+        // The model is asked over the network, from the event loop.
+        auto answering = engine::onEventLoop<QString>(
+            [model = model_, instructions, questions] { return model->reply(instructions, questions); });
         co_return replied(co_await answering);
     } catch (const std::exception &e) {
         logLine(QStringLiteral("[Functions] posChat model failed: %1").arg(QString::fromUtf8(e.what())));

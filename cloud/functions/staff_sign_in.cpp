@@ -9,7 +9,9 @@
 #include <QJsonArray>
 #include <QSet>
 
+#include <exception>
 #include <map>
+#include <optional>
 
 namespace cloud::functions {
 
@@ -45,7 +47,8 @@ QString unknownMobileKey(const QString &mobile) {
     for (const QChar c : mobile)
         if (c.isDigit()) digits += c;
     return QStringLiteral("unknownMobiles/") +
-           QString::fromLatin1(QCryptographicHash::hash(digits.right(9).toUtf8(), QCryptographicHash::Sha256).toHex().left(32));
+           QString::fromLatin1(
+               QCryptographicHash::hash(digits.right(9).toUtf8(), QCryptographicHash::Sha256).toHex().left(32));
 }
 
 // Staff entries hold the legacy form, so a decoy of that form costs what a real check costs.
@@ -66,7 +69,8 @@ QVariantList mobilesOf(const QString &phoneNumber) {
 }  // namespace
 
 StaffSignIn::StaffSignIn(FunctionContext context)
-    : context_(context), wrongPins_(context.engine, QStringLiteral("wrongStaffPins"), kWrongPinLimit, kLockoutMs),
+    : context_(context),
+      wrongPins_(context.engine, QStringLiteral("wrongStaffPins"), kWrongPinLimit, kLockoutMs),
       perAddress_(context.engine, QStringLiteral("staffLoginsPerAddress"), kAttemptsPerAddress, kLockoutMs) {}
 
 QCoro::Task<web::Response> StaffSignIn::staffLogin(web::Request request) {
@@ -88,26 +92,33 @@ QCoro::Task<web::Response> StaffSignIn::staffLogin(web::Request request) {
         // An unknown mobile answers as a wrong PIN does, after as much work and with the same
         // lockout, so the endpoint does not tell which numbers are someone's staff.
         const QString key = unknownMobileKey(mobile);
-        if (!wrongPins_.allows(key)) co_return refuse(429, lockedMessage(wrongPins_.waitMs(key)));
+        if (!wrongPins_.tryAcquire(key)) co_return refuse(429, lockedMessage(wrongPins_.waitMs(key)));
         auto checking = context_.pins.verify(pin, {decoyHash()});
         (void)co_await checking;
-        wrongPins_.record(key);
         co_return refuse(401, QStringLiteral("Wrong PIN for this mobile."));
     }
     // Wrong PINs count per staff entry (one mobile in one restaurant): a right PIN elsewhere
-    // clears nothing here, and a locked entry is not tried at all.
+    // clears nothing here, and a locked entry is not tried at all. Each try is counted as wrong
+    // before its check and taken back when it was not: attempts made at once, on any server of
+    // the store, never get more checks than the lockout leaves.
     std::vector<const StaffEntry *> tried;
+    std::vector<qint64> tickets;
     QStringList hashes;
     qint64 lockedForMs = -1;
     for (const auto &entry : found) {
-        if (!wrongPins_.allows(entry.path)) {
+        const std::optional<qint64> ticket = wrongPins_.reserve(entry.path);
+        if (!ticket) {
             const qint64 wait = wrongPins_.waitMs(entry.path);
             lockedForMs = lockedForMs < 0 ? wait : std::min(lockedForMs, wait);
             continue;
         }
         tried.push_back(&entry);
+        tickets.push_back(*ticket);
         hashes.append(entry.data.value(QStringLiteral("pinHash")).toString());
     }
+    const auto releaseAll = [&] {
+        for (size_t i = 0; i < tried.size(); ++i) wrongPins_.release(tried[i]->path, tickets[i]);
+    };
     if (tried.empty()) co_return refuse(429, lockedMessage(lockedForMs));
     // Each restaurant's entries are checked in that restaurant's turn: hashes planted by one
     // restaurant never hold the checks of another.
@@ -120,9 +131,18 @@ QCoro::Task<web::Response> StaffSignIn::staffLogin(web::Request request) {
         checks.emplace_back(&indexes, context_.pins.verify(restaurant, pin, theirs));
     }
     std::vector<bool> matches(tried.size(), false);
+    std::exception_ptr unchecked;
     for (auto &[indexes, checking] : checks) {
-        const std::vector<bool> theirs = co_await std::move(checking);
-        for (size_t k = 0; k < indexes->size(); ++k) matches[size_t((*indexes)[k])] = theirs[k];
+        try {
+            const std::vector<bool> theirs = co_await std::move(checking);
+            for (size_t k = 0; k < indexes->size(); ++k) matches[size_t((*indexes)[k])] = theirs[k];
+        } catch (const Error &) {
+            unchecked = std::current_exception();  // the PINs were not weighed: no try counts
+        }
+    }
+    if (unchecked) {
+        releaseAll();
+        std::rethrow_exception(unchecked);
     }
 
     const StaffEntry *inactive = nullptr;
@@ -131,11 +151,12 @@ QCoro::Task<web::Response> StaffSignIn::staffLogin(web::Request request) {
     // One person may be staff of several restaurants with other PINs: a PIN right for one entry
     // was meant for that entry, and counts as wrong for none of the others.
     bool anyMatched = false;
-    for (size_t i = 0; i < tried.size(); ++i) anyMatched = anyMatched || (matches[i] && !hashes[qsizetype(i)].isEmpty());
+    for (size_t i = 0; i < tried.size(); ++i)
+        anyMatched = anyMatched || (matches[i] && !hashes[qsizetype(i)].isEmpty());
     for (size_t i = 0; i < tried.size(); ++i) {
         const StaffEntry &entry = *tried[i];
         if (!matches[i] || hashes[qsizetype(i)].isEmpty()) {
-            if (!anyMatched) wrongPins_.record(entry.path);
+            if (anyMatched) wrongPins_.release(entry.path, tickets[i]);
             continue;
         }
         wrongPins_.forget(entry.path);
@@ -167,8 +188,7 @@ QCoro::Task<web::Response> StaffSignIn::staffLogin(web::Request request) {
                     .arg(entry.staffId(), entry.scope.restaurantUid));
         co_return web::Response::json(200, answer);
     }
-    if (inactive)
-        co_return refuse(403, QStringLiteral("%1 is inactive. Ask admin to activate.").arg(inactive->name()));
+    if (inactive) co_return refuse(403, QStringLiteral("%1 is inactive. Ask admin to activate.").arg(inactive->name()));
     if (otherRole) {
         const QString label = roleLabel(otherRole->role());
         co_return refuse(403,

@@ -3,8 +3,6 @@
 #include "cloud/functions/order_number_trigger.h"
 #include "core/utils/log.h"
 
-#include <QTimer>
-
 namespace cloud::functions {
 
 namespace {
@@ -20,11 +18,16 @@ bool doneWith(const QVariantMap &order) {
 VoiceNoteCleanup::VoiceNoteCleanup(engine::Engine &engine, storage::ObjectStore &files) : files_(files) {
     // The engine keeps the observer; it reaches this object only while it lives.
     std::weak_ptr<int> alive = alive_;
-    // Told on the thread that commits: the documents are taken over to this object's thread.
-    engine.addCommitObserver([this, alive](const std::vector<RemoteDocument> &documents) {
+    // Told on the thread that commits, inside the commit: the note goes after it.
+    engine.addCommitObserver([this, alive, &engine](const std::vector<RemoteDocument> &documents) {
         if (alive.expired()) return;
-        QMetaObject::invokeMethod(
-            &context_, [this, documents]() { onCommitted(documents); }, Qt::QueuedConnection);
+        for (const auto &doc : documents) {
+            const auto note = notePathAfter(doc);
+            if (!note) continue;
+            engine.runInTurn(note->section(QLatin1Char('/'), 1, 1), [this, alive, note = *note] {
+                if (!alive.expired()) drop(note);
+            });
+        }
     });
 }
 
@@ -38,26 +41,13 @@ std::optional<QString> VoiceNoteCleanup::notePathAfter(const RemoteDocument &wri
     return QStringLiteral("restaurants/%1/voice_orders/%2.m4a").arg(segments.at(1), segments.last());
 }
 
-void VoiceNoteCleanup::onCommitted(const std::vector<RemoteDocument> &documents) {
-    for (const auto &doc : documents)
-        if (const auto note = notePathAfter(doc)) pending_.insert(*note);
-    if (pending_.isEmpty() || scheduled_) return;
-    scheduled_ = true;
-    // Called from inside the commit: the removal commits after it, on the event loop.
-    QTimer::singleShot(0, &context_, [this]() { runPending(); });
-}
-
-void VoiceNoteCleanup::runPending() {
-    scheduled_ = false;
-    const auto notes = std::exchange(pending_, {});
-    for (const QString &note : notes) {
-        try {
-            if (files_.drop(note))
-                logLine(QStringLiteral("[Functions] voice note %1 removed: its order is done").arg(note));
-        } catch (const std::exception &e) {
-            logLine(QStringLiteral("[Functions] voice note %1 could not be removed: %2")
-                        .arg(note, QString::fromUtf8(e.what())));
-        }
+void VoiceNoteCleanup::drop(const QString &note) {
+    try {
+        if (files_.drop(note))
+            logLine(QStringLiteral("[Functions] voice note %1 removed: its order is done").arg(note));
+    } catch (const std::exception &e) {
+        logLine(QStringLiteral("[Functions] voice note %1 could not be removed: %2")
+                    .arg(note, QString::fromUtf8(e.what())));
     }
 }
 

@@ -3,9 +3,6 @@
 #include "cloud/engine/engine.h"
 #include "cloud/storage/object_store.h"
 
-#include <QObject>
-#include <QSet>
-
 #include <memory>
 #include <optional>
 
@@ -13,7 +10,8 @@ namespace cloud::functions {
 
 // A waiter's voice note is for the kitchen while its order runs: once the order is billed,
 // completed or cancelled, or deleted, its file "restaurants/<owner uid>/voice_orders/<order id>.m4a"
-// is removed from file storage. Runs on the event loop right after the commit.
+// is removed from file storage. Runs right after the commit, in the turn of the order's
+// restaurant (engine::Engine::runInTurn).
 class VoiceNoteCleanup {
 public:
     VoiceNoteCleanup(engine::Engine &engine, storage::ObjectStore &files);
@@ -25,13 +23,9 @@ public:
     static std::optional<QString> notePathAfter(const RemoteDocument &written);
 
 private:
-    void onCommitted(const std::vector<RemoteDocument> &documents);
-    void runPending();
+    void drop(const QString &note);
 
     storage::ObjectStore &files_;
-    QObject context_;
-    QSet<QString> pending_;
-    bool scheduled_ = false;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 

@@ -5,6 +5,7 @@
 #include "cloud/value/document_limits.h"
 #include "core/utils/log.h"
 
+#include "cloud/functions/http_bridge.h"
 #include "cloud/server/http_guard.h"
 
 #include <QHttpServerResponder>
@@ -13,6 +14,8 @@
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
+
+#include <mutex>
 
 namespace cloud::server {
 
@@ -59,6 +62,10 @@ CloudServer::CloudServer(std::shared_ptr<engine::Engine> engine, std::shared_ptr
                                                                          : std::max(2, QThread::idealThreadCount()))) {
     if (!verifier_) verifier_ = std::make_shared<NoSignInVerifier>();
     connect(this, &QAbstractHttpServer::newWebSocketConnection, this, &CloudServer::acceptConnections);
+    // What runs after a commit (triggers) runs on the restaurant's worker too.
+    engine_->setTurnRunner(this, [queues = workers_.get()](const QString &owner, std::function<void()> work) {
+        queues->post(owner, std::move(work));
+    });
 }
 
 CloudServer::~CloudServer() {
@@ -116,10 +123,13 @@ void CloudServer::start() {
 
 void CloudServer::stop() {
     // The workers first: what they run finishes, what waits is dropped with its connection.
+    // Work after commits goes to the event loop from now on.
+    engine_->clearTurnRunner(this);
     workers_->stop();
     const auto sessions = sessions_;
     sessions_.clear();
     for (ServerSession *s : sessions) delete s;
+    responders_.clear();
     for (QTcpServer *s : servers()) s->close();
 }
 
@@ -214,22 +224,50 @@ void CloudServer::chargeRead(const Caller &caller, qint64 bytes, qint64 fields) 
     readBudget_.charge(budgetHolder(caller), bytes + fields * options_.readBytesPerField);
 }
 
+struct CloudServer::EncodedChange {
+    std::once_flag once;
+    ChangeBody body;
+    qint64 counted = 0;  // its bytes in changeBodiesBytes_
+};
+
 CloudServer::ChangeBody CloudServer::changeBody(const TargetChange &change) {
-    // Kept for one version at a time, and never past a bound: a cache, not a second store.
+    // A cache, not a second store: the newest bodies, never past a bound.
     constexpr qint64 kMaxCachedBytes = 64 * 1024 * 1024;
-    if (change.version != changeBodiesVersion_ || changeBodiesBytes_ > kMaxCachedBytes) {
-        changeBodies_.clear();
-        changeBodiesBytes_ = 0;
-        changeBodiesVersion_ = change.version;
-    }
+    constexpr size_t kMaxCached = 4096;
     const QByteArray mark = wire::changeMark(change);
-    auto it = changeBodies_.constFind(mark);
-    if (it != changeBodies_.constEnd()) return *it;
-    ChangeBody body{wire::encodeChange(change).toCbor(), 0};
-    for (const auto &d : change.members) body.fields += limits::fieldCount(d.data);
-    changeBodiesBytes_ += body.bytes.size() + mark.size();
-    changeBodies_.insert(mark, body);
-    return body;
+    std::shared_ptr<EncodedChange> entry;
+    {
+        QMutexLocker lock(&changeBodiesMutex_);
+        std::shared_ptr<EncodedChange> &slot = changeBodies_[mark];
+        if (!slot) {
+            slot = std::make_shared<EncodedChange>();
+            changeBodyOrder_.push_back(mark);
+        }
+        entry = slot;
+    }
+    bool encodedHere = false;
+    std::call_once(entry->once, [&] {
+        entry->body.bytes = wire::encodeChange(change).toCbor();
+        for (const auto &d : change.members) entry->body.fields += limits::fieldCount(d.data);
+        encodedHere = true;
+    });
+    if (encodedHere) {
+        QMutexLocker lock(&changeBodiesMutex_);
+        auto kept = changeBodies_.find(mark);
+        if (kept != changeBodies_.end() && kept->second == entry) {
+            entry->counted = entry->body.bytes.size() + mark.size();
+            changeBodiesBytes_ += entry->counted;
+        }
+        while (!changeBodyOrder_.empty() &&
+               (changeBodiesBytes_ > kMaxCachedBytes || changeBodyOrder_.size() > kMaxCached)) {
+            auto oldest = changeBodies_.find(changeBodyOrder_.front());
+            changeBodyOrder_.pop_front();
+            if (oldest == changeBodies_.end()) continue;
+            changeBodiesBytes_ -= oldest->second->counted;
+            changeBodies_.erase(oldest);
+        }
+    }
+    return entry->body;
 }
 
 bool CloudServer::notePending(qint64 delta, qint64 sessionPending) {
@@ -287,8 +325,19 @@ void CloudServer::commitTogether(const std::vector<QueuedCommit> &queued) {
     }
 }
 
-void CloudServer::addHttpRoute(QHttpServerRequest::Method method, const QString &pathPrefix, HttpHandler handler) {
+void CloudServer::addHttpRoute(QHttpServerRequest::Method method, const QString &pathPrefix, web::Handler handler) {
     routes_.push_back(Route{method, pathPrefix, std::move(handler)});
+}
+
+QString CloudServer::httpTenant(const web::Request &request) const {
+    const QString network = QStringLiteral("network ") + auth::addressBlock(request.remoteAddress);
+    const QString token = request.bearerToken();
+    if (token.isEmpty()) return network;
+    try {
+        return budgetHolder(verifier_->verify(token));
+    } catch (const std::exception &) {
+        return network;  // a bad token is the handler's to answer, in the turn of the sender's network
+    }
 }
 
 bool CloudServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) {
@@ -302,12 +351,40 @@ bool CloudServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
         if (!best || r.prefix.size() > best->prefix.size()) best = &r;
     }
     if (!best) return false;
+    // Only bytes here: the request is answered on a worker, and its answer written back here.
+    web::Request asked = functions::requestOf(request);
+    const QString tenant = httpTenant(asked);
+    const quint64 number = nextResponder_++;
+    responders_.emplace(number, std::make_unique<QHttpServerResponder>(makeResponder(request, socket)));
+    workers_->post(tenant, [handler = best->handler, asked = std::move(asked), relay = relay_, this, number]() {
+        serveHttp(handler, asked, relay, this, number);
+    });
+    return true;
+}
+
+QCoro::Task<void> CloudServer::serveHttp(web::Handler handler, web::Request request, std::shared_ptr<LoopRelay> relay,
+                                         CloudServer *server, quint64 responder) {
+    const QString path = request.path;
+    web::Response response;
     try {
-        best->handler(request, makeResponder(request, socket));
+        auto running = handler(std::move(request));
+        response = co_await std::move(running);
     } catch (const std::exception &e) {
         logLine(QStringLiteral("[cloud-server] HTTP %1 failed: %2").arg(path, QString::fromUtf8(e.what())));
+        response = web::Response::error(Error(ErrorCode::Internal, QStringLiteral("the request failed")));
     }
-    return true;
+    relay->toLoop([server, responder, response] { server->respond(responder, response); });
+}
+
+void CloudServer::respond(quint64 responder, const web::Response &response) {
+    auto it = responders_.find(responder);
+    if (it == responders_.end()) return;
+    const std::unique_ptr<QHttpServerResponder> answering = std::move(it->second);
+    responders_.erase(it);
+    answering->write(
+        response.body,
+        {{"Content-Type", response.contentType}, {"X-Content-Type-Options", "nosniff"}, {"Cache-Control", "no-store"}},
+        QHttpServerResponder::StatusCode(response.status));
 }
 
 void CloudServer::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cloud/engine/engine.h"
+#include "cloud/functions/web.h"
 #include "cloud/server/tenant_queues.h"
 #include "cloud/server/token_verifier.h"
 #include "cloud/server/write_budget.h"
@@ -15,7 +16,9 @@
 #include <QPointer>
 #include <QSslConfiguration>
 
+#include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -87,9 +90,6 @@ private:
     QObject *loop_;
 };
 
-// Answers one HTTP request; the responder may be kept and answered later (async work).
-using HttpHandler = std::function<void(const QHttpServerRequest &request, QHttpServerResponder responder)>;
-
 // The engine served over WebSocket (TLS when configured) on one port, which also carries
 // the HTTP routes that other services plug in (function endpoints, file downloads).
 class CloudServer final : public QAbstractHttpServer {
@@ -106,8 +106,10 @@ public:
     void stop();
 
     // Requests whose method matches and whose path starts with `pathPrefix` go to `handler`
-    // (the longest matching prefix wins); others are answered 404.
-    void addHttpRoute(QHttpServerRequest::Method method, const QString &pathPrefix, HttpHandler handler);
+    // (the longest matching prefix wins); others are answered 404. The handler runs on the
+    // worker of the caller's restaurant (by the bearer token; of the caller's network without
+    // one), and its answer is written on the event loop.
+    void addHttpRoute(QHttpServerRequest::Method method, const QString &pathPrefix, web::Handler handler);
 
     void setTokenVerifier(std::shared_ptr<const TokenVerifier> verifier) { verifier_ = std::move(verifier); }
     const TokenVerifier &tokenVerifier() const { return *verifier_; }
@@ -127,7 +129,7 @@ public:
     void submitCommit(QPointer<ServerSession> session, qint64 id, Caller caller, CommitRequest request);
 
     // A change's body as sent, encoded once for all the listeners that hear the same change,
-    // and the fields of the documents it carries. On the event loop.
+    // and the fields of the documents it carries. From any thread (a worker's).
     struct ChangeBody {
         QByteArray bytes;
         qint64 fields = 0;
@@ -163,7 +165,7 @@ private:
     struct Route {
         QHttpServerRequest::Method method;
         QString prefix;
-        HttpHandler handler;
+        web::Handler handler;
     };
 
     struct QueuedCommit {
@@ -175,6 +177,11 @@ private:
     void acceptConnections();
     void forget(ServerSession *session);
     void commitTogether(const std::vector<QueuedCommit> &queued);
+    // Whose worker serves an HTTP request: the restaurant of its bearer token, else its network.
+    QString httpTenant(const web::Request &request) const;
+    static QCoro::Task<void> serveHttp(web::Handler handler, web::Request request, std::shared_ptr<LoopRelay> relay,
+                                       CloudServer *server, quint64 responder);
+    void respond(quint64 responder, const web::Response &response);
 
     std::shared_ptr<engine::Engine> engine_;
     std::shared_ptr<const TokenVerifier> verifier_;
@@ -190,10 +197,16 @@ private:
     WriteBudget writeBudget_;
     WriteBudget readBudget_;
     WriteBudget messageBudget_;
-    // Change bodies of the latest version by their mark (wire::changeMark).
-    QHash<QByteArray, ChangeBody> changeBodies_;
-    qint64 changeBodiesVersion_ = -1;
+    // Change bodies by their mark (wire::changeMark), the newest few: the first worker to need
+    // one encodes it while the others wait for it.
+    struct EncodedChange;
+    QMutex changeBodiesMutex_;
+    std::map<QByteArray, std::shared_ptr<EncodedChange>> changeBodies_;
+    std::deque<QByteArray> changeBodyOrder_;
     qint64 changeBodiesBytes_ = 0;
+    // HTTP requests being answered on the workers, by number (on the event loop).
+    std::map<quint64, std::unique_ptr<QHttpServerResponder>> responders_;
+    quint64 nextResponder_ = 1;
     std::shared_ptr<LoopRelay> relay_;
     std::unique_ptr<TenantQueues> workers_;
 };

@@ -94,6 +94,7 @@ void ServerSession::endListens() {
     listens_.clear();
     waitingListens_.clear();
     deferred_.clear();
+    flushing_.clear();
 }
 
 bool ServerSession::countPending() {
@@ -315,10 +316,7 @@ void ServerSession::work(const Job &job) {
             if (!body.value(QStringLiteral("name")).isString()) throw malformed(QStringLiteral("function name"));
             const QString name = body.value(QStringLiteral("name")).toString();
             const QVariant data = wire::decodeValue(body.value(QStringLiteral("data")));
-            back([id = m.id, caller, name, data](ServerSession &s) {
-                async::fireAndForget(runFunction(QPointer<ServerSession>(&s), id, caller, name, data),
-                                     QStringLiteral("cloud-server"));
-            });
+            async::fireAndForget(runFunction(&server, self, m.id, caller, name, data), QStringLiteral("cloud-server"));
         } else if (m.kind == wire::kind::auth) {
             back([id = m.id, token = m.body.toString()](ServerSession &s) { s.authenticate(id, token); });
         } else {
@@ -353,23 +351,35 @@ void ServerSession::workListen(const Job &job, qint64 listenId, const ListenTarg
         return;
     }
     try {
-        const auto relay = server.relay();
         // The first change is the listen's answer, told here before listen() returns: its fields are
-        // charged at once, so the next listen of the restaurant already finds the budget spent.
-        auto answering = std::make_shared<CloudServer *>(&server);
+        // charged at once, so the next listen of the restaurant already finds the budget spent. It
+        // is encoded right after, outside the engine, and goes out before what the device sent next.
+        struct Answer {
+            bool pending = true;
+            std::optional<TargetChange> first;
+            qint64 paid = 0;
+        };
+        auto answer = std::make_shared<Answer>();
         const Caller caller = job.caller;
-        const engine::ListenerId engineId = server.engine().listen(
-            job.caller, target, [relay, self, listenId, serial, answering, caller](const TargetChange &c) {
-                qint64 paid = 0;
-                if (CloudServer *at = std::exchange(*answering, nullptr)) {
-                    for (const auto &d : c.members) paid += limits::fieldCount(d.data);
-                    at->chargeRead(caller, 0, paid);
-                }
-                relay->toLoop([self, listenId, serial, c, paid] {
-                    if (self) self->hear(listenId, serial, c, paid);
-                });
-            });
         CloudServer *at = &server;
+        // Later changes are told inside the commit that made them: each is encoded after it, on
+        // the worker of the listening restaurant, and only the bytes go to the loop.
+        const engine::ListenerId engineId = server.engine().listen(
+            job.caller, target, [at, self, listenId, serial, answer, caller](const TargetChange &c) {
+                if (std::exchange(answer->pending, false)) {
+                    for (const auto &d : c.members) answer->paid += limits::fieldCount(d.data);
+                    at->chargeRead(caller, 0, answer->paid);
+                    answer->first = c;
+                    return;
+                }
+                encodeForListen(*at, self, caller, listenId, serial, c, 0, false);
+            });
+        if (answer->first) {
+            const Heard heard = encoded(server, listenId, *answer->first, answer->paid);
+            server.toLoop([self, listenId, serial, heard] {
+                if (self) self->hear(listenId, serial, heard);
+            });
+        }
         server.toLoop([at, self, listenId, serial, engineId, caller = job.caller] {
             if (self) {
                 self->listened(listenId, serial, engineId);
@@ -497,33 +507,72 @@ void gather(TargetChange &held, const TargetChange &next) {
 
 }  // namespace
 
-void ServerSession::hear(qint64 listenId, quint64 serial, const TargetChange &change, qint64 paidFields) {
+ServerSession::Heard ServerSession::encoded(CloudServer &server, qint64 listenId, const TargetChange &change,
+                                            qint64 paidFields) {
+    Heard heard{change, {}, 0, paidFields};
+    try {
+        const CloudServer::ChangeBody body = server.changeBody(change);
+        heard.message = wire::encodeChangeMessage(listenId, body.bytes);
+        heard.fields = body.fields;
+    } catch (const std::exception &e) {
+        // Nothing to send: the device hears of this listener again with its next change.
+        logServer(QStringLiteral("a change of listen %1 could not be encoded: %2")
+                      .arg(listenId)
+                      .arg(QString::fromUtf8(e.what())));
+    }
+    return heard;
+}
+
+void ServerSession::encodeForListen(CloudServer &server, QPointer<ServerSession> self, const Caller &caller,
+                                    qint64 listenId, quint64 serial, const TargetChange &change, qint64 paidFields,
+                                    bool flushing) {
+    CloudServer *at = &server;
+    server.post(caller, [at, self, listenId, serial, change, paidFields, flushing] {
+        const Heard heard = encoded(*at, listenId, change, paidFields);
+        at->toLoop([self, listenId, serial, heard, flushing] {
+            if (!self) return;
+            if (flushing)
+                self->flushed(listenId, serial, heard);
+            else
+                self->hear(listenId, serial, heard);
+        });
+    });
+}
+
+void ServerSession::hear(qint64 listenId, quint64 serial, const Heard &heard) {
     auto listening = listens_.find(listenId);
     if (listening == listens_.end() || listening->second.serial != serial) return;  // ended meanwhile
-    if (paidFields > 0) {
+    if (heard.paidFields > 0) {
         // A listen's answer, let in by the budget when it was opened: it goes out now.
-        deliver(listenId, change, paidFields);
+        deliver(heard);
         return;
     }
     // Over its read budget, a restaurant's changes wait (gathered, so they never pile up) and
-    // go out once the budget has filled again.
+    // go out once the budget has filled again; so do those heard while a gathered one is encoded.
     auto held = deferred_.find(listenId);
-    if (held != deferred_.end() || server_.readInDebt(caller_)) {
+    if (held != deferred_.end() || flushing_.contains(listenId) || server_.readInDebt(caller_)) {
         if (held == deferred_.end())
-            deferred_.emplace(listenId, change);
+            deferred_.emplace(listenId, heard.change);
         else
-            gather(held->second, change);
+            gather(held->second, heard.change);
         scheduleDeferred();
         return;
     }
-    deliver(listenId, change);
+    deliver(heard);
 }
 
-void ServerSession::deliver(qint64 listenId, const TargetChange &change, qint64 paidFields) {
-    const CloudServer::ChangeBody body = server_.changeBody(change);
-    const QByteArray bytes = wire::encodeChangeMessage(listenId, body.bytes);
-    server_.chargeRead(caller_, bytes.size(), std::max<qint64>(0, body.fields - paidFields));
-    sendBytes(bytes);
+void ServerSession::flushed(qint64 listenId, quint64 serial, const Heard &heard) {
+    auto listening = listens_.find(listenId);
+    if (listening == listens_.end() || listening->second.serial != serial) return;  // ended meanwhile
+    flushing_.erase(listenId);
+    deliver(heard);
+    if (deferred_.contains(listenId)) scheduleDeferred();
+}
+
+void ServerSession::deliver(const Heard &heard) {
+    if (heard.message.isEmpty()) return;
+    server_.chargeRead(caller_, heard.message.size(), std::max<qint64>(0, heard.fields - heard.paidFields));
+    sendBytes(heard.message);
 }
 
 void ServerSession::scheduleDeferred() {
@@ -532,12 +581,20 @@ void ServerSession::scheduleDeferred() {
     deferredTimer_ = Clock::instance().schedule(kDeferredRetryMs, [self]() {
         if (!self) return;
         self->deferredTimer_ = 0;
-        while (!self->deferred_.empty() && !self->server_.readInDebt(self->caller_)) {
-            auto first = self->deferred_.begin();
-            const qint64 listenId = first->first;
-            const TargetChange change = std::move(first->second);
-            self->deferred_.erase(first);
-            self->deliver(listenId, change);
+        // Each gathered change is encoded on the worker; the listen's next waits until it is sent.
+        for (auto it = self->deferred_.begin();
+             it != self->deferred_.end() && !self->server_.readInDebt(self->caller_);) {
+            const qint64 listenId = it->first;
+            if (self->flushing_.contains(listenId)) {
+                ++it;
+                continue;
+            }
+            const auto listening = self->listens_.find(listenId);
+            const TargetChange change = std::move(it->second);
+            it = self->deferred_.erase(it);
+            if (listening == self->listens_.end()) continue;
+            self->flushing_.insert(listenId);
+            encodeForListen(self->server_, self, self->caller_, listenId, listening->second.serial, change, 0, true);
         }
         // A few waiting listens a turn: each reads its target on the worker.
         for (int served = 0;
@@ -548,12 +605,15 @@ void ServerSession::scheduleDeferred() {
             Job job{self, &self->server_, self->caller_, {}, wire::kind::listen, next.serial, false, {}};
             self->server_.post(self->caller_, [job, next] { workListen(job, next.listenId, next.target); });
         }
-        if (!self->deferred_.empty() || !self->waitingListens_.empty()) self->scheduleDeferred();
+        bool waiting = !self->waitingListens_.empty();
+        for (const auto &[listenId, change] : self->deferred_) waiting = waiting || !self->flushing_.contains(listenId);
+        if (waiting) self->scheduleDeferred();
     });
 }
 
 void ServerSession::unlisten(qint64 listenId) {
     deferred_.erase(listenId);
+    flushing_.erase(listenId);
     std::erase_if(waitingListens_, [&](const WaitingListen &w) { return w.listenId == listenId; });
     auto it = listens_.find(listenId);
     if (it == listens_.end()) return;
@@ -564,29 +624,24 @@ void ServerSession::unlisten(qint64 listenId) {
     server_.post(caller_, [server, engineId] { server->engine().unlisten(engineId); });
 }
 
-QCoro::Task<void> ServerSession::runFunction(QPointer<ServerSession> self, qint64 id, Caller caller, QString name,
-                                             QVariant data) {
-    std::optional<Error> error;
-    QVariant result;
+QCoro::Task<void> ServerSession::runFunction(CloudServer *server, QPointer<ServerSession> self, qint64 id,
+                                             Caller caller, QString name, QVariant data) {
+    const std::shared_ptr<LoopRelay> relay = server->relay();
+    QByteArray answer;
     try {
-        auto run = self->server_.engine().callFunction(caller, name, data);
-        result = co_await run;
+        auto run = server->engine().callFunction(caller, name, data);
+        const QVariant result = co_await std::move(run);
+        answer = wire::encode({wire::kind::ok, id, wire::encodeValue(result)});
     } catch (const Error &e) {
-        error = e;
+        answer = wire::encode({wire::kind::fail, id, wire::encodeError(e)});
     } catch (const std::exception &e) {
         logServer(QStringLiteral("function %1 failed: %2").arg(name, QString::fromUtf8(e.what())));
-        error = Error(ErrorCode::Internal, QStringLiteral("the function failed"));
+        answer = wire::encode({wire::kind::fail, id,
+                               wire::encodeError(Error(ErrorCode::Internal, QStringLiteral("the function failed")))});
     }
-    if (!self) co_return;  // the device left meanwhile
-    if (error) {
-        self->fail(id, *error);
-        co_return;
-    }
-    try {
-        self->answer(id, wire::encodeValue(result));
-    } catch (const Error &e) {
-        self->fail(id, e);
-    }
+    relay->toLoop([self, answer] {
+        if (self) self->sendBytes(answer);
+    });
 }
 
 }  // namespace cloud::server

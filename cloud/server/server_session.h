@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <variant>
 
 namespace cloud::server {
@@ -63,9 +64,23 @@ private:
     void listened(qint64 listenId, quint64 serial, engine::ListenerId engineId);
     void listenFailed(qint64 listenId, quint64 serial, const std::optional<Error> &e);
     void unlisten(qint64 listenId);
-    // A listener's change; `paidFields` of it were charged to the restaurant already.
-    void hear(qint64 listenId, quint64 serial, const TargetChange &change, qint64 paidFields);
-    void deliver(qint64 listenId, const TargetChange &change, qint64 paidFields = 0);
+    // A listener's change as encoded on the worker (the message, and the fields it carries);
+    // `paidFields` of them were charged to the restaurant already.
+    struct Heard {
+        TargetChange change;
+        QByteArray message;
+        qint64 fields = 0;
+        qint64 paidFields = 0;
+    };
+    static Heard encoded(CloudServer &server, qint64 listenId, const TargetChange &change, qint64 paidFields);
+    // Encodes a change of listen `listenId` on the restaurant's worker and hands it to the session.
+    static void encodeForListen(CloudServer &server, QPointer<ServerSession> self, const Caller &caller,
+                                qint64 listenId, quint64 serial, const TargetChange &change, qint64 paidFields,
+                                bool flushing);
+    void hear(qint64 listenId, quint64 serial, const Heard &heard);
+    // A gathered change sent once the read budget let it go; the next may follow it.
+    void flushed(qint64 listenId, quint64 serial, const Heard &heard);
+    void deliver(const Heard &heard);
     void scheduleDeferred();
     void send(const wire::Message &m) { sendBytes(wire::encode(m)); }
     void sendBytes(const QByteArray &bytes);
@@ -76,8 +91,9 @@ private:
     void endListens();
     // Takes the socket's unsent bytes into the server's count; false when over the limits.
     bool countPending();
-    static QCoro::Task<void> runFunction(QPointer<ServerSession> self, qint64 id, Caller caller, QString name,
-                                         QVariant data);
+    // Runs a function on the worker (and where its waits resume); its answer goes to the loop.
+    static QCoro::Task<void> runFunction(CloudServer *server, QPointer<ServerSession> self, qint64 id, Caller caller,
+                                         QString name, QVariant data);
 
     CloudServer &server_;
     std::unique_ptr<QWebSocket> socket_;
@@ -98,8 +114,10 @@ private:
     quint64 nextSerial_ = 1;
     uint64_t helloTimer_ = 0;
     uint64_t standingTimer_ = 0;
-    // Listener changes waiting for the restaurant's read budget, gathered per listen id.
+    // Listener changes waiting for the restaurant's read budget, gathered per listen id, and the
+    // listens whose gathered change is being encoded (what they hear meanwhile waits behind it).
     std::map<qint64, TargetChange> deferred_;
+    std::set<qint64> flushing_;
     uint64_t deferredTimer_ = 0;
     // Listens that wait for the read budget: the listen id, its mark and its target.
     struct WaitingListen {

@@ -99,7 +99,9 @@ QString serverHelpText() {
         "\nSeveral processes behind one address: give each the same PostgreSQL --storage (same schema)\n"
         "and the same token secret, each its own --listen address, and put any TCP load balancer in\n"
         "front of them. A write through one process reaches the devices listening on the others within\n"
-        "moments (each commit is announced with NOTIFY and read back by path).\n");
+        "moments (each commit is announced with NOTIFY and read back by path). Sign-in limits and PIN\n"
+        "lockouts are kept in that database and decided there in one step, so they hold on every process;\n"
+        "give each the same ZERBANO_PIN_PEPPER.\n");
     return out;
 }
 
@@ -183,7 +185,9 @@ std::unique_ptr<engine::Storage> openStorage(const ServerSettings &settings) {
         place.sqliteFile = settings.storage.mid(7);
         if (place.sqliteFile.isEmpty()) bad(QStringLiteral("sqlite: needs a file name"));
         QDir().mkpath(QFileInfo(place.sqliteFile).absolutePath());
-        return openGuarded(place, [&] { return std::make_unique<engine::SqliteStorage>(place.sqliteFile, engine::IntegrityCheck::Full); });
+        return openGuarded(place, [&] {
+            return std::make_unique<engine::SqliteStorage>(place.sqliteFile, engine::IntegrityCheck::Full);
+        });
     }
     if (settings.storage.startsWith(QLatin1String("postgresql://")) ||
         settings.storage.startsWith(QLatin1String("postgres://")))

@@ -15,6 +15,14 @@ constexpr int kJobsPerTurn = 8;
 TenantQueues::TenantQueues(int threads) {
     pool_.setMaxThreadCount(std::max(1, threads));
     pool_.setExpiryTimeout(-1);  // threads stay: a restaurant's next job starts without a thread's start
+    door_->queues = this;
+}
+
+engine::ResumePoint TenantQueues::resumePoint(const QString &tenant) const {
+    return [door = door_, tenant](std::function<void()> work) {
+        QMutexLocker lock(&door->mutex);
+        if (door->queues) door->queues->post(tenant, std::move(work));
+    };
 }
 
 TenantQueues::~TenantQueues() {
@@ -56,6 +64,7 @@ void TenantQueues::drain(const QString &tenant) {
             it->jobs.pop_front();
         }
         try {
+            const engine::ResumeHere here(resumePoint(tenant));
             job();
         } catch (const std::exception &e) {
             // A job answers its own failures; one that escapes must not end the thread.
@@ -65,6 +74,10 @@ void TenantQueues::drain(const QString &tenant) {
 }
 
 void TenantQueues::stop() {
+    {
+        QMutexLocker lock(&door_->mutex);
+        door_->queues = nullptr;
+    }
     {
         QMutexLocker lock(&mutex_);
         stopped_ = true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cloud/engine/resume_point.h"
+
 #include <QHash>
 #include <QMutex>
 #include <QString>
@@ -7,6 +9,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 
 namespace cloud::server {
 
@@ -24,8 +27,16 @@ public:
     void post(const QString &tenant, std::function<void()> job);
     // Drops what has not started and waits for the jobs that run.
     void stop();
+    // Where work of `tenant` that waited goes on: its queue, in its turn. Each job runs with it
+    // as its thread's resume point. Once the queues are stopped such work is dropped: what it
+    // would go on with may be gone.
+    engine::ResumePoint resumePoint(const QString &tenant) const;
 
 private:
+    struct Door {
+        QMutex mutex;
+        TenantQueues *queues = nullptr;
+    };
     struct Queue {
         std::deque<std::function<void()>> jobs;
         bool running = false;
@@ -36,6 +47,7 @@ private:
     QMutex mutex_;
     QHash<QString, Queue> queues_;
     bool stopped_ = false;
+    std::shared_ptr<Door> door_ = std::make_shared<Door>();
 };
 
 }  // namespace cloud::server

@@ -56,6 +56,9 @@ signals:
 
 // The Qt Multimedia recorder (MPEG-4 audio with AAC).
 std::unique_ptr<VoiceRecorderPort> makeQtVoiceRecorder();
+// The recorder of this run: Qt Multimedia's, or the recording that ZERBANO_VOICE_RECORDING names
+// copied in when a note stops (a machine without a microphone).
+std::unique_ptr<VoiceRecorderPort> makeVoiceRecorder();
 // Picks the media backend that can write AAC into .m4a (FFmpeg) unless QT_MEDIA_BACKEND is
 // already set; call before anything of Qt Multimedia is used.
 void chooseMediaBackend();

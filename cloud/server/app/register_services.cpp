@@ -1,7 +1,6 @@
 #include "register_services.h"
 
 #include "cloud/functions/cloud_services.h"
-#include "cloud/functions/http_bridge.h"
 
 #include <QObject>
 #include <QProcessEnvironment>
@@ -50,14 +49,11 @@ void registerServices(ServiceContext &context) {
     new ServicesHolder(&context.server, services);
     context.server.setTokenVerifier(std::make_shared<IdentityVerifier>(services));
     const web::Handler handler = services->handler();
-    for (const QString &prefix :
-         {QStringLiteral("/auth/"), QStringLiteral("/functions/"), QStringLiteral("/storage/"), QStringLiteral("/pay/")}) {
+    for (const QString &prefix : {QStringLiteral("/auth/"), QStringLiteral("/functions/"), QStringLiteral("/storage/"),
+                                  QStringLiteral("/pay/")}) {
         for (auto method : {QHttpServerRequest::Method::Get, QHttpServerRequest::Method::Post,
                             QHttpServerRequest::Method::Put, QHttpServerRequest::Method::Delete})
-            context.server.addHttpRoute(method, prefix,
-                                        [handler](const QHttpServerRequest &request, QHttpServerResponder responder) {
-                                            functions::serveHttp(handler, request, std::move(responder));
-                                        });
+            context.server.addHttpRoute(method, prefix, handler);
     }
 }
 

@@ -14,6 +14,8 @@ inline constexpr const char *kPendingSettle = "pendingBills.settle";
 
 inline constexpr const char *kSettleSheet = "settleSheet";
 inline constexpr const char *kSettleMethods = "settleSheet.methods";
+// A method's chip: this prefix and the method ("Cash", "Card", ...).
+inline constexpr const char *kSettleMethod = "settleSheet.method.";
 inline constexpr const char *kSettleCash = "settleSheet.cashPart";
 inline constexpr const char *kSettleCardGets = "settleSheet.cardGets";
 inline constexpr const char *kSettleMarkPaid = "settleSheet.markPaid";

@@ -1,11 +1,13 @@
 // What one caller can hold of the server is bounded: HTTP bodies before sign-in, connections
 // that never say hello, and the changes waiting for devices that do not read.
-#include "raw_link.h"
 #include "cloud/value/document_limits.h"
+#include "raw_link.h"
 
 #include <QCborMap>
 #include <QCborStreamWriter>
 #include <QTcpSocket>
+
+#include <atomic>
 
 using namespace cloud;
 using namespace cloud_testing;
@@ -38,8 +40,9 @@ QByteArray statusOf(quint16 port, const QByteArray &request) {
 // The status line of the answer to a raw HTTP request that declares a huge body and sends
 // only its first bytes: the answer must come without the rest.
 QByteArray answerToAHugeBody(quint16 port, const QByteArray &authorization) {
-    QByteArray request = "POST /fn/echo HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/plain\r\n"
-                         "Content-Length: 209715200\r\n";
+    QByteArray request =
+        "POST /fn/echo HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/plain\r\n"
+        "Content-Length: 209715200\r\n";
     if (!authorization.isEmpty()) request += "Authorization: " + authorization + "\r\n";
     return statusOf(port, request + "\r\n" + QByteArray(4096, 'x'));
 }
@@ -50,12 +53,13 @@ TEST(ServerLimits, AnHttpBodyIsReadOnlyAsFarAsItsSenderMaySend) {
     options.maxAnonymousHttpBodyBytes = 1024;
     options.maxHttpBodyBytes = 64 * 1024 * 1024;
     world.server = restart(world, options);
-    int handled = 0;
-    world.server->addHttpRoute(QHttpServerRequest::Method::Post, "/fn/",
-                               [&](const QHttpServerRequest &request, QHttpServerResponder responder) {
-                                   ++handled;
-                                   responder.write(QByteArray::number(request.body().size()), "text/plain");
-                               });
+    std::atomic<int> handled = 0;  // counted on the workers
+    world.server->addHttpRoute(
+        QHttpServerRequest::Method::Post, "/fn/",
+        [&](cloud::web::Request request) -> QCoro::Task<cloud::web::Response> {
+            ++handled;
+            co_return cloud::web::Response{200, "text/plain", QByteArray::number(request.body.size())};
+        });
     const QString token = world.tokens->issue("r1");
     EXPECT_EQ(answerToAHugeBody(world.server->port(), {}), "HTTP/1.1 401 Unauthorized");
     EXPECT_EQ(answerToAHugeBody(world.server->port(), "Bearer forged"), "HTTP/1.1 401 Unauthorized");
@@ -85,20 +89,24 @@ TEST(ServerLimits, NoHeaderOrHeadShapeOpensASideDoorPastTheHttpLimits) {
     cloud::server::ServerOptions options;
     options.maxAnonymousHttpBodyBytes = 1024;
     world.server = restart(world, options);
-    int handled = 0;
+    std::atomic<int> handled = 0;  // counted on the workers
     world.server->addHttpRoute(QHttpServerRequest::Method::Post, "/fn/",
-                               [&](const QHttpServerRequest &, QHttpServerResponder responder) {
+                               [&](cloud::web::Request) -> QCoro::Task<cloud::web::Response> {
                                    ++handled;
-                                   responder.write(QByteArray("ok"), "text/plain");
+                                   co_return cloud::web::Response{200, "text/plain", "ok"};
                                });
     const quint16 port = world.server->port();
     // A POST calling itself a WebSocket upgrade is an HTTP request like any other.
-    EXPECT_EQ(statusOf(port, "POST /fn/a HTTP/1.1\r\nHost: h\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-                             "Content-Length: 1073741824\r\n\r\n" + QByteArray(4096, 'x')),
+    EXPECT_EQ(statusOf(port,
+                       "POST /fn/a HTTP/1.1\r\nHost: h\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                       "Content-Length: 1073741824\r\n\r\n" +
+                           QByteArray(4096, 'x')),
               "HTTP/1.1 401 Unauthorized");
     // A GET handshake that declares a body is no handshake either.
-    EXPECT_EQ(statusOf(port, "GET / HTTP/1.1\r\nHost: h\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-                             "Content-Length: 1073741824\r\n\r\n" + QByteArray(4096, 'x')),
+    EXPECT_EQ(statusOf(port,
+                       "GET / HTTP/1.1\r\nHost: h\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                       "Content-Length: 1073741824\r\n\r\n" +
+                           QByteArray(4096, 'x')),
               "HTTP/1.1 401 Unauthorized");
     // A head over 64 KiB is refused also when it arrives in one send.
     EXPECT_EQ(statusOf(port, "POST /fn/a HTTP/1.1\r\nHost: h\r\nX-Pad: " + QByteArray(70 * 1024, 'p') +
@@ -116,8 +124,8 @@ TEST(ServerLimits, ARequestWhoseHeadOrBodyStallsIsDropped) {
     options.httpStallMs = 300;
     world.server = restart(world, options);
     world.server->addHttpRoute(QHttpServerRequest::Method::Post, "/fn/",
-                               [&](const QHttpServerRequest &, QHttpServerResponder responder) {
-                                   responder.write(QByteArray("ok"), "text/plain");
+                               [](cloud::web::Request) -> QCoro::Task<cloud::web::Response> {
+                                   co_return cloud::web::Response{200, "text/plain", "ok"};
                                });
     const auto dropped = [&](const QByteArray &sent) {
         QTcpSocket socket;
@@ -217,15 +225,17 @@ public:
     StalledListener(quint16 port, const QString &token, const QString &path) {
         socket_.connectToHost(QHostAddress::LocalHost, port);
         waitUntil([&] { return socket_.state() == QAbstractSocket::ConnectedState; });
-        socket_.write("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-                      "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
+        socket_.write(
+            "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+            "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
         QByteArray head;
         waitUntil([&] {
             head += socket_.readAll();
             return head.contains("\r\n\r\n");
         });
-        frame(wire::encode({wire::kind::hello, 0,
-                            QCborMap{{QStringLiteral("version"), wire::kProtocolVersion}, {QStringLiteral("token"), token}}}));
+        frame(wire::encode(
+            {wire::kind::hello, 0,
+             QCborMap{{QStringLiteral("version"), wire::kProtocolVersion}, {QStringLiteral("token"), token}}}));
         ListenTarget target{path, std::nullopt};
         frame(wire::encode({wire::kind::listen, 1, wire::encodeTarget(target)}));
         socket_.setReadBufferSize(1024);
@@ -303,7 +313,8 @@ TEST(ServerLimits, AOneFieldChangeOfTheWidestDocumentIsChargedForTheWholeDocumen
     ServerWorld world(Backend::Sqlite);
     RawLink attacker(world.url(), world.tokens->issue("ra"));
     RawLink till(world.url(), world.tokens->issue("w1", {{"restaurantUid", "r1"}, {"role", "cashier"}}));
-    const CommitRequest wide{{Write{Write::Kind::Set, "restaurants/ra/customers/wide", widestDocument(), false, {}}}, {}, 0};
+    const CommitRequest wide{
+        {Write{Write::Kind::Set, "restaurants/ra/customers/wide", widestDocument(), false, {}}}, {}, 0};
     const CommitRequest oneField{
         {Write{Write::Kind::Update, "restaurants/ra/customers/wide", {{"f7", 8}}, false, {}}}, {}, 0};
     const CommitRequest small{{Write{Write::Kind::Set, "restaurants/r1/bills/b1", {{"total", 5}}, false, {}}}, {}, 0};
@@ -311,7 +322,8 @@ TEST(ServerLimits, AOneFieldChangeOfTheWidestDocumentIsChargedForTheWholeDocumen
     EXPECT_EQ(failureCode(attacker.commit(oneField)), std::nullopt) << "what was left of the burst";
     EXPECT_EQ(failureCode(attacker.commit(oneField)), ErrorCode::Unavailable)
         << "the change before cost the whole document, not its one field";
-    for (int i = 0; i < 20; ++i) ASSERT_EQ(failureCode(till.commit(small)), std::nullopt) << "another restaurant goes on";
+    for (int i = 0; i < 20; ++i)
+        ASSERT_EQ(failureCode(till.commit(small)), std::nullopt) << "another restaurant goes on";
     clock->advance(40'000);
     EXPECT_EQ(failureCode(attacker.commit(oneField)), std::nullopt) << "filled again in time";
 }
@@ -336,10 +348,12 @@ TEST(ServerLimits, ReadsAndListenerChangesAreChargedToTheReadersRestaurant) {
     EXPECT_GT(reads, 0);
     EXPECT_LT(reads, 10) << "the widest document is some 200 KB a read";
     EXPECT_EQ(readFailure(reader, "restaurants/ra/customers/wide"), ErrorCode::Unavailable);
-    EXPECT_EQ(failureCode(reader.commit({{Write{Write::Kind::Set, "restaurants/ra/bills/x", {{"total", 1}}, false, {}}}, {}, 0})),
+    EXPECT_EQ(failureCode(reader.commit(
+                  {{Write{Write::Kind::Set, "restaurants/ra/bills/x", {{"total", 1}}, false, {}}}, {}, 0})),
               ErrorCode::Unavailable)
         << "a restaurant over its read budget waits to write too";
-    for (int i = 0; i < 20; ++i) ASSERT_EQ(readFailure(till, "restaurants/r1/bills/b1"), std::nullopt) << "another restaurant reads on";
+    for (int i = 0; i < 20; ++i)
+        ASSERT_EQ(readFailure(till, "restaurants/r1/bills/b1"), std::nullopt) << "another restaurant reads on";
     clock->advance(20'000);
     EXPECT_EQ(readFailure(reader, "restaurants/ra/customers/wide"), std::nullopt) << "filled again in time";
 
@@ -405,11 +419,13 @@ TEST(ServerLimits, ARestaurantOverItsBudgetsCostsACountAndItsListenersWait) {
         const wire::Message m = wire::decode(b);
         if (m.kind == wire::kind::change) heard.push_back(wire::decodeChange(m.body));
     });
-    follower.post({wire::kind::listen, 0, wire::encodeTarget(ListenTarget{QStringLiteral("restaurants/ra/customers/c1"), std::nullopt})});
+    follower.post({wire::kind::listen, 0,
+                   wire::encodeTarget(ListenTarget{QStringLiteral("restaurants/ra/customers/c1"), std::nullopt})});
     ASSERT_TRUE(waitUntil([&] { return heard.size() == 1; })) << "the first answer";
 
     // The widest document spends the write budget; the next one is refused from its count alone.
-    const CommitRequest wide{{Write{Write::Kind::Set, "restaurants/ra/customers/wide", widestDocument(), false, {}}}, {}, 0};
+    const CommitRequest wide{
+        {Write{Write::Kind::Set, "restaurants/ra/customers/wide", widestDocument(), false, {}}}, {}, 0};
     ASSERT_EQ(failureCode(writer.commit(wide)), std::nullopt);
     const wire::Message refused = writer.request({wire::kind::commit, 0, wire::encodeCommitRequest(wide)});
     EXPECT_EQ(refused.kind, wire::kind::fail);
@@ -418,8 +434,9 @@ TEST(ServerLimits, ARestaurantOverItsBudgetsCostsACountAndItsListenersWait) {
     // Over the read budget (the widest document read once), changes wait, gathered, for it to fill.
     EXPECT_EQ(readFailure(writer, "restaurants/ra/customers/wide"), std::nullopt);
     for (int total : {1, 2, 3})
-        world.engine->commit(Caller{QString(), {}, true},
-                             {{Write{Write::Kind::Set, "restaurants/ra/customers/c1", {{"total", total}}, false, {}}}, {}, 0});
+        world.engine->commit(
+            Caller{QString(), {}, true},
+            {{Write{Write::Kind::Set, "restaurants/ra/customers/c1", {{"total", total}}, false, {}}}, {}, 0});
     waitUntil([] { return false; }, 200);
     EXPECT_EQ(heard.size(), 1u) << "nothing goes out while the restaurant is over its budget";
     clock->advance(60'000);

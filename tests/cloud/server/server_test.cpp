@@ -242,8 +242,8 @@ TEST(CloudServer, FunctionsAndHttpRoutesPlugIn) {
     EXPECT_EQ(answer.toMap().value("echo").toMap().value("n").toLongLong(), 3);
 
     world.server->addHttpRoute(QHttpServerRequest::Method::Post, "/fn/",
-                               [](const QHttpServerRequest &request, QHttpServerResponder responder) {
-                                   responder.write(QByteArray("got ") + request.body(), "text/plain");
+                               [](cloud::web::Request request) -> QCoro::Task<cloud::web::Response> {
+                                   co_return cloud::web::Response{200, "text/plain", "got " + request.body};
                                });
     QNetworkAccessManager http;
     auto fetch = [&](const QString &path, const QByteArray &body) {
@@ -268,8 +268,10 @@ TEST(CloudServer, AFreshTokenTakesEffectOnTheOpenConnection) {
     ServerWorld world(Backend::Sqlite);
     world.engine->setAccessRule(engine::restaurantAccessRule());
     NetDevice tablet = world.device(world.tokens->issue("phone-1"));
-    EXPECT_EQ(failure(tablet.db.doc("restaurants/r1/waiter_orders/WO-1").set({{"status", "placed"}, {"items", QVariantList{}}})),
-              ErrorCode::PermissionDenied);
+    EXPECT_EQ(
+        failure(
+            tablet.db.doc("restaurants/r1/waiter_orders/WO-1").set({{"status", "placed"}, {"items", QVariantList{}}})),
+        ErrorCode::PermissionDenied);
     // The server grants staff access; the device refreshes its token and goes on without reconnecting.
     tablet.link->setToken(world.tokens->issue("phone-1", {{"restaurantUid", "r1"}, {"role", "waiter"}}));
     await(tablet.db.doc("restaurants/r1/waiter_orders/WO-2").set({{"status", "placed"}, {"items", QVariantList{}}}));

@@ -3,7 +3,12 @@
 #include "server_fixture.h"
 
 #include "cloud/auth/identity_tokens.h"
+#include "core/security/pin_hash.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -51,6 +56,16 @@ private:
     int port_ = 0;
 };
 
+// Two server processes on a schema of their own.
+struct ServerPair {
+    PostgresSchema schema;
+    QString url = *postgresUrl() + (postgresUrl()->contains('?') ? "&" : "?") + "schema=" + schema.address().schema;
+    ServerProcess first{url}, second{url};
+
+    bool up() const { return first.port() > 0 && second.port() > 0; }
+    std::string output() { return (first.output() + second.output()).toStdString(); }
+};
+
 NetDevice deviceOn(int port, const QString &token) {
     NetDevice d;
     NetworkOptions options;
@@ -64,11 +79,9 @@ NetDevice deviceOn(int port, const QString &token) {
 
 TEST(TwoServers, WhatOneServerStoresReachesTheDevicesOfTheOther) {
     REQUIRE_POSTGRES();
-    PostgresSchema schema;
-    const QString url = *postgresUrl() + (postgresUrl()->contains('?') ? "&" : "?") + "schema=" + schema.address().schema;
-    ServerProcess first(url), second(url);
-    ASSERT_GT(first.port(), 0) << first.output().toStdString();
-    ASSERT_GT(second.port(), 0) << second.output().toStdString();
+    ServerPair servers;
+    ASSERT_TRUE(servers.up()) << servers.output();
+    ServerProcess &first = servers.first, &second = servers.second;
 
     const auth::IdentityTokens tokens(kSecret);
     NetDevice till = deviceOn(first.port(), tokens.mintIdToken("r1", {}));
@@ -81,12 +94,61 @@ TEST(TwoServers, WhatOneServerStoresReachesTheDevicesOfTheOther) {
                !onTill.snapshots.empty() && !onTill.snapshots.back().metadata().fromCache;
     }));
 
-    await(till.db.doc("restaurants/r1/bills/B-42").set({{"billNumber", "B-42"}, {"total", 120.5}, {"items", QVariantList{}}}));
+    await(till.db.doc("restaurants/r1/bills/B-42")
+              .set({{"billNumber", "B-42"}, {"total", 120.5}, {"items", QVariantList{}}}));
     EXPECT_TRUE(waitUntil([&] { return onKitchen.lastIds().contains("B-42"); }))
         << "the bill written through the first server reaches the device on the second";
-    await(kitchen.db.doc("restaurants/r1/bills/B-43").set({{"billNumber", "B-43"}, {"total", 80.0}, {"items", QVariantList{}}}));
+    await(kitchen.db.doc("restaurants/r1/bills/B-43")
+              .set({{"billNumber", "B-43"}, {"total", 80.0}, {"items", QVariantList{}}}));
     EXPECT_TRUE(waitUntil([&] { return onTill.lastIds().contains("B-43"); })) << "and the other way round";
     EXPECT_EQ(onKitchen.lastIds(), (QStringList{"B-42", "B-43"}));
+}
+
+// Staff PIN sign-ins sent to the servers at once; the status each was answered with.
+std::vector<int> staffLogins(const std::vector<std::pair<int, QString>> &portAndPin) {
+    QNetworkAccessManager http;
+    std::vector<QNetworkReply *> replies;
+    for (const auto &[port, pin] : portAndPin) {
+        QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1/functions/staffLogin").arg(port)));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+        replies.push_back(
+            http.post(request, QJsonDocument(QJsonObject{{"mobile", "501234567"}, {"pin", pin}}).toJson()));
+    }
+    waitUntil([&] { return std::all_of(replies.begin(), replies.end(), [](auto *r) { return r->isFinished(); }); },
+              20000);
+    std::vector<int> statuses;
+    for (QNetworkReply *r : replies) {
+        statuses.push_back(r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt());
+        r->deleteLater();
+    }
+    return statuses;
+}
+
+TEST(TwoServers, WrongPinsTriedAtOnceThroughBothServersLockTheEntryOnBoth) {
+    REQUIRE_POSTGRES();
+    ServerPair servers;
+    ASSERT_TRUE(servers.up()) << servers.output();
+    ServerProcess &first = servers.first, &second = servers.second;
+    const auth::IdentityTokens tokens(kSecret);
+    NetDevice owner = deviceOn(first.port(), tokens.mintIdToken("own1", {}));
+    await(owner.db.doc("restaurants/own1/staff/s1")
+              .set({{"id", "s1"},
+                    {"name", "Ravi"},
+                    {"mobile", "501234567"},
+                    {"pinHash", PinHash::hashLegacy("1234")},
+                    {"role", "cashier"},
+                    {"isActive", true}}));
+
+    // Eight wrong PINs at once, four through each server: the five the lockout allows are
+    // weighed (401), the others are refused unweighed (429), whichever server they reached.
+    std::vector<std::pair<int, QString>> wrong;
+    for (int i = 0; i < 8; ++i)
+        wrong.emplace_back(i % 2 ? first.port() : second.port(), QStringLiteral("99%1").arg(i, 2, 10, QChar('0')));
+    const std::vector<int> statuses = staffLogins(wrong);
+    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 401), 5) << servers.output();
+    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 429), 3);
+    // The right PIN is refused on both servers until the lockout ends.
+    EXPECT_EQ(staffLogins({{first.port(), "1234"}, {second.port(), "1234"}}), (std::vector<int>{429, 429}));
 }
 
 #endif

@@ -31,6 +31,10 @@ QString Device::openedFilesLog() const {
     return QDir(options_.folder).filePath(QStringLiteral("bin/opened.txt"));
 }
 
+QString Device::voiceRecordingFile() const {
+    return QDir(options_.folder).filePath(QStringLiteral("microphone.m4a"));
+}
+
 QString Device::socketPath() const {
     return QDir(options_.socketFolder).filePath(options_.name + QStringLiteral(".sock"));
 }
@@ -68,6 +72,7 @@ void Device::start() {
     opener.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     env.insert(QStringLiteral("PATH"), bin + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
     env.remove(QStringLiteral("ZERBANO_FORM"));
+    env.insert(QStringLiteral("ZERBANO_VOICE_RECORDING"), voiceRecordingFile());
     process_.setProcessEnvironment(env);
     process_.setProcessChannelMode(QProcess::MergedChannels);
     process_.setStandardOutputFile(QDir(options_.folder).filePath(QStringLiteral("console-%1.log").arg(++starts_)));

@@ -52,6 +52,8 @@ public:
     QString dataFolder() const;       // LOCALAPPDATA
     QString documentsFolder() const;  // where QStandardPaths puts the documents for this process
     QString openedFilesLog() const;   // what the process asked xdg-open to open, a line each
+    // The recording that stands in for this device's microphone: none there, none to record.
+    QString voiceRecordingFile() const;
     void start();
     void kill();  // SIGKILL, as a power cut would
     void stop();  // SIGTERM, then SIGKILL after a bounded wait

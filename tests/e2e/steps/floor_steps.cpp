@@ -4,14 +4,13 @@
 #include "driver/day_run.h"
 #include "driver/wait.h"
 #include "steps/day_steps.h"
+#include "steps/floor_day_tablet.h"
+#include "steps/floor_day_till.h"
 #include "steps/kitchen_board.h"
 #include "steps/navigation.h"
 #include "steps/owner_cloud.h"
 #include "steps/second_day_steps.h"
 
-#include "features/cashier/panel/object_names.h"
-#include "features/cashier/tables/object_names.h"
-#include "features/signin/object_names.h"
 #include "features/waiter_tablet/object_names.h"
 
 #include <QElapsedTimer>
@@ -20,8 +19,6 @@
 
 namespace e2e {
 
-namespace cashier = features::cashier::names;
-namespace signin = features::signin::names;
 namespace tablet = features::waiter_tablet::names;
 
 namespace {
@@ -53,47 +50,6 @@ const QList<Round> &rounds() {
     return all;
 }
 
-void signInStaff(Device &device, const QString &tab, const StaffMember &member, const QString &home) {
-    device.click(QStringLiteral("login.tab.") + tab);
-    device.type(signin::kLoginMobile, member.mobile);
-    device.type(signin::kLoginPins, member.pin);
-    device.waitFor(home);
-}
-
-// The number the till's kitchen pill shows (the orders on the kitchen's board).
-int kitchenPill(Device &till) {
-    const auto pill = till.control(QStringLiteral("cashier.pill.orders"));
-    return pill ? pill->text.toInt() : 0;
-}
-
-// Finds the dish by the search and adds one; the cart's count goes up by one.
-void addOnTablet(Device &waiter, const QString &dish) {
-    if (!waiter.isShown(tablet::kOrderSearchField)) waiter.click(tablet::kOrderSearchOpen);
-    waiter.key(QStringLiteral("Ctrl+A"), tablet::kOrderSearchField);
-    waiter.type(tablet::kOrderSearchField, dish);
-    QList<Control> adds;
-    if (!waitUntil(
-            [&] {
-                adds = waiter.shownStartingWith(QStringLiteral("orderMenu.add."));
-                return adds.size() == 1 && waiter.shownStartingWith(QStringLiteral("orderMenu.card.")).size() == 1;
-            },
-            Device::kWaitMs))
-        throw DriverError(QStringLiteral("%1: the search for \"%2\" shows %3 dishes to add, not one")
-                              .arg(waiter.name(), dish)
-                              .arg(adds.size()));
-    const QString id = adds.first().name.mid(QStringLiteral("orderMenu.add.").size());
-    waiter.click(adds.first().name);
-    waiter.waitForText(tablet::menuQuantity(id), QStringLiteral("1"));
-}
-
-QList<QVariantMap> seatOrders(const CloudDocuments &orders, int table, int seat) {
-    QList<QVariantMap> found;
-    for (const auto &doc : orders)
-        if (doc.second.value(QStringLiteral("tableNumber")).toInt() == table &&
-            doc.second.value(QStringLiteral("seatNumber")).toInt() == seat)
-            found.append(doc.second);
-    return found;
-}
 
 }  // namespace
 
@@ -132,37 +88,10 @@ void waitersSendRounds(DayRun &run) {
                      for (const QString &dish : round.dishes) addOnTablet(waiter, dish);
                      waiter.click(tablet::kOrderCartView);
                      waiter.waitForText(tablet::kCartReviewTotal, round.subtotal);
-                     const int tickets = ticketsTitled(display, round.kitchenTitle);
-                     const int pill = kitchenPill(till);
-                     QElapsedTimer tap;
-                     tap.start();
-                     waiter.click(tablet::kCartReviewConfirm);
-                     // Polled in turn: the first to show it stops its clock.
-                     qint64 onDisplay = -1, onTill = -1;
-                     waitUntil(
-                         [&] {
-                             if (onDisplay < 0 && ticketsTitled(display, round.kitchenTitle) > tickets)
-                                 onDisplay = tap.elapsed();
-                             if (onTill < 0 && kitchenPill(till) > pill) onTill = tap.elapsed();
-                             return onDisplay >= 0 && onTill >= 0;
-                         },
-                         Device::kWaitMs);
-                     if (onDisplay < 0 || onTill < 0)
-                         throw DriverError(QStringLiteral("%1's round for table %2 reached %3")
-                                               .arg(round.member->name)
-                                               .arg(round.table)
-                                               .arg(onDisplay < 0 ? QStringLiteral("no kitchen display")
-                                                                  : QStringLiteral("the kitchen, not the till's pill")));
-                     run.figure(QStringLiteral("%1's round: tap to the kitchen display %2 ms, to the till %3 ms")
-                                    .arg(round.waiter)
-                                    .arg(onDisplay)
-                                    .arg(onTill));
-                     if (onDisplay > 1000 || onTill > 1000)
-                         throw DriverError(QStringLiteral("%1's round took %2 ms to the kitchen display and %3 ms to "
-                                                          "the till, not within a second")
-                                               .arg(round.waiter)
-                                               .arg(onDisplay)
-                                               .arg(onTill));
+                     tapReachesKitchenAndTill(
+                         run, [&] { waiter.click(tablet::kCartReviewConfirm); },
+                         [&] { return ticketsTitled(display, round.kitchenTitle); }, [&] { return tillKitchenCount(till); },
+                         QStringLiteral("%1's round").arg(round.waiter));
                      waiter.waitFor(tablet::kOrderSuccess);
                  }
              });
@@ -232,48 +161,11 @@ void tillBillsTheFloor(DayRun &run) {
         Device &till = run.till();
         openTab(till, QStringLiteral("cashier"));
         for (const Round &round : rounds()) {
-            till.click(QStringLiteral("cashier.pill.dining"));
-            till.click(cashier::selectorTable(round.table));
-            till.click(cashier::selectorSeat(round.seat));
-            till.waitGone(cashier::kSeatSelector);
             const QStringList dishes = round.table == rounds().first().table ? round.dishes + QStringList{kLaterRound}
                                                                                : round.dishes;
-            till.waitFor(cashier::line(int(dishes.size()) - 1));
-            till.click(cashier::paymentChip(QStringLiteral("Card")));
-            till.click(cashier::kBillButton);
-            till.waitForText(cashier::kConfirmTotal, QStringLiteral("₹%1").arg(round.total));
-            const qsizetype before = run.printer().jobs().size();
-            const auto receiptPrinted = [&] {
-                const QList<QByteArray> jobs = run.printer().jobs().mid(before);
-                return std::any_of(jobs.begin(), jobs.end(), [&](const QByteArray &job) {
-                    return job.contains("Invoice:") && job.contains("\x1dV") &&
-                           std::all_of(dishes.begin(), dishes.end(),
-                                       [&](const QString &d) { return job.contains(d.toUtf8()); });
-                });
-            };
-            QElapsedTimer tap;
-            tap.start();
-            till.click(cashier::kConfirmPrintAndSave);
-            if (!waitUntil(receiptPrinted, Device::kWaitMs))
-                throw DriverError(QStringLiteral("the bill of table %1 reached no printer").arg(round.table));
-            run.figure(QStringLiteral("table %1 bill: tap to printed bytes %2 ms").arg(round.table).arg(tap.elapsed()));
-            till.waitGone(cashier::line(0));
-
-            // The seat's rounds carry the one bill that names them.
-            QString number;
-            const auto billed = [&](const CloudDocuments &orders) {
-                const QList<QVariantMap> seat = seatOrders(orders, round.table, round.seat);
-                if (seat.isEmpty()) return false;
-                number = seat.first().value(QStringLiteral("billNumber")).toString();
-                return !number.isEmpty() && std::all_of(seat.begin(), seat.end(), [&](const QVariantMap &o) {
-                    return o.value(QStringLiteral("status")).toString() == QLatin1String("billed") &&
-                           o.value(QStringLiteral("billNumber")).toString() == number;
-                });
-            };
-            if (!billed(ownerDocumentsUntil(run, QStringLiteral("waiter_orders"), billed)))
-                throw DriverError(QStringLiteral("the rounds of table %1 seat %2 are not billed with one bill")
-                                      .arg(round.table)
-                                      .arg(round.seat));
+            tillOpensSeat(till, round.table, round.seat, int(dishes.size()));
+            const QString number = tillBillsOpenSeatByCard(run, till, round.table, round.seat, dishes, round.total,
+                                                           QStringLiteral("table %1 bill").arg(round.table));
             run.day().bills.append({QStringLiteral("table %1 by a waiter").arg(round.table), number, round.total});
         }
     });

@@ -1,6 +1,7 @@
 #include "steps/second_day_steps.h"
 
 #include "steps/day_steps.h"
+#include "steps/floor_day_steps.h"
 
 namespace e2e {
 
@@ -14,6 +15,12 @@ void runTheSecondDay(DayRun &run) {
     aRoundWhileTheServerIsDown(run);
     kitchenCooksTheFloor(run);
     tillBillsTheFloor(run);
+    floorDayRounds(run);
+    floorDayMovesAndMerges(run);
+    floorDayBills(run);
+    floorDayTabletRestart(run);
+    floorDaySecondTill(run);
+    floorDayTillsRace(run);
     webOrderIsAccepted(run);
     ridersRaceForTheOrder(run);
     riderDelivers(run);

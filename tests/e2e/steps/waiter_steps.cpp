@@ -2,12 +2,14 @@
 // (a size with a note), follows it through the kitchen on the order-sent screen, adds a parcel
 // with a name and sees the floor follow the kitchen, sends a round for seat 2 and moves that
 // seat to table 2, prints the pre-bill on the loopback printer and sends seat 1 to pay at the
-// counter, which the till bills; then logs out.
+// counter, which the till bills; sends water with a voice note from the stand-in microphone,
+// whose chip the kitchen's ticket shows; then logs out.
 #include "steps/waiter_steps.h"
 
 #include "driver/day_run.h"
 #include "driver/wait.h"
 #include "steps/day_steps.h"
+#include "steps/floor_day_tablet.h"
 #include "steps/kitchen_board.h"
 #include "steps/navigation.h"
 #include "steps/owner_cloud.h"
@@ -33,19 +35,6 @@ const QString kTable2 = QStringLiteral("TABLE 02");
 const QString kNote = QStringLiteral("No onion");
 const QString kParcelName = QStringLiteral("Meera");
 const QString kWater = QStringLiteral("Water Bottle");
-
-// The waiter orders of one table and seat as the cloud holds them, oldest first.
-QList<QVariantMap> seatOrders(const CloudDocuments &docs, int table, int seat) {
-    QList<QVariantMap> orders;
-    for (const auto &doc : docs)
-        if (doc.second.value(QStringLiteral("tableNumber")).toInt() == table &&
-            doc.second.value(QStringLiteral("seatNumber")).toInt() == seat)
-            orders.append(doc.second);
-    std::sort(orders.begin(), orders.end(), [](const QVariantMap &a, const QVariantMap &b) {
-        return a.value(QStringLiteral("id")).toString() < b.value(QStringLiteral("id")).toString();
-    });
-    return orders;
-}
 
 // Searches the menu tab for `dish` and taps the top card's ADD; `size` picks a row of the size
 // picker when the dish has sizes.
@@ -80,21 +69,6 @@ void confirmCart(Device &waiter) {
     waiter.waitFor(tablet::kCartReview);
     waiter.click(tablet::kCartReviewConfirm);
     waiter.waitFor(tablet::kOrderSuccess);
-}
-
-// Waits until `done` holds; the milliseconds since `timer` started, for the report.
-qint64 reachedAfter(const QElapsedTimer &timer, const std::function<bool()> &done, const QString &what) {
-    if (!waitUntil(done, Device::kWaitMs)) throw DriverError(what);
-    return timer.elapsed();
-}
-
-// Back from the order screen to the floor.
-void backToTheFloor(Device &waiter) {
-    if (waiter.isShown(tablet::kOrderSuccess)) waiter.click(tablet::kOrderSuccessMenu);
-    waiter.waitFor(tablet::kOrderTaking);
-    if (waiter.isShown(tablet::kOrderSearchField)) waiter.click(tablet::kOrderBack);  // closes the search
-    waiter.click(tablet::kOrderBack);
-    waiter.waitFor(tablet::kWaiterShell);
 }
 
 }  // namespace
@@ -132,17 +106,7 @@ void waiterServesATable(DayRun &run) {
     });
 
     run.step(QStringLiteral("waiter adds the tablet's Wi-Fi printer in the profile sheet"), [&] {
-        waiter.click(tablet::kHeaderProfile);
-        waiter.click(QStringLiteral("profileSheet.wifiPrinter"));
-        waiter.key(QStringLiteral("Ctrl+A"), QStringLiteral("wifiPrinter.address"));
-        waiter.type(QStringLiteral("wifiPrinter.address"), run.printer().host());
-        waiter.key(QStringLiteral("Ctrl+A"), QStringLiteral("wifiPrinter.port"));
-        waiter.type(QStringLiteral("wifiPrinter.port"), QString::number(run.printer().port()));
-        waiter.click(QStringLiteral("wifiPrinter.connect"));
-        waiter.waitGone(QStringLiteral("wifiPrinter"));
-        waiter.waitForText(QStringLiteral("profileSheet.printerStatus"), run.printer().host());
-        waiter.click(QStringLiteral("profileSheet.cancel"));
-        waiter.waitGone(QStringLiteral("profileSheet"));
+        connectTabletPrinter(waiter, run.printer());
     });
 
     run.step(QStringLiteral("till opens its kitchen orders board"), [&] {
@@ -161,10 +125,7 @@ void waiterServesATable(DayRun &run) {
                  waiter.waitForText(tablet::kOrderCartText, QStringLiteral("1 ITEM"));
                  waiter.click(tablet::kOrderCartView);
                  waiter.waitFor(tablet::kCartReview);
-                 waiter.click(tablet::reviewNote(0));
-                 waiter.type(shared::kAddNoteField, kNote);
-                 waiter.click(shared::kAddNoteOk);
-                 waiter.waitGone(shared::kAddNote);
+                 noteOnReviewLine(waiter, 0, kNote);
                  const int kitchenBefore = ticketsTitled(display, kTable1);
                  const int tillBefore = ticketsTitled(till, kTable1);
                  QElapsedTimer tap;
@@ -229,11 +190,7 @@ void waiterServesATable(DayRun &run) {
     run.step(QStringLiteral("waiter: a parcel for Meera from seat 1; the floor turns COOKING, then FOOD READY"), [&] {
         waiter.click(tablet::tableSeat(1, 1));
         waiter.waitFor(tablet::kOrderTaking);
-        waiter.click(tablet::kOrderMenuParcel);
-        waiter.type(tablet::kParcelName, kParcelName);
-        waiter.click(tablet::kParcelSave);
-        waiter.waitGone(tablet::kParcelDialog);
-        waiter.waitGone(QStringLiteral("overlayHost"));  // the dialog's fade takes taps until it ends
+        startParcel(waiter, kParcelName);
         addDish(waiter, kWater);
         const int before = ticketsTitled(display, kTable1);
         confirmCart(waiter);
@@ -349,6 +306,38 @@ void waiterServesATable(DayRun &run) {
                  if (waiter.isShown(tablet::kTableBills)) waiter.key(QStringLiteral("Escape"));
                  waiter.waitGone(tablet::kTableBills);
                  waiter.waitForText(tablet::tableCard(1), QStringLiteral("AVAILABLE"));
+             });
+
+    run.step(QStringLiteral("waiter: water and a voice note for seat 1 of table 1 through SEND TO KITCHEN; the "
+                            "kitchen's ticket shows the note's chip"),
+             [&] {
+                 waiter.click(tablet::tableSeat(1, 1));
+                 waiter.waitForText(tablet::kOrderSubtitle, QStringLiteral("SEAT 1"));
+                 if (waiter.isShown(tablet::kOrderMenuDining)) waiter.click(tablet::kOrderMenuDining);
+                 addDish(waiter, kWater);
+                 recordVoiceNoteAndReview(waiter);
+                 const int chips = voiceChips(display);
+                 const int tickets = ticketsTitled(display, kTable1);
+                 QElapsedTimer tap;
+                 tap.start();
+                 waiter.click(tablet::kCartReviewConfirm);
+                 const qint64 ticketMs = reachedAfter(tap, [&] { return ticketsTitled(display, kTable1) > tickets; },
+                                                      QStringLiteral("the round with the voice note reached no kitchen"));
+                 // The note is uploaded and attached after the round is sent.
+                 const qint64 chipMs = reachedAfter(tap, [&] { return voiceChips(display) > chips; },
+                                                    QStringLiteral("the kitchen's ticket shows no voice note chip"));
+                 run.figure(QStringLiteral("waiter SEND TO KITCHEN with a voice note: ticket on the kitchen display %1 "
+                                           "ms, its voice chip %2 ms")
+                                .arg(ticketMs)
+                                .arg(chipMs));
+                 waiter.waitFor(tablet::kOrderSuccess);
+                 const QList<QVariantMap> seat = seatOrders(ownerCloud(run).documents(QStringLiteral("waiter_orders")), 1, 1);
+                 if (std::none_of(seat.begin(), seat.end(), [](const QVariantMap &o) {
+                         return o.value(QStringLiteral("status")).toString() == QLatin1String("placed") &&
+                                o.value(QStringLiteral("voiceRecordingUrl")).toString().startsWith(QLatin1String("http"));
+                     }))
+                     throw DriverError(QStringLiteral("the cloud holds no open round of seat 1 with its voice note"));
+                 backToTheFloor(waiter);
              });
 
     run.step(QStringLiteral("waiter logs out to the staff sign-in"), [&] {

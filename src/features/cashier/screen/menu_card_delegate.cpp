@@ -75,7 +75,7 @@ void MenuCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     QPainter &p = *painter;
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    const QRect r = option.rect.adjusted(3, 3, -3, -3);
+    const QRect r = option.rect.adjusted(4, 4, -4, -4);  // half the grid's gap
     const QColor accent = AppColors::neonGreen();
 
     if (index.row() == liftedRow_) {
@@ -137,14 +137,23 @@ void MenuCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     // The text area: the name on up to two lines above the price, both sized to the card.
     const int pad = r.width() < 110 ? 5 : kPad;
     const QRect text(r.left() + pad, picture.bottom() + 3, r.width() - 2 * pad, r.bottom() - picture.bottom() - 5);
-    const int namePx = std::clamp(r.width() / 11, 10, 13);
-    QFont nameFont = nameFont_;
-    nameFont.setPixelSize(namePx);
+    // The name is what a cashier reads first: the largest text on the card that still leaves room
+    // for two lines of it above the bold price.
     QFont priceFont = priceFont_;
-    priceFont.setPixelSize(std::clamp(r.width() / 12, 9, 13));
-    const QFontMetrics nameMetrics(nameFont);
+    priceFont.setPixelSize(std::clamp(r.width() / 8, 10, 14));
+    priceFont.setWeight(QFont::Bold);
     const QFontMetrics priceMetrics(priceFont);
     const int priceHeight = priceMetrics.height();
+    if (fittedHeight_ != text.height()) {
+        fittedHeight_ = text.height();
+        fittedName_ = nameFont_;
+        for (int px = 16; px >= 10; --px) {
+            fittedName_.setPixelSize(px);
+            if (2 * QFontMetrics(fittedName_).lineSpacing() + priceHeight <= text.height()) break;
+        }
+    }
+    const QFont &nameFont = fittedName_;
+    const QFontMetrics nameMetrics(nameFont);
     const int lines = std::clamp((text.height() - priceHeight) / nameMetrics.lineSpacing(), 1, 2);
     const QRect nameBox(text.left(), text.top(), text.width(), nameMetrics.lineSpacing() * lines);
     p.setFont(nameFont);

@@ -37,6 +37,9 @@ private:
     QFont nameFont_;
     QFont priceFont_;
     QFont badgeFont_;
+    // The name's size fitted to a card's text area, kept while the cards keep their size.
+    mutable int fittedHeight_ = -1;
+    mutable QFont fittedName_;
     QSize cardSize_{120, 166};
     int liftedRow_ = -1;
     int dropRow_ = -1;

@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 
 namespace features::cashier {
@@ -36,7 +37,7 @@ MenuCardGrid::MenuCardGrid(MenuCardDelegate *delegate, bool tablet, QWidget *par
     setUniformItemSizes(true);
     setLayoutMode(QListView::Batched);
     setBatchSize(60);
-    setSpacing(kGap / 2);
+    setSpacing(0);
     setFrameShape(QFrame::NoFrame);
     setSelectionMode(QAbstractItemView::NoSelection);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -57,13 +58,21 @@ void MenuCardGrid::resizeEvent(QResizeEvent *event) {
 }
 
 void MenuCardGrid::layoutCards() {
-    const int available = viewport()->width();
+    // The view lays its items out as if a vertical scroll bar could appear: keep that room free
+    // while the bar is hidden, or the last column wraps.
+    int available = viewport()->width();
+    if (!verticalScrollBar()->isVisible())
+        available -= style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
     if (available <= 0) return;
     const int columns = gridColumns(available, tablet_);
-    const int width = std::max(60, available / columns - kGap);
-    const QSize card(width, int(width / kAspect));
-    if (card == delegate_->cardSize()) return;
-    delegate_->setCardSize(card);
+    // Each card owns one cell of a fixed grid, so the columns fill the width exactly; the delegate
+    // draws the card inset by half the gap on every side.
+    const int cell = std::max(60, available / columns);
+    const int cardWidth = cell - kGap;
+    const QSize size(cell, int(cardWidth / kAspect) + kGap);
+    if (size == delegate_->cardSize()) return;
+    delegate_->setCardSize(size);
+    setGridSize(size);
     doItemsLayout();
 }
 

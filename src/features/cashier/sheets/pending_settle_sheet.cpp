@@ -127,7 +127,7 @@ void PendingSettleSheet::refresh() {
     if (methods != methods_) {
         methods_ = methods;
         while (chips_->count() > 0) delete chips_->chip(chips_->count() - 1);
-        for (const QString &m : methods_) chips_->addChip(m);
+        for (const QString &m : methods_) chips_->addChip(m)->setObjectName(QLatin1String(names::kSettleMethod) + m);
     }
     if (!methods_.contains(method_)) method_ = QStringLiteral("Cash");
     chips_->setSelectedIndex(int(methods_.indexOf(method_)));

@@ -86,6 +86,14 @@ bool storedMovable(const cloud::DocumentSnapshot &snap) {
     return snap.exists() && movable(storedStatus(snap), snap.data().value(QStringLiteral("tableNumber")).toLongLong());
 }
 
+// The stored order still sits where the device saw it: one moved meanwhile by another device is
+// no longer this seat's to close or move.
+bool storedAt(const cloud::DocumentSnapshot &snap, int64_t table, int64_t seat) {
+    const QVariantMap data = snap.data();
+    return data.value(QStringLiteral("tableNumber")).toLongLong() == table &&
+           data.value(QStringLiteral("seatNumber")).toLongLong() == seat;
+}
+
 // Commits a batch within the batch bound; an expired bound means it is queued and counts as done.
 QCoro::Task<> commitBounded(cloud::WriteBatch batch, QString operation) {
     auto bounded = async::withTimeout(batch.commit(), WaiterOrderService::kBatchMs);
@@ -234,7 +242,7 @@ QCoro::Task<utils::Result<>> WaiterOrderService::closeSeatOrders(std::vector<Wai
             const auto ref = collection->doc(order.id);
             auto read = readForBatch(ref);
             const cloud::DocumentSnapshot snap = co_await read;
-            if (!snap.exists()) continue;
+            if (!snap.exists() || !storedAt(snap, order.tableNumber, order.seatNumber)) continue;
             const OrderStatus status = storedStatus(snap);
             // A round already closed (by another tablet) keeps its own batch, which the till may
             // have billed; closing it again would move it under this batch.
@@ -284,21 +292,23 @@ QCoro::Task<utils::Result<>> WaiterOrderService::moveOrders(std::vector<WaiterOr
     // Open later rounds of the first rounds being moved, read all at once.
     try {
         std::vector<QCoro::Task<std::optional<cloud::QuerySnapshot>>> reads;
+        std::vector<const WaiterOrder *> parents;
         for (const auto &o : kept) {
             if (!trimmedText(o.parentOrderId).isEmpty()) continue;
             reads.push_back(async::withTimeout(
                 collection->where(QStringLiteral("parentOrderId"), cloud::Op::Equal, o.id).get(), kFetchMs));
+            parents.push_back(&o);
         }
-        std::vector<cloud::DocumentSnapshot> children;
-        for (auto &read : reads) {
-            const std::optional<cloud::QuerySnapshot> result = co_await read;
+        for (std::size_t i = 0; i < reads.size(); ++i) {
+            const std::optional<cloud::QuerySnapshot> result = co_await reads[i];
             if (!result) throw cloud::Error(cloud::ErrorCode::DeadlineExceeded, QStringLiteral("read timed out"));
-            children.insert(children.end(), result->docs().begin(), result->docs().end());
-        }
-        for (const auto &child : children) {
-            if (child.id().isEmpty() || ids.contains(child.id()) || !storedMovable(child)) continue;
-            ids.insert(child.id());
-            moves.emplace_back(child.reference(), child);
+            for (const auto &child : result->docs()) {
+                if (child.id().isEmpty() || ids.contains(child.id()) || !storedMovable(child) ||
+                    !storedAt(child, parents[i]->tableNumber, parents[i]->seatNumber))
+                    continue;
+                ids.insert(child.id());
+                moves.emplace_back(child.reference(), child);
+            }
         }
     } catch (const std::exception &e) {
         logLine(QStringLiteral("moveOrders: child fetch skipped (%1)").arg(utils::errorText(std::current_exception())));
@@ -310,7 +320,7 @@ QCoro::Task<utils::Result<>> WaiterOrderService::moveOrders(std::vector<WaiterOr
             const auto ref = collection->doc(o.id);
             auto read = readForBatch(ref);
             const cloud::DocumentSnapshot snap = co_await read;
-            if (storedMovable(snap)) moves.emplace_back(ref, snap);
+            if (storedMovable(snap) && storedAt(snap, o.tableNumber, o.seatNumber)) moves.emplace_back(ref, snap);
         }
         if (moves.empty()) {
             logLine(QStringLiteral("moveOrders: no order qualifies any more"));

@@ -11,7 +11,7 @@ namespace features::waiter_tablet {
 
 const state::Provider<VoiceTabServices> voiceServicesProvider(QStringLiteral("voiceServices"), [](state::Ref &) {
     VoiceTabServices services;
-    services.recorder = std::make_shared<VoiceAudioRecorder>(platform::makeQtVoiceRecorder(), QDir::tempPath());
+    services.recorder = std::make_shared<VoiceAudioRecorder>(platform::makeVoiceRecorder(), QDir::tempPath());
     services.permission = std::make_shared<platform::DesktopMicrophonePermission>();
     services.openFile = [](const QString &path) {
         // Only the tab's own recordings are handed out.

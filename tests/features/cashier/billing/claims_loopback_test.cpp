@@ -1,4 +1,5 @@
 // The two claims tills race for, on a zerbano-cloud server on loopback.
+#include "features/cashier/billing/flows/seat_bill_claim.h"
 #include "support/loopback_world.h"
 
 #include "cloud/engine/engine.h"
@@ -38,6 +39,27 @@ TEST_F(ClaimsLoopbackTest, OneTillClaimsACloseBatchAndItsNumberClosesIt) {
     });
     EXPECT_EQ(x, Claim::refused);
     EXPECT_EQ(y, Claim::refused) << "a claim with a bill number is never granted again";
+}
+
+TEST_F(ClaimsLoopbackTest, OneTillBillsASeatBothLoadedInTheirOwnOrder) {
+    using features::cashier::SeatBillClaim;
+    // Each till loaded the seat's rounds in another order; both name them by the same round.
+    const auto [a, b] = race<SeatBillClaim>([](int till) {
+        actAs(till);
+        return features::cashier::claimSeatBill(till == 0 ? QStringList{"WO-2", "WO-1"} : QStringList{"WO-1", "WO-2"});
+    });
+    ASSERT_NE(a.refused, b.refused);
+    const SeatBillClaim &won = a.refused ? b : a;
+    EXPECT_EQ(won.key, std::optional<QString>("WO-1"));
+    EXPECT_FALSE((a.refused ? a : b).key) << "the refused till holds nothing to record or release";
+
+    cloud::Firestore::setInstance(a.refused ? second.db : first.db);
+    actAs(a.refused ? 1 : 0);
+    testing_support::runTask(features::cashier::recordSeatBill(won, QStringLiteral("W0009")));
+    EXPECT_EQ(world.stored("restaurants/u1/close_batch_claims/WO-1")->value("billNumber"), QVariant("W0009"));
+    EXPECT_TRUE(testing_support::runTask(features::cashier::claimSeatBill({"WO-1"})).refused)
+        << "a billed seat is never billed again";
+    EXPECT_FALSE(testing_support::runTask(features::cashier::claimSeatBill({})).refused) << "nothing linked, nothing to claim";
 }
 
 TEST_F(ClaimsLoopbackTest, OneTillSettlesAPendingBill) {

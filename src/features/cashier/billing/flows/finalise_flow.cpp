@@ -12,6 +12,7 @@
 #include "features/cashier/billing/flows/delivery_dispatch.h"
 #include "features/cashier/billing/flows/flow_logs.h"
 #include "features/cashier/billing/flows/kitchen_send.h"
+#include "features/cashier/billing/flows/seat_bill_claim.h"
 #include "features/cashier/billing/flows/settle_flow.h"
 #include "features/cashier/order/cashier_providers.h"
 #include "features/dashboard/dashboard_providers.h"
@@ -222,6 +223,14 @@ QCoro::Task<> finalizeBill(state::ProviderContainer *c, FlowMessenger m, bool pr
     }
     const auto parcelOrderId = c->read(cashierParcelOrderIdProvider);
     const auto fired = c->read(cashierKotFiredProvider);
+    // Another counter may be billing this seat's rounds at this moment: one of them bills them.
+    auto claiming = claimSeatBill(parcelOrderId || fired ? QStringList() : c->read(cashierLinkedWaiterOrdersProvider));
+    const SeatBillClaim seatClaim = co_await claiming;
+    if (seatClaim.refused) {
+        c->notifier(currentOrderProvider).clearActiveSeat();
+        m.show(kSeatBilledElsewhere);
+        co_return;
+    }
 
     GenerateBillOptions options;
     options.chargeZone = zone;
@@ -245,10 +254,12 @@ QCoro::Task<> finalizeBill(state::ProviderContainer *c, FlowMessenger m, bool pr
     } catch (const std::exception &e) {
         // Nothing was saved, or the number only: the cart stays for another try.
         finalizeLog(QStringLiteral("FAILED: %1").arg(QString::fromUtf8(e.what())));
+        async::fireAndForget(releaseSeatBill(seatClaim), QStringLiteral("releaseSeatBill"));
         m.show(QStringLiteral("Error: %1").arg(QString::fromUtf8(e.what())));
         co_return;
     }
 
+    async::fireAndForget(recordSeatBill(seatClaim, bill.billNumber), QStringLiteral("recordSeatBill"));
     bool cartReset = false;
     try {
         const RestaurantSettings settings = *c->read(settingsProvider);
