@@ -36,7 +36,8 @@ public:
         if (!open || !session.contains(key)) return std::nullopt;
         return session.value(key);
     }
-    QCoro::Task<QString> deviceId() override { co_return id; }
+    // A copy: co_return moves from what it is given.
+    QCoro::Task<QString> deviceId() override { co_return QString(id); }
 
     QVariantMap session;
     bool open = true;  // a closed box answers nothing

@@ -44,7 +44,7 @@ TEST_F(ClaimsLoopbackTest, OneTillClaimsACloseBatchAndItsNumberClosesIt) {
 TEST_F(ClaimsLoopbackTest, OneTillBillsASeatBothLoadedInTheirOwnOrder) {
     using features::cashier::SeatBillClaim;
     // Each till loaded the seat's rounds in another order; both name them by the same round.
-    const auto [a, b] = race<SeatBillClaim>([](int till) {
+    const auto [a, b] = race<SeatBillClaim>([this](int till) {
         actAs(till);
         return features::cashier::claimSeatBill(till == 0 ? QStringList{"WO-2", "WO-1"} : QStringList{"WO-1", "WO-2"});
     });
