@@ -17,10 +17,15 @@ Engine::Engine(std::unique_ptr<Storage> storage) : storage_(std::move(storage)),
     // Commits of other engines on a shared storage reach this engine's listeners too.
     storage_->setForeignCommitHandler(
         [this](const std::vector<RemoteDocument> &changes, qint64 version) { hub_.publish(changes, version); });
-    // What the storage does on its own (learning other servers' commits) takes its turn too.
-    storage_->setSerializer([this](const std::function<void()> &work) {
-        std::lock_guard hold(mutex_);
-        work();
+    // What the storage does on its own (learning other servers' commits) takes its turn too,
+    // away from the event loop that heard of it: on a worker while a server runs the engine.
+    std::weak_ptr<int> alive = alive_;
+    storage_->setSerializer([this, alive](const std::function<void()> &work) {
+        runInTurn(QString(), [this, alive, work] {
+            if (alive.expired()) return;  // the engine is gone: nothing left to learn for
+            std::lock_guard hold(mutex_);
+            work();
+        });
     });
 }
 

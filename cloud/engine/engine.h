@@ -107,6 +107,7 @@ private:
     // Held by every call: the storage and the listeners are used by one thread at a time, in
     // the order the threads came.
     mutable TurnLock mutex_;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     mutable std::mutex runnerMutex_;
     const void *runnerKey_ = nullptr;
     TurnRunner runner_;

@@ -50,7 +50,6 @@ const char *kSchema[] = {
 // heard of them by then has been cut off far longer than any listener waits.
 constexpr qint64 kChangeLogVersions = 100000;
 constexpr int kPruneEvery = 500;
-constexpr int kMaxRowsPerInsert = 256;
 constexpr int kWatchEveryMs = 2000;
 
 QString connectOptions(const QString &options) {
@@ -143,7 +142,7 @@ void PostgresStorage::open() {
 void PostgresStorage::listen() {
     QObject::connect(listenDb_.driver(), &QSqlDriver::notification, notifications_.get(),
                      [this](const QString &, QSqlDriver::NotificationSource, const QVariant &payload) {
-                         inTurn([&] { onNotification(payload.toString()); });
+                         inTurn([this, told = payload.toString()] { onNotification(told); });
                      });
     if (!listenDb_.driver()->subscribeToNotification(channel_))
         fail(QStringLiteral("listen on %1").arg(channel_), listenDb_.driver()->lastError());
@@ -179,14 +178,21 @@ void PostgresStorage::scheduleWatch() {
     watchTimer_ = Clock::instance().schedule(kWatchEveryMs, [this, alive]() {
         if (!alive) return;
         watchTimer_ = 0;
+        // The waiting connection belongs to the event loop and is looked at here; reading what
+        // the other servers committed takes its turn with the engine.
+        if (!QSqlQuery(listenDb_).exec(QStringLiteral("SELECT 1"))) {
+            logLine(QStringLiteral("[cloud] notifications from %1 lost; listening again").arg(address_.describe()));
+            listenDb_.close();
+            if (listenDb_.open()) {
+                try {
+                    listen();
+                } catch (const std::exception &e) {
+                    logLine(QStringLiteral("[cloud] listening again failed: %1").arg(QString::fromUtf8(e.what())));
+                }
+            }
+        }
         inTurn([this] {
             try {
-                if (!QSqlQuery(listenDb_).exec(QStringLiteral("SELECT 1"))) {
-                    logLine(
-                        QStringLiteral("[cloud] notifications from %1 lost; listening again").arg(address_.describe()));
-                    listenDb_.close();
-                    if (listenDb_.open()) listen();
-                }
                 suspect_ = true;
                 catchUp();
             } catch (const std::exception &e) {
@@ -323,26 +329,8 @@ void PostgresStorage::abortCommit() {
     if (!db_.rollback()) logLine(QStringLiteral("[cloud] storage rollback failed: %1").arg(db_.lastError().text()));
 }
 
-// Rows go in as few statements as possible; a statement's row count is rounded up to a power
-// of two by repeating the last row (ignored on conflict), so few statements are prepared.
 void PostgresStorage::insertRows(const QString &table, const QString &columns, int width, const QVariantList &values) {
-    const qsizetype rows = values.size() / width;
-    for (qsizetype first = 0; first < rows; first += kMaxRowsPerInsert) {
-        const qsizetype count = std::min<qsizetype>(kMaxRowsPerInsert, rows - first);
-        qsizetype padded = 1;
-        while (padded < count) padded *= 2;
-        QString tuple = QStringLiteral("(?") + QStringLiteral(", ?").repeated(width - 1) + QLatin1Char(')');
-        QStringList tuples;
-        for (qsizetype i = 0; i < padded; ++i) tuples << tuple;
-        QSqlQuery &q = prepared(QStringLiteral("INSERT INTO %1 (%2) VALUES %3 ON CONFLICT DO NOTHING")
-                                    .arg(table, columns, tuples.join(QStringLiteral(", "))));
-        for (qsizetype i = 0; i < padded; ++i) {
-            const qsizetype row = first + std::min(i, count - 1);
-            for (int c = 0; c < width; ++c) q.bindValue(int(i * width + c), values[row * width + c]);
-        }
-        exec(q);
-        q.finish();
-    }
+    sql::insertRows(statements_, table, columns, width, values, [this](QSqlQuery &q) { exec(q); });
 }
 
 void PostgresStorage::commit(const std::vector<StorageWrite> &writes, qint64 version, Timestamp commitTime,

@@ -7,7 +7,10 @@
 #include "cloud/value/path.h"
 #include "core/utils/log.h"
 
+#include <QSet>
+
 #include <algorithm>
+#include <bit>
 #include <iterator>
 
 namespace cloud::engine::sql {
@@ -167,18 +170,126 @@ ScanVisit visitScan(QSqlQuery &q, const ScanStatement &scan, const ScanVisitor &
     return done;
 }
 
+namespace {
+
+using IndexEntries = std::vector<std::pair<QString, QByteArray>>;
+
+// Whether two values are the same to the index: of one type and equal throughout (no number
+// taken for another of equal value, no -0 for 0), so their index entries are the same.
+bool sameValue(const QVariant &a, const QVariant &b) {
+    if (a.metaType() != b.metaType()) return false;
+    switch (a.typeId()) {
+        case QMetaType::QVariantMap: {
+            const QVariantMap x = a.toMap(), y = b.toMap();
+            if (x.size() != y.size()) return false;
+            for (auto i = x.constBegin(), j = y.constBegin(); i != x.constEnd(); ++i, ++j)
+                if (i.key() != j.key() || !sameValue(i.value(), j.value())) return false;
+            return true;
+        }
+        case QMetaType::QVariantList: {
+            const QVariantList x = a.toList(), y = b.toList();
+            if (x.size() != y.size()) return false;
+            for (qsizetype i = 0; i < x.size(); ++i)
+                if (!sameValue(x[i], y[i])) return false;
+            return true;
+        }
+        case QMetaType::Double:
+            return std::bit_cast<quint64>(a.toDouble()) == std::bit_cast<quint64>(b.toDouble());
+        default:
+            return a == b;
+    }
+}
+
+// Sorted, each once: a field name with dots and a nested field can give the same row.
+void sortUnique(IndexEntries &entries) {
+    std::sort(entries.begin(), entries.end());
+    entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
+}
+
+// The index entries of the top-level fields `keys` of `data` (with what lies beneath them).
+IndexEntries entriesOf(const QVariantMap &data, const QStringList &keys) {
+    QVariantMap part;
+    for (const QString &k : keys)
+        if (const auto it = data.constFind(k); it != data.constEnd()) part.insert(k, *it);
+    return indexEntries(part);
+}
+
+// The index rows that go and come between two states of a document. Only the top-level fields
+// whose values differ are encoded, so a one-field change of the widest document costs a
+// comparison per field, not the keys of all of them.
+void indexChange(const QVariantMap &before, const QVariantMap &after, IndexEntries &removed, IndexEntries &added) {
+    QStringList changed, same;
+    auto b = before.constBegin(), a = after.constBegin();
+    while (b != before.constEnd() || a != after.constEnd()) {
+        if (a == after.constEnd() || (b != before.constEnd() && b.key() < a.key())) {
+            changed << b.key();
+            ++b;
+        } else if (b == before.constEnd() || a.key() < b.key()) {
+            changed << a.key();
+            ++a;
+        } else {
+            (sameValue(a.value(), b.value()) ? same : changed) << a.key();
+            ++a;
+            ++b;
+        }
+    }
+    const auto diff = [&](IndexEntries was, IndexEntries now) {
+        sortUnique(was);
+        sortUnique(now);
+        removed.clear();
+        added.clear();
+        std::set_difference(was.begin(), was.end(), now.begin(), now.end(), std::back_inserter(removed));
+        std::set_difference(now.begin(), now.end(), was.begin(), was.end(), std::back_inserter(added));
+    };
+    diff(entriesOf(before, changed), entriesOf(after, changed));
+    // A field name with dots can reach the same index field as a nested one ("a.b" and a: {b}):
+    // a row one unchanged field still gives stays. Rare, so then the whole documents are compared.
+    const QSet<QString> unchanged(same.begin(), same.end());
+    const bool shared = std::any_of(removed.begin(), removed.end(), [&](const auto &entry) {
+        for (qsizetype dot = entry.first.indexOf(QLatin1Char('.')); dot > 0;
+             dot = entry.first.indexOf(QLatin1Char('.'), dot + 1))
+            if (unchanged.contains(entry.first.left(dot))) return true;
+        return unchanged.contains(entry.first);
+    });
+    if (shared) diff(indexEntries(before), indexEntries(after));
+}
+
+}  // namespace
+
+void insertRows(StatementCache &statements, const QString &table, const QString &columns, int width,
+                const QVariantList &values, const std::function<void(QSqlQuery &)> &run) {
+    // A statement's row count is rounded up to a power of two by repeating the last row
+    // (ignored as a conflict), so few statements are prepared.
+    constexpr qsizetype kMaxRowsPerInsert = 256;
+    const qsizetype rows = values.size() / width;
+    const QString tuple = QStringLiteral("(?") + QStringLiteral(", ?").repeated(width - 1) + QLatin1Char(')');
+    for (qsizetype first = 0; first < rows; first += kMaxRowsPerInsert) {
+        const qsizetype count = std::min<qsizetype>(kMaxRowsPerInsert, rows - first);
+        qsizetype padded = 1;
+        while (padded < count) padded *= 2;
+        QStringList tuples;
+        for (qsizetype i = 0; i < padded; ++i) tuples << tuple;
+        QSqlQuery &q = statements.prepared(QStringLiteral("INSERT INTO %1 (%2) VALUES %3 ON CONFLICT DO NOTHING")
+                                               .arg(table, columns, tuples.join(QStringLiteral(", "))));
+        for (qsizetype i = 0; i < padded; ++i) {
+            const qsizetype row = first + std::min(i, count - 1);
+            for (int c = 0; c < width; ++c) q.bindValue(int(i * width + c), values[row * width + c]);
+        }
+        run(q);
+        q.finish();
+    }
+}
+
 bool dropOldRows(StatementCache &statements, const StorageWrite &write,
                  std::vector<std::pair<QString, QByteArray>> &added) {
     added.clear();
     if (write.document && write.previousKnown) {
         // Only what changed: a one-field change of the widest document touches one row or two.
-        std::vector<std::pair<QString, QByteArray>> before, after = indexEntries(write.document->data);
-        if (write.previous) before = indexEntries(*write.previous);
-        std::sort(before.begin(), before.end());
-        std::sort(after.begin(), after.end());
         std::vector<std::pair<QString, QByteArray>> removed;
-        std::set_difference(before.begin(), before.end(), after.begin(), after.end(), std::back_inserter(removed));
-        std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(added));
+        if (write.previous)
+            indexChange(*write.previous, write.document->data, removed, added);
+        else
+            added = indexEntries(write.document->data);
         QSqlQuery &drop = statements.prepared(
             QStringLiteral("DELETE FROM field_index WHERE parent = ? AND field = ? AND key = ? AND path = ?"));
         const QString parent = paths::parentOf(write.path);

@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 
 // What the SQL storages (SQLite, PostgreSQL) share: their tables hold documents and field
@@ -67,6 +68,11 @@ struct ScanVisit {
 };
 // Binds, runs and visits a scan's rows until the visitor stops.
 ScanVisit visitScan(QSqlQuery &q, const ScanStatement &scan, const ScanVisitor &visit);
+
+// Rows put into `table` in as few statements as possible, each row `width` values of `values`
+// (a row already there is left as it is). `run` executes each statement.
+void insertRows(StatementCache &statements, const QString &table, const QString &columns, int width,
+                const QVariantList &values, const std::function<void(QSqlQuery &)> &run);
 
 // Removes the index rows a write leaves stale and, when the write deletes the document, its row;
 // true when the document is gone. Otherwise `added` is set to the index rows to add (all of the

@@ -138,6 +138,7 @@ void SqliteStorage::commit(const std::vector<StorageWrite> &writes, qint64 versi
     if (!group_ && !db_.transaction()) fail(QStringLiteral("begin"), db_.lastError());
     try {
         std::vector<std::pair<QString, QByteArray>> added;
+        QVariantList indexRows;
         for (const auto &w : writes) {
             if (sql::dropOldRows(statements_, w, added)) continue;
             const RemoteDocument &d = *w.document;
@@ -147,16 +148,11 @@ void SqliteStorage::commit(const std::vector<StorageWrite> &writes, qint64 versi
                 "update_s, update_ns, seal) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
             sql::bindAll(put, sql::documentRow(d));
             exec(put);
-            QSqlQuery &addIndex = prepared(
-                QStringLiteral("INSERT OR IGNORE INTO field_index (parent, field, key, path) VALUES (?, ?, ?, ?)"));
-            for (const auto &[field, key] : added) {
-                addIndex.bindValue(0, parent);
-                addIndex.bindValue(1, field);
-                addIndex.bindValue(2, key);
-                addIndex.bindValue(3, d.path);
-                exec(addIndex);
-            }
+            for (const auto &[field, key] : added) indexRows << parent << field << key << d.path;
         }
+        // Many rows a statement: the widest document's rows go in a few steps, not one apiece.
+        sql::insertRows(statements_, QStringLiteral("field_index"), QStringLiteral("parent, field, key, path"), 4,
+                        indexRows, [this](QSqlQuery &q) { exec(q); });
         QSqlQuery &state = prepared(QStringLiteral(
             "INSERT OR REPLACE INTO store_state (id, version, commit_s, commit_ns) VALUES (1, ?, ?, ?)"));
         state.bindValue(0, version);

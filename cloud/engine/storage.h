@@ -79,7 +79,8 @@ public:
     using ForeignCommitHandler = std::function<void(const std::vector<RemoteDocument> &changes, qint64 version)>;
     virtual void setForeignCommitHandler(ForeignCommitHandler) {}
     // How work the storage starts by itself (on its timers and notifications) waits for its
-    // turn among the engine's calls; by default it runs as it comes.
+    // turn among the engine's calls, maybe later and on another thread; by default it runs as
+    // it comes.
     using Serializer = std::function<void(const std::function<void()> &work)>;
     virtual void setSerializer(Serializer) {}
 

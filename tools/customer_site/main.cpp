@@ -1,12 +1,15 @@
 // zerbano-customer-site: does on a zerbano-cloud server what the restaurant's customer site does.
 // Without a command it places one web order and prints its id; "claim" claims a bill for a phone
-// through the join link on the bill; "member" leaves a member's details.
+// through the join link on the bill; "member" leaves a member's details; "cancel" calls an order off
+// as its customer.
 //
 //   ZERBANO_CLOUD_SECRET=... zerbano-customer-site --url ws://127.0.0.1:8080 --restaurant <uid> \
 //       --customer "Asha" --phone 9876543210 --address "12 Lake Road" --item "Biryani=180x2"
 //   zerbano-customer-site claim --url ... --restaurant <uid> --bill <bill id> --phone 0501234567
 //   zerbano-customer-site member --url ... --restaurant <uid> --phone 0501234567 --customer "Asha" \
 //       --dob 1990-07-15 --address "12 Lake Road"
+//   zerbano-customer-site cancel --url ... --restaurant <uid> --order <order id> --customer "Asha" \
+//       --reason "Ordered twice"
 
 #include "cloud/auth/identity_tokens.h"
 #include "cloud/client/network/network_transport.h"
@@ -73,17 +76,21 @@ int main(int argc, char **argv) {
     const QCommandLineOption pickup(QStringLiteral("pickup"), QStringLiteral("the customer collects it"));
     const QCommandLineOption bill(QStringLiteral("bill"), QStringLiteral("claim: the claimed bill's id"), "ID");
     const QCommandLineOption dob(QStringLiteral("dob"), QStringLiteral("member: date of birth, YYYY-MM-DD"), "DATE");
+    const QCommandLineOption orderId(QStringLiteral("order"), QStringLiteral("cancel: the order's id"), "ID");
+    const QCommandLineOption reason(QStringLiteral("reason"), QStringLiteral("cancel: why the customer calls it off"),
+                                    "TEXT");
     const QCommandLineOption business(QStringLiteral("business"),
                                       QStringLiteral("the business under the owner (none: the main one)"), "ID");
     parser.addOptions({url, restaurant, secretFile, customer, phone, address, item, lat, lng, otp, pin, payment,
-                       charge, pickup, bill, dob, business});
+                       charge, pickup, bill, dob, orderId, reason, business});
     parser.addPositionalArgument(QStringLiteral("command"),
-                                 QStringLiteral("\"claim\" or \"member\"; none places a web order"), "[command]");
+                                 QStringLiteral("\"claim\", \"member\" or \"cancel\"; none places a web order"), "[command]");
     parser.process(app);
     const QStringList commands = parser.positionalArguments();
     const QString command = commands.value(0);
-    if (commands.size() > 1 || (!command.isEmpty() && command != QLatin1String("claim") && command != QLatin1String("member")))
-        return fail(QStringLiteral("the command is \"claim\", \"member\" or none"));
+    if (commands.size() > 1 || (!command.isEmpty() && command != QLatin1String("claim") &&
+                                command != QLatin1String("member") && command != QLatin1String("cancel")))
+        return fail(QStringLiteral("the command is \"claim\", \"member\", \"cancel\" or none"));
 
     if (!parser.isSet(url) || !parser.isSet(restaurant)) return fail(QStringLiteral("--url and --restaurant are needed"));
     QByteArray secret = qgetenv("ZERBANO_CLOUD_SECRET");
@@ -101,6 +108,8 @@ int main(int argc, char **argv) {
         return fail(QStringLiteral("claim needs --bill and --phone"));
     if (command == QLatin1String("member") && customer_site::memberDocumentId(parser.value(phone)).isEmpty())
         return fail(QStringLiteral("member needs --phone"));
+    if (command == QLatin1String("cancel") && !customer_site::isDocumentId(parser.value(orderId)))
+        return fail(QStringLiteral("cancel needs --order with an order id"));
 
     customer_site::WebOrder order;
     order.customerName = parser.value(customer);
@@ -158,6 +167,9 @@ int main(int argc, char **argv) {
     };
     if (command == QLatin1String("claim")) {
         join(customer_site::placeClaim(db, *root, parser.value(bill), parser.value(phone)), parser.value(bill), &code);
+    } else if (command == QLatin1String("cancel")) {
+        join(customer_site::cancelWebOrder(db, *root, parser.value(orderId), parser.value(customer), parser.value(reason)),
+             parser.value(orderId), &code);
     } else if (command == QLatin1String("member")) {
         const customer_site::JoinMember member{parser.value(phone), parser.value(customer), parser.value(dob),
                                                parser.value(address)};

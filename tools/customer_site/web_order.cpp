@@ -1,8 +1,11 @@
 #include "tools/customer_site/web_order.h"
 
 #include "models/waiter_order.h"
+#include "tools/customer_site/join_link.h"
 
 #include <QUuid>
+
+#include <stdexcept>
 
 namespace customer_site {
 
@@ -62,6 +65,25 @@ QCoro::Task<QString> placeWebOrder(cloud::Firestore db, QString restaurantUid, W
     auto writing = db.doc(path).set(webOrderDocument(order, restaurantUid, id, DateTime::now()));
     co_await writing;
     co_return id;
+}
+
+QVariantMap cancellationFields(const QString &customerName, const QString &reason, const DateTime &now) {
+    const QString at = now.toIso8601String();
+    const QString who = customerName.trimmed();
+    const QString why = reason.trimmed();
+    return {{QStringLiteral("status"), OrderStatusExt::name(OrderStatus::cancelled)},
+            {QStringLiteral("cancelReason"), why.isEmpty() ? QStringLiteral("Cancelled by the customer") : why},
+            {QStringLiteral("cancelledBy"), who.isEmpty() ? QStringLiteral("Customer") : who},
+            {QStringLiteral("cancelledAt"), at},
+            {QStringLiteral("updatedAt"), at}};
+}
+
+QCoro::Task<> cancelWebOrder(cloud::Firestore db, QString root, QString orderId, QString customerName, QString reason) {
+    if (!isDocumentId(orderId)) throw std::invalid_argument("the order id cannot name a document");
+    // An update, never a set: an order id that is not there stays not there.
+    auto writing = db.doc(root + QStringLiteral("/waiter_orders/") + orderId)
+                       .update(cancellationFields(customerName, reason, DateTime::now()));
+    co_await writing;
 }
 
 }  // namespace customer_site

@@ -46,4 +46,11 @@ QVariantMap webOrderDocument(const WebOrder &order, const QString &restaurantUid
 // Writes the order; answers its id. Raises cloud::Error when the cloud refuses.
 QCoro::Task<QString> placeWebOrder(cloud::Firestore db, QString restaurantUid, WebOrder order);
 
+// The customer calls the order off on the site: the fields it changes, as the till's own
+// cancellation writes them (the reason, who, and when as local ISO-8601 text).
+QVariantMap cancellationFields(const QString &customerName, const QString &reason, const DateTime &now);
+// Cancels the order under the root; not-found when there is no such order, std::invalid_argument
+// for an id that names no document. Raises cloud::Error when the cloud refuses.
+QCoro::Task<> cancelWebOrder(cloud::Firestore db, QString root, QString orderId, QString customerName, QString reason);
+
 }  // namespace customer_site

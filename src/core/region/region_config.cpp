@@ -55,25 +55,32 @@ const RegionConfig &RegionConfig::fromCountry(const QString &code) {
     return code == QLatin1String("AE") ? uae() : india();
 }
 
+namespace {
+
+fmt::Grouping groupingOf(const QString &numberLocale) {
+    return numberLocale == QLatin1String("en_IN") ? fmt::Grouping::Indian : fmt::Grouping::International;
+}
+
+}  // namespace
+
 QString RegionConfig::money(double amount, bool showSymbol) const {
-    const fmt::Grouping grouping =
-        numberLocale == QLatin1String("en_IN") ? fmt::Grouping::Indian : fmt::Grouping::International;
-    return fmt::currency(amount, showSymbol ? currencySymbol : QString(), decimalDigits, grouping).trimmed();
+    return fmt::currency(amount, showSymbol ? currencySymbol : QString(), decimalDigits, groupingOf(numberLocale))
+        .trimmed();
 }
 
 QString RegionConfig::moneyWithPaise(double amount) const {
     if (decimalDigits > 0) return money(amount);
-    const fmt::Grouping grouping =
-        numberLocale == QLatin1String("en_IN") ? fmt::Grouping::Indian : fmt::Grouping::International;
-    const QString exact = fmt::currency(amount, currencySymbol, 2, grouping).trimmed();
+    const QString exact = fmt::currency(amount, currencySymbol, 2, groupingOf(numberLocale)).trimmed();
     return exact.endsWith(QLatin1String(".00")) ? money(amount) : exact;
 }
 
+QString RegionConfig::wholeMoney(double amount) const {
+    return fmt::currency(amount, currencySymbol, 0, groupingOf(numberLocale)).trimmed();
+}
+
 QString RegionConfig::reportMoney(double amount) const {
-    const fmt::Grouping grouping =
-        numberLocale == QLatin1String("en_IN") ? fmt::Grouping::Indian : fmt::Grouping::International;
     const double shown = decimalDigits == 0 ? double(money::roundBinary(amount)) : amount;
-    return currencySymbol.trimmed() + QLatin1Char(' ') + fmt::upToDecimals(shown, 3, grouping);
+    return currencySymbol.trimmed() + QLatin1Char(' ') + fmt::upToDecimals(shown, 3, groupingOf(numberLocale));
 }
 
 QString RegionConfig::sessionNoun() const {

@@ -32,6 +32,9 @@ public:
     // As money(), but an amount with paise where the region shows none ("₹13.75" beside "₹578"),
     // so the lines of a bill on screen add up to its total.
     QString moneyWithPaise(double amount) const;
+    // As money(), rounded to whole units in both regions, for the places that show no decimals
+    // beside grouped amounts: "₹1,302", "AED 1,302".
+    QString wholeMoney(double amount) const;
     // The report PDFs' amounts: the symbol, a blank, the amount with at most three decimals and
     // no trailing zeros, after rounding to whole units where the region shows no decimals:
     // "₹ 1,23,457", "AED 1,234.5".

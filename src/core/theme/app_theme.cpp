@@ -46,7 +46,7 @@ QString AppTheme::theme(bool /*isUae*/) {
 
     QString sheet = QStringLiteral(R"(
 QWidget { %1 }
-QMainWindow, QStackedWidget#pageStack, QWidget[page="true"] { background: #ffffff; }
+QMainWindow, QStackedWidget#pageStack, QWidget[page="true"] { background: %15; }
 QToolTip { background: %2; color: %3; border: 1px solid %4; border-radius: 6px; padding: 4px 8px; }
 QScrollArea { background: transparent; border: none; }
 QScrollArea > QWidget > QWidget { background: transparent; }
@@ -64,7 +64,7 @@ QLabel { background: transparent; color: %3; }
 QPushButton#appBarAction, QToolButton { background: transparent; border: none; color: %3; }
 
 AppButton { %10 border-radius: 12px; padding: 14px 24px; }
-AppButton[variant="filled"] { background: %9; color: #ffffff; border: none; }
+AppButton[variant="filled"] { background: %9; color: %15; border: none; }
 AppButton[variant="filled"]:pressed { background: %11; }
 AppButton[variant="filled"]:disabled { background: %4; color: %6; }
 AppButton[variant="outlined"] { background: transparent; color: %9; border: 1px solid %9; }
@@ -73,11 +73,11 @@ AppButton[variant="text"] { background: transparent; color: %9; border: none; pa
 AppButton[dense="true"] { padding: 10px 6px; }
 
 AppCard { background: %2; border: 1px solid %4; border-radius: 16px; }
-GlowCard { background: %2; border: 1px solid rgba(30, 145, 137, 77); border-radius: 16px; }
+GlowCard { background: %2; border: 1px solid %16; border-radius: 16px; }
 
 QLineEdit, QTextEdit, QPlainTextEdit, QSpinBox, QDoubleSpinBox, QComboBox {
   background: %13; color: %3; border: 1px solid %4; border-radius: 12px; padding: 14px 16px;
-  selection-background-color: %9; selection-color: #ffffff; }
+  selection-background-color: %9; selection-color: %15; }
 QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus, QComboBox:focus { border: 2px solid %9; padding: 13px 15px; }
 QLineEdit[error="true"] { border: 1px solid %7; }
 QLineEdit[error="true"]:focus { border: 2px solid %7; padding: 13px 15px; }
@@ -89,8 +89,8 @@ QFrame#sheetSurface { background: %2; border: 1px solid %4; border-top-left-radi
 QFrame#sheetHandle { background: %4; border-radius: 2px; min-height: 4px; max-height: 4px; min-width: 40px; max-width: 40px; }
 
 SnackBar { background: %13; border-radius: 12px; border: 1px solid %4; }
-SnackBar[tone="warning"] { background: #fff4e0; border: 1px solid %8; }
-SnackBar[tone="error"] { background: #ffeceb; border: 1px solid %7; }
+SnackBar[tone="warning"] { background: %17; border: 1px solid %8; }
+SnackBar[tone="error"] { background: %18; border: 1px solid %7; }
 SnackBar QLabel { color: %3; }
 SnackBar QPushButton { background: transparent; border: none; color: %9; %10 padding: 6px 8px; min-height: 32px; }
 
@@ -100,13 +100,13 @@ Chip { background: %13; color: %5; border: 1px solid %4; border-radius: 22px; pa
 Chip:checked { background: %12; color: %9; border: 1px solid %9; }
 Chip:disabled { color: %6; }
 Pill { background: %12; color: %9; border-radius: 10px; padding: 2px 8px; }
-Pill[tone="warning"] { background: rgba(199, 124, 0, 34); color: %8; }
-Pill[tone="error"] { background: rgba(255, 68, 68, 34); color: %7; }
+Pill[tone="warning"] { background: %19; color: %8; }
+Pill[tone="error"] { background: %20; color: %7; }
 Pill[tone="muted"] { background: %13; color: %5; }
 
 SegmentedSwitch { background: %13; border: 1px solid %4; border-radius: 12px; }
 SegmentedSwitch QPushButton { background: transparent; border: none; border-radius: 10px; color: %5; padding: 8px 2px; min-height: 28px; %10 }
-SegmentedSwitch QPushButton:checked { background: %9; color: #ffffff; }
+SegmentedSwitch QPushButton:checked { background: %9; color: %15; }
 
 Stepper { background: %13; border: 1px solid %4; border-radius: 12px; }
 Stepper QPushButton { background: transparent; border: none; color: %9; min-width: 44px; min-height: 44px; font-size: 20px; font-weight: 700; }
@@ -126,7 +126,10 @@ QCheckBox, QRadioButton { color: %3; spacing: 10px; min-height: 44px; }
 QCheckBox::indicator, QRadioButton::indicator { width: 20px; height: 20px; }
 )")
                         .arg(body, surface, text, border, secondaryText, muted, error, warning, primary)
-                        .arg(buttonFont, c(AppColors::secondary()), indicator, light, AppTypography::priceSmall().css());
+                        .arg(buttonFont, c(AppColors::secondary()), indicator, light, AppTypography::priceSmall().css(),
+                             c(AppColors::background()), c(tinted(AppColors::neonGreen(), 77)),
+                             c(tintedOnWhite(AppColors::warning(), 0x1C)), c(tintedOnWhite(AppColors::error(), 0x1B)))
+                        .arg(c(tinted(AppColors::warning(), 34)), c(tinted(AppColors::error(), 34)));
     // Tones come last so they win over the colour of a label's text style.
     const qsizetype tones = sheet.indexOf(QStringLiteral("QLabel[tone=\"secondary\"]"));
     return sheet.left(tones) + textStyleRules() + sheet.mid(tones);
@@ -157,7 +160,7 @@ void AppTheme::apply(QApplication &app) {
     palette.setColor(QPalette::ButtonText, AppColors::textPrimary());
     palette.setColor(QPalette::PlaceholderText, AppColors::textMuted());
     palette.setColor(QPalette::Highlight, AppColors::neonGreen());
-    palette.setColor(QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::HighlightedText, AppColors::background());
     palette.setColor(QPalette::Button, AppColors::surface());
     app.setPalette(palette);
     app.setFont(AppTypography::bodyMedium().font());

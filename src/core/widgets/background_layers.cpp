@@ -30,8 +30,8 @@ void BgOrbs::paintEvent(QPaintEvent *) {
         QColor colour;
     };
     const Orb orbs[] = {{0.12, 0.18, 0.35, AppColors::neonGreen()},
-                        {0.88, 0.30, 0.30, QColor::fromRgba(0xFF3B82F6)},
-                        {0.55, 0.95, 0.40, QColor::fromRgba(0xFFFB923C)}};
+                        {0.88, 0.30, 0.30, AppColors::cardBlue()},
+                        {0.55, 0.95, 0.40, AppColors::kitchenOrange()}};
     const double side = std::max(width(), height());
     for (const Orb &orb : orbs) {
         const QPointF centre(orb.x * width(), orb.y * height());
@@ -54,7 +54,7 @@ GridPattern::GridPattern(QWidget *parent) : QWidget(parent) {
 void GridPattern::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(255, 255, 255, 5));  // 2 %
+    p.setBrush(tinted(AppColors::background(), 5));  // 2 %
     for (int y = 0; y < height(); y += 28)
         for (int x = 0; x < width(); x += 28) p.drawEllipse(QPointF(x, y), 1.0, 1.0);
 }

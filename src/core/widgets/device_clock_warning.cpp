@@ -1,35 +1,13 @@
 #include "core/widgets/device_clock_warning.h"
 
 #include "core/region/current/current_region.h"
+#include "core/theme/app_colors.h"
+#include "core/theme/icon.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
-
-namespace {
-
-const QColor kWarningRed(0xC6, 0x28, 0x28);
-
-// A small clock face drawn in the warning's red.
-class ClockGlyph final : public QWidget {
-    Q_OBJECT
-public:
-    explicit ClockGlyph(QWidget *parent) : QWidget(parent) { setFixedSize(16, 16); }
-
-protected:
-    void paintEvent(QPaintEvent *) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(kWarningRed, 1.6));
-        p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
-        p.drawLine(QPointF(8, 8), QPointF(8, 4));
-        p.drawLine(QPointF(8, 8), QPointF(11, 9.5));
-    }
-};
-
-}  // namespace
 
 DeviceClockWarning::DeviceClockWarning(QWidget *parent) : QWidget(parent) {
     auto *outer = new QVBoxLayout(this);
@@ -37,19 +15,20 @@ DeviceClockWarning::DeviceClockWarning(QWidget *parent) : QWidget(parent) {
 
     row_ = new QFrame(this);
     row_->setObjectName(QStringLiteral("deviceClockWarning"));
-    row_->setStyleSheet(
-        QStringLiteral("QFrame#deviceClockWarning { background: #FDECEC; border: 1px solid #F3B4B4;"
-                       " border-radius: 8px; }"));
+    row_->setStyleSheet(QStringLiteral("QFrame#deviceClockWarning { background: %1; border: 1px solid %2;"
+                                       " border-radius: 8px; }")
+                            .arg(cssColor(tinted(AppColors::error(), 0x1A)), cssColor(tinted(AppColors::error(), 0x55))));
     auto *line = new QHBoxLayout(row_);
     line->setContentsMargins(10, 8, 10, 8);
     line->setSpacing(8);
-    line->addWidget(new ClockGlyph(row_), 0, Qt::AlignTop);
+    line->addWidget(Icon::label(Icon::schedule, AppColors::error(), 16, row_), 0, Qt::AlignTop);
 
     text_ = new QLabel(row_);
     text_->setObjectName(QStringLiteral("deviceClockWarningText"));
     text_->setTextFormat(Qt::PlainText);
     text_->setWordWrap(true);
-    text_->setStyleSheet(QStringLiteral("color: #C62828; font-size: 12px; background: transparent; border: none;"));
+    text_->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; background: transparent; border: none;")
+                             .arg(cssColor(AppColors::error())));
     line->addWidget(text_, 1);
 
     outer->addWidget(row_);
@@ -73,4 +52,3 @@ void DeviceClockWarning::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
 }
 
-#include "device_clock_warning.moc"

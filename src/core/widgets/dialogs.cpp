@@ -27,6 +27,16 @@ DialogRoute::DialogRoute(const QString &title, bool dismissible, QWidget *parent
     column->addLayout(body_);
 }
 
+void DialogRoute::setTitleIcon(Icon::Name icon) {
+    auto *column = static_cast<QVBoxLayout *>(surface_->layout());
+    column->removeWidget(title_);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(10);
+    row->addWidget(Icon::label(icon, AppColors::neonGreen(), 24, surface_), 0, Qt::AlignTop);
+    row->addWidget(title_, 1);
+    column->insertLayout(0, row);
+}
+
 void DialogRoute::placeSurface() {
     const int width = std::min(maxWidth_, this->width() - 32);
     surface_->setFixedWidth(std::max(width, 0));

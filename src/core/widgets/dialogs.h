@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/theme/icon.h"
 #include "core/widgets/modal_route.h"
 
 #include <QCoroTask>
@@ -15,6 +16,8 @@ public:
     DialogRoute(const QString &title, bool dismissible, QWidget *parent = nullptr);
     QVBoxLayout *body() const { return body_; }
     QLabel *titleLabel() const { return title_; }
+    // An icon of the icon set before the title, in the accent colour.
+    void setTitleIcon(Icon::Name icon);
     void setMaxWidth(int width) { maxWidth_ = width; }
 
 protected:

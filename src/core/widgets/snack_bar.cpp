@@ -1,5 +1,6 @@
 #include "core/widgets/snack_bar.h"
 
+#include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
 #include "core/widgets/text_style.h"
 
@@ -11,7 +12,10 @@
 #include <QStyle>
 
 SnackBar::SnackBar(QWidget *parent)
-    : QFrame(parent), text_(styledLabel(QString(), AppTypography::bodyMedium(), this)), action_(new QPushButton(this)) {
+    : QFrame(parent),
+      icon_(Icon::label(Icon::info, AppColors::neonGreen(), 22, this)),
+      text_(styledLabel(QString(), AppTypography::bodyMedium(), this)),
+      action_(new QPushButton(this)) {
     setObjectName(QStringLiteral("snackBar"));
     text_->setObjectName(QStringLiteral("snackBar.text"));
     text_->setWordWrap(true);
@@ -21,6 +25,9 @@ SnackBar::SnackBar(QWidget *parent)
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(16, 12, 8, 12);
     row->setSpacing(8);
+    icon_->setObjectName(QStringLiteral("snackBar.icon"));
+    icon_->hide();
+    row->addWidget(icon_);
     row->addWidget(text_, 1);
     row->addWidget(action_);
     connect(action_, &QPushButton::clicked, this, &SnackBar::actionPressed);
@@ -28,6 +35,15 @@ SnackBar::SnackBar(QWidget *parent)
 
 void SnackBar::present(const SnackBarMessage &message) {
     text_->setText(message.text);
+    if (message.icon) {
+        const QColor colour = message.tone == SnackBarMessage::Tone::error     ? AppColors::error()
+                              : message.tone == SnackBarMessage::Tone::warning ? AppColors::warning()
+                                                                               : AppColors::neonGreen();
+        icon_->setText(Icon::glyph(*message.icon));
+        icon_->setStyleSheet(QStringLiteral("QLabel { %1 color: %2; background: transparent; }")
+                                 .arg(Icon::css(22), cssColor(colour)));
+    }
+    icon_->setVisible(message.icon.has_value());
     action_->setText(message.actionLabel);
     action_->setVisible(message.action && !message.actionLabel.isEmpty());
     static const char *const tones[] = {"normal", "warning", "error"};

@@ -23,6 +23,7 @@ signals:
     void actionPressed();
 
 private:
+    QLabel *icon_;
     QLabel *text_;
     QPushButton *action_;
 };

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "core/theme/icon.h"
+
 #include <QString>
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 // One short message at the bottom of the window.
 struct SnackBarMessage {
@@ -14,4 +17,5 @@ struct SnackBarMessage {
     Tone tone = Tone::normal;
     QString actionLabel{};  // with an action: a text button at the end that runs it and closes the bar
     std::function<void()> action{};
+    std::optional<Icon::Name> icon{};  // before the text, in the tone's colour
 };

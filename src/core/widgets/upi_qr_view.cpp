@@ -5,8 +5,8 @@
 #include "core/scan_codes/upi_link.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
-#include "core/utils/number_format.h"
 #include "core/utils/log.h"
+#include "core/utils/number_format.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -44,7 +44,8 @@ UpiQrView::UpiQrView(const QString &upiId, const QString &payeeName, double amou
 
     auto *box = new QFrame(this);
     box->setObjectName(QStringLiteral("upiQr.box"));
-    box->setStyleSheet(QStringLiteral("QFrame#upiQr\\.box { background: #ffffff; border-radius: 16px; }"));
+    box->setStyleSheet(QStringLiteral("QFrame#upiQr\\.box { background: %1; border-radius: 16px; }")
+                           .arg(cssColor(AppColors::background())));
     auto *boxLayout = new QVBoxLayout(box);
     boxLayout->setContentsMargins(12, 12, 12, 12);
     auto *code = new QrCodeView(link_, side, box);
@@ -57,7 +58,7 @@ UpiQrView::UpiQrView(const QString &upiId, const QString &payeeName, double amou
     caption->setObjectName(QStringLiteral("upiQr.caption"));
     caption->setTextFormat(Qt::PlainText);
     caption->setFont(interFont(500, 10.5, 0));
-    caption->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 128);"));
+    caption->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(tinted(AppColors::background(), 128))));
     caption->setAlignment(Qt::AlignCenter);
     caption->setWordWrap(true);  // on a phone's receipt card the line is wider than the card
     column->addWidget(caption);

@@ -6,11 +6,12 @@
 #include "core/theme/app_typography.h"
 #include "core/theme/icon.h"
 #include "core/widgets/app_card.h"
-#include "core/widgets/bold_label.h"
 #include "core/widgets/app_text_field.h"
+#include "core/widgets/bold_label.h"
 #include "core/widgets/chips.h"
 #include "core/widgets/hand_tap.h"
 #include "core/widgets/icon_button.h"
+#include "core/widgets/icon_heading.h"
 #include "core/widgets/page_bar.h"
 #include "core/widgets/price_text.h"
 #include "core/widgets/pull_to_refresh.h"
@@ -228,11 +229,11 @@ CustomerDetailScreen::CustomerDetailScreen(CustomerRow row, QWidget *parent) : Q
 
     auto *contact = new AppCard;
     auto *contactColumn = static_cast<QVBoxLayout *>(contact->layout());
-    contactColumn->addWidget(label(QStringLiteral("☎  ") + row.mobile, AppTypography::bodyLarge()));
+    contactColumn->addWidget(new IconHeading(Icon::phone, AppColors::neonGreen(), row.mobile, AppTypography::bodyLarge()));
     if (!row.address.trimmed().isEmpty()) {
-        QLabel *address = label(QStringLiteral("⌖  ") + row.address.trimmed(), AppTypography::bodyMedium(),
-                                QStringLiteral("secondary"));
-        address->setWordWrap(true);
+        auto *address =
+            new IconHeading(Icon::place, AppColors::textSecondary(), row.address.trimmed(), AppTypography::bodyMedium());
+        address->label()->setProperty("tone", QStringLiteral("secondary"));
         contactColumn->addWidget(address);
     }
     column->addWidget(contact);

@@ -21,7 +21,7 @@ namespace {
 
 void showSnack(QWidget *screen, const QString &text) {
     if (!screen || !screen->isVisible()) return;
-    showSnackBar(screen, {.text = QStringLiteral("⊘  ") + text});
+    showSnackBar(screen, {.text = text, .icon = Icon::block});
 }
 
 }  // namespace

@@ -2,21 +2,23 @@
 
 // The dashboard's accents beside the theme's palette: order types, payment methods and badges.
 
+#include "core/theme/app_colors.h"
+
 #include <QColor>
 
 namespace features::dashboard::colors {
 
 inline QColor blue() {
-    return QColor::fromRgba(0xFF3B82F6);
+    return AppColors::cardBlue();
 }
 inline QColor orange() {
-    return QColor::fromRgba(0xFFF97316);
+    return AppColors::orange();
 }
 inline QColor teal() {
-    return QColor::fromRgba(0xFF14B8A6);
+    return AppColors::teal();
 }
 inline QColor purple() {
-    return QColor::fromRgba(0xFF8B5CF6);
+    return AppColors::violet();
 }
 inline QColor green() {
     return QColor::fromRgba(0xFF22A35A);

@@ -89,10 +89,7 @@ SalesCard salesCardOf(const DashboardData &data, const RegionConfig &region) {
     c.taxHeading =
         region.taxName == QLatin1String("VAT") ? QStringLiteral("VAT COLLECTED") : QStringLiteral("GST COLLECTED");
     c.ordersText = ordersText(data.billCount);
-    if (data.discountTotal > 0) {
-        const QString symbol = region.country == QLatin1String("AE") ? QStringLiteral("AED ") : QStringLiteral("₹");
-        c.discountText = QStringLiteral("Discounts -") + symbol + fmt::fixed(data.discountTotal, 0);
-    }
+    if (data.discountTotal > 0) c.discountText = QStringLiteral("Discounts -") + region.wholeMoney(data.discountTotal);
     return c;
 }
 

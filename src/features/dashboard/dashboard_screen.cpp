@@ -1,6 +1,5 @@
 #include "features/dashboard/dashboard_screen.h"
 
-#include "features/help/demo_help_button.h"
 #include "core/region/current/current_region.h"
 #include "core/router/navigator.h"
 #include "core/router/screen_builders.h"
@@ -29,6 +28,7 @@
 #include "features/dashboard/dashboard_widgets.h"
 #include "features/dashboard/date_picker_dialog.h"
 #include "features/dashboard/object_names.h"
+#include "features/help/demo_help_button.h"
 #include "features/local_data/bill_freshness_line.h"
 #include "features/local_data/bill_freshness_notifier.h"
 #include "features/settings/settings_notifier.h"
@@ -134,6 +134,11 @@ QHBoxLayout *DashboardScreen::topBar() {
     title_->setStyleSheet(QStringLiteral("text-align: left; border: none;"));
     title_->setFont(AppTypography::headingMedium().font());
     title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // The owner's business switcher opens from the title: a drop-down mark follows the name.
+    caret_ = Icon::label(Icon::arrowDropDown, AppColors::textSecondary(), kCaretSide, title_);
+    caret_->setObjectName(names::titleCaret);
+    caret_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    caret_->hide();
     connect(title_, &QPushButton::clicked, this, [this] {
         if (!ownerOf(watcher_->read(authProvider))) return;
         widgets::start(this, QStringLiteral("Dashboard"), [this]() -> QCoro::Task<> {
@@ -305,6 +310,16 @@ QWidget *DashboardScreen::voidedSection(QWidget *bodyWidget) {
     auto *voidedCard = new AppCard(voided_, 8);
     voidedRows_ = static_cast<QVBoxLayout *>(voidedCard->layout());
     voidedRows_->setSpacing(0);
+    // A voided bill's line is kept while it stays as it was; the rule between lines goes with it.
+    voidedKept_ = std::make_unique<widgets::KeyedRows<QString, VoidedLine>>(voidedRows_, [this](const VoidedLine &line) {
+        auto *box = new QWidget(voided_);
+        auto *column = new QVBoxLayout(box);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        if (line.second) column->addWidget(dividerLine(box));
+        column->addWidget(voidedBillRow(line.first, box));
+        return box;
+    });
     voidedColumn->addWidget(voidedCard);
     return voided_;
 }
@@ -337,7 +352,8 @@ void DashboardScreen::refresh() {
 }
 
 void DashboardScreen::refreshTopBar(const DateTime &chosen, bool isOwner, const QString &name) {
-    fullTitle_ = dashboardTitle(name) + (isOwner ? QStringLiteral("  ▾") : QString());
+    fullTitle_ = dashboardTitle(name);
+    caret_->setVisible(isOwner);
     elideTitle();
     title_->setToolTip(dashboardTitle(name));
     title_->setCursor(isOwner ? Qt::PointingHandCursor : Qt::ArrowCursor);
@@ -348,8 +364,14 @@ void DashboardScreen::refreshTopBar(const DateTime &chosen, bool isOwner, const 
 }
 
 void DashboardScreen::elideTitle() {
-    const int room = title_->width() - 8;
-    title_->setText(room > 40 ? title_->fontMetrics().elidedText(fullTitle_, Qt::ElideRight, room) : fullTitle_);
+    const int caret = caret_->isVisibleTo(title_) ? kCaretSide : 0;
+    const int room = title_->width() - 8 - caret;
+    // Before the first layout the button has no width yet; the full name waits for one.
+    const QString shown = title_->width() > 48 ? title_->fontMetrics().elidedText(fullTitle_, Qt::ElideRight, room)
+                                               : fullTitle_;
+    title_->setText(shown);
+    caret_->move(std::min(title_->fontMetrics().horizontalAdvance(shown) + 6, title_->width() - kCaretSide),
+                 (title_->height() - kCaretSide) / 2);
 }
 
 void DashboardScreen::resizeEvent(QResizeEvent *event) {
@@ -464,14 +486,10 @@ void DashboardScreen::refreshBills(const DashboardData &data, int64_t shown, boo
 
 void DashboardScreen::refreshVoided(const Bills &voided) {
     voided_->setVisible(!voided.empty());
-    if (voided == voidedShown_ && voidedRows_->count() > 0) return;
-    voidedShown_ = voided;
-    clearLayout(voidedRows_);
     voidedCount_->setText(QString::number(voided.size()));
-    for (size_t i = 0; i < voided.size(); ++i) {
-        if (i > 0) voidedRows_->addWidget(dividerLine(voided_));
-        voidedRows_->addWidget(voidedBillRow(*voided[i], voided_));
-    }
+    std::vector<std::pair<QString, VoidedLine>> lines;
+    for (size_t i = 0; i < voided.size(); ++i) lines.push_back({voided[i]->id, {*voided[i], i > 0}});
+    voidedKept_->sync(lines);
 }
 
 void DashboardScreen::openRowAction(int action, const Bill &copy) {

@@ -47,6 +47,7 @@ protected:
 private:
     // A listed bill with whether the owner sees it (the owner's menu has more entries).
     using ListedBill = std::pair<Bill, bool>;
+    using VoidedLine = std::pair<Bill, bool>;  // the bill, and a rule over it
 
     // The screen's sections, built once, top to bottom.
     void build();
@@ -70,7 +71,9 @@ private:
     void pickDay();
 
     state::ProviderWatcher *watcher_;
+    static constexpr int kCaretSide = 24;
     QPushButton *title_ = nullptr;
+    QLabel *caret_ = nullptr;
     QString fullTitle_;
     QPushButton *prev_ = nullptr;
     QPushButton *chip_ = nullptr;
@@ -97,7 +100,7 @@ private:
     QLabel *voidedCount_ = nullptr;
     QVBoxLayout *voidedRows_ = nullptr;
     int listedBills_ = 0;
-    Bills voidedShown_;
+    std::unique_ptr<widgets::KeyedRows<QString, VoidedLine>> voidedKept_;
     DashboardData shownFigures_;
     std::shared_ptr<RestaurantSettings> shownSettings_;
     bool figuresShown_ = false;

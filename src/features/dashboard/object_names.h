@@ -6,6 +6,7 @@ namespace features::dashboard::names {
 
 inline const QString screen = QStringLiteral("dashboard");
 inline const QString title = QStringLiteral("dashboard.title");
+inline const QString titleCaret = QStringLiteral("dashboard.title.caret");
 inline const QString prevDay = QStringLiteral("dashboard.prevDay");
 inline const QString nextDay = QStringLiteral("dashboard.nextDay");
 inline const QString dateChip = QStringLiteral("dashboard.dateChip");

@@ -1,6 +1,8 @@
 #include "features/dayclose/cash_inout_dialog.h"
 
+#include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/overlay_host.h"
@@ -24,9 +26,8 @@ CashInOutDialog::CashInOutDialog(QWidget *caller, bool cashIn, QString sessionId
     const QString title = cashInOutTitle(cashIn);
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(10);
-    QLabel *arrow = styledLabel(cashIn ? QStringLiteral("↙") : QStringLiteral("↗"), AppTypography::headingMedium());
-    arrow->setProperty("tone", cashIn ? QStringLiteral("accent") : QStringLiteral("warning"));
-    titleRow->addWidget(arrow);
+    titleRow->addWidget(Icon::label(cashIn ? Icon::southWest : Icon::northEast,
+                                    cashIn ? AppColors::neonGreen() : AppColors::warning(), 26));
     titleRow->addWidget(styledLabel(title, AppTypography::headingSmall()), 1);
     body()->addLayout(titleRow);
 

@@ -4,6 +4,7 @@
 #include "core/device/counter_identity.h"
 #include "core/device/device_info_service.h"
 #include "core/state/provider_watcher.h"
+#include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
 #include "core/utils/log.h"
 #include "core/widgets/app_button.h"
@@ -11,6 +12,7 @@
 #include "core/widgets/chips.h"
 #include "core/widgets/dialogs.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/icon_heading.h"
 #include "core/widgets/spinner.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
@@ -32,9 +34,8 @@ CounterPickGate::CounterPickGate(QWidget *parent) : QWidget(parent) {
     AppCard *card = gateCard(this);
     auto *column = static_cast<QVBoxLayout *>(card->layout());
     column->setSpacing(14);
-    QLabel *heading = styledLabel(QStringLiteral("▤  ") + counterPickHeading(), AppTypography::headingMedium());
-    heading->setWordWrap(true);
-    column->addWidget(heading);
+    column->addWidget(new IconHeading(Icon::pointOfSale, AppColors::neonGreen(), counterPickHeading(),
+                                      AppTypography::headingMedium()));
     explainer_ = styledLabel(QString(), AppTypography::bodyMedium());
     explainer_->setWordWrap(true);
     explainer_->setProperty("tone", QStringLiteral("secondary"));
@@ -46,7 +47,8 @@ CounterPickGate::CounterPickGate(QWidget *parent) : QWidget(parent) {
     spinner_->setObjectName(names::kCounterPickBusy);
     spinner_->hide();
     column->addWidget(spinner_, 0, Qt::AlignHCenter);
-    continue_ = AppButton::outlined(kContinueAsCounterOne + QStringLiteral("  →"), [this] { continueAsCounterOne(); });
+    continue_ = AppButton::outlined(kContinueAsCounterOne, [this] { continueAsCounterOne(); });
+    continue_->setButtonIcon(Icon::icon(Icon::arrowForward, AppColors::neonGreen(), 18));
     continue_->setObjectName(names::kCounterPickContinue);
     column->addWidget(continue_, 0, Qt::AlignLeft);
 

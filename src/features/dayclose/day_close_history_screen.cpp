@@ -64,7 +64,7 @@ QWidget *DayCloseHistoryScreen::row(const DayClose &day, bool compact) {
     QLabel *variance = styledLabel(dayCloseVarianceText(day, region), AppTypography::bodySmall());
     paintVariance(variance, varianceTone(day.variance));
     AppCard *card =
-        historyRow(QStringLiteral("▦"), title, dayCloseSubtitle(day), day.totalSales, variance, false, compact);
+        historyRow(Icon::eventNote, title, dayCloseSubtitle(day), day.totalSales, variance, false, compact);
     card->setOnTap([this, day] { open(day); });
     return card;
 }

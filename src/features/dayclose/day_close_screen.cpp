@@ -15,11 +15,13 @@
 #include "core/widgets/dialogs.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/icon_button.h"
 #include "core/widgets/price_text.h"
 #include "core/widgets/spinner.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
 #include "features/accounts/accounts_repository.h"
+#include "features/dayclose/purchase_bills_provider.h"
 #include "features/dayclose/cash_inout_dialog.h"
 #include "features/dayclose/cash_session_providers.h"
 #include "features/dayclose/close_history.h"
@@ -160,6 +162,11 @@ DayCloseScreen::DayCloseScreen(QWidget *parent) : QWidget(parent) {
     using Purchases = state::AsyncValue<std::vector<PurchaseBill>>;
     watcher_->listen(
         accounts::purchasesForBalanceProvider,
+        state::Listener<Purchases>([moneyOutChanged](const Purchases *, const Purchases &) { moneyOutChanged(); }));
+    // The reports this screen makes count the purchases of the shift: their live list is kept
+    // here, so a report made just after the till starts does not find it still loading.
+    watcher_->listen(
+        purchaseBillsProvider,
         state::Listener<Purchases>([moneyOutChanged](const Purchases *, const Purchases &) { moneyOutChanged(); }));
     using Movements = state::AsyncValue<std::vector<AccountMovement>>;
     watcher_->listen(
@@ -342,10 +349,7 @@ QWidget *DayCloseScreen::makePagePart(const Part &part) {
         box->setObjectName(names::kDayCloseError);
         auto *col = new QVBoxLayout(box);
         col->setSpacing(12);
-        QLabel *icon = styledLabel(QStringLiteral("⚠"), AppTypography::headingLarge());
-        icon->setAlignment(Qt::AlignCenter);
-        icon->setProperty("tone", QStringLiteral("muted"));
-        col->addWidget(icon);
+        col->addWidget(Icon::label(Icon::warning, AppColors::textMuted(), 40), 0, Qt::AlignHCenter);
         QLabel *text = wrapped(kLoadErrorText, AppTypography::bodyLarge(), QStringLiteral("secondary"));
         text->setAlignment(Qt::AlignCenter);
         col->addWidget(text);
@@ -381,16 +385,23 @@ QWidget *DayCloseScreen::makeCard(const Part &part) {
     if (kind == QLatin1String("salesHidden")) {
         auto *hidden = new AppCard;
         hidden->setObjectName(names::kDayCloseHidden);
-        columnOf(hidden)->addWidget(wrapped(QStringLiteral("◌  ") + kFiguresHiddenText, AppTypography::bodyMedium(),
-                                            QStringLiteral("secondary")));
+        auto *row = new QHBoxLayout;
+        row->setSpacing(8);
+        row->addWidget(Icon::label(Icon::visibilityOff, AppColors::textSecondary(), 20), 0, Qt::AlignTop);
+        row->addWidget(wrapped(kFiguresHiddenText, AppTypography::bodyMedium(), QStringLiteral("secondary")), 1);
+        columnOf(hidden)->addLayout(row);
         return hidden;
     }
     if (kind == QLatin1String("movements")) return figureCard(part.rows);
     if (kind == QLatin1String("cash")) return cashButtons();
     if (kind == QLatin1String("drawerLocked")) {
-        QLabel *locked =
-            wrapped(QStringLiteral("🔒  ") + kDrawerLockedText, AppTypography::bodySmall(), QStringLiteral("secondary"));
+        auto *locked = new QWidget;
         locked->setObjectName(names::kDayCloseDrawerLocked);
+        auto *row = new QHBoxLayout(locked);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(6);
+        row->addWidget(Icon::label(Icon::lock, AppColors::textSecondary(), 16, locked), 0, Qt::AlignTop);
+        row->addWidget(wrapped(kDrawerLockedText, AppTypography::bodySmall(), QStringLiteral("secondary")), 1);
         return locked;
     }
     if (kind == QLatin1String("xReport")) return xReportButton();
@@ -406,7 +417,7 @@ QWidget *DayCloseScreen::topBar(bool blind, bool narrow) {
     auto *column = new QVBoxLayout(bar);
     column->setContentsMargins(12, 10, 16, 10);
     auto *row = new QHBoxLayout;
-    AppButton *back = AppButton::outlined(QStringLiteral("←"), [] {
+    auto *back = new IconButton(Icon::arrowBack, QStringLiteral("Back"), [] {
         if (Navigator *navigator = rootNavigator()) navigator->pop();
     });
     back->setObjectName(names::kDayClose + QStringLiteral(".back"));
@@ -562,16 +573,19 @@ QWidget *DayCloseScreen::dayClosedCard(const DayClose &day) {
     const DayClosedCard view = dayClosedCardOf(day, liveSalesForSessions(day.shiftIds), region);
     auto *card = new AppCard;
     card->setObjectName(names::kDayCloseDayClosed);
-    card->setColors(QColor::fromRgba(0x662E7D32), QColor::fromRgba(0x142E7D32));
+    card->setColors(tinted(AppColors::neonGreen(), 0x66), tinted(AppColors::neonGreen(), 0x14));
     QVBoxLayout *col = columnOf(card);
     col->addLayout(titleWithAmount(QStringLiteral("Day closed"), view.totalSales));
     col->addWidget(wrapped(view.line, AppTypography::bodySmall(), QStringLiteral("secondary")));
     if (!view.drift.isEmpty()) {
         auto *box = new AppCard(nullptr, 10);
         box->setObjectName(names::kDayCloseDrift);
-        box->setColors(QColor::fromRgba(0xFFC77C00), QColor::fromRgba(0x22C77C00));
-        columnOf(box)->addWidget(
-            wrapped(QStringLiteral("ⓘ  ") + view.drift, AppTypography::bodySmall(), QStringLiteral("warning")));
+        box->setColors(AppColors::warning(), tinted(AppColors::warning(), 0x22));
+        auto *driftRow = new QHBoxLayout;
+        driftRow->setSpacing(6);
+        driftRow->addWidget(Icon::label(Icon::info, AppColors::warning(), 18), 0, Qt::AlignTop);
+        driftRow->addWidget(wrapped(view.drift, AppTypography::bodySmall(), QStringLiteral("warning")), 1);
+        columnOf(box)->addLayout(driftRow);
         col->addWidget(box);
     }
     AppButton *reprint = AppButton::outlined(QStringLiteral("Reprint End-of-Day report"),
@@ -586,9 +600,13 @@ QWidget *DayCloseScreen::startCard(const QString &title, const QString &button) 
     auto *card = new AppCard;
     QVBoxLayout *col = columnOf(card);
     col->setSpacing(12);
-    QLabel *heading = wrapped(QStringLiteral("⏲  ") + title, AppTypography::headingSmall());
+    auto *headingRow = new QHBoxLayout;
+    headingRow->setSpacing(8);
+    headingRow->addWidget(Icon::label(Icon::timer, AppColors::neonGreen(), 22), 0, Qt::AlignTop);
+    QLabel *heading = wrapped(title, AppTypography::headingSmall());
     heading->setObjectName(names::kDayCloseStartTitle);
-    col->addWidget(heading);
+    headingRow->addWidget(heading, 1);
+    col->addLayout(headingRow);
     col->addWidget(
         wrapped(startExplainer(region::current()), AppTypography::bodyMedium(), QStringLiteral("secondary")));
     col->addWidget(signIn_);
@@ -745,9 +763,9 @@ void DayCloseScreen::showOpenShift(const CashSession &session, bool blind) {
 QWidget *DayCloseScreen::openCard(const QString &title, const QString &subtitle) {
     auto *open = new AppCard;
     open->setObjectName(names::kDayCloseOpenCard);
-    open->setColors(QColor::fromRgba(0x662E7D32), QColor::fromRgba(0x142E7D32));
+    open->setColors(tinted(AppColors::neonGreen(), 0x66), tinted(AppColors::neonGreen(), 0x14));
     auto *openRow = new QHBoxLayout;
-    openRow->addWidget(styledLabel(QStringLiteral("⌂"), AppTypography::headingLarge()));
+    openRow->addWidget(Icon::label(Icon::pointOfSale, AppColors::textPrimary(), 32), 0, Qt::AlignTop);
     auto *openTexts = new QVBoxLayout;
     openTexts->addWidget(styledLabel(title, AppTypography::headingSmall()));
     openTexts->addWidget(wrapped(subtitle, AppTypography::bodySmall(), QStringLiteral("secondary")));

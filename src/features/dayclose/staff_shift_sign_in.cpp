@@ -3,14 +3,16 @@
 #include "core/region/current/current_region.h"
 #include "core/region/region_config.h"
 #include "core/state/provider_watcher.h"
+#include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/chips.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/money_input_formatter.h"
 #include "core/widgets/text_style.h"
-#include "features/dayclose/object_names.h"
 #include "features/auth/staff_roster.h"
+#include "features/dayclose/object_names.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -38,9 +40,8 @@ StaffShiftSignIn::StaffShiftSignIn(OnChange onChange, QWidget *parent)
     pin_->field()->setMaxLength(4);
     pin_->setObscured(true);
     pin_->setKeyboardType(Qt::ImhDigitsOnly);
-    verifiedMark_ = styledLabel(QStringLiteral("✓"), AppTypography::headingSmall());
+    verifiedMark_ = Icon::label(Icon::checkCircle, AppColors::neonGreen(), 22);
     verifiedMark_->setObjectName(names::kSignInVerified);
-    verifiedMark_->setProperty("tone", QStringLiteral("accent"));
     pin_->setSuffix(verifiedMark_);
     connect(pin_, &AppTextField::textChanged, this, [this](const QString &text) { pinChanged(text); });
     column->addWidget(pin_);
@@ -69,12 +70,14 @@ void StaffShiftSignIn::refresh() {
         delete item->widget();
         delete item;
     }
-    auto *owner = new Chip(QStringLiteral("⛨ Owner / Admin"));
+    auto *owner = new Chip(QStringLiteral("Owner / Admin"));
+    owner->setIcon(Icon::icon(Icon::shield, AppColors::textSecondary(), 18));
     owner->setObjectName(names::kSignInOwner);
     connect(owner, &QPushButton::clicked, this, [this] { pickOwner(); });
     chipFlow_->addWidget(owner);
     for (const StaffMember &m : candidates) {
-        auto *chip = new Chip(QStringLiteral("☻ ") + m.name);
+        auto *chip = new Chip(m.name);
+        chip->setIcon(Icon::icon(Icon::person, AppColors::textSecondary(), 18));
         chip->setObjectName(names::signInStaff(m.id));
         connect(chip, &QPushButton::clicked, this, [this, m] { pickMember(m); });
         chipFlow_->addWidget(chip);

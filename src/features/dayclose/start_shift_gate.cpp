@@ -3,10 +3,12 @@
 #include "core/region/current/current_region.h"
 #include "core/region/region_config.h"
 #include "core/state/provider_watcher.h"
+#include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_card.h"
 #include "core/widgets/app_text_field.h"
+#include "core/widgets/icon_heading.h"
 #include "core/widgets/price_text.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
@@ -29,9 +31,10 @@ StartShiftGate::StartShiftGate(QWidget *parent) : QWidget(parent) {
     AppCard *card = gateCard(this);
     auto *column = static_cast<QVBoxLayout *>(card->layout());
     column->setSpacing(14);
-    heading_ = styledLabel(QStringLiteral("⏲  ") + startGateHeading(region), AppTypography::headingMedium());
-    heading_->setWordWrap(true);
-    column->addWidget(heading_);
+    auto *heading = new IconHeading(Icon::timer, AppColors::neonGreen(), startGateHeading(region),
+                                    AppTypography::headingMedium());
+    heading_ = heading->label();
+    column->addWidget(heading);
     explainer_ = styledLabel(startGateExplainer(region), AppTypography::bodyMedium());
     explainer_->setWordWrap(true);
     explainer_->setProperty("tone", QStringLiteral("secondary"));

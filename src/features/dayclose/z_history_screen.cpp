@@ -79,7 +79,7 @@ QWidget *ZHistoryScreen::row(const CashSession &shift, bool compact) {
     line->addWidget(when, 1);
     QLabel *status = styledLabel(shiftStatusText(shift, region), AppTypography::bodySmall());
     paintVariance(status, varianceTone(shift.variance));
-    AppCard *card = historyRow(QStringLiteral("≣"), title, shiftSubtitle(shift), shift.totalSales, status, true, compact);
+    AppCard *card = historyRow(Icon::receiptLong, title, shiftSubtitle(shift), shift.totalSales, status, true, compact);
     card->setOnTap([this, shift] { openZReport(this, shiftReport(shift, purchases_)); });
     return card;
 }

@@ -4,10 +4,13 @@
 #include "core/printer/printer_service_notifier.h"
 #include "core/region/region_config.h"
 #include "core/state/provider_watcher.h"
+#include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
 #include "core/utils/log.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_card.h"
+#include "core/widgets/icon_heading.h"
+#include "core/widgets/page_bar.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
@@ -49,12 +52,9 @@ ZReportScreen::ZReportScreen(ZReportInputs inputs, QWidget *parent) : QWidget(pa
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    auto *bar = new QHBoxLayout;
-    bar->setContentsMargins(16, 12, 16, 12);
-    title_ = styledLabel(QString(), AppTypography::headingMedium());
-    bar->addWidget(title_, 1);
-    outer->addLayout(bar);
-    outer->addWidget(dividerLine());
+    auto *bar = new PageBar(QString(), names::kZReport, this);
+    title_ = bar->title();
+    outer->addWidget(bar);
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -88,7 +88,7 @@ void ZReportScreen::refresh() {
     list->setContentsMargins(0, 0, 0, 0);
     list->setSpacing(10);
 
-    list->addWidget(centred(QStringLiteral("✓"), AppTypography::headingLarge(), QStringLiteral("accent")));
+    list->addWidget(Icon::label(Icon::checkCircle, AppColors::neonGreen(), 44), 0, Qt::AlignHCenter);
     list->addWidget(centred(view.headline, AppTypography::headingMedium()));
     if (!view.counterLine.isEmpty()) {
         QLabel *counter = centred(view.counterLine, AppTypography::label(), QStringLiteral("accent"));
@@ -133,9 +133,8 @@ void ZReportScreen::refresh() {
     }
     if (!view.note.isEmpty()) {
         auto *card = new AppCard;
-        QLabel *note = styledLabel(QStringLiteral("✎  ") + view.note, AppTypography::bodyMedium());
-        note->setTextFormat(Qt::PlainText);
-        note->setWordWrap(true);
+        auto *note = new IconHeading(Icon::edit, AppColors::textSecondary(), view.note, AppTypography::bodyMedium());
+        note->label()->setTextFormat(Qt::PlainText);
         card->layout()->addWidget(note);
         list->addWidget(card);
     }

@@ -1,6 +1,5 @@
 #include "features/floor/manage_tables_screen.h"
 
-#include "features/help/demo_help_button.h"
 #include "core/region/region_config.h"
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
@@ -18,6 +17,7 @@
 #include "features/floor/table_form.h"
 #include "features/floor/table_qr_panel.h"
 #include "features/floor/zone_dialog.h"
+#include "features/help/demo_help_button.h"
 #include "features/settings/settings_notifier.h"
 #include "features/settings/settings_page.h"
 #include "features/waiter/tables/tables_providers.h"
@@ -102,9 +102,7 @@ ManageTablesScreen::ManageTablesScreen(QWidget *parent)
     empty_->setObjectName(QStringLiteral("manageTables.empty"));
     auto *emptyColumn = new QVBoxLayout(empty_);
     emptyColumn->addStretch(1);
-    QLabel *icon = styledLabel(QStringLiteral("🪑"), AppTypography::headingLarge());
-    icon->setAlignment(Qt::AlignCenter);
-    emptyColumn->addWidget(icon);
+    emptyColumn->addWidget(Icon::label(Icon::tableRestaurant, AppColors::textMuted(), 44), 0, Qt::AlignHCenter);
     emptyTitle_ = styledLabel(QString(), AppTypography::headingSmall());
     emptyTitle_->setAlignment(Qt::AlignCenter);
     emptyColumn->addWidget(emptyTitle_);

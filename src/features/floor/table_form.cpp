@@ -2,6 +2,7 @@
 
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/utils/clock.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_text_field.h"
@@ -89,7 +90,7 @@ TableForm::TableForm(std::optional<RestaurantTable> existing, std::vector<Zone> 
     if (choices.empty()) choices.emplace_back(kMainHallId, QStringLiteral("Main Hall"));
     int selected = -1;
     for (size_t i = 0; i < choices.size(); ++i) {
-        zonePicker_->addChip(QStringLiteral("📍 ") + choices[i].second);
+        zonePicker_->addChip(choices[i].second)->setIcon(Icon::icon(Icon::place, AppColors::textSecondary(), 16));
         if (choices[i].first == zoneId_) selected = int(i);
     }
     zonePicker_->setSelectedIndex(selected);

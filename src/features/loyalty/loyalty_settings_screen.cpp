@@ -21,6 +21,7 @@
 #include "features/settings/settings_notifier.h"
 #include "features/settings/settings_page.h"
 #include "features/settings/settings_toast.h"
+#include "features/settings/widgets/settings_switch.h"
 #include "features/settings/widgets/settings_toggle_row.h"
 
 #include <QHBoxLayout>
@@ -66,6 +67,7 @@ LoyaltySettingsScreen::LoyaltySettingsScreen(QWidget *parent)
     column->addWidget(intro_);
     onRow_ = new settings::SettingsToggleRow(QString(), QString());
     onRow_->setObjectName(QStringLiteral("loyaltySettings.on"));
+    onRow_->toggle()->setObjectName(QStringLiteral("loyaltySettings.on.switch"));
     connect(onRow_, &settings::SettingsToggleRow::switched, this, [this](bool on) {
         draft_.on = on;
         refresh();
@@ -219,6 +221,7 @@ void LoyaltySettingsScreen::addReceiptAndCost(QVBoxLayout *body) {
     QVBoxLayout *qr = card(body);
     auto *qrRow = new settings::SettingsToggleRow(QStringLiteral("Join QR on the bill"), QString());
     qrRow->setObjectName(QStringLiteral("loyaltySettings.receiptQr"));
+    qrRow->toggle()->setObjectName(QStringLiteral("loyaltySettings.receiptQr.switch"));
     qrRow->setOn(draft_.receiptQr);
     connect(qrRow, &settings::SettingsToggleRow::switched, this, [this](bool on) {
         draft_.receiptQr = on;

@@ -3,6 +3,7 @@
 #include "core/state/provider_container.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/chips.h"
@@ -178,8 +179,11 @@ void CategoryDialog::redrawInstructions() {
     }
     for (int i = 0; i < state_.instructions.size(); ++i) {
         const QString text = state_.instructions[i];
-        auto *chip = new Chip(text + QStringLiteral("  ✕"), std::nullopt, instructionBox_);
+        auto *chip = new Chip(text, std::nullopt, instructionBox_);
         chip->setCheckable(false);
+        // The remove mark after the text.
+        chip->setLayoutDirection(Qt::RightToLeft);
+        chip->setIcon(Icon::icon(Icon::close, AppColors::textSecondary(), 16));
         chip->setObjectName(QStringLiteral("categoryDialog.instruction.%1").arg(i));
         connect(chip, &QPushButton::clicked, this, [this, text] {
             state_.instructions.removeAll(text);

@@ -201,13 +201,13 @@ void ItemFormSheet::buildPrices(QVBoxLayout *column, QWidget *content) {
         online->setObjectName(names::itemOnlinePrices);
         auto *row = new QHBoxLayout;
         static_cast<QVBoxLayout *>(online->layout())->addLayout(row);
-        row->addWidget(styledLabel(QStringLiteral("🏪"), AppTypography::headingSmall(), online));
+        row->addWidget(Icon::label(Icon::storefront, AppColors::neonGreen(), 22, online));
         auto *texts = new QVBoxLayout;
         texts->addWidget(styledLabel(QStringLiteral("Online prices"), AppTypography::bodyLarge(), online));
         onlineSummary_ = note(QString(), online);
         texts->addWidget(onlineSummary_);
         row->addLayout(texts, 1);
-        row->addWidget(styledLabel(QStringLiteral("›"), AppTypography::headingMedium(), online));
+        row->addWidget(Icon::label(Icon::chevronRight, AppColors::textMuted(), 24, online));
         online->setOnTap([this] { openOnlinePrices(); });
         column->addWidget(online);
     }
@@ -304,10 +304,12 @@ void ItemFormSheet::buildSuggestions(QVBoxLayout *column, QWidget *content) {
 void ItemFormSheet::buildKindAndMeals(QVBoxLayout *column, QWidget *content) {
     column->addWidget(styledLabel(QStringLiteral("Food Type:"), AppTypography::label(), content));
     auto *food = new QHBoxLayout;
-    auto *veg = new Chip(QStringLiteral("🟢 Veg"), std::nullopt, content);
+    auto *veg = new Chip(QStringLiteral("Veg"), std::nullopt, content);
     veg->setObjectName(names::itemVeg);
-    auto *nonVeg = new Chip(QStringLiteral("🔴 Non-Veg"), std::nullopt, content);
+    veg->setIcon(Icon::icon(Icon::circle, AppColors::veg(), 14));
+    auto *nonVeg = new Chip(QStringLiteral("Non-Veg"), std::nullopt, content);
     nonVeg->setObjectName(names::itemNonVeg);
+    nonVeg->setIcon(Icon::icon(Icon::circle, AppColors::error(), 14));
     veg->setChecked(form_->isVeg);
     nonVeg->setChecked(!form_->isVeg);
     connect(veg, &QPushButton::clicked, this, [this, veg, nonVeg] {
@@ -330,11 +332,13 @@ void ItemFormSheet::buildKindAndMeals(QVBoxLayout *column, QWidget *content) {
     auto *meals = new QHBoxLayout(meals_);
     meals->setContentsMargins(0, 0, 0, 0);
     const QString country = region::current().country;
-    const std::pair<const char *, const char *> mealTimes[] = {{"Tiffin", "☀"}, {"Lunch", "☁"}, {"Dinner", "☾"}};
+    // The meals' icons of the cashier's top bar.
+    const std::pair<const char *, Icon::Name> mealTimes[] = {
+        {"Tiffin", Icon::freeBreakfast}, {"Lunch", Icon::wbSunny}, {"Dinner", Icon::nightsStay}};
     for (const auto &[meal, icon] : mealTimes) {
         const QString value = QString::fromLatin1(meal);
-        auto *chip =
-            new Chip(QString::fromUtf8(icon) + QLatin1Char(' ') + mealLabel(value, country), std::nullopt, meals_);
+        auto *chip = new Chip(mealLabel(value, country), std::nullopt, meals_);
+        chip->setIcon(Icon::icon(icon, AppColors::textSecondary(), 16));
         chip->setObjectName(QStringLiteral("itemForm.meal.%1").arg(value));
         connect(chip, &QPushButton::clicked, this, [this, value] {
             toggleMealTime(*form_, value);
@@ -426,17 +430,16 @@ void ItemFormSheet::redrawPhoto() {
     if (shown) {
         auto *picture = new MenuItemImage(*path, 120, 120, tap);
         inside->addWidget(picture);
-        auto *remove = new QPushButton(QStringLiteral("✕"), tap);
-        remove->setObjectName(names::itemRemovePhoto);
-        remove->setFixedSize(24, 24);
-        remove->move(92, 4);
-        connect(remove, &QPushButton::clicked, this, [this] {
+        auto *remove = new IconButton(Icon::close, QStringLiteral("Remove photo"), [this] {
             form_->imagePath.reset();
             QTimer::singleShot(0, this, [this] { redrawPhoto(); });
-        });
+        }, tap);
+        remove->setObjectName(names::itemRemovePhoto);
+        remove->setGlyphSize(18);
+        remove->move(120 - IconButton::kTouchSide, 0);
     } else {
         inside->addStretch(1);
-        inside->addWidget(styledLabel(QStringLiteral("📷"), AppTypography::headingMedium(), tap), 0, Qt::AlignHCenter);
+        inside->addWidget(Icon::label(Icon::photoCamera, AppColors::textMuted(), 32, tap), 0, Qt::AlignHCenter);
         inside->addWidget(styledLabel(QStringLiteral("Add Photo"), AppTypography::bodySmall(), tap), 0,
                           Qt::AlignHCenter);
         inside->addStretch(1);

@@ -1,6 +1,5 @@
 #include "features/menu/menu_screen.h"
 
-#include "features/help/demo_help_button.h"
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
@@ -13,6 +12,7 @@
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
+#include "features/help/demo_help_button.h"
 #include "features/menu/card_photo_cache.h"
 #include "features/menu/category_dialog.h"
 #include "features/menu/category_dialog_model.h"
@@ -154,7 +154,7 @@ MenuScreen::MenuScreen(QWidget *parent, std::shared_ptr<PhotoPicker> picker)
     auto *empty = new QWidget;
     auto *emptyColumn = new QVBoxLayout(empty);
     emptyColumn->addStretch(1);
-    emptyColumn->addWidget(styledLabel(QStringLiteral("🍽"), AppTypography::headingLarge(), empty), 0, Qt::AlignHCenter);
+    emptyColumn->addWidget(Icon::label(Icon::restaurantMenu, AppColors::textMuted(), 44, empty), 0, Qt::AlignHCenter);
     emptyTitle_ = styledLabel(QString(), AppTypography::headingSmall(), empty);
     emptyHint_ = styledLabel(QString(), AppTypography::bodyMedium(), empty);
     emptyColumn->addWidget(emptyTitle_, 0, Qt::AlignHCenter);

@@ -69,7 +69,7 @@ void OnlinePricesSheet::redraw() {
     auto *title = new QWidget(content);
     auto *titleRow = new QHBoxLayout(title);
     titleRow->setContentsMargins(0, 0, 0, 0);
-    titleRow->addWidget(line(QStringLiteral("🏪"), AppTypography::headingSmall(), title));
+    titleRow->addWidget(Icon::label(Icon::storefront, AppColors::neonGreen(), 22, title));
     titleRow->addWidget(line(onlinePricesTitle(channels), AppTypography::headingSmall(), title), 1);
     auto *close = new IconButton(
         Icon::close, QStringLiteral("Close"), [this] { closeRouteOf(this); }, title);
@@ -119,13 +119,14 @@ void OnlinePricesSheet::redraw() {
 
     if (const std::optional<QString> fill = fillButtonText(form_->commissionFor(channel_))) {
         auto *button = AppButton::outlined(
-            QStringLiteral("🪄 ") + *fill,
+            *fill,
             [this] {
                 fillEmpty(*form_, channel_);
                 QTimer::singleShot(0, this, [this] { redraw(); });
             },
             content);
         button->setObjectName(names::onlinePricesFill);
+        button->setButtonIcon(Icon::icon(Icon::autoFixHigh, AppColors::neonGreen(), 18));
         body_->addWidget(button, 0, Qt::AlignLeft);
     }
 

@@ -7,6 +7,7 @@
 #include "features/payroll/object_names.h"
 #include "features/payroll/salary_tab.h"
 
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -21,6 +22,8 @@ AttendanceSalaryScreen::AttendanceSalaryScreen(QWidget *parent)
     outer->setSpacing(0);
     outer->addWidget(new PageBar(QStringLiteral("Attendance & Salary"), names::screen));
     tabs_->setObjectName(names::tabs);
+    tabs_->segment(0)->setObjectName(names::tabAttendance);
+    tabs_->segment(1)->setObjectName(names::tabSalary);
     auto *tabRow = new QVBoxLayout;
     tabRow->setContentsMargins(12, 10, 12, 0);
     tabRow->addWidget(tabs_);

@@ -4,6 +4,7 @@
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/utils/async.h"
 #include "core/widgets/app_card.h"
 #include "core/widgets/text_style.h"
@@ -45,8 +46,10 @@ QString segmentStyle(bool selected, const QColor &colour) {
         .arg(colour.name(), tint.name(QColor::HexArgb));
 }
 
-QPushButton *chevron(const QString &text, const QString &name) {
-    auto *button = new QPushButton(text);
+QPushButton *chevron(Icon::Name icon, const QString &name) {
+    auto *button = new QPushButton;
+    button->setIcon(Icon::icon(icon, AppColors::textPrimary(), 28));
+    button->setIconSize(QSize(28, 28));
     button->setObjectName(name);
     button->setFixedSize(44, 44);
     button->setCursor(Qt::PointingHandCursor);
@@ -63,8 +66,10 @@ AttendanceTab::AttendanceTab(QWidget *parent)
     column->setSpacing(10);
 
     auto *bar = new QHBoxLayout;
-    prev_ = chevron(QStringLiteral("‹"), names::prevDay);
-    next_ = chevron(QStringLiteral("›"), names::nextDay);
+    prev_ = chevron(Icon::chevronLeft, names::prevDay);
+    prev_->setToolTip(QStringLiteral("Day before"));
+    next_ = chevron(Icon::chevronRight, names::nextDay);
+    next_->setToolTip(QStringLiteral("Day after"));
     date_ = new QPushButton;
     date_->setObjectName(names::date);
     date_->setMinimumHeight(44);

@@ -8,6 +8,9 @@ namespace features::payroll::names {
 inline const QString screen = QStringLiteral("attendance");
 inline const QString back = QStringLiteral("attendance.back");
 inline const QString tabs = QStringLiteral("attendance.tabs");
+// The switch's two halves.
+inline const QString tabAttendance = QStringLiteral("attendance.tabs.attendance");
+inline const QString tabSalary = QStringLiteral("attendance.tabs.salary");
 // The staff gate of each tab: ".loading", ".error", ".empty".
 inline const QString attendanceTab = QStringLiteral("attendance.attendanceTab");
 inline const QString salaryTab = QStringLiteral("attendance.salaryTab");

@@ -2,6 +2,7 @@
 
 // What the attendance and salary tabs show, worked out without widgets.
 
+#include "core/theme/app_colors.h"
 #include "features/payroll/payroll_providers.h"
 #include "models/staff.h"
 
@@ -81,11 +82,11 @@ struct SalaryCardView {
 SalaryCardView salaryCard(const StaffMember &member, const SalaryFigures &figures, const RegionConfig &region);
 
 namespace colors {
-inline QColor earnedBlue() { return QColor::fromRgba(0xFF42A5F5); }
-inline QColor advanceBlue() { return QColor::fromRgba(0xFF3B82F6); }
-inline QColor pendingOrange() { return QColor::fromRgba(0xFFFF9800); }
-inline QColor absentRed() { return QColor::fromRgba(0xFFFF4444); }
-inline QColor whatsAppGreen() { return QColor::fromRgba(0xFF25D366); }
+inline QColor earnedBlue() { return AppColors::blue(); }
+inline QColor advanceBlue() { return AppColors::cardBlue(); }
+inline QColor pendingOrange() { return AppColors::deepOrange(); }
+inline QColor absentRed() { return AppColors::error(); }
+inline QColor whatsAppGreen() { return AppColors::whatsAppGreen(); }
 }  // namespace colors
 
 }  // namespace features::payroll

@@ -5,6 +5,7 @@
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_card.h"
 #include "core/widgets/chips.h"
@@ -315,8 +316,9 @@ void PayslipScreen::present(const Payslip &slip) {
         const HistoryRow &r = slip.history[i];
         HistoryCard &h = historyCard(i);
         const QColor c = r.advance ? colors::advanceBlue() : AppColors::neonGreen();
-        h.icon->setText(r.advance ? QStringLiteral("↘") : QStringLiteral("✓"));
-        colour(h.icon, c);
+        h.icon->setText(Icon::glyph(r.advance ? Icon::southEast : Icon::checkCircle));
+        const QString css = QStringLiteral("QLabel { %1 color: %2; }").arg(Icon::css(24), c.name());
+        if (h.icon->styleSheet() != css) h.icon->setStyleSheet(css);
         h.title->setText(r.title);
         h.detail->setText(r.detail);
         h.amount->setText(r.amount);

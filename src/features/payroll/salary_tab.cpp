@@ -6,6 +6,7 @@
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_card.h"
+#include "core/widgets/icon_heading.h"
 #include "core/widgets/text_style.h"
 #include "features/payroll/object_names.h"
 #include "features/payroll/pay_sheet.h"
@@ -56,12 +57,12 @@ SalaryTab::SalaryTab(QWidget *parent) : QWidget(parent), watcher_(new state::Pro
     cards_ = new QVBoxLayout(list);
     cards_->setContentsMargins(16, 12, 16, 16);
     cards_->setSpacing(12);
-    QLabel *note = styledLabel(
-        QStringLiteral("ⓘ  Salary you pay here auto-adds to Expenses (Net Profit). Don't also log it in Expenses."),
+    auto *note = new IconHeading(
+        Icon::info, AppColors::textSecondary(),
+        QStringLiteral("Salary you pay here auto-adds to Expenses (Net Profit). Don't also log it in Expenses."),
         AppTypography::bodySmall());
     note->setObjectName(names::salaryNote);
-    note->setWordWrap(true);
-    note->setProperty("tone", QStringLiteral("secondary"));
+    note->label()->setProperty("tone", QStringLiteral("secondary"));
     cards_->addWidget(note);
     cards_->addStretch(1);
     scroll->setWidget(list);
@@ -82,6 +83,9 @@ SalaryTab::Card SalaryTab::makeCard(const StaffMember &member) {
     c.role->setProperty("tone", QStringLiteral("secondary"));
     c.salaryLine->setObjectName(name + QStringLiteral(".line"));
     c.salaryLine->setFlat(true);
+    // The pencil after the line, as the sign that a tap edits.
+    c.salaryLine->setLayoutDirection(Qt::RightToLeft);
+    c.salaryLine->setIcon(Icon::icon(Icon::edit, AppColors::textSecondary(), 16));
     c.salaryLine->setMinimumHeight(44);
     c.salaryLine->setCursor(Qt::PointingHandCursor);
     connect(c.salaryLine, &QPushButton::clicked, this, [this, id = member.id] {
@@ -154,7 +158,7 @@ void SalaryTab::refresh() {
         c.pending = view.pending;
         c.name->setText(view.name);
         c.role->setText(view.role);
-        c.salaryLine->setText(view.salaryLine + QStringLiteral("  ✎"));
+        c.salaryLine->setText(view.salaryLine);
         c.earned->setText(view.earned);
         c.paid->setText(view.paid);
         c.thirdLabel->setText(view.thirdLabel);

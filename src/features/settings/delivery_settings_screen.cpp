@@ -4,6 +4,7 @@
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_card.h"
 #include "core/widgets/app_text_field.h"
@@ -67,16 +68,21 @@ DeliverySettingsScreen::DeliverySettingsScreen(QWidget *parent)
         "Used as the start point to measure the delivery distance to each customer. Set it once, standing at your "
         "restaurant.")));
     auto *positionBox = new AppCard(nullptr, 12);
+    auto *positionRow = new QHBoxLayout;
+    positionRow->setSpacing(8);
+    positionIcon_ = Icon::label(Icon::place, AppColors::neonGreen(), 20);
+    positionRow->addWidget(positionIcon_);
     position_ = styledLabel(QString(), AppTypography::bodyMedium());
     position_->setObjectName(QStringLiteral("deliverySettings.position"));
-    positionBox->layout()->addWidget(position_);
+    positionRow->addWidget(position_, 1);
+    static_cast<QBoxLayout *>(positionBox->layout())->addLayout(positionRow);
     column->addWidget(positionBox);
     locate_ = AppButton::outlined(QString(), [this] { detectLocation(); });
     locate_->setObjectName(QStringLiteral("deliverySettings.locate"));
     locate_->setFillWidth();
     column->addWidget(locate_);
     auto *warning = new AppCard(nullptr, 12);
-    warning->setColors(AppColors::warning(), QColor::fromRgba(0x1FC77C00));
+    warning->setColors(AppColors::warning(), tinted(AppColors::warning(), 0x1F));
     QLabel *warningText = styledLabel(
         QStringLiteral("Blank here does NOT mean no charge. Your customer ordering site uses the location and rates "
                        "saved in the cloud — which may still be set. Tap Detect my location and SAVE to make this "
@@ -149,7 +155,10 @@ void DeliverySettingsScreen::refresh() {
     otp_->setOn(s.deliveryOtpRequired);
     gps_->setOn(s.deliveryUseGps);
     const std::optional<QString> position = restaurantPositionText(s);
-    position_->setText(position ? QStringLiteral("📍  ") + *position : QStringLiteral("⊘  Not set yet"));
+    position_->setText(position ? *position : QStringLiteral("Not set yet"));
+    positionIcon_->setText(Icon::glyph(position ? Icon::place : Icon::locationOff));
+    positionIcon_->setStyleSheet(QStringLiteral("QLabel { %1 color: %2; background: transparent; }")
+                                     .arg(Icon::css(20), cssColor(position ? AppColors::neonGreen() : AppColors::textMuted())));
     position_->setFont(position ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : font());
     locate_->setText(position ? QStringLiteral("Update location") : QStringLiteral("Detect my location"));
     warning_->setVisible(!position);

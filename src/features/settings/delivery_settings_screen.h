@@ -35,6 +35,7 @@ private:
     SettingsToggleRow *online_;
     SettingsToggleRow *otp_;
     SettingsToggleRow *gps_;
+    QLabel *positionIcon_;
     QLabel *position_;
     AppButton *locate_;
     QWidget *warning_;

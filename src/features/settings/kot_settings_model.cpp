@@ -1,5 +1,6 @@
 #include "features/settings/kot_settings_model.h"
 
+#include "core/region/region_config.h"
 #include "core/utils/number_format.h"
 
 namespace features::settings {
@@ -57,13 +58,13 @@ QString nothingToClearText(const StaleOrderCounts &c) {
     return text + QLatin1Char('.');
 }
 
-StaleClearConfirmation staleClearConfirmation(const StaleOrderCounts &c, const QString &currencySymbol) {
+StaleClearConfirmation staleClearConfirmation(const StaleOrderCounts &c, const RegionConfig &region) {
     StaleClearConfirmation q;
     q.title = QStringLiteral("Clear old kitchen orders?");
     q.lines << plural(c.total, QStringLiteral("order")) + QStringLiteral(" older than 24 hours will be closed out.");
     if (c.paid >= 1) q.lines << QStringLiteral("• %1 already billed — their bills are NOT touched.").arg(c.paid);
     if (c.unbilled > 0) {
-        const QString amount = currencySymbol + fmt::fixed(c.unbilledValue, 0);
+        const QString amount = region.wholeMoney(c.unbilledValue);
         q.lines << QStringLiteral(
                        "• %1 never billed (about %2) — closed with no bill, so this will not appear in any "
                        "report.")

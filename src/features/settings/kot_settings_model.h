@@ -9,6 +9,8 @@
 
 #include <optional>
 
+class RegionConfig;
+
 namespace features::settings {
 
 // The counts of one "clearStaleKitchenOrders" answer; a missing key reads 0.
@@ -43,7 +45,7 @@ QString kotSwitchToast(const QString &switchKey, bool on);
 // The dry run found nothing to close: why, as the snack bar reads.
 QString nothingToClearText(const StaleOrderCounts &counts);
 // The question before the clearing; `currencySymbol` is the region's ("₹", "AED ").
-StaleClearConfirmation staleClearConfirmation(const StaleOrderCounts &counts, const QString &currencySymbol);
+StaleClearConfirmation staleClearConfirmation(const StaleOrderCounts &counts, const RegionConfig &region);
 // The progress text while closing (always the plural form).
 QString closingOrdersText(int64_t total);
 // The result of the clearing against the dry run's total.

@@ -1,6 +1,5 @@
 #include "features/settings/kot_settings_screen.h"
 
-#include "features/help/demo_help_button.h"
 #include "core/region/region_config.h"
 #include "core/router/navigator.h"
 #include "core/router/route_session.h"
@@ -11,6 +10,7 @@
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
+#include "features/help/demo_help_button.h"
 #include "features/settings/kitchen_orders_call.h"
 #include "features/settings/kot_settings_model.h"
 #include "features/settings/settings_notifier.h"
@@ -76,7 +76,7 @@ KotSettingsScreen::KotSettingsScreen(QWidget *parent)
     clearColumn->setContentsMargins(0, 0, 0, 0);
     clearColumn->addWidget(dividerLine());
     auto *clearRow = new SettingsNavRow(
-        QStringLiteral("🧹"), QStringLiteral("Clear old kitchen orders"),
+        Icon::cleaningServices, QStringLiteral("Clear old kitchen orders"),
         QStringLiteral("Close out orders older than 24 hours that nobody marked done, so the board and the tables "
                        "start fresh."));
     clearRow->setObjectName(QStringLiteral("kotSettings.clearStale"));
@@ -91,7 +91,7 @@ KotSettingsScreen::KotSettingsScreen(QWidget *parent)
     // The counter printers' page comes with the printer settings; the row shows once it exists.
     if (hasScreen(kCounterPrintersPath)) {
         column->addWidget(dividerLine());
-        auto *printers = new SettingsNavRow(QStringLiteral("🖨"), QStringLiteral("Counter Printers"));
+        auto *printers = new SettingsNavRow(Icon::print, QStringLiteral("Counter Printers"));
         printers->setObjectName(QStringLiteral("kotSettings.counterPrinters"));
         connect(printers, &QPushButton::clicked, this, [] {
             if (Navigator *navigator = rootNavigator()) navigator->push(kCounterPrintersPath);
@@ -107,13 +107,13 @@ void KotSettingsScreen::refresh() {
     const RestaurantSettings &s = *watcher_->watch(settingsProvider);
     const std::optional<AuthSession> session = watcher_->watch(routeSessionProvider);
     autoPrint_->setOn(s.autoPrintKot);
-    autoPrint_->setIcon(s.autoPrintKot ? QStringLiteral("🖨") : QStringLiteral("⎙"));
+    autoPrint_->setIcon(s.autoPrintKot ? Icon::print : Icon::printDisabled, s.autoPrintKot);
     splitKot_->setOn(s.splitKotByStation);
-    splitKot_->setIcon(s.splitKotByStation ? QStringLiteral("🗐") : QStringLiteral("🧾"));
+    splitKot_->setIcon(s.splitKotByStation ? Icon::fileCopy : Icon::receipt, s.splitKotByStation);
     kitchenDisplay_->setOn(s.kitchenDisplayEnabled);
-    kitchenDisplay_->setIcon(s.kitchenDisplayEnabled ? QStringLiteral("🖥") : QStringLiteral("⊘"));
+    kitchenDisplay_->setIcon(s.kitchenDisplayEnabled ? Icon::desktopWindows : Icon::block, s.kitchenDisplayEnabled);
     parcelPreBill_->setOn(s.parcelPreBill);
-    parcelPreBill_->setIcon(s.parcelPreBill ? QStringLiteral("🧾") : QStringLiteral("📄"));
+    parcelPreBill_->setIcon(s.parcelPreBill ? Icon::receipt : Icon::description, s.parcelPreBill);
     clearStale_->setVisible(session && session->role == QLatin1String("admin"));
 }
 
@@ -133,9 +133,9 @@ void KotSettingsScreen::clearStaleOrders() {
     const QPointer<QWidget> window(this->window());
     const QPointer<KotSettingsScreen> page(this);
     const StaleKitchenOrdersCall call = watcher_->read(staleKitchenOrdersCallProvider);
-    const QString symbol = RegionConfig::fromCountry(watcher_->read(settingsProvider)->country).currencySymbol;
+    const RegionConfig &region = RegionConfig::fromCountry(watcher_->read(settingsProvider)->country);
     // Started on the window: the flow goes on when the page closes, only the question needs the page.
-    widgets::start(window.data(), QStringLiteral("Settings"), [window, page, call, symbol]() -> QCoro::Task<> {
+    widgets::start(window.data(), QStringLiteral("Settings"), [window, page, call, &region]() -> QCoro::Task<> {
         const QPointer<ProgressDialog> checking(ProgressDialog::open(window, QStringLiteral("Checking…")));
         auto dryRun = call.clear(false);
         const utils::Result<QVariantMap> preview = co_await std::move(dryRun);
@@ -150,7 +150,7 @@ void KotSettingsScreen::clearStaleOrders() {
             co_return;
         }
         if (!page || !page->isVisible()) co_return;
-        const StaleClearConfirmation question = staleClearConfirmation(counts, symbol);
+        const StaleClearConfirmation question = staleClearConfirmation(counts, region);
         auto asking = StaleOrdersDialog::ask(page, question);
         const bool confirmed = co_await std::move(asking);
         if (!confirmed || !page || !window) co_return;

@@ -1,15 +1,17 @@
 #include "features/settings/ordering_qr_screen.h"
 
-#include "features/help/demo_help_button.h"
 #include "core/printer/printer_providers.h"
 #include "core/printer/printer_service_notifier.h"
 #include "core/state/provider_watcher.h"
+#include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_card.h"
 #include "core/widgets/offscreen_png.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
+#include "features/help/demo_help_button.h"
 #include "features/settings/ordering_qr_model.h"
 #include "features/settings/ordering_qr_ports.h"
 #include "features/settings/settings_log.h"
@@ -78,16 +80,19 @@ OrderingQrScreen::OrderingQrScreen(const OrderingQrKind &kind, QWidget *parent)
     print_ = AppButton::outlined(QString(), [this] { print(); });
     print_->setObjectName(kind.key + QStringLiteral(".print"));
     print_->setFillWidth();
-    const QString saveLabel = QStringLiteral("⬇  SAVE");
+    const QString saveLabel = QStringLiteral("SAVE");
     save_ = kind.saveFilled ? AppButton::primary(saveLabel, [this] { saveToGallery(); })
                             : AppButton::outlined(saveLabel, [this] { saveToGallery(); });
+    save_->setButtonIcon(
+        Icon::icon(Icon::download, kind.saveFilled ? AppColors::background() : AppColors::neonGreen(), 18));
     save_->setObjectName(kind.key + QStringLiteral(".save"));
     save_->setFillWidth();
     buttons->addWidget(print_, 1);
     buttons->addWidget(save_, 1);
     column->addLayout(buttons);
     if (kind.shares) {
-        share_ = AppButton::primary(QStringLiteral("↗  SHARE / WHATSAPP"), [this] { share(); });
+        share_ = AppButton::primary(QStringLiteral("SHARE / WHATSAPP"), [this] { share(); });
+        share_->setButtonIcon(Icon::icon(Icon::share, AppColors::background(), 18));
         share_->setObjectName(kind.key + QStringLiteral(".share"));
         share_->setFillWidth();
         column->addWidget(share_);
@@ -106,7 +111,8 @@ void OrderingQrScreen::refresh() {
     if (!sticker_) return;
     sticker_->setName(stickerName(watcher_->watch(settingsProvider)->restaurantName));
     const bool printer = watcher_->watch(printerServiceProvider).hasAnyPrinter();
-    print_->setText(printer ? QStringLiteral("🖨  PRINT") : QStringLiteral("PRINT (no printer)"));
+    print_->setText(printer ? QStringLiteral("PRINT") : QStringLiteral("PRINT (no printer)"));
+    print_->setButtonIcon(printer ? Icon::icon(Icon::print, AppColors::neonGreen(), 18) : QIcon());
     updateButtons();
 }
 

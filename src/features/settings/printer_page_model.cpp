@@ -1,13 +1,15 @@
 #include "features/settings/printer_page_model.h"
 
+#include "core/theme/app_colors.h"
+
 namespace features::settings {
 
 namespace {
-constexpr QRgb kMuted = 0xFF97A0AD;
-constexpr QRgb kBlue = 0xFF3B82F6;
-constexpr QRgb kAmber = 0xFFC77C00;
-constexpr QRgb kGreen = 0xFF1E9189;
-constexpr QRgb kRed = 0xFFFF4444;
+const QRgb kMuted = AppColors::textMuted().rgba();
+const QRgb kBlue = AppColors::cardBlue().rgba();
+const QRgb kAmber = AppColors::warning().rgba();
+const QRgb kGreen = AppColors::neonGreen().rgba();
+const QRgb kRed = AppColors::error().rgba();
 
 bool hasText(const PrinterState::Text &text) {
     return text && !text->isEmpty();

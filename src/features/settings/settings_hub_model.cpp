@@ -1,6 +1,7 @@
 #include "features/settings/settings_hub_model.h"
 
 #include "core/region/region_config.h"
+#include "core/utils/number_format.h"
 #include "models/auth_session.h"
 #include "models/order_status.h"
 #include "models/restaurant_settings.h"
@@ -177,9 +178,10 @@ QString logoutText(int unsentChanges) {
     QString text =
         QStringLiteral("Are you sure you want to logout? You will need to verify your phone number again to login.");
     if (unsentChanges > 0)
-        text += QStringLiteral("\n\n%1 change(s) on this device have not reached the cloud yet — logging out now "
-                               "loses them.")
-                    .arg(unsentChanges);
+        text += QStringLiteral("\n\n%1 on this device %2 not reached the cloud yet — logging out now loses %3.")
+                    .arg(fmt::counted(unsentChanges, QStringLiteral("change"), QStringLiteral("changes")),
+                         unsentChanges == 1 ? QStringLiteral("has") : QStringLiteral("have"),
+                         unsentChanges == 1 ? QStringLiteral("it") : QStringLiteral("them"));
     return text;
 }
 

@@ -14,6 +14,7 @@
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/chips.h"
 #include "core/widgets/hand_tap.h"
+#include "core/widgets/icon_heading.h"
 #include "core/widgets/menu_item_image.h"
 #include "core/widgets/spinner.h"
 #include "core/widgets/text_style.h"
@@ -222,14 +223,15 @@ SettingsScreen::SettingsScreen(QWidget *parent, LogoPicker picker)
 
     // 1. The tax-number banner.
     auto *bannerCard = new AppCard(body);
-    bannerCard->setColors(AppColors::warning(), QColor::fromRgba(0xFFFFF4E0));
+    bannerCard->setColors(AppColors::warning(), tinted(AppColors::warning(), 0x1F));
     bannerCard->setObjectName(names::taxBanner);
     QVBoxLayout *bannerColumn = cardColumn(bannerCard);
-    bannerTitle_ = styledLabel(QString(), AppTypography::headingSmall(), bannerCard);
-    bannerTitle_->setWordWrap(true);
+    auto *bannerHeading = new IconHeading(Icon::warning, AppColors::warning(), QString(), AppTypography::headingSmall(),
+                                          bannerCard);
+    bannerTitle_ = bannerHeading->label();
     bannerText_ = styledLabel(QString(), AppTypography::bodyMedium(), bannerCard);
     bannerText_->setWordWrap(true);
-    bannerColumn->addWidget(bannerTitle_);
+    bannerColumn->addWidget(bannerHeading);
     bannerColumn->addWidget(bannerText_);
     banner_ = bannerCard;
     content->addWidget(banner_);
@@ -326,7 +328,7 @@ void SettingsScreen::refreshBanner() {
         taxBanner(region::of(*watcher_->read(settingsProvider)), taxNumber_->text());
     banner_->setVisible(banner.has_value());
     if (!banner) return;
-    bannerTitle_->setText(QStringLiteral("⚠  ") + banner->title);
+    bannerTitle_->setText(banner->title);
     bannerText_->setText(banner->text);
 }
 
@@ -344,11 +346,7 @@ void SettingsScreen::refreshLogoRow() {
     if (hasLogo) {
         line->addWidget(new MenuItemImage(*url, 48, 48, logoRow_));
     } else {
-        QLabel *placeholder = styledLabel(QStringLiteral("🖼"), AppTypography::headingMedium(), logoRow_);
-        placeholder->setFixedSize(48, 48);
-        placeholder->setAlignment(Qt::AlignCenter);
-        placeholder->setProperty("tone", QStringLiteral("muted"));
-        line->addWidget(placeholder);
+        line->addWidget(Icon::label(Icon::image, AppColors::textMuted(), 48, logoRow_));
     }
     auto *texts = new QVBoxLayout;
     texts->addWidget(styledLabel(QStringLiteral("Receipt Logo"), AppTypography::headingSmall(), logoRow_));

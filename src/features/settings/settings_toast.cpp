@@ -12,7 +12,8 @@ void showToast(QWidget *from, const QString &text, bool success) {
     if (!host) return;
     host->clear();
     SnackBarMessage message;
-    message.text = (success ? QStringLiteral("✓  ") : QStringLiteral("⚠  ")) + text;
+    message.text = text;
+    message.icon = success ? Icon::checkCircle : Icon::warning;
     message.tone = success ? SnackBarMessage::Tone::normal : SnackBarMessage::Tone::error;
     host->show(std::move(message));
 }

@@ -3,7 +3,9 @@
 #include "core/region/region_config.h"
 #include "core/router/route_session.h"
 #include "core/state/provider_watcher.h"
+#include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_card.h"
 #include "core/widgets/app_text_field.h"
@@ -66,9 +68,11 @@ WhatsappReportSettingsScreen::WhatsappReportSettingsScreen(QWidget *parent)
     number_->setText(whatsappNumberPrefill(settings->ownerWhatsapp, watcher_->read(routeSessionProvider), region));
     numberColumn->addWidget(number_);
     auto *buttons = new QHBoxLayout;
-    auto *save = AppButton::primary(QStringLiteral("✓  Save"), [this] { saveNumber(); });
+    auto *save = AppButton::primary(QStringLiteral("Save"), [this] { saveNumber(); });
+    save->setButtonIcon(Icon::icon(Icon::check, AppColors::background(), 18));
     save->setObjectName(QStringLiteral("whatsappReports.save"));
-    auto *test = AppButton::outlined(QStringLiteral("💬  Send test"), [this] { sendTest(); });
+    auto *test = AppButton::outlined(QStringLiteral("Send test"), [this] { sendTest(); });
+    test->setButtonIcon(Icon::icon(Icon::chat, AppColors::neonGreen(), 18));
     test->setObjectName(QStringLiteral("whatsappReports.test"));
     buttons->addWidget(save, 1);
     buttons->addWidget(test, 1);

@@ -9,8 +9,10 @@
 #include "core/router/navigator.h"
 #include "core/sound/haptics.h"
 #include "core/state/provider_watcher.h"
+#include "core/theme/app_colors.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/utils/async.h"
 #include "core/utils/clock.h"
 #include "core/widgets/app_button.h"
@@ -104,6 +106,10 @@ LoginScreen::LoginScreen(Navigator &navigator, QWidget *parent)
     country_->setToolTip(QStringLiteral("Country"));
     country_->setMinimumHeight(44);
     country_->setPopupMode(QToolButton::InstantPopup);
+    // The drop-down mark after the dial code.
+    country_->setLayoutDirection(Qt::RightToLeft);
+    country_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    country_->setIcon(Icon::icon(Icon::arrowDropDown, AppColors::textSecondary(), 20));
     auto *menu = new QMenu(country_);
     for (const RegionConfig *r : {&RegionConfig::india(), &RegionConfig::uae()}) {
         QAction *choice = menu->addAction(QStringLiteral("%1  +%2  %3").arg(flagOf(*r), r->dialCode, regionName(*r)));
@@ -145,14 +151,14 @@ LoginScreen::LoginScreen(Navigator &navigator, QWidget *parent)
 
     errorBox_ = new QFrame(card);
     errorBox_->setObjectName(QStringLiteral("login.errorBox"));
-    errorBox_->setStyleSheet(
-        QStringLiteral("#login\\.errorBox { background: rgba(248, 113, 113, 24); border-radius: 10px; }"));
+    errorBox_->setStyleSheet(QStringLiteral("#login\\.errorBox { background: %1; border-radius: 10px; }")
+                                 .arg(cssColor(tinted(AppColors::signInRed(), 24))));
     auto *errorLine = new QHBoxLayout(errorBox_);
-    QLabel *errorIcon = styledLabel(QStringLiteral("⚠"), AppTypography::bodyMedium(), errorBox_);
+    QLabel *errorIcon = Icon::label(Icon::errorOutline, AppColors::signInRed(), 20, errorBox_);
     errorText_ = styledLabel(QString(), AppTypography::bodyMedium(), errorBox_);
     errorText_->setObjectName(QLatin1String(names::kLoginMessage));
     errorText_->setWordWrap(true);
-    for (QLabel *l : {errorIcon, errorText_}) l->setStyleSheet(QStringLiteral("color: #F87171;"));
+    errorText_->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(AppColors::signInRed())));
     errorLine->addWidget(errorIcon, 0, Qt::AlignTop);
     errorLine->addWidget(errorText_, 1);
     form->addWidget(errorBox_);
@@ -163,7 +169,12 @@ LoginScreen::LoginScreen(Navigator &navigator, QWidget *parent)
     button_->setFillWidth();
     button_->setMinimumHeight(56);
     form->addWidget(button_);
-    adminChip_ = new Pill(QStringLiteral("🛡  Real SMS OTP sent to your number"), QStringLiteral("muted"), card);
+    adminChip_ = new QWidget(card);
+    auto *chipRow = new QHBoxLayout(adminChip_);
+    chipRow->setContentsMargins(0, 0, 0, 0);
+    chipRow->setSpacing(4);
+    chipRow->addWidget(Icon::label(Icon::shield, AppColors::textMuted(), 16, adminChip_));
+    chipRow->addWidget(new Pill(QStringLiteral("Real SMS OTP sent to your number"), QStringLiteral("muted"), adminChip_));
     form->addWidget(adminChip_, 0, Qt::AlignHCenter);
 
     column->addStretch(1);
@@ -201,13 +212,14 @@ void LoginScreen::refresh() {
     const RegionConfig *chosen = watcher_->watch(loginCountryProvider);
     const RegionConfig &r = chosen ? *chosen : RegionConfig::india();
     const QColor accent = accentOf(role_);
-    country_->setText(QStringLiteral("%1 +%2 ▾").arg(flagOf(r), r.dialCode));
+    country_->setText(QStringLiteral("%1 +%2").arg(flagOf(r), r.dialCode));
     mobile_->setPlaceholderText(placeholderOf(r));
     const QString number = mobile();
     const std::optional<MobileHint> hint = mobileHint(number, r);
     hint_->setVisible(hint.has_value());
     hint_->setText(hint ? hint->text : QString());
-    hint_->setStyleSheet(hint && hint->error ? QStringLiteral("color: #F87171;") : QStringLiteral("color: #97A0AD;"));
+    hint_->setStyleSheet(QStringLiteral("color: %1;").arg(
+        cssColor(hint && hint->error ? AppColors::signInRed() : AppColors::textMuted())));
     // A complete number lights the field's frame in the accent.
     const bool complete = number.size() == r.mobileDigits;
     mobile_->setStyleSheet(complete ? QStringLiteral("QLineEdit { border: 1.5px solid %1; }").arg(accent.name())

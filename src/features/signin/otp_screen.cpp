@@ -42,7 +42,8 @@ QLabel *errorLabel(QWidget *parent, const char *name) {
     label->setObjectName(QLatin1String(name));
     label->setProperty("tone", QStringLiteral("error"));
     label->setWordWrap(true);
-    label->setStyleSheet(QStringLiteral("background: rgba(255, 68, 68, 20); border-radius: 8px; padding: 8px;"));
+    label->setStyleSheet(QStringLiteral("background: %1; border-radius: 8px; padding: 8px;")
+                             .arg(cssColor(tinted(AppColors::error(), 20))));
     return label;
 }
 
@@ -87,7 +88,7 @@ OtpScreen::OtpScreen(Navigator &navigator, QString phone, QWidget *parent)
 
     auto *phoneRow = new QHBoxLayout;
     phoneRow->addStretch(1);
-    phoneRow->addWidget(styledLabel(QStringLiteral("📱"), AppTypography::bodyLarge(), columnWidget));
+    phoneRow->addWidget(Icon::label(Icon::smartphone, AppColors::textSecondary(), 20, columnWidget));
     const TextStyle mono{"otpPhone", AppTypography::moneyFamily(), 700, 16};
     phoneLine_ = styledLabel(QString(), mono, columnWidget);
     phoneLine_->setObjectName(QLatin1String(names::kOtpPhone));
@@ -158,10 +159,7 @@ OtpScreen::OtpScreen(Navigator &navigator, QString phone, QWidget *parent)
     // The name step of a new owner.
     auto *nameStep = new QWidget(steps_);
     auto *nameColumn = new QVBoxLayout(nameStep);
-    QLabel *check = styledLabel(QStringLiteral("✔"), AppTypography::headingLarge(), nameStep);
-    check->setProperty("tone", QStringLiteral("accent"));
-    check->setAlignment(Qt::AlignCenter);
-    nameColumn->addWidget(check);
+    nameColumn->addWidget(Icon::label(Icon::checkCircle, AppColors::neonGreen(), 44, nameStep), 0, Qt::AlignHCenter);
     QLabel *verifiedTitle = styledLabel(QStringLiteral("Phone Verified!"), AppTypography::headingMedium(), nameStep);
     verifiedTitle->setAlignment(Qt::AlignCenter);
     nameColumn->addWidget(verifiedTitle);
@@ -177,7 +175,8 @@ OtpScreen::OtpScreen(Navigator &navigator, QString phone, QWidget *parent)
     nameError_ = errorLabel(nameStep, "otp.nameError");
     nameColumn->addWidget(nameError_);
     getStarted_ = AppButton::primary(
-        QStringLiteral("GET STARTED  →"), [this] { completeLogin(); }, nameStep);
+        QStringLiteral("GET STARTED"), [this] { completeLogin(); }, nameStep);
+    getStarted_->setButtonIcon(Icon::icon(Icon::arrowForward, AppColors::background(), 18));
     getStarted_->setObjectName(QLatin1String(names::kOtpGetStarted));
     getStarted_->setFillWidth();
     nameColumn->addWidget(getStarted_);

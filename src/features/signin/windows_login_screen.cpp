@@ -5,8 +5,10 @@
 #include "features/signin/screen_helpers.h"
 
 #include "core/router/navigator.h"
+#include "core/theme/app_colors.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/money_input_formatter.h"
@@ -92,8 +94,7 @@ WindowsLoginScreen::WindowsLoginScreen(Navigator &navigator, QWidget *parent) : 
     messageRow_ = new QWidget(columnWidget);
     auto *messageLine = new QHBoxLayout(messageRow_);
     messageLine->setContentsMargins(0, 0, 0, 0);
-    QLabel *icon = styledLabel(QStringLiteral("⚠"), AppTypography::bodyMedium(), messageRow_);
-    icon->setProperty("tone", QStringLiteral("error"));
+    QLabel *icon = Icon::label(Icon::errorOutline, AppColors::error(), 20, messageRow_);
     message_ = styledLabel(QString(), AppTypography::bodyMedium(), messageRow_);
     message_->setObjectName(QLatin1String(names::kWindowsMessage));
     message_->setProperty("tone", QStringLiteral("error"));

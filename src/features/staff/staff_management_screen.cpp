@@ -3,6 +3,7 @@
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_card.h"
 #include "core/widgets/spinner.h"
@@ -40,19 +41,16 @@ QLabel *badge(const QString &text, const QColor &colour) {
 
 QWidget *card(const StaffMember &member, const std::vector<Zone> &zones) {
     const StaffCardLines lines = staffCardLines(member, zones);
-    const QColor colour = lines.kitchen ? QColor::fromRgb(0xFB923C) : AppColors::neonGreen();
+    const QColor colour = lines.kitchen ? AppColors::kitchenOrange() : AppColors::neonGreen();
     auto *box = new AppCard;
     box->setObjectName(QStringLiteral("staffList.card.") + member.id);
     box->setOnTap([member, box] { StaffFormSheet::open(box, member); });
     auto *row = new QHBoxLayout;
-    QLabel *avatar =
-        styledLabel(lines.kitchen ? QStringLiteral("🔥") : QStringLiteral("👤"), AppTypography::headingSmall());
-    avatar->setFixedSize(40, 40);
-    avatar->setAlignment(Qt::AlignCenter);
     const QColor avatarColour = member.isActive ? colour : AppColors::textMuted();
-    avatar->setStyleSheet(
-        QStringLiteral("background: %1; border-radius: 20px;")
-            .arg(QColor(avatarColour.red(), avatarColour.green(), avatarColour.blue(), 40).name(QColor::HexArgb)));
+    QLabel *avatar = Icon::label(lines.kitchen ? Icon::localFireDepartment : Icon::person, avatarColour, 22);
+    avatar->setFixedSize(40, 40);
+    avatar->setStyleSheet(QStringLiteral("QLabel { %1 color: %2; background: %3; border-radius: 20px; }")
+                              .arg(Icon::css(22), cssColor(avatarColour), cssColor(tinted(avatarColour, 40))));
     row->addWidget(avatar);
     auto *text = new QVBoxLayout;
     auto *top = new QHBoxLayout;
@@ -70,7 +68,7 @@ QWidget *card(const StaffMember &member, const std::vector<Zone> &zones) {
         text->addLayout(zoneRow);
     }
     row->addLayout(text, 1);
-    row->addWidget(styledLabel(QStringLiteral("✎"), AppTypography::headingSmall()));
+    row->addWidget(Icon::label(Icon::edit, AppColors::textSecondary(), 22));
     static_cast<QVBoxLayout *>(box->layout())->addLayout(row);
     return box;
 }
@@ -78,7 +76,8 @@ QWidget *card(const StaffMember &member, const std::vector<Zone> &zones) {
 QWidget *errorNote(QLabel **text) {
     auto *error = new QWidget;
     auto *column = new QVBoxLayout(error);
-    QLabel *title = styledLabel(QStringLiteral("⚠  Could not load staff list"), AppTypography::headingSmall());
+    column->addWidget(Icon::label(Icon::warning, AppColors::error(), 32), 0, Qt::AlignHCenter);
+    QLabel *title = styledLabel(QStringLiteral("Could not load staff list"), AppTypography::headingSmall());
     title->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::error().name()));
     column->addWidget(title, 0, Qt::AlignHCenter);
     *text = settings::helpText(QString());
@@ -89,7 +88,11 @@ QWidget *errorNote(QLabel **text) {
 QWidget *emptyNote() {
     auto *empty = new QWidget;
     auto *column = new QVBoxLayout(empty);
-    QLabel *icon = styledLabel(QStringLiteral("👥"), AppTypography::headingMedium());
+    // A circular badge with a group icon.
+    QLabel *icon = Icon::label(Icon::group, AppColors::neonGreen(), 28);
+    icon->setFixedSize(56, 56);
+    icon->setStyleSheet(QStringLiteral("QLabel { %1 color: %2; background: %3; border-radius: 28px; }")
+                            .arg(Icon::css(28), cssColor(AppColors::neonGreen()), cssColor(tinted(AppColors::neonGreen(), 30))));
     column->addWidget(icon, 0, Qt::AlignHCenter);
     column->addWidget(styledLabel(QStringLiteral("No Staff Yet"), AppTypography::headingSmall()), 0, Qt::AlignHCenter);
     QLabel *hint = settings::helpText(QStringLiteral("Tap \"Add Staff\" to create your first staff"));

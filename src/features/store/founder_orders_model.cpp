@@ -23,13 +23,13 @@ std::optional<QString> trackingToSend(const QString &typed) {
 
 std::vector<OrderLine> founderOrderLines(const PrinterOrder &order) {
     std::vector<OrderLine> lines;
-    const auto add = [&lines](const QString &icon, const QString &text) {
+    const auto add = [&lines](Icon::Name icon, const QString &text) {
         if (!text.isEmpty()) lines.push_back({icon, text});
     };
-    add(QStringLiteral("👤"), order.value(QStringLiteral("customerName")).toString());
-    add(QStringLiteral("📞"), order.value(QStringLiteral("customerPhone")).toString());
-    add(QStringLiteral("📍"), order.value(QStringLiteral("deliveryAddress")).toString());
-    add(QStringLiteral("🚚"), trackingLine(order));
+    add(Icon::person, order.value(QStringLiteral("customerName")).toString());
+    add(Icon::phone, order.value(QStringLiteral("customerPhone")).toString());
+    add(Icon::place, order.value(QStringLiteral("deliveryAddress")).toString());
+    add(Icon::localShipping, trackingLine(order));
     return lines;
 }
 

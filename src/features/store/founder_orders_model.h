@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/theme/icon.h"
 #include "features/store/shop_product.h"
 
 #include <optional>
@@ -23,7 +24,7 @@ std::optional<QString> trackingToSend(const QString &typed);
 
 // The maker's card rows, each left out when empty: buyer, phone, address and the tracking line.
 struct OrderLine {
-    QString icon;
+    Icon::Name icon;
     QString text;
 };
 std::vector<OrderLine> founderOrderLines(const PrinterOrder &order);

@@ -3,9 +3,9 @@
 #include "features/store/founder_orders_model.h"
 #include "features/store/my_printer_orders_screen.h"
 #include "features/store/object_names.h"
-#include "features/store/store_widgets.h"
 #include "features/store/order_list_view.h"
 #include "features/store/store_providers.h"
+#include "features/store/store_widgets.h"
 
 #include "core/state/provider_container.h"
 #include "core/theme/app_colors.h"
@@ -15,6 +15,7 @@
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/dialogs.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/icon_heading.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/page_bar.h"
 #include "core/widgets/snack_bar.h"
@@ -34,11 +35,10 @@ QString idOf(const PrinterOrder &order) {
     return order.value(QStringLiteral("id")).toString();
 }
 
-QLabel *line(const OrderLine &row, QWidget *parent) {
-    QLabel *label = styledLabel(QStringLiteral("%1  %2").arg(row.icon, row.text), AppTypography::bodySmall(), parent);
-    label->setWordWrap(true);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(AppColors::textSecondary())));
-    return label;
+QWidget *line(const OrderLine &row, QWidget *parent) {
+    auto *shown = new IconHeading(row.icon, AppColors::textSecondary(), row.text, AppTypography::bodySmall(), parent);
+    shown->label()->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(AppColors::textSecondary())));
+    return shown;
 }
 
 AppButton *action(const QString &label, const QColor &color, const QString &name, std::function<void()> run,

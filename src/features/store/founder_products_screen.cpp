@@ -2,12 +2,12 @@
 
 #include "features/store/founder_orders_screen.h"
 #include "features/store/object_names.h"
-#include "features/store/store_widgets.h"
 #include "features/store/printer_store_screen.h"
 #include "features/store/product_form_model.h"
 #include "features/store/product_picture.h"
 #include "features/store/products_notifier.h"
 #include "features/store/store_providers.h"
+#include "features/store/store_widgets.h"
 
 #include "core/state/provider_container.h"
 #include "core/state/provider_watcher.h"
@@ -18,6 +18,7 @@
 #include "core/widgets/bottom_sheet.h"
 #include "core/widgets/dialogs.h"
 #include "core/widgets/floating_action.h"
+#include "core/widgets/icon_button.h"
 #include "core/widgets/page_bar.h"
 #include "core/widgets/text_style.h"
 
@@ -38,16 +39,10 @@ QCoro::Task<> refreshCatalogue(state::ProviderContainer *container) {
     co_await refreshing;
 }
 
-QPushButton *iconButton(const QString &icon, const QString &tip, const QColor &color, const QString &name,
-                        QWidget *parent) {
-    auto *button = new QPushButton(icon, parent);
+IconButton *iconButton(Icon::Name icon, const QString &tip, const QColor &color, const QString &name, QWidget *parent) {
+    auto *button = new IconButton(icon, tip, {}, parent);
     button->setObjectName(name);
-    button->setToolTip(tip);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setFixedSize(44, 44);
-    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-size: 20px; border: none; background: "
-                                         "transparent; border-radius: 22px; } QPushButton:hover { background: %2; }")
-                              .arg(cssColor(color), cssColor(AppColors::surfaceLight())));
+    button->setColour(color);
     return button;
 }
 
@@ -71,9 +66,9 @@ FounderProductsScreen::FounderProductsScreen(std::shared_ptr<const ShopGateway> 
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     auto *bar = new PageBar(QStringLiteral("Printer Store (Founder)"), objectName(), this);
-    auto *orders = iconButton(QStringLiteral("🧾"), QStringLiteral("Orders"), AppColors::neonGreen(),
+    auto *orders = iconButton(Icon::receiptLong, QStringLiteral("Orders"), AppColors::neonGreen(),
                               QLatin1String(names::founderProductsOrders), bar);
-    connect(orders, &QPushButton::clicked, this, [this] {
+    connect(orders, &QAbstractButton::clicked, this, [this] {
         pushStorePage(QStringLiteral("/settings/founder/orders"), new FounderOrdersScreen(gateway_));
     });
     bar->addAction(orders);
@@ -141,13 +136,13 @@ QWidget *FounderProductsScreen::row(const ShopProduct &product, QWidget *parent)
         cssColor(isHiddenProduct(product) ? AppColors::warning() : AppColors::textSecondary())));
     texts->addWidget(price);
     line->addLayout(texts, 1);
-    auto *edit = iconButton(QStringLiteral("✎"), QStringLiteral("Edit"), AppColors::neonGreen(),
+    auto *edit = iconButton(Icon::edit, QStringLiteral("Edit"), AppColors::neonGreen(),
                             name + QLatin1String(names::editSuffix), card);
-    connect(edit, &QPushButton::clicked, this, [this, product] { openForm(product); });
+    connect(edit, &QAbstractButton::clicked, this, [this, product] { openForm(product); });
     line->addWidget(edit);
-    auto *remove = iconButton(QStringLiteral("🗑"), QStringLiteral("Delete"), AppColors::error(),
+    auto *remove = iconButton(Icon::deleteOutline, QStringLiteral("Delete"), AppColors::error(),
                               name + QLatin1String(names::deleteSuffix), card);
-    connect(remove, &QPushButton::clicked, this,
+    connect(remove, &QAbstractButton::clicked, this,
             [this, product] { async::fireAndForget(confirmDelete(product), QStringLiteral("Store")); });
     line->addWidget(remove);
     return card;

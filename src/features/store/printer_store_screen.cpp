@@ -2,16 +2,17 @@
 
 #include "features/store/my_printer_orders_screen.h"
 #include "features/store/object_names.h"
-#include "features/store/store_widgets.h"
 #include "features/store/product_detail_screen.h"
 #include "features/store/product_picture.h"
 #include "features/store/products_notifier.h"
 #include "features/store/store_providers.h"
+#include "features/store/store_widgets.h"
 
 #include "core/router/navigator.h"
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/hand_tap.h"
 #include "core/widgets/page_bar.h"
@@ -19,6 +20,7 @@
 #include "core/widgets/spinner.h"
 #include "core/widgets/text_style.h"
 
+#include <QHBoxLayout>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -50,10 +52,20 @@ public:
         auto *cover = new ProductPicture(pictures.value(0), kCardWidth - 16, kPictureHeight, this);
         column->addWidget(cover, 0, Qt::AlignHCenter);
         if (pictures.size() >= 2) {
-            auto *badge = new QLabel(QStringLiteral("🖼 %1").arg(pictures.size()), cover);
+            // The number of photos on a dark badge: a photo icon and the count.
+            auto *badge = new QWidget(cover);
             badge->setObjectName(objectName() + QStringLiteral(".badge"));
-            badge->setStyleSheet(
-                QStringLiteral("background: rgba(0,0,0,140); color: white; border-radius: 8px; padding: 2px 6px;"));
+            badge->setAttribute(Qt::WA_StyledBackground);
+            badge->setStyleSheet(QStringLiteral("background: %1; border-radius: 8px;")
+                                     .arg(cssColor(tinted(AppColors::textPrimary(), 140))));
+            auto *badgeRow = new QHBoxLayout(badge);
+            badgeRow->setContentsMargins(6, 2, 6, 2);
+            badgeRow->setSpacing(3);
+            badgeRow->addWidget(Icon::label(Icon::image, AppColors::background(), 14, badge));
+            auto *count = new QLabel(QString::number(pictures.size()), badge);
+            count->setStyleSheet(
+                QStringLiteral("background: transparent; color: %1;").arg(cssColor(AppColors::background())));
+            badgeRow->addWidget(count);
             badge->adjustSize();
             badge->move(cover->width() - badge->width() - 6, 6);
             badge->raise();
@@ -107,11 +119,12 @@ PrinterStoreScreen::PrinterStoreScreen(state::ProviderContainer &container, QWid
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     auto *bar = new PageBar(QStringLiteral("Buy a Printer"), objectName(), this);
-    auto *orders = AppButton::outlined(QStringLiteral("🧾  My Orders"), [this] {
+    auto *orders = AppButton::outlined(QStringLiteral("My Orders"), [this] {
         pushStorePage(QStringLiteral("/settings/printer-store/orders"),
                       new MyPrinterOrdersScreen(watcher_->read(shopGatewayProvider)));
     });
     orders->setObjectName(QLatin1String(names::myOrdersButton));
+    orders->setButtonIcon(Icon::icon(Icon::receiptLong, AppColors::neonGreen(), 18));
     bar->addAction(orders);
     outer->addWidget(bar);
 
@@ -122,12 +135,7 @@ PrinterStoreScreen::PrinterStoreScreen(state::ProviderContainer &container, QWid
     states_->addWidget(centredMessage(spinnerBox, names::storeLoading));
     auto *empty = new QWidget;
     auto *emptyColumn = new QVBoxLayout(empty);
-    QLabel *icon = styledLabel(QStringLiteral("🖨"), AppTypography::headingLarge());
-    QFont big = icon->font();
-    big.setPixelSize(56);
-    icon->setFont(big);
-    icon->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(AppColors::textMuted())));
-    emptyColumn->addWidget(icon, 0, Qt::AlignHCenter);
+    emptyColumn->addWidget(Icon::label(Icon::print, AppColors::textMuted(), 56), 0, Qt::AlignHCenter);
     emptyColumn->addWidget(styledLabel(QStringLiteral("No printers available yet."), AppTypography::bodyLarge()), 0,
                            Qt::AlignHCenter);
     states_->addWidget(centredMessage(empty, names::storeEmpty));

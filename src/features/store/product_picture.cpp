@@ -1,6 +1,7 @@
 #include "features/store/product_picture.h"
 
 #include "core/theme/app_colors.h"
+#include "core/theme/icon.h"
 #include "core/widgets/menu_item_image.h"
 
 #include <QFileInfo>
@@ -10,18 +11,18 @@
 namespace features::store {
 
 ProductPicture::ProductPicture(const QString &link, int width, int height, QWidget *parent)
-    : QWidget(parent), icon_(new QLabel(QStringLiteral("🖨"), this)) {
+    : QWidget(parent), icon_(new QLabel(Icon::glyph(Icon::print), this)) {
     setFixedSize(width, height);
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("background: %1; border-radius: 10px;").arg(cssColor(AppColors::surfaceLight())));
     auto *stack = new QStackedLayout(this);
     stack->setStackingMode(QStackedLayout::StackAll);
     stack->setContentsMargins(0, 0, 0, 0);
-    QFont iconFont = icon_->font();
-    iconFont.setPixelSize(std::max(20, std::min(width, height) / 3));
-    icon_->setFont(iconFont);
+    const int side = std::max(20, std::min(width, height) / 3);
+    icon_->setFont(Icon::font(side));
     icon_->setAlignment(Qt::AlignCenter);
-    icon_->setStyleSheet(QStringLiteral("background: transparent;"));
+    icon_->setStyleSheet(QStringLiteral("QLabel { %1 color: %2; background: transparent; }")
+                             .arg(Icon::css(side), cssColor(AppColors::textMuted())));
     // A stored photo's link, or a photo just picked on this device.
     if (!MenuItemImage::isNetwork(link) && !QFileInfo(link).isFile()) {
         stack->addWidget(icon_);

@@ -7,9 +7,10 @@
 
 namespace features::waiter {
 
-// An order's voice note: "🎙 <m:ss> · <label>" (compact: the duration alone; "Voice note"
-// without a duration). A tap opens the recording in the system's player; only http and https
-// links are opened, and a link that does not open shows the error mark.
+// An order's voice note: a play mark and "🎙 <m:ss> · <label>" (compact: the duration alone;
+// "Voice note" without a duration). A tap opens the recording in the system's player; only http
+// and https links are opened, and a link that does not open turns the play mark into the error
+// mark until the chip is made anew.
 class VoiceNotePlayer : public QPushButton {
     Q_OBJECT
 public:
@@ -20,6 +21,7 @@ public:
 
 private:
     void play();
+    void showMark();
 
     QString url_;
     QString caption_;

@@ -8,6 +8,7 @@
 #include "features/whatsapp/whatsapp_texts.h"
 
 #include "core/region/current/current_region.h"
+#include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_text_field.h"
@@ -27,7 +28,7 @@ namespace names = object_names;
 
 namespace {
 
-const QColor whatsAppGreen = QColor::fromRgba(0xFF25D366);
+const QColor whatsAppGreen = AppColors::whatsAppGreen();
 
 }  // namespace
 
@@ -70,7 +71,7 @@ WhatsAppBillDialog::WhatsAppBillDialog(const Bill &bill, QWidget *parent) : Dial
     auto *sendButton = AppButton::primary(QStringLiteral("SEND"), [this] { send(); });
     sendButton->setObjectName(names::billSend);
     sendButton->setColor(whatsAppGreen);
-    sendButton->setButtonIcon(lineIcon(LineIcon::send, Qt::white, 16));
+    sendButton->setButtonIcon(lineIcon(LineIcon::send, AppColors::background(), 16));
     actions->addWidget(cancel);
     actions->addWidget(sendButton);
     body()->addLayout(actions);

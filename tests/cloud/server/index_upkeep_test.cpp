@@ -9,6 +9,8 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
+#include <algorithm>
+#include <iterator>
 #include <set>
 
 using namespace server_testing;
@@ -76,6 +78,16 @@ private:
     QTemporaryDir dir_;
 };
 
+// The fields of the rows of `a` that `b` lacks, for the failure's message.
+std::string onlyIn(const std::multiset<std::pair<QString, QByteArray>> &a,
+                   const std::multiset<std::pair<QString, QByteArray>> &b) {
+    std::vector<std::pair<QString, QByteArray>> out;
+    std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out));
+    QStringList fields;
+    for (const auto &[field, key] : out) fields << field + QLatin1Char('=') + QString::fromLatin1(key.toHex());
+    return fields.join(QLatin1Char(' ')).left(300).toStdString();
+}
+
 class IndexUpkeep : public ::testing::TestWithParam<Backend> {
 protected:
     void SetUp() override {
@@ -95,6 +107,15 @@ TEST_P(IndexUpkeep, AChangedDocumentKeepsExactlyTheRowsOfItsNewFields) {
         setDoc(path, {{"a", 2}, {"b", QVariantList{"x", "z", "z"}}, {"c", QVariantMap{{"e", 4}}}, {"f", "keep"}}),
         updateDoc(path, {{"wide", wide}}),
         updateDoc(path, {{"wide.f7", 700}, {"b", QVariantList{}}}),
+        // Values equal in number but not in kind or sign are other index keys.
+        updateDoc(path, {{"a", 2.0}, {"n", 0.0}}),
+        updateDoc(path, {{"a", qint64(2)}, {"n", -0.0}}),
+        // A name with a dot reaches the same index field as a nested field: the row stays
+        // while either still gives it.
+        setDoc(path, {{"x.y", 1}, {"x", QVariantMap{{"y", 1}}}, {"z", 1}}),
+        setDoc(path, {{"x", QVariantMap{{"y", 1}}}, {"z", 1}}),
+        setDoc(path, {{"x.y", 1}, {"x", QVariantMap{{"y", 1}}}, {"z", 2}}),
+        setDoc(path, {{"x.y", 1}, {"z", 2}}),
     };
     Store changed(GetParam());
     cloud::engine::Engine engine(changed.open());
@@ -107,8 +128,9 @@ TEST_P(IndexUpkeep, AChangedDocumentKeepsExactlyTheRowsOfItsNewFields) {
             cloud::engine::Engine once(fresh.open());
             once.commit(kServer, {{setDoc(path, now)}, {}, 0});
         }
-        EXPECT_EQ(changed.indexRows(path), fresh.indexRows(path))
-            << "after " << now.keys().join(",").left(80).toStdString();
+        const auto kept = changed.indexRows(path), wanted = fresh.indexRows(path);
+        EXPECT_EQ(kept, wanted) << "after " << now.keys().join(",").left(80).toStdString() << "; kept only "
+                                << onlyIn(kept, wanted) << "; missing " << onlyIn(wanted, kept);
     }
     engine.commit(kServer, {{Write{Write::Kind::Delete, path, {}, false, {}}}, {}, 0});
     EXPECT_TRUE(changed.indexRows(path).empty());

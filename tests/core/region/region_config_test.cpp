@@ -30,6 +30,11 @@ TEST(RegionConfigTest, MoneyTextsAndWording) {
     EXPECT_EQ(in.moneyWithPaise(123456), QStringLiteral("₹1,23,456"));
     EXPECT_EQ(in.moneyWithPaise(577.999), QStringLiteral("₹578"));
     EXPECT_EQ(ae.moneyWithPaise(5), QStringLiteral("AED 5.00"));
+    // Whole units, grouped like the amounts beside them.
+    EXPECT_EQ(in.wholeMoney(1302.4), QStringLiteral("₹1,302"));
+    EXPECT_EQ(in.wholeMoney(123456.5), QStringLiteral("₹1,23,457"));
+    EXPECT_EQ(ae.wholeMoney(1234.5), QStringLiteral("AED 1,235"));
+    EXPECT_EQ(ae.wholeMoney(-0.4), QStringLiteral("AED 0"));
     EXPECT_EQ(in.sessionNoun(), QStringLiteral("Day"));
     EXPECT_EQ(ae.sessionNoun(), QStringLiteral("Shift"));
     EXPECT_EQ(in.zReportTitle(), QStringLiteral("Z-REPORT / DAY CLOSE"));

@@ -23,9 +23,18 @@ void AutomationClient::disconnect() {
 }
 
 QJsonObject AutomationClient::request(const QJsonObject &request, int ms) {
+    send(request);
+    return receive(request.value("op").toString(), ms);
+}
+
+void AutomationClient::send(const QJsonObject &request) {
     if (!connected()) throw DriverError(QStringLiteral("the application's automation endpoint is not connected"));
     pending_.clear();
     socket_.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
+    socket_.flush();
+}
+
+QJsonObject AutomationClient::receive(const QString &op, int ms) {
     const bool answered = waitUntil(
         [&] {
             pending_ += socket_.readAll();
@@ -34,9 +43,7 @@ QJsonObject AutomationClient::request(const QJsonObject &request, int ms) {
         ms);
     if (!pending_.endsWith('\n')) {
         throw DriverError(answered ? QStringLiteral("the application closed its automation endpoint")
-                                   : QStringLiteral("the application did not answer \"%1\" within %2 ms")
-                                         .arg(request.value("op").toString())
-                                         .arg(ms));
+                                   : QStringLiteral("the application did not answer \"%1\" within %2 ms").arg(op).arg(ms));
     }
     const QJsonDocument answer = QJsonDocument::fromJson(pending_);
     pending_.clear();

@@ -15,6 +15,9 @@ public:
     bool connected() const { return socket_.state() == QLocalSocket::ConnectedState; }
     // The answer, or a DriverError when the application does not answer within `ms`.
     QJsonObject request(const QJsonObject &request, int ms = 15000);
+    // The two halves of a request, for requests to several applications that leave together.
+    void send(const QJsonObject &request);
+    QJsonObject receive(const QString &op, int ms = 15000);
 
 private:
     QLocalSocket socket_;

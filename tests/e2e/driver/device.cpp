@@ -220,6 +220,24 @@ void Device::drag(const QString &name, int dx) {
     act({{"op", "drag"}, {"name", name}, {"dx", dx}});
 }
 
+void Device::tapTogether(const QList<std::pair<Device *, QString>> &taps) {
+    for (const auto &[device, name] : taps) device->waitFor(name, [](const Control &c) { return c.enabled; });
+    for (const auto &[device, name] : taps) {
+        if (!device->running()) throw DriverError(device->name() + QStringLiteral(" is not running"));
+        device->client_.send({{"op", "click"}, {"name", name}});
+    }
+    for (const auto &[device, name] : taps) {
+        QJsonObject answer;
+        try {
+            answer = device->client_.receive(QStringLiteral("click"));
+        } catch (const DriverError &e) {
+            throw DriverError(device->name() + QStringLiteral(": ") + QString::fromStdString(e.what()));
+        }
+        if (!answer.value("ok").toBool())
+            throw DriverError(device->name() + QStringLiteral(": ") + answer.value("error").toString());
+    }
+}
+
 void Device::clickAtRight(const QString &name, int inset) {
     act({{"op", "click"}, {"name", name}, {"x", -inset}});
 }

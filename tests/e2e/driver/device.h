@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace e2e {
 
@@ -72,6 +73,9 @@ public:
     QList<Control> shownStartingWith(const QString &prefix);
 
     void click(const QString &name, int index = 0);
+    // Taps each named control on its device, as people on several devices at the same moment:
+    // every tap is on its way before any device answers.
+    static void tapTogether(const QList<std::pair<Device *, QString>> &taps);
     // Taps `inset` pixels in from the control's right edge (a row's menu mark).
     void clickAtRight(const QString &name, int inset);
     void type(const QString &name, const QString &text);

@@ -56,6 +56,72 @@ void checkPurchaseBill(const QVariantMap &bill) {
                                   .arg(name, money(grand), bought.item, money(bought.total)));
 }
 
+// Stock from the records, each on its own: the movements' sum; and opening + purchase lines −
+// fulfilled requests − stock used by hand. Each fulfilled request has exactly one movement.
+void checkStock(const CloudReader &cloud) {
+    QHash<QString, double> moved;       // by item id: the movements' sum
+    QHash<QString, double> opening;     // by item id
+    QHash<QString, double> used;        // by item id: taken out by hand
+    QHash<QString, int> requestMoves;   // by item id: "request" movements
+    QHash<QString, double> requestQty;  // by item id: what the "request" movements took
+    for (const auto &doc : cloud.documents(QStringLiteral("inventory_movements"))) {
+        const double qty = number(doc.second, "qty");
+        const QString item = text(doc.second, "itemId");
+        const bool out = text(doc.second, "type") == QLatin1String("out");
+        const QString source = text(doc.second, "source");
+        moved[item] += out ? -qty : qty;
+        if (source == QLatin1String("opening")) opening[item] += qty;
+        if (source == QLatin1String("manual") && out) used[item] += qty;
+        if (source == QLatin1String("request")) {
+            ++requestMoves[item];
+            requestQty[item] += qty;
+        }
+    }
+    QHash<QString, double> bought;  // by item id
+    for (const auto &doc : cloud.documents(QStringLiteral("purchase_bills")))
+        for (const QVariant &line : doc.second.value(QStringLiteral("items")).toList())
+            bought[text(line.toMap(), "inventoryItemId")] += number(line.toMap(), "qty");
+    QHash<QString, double> fulfilled;  // by item id
+    QHash<QString, int> fulfilments;
+    for (const auto &doc : cloud.documents(QStringLiteral("inventory_requests")))
+        if (text(doc.second, "status") == QLatin1String("fulfilled")) {
+            fulfilled[text(doc.second, "itemId")] += number(doc.second, "qty");
+            ++fulfilments[text(doc.second, "itemId")];
+        }
+    for (const auto &doc : cloud.documents(QStringLiteral("inventory"))) {
+        const QString name = text(doc.second, "name");
+        const double quantity = number(doc.second, "quantity");
+        if (std::abs(quantity - moved.value(doc.first)) > 1e-6)
+            throw DriverError(QStringLiteral("%1 holds %2 in stock, its movements add up to %3")
+                                  .arg(name)
+                                  .arg(quantity)
+                                  .arg(moved.value(doc.first)));
+        const double expected = opening.value(doc.first) + bought.value(doc.first) - fulfilled.value(doc.first) -
+                                used.value(doc.first);
+        if (std::abs(quantity - expected) > 1e-6)
+            throw DriverError(QStringLiteral("%1 holds %2 in stock; opening %3 + bought %4 - requests fulfilled %5 - "
+                                             "used %6 is %7")
+                                  .arg(name)
+                                  .arg(quantity)
+                                  .arg(opening.value(doc.first))
+                                  .arg(bought.value(doc.first))
+                                  .arg(fulfilled.value(doc.first))
+                                  .arg(used.value(doc.first))
+                                  .arg(expected));
+        if (requestMoves.value(doc.first) != fulfilments.value(doc.first) ||
+            std::abs(requestQty.value(doc.first) - fulfilled.value(doc.first)) > 1e-6)
+            throw DriverError(QStringLiteral("%1: %2 requests fulfilled for %3, the stock moved %4 times for %5")
+                                  .arg(name)
+                                  .arg(fulfilments.value(doc.first))
+                                  .arg(fulfilled.value(doc.first))
+                                  .arg(requestMoves.value(doc.first))
+                                  .arg(requestQty.value(doc.first)));
+    }
+    for (const Purchase &purchase : {kDrawerPurchase, kCreditPurchase})
+        if (std::none_of(bought.cbegin(), bought.cend(), [&](double qty) { return qty == purchase.qty.toDouble(); }))
+            throw DriverError(QStringLiteral("no stock item was restocked by the %1 %2 bought").arg(purchase.qty, purchase.item));
+}
+
 }  // namespace
 
 void checkTheBackOffice(DayRun &run) {
@@ -71,31 +137,9 @@ void checkTheBackOffice(DayRun &run) {
         if (numbers.first() == numbers.last())
             throw DriverError(QStringLiteral("both purchase bills are numbered %1").arg(numbers.first()));
     });
-    run.step(QStringLiteral("each stock item holds the sum of its movements; the purchases restocked"), [&] {
-        const CloudReader cloud = ownerCloud(run);
-        QHash<QString, double> moved;
-        for (const auto &doc : cloud.documents(QStringLiteral("inventory_movements"))) {
-            const double qty = number(doc.second, "qty");
-            moved[text(doc.second, "itemId")] += text(doc.second, "type") == QLatin1String("out") ? -qty : qty;
-        }
-        QHash<QString, double> stock;
-        for (const auto &doc : cloud.documents(QStringLiteral("inventory"))) {
-            const double quantity = number(doc.second, "quantity");
-            const double sum = moved.value(doc.first);
-            if (std::abs(quantity - sum) > 1e-6)
-                throw DriverError(QStringLiteral("%1 holds %2 in stock, its movements add up to %3")
-                                      .arg(text(doc.second, "name"))
-                                      .arg(quantity)
-                                      .arg(sum));
-            stock[text(doc.second, "name")] = quantity;
-        }
-        for (const Purchase &bought : {kDrawerPurchase, kCreditPurchase})
-            if (stock.value(bought.item, -1) != bought.qty.toDouble())
-                throw DriverError(QStringLiteral("%1 holds %2 in stock after buying %3")
-                                      .arg(bought.item)
-                                      .arg(stock.value(bought.item, -1))
-                                      .arg(bought.qty));
-    });
+    run.step(QStringLiteral("each stock item holds the sum of its movements, and its opening plus what was bought "
+                            "less the requests fulfilled and what was used; each fulfilled request moved it once"),
+             [&] { checkStock(ownerCloud(run)); });
     run.step(QStringLiteral("the supplier's balance is the sum of their entries: the credit purchase is owed"), [&] {
         const CloudReader cloud = ownerCloud(run);
         QString ledgerEntry;

@@ -4,6 +4,7 @@
 // order is billed once.
 #include "driver/day_run.h"
 #include "driver/wait.h"
+#include "steps/customer_site_tool.h"
 #include "steps/day_steps.h"
 #include "steps/owner_cloud.h"
 #include "steps/second_day_steps.h"
@@ -14,7 +15,6 @@
 #include "models/waiter_order.h"
 
 #include <QElapsedTimer>
-#include <QProcess>
 
 namespace e2e {
 
@@ -42,22 +42,11 @@ Road &road() {
 }
 
 QString placeWebOrder(DayRun &run) {
-    QProcess site;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ZERBANO_CLOUD_SECRET"), QString::fromLatin1(run.cloud().secret()));
-    site.setProcessEnvironment(env);
-    site.start(QStringLiteral(ZERBANO_CUSTOMER_SITE_EXECUTABLE),
-               {QStringLiteral("--url"), QStringLiteral("ws://127.0.0.1:%1").arg(run.cloud().port()),
-                QStringLiteral("--restaurant"), ownerUid(run), QStringLiteral("--customer"), QStringLiteral("Asha"),
-                QStringLiteral("--phone"), QStringLiteral("9845012345"), QStringLiteral("--address"),
-                QStringLiteral("12 Lake Road"), QStringLiteral("--item"), QString::fromLatin1(kWebItem),
-                QStringLiteral("--otp"), kDeliveryCode, QStringLiteral("--pin"), kPickupPin});
-    if (!site.waitForFinished(Device::kWaitMs) || site.exitCode() != 0)
-        throw DriverError(QStringLiteral("zerbano-customer-site placed no order: %1")
-                              .arg(QString::fromUtf8(site.readAllStandardError())));
-    const QString id = QString::fromUtf8(site.readAllStandardOutput()).trimmed();
-    if (id.isEmpty()) throw DriverError(QStringLiteral("zerbano-customer-site printed no order id"));
-    return id;
+    return customerSite(run, QString(),
+                        {QStringLiteral("--customer"), QStringLiteral("Asha"), QStringLiteral("--phone"),
+                         QStringLiteral("9845012345"), QStringLiteral("--address"), QStringLiteral("12 Lake Road"),
+                         QStringLiteral("--item"), QString::fromLatin1(kWebItem), QStringLiteral("--otp"), kDeliveryCode,
+                         QStringLiteral("--pin"), kPickupPin});
 }
 
 QVariantMap webOrder(DayRun &run, const std::function<bool(const QVariantMap &)> &holds) {

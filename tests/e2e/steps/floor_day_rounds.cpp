@@ -1,5 +1,5 @@
-// The floor's busy hour: waiter 1 on the tablet orders a size with a note and a parcel for seat A
-// of table 1; waiter 2 on the phone orders a lassi with a voice note for seat A of table 2 and a
+// The floor's busy hour: waiter 1 on the tablet, which has no microphone, orders a size with a
+// note and a parcel for seat A of table 1; waiter 2 on the phone orders a lassi with a voice note for seat A of table 2 and a
 // biryani for seat B. Each round reaches the kitchen display and the till within a second.
 #include "steps/floor_day_steps.h"
 
@@ -55,10 +55,15 @@ void floorDayRounds(DayRun &run) {
         openTab(run.till(), QStringLiteral("cashier"));
     });
 
-    run.step(QStringLiteral("waiter 1: Chicken 65 Full with a note for a seat of table 1, then a parcel line for Anil"),
+    run.step(QStringLiteral("waiter 1: no microphone for a voice note; Chicken 65 Full with a note for a seat of table 1, then a parcel line for Anil"),
              [&] {
                  openSeatForDining(first, kFloorTable1, kFloorSeatA);
                  addOnTablet(first, kFloorSized.dish, kFloorSized.sizeRow);
+                 // This tablet has no microphone: the voice tab says so, stays idle, and the order goes on.
+                 first.click(tablet::kOrderTabVoice);
+                 first.waitForText(tablet::kVoiceFlash, QStringLiteral("Could not start recording. Check mic permission."));
+                 first.waitForText(tablet::kVoiceStatus, QStringLiteral("Tap mic to record"));
+                 first.click(tablet::kOrderTabMenu);
                  first.click(tablet::kOrderCartView);
                  first.waitFor(tablet::kCartReview);
                  noteOnReviewLine(first, 0, kFloorNote);
@@ -107,6 +112,7 @@ void floorDayRounds(DayRun &run) {
             const QVariantMap sized = seat2.first().value(QStringLiteral("items")).toList().value(0).toMap();
             return sized.value(QStringLiteral("variationName")).toString() == kFloorSized.size &&
                    sized.value(QStringLiteral("note")).toString() == kFloorNote &&
+                   seat2.first().value(QStringLiteral("voiceRecordingUrl")).toString().isEmpty() &&
                    seat2.last().value(QStringLiteral("orderType")).toString() == QLatin1String("Parcel") &&
                    seat2.last().value(QStringLiteral("customerName")).toString() == kFloorParcelName &&
                    hasLine(seat2.last(), kFloorParcelDish) && hasLine(voiced.first(), kFloorVoiceDish) &&

@@ -5,6 +5,8 @@
 #include "steps/money_checks.h"
 #include "steps/navigation.h"
 #include "steps/owner_cloud.h"
+#include "steps/parcel_sale.h"
+#include "steps/receipts.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -15,19 +17,6 @@
 namespace e2e {
 
 namespace {
-
-struct ParcelSale {
-    QString step;
-    QString searched;      // found by the search, Enter adds the top match
-    bool picks = false;    // the match asks its size and add-ons: the sale takes kChoiceDish's
-    QString tapped;        // tapped on its card (empty: none)
-    QString payment;       // the payment chip (empty: none tapped)
-    QString confirmTotal;  // as the confirm dialog (or the QUICK BILL button) shows it
-    double total = 0;      // the bill's total, computed here
-    bool quick = false;    // QUICK BILL: one tap saves and prints, as Cash unless a chip says else
-    QString cgstShown;     // the CGST the bill on screen shows (empty: not checked)
-    qint64 kitchenTicketMs = 0;  // its kitchen ticket prints by itself within this of the tap (0: unchecked)
-};
 
 // Online: the claim delay (at most 1.45 s) and the claim. Offline the order also waits its 4 s
 // for the number the server gives; then the till named for kitchen tickets prints it anyway
@@ -54,25 +43,16 @@ void answerOne(Device &till, const QString &nextLine) {
     till.waitFor(nextLine);
 }
 
-struct Receipt {
-    QString number;
-    double total = -1;
-};
-
-// The bill's number and grand total as the printed receipt states them.
-Receipt receiptIn(const QByteArray &job) {
-    static const QRegularExpression invoice(QStringLiteral("Invoice:\\s+(\\S+)"));
-    static const QRegularExpression total(QStringLiteral("GRAND TOTAL\\s+\\S*?([\\d,]+\\.\\d\\d)"));
-    const QString text = QString::fromUtf8(job);
-    Receipt r;
-    r.number = invoice.match(text).captured(1);
-    const QRegularExpressionMatch m = total.match(text);
-    if (m.hasMatch()) r.total = m.captured(1).remove(QLatin1Char(',')).toDouble();
-    return r;
-}
-
 // The CGST row's amount in the bill panel (its rows are named by their kind's number; CGST is 3).
 const QString kCgstAmount = QStringLiteral("cashier.total.3.amount");
+
+double dayTotal(DayRun &run) {
+    double sum = 0;
+    for (const DayLedger::Bill &b : run.day().bills) sum += b.total;
+    return sum;
+}
+
+}  // namespace
 
 void sellParcel(DayRun &run, const ParcelSale &sale) {
     Device &till = run.till();
@@ -96,6 +76,7 @@ void sellParcel(DayRun &run, const ParcelSale &sale) {
         till.clickItem(QStringLiteral("cashier.grid"), sale.tapped);
         answerOne(till, QStringLiteral("cashier.line.1"));
     }
+    if (sale.onTheBill) sale.onTheBill(till);
     if (!sale.payment.isEmpty()) till.click(QStringLiteral("payment.chip.") + sale.payment);
     // A tax that is not whole shows its paise, so the lines on screen add up to the total.
     if (!sale.cgstShown.isEmpty())
@@ -117,7 +98,7 @@ void sellParcel(DayRun &run, const ParcelSale &sale) {
         const QList<QByteArray> jobs = run.printer().jobs();
         for (qsizetype i = before; i < jobs.size(); ++i) {
             // Whole once the paper is cut.
-            if (!jobs.at(i).contains("Invoice:") || !jobs.at(i).contains("\x1dV")) continue;
+            if (!isReceipt(jobs.at(i))) continue;
             printed = receiptIn(jobs.at(i));
             return true;
         }
@@ -152,14 +133,6 @@ void sellParcel(DayRun &run, const ParcelSale &sale) {
     }
     till.waitGone(QStringLiteral("cashier.line.0"));
 }
-
-double dayTotal(DayRun &run) {
-    double sum = 0;
-    for (const DayLedger::Bill &b : run.day().bills) sum += b.total;
-    return sum;
-}
-
-}  // namespace
 
 void parcelQuickBill(DayRun &run) {
     run.step(

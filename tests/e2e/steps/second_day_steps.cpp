@@ -1,5 +1,6 @@
 #include "steps/second_day_steps.h"
 
+#include "steps/books_day_steps.h"
 #include "steps/day_steps.h"
 #include "steps/floor_day_steps.h"
 
@@ -24,10 +25,15 @@ void runTheSecondDay(DayRun &run) {
     webOrderIsAccepted(run);
     ridersRaceForTheOrder(run);
     riderDelivers(run);
+    customersCallOrdersOff(run);
+    stampCardDay(run);
+    kitchenRequestsStock(run);
     secondDayClose(run);
+    eveningPayroll(run);
     checkTheBackOffice(run);
     checkTheSecondDaysBills(run);
     checkLogs(run);
+    checkReceiptsAndBoxes(run);
 }
 
 }  // namespace e2e

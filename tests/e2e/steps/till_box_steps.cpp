@@ -4,6 +4,7 @@
 #include "driver/day_run.h"
 #include "driver/wait.h"
 #include "steps/day_steps.h"
+#include "steps/device_boxes.h"
 #include "steps/owner_cloud.h"
 
 #include "core/database/database_service.h"
@@ -20,31 +21,6 @@ namespace e2e {
 namespace {
 
 constexpr int kStoredBills = 100'000;
-
-// The till's boxes, open in this process while the till is stopped (a box takes a file lock).
-class TillBoxes {
-public:
-    explicit TillBoxes(Device &till) {
-        if (till.running()) throw DriverError(QStringLiteral("the till's boxes are open in the till"));
-        testing_support::runTask(
-            DatabaseService::initialize(BoxStorage::Places{till.dataFolder(), till.documentsFolder()}));
-    }
-    ~TillBoxes() { DatabaseService::shutdown(); }
-    TillBoxes(const TillBoxes &) = delete;
-    TillBoxes &operator=(const TillBoxes &) = delete;
-};
-
-qint64 paise(double amount) {
-    return qint64(std::llround(amount * 100.0));
-}
-
-// What two copies of a bill must agree on.
-QString summary(const QString &number, double total, bool cancelled, const QString &payment) {
-    return QStringLiteral("%1 total %2%3 by %4")
-        .arg(number)
-        .arg(double(paise(total)) / 100.0, 0, 'f', 2)
-        .arg(cancelled ? QStringLiteral(" voided") : QString(), payment);
-}
 
 // A bill of an earlier day, as a till that has sold for a year and more holds them.
 std::shared_ptr<Bill> earlierBill(int n, const DateTime &today) {
@@ -75,18 +51,10 @@ std::shared_ptr<Bill> earlierBill(int n, const DateTime &today) {
 void tillBoxesHoldTheCloudsBills(DayRun &run) {
     run.step(QStringLiteral("the till's own boxes hold the bills the cloud holds"), [&] {
         QHash<QString, QString> cloud;
-        for (const auto &doc : ownerCloud(run).documents(QStringLiteral("bills"))) {
-            const QVariantMap &b = doc.second;
-            cloud.insert(doc.first, summary(b.value(QStringLiteral("billNumber")).toString(),
-                                            b.value(QStringLiteral("total")).toDouble(),
-                                            b.value(QStringLiteral("isCancelled")).toBool(),
-                                            b.value(QStringLiteral("paymentMethod")).toString()));
-        }
+        for (const auto &doc : ownerCloud(run).documents(QStringLiteral("bills")))
+            cloud.insert(doc.first, billSummary(doc.second));
         run.till().stop();
-        const TillBoxes boxes(run.till());
-        QHash<QString, QString> till;
-        for (const auto &bill : DatabaseService::billsBox().values())
-            till.insert(bill->id, summary(bill->billNumber, bill->total, bill->isCancelled, bill->paymentMethod));
+        const QHash<QString, QString> till = DeviceBoxes(run.till()).bills();
         for (auto it = till.cbegin(); it != till.cend(); ++it) {
             if (!cloud.contains(it.key()))
                 throw DriverError(QStringLiteral("the till holds bill %1, the cloud does not").arg(it.value()));
@@ -104,7 +72,7 @@ void tillStartsWithAYearOfBills(DayRun &run) {
     Device &till = run.till();
     run.step(QStringLiteral("the till starts again with 100,000 stored bills"), [&] {
         {
-            const TillBoxes boxes(till);
+            const DeviceBoxes boxes(till);
             const DateTime today = DateTime::now();
             for (int start = 0; start < kStoredBills; start += 5000) {
                 std::vector<std::pair<box::Key, std::shared_ptr<Bill>>> batch;

@@ -291,7 +291,7 @@ TEST_F(CashierScreenTest, CancelledNoteKeepsTheNoteAndDismissedPickersAddNothing
     click(features::waiter::names::kAddNoteOk);
     click(cnames::kDialPadNote);
     click(features::waiter::names::kAddNoteCancel);
-    EXPECT_EQ(find<QAbstractButton>(cnames::kDialPadNote)->text(), QStringLiteral("📝  no sugar"));
+    EXPECT_EQ(find<QAbstractButton>(cnames::kDialPadNote)->text(), QStringLiteral("no sugar"));
     click(cnames::dialKeyName(QStringLiteral("1")));
     click(cnames::kDialPadAdd);
     ASSERT_EQ(cart().activeSet().items.size(), 1u);

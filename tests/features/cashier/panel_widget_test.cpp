@@ -324,9 +324,9 @@ TEST_F(PanelWidget, SuccessOverlayClosesItselfAfter700Ms) {
 
     struct Case {
         bool printed, paper;
-        QString icon;
+        Icon::Name icon;
         bool hint;
-    } cases[] = {{true, true, "🖨", false}, {false, true, "💾", true}, {false, false, "💾", false}};
+    } cases[] = {{true, true, Icon::print, false}, {false, true, Icon::save, true}, {false, false, Icon::save, false}};
     for (const Case &c : cases) {
         const SuccessLook look = successLook(c.printed, c.paper);
         EXPECT_EQ(look.icon, c.icon);

@@ -90,6 +90,8 @@ TEST(DashboardModel, SalesCardByRegion) {
     EXPECT_EQ(india.discountText, QStringLiteral("Discounts -₹121"));  // halves away from zero
     EXPECT_EQ(salesCardOf(d, RegionConfig::uae()).discountText, QStringLiteral("Discounts -AED 121"));
     EXPECT_EQ(salesCardOf(d, RegionConfig::uae()).taxHeading, QStringLiteral("VAT COLLECTED"));
+    d.discountTotal = 1302.4;  // grouped like the takings above it
+    EXPECT_EQ(salesCardOf(d, RegionConfig::india()).discountText, QStringLiteral("Discounts -₹1,302"));
     d.discountTotal = 0;
     EXPECT_TRUE(salesCardOf(d, RegionConfig::india()).discountText.isEmpty());
 }

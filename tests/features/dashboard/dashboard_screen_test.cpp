@@ -179,7 +179,7 @@ TEST_F(DashboardScreenTest, OwnerSeesTheDayAndMovesBetweenDays) {
     EXPECT_EQ(listedBills(), QStringList({"SPR-0015", "SPR-0014", "SPR-0013"}));
     EXPECT_DOUBLE_EQ(shownTotal(), todaysFixtureTotal());
     EXPECT_EQ(find<QLabel>(names::orders)->text(), QStringLiteral("3 orders"));
-    EXPECT_TRUE(find<QPushButton>(names::title)->text().contains(QStringLiteral("▾")));
+    EXPECT_TRUE(find(names::titleCaret)->isVisibleTo(find(names::title)));
     EXPECT_TRUE(find<QPushButton>(names::dateChip)->text().endsWith(QStringLiteral("Today")));
     EXPECT_FALSE(find<QPushButton>(names::nextDay)->isEnabled());
     EXPECT_FALSE(find<QPushButton>(names::today)->isVisible());
@@ -233,7 +233,7 @@ TEST_F(DashboardScreenTest, TheDatePickerChoosesADayAndAnEmptyDaySaysSo) {
 TEST_F(DashboardScreenTest, ManagerSeesNoSwitcherNoOwnerTilesAndNoVoid) {
     registerScreen(tile_paths::fundTransfer, [](const Location &) { return new QWidget; });
     open(restaurant.staffSession(QStringLiteral("manager")));
-    EXPECT_FALSE(find<QPushButton>(names::title)->text().contains(QStringLiteral("▾")));
+    EXPECT_FALSE(find(names::titleCaret)->isVisibleTo(find(names::title)));
     EXPECT_EQ(find(names::tile(tile_paths::fundTransfer)), nullptr);
     EXPECT_EQ(menuOf("SPR-0015"), QStringList({"dashboard.menu.view", "dashboard.menu.whatsapp"}));
     click(names::title);
@@ -293,7 +293,7 @@ TEST_F(DashboardScreenTest, VoidWithoutShiftGoesStraightToTheConfirmationAndLowe
     EXPECT_NE(find(names::voidedRow(QStringLiteral("V-1"))), nullptr);
     EXPECT_EQ(menuOf("V-1"), QStringList({"dashboard.menu.view"}));
     EXPECT_EQ(counterReportInvalidations, 1);
-    EXPECT_EQ(snacks->bar()->textLabel()->text(), QStringLiteral("⊘  V-1 voided — removed from sales"));
+    EXPECT_EQ(snacks->bar()->textLabel()->text(), QStringLiteral("V-1 voided — removed from sales"));
 }
 
 TEST_F(DashboardScreenTest, BillOfAClosedShiftWarnsFirstWithItsTotal) {

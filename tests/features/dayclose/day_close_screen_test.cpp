@@ -11,6 +11,8 @@
 #include "core/widgets/snack_bar.h"
 #include "features/dayclose/close_history.h"
 #include "features/dayclose/day_close_routes.h"
+#include "features/dayclose/purchase_bills_provider.h"
+#include "features/dayclose/day_close_flows.h"
 #include "features/dayclose/day_close_screen.h"
 #include "features/dayclose/object_names.h"
 #include "features/dayclose/unbilled_kot_dialog.h"
@@ -25,6 +27,7 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QTest>
+#include <QTimer>
 
 using namespace cash_testing;
 using namespace features::dayclose;
@@ -151,6 +154,28 @@ TEST_F(ScreenTest, ABlindCountedShiftClosesIntoItsZReport) {
     EXPECT_TRUE(texts().contains("Day 1 Closed"));
 }
 
+TEST_F(ScreenTest, AReportMadeJustAfterAStartCountsTheShiftsPurchases) {
+    // After a start the purchases' live list answers a moment after it is first asked.
+    PurchaseBill bought;
+    bought.id = "p1";
+    bought.number = "PI-1";
+    bought.date = DateTime::now();
+    bought.grandTotal = 400;
+    using Bills = state::Stream<std::vector<PurchaseBill>>;
+    extraOverrides = {purchaseBillsProvider.overrideWith([bought](state::Ref &) {
+        return Bills([bought](Bills::OnData onData, Bills::OnError) {
+            QTimer::singleShot(0, [onData, bought] { onData({bought}); });
+            return state::Subscription();
+        });
+    })};
+    ASSERT_TRUE(run(CashSessionService::openSession(shift("s1"), false)));
+    signIn("admin");
+    present(new DayCloseScreen);
+    const std::vector<PurchaseBill> counted = purchasesNow(*container);
+    ASSERT_EQ(counted.size(), 1u) << "the close screen's reports would leave the purchase out";
+    EXPECT_EQ(counted.front().grandTotal, 400);
+}
+
 TEST_F(ScreenTest, DrawerFiguresTypedKeyByKeyKeepEveryDigit) {
     ASSERT_NO_FATAL_FAILURE(presentOwnShift());
 
@@ -246,7 +271,7 @@ TEST_F(ScreenTest, TheStartFormOpensAShiftOnceTheOpenerIsVerified) {
     present(new DayCloseScreen);
     EXPECT_TRUE(find(names::kDayCloseTodaySoFar));
     EXPECT_TRUE(find(names::kDayCloseEndOfDay));
-    EXPECT_EQ(find<QLabel>(names::kDayCloseStartTitle)->text(), "⏲  Open Day 2");
+    EXPECT_EQ(find<QLabel>(names::kDayCloseStartTitle)->text(), "Open Day 2");
     auto *start = find<AppButton>(names::kDayCloseStart);
     ASSERT_TRUE(start);
     EXPECT_FALSE(start->isEnabled()) << "nobody verified yet";

@@ -54,7 +54,7 @@ protected:
             co_return utils::Result<>();
         };
         services->dayClosed = [this](state::ProviderContainer &) { ++refreshedAfterClose; };
-        container = std::make_unique<state::ProviderContainer>(std::vector<state::Override>{
+        std::vector<state::Override> overrides{
             features::dayclose::cashUserProvider.overrideWithValue(user),
             features::dayclose::dayCloseServicesProvider.overrideWithValue(
                 std::shared_ptr<const DayCloseServices>(services)),
@@ -70,7 +70,9 @@ protected:
                 return std::make_unique<PrinterServiceNotifier>(
                     PrinterLinks{std::make_shared<TcpPrinterLink>(), nullptr, nullptr, nullptr}, false);
             }),
-        });
+        };
+        for (const state::Override &extra : extraOverrides) overrides.push_back(extra);
+        container = std::make_unique<state::ProviderContainer>(std::move(overrides));
         state::ProviderContainer::setInstance(container.get());
         // The shifts and day closes are live lists; the flows read what has arrived.
         subscriptions.push_back(container->listen(
@@ -114,6 +116,8 @@ protected:
     std::vector<state::ProviderSubscription> subscriptions;
     std::vector<DateTime> synced;
     int refreshedAfterClose = 0;
+    // Put in place by the next signIn over the world's own.
+    std::vector<state::Override> extraOverrides;
 };
 
 }  // namespace cash_testing

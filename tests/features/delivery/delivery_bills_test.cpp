@@ -188,4 +188,33 @@ TEST_F(DeliveryBillsTest, ACancelledOrdersUnpaidBillIsVoidedAndAPaidOneStays) {
     EXPECT_EQ(voided->cancelReason, QStringLiteral("Order cancelled"));
 }
 
+TEST_F(DeliveryBillsTest, ACustomersCallOffOnTheSiteVoidsTheUnpaidBillInTheirNameAndOnlyTheirOrder) {
+    const WaiterOrder order = deliveredWebOrder();
+    mint(order);
+    Bill cod = *liveBills().front();
+    cod.paymentMethod = QStringLiteral("COD");
+    run(BillRepository().save(cod));
+
+    const QString root = QStringLiteral("restaurants/u1");
+    run(customer_site::cancelWebOrder(till.db, root, order.id, QStringLiteral(" Asha "), QStringLiteral("Ordered twice")));
+    const WaiterOrder cancelled = WaiterOrder::fromMap(*stored(root + "/waiter_orders/" + order.id));
+    EXPECT_EQ(cancelled.status, OrderStatus::cancelled);
+    EXPECT_TRUE(cancelled.cancelledAt.has_value());
+    EXPECT_EQ(cancelled.items.size(), order.items.size()) << "the call-off changes only its own fields";
+    run(voidCancelledOrderBills(container, {cancelled}));
+    settle();
+    EXPECT_TRUE(liveBills().empty());
+    const auto voided = DatabaseService::billsBox().values().front();
+    EXPECT_EQ(voided->cancelledBy, QStringLiteral("Asha"));
+    EXPECT_EQ(voided->cancelReason, QStringLiteral("Ordered twice"));
+
+    // An order that is not there stays not there; an id that names no document is refused.
+    EXPECT_ANY_THROW(run(customer_site::cancelWebOrder(till.db, root, QStringLiteral("WEB-NONE"), {}, {})));
+    EXPECT_FALSE(stored(root + "/waiter_orders/WEB-NONE").has_value());
+    EXPECT_THROW(run(customer_site::cancelWebOrder(till.db, root, QStringLiteral("a/b"), {}, {})), std::invalid_argument);
+    const QVariantMap blank = customer_site::cancellationFields(QStringLiteral("  "), QString(), DateTime::now());
+    EXPECT_EQ(blank.value(QStringLiteral("cancelledBy")).toString(), QStringLiteral("Customer"));
+    EXPECT_EQ(blank.value(QStringLiteral("cancelReason")).toString(), QStringLiteral("Cancelled by the customer"));
+}
+
 }  // namespace

@@ -87,7 +87,7 @@ TEST_F(DeliveryScreenTest, DetectedPositionIsStoredAndShown) {
     position_ = Position{25.2048, 55.2708};
     click("deliverySettings.locate");
     EXPECT_EQ(stored()->restaurantLat, 25.2048);
-    EXPECT_EQ(find<QLabel>("deliverySettings.position")->text(), "📍  25.20480, 55.27080");
+    EXPECT_EQ(find<QLabel>("deliverySettings.position")->text(), "25.20480, 55.27080");
     EXPECT_EQ(find<QPushButton>("deliverySettings.locate")->text(), "Update location");
     EXPECT_FALSE(visible("deliverySettings.warning"));
     EXPECT_EQ(snackText(), "Restaurant location saved");

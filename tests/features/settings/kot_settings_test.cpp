@@ -1,3 +1,4 @@
+#include "core/region/region_config.h"
 #include "core/router/route_session.h"
 #include "features/settings/kitchen_orders_call.h"
 #include "features/settings/kot_settings_model.h"
@@ -38,7 +39,7 @@ TEST(KotSettingsModel, NothingToClearExplainsWhyInOrder) {
 
 TEST(KotSettingsModel, ConfirmationCountsBulletsAndWhatStays) {
     const StaleClearConfirmation one =
-        staleClearConfirmation(StaleOrderCounts::fromResult(counts({{"total", 1}})), "₹");
+        staleClearConfirmation(StaleOrderCounts::fromResult(counts({{"total", 1}})), RegionConfig::india());
     EXPECT_EQ(one.lines,
               QStringList({"1 order older than 24 hours will be closed out.", "Their tables will show free again."}));
     EXPECT_EQ(one.confirmLabel, "Clear 1");
@@ -53,17 +54,17 @@ TEST(KotSettingsModel, ConfirmationCountsBulletsAndWhatStays) {
                                                            {"skippedDelivery", 2},
                                                            {"skippedAwaitingBill", 1},
                                                            {"skippedFreshSibling", 3}}));
-    const StaleClearConfirmation in = staleClearConfirmation(many, "₹");
+    const StaleClearConfirmation in = staleClearConfirmation(many, RegionConfig::india());
     EXPECT_EQ(in.lines[0], "5 orders older than 24 hours will be closed out.");
     EXPECT_EQ(in.lines[1], "• 3 already billed — their bills are NOT touched.");
     EXPECT_EQ(in.lines[2],
-              "• 2 never billed (about ₹1235) — closed with no bill, so this will not appear in any report.");
+              "• 2 never billed (about ₹1,235) — closed with no bill, so this will not appear in any report.");
     EXPECT_EQ(in.notCleared,
               "Not cleared: 1 held parcel payment, 2 delivery orders, 1 waiting for a bill, 3 on a table "
               "that is still busy.");
-    // No grouping, halves away from zero.
+    // Grouped like every amount on screen, no decimals, halves away from zero.
     const auto big = StaleOrderCounts::fromResult(counts({{"total", 2}, {"unbilled", 2}, {"unbilledValue", 12345.5}}));
-    EXPECT_TRUE(staleClearConfirmation(big, "AED ").lines[1].contains("about AED 12346)"));
+    EXPECT_TRUE(staleClearConfirmation(big, RegionConfig::uae()).lines[1].contains("about AED 12,346)"));
 }
 
 TEST(KotSettingsModel, ResultAndToastTexts) {
@@ -136,18 +137,18 @@ TEST_F(KotScreenTest, SwitchesStoreAtOnceAndSayWhatChanged) {
     click("kotSettings.kitchenDisplay.switch");
     EXPECT_FALSE(stored()->kitchenDisplayEnabled);
     EXPECT_FALSE(stored()->kitchenDisplayEnabledAt);
-    EXPECT_EQ(snackText(), "✓  Kitchen Display OFF");
+    EXPECT_EQ(snackText(), "Kitchen Display OFF");
     click("kotSettings.kitchenDisplay.switch");
     EXPECT_TRUE(stored()->kitchenDisplayEnabled);
     EXPECT_TRUE(stored()->kitchenDisplayEnabledAt);
     click("kotSettings.splitKot.switch");
     EXPECT_TRUE(stored()->splitKotByStation);
-    EXPECT_EQ(snackText(), "✓  Counter-wise KOT ON");
+    EXPECT_EQ(snackText(), "Counter-wise KOT ON");
     click("kotSettings.autoPrint.switch");
     click("kotSettings.parcelPreBill.switch");
     EXPECT_FALSE(stored()->autoPrintKot);
     EXPECT_FALSE(stored()->parcelPreBill);
-    EXPECT_EQ(snackText(), "✓  Pre-bill OFF");
+    EXPECT_EQ(snackText(), "Pre-bill OFF");
 }
 
 TEST_F(KotScreenTest, DryRunConfirmAndClear) {
@@ -160,7 +161,7 @@ TEST_F(KotScreenTest, DryRunConfirmAndClear) {
     fake_.gate.release();
     settle();
     EXPECT_EQ(find<QLabel>("staleOrders.line2")->text(),
-              "• 2 never billed (about ₹1235) — closed with no bill, so this will not appear in any report.");
+              "• 2 never billed (about ₹1,235) — closed with no bill, so this will not appear in any report.");
     fake_.gate = {};
     click("staleOrders.confirm");
     EXPECT_EQ(progressText(), "Closing 10 orders…");

@@ -199,7 +199,9 @@ TEST(SettingsHubTexts, AccountLinesAndClearMessages) {
 
     EXPECT_FALSE(logoutText(0).contains("cloud"));
     EXPECT_TRUE(logoutText(3).endsWith(
-        "\n\n3 change(s) on this device have not reached the cloud yet — logging out now loses them."));
+        "\n\n3 changes on this device have not reached the cloud yet — logging out now loses them."));
+    EXPECT_TRUE(logoutText(1).endsWith("\n\n1 change on this device has not reached the cloud yet — logging out now "
+                                       "loses it."));
 }
 
 QByteArray pngOf(QSize size) {

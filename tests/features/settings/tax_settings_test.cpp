@@ -49,7 +49,7 @@ TEST_F(TaxScreenTest, IndiaFollowsTheTypingAndSavesOnlyAValidRate) {
     percent()->setText("28");
     click("taxSettings.save");
     EXPECT_EQ(stored()->gstPercentage, 28);
-    EXPECT_EQ(snackText(), "✓  Saved");
+    EXPECT_EQ(snackText(), "Saved");
 }
 
 TEST_F(TaxScreenTest, EmiratesSwitchStoresAtOnceWhateverTheField) {

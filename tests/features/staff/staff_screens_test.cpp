@@ -145,7 +145,7 @@ TEST_F(StaffScreensTest, EmptyListAddsAWaiterWithAHashedPin) {
     type("staffForm.mobile", "9876543210");
     type("staffForm.pin", "12");
     click("staffForm.save");
-    EXPECT_EQ(snackText(), "⚠  PIN must be exactly 4 digits");
+    EXPECT_EQ(snackText(), "PIN must be exactly 4 digits");
     EXPECT_TRUE(saved_.empty());
     type("staffForm.pin", "2468");
     click("staffForm.save");
@@ -187,7 +187,7 @@ TEST_F(StaffScreensTest, AMessageKeepsTheFormAndASlowSaveCountsAsQueued) {
     EXPECT_EQ(find<QLabel>("staffForm.title")->text(), "Edit Manager");
     answer_ = "Permission denied. Sign in as admin and try again.";
     click("staffForm.save");
-    EXPECT_EQ(snackText(), "⚠  Permission denied. Sign in as admin and try again.");
+    EXPECT_EQ(snackText(), "Permission denied. Sign in as admin and try again.");
     EXPECT_TRUE(formOpen());
     ASSERT_EQ(saved_.size(), 1u);
     EXPECT_EQ(saved_[0].pinHash, PinHash::hashLegacy("1234"));  // a blank PIN keeps the stored one
@@ -245,7 +245,7 @@ TEST_F(StaffScreensTest, AFailedDeleteKeepsTheFormAndSaysWhy) {
     click("confirmDialog.confirm");
     EXPECT_EQ(removed_, QStringList({"staff-9"}));
     EXPECT_TRUE(formOpen());
-    EXPECT_EQ(snackText(), "⚠  Could not delete — check connection");
+    EXPECT_EQ(snackText(), "Could not delete — check connection");
 }
 
 }  // namespace

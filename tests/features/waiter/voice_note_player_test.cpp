@@ -38,7 +38,7 @@ TEST(VoiceNotePlayer, CaptionsAndOnlyWebLinksOpen) {
         VoiceNotePlayer other(link, 5'000, false, "waiter voice");
         QTest::mouseClick(&other, Qt::LeftButton);
         EXPECT_TRUE(other.failed()) << link;
-        EXPECT_TRUE(other.text().startsWith(QString::fromUtf8("⚠"))) << link;
+        EXPECT_EQ(other.text(), QString::fromUtf8("🎙 0:05 · waiter voice")) << "the mark changes, not the text";
     }
     EXPECT_EQ(opened.urls.size(), 1) << "nothing but http and https reached the system";
     for (const char *scheme : {"http", "https"}) QDesktopServices::unsetUrlHandler(scheme);

@@ -30,7 +30,7 @@ CreditCustomerDialog::CreditCustomerDialog(const std::optional<CreditInfo> &init
     setObjectName(names::creditDialog);
     setMaxWidth(440);
     titleLabel()->hide();
-    body()->addWidget(customerDialogHeader(QStringLiteral("👛"), QStringLiteral("Credit — Customer Details"),
+    body()->addWidget(customerDialogHeader(Icon::wallet, QStringLiteral("Credit — Customer Details"),
                                            QStringLiteral("Bill goes on this customer's credit account")));
     phone_ = mobileField(names::creditPhone);
     returningLine_ = returningLine(QStringLiteral("Returning customer — name filled"), names::creditReturning);
@@ -41,7 +41,8 @@ CreditCustomerDialog::CreditCustomerDialog(const std::optional<CreditInfo> &init
     balanceRow->setContentsMargins(12, 10, 12, 10);
     balanceWords_ = styledLabel(QString(), AppTypography::bodyMedium());
     balanceAmount_ = styledLabel(QString(), AppTypography::priceSmall());
-    balanceRow->addWidget(styledLabel(QStringLiteral("👛"), AppTypography::bodyMedium()));
+    balanceIcon_ = Icon::label(Icon::wallet, AppColors::warning(), 20, balanceBox_);
+    balanceRow->addWidget(balanceIcon_);
     balanceRow->addWidget(balanceWords_, 1);
     balanceRow->addWidget(balanceAmount_);
     balanceBox_->hide();
@@ -117,6 +118,8 @@ void CreditCustomerDialog::showBalance(double balance) {
     balanceBox_->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 10px; }"
                                               "QLabel { color: %3; font-weight: 600; }")
                                    .arg(names::creditBalance, tint.name(QColor::HexArgb), colour.name()));
+    balanceIcon_->setStyleSheet(
+        QStringLiteral("QLabel { %1 color: %2; background: transparent; }").arg(Icon::css(20), colour.name()));
     balanceWords_->setText(box.words);
     balanceAmount_->setText(PriceText::format(box.amount));
 }

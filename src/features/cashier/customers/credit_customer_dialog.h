@@ -46,8 +46,9 @@ private:
     double balance_ = 0;
     AppTextField *phone_;
     AppTextField *name_;
-    QLabel *returningLine_;
+    QWidget *returningLine_;
     QFrame *balanceBox_;
+    QLabel *balanceIcon_;
     QLabel *balanceWords_;
     QLabel *balanceAmount_;
     AppButton *save_;

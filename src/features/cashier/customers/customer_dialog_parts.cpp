@@ -1,5 +1,6 @@
 #include "features/cashier/customers/customer_dialog_parts.h"
 
+#include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_text_field.h"
@@ -15,12 +16,12 @@
 
 namespace features::cashier {
 
-QWidget *customerDialogHeader(const QString &mark, const QString &title, const QString &subtitle) {
+QWidget *customerDialogHeader(Icon::Name mark, const QString &title, const QString &subtitle) {
     auto *header = new QWidget;
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
-    row->addWidget(styledLabel(mark, AppTypography::headingMedium()), 0, Qt::AlignTop);
+    row->addWidget(Icon::label(mark, AppColors::neonGreen(), 26, header), 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(styledLabel(title, AppTypography::headingSmall()));
@@ -49,10 +50,16 @@ AppTextField *nameField(const QString &hint, const QString &objectName) {
     return field;
 }
 
-QLabel *returningLine(const QString &text, const QString &objectName) {
-    QLabel *line = styledLabel(QStringLiteral("📍 ") + text, AppTypography::bodySmall());
+QWidget *returningLine(const QString &text, const QString &objectName) {
+    auto *line = new QWidget;
     line->setObjectName(objectName);
-    line->setProperty("tone", QStringLiteral("accent"));
+    auto *row = new QHBoxLayout(line);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    row->addWidget(Icon::label(Icon::personPin, AppColors::neonGreen(), 16, line));
+    QLabel *words = styledLabel(text, AppTypography::bodySmall(), line);
+    words->setProperty("tone", QStringLiteral("accent"));
+    row->addWidget(words, 1);
     line->hide();
     return line;
 }

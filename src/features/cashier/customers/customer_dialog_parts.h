@@ -2,6 +2,8 @@
 
 // The pieces the delivery and credit customer dialogs share.
 
+#include "core/theme/icon.h"
+
 #include <QString>
 
 #include <functional>
@@ -15,13 +17,13 @@ class QWidget;
 namespace features::cashier {
 
 // An emoji mark, the title and the line under it.
-QWidget *customerDialogHeader(const QString &mark, const QString &title, const QString &subtitle);
+QWidget *customerDialogHeader(Icon::Name mark, const QString &title, const QString &subtitle);
 // "Mobile number *" with a phone keyboard.
 AppTextField *mobileField(const QString &objectName);
 // A field whose words are capitalised as they are typed.
 AppTextField *nameField(const QString &hint, const QString &objectName);
 // The returning-customer line, hidden at first.
-QLabel *returningLine(const QString &text, const QString &objectName);
+QWidget *returningLine(const QString &text, const QString &objectName);
 // "CANCEL" and the confirm button twice as wide.
 QHBoxLayout *cancelConfirmRow(AppButton *cancel, AppButton *confirm);
 // The confirm button at full strength, or at 40 % while it may not act.

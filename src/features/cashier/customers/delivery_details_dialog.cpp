@@ -26,7 +26,7 @@ DeliveryDetailsDialog::DeliveryDetailsDialog(const std::optional<DeliveryInfo> &
     setObjectName(names::deliveryDialog);
     setMaxWidth(460);
     titleLabel()->hide();
-    body()->addWidget(customerDialogHeader(QStringLiteral("🛵"), QStringLiteral("Delivery — Customer Details"),
+    body()->addWidget(customerDialogHeader(Icon::deliveryDining, QStringLiteral("Delivery — Customer Details"),
                                            QStringLiteral("Address prints on the KOT for the delivery")));
     auto *search = AppButton::outlined(QStringLiteral("SEARCH SAVED CUSTOMERS"), [this] { pickSaved(); });
     search->setObjectName(names::deliverySearch);

@@ -47,7 +47,7 @@ private:
     AppTextField *phone_;
     AppTextField *name_;
     QPlainTextEdit *address_;
-    QLabel *returningLine_;
+    QWidget *returningLine_;
     AppButton *save_;
 };
 

@@ -42,6 +42,8 @@ Ink inkOf(PanelTone tone) {
     switch (tone) {
         case PanelTone::orange:
             return Ink::orange;
+        case PanelTone::secondary:
+            return Ink::teal;
         case PanelTone::blue:
             return Ink::blue;
         case PanelTone::amber:
@@ -212,7 +214,9 @@ BillPanel::BillPanel(PanelHost host, state::ProviderContainer &container, QWidge
     layout->setSpacing(4);
 
     auto *header = new QHBoxLayout;
-    header->addWidget(plain(QStringLiteral("🧾  Bill"), this, AppTypography::headingSmall()));
+    header->setSpacing(6);
+    header->addWidget(Icon::label(Icon::receipt, AppColors::textPrimary(), 22, this));
+    header->addWidget(plain(QStringLiteral("Bill"), this, AppTypography::headingSmall()));
     header->addStretch(1);
     chip_ = plain(QString(), this, AppTypography::label());
     chip_->setObjectName(names::kHeaderChip);
@@ -235,11 +239,18 @@ BillPanel::BillPanel(PanelHost host, state::ProviderContainer &container, QWidge
     linesLayout_ = new QVBoxLayout(linesBody);
     linesLayout_->setContentsMargins(0, 0, 0, 0);
     linesLayout_->setSpacing(0);
-    emptyHint_ = plain(QString(), linesBody);
+    emptyBox_ = new QWidget(linesBody);
+    auto *emptyColumn = new QVBoxLayout(emptyBox_);
+    emptyColumn->addStretch(1);
+    emptyColumn->addWidget(Icon::label(Icon::addShoppingCart, AppColors::textMuted(), 40, emptyBox_), 0,
+                           Qt::AlignHCenter);
+    emptyHint_ = plain(QString(), emptyBox_);
     emptyHint_->setObjectName(names::kEmptyHint);
     emptyHint_->setAlignment(Qt::AlignCenter);
     emptyHint_->setProperty("tone", QStringLiteral("secondary"));
-    linesLayout_->addWidget(emptyHint_, 1);
+    emptyColumn->addWidget(emptyHint_);
+    emptyColumn->addStretch(1);
+    linesLayout_->addWidget(emptyBox_, 1);
     linesLayout_->addStretch(0);
     linesScroll_->setWidget(linesBody);
     layout->addWidget(linesScroll_, 1);
@@ -480,8 +491,8 @@ void BillPanel::renderVoice() {
 }
 
 void BillPanel::renderLines() {
-    setChangedText(emptyHint_, QStringLiteral("🛒\n") + view_.emptyHint);
-    emptyHint_->setVisible(!view_.emptyHint.isEmpty());
+    setChangedText(emptyHint_, view_.emptyHint);
+    emptyBox_->setVisible(!view_.emptyHint.isEmpty());
     // Rows are kept while their line key stays at its place; a lock or a new density rebuilds them.
     if (view_.locked != rowsLocked_ || compact_ != rowsCompact_) {
         for (LineRowWidget *row : rows_) delete row;
@@ -619,7 +630,8 @@ void BillPanel::renderButtons() {
             button->setColor(colour);
             if (!action.enabled && !button->isOutlined())
                 button->setStyleSheet(
-                    QStringLiteral("AppButton { background: %1; color: white; }").arg(cssColor(colour)));
+                    QStringLiteral("AppButton { background: %1; color: %2; }")
+                        .arg(cssColor(colour), cssColor(AppColors::background())));
         }
     }
 }

@@ -69,6 +69,7 @@ private:
     QWidget *voice_;
     QScrollArea *linesScroll_;
     QVBoxLayout *linesLayout_;
+    QWidget *emptyBox_;  // the add-to-cart icon over the hint
     QLabel *emptyHint_;
     std::vector<LineRowWidget *> rows_;
     QWidget *totals_;

@@ -110,9 +110,9 @@ void buttons(BillPanelView &v, const BillPanelInputs &in, const RegionConfig &re
     const CurrentOrder &cart = in.cart;
     const bool inFlight = in.sendInFlight;
     const bool quick = in.settings.quickBill;
-    v.preBill = button(true, v.tableReady, QStringLiteral("PRE-BILL"), PanelTone::blue);
+    v.preBill = button(true, v.tableReady, QStringLiteral("PRE-BILL"), PanelTone::secondary);
     v.split = button(true, v.tableReady && cart.orderType != kDelivery && !in.settling, QStringLiteral("SPLIT"),
-                     PanelTone::blue);
+                     PanelTone::secondary);
     v.saveOnly = button(quick && cart.orderType != kDelivery && v.ready, true, QStringLiteral("SAVE ONLY"));
 
     const int64_t unsent = v.unsentUnits;

@@ -22,7 +22,7 @@ struct Zone;
 
 namespace features::cashier {
 
-enum class PanelTone { none, accent, orange, blue, amber, red, grey };
+enum class PanelTone { none, accent, secondary, orange, blue, amber, red, grey };
 
 struct PanelChip {
     QString text;

@@ -5,6 +5,7 @@
 #include "core/state/provider_container.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/bottom_sheet.h"
@@ -122,7 +123,8 @@ DiscountSheet::DiscountSheet(state::ProviderContainer &container, DiscountSheetM
     layout->setSpacing(10);
 
     auto *header = new QHBoxLayout;
-    header->addWidget(styledLabel(QStringLiteral("🏷  Bill Discount"), AppTypography::headingSmall(), this));
+    header->addWidget(Icon::label(Icon::localOffer, AppColors::textPrimary(), 22, this));
+    header->addWidget(styledLabel(QStringLiteral("Bill Discount"), AppTypography::headingSmall(), this));
     header->addStretch(1);
     auto *subtotal = styledLabel(QStringLiteral("Subtotal ") + panel_style::money(model_.subtotal()),
                                  AppTypography::bodyMedium(), this);

@@ -127,23 +127,23 @@ QColor colourOf(Ink ink) {
         case Ink::accent:
             return AppColors::neonGreen();
         case Ink::green:
-            return QColor::fromRgb(0x16A34A);
+            return AppColors::cashGreen();
         case Ink::violet:
-            return QColor::fromRgb(0x8B5CF6);
+            return AppColors::violet();
         case Ink::blue:
-            return QColor::fromRgb(0x3B82F6);
+            return AppColors::cardBlue();
         case Ink::amber:
-            return QColor::fromRgb(0xB45309);
+            return AppColors::creditAmber();
         case Ink::orange:
-            return QColor::fromRgb(0xEA580C);
+            return AppColors::orange();
         case Ink::teal:
-            return QColor::fromRgb(0x0F766E);
+            return AppColors::secondary();
         case Ink::warning:
             return AppColors::warning();
         case Ink::error:
             return AppColors::error();
         case Ink::whatsApp:
-            return QColor::fromRgb(0x25D366);
+            return AppColors::whatsAppGreen();
     }
     return AppColors::textPrimary();
 }

@@ -28,7 +28,7 @@ SuccessLook successLook(bool printed, bool wantedPaper) {
     SuccessLook look;
     look.done = printed || !wantedPaper;
     look.colour = look.done ? AppColors::neonGreen() : AppColors::warning();
-    look.icon = look.done && printed ? QStringLiteral("🖨") : QStringLiteral("💾");
+    look.icon = look.done && printed ? Icon::print : Icon::save;
     look.printerHint = !printed && wantedPaper;
     return look;
 }
@@ -54,12 +54,12 @@ SuccessOverlay::SuccessOverlay(const QString &numberText, const QString &message
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(8, 8, 8, 8);
     column->setSpacing(10);
-    auto *circle = new QLabel(look.icon);
+    auto *circle = new QLabel(Icon::glyph(look.icon));
     circle->setObjectName(QStringLiteral("successOverlay.icon"));
     circle->setFixedSize(64, 64);
     circle->setAlignment(Qt::AlignCenter);
-    circle->setStyleSheet(QStringLiteral("QLabel{background:%1;border-radius:32px;font-size:32px;color:%2;}")
-                              .arg(rgba(look.colour, 0.20), cssColor(look.colour)));
+    circle->setStyleSheet(QStringLiteral("QLabel{background:%1;border-radius:32px;%2color:%3;}")
+                              .arg(rgba(look.colour, 0.20), Icon::css(32), cssColor(look.colour)));
     column->addWidget(circle, 0, Qt::AlignHCenter);
     QLabel *text = styledLabel(message, AppTypography::headingSmall());
     text->setObjectName(QStringLiteral("successOverlay.message"));
@@ -104,14 +104,16 @@ UpiPaymentDialog::UpiPaymentDialog(state::ProviderContainer &container, const QS
     column->setSpacing(12);
     auto *saved = new QHBoxLayout;
     saved->addStretch(1);
-    saved->addWidget(panel_style::inkLabel(QStringLiteral("✓  Bill %1 saved").arg(billNumber), panel_style::Ink::accent,
+    saved->addWidget(Icon::label(Icon::checkCircle, AppColors::neonGreen(), 22, content));
+    saved->addWidget(panel_style::inkLabel(QStringLiteral("Bill %1 saved").arg(billNumber), panel_style::Ink::accent,
                                            true, content));
     saved->addStretch(1);
     column->addLayout(saved);
     // The QR view sits on a dark panel of its own.
     auto *dark = new QFrame(content);
     dark->setObjectName(QStringLiteral("upiPanel"));
-    dark->setStyleSheet(QStringLiteral("QFrame#upiPanel{background:#14181F;border-radius:16px;}"));
+    dark->setStyleSheet(
+        QStringLiteral("QFrame#upiPanel{background:%1;border-radius:16px;}").arg(cssColor(AppColors::textPrimary())));
     auto *darkLayout = new QVBoxLayout(dark);
     darkLayout->setContentsMargins(12, 12, 12, 12);
     darkLayout->addWidget(new UpiQrView(upiId, payeeName, amount, billNumber, 220, dark), 0, Qt::AlignHCenter);

@@ -3,6 +3,7 @@
 // The short confirmation after a bill or a kitchen send, and the UPI payment dialog shown
 // instead of it when a UPI payment can be collected.
 
+#include "core/theme/icon.h"
 #include "core/widgets/dialogs.h"
 #include "models/bill.h"
 #include "models/restaurant_settings.h"
@@ -20,7 +21,7 @@ namespace features::cashier {
 struct SuccessLook {
     bool done = false;
     QColor colour;
-    QString icon;              // a printer when printed, else a save mark
+    Icon::Name icon = Icon::save;  // a printer when printed, else a save mark
     bool printerHint = false;  // "Connect printer in Settings"
 };
 SuccessLook successLook(bool printed, bool wantedPaper);

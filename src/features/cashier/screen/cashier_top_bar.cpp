@@ -123,7 +123,7 @@ std::vector<TopBarPill> CashierTopBar::shownPills(const TopBarView &view) const 
 void CashierTopBar::updateInPlace() {
     const std::vector<TopBarPill> pills = shownPills(view_);
     for (std::size_t i = 0; i < pills.size() && i < pills_.size(); ++i) pills_[i]->setPill(pills[i]);
-    fullscreen_->setIconText(view_.fullscreenIcon);
+    fullscreen_->setIcon(view_.fullscreenIcon);
     fullscreen_->setActive(view_.fullscreen);
     fullscreen_->setToolTip(view_.fullscreen ? QStringLiteral("Exit full screen") : QStringLiteral("Full screen"));
 }
@@ -178,7 +178,7 @@ void CashierTopBar::rebuild() {
     std::vector<SegmentGroup *> counters;
     for (const TopBarPill &pill : view_.counters) counters.push_back(pillsGroup({pill}));
 
-    refresh_ = new SquareIconButton(QStringLiteral("⟳"));
+    refresh_ = new SquareIconButton(Icon::refresh);
     refresh_->setObjectName(names::kRefresh);
     refresh_->setToolTip(QStringLiteral("Refresh"));
     connect(refresh_, &QAbstractButton::clicked, this, &CashierTopBar::refreshFromCloud);

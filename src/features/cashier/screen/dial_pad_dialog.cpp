@@ -4,6 +4,7 @@
 #include "core/sound/haptics.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/text_style.h"
@@ -22,7 +23,7 @@ namespace features::cashier {
 
 namespace {
 constexpr int kKeyGap = 6;
-const QColor kOrange = QColor::fromRgba(0xFFF97316);
+const QColor kOrange = AppColors::orange();
 }  // namespace
 
 DialPadDialog::DialPadDialog(Setup setup)
@@ -122,7 +123,8 @@ void DialPadDialog::refresh() {
     const QString summary = entry_.summary(region::current());
     summary_->setText(summary);
     summary_->setVisible(!summary.isEmpty());
-    noteButton_->setLabel(QStringLiteral("📝  ") + (note_ ? *note_ : QStringLiteral("Add note")));
+    noteButton_->setLabel(note_ ? *note_ : QStringLiteral("Add note"));
+    noteButton_->setButtonIcon(Icon::icon(Icon::editNote, note_ ? AppColors::neonGreen() : AppColors::textMuted(), 18));
     noteButton_->setColor(note_ ? std::nullopt : std::optional<QColor>(AppColors::textMuted()));
     add_->setLabel(entry_.buttonText());
     add_->setEnabled(entry_.canAdd());

@@ -4,6 +4,7 @@
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/widgets/bottom_sheet.h"
 #include "core/widgets/hand_tap.h"
 #include "core/widgets/responsive_layout.h"
@@ -40,17 +41,17 @@ public:
         row->setSpacing(10);
         TextStyle onAccent = AppTypography::bodyLarge();
         onAccent.weight = 700;
-        onAccent.color = QColor(Qt::white);
-        row->addWidget(styledLabel(QStringLiteral("🧾"), onAccent));
+        onAccent.color = AppColors::background();
+        row->addWidget(Icon::label(Icon::receipt, AppColors::background(), 22, this));
         items_ = styledLabel(QString(), onAccent);
         items_->setObjectName(names::kBillBarItems);
         row->addWidget(items_);
         row->addStretch(1);
         TextStyle money = AppTypography::priceMedium();
-        money.color = QColor(Qt::white);
+        money.color = AppColors::background();
         amount_ = styledLabel(QString(), money);
         row->addWidget(amount_);
-        row->addWidget(styledLabel(QStringLiteral("↑"), onAccent));
+        row->addWidget(Icon::label(Icon::expandLess, AppColors::background(), 24, this));
     }
     void show(int64_t items, const QString &amount) {
         items_->setText(billBarItemsText(items));

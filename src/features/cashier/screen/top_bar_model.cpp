@@ -172,7 +172,7 @@ TopBarView TopBarModel::viewOf(const TopBarInput &in) {
     view.online = onlinePill(in, view.compact, iconOnly);
     view.counters = counterPills(in.counts, view.fullCounterLabels, view.compact);
     view.fullscreen = in.fullscreen;
-    view.fullscreenIcon = in.fullscreen ? QStringLiteral("🗗") : QStringLiteral("⛶");
+    view.fullscreenIcon = in.fullscreen ? Icon::fullscreenExit : Icon::fullscreen;
     return view;
 }
 

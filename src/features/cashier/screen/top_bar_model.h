@@ -3,6 +3,8 @@
 // What the cashier's top bar shows for a width, the cart, the settings and the live counts:
 // the arrangement, every pill with its label, tooltip, accent and look, and the counters.
 
+#include "core/theme/icon.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -51,7 +53,7 @@ struct TopBarView {
     std::optional<TopBarPill> online;
     std::vector<TopBarPill> counters;  // only those shown, in bar order
     bool fullscreen = false;
-    QString fullscreenIcon;
+    Icon::Name fullscreenIcon = Icon::fullscreen;
     bool operator==(const TopBarView &) const = default;
 };
 

@@ -17,13 +17,13 @@ namespace features::cashier {
 QColor accentColor(PillAccent accent) {
     switch (accent) {
         case PillAccent::amber:
-            return QColor::fromRgba(0xFFF59E0B);
+            return AppColors::amber();
         case PillAccent::blue:
-            return QColor::fromRgba(0xFF3B82F6);
+            return AppColors::cardBlue();
         case PillAccent::violet:
-            return QColor::fromRgba(0xFF8B5CF6);
+            return AppColors::violet();
         case PillAccent::orange:
-            return QColor::fromRgba(0xFFF97316);
+            return AppColors::orange();
         case PillAccent::teal:
             return AppColors::neonGreen();
         case PillAccent::red:
@@ -156,13 +156,13 @@ void SegmentGroup::paintEvent(QPaintEvent *) {
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
 }
 
-SquareIconButton::SquareIconButton(const QString &icon, QWidget *parent) : QAbstractButton(parent), icon_(icon) {
+SquareIconButton::SquareIconButton(Icon::Name icon, QWidget *parent) : QAbstractButton(parent), icon_(icon) {
     setCursor(Qt::PointingHandCursor);
     setFixedSize(kSize, kSize);
     connect(this, &QAbstractButton::clicked, this, [] { haptics::selectionClick(); });
 }
 
-void SquareIconButton::setIconText(const QString &icon) {
+void SquareIconButton::setIcon(Icon::Name icon) {
     icon_ = icon;
     update();
 }
@@ -208,11 +208,9 @@ void SquareIconButton::paintEvent(QPaintEvent *) {
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
     p.translate(width() / 2.0, height() / 2.0);
     p.rotate(angle_);
-    QFont font = AppTypography::bodyLarge().font();
-    font.setPixelSize(18);
-    p.setFont(font);
+    p.setFont(Icon::font(20));
     p.setPen(lit ? AppColors::neonGreen() : AppColors::textSecondary());
-    p.drawText(QRectF(-kSize / 2.0, -kSize / 2.0, kSize, kSize), Qt::AlignCenter, icon_);
+    p.drawText(QRectF(-kSize / 2.0, -kSize / 2.0, kSize, kSize), Qt::AlignCenter, Icon::glyph(icon_));
 }
 
 }  // namespace features::cashier

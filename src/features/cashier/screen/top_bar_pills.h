@@ -53,8 +53,8 @@ class SquareIconButton : public QAbstractButton {
     Q_OBJECT
 public:
     static constexpr int kSize = 38;
-    explicit SquareIconButton(const QString &icon, QWidget *parent = nullptr);
-    void setIconText(const QString &icon);
+    explicit SquareIconButton(Icon::Name icon, QWidget *parent = nullptr);
+    void setIcon(Icon::Name icon);
     void setActive(bool active);
     void setSpinning(bool spinning);
     bool isSpinning() const;
@@ -64,7 +64,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QString icon_;
+    Icon::Name icon_;
     bool active_ = false;
     QVariantAnimation *spin_ = nullptr;
     qreal angle_ = 0;

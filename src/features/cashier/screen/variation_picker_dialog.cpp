@@ -2,7 +2,9 @@
 
 #include "core/region/current/current_region.h"
 #include "core/sound/haptics.h"
+#include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_card.h"
 #include "core/widgets/overlay_host.h"
@@ -40,16 +42,12 @@ VariationPickerDialog::VariationPickerDialog(const MenuItem &item, const QString
         auto *row = new QHBoxLayout;
         row->setSpacing(10);
         static_cast<QBoxLayout *>(card->layout())->addLayout(row);
-        QLabel *tune = styledLabel(QStringLiteral("🎚"), AppTypography::bodyMedium());
-        tune->setProperty("tone", QStringLiteral("accent"));
-        row->addWidget(tune);
+        row->addWidget(Icon::label(Icon::tune, AppColors::neonGreen(), 20));
         TextStyle bold = AppTypography::bodyLarge();
         bold.weight = 700;
         row->addWidget(styledLabel(rows_[i].name, bold), 1);
         row->addWidget(styledLabel(region.money(rows_[i].price).trimmed(), AppTypography::priceSmall()));
-        QLabel *chevron = styledLabel(QStringLiteral("›"), AppTypography::headingSmall());
-        chevron->setProperty("tone", QStringLiteral("muted"));
-        row->addWidget(chevron);
+        row->addWidget(Icon::label(Icon::chevronRight, AppColors::textMuted(), 22));
         card->setOnTap([this, i] {
             haptics::lightImpact();
             close(QVariant::fromValue(int(i)));

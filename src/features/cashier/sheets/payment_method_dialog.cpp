@@ -1,5 +1,7 @@
 #include "features/cashier/sheets/payment_method_dialog.h"
 
+#include "core/theme/app_colors.h"
+#include "core/theme/icon.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/overlay_host.h"
 
@@ -9,11 +11,11 @@ namespace features::cashier {
 
 namespace {
 
-QString iconOf(const QString &method) {
-    if (method == QLatin1String("Cash")) return QStringLiteral("💵");
-    if (method == QLatin1String("UPI")) return QStringLiteral("📱");
-    if (method == QLatin1String("Card")) return QStringLiteral("💳");
-    return QStringLiteral("🏦");
+Icon::Name iconOf(const QString &method) {
+    if (method == QLatin1String("Cash")) return Icon::payments;
+    if (method == QLatin1String("UPI")) return Icon::smartphone;
+    if (method == QLatin1String("Card")) return Icon::creditCard;
+    return Icon::accountBalance;
 }
 
 QCoro::Task<std::optional<QString>> answerOf(DialogRoute *dialog) {
@@ -28,8 +30,8 @@ PaymentMethodDialog::PaymentMethodDialog(const QString &title, const QStringList
     : DialogRoute(title, true, parent) {
     setObjectName(QStringLiteral("paymentMethod"));
     for (const QString &method : methods) {
-        auto *button = AppButton::outlined(iconOf(method) + QStringLiteral("  ") + method.toUpper(),
-                                           [this, method] { close(method); });
+        auto *button = AppButton::outlined(method.toUpper(), [this, method] { close(method); });
+        button->setButtonIcon(Icon::icon(iconOf(method), AppColors::neonGreen(), 20));
         button->setObjectName(QStringLiteral("paymentMethod.") + method);
         body()->addWidget(button);
     }

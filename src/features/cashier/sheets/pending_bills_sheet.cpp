@@ -82,7 +82,7 @@ PendingBillsSheet::PendingBillsSheet(state::ProviderContainer &container, QWidge
     column->setSpacing(10);
 
     auto *head = new QHBoxLayout;
-    head->addWidget(styledLabel(QStringLiteral("🕒"), AppTypography::headingSmall(), this));
+    head->addWidget(Icon::label(Icon::schedule, AppColors::textPrimary(), 22, this));
     head->addWidget(styledLabel(QStringLiteral("Pending bills"), AppTypography::headingSmall(), this), 1);
     total_ = styledLabel(QString(), AppTypography::headingSmall(), this);
     total_->setObjectName(QLatin1String(names::kPendingTotal));

@@ -1,7 +1,9 @@
 #include "features/cashier/sheets/split_bill_sheet.h"
 
 #include "core/state/provider_container.h"
+#include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_card.h"
 #include "core/widgets/bottom_sheet.h"
@@ -58,7 +60,8 @@ SplitBillSheet::SplitBillSheet(state::ProviderContainer &container, double total
     column->setContentsMargins(16, 4, 16, 16);
     column->setSpacing(10);
     auto *head = new QHBoxLayout;
-    head->addWidget(styledLabel(QStringLiteral("✂  Split bill"), AppTypography::headingSmall(), this), 1);
+    head->addWidget(Icon::label(Icon::contentCut, AppColors::textPrimary(), 22, this));
+    head->addWidget(styledLabel(QStringLiteral("Split bill"), AppTypography::headingSmall(), this), 1);
     head->addWidget(
         styledLabel(QStringLiteral("Total ") + PriceText::format(total_), AppTypography::headingSmall(), this));
     column->addLayout(head);

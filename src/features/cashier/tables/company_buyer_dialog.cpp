@@ -2,6 +2,7 @@
 
 #include "core/sound/haptics.h"
 #include "core/state/provider_container.h"
+#include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
 #include "core/utils/async.h"
 #include "core/widgets/app_button.h"
@@ -42,8 +43,9 @@ constexpr int kMaxWidth = 420;
 }  // namespace
 
 CompanyBuyerDialog::CompanyBuyerDialog(const std::optional<B2bInfo> &current, bool uae)
-    : DialogRoute(QStringLiteral("🏢  Company Bill — Tax Invoice"), true), uae_(uae) {
+    : DialogRoute(QStringLiteral("Company Bill — Tax Invoice"), true), uae_(uae) {
     setObjectName(names::kCompanyBuyer);
+    setTitleIcon(Icon::business);
     setMaxWidth(kMaxWidth);
     QLabel *sub =
         styledLabel(QStringLiteral("Buyer details print on the FULL tax invoice"), AppTypography::bodySmall());
@@ -83,7 +85,8 @@ CompanyBuyerDialog::CompanyBuyerDialog(const std::optional<B2bInfo> &current, bo
     actions->setSpacing(10);
     AppButton *cancel = AppButton::outlined(QStringLiteral("CANCEL"), [this] { close(); });
     cancel->setObjectName(names::kCompanyBuyerCancel);
-    save_ = AppButton::primary(QStringLiteral("✓  SAVE"), [this] { save(); });
+    save_ = AppButton::primary(QStringLiteral("SAVE"), [this] { save(); });
+    save_->setButtonIcon(Icon::icon(Icon::check, AppColors::background(), 18));
     save_->setObjectName(names::kCompanyBuyerSave);
     actions->addWidget(cancel, 1);
     actions->addWidget(save_, 2);

@@ -3,6 +3,7 @@
 #include "core/state/provider_container.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/chips.h"
@@ -33,15 +34,19 @@ QLabel *caption(const QString &text) {
     return label;
 }
 
-QString chipText(const QString &channel, bool selected) {
-    return (selected ? QStringLiteral("✓  ") : QStringLiteral("○  ")) + OrderChannel::label(channel);
+// The chosen channel's chip carries a check mark, the others an empty ring.
+void markChip(Chip *chip, bool selected) {
+    chip->setChecked(selected);
+    chip->setIcon(selected ? Icon::icon(Icon::check, AppColors::neonGreen(), 18)
+                           : Icon::icon(Icon::radioUnchecked, AppColors::textMuted(), 18));
 }
 
 }  // namespace
 
 OnlineOrderDialog::OnlineOrderDialog(QStringList channels, state::ProviderContainer &container, int screenWidth)
-    : DialogRoute(QStringLiteral("🏪  Online order"), true), container_(container), channels_(std::move(channels)) {
+    : DialogRoute(QStringLiteral("Online order"), true), container_(container), channels_(std::move(channels)) {
     setObjectName(names::kOnlineOrder);
+    setTitleIcon(Icon::storefront);
     const int contentWidth = std::min(340, screenWidth - 120);
     setMaxWidth(contentWidth + 48);
 
@@ -52,9 +57,9 @@ OnlineOrderDialog::OnlineOrderDialog(QStringList channels, state::ProviderContai
     auto *chipBox = new QWidget;
     auto *flow = new FlowLayout(chipBox, 8, 8);
     for (const QString &id : channels_) {
-        auto *chip = new Chip(chipText(id, channel_ == id));
+        auto *chip = new Chip(OrderChannel::label(id));
         chip->setObjectName(names::onlineChannel(id));
-        chip->setChecked(channel_ == id);
+        markChip(chip, channel_ == id);
         connect(chip, &QPushButton::clicked, this, [this, id] { choose(id); });
         flow->addWidget(chip);
         chips_.push_back(chip);
@@ -105,9 +110,7 @@ OnlineOrderDialog::OnlineOrderDialog(QStringList channels, state::ProviderContai
 void OnlineOrderDialog::choose(const QString &channel) {
     channel_ = channel;
     for (int i = 0; i < chips_.size(); ++i) {
-        const bool selected = channels_[i] == channel;
-        chips_[i]->setChecked(selected);
-        chips_[i]->setText(chipText(channels_[i], selected));
+        markChip(chips_[i], channels_[i] == channel);
     }
     reference_->field()->setPlaceholderText(referenceHint(channel_));
     showError(std::nullopt);

@@ -25,7 +25,7 @@ ParcelPaymentRow parcelPaymentRow(const WaiterOrder &order, const RegionConfig &
     int64_t quantity = 0;
     for (const WaiterOrderItem &line : order.items) quantity += line.quantity;
     row.items = quantity == 1 ? QStringLiteral("1 item") : QStringLiteral("%1 items").arg(quantity);
-    row.amount = region.currencySymbol + fmt::fixed(parcelLinesTotal(order), 0);
+    row.amount = region.wholeMoney(parcelLinesTotal(order));
     if (order.voiceRecordingUrl && !order.voiceRecordingUrl->isEmpty()) {
         row.voiceUrl = order.voiceRecordingUrl;
         row.voiceDurationMs = order.voiceRecordingDurationMs;

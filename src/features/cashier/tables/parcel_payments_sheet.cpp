@@ -2,7 +2,9 @@
 
 #include "core/region/region_config.h"
 #include "core/state/provider_watcher.h"
+#include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/utils/async.h"
 #include "core/widgets/bottom_sheet.h"
 #include "core/widgets/chips.h"
@@ -64,7 +66,9 @@ QPushButton *rowOf(const ParcelPaymentRow &row) {
     QLabel *amount = styledLabel(row.amount, AppTypography::priceMedium());
     amount->setAttribute(Qt::WA_TransparentForMouseEvents);
     layout->addWidget(amount);
-    layout->addWidget(muted(QStringLiteral("›"), AppTypography::headingSmall()));
+    QLabel *chevron = Icon::label(Icon::chevronRight, AppColors::textMuted(), 22);
+    chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
+    layout->addWidget(chevron);
     button->setMinimumHeight(layout->sizeHint().height());
     return button;
 }
@@ -78,7 +82,8 @@ ParcelPaymentsSheet::ParcelPaymentsSheet(std::vector<WaiterOrder> shown, state::
     layout->setContentsMargins(20, 4, 20, 16);
     layout->setSpacing(8);
     auto *header = new QHBoxLayout;
-    header->addWidget(styledLabel(QStringLiteral("📦  Parcel Payments"), AppTypography::headingSmall()), 1);
+    header->addWidget(Icon::label(Icon::inventory, AppColors::textPrimary(), 22));
+    header->addWidget(styledLabel(QStringLiteral("Parcel Payments"), AppTypography::headingSmall()), 1);
     waiting_ = muted(QString(), AppTypography::label());
     waiting_->setObjectName(names::kParcelPaymentsWaiting);
     header->addWidget(waiting_);

@@ -1,6 +1,8 @@
 #include "features/cashier/tables/seat_selector_dialog.h"
 
+#include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/widgets/text_style.h"
 #include "features/cashier/tables/object_names.h"
 #include "features/cashier/tables/table_selector_model.h"
@@ -38,7 +40,7 @@ SeatSelectorDialog::SeatSelectorDialog(const RestaurantTable &table, std::set<in
 
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(10);
-    titleRow->addWidget(styledLabel(QStringLiteral("🍽"), AppTypography::headingSmall()));
+    titleRow->addWidget(Icon::label(Icon::tableRestaurant, AppColors::neonGreen(), 22));
     QLabel *name = styledLabel(tableTitle(table), AppTypography::headingSmall());
     titleRow->addWidget(name, 1);
     QLabel *select = styledLabel(QStringLiteral("Select Seat"), AppTypography::bodySmall());

@@ -1,7 +1,9 @@
 #include "features/cashier/tables/table_selector_dialog.h"
 
 #include "core/state/provider_watcher.h"
+#include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/chips.h"
 #include "core/widgets/text_style.h"
@@ -45,9 +47,7 @@ QWidget *noTables() {
     box->setObjectName(names::kTableSelectorEmpty);
     auto *layout = new QVBoxLayout(box);
     layout->setAlignment(Qt::AlignCenter);
-    QLabel *icon = styledLabel(QStringLiteral("🍽"), AppTypography::headingLarge());
-    icon->setAlignment(Qt::AlignCenter);
-    layout->addWidget(icon);
+    layout->addWidget(Icon::label(Icon::tableRestaurant, AppColors::textMuted(), 44), 0, Qt::AlignHCenter);
     QLabel *text = styledLabel(QStringLiteral("No tables set up yet"), AppTypography::bodyLarge());
     text->setAlignment(Qt::AlignCenter);
     layout->addWidget(text);

@@ -1,8 +1,11 @@
 #include "features/dayclose/widgets/history_page.h"
 
+#include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_card.h"
+#include "core/widgets/page_bar.h"
 #include "core/widgets/price_text.h"
 #include "core/widgets/route.h"
 #include "core/widgets/spinner.h"
@@ -23,17 +26,7 @@ HistoryPage::HistoryPage(const QString &name, const QString &title, QWidget *par
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto *bar = new QHBoxLayout;
-    bar->setContentsMargins(12, 10, 16, 10);
-    auto *back = AppButton::outlined(QStringLiteral("←"), [this] {
-        if (Route *route = Route::of(this)) route->close();
-    });
-    back->setObjectName(name + QStringLiteral(".back"));
-    bar->addWidget(back);
-    bar->addSpacing(8);
-    bar->addWidget(styledLabel(title, AppTypography::headingMedium()), 1);
-    column->addLayout(bar);
-    column->addWidget(dividerLine());
+    column->addWidget(new PageBar(title, name, this));
 
     spinner_ = new Spinner(32);
     spinner_->setObjectName(names::historyLoading(name));
@@ -96,21 +89,18 @@ QString historyKey(const QString &id, QSet<QString> &used) {
 
 void paintVariance(QLabel *label, VarianceTone tone) {
     // Meaningful colours of the histories: balanced, over, short.
-    static const QColor green = QColor::fromRgba(0xFF2E7D32);
-    static const QColor blue = QColor::fromRgba(0xFF1E6FD9);
-    static const QColor red = QColor::fromRgba(0xFFE53935);
-    const QColor &c = tone == VarianceTone::balanced ? green : tone == VarianceTone::over ? blue : red;
+    const QColor c = tone == VarianceTone::balanced ? AppColors::neonGreen()
+                     : tone == VarianceTone::over   ? AppColors::cardBlue()
+                                                    : AppColors::error();
     label->setStyleSheet(QStringLiteral("color: %1;").arg(c.name()));
 }
 
-AppCard *historyRow(const QString &icon, QWidget *title, const QString &subtitle, double amount, QLabel *status,
+AppCard *historyRow(Icon::Name icon, QWidget *title, const QString &subtitle, double amount, QLabel *status,
                     bool chevron, bool compact) {
     auto *card = new AppCard(nullptr, 14);
     auto *row = new QHBoxLayout;
     row->setSpacing(14);
-    QLabel *glyph = styledLabel(icon, AppTypography::headingMedium());
-    glyph->setProperty("tone", QStringLiteral("accent"));
-    row->addWidget(glyph);
+    row->addWidget(Icon::label(icon, AppColors::neonGreen(), 26), 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     if (auto *label = qobject_cast<QLabel *>(title)) label->setWordWrap(true);
@@ -129,9 +119,7 @@ AppCard *historyRow(const QString &icon, QWidget *title, const QString &subtitle
     figures->addWidget(status);
     row->addLayout(figures);
     if (chevron) {
-        QLabel *more = styledLabel(QStringLiteral("›"), AppTypography::headingMedium());
-        more->setProperty("tone", QStringLiteral("muted"));
-        row->addWidget(more);
+        row->addWidget(Icon::label(Icon::chevronRight, AppColors::textMuted(), 24));
     }
     static_cast<QVBoxLayout *>(card->layout())->addLayout(row);
     return card;

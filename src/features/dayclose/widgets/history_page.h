@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/theme/icon.h"
+
 #include <QSet>
 #include <QString>
 #include <QWidget>
@@ -43,7 +45,7 @@ enum class VarianceTone;
 void paintVariance(QLabel *label, VarianceTone tone);
 // A history row: an icon, a title line, a second line, and on the right the amount over a status;
 // `compact` on phone-wide pages.
-AppCard *historyRow(const QString &icon, QWidget *title, const QString &subtitle, double amount, QLabel *status,
+AppCard *historyRow(Icon::Name icon, QWidget *title, const QString &subtitle, double amount, QLabel *status,
                     bool chevron, bool compact);
 
 // Whether `widget` is on the route on top of its stack (or on no stack at all).

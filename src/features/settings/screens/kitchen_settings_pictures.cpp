@@ -36,8 +36,8 @@ void registerKitchenSettingsScreens(screens::Registry &registry) {
                                                                     {"skippedAwaitingBill", 1},
                                                                     {"skippedFreshSibling", 1}})
             counts.insert(QString::fromLatin1(key), value);
-        const QString symbol = RegionConfig::fromCountry(c.restaurant.country()).currencySymbol;
-        const StaleClearConfirmation question = staleClearConfirmation(StaleOrderCounts::fromResult(counts), symbol);
+        const StaleClearConfirmation question = staleClearConfirmation(
+            StaleOrderCounts::fromResult(counts), RegionConfig::fromCountry(c.restaurant.country()));
         auto asking = StaleOrdersDialog::ask(screen, question);
         Q_UNUSED(asking);
     };

@@ -4,6 +4,7 @@
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_card.h"
 #include "core/widgets/chips.h"
@@ -39,13 +40,13 @@ QLabel *coloured(const QString &text, const TextStyle &style, QColor color) {
     return label;
 }
 
-QString iconText(PrinterStatusView::Icon icon) {
+Icon::Name statusIcon(PrinterStatusView::Icon icon) {
     switch (icon) {
-    case PrinterStatusView::Icon::searching: return QStringLiteral("BT …");
-    case PrinterStatusView::Icon::connected: return QStringLiteral("BT ✓");
+    case PrinterStatusView::Icon::searching: return Icon::bluetoothSearching;
+    case PrinterStatusView::Icon::connected: return Icon::bluetoothConnected;
     case PrinterStatusView::Icon::off: break;
     }
-    return QStringLiteral("BT ✕");
+    return Icon::bluetoothDisabled;
 }
 
 QColor tileColor(Id id) {
@@ -57,7 +58,7 @@ QColor tileColor(Id id) {
     case Id::scan:
     case Id::wifi: break;
     }
-    return QColor::fromRgba(0xFF3B82F6);
+    return AppColors::cardBlue();
 }
 
 // A row of buttons sharing the width, that stacks them one per line once their labels no longer
@@ -116,7 +117,7 @@ AppCard *statusCard(const PrinterState &state) {
     line->setWordWrap(true);
     text->addWidget(line);
     row->addLayout(text, 1);
-    row->addWidget(coloured(iconText(view.icon), AppTypography::label(), color));
+    row->addWidget(Icon::label(statusIcon(view.icon), color, 24));
     auto *column = static_cast<QVBoxLayout *>(card->layout());
     column->addLayout(row);
     if (state.status == PrinterConnectionStatus::connected && state.deviceName && !state.deviceName->isEmpty()) {

@@ -1,5 +1,6 @@
 #include "features/settings/widgets/settings_toggle_row.h"
 
+#include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
 #include "core/widgets/text_style.h"
 #include "features/settings/settings_page.h"
@@ -12,17 +13,16 @@
 namespace features::settings {
 
 namespace {
-QLabel *glyphLabel(const QString &glyph) {
-    QLabel *label = styledLabel(glyph, AppTypography::headingSmall());
-    label->setFixedWidth(28);
-    label->setVisible(!glyph.isEmpty());
-    return label;
+constexpr int kIconSide = 24;
+
+QString iconSheet(const QColor &colour) {
+    return QStringLiteral("QLabel { %1 color: %2; background: transparent; }").arg(Icon::css(kIconSide), cssColor(colour));
 }
 }  // namespace
 
 SettingsToggleRow::SettingsToggleRow(const QString &title, const QString &help, QWidget *parent)
     : QWidget(parent),
-      icon_(glyphLabel(QString())),
+      icon_(Icon::label(Icon::circle, AppColors::textMuted(), kIconSide)),
       title_(styledLabel(title, AppTypography::bodyLarge())),
       help_(helpText(help)),
       switch_(new SettingsSwitch) {
@@ -30,6 +30,7 @@ SettingsToggleRow::SettingsToggleRow(const QString &title, const QString &help, 
     column->setContentsMargins(0, 4, 0, 4);
     column->setSpacing(4);
     auto *row = new QHBoxLayout;
+    icon_->hide();
     row->addWidget(icon_);
     title_->setWordWrap(true);
     row->addWidget(title_, 1);
@@ -46,9 +47,10 @@ void SettingsToggleRow::setOn(bool on) {
     switch_->update();
 }
 
-void SettingsToggleRow::setIcon(const QString &glyph) {
-    icon_->setText(glyph);
-    icon_->setVisible(!glyph.isEmpty());
+void SettingsToggleRow::setIcon(Icon::Name icon, bool on) {
+    icon_->setText(Icon::glyph(icon));
+    icon_->setStyleSheet(iconSheet(on ? AppColors::neonGreen() : AppColors::textMuted()));
+    icon_->show();
 }
 
 void SettingsToggleRow::setHelp(const QString &help) {
@@ -69,7 +71,7 @@ SettingsToggleRow *addToggleRow(QVBoxLayout *column, const QString &name, const 
     return row;
 }
 
-SettingsNavRow::SettingsNavRow(const QString &glyph, const QString &title, const QString &help, QWidget *parent)
+SettingsNavRow::SettingsNavRow(Icon::Name icon, const QString &title, const QString &help, QWidget *parent)
     : QPushButton(parent) {
     setFlat(true);
     setCursor(Qt::PointingHandCursor);
@@ -79,9 +81,9 @@ SettingsNavRow::SettingsNavRow(const QString &glyph, const QString &title, const
     column->setContentsMargins(0, 6, 0, 6);
     column->setSpacing(4);
     auto *row = new QHBoxLayout;
-    row->addWidget(glyphLabel(glyph));
+    row->addWidget(Icon::label(icon, AppColors::textSecondary(), kIconSide));
     row->addWidget(styledLabel(title, AppTypography::bodyLarge()), 1);
-    row->addWidget(styledLabel(QStringLiteral("›"), AppTypography::headingSmall()));
+    row->addWidget(Icon::label(Icon::chevronRight, AppColors::textMuted(), kIconSide));
     column->addLayout(row);
     if (!help.isEmpty()) column->addWidget(helpText(help));
     for (QWidget *child : findChildren<QWidget *>()) child->setAttribute(Qt::WA_TransparentForMouseEvents);

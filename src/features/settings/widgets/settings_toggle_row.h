@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/theme/icon.h"
+
 #include <QPushButton>
 #include <QWidget>
 
@@ -18,7 +20,8 @@ public:
     SettingsToggleRow(const QString &title, const QString &help, QWidget *parent = nullptr);
     SettingsSwitch *toggle() const { return switch_; }
     void setOn(bool on);
-    void setIcon(const QString &glyph);
+    // An icon of the icon set before the title: in the accent while on, muted while off.
+    void setIcon(Icon::Name icon, bool on);
     void setHelp(const QString &help);
     void setTitle(const QString &title);
 
@@ -41,7 +44,7 @@ SettingsToggleRow *addToggleRow(QVBoxLayout *column, const QString &name, const 
 class SettingsNavRow : public QPushButton {
     Q_OBJECT
 public:
-    SettingsNavRow(const QString &glyph, const QString &title, const QString &help = {}, QWidget *parent = nullptr);
+    SettingsNavRow(Icon::Name icon, const QString &title, const QString &help = {}, QWidget *parent = nullptr);
     QSize sizeHint() const override;
 };
 

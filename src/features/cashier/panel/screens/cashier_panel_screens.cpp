@@ -4,6 +4,7 @@
 #include "core/database/repositories/bill_repository.h"
 #include "core/database/repositories/settings_repository.h"
 #include "core/state/provider_container.h"
+#include "core/theme/app_colors.h"
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/bottom_sheet.h"
 #include "features/cashier/billing/counter_entries.h"
@@ -112,7 +113,8 @@ QWidget *widePage(screens::Context &c) {
     row->setContentsMargins(0, 0, 0, 0);
     auto *grid = new QLabel(QStringLiteral("menu grid"));
     grid->setAlignment(Qt::AlignCenter);
-    grid->setStyleSheet(QStringLiteral("background:#EAEDF1;color:#97A0AD;"));
+    grid->setStyleSheet(QStringLiteral("background:%1;color:%2;")
+                            .arg(cssColor(AppColors::surfaceLight()), cssColor(AppColors::textMuted())));
     row->addWidget(grid, 6);
     row->addWidget(new BillPanel(PanelHost::Wide, c.restaurant.container()), 4);
     return page;
