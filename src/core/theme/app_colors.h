@@ -27,13 +27,14 @@ struct AppColors {
     // The marks beside the palette (payment kinds, meals, order kinds), named once for every
     // screen that shows them.
     static QColor cashGreen() { return QColor::fromRgba(0xFF16A34A); }    // cash
-    static QColor cardBlue() { return QColor::fromRgba(0xFF3B82F6); }     // card and split payments
+    static QColor cardBlue() { return QColor::fromRgba(0xFF3B82F6); }     // card and split payments, served
     static QColor violet() { return QColor::fromRgba(0xFF8B5CF6); }       // UPI and own methods, dinner
     static QColor amber() { return QColor::fromRgba(0xFFF59E0B); }        // tiffin
     static QColor creditAmber() { return QColor::fromRgba(0xFFB45309); }  // credit, money a customer owes
     static QColor orange() { return QColor::fromRgba(0xFFF97316); }       // parcels
     static QColor deepOrange() { return QColor::fromRgba(0xFFFF9800); }   // what is still to pay
     static QColor teal() { return QColor::fromRgba(0xFF14B8A6); }         // deliveries
+    static QColor cyan() { return QColor::fromRgba(0xFF06B6D4); }         // a running order
     static QColor kitchenOrange() { return QColor::fromRgba(0xFFFB923C); }  // the kitchen's role, cooking
     static QColor whatsAppGreen() { return QColor::fromRgba(0xFF25D366); }
     static QColor signInRed() { return QColor::fromRgba(0xFFF87171); }  // sign-in's error box and hint

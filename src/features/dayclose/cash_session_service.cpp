@@ -290,18 +290,24 @@ state::Stream<std::optional<CashSession>> CashSessionService::streamCurrentOpenS
         [multiCounter]() -> std::optional<cloud::Query> {
             const auto col = sessions();
             if (!col) return std::nullopt;
-            return col->where(kStatus, cloud::Op::Equal, kOpen).limit(multiCounter ? 20 : 1);
+            return col->where(kStatus, cloud::Op::Equal, kOpen).limit(20);
         },
         [wanted, multiCounter](const waiter::LiveResult &r) -> std::optional<CashSession> {
+            // One counter has one open shift; a device that has not yet heard that counters were
+            // turned on elsewhere sees several and takes the lowest counter's, as the shop-wide
+            // fallback does, never whichever the store lists first.
+            std::optional<CashSession> lowest;
             for (const auto &doc : r.snapshot.docs()) {
                 try {
                     CashSession s = CashSession::fromMap(doc.data());
-                    if (!multiCounter || s.effectiveCounterId() == wanted) return s;
+                    if (multiCounter && s.effectiveCounterId() == wanted) return s;
+                    if (!multiCounter && (!lowest || s.effectiveCounterId() < lowest->effectiveCounterId()))
+                        lowest = std::move(s);
                 } catch (const std::exception &e) {
                     logLine(QStringLiteral("[CashSession] skip %1: %2").arg(doc.id(), errorText(e)));
                 }
             }
-            return std::nullopt;
+            return lowest;
         });
 }
 

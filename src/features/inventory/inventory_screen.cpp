@@ -28,6 +28,7 @@
 #include "features/settings/settings_notifier.h"
 #include "features/settings/settings_page.h"
 
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -41,7 +42,6 @@ namespace features::inventory {
 
 namespace {
 
-const QColor kBlue(0x1E, 0x6F, 0xD9);
 
 QWidget *summaryCard(Icon::Name icon, const QString &caption, const QColor &colour, QLabel *amount) {
     auto *card = new AppCard(nullptr, 14);
@@ -112,17 +112,24 @@ InventoryScreen::InventoryScreen(QWidget *parent)
     summary->setSpacing(12);
     stockValue_->setObjectName(names::stockValue);
     usedToday_->setObjectName(names::usedToday);
-    summary->addWidget(summaryCard(Icon::inventory, QStringLiteral("STOCK VALUE"), kBlue, stockValue_), 1);
+    summary->addWidget(summaryCard(Icon::inventory, QStringLiteral("STOCK VALUE"), AppColors::cardBlue(), stockValue_), 1);
     summary->addWidget(summaryCard(Icon::localFireDepartment, QStringLiteral("USED TODAY"), useColour(), usedToday_), 1);
     column->addLayout(summary);
 
-    QLabel *tip = styledLabel(QStringLiteral("ⓘ  Tip: add ingredient purchases here (not in Expenses) — stock used is "
+    auto *tipBox = new QFrame;
+    tipBox->setObjectName(QStringLiteral("inventory.tip"));
+    tipBox->setStyleSheet(QStringLiteral("QFrame#inventory\\.tip { background: %1; border-radius: 10px; }")
+                              .arg(AppColors::surfaceLight().name()));
+    auto *tipRow = new QHBoxLayout(tipBox);
+    tipRow->setContentsMargins(10, 10, 10, 10);
+    tipRow->setSpacing(8);
+    tipRow->addWidget(Icon::label(Icon::info, AppColors::textSecondary(), 16), 0, Qt::AlignTop);
+    QLabel *tip = styledLabel(QStringLiteral("Tip: add ingredient purchases here (not in Expenses) — stock used is "
                                              "counted in Net Profit."),
                               AppTypography::bodySmall());
     tip->setWordWrap(true);
-    tip->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px; padding: 10px;")
-                           .arg(AppColors::surfaceLight().name()));
-    column->addWidget(tip);
+    tipRow->addWidget(tip, 1);
+    column->addWidget(tipBox);
 
     chips_->setObjectName(names::chips);
     connect(chips_, &ChipRow::selected, this, [this](int index) {
@@ -145,24 +152,21 @@ InventoryScreen::InventoryScreen(QWidget *parent)
 
     auto *tileHost = new QWidget;
     tiles_ = new QVBoxLayout(tileHost);
-    tiles_->setContentsMargins(0, 0, 0, 80);
+    tiles_->setContentsMargins(0, 0, 0, 16);
     tiles_->setSpacing(10);
     column->addWidget(tileHost);
-    column->addSpacing(72);  // the last tile scrolls clear of the floating "Add item"
     column->addStretch(1);
 
+    // "Add item" stands in the corner under the list, which ends above it: no tile lies beneath it.
     addItem_ = AppButton::primary(QStringLiteral("Add item"), [this] { openItemForm(std::nullopt); });
     addItem_->setObjectName(names::addItem);
     addItem_->setButtonIcon(Icon::icon(Icon::add, AppColors::background(), 20));
-    addItem_->setParent(this);
+    auto *corner = new QHBoxLayout;
+    corner->setContentsMargins(16, 8, 24, 24);
+    corner->addStretch(1);
+    corner->addWidget(addItem_);
+    static_cast<QVBoxLayout *>(layout())->addLayout(corner);
     watcher_->rebuild();
-}
-
-void InventoryScreen::resizeEvent(QResizeEvent *event) {
-    QWidget::resizeEvent(event);
-    addItem_->adjustSize();
-    addItem_->move(width() - addItem_->width() - 24, height() - addItem_->height() - 24);
-    addItem_->raise();
 }
 
 void InventoryScreen::refresh() {
@@ -208,7 +212,7 @@ InventoryScreen::Tile InventoryScreen::makeTile(const QString &id) {
     auto *row = new QHBoxLayout;
     row->setSpacing(12);
     static_cast<QVBoxLayout *>(tile.card->layout())->addLayout(row);
-    tile.icon = categorySquare(QString(), 42, kBlue);
+    tile.icon = categorySquare(QString(), 42, AppColors::cardBlue());
     row->addWidget(tile.icon);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);

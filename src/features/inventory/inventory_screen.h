@@ -34,9 +34,6 @@ public:
     void openRequests();
     const InventoryView &view() const { return view_; }
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
 private:
     struct Tile {
         AppCard *card;

@@ -32,6 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace features::inventory {
@@ -54,7 +55,18 @@ ItemFormSheet::ItemFormSheet(std::optional<InventoryItem> item, QWidget *parent)
     category_ = start.category;
     unit_ = start.unit;
 
-    auto *column = new QVBoxLayout(this);
+    // The form scrolls: on a short window its chip rows keep their height instead of being squeezed.
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(names::itemForm + QStringLiteral(".scroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    outer->addWidget(scroll);
+    auto *form = new QWidget;
+    scroll->setWidget(form);
+    auto *column = new QVBoxLayout(form);
     column->setContentsMargins(20, 16, 20, 16);
     column->setSpacing(10);
     auto *header = new QHBoxLayout;

@@ -5,7 +5,6 @@
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_text_field.h"
-#include "core/widgets/layout_clear.h"
 #include "core/widgets/route.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/text_style.h"
@@ -23,6 +22,42 @@
 #include <QVBoxLayout>
 
 namespace features::inventory {
+
+namespace {
+
+// A row of the preview: a label and an amount; the new average under a thin rule, in bold accent type.
+class PreviewLine final : public QWidget {
+    Q_OBJECT
+public:
+    PreviewLine() {
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(4);
+        rule_ = dividerLine();
+        column->addWidget(rule_);
+        auto *line = new QHBoxLayout;
+        line->addWidget(label_, 1);
+        line->addWidget(amount_);
+        column->addLayout(line);
+    }
+    void fill(const PreviewRow &row) {
+        label_->setText(row.label);
+        amount_->setText(row.amount);
+        rule_->setVisible(row.total);
+        const QString look = row.total
+                                 ? QStringLiteral("font-weight: 700; color: %1;").arg(AppColors::neonGreen().name())
+                                 : QString();
+        label_->setStyleSheet(look);
+        amount_->setStyleSheet(look);
+    }
+
+private:
+    QWidget *rule_;
+    QLabel *label_ = styledLabel(QString(), AppTypography::bodySmall());
+    QLabel *amount_ = styledLabel(QString(), AppTypography::bodySmall());
+};
+
+}  // namespace
 
 QtySheet::QtySheet(InventoryItem item, QtyMode mode, QWidget *parent)
     : QWidget(parent), watcher_(new state::ProviderWatcher(this, [] {})), item_(std::move(item)), mode_(mode) {
@@ -65,9 +100,18 @@ QtySheet::QtySheet(InventoryItem item, QtyMode mode, QWidget *parent)
         preview_->setAttribute(Qt::WA_StyledBackground);
         preview_->setStyleSheet(QStringLiteral("#%1 { background: %2; border-radius: 10px; }")
                                     .arg(names::qtyPreview, tint.name(QColor::HexArgb)));
-        previewRows_ = new QVBoxLayout(preview_);
-        previewRows_->setContentsMargins(12, 10, 12, 10);
-        previewRows_->setSpacing(4);
+        auto *rows = new QVBoxLayout(preview_);
+        rows->setContentsMargins(12, 10, 12, 10);
+        rows->setSpacing(4);
+        // Each row is made once and its words set in place as the quantity and rate are typed.
+        previewRows_ = std::make_unique<widgets::KeyedRows<int, PreviewRow>>(
+            rows,
+            [](const PreviewRow &row) {
+                auto *line = new PreviewLine;
+                line->fill(row);
+                return line;
+            },
+            [](QWidget *line, const PreviewRow &row) { static_cast<PreviewLine *>(line)->fill(row); });
         column->addWidget(preview_);
     }
 
@@ -90,22 +134,10 @@ void QtySheet::refreshPreview() {
     if (!preview_) return;
     const RegionConfig &region = RegionConfig::fromCountry(watcher_->read(settingsProvider)->country);
     const std::vector<PreviewRow> rows = averagePreview(item_, quantity_->text(), rate_->text(), region);
-    clearLayout(previewRows_);
     preview_->setVisible(!rows.empty());
-    for (const PreviewRow &row : rows) {
-        if (row.total) previewRows_->addWidget(dividerLine());
-        auto *line = new QHBoxLayout;
-        QLabel *label = styledLabel(row.label, AppTypography::bodySmall());
-        QLabel *amount = styledLabel(row.amount, AppTypography::bodySmall());
-        if (row.total) {
-            const QString bold = QStringLiteral("font-weight: 700; color: %1;").arg(AppColors::neonGreen().name());
-            label->setStyleSheet(bold);
-            amount->setStyleSheet(bold);
-        }
-        line->addWidget(label, 1);
-        line->addWidget(amount);
-        previewRows_->addLayout(line);
-    }
+    std::vector<std::pair<int, PreviewRow>> keyed;
+    for (std::size_t i = 0; i < rows.size(); ++i) keyed.emplace_back(int(i), rows[i]);
+    previewRows_->sync(keyed);
 }
 
 void QtySheet::setBusy(bool busy) {
@@ -142,3 +174,5 @@ void QtySheet::save() {
 }
 
 }  // namespace features::inventory
+
+#include "qty_sheet.moc"

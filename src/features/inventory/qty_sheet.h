@@ -2,7 +2,11 @@
 
 #include "features/inventory/qty_sheet_model.h"
 
+#include "core/widgets/keyed_rows.h"
+
 #include <QWidget>
+
+#include <memory>
 
 class AppButton;
 class AppTextField;
@@ -33,7 +37,7 @@ private:
     AppTextField *rate_ = nullptr;
     AppTextField *note_;
     QWidget *preview_ = nullptr;
-    QVBoxLayout *previewRows_ = nullptr;
+    std::unique_ptr<widgets::KeyedRows<int, PreviewRow>> previewRows_;  // by place in the preview
     AppButton *saveButton_;
     bool busy_ = false;
 };

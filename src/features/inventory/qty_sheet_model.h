@@ -19,6 +19,7 @@ struct PreviewRow {
     QString label;
     QString amount;
     bool total = false;  // the new average, in bold accent type
+    bool operator==(const PreviewRow &) const = default;
 };
 
 // "₹" or "AED " as stored, for the preview's texts.

@@ -25,12 +25,6 @@
 
 namespace features::inventory {
 
-namespace {
-
-const QColor kBlue(0x1E, 0x6F, 0xD9);
-
-}  // namespace
-
 StockRequestScreen::StockRequestScreen(QWidget *parent)
     : QWidget(parent), watcher_(new state::ProviderWatcher(this, [this] { refresh(); })), emptyState_(new QWidget) {
     setObjectName(names::kitchenRequest);
@@ -98,7 +92,7 @@ QWidget *StockRequestScreen::itemRow(const InventoryItem &item) {
     auto *row = new QHBoxLayout;
     row->setSpacing(12);
     static_cast<QVBoxLayout *>(card->layout())->addLayout(row);
-    row->addWidget(categorySquare(item.category, 40, kBlue));
+    row->addWidget(categorySquare(item.category, 40, AppColors::cardBlue()));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     QLabel *name = styledLabel(QString(), AppTypography::bodyLarge());

@@ -152,3 +152,21 @@ TEST_F(ShiftTest, TheLiveOpenShiftOfThisCounter) {
 }
 
 }  // namespace
+
+namespace {
+
+// A device still billing as one counter while counters 2 and 1 both have a shift open (counters
+// were just turned on elsewhere) takes counter 1's, whichever the store lists first.
+TEST_F(ShiftTest, OneCounterModeTakesTheLowestCountersShiftWhenSeveralAreOpen) {
+    ASSERT_TRUE(run(CashSessionService::openSession(shift("a-counter2", "2"), true)));
+    ASSERT_TRUE(run(CashSessionService::openSession(shift("b-counter1", "1"), true)));
+    std::vector<std::optional<CashSession>> seen;
+    auto sub = CashSessionService::streamCurrentOpenSession("1", false).listen(
+        [&](const std::optional<CashSession> &s) { seen.push_back(s); });
+    settle();
+    ASSERT_FALSE(seen.empty());
+    ASSERT_TRUE(seen.back());
+    EXPECT_EQ(seen.back()->sessionId, "b-counter1");
+}
+
+}  // namespace

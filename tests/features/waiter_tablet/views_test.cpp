@@ -188,6 +188,6 @@ TEST(TablesTab, ZoneBanner) {
     const std::vector<Zone> zones{Zone{.id = "z1", .name = "Terrace"}, Zone{.id = "z2", .name = "Patio"}};
     EXPECT_FALSE(zoneBannerText(std::nullopt, zones));
     EXPECT_FALSE(zoneBannerText(std::set<QString>{}, zones));
-    EXPECT_EQ(zoneBannerText(std::set<QString>{"z1"}, zones), std::optional<QString>("📍 YOUR ZONE  Terrace"));
-    EXPECT_EQ(zoneBannerText(std::set<QString>{"z9", "z2"}, zones), std::optional<QString>("📍 YOUR ZONES  Patio · z9"));
+    EXPECT_EQ(zoneBannerText(std::set<QString>{"z1"}, zones), std::optional<QString>("YOUR ZONE  Terrace"));
+    EXPECT_EQ(zoneBannerText(std::set<QString>{"z9", "z2"}, zones), std::optional<QString>("YOUR ZONES  Patio · z9"));
 }

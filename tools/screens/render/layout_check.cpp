@@ -245,17 +245,11 @@ const Exception kExceptions[] = {
     // A layer that covers the page on purpose.
     {"businesses.myRestaurants.busy", "myBusinesses.*", "covered",
      "my restaurants' busy layer dims the list while a switch or an addition runs"},
-    {"inventory.screen", "inventory.tile.*", "covered",
-     "the floating \"Add item\" stands over the tiles under it; the list scrolls them clear"},
 
     // Not yet at touch size or fitting; each line goes when its screen is fixed.
     {"*", "kitchenLive.card.*", "cut text", "counter's kitchen live cards on a phone"},
     {"*", "editOrder.*", "cut text", "counter's edit order sheet on a phone"},
     {"kitchen.orders.menu", "kitchenMenuRow/QLabel", "cut text", "kitchen menu rows on a phone"},
-    {"*", "tablesTab.*", "*", "waiter tablet tables tab"},
-    {"*", "orderMenu.*", "cut text", "waiter order menu cards"},
-    {"*", "orderDetails*", "cut text", "waiter order details"},
-    {"*", "cartReview.*", "cut text", "waiter cart review"},
     {"*", "expenseForm.*", "*", "expense form till box"},
     {"*", "purchaseEntry.*", "*", "purchase entry form"},
     {"purchaseEntry.*", "*", "clipped", "purchase entry form"},
@@ -265,7 +259,6 @@ const Exception kExceptions[] = {
     {"reports.*", "reports.shift.*", "clipped", "reports shift chips"},
     {"*", "paymentsBank.*", "*", "payments and bank screen"},
     {"bank.paymentsBank", "qt_scrollarea_viewport/*", "*", "payments and bank screen"},
-    {"*Item", "itemForm.*", "clipped", "inventory item form: the chip rows are squeezed when the sheet is taller than the window"},
     {"reports.purchases*", "reports.purchases/QLabel", "cut text", "purchases report rows on a phone"},
     {"reports.credit*", "reports.credit/QLabel", "cut text", "credit report rows on a phone"},
 };

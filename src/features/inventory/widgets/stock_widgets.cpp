@@ -46,7 +46,7 @@ QValidator *quantityFilter(QWidget *parent) {
 }
 
 QColor useColour() {
-    return QColor::fromRgba(0xFFF57C00);
+    return AppColors::orange();
 }
 
 }  // namespace features::inventory

@@ -1,8 +1,11 @@
 #include "features/waiter/notes/add_note_dialog.h"
 
+#include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/chips.h"
+#include "core/widgets/elided_label.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/text_style.h"
@@ -29,15 +32,14 @@ AddNoteDialog::AddNoteDialog(const QStringList &instructions, const std::optiona
 
     auto *header = new QHBoxLayout;
     header->setSpacing(10);
-    header->addWidget(styledLabel(QStringLiteral("📝"), AppTypography::headingMedium()), 0, Qt::AlignTop);
+    header->addWidget(Icon::label(Icon::eventNote, AppColors::neonGreen(), 28), 0, Qt::AlignTop);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
     titles->addWidget(styledLabel(QStringLiteral("Add Note"), AppTypography::headingSmall()));
-    QLabel *forItem = styledLabel(QString(), AppTypography::bodySmall());
+    auto *forItem = new ElidedLabel(QStringLiteral("for ") + itemName);
+    applyTextStyle(forItem, AppTypography::bodySmall());
     forItem->setObjectName(names::kAddNoteFor);
     forItem->setProperty("tone", QStringLiteral("muted"));
-    const QString forText = QStringLiteral("for ") + itemName;
-    forItem->setText(QFontMetrics(forItem->font()).elidedText(forText, Qt::ElideRight, 360));
     titles->addWidget(forItem);
     header->addLayout(titles, 1);
     body()->addLayout(header);
@@ -81,7 +83,8 @@ AddNoteDialog::AddNoteDialog(const QStringList &instructions, const std::optiona
     auto *actions = new QHBoxLayout;
     AppButton *cancel = AppButton::outlined(QStringLiteral("Cancel"), [this] { close(); });
     cancel->setObjectName(names::kAddNoteCancel);
-    AppButton *ok = AppButton::primary(QStringLiteral("✓  OK"), [this] { close(text().trimmed()); });
+    AppButton *ok = AppButton::primary(QStringLiteral("OK"), [this] { close(text().trimmed()); });
+    ok->setButtonIcon(Icon::icon(Icon::check, AppColors::background(), 20));
     ok->setObjectName(names::kAddNoteOk);
     actions->addWidget(cancel, 1);
     actions->addWidget(ok, 2);
@@ -136,7 +139,7 @@ void AddNoteDialog::refreshChips() {
     for (std::size_t i = 0; i < presetChips_.size(); ++i) {
         const bool active = presetActive(current, presets[i]);
         presetChips_[i]->setChecked(active);
-        presetChips_[i]->setText((active ? QStringLiteral("✓ ") : QString()) + presets[i].display());
+        presetChips_[i]->setIcon(active ? Icon::icon(Icon::check, AppColors::textPrimary(), 16) : QIcon());
     }
 }
 

@@ -14,6 +14,7 @@
 #include "features/waiter_tablet/bills/pre_bill.h"
 #include "features/waiter_tablet/bills/seat_bill_actions.h"
 #include "features/waiter_tablet/object_names.h"
+#include "features/waiter_tablet/widgets/message_line.h"
 #include "features/waiter_tablet/shell/tab_parts.h"
 
 #include <QHBoxLayout>
@@ -80,11 +81,8 @@ SeatBillSheet::SeatBillSheet(state::ProviderContainer &container, std::vector<Wa
     pay_->setObjectName(names::kSeatBillPayAtCounter);
     pay_->setFillWidth();
     body()->addWidget(pay_);
-    messageLabel_ = styledLabel(QString(), AppTypography::bodySmall());
-    messageLabel_->setObjectName(QStringLiteral("seatBill.message"));
-    messageLabel_->setWordWrap(true);
-    messageLabel_->hide();
-    body()->addWidget(messageLabel_);
+    messageLine_ = new MessageLine(QStringLiteral("seatBill.message"));
+    body()->addWidget(messageLine_);
     refreshButtons();
 }
 
@@ -106,11 +104,7 @@ void SeatBillSheet::refreshButtons() {
 
 void SeatBillSheet::setMessage(const QString &message) {
     message_ = message;
-    messageLabel_->setVisible(!message.isEmpty());
-    const bool error = isErrorMessage(message);
-    messageLabel_->setText((error ? QStringLiteral("⚠ ") : QStringLiteral("✓ ")) + message);
-    messageLabel_->setStyleSheet(
-        QStringLiteral("color:%1;").arg((error ? AppColors::error() : AppColors::neonGreen()).name()));
+    messageLine_->setMessage(message, isErrorMessage(message));
 }
 
 void SeatBillSheet::print() {

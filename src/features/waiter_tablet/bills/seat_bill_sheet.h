@@ -16,6 +16,8 @@ class ProviderContainer;
 
 namespace features::waiter_tablet {
 
+class MessageLine;
+
 class BillReceiptCard;
 
 // "Close seat · <amount>": PAY AT COUNTER answers true, Cancel or a tap outside nothing.
@@ -52,7 +54,7 @@ private:
     AppButton *close_;
     AppButton *print_;
     AppButton *pay_;
-    QLabel *messageLabel_;
+    MessageLine *messageLine_;
 };
 
 }  // namespace features::waiter_tablet

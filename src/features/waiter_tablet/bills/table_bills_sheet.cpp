@@ -22,6 +22,7 @@
 #include "features/waiter_tablet/bills/seat_bill_sheet.h"
 #include "features/waiter_tablet/bills/table_bills_model.h"
 #include "features/waiter_tablet/object_names.h"
+#include "features/waiter_tablet/widgets/message_line.h"
 #include "features/waiter_tablet/shell/tab_parts.h"
 #include "features/waiter_tablet/tablet_format.h"
 
@@ -64,11 +65,8 @@ TableBillsSheet::TableBillsSheet(state::ProviderContainer &container, int64_t ta
     scroll->setWidget(card_);
     scroll->setMinimumHeight(260);
     column->addWidget(scroll, 1);
-    messageLabel_ = styledLabel(QString(), AppTypography::bodySmall(), bills);
-    messageLabel_->setObjectName(names::kTableBillsMessage);
-    messageLabel_->setWordWrap(true);
-    messageLabel_->hide();
-    column->addWidget(messageLabel_);
+    messageLine_ = new MessageLine(names::kTableBillsMessage, bills);
+    column->addWidget(messageLine_);
     billActions_ = new QBoxLayout(QBoxLayout::LeftToRight);
     auto *row1 = billActions_;
     print_ = withIcon(AppButton::outlined(QStringLiteral("PRINT BILL"), [this] { print(); }), Icon::print,
@@ -132,7 +130,7 @@ void TableBillsSheet::refresh() {
     for (std::size_t i = 0; i < seatList_.size(); ++i) {
         double subtotal = 0;
         for (const WaiterOrder &o : seats.at(seatList_[i])) subtotal += o.subtotal();
-        seats_->chip(int(i))->setText(QStringLiteral("Seat %1  %2").arg(seatList_[i]).arg(wholeAmount(region, subtotal)));
+        seats_->chip(int(i))->setText(QStringLiteral("Seat %1  %2").arg(seatList_[i]).arg(region.wholeMoney(subtotal)));
         if (selected_ && seatList_[i] == *selected_) {
             const QSignalBlocker block(seats_);
             seats_->setSelectedIndex(int(i));
@@ -162,11 +160,7 @@ void TableBillsSheet::resizeEvent(QResizeEvent *event) {
 
 void TableBillsSheet::setMessage(const QString &message) {
     message_ = message;
-    messageLabel_->setVisible(!message.isEmpty());
-    const bool error = isErrorMessage(message) || message.toLower().contains(QLatin1String("nothing to"));
-    messageLabel_->setText((error ? QStringLiteral("⚠ ") : QStringLiteral("✓ ")) + message);
-    messageLabel_->setStyleSheet(
-        QStringLiteral("color:%1;").arg((error ? AppColors::error() : AppColors::neonGreen()).name()));
+    messageLine_->setMessage(message, isErrorMessage(message) || message.toLower().contains(QLatin1String("nothing to")));
 }
 
 void TableBillsSheet::print() {

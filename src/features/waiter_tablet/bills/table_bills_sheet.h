@@ -18,6 +18,8 @@ class ProviderWatcher;
 
 namespace features::waiter_tablet {
 
+class MessageLine;
+
 class BillReceiptCard;
 
 // One table's running bills seat by seat: print, pay at counter, move or merge a seat, merge
@@ -56,7 +58,7 @@ private:
     QStackedWidget *body_;
     ChipRow *seats_;
     BillReceiptCard *card_;
-    QLabel *messageLabel_;
+    MessageLine *messageLine_;
     QBoxLayout *billActions_;
     AppButton *print_;
     AppButton *pay_;

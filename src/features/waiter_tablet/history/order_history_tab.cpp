@@ -7,6 +7,7 @@
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
 #include "core/theme/icon.h"
+#include "core/widgets/icon_button.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/spinner.h"
 #include "core/widgets/text_style.h"
@@ -17,6 +18,7 @@
 #include "features/waiter_tablet/cart/cart_providers.h"
 #include "features/waiter_tablet/history/seat_history_model.h"
 #include "features/waiter_tablet/object_names.h"
+#include "features/waiter_tablet/widgets/pulse_halo.h"
 #include "features/waiter_tablet/order/kitchen_stage.h"
 #include "features/waiter_tablet/shell/tab_parts.h"
 #include "features/waiter_tablet/tablet_format.h"
@@ -68,13 +70,12 @@ OrderHistoryTab::OrderHistoryTab(state::ProviderContainer &container, int64_t ta
     page->setContentsMargins(16, 10, 16, 10);
     page->setSpacing(10);
     auto *header = new QHBoxLayout;
-    auto *close = new QPushButton(QStringLiteral("✕"), this);
-    close->setObjectName(names::kHistoryClose);
-    close->setFixedSize(44, 44);
-    connect(close, &QPushButton::clicked, this, [this] {
+    auto *close = new IconButton(Icon::close, QStringLiteral("Close"), [this] {
         haptics::selectionClick();
         emit closeRequested();
-    });
+    }, this);
+    close->setObjectName(names::kHistoryClose);
+    close->setOutlined(true);
     header->addWidget(close);
     auto *titles = new QVBoxLayout;
     titles->addWidget(styledLabel(QStringLiteral("Order History"), AppTypography::headingSmall(), this));
@@ -303,7 +304,11 @@ QWidget *OrderHistoryTab::makePart(const Part &part) {
     figures->setObjectName(QStringLiteral("historyLive.figures"));
     texts->addWidget(figures);
     top->addLayout(texts, 1);
-    top->addWidget(plain(QStringLiteral("● LIVE"), AppTypography::label()));
+    auto *liveMark = new QHBoxLayout;
+    liveMark->setSpacing(4);
+    liveMark->addWidget(pulsingDot(AppColors::error(), 8));
+    liveMark->addWidget(plain(QStringLiteral("LIVE"), AppTypography::label()));
+    top->addLayout(liveMark);
     layout->addLayout(top);
     auto *stages = new StageCard;
     stages->setStages(stageRows(o.status), stageProgress(o.status), historyProgressLabel(o.status));

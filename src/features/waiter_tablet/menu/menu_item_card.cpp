@@ -12,6 +12,7 @@
 #include "features/waiter_tablet/menu/menu_card_model.h"
 #include "features/waiter_tablet/menu/variation_picker.h"
 #include "features/waiter_tablet/object_names.h"
+#include "features/waiter_tablet/widgets/veg_mark.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -251,15 +252,9 @@ void MenuItemCard::paintEvent(QPaintEvent *) {
         painter.drawText(QRect(text.left(), y, nameWidth, nameMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter, line);
         y += nameMetrics.lineSpacing();
     }
-    const QColor mark = item_.isVeg ? AppColors::veg() : AppColors::error();
     const QRectF markBox(text.left() + std::min(widest, nameWidth) + 6, text.top() + (nameMetrics.height() - 14) / 2.0,
                          14, 14);
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(mark, 1.5));
-    painter.drawRoundedRect(markBox, 3, 3);
-    painter.setBrush(mark);
-    painter.setPen(Qt::NoPen);
-    painter.drawEllipse(markBox.center(), 3.5, 3.5);
+    paintVegMark(painter, markBox, item_.isVeg);
 
     y += 4 - (nameMetrics.lineSpacing() - nameMetrics.height());
     const QFont priceFont = AppTypography::priceSmall().font();

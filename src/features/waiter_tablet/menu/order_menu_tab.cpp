@@ -4,6 +4,7 @@
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/widgets/chips.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
@@ -31,17 +32,17 @@ QPushButton *typeHalf(const QString &text, const QString &name, QWidget *parent)
     return button;
 }
 
-void styleHalf(QPushButton *button, bool on, const QColor &colour) {
+void styleHalf(QPushButton *button, Icon::Name icon, bool on, const QColor &colour) {
     const QString css = on ? QStringLiteral("QPushButton{background:%1;color:white;border:none;border-radius:12px;"
                                             "font-weight:700;font-size:14px;}")
                                  .arg(colour.name())
                            : QStringLiteral("QPushButton{background:transparent;color:%1;border:none;border-radius:12px;"
                                             "font-weight:700;font-size:14px;}")
                                  .arg(AppColors::textSecondary().name());
-    if (button->styleSheet() != css) button->setStyleSheet(css);
+    if (button->styleSheet() == css) return;
+    button->setStyleSheet(css);
+    button->setIcon(Icon::icon(icon, on ? AppColors::background() : AppColors::textSecondary(), 20));
 }
-
-const QColor kParcelOrange = QColor::fromRgba(0xFFF97316);
 
 }  // namespace
 
@@ -57,8 +58,8 @@ OrderMenuTab::OrderMenuTab(state::ProviderContainer &container, QWidget *parent)
                               .arg(AppColors::surfaceLight().name()));
     auto *halves = new QHBoxLayout(toggle);
     halves->setContentsMargins(4, 4, 4, 4);
-    dining_ = typeHalf(QStringLiteral("🍽  DINING"), names::kOrderMenuDining, toggle);
-    parcel_ = typeHalf(QStringLiteral("📦  PARCEL"), names::kOrderMenuParcel, toggle);
+    dining_ = typeHalf(QStringLiteral("DINING"), names::kOrderMenuDining, toggle);
+    parcel_ = typeHalf(QStringLiteral("PARCEL"), names::kOrderMenuParcel, toggle);
     halves->addWidget(dining_, 1);
     halves->addWidget(parcel_, 1);
     auto *toggleRow = new QHBoxLayout;
@@ -80,9 +81,8 @@ OrderMenuTab::OrderMenuTab(state::ProviderContainer &container, QWidget *parent)
     empty->setObjectName(names::kOrderMenuEmpty);
     auto *emptyLayout = new QVBoxLayout(empty);
     emptyLayout->addStretch(1);
-    emptyIcon_ = new QLabel(empty);
+    emptyIcon_ = Icon::label(Icon::restaurantMenu, AppColors::textMuted(), 48, empty);
     emptyIcon_->setAlignment(Qt::AlignCenter);
-    emptyIcon_->setStyleSheet(QStringLiteral("font-size:40px;"));
     emptyText_ = styledLabel(QString(), AppTypography::bodyLarge(), empty);
     emptyText_->setAlignment(Qt::AlignCenter);
     emptyLayout->addWidget(emptyIcon_);
@@ -124,8 +124,8 @@ void OrderMenuTab::chooseParcel() {
 
 void OrderMenuTab::refresh() {
     const OrderContext &context = watcher_->watch(orderContextProvider);
-    styleHalf(dining_, context.orderType == OrderType::dining, AppColors::neonGreen());
-    styleHalf(parcel_, context.orderType == OrderType::parcel, kParcelOrange);
+    styleHalf(dining_, Icon::restaurant, context.orderType == OrderType::dining, AppColors::neonGreen());
+    styleHalf(parcel_, Icon::takeoutDining, context.orderType == OrderType::parcel, AppColors::orange());
 
     const menu::Categories &categories = watcher_->watch(waiterCategoriesProvider);
     const QString &selected = watcher_->watch(waiterSelectedCategoryProvider);
@@ -151,7 +151,7 @@ void OrderMenuTab::refresh() {
     const menu::MenuItems &items = watcher_->watch(waiterFilteredMenuProvider);
     if (items.empty()) {
         const bool searching = !watcher_->watch(waiterMenuSearchProvider).trimmed().isEmpty();
-        emptyIcon_->setText(searching ? QStringLiteral("🔍̸") : QStringLiteral("☰"));
+        emptyIcon_->setText(Icon::glyph(searching ? Icon::searchOff : Icon::restaurantMenu));
         emptyText_->setText(searching ? QStringLiteral("No matching items") : QStringLiteral("No items in this category"));
         body_->setCurrentIndex(1);
     } else {

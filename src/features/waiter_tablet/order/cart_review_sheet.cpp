@@ -9,6 +9,7 @@
 #include "core/theme/icon.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/elided_label.h"
+#include "core/widgets/icon_button.h"
 #include "core/widgets/menu_item_image.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/snack_bar.h"
@@ -19,7 +20,9 @@
 #include "features/waiter_tablet/cart/cart_providers.h"
 #include "features/waiter_tablet/object_names.h"
 #include "features/waiter_tablet/order/cart_confirm.h"
+#include "features/waiter_tablet/shell/tab_parts.h"
 #include "features/waiter_tablet/tablet_format.h"
+#include "features/waiter_tablet/widgets/veg_mark.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -53,9 +56,7 @@ CartReviewSheet::CartReviewSheet(state::ProviderContainer &container, int64_t ta
     titleLabel()->hide();
 
     auto *header = new QHBoxLayout;
-    auto *icon = new QLabel(QStringLiteral("🧾"));
-    icon->setStyleSheet(QStringLiteral("font-size:26px;"));
-    header->addWidget(icon, 0, Qt::AlignTop);
+    header->addWidget(Icon::label(Icon::receiptLong, AppColors::neonGreen(), 28), 0, Qt::AlignTop);
     auto *titles = new QVBoxLayout;
     title_ = styledLabel(QString(), AppTypography::headingMedium());
     title_->setObjectName(names::kCartReviewTitle);
@@ -65,23 +66,25 @@ CartReviewSheet::CartReviewSheet(state::ProviderContainer &container, int64_t ta
     titles->addWidget(title_);
     titles->addWidget(subtitle_);
     header->addLayout(titles, 1);
-    auto *closeButton = new QToolButton;
+    auto *closeButton = new IconButton(Icon::close, QStringLiteral("Close"), [this] { close(); });
     closeButton->setObjectName(names::kCartReviewClose);
-    closeButton->setText(QStringLiteral("✕"));
-    closeButton->setFixedSize(44, 44);
-    connect(closeButton, &QToolButton::clicked, this, [this] { close(); });
     header->addWidget(closeButton, 0, Qt::AlignTop);
     body()->addLayout(header);
 
     voice_ = new QFrame;
     voice_->setObjectName(names::kCartReviewVoice);
+    const QColor tint = tinted(AppColors::neonGreen(), 0x1F);
     voice_->setStyleSheet(QStringLiteral("QFrame#cartReview\\.voice{background:%1;border-radius:12px;}")
-                              .arg(QColor::fromRgba(0x1F1E9189).name(QColor::HexArgb)));
+                              .arg(cssColor(tint)));
     auto *voiceLayout = new QVBoxLayout(voice_);
     voiceTitle_ = styledLabel(QString(), AppTypography::label());
     voiceLine_ = styledLabel(QString(), AppTypography::bodySmall());
     voiceLine_->setWordWrap(true);
-    voiceLayout->addWidget(voiceTitle_);
+    auto *voiceHead = new QHBoxLayout;
+    voiceHead->setSpacing(6);
+    voiceHead->addWidget(Icon::label(Icon::mic, AppColors::neonGreen(), 18));
+    voiceHead->addWidget(voiceTitle_, 1);
+    voiceLayout->addLayout(voiceHead);
     voiceLayout->addWidget(voiceLine_);
     body()->addWidget(voice_);
 
@@ -114,7 +117,7 @@ CartReviewSheet::CartReviewSheet(state::ProviderContainer &container, int64_t ta
     totalRow(QStringLiteral("Total"), &total_, AppTypography::headingSmall());
     total_->setObjectName(names::kCartReviewTotal);
 
-    confirm_ = AppButton::primary(QStringLiteral("✓  CONFIRM ORDER"), [this] { confirm(); });
+    confirm_ = withIcon(AppButton::primary(QStringLiteral("CONFIRM ORDER"), [this] { confirm(); }), Icon::check);
     confirm_->setObjectName(names::kCartReviewConfirm);
     confirm_->setFillWidth();
     body()->addWidget(confirm_);
@@ -188,9 +191,7 @@ CartReviewSheet::LineRow CartReviewSheet::makeLine(int index) {
     auto *texts = new QVBoxLayout;
     auto *nameRow = new QHBoxLayout;
     nameRow->setSpacing(6);
-    row.vegMark = new QLabel(QStringLiteral("●"), card);
-    row.vegMark->setFixedSize(14, 14);
-    row.vegMark->setAlignment(Qt::AlignCenter);
+    row.vegMark = new VegMark(card);
     nameRow->addWidget(row.vegMark);
     auto *name = new ElidedLabel(QString(), card);  // one line, cut with an ellipsis
     applyTextStyle(name, AppTypography::bodyLarge());
@@ -216,10 +217,17 @@ CartReviewSheet::LineRow CartReviewSheet::makeLine(int index) {
     noteButton->setCursor(Qt::PointingHandCursor);
     auto *noteLayout = new QHBoxLayout(noteButton);
     noteLayout->setContentsMargins(4, 0, 4, 0);
+    row.noteIcon = Icon::label(Icon::eventNote, AppColors::textSecondary(), 16, noteButton);
+    row.noteIcon->setAttribute(Qt::WA_TransparentForMouseEvents);
+    noteLayout->addWidget(row.noteIcon);
     row.note = styledLabel(QString(), AppTypography::bodySmall(), noteButton);
     row.note->setTextFormat(Qt::PlainText);
+    row.note->setWordWrap(true);  // a long note takes a second line instead of being cut
     row.note->setAttribute(Qt::WA_TransparentForMouseEvents);
     noteLayout->addWidget(row.note, 1);
+    row.editIcon = Icon::label(Icon::edit, AppColors::textSecondary(), 16, noteButton);
+    row.editIcon->setAttribute(Qt::WA_TransparentForMouseEvents);
+    noteLayout->addWidget(row.editIcon);
     layout->addWidget(noteButton);
     row.card = card;
 
@@ -243,6 +251,7 @@ void CartReviewSheet::fillLine(int index, const CartItem &line, double unitPrice
     LineRow &row = rows_[std::size_t(index)];
     const RegionConfig &region = region::current();
     const QColor vegColour = line.isVeg ? AppColors::veg() : AppColors::error();
+    row.vegMark->setVeg(line.isVeg);
     const QString picture = line.imagePath && !line.imagePath->isEmpty() ? *line.imagePath
                             : line.isVeg                                ? QStringLiteral("veg")
                                                                         : QStringLiteral("other");
@@ -264,8 +273,6 @@ void CartReviewSheet::fillLine(int index, const CartItem &line, double unitPrice
         }
         shown->setGeometry(0, 0, 54, 54);
         shown->show();
-        row.vegMark->setStyleSheet(QStringLiteral("QLabel{border:1.5px solid %1;border-radius:3px;color:%1;font-size:8px;}")
-                                       .arg(vegColour.name()));
     }
     static_cast<ElidedLabel *>(row.name)->setFullText(line.displayName());
     row.price->setText(QStringLiteral("%1 × %2 = %3")
@@ -278,10 +285,12 @@ void CartReviewSheet::fillLine(int index, const CartItem &line, double unitPrice
         QStringList chips;
         for (const waiter::ParsedNoteToken &token : waiter::parseNoteTokens(*note))
             chips.push_back(token.preset ? token.preset->display() : token.text);
-        row.note->setText(chips.join(QStringLiteral("  ·  ")) + QStringLiteral("  ✎"));
+        row.note->setText(chips.join(QStringLiteral("  ·  ")));
     } else {
-        row.note->setText(QStringLiteral("📝 Add note…"));
+        row.note->setText(QStringLiteral("Add note…"));
     }
+    row.noteIcon->setVisible(!note);
+    row.editIcon->setVisible(note.has_value());
 }
 
 void CartReviewSheet::refresh() {
@@ -295,7 +304,7 @@ void CartReviewSheet::refresh() {
     title_->setText(texts.title);
     subtitle_->setText(texts.subtitle);
     voice_->setVisible(!texts.bannerTitle.isEmpty());
-    voiceTitle_->setText(QStringLiteral("🎙  ") + texts.bannerTitle);
+    voiceTitle_->setText(texts.bannerTitle);
     voiceLine_->setText(texts.bannerLine);
     empty_->setVisible(texts.nothingToSend);
 

@@ -20,6 +20,7 @@ class ProviderWatcher;
 namespace features::waiter_tablet {
 
 struct CartItem;
+class VegMark;
 
 // The last step of an order: the cart's lines with steppers and notes, the voice note, the
 // totals and CONFIRM ORDER, which writes the order and moves on to the order-sent screen.
@@ -42,12 +43,14 @@ private:
     struct LineRow {
         QWidget *card = nullptr;
         QWidget *thumb = nullptr;    // the line's photo, or a leaf or meal icon
-        QLabel *vegMark = nullptr;   // a square with a dot, green for a vegetarian line
+        VegMark *vegMark = nullptr;
         std::optional<QString> thumbFor;  // what the thumbnail shows now: the image path, or "veg"/"other"
         QLabel *name = nullptr;
         QLabel *price = nullptr;
         QLabel *quantity = nullptr;
         QLabel *note = nullptr;
+        QLabel *noteIcon = nullptr;  // before "Add note…"
+        QLabel *editIcon = nullptr;  // after a note's chips
     };
     void refresh();
     void fillLine(int index, const CartItem &line, double unitPrice);

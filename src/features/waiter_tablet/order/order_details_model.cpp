@@ -26,10 +26,10 @@ QString detailsStatusLabel(OrderStatus status) {
 
 QColor detailsStatusColour(OrderStatus status) {
     switch (status) {
-    case OrderStatus::preparing: return QColor::fromRgba(0xFFF97316);
+    case OrderStatus::preparing: return AppColors::orange();
     case OrderStatus::served:
-    case OrderStatus::delivered: return QColor::fromRgba(0xFF8B5CF6);
-    case OrderStatus::outForDelivery: return QColor::fromRgba(0xFF14B8A6);
+    case OrderStatus::delivered: return AppColors::violet();
+    case OrderStatus::outForDelivery: return AppColors::teal();
     case OrderStatus::billed:
     case OrderStatus::completed:
     case OrderStatus::cancelled: return AppColors::textMuted();

@@ -6,9 +6,12 @@
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/bottom_sheet.h"
-#include "core/widgets/layout_clear.h"
+#include "core/widgets/elided_label.h"
+#include "core/widgets/icon_button.h"
+#include "core/widgets/keyed_rows.h"
 #include "core/widgets/spinner.h"
 #include "core/widgets/text_style.h"
 #include "features/settings/settings_notifier.h"
@@ -23,6 +26,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -43,11 +47,111 @@ QFrame *statCard(const QString &caption, QLabel **value, const QString &name, QW
     QLabel *label = styledLabel(caption, AppTypography::label(), card);
     label->setProperty("tone", QStringLiteral("secondary"));
     layout->addWidget(label);
-    *value = styledLabel(QString(), AppTypography::headingMedium(), card);
+    // One line, cut with an ellipsis when a long waiter name does not fit.
+    auto *shown = new ElidedLabel(QString(), card);
+    applyTextStyle(shown, AppTypography::headingMedium());
+    *value = shown;
     (*value)->setObjectName(name);
     layout->addWidget(*value);
     return card;
 }
+
+// A line's avatar: a dot, green for a vegetarian line and red otherwise, with the quantity badge
+// at its top-left corner.
+class LineAvatar final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kSide = 40;
+    explicit LineAvatar(QWidget *parent = nullptr) : QWidget(parent) { setFixedSize(kSide + 6, kSide + 6); }
+    void show(bool veg, int64_t quantity) {
+        if (veg == veg_ && quantity == quantity_) return;
+        veg_ = veg;
+        quantity_ = quantity;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QColor mark = veg_ ? AppColors::veg() : AppColors::error();
+        QColor tint = mark;
+        tint.setAlphaF(0.12f);
+        const QRectF circle(6, 6, kSide, kSide);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(tint);
+        painter.drawEllipse(circle);
+        painter.setBrush(mark);
+        painter.drawEllipse(circle.center(), 6, 6);
+        QFont font = AppTypography::label().font();
+        font.setPixelSize(10);
+        font.setBold(true);
+        const QString count = QString::number(quantity_);
+        const int badge = std::max(18, QFontMetrics(font).horizontalAdvance(count) + 8);
+        const QRectF box(0, 0, badge, 18);
+        painter.setBrush(AppColors::neonGreen());
+        painter.drawRoundedRect(box, 9, 9);
+        painter.setFont(font);
+        painter.setPen(AppColors::background());
+        painter.drawText(box, Qt::AlignCenter, count);
+    }
+
+private:
+    bool veg_ = true;
+    int64_t quantity_ = 0;
+};
+
+// One line of the sent order; redrawn in place when the line changes.
+class DetailsLine final : public QWidget {
+    Q_OBJECT
+public:
+    LineAvatar *avatar = new LineAvatar;
+    ElidedLabel *name = new ElidedLabel;
+    QLabel *price = styledLabel(QString(), AppTypography::bodySmall());
+    QLabel *note = styledLabel(QString(), AppTypography::bodySmall());
+    QLabel *amount = styledLabel(QString(), AppTypography::bodyMedium());
+
+    DetailsLine() {
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 2, 0, 2);
+        row->addWidget(avatar, 0, Qt::AlignTop);
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(0);
+        applyTextStyle(name, AppTypography::bodyMedium());
+        texts->addWidget(name);
+        texts->addWidget(price);
+        note->setTextFormat(Qt::PlainText);
+        note->setProperty("tone", QStringLiteral("secondary"));
+        note->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        texts->addWidget(note);
+        row->addLayout(texts, 1);
+        row->addWidget(amount, 0, Qt::AlignTop);
+    }
+    void fill(const WaiterOrderItem &item, const RegionConfig &region) {
+        avatar->show(item.isVeg, item.quantity);
+        name->setFullText(item.displayName());
+        price->setText(QStringLiteral("%1 × %2").arg(wholeAmount(region, item.price)).arg(item.quantity));
+        noteText_ = item.note.value_or(QString());
+        note->setVisible(!noteText_.isEmpty());
+        fitNote();
+        amount->setText(wholeAmount(region, item.price * double(item.quantity)));
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override {
+        QWidget::resizeEvent(event);
+        fitNote();
+    }
+
+private:
+    // The note on at most two lines, what a third would hold cut with an ellipsis.
+    void fitNote() {
+        if (noteText_.isEmpty()) return;
+        note->setText(elidedLines(noteText_, note->font(), std::max(1, note->width()), 2));
+    }
+
+    QString noteText_;
+};
 
 const std::optional<WaiterOrder> &followed(state::ProviderWatcher *watcher, const QString &id) {
     static const std::optional<WaiterOrder> none;
@@ -77,12 +181,11 @@ OrderSuccessScreen::OrderSuccessScreen(DetailsInputs route, state::ProviderConta
     QLabel *brand = styledLabel(QStringLiteral("ZERBANO POS"), AppTypography::label(), content);
     brand->setAlignment(Qt::AlignCenter);
     column->addWidget(brand);
-    auto *mark = new QLabel(QStringLiteral("✓"), content);
+    auto *mark = new QLabel(Icon::glyph(Icon::check), content);
     mark->setFixedSize(88, 88);
     mark->setAlignment(Qt::AlignCenter);
-    mark->setStyleSheet(QStringLiteral("QLabel{background:%1;color:white;border-radius:44px;font-size:44px;"
-                                       "font-weight:800;}")
-                            .arg(AppColors::neonGreen().name()));
+    mark->setStyleSheet(QStringLiteral("QLabel{background:%1;color:white;border-radius:44px;%2}")
+                            .arg(AppColors::neonGreen().name(), Icon::css(52)));
     column->addWidget(mark, 0, Qt::AlignHCenter);
     title_ = styledLabel(QString(), AppTypography::headingLarge(), content);
     title_->setObjectName(names::kOrderSuccessTitle);
@@ -205,18 +308,20 @@ OrderDetailsSheet::OrderDetailsSheet(DetailsInputs inputs, state::ProviderContai
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 4, 20, 16);
     auto *head = new QHBoxLayout;
+    head->addWidget(Icon::label(Icon::receiptLong, AppColors::neonGreen(), 24, this), 0, Qt::AlignTop);
     auto *titles = new QVBoxLayout;
-    titles->addWidget(styledLabel(QStringLiteral("🧾 Order Details"), AppTypography::headingSmall(), this));
+    titles->addWidget(styledLabel(QStringLiteral("Order Details"), AppTypography::headingSmall(), this));
     header_ = styledLabel(QString(), AppTypography::bodySmall(), this);
     header_->setObjectName(names::kOrderDetailsNumber);
     titles->addWidget(header_);
     head->addLayout(titles, 1);
-    AppButton *close = AppButton::outlined(QStringLiteral("✕"), [this] {
+    auto *close = new IconButton(Icon::close, QStringLiteral("Close"), [this] {
         haptics::selectionClick();
         if (Route *route = Route::of(this)) route->close();
-    });
-    close->setButtonWidth(44);
-    head->addWidget(close);
+    }, this);
+    close->setObjectName(QStringLiteral("orderDetails.close"));
+    close->setOutlined(true);
+    head->addWidget(close, 0, Qt::AlignTop);
     layout->addLayout(head);
 
     auto *scroll = new QScrollArea(this);
@@ -241,9 +346,22 @@ OrderDetailsSheet::OrderDetailsSheet(DetailsInputs inputs, state::ProviderContai
     count_ = styledLabel(QString(), AppTypography::label(), content);
     itemsHead->addWidget(count_);
     column->addLayout(itemsHead);
-    lines_ = new QWidget(content);
-    new QVBoxLayout(lines_);
-    column->addWidget(lines_);
+    auto *lines = new QWidget(content);
+    auto *linesColumn = new QVBoxLayout(lines);
+    linesColumn->setContentsMargins(0, 0, 0, 0);
+    loading_ = new Spinner(20, lines);
+    linesColumn->addWidget(loading_);
+    syncing_ = styledLabel(QStringLiteral("Order syncing…"), AppTypography::bodySmall(), lines);
+    linesColumn->addWidget(syncing_);
+    lines_ = std::make_unique<widgets::KeyedRows<int, WaiterOrderItem>>(
+        linesColumn,
+        [](const WaiterOrderItem &item) {
+            auto *line = new DetailsLine;
+            line->fill(item, region::current());
+            return line;
+        },
+        [](QWidget *row, const WaiterOrderItem &item) { static_cast<DetailsLine *>(row)->fill(item, region::current()); });
+    column->addWidget(lines);
     column->addWidget(dividerLine(content));
     auto row = [&](QLabel **label, QLabel **value, const QString &text) {
         auto *r = new QHBoxLayout;
@@ -295,44 +413,15 @@ void OrderDetailsSheet::refresh() {
     status_->setStyleSheet(QStringLiteral("color:%1;").arg(view.statusColour.name()));
     time_->setText(view.time);
     count_->setText(view.countBadge);
-    // The lines are made again only when the order's lines (or whether it is still loading) change.
-    const int linesState = value.isLoading() && !order ? 0 : order && !order->items.empty() ? 1 : 2;
-    const std::pair<int, std::vector<WaiterOrderItem>> lines{linesState,
-                                                             linesState == 1 ? order->items : std::vector<WaiterOrderItem>{}};
-    if (!shownLines_ || !(*shownLines_ == lines)) {
-        shownLines_ = lines;
-        clearLayout(lines_->layout());
-        if (value.isLoading() && !order) {
-            lines_->layout()->addWidget(new Spinner(20));
-        } else if (order && !order->items.empty()) {
-            const RegionConfig &region = region::current();
-            for (const WaiterOrderItem &item : order->items) {
-                auto *line = new QWidget;
-                auto *l = new QHBoxLayout(line);
-                l->setContentsMargins(0, 2, 0, 2);
-                auto *texts = new QVBoxLayout;
-                QLabel *name = styledLabel(QStringLiteral("%1 %2× %3").arg(item.isVeg ? QStringLiteral("🟢") : QStringLiteral("🔴"))
-                                               .arg(item.quantity)
-                                               .arg(item.displayName()),
-                                           AppTypography::bodyMedium());
-                name->setTextFormat(Qt::PlainText);
-                texts->addWidget(name);
-                texts->addWidget(styledLabel(QStringLiteral("%1 × %2").arg(wholeAmount(region, item.price)).arg(item.quantity),
-                                             AppTypography::bodySmall()));
-                if (item.note && !item.note->isEmpty()) {
-                    QLabel *note = styledLabel(*item.note, AppTypography::bodySmall());
-                    note->setTextFormat(Qt::PlainText);
-                    note->setWordWrap(true);
-                    texts->addWidget(note);
-                }
-                l->addLayout(texts, 1);
-                l->addWidget(styledLabel(wholeAmount(region, item.price * double(item.quantity)), AppTypography::bodyMedium()));
-                lines_->layout()->addWidget(line);
-            }
-        } else {
-            lines_->layout()->addWidget(styledLabel(QStringLiteral("Order syncing…"), AppTypography::bodySmall()));
-        }
-    }
+    // Each line keeps its row, redrawn in place when it changes.
+    const bool loading = value.isLoading() && !order;
+    const bool hasLines = order && !order->items.empty();
+    loading_->setVisible(loading);
+    syncing_->setVisible(!loading && !hasLines);
+    std::vector<std::pair<int, WaiterOrderItem>> lines;
+    if (hasLines)
+        for (std::size_t i = 0; i < order->items.size(); ++i) lines.emplace_back(int(i), order->items[i]);
+    lines_->sync(lines);
     subtotal_->setText(view.subtotal);
     taxLabel_->setText(view.taxLabel);
     tax_->setText(view.tax);
@@ -354,3 +443,5 @@ void OrderDetailsSheet::leave(bool addItems) {
 }
 
 }  // namespace features::waiter_tablet
+
+#include "order_success_screen.moc"

@@ -2,7 +2,11 @@
 
 #include "features/waiter_tablet/order/order_details_model.h"
 
+#include "core/widgets/keyed_rows.h"
+
 #include <QWidget>
+
+#include <memory>
 
 #include <optional>
 #include <utility>
@@ -71,8 +75,9 @@ private:
     PulseHalo *statusDot_;
     QLabel *time_;
     QLabel *count_;
-    QWidget *lines_;
-    std::optional<std::pair<int, std::vector<WaiterOrderItem>>> shownLines_;  // loading, lines or syncing, and the lines
+    QWidget *loading_;
+    QLabel *syncing_;
+    std::unique_ptr<widgets::KeyedRows<int, WaiterOrderItem>> lines_;  // by place in the order
     QLabel *subtotal_;
     QLabel *taxLabel_;
     QLabel *tax_;

@@ -7,6 +7,7 @@
 #include "core/theme/icon.h"
 #include "core/widgets/background_layers.h"
 #include "core/widgets/chips.h"
+#include "core/widgets/keyed_rows.h"
 #include "core/widgets/text_style.h"
 #include "features/waiter_tablet/shell/orders_providers.h"
 #include "features/waiter_tablet/shell/tab_parts.h"
@@ -22,6 +23,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace features::waiter_tablet {
 
 namespace {
@@ -32,7 +35,8 @@ QLabel *plain(const QString &text, const TextStyle &style) {
     return label;
 }
 
-// One finished order; its lines fold after three.
+// One finished order; its lines fold after three. Built once; a change of the order sets its
+// texts and lines in place.
 class HistoryCard : public QFrame {
     Q_OBJECT
 public:
@@ -41,69 +45,71 @@ public:
         setStyleSheet(QStringLiteral("QFrame#%1{background:white;border:1px solid %2;border-radius:16px;}")
                           .arg(QString(objectName()).replace(QLatin1Char('.'), QStringLiteral("\\.")),
                                AppColors::surfaceBorder().name()));
-        layout_ = new QVBoxLayout(this);
-        rebuild();
+        auto *layout = new QVBoxLayout(this);
+        auto *top = new QHBoxLayout;
+        top->addWidget(table_);
+        auto *when = new QVBoxLayout;
+        when->addWidget(time_);
+        when->addWidget(date_);
+        top->addLayout(when, 1);
+        top->addWidget(
+            iconLine(Icon::check, QStringLiteral("COMPLETED"), AppTypography::label(), AppColors::neonGreen()), 0,
+            Qt::AlignTop);
+        layout->addLayout(top);
+        layout->addWidget(dividerLine());
+        auto *bottom = new QHBoxLayout;
+        auto *lines = new QVBoxLayout;
+        lines_ = std::make_unique<widgets::KeyedRows<int, QString>>(
+            lines, [](const QString &text) { return plain(text, AppTypography::bodySmall()); },
+            [](QWidget *row, const QString &text) { static_cast<QLabel *>(row)->setText(text); });
+        more_->setFlat(true);
+        more_->setMinimumHeight(44);
+        QObject::connect(more_, &QPushButton::clicked, this, [this] {
+            expanded_ = !expanded_;
+            refresh();
+        });
+        lines->addWidget(more_);
+        bottom->addLayout(lines, 1);
+        auto *total = new QVBoxLayout;
+        total->addWidget(plain(QStringLiteral("Total"), AppTypography::bodySmall()));
+        total->addWidget(total_);
+        bottom->addLayout(total);
+        layout->addLayout(bottom);
+        refresh();
     }
 
     // The same order again leaves the card (and whether it is folded out) as it is.
     void setOrder(const HistoryOrder &order) {
         if (order == order_) return;
         order_ = order;
-        rebuild();
+        refresh();
     }
 
 private:
-    void rebuild() {
-        while (QLayoutItem *item = layout_->takeAt(0)) {
-            if (QWidget *w = item->widget()) w->deleteLater();
-            if (QLayout *l = item->layout()) {
-                while (QLayoutItem *inner = l->takeAt(0)) {
-                    if (inner->widget()) inner->widget()->deleteLater();
-                    delete inner;
-                }
-            }
-            delete item;
-        }
-        auto *top = new QHBoxLayout;
-        top->addWidget(plain(QStringLiteral("TABLE\n%1").arg(paddedTable(order_.tableNumber)), AppTypography::label()));
-        auto *when = new QVBoxLayout;
-        when->addWidget(plain(QStringLiteral("%1 • Seat %2").arg(clockTime(order_.updatedAt, false)).arg(order_.seatNumber),
-                              AppTypography::bodyMedium()));
-        when->addWidget(plain(shortDate(order_.updatedAt), AppTypography::bodySmall()));
-        top->addLayout(when, 1);
-        top->addWidget(
-            iconLine(Icon::check, QStringLiteral("COMPLETED"), AppTypography::label(), AppColors::neonGreen()), 0,
-            Qt::AlignTop);
-        layout_->addLayout(top);
-        layout_->addWidget(dividerLine());
-        auto *bottom = new QHBoxLayout;
-        auto *lines = new QVBoxLayout;
+    void refresh() {
+        table_->setText(QStringLiteral("TABLE\n%1").arg(paddedTable(order_.tableNumber)));
+        time_->setText(QStringLiteral("%1 • Seat %2").arg(clockTime(order_.updatedAt, false)).arg(order_.seatNumber));
+        date_->setText(shortDate(order_.updatedAt));
         const std::size_t shown = expanded_ ? order_.lines.size() : std::min<std::size_t>(3, order_.lines.size());
+        std::vector<std::pair<int, QString>> lines;
         for (std::size_t i = 0; i < shown; ++i)
-            lines->addWidget(plain(QStringLiteral("%1x %2").arg(order_.lines[i].quantity).arg(order_.lines[i].displayName),
-                                   AppTypography::bodySmall()));
-        if (order_.lines.size() > 3) {
-            auto *toggle = new QPushButton(expanded_ ? QStringLiteral("Show less")
-                                                     : QStringLiteral("+%1 more").arg(order_.lines.size() - 3));
-            toggle->setFlat(true);
-            toggle->setMinimumHeight(44);
-            QObject::connect(toggle, &QPushButton::clicked, this, [this] {
-                expanded_ = !expanded_;
-                rebuild();
-            });
-            lines->addWidget(toggle);
-        }
-        bottom->addLayout(lines, 1);
-        auto *total = new QVBoxLayout;
-        total->addWidget(plain(QStringLiteral("Total"), AppTypography::bodySmall()));
-        total->addWidget(plain(wholeAmount(region::current(), order_.total), AppTypography::headingSmall()));
-        bottom->addLayout(total);
-        layout_->addLayout(bottom);
+            lines.emplace_back(int(i),
+                               QStringLiteral("%1x %2").arg(order_.lines[i].quantity).arg(order_.lines[i].displayName));
+        lines_->sync(lines);
+        more_->setVisible(order_.lines.size() > 3);
+        more_->setText(expanded_ ? QStringLiteral("Show less")
+                                 : QStringLiteral("+%1 more").arg(qsizetype(order_.lines.size()) - 3));
+        total_->setText(wholeAmount(region::current(), order_.total));
     }
 
     HistoryOrder order_;
     bool expanded_ = false;
-    QVBoxLayout *layout_;
+    QLabel *table_ = plain(QString(), AppTypography::label());
+    QLabel *time_ = plain(QString(), AppTypography::bodyMedium());
+    QLabel *date_ = plain(QString(), AppTypography::bodySmall());
+    std::unique_ptr<widgets::KeyedRows<int, QString>> lines_;  // by place in the order
+    QPushButton *more_ = new QPushButton;
+    QLabel *total_ = plain(QString(), AppTypography::headingSmall());
 };
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "core/widgets/app_button.h"
 #include "core/widgets/background_layers.h"
 #include "core/widgets/chips.h"
-#include "core/widgets/layout_clear.h"
+#include "core/widgets/keyed_rows.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/text_style.h"
@@ -44,9 +44,9 @@ namespace {
 QColor statusColour(WaiterOrderStatus status) {
     switch (status) {
     case WaiterOrderStatus::ready: return AppColors::neonGreen();
-    case WaiterOrderStatus::cooking: return QColor::fromRgba(0xFFF97316);
-    case WaiterOrderStatus::pending: return QColor::fromRgba(0xFFF59E0B);
-    case WaiterOrderStatus::served: return QColor::fromRgba(0xFF3B82F6);
+    case WaiterOrderStatus::cooking: return AppColors::orange();
+    case WaiterOrderStatus::pending: return AppColors::amber();
+    case WaiterOrderStatus::served: return AppColors::cardBlue();
     }
     return AppColors::neonGreen();
 }
@@ -75,92 +75,116 @@ const WaiterOrder *findOrder(const std::vector<WaiterOrder> &orders, const QStri
 
 }  // namespace
 
+namespace {
+
+// One line of an order card: the quantity, the name and, when there is one, the note (in the
+// accent colour once the order is ready).
+class OrderCardLine final : public QWidget {
+    Q_OBJECT
+public:
+    OrderCardLine() {
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->addWidget(quantity_);
+        auto *texts = new QVBoxLayout;
+        name_->setWordWrap(true);
+        texts->addWidget(name_);
+        texts->addWidget(note_);
+        row->addLayout(texts, 1);
+    }
+    void fill(const ActiveOrderItem &item, bool ready) {
+        quantity_->setText(QString::number(item.quantity));
+        name_->setText(item.displayName);
+        const bool noted = item.note && !item.note->isEmpty();
+        note_->setVisible(noted);
+        note_->setText(noted ? *item.note : QString());
+        note_->setStyleSheet(
+            QStringLiteral("color:%1;").arg((ready ? AppColors::neonGreen() : AppColors::textMuted()).name()));
+    }
+
+private:
+    QLabel *quantity_ = plain(QString(), AppTypography::label());
+    QLabel *name_ = plain(QString(), AppTypography::bodyMedium());
+    QLabel *note_ = plain(QString(), AppTypography::bodySmall());
+};
+
+void showIcon(QLabel *label, Icon::Name icon, const QColor &colour, int size) {
+    label->setText(Icon::glyph(icon));
+    label->setStyleSheet(QStringLiteral("QLabel { %1 color: %2; background: transparent; }")
+                             .arg(Icon::css(size), cssColor(colour)));
+}
+
+}  // namespace
+
 OrderCard::OrderCard(const ActiveOrder &order, Actions actions, QWidget *parent)
     : QFrame(parent), order_(order), actions_(std::move(actions)) {
-    layout_ = new QVBoxLayout(this);
-    layout_->setContentsMargins(14, 12, 14, 12);
-    layout_->setSpacing(6);
-    rebuild();
-}
-
-void OrderCard::setOrder(const ActiveOrder &order) {
-    if (order == order_) return;
-    order_ = order;
-    rebuild();
-}
-
-void OrderCard::rebuild() {
-    clearLayout(layout_);
+    // Built once; a change of the order sets texts, looks and which parts show in place.
     const QString id = order_.orderId;
     setObjectName(QStringLiteral("ordersTab.card.") + id);
-    const QColor colour = statusColour(order_.status);
-    const bool ready = order_.status == WaiterOrderStatus::ready;
-    setStyleSheet(QStringLiteral("features--waiter_tablet--OrderCard{background:white;border:1px solid %1;"
-                                 "border-left:%2px solid %1;border-radius:16px;}")
-                      .arg(colour.name())
-                      .arg(ready ? 5 : 1));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(14, 12, 14, 12);
+    layout->setSpacing(6);
     auto *head = new QHBoxLayout;
     auto *titles = new QVBoxLayout;
-    titles->addWidget(plain(orderCardTitle(order_), AppTypography::headingSmall()));
-    if (order_.parcel)
-        titles->addWidget(iconLine(Icon::takeoutDining, QStringLiteral("PARCEL · PACK FOR TAKEAWAY"),
-                                   AppTypography::label(), AppColors::textSecondary()));
-    QLabel *line = plain(orderCardLine(order_), AppTypography::bodySmall());
-    line->setProperty("tone", QStringLiteral("secondary"));
-    titles->addWidget(line);
+    title_ = plain(QString(), AppTypography::headingSmall());
+    titles->addWidget(title_);
+    parcel_ = iconLine(Icon::takeoutDining, QStringLiteral("PARCEL · PACK FOR TAKEAWAY"), AppTypography::label(),
+                       AppColors::textSecondary());
+    titles->addWidget(parcel_);
+    line_ = plain(QString(), AppTypography::bodySmall());
+    line_->setProperty("tone", QStringLiteral("secondary"));
+    titles->addWidget(line_);
     head->addLayout(titles, 1);
-    QLabel *badge = nullptr;
-    QWidget *status = iconLine(statusIcon(order_.status), waiterStatusLabel(order_.status), AppTypography::label(),
-                               colour, nullptr, &badge);
-    badge->setObjectName(QStringLiteral("ordersTab.card.%1.status").arg(id));
-    head->addWidget(status, 0, Qt::AlignTop);
-    layout_->addLayout(head);
-    layout_->addWidget(dividerLine());
-    if (order_.isVoiceOnly()) {
-        layout_->addWidget(iconLine(Icon::mic, QStringLiteral("Voice instruction only"), AppTypography::label(),
+    auto *status = new QHBoxLayout;
+    status->setSpacing(6);
+    statusIcon_ = Icon::label(Icon::check, AppColors::neonGreen(), 16);
+    status->addWidget(statusIcon_);
+    status_ = plain(QString(), AppTypography::label());
+    status_->setObjectName(QStringLiteral("ordersTab.card.%1.status").arg(id));
+    status->addWidget(status_);
+    head->addLayout(status);
+    head->setAlignment(status, Qt::AlignTop);
+    layout->addLayout(head);
+    layout->addWidget(dividerLine());
+
+    voiceOnly_ = new QWidget;
+    auto *voiceColumn = new QVBoxLayout(voiceOnly_);
+    voiceColumn->setContentsMargins(0, 0, 0, 0);
+    voiceColumn->addWidget(iconLine(Icon::mic, QStringLiteral("Voice instruction only"), AppTypography::label(),
                                     AppColors::textPrimary()));
-        QLabel *hint = plain(QStringLiteral("No menu items — tap the play button to hear the waiter."),
-                             AppTypography::bodySmall());
-        hint->setWordWrap(true);
-        layout_->addWidget(hint);
-    } else {
-        const std::size_t shown = expanded_ ? order_.lines.size() : std::min<std::size_t>(3, order_.lines.size());
-        for (std::size_t i = 0; i < shown; ++i) {
-            const ActiveOrderItem &item = order_.lines[i];
-            auto *row = new QHBoxLayout;
-            row->addWidget(plain(QStringLiteral("%1").arg(item.quantity), AppTypography::label()));
-            auto *texts = new QVBoxLayout;
-            QLabel *name = plain(item.displayName, AppTypography::bodyMedium());
-            name->setWordWrap(true);
-            texts->addWidget(name);
-            if (item.note && !item.note->isEmpty()) {
-                QLabel *note = plain(*item.note, AppTypography::bodySmall());
-                note->setStyleSheet(QStringLiteral("color:%1;").arg(
-                    (ready ? AppColors::neonGreen() : AppColors::textMuted()).name()));
-                texts->addWidget(note);
-            }
-            row->addLayout(texts, 1);
-            layout_->addLayout(row);
-        }
-        if (order_.lines.size() > 3) {
-            auto *toggle = new QPushButton(expanded_ ? QStringLiteral("Show less")
-                                                     : QStringLiteral("+%1 more items").arg(order_.lines.size() - 3));
-            toggle->setFlat(true);
-            toggle->setMinimumHeight(44);
-            connect(toggle, &QPushButton::clicked, this, [this] {
-                expanded_ = !expanded_;
-                rebuild();
-            });
-            layout_->addWidget(toggle);
-        }
-    }
-    if (order_.voiceUrl && !order_.voiceUrl->isEmpty()) {
-        layout_->addWidget(new waiter::VoiceNotePlayer(
-            *order_.voiceUrl, order_.voiceDurationMs, false,
-            order_.waiterName.startsWith(QLatin1String("Self-")) ? QStringLiteral("customer voice")
-                                                                 : QStringLiteral("waiter voice")));
-    }
-    layout_->addStretch(1);
+    QLabel *hint = plain(QStringLiteral("No menu items — tap the play button to hear the waiter."),
+                         AppTypography::bodySmall());
+    hint->setWordWrap(true);
+    voiceColumn->addWidget(hint);
+    layout->addWidget(voiceOnly_);
+
+    auto *lines = new QWidget;
+    auto *linesColumn = new QVBoxLayout(lines);
+    linesColumn->setContentsMargins(0, 0, 0, 0);
+    linesColumn->setSpacing(6);
+    lines_ = std::make_unique<widgets::KeyedRows<int, std::pair<ActiveOrderItem, bool>>>(
+        linesColumn,
+        [](const std::pair<ActiveOrderItem, bool> &item) {
+            auto *row = new OrderCardLine;
+            row->fill(item.first, item.second);
+            return row;
+        },
+        [](QWidget *row, const std::pair<ActiveOrderItem, bool> &item) {
+            static_cast<OrderCardLine *>(row)->fill(item.first, item.second);
+        });
+    layout->addWidget(lines);
+    more_ = new QPushButton;
+    more_->setFlat(true);
+    more_->setMinimumHeight(44);
+    connect(more_, &QPushButton::clicked, this, [this] {
+        expanded_ = !expanded_;
+        refresh();
+    });
+    layout->addWidget(more_);
+    voiceHost_ = new QVBoxLayout;
+    layout->addLayout(voiceHost_);
+    layout->addStretch(1);
+
     const auto button = [&](const QString &label, const QString &action, std::function<void()> run, bool primary,
                             std::optional<Icon::Name> icon = std::nullopt, QColor ink = Qt::white) {
         AppButton *b = primary ? AppButton::primary(label, std::move(run)) : AppButton::outlined(label, std::move(run));
@@ -169,37 +193,84 @@ void OrderCard::rebuild() {
         if (icon) b->setButtonIcon(Icon::icon(*icon, ink, 18));
         return b;
     };
-    switch (order_.status) {
-    case WaiterOrderStatus::ready:
-        layout_->addWidget(button(QStringLiteral("MARK SERVED"), QStringLiteral("markServed"), actions_.markServed,
-                                  true, Icon::check));
-        break;
-    case WaiterOrderStatus::cooking:
-        layout_->addWidget(
-            button(QStringLiteral("ADD ITEM"), QStringLiteral("addItem"), actions_.addItem, true, Icon::add));
-        break;
-    case WaiterOrderStatus::pending: {
-        auto *row = new QHBoxLayout;
-        row->addWidget(button(QStringLiteral("MODIFY"), QStringLiteral("modify"), actions_.modify, false), 1);
-        row->addWidget(button(QStringLiteral("SEND"), QStringLiteral("send"), actions_.send, true), 1);
-        layout_->addLayout(row);
-        break;
+    markServed_ = button(QStringLiteral("MARK SERVED"), QStringLiteral("markServed"), actions_.markServed, true,
+                         Icon::check);
+    layout->addWidget(markServed_);
+    addItem_ = button(QStringLiteral("ADD ITEM"), QStringLiteral("addItem"), actions_.addItem, true, Icon::add);
+    layout->addWidget(addItem_);
+    pendingRow_ = new QWidget;
+    auto *pendingButtons = new QHBoxLayout(pendingRow_);
+    pendingButtons->setContentsMargins(0, 0, 0, 0);
+    pendingButtons->addWidget(button(QStringLiteral("MODIFY"), QStringLiteral("modify"), actions_.modify, false), 1);
+    pendingButtons->addWidget(button(QStringLiteral("SEND"), QStringLiteral("send"), actions_.send, true), 1);
+    layout->addWidget(pendingRow_);
+    cancel_ = button(QStringLiteral("CANCEL ORDER"), QStringLiteral("cancel"), actions_.cancel, false, Icon::block,
+                     AppColors::error());
+    cancel_->setColor(AppColors::error());
+    layout->addWidget(cancel_);
+    billed_ = iconLine(Icon::lock, QString(), AppTypography::bodySmall(), AppColors::textSecondary(), nullptr,
+                       &billedText_);
+    layout->addWidget(billed_, 0, Qt::AlignHCenter);
+    refresh();
+}
+
+void OrderCard::setOrder(const ActiveOrder &order) {
+    if (order == order_) return;
+    order_ = order;
+    refresh();
+}
+
+void OrderCard::refresh() {
+    const QColor colour = statusColour(order_.status);
+    const bool ready = order_.status == WaiterOrderStatus::ready;
+    const QString look = QStringLiteral("features--waiter_tablet--OrderCard{background:white;border:1px solid %1;"
+                                        "border-left:%2px solid %1;border-radius:16px;}")
+                             .arg(colour.name())
+                             .arg(ready ? 5 : 1);
+    if (styleSheet() != look) setStyleSheet(look);
+    title_->setText(orderCardTitle(order_));
+    parcel_->setVisible(order_.parcel);
+    line_->setText(orderCardLine(order_));
+    showIcon(statusIcon_, statusIcon(order_.status), colour, 16);
+    status_->setText(waiterStatusLabel(order_.status));
+    status_->setStyleSheet(QStringLiteral("color:%1;").arg(colour.name()));
+
+    const bool voiceOnly = order_.isVoiceOnly();
+    voiceOnly_->setVisible(voiceOnly);
+    std::vector<std::pair<int, std::pair<ActiveOrderItem, bool>>> shownLines;
+    if (!voiceOnly) {
+        const std::size_t shown = expanded_ ? order_.lines.size() : std::min<std::size_t>(3, order_.lines.size());
+        for (std::size_t i = 0; i < shown; ++i) shownLines.push_back({int(i), {order_.lines[i], ready}});
     }
-    case WaiterOrderStatus::served: break;
+    lines_->sync(shownLines);
+    more_->setVisible(!voiceOnly && order_.lines.size() > 3);
+    more_->setText(expanded_ ? QStringLiteral("Show less")
+                             : QStringLiteral("+%1 more items").arg(qsizetype(order_.lines.size()) - 3));
+
+    // The player is made again only for another recording, so a playing note is left alone.
+    const std::optional<QString> voice =
+        order_.voiceUrl && !order_.voiceUrl->isEmpty() ? order_.voiceUrl : std::nullopt;
+    const QString label = order_.waiterName.startsWith(QLatin1String("Self-")) ? QStringLiteral("customer voice")
+                                                                              : QStringLiteral("waiter voice");
+    const std::optional<std::tuple<QString, std::optional<int64_t>, QString>> player =
+        voice ? std::optional(std::tuple(*voice, order_.voiceDurationMs, label)) : std::nullopt;
+    if (player != shownPlayer_) {
+        shownPlayer_ = player;
+        delete voicePlayer_;
+        voicePlayer_ = nullptr;
+        if (player) {
+            voicePlayer_ = new waiter::VoiceNotePlayer(*voice, order_.voiceDurationMs, false, label);
+            voiceHost_->addWidget(voicePlayer_);
+        }
     }
-    if (order_.status != WaiterOrderStatus::served && !order_.isBilled()) {
-        AppButton *cancel = button(QStringLiteral("CANCEL ORDER"), QStringLiteral("cancel"), actions_.cancel, false,
-                                   Icon::block, AppColors::error());
-        cancel->setColor(AppColors::error());
-        layout_->addWidget(cancel);
-    }
-    if (order_.isBilled()) {
-        layout_->addWidget(
-            iconLine(Icon::lock,
-                     QStringLiteral("Billed · %1 — cancel at the counter").arg(order_.billNumber->trimmed()),
-                     AppTypography::bodySmall(), AppColors::textSecondary()),
-            0, Qt::AlignHCenter);
-    }
+
+    markServed_->setVisible(order_.status == WaiterOrderStatus::ready);
+    addItem_->setVisible(order_.status == WaiterOrderStatus::cooking);
+    pendingRow_->setVisible(order_.status == WaiterOrderStatus::pending);
+    cancel_->setVisible(order_.status != WaiterOrderStatus::served && !order_.isBilled());
+    billed_->setVisible(order_.isBilled());
+    if (order_.isBilled())
+        billedText_->setText(QStringLiteral("Billed · %1 — cancel at the counter").arg(order_.billNumber->trimmed()));
 }
 
 OrdersTab::OrdersTab(state::ProviderContainer &container, QWidget *parent) : QWidget(parent) {
@@ -397,3 +468,5 @@ void OrdersTab::cancel(const ActiveOrder &card) {
 }
 
 }  // namespace features::waiter_tablet
+
+#include "orders_tab.moc"

@@ -2,11 +2,18 @@
 
 #include "features/waiter_tablet/shell/orders_model.h"
 
+#include "core/widgets/keyed_rows.h"
+
 #include <QFrame>
 #include <QHash>
 
 #include <functional>
+#include <memory>
+#include <optional>
+#include <tuple>
+#include <utility>
 
+class AppButton;
 class ChipRow;
 class QGridLayout;
 class QLabel;
@@ -34,12 +41,28 @@ public:
     void setOrder(const ActiveOrder &order);
 
 private:
-    void rebuild();
+    void refresh();
 
     ActiveOrder order_;
     Actions actions_;
     bool expanded_ = false;
-    QVBoxLayout *layout_;
+    QLabel *title_;
+    QWidget *parcel_;
+    QLabel *line_;
+    QLabel *statusIcon_;
+    QLabel *status_;
+    QWidget *voiceOnly_;
+    std::unique_ptr<widgets::KeyedRows<int, std::pair<ActiveOrderItem, bool>>> lines_;  // by place, with "ready"
+    QPushButton *more_;
+    QVBoxLayout *voiceHost_;
+    QWidget *voicePlayer_ = nullptr;
+    std::optional<std::tuple<QString, std::optional<int64_t>, QString>> shownPlayer_;  // link, length, label
+    AppButton *markServed_;
+    AppButton *addItem_;
+    QWidget *pendingRow_;
+    AppButton *cancel_;
+    QWidget *billed_;
+    QLabel *billedText_ = nullptr;
 };
 
 // The Orders tab: every running order of the restaurant, by status chip.

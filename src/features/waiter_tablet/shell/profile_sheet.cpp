@@ -168,6 +168,17 @@ QWidget *ProfileSheet::buildDeviceList() {
     deviceRows_ = new QVBoxLayout(rows);
     deviceRows_->setContentsMargins(0, 0, 0, 0);
     deviceRows_->addStretch(1);
+    // A printer found later adds its row; the rows already there (one may be under a finger) stay.
+    deviceTiles_ = std::make_unique<widgets::KeyedRows<int, std::pair<int, QString>>>(
+        deviceRows_,
+        [this](const std::pair<int, QString> &found) {
+            const auto &[place, name] = found;
+            auto *tile = AppButton::outlined(name, [this, place] { connectTo(place); });
+            tile->setObjectName(QStringLiteral("profileSheet.device.%1").arg(place));
+            tile->setFillWidth();
+            return tile;
+        },
+        [](QWidget *tile, const std::pair<int, QString> &found) { static_cast<AppButton *>(tile)->setLabel(found.second); });
     deviceScroll_->setWidget(rows);
     column->addWidget(deviceScroll_);
     return devices_;
@@ -178,25 +189,20 @@ void ProfileSheet::showDevices(const PrinterState &printer) {
     devices_->setVisible(scanning || !printer.discoveredDevices.isEmpty());
     searching_->setVisible(scanning && printer.discoveredDevices.isEmpty());
     deviceScroll_->setVisible(!printer.discoveredDevices.isEmpty());
-    QStringList names;
-    for (const LeScanResult &found : printer.discoveredDevices) names << found.name;
-    if (names == deviceNames_) return;
-    deviceNames_ = names;
-    while (deviceRows_->count() > 1) delete deviceRows_->takeAt(0)->widget();
-    for (qsizetype i = 0; i < printer.discoveredDevices.size(); ++i) {
-        auto *tile = AppButton::outlined(printer.discoveredDevices[i].name,
-                                         [this, device = printer.discoveredDevices[i].device] {
-                                             haptics::selectionClick();
-                                             async::fireAndForget(
-                                                 watcher_->notifier(printerServiceProvider).connectLePrinter(device),
-                                                 QStringLiteral("Waiter"));
-                                         });
-        tile->setObjectName(QStringLiteral("profileSheet.device.%1").arg(i));
-        tile->setFillWidth();
-        deviceRows_->insertWidget(int(i), tile);
-        tile->show();  // the list may already be on screen
-    }
+    std::vector<std::pair<int, std::pair<int, QString>>> names;
+    for (qsizetype i = 0; i < printer.discoveredDevices.size(); ++i)
+        names.push_back({int(i), {int(i), printer.discoveredDevices[i].name}});
+    shownDevices_ = printer.discoveredDevices;
+    deviceTiles_->sync(names);
+    for (const auto &[place, found] : names) deviceTiles_->row(place)->show();  // the list may already be on screen
     deviceScroll_->setFixedHeight(std::min(kDeviceListMaxHeight, deviceRows_->sizeHint().height()));
+}
+
+void ProfileSheet::connectTo(int place) {
+    if (place < 0 || place >= shownDevices_.size()) return;
+    haptics::selectionClick();
+    async::fireAndForget(watcher_->notifier(printerServiceProvider).connectLePrinter(shownDevices_[place].device),
+                         QStringLiteral("Waiter"));
 }
 
 void ProfileSheet::printerAction() {

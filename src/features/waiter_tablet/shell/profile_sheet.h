@@ -2,8 +2,11 @@
 
 #include "core/printer/printer_state.h"
 #include "core/widgets/dialogs.h"
+#include "core/widgets/keyed_rows.h"
 
 #include <QStringList>
+
+#include <memory>
 
 class AppButton;
 class QLabel;
@@ -35,6 +38,7 @@ private:
     void showWifiDialog();
     QWidget *buildDeviceList();
     void showDevices(const PrinterState &printer);
+    void connectTo(int place);
 
     state::ProviderWatcher *watcher_;
     QLabel *name_;
@@ -47,7 +51,8 @@ private:
     QWidget *searching_;
     QScrollArea *deviceScroll_;
     QVBoxLayout *deviceRows_;
-    QStringList deviceNames_;
+    std::unique_ptr<widgets::KeyedRows<int, std::pair<int, QString>>> deviceTiles_;  // by place in the scan, the printer's name
+    QList<LeScanResult> shownDevices_;
     QLabel *error_;
     AppButton *openSettings_;
     AppButton *action_;

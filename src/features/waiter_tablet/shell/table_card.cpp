@@ -16,6 +16,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 namespace features::waiter_tablet {
 
 using waiter::TableStatus;
@@ -32,11 +34,18 @@ void SeatCircle::setLook(QColor colour, bool busy) {
     update();
 }
 
+void SeatCircle::setDiameter(int diameter) {
+    if (diameter == diameter_) return;
+    diameter_ = diameter;
+    update();
+}
+
 void SeatCircle::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     // The circle rests a little inside the widget, so the pulse has room to grow.
-    const double rest = (std::min(width(), height()) - 2) / (1 + kPulseGrowth);
+    const int side = diameter_ > 0 ? std::min({diameter_, width(), height()}) : std::min(width(), height());
+    const double rest = (side - 2) / (1 + kPulseGrowth);
     const double grow = 1 + pulse_.growth(kPulseGrowth, kPulseHalfPeriodMs);
     const double d = rest * grow;
     const QRectF box(QPointF(width() / 2.0 - d / 2, height() / 2.0 - d / 2), QSizeF(d, d));
@@ -82,11 +91,18 @@ void TableCardButton::setKind(TableButton kind, QColor edge) {
     update();
 }
 
+void TableCardButton::setDrawnHeight(int height) {
+    if (height == drawnHeight_) return;
+    drawnHeight_ = height;
+    update();
+}
+
 void TableCardButton::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     // At rest the button sits a little inside its area, so the pulse has room to grow.
-    const QRectF area = QRectF(rect()).adjusted(1, 1, -1, -1);
+    const int drawn = drawnHeight_ > 0 ? std::min(drawnHeight_, height()) : height();
+    const QRectF area = QRectF(0, (height() - drawn) / 2.0, width(), drawn).adjusted(1, 1, -1, -1);
     const double grow = pulse_.growth(kPulseGrowth, kPulseHalfPeriodMs);
     const double scale = (1 + grow) / (1 + kPulseGrowth);
     const QSizeF size(area.width() * scale, area.height() * scale);
@@ -142,6 +158,7 @@ constexpr int kHeadHeight = 24;
 constexpr int kSubHeight = 18;
 constexpr int kStatsHeight = 38;
 constexpr int kGap = 4;
+constexpr int kTouchSide = 44;
 
 void drawText(QPainter &painter, const QRect &box, int flags, const QString &text, const TextStyle &style,
               const QColor &colour) {
@@ -228,8 +245,12 @@ QRect TableCard::ringArea() const {
 }
 
 void TableCard::placeParts() {
+    // The button is drawn 42 high (38 on a compact card) and answers a finger over 44.
     const int buttonHeight = compact_ ? 38 : 42;
-    button_->setGeometry(kSide, height() - kTop - buttonHeight, width() - 2 * kSide, buttonHeight);
+    const int target = std::max(buttonHeight, kTouchSide);
+    button_->setDrawnHeight(buttonHeight);
+    button_->setGeometry(kSide, height() - kTop - buttonHeight - (target - buttonHeight) / 2, width() - 2 * kSide,
+                         target);
     const QRect area = ringArea();
     const double side = std::min(area.width(), area.height());
     bool busy = false;
@@ -242,8 +263,12 @@ void TableCard::placeParts() {
         const QPointF c = ring.seatCentres[i] + offset;
         seats_[i]->setGeometry(int(c.x() - d / 2.0), int(c.y() - d / 2.0), d, d);
     }
+    // The centre table is drawn at its own diameter and answers a finger over at least 44.
     const int t = int(ring.tableDiameter);
-    centre_->setGeometry(int(offset.x() + side / 2 - t / 2.0), int(offset.y() + side / 2 - t / 2.0), t, t);
+    const int reach = std::max(t, kTouchSide);
+    centre_->setDiameter(t);
+    centre_->setGeometry(int(offset.x() + side / 2 - reach / 2.0), int(offset.y() + side / 2 - reach / 2.0), reach,
+                         reach);
 }
 
 void TableCard::paintEvent(QPaintEvent *) {

@@ -23,6 +23,8 @@ public:
     void setLook(QColor colour, bool busy);
     void setPulsing(bool pulsing) { pulse_.set(pulsing); }
     bool pulsing() const { return pulse_.on(); }
+    // The circle's diameter when it is drawn smaller than the widget (a finger's target); 0: the widget's.
+    void setDiameter(int diameter);
 
     static constexpr double kPulseGrowth = 0.06;
     static constexpr int kPulseHalfPeriodMs = 1500;
@@ -35,6 +37,7 @@ private:
     QString title_;
     QColor colour_;
     bool busy_ = false;
+    int diameter_ = 0;
     Pulse pulse_{this};
 };
 
@@ -46,6 +49,8 @@ public:
     explicit TableCardButton(QWidget *parent = nullptr);
     void setKind(TableButton kind, QColor edge);
     bool pulsing() const { return pulse_.on(); }
+    // The button is drawn this high, centred in a widget that may be taller (a finger's target).
+    void setDrawnHeight(int height);
 
     static constexpr double kPulseGrowth = 0.03;
     static constexpr int kPulseHalfPeriodMs = 900;
@@ -56,6 +61,7 @@ protected:
 private:
     TableButton kind_ = TableButton::newOrder;
     QColor edge_;
+    int drawnHeight_ = 0;
     Pulse pulse_{this};
 };
 

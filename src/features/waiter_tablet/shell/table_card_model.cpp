@@ -51,12 +51,12 @@ QString tableStatusLabel(TableStatus status) {
 QColor tableStatusColour(TableStatus status) {
     switch (status) {
     case TableStatus::free: return AppColors::neonGreen();
-    case TableStatus::occupied: return QColor::fromRgba(0xFFF59E0B);
-    case TableStatus::running: return QColor::fromRgba(0xFF06B6D4);
-    case TableStatus::cooking: return QColor::fromRgba(0xFFF97316);
+    case TableStatus::occupied: return AppColors::amber();
+    case TableStatus::running: return AppColors::cyan();
+    case TableStatus::cooking: return AppColors::orange();
     case TableStatus::ready: return AppColors::secondary();
-    case TableStatus::served: return QColor::fromRgba(0xFF3B82F6);
-    case TableStatus::reserved: return QColor::fromRgba(0xFF8B5CF6);
+    case TableStatus::served: return AppColors::cardBlue();
+    case TableStatus::reserved: return AppColors::violet();
     }
     return AppColors::neonGreen();
 }

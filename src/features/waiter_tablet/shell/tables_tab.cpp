@@ -9,6 +9,7 @@
 #include "core/utils/number_format.h"
 #include "core/widgets/background_layers.h"
 #include "core/widgets/chips.h"
+#include "core/widgets/elided_label.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/text_style.h"
 #include "features/waiter/live/live_order_providers.h"
@@ -69,11 +70,19 @@ TablesTab::TablesTab(state::ProviderContainer &container, QWidget *parent) : QWi
 
     page->addWidget(new waiter::LiveOrdersErrorBanner(container, this));
 
-    zoneBanner_ = styledLabel(QString(), AppTypography::label(), this);
-    zoneBanner_->setObjectName(names::kZoneBanner);
-    zoneBanner_->setTextFormat(Qt::PlainText);
-    zoneBanner_->setContentsMargins(16, 4, 16, 4);
-    page->addWidget(zoneBanner_);
+    // A location icon, then the zones on one line, cut with an ellipsis when too long.
+    zoneRow_ = new QWidget(this);
+    auto *zoneLine = new QHBoxLayout(zoneRow_);
+    zoneLine->setContentsMargins(16, 4, 16, 4);
+    zoneLine->setSpacing(6);
+    zoneLine->addWidget(Icon::label(Icon::place, AppColors::neonGreen(), 18, zoneRow_));
+    auto *banner = new ElidedLabel(QString(), zoneRow_);
+    applyTextStyle(banner, AppTypography::label());
+    banner->setObjectName(names::kZoneBanner);
+    banner->setTextFormat(Qt::PlainText);
+    zoneBanner_ = banner;
+    zoneLine->addWidget(zoneBanner_, 1);
+    page->addWidget(zoneRow_);
 
     filters_ = new ChipRow(this);
     const QStringList labels{QStringLiteral("All Tables"), QStringLiteral("Occupied"), QStringLiteral("Free"),
@@ -133,7 +142,7 @@ void TablesTab::refresh() {
     const auto &zoneIds = watcher_->watch(waiter::waiterAccessibleZoneIdsProvider);
     const auto &zones = watcher_->watch(waiter::zonesProvider);
     const std::optional<QString> banner = zoneBannerText(zoneIds, zones);
-    zoneBanner_->setVisible(banner.has_value());
+    zoneRow_->setVisible(banner.has_value());
     if (banner) zoneBanner_->setText(*banner);
 
     const auto &counts = watcher_->watch(waiter::tableCountsProvider);
@@ -145,14 +154,19 @@ void TablesTab::refresh() {
         const QSignalBlocker block(filters_);
         filters_->setSelectedIndex(int(filter));
     }
-    // Coloured dots lead the counts; the words and figures are the stats' own.
-    const auto dot = [](const QColor &c) { return QStringLiteral("<span style=\"color:%1\">●</span>").arg(c.name()); };
+    // Coloured dots lead the counts and a money icon the takings; the words and figures are the stats' own.
+    const auto mark = [](Icon::Name icon, const QColor &c, int size) {
+        return QStringLiteral("<span style=\"font-family:'%1'; font-size:%2px; color:%3\">%4</span>")
+            .arg(Icon::family())
+            .arg(size)
+            .arg(c.name(), Icon::glyph(icon));
+    };
     stats_->setText(QStringLiteral("%1 %2 Occupied &nbsp;&nbsp; %3 %4 Free &nbsp;&nbsp; %5 %6%7 Active")
-                        .arg(dot(QColor::fromRgba(0xFFF97316)))
+                        .arg(mark(Icon::circle, AppColors::orange(), 10))
                         .arg(counts.value(QStringLiteral("occupied")))
-                        .arg(dot(AppColors::neonGreen()))
+                        .arg(mark(Icon::circle, AppColors::neonGreen(), 10))
                         .arg(counts.value(QStringLiteral("free")))
-                        .arg(dot(AppColors::blue()))
+                        .arg(mark(Icon::payments, AppColors::blue(), 16))
                         .arg(region::current().currencySymbol.toHtmlEscaped())
                         .arg(counts.value(QStringLiteral("activeRevenue"))));
 

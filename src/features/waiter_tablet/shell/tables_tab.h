@@ -37,6 +37,7 @@ private:
 
     state::ProviderWatcher *watcher_;
     QLabel *waiterName_;
+    QWidget *zoneRow_;
     QLabel *zoneBanner_;
     ChipRow *filters_;
     QLabel *stats_;

@@ -14,7 +14,7 @@ std::optional<QString> zoneBannerText(const std::optional<std::set<QString>> &zo
         names.push_back(found == zones.end() ? id : found->name);
     }
     std::sort(names.begin(), names.end());
-    return QStringLiteral("📍 %1  %2")
+    return QStringLiteral("%1  %2")
         .arg(zoneIds->size() == 1 ? QStringLiteral("YOUR ZONE") : QStringLiteral("YOUR ZONES"),
              names.join(QStringLiteral(" · ")));
 }

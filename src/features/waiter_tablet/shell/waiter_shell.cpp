@@ -62,8 +62,9 @@ WaiterShell::WaiterShell(state::ProviderContainer &c, QWidget *parent) : QWidget
     pageLayout->addLayout(tabHost_, 1);
     auto *bar = new QFrame(page_);
     bar->setObjectName(QStringLiteral("waiterShell.bar"));
-    bar->setStyleSheet(QStringLiteral("QFrame#waiterShell\\.bar{background:#E6FFFFFF;border-top:1px solid %1;}")
-                           .arg(AppColors::surfaceBorder().name()));
+    const QColor veil = tinted(AppColors::background(), 0xE6);
+    bar->setStyleSheet(QStringLiteral("QFrame#waiterShell\\.bar{background:%1;border-top:1px solid %2;}")
+                           .arg(cssColor(veil), AppColors::surfaceBorder().name()));
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(12, 6, 12, 10);
     const QStringList labels{QStringLiteral("Tables"), QStringLiteral("Orders"), QStringLiteral("History")};

@@ -151,11 +151,15 @@ OrderVoiceTab::OrderVoiceTab(state::ProviderContainer &container, QWidget *paren
         line->setWordWrap(true);
         help->addWidget(line);
     }
-    QLabel *info = styledLabel(QStringLiteral("ℹ  Voice note plays in the kitchen alongside the order. Auto-deletes after "
+    auto *infoRow = new QHBoxLayout;
+    infoRow->setSpacing(6);
+    infoRow->addWidget(Icon::label(Icon::info, AppColors::textSecondary(), 16, help_), 0, Qt::AlignTop);
+    QLabel *info = styledLabel(QStringLiteral("Voice note plays in the kitchen alongside the order. Auto-deletes after "
                                               "the order is completed."),
                                AppTypography::bodySmall(), help_);
     info->setWordWrap(true);
-    help->addWidget(info);
+    infoRow->addWidget(info, 1);
+    help->addLayout(infoRow);
     column->addWidget(help_);
     column->addStretch(1);
     scroll->setWidget(recorder);
@@ -214,9 +218,10 @@ void OrderVoiceTab::refresh() {
                                                                     : std::nullopt);
     const bool recording = controller_->recState() == RecState::recording;
     mic_->setText(Icon::glyph(view.micIcon));
+    const QColor ring = tinted(AppColors::error(), 0x55);
     mic_->setStyleSheet(QStringLiteral("QLabel{background:%1;color:white;border:%2;border-radius:56px;%3}")
                             .arg((recording ? AppColors::error() : AppColors::neonGreen()).name(),
-                                 recording ? QStringLiteral("6px solid #55FF4444") : QStringLiteral("none"),
+                                 recording ? QStringLiteral("6px solid %1").arg(cssColor(ring)) : QStringLiteral("none"),
                                  Icon::css(48)));
     hint_->setText(view.hint);
     readyPanel_->setVisible(controller_->recState() == RecState::ready);

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/widgets/text_style.h"
 #include "features/waiter_tablet/object_names.h"
 #include "features/waiter_tablet/widgets/pulse_halo.h"
@@ -82,17 +83,18 @@ void StageCard::setStages(const std::array<StageRow, 4> &rows, double progress, 
         r.glow->setPulse(stage.state == StageState::active ? kActiveGlowHalfPeriodMs : 0);
         r.titleGlow->setPulse(stage.state == StageState::active ? kActiveGlowHalfPeriodMs : 0);
         const QColor accent = AppColors::neonGreen();
+        const QColor tint = tinted(accent, 0x22);
         switch (stage.state) {
         case StageState::done:
-            r.circle->setText(QStringLiteral("✓"));
-            r.circle->setStyleSheet(QStringLiteral("QLabel{background:%1;color:white;border-radius:13px;font-weight:800;}")
-                                        .arg(accent.name()));
+            r.circle->setText(Icon::glyph(Icon::check));
+            r.circle->setStyleSheet(QStringLiteral("QLabel{background:%1;color:white;border-radius:13px;%2}")
+                                        .arg(accent.name(), Icon::css(16)));
             break;
         case StageState::active:
-            r.circle->setText(QStringLiteral("●"));
-            r.circle->setStyleSheet(QStringLiteral("QLabel{background:#221E9189;color:%1;border:2px solid %1;"
-                                                   "border-radius:13px;font-size:10px;}")
-                                        .arg(accent.name()));
+            r.circle->setText(Icon::glyph(Icon::circle));
+            r.circle->setStyleSheet(QStringLiteral("QLabel{background:%2;color:%1;border:2px solid %1;"
+                                                   "border-radius:13px;%3}")
+                                        .arg(accent.name(), cssColor(tint), Icon::css(10)));
             break;
         case StageState::pending:
             r.circle->clear();
