@@ -34,10 +34,18 @@ struct AppColors {
     static QColor orange() { return QColor::fromRgba(0xFFF97316); }       // parcels
     static QColor deepOrange() { return QColor::fromRgba(0xFFFF9800); }   // what is still to pay
     static QColor teal() { return QColor::fromRgba(0xFF14B8A6); }         // deliveries
+    static QColor pink() { return QColor::fromRgba(0xFFDB2777); }         // online partners' orders
+    static QColor indigo() { return QColor::fromRgba(0xFF4F46E5); }       // the dashboard's own payment methods
     static QColor cyan() { return QColor::fromRgba(0xFF06B6D4); }         // a running order
     static QColor kitchenOrange() { return QColor::fromRgba(0xFFFB923C); }  // the kitchen's role, cooking
     static QColor whatsAppGreen() { return QColor::fromRgba(0xFF25D366); }
     static QColor signInRed() { return QColor::fromRgba(0xFFF87171); }  // sign-in's error box and hint
+
+    // Kinds of figures the reports and the rider's alert show beside those marks.
+    static QColor pending() { return QColor::fromRgba(0xFFFB923C); }      // money still to come
+    static QColor vegShare() { return QColor::fromRgba(0xFF4CAF50); }     // the veg half of the sales
+    static QColor nonVegShare() { return QColor::fromRgba(0xFFE53935); }  // the non-veg half
+    static QColor alertCard() { return QColor::fromRgba(0xFF1C2128); }    // the rider's dark order alert
 };
 
 // "#rrggbb" or "rgba(r, g, b, a)" for style sheets.

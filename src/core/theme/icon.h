@@ -22,6 +22,7 @@ struct Icon {
         adminPanel = 0xef3d,
         arrowBack = 0xe5c4,
         arrowForward = 0xe5c8,
+        autoAwesome = 0xe65f,  // sparkles
         backup = 0xe864,
         badge = 0xea67,
         block = 0xe14b,
@@ -33,12 +34,16 @@ struct Icon {
         build = 0xe869,
         business = 0xe0af,
         calendar = 0xe935,
+        callMade = 0xe0b2,      // an arrow up and to the right
+        callReceived = 0xe0b5,  // an arrow down and to the left
         callSplit = 0xe0b6,
         cancel = 0xe5c9,
         cardGiftcard = 0xe8f6,
         category = 0xe574,
         chat = 0xe0b7,
         check = 0xe5ca,
+        checkBox = 0xe834,
+        checkBoxOutline = 0xe835,
         checkCircle = 0xe86c,
         circle = 0xef4a,
         chevronLeft = 0xe5cb,

@@ -127,7 +127,7 @@ void AppButton::placeSpinner() {
 
 void AppButton::restyle() {
     const QColor colour = color_.value_or(AppColors::neonGreen());
-    if (spinner_) spinner_->setColor(outlined_ ? colour : QColor(Qt::white));
+    if (spinner_) spinner_->setColor(outlined_ ? colour : AppColors::background());
     setProperty("variant", variant());
     // A colour of its own is the only rule a button carries itself; everything else is the theme's.
     if (color_) {

@@ -45,6 +45,8 @@ public:
     int count() const;
     int selectedIndex() const;
     void setSelectedIndex(int index);
+    // The strip's row, for a caller that keeps its own chips in it (they join no group).
+    QHBoxLayout *row() const { return row_; }
 
 signals:
     void selected(int index);

@@ -42,8 +42,15 @@ QWidget *transferTile(const FundTransfer &transfer, int index) {
     column->setSpacing(4);
     column->addWidget(wrapped(transferTimeText(transfer.at), AppTypography::bodySmall(), QStringLiteral("muted")));
     auto *line = new QHBoxLayout;
-    line->addWidget(
-        wrapped(transfer.fromLabel + QStringLiteral("  →  ") + transfer.toLabel, AppTypography::bodyLarge()), 1);
+    // The arrow is the icon set's, inline so that long account names still wrap; the names are
+    // escaped, as they come from the owner.
+    QLabel *route = wrapped(QStringLiteral("%1 <span style=\"font-family: '%2'; color: %3;\">%4</span> %5")
+                                .arg(transfer.fromLabel.toHtmlEscaped(), Icon::family(),
+                                     cssColor(AppColors::textSecondary()), Icon::glyph(Icon::arrowForward),
+                                     transfer.toLabel.toHtmlEscaped()),
+                            AppTypography::bodyLarge());
+    route->setTextFormat(Qt::RichText);
+    line->addWidget(route, 1);
     line->addWidget(new PriceText(transfer.amount, AppTypography::priceSmall()), 0, Qt::AlignTop);
     column->addLayout(line);
     column->addWidget(wrapped(transferKindLine(transfer), AppTypography::bodySmall(), QStringLiteral("secondary")));

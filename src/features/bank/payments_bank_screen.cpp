@@ -10,6 +10,7 @@
 #include "core/widgets/app_card.h"
 #include "core/widgets/bottom_sheet.h"
 #include "core/widgets/dialogs.h"
+#include "core/widgets/elided_label.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/price_text.h"
@@ -37,8 +38,12 @@ namespace features::bank {
 
 namespace {
 
+// Below this width a tile's balance stands under the account's name.
+constexpr int kStackedBelow = 560;
+const QString kTileSide = QStringLiteral("paymentsBank.tileSide");
+
 QColor kindColour(const QString &type) {
-    return type == QLatin1String("cash") ? QColor::fromRgba(0xFF16A34A) : QColor::fromRgba(0xFF3B82F6);
+    return type == QLatin1String("cash") ? AppColors::cashGreen() : AppColors::cardBlue();
 }
 
 Icon::Name kindIcon(const QString &type) {
@@ -214,6 +219,9 @@ QWidget *PaymentsBankScreen::accountTile(const MoneyAccount &account, double bal
         QStringLiteral("QLabel { %1 color: %2; background: %3; border-radius: 22px; }")
             .arg(Icon::css(24), cssColor(colour), cssColor(QColor(colour.red(), colour.green(), colour.blue(), 36))));
     row->addWidget(badge, 0, Qt::AlignTop);
+    // The name and the balance side by side, or the balance under the name on a phone.
+    auto *side = new QBoxLayout(narrow_ ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    side->setObjectName(kTileSide);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     QLabel *name = styledLabel(account.name, AppTypography::headingSmall());
@@ -222,19 +230,20 @@ QWidget *PaymentsBankScreen::accountTile(const MoneyAccount &account, double bal
     texts->addWidget(wrapped(account.subtitle(), AppTypography::bodySmall(), QStringLiteral("secondary")));
     if (!account.methods.isEmpty())
         texts->addWidget(wrapped(methodsLine(account), AppTypography::bodySmall(), QStringLiteral("accent")));
-    row->addLayout(texts, 1);
+    side->addLayout(texts, 1);
     auto *money = new QVBoxLayout;
     money->setSpacing(0);
     auto *amount = new PriceText(balance, AppTypography::priceMedium());
     amount->setObjectName(names::accountBalance(account.id));
     amount->setStyleSheet(
-        QStringLiteral("color: %1;").arg(cssColor(balance < 0 ? QColor::fromRgba(0xFFFF4444) : colour)));
+        QStringLiteral("color: %1;").arg(cssColor(balance < 0 ? AppColors::error() : colour)));
     amount->setAlignment(Qt::AlignRight);
     money->addWidget(amount);
     QLabel *word = wrapped(QStringLiteral("balance"), AppTypography::bodySmall(), QStringLiteral("muted"));
     word->setAlignment(Qt::AlignRight);
     money->addWidget(word);
-    row->addLayout(money);
+    side->addLayout(money);
+    row->addLayout(side, 1);
     auto *remove = new QToolButton;
     remove->setObjectName(names::accountRemove(account.id));
     remove->setIcon(Icon::icon(Icon::deleteOutline, AppColors::error(), 22));
@@ -252,6 +261,15 @@ QWidget *PaymentsBankScreen::accountTile(const MoneyAccount &account, double bal
         });
     });
     return tile;
+}
+
+void PaymentsBankScreen::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    const bool narrow = width() < kStackedBelow;
+    if (narrow == narrow_) return;
+    narrow_ = narrow;
+    for (QBoxLayout *side : findChildren<QBoxLayout *>(kTileSide))
+        side->setDirection(narrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
 }
 
 void PaymentsBankScreen::refresh() {
@@ -297,14 +315,16 @@ void PaymentsBankScreen::refresh() {
             line->addWidget(styledLabel(method, AppTypography::headingSmall()));
             line->addStretch(1);
             const MoneyAccount *owner = claimingAccount(active, method);
-            QLabel *target =
-                owner ? tinted(owner->name, AppTypography::bodyMedium(), AppColors::neonGreen())
-                      : wrapped(QStringLiteral("Not tracked"), AppTypography::bodyMedium(), QStringLiteral("muted"));
-            target->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            // A long account name is cut; its tile and the sheet show it whole.
+            auto *target = new ElidedLabel(owner ? owner->name : QStringLiteral("Not tracked"));
+            applyTextStyle(target, AppTypography::bodyMedium());
+            if (owner)
+                target->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(AppColors::neonGreen())));
+            else
+                target->setProperty("tone", QStringLiteral("muted"));
             target->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            target->setWordWrap(false);
             line->addWidget(target, 1);
-            line->addWidget(wrapped(QStringLiteral("›"), AppTypography::headingSmall(), QStringLiteral("muted")));
+            line->addWidget(Icon::label(Icon::chevronRight, AppColors::textMuted(), 22));
             connect(row, &QPushButton::clicked, this, [this, method] { pickAccountForMethod(method); });
             methods_->addWidget(row);
         }

@@ -38,6 +38,7 @@ private:
     // An account with the balance its tile shows.
     using ShownAccount = std::pair<MoneyAccount, double>;
 
+    void resizeEvent(QResizeEvent *event) override;
     void refresh();
     QWidget *noAccountsCard();
     QWidget *accountTile(const MoneyAccount &account, double balance);
@@ -53,6 +54,7 @@ private:
     QWidget *cardsSection_;
     FlowLayout *cards_;
     QLabel *cardHelp_;
+    bool narrow_ = false;  // a phone: a tile's balance goes under its name
 };
 
 // The method sheet's answer: the chosen account's id, or none for "Not tracked" and a dismissal.

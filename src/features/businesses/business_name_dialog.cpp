@@ -3,6 +3,8 @@
 #include "features/businesses/object_names.h"
 
 #include "core/widgets/app_button.h"
+#include "core/theme/app_colors.h"
+#include "core/theme/icon.h"
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/capitalised_words.h"
 #include "core/widgets/overlay_host.h"
@@ -19,7 +21,7 @@ BusinessNameDialog::BusinessNameDialog(QWidget *parent) : DialogRoute(QStringLit
     field_ = new AppTextField(QString(), QStringLiteral("Restaurant name"));
     field_->setObjectName(QLatin1String(names::kNameField));
     field_->field()->setObjectName(QLatin1String(names::kNameField) + QStringLiteral(".input"));
-    field_->field()->setPlaceholderText(QStringLiteral("🏪  Restaurant name"));
+    field_->setPrefixIcon(Icon::icon(Icon::storefront, AppColors::textSecondary(), 20));
     field_->setAutofocus(true);
     capitaliseWordsAsTyped(field_->field());
     body()->addWidget(field_);

@@ -40,9 +40,7 @@ BusinessSwitcherSheet::BusinessSwitcherSheet(state::ProviderContainer &container
     column->setSpacing(10);
 
     auto *head = new QHBoxLayout;
-    QLabel *icon = styledLabel(QStringLiteral("🏪"), AppTypography::headingSmall(), this);
-    icon->setProperty("tone", QStringLiteral("accent"));
-    head->addWidget(icon);
+    head->addWidget(Icon::label(Icon::storefront, AppColors::neonGreen(), 24, this));
     head->addWidget(styledLabel(QStringLiteral("My Restaurants"), AppTypography::headingSmall(), this), 1);
     close_ = textButton(
         QString(), [this] { closeSheet(); }, this);

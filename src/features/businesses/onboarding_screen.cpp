@@ -15,6 +15,7 @@
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/utils/async.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_card.h"
@@ -193,16 +194,15 @@ QWidget *OnboardingScreen::stepMenu() {
     box->setColors(AppColors::neonGreen(), AppColors::railIndicator());
     auto *boxRow = new QHBoxLayout;
     static_cast<QBoxLayout *>(box->layout())->addLayout(boxRow);
-    QLabel *check = styledLabel(QStringLiteral("✔"), AppTypography::headingSmall(), box);
-    check->setProperty("tone", QStringLiteral("accent"));
-    boxRow->addWidget(check);
+    boxRow->addWidget(Icon::label(Icon::checkCircle, AppColors::neonGreen(), 24, box));
     menuBoxText_ = styledLabel(QString(), AppTypography::bodyLarge(), box);
     menuBoxText_->setWordWrap(true);
     boxRow->addWidget(menuBoxText_, 1);
     menuBox_ = box;
     column->addWidget(box);
     sample_ = AppButton::outlined(
-        QStringLiteral("✨  Load a sample menu"), [this] { loadSampleMenu(); }, content);
+        QStringLiteral("Load a sample menu"), [this] { loadSampleMenu(); }, content);
+    sample_->setButtonIcon(Icon::icon(Icon::autoAwesome, AppColors::neonGreen(), 20));
     sample_->setObjectName(QLatin1String(names::kOnboardingSample));
     sample_->setFillWidth();
     column->addWidget(sample_);
@@ -233,7 +233,7 @@ void OnboardingScreen::refresh() {
     sample_->setVisible(!hasMenu_);
     sample_->setEnabled(!loading_);
     sample_->setLoading(loading_);
-    sample_->setText(loading_ ? QStringLiteral("Adding…") : QStringLiteral("✨  Load a sample menu"));
+    sample_->setText(loading_ ? QStringLiteral("Adding…") : QStringLiteral("Load a sample menu"));
     dots_->setCurrent(pages_->currentIndex());
 }
 

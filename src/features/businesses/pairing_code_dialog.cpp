@@ -5,6 +5,7 @@
 
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_card.h"
 #include "core/widgets/overlay_host.h"
@@ -44,10 +45,14 @@ PairingCodeDialog::PairingCodeDialog(const QString &code, QWidget *parent)
     boxColumn->addWidget(codeLabel);
     body()->addWidget(box);
 
-    QLabel *validity =
-        styledLabel(QStringLiteral("⏱  Valid for 10 minutes · one-time use"), AppTypography::bodySmall());
+    auto *validityRow = new QHBoxLayout;
+    validityRow->setSpacing(6);
+    validityRow->addWidget(Icon::label(Icon::timer, AppColors::textSecondary(), 16));
+    QLabel *validity = styledLabel(QStringLiteral("Valid for 10 minutes · one-time use"), AppTypography::bodySmall());
     validity->setProperty("tone", QStringLiteral("secondary"));
-    body()->addWidget(validity);
+    validity->setWordWrap(true);
+    validityRow->addWidget(validity, 1);
+    body()->addLayout(validityRow);
 
     auto *actions = new QHBoxLayout;
     actions->addStretch(1);

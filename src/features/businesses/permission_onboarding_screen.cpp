@@ -13,6 +13,7 @@
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/utils/async.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/text_style.h"
@@ -27,12 +28,12 @@ namespace features::businesses {
 
 namespace {
 
-QWidget *permissionRow(const QString &icon, const QString &name, const QString &line, QWidget *parent) {
+QWidget *permissionRow(Icon::Name icon, const QString &name, const QString &line, QWidget *parent) {
     auto *row = new QWidget(parent);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 6, 0, 6);
     layout->setSpacing(14);
-    QLabel *glyph = glyphLabel(icon, 24, row);
+    QLabel *glyph = Icon::label(icon, AppColors::neonGreen(), 26, row);
     glyph->setFixedWidth(36);
     glyph->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
     layout->addWidget(glyph);
@@ -62,9 +63,12 @@ PermissionOnboardingScreen::PermissionOnboardingScreen(Navigator &navigator, QWi
     column->setSpacing(12);
     column->addStretch(1);
 
-    QLabel *badge = glyphLabel(QStringLiteral("🛡️"), 48, columnWidget);
+    QLabel *badge = Icon::label(Icon::shield, AppColors::neonGreen(), 48, columnWidget);
     badge->setAlignment(Qt::AlignCenter);
-    column->addWidget(badge);
+    badge->setFixedSize(88, 88);
+    badge->setStyleSheet(badge->styleSheet() + QStringLiteral(" QLabel { background: %1; border-radius: 44px; }")
+                                                   .arg(cssColor(AppColors::railIndicator())));
+    column->addWidget(badge, 0, Qt::AlignHCenter);
     QLabel *title = styledLabel(QStringLiteral("Setup Permissions"), AppTypography::headingLarge(), columnWidget);
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
@@ -75,19 +79,21 @@ PermissionOnboardingScreen::PermissionOnboardingScreen(Navigator &navigator, QWi
     lead->setProperty("tone", QStringLiteral("secondary"));
     column->addWidget(lead);
     column->addSpacing(12);
-    column->addWidget(permissionRow(QStringLiteral("🔵"), QStringLiteral("Bluetooth"),
+    column->addWidget(permissionRow(Icon::bluetooth, QStringLiteral("Bluetooth"),
                                     QStringLiteral("Discover & connect your thermal printer for bill printing."),
                                     columnWidget));
     column->addWidget(permissionRow(
-        QStringLiteral("📍"), QStringLiteral("Location"),
+        Icon::place, QStringLiteral("Location"),
         QStringLiteral("Required by Android to scan for Bluetooth devices. We don't track your location."),
         columnWidget));
-    column->addWidget(permissionRow(QStringLiteral("🔔"), QStringLiteral("Notifications"),
+    column->addWidget(permissionRow(Icon::notificationsActive, QStringLiteral("Notifications"),
                                     QStringLiteral("Daily sales summary and important owner alerts."), columnWidget));
     column->addSpacing(16);
 
     allow_ = AppButton::primary(
-        QStringLiteral("ALLOW PERMISSIONS  →"), [this] { allow(); }, columnWidget);
+        QStringLiteral("ALLOW PERMISSIONS"), [this] { allow(); }, columnWidget);
+    allow_->setButtonIcon(Icon::icon(Icon::arrowForward, AppColors::background(), 20));
+    allow_->setLayoutDirection(Qt::RightToLeft);  // the arrow after the words
     allow_->setObjectName(QLatin1String(names::kPermissionsAllow));
     allow_->setFillWidth();
     allow_->setMinimumHeight(52);

@@ -1,6 +1,6 @@
 #pragma once
 
-// The dashboard's accents beside the theme's palette: order types, payment methods and badges.
+// The dashboard's accents by what they mark (order types, payment methods and badges), from AppColors.
 
 #include "core/theme/app_colors.h"
 
@@ -21,19 +21,19 @@ inline QColor purple() {
     return AppColors::violet();
 }
 inline QColor green() {
-    return QColor::fromRgba(0xFF22A35A);
+    return AppColors::cashGreen();
 }
 inline QColor amber() {
-    return QColor::fromRgba(0xFFD97706);
+    return AppColors::creditAmber();
 }
 inline QColor pink() {
-    return QColor::fromRgba(0xFFDB2777);
+    return AppColors::pink();
 }
 inline QColor indigo() {
-    return QColor::fromRgba(0xFF4F46E5);
+    return AppColors::indigo();
 }
 inline QColor grey() {
-    return QColor::fromRgba(0xFF6B7280);
+    return AppColors::textSecondary();
 }
 
 // A tint of `colour` for backgrounds: rgba with the given alpha.

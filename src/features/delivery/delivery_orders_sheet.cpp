@@ -6,6 +6,7 @@
 #include "core/theme/app_typography.h"
 #include "core/theme/icon.h"
 #include "core/utils/clock.h"
+#include "core/utils/number_format.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/bottom_sheet.h"
 #include "core/widgets/chips.h"
@@ -334,7 +335,8 @@ void DeliveryOrdersSheet::verify(const DeliveryBoyToday &row) {
         if (failed == 0) {
             m.text = QStringLiteral("Cash verified for ") + row.name;
         } else {
-            m.text = QStringLiteral("Could not verify %1 order(s) — try again.").arg(failed);
+            m.text = QStringLiteral("Could not verify %1 — try again.")
+                         .arg(fmt::counted(failed, QStringLiteral("order"), QStringLiteral("orders")));
             m.tone = SnackBarMessage::Tone::error;
         }
         showSnackBar(this, std::move(m));

@@ -29,9 +29,10 @@ namespace features::expenses {
 
 namespace {
 
-const QColor kBlue = QColor::fromRgba(0xFF3B82F6);
-const QColor kOrange = QColor::fromRgba(0xFFF97316);
-const QColor kViolet = QColor::fromRgba(0xFF8B5CF6);
+QColor tinted(QColor colour, double alpha) {
+    colour.setAlphaF(alpha);
+    return colour;
+}
 
 void tint(QWidget *widget, const QColor &colour) {
     widget->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(colour)));
@@ -94,11 +95,11 @@ DayBookScreen::DayBookScreen(state::ProviderContainer &container, QWidget *paren
 
     auto *grid = new QGridLayout;
     grid->setSpacing(12);
-    grid->addWidget(statCard(names::dayBookSales, QStringLiteral("TOTAL SALES"), Icon::receiptLong, kBlue, sales_), 0,
+    grid->addWidget(statCard(names::dayBookSales, QStringLiteral("TOTAL SALES"), Icon::receiptLong, AppColors::cardBlue(), sales_), 0,
                     0);
     grid->addWidget(
-        statCard(names::dayBookExpenses, QStringLiteral("TOTAL EXPENSES"), Icon::wallet, kOrange, expenses_), 0, 1);
-    grid->addWidget(statCard(names::dayBookStock, QStringLiteral("STOCK USED"), Icon::inventory, kViolet, stockUsed_),
+        statCard(names::dayBookExpenses, QStringLiteral("TOTAL EXPENSES"), Icon::wallet, AppColors::orange(), expenses_), 0, 1);
+    grid->addWidget(statCard(names::dayBookStock, QStringLiteral("STOCK USED"), Icon::inventory, AppColors::violet(), stockUsed_),
                     1, 0);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
@@ -183,7 +184,7 @@ void DayBookScreen::addBreakdownRow() {
     row.widget->setObjectName(names::dayBookBreakdownRow(int(breakdownRows_.size())));
     auto *line = new QHBoxLayout(row.widget);
     line->setContentsMargins(0, 0, 0, 0);
-    row.icon = Icon::label(Icon::category, kOrange, 22);
+    row.icon = Icon::label(Icon::category, AppColors::orange(), 22);
     line->addWidget(row.icon);
     auto *middle = new QVBoxLayout;
     middle->setSpacing(4);
@@ -194,8 +195,9 @@ void DayBookScreen::addBreakdownRow() {
     row.bar->setRange(0, 1000);
     row.bar->setFixedHeight(5);
     row.bar->setStyleSheet(
-        QStringLiteral("QProgressBar { background: #FFEDD5; border: none; border-radius: 4px; }"
-                       "QProgressBar::chunk { background: #F97316; border-radius: 4px; }"));
+        QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 4px; }"
+                       "QProgressBar::chunk { background: %2; border-radius: 4px; }")
+            .arg(cssColor(tinted(AppColors::orange(), 0.16)), cssColor(AppColors::orange())));
     middle->addWidget(row.bar);
     line->addLayout(middle, 1);
     row.amount = new PriceText(0, AppTypography::priceSmall());

@@ -26,7 +26,6 @@
 #include "features/expenses/object_names.h"
 #include "features/settings/settings_notifier.h"
 
-#include <QCheckBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -142,10 +141,11 @@ ExpenseFormSheet::ExpenseFormSheet(state::ProviderContainer &container, DateTime
     till_->setCursor(Qt::PointingHandCursor);
     auto *tillRow = new QHBoxLayout(till_);
     tillRow->setContentsMargins(10, 6, 10, 6);
-    auto *box = new QCheckBox;
-    box->setAttribute(Qt::WA_TransparentForMouseEvents);
-    box->setObjectName(QStringLiteral("expenseForm.tillBox"));
-    tillRow->addWidget(box);
+    // The box only shows the flag; the whole row is the control.
+    tillBox_ = Icon::label(Icon::checkBoxOutline, AppColors::textSecondary(), 24);
+    tillBox_->setObjectName(QStringLiteral("expenseForm.tillBox"));
+    tillBox_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    tillRow->addWidget(tillBox_);
     auto *tillTexts = new QVBoxLayout;
     tillTexts->setSpacing(2);
     tillTexts->addWidget(styledLabel(QStringLiteral("Paid out of the till"), AppTypography::bodyLarge()));
@@ -217,7 +217,10 @@ void ExpenseFormSheet::showState() {
     const bool hasShift = dayclose::tillSessionIdNow(watcher_->container()).has_value();
     till_->setVisible(tillRowVisible(form_, hasShift));
     till_->setChecked(form_.fromTill);
-    if (auto *box = till_->findChild<QCheckBox *>()) box->setChecked(form_.fromTill);
+    tillBox_->setText(Icon::glyph(form_.fromTill ? Icon::checkBox : Icon::checkBoxOutline));
+    tillBox_->setStyleSheet(QStringLiteral("QLabel { %1 color: %2; background: transparent; }")
+                                .arg(Icon::css(24), cssColor(form_.fromTill ? AppColors::neonGreen()
+                                                                            : AppColors::textSecondary())));
 }
 
 void ExpenseFormSheet::selectCategory(const QString &category) {

@@ -51,6 +51,7 @@ private:
     FlowLayout *payments_;
     QPushButton *till_;
     QLabel *tillHelp_ = nullptr;
+    QLabel *tillBox_ = nullptr;  // the flag, as a check box drawn from the icon set
     AppButton *save_;
     QStringList shownCategories_;
 };

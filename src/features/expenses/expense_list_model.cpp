@@ -56,9 +56,11 @@ void ExpenseTileDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
 
     const QRectF icon(tile.left() + 12, tile.top() + 16, 44, 44);
     painter->setPen(Qt::NoPen);
-    painter->setBrush(QColor(249, 115, 22, 30));
+    QColor tint = AppColors::orange();
+    tint.setAlpha(30);
+    painter->setBrush(tint);
     painter->drawRoundedRect(icon, 12, 12);
-    painter->setPen(QColor(249, 115, 22));
+    painter->setPen(AppColors::orange());
     painter->setFont(Icon::font(24));
     painter->drawText(icon, Qt::AlignCenter, index.data(ExpenseListModel::iconRole).toString());
 

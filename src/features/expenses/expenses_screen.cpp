@@ -84,7 +84,7 @@ ExpensesScreen::ExpensesScreen(state::ProviderContainer &container, QWidget *par
     auto *card = new GlowCard;
     auto *cardRow = new QHBoxLayout;
     static_cast<QVBoxLayout *>(card->layout())->addLayout(cardRow);
-    cardRow->addWidget(Icon::label(Icon::wallet, QColor(249, 115, 22), 28));
+    cardRow->addWidget(Icon::label(Icon::wallet, AppColors::orange(), 28));
     auto *cardTexts = new QVBoxLayout;
     cardTexts->addWidget(
         wrapped(QStringLiteral("TOTAL EXPENSES"), AppTypography::label(), QStringLiteral("secondary")));

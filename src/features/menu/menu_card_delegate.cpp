@@ -60,7 +60,7 @@ void badge(QPainter &p, const QFont &font, const QPoint &at, const QString &text
     p.setPen(Qt::NoPen);
     p.setBrush(ground);
     p.drawRoundedRect(r, 6, 6);
-    p.setPen(Qt::white);
+    p.setPen(AppColors::background());
     p.drawText(r, Qt::AlignCenter, text);
 }
 

@@ -18,9 +18,12 @@ QLocale english() {
     return QLocale(QLocale::English, QLocale::UnitedKingdom);
 }
 
-// The symbol straight before the whole units, no grouping: "₹1250", "AED 13".
+// The symbol straight before the whole units, grouped as the region's money is beside it:
+// "₹1,250", "AED 13".
 QString wholeUnits(double amount, const RegionConfig &region) {
-    return region.currencySymbol + fmt::fixed(std::abs(amount), 0);
+    const fmt::Grouping grouping =
+        region.numberLocale == QLatin1String("en_IN") ? fmt::Grouping::Indian : fmt::Grouping::International;
+    return region.currencySymbol + fmt::number(std::abs(amount), 0, grouping);
 }
 
 }  // namespace
@@ -35,20 +38,12 @@ BalanceState balanceState(double balance) {
     return BalanceState::settled;
 }
 
-QColor payRed() {
-    return QColor::fromRgba(0xFFFF4444);
-}
-
-QColor whatsAppGreen() {
-    return QColor::fromRgba(0xFF25D366);
-}
-
 QColor stateColor(BalanceState state) {
     switch (state) {
     case BalanceState::get:
         return AppColors::neonGreen();
     case BalanceState::pay:
-        return payRed();
+        return AppColors::error();
     case BalanceState::settled:
         break;
     }

@@ -24,8 +24,6 @@ enum class BalanceState { settled, get, pay };
 BalanceState balanceState(double balance);
 // Accent, red or the secondary text colour.
 QColor stateColor(BalanceState state);
-QColor payRed();
-QColor whatsAppGreen();
 
 // ---- credit book ----------------------------------------------------------------------------
 

@@ -5,6 +5,7 @@
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_card.h"
 #include "core/widgets/page_bar.h"
@@ -28,16 +29,20 @@ namespace features::parties {
 namespace {
 
 // A total: the arrow and label on one line, the amount under them, in the card's colour.
-AppCard *totalCard(const QString &arrow, const QString &label, const QColor &colour, QLabel *&amount,
+AppCard *totalCard(Icon::Name arrow, const QString &label, const QColor &colour, QLabel *&amount,
                    const QString &name) {
     auto *card = new AppCard(nullptr, 14);
-    QLabel *caption = styledLabel(arrow + QStringLiteral("  ") + label, AppTypography::label());
-    caption->setStyleSheet(QStringLiteral("color: %1; font-weight: 700;").arg(colour.name()));
+    auto *head = new QHBoxLayout;
+    head->setSpacing(6);
+    head->addWidget(Icon::label(arrow, colour, 16));
+    QLabel *caption = styledLabel(label, AppTypography::label());
+    caption->setStyleSheet(QStringLiteral("color: %1; font-weight: 700;").arg(cssColor(colour)));
+    head->addWidget(caption, 1);
     amount = styledLabel(QString(), AppTypography::priceMedium());
     amount->setObjectName(name);
-    amount->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
+    amount->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(colour)));
     auto *column = static_cast<QVBoxLayout *>(card->layout());
-    column->addWidget(caption);
+    column->addLayout(head);
     column->addWidget(amount);
     return card;
 }
@@ -58,10 +63,10 @@ CreditBookScreen::CreditBookScreen(QWidget *parent)
     column->setSpacing(12);
     auto *totals = new QHBoxLayout;
     totals->setSpacing(12);
-    totals->addWidget(totalCard(QStringLiteral("↙"), QStringLiteral("TO RECEIVE"), AppColors::neonGreen(), toReceive_,
+    totals->addWidget(totalCard(Icon::callReceived, QStringLiteral("TO RECEIVE"), AppColors::neonGreen(), toReceive_,
                                 names::toReceive),
                       1);
-    totals->addWidget(totalCard(QStringLiteral("↗"), QStringLiteral("TO PAY"), payRed(), toPay_, names::toPay), 1);
+    totals->addWidget(totalCard(Icon::callMade, QStringLiteral("TO PAY"), AppColors::error(), toPay_, names::toPay), 1);
     column->addLayout(totals);
     segments_->setObjectName(names::segment);
     connect(segments_, &SegmentedSwitch::currentChanged, this,

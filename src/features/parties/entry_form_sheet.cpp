@@ -170,9 +170,9 @@ void EntryFormSheet::showChoices() {
     for (QPushButton *chip : chips_) {
         const bool on = chip->text() == method_;
         chip->setChecked(on);
-        chip->setStyleSheet(on ? QStringLiteral("QPushButton { background: %1; color: white; border-radius: 10px; "
+        chip->setStyleSheet(on ? QStringLiteral("QPushButton { background: %1; color: %2; border-radius: 10px; "
                                                 "border: 1px solid %1; }")
-                                     .arg(AppColors::neonGreen().name())
+                                     .arg(AppColors::neonGreen().name(), AppColors::background().name())
                                : QStringLiteral("QPushButton { background: transparent; color: %1; border-radius: 10px; "
                                                 "border: 1px solid %2; }")
                                      .arg(AppColors::textPrimary().name(), AppColors::surfaceBorder().name()));

@@ -3,6 +3,7 @@
 #include "core/region/region_config.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "features/parties/party_list_model.h"
 
 #include <QMouseEvent>
@@ -18,7 +19,7 @@ constexpr int kHeaderHeight = 40;
 constexpr int kEntryHeight = 78;
 
 QColor entryColor(const PartyEntry &e) {
-    return isGave(e) ? AppColors::neonGreen() : payRed();
+    return isGave(e) ? AppColors::neonGreen() : AppColors::error();
 }
 
 }  // namespace
@@ -87,14 +88,13 @@ void LedgerDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, cons
     badgePath.addRoundedRect(badge, 10, 10);
     p->fillPath(badgePath, tint);
     p->setPen(colour);
-    p->setFont(AppTypography::headingSmall().font());
-    p->drawText(badge, Qt::AlignCenter, isGave(r.entry) ? QStringLiteral("↗") : QStringLiteral("↙"));
+    p->setFont(Icon::font(20));
+    p->drawText(badge, Qt::AlignCenter, Icon::glyph(isGave(r.entry) ? Icon::callMade : Icon::callReceived));
 
     const QRect cross = crossRect(row);
-    p->setPen(QPen(AppColors::textMuted(), 1.6));
-    const QPointF c = QRectF(cross).center();
-    p->drawLine(c + QPointF(-5, -5), c + QPointF(5, 5));
-    p->drawLine(c + QPointF(-5, 5), c + QPointF(5, -5));
+    p->setPen(AppColors::textMuted());
+    p->setFont(Icon::font(18));
+    p->drawText(cross, Qt::AlignCenter, Icon::glyph(Icon::close));
 
     const QFont amountFont = AppTypography::priceSmall().font();
     const QFont smallFont = AppTypography::bodySmall().font();
@@ -135,13 +135,10 @@ void LedgerDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, cons
     p->drawText(detailArea, Qt::AlignLeft | Qt::AlignTop, first + (second.isEmpty() ? QString() : QStringLiteral("\n") + second));
     if (bill) {
         const qreal lineWidth = small.horizontalAdvance(second.isEmpty() ? first : second);
-        const QRectF mark(detailArea.left() + lineWidth + 4, detailArea.top() + (second.isEmpty() ? 1 : small.height() + 1),
-                          8, 11);
-        p->setPen(QPen(AppColors::textSecondary(), 1));
-        p->setBrush(Qt::NoBrush);
-        p->drawRect(mark);
-        p->drawLine(QPointF(mark.left() + 2, mark.top() + 3.5), QPointF(mark.right() - 2, mark.top() + 3.5));
-        p->drawLine(QPointF(mark.left() + 2, mark.top() + 6.5), QPointF(mark.right() - 2, mark.top() + 6.5));
+        const QRectF mark(detailArea.left() + lineWidth + 1, detailArea.top() + (second.isEmpty() ? 0 : small.height()),
+                          14, small.height());
+        p->setFont(Icon::font(14));
+        p->drawText(mark, Qt::AlignCenter, Icon::glyph(Icon::receiptLong));
     }
     p->restore();
 }

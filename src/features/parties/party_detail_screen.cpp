@@ -5,6 +5,7 @@
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_card.h"
 #include "core/widgets/dialogs.h"
@@ -36,8 +37,10 @@ namespace features::parties {
 namespace {
 
 // "You Gave" / "You Got" at the bottom: tinted, bordered, the label over its small second line.
-AppButton *actionButton(const QString &name, const QString &label, const QString &second, const QColor &colour) {
+AppButton *actionButton(const QString &name, Icon::Name arrow, const QString &label, const QString &second,
+                        const QColor &colour) {
     auto *button = AppButton::outlined(label + QLatin1Char('\n') + second);
+    button->setButtonIcon(Icon::icon(arrow, colour, 20));
     // Two equal halves whatever the labels need.
     button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     button->setObjectName(name);
@@ -64,7 +67,7 @@ PartyDetailScreen::PartyDetailScreen(QString partyId, QWidget *parent)
     edit_->setObjectName(names::ledgerEdit);
     remove_ = new IconButton(Icon::deleteOutline, QStringLiteral("Delete party"), [this] { deleteParty(); });
     remove_->setObjectName(names::ledgerDelete);
-    remove_->setColour(payRed());
+    remove_->setColour(AppColors::error());
     bar->addAction(edit_);
     bar->addAction(remove_);
     outer->addWidget(bar);
@@ -93,7 +96,7 @@ PartyDetailScreen::PartyDetailScreen(QString partyId, QWidget *parent)
     phone_->setProperty("tone", QStringLiteral("secondary"));
     remind_ = AppButton::primary(QStringLiteral("Remind on WhatsApp"), [this] { remind(); });
     remind_->setObjectName(names::remind);
-    remind_->setColor(whatsAppGreen());
+    remind_->setColor(AppColors::whatsAppGreen());
     remind_->setFillWidth();
     cardColumn->addWidget(balanceLabel_);
     cardColumn->addWidget(balanceAmount_);
@@ -126,11 +129,11 @@ PartyDetailScreen::PartyDetailScreen(QString partyId, QWidget *parent)
 
     auto *actions = new QHBoxLayout;
     actions->setContentsMargins(0, 8, 0, 12);
-    actions->addWidget(actionButton(names::gave, QStringLiteral("↗ You Gave"), QStringLiteral("(they owe you)"),
+    actions->addWidget(actionButton(names::gave, Icon::callMade, QStringLiteral("You Gave"), QStringLiteral("(they owe you)"),
                                     AppColors::neonGreen()),
                        1);
     actions->addWidget(
-        actionButton(names::got, QStringLiteral("↙ You Got"), QStringLiteral("(you owe them)"), payRed()), 1);
+        actionButton(names::got, Icon::callReceived, QStringLiteral("You Got"), QStringLiteral("(you owe them)"), AppColors::error()), 1);
     column->addLayout(actions);
     states_->addWidget(page);
     outer->addWidget(states_, 1);
@@ -139,7 +142,7 @@ PartyDetailScreen::PartyDetailScreen(QString partyId, QWidget *parent)
         EntryFormSheet::open(this, partyId_, QStringLiteral("gave"), AppColors::neonGreen(), QStringLiteral("You Gave"));
     });
     connect(findChild<AppButton *>(names::got), &AppButton::clicked, this, [this] {
-        EntryFormSheet::open(this, partyId_, QStringLiteral("got"), payRed(), QStringLiteral("You Got"));
+        EntryFormSheet::open(this, partyId_, QStringLiteral("got"), AppColors::error(), QStringLiteral("You Got"));
     });
     refresh();
 }

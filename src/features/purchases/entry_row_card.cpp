@@ -25,7 +25,7 @@ namespace features::purchases {
 namespace {
 
 constexpr int kOneLineWidth = 560;
-constexpr int kTotalWidth = 96;
+constexpr int kTotalWidth = 124;  // "AED 12,345.00" in the small price style
 
 AppTextField *numberField(const QString &label) {
     auto *field = new AppTextField(label);

@@ -235,8 +235,12 @@ PurchaseEntryScreen::PurchaseEntryScreen(std::optional<PurchaseBill> existing, Q
     totalsColumn->addWidget(dividerLine());
     grand_ = new PriceText(0, AppTypography::priceLarge());
     grand_->setObjectName(names::grandTotal);
-    totalsColumn->addLayout(
-        totalRow(styledLabel(QStringLiteral("GRAND TOTAL"), AppTypography::headingSmall()), grand_));
+    // The large figure goes under its label on a phone, where the two do not fit one line.
+    auto *grandRow = new QBoxLayout(QBoxLayout::LeftToRight);
+    grandRow->addWidget(styledLabel(QStringLiteral("GRAND TOTAL"), AppTypography::headingSmall()), 1);
+    grandRow->addWidget(grand_, 0, Qt::AlignRight);
+    pairs_.push_back(grandRow);
+    totalsColumn->addLayout(grandRow);
     column->addWidget(totals);
 
     // Two lines of remarks (a supplier's note, a delivery detail).

@@ -8,6 +8,8 @@
 #include "core/widgets/app_card.h"
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/chips.h"
+#include "core/widgets/elided_label.h"
+#include "core/widgets/flow_layout.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/price_text.h"
 #include "core/widgets/spinner.h"
@@ -51,18 +53,19 @@ AppCard *billCard(const PurchaseBill &bill, QWidget *from, const StockCategories
     row->setSpacing(12);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
-    auto *first = new QHBoxLayout;
-    first->setSpacing(8);
+    // The number and its badges wrap on a phone rather than push the total off the card.
+    auto *firstRow = new QWidget;
+    auto *first = new FlowLayout(firstRow, 8, 4);
+    first->setContentsMargins(0, 0, 0, 0);
     first->addWidget(styledLabel(bill.number, AppTypography::billNumber()));
     const bool credit = bill.paymentType == QLatin1String("Credit");
     first->addWidget(new Pill(bill.paymentType.toUpper(), credit ? QStringLiteral("warning") : QString()));
     if (bill.editedAt) first->addWidget(new Pill(QStringLiteral("EDITED"), QStringLiteral("muted")));
-    first->addStretch(1);
-    texts->addLayout(first);
-    QLabel *subtitle = styledLabel(cardSubtitle(bill), AppTypography::bodySmall());
+    texts->addWidget(firstRow);
+    // One line cut with an ellipsis; the detail sheet shows it whole.
+    auto *subtitle = new ElidedLabel(cardSubtitle(bill));
+    applyTextStyle(subtitle, AppTypography::bodySmall());
     subtitle->setProperty("tone", QStringLiteral("secondary"));
-    subtitle->setMinimumWidth(0);
-    subtitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     texts->addWidget(subtitle);
     row->addLayout(texts, 1);
     row->addWidget(new PriceText(bill.grandTotal, AppTypography::priceMedium()), 0, Qt::AlignVCenter);

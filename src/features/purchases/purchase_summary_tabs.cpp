@@ -8,7 +8,7 @@
 #include "core/widgets/app_card.h"
 #include "core/widgets/icon_button.h"
 #include "core/widgets/keyed_rows.h"
-#include "core/widgets/layout_clear.h"
+#include "core/widgets/elided_label.h"
 #include "core/widgets/price_text.h"
 #include "core/widgets/spinner.h"
 #include "core/widgets/text_style.h"
@@ -65,6 +65,18 @@ QHBoxLayout *keyValue(const QString &key, QWidget *value) {
     return row;
 }
 
+// "<supplier>  ·  <n> bill(s)" on one line, cut with an ellipsis, and the supplier's total.
+QWidget *supplierRow(const SupplierPurchases &supplier) {
+    auto *row = new QWidget;
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    auto *name = new ElidedLabel(QStringLiteral("%1  ·  %2 bill(s)").arg(supplier.supplier).arg(supplier.count));
+    applyTextStyle(name, AppTypography::bodyMedium());
+    line->addWidget(name, 1);
+    line->addWidget(new PriceText(supplier.total, AppTypography::priceSmall()));
+    return row;
+}
+
 QLabel *centredText(const QString &text) {
     QLabel *label = secondary(text);
     label->setAlignment(Qt::AlignCenter);
@@ -107,6 +119,32 @@ MonthlyReportTab::MonthlyReportTab(QWidget *parent)
     figureRows_ = new QVBoxLayout(figures_);
     figureRows_->setContentsMargins(0, 0, 0, 0);
     figureRows_->setSpacing(10);
+    auto *card = new AppCard;
+    auto *rows = static_cast<QVBoxLayout *>(card->layout());
+    rows->setSpacing(8);
+    billCount_ = styledLabel(QString(), AppTypography::bodyMedium());
+    rows->addLayout(keyValue(QStringLiteral("Purchases"), billCount_));
+    totalPurchased_ = new PriceText(0, AppTypography::priceSmall());
+    rows->addLayout(keyValue(QStringLiteral("Total purchased"), totalPurchased_));
+    inputTaxLabel_ = styledLabel(QString(), AppTypography::bodyMedium());
+    inputTax_ = new PriceText(0, AppTypography::priceSmall());
+    auto *inputRow = new QHBoxLayout;
+    inputRow->addWidget(inputTaxLabel_, 1);
+    inputRow->addWidget(inputTax_);
+    rows->addLayout(inputRow);
+    rows->addWidget(dividerLine());
+    paidCash_ = new PriceText(0, AppTypography::priceSmall());
+    rows->addLayout(keyValue(QStringLiteral("Paid cash"), paidCash_));
+    onCredit_ = new PriceText(0, AppTypography::priceSmall());
+    rows->addLayout(keyValue(QStringLiteral("On credit"), onCredit_));
+    figureRows_->addWidget(card);
+    bySupplier_ = secondary(QStringLiteral("BY SUPPLIER"), AppTypography::label());
+    figureRows_->addWidget(bySupplier_);
+    // A row per supplier, kept while its figures stay.
+    suppliers_ = std::make_unique<widgets::KeyedRows<QString, SupplierPurchases>>(
+        figureRows_, [](const SupplierPurchases &supplier) { return supplierRow(supplier); }, nullptr, 2);
+    noPurchases_ = secondary(QString());
+    figureRows_->addWidget(noPurchases_);
     state_->addWidget(figures_);
     column->addWidget(holder);
     column->addStretch(1);
@@ -128,34 +166,22 @@ void MonthlyReportTab::refresh() {
         state_->setCurrentWidget(spinner_);
         return;
     }
-    clearLayout(figureRows_);
-    auto *card = new AppCard;
-    auto *rows = static_cast<QVBoxLayout *>(card->layout());
-    rows->setSpacing(8);
-    rows->addLayout(keyValue(QStringLiteral("Purchases"),
-                             styledLabel(QStringLiteral("%1 bill(s)").arg(data->billCount), AppTypography::bodyMedium())));
-    rows->addLayout(keyValue(QStringLiteral("Total purchased"), new PriceText(data->totalPurchased, AppTypography::priceSmall())));
-    rows->addLayout(keyValue(QStringLiteral("Input %1").arg(taxWord), new PriceText(data->inputTax, AppTypography::priceSmall())));
-    rows->addWidget(dividerLine());
-    rows->addLayout(keyValue(QStringLiteral("Paid cash"), new PriceText(data->paidCash, AppTypography::priceSmall())));
-    rows->addLayout(keyValue(QStringLiteral("On credit"), new PriceText(data->onCredit, AppTypography::priceSmall())));
-    figureRows_->addWidget(card);
-    if (!data->bySupplier.empty()) {
-        figureRows_->addWidget(secondary(QStringLiteral("BY SUPPLIER"), AppTypography::label()));
-        for (const SupplierPurchases &supplier : data->bySupplier) {
-            auto *row = new QHBoxLayout;
-            QLabel *name = styledLabel(QStringLiteral("%1  ·  %2 bill(s)").arg(supplier.supplier).arg(supplier.count),
-                                       AppTypography::bodyMedium());
-            name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-            row->addWidget(name, 1);
-            row->addWidget(new PriceText(supplier.total, AppTypography::priceSmall()));
-            figureRows_->addLayout(row);
-        }
-    } else if (data->billCount == 0) {
-        figureRows_->addWidget(secondary(QStringLiteral("No purchases in ") + monthTitle(month)));
-    }
+    billCount_->setText(QStringLiteral("%1 bill(s)").arg(data->billCount));
+    totalPurchased_->setAmount(data->totalPurchased);
+    inputTaxLabel_->setText(QStringLiteral("Input %1").arg(taxWord));
+    inputTax_->setAmount(data->inputTax);
+    paidCash_->setAmount(data->paidCash);
+    onCredit_->setAmount(data->onCredit);
+    bySupplier_->setVisible(!data->bySupplier.empty());
+    std::vector<std::pair<QString, SupplierPurchases>> suppliers;
+    for (const SupplierPurchases &supplier : data->bySupplier) suppliers.push_back({supplier.supplier, supplier});
+    suppliers_->sync(suppliers);
+    noPurchases_->setVisible(data->bySupplier.empty() && data->billCount == 0);
+    noPurchases_->setText(QStringLiteral("No purchases in ") + monthTitle(month));
     state_->setCurrentWidget(figures_);
 }
+
+MonthlyReportTab::~MonthlyReportTab() = default;
 
 // A scrolling list of parts kept per key with the texts they show, or a centred note when there
 // are none.

@@ -2,11 +2,15 @@
 
 // The three read-only tabs of the purchases screen: "MONTHLY", "SUPPLIER DUE" and "ITEM RATES".
 
+#include "core/widgets/keyed_rows.h"
+#include "features/purchases/purchase_period.h"
+
 #include <QWidget>
 
 #include <memory>
 
 class AppButton;
+class PriceText;
 class QLabel;
 class IconButton;
 class QPushButton;
@@ -25,6 +29,7 @@ class MonthlyReportTab : public QWidget {
     Q_OBJECT
 public:
     explicit MonthlyReportTab(QWidget *parent = nullptr);
+    ~MonthlyReportTab() override;
 
 private:
     void refresh();
@@ -38,6 +43,15 @@ private:
     QLabel *failed_;
     QWidget *figures_;
     QVBoxLayout *figureRows_;
+    QLabel *billCount_;
+    PriceText *totalPurchased_;
+    QLabel *inputTaxLabel_;
+    PriceText *inputTax_;
+    PriceText *paidCash_;
+    PriceText *onCredit_;
+    QLabel *bySupplier_;
+    std::unique_ptr<widgets::KeyedRows<QString, SupplierPurchases>> suppliers_;
+    QLabel *noPurchases_;
 };
 
 // Who the business owes, from the credit book, live.

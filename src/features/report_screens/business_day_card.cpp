@@ -42,7 +42,7 @@ QWidget *businessDayCard(const features::reports::BusinessDaySales &sales) {
     title.weight = 700;
     top->addWidget(reportLabel(QStringLiteral("Current business day"), title, AppColors::textPrimary()), 1);
     if (!text.badge.isEmpty()) {
-        const QColor tone = text.amberBadge ? QColor(0xF59E0B) : AppColors::neonGreen();
+        const QColor tone = text.amberBadge ? AppColors::amber() : AppColors::neonGreen();
         QColor tint = tone;
         tint.setAlphaF(0.15);
         QLabel *badge = reportLabel(text.badge, AppTypography::label(), tone);

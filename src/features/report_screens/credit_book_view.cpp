@@ -18,9 +18,6 @@ namespace rp = features::reports;
 
 namespace {
 
-const QColor kRed(0xFF4444);
-const QColor kTeal(0x1E9189);
-
 bool gave(const rp::CreditReportEntry &e) {
     return e.type == QLatin1String("gave");
 }
@@ -29,18 +26,16 @@ void entryRow(QVBoxLayout *column, const rp::CreditReportEntry &e, const RegionC
     auto *line = new QHBoxLayout;
     auto *texts = new QVBoxLayout;
     texts->setSpacing(0);
-    QLabel *name = reportLabel(e.partyName, AppTypography::bodyMedium(), AppColors::textPrimary());
-    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    QLabel *name = elidedReportLabel(e.partyName, AppTypography::bodyMedium(), AppColors::textPrimary());
     texts->addWidget(name);
     QString detail = ticket_dates::format(e.at.toLocal(), QStringLiteral("d MMM"));
     if (!e.method.isEmpty()) detail += QStringLiteral(" · ") + e.method;
     if (!e.isMoney) detail += QStringLiteral(" · credit/goods");
     if (!e.note.isEmpty()) detail += QStringLiteral(" · ") + e.note;
-    QLabel *small = reportLabel(detail, AppTypography::bodySmall(), AppColors::textMuted());
-    small->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    QLabel *small = elidedReportLabel(detail, AppTypography::bodySmall(), AppColors::textMuted());
     texts->addWidget(small);
     line->addLayout(texts, 1);
-    const QColor tone = gave(e) ? kRed : kTeal;
+    const QColor tone = gave(e) ? AppColors::error() : AppColors::neonGreen();
     line->addWidget(toneChip(gave(e) ? QStringLiteral("GAVE") : QStringLiteral("GOT"), tone));
     line->addWidget(reportLabel(region.money(e.amount), AppTypography::priceSmall(), tone));
     column->addLayout(line);

@@ -16,14 +16,13 @@ QWidget *ledgerCard(const QString &objectName, const QString &title, QVBoxLayout
     auto *card = new AppCard;
     card->setObjectName(objectName);
     column = cardColumn(card);
-    column->addWidget(reportLabel(title, AppTypography::headingSmall(), QColor(0x3B82F6)));
+    column->addWidget(reportLabel(title, AppTypography::headingSmall(), AppColors::cardBlue()));
     return card;
 }
 
 void ledgerRow(QVBoxLayout *column, const QString &label, const QString &value) {
     auto *line = new QHBoxLayout;
-    QLabel *l = reportLabel(label, AppTypography::bodyMedium(), AppColors::textSecondary());
-    l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    QLabel *l = elidedReportLabel(label, AppTypography::bodyMedium(), AppColors::textSecondary());
     line->addWidget(l, 1);
     line->addWidget(reportLabel(value, AppTypography::priceSmall(), AppColors::textPrimary()));
     column->addLayout(line);

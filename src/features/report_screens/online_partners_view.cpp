@@ -24,9 +24,7 @@ namespace rp = features::reports;
 
 namespace {
 
-const QColor kTeal(0x1E9189);
 const QColor kAmber(0xF59E0B);
-const QColor kRed(0xFF4444);
 
 QString percent(double value) {
     return QString::number(value, 'f', 1) + QLatin1Char('%');
@@ -51,7 +49,7 @@ QWidget *overview(const std::vector<rp::ChannelReportRow> &rows, const RegionCon
         sales += row.sales;
         kept += row.totalDeducted();
     }
-    c->addWidget(pairRow(metricCard(QStringLiteral("Online sales"), region.money(sales), kTeal),
+    c->addWidget(pairRow(metricCard(QStringLiteral("Online sales"), region.money(sales), AppColors::neonGreen()),
                          metricCard(QStringLiteral("Partners keep"), region.money(kept), kAmber)));
     for (const auto &row : rows) {
         auto *card = new AppCard;
@@ -60,7 +58,7 @@ QWidget *overview(const std::vector<rp::ChannelReportRow> &rows, const RegionCon
         auto *top = new QHBoxLayout;
         TextStyle bold = AppTypography::bodyMedium();
         bold.weight = 700;
-        top->addWidget(Icon::label(Icon::storefront, kTeal, 20));
+        top->addWidget(Icon::label(Icon::storefront, AppColors::neonGreen(), 20));
         top->addWidget(reportLabel(OrderChannel::label(row.channel), bold, AppColors::textPrimary()), 1);
         top->addWidget(reportLabel(region.money(row.sales), AppTypography::priceSmall(), AppColors::textPrimary()));
         top->addWidget(Icon::label(Icon::chevronRight, AppColors::textMuted(), 20));
@@ -108,10 +106,10 @@ QWidget *detail(const rp::ChannelReportRow &row, const RegionConfig &region,
     head->addWidget(sectionTitle(name + QStringLiteral(" sales")), 1);
     c->addLayout(head);
 
-    c->addWidget(pairRow(metricCard(QStringLiteral("Sales"), region.money(row.sales), kTeal),
+    c->addWidget(pairRow(metricCard(QStringLiteral("Sales"), region.money(row.sales), AppColors::neonGreen()),
                          metricCard(QStringLiteral("Orders"), QString::number(row.orders), AppColors::neonGreen())));
     c->addWidget(pairRow(metricCard(partnerTaxLabel(row, region.taxName), region.money(row.tax), kAmber),
-                         metricCard(QStringLiteral("Average order"), region.money(row.avgOrder()), kTeal)));
+                         metricCard(QStringLiteral("Average order"), region.money(row.avgOrder()), AppColors::neonGreen())));
 
     c->addWidget(sectionTitle(QStringLiteral("What ") + name + QStringLiteral(" keeps")));
     auto *keeps = new AppCard;
@@ -140,7 +138,7 @@ QWidget *detail(const rp::ChannelReportRow &row, const RegionConfig &region,
     if (row.cancelledCount > 0) {
         auto *card = new AppCard;
         auto *line = cardRow(card);
-        line->addWidget(Icon::label(Icon::cancel, kRed, 20));
+        line->addWidget(Icon::label(Icon::cancel, AppColors::error(), 20));
         QLabel *text = reportLabel(partnerCancelledNote(row, region), AppTypography::bodyMedium(), AppColors::textPrimary());
         text->setWordWrap(true);
         line->addWidget(text, 1);
@@ -153,7 +151,7 @@ QWidget *detail(const rp::ChannelReportRow &row, const RegionConfig &region,
         for (const auto &item : row.topItems) {
             auto *line = new QHBoxLayout;
             QLabel *qty = reportLabel(QString::number(item.qty) + QLatin1Char('x'),
-                                      sized(AppTypography::bodyMedium(), AppTypography::bodyMedium().pixelSize, 800), kTeal);
+                                      sized(AppTypography::bodyMedium(), AppTypography::bodyMedium().pixelSize, 800), AppColors::neonGreen());
             qty->setFixedWidth(44);
             line->addWidget(qty);
             QLabel *itemName = reportLabel(item.name, AppTypography::bodyMedium(), AppColors::textPrimary());

@@ -5,14 +5,14 @@
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
 #include "core/theme/icon.h"
+#include "core/widgets/app_card.h"
 #include "core/widgets/chips.h"
-#include "core/widgets/icon_button.h"
-#include "core/widgets/layout_clear.h"
-#include "core/widgets/route.h"
+#include "core/widgets/page_bar.h"
 #include "core/widgets/spinner.h"
 #include "core/widgets/text_style.h"
 #include "features/cashier/customers/order_edit_log.h"
 #include "features/report_screens/object_names.h"
+#include "features/report_screens/order_audit_model.h"
 #include "features/report_screens/order_audit_view.h"
 #include "features/report_screens/report_widgets.h"
 #include "features/reports/reports_providers.h"
@@ -78,17 +78,7 @@ OrderAuditScreen::OrderAuditScreen(state::ProviderContainer &container, QWidget 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto *bar = new QHBoxLayout;
-    bar->setContentsMargins(12, 10, 16, 10);
-    auto *back = new IconButton(Icon::arrowBack, QStringLiteral("Back"), [this] {
-        if (Route *route = Route::of(this)) route->close();
-    });
-    back->setObjectName(QStringLiteral("orderAudit.back"));
-    bar->addWidget(back);
-    bar->addSpacing(8);
-    bar->addWidget(styledLabel(QStringLiteral("Removed & Cancelled"), AppTypography::headingMedium()), 1);
-    column->addLayout(bar);
-    column->addWidget(dividerLine());
+    column->addWidget(new PageBar(QStringLiteral("Removed & Cancelled"), names::kOrderAudit));
 
     periods_ = new ChipRow;
     periods_->setFixedHeight(48);
@@ -114,6 +104,20 @@ OrderAuditScreen::OrderAuditScreen(state::ProviderContainer &container, QWidget 
     auto *innerColumn = new QVBoxLayout(inner);
     innerColumn->setContentsMargins(16, 8, 16, 24);
     body_ = new QVBoxLayout;
+    list_ = new QWidget;
+    auto *listColumn = new QVBoxLayout(list_);
+    listColumn->setContentsMargins(0, 0, 0, 0);
+    listColumn->setSpacing(8);
+    listColumn->addWidget(auditHeaderCard(headerCounts_, headerValue_));
+    // A card per edit, kept while the edit stays as it was.
+    rows_ = std::make_unique<widgets::KeyedRows<QString, ShownEdit>>(
+        listColumn,
+        [](const ShownEdit &shown) {
+            return orderAuditRow(shown.edit, shown.billNumber, RegionConfig::fromCountry(shown.country));
+        },
+        nullptr, 1);
+    list_->hide();
+    body_->addWidget(list_);
     innerColumn->addLayout(body_);
     innerColumn->addStretch(1);
     scroll_->setWidget(inner);
@@ -141,25 +145,65 @@ void OrderAuditScreen::refresh() {
         group->setExclusive(true);
     }
 
-    clearLayout(body_);
     if (edits.hasError()) {
-        body_->addWidget(message(Icon::wifiOff, QStringLiteral("Could not load the audit"), edits.errorText(), AppColors::error()));
+        const QString why = edits.errorText();
+        showMessage(QStringLiteral("error:") + why, [why] {
+            return message(Icon::wifiOff, QStringLiteral("Could not load the audit"), why, AppColors::error());
+        });
         return;
     }
     const auto *list = edits.valueOrNull();
     if (!list) {
-        body_->addWidget(new Spinner(32), 0, Qt::AlignHCenter);
+        showMessage(QStringLiteral("loading"), [] {
+            auto *box = new QWidget;
+            auto *column = new QVBoxLayout(box);
+            column->setContentsMargins(0, 0, 0, 0);
+            column->addWidget(new Spinner(32), 0, Qt::AlignHCenter);
+            return box;
+        });
         return;
     }
     if (list->empty()) {
-        body_->addWidget(message(Icon::checkCircle, QStringLiteral("Nothing removed or cancelled"),
-                                 QStringLiteral("No dish was taken off an order and no order was cancelled after its "
-                                                "kitchen ticket went, in this period. Most days, that is the answer you want."),
-                                 std::nullopt));
+        showMessage(QStringLiteral("empty"), [] {
+            return message(Icon::checkCircle, QStringLiteral("Nothing removed or cancelled"),
+                           QStringLiteral("No dish was taken off an order and no order was cancelled after its "
+                                          "kitchen ticket went, in this period. Most days, that is the answer you want."),
+                           std::nullopt);
+        });
         return;
     }
+    showMessage(QString(), nullptr);
     const auto repository = watcher_->watch(rp::reportBillRepoProvider);
-    body_->addWidget(auditList(*list, repository->billNumberByKitchenOrderId(), region));
+    const QHash<QString, QString> numbers = repository->billNumberByKitchenOrderId();
+    const AuditHeader header = auditHeader(*list);
+    headerCounts_->setText(header.counts);
+    headerValue_->setText(region.money(header.value));
+    std::vector<std::pair<QString, ShownEdit>> rows;
+    rows.reserve(list->size());
+    for (size_t i = 0; i < list->size(); ++i) {
+        const auto &edit = (*list)[i];
+        rows.push_back({edit.id.isEmpty() ? QStringLiteral("#%1").arg(i) : edit.id,
+                        ShownEdit{edit, auditBillNumber(edit, numbers), region.country}});
+    }
+    rows_->sync(rows);
+    list_->show();
 }
+
+void OrderAuditScreen::showMessage(const QString &key, const std::function<QWidget *()> &make) {
+    if (!key.isEmpty()) list_->hide();
+    if (key == messageKey_) return;
+    messageKey_ = key;
+    if (message_) {
+        body_->removeWidget(message_);
+        message_->hide();
+        message_->deleteLater();
+        message_ = nullptr;
+    }
+    if (!make) return;
+    message_ = make();
+    body_->addWidget(message_);
+}
+
+OrderAuditScreen::~OrderAuditScreen() = default;
 
 }  // namespace features::report_screens

@@ -76,25 +76,17 @@ QWidget *auditSectionBlock(const state::AsyncValue<std::vector<features::cashier
     return block;
 }
 
-QWidget *auditList(const std::vector<features::cashier::OrderEdit> &edits,
-                   const QHash<QString, QString> &billNumberByKitchenOrderId, const RegionConfig &region) {
-    auto *block = new QWidget;
-    auto *column = new QVBoxLayout(block);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
-    const AuditHeader header = auditHeader(edits);
+AppCard *auditHeaderCard(QLabel *&counts, QLabel *&value) {
     auto *card = new AppCard;
     card->setObjectName(names::kAuditHeader);
     auto *line = cardRow(card);
-    QLabel *counts = reportLabel(header.counts, AppTypography::bodyMedium(), AppColors::textPrimary());
+    counts = reportLabel(QString(), AppTypography::bodyMedium(), AppColors::textPrimary());
     counts->setObjectName(QStringLiteral("orderAudit.header.counts"));
     line->addWidget(counts, 1);
-    line->addWidget(reportLabel(region.money(header.value), sized(AppTypography::bodyMedium(), AppTypography::bodyMedium().pixelSize, 700),
-                                AppColors::warning()));
-    column->addWidget(card);
-    for (const auto &edit : edits)
-        column->addWidget(orderAuditRow(edit, auditBillNumber(edit, billNumberByKitchenOrderId), region));
-    return block;
+    value = reportLabel(QString(), sized(AppTypography::bodyMedium(), AppTypography::bodyMedium().pixelSize, 700),
+                        AppColors::warning());
+    line->addWidget(value);
+    return card;
 }
 
 }  // namespace features::report_screens

@@ -11,7 +11,9 @@
 
 #include <vector>
 
+class AppCard;
 class BillRepository;
+class QLabel;
 class QWidget;
 class RegionConfig;
 
@@ -26,8 +28,7 @@ QWidget *orderAuditRow(const features::cashier::OrderEdit &edit, const QString &
 QWidget *auditSectionBlock(const state::AsyncValue<std::vector<features::cashier::OrderEdit>> &edits,
                            const BillRepository &bills, const RegionConfig &region);
 
-// The page's list: the header card with the counts and value, then one card per edit.
-QWidget *auditList(const std::vector<features::cashier::OrderEdit> &edits,
-                   const QHash<QString, QString> &billNumberByKitchenOrderId, const RegionConfig &region);
+// The page's header card: the counts and the value of what went, filled in by the page.
+AppCard *auditHeaderCard(QLabel *&counts, QLabel *&value);
 
 }  // namespace features::report_screens

@@ -20,22 +20,18 @@ namespace rp = features::reports;
 
 namespace {
 
-const QColor kAmber(0xC77C00);
-const QColor kTeal(0x1E9189);
-
 QString bills(int64_t n) {
     return QStringLiteral("%1 bill(s)").arg(n);
 }
 
 void billRow(QVBoxLayout *column, const PurchaseBill &b, const RegionConfig &region) {
     auto *line = new QHBoxLayout;
-    QLabel *text = reportLabel(b.number + QStringLiteral(" · ") + (b.supplierName.isEmpty() ? QStringLiteral("-") : b.supplierName) +
+    QLabel *text = elidedReportLabel(b.number + QStringLiteral(" · ") + (b.supplierName.isEmpty() ? QStringLiteral("-") : b.supplierName) +
                                    QStringLiteral(" · ") + ticket_dates::format(b.date.toLocal(), QStringLiteral("d MMM")),
                                AppTypography::bodyMedium(), AppColors::textSecondary());
-    text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     line->addWidget(text, 1);
     const bool credit = b.paymentType == QLatin1String("Credit");
-    line->addWidget(credit ? toneChip(QStringLiteral("CREDIT"), kAmber) : toneChip(QStringLiteral("CASH"), kTeal));
+    line->addWidget(credit ? toneChip(QStringLiteral("CREDIT"), AppColors::warning()) : toneChip(QStringLiteral("CASH"), AppColors::neonGreen()));
     line->addWidget(reportLabel(region.money(b.grandTotal), AppTypography::priceSmall(), AppColors::textPrimary()));
     column->addLayout(line);
 }

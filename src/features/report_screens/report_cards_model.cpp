@@ -57,12 +57,12 @@ namespace {
 BreakdownRow paymentRow(const QString &key, double amount, double total) {
     QString icon = QStringLiteral("accountBalance");
     QColor color(0x8B5CF6);
-    if (key == QLatin1String("Cash")) icon = QStringLiteral("payments"), color = QColor(0x16A34A);
-    else if (key == QLatin1String("UPI")) icon = QStringLiteral("phoneAndroid"), color = QColor(0x8B5CF6);
-    else if (key == QLatin1String("Card")) icon = QStringLiteral("creditCard"), color = QColor(0x3B82F6);
-    else if (key == QLatin1String("Credit")) icon = QStringLiteral("wallet"), color = QColor(0xB45309);
-    else if (key == QLatin1String("Pending")) icon = QStringLiteral("schedule"), color = QColor(0xFB923C);
-    else if (isAggregatorLabel(key)) icon = QStringLiteral("storefront"), color = QColor(0x14B8A6);
+    if (key == QLatin1String("Cash")) icon = QStringLiteral("payments"), color = AppColors::cashGreen();
+    else if (key == QLatin1String("UPI")) icon = QStringLiteral("phoneAndroid"), color = AppColors::violet();
+    else if (key == QLatin1String("Card")) icon = QStringLiteral("creditCard"), color = AppColors::cardBlue();
+    else if (key == QLatin1String("Credit")) icon = QStringLiteral("wallet"), color = AppColors::creditAmber();
+    else if (key == QLatin1String("Pending")) icon = QStringLiteral("schedule"), color = AppColors::pending();
+    else if (isAggregatorLabel(key)) icon = QStringLiteral("storefront"), color = AppColors::teal();
     const double fill = total > 0 ? std::clamp(amount / total, 0.0, 1.0) : 0;
     return {key, icon, std::nullopt, color, amount, fill};
 }
@@ -89,7 +89,7 @@ std::vector<BreakdownRow> categoryRows(const std::vector<std::pair<QString, doub
     std::stable_sort(sorted.begin(), sorted.end(), [](const auto &a, const auto &b) { return a.second > b.second; });
     std::vector<BreakdownRow> rows;
     for (const auto &[key, amount] : sorted) {
-        BreakdownRow row{key, QStringLiteral("receipt"), std::nullopt, QColor(0xFF9800), amount,
+        BreakdownRow row{key, QStringLiteral("receipt"), std::nullopt, AppColors::deepOrange(), amount,
                          total > 0 ? std::clamp(amount / total, 0.0, 1.0) : 0};
         if (iconOf) row.glyph = iconOf(key);
         rows.push_back(std::move(row));
@@ -106,7 +106,7 @@ VegShare vegShare(const features::reports::VegNonVeg &split) {
 QColor rankColor(int rank) {
     if (rank == 1) return AppColors::neonGreen();
     if (rank == 2) return AppColors::warning();
-    if (rank == 3) return QColor(0x3B82F6);
+    if (rank == 3) return AppColors::cardBlue();
     return AppColors::textMuted();
 }
 

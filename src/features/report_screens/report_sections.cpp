@@ -4,6 +4,7 @@
 #include "core/region/region_config.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/widgets/app_card.h"
 #include "core/widgets/price_text.h"
 #include "core/widgets/text_style.h"
@@ -24,9 +25,6 @@ using features::reports::ReportData;
 
 namespace {
 
-const QColor kTeal(0x1E9189);
-const QColor kRed(0xFF4444);
-
 QWidget *chartCard(QWidget *chart) {
     auto *card = new AppCard;
     cardColumn(card)->addWidget(chart);
@@ -39,21 +37,21 @@ void addSummaryFigures(std::vector<QWidget *> &into, const SectionFigures &f) {
     const ReportData &d = *f.data;
     const QColor accent = AppColors::neonGreen();
     into.push_back(pairRow(fadesIn(metricCard(QStringLiteral("Total Sales"), PriceText::format(d.totalSales), accent)),
-                           fadesIn(metricCard(QStringLiteral("Total Orders"), QString::number(d.totalOrders), QColor(0x3B82F6)))));
+                           fadesIn(metricCard(QStringLiteral("Total Orders"), QString::number(d.totalOrders), AppColors::cardBlue()))));
     into.push_back(pairRow(fadesIn(metricCard(f.region->taxName + QStringLiteral(" Collected"), PriceText::format(d.totalTax),
-                                              QColor(0x8B5CF6))),
+                                              AppColors::violet())),
                            fadesIn(metricCard(QStringLiteral("Avg Order"), PriceText::format(d.avgOrderValue), AppColors::warning()))));
     if (d.totalDiscount > 0)
         into.push_back(pairRow(fadesIn(metricCard(QStringLiteral("Discounts Given"),
-                                                  QStringLiteral("-") + PriceText::format(d.totalDiscount), kRed)),
+                                                  QStringLiteral("-") + PriceText::format(d.totalDiscount), AppColors::error())),
                                nullptr));
     into.push_back(sectionTitle(QStringLiteral("Order Type")));
     into.push_back(pairRow(fadesIn(typeCard(QStringLiteral("Dining"), d.diningSales, d.diningOrders, accent, d.totalSales)),
                            fadesIn(typeCard(QStringLiteral("Parcel"), d.parcelSales, d.parcelOrders, AppColors::warning(),
                                             d.totalSales))));
-    into.push_back(pairRow(fadesIn(typeCard(QStringLiteral("Delivery"), d.deliverySales, d.deliveryOrders, QColor(0x3B82F6),
+    into.push_back(pairRow(fadesIn(typeCard(QStringLiteral("Delivery"), d.deliverySales, d.deliveryOrders, AppColors::cardBlue(),
                                             d.totalSales)),
-                           fadesIn(typeCard(QStringLiteral("Pickup"), d.pickupSales, d.pickupOrders, QColor(0x8B5CF6),
+                           fadesIn(typeCard(QStringLiteral("Pickup"), d.pickupSales, d.pickupOrders, AppColors::violet(),
                                             d.totalSales))));
 }
 
@@ -89,7 +87,9 @@ void addItemWise(std::vector<QWidget *> &into, const SectionFigures &f, std::fun
     for (int i = 0; i < view.shown; ++i)
         into.push_back(fadesIn(topItemTile(i + 1, d.allItems[size_t(i)]), std::min(600, 80 + 30 * (i + 1))));
     if (!view.button.isEmpty()) {
-        auto *button = new QPushButton(view.button + (f.showAllItems ? QStringLiteral("  ▴") : QStringLiteral("  ▾")));
+        auto *button = new QPushButton(view.button);
+        button->setIcon(Icon::icon(f.showAllItems ? Icon::expandLess : Icon::expandMore, AppColors::neonGreen(), 20));
+        button->setLayoutDirection(Qt::RightToLeft);  // the arrow after the words
         button->setObjectName(names::kItemsToggle);
         button->setFlat(true);
         button->setCursor(Qt::PointingHandCursor);
@@ -135,10 +135,10 @@ void addProfitAndLoss(std::vector<QWidget *> &into, const SectionFigures &f) {
     into.push_back(sectionTitle(QStringLiteral("Profit & Loss")));
     into.push_back(
         pairRow(fadesIn(metricCard(QStringLiteral("Total Expenses"), PriceText::format(d.totalExpenses), AppColors::warning())),
-                fadesIn(metricCard(QStringLiteral("Stock Used"), PriceText::format(d.stockUsedCost), QColor(0x3B82F6)))));
+                fadesIn(metricCard(QStringLiteral("Stock Used"), PriceText::format(d.stockUsedCost), AppColors::cardBlue()))));
     const double net = d.totalSales - d.totalExpenses - d.stockUsedCost;
-    QWidget *result = net >= 0 ? metricCard(QStringLiteral("Net Profit"), PriceText::format(net), kTeal)
-                               : metricCard(QStringLiteral("Net Loss"), PriceText::format(-net), kRed);
+    QWidget *result = net >= 0 ? metricCard(QStringLiteral("Net Profit"), PriceText::format(net), AppColors::neonGreen())
+                               : metricCard(QStringLiteral("Net Loss"), PriceText::format(-net), AppColors::error());
     into.push_back(fadesIn(result));
     if (!d.expensesByCategory.empty()) {
         into.push_back(sectionTitle(QStringLiteral("Expenses by Category")));

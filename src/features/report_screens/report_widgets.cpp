@@ -7,6 +7,7 @@
 #include "core/theme/app_typography.h"
 #include "core/theme/icon.h"
 #include "core/widgets/app_card.h"
+#include "core/widgets/elided_label.h"
 #include "core/widgets/price_text.h"
 #include "core/widgets/text_style.h"
 #include "features/report_screens/reports_screen_model.h"
@@ -64,8 +65,10 @@ TextStyle sized(TextStyle style, double pixelSize, int weight) {
     return style;
 }
 
-QLabel *reportLabel(const QString &text, const TextStyle &style, const QColor &color, QWidget *parent) {
-    QLabel *label = styledLabel(text, style, parent);
+namespace {
+
+QLabel *inReportStyle(QLabel *label, const TextStyle &style, const QColor &color) {
+    applyTextStyle(label, style);
     label->setTextFormat(Qt::PlainText);
     QFont font = label->font();
     font.setPixelSize(int(style.pixelSize + 0.5));
@@ -73,6 +76,16 @@ QLabel *reportLabel(const QString &text, const TextStyle &style, const QColor &c
     label->setFont(font);
     label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(cssColor(color)));
     return label;
+}
+
+}  // namespace
+
+QLabel *reportLabel(const QString &text, const TextStyle &style, const QColor &color, QWidget *parent) {
+    return inReportStyle(new QLabel(text, parent), style, color);
+}
+
+QLabel *elidedReportLabel(const QString &text, const TextStyle &style, const QColor &color) {
+    return inReportStyle(new ElidedLabel(text), style, color);
 }
 
 QVBoxLayout *cardColumn(QWidget *card) {
@@ -321,9 +334,9 @@ QWidget *vegNonVegCard(const features::reports::VegNonVeg &split) {
                           Qt::AlignHCenter);
         return w;
     };
-    line->addWidget(half(QStringLiteral("Veg"), split.veg, share.vegPercent, QColor(0x4CAF50)), 1);
+    line->addWidget(half(QStringLiteral("Veg"), split.veg, share.vegPercent, AppColors::vegShare()), 1);
     line->addWidget(dividerLine(nullptr, true));
-    line->addWidget(half(QStringLiteral("Non-Veg"), split.nonVeg, share.nonVegPercent, QColor(0xE53935)), 1);
+    line->addWidget(half(QStringLiteral("Non-Veg"), split.nonVeg, share.nonVegPercent, AppColors::nonVegShare()), 1);
     return card;
 }
 
@@ -338,7 +351,7 @@ QWidget *topItemTile(int rank, const features::reports::ItemSales &item) {
     badge->setStyleSheet(badge->styleSheet() + QStringLiteral(" background: %1; border: 1px solid %2; border-radius: 15px;")
                                                    .arg(cssColor(alpha(color, 0.15)), cssColor(alpha(color, 0.5))));
     line->addWidget(badge);
-    line->addWidget(dot(item.isVeg ? QColor(0x4CAF50) : QColor(0xE53935), 8));
+    line->addWidget(dot(item.isVeg ? AppColors::vegShare() : AppColors::nonVegShare(), 8));
     QLabel *name = reportLabel(item.name, sized(AppTypography::bodyMedium(), AppTypography::bodyMedium().pixelSize, 600),
                                AppColors::textPrimary());
     name->setMinimumWidth(40);
@@ -361,7 +374,7 @@ QWidget *counterTile(const features::reports::CounterSales &row, double totalRev
     name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     line->addWidget(name, 1);
     line->addWidget(chip(QStringLiteral("x") + QString::number(row.quantity), sized(AppTypography::priceSmall(), 11),
-                         QColor(0x3B82F6)));
+                         AppColors::cardBlue()));
     line->addWidget(new PriceText(row.revenue, sized(AppTypography::priceSmall(), AppTypography::priceSmall().pixelSize, 800)));
     column->addLayout(line);
     column->addWidget(new FillBar(totalRevenue > 0 ? row.revenue / totalRevenue : 0, AppColors::neonGreen(), 6));

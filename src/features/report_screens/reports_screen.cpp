@@ -173,9 +173,7 @@ void ReportsScreen::placeLayout() {
 void ReportsScreen::selectSection(const QString &key) {
     if (key == selected_) return;
     selected_ = key;
-    sectionSwitch_ = true;
     watcher_->rebuild();
-    sectionSwitch_ = false;
 }
 
 void ReportsScreen::onPeriodChip(int index) {
@@ -264,6 +262,7 @@ ReportsScreen::Page &ReportsScreen::pageOf(const QString &key) {
     auto *header = new QHBoxLayout;
     page.title = styledLabel(QString(), AppTypography::headingMedium());
     page.title->setObjectName(names::kSectionTitle);
+    page.title->setWordWrap(true);  // a long section name on a phone takes a second line
     header->addWidget(page.title, 1);
     auto *print = new IconButton(Icon::print, QStringLiteral("Print report"), [this] { printSection(); });
     print->setObjectName(names::kPrint);
@@ -300,7 +299,6 @@ void ReportsScreen::refresh() {
         rebuildNavigation();
     }
     selected_ = shownSectionKey(sections, selected_);
-    if (!sectionSwitch_) ++revision_;
 
     // Period chips: the watched period highlighted, the custom chip with its range.
     const auto custom = container_.read(rp::reportCustomRangeProvider);
@@ -321,19 +319,8 @@ void ReportsScreen::refresh() {
     Page &page = pageOf(selected_);
     page.title->setText(sections[size_t(selectedIndex)].label);
     if (selected_ == QLatin1String("items")) watcher_->watch(rp::itemWiseShowAllProvider);
-    if (page.builtRevision != revision_) {
-        fillSection(page, selected_, false);
-        page.builtRevision = revision_;
-    } else if (selected_ == QLatin1String("summary") || selected_ == QLatin1String("payment") ||
-               selected_ == QLatin1String("sales") || selected_ == QLatin1String("category") ||
-               selected_ == QLatin1String("staff") || selected_ == QLatin1String("voids") ||
-               selected_ == QLatin1String("vat") || selected_ == QLatin1String("purchases") ||
-               selected_ == QLatin1String("delivery") || selected_ == QLatin1String("online") ||
-               selected_ == QLatin1String("credit") ||
-               selected_ == QLatin1String("tillcounter") || selected_ == QLatin1String("audit") ||
-               selected_ == QLatin1String("bills")) {
-        fillSection(page, selected_, true);  // keeps its own providers watched
-    }
+    // The section is drawn again only when what it shows changed; its providers stay watched.
+    fillSection(page, selected_);
     stack_->setCurrentWidget(page.scroll);
     // Its cards fade in each time a section is shown, not when its figures change.
     if (selected_ != fadedSection_) {
@@ -344,32 +331,50 @@ void ReportsScreen::refresh() {
 
 namespace {
 
-// Whether a page built since the shared figures last changed was built over `figures`; otherwise
-// they are kept as what it is built from now.
-template <typename V>
-bool keptOver(std::any &builtFrom, bool current, const V &figures) {
-    if (current)
-        if (const V *was = std::any_cast<V>(&builtFrom); was && *was == figures) return true;
-    builtFrom = figures;
+// Whether the page was built from these very inputs; otherwise they are kept as what it is
+// built from now.
+template <typename... V>
+bool sameInputs(std::any &builtFrom, const V &...inputs) {
+    auto now = std::make_tuple(inputs...);
+    if (const auto *was = std::any_cast<decltype(now)>(&builtFrom); was && *was == now) return true;
+    builtFrom = std::move(now);
     return false;
 }
 
 }  // namespace
 
-bool ReportsScreen::keepsItsFigures(Page &page, const QString &key, bool current) {
-    // A section shown again over the same figures keeps its widgets; its provider is watched again.
-    if (key == QLatin1String("summary")) return keptOver(page.builtFrom, current, watcher_->watch(rp::businessDaySalesProvider));
-    if (key == QLatin1String("payment"))
-        return keptOver(page.builtFrom, current, watcher_->watch(rp::cardBrandBreakdownProvider));
-    if (key == QLatin1String("sales")) return keptOver(page.builtFrom, current, watcher_->watch(rp::monthlyCompareProvider));
-    if (key == QLatin1String("category")) return keptOver(page.builtFrom, current, watcher_->watch(rp::categorySalesProvider));
-    if (key == QLatin1String("tillcounter"))
-        return keptOver(page.builtFrom, current, watcher_->watch(rp::billingCounterReportProvider));
+bool ReportsScreen::keepsItsFigures(Page &page, const QString &key, const SectionFigures &f) {
+    // Every section reads the shared figures; each also its own provider, watched here. A
+    // section whose inputs stay as they were keeps its widgets.
+    const auto shared = std::make_tuple(f.data, f.stations, f.stock, f.counterBilling, f.region, f.showAllItems);
+    const auto same = [&](const auto &...own) { return sameInputs(page.builtFrom, shared, own...); };
+    const auto shift = [this] { return watcher_->watch(rp::reportShiftProvider); };
+    if (key == QLatin1String("summary")) return same(watcher_->watch(rp::businessDaySalesProvider));
+    if (key == QLatin1String("payment")) return same(watcher_->watch(rp::cardBrandBreakdownProvider));
+    if (key == QLatin1String("sales")) return same(watcher_->watch(rp::monthlyCompareProvider));
+    if (key == QLatin1String("category")) return same(watcher_->watch(rp::categorySalesProvider));
+    if (key == QLatin1String("tillcounter")) return same(watcher_->watch(rp::billingCounterReportProvider));
+    if (key == QLatin1String("items") || key == QLatin1String("pnl") || key == QLatin1String("counter") ||
+        key == QLatin1String("stock"))
+        return same();
+    if (key == QLatin1String("audit")) {
+        const auto range = watcher_->watch(rp::reportDateRangeProvider);
+        return same(watcher_->watch(features::cashier::orderEditsProvider({range.from, range.to})),
+                    watcher_->watch(rp::reportBillRepoProvider));
+    }
+    if (key == QLatin1String("staff")) return same(watcher_->watch(rp::cashierReportProvider));
+    if (key == QLatin1String("delivery")) return same(watcher_->watch(features::delivery::reportDeliveryProvider));
+    if (key == QLatin1String("purchases")) return same(watcher_->watch(rp::reportPurchasesProvider), shift());
+    if (key == QLatin1String("vat")) return same(watcher_->watch(rp::vatReportProvider));
+    if (key == QLatin1String("voids")) return same(watcher_->watch(rp::voidReportProvider));
+    if (key == QLatin1String("credit")) return same(watcher_->watch(rp::reportCreditBookProvider), shift());
+    if (key == QLatin1String("online"))
+        return same(watcher_->watch(rp::onlineReportProvider), watcher_->watch(rp::onlineReportChannelProvider));
     page.builtFrom.reset();
     return false;
 }
 
-void ReportsScreen::fillSection(Page &page, const QString &key, bool current) {
+void ReportsScreen::fillSection(Page &page, const QString &key) {
     const auto &data = watcher_->watch(rp::reportDataProvider);
     const auto &settings = watcher_->watch(settingsProvider);
     const RegionConfig &region = RegionConfig::fromCountry(settings->country);
@@ -396,7 +401,8 @@ void ReportsScreen::fillSection(Page &page, const QString &key, bool current) {
         billHistory_->setBills(bills, shown, region);
         return;
     }
-    if (keepsItsFigures(page, key, current)) return;
+    if (key == QLatin1String("items")) figures.showAllItems = watcher_->watch(rp::itemWiseShowAllProvider);
+    if (keepsItsFigures(page, key, figures)) return;
     clearLayout(page.body);
     if (key == QLatin1String("summary")) {
         if (const auto &sales = watcher_->watch(rp::businessDaySalesProvider)) blocks.push_back(businessDayCard(*sales));
@@ -407,7 +413,6 @@ void ReportsScreen::fillSection(Page &page, const QString &key, bool current) {
         if (QWidget *monthly = monthlyCompareView(watcher_->watch(rp::monthlyCompareProvider), region))
             blocks.push_back(fadesIn(monthly));
     } else if (key == QLatin1String("items")) {
-        figures.showAllItems = watcher_->watch(rp::itemWiseShowAllProvider);
         addItemWise(blocks, figures, [this] {
             auto &flag = container_.notifier(rp::itemWiseShowAllProvider);
             flag.setState(!container_.read(rp::itemWiseShowAllProvider));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/report_screens/report_sections.h"
 #include "features/report_screens/section_documents.h"
 
 #include <QCoroTask>
@@ -52,16 +53,14 @@ private:
         QLabel *title = nullptr;
         QWidget *print = nullptr;
         QWidget *share = nullptr;
-        uint64_t builtRevision = 0;
-        std::any builtFrom;  // the section's own figures it was built from, where they compare
+        std::any builtFrom;  // the inputs the section was built from, where they compare
     };
     void build();
     void refresh();
     void rebuildNavigation();
     Page &pageOf(const QString &key);
-    // `current`: the page was built since the last change of the figures every section shares.
-    void fillSection(Page &page, const QString &key, bool current);
-    bool keepsItsFigures(Page &page, const QString &key, bool current);
+    void fillSection(Page &page, const QString &key);
+    bool keepsItsFigures(Page &page, const QString &key, const SectionFigures &figures);
     void placeLayout();
     void onPeriodChip(int index);
     void pickCustomRange();
@@ -80,8 +79,6 @@ private:
     QString selected_ = QStringLiteral("summary");
     QString navSignature_;
     QString fadedSection_;  // the section whose fades were last started
-    uint64_t revision_ = 1;
-    bool sectionSwitch_ = false;
     bool sidebarLayout_ = true;
     bool refreshStarted_ = false;
     ChipRow *periods_ = nullptr;

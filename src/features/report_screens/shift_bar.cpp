@@ -46,17 +46,10 @@ ShiftBar::ShiftBar(state::ProviderContainer &container, QWidget *parent) : QWidg
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(12, 0, 12, 6);
     column->setSpacing(4);
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The chips scroll sideways under the wheel or a swipe, with no bar to take their height.
+    auto *scroll = new ChipRow;
     scroll->setFixedHeight(48);
-    strip_ = new QWidget;
-    chips_ = new QHBoxLayout(strip_);
-    chips_->setContentsMargins(0, 0, 0, 0);
-    chips_->setSpacing(8);
-    chips_->addStretch(1);
+    chips_ = scroll->row();
     // A chip per scope (all, each shift, the bills without one), kept while its label stays;
     // which one is chosen is set in place.
     chipRows_ = std::make_unique<widgets::KeyedRows<QString, ScopeChip>>(chips_, [this](const ScopeChip &chip) {
@@ -68,12 +61,10 @@ ShiftBar::ShiftBar(state::ProviderContainer &container, QWidget *parent) : QWidg
             button->setIconSize(QSize(8, 8));
         }
         button->setCheckable(true);
-        button->setMinimumHeight(40);
         connect(button, &Chip::clicked, this,
                 [this, filter = chip.filter] { watcher_->notifier(reportShiftProvider).setState(filter); });
         return button;
     });
-    scroll->setWidget(strip_);
     column->addWidget(scroll);
     notice_ = reportLabel(QString(), AppTypography::bodySmall(), AppColors::textSecondary());
     notice_->setObjectName(names::kScopeNotice);

@@ -40,7 +40,6 @@ private:
     void refresh();
 
     state::ProviderWatcher *watcher_;
-    QWidget *strip_;
     QHBoxLayout *chips_;
     std::unique_ptr<widgets::KeyedRows<QString, ScopeChip>> chipRows_;
     QLabel *notice_;

@@ -51,7 +51,7 @@ QWidget *pnlStatementView(const rp::PnlStatement &p, const RegionConfig &region)
     statementRow(column, QStringLiteral("− Labor (Salary)"), region.money(-p.labour), false, primary);
     statementRow(column, QStringLiteral("− Other expenses"), region.money(-p.otherExpenses), false, primary);
     column->addWidget(dividerLine());
-    const QColor net = p.netProfit >= 0 ? QColor(0x1E9189) : QColor(0xFF4444);
+    const QColor net = p.netProfit >= 0 ? AppColors::neonGreen() : AppColors::error();
     auto *line = new QHBoxLayout;
     TextStyle heavy = AppTypography::bodyMedium();
     heavy.weight = 900;
@@ -71,7 +71,7 @@ QWidget *vatSummaryView(const state::AsyncValue<rp::VatReportData> &vat, const R
     const QString tax = region.taxName;
     TextStyle heading = AppTypography::bodyMedium();
     heading.weight = 800;
-    column->addWidget(reportLabel(tax + QStringLiteral(" SUMMARY (FILING)"), heading, QColor(0x3B82F6)));
+    column->addWidget(reportLabel(tax + QStringLiteral(" SUMMARY (FILING)"), heading, AppColors::cardBlue()));
     if (vat.isLoading()) {
         column->addWidget(new Spinner(20), 0, Qt::AlignHCenter);
         return card;
@@ -94,7 +94,7 @@ QWidget *vatSummaryView(const state::AsyncValue<rp::VatReportData> &vat, const R
                  region.money(v.inputVat), false, primary);
     column->addWidget(dividerLine());
     const bool payable = v.netPayable() >= 0;
-    const QColor tone = payable ? QColor(0xC77C00) : QColor(0x1E9189);
+    const QColor tone = payable ? AppColors::warning() : AppColors::neonGreen();
     auto *line = new QHBoxLayout;
     TextStyle heavy = AppTypography::bodyMedium();
     heavy.weight = 900;
@@ -148,7 +148,7 @@ QWidget *monthlyCompareView(const std::vector<rp::MonthlySalesRow> &rows, const 
         QLabel *month = reportLabel(monthLabel(row.month), AppTypography::bodyMedium(), AppColors::textPrimary());
         month->setFixedWidth(64);
         line->addWidget(month);
-        line->addWidget(new FillBar(row.sales / best, QColor(0x3B82F6), 10), 1);
+        line->addWidget(new FillBar(row.sales / best, AppColors::cardBlue(), 10), 1);
         auto *figures = new QVBoxLayout;
         figures->setSpacing(0);
         QLabel *sales = reportLabel(region.money(row.sales), AppTypography::priceSmall(), AppColors::textPrimary());

@@ -36,10 +36,10 @@ CollectPaymentSheet::CollectPaymentSheet(double amount) : amount_(amount) {
     tiles->setContentsMargins(0, 0, 0, 0);
     auto *row = new QHBoxLayout;
     auto *cash = AppButton::primary(QStringLiteral("Cash"), [this] { answer({0, QStringLiteral("Cash")}); });
-    cash->setButtonIcon(Icon::icon(Icon::payments, Qt::white, 20));
+    cash->setButtonIcon(Icon::icon(Icon::payments, AppColors::background(), 20));
     cash->setObjectName(names::kCollectCash);
     auto *card = AppButton::primary(QStringLiteral("Card"), [this] { answer({0, QStringLiteral("Card")}); });
-    card->setButtonIcon(Icon::icon(Icon::creditCard, Qt::white, 20));
+    card->setButtonIcon(Icon::icon(Icon::creditCard, AppColors::background(), 20));
     card->setObjectName(names::kCollectCard);
     row->addWidget(cash, 1);
     row->addWidget(card, 1);

@@ -6,10 +6,9 @@
 #include "core/theme/app_typography.h"
 #include "core/theme/icon.h"
 #include "core/widgets/app_button.h"
-#include "core/widgets/icon_button.h"
+#include "core/widgets/page_bar.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/price_text.h"
-#include "core/widgets/route.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
@@ -67,16 +66,10 @@ DeliveryOrderDetailScreen::DeliveryOrderDetailScreen(QString orderId, WaiterOrde
     setObjectName(names::kOrder);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *bar = new QHBoxLayout;
-    bar->setContentsMargins(8, 8, 16, 8);
-    auto *back = new IconButton(Icon::arrowBack, QStringLiteral("Back"), [this] {
-        if (Route *route = Route::of(this)) route->close();
-    });
-    back->setObjectName(names::kOrderBack);
-    bar->addWidget(back);
-    title_ = plain(AppTypography::headingSmall());
-    bar->addWidget(title_, 1);
-    outer->addLayout(bar);
+    auto *bar = new PageBar(QString(), names::kOrder);
+    title_ = bar->title();
+    title_->setTextFormat(Qt::PlainText);
+    outer->addWidget(bar);
 
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);

@@ -25,7 +25,7 @@ namespace features::rider {
 
 namespace {
 
-QLabel *plain(const QString &text, const TextStyle &style, const QColor &color = Qt::white) {
+QLabel *plain(const QString &text, const TextStyle &style, const QColor &color = AppColors::background()) {
     QLabel *label = styledLabel(text, style);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
@@ -65,11 +65,12 @@ NewOrderAlert::NewOrderAlert(WaiterOrder order, const RestaurantSettings &settin
     seconds_->setObjectName(names::kAlertSeconds);
     seconds_->setAlignment(Qt::AlignCenter);
     applyTextStyle(seconds_, AppTypography::headingLarge());
-    seconds_->setStyleSheet(QStringLiteral("color: white;"));
+    seconds_->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(AppColors::background())));
     column->addWidget(ring_, 0, Qt::AlignHCenter);
 
     auto *card = new QFrame;
-    card->setStyleSheet(QStringLiteral("QFrame { background: #1c2128; border-radius: 16px; }"));
+    card->setStyleSheet(
+        QStringLiteral("QFrame { background: %1; border-radius: 16px; }").arg(cssColor(AppColors::alertCard())));
     auto *body = new QVBoxLayout(card);
     body->setContentsMargins(16, 14, 16, 14);
     auto *head = new QHBoxLayout;
@@ -79,7 +80,7 @@ NewOrderAlert::NewOrderAlert(WaiterOrder order, const RestaurantSettings &settin
     const QString pay = kind == PayKind::card ? QStringLiteral("CARD")
                         : kind == PayKind::paid ? QStringLiteral("ALREADY PAID")
                                                 : QStringLiteral("CASH ON DELIVERY");
-    const QColor payColor = kind == PayKind::card ? AppColors::blue() : kind == PayKind::paid ? QColor(0x8E, 0x44, 0xAD)
+    const QColor payColor = kind == PayKind::card ? AppColors::blue() : kind == PayKind::paid ? AppColors::violet()
                                                                                               : AppColors::veg();
     head->addWidget(plain(pay, AppTypography::label(), payColor));
     body->addLayout(head);
@@ -95,9 +96,9 @@ NewOrderAlert::NewOrderAlert(WaiterOrder order, const RestaurantSettings &settin
     }
     if (!where.isEmpty()) {
         auto *place = new delivery::IconLine(Icon::place, AppTypography::bodyMedium());
-        place->setIcon(Icon::place, Qt::white);
+        place->setIcon(Icon::place, AppColors::background());
         place->setText(where.join(QStringLiteral(" · ")));
-        place->label()->setStyleSheet(QStringLiteral("color: white;"));
+        place->label()->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(AppColors::background())));
         body->addWidget(place);
     }
     auto *counts = new QHBoxLayout;
@@ -105,7 +106,7 @@ NewOrderAlert::NewOrderAlert(WaiterOrder order, const RestaurantSettings &settin
     counts->addWidget(plain(QStringLiteral("%1 item(s)").arg(order.itemCount()), AppTypography::bodySmall()));
     if (const std::optional<double> km = dropDistanceKm(order, settings)) {
         counts->addSpacing(12);
-        counts->addWidget(Icon::label(Icon::route, Qt::white, 16));
+        counts->addWidget(Icon::label(Icon::route, AppColors::background(), 16));
         counts->addWidget(plain(QStringLiteral("%1 km").arg(QString::number(*km, 'f', 1)), AppTypography::bodySmall()));
     }
     counts->addStretch(1);
@@ -117,7 +118,7 @@ NewOrderAlert::NewOrderAlert(WaiterOrder order, const RestaurantSettings &settin
     no->setObjectName(names::kAlertNo);
     auto *yes = AppButton::primary(assigned ? QStringLiteral("VIEW ORDER") : QStringLiteral("ACCEPT"),
                                    [this] { answer(true); });
-    yes->setButtonIcon(Icon::icon(Icon::check, Qt::white, 20));
+    yes->setButtonIcon(Icon::icon(Icon::check, AppColors::background(), 20));
     yes->setObjectName(names::kAlertYes);
     buttons->addWidget(no, 1);
     buttons->addWidget(yes, 2);

@@ -62,7 +62,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(AppColors::surfaceBorder(), 1));
-        painter.setBrush(current_ ? AppColors::neonGreen() : QColor(Qt::white));
+        painter.setBrush(current_ ? AppColors::neonGreen() : AppColors::background());
         // Near the bottom of the tap area, which stands over the bottom of the pictures.
         const QRectF dot((width() - width_) / 2.0 + 0.5, height() - 20.5, width_ - 1, 8);
         painter.drawRoundedRect(dot, 4, 4);

@@ -148,7 +148,7 @@ QWidget *ProductForm::thumb(const QString &picture, std::function<void()> remove
     badge->setAccessibleName(QStringLiteral("Remove photo"));
     badge->setCursor(Qt::PointingHandCursor);
     badge->setFixedSize(kBadgeTap, kBadgeTap);
-    badge->setIcon(Icon::icon(Icon::close, Qt::white, 16));
+    badge->setIcon(Icon::icon(Icon::close, AppColors::background(), 16));
     badge->setIconSize(QSize(16, 16));
     // The margin keeps the drawn circle small inside the finger-sized button.
     badge->setStyleSheet(QStringLiteral("QPushButton { background: %1; border-radius: %2px; border: none; margin: %3px; }")

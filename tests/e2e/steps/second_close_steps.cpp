@@ -37,6 +37,20 @@ QString expectedDrawer() {
 
 }  // namespace
 
+void tillClosesShiftCounting(Device &till, const QString &counted) {
+    openSettingsPage(till, QStringLiteral("/settings/day-close"));
+    till.type(dayclose::kDayCloseCounted, counted);
+    till.click(dayclose::kDayCloseReconcile);
+    till.click(QStringLiteral("confirmDialog.confirm"));  // "Lock & reveal"
+    till.click(dayclose::kDayCloseCloseShift);
+    // A shift with no sale of its own asks before closing with zero sales.
+    if (!waitUntil([&] { return till.isShown(dayclose::kZReport) || till.isShown(QStringLiteral("confirmDialog")); },
+                   Device::kWaitMs))
+        throw DriverError(QStringLiteral("closing the shift opened neither the Z report nor a question"));
+    if (till.isShown(QStringLiteral("confirmDialog"))) till.click(QStringLiteral("confirmDialog.confirm"));
+    till.waitFor(dayclose::kZReport);
+}
+
 void secondShiftOpens(DayRun &run) {
     Device &till = run.till();
     run.step(QStringLiteral("till: the cashier opens the second shift, typing the float over the one offered"), [&] {
@@ -64,17 +78,7 @@ void secondShiftOpens(DayRun &run) {
 void secondDayClose(DayRun &run) {
     Device &till = run.till();
     run.step(QStringLiteral("till: the second shift closes with the float less the drawer purchase, plus the rider's cash"), [&] {
-        openSettingsPage(till, QStringLiteral("/settings/day-close"));
-        till.type(dayclose::kDayCloseCounted, expectedDrawer());
-        till.click(dayclose::kDayCloseReconcile);
-        till.click(QStringLiteral("confirmDialog.confirm"));  // "Lock & reveal"
-        till.click(dayclose::kDayCloseCloseShift);
-        // A shift with no sale of its own asks before closing with zero sales.
-        if (!waitUntil([&] { return till.isShown(dayclose::kZReport) || till.isShown(QStringLiteral("confirmDialog")); },
-                       Device::kWaitMs))
-            throw DriverError(QStringLiteral("closing the shift opened neither the Z report nor a question"));
-        if (till.isShown(QStringLiteral("confirmDialog"))) till.click(QStringLiteral("confirmDialog.confirm"));
-        till.waitFor(dayclose::kZReport);
+        tillClosesShiftCounting(till, expectedDrawer());
     });
     run.step(QStringLiteral("the cloud's second shift expected what was counted: the drawer paid the purchase"), [&] {
         const CloudDocuments shifts = ownerDocumentsUntil(run, QStringLiteral("cash_sessions"), [](const CloudDocuments &docs) {

@@ -29,6 +29,8 @@ void runTheSecondDay(DayRun &run) {
     stampCardDay(run);
     kitchenRequestsStock(run);
     secondDayClose(run);
+    closeDaySecondTill(run);
+    closeDayReportsAgree(run);
     eveningPayroll(run);
     checkTheBackOffice(run);
     checkTheSecondDaysBills(run);

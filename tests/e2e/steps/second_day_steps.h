@@ -5,6 +5,7 @@
 namespace e2e {
 
 class DayRun;
+class Device;
 
 // The second day, after the first day's close and its checks: the back office's morning on the
 // till (a supplier, a purchase paid from the drawer, one on credit, an expense by UPI, a fund
@@ -28,6 +29,12 @@ void webOrderIsAccepted(DayRun &run);
 void ridersRaceForTheOrder(DayRun &run);
 void riderDelivers(DayRun &run);
 void secondDayClose(DayRun &run);
+void closeDaySecondTill(DayRun &run);
+void closeDayReportsAgree(DayRun &run);
+
+// On the day-close page: types `counted` as the drawer's count, reconciles and closes the shift;
+// returns with the Z report shown.
+void tillClosesShiftCounting(Device &till, const QString &counted);
 void checkTheSecondDaysBills(DayRun &run);
 void checkTheBackOffice(DayRun &run);
 

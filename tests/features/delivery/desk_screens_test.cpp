@@ -186,7 +186,7 @@ TEST_F(DeskScreens, OrdersSheetHandlersDetailVerifyAndBack) {
     calls.fail = true;
     harness.click(names::kOrdersVerify);
     harness.click(QStringLiteral("confirmDialog.confirm"));
-    EXPECT_EQ(harness.snackText(), QStringLiteral("Could not verify 1 order(s) — try again."));
+    EXPECT_EQ(harness.snackText(), QStringLiteral("Could not verify 1 order — try again."));
     harness.window().findChild<SnackBarHost *>()->hideCurrent();
     calls.fail = false;
     calls.log.clear();

@@ -51,7 +51,7 @@ TEST(CreditBook, TilesByBalance) {
     } cases[] = {
         {party("a", "karthik", {entry("1", "gave", 1250, kAt)}, "98400 12345"), "K", "₹1,250", "You'll get",
          AppColors::neonGreen()},
-        {party("b", "Lakshmi", {entry("2", "got", 800, kAt)}), "L", "₹800", "You'll pay", payRed()},
+        {party("b", "Lakshmi", {entry("2", "got", 800, kAt)}), "L", "₹800", "You'll pay", AppColors::error()},
         {party("c", "", {}), "?", "₹0", "Settled", AppColors::textSecondary()},
     };
     for (const Case &c : cases) {
@@ -98,7 +98,10 @@ TEST(Ledger, DaysByTimeWithRunningBalancesInWholeUnits) {
     EXPECT_EQ(entryDetail(rows[4]), "12:00 AM · Cash · Cash back");
     EXPECT_EQ(runningBalanceLabel(rows[4].balance, uae), "Settled");
     EXPECT_EQ(runningBalanceColor(rows[4].balance), AppColors::textMuted());
-    EXPECT_EQ(runningBalanceLabel(-1250.4, RegionConfig::india()), "Bal ₹1250 ↓");
+    // Grouped as the entry's own amount beside it is.
+    EXPECT_EQ(runningBalanceLabel(-1250.4, RegionConfig::india()), "Bal ₹1,250 ↓");
+    EXPECT_EQ(runningBalanceLabel(-125000, RegionConfig::india()), "Bal ₹1,25,000 ↓");
+    EXPECT_EQ(dayHeaderBalance(12345.6, uae), "You'll get AED 12,346");
     EXPECT_TRUE(ledgerRows(*party("e", "E", {}), {}).empty());
 }
 

@@ -84,6 +84,16 @@ protected:
     W *find(const QString &name) const {
         return window.findChild<W *>(name);
     }
+    // The removed-and-cancelled page, over the edits `edits` gives, on a phone.
+    OrderAuditScreen *openAudit() {
+        restaurant.signIn(restaurant.ownerSession(), fakes());
+        delete window.takeCentralWidget();
+        auto *screen = new OrderAuditScreen(container());
+        window.setCentralWidget(screen);
+        window.resize(393, 851);
+        window.show();
+        return screen;
+    }
     // The cloud's purchase bills cannot be read.
     ReportsScreen *openWithUnreadablePurchases() {
         std::vector<state::Override> overrides = fakes();
@@ -506,15 +516,21 @@ TEST_F(UaeReportScreensTest, TheCreditBookAndThePartnersPrintAndShare) {
     platform::setShareSheet(nullptr);
 }
 
+// A line of order 12 taken off after its kitchen ticket went, now.
+OrderEdit removedLine(const char *id, const char *item) {
+    OrderEdit edit;
+    edit.id = id;
+    edit.orderId = "o1";
+    edit.orderNumber = "12";
+    edit.itemName = item;
+    edit.quantity = 1;
+    edit.price = 200;
+    edit.at = DateTime::now();
+    return edit;
+}
+
 TEST_F(ReportScreensTest, TheAuditPageShowsEachState) {
-    OrderEdit removed;
-    removed.id = "e1";
-    removed.orderId = "o1";
-    removed.orderNumber = "12";
-    removed.itemName = "Paneer Tikka";
-    removed.quantity = 1;
-    removed.price = 200;
-    removed.at = DateTime::now();
+    const OrderEdit removed = removedLine("e1", "Paneer Tikka");
     OrderEdit cancelled = removed;
     cancelled.id = "e2";
     cancelled.action = "cancelled";
@@ -539,16 +555,14 @@ TEST_F(ReportScreensTest, TheAuditPageShowsEachState) {
     };
     for (auto &c : cases) {
         edits = c.stream;
-        restaurant.signIn(restaurant.ownerSession(), fakes());
-        delete window.takeCentralWidget();
-        auto *screen = new OrderAuditScreen(container());
-        window.setCentralWidget(screen);
-        window.resize(393, 851);
-        window.show();
+        auto *screen = openAudit();
         drainEvents();
         QString shown;
-        if (auto *title = find<QLabel>("orderAudit.message.title")) shown = title->text();
-        if (auto *counts = find<QLabel>("orderAudit.header.counts")) shown = counts->text();
+        // The list stays made while a message stands in its place: what shows is what counts.
+        if (auto *title = find<QLabel>("orderAudit.message.title"); title && title->isVisibleTo(screen))
+            shown = title->text();
+        if (auto *counts = find<QLabel>("orderAudit.header.counts"); counts && counts->isVisibleTo(screen))
+            shown = counts->text();
         QStringList texts;
         for (auto *l : screen->findChildren<QLabel *>()) texts << l->objectName() + "=" + l->text();
         EXPECT_EQ(shown, c.expect) << c.name << texts.join(" | ").toStdString();
@@ -557,6 +571,33 @@ TEST_F(ReportScreensTest, TheAuditPageShowsEachState) {
     QTest::mouseClick(find<QPushButton>(names::auditPeriod("week")), Qt::LeftButton);
     drainEvents();
     EXPECT_EQ(container().read(rp::reportPeriodProvider), rp::ReportPeriod::week);
+}
+
+TEST_F(ReportScreensTest, TheAuditPageKeepsTheCardsOfEditsThatStayed) {
+    const OrderEdit first = removedLine("e1", "Paneer Tikka");
+    const OrderEdit second = removedLine("e2", "Masala Chai");
+    state::StreamEmitter<Edits> live;
+    edits = [&live] { return live.stream(); };
+    auto *screen = openAudit();
+    live.add({first});
+    drainEvents();
+    const auto rows = [screen] {
+        QList<QWidget *> shown;
+        for (auto *row : screen->findChildren<QWidget *>("orderAudit.row"))
+            if (row->isVisibleTo(screen)) shown << row;
+        return shown;
+    };
+    ASSERT_EQ(rows().size(), 1);
+    QWidget *kept = rows().first();
+    live.add({second, first});
+    drainEvents();
+    ASSERT_EQ(rows().size(), 2);
+    EXPECT_TRUE(rows().contains(kept));  // the same card, not a copy drawn again
+    EXPECT_EQ(find<QLabel>("orderAudit.header.counts")->text(), QStringLiteral("2 lines removed"));
+    live.add({});
+    drainEvents();
+    EXPECT_TRUE(rows().isEmpty());
+    EXPECT_TRUE(find<QLabel>("orderAudit.message.title")->isVisibleTo(screen));
 }
 
 }  // namespace

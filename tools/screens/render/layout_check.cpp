@@ -250,17 +250,6 @@ const Exception kExceptions[] = {
     {"*", "kitchenLive.card.*", "cut text", "counter's kitchen live cards on a phone"},
     {"*", "editOrder.*", "cut text", "counter's edit order sheet on a phone"},
     {"kitchen.orders.menu", "kitchenMenuRow/QLabel", "cut text", "kitchen menu rows on a phone"},
-    {"*", "expenseForm.*", "*", "expense form till box"},
-    {"*", "purchaseEntry.*", "*", "purchase entry form"},
-    {"purchaseEntry.*", "*", "clipped", "purchase entry form"},
-    {"*", "purchases.bill.*", "cut text", "purchase bill row"},
-    {"*", "orderAudit.*", "clipped", "removed and cancelled report rows"},
-    {"reports.*", "reports.sharePdf", "clipped", "reports share button"},
-    {"reports.*", "reports.shift.*", "clipped", "reports shift chips"},
-    {"*", "paymentsBank.*", "*", "payments and bank screen"},
-    {"bank.paymentsBank", "qt_scrollarea_viewport/*", "*", "payments and bank screen"},
-    {"reports.purchases*", "reports.purchases/QLabel", "cut text", "purchases report rows on a phone"},
-    {"reports.credit*", "reports.credit/QLabel", "cut text", "credit report rows on a phone"},
 };
 
 // "*" anything, "abc*" a prefix, "*abc" a suffix, else the exact value.

@@ -18,14 +18,14 @@ BusyOverlay::BusyOverlay(const QString &objectName, QWidget *parent) : QWidget(p
     auto *column = new QVBoxLayout(this);
     column->addStretch(1);
     auto *spinner = new Spinner(32, this);
-    spinner->setColor(Qt::white);
+    spinner->setColor(AppColors::background());
     column->addWidget(spinner, 0, Qt::AlignHCenter);
     status_ = styledLabel(QString(), AppTypography::bodyLarge(), this);
     status_->setObjectName(objectName + QStringLiteral(".status"));
     status_->setTextFormat(Qt::PlainText);  // carries a business's name
     status_->setAlignment(Qt::AlignCenter);
     status_->setWordWrap(true);
-    status_->setStyleSheet(QStringLiteral("color: white;"));
+    status_->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(AppColors::background())));
     column->addWidget(status_);
     column->addStretch(1);
     parent->installEventFilter(this);

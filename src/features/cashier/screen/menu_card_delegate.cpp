@@ -23,7 +23,7 @@ void badge(QPainter &p, const QFont &font, const QRect &r, const QString &text, 
     p.setPen(Qt::NoPen);
     p.setBrush(ground);
     p.drawRoundedRect(r, 6, 6);
-    p.setPen(Qt::white);
+    p.setPen(AppColors::background());
     p.drawText(r, Qt::AlignCenter, text);
 }
 
@@ -114,7 +114,7 @@ void MenuCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     }
 
     // The veg mark.
-    p.setPen(QPen(Qt::white, 1.5));
+    p.setPen(QPen(AppColors::background(), 1.5));
     p.setBrush(card.item.isVeg ? AppColors::veg() : AppColors::error());
     p.drawEllipse(QPoint(picture.left() + 12, picture.top() + 12), 5, 5);
 

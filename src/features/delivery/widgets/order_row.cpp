@@ -200,7 +200,7 @@ void OrderRow::refresh() {
     settle_->setVisible(view_.settle);
     settle_->setLabel(view_.settling ? QStringLiteral("SAVING…") : view_.settleLabel);
     settle_->setButtonIcon(view_.settling ? QIcon()
-                                          : Icon::icon(view_.pickup ? Icon::shoppingBasket : Icon::storefront, Qt::white, 20));
+                                          : Icon::icon(view_.pickup ? Icon::shoppingBasket : Icon::storefront, AppColors::background(), 20));
     settle_->setEnabled(!view_.settling);
     editItems_->setVisible(view_.editItems && bool(watcher_->read(deliveryDeskServicesProvider).editItems));
     editCustomer_->setVisible(view_.editCustomer && bool(watcher_->read(deliveryDeskServicesProvider).askDeliveryDetails));

@@ -297,7 +297,7 @@ QWidget *OrdersTab::waitingCard(const WaiterOrder &order) {
     const bool pin = !order.pickupPin.value_or(QString()).trimmed().isEmpty();
     auto *claim = AppButton::primary(pin ? QStringLiteral("ENTER PICKUP PIN") : QStringLiteral("CLAIM THIS ORDER"),
                                      [this, order] { actions_.claimOrder(order); });
-    claim->setButtonIcon(Icon::icon(pin ? Icon::dialpad : Icon::check, Qt::white, 20));
+    claim->setButtonIcon(Icon::icon(pin ? Icon::dialpad : Icon::check, AppColors::background(), 20));
     claim->setObjectName(names::kCardClaim);
     claim->setFillWidth();
     column->addWidget(claim);

@@ -67,7 +67,7 @@ void SwipeToConfirm::paintEvent(QPaintEvent *) {
     p.setPen(Qt::NoPen);
     p.setBrush(color_);
     p.drawEllipse(knob);
-    p.setPen(Qt::white);
+    p.setPen(AppColors::background());
     if (busy_) {
         p.drawText(knob, Qt::AlignCenter, QStringLiteral("…"));
         return;
