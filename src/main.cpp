@@ -65,6 +65,7 @@ int main(int argc, char *argv[]) {
         .openLocalStore = []() -> QCoro::Task<void> {
             auto opening = DatabaseService::initialize();
             co_await opening;
+            app_wiring::connectDevice();
             app_wiring::connectLocalServices();
         },
         .seedRegion = [] { return SettingsRepository().seedCountryLocal(QStringLiteral("AE")); },

@@ -9,6 +9,7 @@
 #include "core/database/database_service.h"
 #include "core/firebase/client_cloud_store.h"
 #include "core/firebase/firebase_service.h"
+#include "support/test_device.h"
 #include "features/cashier/billing/flows/counter_printer.h"
 #include "features/cashier/billing/flows/finalise_flow.h"
 #include "features/cashier/billing/flows/send_kot_flow.h"
@@ -73,10 +74,6 @@ struct Till {
                              co_return utils::Failure{QStringLiteral("Could not print the bill."),
                                                       QStringLiteral("no printer")};
                          }})}) {
-        FirebaseService::hooks().sessionValue = [](const QString &key) -> std::optional<QVariant> {
-            if (key == QLatin1String("uid")) return QVariant(QStringLiteral("u1"));
-            return std::nullopt;
-        };
         link = std::make_shared<cloud::InProcessTransport>(engine, cloud::Caller{QStringLiteral("u1"), {}, false});
         cloud::Firestore::setInstance(cloud::Firestore::connect(link));
         FirebaseService::setStore(&gateway);
@@ -111,6 +108,7 @@ struct Till {
     cloud::functions::OrderNumberTrigger numbers;
     std::shared_ptr<cloud::InProcessTransport> link;
     firebase::ClientCloudStore gateway;
+    testing_support::TestDevice deviceSession{QVariantMap{{QStringLiteral("uid"), QStringLiteral("u1")}}};
     state::ProviderContainer container;
     state::ProviderSubscription live;
 };

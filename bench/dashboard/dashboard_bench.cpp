@@ -91,12 +91,14 @@ DateTime lastDayEvening() {
 
 std::vector<state::Override> quiet() {
     DashboardServices services;
-    services.syncFromCloud = []() -> QCoro::Task<bool> { co_return false; };
+    services.syncFromCloud = []() -> QCoro::Task<utils::Result<>> {
+        co_return utils::Failure{QStringLiteral("Could not sync from the cloud."), QStringLiteral("offline")};
+    };
     services.reportWinTillVersion = []() -> QCoro::Task<> { co_return; };
     services.checkForUpdate = [](QWidget *) -> QCoro::Task<> { co_return; };
     services.isShiftOpen = [](QString) -> QCoro::Task<bool> { co_return false; };
     features::local_data::BillSyncServices sync;
-    sync.syncFromCloud = [](bool) -> QCoro::Task<bool> { co_return true; };
+    sync.syncFromCloud = [](bool) -> QCoro::Task<utils::Result<>> { co_return utils::Result<>(); };
     sync.lastBillSyncAt = [] { return std::optional<DateTime>(DateTime::now()); };
     sync.onSynced = [] {};
     return {dashboardServicesProvider.overrideWithValue(services),

@@ -7,6 +7,7 @@
 // - the cash check on till 1 until both tills' rows show nothing left to verify.
 #include "cloud/server/server_fixture.h"
 #include "core/firebase/firebase_service.h"
+#include "support/test_device.h"
 #include "features/dayclose/cash_session_providers.h"
 #include "features/delivery/delivery_order_alert.h"
 #include "features/delivery/delivery_providers.h"
@@ -72,6 +73,7 @@ struct Till {
 
 struct World {
     testing_support::LocalBoxes boxes;
+    testing_support::TestDevice deviceSession{QVariantMap{{QStringLiteral("uid"), QStringLiteral("u1")}}};
     server_testing::ServerWorld server{server_testing::Backend::Sqlite};
     server_testing::NetDevice tillDevice1;
     server_testing::NetDevice tillDevice2;
@@ -82,10 +84,6 @@ struct World {
 
     World() {
         FirebaseService::resetForTests();
-        FirebaseService::hooks().sessionValue = [](const QString &key) -> std::optional<QVariant> {
-            if (key == QLatin1String("uid")) return QVariant(QStringLiteral("u1"));
-            return std::nullopt;
-        };
         tillDevice1 = server.device(server.tokens->issue("u1"));
         tillDevice2 = server.device(server.tokens->issue("u1"));
         phone = server.device(server.tokens->issue("u1"));
@@ -97,7 +95,6 @@ struct World {
         till1 = Till();
         till2 = Till();
         cloud::Firestore::setInstance(cloud::Firestore::notStarted("bench over"));
-        FirebaseService::hooks() = FirebaseHooks();
         FirebaseService::resetForTests();
     }
 

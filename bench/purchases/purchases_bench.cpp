@@ -8,6 +8,7 @@
 #include "core/database/database_service.h"
 #include "core/firebase/client_cloud_store.h"
 #include "core/firebase/firebase_service.h"
+#include "support/test_device.h"
 #include "core/state/provider_container.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_theme.h"
@@ -84,11 +85,7 @@ void storeYear(cloud::engine::Engine &engine) {
 
 void signInAsU1() {
     FirebaseService::resetForTests();
-    FirebaseService::hooks() = FirebaseHooks();
-    FirebaseService::hooks().sessionValue = [](const QString &key) -> std::optional<QVariant> {
-        if (key == QLatin1String("uid")) return QVariant(QStringLiteral("u1"));
-        return std::nullopt;
-    };
+    static testing_support::TestDevice device{QVariantMap{{QStringLiteral("uid"), QStringLiteral("u1")}}};
 }
 
 // The year of bills on an in-process engine, one device reading it, with the device's boxes open.

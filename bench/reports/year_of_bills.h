@@ -140,7 +140,7 @@ inline DateTime lastEvening() {
 
 inline std::vector<state::Override> quiet() {
     features::local_data::BillSyncServices sync;
-    sync.syncFromCloud = [](bool) -> QCoro::Task<bool> { co_return true; };
+    sync.syncFromCloud = [](bool) -> QCoro::Task<utils::Result<>> { co_return utils::Result<>(); };
     sync.lastBillSyncAt = [] { return std::optional<DateTime>(DateTime::now()); };
     sync.onSynced = [] {};
     return {features::local_data::billSyncServicesProvider.overrideWithValue(sync),

@@ -5,6 +5,7 @@
 #include "cloud/engine/engine.h"
 #include "cloud/engine/memory_storage.h"
 #include "core/firebase/firebase_service.h"
+#include "support/test_device.h"
 #include "features/waiter/order/waiter_order_service.h"
 
 #include <QCoreApplication>
@@ -46,10 +47,7 @@ void BM_ActiveListAfterOneChange(benchmark::State &state) {
     }
     auto link = std::make_shared<cloud::InProcessTransport>(engine, cloud::Caller{QStringLiteral("u1"), {}, false});
     cloud::Firestore::setInstance(cloud::Firestore::connect(link));
-    FirebaseService::hooks().sessionValue = [](const QString &key) -> std::optional<QVariant> {
-        if (key == QLatin1String("uid")) return QVariant(QStringLiteral("u1"));
-        return std::nullopt;
-    };
+    const testing_support::TestDevice device{QVariantMap{{QStringLiteral("uid"), QStringLiteral("u1")}}};
 
     int lists = 0;
     std::size_t size = 0;

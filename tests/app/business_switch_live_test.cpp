@@ -22,11 +22,6 @@ const QString kRootB = QStringLiteral("restaurants/u1/businesses/b");
 class BusinessSwitchLiveTest : public TwoTillsWorld {
 protected:
     BusinessSwitchLiveTest() {
-        FirebaseService::hooks().sessionValue = [this](const QString &key) -> std::optional<QVariant> {
-            if (key == QLatin1String("uid")) return QVariant(QStringLiteral("u1"));
-            if (key == QLatin1String("activeBusinessId") && !business.isEmpty()) return QVariant(business);
-            return std::nullopt;
-        };
         openTill(QStringLiteral("admin"));
         // The device's own steps, but the session's business is this test's and B has nothing to
         // restore yet.
@@ -34,10 +29,13 @@ protected:
         steps.beginRestoreGuard = [] {};
         steps.endRestoreGuard = [] {};
         steps.setActiveBusiness = [this](state::ProviderContainer &, QString id) -> QCoro::Task<> {
-            business = id;
+            if (id.isEmpty())
+                deviceSession.session.remove(QStringLiteral("activeBusinessId"));
+            else
+                deviceSession.session.insert(QStringLiteral("activeBusinessId"), id);
             co_return;
         };
-        steps.restoreAllData = [](RestoreOptions) -> QCoro::Task<bool> { co_return true; };
+        steps.restoreAllData = [](RestoreOptions) -> QCoro::Task<utils::Result<>> { co_return utils::Result<>(); };
         container->notifier(features::businesses::businessGatewayProvider).setState(steps);
         keep(features::waiter::activeOrdersStreamProvider);
         keep(features::cashier::topBarCountsProvider);
@@ -114,7 +112,6 @@ protected:
         return out;
     }
 
-    QString business;
 };
 
 TEST_F(BusinessSwitchLiveTest, AfterASwitchToBTheTillFollowsBLiveAndShowsNothingOfA) {

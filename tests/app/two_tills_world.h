@@ -23,9 +23,7 @@ protected:
         auto settings = std::make_shared<RestaurantSettings>();
         settings->restaurantName = QStringLiteral("Spice Route");
         run(SettingsRepository().saveSettings(settings));
-        const auto scope = FirebaseService::hooks().sessionValue;
         app_wiring::connectLocalServices();
-        FirebaseService::hooks().sessionValue = scope;  // the session box of this test is empty
     }
     ~TwoTillsWorld() override {
         kept.clear();

@@ -45,15 +45,12 @@ TEST_F(WiringTest, TheSettingsAskTheCashSessionsWhichCountersHaveAnOpenShift) {
 
 TEST_F(WiringTest, AVoidedBillCancelsItsKitchenOrder) {
     put("restaurants/u1/waiter_orders/WO-1", {{"id", "WO-1"}, {"status", "placed"}});
-    const auto scope = FirebaseService::hooks().sessionValue;
-    app_wiring::connectLocalServices();
-    FirebaseService::hooks().sessionValue = scope;  // the session box of this test is empty
-    const auto &cancel = BillRepository::hooks().cancelKitchenOrder;
+    state::ProviderContainer container(app_wiring::providerOverrides());
+    const KitchenOrderCancel cancel = container.read(features::dashboard::kitchenOrderCancelProvider);
     ASSERT_TRUE(cancel);
     EXPECT_TRUE(run(cancel("WO-1", "Asha", "Bill voided")));
     EXPECT_EQ(stored("restaurants/u1/waiter_orders/WO-1")->value("status"), QVariant("cancelled"));
     EXPECT_EQ(stored("restaurants/u1/waiter_orders/WO-1")->value("cancelReason"), QVariant("Bill voided"));
-    BillRepository::hooks() = BillRepositoryHooks();
 }
 
 // Overrides that note when the bill figures are dropped, in order.
@@ -82,10 +79,8 @@ std::vector<state::Override> figuresNotingDrops(QStringList &dropped) {
 }
 
 TEST_F(WiringTest, BillsFromAnotherTillRefreshTheDashboardTheVoidsTheReportsAndThePendingListInThatOrder) {
-    const auto scope = FirebaseService::hooks().sessionValue;
     app_wiring::connectLocalServices();
     app_wiring::connectLocalServices();  // once is enough, twice changes nothing
-    FirebaseService::hooks().sessionValue = scope;
     QStringList dropped;
     state::ProviderContainer container(figuresNotingDrops(dropped));
     container.read(features::dashboard::dashboardDataProvider);
@@ -112,15 +107,12 @@ TEST_F(WiringTest, BillsFromAnotherTillRefreshTheDashboardTheVoidsTheReportsAndT
     container.read(freshness);
     EXPECT_TRUE(synced);
     EXPECT_EQ(dropped, (QStringList{"dashboard", "reports"}));
-    BillRepository::hooks() = BillRepositoryHooks();
 }
 
 // A normal print of a fresh bill asks for the loyalty join link itself; a reprint does not. The
 // join QR is the second on the paper, after the UPI one, and a scanner reads the link from it.
 TEST_F(WiringTest, AFreshBillPrintsTheLoyaltyJoinQrAndAReprintDoesNot) {
-    const auto scope = FirebaseService::hooks().sessionValue;
     app_wiring::connectLocalServices();
-    FirebaseService::hooks().sessionValue = scope;
     PrinterServiceNotifier::resetCoolOffForTests();
     auto classic = std::make_shared<FakeClassicLink>();
     auto printer = std::make_shared<PrinterServiceNotifier>(
@@ -158,7 +150,6 @@ TEST_F(WiringTest, AFreshBillPrintsTheLoyaltyJoinQrAndAReprintDoesNot) {
     classic->writes.clear();
     ASSERT_TRUE(drive(printer->printBill(bill, settings, {}, std::nullopt, std::nullopt, false, true), clock.clock()));
     EXPECT_FALSE(classic->written().contains("Scan to join"));
-    BillRepository::hooks() = BillRepositoryHooks();
 }
 
 }  // namespace

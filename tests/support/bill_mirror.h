@@ -10,7 +10,7 @@ namespace testing_support {
 
 inline std::vector<state::Override> mirroringDesk(const QString &role) {
     features::local_data::BillSyncServices fresh;
-    fresh.syncFromCloud = [](bool) -> QCoro::Task<bool> { co_return true; };
+    fresh.syncFromCloud = [](bool) -> QCoro::Task<utils::Result<>> { co_return utils::Result<>(); };
     fresh.lastBillSyncAt = [] { return std::optional<DateTime>(DateTime::now()); };
     fresh.onSynced = [] {};
     return {livesync::liveSyncSessionProvider.overrideWithValue(sessionAs(role)),

@@ -10,6 +10,7 @@
 #include "core/firebase/firebase_service.h"
 #include "core/utils/clock.h"
 #include "core/utils/log.h"
+#include "support/test_device.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -39,16 +40,10 @@ protected:
         : clock(startMicros),
           engine(std::make_shared<cloud::engine::Engine>(std::make_unique<cloud::engine::MemoryStorage>())) {
         FirebaseService::resetForTests();
-        FirebaseService::hooks() = FirebaseHooks();
-        FirebaseService::hooks().sessionValue = [this](const QString &key) -> std::optional<QVariant> {
-            if (key == QLatin1String("uid") && signedIn) return QVariant(QStringLiteral("u1"));
-            return std::nullopt;
-        };
     }
     ~EngineWorld() override {
         settle();
         cloud::Firestore::setInstance(cloud::Firestore::notStarted("test over"));
-        FirebaseService::hooks() = FirebaseHooks();
         FirebaseService::resetForTests();
     }
 
@@ -114,6 +109,20 @@ protected:
 
     std::shared_ptr<cloud::engine::Engine> engine;
     bool signedIn = true;
+    // The device's session box: "uid" u1 while signed in, and what a test puts in.
+    class WorldSession : public SessionMap {
+    public:
+        explicit WorldSession(const bool &signedIn) : signedIn_(signedIn) {}
+        std::optional<QVariant> sessionValue(const QString &key) const override {
+            if (key == QLatin1String("uid"))
+                return signedIn_ ? std::optional<QVariant>(QStringLiteral("u1")) : std::nullopt;
+            return SessionMap::sessionValue(key);
+        }
+
+    private:
+        const bool &signedIn_;
+    };
+    Installed<WorldSession> deviceSession{signedIn};
     LogCapture log;
 };
 

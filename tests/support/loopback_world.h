@@ -5,6 +5,7 @@
 
 #include "cloud/server/server_fixture.h"
 #include "core/firebase/firebase_service.h"
+#include "support/test_device.h"
 
 #include <memory>
 #include <optional>
@@ -16,18 +17,12 @@ class LoopbackWorld : public ::testing::Test {
 protected:
     LoopbackWorld() : world(server_testing::Backend::Sqlite) {
         FirebaseService::resetForTests();
-        FirebaseService::hooks() = FirebaseHooks();
-        FirebaseService::hooks().sessionValue = [](const QString &key) -> std::optional<QVariant> {
-            if (key == QLatin1String("uid")) return QVariant(QStringLiteral("u1"));
-            return std::nullopt;
-        };
         first = world.device(world.tokens->issue("u1"));
         second = world.device(world.tokens->issue("u1"));
         cloud::Firestore::setInstance(first.db);
     }
     ~LoopbackWorld() override {
         cloud::Firestore::setInstance(cloud::Firestore::notStarted("test over"));
-        FirebaseService::hooks() = FirebaseHooks();
         FirebaseService::resetForTests();
     }
 
@@ -51,6 +46,8 @@ protected:
     server_testing::ServerWorld world;
     server_testing::NetDevice first;
     server_testing::NetDevice second;
+    // The session of both tills: restaurant "u1".
+    TestDevice deviceSession{QVariantMap{{QStringLiteral("uid"), QStringLiteral("u1")}}};
 };
 
 }  // namespace testing_support

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/utils/result.h"
+
 #include <QCoroTask>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -43,6 +45,12 @@ T runTask(QCoro::Task<T> task) {
     if (!state.done) state.loop.exec();
     if (state.error) std::rethrow_exception(state.error);
     return std::move(*result);
+}
+
+// Whether a service edge's write was done, for tests that race two writes.
+inline QCoro::Task<bool> succeeded(QCoro::Task<utils::Result<>> write) {
+    const utils::Result<> done = co_await std::move(write);
+    co_return done.ok();
 }
 
 inline void runTask(QCoro::Task<void> task) {

@@ -8,6 +8,7 @@
 #include "core/device/device_info_service.h"
 #include "core/firebase/client_cloud_store.h"
 #include "core/firebase/cloud_calls.h"
+#include "core/firebase/device_session.h"
 #include "core/firebase/firebase_service.h"
 #include "core/firebase/services/client_services.h"
 #include "core/printer/printer_service_notifier.h"
@@ -25,19 +26,38 @@
 
 namespace app_wiring {
 
+namespace {
+
+// The gateway's device: the session box and local day close of the device's boxes, and this
+// installation's id.
+class AppDeviceSession final : public firebase::BoxDeviceSession {
+public:
+    QCoro::Task<QString> deviceId() override { return DeviceInfoService::deviceId(); }
+};
+
+}  // namespace
+
+state::Override kitchenOrderCancelOverride() {
+    // A voided bill cancels its kitchen order on every device.
+    return features::dashboard::kitchenOrderCancelProvider.overrideWith([](state::Ref &) -> KitchenOrderCancel {
+        return [](QString orderId, QString cancelledBy, QString reason) {
+            return features::waiter::WaiterOrderService::cancelOrder(std::move(orderId), std::move(cancelledBy),
+                                                                   std::move(reason));
+        };
+    });
+}
+
+void connectDevice() {
+    static AppDeviceSession device;
+    FirebaseService::setDevice(&device);
+}
+
 void connectLocalServices() {
     // Every device and the server hash short PINs with the same pepper; a deployment that
     // changed it says so here.
     const QString pepper = qEnvironmentVariable("ZERBANO_PIN_PEPPER");
     if (!pepper.isEmpty()) PinHash::setPepper(pepper);
-    FirebaseService::useDeviceStore();
     installBillNumberHooks();
-    FirebaseService::hooks().deviceId = &DeviceInfoService::deviceId;
-    // A voided bill cancels its kitchen order on every device.
-    BillRepository::hooks().cancelKitchenOrder = [](QString orderId, QString cancelledBy, QString reason) {
-        return features::waiter::writeDone(features::waiter::WaiterOrderService::cancelOrder(
-            std::move(orderId), std::move(cancelledBy), std::move(reason)));
-    };
     // Bills written by other devices reach the reports too.
     features::dashboard::reportBillsInvalidation() = [](state::ProviderContainer &container) {
         container.invalidate(features::reports::reportBillsProvider);

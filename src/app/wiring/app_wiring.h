@@ -10,9 +10,10 @@ class QWidget;
 
 namespace app_wiring {
 
-// After the local store opened: the PIN pepper from the deployment's setting, the gateway's
-// session and day-close hooks on the device's boxes, the bill-number series' hooks and the
-// cancel of a voided bill's kitchen order.
+// After the local store opened: the gateway's device (session box, local day close, installation
+// id) on the device's boxes.
+void connectDevice();
+// Then the PIN pepper from the deployment's setting and the bill-number series' hooks.
 void connectLocalServices();
 
 // After the cloud started: the gateway's cloud store (signed-in account from the device's
@@ -33,6 +34,8 @@ state::Override deliveryDeskServicesOverride();
 state::Override kitchenHooksOverride();
 // The kitchen display's "Request stock": the kitchen's stock request page over it.
 std::function<void(QWidget *)> stockRequestHook();
+// A bill voided by a person cancels its kitchen order through the order service.
+state::Override kitchenOrderCancelOverride();
 // The rider's online flag reaches the session box, the staff record and the presence endpoint.
 state::Override presenceServicesOverride();
 

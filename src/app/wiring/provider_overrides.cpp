@@ -112,6 +112,7 @@ std::vector<state::Override> providerOverrides() {
     overrides.push_back(deliveryDeskServicesOverride());
     overrides.push_back(kitchenHooksOverride());
     overrides.push_back(presenceServicesOverride());
+    overrides.push_back(kitchenOrderCancelOverride());
     return overrides;
 }
 

@@ -3,6 +3,7 @@
 #include "app/cloud/default_cloud.h"
 #include "cloud/client/services/auth_client.h"
 #include "cloud/client/services/functions_client.h"
+#include "core/firebase/device_session.h"
 #include "core/firebase/firebase_service.h"
 #include "core/notifications/driver_push_service.h"
 #include "core/utils/async.h"
@@ -22,9 +23,9 @@ state::Override presenceServicesOverride() {
         const SessionServices session = ref.read(sessionServicesProvider);
         PresenceServices s;
         s.storedOnline = []() -> std::optional<bool> {
-            const auto &read = FirebaseService::hooks().sessionValue;
-            if (!read) return std::nullopt;
-            const std::optional<QVariant> value = read(QString::fromLatin1(session_box::kDriverOnline));
+            const firebase::DeviceSession *device = FirebaseService::device();
+            if (!device) return std::nullopt;
+            const std::optional<QVariant> value = device->sessionValue(QString::fromLatin1(session_box::kDriverOnline));
             if (!value || value->typeId() != QMetaType::Bool) return std::nullopt;
             return value->toBool();
         };

@@ -1,3 +1,4 @@
+#include "core/firebase/device_session.h"
 #include "core/firebase/firebase_internal.h"
 #include "core/firebase/firebase_service.h"
 #include "core/utils/async.h"
@@ -179,9 +180,9 @@ void firebase::detail::resetFlagState() {
 std::optional<DateTime> FirebaseService::lastLocalDayCloseAt() {
     FlagState &s = flags();
     if (!s.localDayCloseAt) {
-        if (const auto &load = hooks().loadLocalDayCloseAt) {
+        if (const firebase::DeviceSession *device = FirebaseService::device()) {
             try {
-                s.localDayCloseAt = load();
+                s.localDayCloseAt = device->localDayCloseAt();
             } catch (const std::exception &e) {
                 logLine(QStringLiteral("lastLocalDayCloseAt: device value unreadable: %1")
                             .arg(QString::fromUtf8(e.what())));
@@ -193,7 +194,7 @@ std::optional<DateTime> FirebaseService::lastLocalDayCloseAt() {
 
 void FirebaseService::setLastLocalDayCloseAt(const std::optional<DateTime> &time) {
     flags().localDayCloseAt = time;
-    if (const auto &store = hooks().storeLocalDayCloseAt) store(time);
+    if (firebase::DeviceSession *device = FirebaseService::device()) device->storeLocalDayCloseAt(time);
 }
 
 QCoro::Task<bool> FirebaseService::markDayClosed(DateTime closedAt) {

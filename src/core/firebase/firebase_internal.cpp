@@ -1,6 +1,7 @@
 #include "core/firebase/firebase_internal.h"
 
 #include "cloud/value/error.h"
+#include "core/firebase/device_session.h"
 #include "core/firebase/firebase_service.h"
 #include "core/utils/ids.h"
 #include "core/utils/log.h"
@@ -16,8 +17,8 @@ void logUnknownFailure(const QString &operation) {
 }
 
 QCoro::Task<QString> thisDevice() {
-    if (const auto &hook = FirebaseService::hooks().deviceId) {
-        auto reading = hook();
+    if (DeviceSession *device = FirebaseService::device()) {
+        auto reading = device->deviceId();
         const QString id = co_await reading;
         if (!id.isEmpty()) co_return id;
     }

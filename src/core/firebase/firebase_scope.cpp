@@ -1,5 +1,6 @@
 #include "core/database/database_service.h"
 #include "core/firebase/cloud_store.h"
+#include "core/firebase/device_session.h"
 #include "core/firebase/firebase_internal.h"
 #include "core/firebase/firebase_service.h"
 #include "core/utils/log.h"
@@ -12,7 +13,7 @@ namespace {
 struct ScopeState {
     firebase::CloudStore *store = nullptr;
     firebase::FileStorage *fileStorage = nullptr;
-    FirebaseHooks hooks;
+    firebase::DeviceSession *device = nullptr;
     int restoreCount = 0;
     bool mismatchNoted = false;
 };
@@ -24,10 +25,10 @@ ScopeState &scope() {
 
 // A session value as text; a closed box, a missing key or any failure counts as none.
 std::optional<QString> sessionText(const QString &key) {
-    const auto &read = scope().hooks.sessionValue;
-    if (!read) return std::nullopt;
+    const firebase::DeviceSession *device = scope().device;
+    if (!device) return std::nullopt;
     try {
-        const std::optional<QVariant> value = read(key);
+        const std::optional<QVariant> value = device->sessionValue(key);
         if (!value || value->typeId() != QMetaType::QString) return std::nullopt;
         return value->toString();
     } catch (...) {
@@ -67,8 +68,11 @@ firebase::FileStorage *FirebaseService::fileStorage() {
 void FirebaseService::setFileStorage(firebase::FileStorage *storage) {
     scope().fileStorage = storage;
 }
-FirebaseHooks &FirebaseService::hooks() {
-    return scope().hooks;
+firebase::DeviceSession *FirebaseService::device() {
+    return scope().device;
+}
+void FirebaseService::setDevice(firebase::DeviceSession *device) {
+    scope().device = device;
 }
 
 std::optional<QString> FirebaseService::safeRestaurantUid() {

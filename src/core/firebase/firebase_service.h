@@ -16,8 +16,8 @@
 //     async::fireAndForget(FirebaseService::syncBill(bill), QStringLiteral("syncBill"));
 //
 // Wiring: start-up gives the cloud store (setStore, normally a firebase::ClientCloudStore over
-// the application's cloud client), the file storage (setFileStorage) and the device hooks
-// (useDeviceStore, or hooks() piece by piece); tests swap them the same way.
+// the application's cloud client), the file storage (setFileStorage) and the device
+// (setDevice, a firebase::DeviceSession); tests install their own the same way.
 
 #include "cloud/client/firestore.h"
 #include "core/firebase/cloud_list.h"
@@ -51,6 +51,7 @@ class CloudStore;
 class FileStorage;
 class CloudFunctions;
 class CloudIdentity;
+class DeviceSession;
 }  // namespace firebase
 
 // The kitchen display switch as the root document holds it.
@@ -65,20 +66,6 @@ struct BillingCountersReading {
     bool read = false;
     qint64 value = 0;
     bool operator==(const BillingCountersReading &) const = default;
-};
-
-// What the gateway needs of the device, each supplied by the part of the program that owns it.
-struct FirebaseHooks {
-    // A value of the session box "auth_session"; none when the box is not open or lacks the key.
-    std::function<std::optional<QVariant>(const QString &key)> sessionValue;
-    // The device value "localDayCloseAt" of the box "device_meta".
-    std::function<std::optional<DateTime>()> loadLocalDayCloseAt;
-    // Stores the device value, or deletes it for none; started without waiting.
-    std::function<void(const std::optional<DateTime> &)> storeLocalDayCloseAt;
-    // Stores a text in the session box "auth_session" (the restore's business fallback).
-    std::function<QCoro::Task<>(QString key, QString value)> storeSessionText;
-    // This installation's id: the mark a pending-bill settle leaves on the bill's document.
-    std::function<QCoro::Task<QString>()> deviceId;
 };
 
 // One business of the signed-in owner.
@@ -133,13 +120,13 @@ public:
     // The maker's support address named in the account deletion message.
     static QString supportEmail();
     static void setSupportEmail(QString address);
-    static FirebaseHooks &hooks();
+    // The device's session box, local day close and installation id; nullptr while none is
+    // installed (an empty session then).
+    static firebase::DeviceSession *device();
+    static void setDevice(firebase::DeviceSession *device);
     // The application's cloud client, for the collections, batches and transactions the store
     // above does not wrap. The one door to it outside the cloud gateway and the app.
     static cloud::Firestore database();
-    // Reads the session box and keeps the local day close through DatabaseService (start-up);
-    // the issued-floor hook stays the settings repository's to set.
-    static void useDeviceStore();
     // Forgets every process-wide value (restore count, mismatch note, day-close cache, stamped
     // paths); tests only.
     static void resetForTests();

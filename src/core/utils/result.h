@@ -111,6 +111,17 @@ QCoro::Task<Result<T>> attempt(QCoro::Task<T> work, QString message, const LogCa
     }
 }
 
+// A service edge around a call below it that answers yes or no and logs its own failure (the
+// cloud gateway's): nothing on yes, else the failure with `message` for the user ("<what>
+// skipped or failed" as cause).
+//   co_return co_await utils::doneOr(FirebaseService::syncFromCloud(), QStringLiteral("Could not sync from the cloud."),
+//                                    QStringLiteral("syncFromCloud"));
+inline QCoro::Task<Result<>> doneOr(QCoro::Task<bool> call, QString message, QString what) {
+    const bool done = co_await std::move(call);
+    if (done) co_return Result<>();
+    co_return Failure{std::move(message), what + QStringLiteral(" skipped or failed")};
+}
+
 }  // namespace utils
 
 // Short-circuits inside a coroutine that returns QCoro::Task<utils::Result<U>>: a failed result

@@ -5,6 +5,7 @@
 
 #include "core/state/provider_container.h"
 #include "core/state/state_notifier.h"
+#include "core/utils/result.h"
 
 #include <QCoroTask>
 
@@ -73,8 +74,9 @@ public:
     QCoro::Task<void> sendOtp(QString phone, bool resend);
     // Whole seconds before a code may be sent to `phone` again; 0 on any failure.
     QCoro::Task<qint64> otpCooldownRemaining(QString phone);
-    // True when the code signed the account in (verifiedUid is then set).
-    QCoro::Task<bool> verifyOtp(QString code);
+    // Nothing when the code signed the account in (verifiedUid is then set); else the failure
+    // with the text the code screen shows (also published as the phone code's error).
+    QCoro::Task<utils::Result<>> verifyOtp(QString code);
     // The name stored for the signed-in account at an earlier sign-in, trimmed; none otherwise.
     QCoro::Task<std::optional<QString>> fetchExistingName();
     // The container of the phone-code providers.

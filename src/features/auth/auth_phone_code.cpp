@@ -129,30 +129,37 @@ QCoro::Task<void> AuthNotifier::signInInstantly(cloud::PhoneCredential credentia
     if (!alive.expired()) set(phoneCodeState(), authErrorProvider, message);
 }
 
-QCoro::Task<bool> AuthNotifier::verifyOtp(QString code) {
+QCoro::Task<utils::Result<>> AuthNotifier::verifyOtp(QString code) {
     auto self = weak_from_this().lock();
     std::weak_ptr<int> alive = alive_;
     const std::optional<QString> verificationId = phoneCodeState().read(verificationIdProvider);
     if (!verificationId) {
-        set(phoneCodeState(), authErrorProvider, std::optional<QString>(QStringLiteral("OTP expired. Resend OTP.")));
-        co_return false;
+        const QString expired = QStringLiteral("OTP expired. Resend OTP.");
+        set(phoneCodeState(), authErrorProvider, std::optional<QString>(expired));
+        co_return utils::Failure{expired, QStringLiteral("no verification id")};
     }
-    QString message;
+    utils::Failure failure;
     try {
         if (!services_.account) throw std::runtime_error("the cloud offers no phone sign-in");
         auto signingIn = services_.account->signInWithPhoneCredential(cloud::PhoneCredential{*verificationId, code});
         const std::optional<QString> uid = co_await signingIn;
-        if (!uid) co_return false;
+        if (!uid) {
+            // No account and no reason: the error already published stands, else the plain one.
+            const std::optional<QString> shown =
+                alive.expired() ? std::nullopt : phoneCodeState().read(authErrorProvider);
+            co_return utils::Failure{shown.value_or(QStringLiteral("Invalid OTP. Try again.")),
+                                     QStringLiteral("no account signed in")};
+        }
         if (!alive.expired()) verifiedUid_ = uid;
-        co_return true;
+        co_return utils::Result<>();
     } catch (const cloud::auth::AuthFailure &f) {
-        message = phone_code::codeCheckMessage(f.code(), f.message());
+        failure = utils::Failure{phone_code::codeCheckMessage(f.code(), f.message()), f.message()};
     } catch (...) {
-        authLog(QStringLiteral("code check failed: %1").arg(utils::currentCause()));
-        message = QStringLiteral("Verification failed");
+        failure = utils::failureOf(QStringLiteral("Verification failed"));
+        authLog(QStringLiteral("code check failed: %1").arg(failure.cause));
     }
-    if (!alive.expired()) set(phoneCodeState(), authErrorProvider, std::optional<QString>(message));
-    co_return false;
+    if (!alive.expired()) set(phoneCodeState(), authErrorProvider, std::optional<QString>(failure.message));
+    co_return failure;
 }
 
 QCoro::Task<std::optional<QString>> AuthNotifier::fetchExistingName() {

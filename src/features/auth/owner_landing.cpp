@@ -67,7 +67,8 @@ QCoro::Task<bool> restoreForOwner(state::ProviderContainer *container, std::shar
     options.expectedUid = uid;
     try {
         auto restoring = services->restoreAllData(std::move(options));
-        co_await restoring;
+        // A restore that did not finish (logged) is taken up by the self-heal.
+        static_cast<void>(co_await restoring);
     } catch (...) {
         if (watch->timedOut) co_return false;  // too late to matter: ignored
         throw;
@@ -192,7 +193,7 @@ QCoro::Task<Landing> afterVerified(state::ProviderContainer &containerRef, std::
     co_await storing;
     if (!shown()) co_return leftScreen();
     auto clearing = clearAnotherOwnersData(services, ownerUid);
-    if (co_await clearing && !shown()) co_return leftScreen();
+    if (co_await clearing == LocalData::cleared && !shown()) co_return leftScreen();
     async::fireAndForget(restoreForStaff(container, services, ownerUid), QStringLiteral("Auth"));
     applyRestored(*container);
     co_return openRoute(role == QLatin1String("cashier") ? QStringLiteral("/cashier") : QStringLiteral("/dashboard"));

@@ -43,16 +43,16 @@ QCoro::Task<void> announced(std::shared_ptr<cloud::AuthClient> auth) {
 
 }  // namespace
 
-QCoro::Task<bool> clearAnotherOwnersData(std::shared_ptr<SignInServices> services, QString ownerUid) {
+QCoro::Task<LocalData> clearAnotherOwnersData(std::shared_ptr<SignInServices> services, QString ownerUid) {
     const QString last = services->lastOwnerUid();
-    if (last.isEmpty() || last == ownerUid) co_return false;
+    if (last.isEmpty() || last == ownerUid) co_return LocalData::kept;
     try {
         auto clearing = services->clearAllData();
         co_await clearing;
     } catch (...) {
         features::auth::authLog(QStringLiteral("local data not cleared: %1").arg(utils::currentCause()));
     }
-    co_return true;
+    co_return LocalData::cleared;
 }
 
 QCoro::Task<void> DeviceSignInServices::firstAuthState() {
@@ -61,9 +61,10 @@ QCoro::Task<void> DeviceSignInServices::firstAuthState() {
     co_await waiting;
 }
 
-QCoro::Task<bool> DeviceSignInServices::restoreAllData(RestoreOptions options) {
-    auto restoring = FirebaseService::restoreAllData(std::move(options));
-    co_return co_await restoring;
+QCoro::Task<utils::Result<>> DeviceSignInServices::restoreAllData(RestoreOptions options) {
+    auto restoring = utils::doneOr(FirebaseService::restoreAllData(std::move(options)),
+                                   QStringLiteral("Could not restore your data."), QStringLiteral("sign-in restore"));
+    co_return co_await std::move(restoring);
 }
 
 QCoro::Task<bool> DeviceSignInServices::hasCloudData(QString uid) {

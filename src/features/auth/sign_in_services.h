@@ -4,6 +4,7 @@
 
 #include "cloud/client/services/functions_client.h"
 #include "core/firebase/firebase_service.h"
+#include "core/utils/result.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -33,7 +34,8 @@ public:
 
     // The cloud's first sign-in state; throws at once when the cloud was not started.
     virtual QCoro::Task<void> firstAuthState() = 0;
-    virtual QCoro::Task<bool> restoreAllData(RestoreOptions options) = 0;
+    // A failure when the restore did not run to its end (the gateway logged why).
+    virtual QCoro::Task<utils::Result<>> restoreAllData(RestoreOptions options) = 0;
     virtual QCoro::Task<bool> hasCloudData(QString uid) = 0;
     // The staff document under the root of `uid` and `businessId`, none when missing; throws
     // "no restaurant scope" without a root.
@@ -57,9 +59,11 @@ public:
                                                            std::optional<StaffRole> role) = 0;
 };
 
+// What became of the device's local data at a sign-in.
+enum class LocalData { kept, cleared };
 // Empties the local data when it belongs to an owner other than `ownerUid` (a recorded owner
-// only); a failure is logged and the sign-in goes on. True when it cleared.
-QCoro::Task<bool> clearAnotherOwnersData(std::shared_ptr<SignInServices> services, QString ownerUid);
+// only); a failure is logged and the sign-in goes on (it counts as cleared).
+QCoro::Task<LocalData> clearAnotherOwnersData(std::shared_ptr<SignInServices> services, QString ownerUid);
 
 // The application's sign-in services over the gateway, the local store and the device's cloud.
 class DeviceSignInServices final : public SignInServices {
@@ -70,7 +74,7 @@ public:
         : functions_(std::move(functions)), auth_(std::move(auth)) {}
 
     QCoro::Task<void> firstAuthState() override;
-    QCoro::Task<bool> restoreAllData(RestoreOptions options) override;
+    QCoro::Task<utils::Result<>> restoreAllData(RestoreOptions options) override;
     QCoro::Task<bool> hasCloudData(QString uid) override;
     QCoro::Task<std::optional<QVariantMap>> staffDocument(QString uid, QString businessId, QString staffId) override;
     bool hasSettings() override;

@@ -102,7 +102,7 @@ QCoro::Task<std::optional<QString>> startRouting(state::ProviderContainer &conta
                     RestoreOptions options;
                     options.expectedUid = session->uid;
                     auto restoring = async::withTimeout(services->restoreAllData(std::move(options)), kRestoreWaitMs);
-                    const std::optional<bool> restored = co_await restoring;
+                    const std::optional<utils::Result<>> restored = co_await restoring;
                     if (restored && shown()) {
                         reloadLocalDataProviders(*container);
                         invalidateBusinessScopedProviders(*container);

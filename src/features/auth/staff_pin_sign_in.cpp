@@ -62,7 +62,7 @@ QCoro::Task<SignInOutcome> signIn(state::ProviderContainer &containerRef, std::s
         co_await storing;
         if (!shown()) co_return SignInOutcome::left();
         auto clearing = clearAnotherOwnersData(services, ownerUid);
-        if (co_await clearing && !shown()) co_return SignInOutcome::left();
+        if (co_await clearing == LocalData::cleared && !shown()) co_return SignInOutcome::left();
         async::fireAndForget(hydrate(container, services, ownerUid), QStringLiteral("Auth"));
     }
     if (!member) co_return SignInOutcome::show(message.value_or(QStringLiteral("Invalid mobile or PIN")));

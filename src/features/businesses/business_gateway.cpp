@@ -13,7 +13,10 @@ BusinessGateway deviceBusinessGateway() {
     gateway.generatePairingCode = [](QString id) { return FirebaseService::generateWindowsPairingCode(std::move(id)); };
     gateway.beginRestoreGuard = [] { FirebaseService::beginRestoreGuard(); };
     gateway.endRestoreGuard = [] { FirebaseService::endRestoreGuard(); };
-    gateway.restoreAllData = [](RestoreOptions options) { return FirebaseService::restoreAllData(std::move(options)); };
+    gateway.restoreAllData = [](RestoreOptions options) {
+        return utils::doneOr(FirebaseService::restoreAllData(std::move(options)),
+                             QStringLiteral("Could not restore your data."), QStringLiteral("business restore"));
+    };
     gateway.clearAllData = [] { return DatabaseService::clearAllData(); };
     gateway.setActiveBusiness = [](state::ProviderContainer &container, QString id) {
         return container.notifier(authProvider).setActiveBusiness(std::move(id));

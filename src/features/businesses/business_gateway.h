@@ -2,6 +2,7 @@
 
 #include "core/firebase/firebase_service.h"
 #include "core/state/provider_container.h"
+#include "core/utils/result.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -21,7 +22,8 @@ struct BusinessGateway {
     std::function<QCoro::Task<QVariantMap>(QString businessId)> generatePairingCode;
     std::function<void()> beginRestoreGuard;
     std::function<void()> endRestoreGuard;
-    std::function<QCoro::Task<bool>(RestoreOptions options)> restoreAllData;
+    // A failure when the restore did not run to its end (the gateway logged why).
+    std::function<QCoro::Task<utils::Result<>>(RestoreOptions options)> restoreAllData;
     std::function<QCoro::Task<>()> clearAllData;
     // The session's new active business (AuthNotifier::setActiveBusiness of the container).
     std::function<QCoro::Task<>(state::ProviderContainer &container, QString businessId)> setActiveBusiness;

@@ -38,14 +38,16 @@ void reloadSettingsQuietly(state::ProviderContainer &container) {
 
 }  // namespace
 
-QCoro::Task<bool> switchBusiness(state::ProviderContainer &container, QString businessId) {
+QCoro::Task<utils::Result<>> switchBusiness(state::ProviderContainer &container, QString businessId) {
     const QString id = businessId.trimmed();
     const BusinessGateway gateway = container.read(businessGatewayProvider);
     gateway.beginRestoreGuard();
     GuardHold hold(gateway.endRestoreGuard);
 
-    auto storing = gateway.setActiveBusiness(container, id);
-    co_await storing;
+    auto storing = utils::attempt(gateway.setActiveBusiness(container, id),
+                                  QStringLiteral("Could not switch to that business."), businessesLog,
+                                  QStringLiteral("switchBusiness: storing the session"));
+    UTILS_CO_CHECK(co_await std::move(storing));
 
     try {
         auto clearing = gateway.clearAllData();
@@ -62,7 +64,7 @@ QCoro::Task<bool> switchBusiness(state::ProviderContainer &container, QString bu
     options.onSettingsReady = [&container] { reloadSettingsQuietly(container); };
     try {
         auto restoring = async::withTimeout(gateway.restoreAllData(std::move(options)), kRestoreWaitMs);
-        const std::optional<bool> restored = co_await restoring;
+        const std::optional<utils::Result<>> restored = co_await restoring;
         if (!restored) businessesLog(QStringLiteral("switchBusiness: restore still running after 45 s"));
     } catch (...) {
         businessesLog(QStringLiteral("switchBusiness: restore failed (%1)").arg(utils::currentCause()));
@@ -77,7 +79,7 @@ QCoro::Task<bool> switchBusiness(state::ProviderContainer &container, QString bu
                                      "refresh the UI.")
                           .arg(utils::currentCause()));
     }
-    co_return true;
+    co_return utils::Result<>();
 }
 
 QCoro::Task<std::optional<QString>> addBusiness(state::ProviderContainer &container, QString name) {
@@ -97,7 +99,8 @@ QCoro::Task<std::optional<QString>> addBusiness(state::ProviderContainer &contai
     if (!id || id->isEmpty()) co_return std::nullopt;
 
     auto switching = switchBusiness(container, *id);
-    co_await switching;
+    // Created but not switched to (logged): the screen says the business was not made ready.
+    if (!(co_await std::move(switching))) co_return std::nullopt;
     SettingsNotifier &settings = container.notifier(settingsProvider);
     settings.updateName(trimmed);
     auto saving = settings.save();

@@ -134,14 +134,18 @@ void BusinessSwitcherSheet::switchTo(const BusinessRow &row) {
     widgets::start(this, QStringLiteral("switch business"), [this, id = row.business.id]() -> QCoro::Task<> {
         try {
             auto switching = widgets::bound(this, switchBusiness(watcher_->container(), id));
-            co_await switching;
+            const utils::Result<> switched = co_await switching;
+            clearBusy();
+            if (!switched) {
+                signin::showSnack(this, switched.message());
+                co_return;
+            }
         } catch (const widgets::WidgetGone &) {
             throw;
         } catch (...) {
             clearBusy();
             throw;
         }
-        clearBusy();
         closeSheet();
     });
 }

@@ -17,7 +17,7 @@ ChecklistDismissedNotifier::~ChecklistDismissedNotifier() {
 
 QCoro::Task<> ChecklistDismissedNotifier::load(ChecklistDismissedNotifier *self, std::shared_ptr<bool> alive,
                                                DeviceFlags flags) {
-    auto reading = flags.read(QString::fromLatin1(kChecklistDismissed));
+    auto reading = flags.isSet(QString::fromLatin1(kChecklistDismissed));
     const bool dismissed = co_await reading;
     if (*alive && dismissed) self->setState(true);
 }
@@ -25,7 +25,7 @@ QCoro::Task<> ChecklistDismissedNotifier::load(ChecklistDismissedNotifier *self,
 QCoro::Task<> ChecklistDismissedNotifier::dismiss() {
     auto self = shared_from_this();
     auto storing = flags_.set(QString::fromLatin1(kChecklistDismissed));
-    const bool stored = co_await storing;
+    const utils::Result<> stored = co_await storing;
     if (stored) setState(true);
 }
 

@@ -14,34 +14,36 @@ QCoro::Task<box::UntypedBox *> onboardingBox() {
     co_return co_await opening;
 }
 
-QCoro::Task<bool> readFlag(QString key) {
+QCoro::Task<bool> isFlagSet(QString key) {
     try {
         auto opening = onboardingBox();
         box::UntypedBox *box = co_await opening;
         const box::Value value = box->get(key);
         co_return !value.isAbsent() && value.toFlag("flag");
     } catch (...) {
+        // An unreadable box counts as a flag not set: the first-run step shows again.
         co_return false;
     }
 }
 
-QCoro::Task<bool> setFlag(QString key) {
+QCoro::Task<utils::Result<>> setFlag(QString key) {
     try {
         auto opening = onboardingBox();
         box::UntypedBox *box = co_await opening;
         auto storing = box->put(key, box::Value(true));
         co_await storing;
-        co_return true;
+        co_return utils::Result<>();
     } catch (...) {
-        businessesLog(QStringLiteral("could not store %1: %2").arg(key, utils::currentCause()));
-        co_return false;
+        auto failure = utils::failureOf(QStringLiteral("Could not save this on the device."));
+        businessesLog(QStringLiteral("could not store %1: %2").arg(key, failure.cause));
+        co_return failure;
     }
 }
 
 }  // namespace
 
 DeviceFlags boxDeviceFlags() {
-    return {readFlag, setFlag};
+    return {isFlagSet, setFlag};
 }
 
 }  // namespace features::businesses

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/utils/result.h"
+
 #include <QCoroTask>
 #include <QString>
 
@@ -15,9 +17,9 @@ inline constexpr auto kChecklistDismissed = "checklistDismissed";
 
 struct DeviceFlags {
     // True only for a stored truth value true; false when absent, unreadable or of another kind.
-    std::function<QCoro::Task<bool>(QString key)> read;
-    // Stores true under the key; false when it could not be stored (never throws).
-    std::function<QCoro::Task<bool>(QString key)> set;
+    std::function<QCoro::Task<bool>(QString key)> isSet;
+    // Stores true under the key; the failure (logged) when it could not be stored (never throws).
+    std::function<QCoro::Task<utils::Result<>>(QString key)> set;
 };
 
 DeviceFlags boxDeviceFlags();

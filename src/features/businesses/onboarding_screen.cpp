@@ -307,7 +307,8 @@ void OnboardingScreen::finish() {
     widgets::start(this, QStringLiteral("onboarding finish"), [this]() -> QCoro::Task<> {
         const DeviceFlags flags = watcher_->read(deviceFlagsProvider);
         auto storing = widgets::bound(this, flags.set(QString::fromLatin1(kOnboardingDone)));
-        co_await storing;
+        // A flag not kept (logged) only brings this step back on the next start.
+        static_cast<void>(co_await storing);
         navigator_.go(QStringLiteral("/cashier"));
     });
 }

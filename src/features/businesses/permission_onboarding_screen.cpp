@@ -142,7 +142,8 @@ void PermissionOnboardingScreen::leave(bool askFirst) {
         }
         const DeviceFlags flags = container.read(deviceFlagsProvider);
         auto storing = widgets::bound(this, flags.set(QString::fromLatin1(kPermissionsAsked)));
-        co_await storing;
+        // A flag not kept (logged) only asks again on the next start.
+        static_cast<void>(co_await storing);
         if (askFirst) {
             try {
                 async::fireAndForget(container.notifier(printerServiceProvider).retryAutoConnect(),

@@ -10,7 +10,7 @@ namespace features::businesses {
 QCoro::Task<QString> routeAfterPermissions(state::ProviderContainer &container) {
     if (!container.read(authProvider)) co_return QStringLiteral("/login");
     const DeviceFlags flags = container.read(deviceFlagsProvider);
-    auto reading = flags.read(QString::fromLatin1(kOnboardingDone));
+    auto reading = flags.isSet(QString::fromLatin1(kOnboardingDone));
     const bool done = co_await reading;
     bool named = false;
     try {

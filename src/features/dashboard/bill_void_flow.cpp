@@ -26,7 +26,7 @@ void showSnack(QWidget *screen, const QString &text) {
 
 }  // namespace
 
-QCoro::Task<bool> billShiftClosed(QWidget *screen, state::ProviderContainer &container, QString shiftId) {
+QCoro::Task<bool> isBillShiftClosed(QWidget *screen, state::ProviderContainer &container, QString shiftId) {
     const auto &session = container.read(features::dayclose::currentCashSessionProvider);
     const std::optional<CashSession> *open = session.valueOrNull();
     const bool closedHere = !open || !*open || (*open)->sessionId != shiftId;
@@ -41,7 +41,7 @@ QCoro::Task<bool> billShiftClosed(QWidget *screen, state::ProviderContainer &con
 QCoro::Task<> voidBillFlow(QWidget *screen, state::ProviderContainer &container, Bill bill) {
     const QString shiftId = bill.sessionId.value_or(QString()).trimmed();
     if (!shiftId.isEmpty()) {
-        auto judging = billShiftClosed(screen, container, shiftId);
+        auto judging = isBillShiftClosed(screen, container, shiftId);
         const bool closed = co_await widgets::bound(screen, std::move(judging));
         if (closed) {
             ConfirmText text;
@@ -62,7 +62,9 @@ QCoro::Task<> voidBillFlow(QWidget *screen, state::ProviderContainer &container,
 
     const QPointer<QWidget> alive(screen);
     const BillRepository repository = container.read(dashboardBillRepoProvider);
-    auto voiding = repository.voidBill(bill.id, confirmed->confirmedBy, confirmed->reason);
+    VoidOptions options;
+    options.cancelOrder = container.read(kitchenOrderCancelProvider);
+    auto voiding = repository.voidBill(bill.id, confirmed->confirmedBy, confirmed->reason, std::move(options));
     co_await std::move(voiding);
     container.invalidate(dashboardDataProvider);
     container.invalidate(voidedBillsProvider);

@@ -20,6 +20,6 @@ QCoro::Task<> voidBillFlow(QWidget *screen, state::ProviderContainer &container,
 
 // Whether the bill's shift counts as closed: it has a shift id and this device has no open shift
 // of that id; with several billing counters the cloud's answer decides. Bound to `screen`.
-QCoro::Task<bool> billShiftClosed(QWidget *screen, state::ProviderContainer &container, QString shiftId);
+QCoro::Task<bool> isBillShiftClosed(QWidget *screen, state::ProviderContainer &container, QString shiftId);
 
 }  // namespace features::dashboard

@@ -33,6 +33,9 @@ const state::Provider<Bills> voidedBillsProvider("voidedBills", [](state::Ref &r
 });
 ZERBANO_BUSINESS_SCOPED(voidedBillsProvider, state::ScopedSlot::voidedBills);
 
+const state::Provider<KitchenOrderCancel> kitchenOrderCancelProvider("kitchenOrderCancel",
+                                                                    [](state::Ref &) { return KitchenOrderCancel(); });
+
 const state::StateProvider<int64_t> recentBillsShownProvider(
     "recentBillsShown",
     [](state::Ref &ref) {

@@ -20,6 +20,9 @@ extern const state::StateProvider<int64_t> recentBillsShownProvider;
 
 inline const auto dashboardBillRepoProvider =
     state::Provider<BillRepository>("dashboardBillRepo", [](state::Ref &) { return BillRepository(); });
+// How a bill voided by a person (the dashboard's void, the counter's pending void) cancels its
+// kitchen order; the application wires the order service's cancel, none by default.
+extern const state::Provider<KitchenOrderCancel> kitchenOrderCancelProvider;
 
 // The range of bill times of the chosen day: the business-day window for today when a day close
 // is known, else the calendar day.

@@ -189,7 +189,8 @@ PullToRefresh *DashboardScreen::pullToRefresh(QScrollArea *scroll) {
         const DashboardServices services = watcher_->read(dashboardServicesProvider);
         auto syncing = services.syncFromCloud();
         try {
-            co_await widgets::bound(this, std::move(syncing));
+            // A failed pull ends quietly (the gateway logged it): the figures come from the box.
+            static_cast<void>(co_await widgets::bound(this, std::move(syncing)));
         } catch (const widgets::WidgetGone &) {
             throw;
         } catch (const std::exception &e) {

@@ -8,7 +8,10 @@ namespace features::dashboard {
 
 DashboardServices deviceDashboardServices() {
     DashboardServices s;
-    s.syncFromCloud = [] { return FirebaseService::syncFromCloud(); };
+    s.syncFromCloud = [] {
+        return utils::doneOr(FirebaseService::syncFromCloud(), QStringLiteral("Could not sync from the cloud."),
+                             QStringLiteral("dashboard sync"));
+    };
     s.reportWinTillVersion = [] { return FirebaseService::reportWinTillVersion(); };
     s.checkForUpdate = [](QWidget *screen) { return WindowsUpdateChecker::checkOnce(screen); };
     s.isShiftOpen = [](QString shiftId) {

@@ -5,6 +5,7 @@
 // Tests override the provider.
 
 #include "core/state/providers.h"
+#include "core/utils/result.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -16,8 +17,8 @@ class QWidget;
 namespace features::dashboard {
 
 struct DashboardServices {
-    // The full incremental cloud sync; true on success.
-    std::function<QCoro::Task<bool>()> syncFromCloud;
+    // The full incremental cloud sync (a pull's; its failure is logged and the figures stay).
+    std::function<QCoro::Task<utils::Result<>>()> syncFromCloud;
     std::function<QCoro::Task<>()> reportWinTillVersion;
     std::function<QCoro::Task<>(QWidget *screen)> checkForUpdate;
     // Whether the shift of that id is open on any counter of the business.

@@ -10,27 +10,16 @@
 
 namespace features::dayclose {
 
-namespace {
-
-// The gateway logs why its call failed; the day close only words it.
-QCoro::Task<utils::Result<>> doneOr(QCoro::Task<bool> call, QString message, QString what) {
-    const bool done = co_await std::move(call);
-    if (done) co_return utils::Result<>();
-    co_return utils::Failure{std::move(message), what + QStringLiteral(" skipped or failed")};
-}
-
-}  // namespace
-
 DayCloseServices deviceDayCloseServices() {
     DayCloseServices s;
     s.syncFromCloud = [](DateTime billsSince) {
         SyncOptions options;
         options.billsSince = billsSince;
-        return doneOr(FirebaseService::syncFromCloud(options), QStringLiteral("Could not sync from the cloud."),
+        return utils::doneOr(FirebaseService::syncFromCloud(options), QStringLiteral("Could not sync from the cloud."),
                       QStringLiteral("syncFromCloud"));
     };
     s.markDayClosed = [](DateTime closedAt) {
-        return doneOr(FirebaseService::markDayClosed(closedAt), kMarkFailedText, QStringLiteral("markDayClosed"));
+        return utils::doneOr(FirebaseService::markDayClosed(closedAt), kMarkFailedText, QStringLiteral("markDayClosed"));
     };
     s.pendingBills = [] { return BillRepository().getPendingBills(); };
     s.finishOrder = [](QString orderId) {

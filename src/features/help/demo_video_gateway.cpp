@@ -18,11 +18,24 @@ QCoro::Task<std::optional<QString>> pickVideoFile() {
     co_return path;
 }
 
+// The gateway logs why a write failed; the maker reads the snack's text.
+QCoro::Task<utils::Result<>> recordVideo(QString key, QString title, QString url) {
+    auto writing = FirebaseService::setDemoVideo(std::move(key), std::move(title), std::move(url));
+    if (co_await writing) co_return utils::Result<>();
+    co_return utils::Failure{QStringLiteral("Saved the file but config write failed."),
+                             QStringLiteral("demo video config not written")};
+}
+
+QCoro::Task<utils::Result<>> forgetVideo(QString key) {
+    auto removing = FirebaseService::removeDemoVideo(std::move(key));
+    if (co_await removing) co_return utils::Result<>();
+    co_return utils::Failure{QStringLiteral("Remove failed."), QStringLiteral("demo video not removed")};
+}
+
 }  // namespace
 
 DemoVideoGateway serverDemoVideoGateway() {
-    return {pickVideoFile, FirebaseService::uploadDemoVideo, FirebaseService::setDemoVideo,
-            FirebaseService::removeDemoVideo};
+    return {pickVideoFile, FirebaseService::uploadDemoVideo, recordVideo, forgetVideo};
 }
 
 }  // namespace features::help

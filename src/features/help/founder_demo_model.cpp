@@ -36,8 +36,8 @@ QCoro::Task<QString> uploadDemoVideo(const DemoVideoGateway &gateway, QString ke
         const std::optional<QString> url = co_await uploading;
         if (!url) co_return QStringLiteral("Could not read the selected file.");
         auto recording = calls.setVideo(key, uploadedVideoTitle(label), *url);
-        const bool recorded = co_await recording;
-        if (!recorded) co_return QStringLiteral("Saved the file but config write failed.");
+        const utils::Result<> recorded = co_await recording;
+        if (!recorded) co_return recorded.message();
         auto refreshing = refresh();
         co_await refreshing;
         co_return label + QStringLiteral(" demo uploaded ✓");
@@ -51,8 +51,8 @@ QCoro::Task<QString> removeDemoVideo(const DemoVideoGateway &gateway, QString ke
                                      std::function<QCoro::Task<>()> refresh) {
     const DemoVideoGateway calls = gateway;
     auto removing = calls.removeVideo(key);
-    const bool removed = co_await removing;
-    if (!removed) co_return QStringLiteral("Remove failed.");
+    const utils::Result<> removed = co_await removing;
+    if (!removed) co_return removed.message();
     auto refreshing = refresh();
     co_await refreshing;
     co_return label + QStringLiteral(" demo removed");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/utils/result.h"
 #include "features/help/demo_videos.h"
 
 #include <QCoroTask>
@@ -36,8 +37,9 @@ struct DemoVideoGateway {
     std::function<QCoro::Task<std::optional<QString>>()> pickVideo;
     // The stored file's download link, none when the file is gone; a failed upload throws.
     std::function<QCoro::Task<std::optional<QString>>(QString key, QString path)> upload;
-    std::function<QCoro::Task<bool>(QString key, QString title, QString url)> setVideo;
-    std::function<QCoro::Task<bool>(QString key)> removeVideo;
+    // Records the uploaded file as the key's video, and forgets it; a failure carries the snack's text.
+    std::function<QCoro::Task<utils::Result<>>(QString key, QString title, QString url)> setVideo;
+    std::function<QCoro::Task<utils::Result<>>(QString key)> removeVideo;
 };
 
 // What one upload or removal ends with: the snack bar's text.

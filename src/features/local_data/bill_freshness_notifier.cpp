@@ -33,7 +33,8 @@ QCoro::Task<> BillFreshnessNotifier::refresh(bool billsOnly) {
     auto self = shared_from_this();
     busy_ = true;
     try {
-        const bool ok = co_await services_.syncFromCloud(billsOnly);
+        auto syncing = services_.syncFromCloud(billsOnly);
+        const bool ok = (co_await std::move(syncing)).ok();
         if (mounted()) setState(BillFreshness{services_.lastBillSyncAt(), !ok});
         if (ok && mounted()) services_.onSynced();
     } catch (...) {
@@ -66,10 +67,11 @@ void addBillFiguresProvider(const state::ProviderBase &provider) {
 BillSyncServices deviceBillSyncServices(state::Ref &ref) {
     state::ProviderContainer *container = &ref.container();
     return BillSyncServices{
-        [](bool billsOnly) -> QCoro::Task<bool> {
+        [](bool billsOnly) {
             SyncOptions options;
             options.billsOnly = billsOnly;
-            return FirebaseService::syncFromCloud(std::move(options));
+            return utils::doneOr(FirebaseService::syncFromCloud(std::move(options)),
+                                 QStringLiteral("Could not sync from the cloud."), QStringLiteral("bill sync"));
         },
         [] { return DatabaseService::lastBillSyncAt(); },
         [container] {

@@ -4,6 +4,7 @@
 
 #include "core/state/providers.h"
 #include "core/state/state_notifier.h"
+#include "core/utils/result.h"
 
 #include <QCoroTask>
 
@@ -13,9 +14,9 @@ namespace features::local_data {
 
 // The sync the notifier runs and the time it leaves behind (tests override them).
 struct BillSyncServices {
-    // The cloud gateway's incremental sync: true on success; false when it failed, found no
-    // business root or a restore was running.
-    std::function<QCoro::Task<bool>(bool billsOnly)> syncFromCloud;
+    // The cloud gateway's incremental sync; a failure when it failed, found no business root or
+    // a restore was running.
+    std::function<QCoro::Task<utils::Result<>>(bool billsOnly)> syncFromCloud;
     std::function<std::optional<DateTime>()> lastBillSyncAt;
     // What a successful sync makes stale: the figures and the settings.
     std::function<void()> onSynced;

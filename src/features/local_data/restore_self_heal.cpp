@@ -80,8 +80,9 @@ private:
             auto onSettingsReady = [weak] {
                 if (auto build = weak.lock()) build->reloadSettings();
             };
-            complete = (co_await async::withTimeout(services_.restore(!hadSettings, onSettingsReady), attemptBoundMs))
-                           .value_or(false);
+            auto restoring = async::withTimeout(services_.restore(!hadSettings, onSettingsReady), attemptBoundMs);
+            const std::optional<utils::Result<>> restored = co_await std::move(restoring);
+            complete = restored && restored->ok();
         } catch (...) {
             restoreHealLog(QStringLiteral("failed: %1").arg(utils::currentCause()));
         }
@@ -137,12 +138,13 @@ RestoreHealServices deviceRestoreHealServices() {
         [] { return DatabaseService::hasSettings(); },
         [] { return DatabaseService::restoreIncomplete(); },
         [] { return FirebaseService::isRestoring(); },
-        [](bool wipe, std::function<void()> onSettingsReady) -> QCoro::Task<bool> {
+        [](bool wipe, std::function<void()> onSettingsReady) {
             RestoreOptions options;
             options.overrideUid = FirebaseService::safeRestaurantUid();
             options.wipe = wipe;
             options.onSettingsReady = std::move(onSettingsReady);
-            return FirebaseService::restoreAllData(std::move(options));
+            return utils::doneOr(FirebaseService::restoreAllData(std::move(options)),
+                                 QStringLiteral("Could not restore your data."), QStringLiteral("self-heal restore"));
         },
     };
 }

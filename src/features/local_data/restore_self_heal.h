@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/state/providers.h"
+#include "core/utils/result.h"
 
 #include <QCoroTask>
 
@@ -16,8 +17,8 @@ struct RestoreHealServices {
     std::function<bool()> restoreIncomplete;
     // Another restore holds the shared restore guard.
     std::function<bool()> isRestoring;
-    // A full restore of the signed-in owner: true when it ran to its end.
-    std::function<QCoro::Task<bool>(bool wipe, std::function<void()> onSettingsReady)> restore;
+    // A full restore of the signed-in owner; a failure when it did not run to its end.
+    std::function<QCoro::Task<utils::Result<>>(bool wipe, std::function<void()> onSettingsReady)> restore;
 };
 
 // The device's own store and the cloud gateway.

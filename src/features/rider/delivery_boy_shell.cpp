@@ -113,7 +113,7 @@ DeliveryBoyShell::DeliveryBoyShell(state::ProviderContainer &container) {
     hooks.activeLoaded = [this] { return watcher_->read(activeOrdersLoadedProvider); };
     hooks.offers = [this] { return watcher_->read(availableDeliveryOffersProvider); };
     hooks.assigned = [this] { return watcher_->read(myAssignedDeliveriesProvider); };
-    hooks.presentOffer = [this](WaiterOrder order) { return presentOffer(std::move(order)); };
+    hooks.askToTakeOffer = [this](WaiterOrder order) { return presentOffer(std::move(order)); };
     hooks.presentAssigned = [this](WaiterOrder order) { return presentAssigned(std::move(order)); };
     alerts_ = std::make_unique<RiderAlerts>(std::move(hooks));
 

@@ -92,7 +92,7 @@ QCoro::Task<> RiderAlerts::runOffers(std::vector<WaiterOrder> fresh) {
         for (const WaiterOrder &order : fresh) {
             seenOffers_.insert(order.id);
             if (!hooks_.online()) break;
-            auto presenting = hooks_.presentOffer(order);
+            auto presenting = hooks_.askToTakeOffer(order);
             const bool took = co_await presenting;
             if (!*alive) co_return;
             if (took) break;

@@ -25,8 +25,9 @@ public:
         std::function<bool()> activeLoaded;
         std::function<std::vector<WaiterOrder>()> offers;    // the current offers
         std::function<std::vector<WaiterOrder>()> assigned;  // the rider's current own deliveries
-        // Presents an offer: true when the rider took it (claimed, its screen opened and closed).
-        std::function<QCoro::Task<bool>(WaiterOrder order)> presentOffer;
+        // Asks the rider with an offer alert: true when the rider took it (claimed, its screen opened
+        // and closed).
+        std::function<QCoro::Task<bool>(WaiterOrder order)> askToTakeOffer;
         // Presents an order assigned to the rider (the screen opened and closed on "VIEW ORDER").
         std::function<QCoro::Task<>(WaiterOrder order)> presentAssigned;
     };

@@ -285,16 +285,15 @@ void OtpScreen::check() {
     widgets::start(this, QStringLiteral("Auth"), [this, code]() -> QCoro::Task<> {
         // Named, not a temporary: GCC 12 may destroy a co_awaited temporary twice when it is ready at once.
         auto checking = widgets::bound(this, navigator_.container().notifier(authProvider).verifyOtp(code));
-        const bool accepted = co_await checking;
+        const utils::Result<> accepted = co_await checking;
         if (accepted) {
             afterVerified();
             co_return;
         }
-        const std::optional<QString> message = navigator_.container().read(authErrorProvider);
         verifying_ = false;
         boxes_->clear();
         boxes_->box(0)->setFocus();
-        setError(message.value_or(QStringLiteral("Invalid OTP. Try again.")));
+        setError(accepted.message());
     });
 }
 

@@ -14,6 +14,7 @@
 
 #include "cloud/client/services/auth_client.h"
 #include "cloud/client/services/storage_client.h"
+#include "support/test_device.h"
 #include "support/test_support.h"
 
 #include <QCoroNetworkReply>
@@ -92,10 +93,8 @@ TEST(VoiceNoteCloudTest, ARecordedNoteIsUploadedAttachedOpensWithoutSignInAndSho
     firebase::ClientCloudStore store([uid]() -> std::optional<QString> { return uid; });
     FirebaseService::setStore(&store);
     firebase::connectCloudServices(default_cloud::functions(), default_cloud::auth(), default_cloud::storage());
-    FirebaseService::hooks().sessionValue = [uid](const QString &key) -> std::optional<QVariant> {
-        if (key == QLatin1String("uid")) return QVariant(uid);
-        return std::nullopt;
-    };
+    testing_support::TestDevice device;
+    device.session.insert(QStringLiteral("uid"), uid);
 
     VoiceAudioRecorder recorder(std::make_unique<FileWritingPort>(), dir.path());
     ASSERT_TRUE(runTask(recorder.start()).ok());
@@ -145,7 +144,6 @@ TEST(VoiceNoteCloudTest, ARecordedNoteIsUploadedAttachedOpensWithoutSignInAndSho
     ASSERT_EQ(chips.size(), 1);
     EXPECT_TRUE(chips.first()->text().contains(QStringLiteral("0:04"))) << chips.first()->text().toStdString();
 
-    FirebaseService::hooks() = FirebaseHooks();
     FirebaseService::setStore(nullptr);
 }
 

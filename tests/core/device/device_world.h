@@ -17,6 +17,7 @@
 #include "core/firebase/firebase_service.h"
 #include "core/utils/clock.h"
 #include "core/utils/log.h"
+#include "support/test_device.h"
 #include "support/test_support.h"
 
 #include <QTemporaryDir>
@@ -46,17 +47,11 @@ class DeviceWorld : public ::testing::Test {
 public:
     DeviceWorld() : engine(std::make_shared<cloud::engine::Engine>(std::make_unique<cloud::engine::MemoryStorage>())) {
         FirebaseService::resetForTests();
-        FirebaseService::hooks() = FirebaseHooks();
-        FirebaseService::hooks().sessionValue = [this](const QString &key) -> std::optional<QVariant> {
-            if (!session.contains(key)) return std::nullopt;
-            return session.value(key);
-        };
         session.insert(QStringLiteral("uid"), QStringLiteral("u1"));
     }
     ~DeviceWorld() override {
         DatabaseService::shutdown();
         FirebaseService::setStore(nullptr);
-        FirebaseService::hooks() = FirebaseHooks();
         FirebaseService::resetForTests();
         cloud::Firestore::setInstance(cloud::Firestore::notStarted(QStringLiteral("the test ended")));
         resetDeviceState();
@@ -146,6 +141,7 @@ protected:
     ScopedManualClock clock;
     std::shared_ptr<cloud::engine::Engine> engine;
     std::deque<TestDevice> devices;
-    QVariantMap session;
+    testing_support::TestDevice deviceSession;
+    QVariantMap &session = deviceSession.session;
     LogCapture log;
 };

@@ -8,6 +8,7 @@
 #include "core/utils/log.h"
 #include "models/map_read.h"
 #include "support/local_boxes.h"
+#include "support/test_device.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -25,14 +26,9 @@ protected:
         FirebaseService::resetForTests();
         FirebaseService::setStore(&store);
         session.insert(QStringLiteral("uid"), QStringLiteral("u1"));
-        FirebaseService::hooks().sessionValue = [this](const QString &key) -> std::optional<QVariant> {
-            if (!session.contains(key)) return std::nullopt;
-            return session.value(key);
-        };
     }
     ~BusinessesTest() override {
         FirebaseService::setStore(nullptr);
-        FirebaseService::hooks() = FirebaseHooks();
         FirebaseService::resetForTests();
     }
 
@@ -59,7 +55,8 @@ protected:
     std::shared_ptr<cloud::engine::Engine> engine;
     std::shared_ptr<cloud::InProcessTransport> link;
     firebase::ClientCloudStore store;
-    QVariantMap session;
+    testing_support::TestDevice deviceSession;
+    QVariantMap &session = deviceSession.session;
     LogCapture log;
 };
 

@@ -27,17 +27,12 @@ protected:
     ClientGatewayTest()
         : engine(std::make_shared<cloud::engine::Engine>(std::make_unique<cloud::engine::MemoryStorage>())) {
         FirebaseService::resetForTests();
-        FirebaseService::hooks().sessionValue = [](const QString &key) -> std::optional<QVariant> {
-            if (key == QLatin1String("uid")) return QVariant(QStringLiteral("u1"));
-            return std::nullopt;
-        };
         till = device();
         owner = device();
         use(till);
     }
     ~ClientGatewayTest() override {
         FirebaseService::setStore(nullptr);
-        FirebaseService::hooks() = FirebaseHooks();
         FirebaseService::resetForTests();
     }
     Device device() {
@@ -58,6 +53,7 @@ protected:
     std::shared_ptr<cloud::engine::Engine> engine;
     Device till;
     Device owner;
+    testing_support::TestDevice deviceSession{QVariantMap{{QStringLiteral("uid"), QStringLiteral("u1")}}};
     LogCapture log;
 };
 

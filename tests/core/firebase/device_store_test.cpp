@@ -1,6 +1,7 @@
 // The gateway reading the session box and keeping the local day close through the device's store.
 #include "core/database/database_service.h"
 #include "core/firebase/firebase_service.h"
+#include "support/test_device.h"
 #include "support/test_support.h"
 
 #include <QTemporaryDir>
@@ -18,14 +19,13 @@ protected:
         ASSERT_TRUE(root.isValid());
         runTask(DatabaseService::initialize(BoxStorage::Places{root.filePath("local"), root.filePath("docs")}));
         FirebaseService::resetForTests();
-        FirebaseService::useDeviceStore();
     }
     void TearDown() override {
-        FirebaseService::hooks() = FirebaseHooks();
         FirebaseService::resetForTests();
         DatabaseService::shutdown();
     }
     QTemporaryDir root;
+    testing_support::BoxDevice device;
 };
 
 TEST_F(DeviceStoreTest, ScopeComesFromTheSessionBoxOnceItIsOpen) {

@@ -11,16 +11,25 @@ const QString kRoot = QStringLiteral("restaurants/u1");
 
 class FlagsTest : public GatewayTest {
 protected:
-    FlagsTest() {
-        FirebaseHooks &h = FirebaseService::hooks();
-        h.loadLocalDayCloseAt = [this] {
-            ++deviceLoads;
-            return deviceValue;
-        };
-        h.storeLocalDayCloseAt = [this](const std::optional<DateTime> &t) { deviceValue = t; };
-    }
-    std::optional<DateTime> deviceValue;
-    int deviceLoads = 0;
+    // The fixture's session, and a local day close that counts its loads.
+    class DayCloseDevice : public firebase::DeviceSession {
+    public:
+        explicit DayCloseDevice(const firebase::DeviceSession &session) : session_(session) {}
+        std::optional<QVariant> sessionValue(const QString &key) const override { return session_.sessionValue(key); }
+        std::optional<DateTime> localDayCloseAt() const override {
+            ++loads;
+            return value;
+        }
+        void storeLocalDayCloseAt(const std::optional<DateTime> &t) override { value = t; }
+        std::optional<DateTime> value;
+        mutable int loads = 0;
+
+    private:
+        const firebase::DeviceSession &session_;
+    };
+    testing_support::Installed<DayCloseDevice> dayClose{deviceSession};
+    std::optional<DateTime> &deviceValue = dayClose.value;
+    int &deviceLoads = dayClose.loads;
 };
 
 // ---- day close ----

@@ -5,6 +5,7 @@
 #include "core/firebase/firebase_service.h"
 #include "core/utils/clock.h"
 #include "core/utils/log.h"
+#include "support/test_device.h"
 #include "engine_store.h"
 
 #include <gtest/gtest.h>
@@ -23,17 +24,10 @@ protected:
         FirebaseService::setStore(&device);
         FirebaseService::setFileStorage(nullptr);
         session.insert(QStringLiteral("uid"), QStringLiteral("u1"));
-        FirebaseHooks &h = FirebaseService::hooks();
-        h = FirebaseHooks();
-        h.sessionValue = [this](const QString &key) -> std::optional<QVariant> {
-            if (!sessionOpen || !session.contains(key)) return std::nullopt;
-            return session.value(key);
-        };
     }
     ~GatewayTest() override {
         FirebaseService::setStore(nullptr);
         FirebaseService::setFileStorage(nullptr);
-        FirebaseService::hooks() = FirebaseHooks();
         FirebaseService::resetForTests();
     }
 
@@ -66,8 +60,9 @@ protected:
     ScopedManualClock clock;
     cloud::engine::Engine engine;
     EngineStore device;
-    QVariantMap session;
-    bool sessionOpen = true;
+    testing_support::TestDevice deviceSession;
+    QVariantMap &session = deviceSession.session;
+    bool &sessionOpen = deviceSession.open;
     LogCapture log;
 };
 

@@ -57,9 +57,10 @@ TEST_F(ScopeTest, MismatchNoteIsWrittenOncePerRun) {
 }
 
 TEST_F(ScopeTest, SessionBoxFailureCountsAsNoValue) {
-    FirebaseService::hooks().sessionValue = [](const QString &) -> std::optional<QVariant> {
-        throw std::runtime_error("box broken");
+    struct BrokenBox : firebase::DeviceSession {
+        std::optional<QVariant> sessionValue(const QString &) const override { throw std::runtime_error("box broken"); }
     };
+    const testing_support::Installed<BrokenBox> broken;
     device.setSignedInUid(QStringLiteral("u2"));
     EXPECT_EQ(FirebaseService::safeRestaurantUid(), QStringLiteral("u2"));
     EXPECT_EQ(FirebaseService::activeBusinessId(), std::nullopt);

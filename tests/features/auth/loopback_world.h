@@ -17,6 +17,7 @@
 #include "features/auth/auth_providers.h"
 #include "features/auth/route_session_overrides.h"
 #include "support/local_boxes.h"
+#include "support/test_device.h"
 
 #include <QTemporaryDir>
 
@@ -26,6 +27,8 @@ using server_testing::waitUntil;
 
 class LoopbackWorld : public ::testing::Test {
 protected:
+    testing_support::BoxDevice boxDevice;  // every device of the test keeps its session in the boxes
+
     LoopbackWorld()
         : engine(std::make_shared<cloud::engine::Engine>(
               std::make_unique<cloud::engine::SqliteStorage>(dir.filePath("engine.sqlite")))),
@@ -41,7 +44,6 @@ protected:
     }
     ~LoopbackWorld() override {
         FirebaseService::setStore(nullptr);
-        FirebaseService::hooks() = FirebaseHooks();
         FirebaseService::resetForTests();
     }
 
@@ -72,7 +74,6 @@ protected:
     // This device's gateway, session and sign-in services.
     void becomeThisDevice(Device &d) {
         FirebaseService::resetForTests();
-        FirebaseService::useDeviceStore();
         auto auth = d.auth;
         gateway = std::make_unique<firebase::ClientCloudStore>(d.db, [auth]() -> std::optional<QString> {
             if (const auto user = auth->currentUser()) return user->uid;

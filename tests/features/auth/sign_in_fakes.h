@@ -49,13 +49,14 @@ struct FakeSignInServices : SignInServices {
         if (!cloudStarted) throw std::runtime_error("not started");
         co_return;
     }
-    QCoro::Task<bool> restoreAllData(RestoreOptions options) override {
+    QCoro::Task<utils::Result<>> restoreAllData(RestoreOptions options) override {
         restores.push_back(options);
         if (!restoreTakesMs) co_await never.wait();
         if (*restoreTakesMs > 0) co_await async::delay(*restoreTakesMs);
         ++restoresEnded;
         if (options.onSettingsReady) options.onSettingsReady();
-        co_return restoreResult;
+        if (restoreResult) co_return utils::Result<>();
+        co_return utils::Failure{QStringLiteral("Could not restore your data."), QStringLiteral("the fake's answer")};
     }
     QCoro::Task<bool> hasCloudData(QString) override {
         if (!cloudData) co_await never.wait();

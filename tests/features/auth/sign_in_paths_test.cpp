@@ -25,8 +25,9 @@ using testing_support::runTask;
 
 class SignInPaths : public SignInWorld {
 protected:
+    testing_support::BoxDevice boxDevice;  // the gateway reads the device's own session box
+
     SignInPaths() {
-        FirebaseService::useDeviceStore();
         cloud::Firestore::setInstance(tablet.db);
         firebase::connectCloudServices(tablet.functions, tablet.auth, tablet.files);
         put("restaurants/own1", {{"restaurantName", "Cafe Aroma"}, {"country", "AE"}});

@@ -2,6 +2,7 @@
 
 #include "cloud/auth/device_fixture.h"
 #include "support/local_boxes.h"
+#include "support/test_device.h"
 
 #include "core/firebase/client_cloud_store.h"
 #include "core/firebase/firebase_service.h"
@@ -23,15 +24,9 @@ protected:
             return std::nullopt;
         });
         FirebaseService::setStore(gateway.get());
-        FirebaseService::hooks() = FirebaseHooks();
-        FirebaseService::hooks().sessionValue = [this](const QString &key) -> std::optional<QVariant> {
-            if (!session.contains(key)) return std::nullopt;
-            return session.value(key);
-        };
     }
     ~SignInWorld() override {
         FirebaseService::setStore(nullptr);
-        FirebaseService::hooks() = FirebaseHooks();
         FirebaseService::resetForTests();
     }
 
@@ -56,5 +51,6 @@ protected:
     testing_support::LocalBoxes boxes;
     device_testing::Device tablet;
     std::unique_ptr<firebase::ClientCloudStore> gateway;
-    QVariantMap session;
+    testing_support::TestDevice deviceSession;
+    QVariantMap &session = deviceSession.session;
 };

@@ -22,8 +22,9 @@ using testing_support::runTask;
 
 class BusinessSwitchCloud : public SignInWorld {
 protected:
+    testing_support::BoxDevice boxDevice;  // the gateway reads the device's own session box
+
     BusinessSwitchCloud() {
-        FirebaseService::useDeviceStore();
         cloud::Firestore::setInstance(tablet.db);
         firebase::connectCloudServices(tablet.functions, tablet.auth, tablet.files);
         put("restaurants/own1", {{"restaurantName", "Root Cafe"}, {"country", "IN"}});
@@ -74,7 +75,7 @@ protected:
 TEST_F(BusinessSwitchCloud, AWriteQueuedBeforeTheSwitchReachesTheOldBusinessAndComesBackWithIt) {
     ASSERT_EQ(localItems(), QStringList{"Root Dosa"});
     const features::businesses::DeviceFlags flags = features::businesses::boxDeviceFlags();
-    ASSERT_TRUE(runTask(flags.set("onboarding_done")));
+    ASSERT_TRUE(runTask(flags.set("onboarding_done")).ok());
     tablet.link->setOnline(false);
     runTask(container->notifier(features::menu::categoriesProvider).add("Specials", "⭐"));
     const QString id = container->read(features::menu::categoriesProvider).back().id;
@@ -91,7 +92,7 @@ TEST_F(BusinessSwitchCloud, AWriteQueuedBeforeTheSwitchReachesTheOldBusinessAndC
     EXPECT_TRUE(runTask(switchBusiness(*container, "")));
     EXPECT_EQ(localCategories(), QStringList{"Specials"});
     EXPECT_EQ(localItems(), QStringList{"Root Dosa"});
-    EXPECT_TRUE(runTask(flags.read("onboarding_done")));  // the device's flags survive both switches
+    EXPECT_TRUE(runTask(flags.isSet("onboarding_done")));  // the device's flags survive both switches
 }
 
 TEST_F(BusinessSwitchCloud, ASlowRestoreOfTheLastBusinessNeverFillsTheNextOnesBoxes) {
@@ -99,7 +100,7 @@ TEST_F(BusinessSwitchCloud, ASlowRestoreOfTheLastBusinessNeverFillsTheNextOnesBo
     bool first = false;
     auto run = [](state::ProviderContainer *c, QString id, bool *done) -> QCoro::Task<> {
         auto switching = switchBusiness(*c, id);
-        *done = co_await switching;
+        *done = (co_await switching).ok();
     };
     auto toB = run(container.get(), "b", &first);
     drainEvents();

@@ -44,12 +44,12 @@ protected:
             auto clearing = DatabaseService::clearAllData();
             co_await clearing;
         };
-        gateway.restoreAllData = [this](RestoreOptions options) -> QCoro::Task<bool> {
+        gateway.restoreAllData = [this](RestoreOptions options) -> QCoro::Task<utils::Result<>> {
             steps << "restore " + options.businessId.value_or("?") + (options.isBusinessSwitch ? " switch" : "");
             if (failAt == "restore") throw std::runtime_error("offline");
             if (holdRestore) co_await restoreGate.wait();
             if (options.onSettingsReady) options.onSettingsReady();
-            co_return true;
+            co_return utils::Result<>();
         };
         gateway.createBusiness = [this](QString name) -> QCoro::Task<std::optional<QString>> {
             steps << "create " + name;
@@ -65,7 +65,7 @@ protected:
     state::ProviderContainer &container() { return restaurant.container(); }
     bool switchTo(const QString &id) {
         container().notifier(businessGatewayProvider).setState(gateway);
-        return runTask(switchBusiness(container(), id));
+        return runTask(switchBusiness(container(), id)).ok();
     }
 
     FixtureRestaurant restaurant{QStringLiteral("IN")};
@@ -108,10 +108,7 @@ TEST_F(BusinessSwitch, LowersTheGuardWhicheverStepFails) {
         SCOPED_TRACE(step.toStdString());
         steps.clear();
         failAt = step;
-        if (step == "session")
-            EXPECT_THROW(switchTo("biz-2"), std::runtime_error);
-        else
-            EXPECT_TRUE(switchTo("biz-2"));
+        EXPECT_EQ(switchTo("biz-2"), step != "session") << "only a session not stored fails the switch";
         EXPECT_EQ(guard, 0);
         EXPECT_EQ(steps.last(), "guard down");
         if (step != "session") EXPECT_EQ(container().read(authProvider)->activeBusinessId, "biz-2");
@@ -124,7 +121,7 @@ TEST_F(BusinessSwitch, ARestoreThatNeverEndsHoldsTheSwitchFortyFiveSecondsAtMost
     bool done = false;
     auto run = [](state::ProviderContainer &c, bool *out) -> QCoro::Task<> {
         auto switching = switchBusiness(c, QStringLiteral("biz-2"));
-        *out = co_await switching;
+        *out = (co_await switching).ok();
     };
     auto task = run(container(), &done);
     drainEvents();

@@ -61,9 +61,9 @@ protected:
             auto storing = c.notifier(authProvider).setActiveBusiness(id);
             co_await storing;
         };
-        gateway.restoreAllData = [this](RestoreOptions) -> QCoro::Task<bool> {
+        gateway.restoreAllData = [this](RestoreOptions) -> QCoro::Task<utils::Result<>> {
             if (holdSwitch) co_await switchGate.wait();
-            co_return true;
+            co_return utils::Result<>();
         };
         gateway.beginRestoreGuard = [] {};
         gateway.endRestoreGuard = [] {};
@@ -103,7 +103,7 @@ protected:
         restaurant.container().notifier(features::menu::menuItemsProvider).reload();
         restaurant.container().notifier(features::menu::categoriesProvider).reload();
     }
-    bool flag(const char *key) { return runTask(boxDeviceFlags().read(QString::fromLatin1(key))); }
+    bool flag(const char *key) { return runTask(boxDeviceFlags().isSet(QString::fromLatin1(key))); }
 
     FixtureRestaurant restaurant{QStringLiteral("AE")};
     QMainWindow window;

@@ -34,8 +34,9 @@ using testing_support::runTask;
 
 class FirstRunPath : public SignInWorld {
 protected:
+    testing_support::BoxDevice boxDevice;  // the gateway reads the device's own session box
+
     FirstRunPath() {
-        FirebaseService::useDeviceStore();
         useDevice(tablet);
         runTask(DatabaseService::store().openUntypedBox(QStringLiteral("onboarding")));
         registerBusinessesScreens();

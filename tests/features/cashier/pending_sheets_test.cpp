@@ -7,6 +7,7 @@
 #include "core/widgets/price_text.h"
 #include "core/widgets/snack_bar.h"
 #include "features/cashier/billing/pending_actions.h"
+#include "features/dashboard/dashboard_providers.h"
 #include "features/cashier/sheets/pending_bills_model.h"
 #include "features/cashier/billing/pending_settle.h"
 #include "features/cashier/sheets/settle_model.h"
@@ -29,12 +30,19 @@ struct CreditEntry {
 };
 using Credits = std::vector<CreditEntry>;
 
-std::vector<state::Override> creditBook(const std::shared_ptr<Credits> &credits) {
+// The credit book, and the kitchen orders cancelled ("<order>/<by>").
+std::vector<state::Override> creditBook(const std::shared_ptr<Credits> &credits,
+                                        const std::shared_ptr<QStringList> &cancelled) {
     return {addCreditForCustomerProvider.overrideWithValue(
-        AddCreditForCustomer([credits](QString name, QString phone, QString note, double amount) -> QCoro::Task<> {
-            credits->push_back({name, phone, note, amount});
-            co_return;
-        }))};
+                AddCreditForCustomer([credits](QString name, QString phone, QString note, double amount) -> QCoro::Task<> {
+                    credits->push_back({name, phone, note, amount});
+                    co_return;
+                })),
+            features::dashboard::kitchenOrderCancelProvider.overrideWithValue(
+                KitchenOrderCancel([cancelled](QString orderId, QString by, QString) -> QCoro::Task<utils::Result<>> {
+                    cancelled->push_back(orderId + "/" + by);
+                    co_return utils::Result<>();
+                }))};
 }
 
 Bill pendingBill(const QString &id, const QString &number, double total, std::vector<BillItem> items = {}) {
@@ -52,13 +60,13 @@ Bill pendingBill(const QString &id, const QString &number, double total, std::ve
 
 class PendingSheetsTest : public BillingWorld {
 protected:
-    PendingSheetsTest() : PendingSheetsTest(std::make_shared<Credits>()) {}
-    explicit PendingSheetsTest(std::shared_ptr<Credits> c) : BillingWorld(creditBook(c)), credits(std::move(c)) {
+    PendingSheetsTest() : PendingSheetsTest(std::make_shared<Credits>(), std::make_shared<QStringList>()) {}
+    PendingSheetsTest(std::shared_ptr<Credits> c, std::shared_ptr<QStringList> k)
+        : BillingWorld(creditBook(c, k)), credits(std::move(c)), cancelled(std::move(k)) {
         openShift(shift("s9", "1"));
     }
     ~PendingSheetsTest() override {
         sheets.window.reset();
-        FirebaseService::hooks().deviceId = {};
         settle();
     }
     // A pay-later bill on this device and in the cloud.
@@ -78,10 +86,11 @@ protected:
         return run(settlePendingBill(&container, id, choice));
     }
     void actAs(const QString &device) {
-        FirebaseService::hooks().deviceId = [device]() -> QCoro::Task<QString> { co_return QString(device); };
+        deviceSession.id = device;
     }
 
     std::shared_ptr<Credits> credits;
+    std::shared_ptr<QStringList> cancelled;
     SheetHost sheets;
 };
 
@@ -176,18 +185,12 @@ TEST_F(PendingSheetsTest, AVoidedPendingBillLeavesTheList) {
     Bill walked = pendingBill("b1", "ZRBW0007", 120);
     walked.kitchenOrderId = QStringLiteral("wo-1");
     store(walked);
-    QStringList cancelled;
-    BillRepository::hooks().cancelKitchenOrder = [&](QString orderId, QString by, QString) -> QCoro::Task<bool> {
-        cancelled << orderId + "/" + by;
-        co_return true;
-    };
     ASSERT_EQ(container.read(pendingBillsProvider).size(), 1u);
     run(voidPendingBill(&container, "b1", "Asha", "Customer left"));
     settle();
-    BillRepository::hooks().cancelKitchenOrder = {};
     EXPECT_TRUE(stored("b1")->isCancelled);
     EXPECT_EQ(stored("b1")->cancelReason, "Customer left");
-    EXPECT_EQ(cancelled, QStringList{"wo-1/Asha"}) << "its kitchen order goes with it";
+    EXPECT_EQ(*cancelled, QStringList{"wo-1/Asha"}) << "its kitchen order goes with it";
     EXPECT_TRUE(container.read(pendingBillsProvider).empty());
 }
 

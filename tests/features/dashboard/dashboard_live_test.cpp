@@ -41,10 +41,6 @@ protected:
         gateway = std::make_unique<firebase::ClientCloudStore>(
             owner.db, []() -> std::optional<QString> { return QStringLiteral("u1"); });
         FirebaseService::setStore(gateway.get());
-        BillRepository::hooks().cancelKitchenOrder = [this](QString id, QString, QString) -> QCoro::Task<bool> {
-            cancelledOrders << id;
-            co_return true;
-        };
         // No void PIN: "" rather than none, which would ask the server.
         auto settings = std::make_shared<RestaurantSettings>();
         settings->restaurantName = QStringLiteral("Spice Route");
@@ -57,7 +53,6 @@ protected:
         delete window.takeCentralWidget();
         mirror = state::ProviderSubscription();
         container.reset();
-        BillRepository::hooks().cancelKitchenOrder = {};
         FirebaseService::setStore(nullptr);
     }
 
@@ -77,12 +72,17 @@ protected:
 
     void openDashboard() {
         DashboardServices services;
-        services.syncFromCloud = []() -> QCoro::Task<bool> { co_return true; };
+        services.syncFromCloud = []() -> QCoro::Task<utils::Result<>> { co_return utils::Result<>(); };
         services.reportWinTillVersion = []() -> QCoro::Task<> { co_return; };
         services.checkForUpdate = [](QWidget *) -> QCoro::Task<> { co_return; };
         services.isShiftOpen = [](QString) -> QCoro::Task<bool> { co_return false; };
         std::vector<state::Override> overrides = testing_support::mirroringDesk(QStringLiteral("admin"));
         overrides.push_back(dashboardServicesProvider.overrideWithValue(services));
+        overrides.push_back(kitchenOrderCancelProvider.overrideWithValue(
+            KitchenOrderCancel([this](QString id, QString, QString) -> QCoro::Task<utils::Result<>> {
+                cancelledOrders << id;
+                co_return utils::Result<>();
+            })));
         container = std::make_unique<state::ProviderContainer>(std::move(overrides));
         mirror =
             container->listen(billLiveSyncProvider, state::Listener<std::monostate>([](const auto *, const auto &) {}));

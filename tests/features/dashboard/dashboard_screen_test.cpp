@@ -71,10 +71,10 @@ protected:
 
     std::vector<state::Override> fakes(std::vector<state::Override> extra = {}) {
         DashboardServices services;
-        services.syncFromCloud = [this]() -> QCoro::Task<bool> {
+        services.syncFromCloud = [this]() -> QCoro::Task<utils::Result<>> {
             calls << "sync";
             if (syncThrows) throw std::runtime_error("offline");
-            co_return false;  // a failed pull ends quietly
+            co_return utils::Failure{QStringLiteral("Could not sync from the cloud."), QStringLiteral("offline")};  // a failed pull ends quietly
         };
         services.reportWinTillVersion = [this]() -> QCoro::Task<> {
             calls << "stamp";
@@ -89,9 +89,9 @@ protected:
             co_return shiftOpenElsewhere;
         };
         features::local_data::BillSyncServices billSync;
-        billSync.syncFromCloud = [this](bool) -> QCoro::Task<bool> {
+        billSync.syncFromCloud = [this](bool) -> QCoro::Task<utils::Result<>> {
             calls << "billSync";
-            co_return true;
+            co_return utils::Result<>();
         };
         billSync.lastBillSyncAt = [] { return std::optional<DateTime>(DateTime::now()); };
         billSync.onSynced = [] {};

@@ -22,7 +22,7 @@ inline const auto testSessionProvider = state::StateProvider<std::optional<AuthS
 class DeliveryBillsTest : public BillingWorld {
 protected:
     DeliveryBillsTest() : BillingWorld(overrides()) {
-        FirebaseService::hooks().deviceId = [this]() -> QCoro::Task<QString> { co_return QString(deviceId); };
+        deviceId = QStringLiteral("till-1");
         AuthSession session;
         session.uid = QStringLiteral("u1");
         session.role = QStringLiteral("admin");
@@ -98,7 +98,7 @@ protected:
         settle();
     }
 
-    QString deviceId = QStringLiteral("till-1");
+    QString &deviceId = deviceSession.id;  // the installation id the claims carry
     bool failMint = false;
     std::shared_ptr<CustomerBillMemory> memory = std::make_shared<CustomerBillMemory>();
     QStringList askedAbout;

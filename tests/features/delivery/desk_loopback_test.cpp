@@ -147,7 +147,7 @@ TEST_F(DeskLoopbackTest, AWebOrderChimesOnBothTillsAndAnAcceptTakesItOffTheOther
     EXPECT_EQ(till2.snacks, till1.snacks) << "the server's number, the same on both";
 
     cloud::Firestore::setInstance(first.db);
-    EXPECT_TRUE(testing_support::runTask(features::waiter::writeDone(WaiterOrderService::acceptDeliveryOrder(id, 30))));
+    EXPECT_TRUE(testing_support::runTask(testing_support::succeeded(WaiterOrderService::acceptDeliveryOrder(id, 30))));
     EXPECT_TRUE(waitUntil([&] { return waitingIds(till2).isEmpty(); })) << "till 2's sheet closes on this";
     EXPECT_TRUE(waitUntil([&] {
         for (const WaiterOrder &o : ordersOf(till2.container->read(recentDeliveriesProvider)))
@@ -159,9 +159,9 @@ TEST_F(DeskLoopbackTest, AWebOrderChimesOnBothTillsAndAnAcceptTakesItOffTheOther
     const QString next = placeWebOrder();
     ASSERT_TRUE(waitUntil([&] { return waitingIds(till1).contains(next) && waitingIds(till2).contains(next); }));
     const auto [accepted, rejected] = race<bool>([&](int device) {
-        return features::waiter::writeDone(device == 0
-                                               ? WaiterOrderService::acceptDeliveryOrder(next, 30)
-                                               : WaiterOrderService::rejectDeliveryOrder(next, "Ravi", "Kitchen closed"));
+        return testing_support::succeeded(device == 0
+                                              ? WaiterOrderService::acceptDeliveryOrder(next, 30)
+                                              : WaiterOrderService::rejectDeliveryOrder(next, "Ravi", "Kitchen closed"));
     });
     EXPECT_NE(accepted, rejected);
     EXPECT_TRUE(waitUntil([&] { return waitingIds(till1).isEmpty() && waitingIds(till2).isEmpty(); }));
@@ -169,10 +169,8 @@ TEST_F(DeskLoopbackTest, AWebOrderChimesOnBothTillsAndAnAcceptTakesItOffTheOther
 
 TEST_F(DeskLoopbackTest, OneTillWinsTheBillOfAWebOrder) {
     const QString id = placeWebOrder();
-    QString device;
-    FirebaseService::hooks().deviceId = [&device]() -> QCoro::Task<QString> { co_return device; };
     const auto [a, b] = race<int>([&](int till) -> QCoro::Task<int> {
-        device = QStringLiteral("till-%1").arg(till + 1);
+        deviceSession.id = QStringLiteral("till-%1").arg(till + 1);
         const FirebaseService::BillClaim claim = co_await FirebaseService::claimDeliveryBill(id);
         co_return int(claim.outcome);
     });
@@ -182,10 +180,10 @@ TEST_F(DeskLoopbackTest, OneTillWinsTheBillOfAWebOrder) {
 
     // The winner records its number; the other till, asking later, hears which bill it was.
     cloud::Firestore::setInstance(a == int(Claim::granted) ? first.db : second.db);
-    device = a == int(Claim::granted) ? QStringLiteral("till-1") : QStringLiteral("till-2");
+    deviceSession.id = a == int(Claim::granted) ? QStringLiteral("till-1") : QStringLiteral("till-2");
     testing_support::runTask(FirebaseService::recordDeliveryBill(id, QStringLiteral("INV-0042")));
     cloud::Firestore::setInstance(a == int(Claim::granted) ? second.db : first.db);
-    device = a == int(Claim::granted) ? QStringLiteral("till-2") : QStringLiteral("till-1");
+    deviceSession.id = a == int(Claim::granted) ? QStringLiteral("till-2") : QStringLiteral("till-1");
     const FirebaseService::BillClaim late = testing_support::runTask(FirebaseService::claimDeliveryBill(id));
     EXPECT_EQ(late.outcome, Claim::refused);
     EXPECT_EQ(late.billNumber, QStringLiteral("INV-0042"));

@@ -34,7 +34,6 @@ class DemoVideoTwoDevices : public device_testing::EmbeddedCloud {
 protected:
     DemoVideoTwoDevices() : maker(device(QStringLiteral("maker"))), till(device(QStringLiteral("till"))) {
         FirebaseService::resetForTests();
-        FirebaseService::hooks() = FirebaseHooks();
         FirebaseService::setStore(&gateway);
         // The maker signs in with the number the server names, and claims the maker's rights.
         signInByPhone(maker, QStringLiteral("+971501234567"), QStringLiteral("222222"));
@@ -53,7 +52,6 @@ protected:
         firebase::connectCloudServices(nullptr, nullptr, nullptr);
         FirebaseService::setStore(nullptr);
         cloud::Firestore::setInstance(cloud::Firestore::notStarted("the test ended"));
-        FirebaseService::hooks() = FirebaseHooks();
         FirebaseService::resetForTests();
     }
 

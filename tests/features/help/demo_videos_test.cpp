@@ -134,13 +134,15 @@ struct FakeGateway {
                     if (uploadThrowsOther) throw std::runtime_error("disk gone");
                     co_return uploaded;
                 },
-                [this](QString key, QString title, QString url) -> QCoro::Task<bool> {
+                [this](QString key, QString title, QString url) -> QCoro::Task<utils::Result<>> {
                     calls << QStringLiteral("set %1|%2|%3").arg(key, title, url);
-                    co_return setAnswer;
+                    if (setAnswer) co_return utils::Result<>();
+                    co_return utils::Failure{QStringLiteral("Saved the file but config write failed."), "refused"};
                 },
-                [this](QString key) -> QCoro::Task<bool> {
+                [this](QString key) -> QCoro::Task<utils::Result<>> {
                     calls << QStringLiteral("remove ") + key;
-                    co_return removeAnswer;
+                    if (removeAnswer) co_return utils::Result<>();
+                    co_return utils::Failure{QStringLiteral("Remove failed."), "refused"};
                 }};
     }
 };

@@ -71,12 +71,13 @@ struct SyncWorld {
         container = std::make_unique<state::ProviderContainer>(
             std::vector<state::Override>{billSyncServicesProvider.overrideWithValue(services)});
     }
-    QCoro::Task<bool> sync(bool billsOnly) {
+    QCoro::Task<utils::Result<>> sync(bool billsOnly) {
         syncs.push_back(billsOnly);
         if (holdSync) co_await gate.wait();
         if (throws) throw std::runtime_error("sync broke");
-        if (answer) stored = DateTime::now();
-        co_return answer;
+        if (!answer) co_return utils::Failure{QStringLiteral("Could not sync from the cloud."), QStringLiteral("refused")};
+        stored = DateTime::now();
+        co_return utils::Result<>();
     }
     BillFreshnessNotifier &notifier() { return container->notifier(billFreshnessProvider); }
 };

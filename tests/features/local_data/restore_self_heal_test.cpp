@@ -37,7 +37,7 @@ struct HealWorld {
         cloud->firstState = std::optional<QString>();
         RestoreHealServices services{[this] { return hasSettings; }, [this] { return incomplete; },
                                      [this] { return restoring; },
-                                     [this](bool wipe, std::function<void()>) -> QCoro::Task<bool> {
+                                     [this](bool wipe, std::function<void()>) -> QCoro::Task<utils::Result<>> {
                                          startedAtSeconds.push_back(secondsSinceStart());
                                          wipes.push_back(wipe);
                                          return answer(outcome(int(startedAtSeconds.size())));
@@ -50,15 +50,15 @@ struct HealWorld {
         runTask([](std::shared_ptr<LoadedSignal> signal) -> QCoro::Task<> { co_await signal->wait(); }(loaded));
     }
 
-    QCoro::Task<bool> answer(QString what) {
+    QCoro::Task<utils::Result<>> answer(QString what) {
         if (what == QLatin1String("throw")) throw std::runtime_error("no network");
         if (what == QLatin1String("hang")) co_await hang.wait();
         if (what == QLatin1String("true")) {
             hasSettings = true;
             incomplete = false;
-            co_return true;
+            co_return utils::Result<>();
         }
-        co_return false;
+        co_return utils::Failure{QStringLiteral("Could not restore your data."), QStringLiteral("incomplete")};
     }
 
     int64_t start = clock->nowMicros();

@@ -4,6 +4,7 @@
 #include "core/database/database_service.h"
 #include "core/database/repositories/bill_repository.h"
 #include "core/firebase/firebase_service.h"
+#include "support/test_device.h"
 #include "core/utils/clock.h"
 #include "features/dashboard/dashboard_providers.h"
 #include "models/ordering_host.h"
@@ -19,6 +20,7 @@ namespace {
 
 class LoyaltyProvidersTest : public ::testing::Test {
 protected:
+    testing_support::TestDevice deviceSession{QVariantMap{{QStringLiteral("uid"), QStringLiteral("u1")}}};
     LoyaltyProvidersTest() {
         auto settings = std::make_shared<RestaurantSettings>();
         settings->loyaltyStampsNeeded = 5;
@@ -31,14 +33,8 @@ protected:
         dosa->name = QStringLiteral("Masala Dosa");
         runTask(DatabaseService::menuItemsBox().put(box::Key(dosa->id), dosa));
         FirebaseService::resetForTests();
-        FirebaseService::hooks() = FirebaseHooks();
-        FirebaseService::hooks().sessionValue = [](const QString &key) -> std::optional<QVariant> {
-            if (key == QLatin1String("uid")) return QVariant(QStringLiteral("u1"));
-            return std::nullopt;
-        };
     }
     ~LoyaltyProvidersTest() override {
-        FirebaseService::hooks() = FirebaseHooks();
         FirebaseService::resetForTests();
     }
     std::shared_ptr<Bill> stored(const QString &id, const QString &phone, int minutesAfterNoon) {

@@ -6,6 +6,7 @@
 #include "core/database/database_service.h"
 #include "core/firebase/client_cloud_store.h"
 #include "core/firebase/firebase_service.h"
+#include "support/test_device.h"
 #include "core/state/providers.h"
 #include "core/utils/clock.h"
 #include "core/utils/log.h"
@@ -37,6 +38,21 @@ inline AuthSession ownerOf(const QString &uid, const QString &business = {}) {
     return s;
 }
 
+// The session box names the test's owner and business as they stand.
+class OwnerSession : public firebase::DeviceSession {
+public:
+    OwnerSession(const QString &uid, const QString &business) : uid_(uid), business_(business) {}
+    std::optional<QVariant> sessionValue(const QString &key) const override {
+        if (key == QLatin1String("uid")) return QVariant(uid_);
+        if (key == QLatin1String("activeBusinessId") && !business_.isEmpty()) return QVariant(business_);
+        return std::nullopt;
+    }
+
+private:
+    const QString &uid_;
+    const QString &business_;
+};
+
 // This device's boxes, the restaurant "u1" in an in-process cloud engine with this device (the
 // till) and a second one (the owner's phone) as clients of it, and a state container whose
 // cloud session the test sets. Time stands still at 5 March 2024, 12:00 local.
@@ -46,11 +62,6 @@ protected:
         : clock(DateTime::local(2024, 3, 5, 12).microsecondsSinceEpoch()),
           engine(std::make_shared<cloud::engine::Engine>(std::make_unique<cloud::engine::MemoryStorage>())) {
         FirebaseService::resetForTests();
-        FirebaseService::hooks().sessionValue = [this](const QString &key) -> std::optional<QVariant> {
-            if (key == QLatin1String("uid")) return QVariant(uid);
-            if (key == QLatin1String("activeBusinessId") && !business.isEmpty()) return QVariant(business);
-            return std::nullopt;
-        };
         till = device();
         owner = device();
         use(till);
@@ -61,7 +72,6 @@ protected:
     ~MenuTest() override {
         container.reset();
         FirebaseService::setStore(nullptr);
-        FirebaseService::hooks() = FirebaseHooks();
         FirebaseService::resetForTests();
     }
 
@@ -101,6 +111,7 @@ protected:
     ScopedManualClock clock;
     QString uid = QStringLiteral("u1");
     QString business;
+    testing_support::Installed<OwnerSession> deviceSession{uid, business};
     std::shared_ptr<cloud::engine::Engine> engine;
     Device till;
     Device owner;

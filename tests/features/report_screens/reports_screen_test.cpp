@@ -69,9 +69,9 @@ protected:
 
     std::vector<state::Override> fakes() {
         features::local_data::BillSyncServices billSync;
-        billSync.syncFromCloud = [this](bool) -> QCoro::Task<bool> {
+        billSync.syncFromCloud = [this](bool) -> QCoro::Task<utils::Result<>> {
             ++billSyncs;
-            co_return true;
+            co_return utils::Result<>();
         };
         billSync.lastBillSyncAt = [] { return std::optional<DateTime>(); };
         billSync.onSynced = [] {};

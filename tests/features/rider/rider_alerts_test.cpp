@@ -30,7 +30,7 @@ protected:
         h.activeLoaded = [this] { return loaded; };
         h.offers = [this] { return offers; };
         h.assigned = [this] { return assigned; };
-        h.presentOffer = [this](WaiterOrder o) -> QCoro::Task<bool> {
+        h.askToTakeOffer = [this](WaiterOrder o) -> QCoro::Task<bool> {
             shown << QStringLiteral("offer ") + o.id;
             co_await gate.wait();
             gate.open = false;

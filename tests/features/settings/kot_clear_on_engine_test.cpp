@@ -2,6 +2,7 @@
 // cloud: the dry run's question, the apply, and the orders it closes.
 #include "cloud/auth/device_fixture.h"
 #include "core/firebase/firebase_service.h"
+#include "support/test_device.h"
 #include "core/firebase/services/client_services.h"
 #include "core/router/route_session.h"
 #include "core/state/provider_container.h"
@@ -29,16 +30,12 @@ QVariantMap line(double price, int quantity, const QVariantList &addOns = {}) {
 
 class KotClearOnEngine : public device_testing::EmbeddedCloud {
 protected:
+    testing_support::TestDevice deviceSession{QVariantMap{{QStringLiteral("uid"), QStringLiteral("own1")}}};
     KotClearOnEngine() : till(device(QStringLiteral("till"))) {
         clock->setNowMicros(DateTime::local(2026, 12, 17, 20).microsecondsSinceEpoch());
         testing_support::runTask(till.auth->signInWithCustomToken(services.auth().mintCustomToken("own1", {})));
         drainEvents();
         FirebaseService::resetForTests();
-        FirebaseService::hooks() = FirebaseHooks();
-        FirebaseService::hooks().sessionValue = [](const QString &key) -> std::optional<QVariant> {
-            if (key == QLatin1String("uid")) return QVariant(QStringLiteral("own1"));
-            return std::nullopt;
-        };
         cloud::Firestore::setInstance(till.db);
         firebase::connectCloudServices(till.functions, till.auth, till.files);
 
@@ -65,7 +62,6 @@ protected:
         container.reset();
         firebase::connectCloudServices(nullptr, nullptr, nullptr);
         cloud::Firestore::setInstance(cloud::Firestore::notStarted("the test ended"));
-        FirebaseService::hooks() = FirebaseHooks();
         FirebaseService::resetForTests();
     }
 

@@ -21,11 +21,12 @@ using namespace features::staff;
 
 class StaffOnTheCloud : public SignInWorld {
 protected:
+    testing_support::BoxDevice boxDevice;  // the gateway reads the device's own session box
+
     StaffOnTheCloud() : waiterTablet(device(QStringLiteral("waiter-tablet"))) {
         engine->setAccessRule(cloud::engine::restaurantAccessRule());
         put("restaurants/own1", {{"restaurantName", "Cafe Aroma"}, {"country", "AE"}});
         // The owner's device first.
-        FirebaseService::useDeviceStore();
         cloud::Firestore::setInstance(tablet.db);
         firebase::connectCloudServices(tablet.functions, tablet.auth, tablet.files);
         ownerSignedIn("own1");
@@ -40,7 +41,6 @@ protected:
     // The waiter's tablet starts: its own cloud client, gateway and sign-in services, no session.
     void startWaiterTablet() {
         FirebaseService::resetForTests();
-        FirebaseService::useDeviceStore();
         session.clear();
         auto auth = waiterTablet.auth;
         tabletGateway =

@@ -100,11 +100,6 @@ const Hook &required(const Hook &hook, const char *what) {
 
 }  // namespace
 
-BillRepositoryHooks &BillRepository::hooks() {
-    static BillRepositoryHooks h;
-    return h;
-}
-
 // ---- writing --------------------------------------------------------------------------------
 
 QCoro::Task<> BillRepository::save(BillPtr bill) const {
@@ -149,8 +144,8 @@ QCoro::Task<> BillRepository::voidBill(QString id, QString cancelledBy, QString 
     async::fireAndForget(FirebaseService::syncBill(*bill), QStringLiteral("voidBill"));
     const QString orderId = textOf(bill->kitchenOrderId);
     if (!options.cascadeToOrder || orderId.isEmpty()) co_return;
-    if (const auto &cancel = hooks().cancelKitchenOrder) {
-        async::fireAndForget(cancel(orderId, cancelledBy, cancelReason), QStringLiteral("voidBill"));
+    if (options.cancelOrder) {
+        async::fireAndForget(options.cancelOrder(orderId, cancelledBy, cancelReason), QStringLiteral("voidBill"));
     } else {
         logLine(QStringLiteral("[voidBill] kitchen order %1 of %2 not cancelled: no order service")
                     .arg(orderId, bill->billNumber));

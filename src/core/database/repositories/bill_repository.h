@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/utils/date_time.h"
+#include "core/utils/result.h"
 #include "models/bill.h"
 
 #include <QCoroTask>
@@ -15,13 +16,10 @@
 
 struct RestaurantSettings;
 
-// What the bill repository needs of services that live elsewhere; their owners wire these at
-// start-up and tests replace them.
-struct BillRepositoryHooks {
-    // Cancels the kitchen order document of a voided bill (the order service's cancel):
-    // order id, who cancels, why; true on success.
-    std::function<QCoro::Task<bool>(QString orderId, QString cancelledBy, QString reason)> cancelKitchenOrder;
-};
+// Cancels the kitchen order document of a voided bill (the order service's cancel, handed in
+// by whoever voids): order id, who cancels, why.
+using KitchenOrderCancel =
+    std::function<QCoro::Task<utils::Result<>>(QString orderId, QString cancelledBy, QString reason)>;
 
 // What the repair of duplicate numbers needs of the bill-number series; the device's own is
 // `deviceBillNumbering()` of core/billing.
@@ -35,10 +33,11 @@ struct BillNumbering {
 };
 
 struct VoidOptions {
-    // Also cancel the bill's kitchen order document.
+    // Also cancel the bill's kitchen order document, through `cancelOrder`.
     bool cascadeToOrder = true;
     // Decided by a background sync, not a person: a collected sale is then never voided.
     bool automatic = false;
+    KitchenOrderCancel cancelOrder{};
 };
 
 // The one access path to the device's bills: the box "bills", every bill under its id.
@@ -52,8 +51,6 @@ public:
     using Bills = std::vector<BillPtr>;
 
     virtual ~BillRepository() = default;
-
-    static BillRepositoryHooks &hooks();
 
     // ---- writing ---------------------------------------------------------------------------
     // Puts the bill under its id; completes when stored. No cloud push: the caller pushes.

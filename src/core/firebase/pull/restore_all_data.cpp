@@ -1,6 +1,7 @@
 #include "cloud/value/error.h"
 #include "core/database/database_service.h"
 #include "core/device/counter_identity.h"
+#include "core/firebase/device_session.h"
 #include "core/firebase/firebase_internal.h"
 #include "core/firebase/firebase_service.h"
 #include "core/firebase/pull/pull_reads.h"
@@ -183,9 +184,9 @@ QCoro::Task<bool> Restore::run() {
         if (!rootDoc.exists && !business_.trimmed().isEmpty()) {
             logLine(QStringLiteral("restoreAllData: business \"%1\" doc missing — falling back to the root business")
                         .arg(business_));
-            if (const auto &store = FirebaseService::hooks().storeSessionText) {
+            if (firebase::DeviceSession *device = FirebaseService::device()) {
                 try {
-                    auto storing = store(QStringLiteral("activeBusinessId"), QString());
+                    auto storing = device->storeSessionText(QStringLiteral("activeBusinessId"), QString());
                     co_await storing;
                 } catch (...) {
                     // The session keeps its business; the scope check then ends the run.

@@ -40,7 +40,9 @@ RowAnswer loadPendingBill(state::ProviderContainer &c, const Bill &bill) {
 }
 
 QCoro::Task<> voidPendingBill(state::ProviderContainer *c, QString billId, QString by, QString reason) {
-    auto voiding = BillRepository().voidBill(billId, by, reason);
+    VoidOptions options;
+    options.cancelOrder = c->read(features::dashboard::kitchenOrderCancelProvider);
+    auto voiding = BillRepository().voidBill(billId, by, reason, std::move(options));
     co_await voiding;
     c->invalidate(pendingBillsProvider);
     c->invalidate(features::dashboard::dashboardDataProvider);

@@ -9,24 +9,16 @@
 
 namespace features::cashier {
 
-namespace {
-
-// The gateway logs why a sync was skipped or failed.
-QCoro::Task<utils::Result<>> synced(QCoro::Task<bool> syncing) {
-    const bool done = co_await syncing;
-    if (done) co_return utils::Result<>();
-    co_return utils::Failure{QStringLiteral("Could not sync from the cloud."), QStringLiteral("sync skipped or failed")};
-}
-
-}  // namespace
-
 const state::Provider<CashierCloudCalls> cashierCloudCallsProvider(
     QStringLiteral("cashierCloudCalls"), [](state::Ref &) {
         CashierCloudCalls calls;
         calls.setActiveMealPeriod = [](std::optional<QString> period) {
             async::fireAndForget(FirebaseService::setActiveMealPeriod(std::move(period)), QStringLiteral("Firebase"));
         };
-        calls.syncFromCloud = [] { return synced(FirebaseService::syncFromCloud()); };
+        calls.syncFromCloud = [] {
+            return utils::doneOr(FirebaseService::syncFromCloud(), QStringLiteral("Could not sync from the cloud."),
+                                 QStringLiteral("sync"));
+        };
         return calls;
     });
 

@@ -27,12 +27,14 @@ using namespace features::dashboard;
 // No cloud, update host or bill sync behind the pictures.
 std::vector<state::Override> quietServices() {
     DashboardServices services;
-    services.syncFromCloud = []() -> QCoro::Task<bool> { co_return false; };
+    services.syncFromCloud = []() -> QCoro::Task<utils::Result<>> {
+        co_return utils::Failure{QStringLiteral("Could not sync from the cloud."), QStringLiteral("offline")};
+    };
     services.reportWinTillVersion = []() -> QCoro::Task<> { co_return; };
     services.checkForUpdate = [](QWidget *) -> QCoro::Task<> { co_return; };
     services.isShiftOpen = [](QString) -> QCoro::Task<bool> { co_return false; };
     features::local_data::BillSyncServices billSync;
-    billSync.syncFromCloud = [](bool) -> QCoro::Task<bool> { co_return true; };
+    billSync.syncFromCloud = [](bool) -> QCoro::Task<utils::Result<>> { co_return utils::Result<>(); };
     billSync.lastBillSyncAt = [] { return std::optional<DateTime>(DateTime::now().addSeconds(-120)); };
     billSync.onSynced = [] {};
     using Current = state::AsyncValue<std::optional<CashSession>>;

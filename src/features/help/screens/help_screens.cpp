@@ -67,8 +67,8 @@ void signInWithVideos(FixtureRestaurant &r) {
                       co_await NoAnswer{};
                       co_return std::nullopt;
                   },
-                  [](QString, QString, QString) -> QCoro::Task<bool> { co_return true; },
-                  [](QString) -> QCoro::Task<bool> { co_return true; }})});
+                  [](QString, QString, QString) -> QCoro::Task<utils::Result<>> { co_return utils::Result<>(); },
+                  [](QString) -> QCoro::Task<utils::Result<>> { co_return utils::Result<>(); }})});
 }
 
 // A bar as a screen places the button in, beside its title.

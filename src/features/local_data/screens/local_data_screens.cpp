@@ -17,7 +17,11 @@ class FreshnessPage : public QWidget {
     Q_OBJECT
 public:
     FreshnessPage(std::optional<int> minutesAgo, bool failed) {
-        BillSyncServices services{[failed](bool) -> QCoro::Task<bool> { co_return !failed; },
+        BillSyncServices services{[failed](bool) -> QCoro::Task<utils::Result<>> {
+                                      if (!failed) co_return utils::Result<>();
+                                      co_return utils::Failure{QStringLiteral("Could not sync from the cloud."),
+                                                               QStringLiteral("the picture's failed sync")};
+                                  },
                                   [minutesAgo]() -> std::optional<DateTime> {
                                       if (!minutesAgo) return std::nullopt;
                                       return DateTime::now().addSeconds(-60LL * *minutesAgo);

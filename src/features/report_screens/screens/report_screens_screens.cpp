@@ -91,7 +91,7 @@ struct Setup {
 std::function<void(FixtureRestaurant &)> signedIn(Setup setup) {
     return [setup](FixtureRestaurant &r) {
         features::local_data::BillSyncServices billSync;
-        billSync.syncFromCloud = [](bool) -> QCoro::Task<bool> { co_return true; };
+        billSync.syncFromCloud = [](bool) -> QCoro::Task<utils::Result<>> { co_return utils::Result<>(); };
         billSync.lastBillSyncAt = [] { return std::optional<DateTime>(DateTime::now().addSeconds(-60)); };
         billSync.onSynced = [] {};
         const auto edits = setup.edits;

@@ -216,9 +216,4 @@ QCoro::Task<utils::Result<>> WaiterOrderService::attachVoice(QString orderId, st
     co_return co_await write;
 }
 
-QCoro::Task<bool> writeDone(QCoro::Task<utils::Result<>> write) {
-    const utils::Result<> done = co_await std::move(write);
-    co_return done.ok();
-}
-
 }  // namespace features::waiter

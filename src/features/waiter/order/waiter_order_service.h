@@ -169,8 +169,4 @@ public:
     static QCoro::Task<> updateDriverLocation(QString orderId, double latitude, double longitude);
 };
 
-// For an edge elsewhere that still answers yes/no: whether `write` was done (the write logged
-// its own failure where one is worth a line).
-QCoro::Task<bool> writeDone(QCoro::Task<utils::Result<>> write);
-
 }  // namespace features::waiter

@@ -7,6 +7,7 @@
 #include "core/firebase/firebase_service.h"
 #include "core/utils/clock.h"
 #include "core/utils/log.h"
+#include "support/test_device.h"
 #include "support/test_support.h"
 
 #include <QDir>
@@ -33,14 +34,9 @@ protected:
             DatabaseService::initialize(BoxStorage::Places{dir.filePath("Local"), dir.filePath("Documents")}));
         FirebaseService::resetForTests();
         FirebaseService::setStore(&cloud);
-        FirebaseService::hooks().sessionValue = [](const QString &key) -> std::optional<QVariant> {
-            if (key == QLatin1String("uid")) return QVariant(QStringLiteral("u1"));
-            return std::nullopt;
-        };
     }
     void TearDown() override {
         FirebaseService::setStore(nullptr);
-        FirebaseService::hooks() = {};
         FirebaseService::resetForTests();
         DatabaseService::shutdown();
     }
@@ -65,5 +61,6 @@ protected:
     QTemporaryDir dir;
     cloud::engine::Engine engine;
     EngineStore cloud;
+    testing_support::TestDevice deviceSession{QVariantMap{{QStringLiteral("uid"), QStringLiteral("u1")}}};
     LogCapture log;
 };

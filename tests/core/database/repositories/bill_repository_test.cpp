@@ -44,10 +44,6 @@ QStringList idsOf(const BillRepository::Bills &bills) {
 
 class BillRepositoryTest : public LocalStoreTest {
 protected:
-    void TearDown() override {
-        BillRepository::hooks() = {};
-        LocalStoreTest::TearDown();
-    }
     void store(std::initializer_list<Bill> bills) {
         for (const Bill &b : bills) runTask(repo.save(b));
     }
@@ -195,14 +191,14 @@ struct CancelCall {
 
 class VoidTest : public BillRepositoryTest {
 protected:
-    void SetUp() override {
-        BillRepositoryTest::SetUp();
-        BillRepository::hooks().cancelKitchenOrder = [this](QString id, QString by,
-                                                            QString reason) -> QCoro::Task<bool> {
+    // The options of a void that cancels through this test's order service.
+    VoidOptions withOrderService(VoidOptions options = {}) {
+        options.cancelOrder = [this](QString id, QString by, QString reason) -> QCoro::Task<utils::Result<>> {
             calls.push_back({id, by, reason});
             if (cancelFails) throw std::runtime_error("order service down");
-            co_return true;
+            co_return utils::Result<>();
         };
+        return options;
     }
     std::vector<CancelCall> calls;
     bool cancelFails = false;
@@ -231,7 +227,7 @@ TEST_F(VoidTest, VoidStoresPushesAndCascadesAsAsked) {
         calls.clear();
         clock->setNowMicros(at(5, 13, n).microsecondsSinceEpoch());
         runTask(repo.voidBill(id, "Asha", "Wrong table",
-                              VoidOptions{.cascadeToOrder = c.cascade, .automatic = c.automatic}));
+                              withOrderService(VoidOptions{.cascadeToOrder = c.cascade, .automatic = c.automatic})));
         const auto stored = repo.getById(id);
         const auto doc = inCloud("bills/" + id);
         const std::string what = std::string(c.method) + (c.automatic ? " automatic" : " manual");
@@ -257,8 +253,8 @@ TEST_F(VoidTest, UnknownOrVoidedBillsChangeNothing) {
     Bill old = voided(makeBill("old", at(5, 9)), at(5, 10));
     old.kitchenOrderId = "K1";
     store({old});
-    runTask(repo.voidBill("old", "Ravi", "again"));
-    runTask(repo.voidBill("missing", "Ravi", "again"));
+    runTask(repo.voidBill("old", "Ravi", "again", withOrderService()));
+    runTask(repo.voidBill("missing", "Ravi", "again", withOrderService()));
     EXPECT_EQ(repo.getById("old")->cancelledBy, QString("Asha"));
     EXPECT_EQ(repo.getById("old")->cancelledAt, at(5, 10));
     EXPECT_FALSE(inCloud("bills/old"));
@@ -271,7 +267,7 @@ TEST_F(VoidTest, TheLocalVoidStandsWhenPushAndCancelFail) {
     store({b});
     cancelFails = true;
     cloud.setOffline(true);
-    runTask(repo.voidBill("b", "Asha", "Wrong table"));
+    runTask(repo.voidBill("b", "Asha", "Wrong table", withOrderService()));
     EXPECT_TRUE(repo.getById("b")->isCancelled);
     EXPECT_EQ(calls.size(), 1u);
     EXPECT_TRUE(log.contains("order service down"));

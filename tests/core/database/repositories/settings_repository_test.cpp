@@ -4,6 +4,7 @@
 #include "core/firebase/cloud_store.h"
 #include "core/firebase/firebase_service.h"
 #include "support/local_boxes.h"
+#include "support/test_device.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -47,14 +48,9 @@ class SettingsRepositoryTest : public ::testing::Test {
 protected:
     void SetUp() override {
         FirebaseService::setStore(&cloud_);
-        FirebaseService::hooks().sessionValue = [](const QString &key) -> std::optional<QVariant> {
-            if (key == QLatin1String("uid")) return QVariant(QStringLiteral("owner1"));
-            return std::nullopt;
-        };
     }
     void TearDown() override {
         FirebaseService::setStore(nullptr);
-        FirebaseService::hooks() = {};
         FirebaseService::resetForTests();
     }
 
@@ -67,6 +63,7 @@ protected:
 
     testing_support::LocalBoxes boxes_;
     RecordingCloud cloud_;
+    testing_support::TestDevice device_{QVariantMap{{QStringLiteral("uid"), QStringLiteral("owner1")}}};
     SettingsRepository repo_;
 };
 

@@ -10,6 +10,7 @@
 #include "core/utils/clock.h"
 #include "core/utils/log.h"
 #include "support/local_boxes.h"
+#include "support/test_device.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -66,16 +67,6 @@ protected:
         FirebaseService::resetForTests();
         CounterIdentity::resetForTests();
         session.insert(QStringLiteral("uid"), QStringLiteral("u1"));
-        FirebaseHooks &h = FirebaseService::hooks();
-        h = FirebaseHooks();
-        h.sessionValue = [this](const QString &key) -> std::optional<QVariant> {
-            if (!session.contains(key)) return std::nullopt;
-            return session.value(key);
-        };
-        h.storeSessionText = [this](QString key, QString value) -> QCoro::Task<> {
-            session.insert(key, value);
-            co_return;
-        };
         issuedNumbersAtStart = DatabaseService::issuedNumbersGeneration();
         writer = device();
         till = device();
@@ -85,7 +76,6 @@ protected:
         testing_support::drainEvents();
         CounterIdentity::resetForTests();
         FirebaseService::setStore(nullptr);
-        FirebaseService::hooks() = FirebaseHooks();
         FirebaseService::resetForTests();
     }
 
@@ -138,7 +128,16 @@ protected:
     std::shared_ptr<cloud::engine::Engine> engine;
     PullDevice writer;
     PullDevice till;
-    QVariantMap session;
+    // The session box keeps what the restore stores in it.
+    class PullSession : public testing_support::SessionMap {
+    public:
+        QCoro::Task<> storeSessionText(QString key, QString value) override {
+            session.insert(key, value);
+            co_return;
+        }
+    };
+    testing_support::Installed<PullSession> deviceSession;
+    QVariantMap &session = deviceSession.session;
     uint64_t issuedNumbersAtStart = 0;
     // How often the bill numbering was told to read the issued numbers again.
     uint64_t floorInvalidations() const { return DatabaseService::issuedNumbersGeneration() - issuedNumbersAtStart; }

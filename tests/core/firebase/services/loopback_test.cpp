@@ -16,6 +16,7 @@
 #include "core/firebase/services/client_services.h"
 #include "core/utils/log.h"
 #include "support/local_boxes.h"
+#include "support/test_device.h"
 #include "support/test_support.h"
 
 #include <QElapsedTimer>
@@ -66,15 +67,10 @@ protected:
         FirebaseService::setStore(store.get());
         firebase::connectCloudServices(std::make_shared<cloud::FunctionsClient>(link, web), auth,
                                        std::make_shared<cloud::StorageClient>(web, auth));
-        FirebaseService::hooks().sessionValue = [this](const QString &key) -> std::optional<QVariant> {
-            if (!session.contains(key)) return std::nullopt;
-            return session.value(key);
-        };
     }
     ~GatewayLoopback() override {
         firebase::connectCloudServices(nullptr, nullptr, nullptr);
         FirebaseService::setStore(nullptr);
-        FirebaseService::hooks() = FirebaseHooks();
         FirebaseService::resetForTests();
     }
 
@@ -100,7 +96,8 @@ protected:
     cloud::Firestore db = cloud::Firestore::notStarted("unused");
     std::unique_ptr<firebase::ClientCloudStore> store;
     testing_support::LocalBoxes boxes;
-    QVariantMap session;
+    testing_support::TestDevice deviceSession;
+    QVariantMap &session = deviceSession.session;
     LogCapture log;
 };
 

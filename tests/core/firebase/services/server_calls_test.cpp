@@ -9,6 +9,7 @@
 #include "core/firebase/services/client_services.h"
 #include "core/utils/clock.h"
 #include "core/utils/log.h"
+#include "support/test_device.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -78,10 +79,6 @@ protected:
         FirebaseService::setIdentity(&identity);
         FirebaseService::setFileStorage(&storage);
         session.insert(QStringLiteral("uid"), QStringLiteral("u1"));
-        FirebaseService::hooks().sessionValue = [this](const QString &key) -> std::optional<QVariant> {
-            if (!session.contains(key)) return std::nullopt;
-            return session.value(key);
-        };
     }
     ~ServerCallsTest() override {
         gate.release();
@@ -89,7 +86,6 @@ protected:
         FirebaseService::setFunctions(nullptr);
         FirebaseService::setIdentity(nullptr);
         FirebaseService::setFileStorage(nullptr);
-        FirebaseService::hooks() = FirebaseHooks();
         FirebaseService::resetForTests();
     }
 
@@ -118,7 +114,8 @@ protected:
     QStringList events;
     RecordingIdentity identity;
     RecordingStorage storage;
-    QVariantMap session;
+    testing_support::TestDevice deviceSession;
+    QVariantMap &session = deviceSession.session;
     QHash<QString, QVariantMap> received;
     testing_support::Gate gate;
     QTemporaryDir dir;

@@ -11,13 +11,8 @@ using Claim = FirebaseService::CloseBatchClaim;
 
 class ClaimsLoopbackTest : public testing_support::LoopbackWorld {
 protected:
-    ~ClaimsLoopbackTest() override { FirebaseService::hooks().deviceId = {}; }
-
     // The device id the next claim reads (each starts at once, so it keeps its own).
-    static void actAs(int till) {
-        const QString id = QStringLiteral("till-%1").arg(till);
-        FirebaseService::hooks().deviceId = [id]() -> QCoro::Task<QString> { co_return id; };
-    }
+    void actAs(int till) { deviceSession.id = QStringLiteral("till-%1").arg(till); }
     void put(const QString &path, const QVariantMap &data) {
         cloud::CommitRequest r;
         r.writes.push_back({cloud::Write::Kind::Set, path, data, false, {}});
@@ -26,7 +21,7 @@ protected:
 };
 
 TEST_F(ClaimsLoopbackTest, OneTillClaimsACloseBatchAndItsNumberClosesIt) {
-    const auto [a, b] = race<Claim>([](int till) {
+    const auto [a, b] = race<Claim>([this](int till) {
         actAs(till);
         return FirebaseService::claimCloseBatch(QStringLiteral("batch-1"));
     });
@@ -38,7 +33,7 @@ TEST_F(ClaimsLoopbackTest, OneTillClaimsACloseBatchAndItsNumberClosesIt) {
     cloud::Firestore::setInstance(winner == 0 ? first.db : second.db);
     actAs(winner);
     testing_support::runTask(FirebaseService::recordCloseBatchBill(QStringLiteral("batch-1"), QStringLiteral("W0007")));
-    const auto [x, y] = race<Claim>([](int till) {
+    const auto [x, y] = race<Claim>([this](int till) {
         actAs(till);
         return FirebaseService::claimCloseBatch(QStringLiteral("batch-1"));
     });
@@ -49,7 +44,7 @@ TEST_F(ClaimsLoopbackTest, OneTillClaimsACloseBatchAndItsNumberClosesIt) {
 TEST_F(ClaimsLoopbackTest, OneTillBillsASeatBothLoadedInTheirOwnOrder) {
     using features::cashier::SeatBillClaim;
     // Each till loaded the seat's rounds in another order; both name them by the same round.
-    const auto [a, b] = race<SeatBillClaim>([](int till) {
+    const auto [a, b] = race<SeatBillClaim>([this](int till) {
         actAs(till);
         return features::cashier::claimSeatBill(till == 0 ? QStringList{"WO-2", "WO-1"} : QStringList{"WO-1", "WO-2"});
     });
@@ -69,7 +64,7 @@ TEST_F(ClaimsLoopbackTest, OneTillBillsASeatBothLoadedInTheirOwnOrder) {
 
 TEST_F(ClaimsLoopbackTest, OneTillSettlesAPendingBill) {
     put("restaurants/u1/bills/b1", {{"billNumber", "W0007"}, {"paymentMethod", "Pending"}, {"total", 120.0}});
-    const auto [a, b] = race<bool>([](int till) {
+    const auto [a, b] = race<bool>([this](int till) {
         actAs(till);
         return FirebaseService::claimPendingSettle(QStringLiteral("b1"), QStringLiteral("Credit"));
     });

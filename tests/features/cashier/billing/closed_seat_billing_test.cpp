@@ -58,8 +58,7 @@ class ClosedSeatBillingTest : public BillingWorld {
 protected:
     ClosedSeatBillingTest() : ClosedSeatBillingTest(std::make_shared<Till>()) {}
     explicit ClosedSeatBillingTest(std::shared_ptr<Till> t) : BillingWorld(overridesOf(t)), feeds(std::move(t)) {
-        // A copy: co_return moves from what it is given.
-        FirebaseService::hooks().deviceId = [this]() -> QCoro::Task<QString> { co_return QString(deviceId); };
+        deviceId = QStringLiteral("till-A");
         signIn(container, "cashier");
         openShift(shift("s1", "1"));
         container.read(closedOrderBillProvider);
@@ -95,7 +94,7 @@ protected:
     int mintedLines() const { return int(log.lines().filter("[closedOrderBill] minted").size()); }
 
     std::shared_ptr<Till> feeds;
-    QString deviceId = QStringLiteral("till-A");
+    QString &deviceId = deviceSession.id;  // the installation id the claims carry
 };
 
 TEST_F(ClosedSeatBillingTest, ABatchBecomesOneBillAndEveryRoundIsMarkedWithIt) {

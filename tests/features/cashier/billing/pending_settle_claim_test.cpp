@@ -16,12 +16,10 @@ protected:
         tillB = device();
         put(kBill, {{"billNumber", "ZRBW0007"}, {"paymentMethod", "Pending"}, {"total", 120.0}});
     }
-    ~PendingSettleClaimTest() override { FirebaseService::hooks().deviceId = {}; }
-
     // Starts the claim as `till`; the answer lands in the returned slot once the cloud replies.
     std::shared_ptr<std::optional<bool>> startClaim(const testing_support::EngineDevice &till, const QString &id) {
         use(till);
-        FirebaseService::hooks().deviceId = [id]() -> QCoro::Task<QString> { co_return id; };
+        deviceSession.id = id;
         auto answer = std::make_shared<std::optional<bool>>();
         async::fireAndForget(
             [](std::shared_ptr<std::optional<bool>> out) -> QCoro::Task<> {
@@ -39,7 +37,7 @@ protected:
     }
     void release(const testing_support::EngineDevice &till, const QString &id) {
         use(till);
-        FirebaseService::hooks().deviceId = [id]() -> QCoro::Task<QString> { co_return id; };
+        deviceSession.id = id;
         run(FirebaseService::releasePendingSettle(QStringLiteral("b1"), QStringLiteral("Credit")));
     }
     QString holder() { return stored(kBill)->value("settleClaim").toMap().value("deviceId").toString(); }

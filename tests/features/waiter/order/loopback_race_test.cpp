@@ -3,7 +3,7 @@
 #include "support/loopback_world.h"
 
 using features::waiter::KotClaim;
-using features::waiter::writeDone;
+using testing_support::succeeded;
 using features::waiter::WaiterOrderService;
 
 namespace {
@@ -26,7 +26,7 @@ TEST_F(LoopbackRaceTest, ExactlyOneDeviceWinsEachAtomicWrite) {
 
     put("choice", {{"id", "choice"}, {"orderType", "Delivery"}, {"status", "awaitingAcceptance"}});
     const auto [accepted, rejected] = race<bool>([](int device) {
-        return writeDone(device == 0 ? WaiterOrderService::acceptDeliveryOrder("choice", 30)
+        return succeeded(device == 0 ? WaiterOrderService::acceptDeliveryOrder("choice", 30)
                                      : WaiterOrderService::rejectDeliveryOrder("choice", "Ravi", ""));
     });
     EXPECT_NE(accepted, rejected);
