@@ -309,6 +309,8 @@ TEST(CloudServer, SilentConnectionsAndListenerFloodsAreBounded) {
     ASSERT_TRUE(waitUntil([&] { return !events[3].errors.empty(); }));
     EXPECT_EQ(events[3].errors[0].code(), ErrorCode::FailedPrecondition);
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(events[size_t(i)].errors.empty());
+    // The listens are set up on the restaurant's worker, so the refusal of the fourth can come first.
+    EXPECT_TRUE(waitUntil([&] { return world.engine->listenerCount() == 3u; }));
     EXPECT_EQ(world.engine->listenerCount(), 3u);
     EXPECT_TRUE(device.link->isOnline()) << "the device that said hello in time stays";
 }
