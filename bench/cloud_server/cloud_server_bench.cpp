@@ -444,6 +444,18 @@ double percentile(std::vector<double> v, double p) {
     return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
 }
 
+// The figures every fan-out run reports.
+void reportOutcome(benchmark::State &state, const Outcome &out, int devices) {
+    state.counters["devices"] = devices;
+    state.counters["deliveries"] = double(out.latenciesMs.size());
+    state.counters["expected"] = double(out.expected);
+    state.counters["p50_ms"] = percentile(out.latenciesMs, 0.50);
+    state.counters["p99_ms"] = percentile(out.latenciesMs, 0.99);
+    state.counters["max_ms"] = percentile(out.latenciesMs, 1.0);
+    state.counters["server_rss_MiB"] = double(out.serverRssKb) / 1024.0;
+    state.counters["server_peak_MiB"] = double(out.serverPeakKb) / 1024.0;
+}
+
 // First argument 0: SQLite (synced at every commit); 1: PostgreSQL named by ZERBANO_TEST_POSTGRES.
 // Second argument: what another restaurant does meanwhile (AttackMode; 0: nothing, the floor).
 void BM_TwoHundredDevicesFollowTheirTills(benchmark::State &state) {
@@ -456,14 +468,7 @@ void BM_TwoHundredDevicesFollowTheirTills(benchmark::State &state) {
     state.SetLabel(QStringLiteral("%1, %2").arg(state.range(0) == 1 ? "postgresql" : "sqlite", modeName(mode)).toStdString());
     Outcome out;
     for (auto _ : state) out = runLoad(postgres, mode);
-    state.counters["devices"] = kRestaurants * kDevicesPerRestaurant;
-    state.counters["deliveries"] = double(out.latenciesMs.size());
-    state.counters["expected"] = double(out.expected);
-    state.counters["p50_ms"] = percentile(out.latenciesMs, 0.50);
-    state.counters["p99_ms"] = percentile(out.latenciesMs, 0.99);
-    state.counters["max_ms"] = percentile(out.latenciesMs, 1.0);
-    state.counters["server_rss_MiB"] = double(out.serverRssKb) / 1024.0;
-    state.counters["server_peak_MiB"] = double(out.serverPeakKb) / 1024.0;
+    reportOutcome(state, out, kRestaurants * kDevicesPerRestaurant);
 }
 // 2,000 devices on two server processes over the PostgreSQL named by ZERBANO_TEST_POSTGRES: how
 // long a till's write takes to reach the devices listening on the other process.
@@ -476,14 +481,7 @@ void BM_TwoThousandDevicesOnTwoServers(benchmark::State &state) {
     state.SetLabel("postgresql, two server processes");
     Outcome out;
     for (auto _ : state) out = runLoad(postgres, kQuiet, Load{kWideRestaurants, kWideBillsPerTill, 2});
-    state.counters["devices"] = kWideRestaurants * kDevicesPerRestaurant;
-    state.counters["deliveries"] = double(out.latenciesMs.size());
-    state.counters["expected"] = double(out.expected);
-    state.counters["p50_ms"] = percentile(out.latenciesMs, 0.50);
-    state.counters["p99_ms"] = percentile(out.latenciesMs, 0.99);
-    state.counters["max_ms"] = percentile(out.latenciesMs, 1.0);
-    state.counters["server_rss_MiB"] = double(out.serverRssKb) / 1024.0;
-    state.counters["server_peak_MiB"] = double(out.serverPeakKb) / 1024.0;
+    reportOutcome(state, out, kWideRestaurants * kDevicesPerRestaurant);
 }
 BENCHMARK(BM_TwoThousandDevicesOnTwoServers)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
