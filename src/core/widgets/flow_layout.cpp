@@ -15,6 +15,12 @@ void FlowLayout::addItem(QLayoutItem *item) {
     items_.append(item);
 }
 
+void FlowLayout::insertWidget(int index, QWidget *widget) {
+    addChildWidget(widget);
+    items_.insert(index < 0 || index > items_.size() ? items_.size() : index, new QWidgetItem(widget));
+    invalidate();
+}
+
 QLayoutItem *FlowLayout::takeAt(int index) {
     return index >= 0 && index < items_.size() ? items_.takeAt(index) : nullptr;
 }

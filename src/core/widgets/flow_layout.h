@@ -11,6 +11,8 @@ public:
     ~FlowLayout() override;
 
     void addItem(QLayoutItem *item) override;
+    // `widget` placed at `index` (at the end when out of range), as QBoxLayout::insertWidget does.
+    void insertWidget(int index, QWidget *widget);
     int count() const override { return int(items_.size()); }
     QLayoutItem *itemAt(int index) const override { return items_.value(index); }
     QLayoutItem *takeAt(int index) override;

@@ -1,9 +1,10 @@
 #pragma once
 
-// Row widgets kept per key in a box layout, for a list a watcher refreshes. sync() takes the new
-// list: a new key gets a new row, a gone key's row goes, a kept row is redrawn only when its item
-// changed, and the rows stand in the list's order. A refresh that leaves a row's item as it was
-// leaves the row alone, so a tapped, focused or playing row survives what happens to the others.
+// Row widgets kept per key in a box layout, or chips in a FlowLayout, for a list a watcher
+// refreshes. sync() takes the new list: a new key gets a new row, a gone key's row goes, a kept
+// row is redrawn only when its item changed, and the rows stand in the list's order. A refresh
+// that leaves a row's item as it was leaves the row alone, so a tapped, focused or playing row
+// survives what happens to the others.
 //
 //   rows_ = std::make_unique<widgets::KeyedRows<QString, Rider>>(
 //       list, [this](const Rider &r) { return riderRow(r); });   // rows from index 0
@@ -21,7 +22,7 @@
 
 namespace widgets {
 
-template <typename Key, typename Item>
+template <typename Key, typename Item, typename Layout = QBoxLayout>
 class KeyedRows {
 public:
     using Make = std::function<QWidget *(const Item &item)>;
@@ -30,7 +31,7 @@ public:
 
     // The rows stand in `layout` from index `first` on; what stands before (a heading) and after
     // (a stretch) stays where it is.
-    KeyedRows(QBoxLayout *layout, Make make, Update update = {}, int first = 0)
+    KeyedRows(Layout *layout, Make make, Update update = {}, int first = 0)
         : layout_(layout), make_(std::move(make)), update_(std::move(update)), first_(first) {}
     KeyedRows(const KeyedRows &) = delete;
     KeyedRows &operator=(const KeyedRows &) = delete;
@@ -99,7 +100,7 @@ private:
         row->deleteLater();
     }
 
-    QBoxLayout *layout_;
+    Layout *layout_;
     Make make_;
     Update update_;
     int first_;

@@ -12,7 +12,6 @@
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/hand_tap.h"
 #include "core/widgets/icon_button.h"
-#include "core/widgets/layout_clear.h"
 #include "core/widgets/money_input_formatter.h"
 #include "core/widgets/route.h"
 #include "core/widgets/snack_bar.h"
@@ -83,11 +82,19 @@ ItemFormSheet::ItemFormSheet(std::optional<InventoryItem> item, QWidget *parent)
 
     column->addWidget(fieldLabel(QStringLiteral("Category")));
     categoryHost_->setObjectName(names::formCategories);
-    categories_ = new FlowLayout(categoryHost_);
+    auto *categoryFlow = new FlowLayout(categoryHost_);
+    categories_ = std::make_unique<widgets::KeyedRows<QString, ShownCategory, FlowLayout>>(
+        categoryFlow, [this](const ShownCategory &shown) { return categoryChip(shown); });
+    auto *add = new Chip(QStringLiteral("New"));
+    add->setIcon(Icon::icon(Icon::add, AppColors::textSecondary(), 18));
+    add->setObjectName(names::formNewCategory);
+    connect(add, &QPushButton::clicked, this, [this] { addCategory(); });
+    categoryFlow->addWidget(add);
     column->addWidget(categoryHost_);
     column->addWidget(commonLabel_);
     commonHost_->setObjectName(names::formCommon);
-    common_ = new FlowLayout(commonHost_);
+    common_ = std::make_unique<widgets::KeyedRows<QString, QString, FlowLayout>>(
+        new FlowLayout(commonHost_), [this](const QString &name) { return commonChip(name); });
     column->addWidget(commonHost_);
 
     name_ = new AppTextField(QStringLiteral("Item name"), QStringLiteral("Tap a common item above or type your own"));
@@ -95,7 +102,7 @@ ItemFormSheet::ItemFormSheet(std::optional<InventoryItem> item, QWidget *parent)
     name_->setText(start.name);
     name_->setAutofocus(!item_);
     capitaliseWordsAsTyped(name_->field());
-    connect(name_, &AppTextField::textChanged, this, [this] { rebuildCommonItems(); });
+    connect(name_, &AppTextField::textChanged, this, [this] { showCommonItems(); });
     column->addWidget(name_);
 
     auto *quantityRow = new QHBoxLayout;
@@ -156,6 +163,8 @@ ItemFormSheet::ItemFormSheet(std::optional<InventoryItem> item, QWidget *parent)
     watcher_->rebuild();
 }
 
+ItemFormSheet::~ItemFormSheet() = default;
+
 ItemFields ItemFormSheet::fields() const {
     ItemFields f;
     f.name = name_->text();
@@ -172,58 +181,51 @@ void ItemFormSheet::refresh() {
     const RestaurantSettings &settings = *watcher_->watch(settingsProvider);
     rateLabel_->setText(QStringLiteral("Rate (%1 / %2)")
                             .arg(plainSymbol(RegionConfig::fromCountry(settings.country)), unit_));
-    rebuildCategories();
-    rebuildCommonItems();
+    showCategories();
+    showCommonItems();
 }
 
-void ItemFormSheet::rebuildCategories() {
+void ItemFormSheet::showCategories() {
     const RestaurantSettings &settings = *watcher_->read(settingsProvider);
-    // The chips are made again only when the categories change; which one is picked is set in place.
-    std::vector<std::pair<QString, bool>> shown;
+    // A chip stays while its category does (a focused one keeps its focus); which one is picked
+    // is set in place.
+    std::vector<std::pair<QString, ShownCategory>> shown;
     for (const QString &category : formCategories(settings, category_))
-        shown.push_back({category, isCustomCategory(settings, category)});
-    if (shown != shownCategories_) {
-        shownCategories_ = shown;
-        clearLayout(categories_);
-        categoryChips_.clear();
-        for (const auto &[category, custom] : shown) {
-            auto *chip = new Chip(category);
-            chip->setIcon(Icon::icon(inventoryCategoryIcon(category), AppColors::textSecondary(), 18));
-            chip->setCheckable(true);
-            chip->setObjectName(names::formCategories + QLatin1Char('.') + category);
-            connect(chip, &QPushButton::clicked, this, [this, category] { chooseCategory(category); });
-            if (custom) HandTap::on(chip, {.onLongPress = [this, category] { removeCategory(category); }});
-            categories_->addWidget(chip);
-            categoryChips_.push_back({category, chip});
-        }
-        auto *add = new Chip(QStringLiteral("New"));
-        add->setIcon(Icon::icon(Icon::add, AppColors::textSecondary(), 18));
-        add->setObjectName(names::formNewCategory);
-        connect(add, &QPushButton::clicked, this, [this] { addCategory(); });
-        categories_->addWidget(add);
-    }
-    for (const auto &[category, chip] : categoryChips_) chip->setChecked(category == category_);
+        shown.push_back({category, {category, isCustomCategory(settings, category)}});
+    categories_->sync(shown);
+    for (const auto &[category, item] : shown)
+        if (auto *chip = static_cast<Chip *>(categories_->row(category))) chip->setChecked(category == category_);
 }
 
-void ItemFormSheet::rebuildCommonItems() {
+Chip *ItemFormSheet::categoryChip(const ShownCategory &shown) {
+    const auto &[category, custom] = shown;
+    auto *chip = new Chip(category);
+    chip->setIcon(Icon::icon(inventoryCategoryIcon(category), AppColors::textSecondary(), 18));
+    chip->setCheckable(true);
+    chip->setObjectName(names::formCategories + QLatin1Char('.') + category);
+    connect(chip, &QPushButton::clicked, this, [this, category] { chooseCategory(category); });
+    if (custom) HandTap::on(chip, {.onLongPress = [this, category] { removeCategory(category); }});
+    return chip;
+}
+
+void ItemFormSheet::showCommonItems() {
     const QStringList &names = commonItems(category_);
     const QString typed = name_->text().trimmed();
     commonLabel_->setVisible(!names.isEmpty());
     commonHost_->setVisible(!names.isEmpty());
     // Typing a name only ticks the chip it matches; the chips change with the category.
-    if (names != shownCommon_) {
-        shownCommon_ = names;
-        clearLayout(common_);
-        commonChips_.clear();
-        for (const QString &name : names) {
-            auto *chip = new Chip(name);
-            chip->setCheckable(true);
-            connect(chip, &QPushButton::clicked, this, [this, name] { name_->setText(name); });
-            common_->addWidget(chip);
-            commonChips_.push_back({name, chip});
-        }
-    }
-    for (const auto &[name, chip] : commonChips_) chip->setChecked(typed == name);
+    std::vector<std::pair<QString, QString>> shown;
+    for (const QString &name : names) shown.push_back({name, name});
+    common_->sync(shown);
+    for (const QString &name : names)
+        if (auto *chip = static_cast<Chip *>(common_->row(name))) chip->setChecked(typed == name);
+}
+
+Chip *ItemFormSheet::commonChip(const QString &name) {
+    auto *chip = new Chip(name);
+    chip->setCheckable(true);
+    connect(chip, &QPushButton::clicked, this, [this, name] { name_->setText(name); });
+    return chip;
 }
 
 void ItemFormSheet::chooseCategory(const QString &category) {

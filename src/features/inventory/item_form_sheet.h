@@ -1,10 +1,12 @@
 #pragma once
 
+#include "core/widgets/keyed_rows.h"
 #include "features/inventory/item_form_model.h"
 
 #include <QStringList>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -28,6 +30,7 @@ class ItemFormSheet : public QWidget {
     Q_OBJECT
 public:
     explicit ItemFormSheet(std::optional<InventoryItem> item, QWidget *parent = nullptr);
+    ~ItemFormSheet() override;
     void save();
     void chooseCategory(const QString &category);
     void addCategory();
@@ -36,9 +39,13 @@ public:
     ItemFields fields() const;
 
 private:
+    using ShownCategory = std::pair<QString, bool>;  // a category, with whether the owner added it
+
     void refresh();
-    void rebuildCategories();
-    void rebuildCommonItems();
+    void showCategories();
+    void showCommonItems();
+    Chip *categoryChip(const ShownCategory &shown);
+    Chip *commonChip(const QString &name);
     void setBusy(bool busy);
 
     state::ProviderWatcher *watcher_;
@@ -46,14 +53,11 @@ private:
     QString category_;
     QString unit_;
     QWidget *categoryHost_;
-    FlowLayout *categories_;
+    // A chip per category; "New" stands after them.
+    std::unique_ptr<widgets::KeyedRows<QString, ShownCategory, FlowLayout>> categories_;
     QLabel *commonLabel_;
     QWidget *commonHost_;
-    FlowLayout *common_;
-    std::vector<std::pair<QString, bool>> shownCategories_;  // each with whether the owner added it
-    std::vector<std::pair<QString, Chip *>> categoryChips_;
-    QStringList shownCommon_;
-    std::vector<std::pair<QString, Chip *>> commonChips_;
+    std::unique_ptr<widgets::KeyedRows<QString, QString, FlowLayout>> common_;
     AppTextField *name_;
     AppTextField *quantity_;
     QComboBox *unitBox_;

@@ -23,9 +23,11 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <stdexcept>
 
 using namespace features::inventory;
@@ -179,6 +181,36 @@ TEST_F(StockScreens, ANewCategoryIsTypedInCapitalsAddedByEnterAndFilesTheItem) {
     settle();
     ASSERT_EQ(container_->read(inventoryItemsProvider).size(), 1u);
     EXPECT_EQ(container_->read(inventoryItemsProvider)[0]->category, QStringLiteral("Sea Food"));
+}
+
+TEST_F(StockScreens, ItemFormChipsStayWhileTheSettingsChangeAroundThem) {
+    begin();
+    show(new InventoryScreen)->openItemForm(std::nullopt);
+    settle();
+    QPointer<QPushButton> dairy = find<QPushButton>("itemForm.categories.Dairy");
+    ASSERT_TRUE(dairy);
+    dairy->click();
+    settle();
+    type("itemForm.name", "Paneer");
+    dairy->setFocus();
+    // A setting that leaves the list alone, then a category added: the chip in hand stays as it is.
+    testing_support::runTask(notifier().setQuickBill(true));
+    settle();
+    testing_support::runTask(notifier().addInventoryCategory(QStringLiteral("Sea Food")));
+    settle();
+    ASSERT_TRUE(dairy);
+    EXPECT_EQ(find<QPushButton>("itemForm.categories.Dairy"), dairy.data());
+    EXPECT_TRUE(dairy->isChecked());
+    EXPECT_EQ(window_->focusWidget(), dairy.data());
+    ASSERT_TRUE(find<QPushButton>("itemForm.categories.Sea Food"));
+    EXPECT_EQ(find<AppTextField>("itemForm.name")->text(), QStringLiteral("Paneer"));
+    // "New" still closes the row.
+    QList<QPushButton *> chips = find<QWidget>("itemForm.categories")->findChildren<QPushButton *>();
+    std::sort(chips.begin(), chips.end(), [](QPushButton *a, QPushButton *b) {
+        return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
+    });
+    ASSERT_FALSE(chips.isEmpty());
+    EXPECT_EQ(chips.back()->objectName(), QStringLiteral("itemForm.newCategory"));
 }
 
 // A share sheet that cannot share: the screens say so instead of failing quietly.

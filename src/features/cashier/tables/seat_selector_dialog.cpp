@@ -56,7 +56,7 @@ SeatSelectorDialog::SeatSelectorDialog(const RestaurantTable &table, std::set<in
     auto *centre = new FloorTile(QStringLiteral("T%1").arg(table.number), QStringLiteral("Table"), square);
     centre->setObjectName(names::kSeatSelectorTable);
     centre->setShape(FloorTile::Shape::circle);
-    centre->setGlyph(QStringLiteral("🍽"));
+    centre->setGlyph(Icon::tableRestaurant);
     const int centreSize = int(std::lround(ring.centreSize));
     centre->setFixedSize(centreSize, centreSize);
     centre->move((side - centreSize) / 2, (side - centreSize) / 2);
@@ -69,7 +69,7 @@ SeatSelectorDialog::SeatSelectorDialog(const RestaurantTable &table, std::set<in
         auto *seat = new FloorTile(QStringLiteral("S%1").arg(i), QString(), square);
         seat->setObjectName(names::selectorSeat(i));
         seat->setShape(FloorTile::Shape::circle);
-        seat->setGlyph(occupied ? QStringLiteral("👤") : QStringLiteral("🪑"));
+        seat->setGlyph(occupied ? Icon::person : Icon::chair);
         seat->setLook(occupied ? FloorTile::Look::green : FloorTile::Look::plain);
         seat->setFixedSize(seatSize, seatSize);
         const QPointF at = ring.seatCentres[std::size_t(i - 1)];

@@ -125,17 +125,17 @@ void FloorTile::paintEvent(QPaintEvent *) {
     static const QFont captionFont = AppTypography::label().font();
     const QFontMetrics titleMetrics(titleFont);
     const QFontMetrics captionMetrics(captionFont);
-    QFont glyphFont = titleFont;
-    glyphFont.setPixelSize(14);
-    const int glyphHeight = glyph_.isEmpty() ? 0 : QFontMetrics(glyphFont).height();
+    // Small enough that a 44 px seat still holds its icon and its name.
+    constexpr int kGlyphSide = 18;
+    const int glyphHeight = glyph_ ? kGlyphSide : 0;
     const int captionHeight = caption_.isEmpty() ? 0 : captionMetrics.height();
     const int total = glyphHeight + titleMetrics.height() + captionHeight;
     int y = int(box.center().y()) - total / 2;
     const QRect inner = box.toRect().adjusted(2, 0, -2, 0);
-    if (!glyph_.isEmpty()) {
-        p.setFont(glyphFont);
+    if (glyph_) {
+        p.setFont(Icon::font(kGlyphSide));
         p.setPen(text);
-        p.drawText(QRect(inner.left(), y, inner.width(), glyphHeight), Qt::AlignCenter, glyph_);
+        p.drawText(QRect(inner.left(), y, inner.width(), glyphHeight), Qt::AlignCenter, Icon::glyph(*glyph_));
         y += glyphHeight;
     }
     p.setFont(titleFont);

@@ -4,9 +4,12 @@
 // with a title and a short caption, painted in the look of its state. A tap clicks; holding it
 // down reports a long press instead.
 
+#include "core/theme/icon.h"
+
 #include <QAbstractButton>
 
 #include <cstdint>
+#include <optional>
 
 namespace features::waiter {
 
@@ -22,11 +25,12 @@ public:
         shape_ = shape;
         update();
     }
-    // A mark drawn above the title (an emoji).
-    void setGlyph(QString glyph) {
-        glyph_ = std::move(glyph);
+    // An icon drawn above the title, in the title's colour.
+    void setGlyph(Icon::Name glyph) {
+        glyph_ = glyph;
         update();
     }
+    std::optional<Icon::Name> glyph() const { return glyph_; }
     void setCaption(QString caption);
     void setDimmed(bool dimmed);
     Look look() const { return look_; }
@@ -47,7 +51,7 @@ protected:
 private:
     QString title_;
     QString caption_;
-    QString glyph_;
+    std::optional<Icon::Name> glyph_;
     Look look_ = Look::plain;
     Shape shape_ = Shape::square;
     bool dimmed_ = false;

@@ -6,7 +6,6 @@
 #include "core/widgets/app_button.h"
 #include "core/widgets/bottom_sheet.h"
 #include "core/widgets/flow_layout.h"
-#include "core/widgets/layout_clear.h"
 #include "core/widgets/text_style.h"
 #include "features/waiter/object_names.h"
 #include "features/waiter/tables/floor_tile.h"
@@ -143,39 +142,39 @@ SeatPickSheet::SeatPickSheet(int64_t table, QString title, QString subtitle, Sea
                              state::ProviderContainer &container)
     : table_(table), options_(std::move(options)) {
     setObjectName(names::kSeatPick);
-    chips_ = new QWidget;
-    new FlowLayout(chips_, 8, 8);
-    sheetFrame(this, title, subtitle, chips_);
+    auto *chips = new QWidget;
+    chips_ = std::make_unique<widgets::KeyedRows<int64_t, int64_t, FlowLayout>>(
+        new FlowLayout(chips, 8, 8), [this](int64_t seat) { return seatChip(seat); });
+    sheetFrame(this, title, subtitle, chips);
     watcher_ = new state::ProviderWatcher(
         this, [this] { refresh(); }, container);
     watcher_->rebuild();
 }
 
+SeatPickSheet::~SeatPickSheet() = default;
+
+FloorTile *SeatPickSheet::seatChip(int64_t seat) {
+    auto *chip = new FloorTile(QStringLiteral("S%1").arg(seat), QString());
+    chip->setObjectName(names::pickSeat(seat));
+    chip->setFixedSize(kTileSize);
+    connect(chip, &QAbstractButton::clicked, this, [this, seat] {
+        haptics::selectionClick();
+        closeSheet(this, QVariant::fromValue<qlonglong>(seat));
+    });
+    return chip;
+}
+
 void SeatPickSheet::refresh() {
     const auto summary = summaryOf(watcher_->watch(tablesProvider), table_);
     const std::vector<SeatPickChip> chips = seatPickChips(summary, options_);
-    // The chips are made again only when the seats change; their words and looks are set in place.
-    std::vector<int64_t> seats;
-    for (const SeatPickChip &c : chips) seats.push_back(c.seat);
-    if (seats != shownSeats_) {
-        shownSeats_ = seats;
-        seatChips_.clear();
-        clearLayout(chips_->layout());
-        for (const int64_t seat : seats) {
-            auto *chip = new FloorTile(QStringLiteral("S%1").arg(seat), QString());
-            chip->setObjectName(names::pickSeat(seat));
-            chip->setFixedSize(kTileSize);
-            connect(chip, &QAbstractButton::clicked, this, [this, seat] {
-                haptics::selectionClick();
-                closeSheet(this, QVariant::fromValue<qlonglong>(seat));
-            });
-            chips_->layout()->addWidget(chip);
-            seatChips_.push_back(chip);
-        }
-    }
-    for (size_t i = 0; i < chips.size(); ++i) {
-        const SeatPickChip &c = chips[i];
-        FloorTile *chip = seatChips_[i];
+    // A chip per seat, kept while its seat stays (a focused chip keeps its focus); words and
+    // looks are set in place.
+    std::vector<std::pair<int64_t, int64_t>> seats;
+    for (const SeatPickChip &c : chips) seats.push_back({c.seat, c.seat});
+    chips_->sync(seats);
+    for (const SeatPickChip &c : chips) {
+        auto *chip = static_cast<FloorTile *>(chips_->row(c.seat));
+        if (!chip) continue;
         chip->setCaption(c.word);
         chip->setLook(c.mark == SeatChipMark::green   ? FloorTile::Look::green
                       : c.mark == SeatChipMark::amber ? FloorTile::Look::amber

@@ -18,6 +18,7 @@
 #include <vector>
 
 class AppButton;
+class FlowLayout;
 class QVBoxLayout;
 
 namespace state {
@@ -54,15 +55,15 @@ class SeatPickSheet : public QWidget {
 public:
     SeatPickSheet(int64_t table, QString title, QString subtitle, SeatPickOptions options,
                   state::ProviderContainer &container);
+    ~SeatPickSheet() override;
 
 private:
     void refresh();
+    FloorTile *seatChip(int64_t seat);
 
     int64_t table_;
     SeatPickOptions options_;
-    QWidget *chips_;
-    std::vector<int64_t> shownSeats_;
-    std::vector<FloorTile *> seatChips_;
+    std::unique_ptr<widgets::KeyedRows<int64_t, int64_t, FlowLayout>> chips_;
     state::ProviderWatcher *watcher_;
 };
 

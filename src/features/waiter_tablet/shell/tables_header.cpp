@@ -1,6 +1,5 @@
 #include "features/waiter_tablet/shell/tables_header.h"
 
-#include "features/help/demo_help_button.h"
 #include "core/router/navigator.h"
 #include "core/sound/haptics.h"
 #include "core/state/provider_watcher.h"
@@ -8,9 +7,9 @@
 #include "core/theme/app_typography.h"
 #include "core/theme/icon.h"
 #include "core/widgets/bottom_sheet.h"
-#include "core/widgets/layout_clear.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/text_style.h"
+#include "features/help/demo_help_button.h"
 #include "features/waiter/tables/tables_providers.h"
 #include "features/waiter_tablet/object_names.h"
 #include "features/waiter_tablet/order/order_draft.h"
@@ -24,6 +23,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace features::waiter_tablet {
 
@@ -113,55 +114,92 @@ void TablesHeader::openProfile() {
     OverlayHost::of(this)->push(new ProfileSheet(watcher_->container()));
 }
 
+namespace {
+
+QString zoneTileText(const QString &label, int64_t tables) {
+    return QStringLiteral("%1    %2 tables").arg(label).arg(tables);
+}
+
+QPushButton *zoneTile(const QString &name) {
+    auto *b = new QPushButton;
+    b->setObjectName(name);
+    b->setMinimumHeight(48);
+    return b;
+}
+
+void markZoneTile(QPushButton *b, bool selected) {
+    b->setIcon(Icon::icon(selected ? Icon::radioChecked : Icon::radioUnchecked,
+                          selected ? AppColors::neonGreen() : AppColors::textSecondary(), 20));
+    b->setStyleSheet(QStringLiteral("QPushButton{text-align:left;padding:0 12px;border-radius:12px;border:1px solid "
+                                    "%1;color:%2;}")
+                         .arg(AppColors::surfaceBorder().name(),
+                              (selected ? AppColors::neonGreen() : AppColors::textPrimary()).name()));
+}
+
+}  // namespace
+
 ZonePickerSheet::ZonePickerSheet(state::ProviderContainer &container) {
     setObjectName(QStringLiteral("zonePicker"));
-    new QVBoxLayout(this);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(plain(QStringLiteral("Filter by Zone"), AppTypography::headingSmall()));
+    count_ = plain(QString(), AppTypography::bodySmall());
+    layout->addWidget(count_);
+    all_ = zoneTile(QStringLiteral("zonePicker.all"));
+    connect(all_, &QPushButton::clicked, this, [this] { pick(std::nullopt); });
+    layout->addWidget(all_);
+    layout->addStretch(1);
+    // The zones' tiles stand after "All Zones"; a tile stays while its zone is offered.
+    zones_ = std::make_unique<widgets::KeyedRows<QString, ZoneTile>>(
+        layout,
+        [this](const ZoneTile &tile) {
+            QPushButton *b = zoneTile(QStringLiteral("zonePicker.zone.") + tile.id);
+            b->setText(zoneTileText(tile.name, tile.tables));
+            connect(b, &QPushButton::clicked, this, [this, id = tile.id] { pick(id); });
+            return b;
+        },
+        [](QWidget *row, const ZoneTile &tile) {
+            static_cast<QPushButton *>(row)->setText(zoneTileText(tile.name, tile.tables));
+        },
+        3);
     watcher_ = new state::ProviderWatcher(this, [this] { refresh(); }, container);
     watcher_->rebuild();
 }
 
+ZonePickerSheet::~ZonePickerSheet() = default;
+
 void ZonePickerSheet::refresh() {
-    auto *layout = static_cast<QVBoxLayout *>(this->layout());
     const auto &zones = watcher_->watch(waiter::zonesProvider);
     const auto &access = watcher_->watch(waiter::waiterAccessibleZoneIdsProvider);
     const auto &current = watcher_->watch(waiter::currentZoneProvider);
-    std::vector<Zone> offered;
+    offered_.clear();
     for (const Zone &zone : zones)
-        if (!access || access->contains(zone.id)) offered.push_back(zone);
-    // Made again only when the zones offered or the chosen one change.
-    const std::pair<std::vector<Zone>, QString> shown{offered, current ? current->id : QString()};
-    if (shown_ && *shown_ == shown) return;
-    shown_ = shown;
-    clearLayout(layout);
-    layout->addWidget(plain(QStringLiteral("Filter by Zone"), AppTypography::headingSmall()));
-    layout->addWidget(plain(QStringLiteral("%1 %2 configured")
-                                .arg(offered.size())
-                                .arg(offered.size() == 1 ? QStringLiteral("zone") : QStringLiteral("zones")),
-                            AppTypography::bodySmall()));
+        if (!access || access->contains(zone.id)) offered_.push_back(zone);
+    count_->setText(QStringLiteral("%1 %2 configured")
+                        .arg(offered_.size())
+                        .arg(offered_.size() == 1 ? QStringLiteral("zone") : QStringLiteral("zones")));
     int64_t all = 0;
-    for (const Zone &zone : offered) all += int64_t(zone.tableNumbers.size());
-    const auto tile = [&](const QString &label, int64_t tables, bool selected, std::optional<Zone> pick,
-                          const QString &name) {
-        auto *b = new QPushButton(QStringLiteral("%1    %2 tables").arg(label).arg(tables));
-        b->setIcon(Icon::icon(selected ? Icon::radioChecked : Icon::radioUnchecked,
-                              selected ? AppColors::neonGreen() : AppColors::textSecondary(), 20));
-        b->setObjectName(name);
-        b->setMinimumHeight(48);
-        b->setStyleSheet(QStringLiteral("QPushButton{text-align:left;padding:0 12px;border-radius:12px;border:1px solid "
-                                        "%1;color:%2;}")
-                             .arg(AppColors::surfaceBorder().name(),
-                                  (selected ? AppColors::neonGreen() : AppColors::textPrimary()).name()));
-        connect(b, &QPushButton::clicked, this, [this, pick] {
-            watcher_->notifier(waiter::currentZoneProvider).setState(pick);
-            closeRoute(this);
-        });
-        layout->addWidget(b);
-    };
-    tile(QStringLiteral("All Zones"), all, !current, std::nullopt, QStringLiteral("zonePicker.all"));
-    for (const Zone &zone : offered)
-        tile(zone.name, int64_t(zone.tableNumbers.size()), current && current->id == zone.id, zone,
-             QStringLiteral("zonePicker.zone.") + zone.id);
-    layout->addStretch(1);
+    std::vector<std::pair<QString, ZoneTile>> tiles;
+    for (const Zone &zone : offered_) {
+        all += int64_t(zone.tableNumbers.size());
+        tiles.push_back({zone.id, {zone.id, zone.name, int64_t(zone.tableNumbers.size())}});
+    }
+    all_->setText(zoneTileText(QStringLiteral("All Zones"), all));
+    markZoneTile(all_, !current);
+    zones_->sync(tiles);
+    for (const Zone &zone : offered_)
+        if (auto *tile = static_cast<QPushButton *>(zones_->row(zone.id)))
+            markZoneTile(tile, current && current->id == zone.id);
+}
+
+void ZonePickerSheet::pick(const std::optional<QString> &zoneId) {
+    std::optional<Zone> zone;
+    if (zoneId) {
+        const auto it = std::find_if(offered_.begin(), offered_.end(), [&](const Zone &z) { return z.id == *zoneId; });
+        if (it == offered_.end()) return;  // gone while the sheet was open
+        zone = *it;
+    }
+    watcher_->notifier(waiter::currentZoneProvider).setState(zone);
+    closeRoute(this);
 }
 
 NotificationsSheet::NotificationsSheet(state::ProviderContainer &container) {

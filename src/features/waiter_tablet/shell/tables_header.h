@@ -47,11 +47,23 @@ class ZonePickerSheet : public QWidget {
     Q_OBJECT
 public:
     explicit ZonePickerSheet(state::ProviderContainer &container);
+    ~ZonePickerSheet() override;
 
 private:
+    struct ZoneTile {
+        QString id;
+        QString name;
+        int64_t tables = 0;
+        bool operator==(const ZoneTile &) const = default;
+    };
     void refresh();
+    void pick(const std::optional<QString> &zoneId);
+
     state::ProviderWatcher *watcher_;
-    std::optional<std::pair<std::vector<Zone>, QString>> shown_;  // the zones offered and the chosen one
+    QLabel *count_;
+    QPushButton *all_;
+    std::unique_ptr<widgets::KeyedRows<QString, ZoneTile>> zones_;
+    std::vector<Zone> offered_;
 };
 
 // The waiter's alerts by section; a tile opens that seat's order screen.

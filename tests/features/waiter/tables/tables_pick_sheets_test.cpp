@@ -12,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QPointer>
+
+#include <algorithm>
 
 namespace {
 
@@ -171,6 +174,40 @@ TEST_F(PickSheetTest, SeatSheetPicksAFreeSeatOnly) {
     find<FloorTile>(names::pickSeat(4))->click();
     settle();
     EXPECT_EQ(answer->toLongLong(), 4);
+}
+
+TEST_F(PickSheetTest, SeatChipsStayWhileTheFloorChangesAroundThem) {
+    auto *sheet = new SeatPickSheet(3, "Which seat on T3?", "sub", SeatPickOptions{}, container);
+    openBottomSheet(&window, sheet, SheetOptions{0.5, true});
+    settle();
+    QPointer<FloorTile> seat1 = find<FloorTile>(names::pickSeat(1));
+    QPointer<FloorTile> seat4 = find<FloorTile>(names::pickSeat(4));
+    ASSERT_TRUE(seat1 && seat4);
+    seat4->setFocus();
+    // A seat taken elsewhere, then two seats added: the chips in hand are the same chips, the
+    // focused one still focused.
+    container.notifier(testTables).setState({summary(1, {1}), summary(2, {}), summary(3, {1, 2, 3}, 4)});
+    settle();
+    EXPECT_EQ(seat1->caption(), "taken");
+    container.notifier(testTables).setState({summary(1, {1}), summary(2, {}), summary(3, {1, 2, 3}, 6)});
+    settle();
+    ASSERT_TRUE(seat1 && seat4);
+    EXPECT_EQ(find<FloorTile>(names::pickSeat(1)), seat1.data());
+    EXPECT_EQ(window.focusWidget(), seat4.data());
+    ASSERT_TRUE(find<FloorTile>(names::pickSeat(6)));
+    // The seats stand in order, the new ones after the kept ones.
+    QList<FloorTile *> tiles = sheet->findChildren<FloorTile *>();
+    std::sort(tiles.begin(), tiles.end(), [](FloorTile *a, FloorTile *b) {
+        return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
+    });
+    QStringList order;
+    for (FloorTile *t : tiles) order << t->text();
+    EXPECT_EQ(order, (QStringList{"S1", "S2", "S3", "S4", "S5", "S6"}));
+    // Seats gone from the table leave; the others stay.
+    container.notifier(testTables).setState({summary(1, {1}), summary(2, {}), summary(3, {1}, 2)});
+    settle();
+    EXPECT_EQ(find<FloorTile>(names::pickSeat(3)), nullptr);
+    EXPECT_EQ(find<FloorTile>(names::pickSeat(1)), seat1.data());
 }
 
 }  // namespace
