@@ -178,6 +178,7 @@ AiChatScreen::AiChatScreen(QWidget *parent)
     chipScroll->setFrameShape(QFrame::NoFrame);
     chipScroll->setWidgetResizable(true);
     chipScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    chipScroll->setProperty("scrollsSideways", true);  // a strip of suggestions, read across
     chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     chipScroll->setFixedHeight(52);
     auto *chipStrip = new QWidget;

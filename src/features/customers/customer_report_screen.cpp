@@ -10,6 +10,7 @@
 #include "core/widgets/bold_label.h"
 #include "core/widgets/chips.h"
 #include "core/widgets/hand_tap.h"
+#include "core/widgets/elided_label.h"
 #include "core/widgets/icon_button.h"
 #include "core/widgets/icon_heading.h"
 #include "core/widgets/page_bar.h"
@@ -174,7 +175,10 @@ QWidget *CustomerReportScreen::customerCard(const CustomerRow &row) {
     texts->setSpacing(2);
     auto *nameLine = new QHBoxLayout;
     const QString name = row.name.trimmed();
-    nameLine->addWidget(label(name.isEmpty() ? QStringLiteral("No name") : name, AppTypography::bodyLarge()));
+    // A long name gives way to the badge and the amounts; the customer's page shows it whole.
+    auto *nameLabel = new ElidedLabel(name.isEmpty() ? QStringLiteral("No name") : name);
+    applyTextStyle(nameLabel, AppTypography::bodyLarge());
+    nameLine->addWidget(nameLabel);
     if (repeated) nameLine->addWidget(new Pill(QStringLiteral("Repeat")));
     nameLine->addStretch(1);
     texts->addLayout(nameLine);

@@ -6,7 +6,7 @@
 
 namespace features::expenses::names {
 
-inline const QString dateBarBack = QStringLiteral("expenseDateBar.back");
+inline const QString dateBarPrevious = QStringLiteral("expenseDateBar.previous");
 inline const QString dateBarLabel = QStringLiteral("expenseDateBar.label");
 inline const QString dateBarForward = QStringLiteral("expenseDateBar.forward");
 

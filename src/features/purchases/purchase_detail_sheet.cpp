@@ -52,6 +52,8 @@ PurchaseDetailSheet::PurchaseDetailSheet(const PurchaseBill &bill, const StockCa
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // The sheet fits the width: it never scrolls sideways.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(20, 4, 20, 20);
@@ -74,7 +76,8 @@ PurchaseDetailSheet::PurchaseDetailSheet(const PurchaseBill &bill, const StockCa
     column->addLayout(amountRow(QStringLiteral("Sub Total (ex-%1)").arg(taxWord), bill.subtotal));
     if (bill.billDiscount > 0) column->addLayout(amountRow(QStringLiteral("Discount"), -bill.billDiscount));
     column->addLayout(amountRow(QStringLiteral("%1 (input)").arg(taxWord), bill.vatTotal));
-    column->addLayout(amountRow(QStringLiteral("GRAND TOTAL"), bill.grandTotal, true));
+    grandTotal_ = amountRow(QStringLiteral("GRAND TOTAL"), bill.grandTotal, true);
+    column->addLayout(grandTotal_);
     if (bill.paymentType == QLatin1String("Credit"))
         column->addWidget(plain(QStringLiteral("On credit — due ") + dayMonthYear(bill.dueDate()), AppTypography::bodyMedium(),
                                 QStringLiteral("warning")));
@@ -95,6 +98,16 @@ PurchaseDetailSheet::PurchaseDetailSheet(const PurchaseBill &bill, const StockCa
     column->addStretch(1);
     scroll->setWidget(content);
     outer->addWidget(scroll);
+}
+
+void PurchaseDetailSheet::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    QLayoutItem *label = grandTotal_->itemAt(0);
+    QLayoutItem *amount = grandTotal_->itemAt(1);
+    const int room = width() - 40;  // the column's margins
+    const bool fits = label->sizeHint().width() + grandTotal_->spacing() + amount->sizeHint().width() <= room;
+    grandTotal_->setDirection(fits ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    grandTotal_->setAlignment(amount->widget(), fits ? Qt::Alignment() : Qt::AlignRight);
 }
 
 void openPurchaseDetail(QWidget *from, const PurchaseBill &bill, const StockCategories &stock, const QString &taxWord) {

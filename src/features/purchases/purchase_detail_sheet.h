@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+class QBoxLayout;
+
 namespace features::purchases {
 
 // A bill's detail sheet: its lines with category and no-tax badges, the amounts, the credit due
@@ -13,6 +15,13 @@ class PurchaseDetailSheet : public QWidget {
 public:
     PurchaseDetailSheet(const PurchaseBill &bill, const StockCategories &stock, const QString &taxWord,
                         QWidget *parent = nullptr);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    // GRAND TOTAL beside its amount, or above it when a phone has no room for both.
+    QBoxLayout *grandTotal_ = nullptr;
 };
 
 // Opens the sheet of `bill` over the window of `from`, at most 80 % of its height.

@@ -18,6 +18,11 @@ void Registry::add(Entry entry) {
     entries_.push_back(std::move(entry));
 }
 
+void Registry::addPushed(Entry entry) {
+    entry.pushed = true;
+    add(std::move(entry));
+}
+
 const Entry *Registry::find(const QString &name) const {
     for (const Entry &e : entries_)
         if (e.name == name) return &e;

@@ -44,6 +44,8 @@ struct Entry {
     // Either an address the router opens, or a builder of the screen placed as the page.
     QString address;
     std::function<QWidget *(Context &)> build;
+    // The page is one the app pushes over another: the layout check wants its one back control.
+    bool pushed = false;
     // Optional: what to do once the screen shows (open a sheet, type into a field).
     std::function<void(Context &, QWidget *screen)> state;
 };
@@ -51,6 +53,8 @@ struct Entry {
 class Registry {
 public:
     void add(Entry entry);
+    // An entry whose page the app pushes over another (it shows one back control).
+    void addPushed(Entry entry);
     const std::vector<Entry> &entries() const { return entries_; }
     const Entry *find(const QString &name) const;
 

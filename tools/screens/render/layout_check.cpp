@@ -37,6 +37,11 @@ bool isScrollViewport(const QWidget *w) {
     return area && area->viewport() == w;
 }
 
+// A row of chips or an area that says so scrolls by swipe and wheel, without a bar.
+bool scrollsByHand(const QAbstractScrollArea *area) {
+    return area->inherits("ChipRow") || area->property("scrollsWithoutBar").toBool();
+}
+
 // The part of `w` its parents let show. A scrolling parent lets show what it can scroll to, in
 // the directions it scrolls; with `asDrawn` it lets show only what shows now.
 QRect shownPart(const QWidget *w, const QWidget &window, bool asDrawn = false) {
@@ -47,7 +52,7 @@ QRect shownPart(const QWidget *w, const QWidget &window, bool asDrawn = false) {
         if (area && !asDrawn) {
             // Without a scroll bar an area still scrolls when it says so (a row of chips moved
             // by a swipe or the wheel); otherwise what lies beyond it is out of reach.
-            const bool barless = area->inherits("ChipRow") || area->property("scrollsWithoutBar").toBool();
+            const bool barless = scrollsByHand(area);
             if (!barless && area->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff) {
                 shown.setLeft(std::max(shown.left(), parent.left()));
                 shown.setRight(std::min(shown.right(), parent.right()));
@@ -181,6 +186,18 @@ QList<LayoutBreach> checkLayout(QWidget &window, bool touch) {
     QList<QWidget *> widgets = layer->findChildren<QWidget *>();
     if (layer != &window) widgets.prepend(layer);
     for (QWidget *w : widgets) {
+        // Sideways: a page that scrolls across on a phone hides half of every row at any moment.
+        const auto *area = qobject_cast<const QAbstractScrollArea *>(w);
+        if (area && area->isVisibleTo(&window) && !scrollsByHand(area) && !area->property("scrollsSideways").toBool()) {
+            const QScrollBar *bar = area->horizontalScrollBar();
+            if (bar->isVisibleTo(&window) && bar->maximum() > bar->minimum()) {
+                const int shown = area->viewport()->width();
+                breaches.append(
+                    {QStringLiteral("sideways"), nameOf(w), inWindow(w, window),
+                     QStringLiteral("content %1 wide in %2").arg(shown + bar->maximum() - bar->minimum()).arg(shown)});
+            }
+        }
+
         if (!w->isVisibleTo(&window) || w->isWindow() || w->width() <= 0 || w->height() <= 0) continue;
         const bool control = isControl(w);
         const auto *label = qobject_cast<const QLabel *>(w);
@@ -219,6 +236,24 @@ QList<LayoutBreach> checkLayout(QWidget &window, bool touch) {
     return breaches;
 }
 
+QList<LayoutBreach> checkBackControls(QWidget &window, const QWidget &page, bool pushed) {
+    QList<const QWidget *> backs;
+    for (const QWidget *w : page.findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(&window) || !isControl(w)) continue;
+        if (w->objectName().endsWith(QLatin1String(".back")) || w->property("backControl").toBool()) backs << w;
+    }
+    if (backs.size() == 1 || (backs.isEmpty() && !pushed)) return {};
+    const QString name =
+        page.objectName().isEmpty() ? QLatin1String(page.metaObject()->className()) : page.objectName();
+    if (backs.isEmpty())
+        return {
+            {QStringLiteral("back control"), name, inWindow(&page, window), QStringLiteral("none on a pushed page")}};
+    QStringList names;
+    for (const QWidget *w : backs) names << nameOf(w);
+    return {{QStringLiteral("back control"), name, inWindow(&page, window),
+             QStringLiteral("%1: %2").arg(backs.size()).arg(names.join(QStringLiteral(", ")))}};
+}
+
 namespace {
 
 // The breaches the layout check lets stand, each with its reason. Keep it short: fix the screen
@@ -247,6 +282,10 @@ const Exception kExceptions[] = {
      "my restaurants' busy layer dims the list while a switch or an addition runs"},
 
     // Not yet at touch size or fitting; each line goes when its screen is fixed.
+    {"deliveryOrders.all", "deliveryOrders.views/QScrollArea", "sideways",
+     "a delivery row's number, badges and amount stand on one line wider than a phone"},
+    {"deliveryRow.*", "pageStack/QScrollArea", "sideways",
+     "a delivery row's number, badges and amount stand on one line wider than a phone"},
 };
 
 // "*" anything, "abc*" a prefix, "*abc" a suffix, else the exact value.

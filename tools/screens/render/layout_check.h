@@ -20,6 +20,11 @@ namespace screens {
 //                  scrolls by swipe and wheel)
 //   "covered"      a control whose middle is under another widget
 //   "small target" on a touch form, a control under 44x44 px
+//   "sideways"     a scroll area that shows a sideways scroll bar: its content is wider than the
+//                  area (a ChipRow, an area with scrollsWithoutBar=true, or one with
+//                  scrollsSideways=true that is meant to be read by scrolling across, is not)
+//   "back control" a page pushed over another without a back control, or any page with two; a back
+//                  control is named "<name>.back" (the page bar's arrow) or has backControl=true
 struct LayoutBreach {
     QString kind;
     QString object;  // the object name, or the class under the nearest named parent
@@ -34,6 +39,10 @@ bool isTouchForm(const QString &entry, const QSize &size);
 
 // Every breach in `window` as drawn now.
 QList<LayoutBreach> checkLayout(QWidget &window, bool touch);
+
+// The back controls of `page`, the screen the window shows under any dialog or sheet: exactly one
+// when the page is pushed over another, at most one otherwise.
+QList<LayoutBreach> checkBackControls(QWidget &window, const QWidget &page, bool pushed);
 
 // Whether the short list of known exceptions holds a breach of `entry` (each with its reason in
 // layout_check.cpp).

@@ -120,7 +120,10 @@ void drawPicture(const Entry &entry, const QString &region, const QSize &size, c
             result.failures << file + QStringLiteral(": the picture could not be written");
         else
             result.written << file;
-        for (const LayoutBreach &breach : checkLayout(window, isTouchForm(entry.name, size))) {
+        QList<LayoutBreach> breaches = checkLayout(window, isTouchForm(entry.name, size));
+        if (const PageRoute *page = navigator->top(); page && page->screen())
+            breaches << checkBackControls(window, *page->screen(), entry.pushed);
+        for (const LayoutBreach &breach : breaches) {
             const QString line = QStringLiteral("%1 %2 %3 %4").arg(region, sizeName(size), entry.name, breach.describe());
             (isKnownException(entry.name, breach) ? result.excused : result.breaches) << line;
         }

@@ -44,6 +44,8 @@ QImage paperOf(const QByteArray &bytes) {
 QWidget *paperPage(const QImage &paper, const QString &name) {
     auto *page = new QScrollArea;
     page->setObjectName(name);
+    // The paper at its printer's dots is wider than a phone: the picture is read across.
+    page->setProperty("scrollsSideways", true);
     page->setWidgetResizable(true);
     page->setStyleSheet(QStringLiteral("QScrollArea { background: %1; }").arg(cssColor(AppColors::surfaceLight())));
     auto *holder = new QWidget;

@@ -30,7 +30,7 @@ ExpenseDateBar::ExpenseDateBar(state::ProviderContainer &container, QWidget *par
     auto *row = new QHBoxLayout;
     row->setContentsMargins(2, 0, 2, 0);
     static_cast<QVBoxLayout *>(layout())->addLayout(row);
-    back_->setObjectName(names::dateBarBack);
+    back_->setObjectName(names::dateBarPrevious);
     row->addWidget(back_);
 
     auto *centre = new QPushButton;

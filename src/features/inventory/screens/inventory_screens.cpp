@@ -140,70 +140,73 @@ void openSheet(QWidget *shown, QWidget *content) {
 void registerInventoryScreens(screens::Registry &registry) {
     registerInventoryPages();
     const auto inventory = [](screens::Context &) -> QWidget * { return new InventoryScreen; };
-    registry.add({.name = QStringLiteral("inventory.screen"), .signIn = stockOf(true), .build = inventory});
-    registry.add({.name = QStringLiteral("inventory.empty"), .signIn = stockOf(false, false), .build = inventory});
-    registry.add({.name = QStringLiteral("inventory.addStock"),
-                  .signIn = stockOf(true),
-                  .build = inventory,
-                  .state = [](screens::Context &, QWidget *shown) {
-                      auto *sheet = new QtySheet(fixtureItem("tomato"), QtyMode::add);
-                      openSheet(shown, sheet);
-                      if (auto *field = sheet->findChild<QLineEdit *>()) field->setText(QStringLiteral("10"));
-                  }});
-    registry.add({.name = QStringLiteral("inventory.useStock"),
-                  .signIn = stockOf(true),
-                  .build = inventory,
-                  .state = [](screens::Context &, QWidget *shown) {
-                      openSheet(shown, new QtySheet(fixtureItem("paneer"), QtyMode::use));
-                  }});
-    registry.add({.name = QStringLiteral("inventory.addItem"),
-                  .signIn = stockOf(true),
-                  .build = inventory,
-                  .state = [](screens::Context &, QWidget *shown) { openSheet(shown, new ItemFormSheet(std::nullopt)); }});
-    registry.add({.name = QStringLiteral("inventory.editItem"),
-                  .signIn = stockOf(true),
-                  .build = inventory,
-                  .state = [](screens::Context &, QWidget *shown) {
-                      // Filed under a category the settings no longer list, in a unit outside the seven.
-                      InventoryItem prawns = fixtureItem("prawns");
-                      prawns.unit = QStringLiteral("tray");
-                      openSheet(shown, new ItemFormSheet(prawns));
-                  }});
-    registry.add({.name = QStringLiteral("inventory.newCategory"),
-                  .signIn = stockOf(true),
-                  .build = inventory,
-                  .state = [](screens::Context &, QWidget *shown) {
-                      OverlayHost::of(shown)->push(new NewCategoryDialog);
-                  }});
-    registry.add({.name = QStringLiteral("inventory.history"),
-                  .signIn = stockOf(true),
-                  .build = [](screens::Context &) -> QWidget * {
-                      return new InventoryItemHistoryScreen(QStringLiteral("tomato"), {});
-                  }});
-    registry.add({.name = QStringLiteral("inventory.historyEmpty"),
-                  .signIn = stockOf(true),
-                  .build = [](screens::Context &) -> QWidget * {
-                      return new InventoryItemHistoryScreen(QStringLiteral("paneer"), {});
-                  }});
-    registry.add({.name = QStringLiteral("inventory.historyGone"),
-                  .signIn = stockOf(true),
-                  .build = [](screens::Context &) -> QWidget * {
-                      return new InventoryItemHistoryScreen(QStringLiteral("gone"), {});
-                  }});
-    registry.add({.name = QStringLiteral("inventory.requests"),
-                  .signIn = stockOf(true),
-                  .build = [](screens::Context &) -> QWidget * { return new InventoryRequestsScreen; }});
-    registry.add({.name = QStringLiteral("inventory.requestsEmpty"),
-                  .signIn = stockOf(true, false),
-                  .build = [](screens::Context &) -> QWidget * { return new InventoryRequestsScreen; }});
-    registry.add({.name = QStringLiteral("inventory.kitchenRequest"),
-                  .signIn = stockOf(true, false, QStringLiteral("kitchen")),
-                  .build = [](screens::Context &) -> QWidget * { return new StockRequestScreen; },
-                  .state = [](screens::Context &, QWidget *shown) {
-                      if (auto *field = shown->findChild<QLineEdit *>(QStringLiteral("requestStock.qty.tomato")))
-                          field->setText(QStringLiteral("2.5"));
-                  }});
-    registry.add({.name = QStringLiteral("inventory.kitchenRequestEmpty"),
-                  .signIn = stockOf(false, false, QStringLiteral("kitchen")),
-                  .build = [](screens::Context &) -> QWidget * { return new StockRequestScreen; }});
+    registry.addPushed({.name = QStringLiteral("inventory.screen"), .signIn = stockOf(true), .build = inventory});
+    registry.addPushed(
+        {.name = QStringLiteral("inventory.empty"), .signIn = stockOf(false, false), .build = inventory});
+    registry.addPushed({.name = QStringLiteral("inventory.addStock"),
+                        .signIn = stockOf(true),
+                        .build = inventory,
+                        .state = [](screens::Context &, QWidget *shown) {
+                            auto *sheet = new QtySheet(fixtureItem("tomato"), QtyMode::add);
+                            openSheet(shown, sheet);
+                            if (auto *field = sheet->findChild<QLineEdit *>()) field->setText(QStringLiteral("10"));
+                        }});
+    registry.addPushed({.name = QStringLiteral("inventory.useStock"),
+                        .signIn = stockOf(true),
+                        .build = inventory,
+                        .state = [](screens::Context &, QWidget *shown) {
+                            openSheet(shown, new QtySheet(fixtureItem("paneer"), QtyMode::use));
+                        }});
+    registry.addPushed(
+        {.name = QStringLiteral("inventory.addItem"),
+         .signIn = stockOf(true),
+         .build = inventory,
+         .state = [](screens::Context &, QWidget *shown) { openSheet(shown, new ItemFormSheet(std::nullopt)); }});
+    registry.addPushed({.name = QStringLiteral("inventory.editItem"),
+                        .signIn = stockOf(true),
+                        .build = inventory,
+                        .state = [](screens::Context &, QWidget *shown) {
+                            // Filed under a category the settings no longer list, in a unit outside the seven.
+                            InventoryItem prawns = fixtureItem("prawns");
+                            prawns.unit = QStringLiteral("tray");
+                            openSheet(shown, new ItemFormSheet(prawns));
+                        }});
+    registry.addPushed(
+        {.name = QStringLiteral("inventory.newCategory"),
+         .signIn = stockOf(true),
+         .build = inventory,
+         .state = [](screens::Context &, QWidget *shown) { OverlayHost::of(shown)->push(new NewCategoryDialog); }});
+    registry.addPushed({.name = QStringLiteral("inventory.history"),
+                        .signIn = stockOf(true),
+                        .build = [](screens::Context &) -> QWidget * {
+                            return new InventoryItemHistoryScreen(QStringLiteral("tomato"), {});
+                        }});
+    registry.addPushed({.name = QStringLiteral("inventory.historyEmpty"),
+                        .signIn = stockOf(true),
+                        .build = [](screens::Context &) -> QWidget * {
+                            return new InventoryItemHistoryScreen(QStringLiteral("paneer"), {});
+                        }});
+    registry.addPushed({.name = QStringLiteral("inventory.historyGone"),
+                        .signIn = stockOf(true),
+                        .build = [](screens::Context &) -> QWidget * {
+                            return new InventoryItemHistoryScreen(QStringLiteral("gone"), {});
+                        }});
+    registry.addPushed({.name = QStringLiteral("inventory.requests"),
+                        .signIn = stockOf(true),
+                        .build = [](screens::Context &) -> QWidget * { return new InventoryRequestsScreen; }});
+    registry.addPushed({.name = QStringLiteral("inventory.requestsEmpty"),
+                        .signIn = stockOf(true, false),
+                        .build = [](screens::Context &) -> QWidget * { return new InventoryRequestsScreen; }});
+    registry.addPushed({.name = QStringLiteral("inventory.kitchenRequest"),
+                        .signIn = stockOf(true, false, QStringLiteral("kitchen")),
+                        .build = [](screens::Context &) -> QWidget * { return new StockRequestScreen; },
+                        .state =
+                            [](screens::Context &, QWidget *shown) {
+                                if (auto *field =
+                                        shown->findChild<QLineEdit *>(QStringLiteral("requestStock.qty.tomato")))
+                                    field->setText(QStringLiteral("2.5"));
+                            }});
+    registry.addPushed({.name = QStringLiteral("inventory.kitchenRequestEmpty"),
+                        .signIn = stockOf(false, false, QStringLiteral("kitchen")),
+                        .build = [](screens::Context &) -> QWidget * { return new StockRequestScreen; }});
 }

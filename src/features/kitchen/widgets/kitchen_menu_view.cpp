@@ -126,6 +126,7 @@ KitchenMenuView::KitchenMenuView(QWidget *parent)
     auto *chipScroll = new QScrollArea(this);
     chipScroll->setFrameShape(QFrame::NoFrame);
     chipScroll->setFixedHeight(64);  // 44 px chips and room for the sideways scroll bar
+    chipScroll->setProperty("scrollsSideways", true);
     chipScroll->setWidgetResizable(true);
     chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     chipScroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));

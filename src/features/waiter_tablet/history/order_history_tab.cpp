@@ -75,6 +75,7 @@ OrderHistoryTab::OrderHistoryTab(state::ProviderContainer &container, int64_t ta
         emit closeRequested();
     }, this);
     close->setObjectName(names::kHistoryClose);
+    close->setProperty("backControl", true);  // the tab covers the order screen's header and its back arrow
     close->setOutlined(true);
     header->addWidget(close);
     auto *titles = new QVBoxLayout;

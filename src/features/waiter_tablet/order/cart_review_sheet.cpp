@@ -101,6 +101,7 @@ CartReviewSheet::CartReviewSheet(state::ProviderContainer &container, int64_t ta
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(list);
     scroll->setMinimumHeight(160);
     body()->addWidget(scroll, 1);
@@ -198,6 +199,7 @@ CartReviewSheet::LineRow CartReviewSheet::makeLine(int index) {
     row.name = name;
     nameRow->addWidget(row.name, 1);
     row.price = styledLabel(QString(), AppTypography::bodySmall(), card);
+    row.price->setWordWrap(true);  // "AED 32 × 2 = AED 64" takes two lines on a phone, the steppers keep their room
     texts->addLayout(nameRow);
     texts->addWidget(row.price);
     top->addLayout(texts, 1);

@@ -228,6 +228,8 @@ OrderSuccessScreen::OrderSuccessScreen(DetailsInputs route, state::ProviderConta
         backToOrder();
     }), Icon::arrowBack, AppColors::neonGreen());
     menu->setObjectName(names::kOrderSuccessMenu);
+    // The page cannot be popped: MENU is its way back.
+    menu->setProperty("backControl", true);
     details_ = details;
     addMore_ = addMore;
     menu_ = menu;

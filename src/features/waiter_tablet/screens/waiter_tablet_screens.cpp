@@ -332,121 +332,140 @@ void registerWaiterTabletScreens(screens::Registry &registry) {
     registry.add(entry(QStringLiteral("waiter.historyTab"), quiet, shell,
                        [](screens::Context &, QWidget *s) { static_cast<WaiterShell *>(s)->selectTab(2); }));
 
-    registry.add(entry(QStringLiteral("waiter.order.menu"), busy, [](screens::Context &c) {
+    // The order screen and the order's confirmation are pages pushed over the tables.
+    registry.addPushed(entry(QStringLiteral("waiter.order.menu"), busy, [](screens::Context &c) {
         fillCart(c.restaurant);
         return orderScreen(c);
     }));
-    registry.add(entry(QStringLiteral("waiter.order.menu.parcel"), busy, [](screens::Context &c) {
+    registry.addPushed(entry(QStringLiteral("waiter.order.menu.parcel"), busy, [](screens::Context &c) {
         fillCart(c.restaurant);
         c.restaurant.container().notifier(orderContextProvider).setState(OrderContext{2, 1, OrderType::parcel});
         c.restaurant.container().notifier(parcelCustomerNameProvider).setState(QStringLiteral("Meera"));
         return orderScreen(c);
     }));
-    registry.add(entry(QStringLiteral("waiter.order.menu.empty"), quiet, [](screens::Context &c) {
+    registry.addPushed(entry(QStringLiteral("waiter.order.menu.empty"), quiet, [](screens::Context &c) {
         c.restaurant.container().notifier(waiterSelectedCategoryProvider).setState(QStringLiteral("no-such-category"));
         return orderScreen(c);
     }));
-    registry.add(entry(QStringLiteral("waiter.order.voice"), quiet, orderScreen, [](screens::Context &, QWidget *s) {
-        // The tab starts recording when shown; the idle picture drops that recording again.
-        static_cast<OrderTakingScreen *>(s)->setTab(OrderTakingScreen::voiceTab);
-        static_cast<OrderTakingScreen *>(s)->voice()->controller()->setActive(false);
-    }));
-    registry.add(entry(QStringLiteral("waiter.order.voice.recording"), quiet, orderScreen,
-                       [](screens::Context &, QWidget *s) {
-                           static_cast<OrderTakingScreen *>(s)->setTab(OrderTakingScreen::voiceTab);
-                       }));
-    registry.add(entry(QStringLiteral("waiter.order.voice.ready"), quiet, orderScreen,
-                       [](screens::Context &c, QWidget *s) {
-                           auto *screen = static_cast<OrderTakingScreen *>(s);
-                           screen->setTab(OrderTakingScreen::voiceTab);
-                           c.restaurant.clock().advance(4'000);
-                           screen->voice()->controller()->tapMic();
-                       }));
-    registry.add(entry(QStringLiteral("waiter.order.voice.error"), [](FixtureRestaurant &) {
-        Look look;
-        look.refuseMic = true;
-        return look;
-    }, orderScreen, [](screens::Context &, QWidget *s) {
-        static_cast<OrderTakingScreen *>(s)->setTab(OrderTakingScreen::voiceTab);
-    }));
-    registry.add(entry(QStringLiteral("waiter.order.history"), busy, orderScreen, [](screens::Context &, QWidget *s) {
-        static_cast<OrderTakingScreen *>(s)->setTab(OrderTakingScreen::historyTab);
-    }));
-    registry.add(entry(QStringLiteral("waiter.order.history.live"), busy, orderScreen,
-                       [](screens::Context &, QWidget *s) {
-                           auto *screen = static_cast<OrderTakingScreen *>(s);
-                           screen->setTab(OrderTakingScreen::historyTab);
-                           if (auto *history = screen->findChild<OrderHistoryTab *>()) history->setShowLive(true);
-                       }));
-    registry.add(entry(QStringLiteral("waiter.order.history.empty"), quiet, orderScreen,
-                       [](screens::Context &, QWidget *s) {
-                           static_cast<OrderTakingScreen *>(s)->setTab(OrderTakingScreen::historyTab);
-                       }));
+    registry.addPushed(
+        entry(QStringLiteral("waiter.order.voice"), quiet, orderScreen, [](screens::Context &, QWidget *s) {
+            // The tab starts recording when shown; the idle picture drops that recording again.
+            static_cast<OrderTakingScreen *>(s)->setTab(OrderTakingScreen::voiceTab);
+            static_cast<OrderTakingScreen *>(s)->voice()->controller()->setActive(false);
+        }));
+    registry.addPushed(
+        entry(QStringLiteral("waiter.order.voice.recording"), quiet, orderScreen, [](screens::Context &, QWidget *s) {
+            static_cast<OrderTakingScreen *>(s)->setTab(OrderTakingScreen::voiceTab);
+        }));
+    registry.addPushed(
+        entry(QStringLiteral("waiter.order.voice.ready"), quiet, orderScreen, [](screens::Context &c, QWidget *s) {
+            auto *screen = static_cast<OrderTakingScreen *>(s);
+            screen->setTab(OrderTakingScreen::voiceTab);
+            c.restaurant.clock().advance(4'000);
+            screen->voice()->controller()->tapMic();
+        }));
+    registry.addPushed(entry(
+        QStringLiteral("waiter.order.voice.error"),
+        [](FixtureRestaurant &) {
+            Look look;
+            look.refuseMic = true;
+            return look;
+        },
+        orderScreen,
+        [](screens::Context &, QWidget *s) {
+            static_cast<OrderTakingScreen *>(s)->setTab(OrderTakingScreen::voiceTab);
+        }));
+    registry.addPushed(
+        entry(QStringLiteral("waiter.order.history"), busy, orderScreen, [](screens::Context &, QWidget *s) {
+            static_cast<OrderTakingScreen *>(s)->setTab(OrderTakingScreen::historyTab);
+        }));
+    registry.addPushed(
+        entry(QStringLiteral("waiter.order.history.live"), busy, orderScreen, [](screens::Context &, QWidget *s) {
+            auto *screen = static_cast<OrderTakingScreen *>(s);
+            screen->setTab(OrderTakingScreen::historyTab);
+            if (auto *history = screen->findChild<OrderHistoryTab *>()) history->setShowLive(true);
+        }));
+    registry.addPushed(
+        entry(QStringLiteral("waiter.order.history.empty"), quiet, orderScreen, [](screens::Context &, QWidget *s) {
+            static_cast<OrderTakingScreen *>(s)->setTab(OrderTakingScreen::historyTab);
+        }));
 
-    registry.add(entry(QStringLiteral("waiter.review"), busy, orderScreen, [](screens::Context &c, QWidget *s) {
+    registry.addPushed(entry(QStringLiteral("waiter.review"), busy, orderScreen, [](screens::Context &c, QWidget *s) {
         fillCart(c.restaurant);
         static_cast<OrderTakingScreen *>(s)->openReview();
     }));
-    registry.add(entry(QStringLiteral("waiter.review.voiceOnly"), quiet, orderScreen,
-                       [](screens::Context &c, QWidget *s) {
-                           c.restaurant.container().notifier(voiceRecordingPathProvider).setState(
-                               QStringLiteral("/tmp/waiter_voice_1.m4a"));
-                           c.restaurant.container().notifier(voiceRecordingDurationMsProvider).setState(7'400);
-                           static_cast<OrderTakingScreen *>(s)->openReview();
-                       }));
-    registry.add(entry(QStringLiteral("waiter.review.both"), busy, orderScreen, [](screens::Context &c, QWidget *s) {
-        fillCart(c.restaurant);
-        c.restaurant.container().notifier(voiceRecordingPathProvider).setState(QStringLiteral("/tmp/waiter_voice_1.m4a"));
-        c.restaurant.container().notifier(voiceRecordingDurationMsProvider).setState(12'300);
-        static_cast<OrderTakingScreen *>(s)->openReview();
-    }));
-    registry.add(entry(QStringLiteral("waiter.review.saving"), [](FixtureRestaurant &r) {
-        Look look = floor(r);
-        look.holdWrites = true;
-        return look;
-    }, orderScreen, [](screens::Context &c, QWidget *s) {
-        fillCart(c.restaurant);
-        static_cast<OrderTakingScreen *>(s)->openReview();
-        QCoreApplication::processEvents();
-        if (auto *review = c.window.findChild<CartReviewSheet *>()) review->confirm();
-        QCoreApplication::processEvents();
-    }));
-    registry.add(entry(QStringLiteral("waiter.review.empty"), quiet, orderScreen, [](screens::Context &, QWidget *s) {
-        static_cast<OrderTakingScreen *>(s)->openReview();
-    }));
-    registry.add(entry(QStringLiteral("waiter.variationPicker"), quiet, orderScreen,
-                       [](screens::Context &c, QWidget *s) {
-                           for (const MenuItem &item : c.restaurant.menuItems()) {
-                               if (item.variations.empty()) continue;
-                               showWaiterVariationPicker(s, c.restaurant.container(), item);
-                               break;
-                           }
-                       }));
-    registry.add(entry(QStringLiteral("waiter.parcelDialog"), quiet, orderScreen, [](screens::Context &, QWidget *s) {
-        OverlayHost::of(s)->push(new ParcelCustomerDialog);
-    }));
+    registry.addPushed(
+        entry(QStringLiteral("waiter.review.voiceOnly"), quiet, orderScreen, [](screens::Context &c, QWidget *s) {
+            c.restaurant.container()
+                .notifier(voiceRecordingPathProvider)
+                .setState(QStringLiteral("/tmp/waiter_voice_1.m4a"));
+            c.restaurant.container().notifier(voiceRecordingDurationMsProvider).setState(7'400);
+            static_cast<OrderTakingScreen *>(s)->openReview();
+        }));
+    registry.addPushed(
+        entry(QStringLiteral("waiter.review.both"), busy, orderScreen, [](screens::Context &c, QWidget *s) {
+            fillCart(c.restaurant);
+            c.restaurant.container()
+                .notifier(voiceRecordingPathProvider)
+                .setState(QStringLiteral("/tmp/waiter_voice_1.m4a"));
+            c.restaurant.container().notifier(voiceRecordingDurationMsProvider).setState(12'300);
+            static_cast<OrderTakingScreen *>(s)->openReview();
+        }));
+    registry.addPushed(entry(
+        QStringLiteral("waiter.review.saving"),
+        [](FixtureRestaurant &r) {
+            Look look = floor(r);
+            look.holdWrites = true;
+            return look;
+        },
+        orderScreen,
+        [](screens::Context &c, QWidget *s) {
+            fillCart(c.restaurant);
+            static_cast<OrderTakingScreen *>(s)->openReview();
+            QCoreApplication::processEvents();
+            if (auto *review = c.window.findChild<CartReviewSheet *>()) review->confirm();
+            QCoreApplication::processEvents();
+        }));
+    registry.addPushed(
+        entry(QStringLiteral("waiter.review.empty"), quiet, orderScreen,
+              [](screens::Context &, QWidget *s) { static_cast<OrderTakingScreen *>(s)->openReview(); }));
+    registry.addPushed(
+        entry(QStringLiteral("waiter.variationPicker"), quiet, orderScreen, [](screens::Context &c, QWidget *s) {
+            for (const MenuItem &item : c.restaurant.menuItems()) {
+                if (item.variations.empty()) continue;
+                showWaiterVariationPicker(s, c.restaurant.container(), item);
+                break;
+            }
+        }));
+    registry.addPushed(
+        entry(QStringLiteral("waiter.parcelDialog"), quiet, orderScreen,
+              [](screens::Context &, QWidget *s) { OverlayHost::of(s)->push(new ParcelCustomerDialog); }));
 
     for (const auto &[suffix, status] : {std::pair{"placed", OrderStatus::placed},
                                          std::pair{"preparing", OrderStatus::preparing},
                                          std::pair{"ready", OrderStatus::ready},
                                          std::pair{"served", OrderStatus::served}}) {
-        registry.add(entry(QStringLiteral("waiter.orderSent.") + QLatin1String(suffix),
-                           [status](FixtureRestaurant &r) {
-                               Look look = floor(r);
-                               look.followed->status = status;
-                               return look;
-                           },
-                           [](screens::Context &c) {
-                               return new OrderSuccessScreen(DetailsInputs{2, 1, QStringLiteral("WO-1"), 3, 650}, c.restaurant.container());
-                           }));
+        registry.addPushed(entry(
+            QStringLiteral("waiter.orderSent.") + QLatin1String(suffix),
+            [status](FixtureRestaurant &r) {
+                Look look = floor(r);
+                look.followed->status = status;
+                return look;
+            },
+            [](screens::Context &c) {
+                return new OrderSuccessScreen(DetailsInputs{2, 1, QStringLiteral("WO-1"), 3, 650},
+                                              c.restaurant.container());
+            }));
     }
-    registry.add(entry(QStringLiteral("waiter.orderDetails"), busy,
-                       [](screens::Context &c) {
-                           return new OrderSuccessScreen(DetailsInputs{2, 1, QStringLiteral("WO-1"), 3, 650}, c.restaurant.container());
-                       },
-                       [](screens::Context &, QWidget *s) { static_cast<OrderSuccessScreen *>(s)->openDetails(); }));
+    registry.addPushed(entry(
+        QStringLiteral("waiter.orderDetails"), busy,
+        [](screens::Context &c) {
+            return new OrderSuccessScreen(DetailsInputs{2, 1, QStringLiteral("WO-1"), 3, 650},
+                                          c.restaurant.container());
+        },
+        [](screens::Context &, QWidget *s) { static_cast<OrderSuccessScreen *>(s)->openDetails(); }));
 
-    registry.add(entry(QStringLiteral("waiter.seatBill"), busy, orderScreen, [](screens::Context &c, QWidget *s) {
+    registry.addPushed(entry(QStringLiteral("waiter.seatBill"), busy, orderScreen, [](screens::Context &c, QWidget *s) {
         const Look look = floor(c.restaurant);
         SeatBillSheet::open(s, c.restaurant.container(), look.seat, 2, 1);
     }));
@@ -459,7 +478,7 @@ void registerWaiterTabletScreens(screens::Registry &registry) {
                                         SeatBillSheet::open(s, c.restaurant.container(), seat, 2, 1);
                                     });
     roundOff.regions = {QStringLiteral("IN")};
-    registry.add(std::move(roundOff));
+    registry.addPushed(std::move(roundOff));
     // The UAE with prices that hold their VAT.
     screens::Entry inclusive = entry(QStringLiteral("waiter.seatBill.inclusive"), busy, orderScreen,
                                      [](screens::Context &c, QWidget *s) {
@@ -469,18 +488,20 @@ void registerWaiterTabletScreens(screens::Registry &registry) {
                                          SeatBillSheet::open(s, c.restaurant.container(), floor(c.restaurant).seat, 2, 1);
                                      });
     inclusive.regions = {QStringLiteral("AE")};
-    registry.add(std::move(inclusive));
-    registry.add(entry(QStringLiteral("waiter.closePayment"), busy, orderScreen, [](screens::Context &, QWidget *s) {
-        OverlayHost::of(s)->push(new ClosePaymentDialog(650));
-    }));
-    registry.add(entry(QStringLiteral("waiter.tableBills"), busy, orderScreen, [](screens::Context &c, QWidget *s) {
-        TableBillsSheet::open(s, c.restaurant.container(), 2);
-    }));
+    registry.addPushed(std::move(inclusive));
+    registry.addPushed(
+        entry(QStringLiteral("waiter.closePayment"), busy, orderScreen,
+              [](screens::Context &, QWidget *s) { OverlayHost::of(s)->push(new ClosePaymentDialog(650)); }));
+    registry.addPushed(
+        entry(QStringLiteral("waiter.tableBills"), busy, orderScreen,
+              [](screens::Context &c, QWidget *s) { TableBillsSheet::open(s, c.restaurant.container(), 2); }));
     // PRINT BILL on a tablet without a printer: the sheet's message.
-    registry.add(entry(QStringLiteral("waiter.tableBills.message"), busy, orderScreen, [](screens::Context &c, QWidget *s) {
-        TableBillsSheet *sheet = TableBillsSheet::open(s, c.restaurant.container(), 2);
-        tap(sheet, names::kSeatBillPrint);
-    }));
-    registry.add(entry(QStringLiteral("waiter.tableBills.none"), quiet, orderScreen,
-                       [](screens::Context &c, QWidget *s) { TableBillsSheet::open(s, c.restaurant.container(), 9); }));
+    registry.addPushed(
+        entry(QStringLiteral("waiter.tableBills.message"), busy, orderScreen, [](screens::Context &c, QWidget *s) {
+            TableBillsSheet *sheet = TableBillsSheet::open(s, c.restaurant.container(), 2);
+            tap(sheet, names::kSeatBillPrint);
+        }));
+    registry.addPushed(
+        entry(QStringLiteral("waiter.tableBills.none"), quiet, orderScreen,
+              [](screens::Context &c, QWidget *s) { TableBillsSheet::open(s, c.restaurant.container(), 9); }));
 }
