@@ -82,7 +82,9 @@ TEST_F(WiringTest, BillsFromAnotherTillRefreshTheDashboardTheVoidsTheReportsAndT
     app_wiring::connectLocalServices();
     app_wiring::connectLocalServices();  // once is enough, twice changes nothing
     QStringList dropped;
-    state::ProviderContainer container(figuresNotingDrops(dropped));
+    std::vector<state::Override> overrides = figuresNotingDrops(dropped);
+    for (state::Override &o : app_wiring::providerOverrides()) overrides.push_back(std::move(o));
+    state::ProviderContainer container(std::move(overrides));
     container.read(features::dashboard::dashboardDataProvider);
     container.read(features::dashboard::voidedBillsProvider);
     container.read(features::reports::reportBillsProvider);

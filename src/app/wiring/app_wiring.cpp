@@ -47,6 +47,25 @@ state::Override kitchenOrderCancelOverride() {
     });
 }
 
+state::Override billListInvalidationsOverride() {
+    return features::dashboard::billListInvalidationsProvider.overrideWith([](state::Ref &) {
+        features::dashboard::BillListInvalidations lists;
+        // Bills written by other devices reach the reports too.
+        lists.reportBills = [](state::ProviderContainer &container) {
+            container.invalidate(features::reports::reportBillsProvider);
+        };
+        // Pay-later bills saved on another till reach this till's Pending list.
+        lists.pendingBills = [](state::ProviderContainer &container) {
+            container.invalidate(features::cashier::pendingBillsProvider);
+        };
+        // The dashboard's void takes the bill's lines out of the kitchen-station report.
+        lists.counterReport = [](state::ProviderContainer &container) {
+            container.invalidate(features::reports::counterReportProvider);
+        };
+        return lists;
+    });
+}
+
 void connectDevice() {
     static AppDeviceSession device;
     FirebaseService::setDevice(&device);
@@ -58,24 +77,12 @@ void connectLocalServices() {
     const QString pepper = qEnvironmentVariable("ZERBANO_PIN_PEPPER");
     if (!pepper.isEmpty()) PinHash::setPepper(pepper);
     installBillNumberHooks();
-    // Bills written by other devices reach the reports too.
-    features::dashboard::reportBillsInvalidation() = [](state::ProviderContainer &container) {
-        container.invalidate(features::reports::reportBillsProvider);
-    };
     // A fresh bill's receipt carries the loyalty join QR when the restaurant asks for it.
     PrinterServiceNotifier::setJoinLinkFor(
         [](const Bill &bill, const RestaurantSettings &settings) { return features::loyalty::loyaltyJoinUrlFor(bill, settings); });
-    // Pay-later bills saved on another till reach this till's Pending list.
-    features::dashboard::pendingBillsInvalidation() = [](state::ProviderContainer &container) {
-        container.invalidate(features::cashier::pendingBillsProvider);
-    };
     // A good bill refresh brings the dashboard's and the reports' figures up to date.
     features::local_data::addBillFiguresProvider(features::dashboard::dashboardDataProvider);
     features::local_data::addBillFiguresProvider(features::reports::reportBillsProvider);
-    // The dashboard's void takes the bill's lines out of the kitchen-station report.
-    features::dashboard::counterReportInvalidation() = [](state::ProviderContainer &container) {
-        container.invalidate(features::reports::counterReportProvider);
-    };
 }
 
 void connectCloudGateway() {

@@ -36,6 +36,9 @@ state::Override kitchenHooksOverride();
 std::function<void(QWidget *)> stockRequestHook();
 // A bill voided by a person cancels its kitchen order through the order service.
 state::Override kitchenOrderCancelOverride();
+// Bills stored from other devices, and the dashboard's void, drop the reports' bills, the pending
+// bills and the counter report.
+state::Override billListInvalidationsOverride();
 // The rider's online flag reaches the session box, the staff record and the presence endpoint.
 state::Override presenceServicesOverride();
 

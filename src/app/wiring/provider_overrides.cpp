@@ -113,6 +113,7 @@ std::vector<state::Override> providerOverrides() {
     overrides.push_back(kitchenHooksOverride());
     overrides.push_back(presenceServicesOverride());
     overrides.push_back(kitchenOrderCancelOverride());
+    overrides.push_back(billListInvalidationsOverride());
     return overrides;
 }
 
