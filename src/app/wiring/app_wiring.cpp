@@ -66,6 +66,12 @@ state::Override billListInvalidationsOverride() {
     });
 }
 
+state::Override billFiguresOverride() {
+    // A good bill refresh brings the dashboard's and the reports' figures up to date.
+    return features::local_data::billFiguresProvider.overrideWithValue(features::local_data::BillFigures{
+        &features::dashboard::dashboardDataProvider, &features::reports::reportBillsProvider});
+}
+
 void connectDevice() {
     static AppDeviceSession device;
     FirebaseService::setDevice(&device);
@@ -80,9 +86,6 @@ void connectLocalServices() {
     // A fresh bill's receipt carries the loyalty join QR when the restaurant asks for it.
     PrinterServiceNotifier::setJoinLinkFor(
         [](const Bill &bill, const RestaurantSettings &settings) { return features::loyalty::loyaltyJoinUrlFor(bill, settings); });
-    // A good bill refresh brings the dashboard's and the reports' figures up to date.
-    features::local_data::addBillFiguresProvider(features::dashboard::dashboardDataProvider);
-    features::local_data::addBillFiguresProvider(features::reports::reportBillsProvider);
 }
 
 void connectCloudGateway() {

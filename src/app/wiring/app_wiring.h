@@ -39,6 +39,8 @@ state::Override kitchenOrderCancelOverride();
 // Bills stored from other devices, and the dashboard's void, drop the reports' bills, the pending
 // bills and the counter report.
 state::Override billListInvalidationsOverride();
+// A good bill refresh drops the dashboard's and the reports' figures.
+state::Override billFiguresOverride();
 // The rider's online flag reaches the session box, the staff record and the presence endpoint.
 state::Override presenceServicesOverride();
 

@@ -114,6 +114,7 @@ std::vector<state::Override> providerOverrides() {
     overrides.push_back(presenceServicesOverride());
     overrides.push_back(kitchenOrderCancelOverride());
     overrides.push_back(billListInvalidationsOverride());
+    overrides.push_back(billFiguresOverride());
     return overrides;
 }
 
