@@ -20,6 +20,7 @@
 #include "features/local_data/bill_freshness_notifier.h"
 #include "features/loyalty/loyalty_receipt.h"
 #include "features/reports/reports_providers.h"
+#include "features/void_confirm/void_pin_check.h"
 #include "features/waiter/order/waiter_order_service.h"
 
 #include <memory>
@@ -72,6 +73,18 @@ state::Override billFiguresOverride() {
         &features::dashboard::dashboardDataProvider, &features::reports::reportBillsProvider});
 }
 
+state::Override voidPinServerOverride() {
+    return features::void_confirm::voidPinServerProvider.overrideWithValue(VoidPin::Server{
+        [](QString name, QVariant data) -> QCoro::Task<QVariant> {
+            firebase::CloudFunctions *functions = FirebaseService::functions();
+            if (!functions) throw cloud::Error(cloud::ErrorCode::Unavailable, QStringLiteral("the cloud is not started"));
+            auto call = functions->call(std::move(name), data.toMap(), std::nullopt);
+            const QVariantMap answer = co_await call;
+            co_return QVariant(answer);
+        },
+        [] { return FirebaseService::activeBusinessId(); }});
+}
+
 void connectDevice() {
     static AppDeviceSession device;
     FirebaseService::setDevice(&device);
@@ -98,14 +111,6 @@ void connectCloudGateway() {
     });
     FirebaseService::setStore(store.get());
     firebase::connectCloudServices(default_cloud::functions(), default_cloud::auth(), default_cloud::storage());
-    VoidPin::setFunctionCall([](QString name, QVariant data) -> QCoro::Task<QVariant> {
-        firebase::CloudFunctions *functions = FirebaseService::functions();
-        if (!functions) throw cloud::Error(cloud::ErrorCode::Unavailable, QStringLiteral("the cloud is not started"));
-        auto call = functions->call(std::move(name), data.toMap(), std::nullopt);
-        const QVariantMap answer = co_await call;
-        co_return QVariant(answer);
-    });
-    VoidPin::setActiveBusiness([] { return FirebaseService::activeBusinessId(); });
 }
 
 }  // namespace app_wiring

@@ -17,7 +17,7 @@ void connectDevice();
 void connectLocalServices();
 
 // After the cloud started: the gateway's cloud store (signed-in account from the device's
-// sign-in), its server functions, token and file storage, and the void PIN's server check.
+// sign-in), its server functions, token and file storage.
 void connectCloudGateway();
 
 // The cashier screen's entries: the bill panel, its overlay and dialogs, the sheets of the billing
@@ -41,6 +41,8 @@ state::Override kitchenOrderCancelOverride();
 state::Override billListInvalidationsOverride();
 // A good bill refresh drops the dashboard's and the reports' figures.
 state::Override billFiguresOverride();
+// A device without the void PIN's hash asks the gateway's server functions, for the active business.
+state::Override voidPinServerOverride();
 // The rider's online flag reaches the session box, the staff record and the presence endpoint.
 state::Override presenceServicesOverride();
 

@@ -115,6 +115,7 @@ std::vector<state::Override> providerOverrides() {
     overrides.push_back(kitchenOrderCancelOverride());
     overrides.push_back(billListInvalidationsOverride());
     overrides.push_back(billFiguresOverride());
+    overrides.push_back(voidPinServerOverride());
     return overrides;
 }
 
