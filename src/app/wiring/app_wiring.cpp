@@ -11,7 +11,7 @@
 #include "core/firebase/device_session.h"
 #include "core/firebase/firebase_service.h"
 #include "core/firebase/services/client_services.h"
-#include "core/printer/printer_service_notifier.h"
+#include "core/printer/printer_providers.h"
 #include "core/security/pin_hash.h"
 #include "core/security/void_pin.h"
 #include "features/cashier/order/cashier_providers.h"
@@ -85,6 +85,12 @@ state::Override voidPinServerOverride() {
         [] { return FirebaseService::activeBusinessId(); }});
 }
 
+state::Override billJoinLinkOverride() {
+    // A fresh bill's receipt carries the loyalty join QR when the restaurant asks for it.
+    return billJoinLinkProvider.overrideWithValue(PrinterServiceNotifier::JoinLinkFor(
+        [](const Bill &bill, const RestaurantSettings &settings) { return features::loyalty::loyaltyJoinUrlFor(bill, settings); }));
+}
+
 void connectDevice() {
     static AppDeviceSession device;
     FirebaseService::setDevice(&device);
@@ -96,9 +102,6 @@ void connectLocalServices() {
     const QString pepper = qEnvironmentVariable("ZERBANO_PIN_PEPPER");
     if (!pepper.isEmpty()) PinHash::setPepper(pepper);
     installBillNumberHooks();
-    // A fresh bill's receipt carries the loyalty join QR when the restaurant asks for it.
-    PrinterServiceNotifier::setJoinLinkFor(
-        [](const Bill &bill, const RestaurantSettings &settings) { return features::loyalty::loyaltyJoinUrlFor(bill, settings); });
 }
 
 void connectCloudGateway() {

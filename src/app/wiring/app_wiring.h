@@ -43,6 +43,8 @@ state::Override billListInvalidationsOverride();
 state::Override billFiguresOverride();
 // A device without the void PIN's hash asks the gateway's server functions, for the active business.
 state::Override voidPinServerOverride();
+// A fresh bill prints the loyalty join QR the loyalty area makes for it.
+state::Override billJoinLinkOverride();
 // The rider's online flag reaches the session box, the staff record and the presence endpoint.
 state::Override presenceServicesOverride();
 

@@ -116,6 +116,7 @@ std::vector<state::Override> providerOverrides() {
     overrides.push_back(billListInvalidationsOverride());
     overrides.push_back(billFiguresOverride());
     overrides.push_back(voidPinServerOverride());
+    overrides.push_back(billJoinLinkOverride());
     return overrides;
 }
 
