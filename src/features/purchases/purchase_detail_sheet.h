@@ -5,6 +5,9 @@
 #include <QWidget>
 
 class QBoxLayout;
+namespace state {
+class ProviderContainer;
+}
 
 namespace features::purchases {
 
@@ -14,7 +17,7 @@ class PurchaseDetailSheet : public QWidget {
     Q_OBJECT
 public:
     PurchaseDetailSheet(const PurchaseBill &bill, const StockCategories &stock, const QString &taxWord,
-                        QWidget *parent = nullptr);
+                        state::ProviderContainer &container, QWidget *parent = nullptr);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -25,6 +28,7 @@ private:
 };
 
 // Opens the sheet of `bill` over the window of `from`, at most 80 % of its height.
-void openPurchaseDetail(QWidget *from, const PurchaseBill &bill, const StockCategories &stock, const QString &taxWord);
+void openPurchaseDetail(QWidget *from, state::ProviderContainer &container, const PurchaseBill &bill,
+                        const StockCategories &stock, const QString &taxWord);
 
 }  // namespace features::purchases

@@ -42,36 +42,35 @@ ZoneDialog::Context zoneContext(FixtureRestaurant &r, std::optional<Zone> existi
 
 void registerFloorScreens(screens::Registry &registry) {
     registerFloorPages();
-    const auto screen = [](screens::Context &) -> QWidget * { return new ManageTablesScreen; };
-    registry.addPushed(
-        screens::Entry{.name = QStringLiteral("floor.manageTables"), .signIn = floorOf(true), .build = screen});
-    registry.addPushed(
-        screens::Entry{.name = QStringLiteral("floor.manageTablesEmpty"), .signIn = floorOf(false), .build = screen});
+    const auto screen = [](screens::Context &c) -> QWidget * {
+        return new ManageTablesScreen(c.restaurant.container());
+    };
+    registry.addPushed(screens::Entry{.name = QStringLiteral("floor.manageTables"), .signIn = floorOf(true), .build = screen});
+    registry.addPushed(screens::Entry{.name = QStringLiteral("floor.manageTablesEmpty"), .signIn = floorOf(false), .build = screen});
     registry.addPushed(screens::Entry{.name = QStringLiteral("floor.addZone"),
-                                      .signIn = floorOf(true),
-                                      .build = screen,
-                                      .state = [](screens::Context &c, QWidget *shown) {
-                                          OverlayHost::of(shown)->push(
-                                              new ZoneDialog(zoneContext(c.restaurant, std::nullopt)));
-                                      }});
+                                .signIn = floorOf(true),
+                                .build = screen,
+                                .state = [](screens::Context &c, QWidget *shown) {
+                                    OverlayHost::of(shown)->push(new ZoneDialog(zoneContext(c.restaurant, std::nullopt)));
+                                }});
     registry.addPushed(screens::Entry{.name = QStringLiteral("floor.editZoneFlat"),
-                                      .signIn = floorOf(true),
-                                      .build = screen,
-                                      .state = [](screens::Context &c, QWidget *shown) {
-                                          Zone zone = c.restaurant.zones().front();
-                                          zone.charge = 50;
-                                          zone.chargePercent = false;
-                                          OverlayHost::of(shown)->push(new ZoneDialog(zoneContext(c.restaurant, zone)));
-                                      }});
-    registry.addPushed(screens::Entry{
-        .name = QStringLiteral("floor.tableForm"),
-        .signIn = floorOf(true),
-        .build = screen,
-        .state = [](screens::Context &c, QWidget *shown) {
-            SheetOptions options;
-            options.heightShare = 0.9;
-            openBottomSheet(shown, new TableForm(c.restaurant.tables().front(), c.restaurant.zones()), options);
-        }});
+                                .signIn = floorOf(true),
+                                .build = screen,
+                                .state = [](screens::Context &c, QWidget *shown) {
+                                    Zone zone = c.restaurant.zones().front();
+                                    zone.charge = 50;
+                                    zone.chargePercent = false;
+                                    OverlayHost::of(shown)->push(new ZoneDialog(zoneContext(c.restaurant, zone)));
+                                }});
+    registry.addPushed(screens::Entry{.name = QStringLiteral("floor.tableForm"),
+                                .signIn = floorOf(true),
+                                .build = screen,
+                                .state = [](screens::Context &c, QWidget *shown) {
+                                    SheetOptions options;
+                                    options.heightShare = 0.9;
+                                    openBottomSheet(shown, new TableForm(c.restaurant.tables().front(), c.restaurant.zones()),
+                                                    options);
+                                }});
     registry.add(screens::Entry{.name = QStringLiteral("floor.qrSticker"),
                                 .signIn = floorOf(true),
                                 .build = [](screens::Context &c) -> QWidget * {
