@@ -20,7 +20,10 @@
 #include "support/local_boxes.h"
 #include "support/test_support.h"
 
+#include "core/widgets/chips.h"
+
 #include <QAbstractButton>
+#include <QPointer>
 #include <QLabel>
 #include <QTest>
 
@@ -52,6 +55,18 @@ features::menu::MenuItems menu(int count) {
     return items;
 }
 
+// The menu's categories as the live list gives them; none unless a test sets them.
+inline const auto testCategories =
+    state::StateProvider<features::menu::Categories>("testCategories", [](state::Ref &) { return features::menu::Categories{}; });
+
+Category category(const QString &id, const QString &name) {
+    Category c;
+    c.id = id;
+    c.name = name;
+    c.emoji = QStringLiteral("🍛");
+    return c;
+}
+
 struct Tablet {
     testing_support::LocalBoxes boxes;
     std::vector<WaiterOrder> written;
@@ -68,7 +83,7 @@ struct Tablet {
         gateway.sendVoice = [](VoiceUpload) {};
         container = std::make_unique<state::ProviderContainer>(std::vector<state::Override>{
             waiterMenuItemsProvider.overrideWith([m](state::Ref &) { return m; }),
-            waiterCategoriesProvider.overrideWith([](state::Ref &) { return features::menu::Categories{}; }),
+            waiterCategoriesProvider.overrideWith([](state::Ref &ref) { return ref.watch(testCategories); }),
             features::cashier::activeMealPeriodStreamProvider.overrideWith(
                 [](state::Ref &) { return state::Stream<std::optional<QString>>::value(std::nullopt); }),
             features::waiter::activeOrdersStreamProvider.overrideWith(
@@ -153,6 +168,28 @@ TEST(WaiterOrderScreen, BackClosesTheSearchFirstAndRequestedTabsReturnToNone) {
     screen.setTab(OrderTakingScreen::historyTab);
     EXPECT_FALSE(named(&screen, names::kOrderCartBar)->isVisible());
     EXPECT_TRUE(named(&screen, names::kHistoryEmpty)->isVisible());
+}
+
+TEST(WaiterOrderScreen, CategoryChipsStayWhenTheMenuIsRenamedOrGrows) {
+    Tablet t;
+    t.container->notifier(testCategories).setState({category("c1", "Starters"), category("c2", "Mains")});
+    OrderTakingScreen screen(2, 1, *t.container);
+    screen.resize(1280, 800);
+    screen.show();
+    drainEvents();
+    QPointer<Chip> mains = named<Chip>(&screen, QStringLiteral("orderMenu.category.c2"));
+    ASSERT_TRUE(mains);
+    mains->setFocus();
+    t.container->notifier(testCategories)
+        .setState({category("c1", "Starters & Soups"), category("c2", "Mains"), category("c3", "Drinks")});
+    drainEvents();
+    ASSERT_TRUE(mains);
+    EXPECT_EQ(screen.focusWidget(), mains.data());
+    EXPECT_EQ(named<Chip>(&screen, QStringLiteral("orderMenu.category.c1"))->text(), "🍛 Starters && Soups");
+    EXPECT_TRUE(named<Chip>(&screen, QStringLiteral("orderMenu.category.c3")));
+    t.container->notifier(testCategories).setState({category("c1", "Starters & Soups")});
+    drainEvents();
+    EXPECT_EQ(screen.findChild<Chip *>(QStringLiteral("orderMenu.category.c3")), nullptr);
 }
 
 TEST(WaiterOrderScreen, OrderSentFollowsNothingAsPlaced) {

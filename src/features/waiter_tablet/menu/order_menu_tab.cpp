@@ -135,11 +135,15 @@ void OrderMenuTab::refresh() {
         ids.push_back(category.id);
         labels.push_back(category.emoji + QLatin1Char(' ') + category.name);
     }
-    if (ids != categoryIds_) {
+    if (ids + labels != categoryIds_ + categoryLabels_) {
         categoryIds_ = ids;
-        while (categories_->count() > 0) delete categories_->chip(categories_->count() - 1);
+        categoryLabels_ = labels;
+        // The chips there are take the new names in place (a focused chip keeps its focus); only a
+        // longer or shorter list adds or drops chips at the end.
+        while (categories_->count() > labels.size()) delete categories_->chip(categories_->count() - 1);
         for (int i = 0; i < labels.size(); ++i) {
-            Chip *chip = categories_->addChip(labels.at(i));
+            Chip *chip = i < categories_->count() ? categories_->chip(i) : categories_->addChip(labels.at(i));
+            chip->setLabel(labels.at(i));
             chip->setObjectName(QStringLiteral("orderMenu.category.%1").arg(ids.at(i)));
         }
     }

@@ -31,6 +31,7 @@ private:
     QPushButton *parcel_;
     ChipRow *categories_;
     QStringList categoryIds_;
+    QStringList categoryLabels_;
     QStackedWidget *body_;
     QLabel *emptyIcon_;
     QLabel *emptyText_;
