@@ -11,13 +11,13 @@ class QWidget;
 namespace app_wiring {
 
 // After the local store opened: the gateway's device (session box, local day close, installation
-// id) on the device's boxes.
+// id, the seed of a healed counter's bill numbers) on the device's boxes.
 void connectDevice();
-// Then the PIN pepper from the deployment's setting and the bill-number series' hooks.
+// Then the PIN pepper from the deployment's setting.
 void connectLocalServices();
 
 // After the cloud started: the gateway's cloud store (signed-in account from the device's
-// sign-in), its server functions, token and file storage, and the void PIN's server check.
+// sign-in), its server functions, token and file storage.
 void connectCloudGateway();
 
 // The cashier screen's entries: the bill panel, its overlay and dialogs, the sheets of the billing
@@ -36,6 +36,17 @@ state::Override kitchenHooksOverride();
 std::function<void(QWidget *)> stockRequestHook();
 // A bill voided by a person cancels its kitchen order through the order service.
 state::Override kitchenOrderCancelOverride();
+// Bills stored from other devices, and the dashboard's void, drop the reports' bills, the pending
+// bills and the counter report.
+state::Override billListInvalidationsOverride();
+// A good bill refresh drops the dashboard's and the reports' figures.
+state::Override billFiguresOverride();
+// A device without the void PIN's hash asks the gateway's server functions, for the active business.
+state::Override voidPinServerOverride();
+// A fresh bill prints the loyalty join QR the loyalty area makes for it.
+state::Override billJoinLinkOverride();
+// The code entry opens the businesses area's switcher over the dashboard.
+state::Override businessSwitcherOverride();
 // The rider's online flag reaches the session box, the staff record and the presence endpoint.
 state::Override presenceServicesOverride();
 
