@@ -121,8 +121,8 @@ void setZReportOpener(ZReportOpener open) {
     opener() = std::move(open);
 }
 
-void openZReport(QWidget *from, const ZReportInputs &inputs) {
-    if (opener()) opener()(from, inputs);
+void openZReport(QWidget *from, state::ProviderContainer &container, const ZReportInputs &inputs) {
+    if (opener()) opener()(from, container, inputs);
 }
 
 }  // namespace features::dayclose

@@ -18,14 +18,15 @@
 
 namespace features::dayclose {
 
-DayCloseHistoryScreen::DayCloseHistoryScreen(QWidget *parent) : QWidget(parent) {
+DayCloseHistoryScreen::DayCloseHistoryScreen(state::ProviderContainer &container, QWidget *parent) : QWidget(parent) {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     page_ = new HistoryPage(names::kDayCloseHistory, QStringLiteral("End-of-Day History"));
     column->addWidget(page_);
     rows_ = std::make_unique<widgets::KeyedRows<QString, ShownRow>>(
         page_->rows(), [this](const ShownRow &shown) { return row(shown.first, shown.second); });
-    watcher_ = new state::ProviderWatcher(this, [this] { refresh(); });
+    watcher_ = new state::ProviderWatcher(
+        this, [this] { refresh(); }, container);
     watcher_->rebuild();
 }
 
@@ -74,7 +75,7 @@ void DayCloseHistoryScreen::open(const DayClose &day) {
         auto reading = loadShifts(day.shiftIds);
         const std::vector<CashSession> shifts = co_await widgets::bound(this, std::move(reading));
         if (!isOnTop(this)) co_return;
-        openZReport(this, dayReport(day, shifts, purchases_));
+        openZReport(this, watcher_->container(), dayReport(day, shifts, purchases_));
     });
 }
 

@@ -9,9 +9,10 @@
 namespace features::dayclose {
 
 void registerDaycloseRoutes() {
-    registerScreen(QStringLiteral("/settings/day-close"), [](const Location &) { return new DayCloseScreen; });
-    setZReportOpener([](QWidget *, const ZReportInputs &inputs) {
-        pushPage(QStringLiteral("/settings/day-close/report"), new ZReportScreen(inputs));
+    registerScreen(QStringLiteral("/settings/day-close"),
+                   [](const Location &, state::ProviderContainer &container) { return new DayCloseScreen(container); });
+    setZReportOpener([](QWidget *, state::ProviderContainer &container, const ZReportInputs &inputs) {
+        pushPage(QStringLiteral("/settings/day-close/report"), new ZReportScreen(inputs, container));
     });
 }
 

@@ -20,14 +20,15 @@
 
 namespace features::dayclose {
 
-ZHistoryScreen::ZHistoryScreen(QWidget *parent) : QWidget(parent) {
+ZHistoryScreen::ZHistoryScreen(state::ProviderContainer &container, QWidget *parent) : QWidget(parent) {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     page_ = new HistoryPage(names::kZHistory, QStringLiteral("Z-Report History"));
     column->addWidget(page_);
     rows_ = std::make_unique<widgets::KeyedRows<QString, ShownRow>>(
         page_->rows(), [this](const ShownRow &shown) { return row(shown.first, shown.second); });
-    watcher_ = new state::ProviderWatcher(this, [this] { refresh(); });
+    watcher_ = new state::ProviderWatcher(
+        this, [this] { refresh(); }, container);
     watcher_->rebuild();
 }
 
@@ -80,7 +81,7 @@ QWidget *ZHistoryScreen::row(const CashSession &shift, bool compact) {
     QLabel *status = styledLabel(shiftStatusText(shift, region), AppTypography::bodySmall());
     paintVariance(status, varianceTone(shift.variance));
     AppCard *card = historyRow(Icon::receiptLong, title, shiftSubtitle(shift), shift.totalSales, status, true, compact);
-    card->setOnTap([this, shift] { openZReport(this, shiftReport(shift, purchases_)); });
+    card->setOnTap([this, shift] { openZReport(this, watcher_->container(), shiftReport(shift, purchases_)); });
     return card;
 }
 

@@ -46,7 +46,8 @@ QLabel *centred(const QString &text, const TextStyle &style, const QString &tone
 
 }  // namespace
 
-ZReportScreen::ZReportScreen(ZReportInputs inputs, QWidget *parent) : QWidget(parent), inputs_(std::move(inputs)) {
+ZReportScreen::ZReportScreen(ZReportInputs inputs, state::ProviderContainer &container, QWidget *parent)
+    : QWidget(parent), inputs_(std::move(inputs)) {
     setObjectName(names::kZReport);
     setProperty("page", true);
     auto *outer = new QVBoxLayout(this);
@@ -70,7 +71,8 @@ ZReportScreen::ZReportScreen(ZReportInputs inputs, QWidget *parent) : QWidget(pa
     centre->addWidget(holder);
     scroll->setWidget(inner);
     outer->addWidget(scroll, 1);
-    watcher_ = new state::ProviderWatcher(this, [this] { refresh(); });
+    watcher_ = new state::ProviderWatcher(
+        this, [this] { refresh(); }, container);
     watcher_->rebuild();
 }
 

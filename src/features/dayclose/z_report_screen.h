@@ -7,8 +7,9 @@
 class QLabel;
 class QVBoxLayout;
 namespace state {
+class ProviderContainer;
 class ProviderWatcher;
-}
+}  // namespace state
 
 namespace features::dayclose {
 
@@ -17,7 +18,7 @@ namespace features::dayclose {
 class ZReportScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit ZReportScreen(ZReportInputs inputs, QWidget *parent = nullptr);
+    explicit ZReportScreen(ZReportInputs inputs, state::ProviderContainer &container, QWidget *parent = nullptr);
 
 private:
     void refresh();

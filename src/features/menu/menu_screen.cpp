@@ -92,9 +92,10 @@ private:
 
 }  // namespace
 
-MenuScreen::MenuScreen(QWidget *parent, std::shared_ptr<PhotoPicker> picker)
+MenuScreen::MenuScreen(state::ProviderContainer &container, QWidget *parent, std::shared_ptr<PhotoPicker> picker)
     : QWidget(parent),
-      watcher_(new state::ProviderWatcher(this, [this] { refresh(); })),
+      watcher_(new state::ProviderWatcher(
+          this, [this] { refresh(); }, container)),
       picker_(picker ? std::move(picker) : std::make_shared<FileDialogPhotoPicker>(this)),
       photos_(new CardPhotoCache(this)),
       model_(new MenuGridModel(this)),

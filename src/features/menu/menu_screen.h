@@ -36,7 +36,8 @@ class MenuScreen : public QWidget {
     Q_OBJECT
 public:
     // `picker` chooses photos for the item form (the desktop's file dialog when none).
-    explicit MenuScreen(QWidget *parent = nullptr, std::shared_ptr<PhotoPicker> picker = nullptr);
+    explicit MenuScreen(state::ProviderContainer &container, QWidget *parent = nullptr,
+                        std::shared_ptr<PhotoPicker> picker = nullptr);
     ~MenuScreen() override;
 
     void showCategoryDialog(const std::optional<Category> &category);

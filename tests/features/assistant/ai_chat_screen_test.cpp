@@ -40,7 +40,7 @@ protected:
                 }}),
         });
         state::ProviderContainer::setInstance(container.get());
-        screen = harness->show(new AiChatScreen);
+        screen = harness->show(new AiChatScreen(*container));
     }
     ~AiChatScreenTest() override {
         harness.reset();

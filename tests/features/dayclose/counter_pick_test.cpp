@@ -44,7 +44,7 @@ protected:
         window = std::make_unique<QWidget>();
         window->resize(900, 700);
         new SnackBarHost(window.get());
-        auto *gate = new CounterPickGate(window.get());
+        auto *gate = new CounterPickGate(*container, window.get());
         gate->resize(window->size());
         window->show();
         settle();
@@ -153,7 +153,7 @@ TEST_F(CounterPickTest, AFreshTillOfTwoCountersPicksItsCounterThenStartsItsShift
     window->resize(900, 700);
     new SnackBarHost(window.get());
     auto *cashier = new QWidget;
-    auto *gates = new CashierGates(cashier, window.get());
+    auto *gates = new CashierGates(cashier, *container, window.get());
     gates->resize(window->size());
     window->show();
     waitFor([&] { return find(names::kCounterPick) != nullptr; });

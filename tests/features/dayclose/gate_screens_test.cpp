@@ -157,7 +157,7 @@ TEST_F(GateScreensTest, StartGatePrefillsTheFloatAndOpensTheShiftOfWhoeverSigned
                   nextShiftNumberProvider.overrideWith([](state::Ref &) -> QCoro::Task<int64_t> { co_return 2; }),
                   staffRosterProvider.overrideWithValue(state::AsyncValue<std::vector<StaffMember>>::data(
                       {member("st-1", "Meera", "1234"), member("st-2", "Arjun", "")}))});
-    show(new StartShiftGate);
+    show(new StartShiftGate(*container));
     auto *floatField = find<AppTextField>(names::kStartFloat);
     auto *start = find<AppButton>(names::kStartButton);
     ASSERT_TRUE(floatField && start);
@@ -288,7 +288,7 @@ TEST_F(GateScreensTest, ATapHandsTheReportInputsToTheZReportScreen) {
     ContainerReset reset;
     useContainer({});
     std::vector<ZReportInputs> opened;
-    setZReportOpener([&](QWidget *, const ZReportInputs &in) { opened.push_back(in); });
+    setZReportOpener([&](QWidget *, state::ProviderContainer &, const ZReportInputs &in) { opened.push_back(in); });
     CashSession closed = closing(shift("c1"));
     closed.codSales = 30;
     closed.billCount = 4;
@@ -296,7 +296,7 @@ TEST_F(GateScreensTest, ATapHandsTheReportInputsToTheZReportScreen) {
     DayClose day = DayClose::fromClosedSessions({closed}, "Asha", "2026-03-14");
     put(kDayCloses + "2026-03-14-x", day.toMap());
 
-    show(new ZHistoryScreen);
+    show(new ZHistoryScreen(*container));
     QTest::mouseClick(find(names::historyRow(names::kZHistory, 0)), Qt::LeftButton);
     settle();
     ASSERT_EQ(opened.size(), 1u);
@@ -306,7 +306,7 @@ TEST_F(GateScreensTest, ATapHandsTheReportInputsToTheZReportScreen) {
     EXPECT_EQ(opened[0].billCount, 4);
     EXPECT_EQ(opened[0].shiftCount, 0);
 
-    show(new DayCloseHistoryScreen);
+    show(new DayCloseHistoryScreen(*container));
     QTest::mouseClick(find(names::historyRow(names::kDayCloseHistory, 0)), Qt::LeftButton);
     settle();
     ASSERT_EQ(opened.size(), 2u);
@@ -329,7 +329,7 @@ TEST_F(GateScreensTest, ADayTappedAndThenCoveredOpensNothing) {
     ContainerReset reset;
     useContainer({});
     int opened = 0;
-    setZReportOpener([&](QWidget *, const ZReportInputs &) { ++opened; });
+    setZReportOpener([&](QWidget *, state::ProviderContainer &, const ZReportInputs &) { ++opened; });
     CashSession closed = closing(shift("c1"));
     put(kSessions + "c1", closed.toMap());
     put(kDayCloses + "d", DayClose::fromClosedSessions({closed}, "Asha", "2026-03-14").toMap());
@@ -337,7 +337,7 @@ TEST_F(GateScreensTest, ADayTappedAndThenCoveredOpensNothing) {
     auto *route = show(new Route);
     route->setStack(&stack);
     auto *layout = new QVBoxLayout(route);
-    layout->addWidget(new DayCloseHistoryScreen);
+    layout->addWidget(new DayCloseHistoryScreen(*container));
     settle();
     QTest::mouseClick(find(names::historyRow(names::kDayCloseHistory, 0)), Qt::LeftButton);
     stack.onTop = false;  // another page came over the history while the shifts loaded
@@ -353,14 +353,14 @@ TEST_F(GateScreensTest, ADayTappedAndThenCoveredOpensNothing) {
 TEST_F(GateScreensTest, HistoriesListFromTheCloudAndSayWhenEmpty) {
     ContainerReset reset;
     useContainer({});
-    show(new ZHistoryScreen);
+    show(new ZHistoryScreen(*container));
     EXPECT_TRUE(find(names::historyEmpty(names::kZHistory)));
     put(kSessions + "c1", closing(shift("c1")).toMap());
-    show(new ZHistoryScreen);
+    show(new ZHistoryScreen(*container));
     EXPECT_TRUE(find(names::historyRow(names::kZHistory, 0)));
     EXPECT_FALSE(find(names::historyRow(names::kZHistory, 1)));
 
-    show(new DayCloseHistoryScreen);
+    show(new DayCloseHistoryScreen(*container));
     EXPECT_TRUE(find(names::historyEmpty(names::kDayCloseHistory)));
 }
 
@@ -369,17 +369,17 @@ TEST_F(GateScreensTest, CashierGatesShowThePickThenTheStartGateThenTheCashier) {
     auto *cashier = new QWidget;
     useContainer({counterPickRequiredProvider.overrideWithValue(true),
                   currentCashSessionProvider.overrideWithValue(Current::data(std::nullopt))});
-    show(new CashierGates(cashier));
+    show(new CashierGates(cashier, *container));
     EXPECT_TRUE(find(names::kCounterPick));
     cashier = new QWidget;
     useContainer({counterPickRequiredProvider.overrideWithValue(false),
                   currentCashSessionProvider.overrideWithValue(Current::data(std::nullopt))});
-    show(new CashierGates(cashier));
+    show(new CashierGates(cashier, *container));
     EXPECT_TRUE(find(names::kStartGate));
     cashier = new QWidget;
     useContainer({counterPickRequiredProvider.overrideWithValue(false),
                   currentCashSessionProvider.overrideWithValue(Current::error(QStringLiteral("down")))});
-    show(new CashierGates(cashier));
+    show(new CashierGates(cashier, *container));
     EXPECT_TRUE(cashier->isVisible()) << "an error without a value lets the cashier through";
 }
 

@@ -86,7 +86,7 @@ protected:
     DemoHelpButton *openBar(const QString &key) {
         auto *bar = new QWidget;
         auto *row = new QHBoxLayout(bar);
-        auto *button = new DemoHelpButton(key);
+        auto *button = new DemoHelpButton(key, *container);
         row->addWidget(button);
         harness->show(bar);
         return button;
@@ -146,7 +146,7 @@ TEST_F(DemoHelpTest, ALateMapOpensTheVideoOnceMarkedSeenFirstThenTheErrorWithout
 }
 
 TEST_F(DemoHelpTest, FounderPageShowsButtonsByStateAndACancelledPickerChangesNothing) {
-    harness->show(new FounderDemoScreen);
+    harness->show(new FounderDemoScreen(*container));
     auto visible = [&](const QString &name) {
         auto *w = harness->find<QWidget>(name);
         return w && w->isVisible();

@@ -77,7 +77,7 @@ protected:
         tillWindow->resize(393, 851);
         auto *bar = new QWidget(tillWindow.get());
         auto *row = new QHBoxLayout(bar);
-        auto *button = new DemoHelpButton(QStringLiteral("menu"));
+        auto *button = new DemoHelpButton(QStringLiteral("menu"), *tillState);
         row->addWidget(button);
         tillWindow->show();
         settle();
@@ -113,7 +113,7 @@ TEST_F(DemoVideoTwoDevices, AMenuDemoUploadedByTheMakerOpensOnceByItselfOnAnothe
     makerWindow = std::make_unique<QWidget>();
     makerWindow->resize(1366, 768);
     new SnackBarHost(makerWindow.get());
-    auto *page = new FounderDemoScreen(makerWindow.get());
+    auto *page = new FounderDemoScreen(*makerState, makerWindow.get());
     page->resize(makerWindow->size());
     makerWindow->show();
     settle();

@@ -189,7 +189,7 @@ TEST_F(MenuLiveSyncTest, TheOwnersMenuScreenFollowsTheOtherDevicesOnItsOwn) {
     signIn("u1");
     state::ProviderContainer::setInstance(container.get());
     {
-        MenuScreen screen;
+        MenuScreen screen(*container);
         screen.show();
         drainEvents();
         EXPECT_EQ(storedIds(), QStringList{"m1"});

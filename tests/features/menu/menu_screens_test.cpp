@@ -40,7 +40,7 @@ class MenuScreensTest : public MenuTest {
 protected:
     void SetUp() override {
         state::ProviderContainer::setInstance(container.get());
-        screen = new MenuScreen(nullptr, std::make_shared<NoPhoto>());
+        screen = new MenuScreen(*container, nullptr, std::make_shared<NoPhoto>());
         window.setCentralWidget(screen);
         window.resize(1280, 800);
         window.show();

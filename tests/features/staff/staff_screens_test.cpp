@@ -90,7 +90,7 @@ protected:
         container_.reset();
     }
     void showList() {
-        auto *screen = new StaffManagementScreen(window_.get());
+        auto *screen = new StaffManagementScreen(*container_, window_.get());
         screen->resize(window_->size());
         window_->show();
         settle();

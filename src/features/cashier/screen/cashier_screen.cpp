@@ -17,7 +17,7 @@ CashierScreen::CashierScreen(QWidget *parent) : QWidget(parent) {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     entry_ = new OrderEntry;
-    column->addWidget(new dayclose::CashierGates(entry_, this));
+    column->addWidget(new dayclose::CashierGates(entry_, watcher->container(), this));
 }
 
 }  // namespace features::cashier
