@@ -8,8 +8,9 @@
 
 class QVBoxLayout;
 namespace state {
+class ProviderContainer;
 class ProviderWatcher;
-}
+}  // namespace state
 
 namespace features::settings {
 
@@ -23,7 +24,7 @@ class BillingCountersModel;
 class BillingCountersCard : public QWidget {
     Q_OBJECT
 public:
-    BillingCountersCard(bool owner, QWidget *parent = nullptr);
+    BillingCountersCard(bool owner, state::ProviderContainer &container, QWidget *parent = nullptr);
     ~BillingCountersCard() override;
     BillingCountersModel &model() const { return *model_; }
 

@@ -184,9 +184,10 @@ AppTextField *field(const QString &label, const QString &hint, const QString &ob
 
 }  // namespace
 
-SettingsScreen::SettingsScreen(QWidget *parent, LogoPicker picker)
+SettingsScreen::SettingsScreen(state::ProviderContainer &container, QWidget *parent, LogoPicker picker)
     : QWidget(parent),
-      watcher_(new state::ProviderWatcher(this, [this] { refresh(); })),
+      watcher_(new state::ProviderWatcher(
+          this, [this] { refresh(); }, container)),
       picker_(picker ? std::move(picker) : LogoPicker(fileDialogPick)) {
     setObjectName(names::screen);
     const RestaurantSettings settings = *watcher_->read(settingsProvider);
@@ -198,7 +199,7 @@ SettingsScreen::SettingsScreen(QWidget *parent, LogoPicker picker)
     auto *titleBar = new QHBoxLayout;
     titleBar->setContentsMargins(16, 12, 16, 8);
     titleBar->addWidget(styledLabel(QStringLiteral("Settings"), AppTypography::headingMedium(), this), 1);
-    titleBar->addWidget(new help::DemoHelpButton(QStringLiteral("settings"), this));
+    titleBar->addWidget(new help::DemoHelpButton(QStringLiteral("settings"), watcher_->container(), this));
     save_ = AppButton::primary(
         QStringLiteral("Save"), [this] { save(); }, this);
     save_->setObjectName(names::save);

@@ -15,8 +15,9 @@ class QLabel;
 class QVBoxLayout;
 
 namespace state {
+class ProviderContainer;
 class ProviderWatcher;
-}
+}  // namespace state
 
 namespace features::settings {
 
@@ -32,7 +33,7 @@ public:
     using LogoPicker = std::function<QCoro::Task<std::optional<QString>>(QWidget *)>;
 
     // `picker` defaults to the desktop's file dialog.
-    explicit SettingsScreen(QWidget *parent = nullptr, LogoPicker picker = {});
+    explicit SettingsScreen(state::ProviderContainer &container, QWidget *parent = nullptr, LogoPicker picker = {});
 
     void save();
     void pickLogo();

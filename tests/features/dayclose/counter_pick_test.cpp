@@ -34,12 +34,10 @@ protected:
     ~CounterPickTest() override {
         window.reset();
         settle();
-        state::ProviderContainer::setInstance(nullptr);
     }
 
     void showGate(std::vector<state::Override> overrides = {}) {
         container = std::make_unique<state::ProviderContainer>(std::move(overrides));
-        state::ProviderContainer::setInstance(container.get());
         window = std::make_unique<QWidget>();
         window->resize(900, 700);
         new SnackBarHost(window.get());
@@ -147,7 +145,6 @@ TEST_F(CounterPickTest, AFreshTillOfTwoCountersPicksItsCounterThenStartsItsShift
     putOnServer("restaurants/u1/cash_sessions/earlier", last.toMap());
 
     container = std::make_unique<state::ProviderContainer>();
-    state::ProviderContainer::setInstance(container.get());
     window = std::make_unique<QWidget>();
     window->resize(900, 700);
     new SnackBarHost(window.get());

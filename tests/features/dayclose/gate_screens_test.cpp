@@ -67,7 +67,6 @@ protected:
     }
     void useContainer(std::vector<state::Override> overrides) {
         container = std::make_unique<state::ProviderContainer>(std::move(overrides));
-        state::ProviderContainer::setInstance(container.get());
     }
     template <typename T = QWidget>
     T *find(const QString &name) {  // the shown one: a closed dialog may linger until deleted
@@ -99,12 +98,7 @@ protected:
     std::unique_ptr<QWidget> window;
 };
 
-struct ContainerReset {
-    ~ContainerReset() { state::ProviderContainer::setInstance(nullptr); }
-};
-
 TEST_F(GateScreensTest, RequireOpenShiftRefusesWithTheRegionsTextWhileTheScreenIsShown) {
-    ContainerReset reset;
     useContainer({currentCashSessionProvider.overrideWithValue(Current::data(std::nullopt))});
     auto *screen = show(new QWidget);
     EXPECT_FALSE(requireOpenShift(*container, screen));
@@ -122,7 +116,6 @@ TEST_F(GateScreensTest, RequireOpenShiftRefusesWithTheRegionsTextWhileTheScreenI
 }
 
 TEST_F(GateScreensTest, StartShiftOpensTheCountersShiftOnceAndRefreshesTheLastFloat) {
-    ContainerReset reset;
     int floatBuilds = 0;
     useContainer({activeCounterProvider.overrideWithValue(ActiveCounter{true, "2", true}),
                   lastClosingFloatProvider.overrideWith([&](state::Ref &) -> QCoro::Task<std::optional<double>> {
@@ -149,7 +142,6 @@ TEST_F(GateScreensTest, StartShiftOpensTheCountersShiftOnceAndRefreshesTheLastFl
 }
 
 TEST_F(GateScreensTest, StartGatePrefillsTheFloatAndOpensTheShiftOfWhoeverSignedIn) {
-    ContainerReset reset;
     put(kSessions + "older", closing(shift("older")).toMap());
     useContainer({activeCounterProvider.overrideWithValue(ActiveCounter{}),
                   lastClosingFloatProvider.overrideWith(
@@ -205,7 +197,6 @@ TEST_F(GateScreensTest, StartGatePrefillsTheFloatAndOpensTheShiftOfWhoeverSigned
 }
 
 TEST_F(GateScreensTest, CashInIsValidatedOnTheButtonRecordedAndReported) {
-    ContainerReset reset;
     useContainer({});
     ASSERT_TRUE(run(CashSessionService::openSession(shift("s1"), false)));
     auto *screen = show(new QWidget);
@@ -242,7 +233,6 @@ TEST_F(GateScreensTest, CashInIsValidatedOnTheButtonRecordedAndReported) {
 }
 
 TEST_F(GateScreensTest, ACashInWithTheCloudSilentReportsSuccessAndLandsOnReconnect) {
-    ContainerReset reset;
     useContainer({});
     ASSERT_TRUE(run(CashSessionService::openSession(shift("s1"), false)));
     auto *screen = show(new QWidget);
@@ -267,7 +257,6 @@ TEST_F(GateScreensTest, ACashInWithTheCloudSilentReportsSuccessAndLandsOnReconne
 }
 
 TEST_F(GateScreensTest, ADismissedCashDialogStillWritesButSaysNothing) {
-    ContainerReset reset;
     useContainer({});
     ASSERT_TRUE(run(CashSessionService::openSession(shift("s1"), false)));
     auto *screen = show(new QWidget);
@@ -285,7 +274,6 @@ TEST_F(GateScreensTest, ADismissedCashDialogStillWritesButSaysNothing) {
 }
 
 TEST_F(GateScreensTest, ATapHandsTheReportInputsToTheZReportScreen) {
-    ContainerReset reset;
     useContainer({});
     std::vector<ZReportInputs> opened;
     setZReportOpener([&](QWidget *, state::ProviderContainer &, const ZReportInputs &in) { opened.push_back(in); });
@@ -326,7 +314,6 @@ struct FakeStack : RouteStack {
 };
 
 TEST_F(GateScreensTest, ADayTappedAndThenCoveredOpensNothing) {
-    ContainerReset reset;
     useContainer({});
     int opened = 0;
     setZReportOpener([&](QWidget *, state::ProviderContainer &, const ZReportInputs &) { ++opened; });
@@ -351,7 +338,6 @@ TEST_F(GateScreensTest, ADayTappedAndThenCoveredOpensNothing) {
 }
 
 TEST_F(GateScreensTest, HistoriesListFromTheCloudAndSayWhenEmpty) {
-    ContainerReset reset;
     useContainer({});
     show(new ZHistoryScreen(*container));
     EXPECT_TRUE(find(names::historyEmpty(names::kZHistory)));
@@ -365,7 +351,6 @@ TEST_F(GateScreensTest, HistoriesListFromTheCloudAndSayWhenEmpty) {
 }
 
 TEST_F(GateScreensTest, CashierGatesShowThePickThenTheStartGateThenTheCashier) {
-    ContainerReset reset;
     auto *cashier = new QWidget;
     useContainer({counterPickRequiredProvider.overrideWithValue(true),
                   currentCashSessionProvider.overrideWithValue(Current::data(std::nullopt))});

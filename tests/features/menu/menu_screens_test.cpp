@@ -39,7 +39,6 @@ public:
 class MenuScreensTest : public MenuTest {
 protected:
     void SetUp() override {
-        state::ProviderContainer::setInstance(container.get());
         screen = new MenuScreen(*container, nullptr, std::make_shared<NoPhoto>());
         window.setCentralWidget(screen);
         window.resize(1280, 800);
@@ -50,7 +49,6 @@ protected:
         window.close();
         delete window.takeCentralWidget();
         drainEvents();
-        state::ProviderContainer::setInstance(nullptr);
     }
     template <typename T = QWidget>
     T *find(const QString &name) {

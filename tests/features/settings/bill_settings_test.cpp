@@ -54,7 +54,7 @@ protected:
         quiet.legacyFleet = [fleet]() -> QCoro::Task<LegacyFleet> { co_return fleet; };
         start(std::move(record), {routeSessionProvider.overrideWithValue(session),
                                   counterServicesProvider.overrideWithValue(quiet)});
-        show(new BillSettingsScreen);
+        show(new BillSettingsScreen(*container_));
     }
 };
 

@@ -109,7 +109,6 @@ protected:
             return std::shared_ptr<const HubServices>(withLogout);
         }));
         restaurant->signIn(role ? restaurant->staffSession(*role) : restaurant->ownerSession(), std::move(overrides));
-        state::ProviderContainer::setInstance(&restaurant->container());
         registerSettingsHub();
         navigator = new Navigator(restaurant->container(), AppForm::mobile);
         window.setCentralWidget(navigator);
@@ -127,7 +126,7 @@ protected:
         SettingsScreen::LogoPicker picker = [path](QWidget *) -> QCoro::Task<std::optional<QString>> {
             co_return path;
         };
-        hub = new SettingsScreen(nullptr, picker);
+        hub = new SettingsScreen(restaurant->container(), nullptr, picker);
         navigator->present(QStringLiteral("/settings"), hub);
         drainEvents();
     }
@@ -137,7 +136,6 @@ protected:
         window.close();
         delete window.takeCentralWidget();
         drainEvents();
-        state::ProviderContainer::setInstance(nullptr);
     }
     template <typename T = QWidget>
     T *find(const QString &name) {
