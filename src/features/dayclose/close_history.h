@@ -14,10 +14,6 @@
 
 class QWidget;
 
-namespace state {
-class ProviderContainer;
-}
-
 namespace features::dayclose {
 
 // The 60 latest day closes by date, newest first ("[DayCloseHistory] load failed: ..." on error).
@@ -31,11 +27,5 @@ QCoro::Task<std::vector<CashSession>> loadShifts(QStringList sessionIds);
 ZReportInputs dayReport(const DayClose &day, const std::vector<CashSession> &shifts,
                         const std::vector<PurchaseBill> &purchases);
 ZReportInputs shiftReport(const CashSession &session, const std::vector<PurchaseBill> &purchases);
-
-// Opens the Z report screen from `from`; the Z report screen's area sets the opener at start.
-using ZReportOpener =
-    std::function<void(QWidget *from, state::ProviderContainer &container, const ZReportInputs &inputs)>;
-void setZReportOpener(ZReportOpener opener);
-void openZReport(QWidget *from, state::ProviderContainer &container, const ZReportInputs &inputs);
 
 }  // namespace features::dayclose

@@ -12,6 +12,7 @@
 #include "features/dayclose/object_names.h"
 #include "features/dayclose/purchase_bills_provider.h"
 #include "features/dayclose/widgets/history_page.h"
+#include "features/dayclose/z_report_screen.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -75,7 +76,8 @@ void DayCloseHistoryScreen::open(const DayClose &day) {
         auto reading = loadShifts(day.shiftIds);
         const std::vector<CashSession> shifts = co_await widgets::bound(this, std::move(reading));
         if (!isOnTop(this)) co_return;
-        openZReport(this, watcher_->container(), dayReport(day, shifts, purchases_));
+        if (const ZReportOpener open = watcher_->read(zReportOpenerProvider))
+            open(this, watcher_->container(), dayReport(day, shifts, purchases_));
     });
 }
 

@@ -13,6 +13,7 @@
 #include "features/dayclose/object_names.h"
 #include "features/dayclose/purchase_bills_provider.h"
 #include "features/dayclose/widgets/history_page.h"
+#include "features/dayclose/z_report_screen.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -81,7 +82,10 @@ QWidget *ZHistoryScreen::row(const CashSession &shift, bool compact) {
     QLabel *status = styledLabel(shiftStatusText(shift, region), AppTypography::bodySmall());
     paintVariance(status, varianceTone(shift.variance));
     AppCard *card = historyRow(Icon::receiptLong, title, shiftSubtitle(shift), shift.totalSales, status, true, compact);
-    card->setOnTap([this, shift] { openZReport(this, watcher_->container(), shiftReport(shift, purchases_)); });
+    card->setOnTap([this, shift] {
+        if (const ZReportOpener open = watcher_->read(zReportOpenerProvider))
+            open(this, watcher_->container(), shiftReport(shift, purchases_));
+    });
     return card;
 }
 

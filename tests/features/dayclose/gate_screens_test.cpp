@@ -9,6 +9,7 @@
 #include "core/widgets/route.h"
 #include "core/widgets/snack_bar.h"
 #include "features/auth/auth_providers.h"
+#include "features/auth/staff_roster.h"
 #include "features/dayclose/cash_inout_dialog.h"
 #include "features/dayclose/cash_session_providers.h"
 #include "features/dayclose/cashier_gates.h"
@@ -17,9 +18,9 @@
 #include "features/dayclose/day_close_history_screen.h"
 #include "features/dayclose/object_names.h"
 #include "features/dayclose/shift_gate.h"
-#include "features/auth/staff_roster.h"
 #include "features/dayclose/start_shift_gate.h"
 #include "features/dayclose/z_history_screen.h"
+#include "features/dayclose/z_report_screen.h"
 #include "support/local_boxes.h"
 
 #include <QEventLoop>
@@ -274,9 +275,9 @@ TEST_F(GateScreensTest, ADismissedCashDialogStillWritesButSaysNothing) {
 }
 
 TEST_F(GateScreensTest, ATapHandsTheReportInputsToTheZReportScreen) {
-    useContainer({});
     std::vector<ZReportInputs> opened;
-    setZReportOpener([&](QWidget *, state::ProviderContainer &, const ZReportInputs &in) { opened.push_back(in); });
+    useContainer({zReportOpenerProvider.overrideWithValue(
+        ZReportOpener([&](QWidget *, state::ProviderContainer &, const ZReportInputs &in) { opened.push_back(in); }))});
     CashSession closed = closing(shift("c1"));
     closed.codSales = 30;
     closed.billCount = 4;
@@ -302,7 +303,6 @@ TEST_F(GateScreensTest, ATapHandsTheReportInputsToTheZReportScreen) {
     EXPECT_EQ(opened[1].session.sessionId, "day-2026-03-14");
     EXPECT_EQ(opened[1].shiftCount, 1);
     EXPECT_EQ(opened[1].codSales, 30);
-    setZReportOpener({});
 }
 
 // A stack whose top the test decides.
@@ -314,9 +314,9 @@ struct FakeStack : RouteStack {
 };
 
 TEST_F(GateScreensTest, ADayTappedAndThenCoveredOpensNothing) {
-    useContainer({});
     int opened = 0;
-    setZReportOpener([&](QWidget *, state::ProviderContainer &, const ZReportInputs &) { ++opened; });
+    useContainer({zReportOpenerProvider.overrideWithValue(
+        ZReportOpener([&](QWidget *, state::ProviderContainer &, const ZReportInputs &) { ++opened; }))});
     CashSession closed = closing(shift("c1"));
     put(kSessions + "c1", closed.toMap());
     put(kDayCloses + "d", DayClose::fromClosedSessions({closed}, "Asha", "2026-03-14").toMap());
@@ -334,7 +334,6 @@ TEST_F(GateScreensTest, ADayTappedAndThenCoveredOpensNothing) {
     QTest::mouseClick(find(names::historyRow(names::kDayCloseHistory, 0)), Qt::LeftButton);
     settle();
     EXPECT_EQ(opened, 1);
-    setZReportOpener({});
 }
 
 TEST_F(GateScreensTest, HistoriesListFromTheCloudAndSayWhenEmpty) {
