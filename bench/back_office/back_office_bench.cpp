@@ -124,7 +124,7 @@ void BM_LedgerOpen(benchmark::State &state) {
     container->read(features::credit::partiesProvider);
     for (auto _ : state) {
         {
-            features::parties::PartyDetailScreen screen("big");
+            features::parties::PartyDetailScreen screen("big", *container);
             screen.resize(1366, 768);
             settle();
             drawFrame(screen);
@@ -142,7 +142,7 @@ void BM_LedgerRedrawAfterEntry(benchmark::State &state) {
     ScopedManualClock clock(kNow.microsecondsSinceEpoch());
     state::ProviderContainer container(quiet());
     state::ProviderContainer::setInstance(&container);
-    features::parties::PartyDetailScreen screen("big");
+    features::parties::PartyDetailScreen screen("big", container);
     screen.resize(1366, 768);
     settle();
     drawFrame(screen);
@@ -168,7 +168,7 @@ void BM_CreditBookSwitchSegment(benchmark::State &state) {
     ScopedManualClock clock(kNow.microsecondsSinceEpoch());
     state::ProviderContainer container(quiet());
     state::ProviderContainer::setInstance(&container);
-    features::parties::CreditBookScreen screen;
+    features::parties::CreditBookScreen screen(container);
     screen.resize(1366, 768);
     settle();
     drawFrame(screen);
@@ -189,7 +189,7 @@ void BM_SalaryTabDraw(benchmark::State &state) {
     ScopedManualClock clock(kNow.microsecondsSinceEpoch());
     state::ProviderContainer container(quiet());
     state::ProviderContainer::setInstance(&container);
-    features::payroll::AttendanceSalaryScreen screen;
+    features::payroll::AttendanceSalaryScreen screen(container);
     screen.resize(1366, 768);
     screen.showTab(1);
     settle();

@@ -73,7 +73,7 @@ void BM_ScreenTickWith150Orders(benchmark::State &state) {
     });
     state::ProviderContainer::setInstance(&container);
     {
-        KitchenOrdersScreen screen;
+        KitchenOrdersScreen screen(container);
         screen.resize(1366, 768);
         screen.show();
         for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();

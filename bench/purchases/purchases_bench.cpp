@@ -120,7 +120,7 @@ struct ShownTab {
     ShownTab() : container(std::make_unique<state::ProviderContainer>()) {
         state::ProviderContainer::setInstance(container.get());
         window.resize(1366, 768);
-        tab = new PurchaseListTab(&window);
+        tab = new PurchaseListTab(*container, &window);
         tab->resize(window.size());
         window.show();
     }

@@ -28,14 +28,14 @@ protected:
     ~TwoTillsWorld() override {
         kept.clear();
         container.reset();
-        features::dashboard::pendingBillsInvalidation() = {};
-        features::dashboard::reportBillsInvalidation() = {};
         FirebaseService::setStore(nullptr);
     }
 
     // The till's container, signed in as `role`, its bill mirror running.
     void openTill(const QString &role) {
-        container = std::make_unique<state::ProviderContainer>(testing_support::mirroringDesk(role));
+        std::vector<state::Override> overrides = testing_support::mirroringDesk(role);
+        overrides.push_back(app_wiring::billListInvalidationsOverride());
+        container = std::make_unique<state::ProviderContainer>(std::move(overrides));
         keep(features::dashboard::billLiveSyncProvider);
     }
     // Keeps `provider` listened to, as an open screen does.

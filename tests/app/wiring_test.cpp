@@ -3,7 +3,7 @@
 #include "app/wiring/provider_overrides.h"
 #include "core/database/repositories/bill_repository.h"
 #include "core/printer/band_reader.h"
-#include "core/printer/printer_service_notifier.h"
+#include "core/printer/printer_providers.h"
 #include "features/cashier/order/cashier_providers.h"
 #include "features/dashboard/bill_live_sync.h"
 #include "features/dashboard/dashboard_providers.h"
@@ -82,7 +82,9 @@ TEST_F(WiringTest, BillsFromAnotherTillRefreshTheDashboardTheVoidsTheReportsAndT
     app_wiring::connectLocalServices();
     app_wiring::connectLocalServices();  // once is enough, twice changes nothing
     QStringList dropped;
-    state::ProviderContainer container(figuresNotingDrops(dropped));
+    std::vector<state::Override> overrides = figuresNotingDrops(dropped);
+    for (state::Override &o : app_wiring::providerOverrides()) overrides.push_back(std::move(o));
+    state::ProviderContainer container(std::move(overrides));
     container.read(features::dashboard::dashboardDataProvider);
     container.read(features::dashboard::voidedBillsProvider);
     container.read(features::reports::reportBillsProvider);
@@ -112,11 +114,12 @@ TEST_F(WiringTest, BillsFromAnotherTillRefreshTheDashboardTheVoidsTheReportsAndT
 // A normal print of a fresh bill asks for the loyalty join link itself; a reprint does not. The
 // join QR is the second on the paper, after the UPI one, and a scanner reads the link from it.
 TEST_F(WiringTest, AFreshBillPrintsTheLoyaltyJoinQrAndAReprintDoesNot) {
-    app_wiring::connectLocalServices();
     PrinterServiceNotifier::resetCoolOffForTests();
     auto classic = std::make_shared<FakeClassicLink>();
+    state::ProviderContainer container(app_wiring::providerOverrides());
     auto printer = std::make_shared<PrinterServiceNotifier>(
-        PrinterLinks{nullptr, classic, nullptr, std::make_shared<FakeQueue>()}, false);
+        PrinterLinks{nullptr, classic, nullptr, std::make_shared<FakeQueue>()}, false,
+        container.read(billJoinLinkProvider));
     ASSERT_TRUE(drive(printer->connectClassicPrinter("00:11:22:33:44:55", "P"), clock.clock()));
     RestaurantSettings settings;
     settings.restaurantName = "Spice Route";

@@ -11,7 +11,7 @@
 #include "core/firebase/device_session.h"
 #include "core/firebase/firebase_service.h"
 #include "core/firebase/services/client_services.h"
-#include "core/printer/printer_service_notifier.h"
+#include "core/printer/printer_providers.h"
 #include "core/security/pin_hash.h"
 #include "core/security/void_pin.h"
 #include "features/cashier/order/cashier_providers.h"
@@ -20,6 +20,7 @@
 #include "features/local_data/bill_freshness_notifier.h"
 #include "features/loyalty/loyalty_receipt.h"
 #include "features/reports/reports_providers.h"
+#include "features/void_confirm/void_pin_check.h"
 #include "features/waiter/order/waiter_order_service.h"
 
 #include <memory>
@@ -47,6 +48,49 @@ state::Override kitchenOrderCancelOverride() {
     });
 }
 
+state::Override billListInvalidationsOverride() {
+    return features::dashboard::billListInvalidationsProvider.overrideWith([](state::Ref &) {
+        features::dashboard::BillListInvalidations lists;
+        // Bills written by other devices reach the reports too.
+        lists.reportBills = [](state::ProviderContainer &container) {
+            container.invalidate(features::reports::reportBillsProvider);
+        };
+        // Pay-later bills saved on another till reach this till's Pending list.
+        lists.pendingBills = [](state::ProviderContainer &container) {
+            container.invalidate(features::cashier::pendingBillsProvider);
+        };
+        // The dashboard's void takes the bill's lines out of the kitchen-station report.
+        lists.counterReport = [](state::ProviderContainer &container) {
+            container.invalidate(features::reports::counterReportProvider);
+        };
+        return lists;
+    });
+}
+
+state::Override billFiguresOverride() {
+    // A good bill refresh brings the dashboard's and the reports' figures up to date.
+    return features::local_data::billFiguresProvider.overrideWithValue(features::local_data::BillFigures{
+        &features::dashboard::dashboardDataProvider, &features::reports::reportBillsProvider});
+}
+
+state::Override voidPinServerOverride() {
+    return features::void_confirm::voidPinServerProvider.overrideWithValue(VoidPin::Server{
+        [](QString name, QVariant data) -> QCoro::Task<QVariant> {
+            firebase::CloudFunctions *functions = FirebaseService::functions();
+            if (!functions) throw cloud::Error(cloud::ErrorCode::Unavailable, QStringLiteral("the cloud is not started"));
+            auto call = functions->call(std::move(name), data.toMap(), std::nullopt);
+            const QVariantMap answer = co_await call;
+            co_return QVariant(answer);
+        },
+        [] { return FirebaseService::activeBusinessId(); }});
+}
+
+state::Override billJoinLinkOverride() {
+    // A fresh bill's receipt carries the loyalty join QR when the restaurant asks for it.
+    return billJoinLinkProvider.overrideWithValue(PrinterServiceNotifier::JoinLinkFor(
+        [](const Bill &bill, const RestaurantSettings &settings) { return features::loyalty::loyaltyJoinUrlFor(bill, settings); }));
+}
+
 void connectDevice() {
     static AppDeviceSession device;
     FirebaseService::setDevice(&device);
@@ -58,24 +102,6 @@ void connectLocalServices() {
     const QString pepper = qEnvironmentVariable("ZERBANO_PIN_PEPPER");
     if (!pepper.isEmpty()) PinHash::setPepper(pepper);
     installBillNumberHooks();
-    // Bills written by other devices reach the reports too.
-    features::dashboard::reportBillsInvalidation() = [](state::ProviderContainer &container) {
-        container.invalidate(features::reports::reportBillsProvider);
-    };
-    // A fresh bill's receipt carries the loyalty join QR when the restaurant asks for it.
-    PrinterServiceNotifier::setJoinLinkFor(
-        [](const Bill &bill, const RestaurantSettings &settings) { return features::loyalty::loyaltyJoinUrlFor(bill, settings); });
-    // Pay-later bills saved on another till reach this till's Pending list.
-    features::dashboard::pendingBillsInvalidation() = [](state::ProviderContainer &container) {
-        container.invalidate(features::cashier::pendingBillsProvider);
-    };
-    // A good bill refresh brings the dashboard's and the reports' figures up to date.
-    features::local_data::addBillFiguresProvider(features::dashboard::dashboardDataProvider);
-    features::local_data::addBillFiguresProvider(features::reports::reportBillsProvider);
-    // The dashboard's void takes the bill's lines out of the kitchen-station report.
-    features::dashboard::counterReportInvalidation() = [](state::ProviderContainer &container) {
-        container.invalidate(features::reports::counterReportProvider);
-    };
 }
 
 void connectCloudGateway() {
@@ -88,14 +114,6 @@ void connectCloudGateway() {
     });
     FirebaseService::setStore(store.get());
     firebase::connectCloudServices(default_cloud::functions(), default_cloud::auth(), default_cloud::storage());
-    VoidPin::setFunctionCall([](QString name, QVariant data) -> QCoro::Task<QVariant> {
-        firebase::CloudFunctions *functions = FirebaseService::functions();
-        if (!functions) throw cloud::Error(cloud::ErrorCode::Unavailable, QStringLiteral("the cloud is not started"));
-        auto call = functions->call(std::move(name), data.toMap(), std::nullopt);
-        const QVariantMap answer = co_await call;
-        co_return QVariant(answer);
-    });
-    VoidPin::setActiveBusiness([] { return FirebaseService::activeBusinessId(); });
 }
 
 }  // namespace app_wiring

@@ -17,7 +17,7 @@ void connectDevice();
 void connectLocalServices();
 
 // After the cloud started: the gateway's cloud store (signed-in account from the device's
-// sign-in), its server functions, token and file storage, and the void PIN's server check.
+// sign-in), its server functions, token and file storage.
 void connectCloudGateway();
 
 // The cashier screen's entries: the bill panel, its overlay and dialogs, the sheets of the billing
@@ -36,6 +36,15 @@ state::Override kitchenHooksOverride();
 std::function<void(QWidget *)> stockRequestHook();
 // A bill voided by a person cancels its kitchen order through the order service.
 state::Override kitchenOrderCancelOverride();
+// Bills stored from other devices, and the dashboard's void, drop the reports' bills, the pending
+// bills and the counter report.
+state::Override billListInvalidationsOverride();
+// A good bill refresh drops the dashboard's and the reports' figures.
+state::Override billFiguresOverride();
+// A device without the void PIN's hash asks the gateway's server functions, for the active business.
+state::Override voidPinServerOverride();
+// A fresh bill prints the loyalty join QR the loyalty area makes for it.
+state::Override billJoinLinkOverride();
 // The rider's online flag reaches the session box, the staff record and the presence endpoint.
 state::Override presenceServicesOverride();
 

@@ -113,6 +113,10 @@ std::vector<state::Override> providerOverrides() {
     overrides.push_back(kitchenHooksOverride());
     overrides.push_back(presenceServicesOverride());
     overrides.push_back(kitchenOrderCancelOverride());
+    overrides.push_back(billListInvalidationsOverride());
+    overrides.push_back(billFiguresOverride());
+    overrides.push_back(voidPinServerOverride());
+    overrides.push_back(billJoinLinkOverride());
     return overrides;
 }
 

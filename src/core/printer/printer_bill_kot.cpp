@@ -11,19 +11,12 @@ namespace {
 
 QString what(const std::exception &e) { return QString::fromUtf8(e.what()); }
 
-PrinterServiceNotifier::JoinLinkFor &joinLinkFor() {
-    static PrinterServiceNotifier::JoinLinkFor fn;
-    return fn;
-}
-
 // ESC B 2 3: two beeps of 300 ms.
 const QByteArray kBuzzer = QByteArray::fromHex("1b420203");
 
 QString trueFalse(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
 
 }  // namespace
-
-void PrinterServiceNotifier::setJoinLinkFor(JoinLinkFor fn) { joinLinkFor() = std::move(fn); }
 
 QCoro::Task<bool> PrinterServiceNotifier::printBill(Bill bill, RestaurantSettings settings, QStringList loyaltyLines,
                                                     std::optional<QString> parcelCustomerName,
@@ -46,7 +39,7 @@ QCoro::Task<bool> PrinterServiceNotifier::printBill(Bill bill, RestaurantSetting
         options.preBill = preBill;
         options.reprint = reprint;
         options.receiptCopy = receiptCopy;
-        if (!preBill && !reprint && !receiptCopy && joinLinkFor()) options.loyaltyJoinLink = joinLinkFor()(bill, settings);
+        if (!preBill && !reprint && !receiptCopy && joinLinkFor_) options.loyaltyJoinLink = joinLinkFor_(bill, settings);
         const bool brisk = !hasLogo && EscPosGenerator::billPrintsNative(bill, settings, parcelCustomerName, parcelToken);
         const QString number = bill.billNumber;
         auto bytesStep = EscPosGenerator::billForPrint(bill, settings, options);

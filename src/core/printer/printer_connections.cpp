@@ -16,8 +16,8 @@ PrinterState::Changes statusOnly(PrinterConnectionStatus status) { return {.stat
 
 }  // namespace
 
-PrinterServiceNotifier::PrinterServiceNotifier(PrinterLinks links, bool restore)
-    : StateNotifier(PrinterState{}), links_(std::move(links)) {
+PrinterServiceNotifier::PrinterServiceNotifier(PrinterLinks links, bool restore, JoinLinkFor joinLinkFor)
+    : StateNotifier(PrinterState{}), links_(std::move(links)), joinLinkFor_(std::move(joinLinkFor)) {
     if (restore) async::fireAndForget(autoReconnect(), QStringLiteral("Printer"));
 }
 

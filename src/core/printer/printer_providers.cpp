@@ -10,9 +10,13 @@
 const state::Provider<PrinterLinks> printerLinksProvider(QStringLiteral("printerLinks"),
                                                          [](state::Ref &) { return PrinterLinks::platformDefault(); });
 
+const state::Provider<PrinterServiceNotifier::JoinLinkFor> billJoinLinkProvider(
+    QStringLiteral("billJoinLink"), [](state::Ref &) { return PrinterServiceNotifier::JoinLinkFor(); });
+
 const state::StateNotifierProvider<PrinterServiceNotifier> printerServiceProvider(
     QStringLiteral("printerService"), [](state::Ref &ref) {
-        return std::make_unique<PrinterServiceNotifier>(ref.read(printerLinksProvider));
+        return std::make_unique<PrinterServiceNotifier>(ref.read(printerLinksProvider), true,
+                                                        ref.read(billJoinLinkProvider));
     });
 // Its reconnect reads the saved printers, but the connections are this device's: a sign-in or a
 // business switch must not drop a printer in the middle of a ticket.

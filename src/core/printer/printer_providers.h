@@ -6,6 +6,10 @@
 // The printer links of this device; tests override it with fakes and loopback printers.
 extern const state::Provider<PrinterLinks> printerLinksProvider;
 
+// The loyalty join link a fresh bill prints as a QR; the application wires the loyalty area's,
+// none by default.
+extern const state::Provider<PrinterServiceNotifier::JoinLinkFor> billJoinLinkProvider;
+
 // The one printing service of the application, created at its first read and kept for the run.
 extern const state::StateNotifierProvider<PrinterServiceNotifier> printerServiceProvider;
 

@@ -56,8 +56,9 @@ public:
     // The loyalty join link a normal bill prints as a QR; none where loyalty gives none.
     using JoinLinkFor = std::function<std::optional<QString>(const Bill &, const RestaurantSettings &)>;
 
-    // Starts restoring the saved printers at once (unless `restore` is false, for tests).
-    explicit PrinterServiceNotifier(PrinterLinks links, bool restore = true);
+    // Starts restoring the saved printers at once (unless `restore` is false, for tests). A fresh
+    // bill prints the QR of `joinLinkFor` when it gives a link.
+    explicit PrinterServiceNotifier(PrinterLinks links, bool restore = true, JoinLinkFor joinLinkFor = {});
     ~PrinterServiceNotifier() override;
 
     // --- state and the send path ---
@@ -119,8 +120,6 @@ public:
     QCoro::Task<bool> printTestPage(RestaurantSettings settings);
     QCoro::Task<bool> testBeep();
 
-    static void setJoinLinkFor(JoinLinkFor joinLinkFor);
-
     // Tests: forget every cool-off of the process.
     static void resetCoolOffForTests();
     QStringList kotStations() const;
@@ -166,6 +165,7 @@ private:
     void update(const PrinterState::Changes &changes) { setState(state().copyWith(changes)); }
 
     PrinterLinks links_;
+    JoinLinkFor joinLinkFor_;
     std::optional<PrintConn> wifiConn_, sppConn_, usbConn_, leConn_;
     std::vector<std::pair<QString, PrintConn>> kotConns_;  // in insertion order
     QStringList routedToMain_;

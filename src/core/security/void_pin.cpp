@@ -7,25 +7,15 @@
 
 namespace {
 
-VoidPin::FunctionCall &functionCall() {
-    static VoidPin::FunctionCall call;
-    return call;
-}
-
 void logFailure(const QString &error) {
     logLine(QStringLiteral("[VoidPin] verify failed: ") + error);
 }
 
-std::function<std::optional<QString>()> &activeBusiness() {
-    static std::function<std::optional<QString>()> business;
-    return business;
-}
-
 // Built outside the coroutine: braced maps inside coroutine bodies trip GCC 12.
-QVariant pinRequest(const QString &pin) {
+QVariant pinRequest(const VoidPin::Server &server, const QString &pin) {
     QVariantMap request{{QStringLiteral("pin"), pin}};
-    if (activeBusiness())
-        if (const std::optional<QString> business = activeBusiness()())
+    if (server.activeBusiness)
+        if (const std::optional<QString> business = server.activeBusiness())
             request.insert(QStringLiteral("businessId"), *business);
     return request;
 }
@@ -40,12 +30,12 @@ VoidPinState stateOf(const QVariantMap &answer) {
     return isTrue("ok") ? VoidPinState::ok : VoidPinState::wrong;
 }
 
-QCoro::Task<VoidPinState> askServer(QString pin) {
-    const VoidPin::FunctionCall call = functionCall();
+QCoro::Task<VoidPinState> askServer(VoidPin::Server server, QString pin) {
+    const VoidPin::FunctionCall call = server.call;
     try {
         if (!call) throw cloud::Error(cloud::ErrorCode::Unavailable, QStringLiteral("no cloud functions client"));
         auto bounded =
-            async::withTimeout(call(QStringLiteral("verifyVoidPin"), pinRequest(pin)), VoidPin::kServerCheckWaitMs);
+            async::withTimeout(call(QStringLiteral("verifyVoidPin"), pinRequest(server, pin)), VoidPin::kServerCheckWaitMs);
         const std::optional<QVariant> answer = co_await bounded;
         if (!answer) {
             logFailure(QStringLiteral("no answer within %1 ms").arg(VoidPin::kServerCheckWaitMs));
@@ -69,21 +59,13 @@ QCoro::Task<VoidPinState> askServer(QString pin) {
 
 }  // namespace
 
-void VoidPin::setFunctionCall(FunctionCall call) {
-    functionCall() = std::move(call);
-}
-
-void VoidPin::setActiveBusiness(std::function<std::optional<QString>()> business) {
-    activeBusiness() = std::move(business);
-}
-
 bool VoidPin::isRequired(const std::optional<QString> &storedHash) {
     return !storedHash || !storedHash->isEmpty();
 }
 
-QCoro::Task<VoidPinState> VoidPin::verify(std::optional<QString> storedHash, QString pin) {
+QCoro::Task<VoidPinState> VoidPin::verify(std::optional<QString> storedHash, QString pin, Server server) {
     if (storedHash && storedHash->isEmpty()) co_return VoidPinState::notConfigured;
     if (storedHash) co_return PinHash::verify(pin, *storedHash) ? VoidPinState::ok : VoidPinState::wrong;
-    auto asking = askServer(std::move(pin));
+    auto asking = askServer(std::move(server), std::move(pin));
     co_return co_await asking;
 }

@@ -27,14 +27,17 @@ public:
     // Calls a server function by name with its data and answers the function's data; throws
     // cloud::Error when the function reports an error or the call cannot be made.
     using FunctionCall = std::function<QCoro::Task<QVariant>(QString name, QVariant data)>;
-    // The cloud client's callable functions; until set, every server check is unavailable.
-    static void setFunctionCall(FunctionCall call);
-    // The business active on this device ("" the root business), sent with a server check so an
-    // owner's PIN is checked against the business he works in; none sends no business.
-    static void setActiveBusiness(std::function<std::optional<QString>()> activeBusiness);
+    // Where a device without the hash asks: the cloud client's callable functions (none: every
+    // server check is unavailable) and the business active on this device ("" the root business),
+    // sent with the check so an owner's PIN is checked against the business he works in (none
+    // sends no business).
+    struct Server {
+        FunctionCall call;
+        std::function<std::optional<QString>()> activeBusiness;
+    };
 
     // False only for the empty text (no void PIN set); a device without the hash asks.
     static bool isRequired(const std::optional<QString> &storedHash);
     // The PIN is used as typed (callers trim).
-    static QCoro::Task<VoidPinState> verify(std::optional<QString> storedHash, QString pin);
+    static QCoro::Task<VoidPinState> verify(std::optional<QString> storedHash, QString pin, Server server = {});
 };

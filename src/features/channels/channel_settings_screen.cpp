@@ -24,8 +24,11 @@
 
 namespace features::channels {
 
-ChannelSettingsScreen::ChannelSettingsScreen(QString partner, QWidget *parent)
-    : QWidget(parent), partner_(std::move(partner)), watcher_(new state::ProviderWatcher(this, [this] { refresh(); })) {
+ChannelSettingsScreen::ChannelSettingsScreen(QString partner, state::ProviderContainer &container, QWidget *parent)
+    : QWidget(parent),
+      partner_(std::move(partner)),
+      watcher_(new state::ProviderWatcher(
+          this, [this] { refresh(); }, container)) {
     setObjectName(names::kChannelSettings);
     const QString label = OrderChannel::label(partner_);
     settings::SettingsPage *page = settings::installPage(this, label);

@@ -10,8 +10,9 @@ namespace features::settings {
 class SettingsToggleRow;
 }
 namespace state {
+class ProviderContainer;
 class ProviderWatcher;
-}
+}  // namespace state
 
 namespace features::channels {
 
@@ -20,7 +21,7 @@ namespace features::channels {
 class ChannelSettingsScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit ChannelSettingsScreen(QString partner, QWidget *parent = nullptr);
+    explicit ChannelSettingsScreen(QString partner, state::ProviderContainer &container, QWidget *parent = nullptr);
 
 private:
     void refresh();

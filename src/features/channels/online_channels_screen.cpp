@@ -43,8 +43,10 @@ void switchPartner(QWidget *from, state::ProviderContainer &container, const QSt
     });
 }
 
-OnlineChannelsScreen::OnlineChannelsScreen(QWidget *parent)
-    : QWidget(parent), watcher_(new state::ProviderWatcher(this, [this] { refresh(); })) {
+OnlineChannelsScreen::OnlineChannelsScreen(state::ProviderContainer &container, QWidget *parent)
+    : QWidget(parent),
+      watcher_(new state::ProviderWatcher(
+          this, [this] { refresh(); }, container)) {
     setObjectName(names::kOnlineChannels);
     settings::SettingsPage *page = settings::installPage(this, QStringLiteral("Online Channels"));
     page->addAction(new help::DemoHelpButton(QStringLiteral("settings")));
@@ -76,17 +78,18 @@ OnlineChannelsScreen::OnlineChannelsScreen(QWidget *parent)
         connect(toggle, &QAbstractButton::clicked, this, [this, partner](bool on) { switchPartner(this, watcher_->container(), partner, on); });
         line->addWidget(toggle);
         line->addWidget(Icon::label(Icon::chevronRight, AppColors::textSecondary(), 22));
-        HandTap::on(row, {.onTap = [partner] {
-                              pushChannelsPage(QStringLiteral("/settings/online-channels/") + partner,
-                                                 new ChannelSettingsScreen(partner));
-                          }});
+        HandTap::on(row, {.onTap = [this, partner] {
+                        pushChannelsPage(QStringLiteral("/settings/online-channels/") + partner,
+                                         new ChannelSettingsScreen(partner, watcher_->container()));
+                    }});
         list->addWidget(row);
         rows_[partner] = Row{title, subtitle, toggle};
     }
     column->addWidget(card);
 
-    AppButton *settlements = AppButton::outlined(QStringLiteral("WEEKLY SETTLEMENTS"), [] {
-        pushChannelsPage(QStringLiteral("/settings/online-channels/settlements"), new SettlementScreen);
+    AppButton *settlements = AppButton::outlined(QStringLiteral("WEEKLY SETTLEMENTS"), [this] {
+        pushChannelsPage(QStringLiteral("/settings/online-channels/settlements"),
+                         new SettlementScreen(watcher_->container()));
     });
     settlements->setObjectName(names::kWeeklySettlements);
     settlements->setButtonIcon(Icon::icon(Icon::accountBalance, AppColors::neonGreen(), 18));
@@ -113,8 +116,9 @@ void OnlineChannelsScreen::refresh() {
 }
 
 void registerChannelsPages() {
-    registerScreen(QStringLiteral("/settings/online-channels"),
-                   [](const Location &) { return new OnlineChannelsScreen; });
+    registerScreen(
+        QStringLiteral("/settings/online-channels"),
+        [](const Location &, state::ProviderContainer &container) { return new OnlineChannelsScreen(container); });
 }
 
 }  // namespace features::channels

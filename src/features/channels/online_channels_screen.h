@@ -18,7 +18,7 @@ namespace features::channels {
 class OnlineChannelsScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit OnlineChannelsScreen(QWidget *parent = nullptr);
+    explicit OnlineChannelsScreen(state::ProviderContainer &container, QWidget *parent = nullptr);
 
 private:
     void refresh();

@@ -159,8 +159,10 @@ QWidget *settlementCard(const ChannelSettlement &row, std::function<void()> onEn
     return card;
 }
 
-SettlementScreen::SettlementScreen(QWidget *parent)
-    : QWidget(parent), watcher_(new state::ProviderWatcher(this, [this] { refresh(); })) {
+SettlementScreen::SettlementScreen(state::ProviderContainer &container, QWidget *parent)
+    : QWidget(parent),
+      watcher_(new state::ProviderWatcher(
+          this, [this] { refresh(); }, container)) {
     setObjectName(names::kSettlement);
     settings::SettingsPage *page = settings::installPage(this, QStringLiteral("Online Settlements"));
     auto *commission = new IconButton(Icon::percent, QStringLiteral("Commission %"), [this] { showCommissionSheet(); });

@@ -15,8 +15,9 @@ class IconButton;
 class QLabel;
 class QVBoxLayout;
 namespace state {
+class ProviderContainer;
 class ProviderWatcher;
-}
+}  // namespace state
 
 namespace features::channels {
 
@@ -25,7 +26,7 @@ namespace features::channels {
 class SettlementScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit SettlementScreen(QWidget *parent = nullptr);
+    explicit SettlementScreen(state::ProviderContainer &container, QWidget *parent = nullptr);
 
 private:
     void refresh();

@@ -97,26 +97,19 @@ void listenToBills(std::shared_ptr<MirrorState> mirrorState, state::Ref ref, QSt
 
 }  // namespace
 
+const state::Provider<BillListInvalidations> billListInvalidationsProvider(
+    "billListInvalidations", [](state::Ref &) { return BillListInvalidations(); });
+
+void invalidateReportBills(state::ProviderContainer &container) {
+    if (const Invalidation reports = container.read(billListInvalidationsProvider).reportBills) reports(container);
+}
+
 void refreshBillFigures(state::ProviderContainer &container) {
     container.invalidate(dashboardDataProvider);
     container.invalidate(voidedBillsProvider);
-    if (const auto &reports = reportBillsInvalidation()) reports(container);
-    if (const auto &pending = pendingBillsInvalidation()) pending(container);
-}
-
-Invalidation &reportBillsInvalidation() {
-    static Invalidation hook;
-    return hook;
-}
-
-Invalidation &pendingBillsInvalidation() {
-    static Invalidation hook;
-    return hook;
-}
-
-Invalidation &counterReportInvalidation() {
-    static Invalidation hook;
-    return hook;
+    const BillListInvalidations lists = container.read(billListInvalidationsProvider);
+    if (lists.reportBills) lists.reportBills(container);
+    if (lists.pendingBills) lists.pendingBills(container);
 }
 
 std::vector<MirroredBill> billsToMirror(const cloud::QuerySnapshot &snapshot, bool recentOnly) {

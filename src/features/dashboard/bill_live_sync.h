@@ -26,13 +26,17 @@ inline constexpr int64_t kBillSyncRecentSeconds = 259'200;
 extern const state::Provider<void> billLiveSyncProvider;
 
 // The invalidations of lists that other areas own, run by the mirror's refresh after the
-// dashboard's figures and voided bills: the reports area sets the first to invalidate its report
-// bills, the pending bills' area the second. The dashboard's void also runs the third, which the
-// reports area sets to invalidate its counter report.
+// dashboard's figures and voided bills: the report bills, then the pending bills. The dashboard's
+// void also runs the counter report's. The application's wiring fills them; none by default.
 using Invalidation = std::function<void(state::ProviderContainer &)>;
-Invalidation &reportBillsInvalidation();
-Invalidation &pendingBillsInvalidation();
-Invalidation &counterReportInvalidation();
+struct BillListInvalidations {
+    Invalidation reportBills;
+    Invalidation pendingBills;
+    Invalidation counterReport;
+};
+extern const state::Provider<BillListInvalidations> billListInvalidationsProvider;
+// The report bills' invalidation of `container`, when one is wired.
+void invalidateReportBills(state::ProviderContainer &container);
 
 // What the mirror's refresh runs 400 ms after the last bills it stored: the dashboard's figures,
 // the voided bills, the report bills and the pending bills are dropped, in this order.

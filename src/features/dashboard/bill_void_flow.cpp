@@ -68,8 +68,9 @@ QCoro::Task<> voidBillFlow(QWidget *screen, state::ProviderContainer &container,
     co_await std::move(voiding);
     container.invalidate(dashboardDataProvider);
     container.invalidate(voidedBillsProvider);
-    if (const auto &reports = reportBillsInvalidation()) reports(container);
-    if (const auto &counters = counterReportInvalidation()) counters(container);
+    const BillListInvalidations lists = container.read(billListInvalidationsProvider);
+    if (lists.reportBills) lists.reportBills(container);
+    if (lists.counterReport) lists.counterReport(container);
     if (alive) showSnack(alive, voidedMessage(bill.billNumber));
 }
 

@@ -76,7 +76,7 @@ bool mintable(const WaiterOrder &order) {
 
 void billsChanged(state::ProviderContainer &container) {
     container.invalidate(dashboard::dashboardDataProvider);
-    if (const dashboard::Invalidation &reports = dashboard::reportBillsInvalidation()) reports(container);
+    dashboard::invalidateReportBills(container);
 }
 
 QCoro::Task<> voidCancelledOrderBills(state::ProviderContainer &container, std::vector<WaiterOrder> cancelled) {

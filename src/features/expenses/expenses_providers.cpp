@@ -46,7 +46,7 @@ const state::Provider<void> expenseLiveSyncProvider("expenseLiveSync", [](state:
         if (!ref.mounted()) return;
         ref.notifier(expensesProvider).reload();
         ref.invalidate(features::dashboard::dashboardDataProvider);
-        if (const auto &reports = features::dashboard::reportBillsInvalidation()) reports(ref.container());
+        features::dashboard::invalidateReportBills(ref.container());
     });
 });
 ZERBANO_BUSINESS_SCOPED(expenseLiveSyncProvider, state::ScopedSlot::expenseLiveSync);

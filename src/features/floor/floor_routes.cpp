@@ -6,7 +6,9 @@
 namespace features::floor {
 
 void registerFloorPages() {
-    registerScreen(QStringLiteral("/settings/tables"), [](const Location &) { return new ManageTablesScreen; });
+    registerScreen(QStringLiteral("/settings/tables"), [](const Location &, state::ProviderContainer &container) {
+        return new ManageTablesScreen(container);
+    });
 }
 
 }  // namespace features::floor

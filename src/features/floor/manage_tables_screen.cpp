@@ -42,7 +42,8 @@ std::vector<T> listOf(const state::AsyncValue<std::vector<T>> &value) {
     return list ? *list : std::vector<T>();
 }
 
-QWidget *tableCard(const RestaurantTable &table, const std::vector<Zone> &zones, std::function<void()> edit) {
+QWidget *tableCard(const RestaurantTable &table, const std::vector<Zone> &zones, std::function<void()> edit,
+                   state::ProviderContainer &container) {
     auto *card = new AppCard(nullptr, 14);
     card->setObjectName(QStringLiteral("manageTables.table.%1").arg(table.number));
     auto *column = static_cast<QVBoxLayout *>(card->layout());
@@ -67,15 +68,20 @@ QWidget *tableCard(const RestaurantTable &table, const std::vector<Zone> &zones,
     row->addWidget(Icon::label(Icon::edit, AppColors::textSecondary(), 22));
     HandTap::on(upper, {.onTap = std::move(edit)});
     column->addWidget(upper);
-    column->addWidget(new TableQrPanel(table));
+    column->addWidget(new TableQrPanel(table, container));
     return card;
 }
 
 }  // namespace
 
-ManageTablesScreen::ManageTablesScreen(QWidget *parent)
-    : QWidget(parent), watcher_(new state::ProviderWatcher(this, [this] { refresh(); })), strip_(new ChipRow),
-      spinner_(new QWidget), empty_(new QWidget), cards_(new QWidget) {
+ManageTablesScreen::ManageTablesScreen(state::ProviderContainer &container, QWidget *parent)
+    : QWidget(parent),
+      watcher_(new state::ProviderWatcher(
+          this, [this] { refresh(); }, container)),
+      strip_(new ChipRow),
+      spinner_(new QWidget),
+      empty_(new QWidget),
+      cards_(new QWidget) {
     setObjectName(QStringLiteral("manageTables"));
     settings::SettingsPage *page = settings::installPage(this, QStringLiteral("Manage Tables"));
     page->addAction(new help::DemoHelpButton(QStringLiteral("tables")));
@@ -119,7 +125,8 @@ ManageTablesScreen::ManageTablesScreen(QWidget *parent)
     cardRows_ = std::make_unique<widgets::KeyedRows<QString, std::pair<RestaurantTable, std::vector<Zone>>>>(
         list_, [this](const std::pair<RestaurantTable, std::vector<Zone>> &row) {
             const RestaurantTable table = row.first;
-            return tableCard(table, row.second, [this, table] { openForm(table); });
+            return tableCard(
+                table, row.second, [this, table] { openForm(table); }, watcher_->container());
         });
     body_->addWidget(cards_);
     page->column()->addWidget(bodyHost, 1);

@@ -16,8 +16,9 @@ class QLabel;
 class QStackedLayout;
 class QVBoxLayout;
 namespace state {
+class ProviderContainer;
 class ProviderWatcher;
-}
+}  // namespace state
 
 namespace features::floor {
 
@@ -28,7 +29,7 @@ namespace features::floor {
 class ManageTablesScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit ManageTablesScreen(QWidget *parent = nullptr);
+    explicit ManageTablesScreen(state::ProviderContainer &container, QWidget *parent = nullptr);
 
     void openZoneDialog(const std::optional<Zone> &existing, bool thenAddTable = false,
                         const std::optional<RestaurantTable> &table = std::nullopt);

@@ -84,8 +84,11 @@ void TableQrSticker::setRestaurantName(const QString &name) {
     name_->setText(stickerTitle(name));
 }
 
-TableQrPanel::TableQrPanel(const RestaurantTable &table, QWidget *parent)
-    : QWidget(parent), table_(table), watcher_(new state::ProviderWatcher(this, [this] { refresh(); })) {
+TableQrPanel::TableQrPanel(const RestaurantTable &table, state::ProviderContainer &container, QWidget *parent)
+    : QWidget(parent),
+      table_(table),
+      watcher_(new state::ProviderWatcher(
+          this, [this] { refresh(); }, container)) {
     const QString prefix = QStringLiteral("tableQr.%1").arg(table.number);
     setObjectName(prefix);
     const QString address = link();

@@ -8,8 +8,9 @@
 class AppButton;
 class QLabel;
 namespace state {
+class ProviderContainer;
 class ProviderWatcher;
-}
+}  // namespace state
 
 namespace features::floor {
 
@@ -21,7 +22,7 @@ class TableQrSticker;
 class TableQrPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit TableQrPanel(const RestaurantTable &table, QWidget *parent = nullptr);
+    explicit TableQrPanel(const RestaurantTable &table, state::ProviderContainer &container, QWidget *parent = nullptr);
 
     QString link() const;
     TableQrSticker *sticker() const { return sticker_; }

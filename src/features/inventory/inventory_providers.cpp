@@ -80,7 +80,7 @@ const state::Provider<void> inventoryLiveSyncProvider("inventoryLiveSync", [](st
         ref.notifier(inventoryItemsProvider).reload();
         // Stock used counts against the day's profit.
         ref.invalidate(features::dashboard::dashboardDataProvider);
-        if (const auto &reports = features::dashboard::reportBillsInvalidation()) reports(ref.container());
+        features::dashboard::invalidateReportBills(ref.container());
     });
 });
 ZERBANO_BUSINESS_SCOPED(inventoryLiveSyncProvider, state::ScopedSlot::inventoryLiveSync);

@@ -112,8 +112,11 @@ void styleViewButton(QPushButton *button, bool selected, bool compact) {
 
 }  // namespace
 
-KitchenOrdersScreen::KitchenOrdersScreen(QWidget *parent)
-    : QWidget(parent), watcher_(new state::ProviderWatcher(this, [this] { refresh(); })), page_(new QVBoxLayout(this)) {
+KitchenOrdersScreen::KitchenOrdersScreen(state::ProviderContainer &container, QWidget *parent)
+    : QWidget(parent),
+      watcher_(new state::ProviderWatcher(
+          this, [this] { refresh(); }, container)),
+      page_(new QVBoxLayout(this)) {
     setObjectName(names::screen);
     setAutoFillBackground(true);
     QPalette palette = this->palette();
@@ -154,11 +157,11 @@ KitchenOrdersScreen::KitchenOrdersScreen(QWidget *parent)
     columnsLayout_ = new QBoxLayout(QBoxLayout::LeftToRight, boardPage_);
     columnsLayout_->setSpacing(12);
     columns_[0] = new KitchenColumn(names::columnNew, QStringLiteral("NEW"), Icon::notificationsActive,
-                                    AppColors::kitchenNew(), boardPage_);
+                                    AppColors::kitchenNew(), watcher_->container(), boardPage_);
     columns_[1] = new KitchenColumn(names::columnCooking, QStringLiteral("COOKING"), Icon::localFireDepartment,
-                                    AppColors::kitchenOrange(), boardPage_);
+                                    AppColors::kitchenOrange(), watcher_->container(), boardPage_);
     columns_[2] = new KitchenColumn(names::columnReady, QStringLiteral("READY"), Icon::checkCircle,
-                                    AppColors::neonGreen(), boardPage_);
+                                    AppColors::neonGreen(), watcher_->container(), boardPage_);
     for (KitchenColumn *column : columns_) columnsLayout_->addWidget(column, 1);
     columnsLayout_->addStretch(0);  // under the sections of a narrow screen
     boardScroll->setWidget(boardPage_);
@@ -376,7 +379,7 @@ void KitchenOrdersScreen::setViewMode(ViewMode mode) {
     if (menu_ && mode != ViewMode::menu) menu_->deleteLater();
     if (mode == ViewMode::menu && !menu_) {
         // A new menu view starts from an empty search and every category.
-        menu_ = new KitchenMenuView(summaryHost_);
+        menu_ = new KitchenMenuView(watcher_->container(), summaryHost_);
         summaryHost_->layout()->addWidget(menu_);
     }
     styleViewToggle();
@@ -472,7 +475,8 @@ void KitchenOrdersScreen::buildTopBar() {
     });
     printerButton_ =
         iconButton(names::printer, Icon::printDisabled, QStringLiteral("Printer not connected"), controls_);
-    connect(printerButton_, &QToolButton::clicked, this, [this] { KitchenPrinterSheet::show(this); });
+    connect(printerButton_, &QToolButton::clicked, this,
+            [this] { KitchenPrinterSheet::show(this, watcher_->container()); });
     stockButton_ = iconButton(names::requestStock, Icon::inventory, QStringLiteral("Request stock"), controls_);
     styleIconButton(stockButton_, false);
     const KitchenHooks &hooks = watcher_->read(kitchenHooksProvider);
@@ -511,9 +515,9 @@ void KitchenOrdersScreen::openMore() {
     const PrinterState &printer = watcher_->read(printerServiceProvider);
     const bool printerOn = printer.status == PrinterConnectionStatus::connected;
     const QColor text = AppColors::kitchenText();
-    std::vector<KitchenMoreEntry> entries{
-        {names::morePrinter, printerOn ? Icon::print : Icon::printDisabled, printerTooltip(printer),
-         printerOn ? AppColors::neonGreen() : text, [this] { KitchenPrinterSheet::show(this); }}};
+    std::vector<KitchenMoreEntry> entries{{names::morePrinter, printerOn ? Icon::print : Icon::printDisabled,
+                                           printerTooltip(printer), printerOn ? AppColors::neonGreen() : text,
+                                           [this] { KitchenPrinterSheet::show(this, watcher_->container()); }}};
     if (watcher_->read(kitchenHooksProvider).requestStock)
         entries.push_back({names::moreStock, Icon::inventory, QStringLiteral("Request stock"), text,
                            [this] { stockButton_->click(); }});

@@ -15,8 +15,9 @@ class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
 namespace state {
+class ProviderContainer;
 class ProviderWatcher;
-}
+}  // namespace state
 
 namespace features::kitchen {
 
@@ -31,7 +32,7 @@ class KitchenOrdersScreen : public QWidget {
 public:
     enum class ViewMode { board, summary, menu };
 
-    explicit KitchenOrdersScreen(QWidget *parent = nullptr);
+    explicit KitchenOrdersScreen(state::ProviderContainer &container, QWidget *parent = nullptr);
     ~KitchenOrdersScreen() override;
 
     const KitchenBoard &board() const { return board_; }

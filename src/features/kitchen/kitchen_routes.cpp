@@ -6,7 +6,9 @@
 namespace features::kitchen {
 
 void registerKitchenRoutes() {
-    registerScreen(QStringLiteral("/kitchen/orders"), [](const Location &) { return new KitchenOrdersScreen; });
+    registerScreen(QStringLiteral("/kitchen/orders"), [](const Location &, state::ProviderContainer &container) {
+        return new KitchenOrdersScreen(container);
+    });
 }
 
 }  // namespace features::kitchen

@@ -8,19 +8,11 @@
 #include "core/utils/async.h"
 #include "core/utils/result.h"
 
-#include <algorithm>
-#include <vector>
-
 namespace features::local_data {
 
 namespace {
 
 constexpr int64_t refreshAfterMicros = 300LL * 1'000'000;
-
-std::vector<const state::ProviderBase *> &billFigures() {
-    static std::vector<const state::ProviderBase *> providers;
-    return providers;
-}
 
 }  // namespace
 
@@ -56,14 +48,6 @@ void BillFreshnessNotifier::startRefreshIfStale() {
     async::fireAndForget(refreshIfStale(), billFreshnessLog.tag());
 }
 
-void addBillFiguresProvider(const state::ProviderBase &provider) {
-    auto &figures = billFigures();
-    const bool known = std::any_of(figures.begin(), figures.end(), [&provider](const state::ProviderBase *p) {
-        return p->key() == provider.key();
-    });
-    if (!known) figures.push_back(&provider);
-}
-
 BillSyncServices deviceBillSyncServices(state::Ref &ref) {
     state::ProviderContainer *container = &ref.container();
     return BillSyncServices{
@@ -75,7 +59,8 @@ BillSyncServices deviceBillSyncServices(state::Ref &ref) {
         },
         [] { return DatabaseService::lastBillSyncAt(); },
         [container] {
-            for (const state::ProviderBase *provider : billFigures()) container->invalidate(*provider);
+            for (const state::ProviderBase *provider : container->read(billFiguresProvider))
+                container->invalidate(*provider);
             try {
                 container->notifier(settingsProvider).reload();
             } catch (...) {

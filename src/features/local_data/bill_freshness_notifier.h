@@ -9,6 +9,7 @@
 #include <QCoroTask>
 
 #include <functional>
+#include <vector>
 
 namespace features::local_data {
 
@@ -41,9 +42,11 @@ private:
     bool busy_ = false;
 };
 
-// The providers a successful refresh invalidates, in the order added (the dashboard's and the
-// reports' figures; the application's wiring adds them at start-up). Adding one twice adds it once.
-void addBillFiguresProvider(const state::ProviderBase &provider);
+// The providers a successful refresh invalidates, in order: the dashboard's and the reports'
+// figures, which the application's wiring lists; none by default.
+using BillFigures = std::vector<const state::ProviderBase *>;
+inline const auto billFiguresProvider =
+    state::Provider<BillFigures>(QStringLiteral("billFigures"), [](state::Ref &) { return BillFigures(); });
 
 BillSyncServices deviceBillSyncServices(state::Ref &ref);
 

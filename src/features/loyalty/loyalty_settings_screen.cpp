@@ -48,8 +48,10 @@ void setTone(QLabel *label, const QString &tone) {
 
 }  // namespace
 
-LoyaltySettingsScreen::LoyaltySettingsScreen(QWidget *parent)
-    : QWidget(parent), watcher_(new state::ProviderWatcher(this, [this] { refresh(); })) {
+LoyaltySettingsScreen::LoyaltySettingsScreen(state::ProviderContainer &container, QWidget *parent)
+    : QWidget(parent),
+      watcher_(new state::ProviderWatcher(
+          this, [this] { refresh(); }, container)) {
     setObjectName(QStringLiteral("loyaltySettings"));
     const std::shared_ptr<RestaurantSettings> stored = watcher_->read(settingsProvider);
     draft_ = draftOf(*stored);
@@ -365,7 +367,9 @@ void LoyaltySettingsScreen::save() {
 }
 
 void registerLoyaltyPages() {
-    registerScreen(QStringLiteral("/settings/loyalty"), [](const Location &) { return new LoyaltySettingsScreen; });
+    registerScreen(QStringLiteral("/settings/loyalty"), [](const Location &, state::ProviderContainer &container) {
+        return new LoyaltySettingsScreen(container);
+    });
     registerMembersPage();
 }
 

@@ -13,8 +13,9 @@ class AppButton;
 class QLabel;
 class QVBoxLayout;
 namespace state {
+class ProviderContainer;
 class ProviderWatcher;
-}
+}  // namespace state
 namespace features::settings {
 class SettingsToggleRow;
 }
@@ -26,7 +27,7 @@ namespace features::loyalty {
 class LoyaltySettingsScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit LoyaltySettingsScreen(QWidget *parent = nullptr);
+    explicit LoyaltySettingsScreen(state::ProviderContainer &container, QWidget *parent = nullptr);
 
 private:
     // The page's sections and the controls they repeat, built once; refresh() sets them.

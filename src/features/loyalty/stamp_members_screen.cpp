@@ -54,8 +54,10 @@ QString businessNow() { return activeBusinessNow().value_or(QString()); }
 
 }  // namespace
 
-StampMembersScreen::StampMembersScreen(QWidget *parent)
-    : QWidget(parent), watcher_(new state::ProviderWatcher(this, [this] { refresh(); })) {
+StampMembersScreen::StampMembersScreen(state::ProviderContainer &container, QWidget *parent)
+    : QWidget(parent),
+      watcher_(new state::ProviderWatcher(
+          this, [this] { refresh(); }, container)) {
     setObjectName(QStringLiteral("members"));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -269,7 +271,9 @@ QWidget *StampMembersScreen::row(const Member &member, int64_t cardSize) {
 }
 
 void registerMembersPage() {
-    registerScreen(QStringLiteral("/settings/loyalty-members"), [](const Location &) { return new StampMembersScreen; });
+    registerScreen(
+        QStringLiteral("/settings/loyalty-members"),
+        [](const Location &, state::ProviderContainer &container) { return new StampMembersScreen(container); });
 }
 
 }  // namespace features::loyalty

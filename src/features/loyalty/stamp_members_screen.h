@@ -18,8 +18,9 @@ class PullToRefresh;
 class QLabel;
 class QVBoxLayout;
 namespace state {
+class ProviderContainer;
 class ProviderWatcher;
-}
+}  // namespace state
 
 namespace features::loyalty {
 
@@ -28,7 +29,7 @@ namespace features::loyalty {
 class StampMembersScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit StampMembersScreen(QWidget *parent = nullptr);
+    explicit StampMembersScreen(state::ProviderContainer &container, QWidget *parent = nullptr);
     // Fetches the members' details again (opening, pull, business change).
     void load();
 

@@ -49,8 +49,10 @@ AppCard *totalCard(Icon::Name arrow, const QString &label, const QColor &colour,
 
 }  // namespace
 
-CreditBookScreen::CreditBookScreen(QWidget *parent)
-    : QWidget(parent), watcher_(new state::ProviderWatcher(this, [this] { refresh(); })),
+CreditBookScreen::CreditBookScreen(state::ProviderContainer &container, QWidget *parent)
+    : QWidget(parent),
+      watcher_(new state::ProviderWatcher(
+          this, [this] { refresh(); }, container)),
       segments_(new SegmentedSwitch({QStringLiteral("To Receive"), QStringLiteral("To Pay")})) {
     setObjectName(names::creditBook);
     auto *outer = new QVBoxLayout(this);
@@ -82,7 +84,7 @@ CreditBookScreen::CreditBookScreen(QWidget *parent)
     list_->setModel(model_);
     list_->setItemDelegate(new PartyTileDelegate(list_));
     connect(list_, &QListView::clicked, this, [this](const QModelIndex &index) {
-        PartyDetailScreen::push(model_->partyId(index.row()));
+        PartyDetailScreen::push(model_->partyId(index.row()), watcher_->container());
     });
     auto *empty = new QWidget;
     empty->setObjectName(names::empty);
@@ -100,7 +102,8 @@ CreditBookScreen::CreditBookScreen(QWidget *parent)
     body_->addWidget(empty);
     column->addWidget(body_, 1);
 
-    auto *add = AppButton::primary(QStringLiteral("+  Add party"), [this] { PartyFormSheet::open(this); });
+    auto *add = AppButton::primary(QStringLiteral("+  Add party"),
+                                   [this] { PartyFormSheet::open(this, watcher_->container()); });
     add->setObjectName(names::addParty);
     auto *addRow = new QHBoxLayout;
     addRow->addStretch(1);
@@ -134,7 +137,9 @@ void CreditBookScreen::refresh() {
 }
 
 void registerPartiesPages() {
-    registerScreen(kCreditBookPath, [](const Location &) { return new CreditBookScreen; });
+    registerScreen(kCreditBookPath, [](const Location &, state::ProviderContainer &container) {
+        return new CreditBookScreen(container);
+    });
 }
 
 }  // namespace features::parties

@@ -9,8 +9,9 @@ class QListView;
 class QStackedWidget;
 class SegmentedSwitch;
 namespace state {
+class ProviderContainer;
 class ProviderWatcher;
-}
+}  // namespace state
 
 namespace features::parties {
 
@@ -22,7 +23,7 @@ class PartyListModel;
 class CreditBookScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit CreditBookScreen(QWidget *parent = nullptr);
+    explicit CreditBookScreen(state::ProviderContainer &container, QWidget *parent = nullptr);
     void showSegment(Segment segment);
     QListView *list() const { return list_; }
 

@@ -45,9 +45,14 @@ QString dayText(const DateTime &at) {
 
 }  // namespace
 
-EntryFormSheet::EntryFormSheet(QString partyId, QString type, QColor color, QString title, QWidget *parent)
-    : QWidget(parent), watcher_(new state::ProviderWatcher(this, [this] { showChoices(); })),
-      partyId_(std::move(partyId)), type_(std::move(type)), at_(DateTime::now()) {
+EntryFormSheet::EntryFormSheet(QString partyId, QString type, QColor color, QString title,
+                               state::ProviderContainer &container, QWidget *parent)
+    : QWidget(parent),
+      watcher_(new state::ProviderWatcher(
+          this, [this] { showChoices(); }, container)),
+      partyId_(std::move(partyId)),
+      type_(std::move(type)),
+      at_(DateTime::now()) {
     setObjectName(names::entryForm);
     const RegionConfig &region = region::of(*watcher_->read(::settingsProvider));
     const EntryWords words = entryWords(type_);
@@ -149,8 +154,9 @@ EntryFormSheet::EntryFormSheet(QString partyId, QString type, QColor color, QStr
     showChoices();
 }
 
-void EntryFormSheet::open(QWidget *from, QString partyId, QString type, QColor color, QString title) {
-    openBottomSheet(from, new EntryFormSheet(std::move(partyId), std::move(type), color, std::move(title)),
+void EntryFormSheet::open(QWidget *from, state::ProviderContainer &container, QString partyId, QString type,
+                          QColor color, QString title) {
+    openBottomSheet(from, new EntryFormSheet(std::move(partyId), std::move(type), color, std::move(title), container),
                     SheetOptions{.heightShare = 0.85});
 }
 

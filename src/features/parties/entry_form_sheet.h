@@ -13,8 +13,9 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 namespace state {
+class ProviderContainer;
 class ProviderWatcher;
-}
+}  // namespace state
 
 namespace features::parties {
 
@@ -24,8 +25,10 @@ namespace features::parties {
 class EntryFormSheet : public QWidget {
     Q_OBJECT
 public:
-    EntryFormSheet(QString partyId, QString type, QColor color, QString title, QWidget *parent = nullptr);
-    static void open(QWidget *from, QString partyId, QString type, QColor color, QString title);
+    EntryFormSheet(QString partyId, QString type, QColor color, QString title, state::ProviderContainer &container,
+                   QWidget *parent = nullptr);
+    static void open(QWidget *from, state::ProviderContainer &container, QString partyId, QString type, QColor color,
+                     QString title);
     // As a day picked in the calendar (the hour and minute stay).
     void pickDay(const QDate &day);
 

@@ -51,8 +51,11 @@ AppButton *actionButton(const QString &name, Icon::Name arrow, const QString &la
 
 }  // namespace
 
-PartyDetailScreen::PartyDetailScreen(QString partyId, QWidget *parent)
-    : QWidget(parent), watcher_(new state::ProviderWatcher(this, [this] { refresh(); })), partyId_(std::move(partyId)) {
+PartyDetailScreen::PartyDetailScreen(QString partyId, state::ProviderContainer &container, QWidget *parent)
+    : QWidget(parent),
+      watcher_(new state::ProviderWatcher(
+          this, [this] { refresh(); }, container)),
+      partyId_(std::move(partyId)) {
     setObjectName(names::ledger);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -62,7 +65,7 @@ PartyDetailScreen::PartyDetailScreen(QString partyId, QWidget *parent)
     // A long name takes a second line rather than being cut.
     title_->setWordWrap(true);
     edit_ = new IconButton(Icon::edit, QStringLiteral("Edit party"), [this] {
-        if (party_) PartyFormSheet::open(this, *party_);
+        if (party_) PartyFormSheet::open(this, watcher_->container(), *party_);
     });
     edit_->setObjectName(names::ledgerEdit);
     remove_ = new IconButton(Icon::deleteOutline, QStringLiteral("Delete party"), [this] { deleteParty(); });
@@ -139,17 +142,19 @@ PartyDetailScreen::PartyDetailScreen(QString partyId, QWidget *parent)
     outer->addWidget(states_, 1);
 
     connect(findChild<AppButton *>(names::gave), &AppButton::clicked, this, [this] {
-        EntryFormSheet::open(this, partyId_, QStringLiteral("gave"), AppColors::neonGreen(), QStringLiteral("You Gave"));
+        EntryFormSheet::open(this, watcher_->container(), partyId_, QStringLiteral("gave"), AppColors::neonGreen(),
+                             QStringLiteral("You Gave"));
     });
     connect(findChild<AppButton *>(names::got), &AppButton::clicked, this, [this] {
-        EntryFormSheet::open(this, partyId_, QStringLiteral("got"), AppColors::error(), QStringLiteral("You Got"));
+        EntryFormSheet::open(this, watcher_->container(), partyId_, QStringLiteral("got"), AppColors::error(),
+                             QStringLiteral("You Got"));
     });
     refresh();
 }
 
-void PartyDetailScreen::push(const QString &partyId) {
+void PartyDetailScreen::push(const QString &partyId, state::ProviderContainer &container) {
     if (Navigator *navigator = rootNavigator())
-        navigator->pushScreen(QStringLiteral("/credit-book/party"), new PartyDetailScreen(partyId));
+        navigator->pushScreen(QStringLiteral("/credit-book/party"), new PartyDetailScreen(partyId, container));
 }
 
 void PartyDetailScreen::refresh() {

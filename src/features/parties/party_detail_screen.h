@@ -11,8 +11,9 @@ class QLabel;
 class QListView;
 class QStackedWidget;
 namespace state {
+class ProviderContainer;
 class ProviderWatcher;
-}
+}  // namespace state
 
 namespace features::parties {
 
@@ -24,8 +25,8 @@ class LedgerListModel;
 class PartyDetailScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit PartyDetailScreen(QString partyId, QWidget *parent = nullptr);
-    static void push(const QString &partyId);
+    explicit PartyDetailScreen(QString partyId, state::ProviderContainer &container, QWidget *parent = nullptr);
+    static void push(const QString &partyId, state::ProviderContainer &container);
     QListView *history() const { return history_; }
 
     // The actions, as the screen's controls start them.

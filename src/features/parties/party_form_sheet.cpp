@@ -20,8 +20,11 @@
 
 namespace features::parties {
 
-PartyFormSheet::PartyFormSheet(std::optional<Party> existing, QWidget *parent)
-    : QWidget(parent), watcher_(new state::ProviderWatcher(this, [] {})), existing_(std::move(existing)) {
+PartyFormSheet::PartyFormSheet(std::optional<Party> existing, state::ProviderContainer &container, QWidget *parent)
+    : QWidget(parent),
+      watcher_(new state::ProviderWatcher(
+          this, [] {}, container)),
+      existing_(std::move(existing)) {
     setObjectName(names::partyForm);
     const bool adding = !existing_;
     auto *column = new QVBoxLayout(this);
@@ -61,8 +64,8 @@ PartyFormSheet::PartyFormSheet(std::optional<Party> existing, QWidget *parent)
     column->addStretch(1);
 }
 
-void PartyFormSheet::open(QWidget *from, std::optional<Party> existing) {
-    openBottomSheet(from, new PartyFormSheet(std::move(existing)), SheetOptions{.heightShare = 0.62});
+void PartyFormSheet::open(QWidget *from, state::ProviderContainer &container, std::optional<Party> existing) {
+    openBottomSheet(from, new PartyFormSheet(std::move(existing), container), SheetOptions{.heightShare = 0.62});
 }
 
 void PartyFormSheet::save() {
@@ -104,7 +107,7 @@ void PartyFormSheet::save() {
         const bool adding = !existing_;
         if (Route *route = Route::of(this)) route->close();
         // The new ledger opens at once, so its first entry can be recorded.
-        if (adding) PartyDetailScreen::push(party.id);
+        if (adding) PartyDetailScreen::push(party.id, watcher_->container());
     });
 }
 

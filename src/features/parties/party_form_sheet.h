@@ -10,8 +10,9 @@ class AppButton;
 class AppTextField;
 class QLabel;
 namespace state {
+class ProviderContainer;
 class ProviderWatcher;
-}
+}  // namespace state
 
 namespace features::parties {
 
@@ -21,8 +22,9 @@ namespace features::parties {
 class PartyFormSheet : public QWidget {
     Q_OBJECT
 public:
-    explicit PartyFormSheet(std::optional<Party> existing, QWidget *parent = nullptr);
-    static void open(QWidget *from, std::optional<Party> existing = std::nullopt);
+    explicit PartyFormSheet(std::optional<Party> existing, state::ProviderContainer &container,
+                            QWidget *parent = nullptr);
+    static void open(QWidget *from, state::ProviderContainer &container, std::optional<Party> existing = std::nullopt);
 
 private:
     void save();

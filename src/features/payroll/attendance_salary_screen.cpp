@@ -13,8 +13,9 @@
 
 namespace features::payroll {
 
-AttendanceSalaryScreen::AttendanceSalaryScreen(QWidget *parent)
-    : QWidget(parent), tabs_(new SegmentedSwitch({QStringLiteral("Attendance"), QStringLiteral("Salary")})),
+AttendanceSalaryScreen::AttendanceSalaryScreen(state::ProviderContainer &container, QWidget *parent)
+    : QWidget(parent),
+      tabs_(new SegmentedSwitch({QStringLiteral("Attendance"), QStringLiteral("Salary")})),
       pages_(new QStackedWidget) {
     setObjectName(names::screen);
     auto *outer = new QVBoxLayout(this);
@@ -28,8 +29,8 @@ AttendanceSalaryScreen::AttendanceSalaryScreen(QWidget *parent)
     tabRow->setContentsMargins(12, 10, 12, 0);
     tabRow->addWidget(tabs_);
     outer->addLayout(tabRow);
-    pages_->addWidget(new AttendanceTab);
-    pages_->addWidget(new SalaryTab);
+    pages_->addWidget(new AttendanceTab(container));
+    pages_->addWidget(new SalaryTab(container));
     outer->addWidget(pages_, 1);
     connect(tabs_, &SegmentedSwitch::currentChanged, this, [this](int index) { pages_->setCurrentIndex(index); });
     showTab(0);
@@ -41,7 +42,9 @@ void AttendanceSalaryScreen::showTab(int index) {
 }
 
 void registerPayrollPages() {
-    registerScreen(kAttendancePath, [](const Location &) { return new AttendanceSalaryScreen; });
+    registerScreen(kAttendancePath, [](const Location &, state::ProviderContainer &container) {
+        return new AttendanceSalaryScreen(container);
+    });
 }
 
 }  // namespace features::payroll

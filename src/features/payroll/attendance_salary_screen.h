@@ -5,6 +5,10 @@
 class QStackedWidget;
 class SegmentedSwitch;
 
+namespace state {
+class ProviderContainer;
+}
+
 namespace features::payroll {
 
 class AttendanceTab;
@@ -15,7 +19,7 @@ class SalaryTab;
 class AttendanceSalaryScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit AttendanceSalaryScreen(QWidget *parent = nullptr);
+    explicit AttendanceSalaryScreen(state::ProviderContainer &container, QWidget *parent = nullptr);
     void showTab(int index);
 
 private:

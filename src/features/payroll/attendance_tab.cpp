@@ -58,8 +58,10 @@ QPushButton *chevron(Icon::Name icon, const QString &name) {
 
 }  // namespace
 
-AttendanceTab::AttendanceTab(QWidget *parent)
-    : QWidget(parent), watcher_(new state::ProviderWatcher(this, [this] { refresh(); })) {
+AttendanceTab::AttendanceTab(state::ProviderContainer &container, QWidget *parent)
+    : QWidget(parent),
+      watcher_(new state::ProviderWatcher(
+          this, [this] { refresh(); }, container)) {
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(16, 12, 16, 16);

@@ -10,8 +10,9 @@ class QLabel;
 class QPushButton;
 class QVBoxLayout;
 namespace state {
+class ProviderContainer;
 class ProviderWatcher;
-}
+}  // namespace state
 
 namespace features::payroll {
 
@@ -23,7 +24,7 @@ class StaffGate;
 class AttendanceTab : public QWidget {
     Q_OBJECT
 public:
-    explicit AttendanceTab(QWidget *parent = nullptr);
+    explicit AttendanceTab(state::ProviderContainer &container, QWidget *parent = nullptr);
 
 private:
     struct Row {

@@ -21,8 +21,12 @@
 
 namespace features::payroll {
 
-PaySheet::PaySheet(StaffMember member, double pending, QString type, QWidget *parent)
-    : QWidget(parent), watcher_(new state::ProviderWatcher(this, [] {})), member_(std::move(member)),
+PaySheet::PaySheet(StaffMember member, double pending, QString type, state::ProviderContainer &container,
+                   QWidget *parent)
+    : QWidget(parent),
+      watcher_(new state::ProviderWatcher(
+          this, [] {}, container)),
+      member_(std::move(member)),
       type_(std::move(type)) {
     setObjectName(names::paySheet);
     const RegionConfig &region = region::of(*watcher_->read(::settingsProvider));
@@ -65,8 +69,10 @@ PaySheet::PaySheet(StaffMember member, double pending, QString type, QWidget *pa
     column->addStretch(1);
 }
 
-void PaySheet::open(QWidget *from, StaffMember member, double pending, QString type) {
-    openBottomSheet(from, new PaySheet(std::move(member), pending, std::move(type)), SheetOptions{.heightShare = 0.62});
+void PaySheet::open(QWidget *from, state::ProviderContainer &container, StaffMember member, double pending,
+                    QString type) {
+    openBottomSheet(from, new PaySheet(std::move(member), pending, std::move(type), container),
+                    SheetOptions{.heightShare = 0.62});
 }
 
 void PaySheet::save() {

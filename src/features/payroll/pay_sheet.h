@@ -10,8 +10,9 @@ class AppButton;
 class AppTextField;
 class QLabel;
 namespace state {
+class ProviderContainer;
 class ProviderWatcher;
-}
+}  // namespace state
 
 namespace features::payroll {
 
@@ -21,8 +22,10 @@ namespace features::payroll {
 class PaySheet : public QWidget {
     Q_OBJECT
 public:
-    PaySheet(StaffMember member, double pending, QString type, QWidget *parent = nullptr);
-    static void open(QWidget *from, StaffMember member, double pending, QString type);
+    PaySheet(StaffMember member, double pending, QString type, state::ProviderContainer &container,
+             QWidget *parent = nullptr);
+    static void open(QWidget *from, state::ProviderContainer &container, StaffMember member, double pending,
+                     QString type);
 
 private:
     void save();

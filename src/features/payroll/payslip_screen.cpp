@@ -54,8 +54,11 @@ QLabel *heading(const QString &text) {
 
 }  // namespace
 
-PayslipScreen::PayslipScreen(QString staffId, QWidget *parent)
-    : QWidget(parent), watcher_(new state::ProviderWatcher(this, [this] { refresh(); })), staffId_(std::move(staffId)) {
+PayslipScreen::PayslipScreen(QString staffId, state::ProviderContainer &container, QWidget *parent)
+    : QWidget(parent),
+      watcher_(new state::ProviderWatcher(
+          this, [this] { refresh(); }, container)),
+      staffId_(std::move(staffId)) {
     setObjectName(names::payslip);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -150,7 +153,7 @@ PayslipScreen::PayslipScreen(QString staffId, QWidget *parent)
     column->addWidget(registerCard);
 
     pay_ = AppButton::primary(QString(), [this] {
-        if (member_) PaySheet::open(this, *member_, rangeBalance_, kSalary);
+        if (member_) PaySheet::open(this, watcher_->container(), *member_, rangeBalance_, kSalary);
     });
     pay_->setObjectName(names::payslipPay);
     pay_->setFillWidth();
@@ -175,9 +178,9 @@ PayslipScreen::PayslipScreen(QString staffId, QWidget *parent)
     refresh();
 }
 
-void PayslipScreen::push(const QString &staffId) {
+void PayslipScreen::push(const QString &staffId, state::ProviderContainer &container) {
     if (Navigator *navigator = rootNavigator())
-        navigator->pushScreen(QStringLiteral("/attendance/payslip"), new PayslipScreen(staffId));
+        navigator->pushScreen(QStringLiteral("/attendance/payslip"), new PayslipScreen(staffId, container));
 }
 
 std::optional<PayslipInput> PayslipScreen::input() {

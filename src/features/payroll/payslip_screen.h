@@ -13,8 +13,9 @@ class QPushButton;
 class QStackedWidget;
 class QVBoxLayout;
 namespace state {
+class ProviderContainer;
 class ProviderWatcher;
-}
+}  // namespace state
 
 namespace features::payroll {
 
@@ -24,9 +25,9 @@ namespace features::payroll {
 class PayslipScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit PayslipScreen(QString staffId, QWidget *parent = nullptr);
+    explicit PayslipScreen(QString staffId, state::ProviderContainer &container, QWidget *parent = nullptr);
     // Pushes the payslip of `staffId` as a page.
-    static void push(const QString &staffId);
+    static void push(const QString &staffId, state::ProviderContainer &container);
 
 private:
     struct DayRow {

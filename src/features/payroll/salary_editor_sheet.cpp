@@ -24,8 +24,11 @@
 
 namespace features::payroll {
 
-SalaryEditorSheet::SalaryEditorSheet(StaffMember member, QWidget *parent)
-    : QWidget(parent), watcher_(new state::ProviderWatcher(this, [] {})), member_(std::move(member)),
+SalaryEditorSheet::SalaryEditorSheet(StaffMember member, state::ProviderContainer &container, QWidget *parent)
+    : QWidget(parent),
+      watcher_(new state::ProviderWatcher(
+          this, [] {}, container)),
+      member_(std::move(member)),
       type_(member_.salaryType) {
     setObjectName(names::salaryEditor);
     const RegionConfig &region = region::of(*watcher_->read(::settingsProvider));
@@ -68,8 +71,8 @@ SalaryEditorSheet::SalaryEditorSheet(StaffMember member, QWidget *parent)
     choose(type_);
 }
 
-void SalaryEditorSheet::open(QWidget *from, StaffMember member) {
-    openBottomSheet(from, new SalaryEditorSheet(std::move(member)), SheetOptions{.heightShare = 0.5});
+void SalaryEditorSheet::open(QWidget *from, state::ProviderContainer &container, StaffMember member) {
+    openBottomSheet(from, new SalaryEditorSheet(std::move(member), container), SheetOptions{.heightShare = 0.5});
 }
 
 void SalaryEditorSheet::choose(const QString &type) {

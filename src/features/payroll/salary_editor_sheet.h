@@ -8,8 +8,9 @@ class AppButton;
 class AppTextField;
 class QPushButton;
 namespace state {
+class ProviderContainer;
 class ProviderWatcher;
-}
+}  // namespace state
 
 namespace features::payroll {
 
@@ -18,8 +19,8 @@ namespace features::payroll {
 class SalaryEditorSheet : public QWidget {
     Q_OBJECT
 public:
-    explicit SalaryEditorSheet(StaffMember member, QWidget *parent = nullptr);
-    static void open(QWidget *from, StaffMember member);
+    explicit SalaryEditorSheet(StaffMember member, state::ProviderContainer &container, QWidget *parent = nullptr);
+    static void open(QWidget *from, state::ProviderContainer &container, StaffMember member);
 
 private:
     void choose(const QString &type);

@@ -48,7 +48,10 @@ QVBoxLayout *figure(const QString &caption, QLabel *&caption_, QLabel *&amount, 
 
 }  // namespace
 
-SalaryTab::SalaryTab(QWidget *parent) : QWidget(parent), watcher_(new state::ProviderWatcher(this, [this] { refresh(); })) {
+SalaryTab::SalaryTab(state::ProviderContainer &container, QWidget *parent)
+    : QWidget(parent),
+      watcher_(new state::ProviderWatcher(
+          this, [this] { refresh(); }, container)) {
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -79,7 +82,7 @@ SalaryTab::Card SalaryTab::makeCard(const StaffMember &member) {
            styledLabel(QString(), AppTypography::bodySmall()), new QPushButton, nullptr, nullptr, nullptr, nullptr,
            nullptr};
     c.card->setObjectName(name);
-    c.card->setOnTap([this, id = member.id] { PayslipScreen::push(id); });
+    c.card->setOnTap([this, id = member.id] { PayslipScreen::push(id, watcher_->container()); });
     c.role->setProperty("tone", QStringLiteral("secondary"));
     c.salaryLine->setObjectName(name + QStringLiteral(".line"));
     c.salaryLine->setFlat(true);
@@ -90,7 +93,7 @@ SalaryTab::Card SalaryTab::makeCard(const StaffMember &member) {
     c.salaryLine->setCursor(Qt::PointingHandCursor);
     connect(c.salaryLine, &QPushButton::clicked, this, [this, id = member.id] {
         for (const Card &card : shown_)
-            if (card.member.id == id) SalaryEditorSheet::open(this, card.member);
+            if (card.member.id == id) SalaryEditorSheet::open(this, watcher_->container(), card.member);
     });
     auto *top = new QHBoxLayout;
     auto *who = new QVBoxLayout;
@@ -111,12 +114,12 @@ SalaryTab::Card SalaryTab::makeCard(const StaffMember &member) {
     auto *actions = new QHBoxLayout;
     c.pay = AppButton::primary(QStringLiteral("Pay salary"), [this, id = member.id] {
         for (const Card &card : shown_)
-            if (card.member.id == id) PaySheet::open(this, card.member, card.pending, kSalary);
+            if (card.member.id == id) PaySheet::open(this, watcher_->container(), card.member, card.pending, kSalary);
     });
     c.pay->setObjectName(name + QStringLiteral(".pay"));
     AppButton *advance = AppButton::outlined(QStringLiteral("Advance"), [this, id = member.id] {
         for (const Card &card : shown_)
-            if (card.member.id == id) PaySheet::open(this, card.member, card.pending, kAdvance);
+            if (card.member.id == id) PaySheet::open(this, watcher_->container(), card.member, card.pending, kAdvance);
     });
     advance->setObjectName(name + QStringLiteral(".advance"));
     advance->setColor(colors::advanceBlue());

@@ -12,8 +12,9 @@ class QLabel;
 class QPushButton;
 class QVBoxLayout;
 namespace state {
+class ProviderContainer;
 class ProviderWatcher;
-}
+}  // namespace state
 
 namespace features::payroll {
 
@@ -24,7 +25,7 @@ class StaffGate;
 class SalaryTab : public QWidget {
     Q_OBJECT
 public:
-    explicit SalaryTab(QWidget *parent = nullptr);
+    explicit SalaryTab(state::ProviderContainer &container, QWidget *parent = nullptr);
 
 private:
     struct Card {

@@ -44,7 +44,7 @@ QHBoxLayout *amountRow(const QString &label, double amount, bool grand = false) 
 }  // namespace
 
 PurchaseDetailSheet::PurchaseDetailSheet(const PurchaseBill &bill, const StockCategories &stock, const QString &taxWord,
-                                         QWidget *parent)
+                                         state::ProviderContainer &container, QWidget *parent)
     : QWidget(parent) {
     setObjectName(names::detail);
     auto *outer = new QVBoxLayout(this);
@@ -86,9 +86,9 @@ PurchaseDetailSheet::PurchaseDetailSheet(const PurchaseBill &bill, const StockCa
     edit->setObjectName(names::detailEdit);
     edit->setButtonIcon(Icon::icon(Icon::edit, AppColors::neonGreen(), 20));
     edit->setFillWidth();
-    edit->setAction([this, bill] {
+    edit->setAction([this, bill, &container] {
         if (Route *route = Route::of(this)) route->close();
-        openPurchaseEntry(bill);
+        openPurchaseEntry(container, bill);
     });
     column->addSpacing(8);
     column->addWidget(edit);
@@ -97,10 +97,11 @@ PurchaseDetailSheet::PurchaseDetailSheet(const PurchaseBill &bill, const StockCa
     outer->addWidget(scroll);
 }
 
-void openPurchaseDetail(QWidget *from, const PurchaseBill &bill, const StockCategories &stock, const QString &taxWord) {
+void openPurchaseDetail(QWidget *from, state::ProviderContainer &container, const PurchaseBill &bill,
+                        const StockCategories &stock, const QString &taxWord) {
     SheetOptions options;
     options.heightShare = 0.8;
-    openBottomSheet(from, new PurchaseDetailSheet(bill, stock, taxWord), options);
+    openBottomSheet(from, new PurchaseDetailSheet(bill, stock, taxWord, container), options);
 }
 
 }  // namespace features::purchases

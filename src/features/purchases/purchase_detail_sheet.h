@@ -4,6 +4,10 @@
 
 #include <QWidget>
 
+namespace state {
+class ProviderContainer;
+}
+
 namespace features::purchases {
 
 // A bill's detail sheet: its lines with category and no-tax badges, the amounts, the credit due
@@ -12,10 +16,11 @@ class PurchaseDetailSheet : public QWidget {
     Q_OBJECT
 public:
     PurchaseDetailSheet(const PurchaseBill &bill, const StockCategories &stock, const QString &taxWord,
-                        QWidget *parent = nullptr);
+                        state::ProviderContainer &container, QWidget *parent = nullptr);
 };
 
 // Opens the sheet of `bill` over the window of `from`, at most 80 % of its height.
-void openPurchaseDetail(QWidget *from, const PurchaseBill &bill, const StockCategories &stock, const QString &taxWord);
+void openPurchaseDetail(QWidget *from, state::ProviderContainer &container, const PurchaseBill &bill,
+                        const StockCategories &stock, const QString &taxWord);
 
 }  // namespace features::purchases

@@ -88,9 +88,11 @@ QHBoxLayout *totalRow(QWidget *label, QWidget *value) {
 
 }  // namespace
 
-PurchaseEntryScreen::PurchaseEntryScreen(std::optional<PurchaseBill> existing, QWidget *parent)
+PurchaseEntryScreen::PurchaseEntryScreen(state::ProviderContainer &container, std::optional<PurchaseBill> existing,
+                                         QWidget *parent)
     : QWidget(parent),
-      watcher_(new state::ProviderWatcher(this, [this] { refresh(); })),
+      watcher_(new state::ProviderWatcher(
+          this, [this] { refresh(); }, container)),
       existing_(std::move(existing)) {
     setObjectName(names::entry);
     const auto settings = watcher_->read(settingsProvider);
@@ -464,8 +466,8 @@ void PurchaseEntryScreen::save() {
     });
 }
 
-void openPurchaseEntry(std::optional<PurchaseBill> existing) {
-    dayclose::pushPage(QStringLiteral("/purchases"), new PurchaseEntryScreen(std::move(existing)));
+void openPurchaseEntry(state::ProviderContainer &container, std::optional<PurchaseBill> existing) {
+    dayclose::pushPage(QStringLiteral("/purchases"), new PurchaseEntryScreen(container, std::move(existing)));
 }
 
 }  // namespace features::purchases

@@ -19,8 +19,9 @@ class QPushButton;
 class QVBoxLayout;
 class RowCheckBox;
 namespace state {
+class ProviderContainer;
 class ProviderWatcher;
-}
+}  // namespace state
 
 namespace features::purchases {
 
@@ -33,7 +34,8 @@ class EntryRowCard;
 class PurchaseEntryScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit PurchaseEntryScreen(std::optional<PurchaseBill> existing = std::nullopt, QWidget *parent = nullptr);
+    explicit PurchaseEntryScreen(state::ProviderContainer &container,
+                                 std::optional<PurchaseBill> existing = std::nullopt, QWidget *parent = nullptr);
 
     const EntryForm &form() const { return form_; }
     bool isSaving() const { return saving_; }
@@ -89,6 +91,6 @@ private:
 };
 
 // Pushes the entry screen as a page: a new bill, or `existing` to edit.
-void openPurchaseEntry(std::optional<PurchaseBill> existing = std::nullopt);
+void openPurchaseEntry(state::ProviderContainer &container, std::optional<PurchaseBill> existing = std::nullopt);
 
 }  // namespace features::purchases

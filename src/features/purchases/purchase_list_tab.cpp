@@ -46,7 +46,8 @@ QLabel *centred(const QString &objectName) {
     return label;
 }
 
-AppCard *billCard(const PurchaseBill &bill, QWidget *from, const StockCategories &stock, const QString &taxWord) {
+AppCard *billCard(const PurchaseBill &bill, QWidget *from, state::ProviderContainer &container,
+                  const StockCategories &stock, const QString &taxWord) {
     auto *card = new AppCard(nullptr, 12);
     card->setObjectName(names::bill(bill.number));
     auto *row = new QHBoxLayout;
@@ -70,14 +71,17 @@ AppCard *billCard(const PurchaseBill &bill, QWidget *from, const StockCategories
     row->addLayout(texts, 1);
     row->addWidget(new PriceText(bill.grandTotal, AppTypography::priceMedium()), 0, Qt::AlignVCenter);
     static_cast<QVBoxLayout *>(card->layout())->addLayout(row);
-    card->setOnTap([from, bill, stock, taxWord] { openPurchaseDetail(from, bill, stock, taxWord); });
+    card->setOnTap(
+        [from, &container, bill, stock, taxWord] { openPurchaseDetail(from, container, bill, stock, taxWord); });
     return card;
 }
 
 }  // namespace
 
-PurchaseListTab::PurchaseListTab(QWidget *parent)
-    : QWidget(parent), watcher_(new state::ProviderWatcher(this, [this] { refresh(); })) {
+PurchaseListTab::PurchaseListTab(state::ProviderContainer &container, QWidget *parent)
+    : QWidget(parent),
+      watcher_(new state::ProviderWatcher(
+          this, [this] { refresh(); }, container)) {
     body_ = new QStackedLayout(this);
 
     spinner_ = new QWidget;
@@ -178,7 +182,7 @@ void PurchaseListTab::addCards(int generation) {
     const std::size_t batch = cards_.empty() ? kFirstCards : kCardBatch;
     const std::size_t end = std::min(bills_.size(), cards_.size() + batch);
     for (std::size_t i = cards_.size(); i < end; ++i) {
-        AppCard *card = billCard(bills_[i], this, stock_, taxWord_);
+        AppCard *card = billCard(bills_[i], this, watcher_->container(), stock_, taxWord_);
         cardColumn_->addWidget(card);
         cards_.push_back(card);
     }

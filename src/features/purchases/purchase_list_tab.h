@@ -14,8 +14,9 @@ class QPushButton;
 class QStackedLayout;
 class QVBoxLayout;
 namespace state {
+class ProviderContainer;
 class ProviderWatcher;
-}
+}  // namespace state
 
 namespace features::purchases {
 
@@ -24,7 +25,7 @@ namespace features::purchases {
 class PurchaseListTab : public QWidget {
     Q_OBJECT
 public:
-    explicit PurchaseListTab(QWidget *parent = nullptr);
+    explicit PurchaseListTab(state::ProviderContainer &container, QWidget *parent = nullptr);
 
 private:
     void refresh();

@@ -86,8 +86,10 @@ QLabel *centredText(const QString &text) {
 
 }  // namespace
 
-MonthlyReportTab::MonthlyReportTab(QWidget *parent)
-    : QWidget(parent), watcher_(new state::ProviderWatcher(this, [this] { refresh(); })) {
+MonthlyReportTab::MonthlyReportTab(state::ProviderContainer &container, QWidget *parent)
+    : QWidget(parent),
+      watcher_(new state::ProviderWatcher(
+          this, [this] { refresh(); }, container)) {
     QVBoxLayout *column = scrollingColumn(this);
     auto *switcher = new QHBoxLayout;
     previous_ = new IconButton(Icon::chevronLeft, QStringLiteral("Previous month"));
@@ -257,8 +259,10 @@ QWidget *rateCard(const QString &name, const QString &detail, double rateAmount,
 
 }  // namespace
 
-SupplierDueTab::SupplierDueTab(QWidget *parent)
-    : QWidget(parent), watcher_(new state::ProviderWatcher(this, [this] { refresh(); })) {
+SupplierDueTab::SupplierDueTab(state::ProviderContainer &container, QWidget *parent)
+    : QWidget(parent),
+      watcher_(new state::ProviderWatcher(
+          this, [this] { refresh(); }, container)) {
     list_ = std::make_unique<KeptList>(this, QStringLiteral("No supplier dues 🎉"), [](const QStringList &shows) -> QWidget * {
         if (shows.value(0) == QLatin1String("total")) return dueTotal(shows.value(1).toDouble());
         if (shows.value(0) == QLatin1String("due")) return dueCard(shows.value(1), shows.value(2), shows.value(3).toDouble());
@@ -284,8 +288,10 @@ void SupplierDueTab::refresh() {
     list_->show(parts);
 }
 
-ItemRatesTab::ItemRatesTab(QWidget *parent)
-    : QWidget(parent), watcher_(new state::ProviderWatcher(this, [this] { refresh(); })) {
+ItemRatesTab::ItemRatesTab(state::ProviderContainer &container, QWidget *parent)
+    : QWidget(parent),
+      watcher_(new state::ProviderWatcher(
+          this, [this] { refresh(); }, container)) {
     list_ = std::make_unique<KeptList>(this, QStringLiteral("Rates appear after your first purchase"),
                                        [](const QStringList &shows) {
                                            return rateCard(shows.value(0), shows.value(1), shows.value(2).toDouble(),

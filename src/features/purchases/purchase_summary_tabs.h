@@ -17,8 +17,9 @@ class QPushButton;
 class QStackedLayout;
 class QVBoxLayout;
 namespace state {
+class ProviderContainer;
 class ProviderWatcher;
-}
+}  // namespace state
 
 namespace features::purchases {
 
@@ -28,7 +29,7 @@ class KeptList;
 class MonthlyReportTab : public QWidget {
     Q_OBJECT
 public:
-    explicit MonthlyReportTab(QWidget *parent = nullptr);
+    explicit MonthlyReportTab(state::ProviderContainer &container, QWidget *parent = nullptr);
     ~MonthlyReportTab() override;
 
 private:
@@ -58,7 +59,7 @@ private:
 class SupplierDueTab : public QWidget {
     Q_OBJECT
 public:
-    explicit SupplierDueTab(QWidget *parent = nullptr);
+    explicit SupplierDueTab(state::ProviderContainer &container, QWidget *parent = nullptr);
     ~SupplierDueTab() override;
 
 private:
@@ -72,7 +73,7 @@ private:
 class ItemRatesTab : public QWidget {
     Q_OBJECT
 public:
-    explicit ItemRatesTab(QWidget *parent = nullptr);
+    explicit ItemRatesTab(state::ProviderContainer &container, QWidget *parent = nullptr);
     ~ItemRatesTab() override;
 
 private:

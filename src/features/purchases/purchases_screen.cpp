@@ -23,7 +23,7 @@
 
 namespace features::purchases {
 
-PurchasesScreen::PurchasesScreen(QWidget *parent) : QWidget(parent) {
+PurchasesScreen::PurchasesScreen(state::ProviderContainer &container, QWidget *parent) : QWidget(parent) {
     setObjectName(names::purchases);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -37,14 +37,14 @@ PurchasesScreen::PurchasesScreen(QWidget *parent) : QWidget(parent) {
     for (const char *label : {"PURCHASES", "MONTHLY", "SUPPLIER DUE", "ITEM RATES"}) tabs_->addTab(QString::fromLatin1(label));
     column->addWidget(tabs_);
     pages_ = new QStackedWidget;
-    pages_->addWidget(new PurchaseListTab);
-    pages_->addWidget(new MonthlyReportTab);
-    pages_->addWidget(new SupplierDueTab);
-    pages_->addWidget(new ItemRatesTab);
+    pages_->addWidget(new PurchaseListTab(container));
+    pages_->addWidget(new MonthlyReportTab(container));
+    pages_->addWidget(new SupplierDueTab(container));
+    pages_->addWidget(new ItemRatesTab(container));
     column->addWidget(pages_, 1);
     connect(tabs_, &QTabBar::currentChanged, pages_, &QStackedWidget::setCurrentIndex);
 
-    newPurchase_ = AppButton::primary(QStringLiteral("NEW PURCHASE"), [] { openPurchaseEntry(); });
+    newPurchase_ = AppButton::primary(QStringLiteral("NEW PURCHASE"), [&container] { openPurchaseEntry(container); });
     newPurchase_->setObjectName(names::newPurchase);
     newPurchase_->setButtonIcon(Icon::icon(Icon::shoppingCart, AppColors::background(), 20));
     new FloatingAction(this, newPurchase_);
@@ -71,7 +71,9 @@ bool PurchasesScreen::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void registerPurchasesPages() {
-    registerScreen(QStringLiteral("/purchases"), [](const Location &) { return new PurchasesScreen; });
+    registerScreen(QStringLiteral("/purchases"), [](const Location &, state::ProviderContainer &container) {
+        return new PurchasesScreen(container);
+    });
 }
 
 }  // namespace features::purchases

@@ -9,6 +9,10 @@ class AppButton;
 class QStackedWidget;
 class QTabBar;
 
+namespace state {
+class ProviderContainer;
+}
+
 namespace features::purchases {
 
 // "Purchases" at "/purchases": the tabs "PURCHASES", "MONTHLY", "SUPPLIER DUE" and "ITEM RATES"
@@ -16,7 +20,7 @@ namespace features::purchases {
 class PurchasesScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit PurchasesScreen(QWidget *parent = nullptr);
+    explicit PurchasesScreen(state::ProviderContainer &container, QWidget *parent = nullptr);
     QTabBar *tabs() const { return tabs_; }
 
 protected:

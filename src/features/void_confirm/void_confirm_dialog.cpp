@@ -33,7 +33,7 @@ VoidConfirmDialog::VoidConfirmDialog(VoidConfirmSetup setup, QWidget *parent)
     setObjectName(names::dialog);
     setMaxWidth(420);
     if (!setup_.check)
-        setup_.check = [](std::optional<QString> hash, QString pin) { return VoidPin::verify(hash, pin); };
+        setup_.check = [](std::optional<QString> hash, QString pin) { return VoidPin::verify(std::move(hash), std::move(pin)); };
 
     body()->addWidget(iconTitle(LineIcon::shield, AppColors::error(), setup_.title, names::title));
     QLabel *explanation = styledLabel(voidExplanation(pinRequired_), AppTypography::bodySmall());
@@ -181,7 +181,7 @@ QCoro::Task<std::optional<VoidConfirmResult>> showVoidConfirm(QWidget *from, sta
                            settings ? settings->voidPinHash : std::nullopt,
                            voidActorOf(container.read(authProvider)),
                            std::move(warning),
-                           {}};
+                           container.read(voidPinCheckProvider)};
     return answerOf(VoidConfirmDialog::open(from, std::move(setup)));
 }
 

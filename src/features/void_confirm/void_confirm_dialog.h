@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/void_confirm/void_confirm_model.h"
+#include "features/void_confirm/void_pin_check.h"
 
 #include "core/widgets/dialogs.h"
 
@@ -17,16 +18,13 @@ class ProviderContainer;
 
 namespace features::void_confirm {
 
-// The PIN check the dialog runs (VoidPin::verify; tests script it).
-using VoidPinCheck = std::function<QCoro::Task<VoidPinState>(std::optional<QString> storedHash, QString pin)>;
-
 struct VoidConfirmSetup {
     QString title;
     QString confirmLabel;
     std::optional<QString> storedHash;  // the settings' voidPinHash
     QString actor;
     std::optional<QString> warning;
-    VoidPinCheck check;  // empty: VoidPin::verify
+    VoidPinCheck check;  // empty: the device's own hash only
 };
 
 // A reason to pick and, when the restaurant has a void PIN, the PIN. Closes with a

@@ -139,7 +139,7 @@ TEST(VoiceNoteCloudTest, ARecordedNoteIsUploadedAttachedOpensWithoutSignInAndSho
     EXPECT_EQ(file.contentType, "audio/mp4");
     EXPECT_EQ(file.body, kRecording);
 
-    features::kitchen::KitchenOrderTicket ticket(*stored);
+    features::kitchen::KitchenOrderTicket ticket(*stored, container);
     const auto chips = ticket.findChildren<features::waiter::VoiceNotePlayer *>();
     ASSERT_EQ(chips.size(), 1);
     EXPECT_TRUE(chips.first()->text().contains(QStringLiteral("0:04"))) << chips.first()->text().toStdString();

@@ -31,12 +31,11 @@ public:
         engine->registerFunction(
             QStringLiteral("verifyVoidPin"),
             [this](const cloud::Caller &caller, const QVariant &data) { return verifyOnServer(caller, data); });
-        VoidPin::setFunctionCall([this](QString name, QVariant data) {
+        server.call = [this](QString name, QVariant data) {
             ++calls;
             return link->callFunction(std::move(name), std::move(data));
-        });
+        };
     }
-    ~VoidPinTest() override { VoidPin::setFunctionCall({}); }
 
     QCoro::Task<QVariant> verifyOnServer(const cloud::Caller &caller, const QVariant &data) {
         if (serverError) throw *serverError;
@@ -64,17 +63,18 @@ public:
     // Starts the check; the clock or the link decide when it ends.
     std::shared_ptr<std::optional<VoidPinState>> start(std::optional<QString> stored, QString pin) {
         auto result = std::make_shared<std::optional<VoidPinState>>();
-        [](std::optional<QString> stored, QString pin,
+        [](std::optional<QString> stored, QString pin, VoidPin::Server server,
            std::shared_ptr<std::optional<VoidPinState>> out) -> QCoro::Task<> {
-            auto checking = VoidPin::verify(std::move(stored), std::move(pin));
+            auto checking = VoidPin::verify(std::move(stored), std::move(pin), std::move(server));
             *out = co_await checking;
-        }(std::move(stored), std::move(pin), result);
+        }(std::move(stored), std::move(pin), server, result);
         return result;
     }
 
     ScopedManualClock clock;
     std::shared_ptr<cloud::engine::Engine> engine;
     std::shared_ptr<cloud::InProcessTransport> link;
+    VoidPin::Server server;
     testing_support::Gate gate;
     std::optional<cloud::Error> serverError;
     bool holdAnswer = false;
@@ -103,16 +103,16 @@ TEST_F(VoidPinTest, HeldHashIsCheckedOnTheDeviceEvenOffline) {
         {QStringLiteral("not-a-hash"), "1234", VoidPinState::wrong},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(runTask(VoidPin::verify(c.stored, QString::fromLatin1(c.pin))), c.expected) << c.pin;
+        EXPECT_EQ(runTask(VoidPin::verify(c.stored, QString::fromLatin1(c.pin), server)), c.expected) << c.pin;
     }
     EXPECT_EQ(calls, 0);
 }
 
 TEST_F(VoidPinTest, DeviceWithoutTheHashAsksTheServer) {
-    EXPECT_EQ(runTask(VoidPin::verify(none(), "1234")), VoidPinState::notConfigured);
+    EXPECT_EQ(runTask(VoidPin::verify(none(), "1234", server)), VoidPinState::notConfigured);
     keepHashOnServer(PinHash::hashLegacy("2580"));
-    EXPECT_EQ(runTask(VoidPin::verify(none(), "2580")), VoidPinState::ok);
-    EXPECT_EQ(runTask(VoidPin::verify(none(), "2581")), VoidPinState::wrong);
+    EXPECT_EQ(runTask(VoidPin::verify(none(), "2580", server)), VoidPinState::ok);
+    EXPECT_EQ(runTask(VoidPin::verify(none(), "2581", server)), VoidPinState::wrong);
     EXPECT_EQ(calls, 3);
     for (const QString &line : log.lines()) EXPECT_FALSE(line.contains("2580")) << line.toStdString();
 }
@@ -133,13 +133,13 @@ TEST_F(VoidPinTest, FailedServerChecksAreUnavailable) {
         {"answer of another kind", [](VoidPinTest &t) { t.oddAnswer = true; },
          "[VoidPin] verify failed: the answer is not a map"},
         // Last: the case leaves the device without a functions client.
-        {"no functions client", [](VoidPinTest &) { VoidPin::setFunctionCall({}); },
+        {"no functions client", [](VoidPinTest &t) { t.server.call = {}; },
          "[VoidPin] verify failed: unavailable no cloud functions client"},
     };
     for (const Case &c : cases) {
         c.arrange(*this);
         LogCapture caseLog;
-        EXPECT_EQ(runTask(VoidPin::verify(none(), "1234")), VoidPinState::unavailable) << c.name;
+        EXPECT_EQ(runTask(VoidPin::verify(none(), "1234", server)), VoidPinState::unavailable) << c.name;
         EXPECT_TRUE(caseLog.contains(QString::fromUtf8(c.logged)))
             << c.name << ": " << caseLog.lines().join(" | ").toStdString();
         link->setOnline(true);
@@ -168,17 +168,16 @@ TEST_F(VoidPinTest, ServerCheckWaitsEightSecondsAtMost) {
 
 TEST(VoidPinRequestTest, ServerCheckNamesTheActiveBusinessWhenKnown) {
     std::vector<QVariantMap> sent;
-    VoidPin::setFunctionCall([&sent](QString, QVariant data) -> QCoro::Task<QVariant> {
+    VoidPin::Server server;
+    server.call = [&sent](QString, QVariant data) -> QCoro::Task<QVariant> {
         sent.push_back(data.toMap());
         co_return QVariant(QVariantMap{{QStringLiteral("configured"), false}});
-    });
-    testing_support::runTask(VoidPin::verify(std::nullopt, QStringLiteral("1234")));
-    VoidPin::setActiveBusiness([] { return std::optional<QString>(QStringLiteral("b2")); });
-    testing_support::runTask(VoidPin::verify(std::nullopt, QStringLiteral("1234")));
-    VoidPin::setActiveBusiness([] { return std::optional<QString>(); });
-    testing_support::runTask(VoidPin::verify(std::nullopt, QStringLiteral("1234")));
-    VoidPin::setActiveBusiness({});
-    VoidPin::setFunctionCall({});
+    };
+    testing_support::runTask(VoidPin::verify(std::nullopt, QStringLiteral("1234"), server));
+    server.activeBusiness = [] { return std::optional<QString>(QStringLiteral("b2")); };
+    testing_support::runTask(VoidPin::verify(std::nullopt, QStringLiteral("1234"), server));
+    server.activeBusiness = [] { return std::optional<QString>(); };
+    testing_support::runTask(VoidPin::verify(std::nullopt, QStringLiteral("1234"), server));
     ASSERT_EQ(sent.size(), 3u);
     EXPECT_EQ(sent[0], (QVariantMap{{QStringLiteral("pin"), QStringLiteral("1234")}}));
     EXPECT_EQ(sent[1].value(QStringLiteral("businessId")), QStringLiteral("b2"));

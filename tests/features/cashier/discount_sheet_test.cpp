@@ -126,7 +126,7 @@ class DiscountSheetFlow : public CartTest {
 protected:
     // The prompt runs the test's `pinCheck`, or the real check while it is empty.
     DiscountSheetFlow()
-        : CartTest({voidPinCheckProvider.overrideWith([this](state::Ref &) -> VoidPinCheck {
+        : CartTest({features::void_confirm::voidPinCheckProvider.overrideWith([this](state::Ref &) -> VoidPinCheck {
               return [this](std::optional<QString> hash, QString pin) {
                   return pinCheck ? pinCheck(std::move(hash), std::move(pin))
                                   : VoidPin::verify(std::move(hash), std::move(pin));
@@ -278,7 +278,6 @@ TEST_F(DiscountSheetFlow, OfflineWithoutALocalHashThePromptSaysItCannotCheck) {
     settings->voidPinHash = std::nullopt;
     run(SettingsRepository().saveSettings(settings));
     container.notifier(settingsProvider).reload();
-    VoidPin::setFunctionCall({});
     open();
     type(names::kDiscountValue, "30");
     press(names::kDiscountApply);

@@ -41,7 +41,7 @@ protected:
 
 TEST_F(ChannelsScreensTest, switchingPartnersWritesTheirOrderAndTheFooterFollows) {
     start(record());
-    show(new OnlineChannelsScreen);
+    show(new OnlineChannelsScreen(*container_));
     EXPECT_EQ(find<QLabel>(names::kChannelsFooter)->text(), "No partner is on yet, so the cashier sees no channel picker.");
     click(names::kPartnerSwitch + "noon");
     click(names::kPartnerSwitch + "talabat");
@@ -54,12 +54,12 @@ TEST_F(ChannelsScreensTest, switchingPartnersWritesTheirOrderAndTheFooterFollows
 
 TEST_F(ChannelsScreensTest, theVatCardShowsOnlyWithOneUndividedTaxAndStoresTheMode) {
     start(record("IN"));
-    auto *india = show(new ChannelSettingsScreen("talabat"));
+    auto *india = show(new ChannelSettingsScreen("talabat", *container_));
     EXPECT_EQ(find<QRadioButton>(names::kVatMode + "0"), nullptr);
     delete india;
 
     start(record("AE"));
-    show(new ChannelSettingsScreen("talabat"));
+    show(new ChannelSettingsScreen("talabat", *container_));
     ASSERT_NE(find<QRadioButton>(names::kVatMode + "0"), nullptr);
     EXPECT_TRUE(find<QRadioButton>(names::kVatMode + "0")->isChecked());
     EXPECT_EQ(find<QRadioButton>(names::kVatMode + "1")->text(), "Prices include VAT");
@@ -112,7 +112,7 @@ TEST_F(ChannelsScreensTest, theEditorStoresOnSwitchOnSaveAndOnClose) {
 
 TEST_F(ChannelsScreensTest, settlementWeekMovesBackAndNotPastTheCurrentWeek) {
     start(record());
-    show(new SettlementScreen);
+    show(new SettlementScreen(*container_));
     const QString now = find<QLabel>(names::kWeekId)->text();
     EXPECT_EQ(now, "2026-W11");
     EXPECT_FALSE(find<QAbstractButton>(names::kNextWeek)->isEnabled());
@@ -134,7 +134,7 @@ TEST_F(ChannelsScreensTest, aWeekReconciledToThePaisaShowsItsPaiseInIndia) {
     row.expectedPayoutFils = 384000;
     row.actualReceivedFils = 381450;
     start(record(), {settlementWeekRowsProvider.overrideWithValue(std::vector<ChannelSettlement>{row})});
-    show(new SettlementScreen);
+    show(new SettlementScreen(*container_));
     QStringList shown;
     for (QLabel *label : find<QWidget>(names::kSettlementCard + "deliveroo")->findChildren<QLabel *>())
         shown << label->text();

@@ -46,7 +46,7 @@ protected:
         state::ProviderContainer::setInstance(device.container.get());
         device.window = std::make_unique<QWidget>();
         device.window->resize(393, 851);
-        device.screen = new SettlementScreen(device.window.get());
+        device.screen = new SettlementScreen(*device.container, device.window.get());
         device.screen->resize(device.window->size());
         device.window->show();
         device.container->notifier(settlementWeekProvider).setState(DateTime::local(2025, 2, 12, 12));

@@ -62,10 +62,8 @@ protected:
     DashboardScreenTest() {
         snacks = new SnackBarHost(&window);
         window.resize(1366, 768);
-        counterReportInvalidation() = [this](state::ProviderContainer &) { ++counterReportInvalidations; };
     }
     ~DashboardScreenTest() override {
-        counterReportInvalidation() = {};
         unregisterScreen(tile_paths::expenses);
     }
 
@@ -95,8 +93,11 @@ protected:
         };
         billSync.lastBillSyncAt = [] { return std::optional<DateTime>(DateTime::now()); };
         billSync.onSynced = [] {};
+        BillListInvalidations lists;
+        lists.counterReport = [this](state::ProviderContainer &) { ++counterReportInvalidations; };
         std::vector<state::Override> all{dashboardServicesProvider.overrideWithValue(services),
-                                         features::local_data::billSyncServicesProvider.overrideWithValue(billSync)};
+                                         features::local_data::billSyncServicesProvider.overrideWithValue(billSync),
+                                         billListInvalidationsProvider.overrideWithValue(lists)};
         for (auto &o : extra) all.push_back(std::move(o));
         return all;
     }

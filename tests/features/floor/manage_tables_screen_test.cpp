@@ -45,7 +45,7 @@ protected:
         start(RestaurantSettings{.restaurantName = "Spice"},
               {firestoreTablesProvider.overrideWith([this](state::Ref &) { return tables.stream(); }),
                firestoreZonesProvider.overrideWith([this](state::Ref &) { return zones.stream(); })});
-        screen_ = show(new ManageTablesScreen);
+        screen_ = show(new ManageTablesScreen(*container_));
         return screen_;
     }
     void deliver(const std::vector<Zone> &z, const std::vector<RestaurantTable> &t) {

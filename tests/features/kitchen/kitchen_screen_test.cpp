@@ -50,7 +50,7 @@ protected:
         open();
     }
     void open() {
-        screen = std::make_unique<KitchenOrdersScreen>();
+        screen = std::make_unique<KitchenOrdersScreen>(*container);
         screen->resize(1366, 768);
         settle();
     }
@@ -210,7 +210,7 @@ TEST_F(KitchenScreenTest, ATicketSurvivesAnotherOrdersChangeWithItsWidgets) {
 TEST_F(KitchenScreenTest, APhoneShowsOneListWithASectionPerColumnAndTheRestBehindMore) {
     for (const char *id : {"a", "b", "c"}) put(order(id));
     put(order("d", OrderStatus::preparing));
-    screen = std::make_unique<KitchenOrdersScreen>();
+    screen = std::make_unique<KitchenOrdersScreen>(*container);
     screen->resize(393, 851);
     screen->show();
     settle();

@@ -51,7 +51,7 @@ struct Views : ::testing::Test {
 }  // namespace
 
 TEST_F(Views, PrinterSheetOffersScanAndShowsTheServiceState) {
-    KitchenPrinterSheet sheet;
+    KitchenPrinterSheet sheet(*container);
     testing_support::drainEvents();
     EXPECT_TRUE(texts(&sheet).contains(QStringLiteral("Not connected")));
     EXPECT_TRUE(texts(&sheet).contains(QStringLiteral("OFFLINE")));
@@ -80,7 +80,7 @@ TEST_F(Views, TheTicketsPrintButtonPrintsOnALoopbackPrinter) {
     order.tableNumber = 4;
     order.items.resize(1);
     order.items[0].name = QStringLiteral("Dal");
-    KitchenOrderTicket ticket(order);
+    KitchenOrderTicket ticket(order, *container);
     auto *print = ticket.findChild<QToolButton *>(names::ticketPrint);
     ASSERT_TRUE(print);
     QTest::mouseClick(print, Qt::LeftButton);
@@ -104,7 +104,7 @@ TEST_F(Views, ARebuiltTicketShowsOnlyItsNewProgress) {
     order.items.resize(2);
     order.items[0].name = QStringLiteral("Dal");
     order.items[1].name = QStringLiteral("Roti");
-    KitchenOrderTicket ticket(order);
+    KitchenOrderTicket ticket(order, *container);
     ASSERT_TRUE(texts(&ticket).contains(QStringLiteral("0%")));
     order.items[0].isDone = true;
     ticket.setOrder(order);
@@ -122,7 +122,7 @@ TEST_F(Views, MenuViewStepsAndTheStockDialogSave) {
     dal.name = QStringLiteral("Dal");
     dal.stock = 3;
     testing_support::runTask(container->notifier(features::menu::menuItemsProvider).update(dal));
-    KitchenMenuView view;
+    KitchenMenuView view(*container);
     testing_support::drainEvents();
     auto *plus = view.findChild<QPushButton *>(names::menuPlus);
     ASSERT_TRUE(plus);

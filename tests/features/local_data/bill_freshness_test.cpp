@@ -152,9 +152,8 @@ int figureBuilds = 0;
 const auto dashboardFiguresProvider =
     state::Provider<int>(QStringLiteral("dashboardFigures"), [](state::Ref &) { return ++figureBuilds; });
 
-TEST(BillFreshnessTest, DeviceSyncInvalidatesTheRegisteredFigures) {
-    addBillFiguresProvider(dashboardFiguresProvider);
-    state::ProviderContainer container;
+TEST(BillFreshnessTest, DeviceSyncInvalidatesTheListedFigures) {
+    state::ProviderContainer container({billFiguresProvider.overrideWithValue(BillFigures{&dashboardFiguresProvider})});
     EXPECT_EQ(container.read(dashboardFiguresProvider), 1);
     const BillSyncServices services = container.read(billSyncServicesProvider);
     services.onSynced();  // the settings reload fails without a store and is ignored

@@ -121,7 +121,7 @@ TEST_F(PartiesScreens, TheCreditBookSegmentsAndAddingAParty) {
     supplier.name = "Lakshmi";
     supplier.entries = {PartyEntry{"s1", 800, "got", DateTime::local(2026, 3, 9), ""}};
     store(supplier);
-    auto *screen = show(new CreditBookScreen);
+    auto *screen = show(new CreditBookScreen(*container_));
     EXPECT_EQ(text(names::toReceive), "₹1,100");
     EXPECT_EQ(text(names::toPay), "₹800");
     EXPECT_EQ(screen->list()->model()->rowCount(), 1);
@@ -147,7 +147,7 @@ TEST_F(PartiesScreens, TheCreditBookSegmentsAndAddingAParty) {
 
 TEST_F(PartiesScreens, DeletingAnEntryDeletesItsPostingsAndDeletingThePartyDoesNot) {
     store(karthik());
-    auto *screen = show(new PartyDetailScreen("p1"));
+    auto *screen = show(new PartyDetailScreen("p1", *container_));
     EXPECT_EQ(text(names::balanceLabel), "YOU'LL GET");
     EXPECT_EQ(text(names::balanceAmount), "₹1,100");
     EXPECT_EQ(screen->history()->model()->rowCount(), 6);  // three days, one entry each
@@ -176,7 +176,7 @@ TEST_F(PartiesScreens, ANewEntryKeepsThePlaceInTheHistory) {
     for (int i = 0; i < 40; ++i)
         p.entries.push_back(PartyEntry{QString("n%1").arg(i), 10, "gave", DateTime::local(2026, 2, 1 + i % 28, 9), ""});
     store(p);
-    auto *screen = show(new PartyDetailScreen("p1"));
+    auto *screen = show(new PartyDetailScreen("p1", *container_));
     QScrollBar *bar = screen->history()->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 300);
     bar->setValue(300);
@@ -194,7 +194,7 @@ TEST_F(PartiesScreens, BillsRemindersAndTheEntryForm) {
         return true;
     });
     store(karthik());
-    auto *screen = show(new PartyDetailScreen("p1"));
+    auto *screen = show(new PartyDetailScreen("p1", *container_));
     screen->openBill("W99");
     EXPECT_EQ(snackText(), "Bill W99 is not on this device yet — pull to refresh on the dashboard.");
     screen->openBill("W12");  // voided, still shown
@@ -207,7 +207,7 @@ TEST_F(PartiesScreens, BillsRemindersAndTheEntryForm) {
               "Vanakkam Karthik, Spice — ungalukku ₹1,100 baki iruku. Thayavusey settle pannunga. Nandri!");
 
     clock_->advance(4'500);  // the bill's message goes
-    auto *form = show(new EntryFormSheet("p1", "got", Qt::red, "You Got"));
+    auto *form = show(new EntryFormSheet("p1", "got", Qt::red, "You Got", *container_));
     find<AppTextField>(names::entryAmount)->setText("0");
     click(names::entrySave);
     EXPECT_EQ(snackText(), "Enter a valid amount");

@@ -93,7 +93,7 @@ protected:
 };
 
 TEST_F(PayrollScreens, MarkingADayStoresOnlyWhatWasTapped) {
-    show(new AttendanceSalaryScreen);
+    show(new AttendanceSalaryScreen(*container_));
     markDay("a", DateTime::local(2026, 3, 14), "present");
     markDay("b", DateTime::local(2026, 3, 14), "half");
     EXPECT_EQ(text(names::presentLine), "1 / 3 present");
@@ -118,7 +118,7 @@ TEST_F(PayrollScreens, MarkingADayStoresOnlyWhatWasTapped) {
 }
 
 TEST_F(PayrollScreens, TheSalaryTabAndItsPaySheetWriteThePaymentAndTheExpense) {
-    auto *screen = show(new AttendanceSalaryScreen);
+    auto *screen = show(new AttendanceSalaryScreen(*container_));
     screen->showTab(1);
     for (int d = 1; d <= 3; ++d) markDay("a", DateTime::local(2026, 3, d), "present");
     EXPECT_EQ(text(names::salaryCard("a") + ".earned"), "₹3,000");
@@ -160,7 +160,7 @@ TEST_F(PayrollScreens, ThePayslipSendsItsStatementAndPicksACustomRange) {
     });
     markDay("a", DateTime::local(2026, 3, 9), "present");
     markDay("a", DateTime::local(2026, 3, 10), "half");
-    show(new PayslipScreen("a"));
+    show(new PayslipScreen("a", *container_));
     EXPECT_EQ(text(names::payslipRangeLine), "9 Mar – 14 Mar 2026  ·  1.5 days present");
     EXPECT_EQ(text(names::payslipTotalsRight), "To pay ₹1,500");
     EXPECT_TRUE(find<AppButton>(names::payslipPay)->isVisible());
@@ -190,7 +190,7 @@ TEST_F(PayrollScreens, ThePayslipSendsItsStatementAndPicksACustomRange) {
 }
 
 TEST_F(PayrollScreens, TheSalaryEditorSavesThroughTheRosterAndStaysOpenOnItsMessage) {
-    auto *screen = show(new AttendanceSalaryScreen);
+    auto *screen = show(new AttendanceSalaryScreen(*container_));
     screen->showTab(1);
     click(names::salaryCard("a") + ".line");
     auto *amount = find<AppTextField>(names::salaryEditorAmount);
@@ -214,9 +214,9 @@ TEST_F(PayrollScreens, TheSalaryEditorSavesThroughTheRosterAndStaysOpenOnItsMess
 
 TEST_F(PayrollScreens, NoActiveStaffAndAnUnknownMember) {
     roster_ = {member("x", "Xavier", 9000, false)};
-    show(new AttendanceSalaryScreen);
+    show(new AttendanceSalaryScreen(*container_));
     EXPECT_TRUE(find(names::attendanceTab + ".empty")->isVisible());
-    auto *slip = show(new PayslipScreen("gone"));
+    auto *slip = show(new PayslipScreen("gone", *container_));
     EXPECT_TRUE(slip->findChild<QWidget *>(names::payslipNotFound)->isVisible());
 }
 

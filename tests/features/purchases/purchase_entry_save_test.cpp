@@ -51,7 +51,7 @@ protected:
         FirebaseService::setStore(nullptr);
     }
     PurchaseEntryScreen *open() {
-        auto *screen = new PurchaseEntryScreen;
+        auto *screen = new PurchaseEntryScreen(*container);
         screen->setParent(window.get());
         screen->resize(window->size());
         window->show();

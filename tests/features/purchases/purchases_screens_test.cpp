@@ -70,7 +70,7 @@ protected:
 
 TEST_F(PurchasesScreens, BillsFilterBySearchAndChipAndSurviveTabSwitches) {
     open({bill("PI-0002", "Fresh Farms", "Onion", "Vegetables"), bill("PI-0001", "Metro", "Milk", "Dairy")});
-    auto *screen = show(new PurchasesScreen);
+    auto *screen = show(new PurchasesScreen(*container_));
     EXPECT_TRUE(shown(names::bill("PI-0002")));
     EXPECT_TRUE(shown(names::bill("PI-0001")));
     EXPECT_TRUE(shown(names::categories));
@@ -107,7 +107,7 @@ TEST_F(PurchasesScreens, ManyCardsComingBackShowTogetherAndTheFieldKeepsItsFocus
     for (const QByteArray &n : numbers) bills.push_back(bill(n.constData(), "Fresh Farms", "Onion", "Vegetables"));
     bills.push_back(bill("PI-0099", "Metro", "Milk", "Dairy"));
     open(bills);
-    show(new PurchasesScreen);
+    show(new PurchasesScreen(*container_));
     type(names::search, QStringLiteral("metro"));
     EXPECT_TRUE(shown(names::bill("PI-0099")));
     EXPECT_FALSE(shown(names::bill("PI-0030")));
@@ -123,7 +123,7 @@ TEST_F(PurchasesScreens, ManyCardsComingBackShowTogetherAndTheFieldKeepsItsFocus
 
 TEST_F(PurchasesScreens, ASidewaysSwipeOverAnyPageChangesTheTab) {
     open({bill("PI-0002", "Fresh Farms", "Onion", "Vegetables"), bill("PI-0001", "Metro", "Milk", "Dairy")});
-    auto *screen = show(new PurchasesScreen);
+    auto *screen = show(new PurchasesScreen(*container_));
     auto swipe = [&](const QString &over, QPoint from, QPoint to) {
         auto *target = find<QWidget>(over);
         ASSERT_NE(target, nullptr) << over.toStdString();
@@ -146,7 +146,7 @@ TEST_F(PurchasesScreens, ASidewaysSwipeOverAnyPageChangesTheTab) {
 
 TEST_F(PurchasesScreens, NoBillsShowOnlyTheInvitation) {
     open({});
-    show(new PurchasesScreen);
+    show(new PurchasesScreen(*container_));
     EXPECT_FALSE(shown(names::search));
     bool found = false;
     for (QLabel *label : window_->findChildren<QLabel *>(names::message))
@@ -157,7 +157,7 @@ TEST_F(PurchasesScreens, NoBillsShowOnlyTheInvitation) {
 
 TEST_F(PurchasesScreens, TheEntryScreenChecksRowsAndShowsItsTotals) {
     open({});
-    auto *entry = show(new PurchaseEntryScreen);
+    auto *entry = show(new PurchaseEntryScreen(*container_));
     EXPECT_EQ(entry->form().rows.size(), 1u);
     EXPECT_EQ(entry->form().paymentType, QStringLiteral("Credit"));
     EXPECT_EQ(find<QComboBox>(names::creditDays)->currentText(), QStringLiteral("15 days"));

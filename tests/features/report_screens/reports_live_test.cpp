@@ -41,11 +41,11 @@ protected:
         settings->restaurantName = QStringLiteral("Spice Route");
         run(SettingsRepository().saveSettings(settings));
         // As the application wires it: bills the mirror stores drop the reports' bills.
-        features::dashboard::reportBillsInvalidation() = [](state::ProviderContainer &c) {
-            c.invalidate(rp::reportBillsProvider);
-        };
-
-        container = std::make_unique<state::ProviderContainer>(testing_support::mirroringDesk(QStringLiteral("admin")));
+        features::dashboard::BillListInvalidations lists;
+        lists.reportBills = [](state::ProviderContainer &c) { c.invalidate(rp::reportBillsProvider); };
+        std::vector<state::Override> overrides = testing_support::mirroringDesk(QStringLiteral("admin"));
+        overrides.push_back(features::dashboard::billListInvalidationsProvider.overrideWithValue(lists));
+        container = std::make_unique<state::ProviderContainer>(std::move(overrides));
         mirror = container->listen(features::dashboard::billLiveSyncProvider,
                                    state::Listener<std::monostate>([](const auto *, const auto &) {}));
         window.resize(1366, 768);
@@ -54,7 +54,6 @@ protected:
         delete window.takeCentralWidget();
         mirror = state::ProviderSubscription();
         container.reset();
-        features::dashboard::reportBillsInvalidation() = {};
         FirebaseService::setStore(nullptr);
     }
 

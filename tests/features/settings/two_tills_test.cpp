@@ -113,7 +113,6 @@ TEST_F(SettingsTwoTills, ATakenOverCounterIsDroppedAtTheOtherTillsNextLoadAndCan
 }
 
 TEST_F(SettingsTwoTills, AVoidPinLivesOnlyInTheSecurityDocumentAndTheOtherTillFollowsIt) {
-    VoidPin::setFunctionCall({});  // the checks below must be the till's own
     open(front);
     ASSERT_TRUE(runTask(settings().setVoidPin(QStringLiteral(" 4321 "))));
     settle();

@@ -143,7 +143,7 @@ KitchenLiveSheet::KitchenLiveSheet(QWidget *parent)
     const QString titles[3] = {QStringLiteral("NEW"), QStringLiteral("COOKING"), QStringLiteral("READY")};
     const QColor colours[3] = {kNewColour, kCookingColour, kReadyColour};
     for (int i = 0; i < 3; ++i) {
-        columns_[i] = new KitchenColumn(columnNames[i], titles[i], std::nullopt, colours[i]);
+        columns_[i] = new KitchenColumn(columnNames[i], titles[i], std::nullopt, colours[i], watcher_->container());
         columns_[i]->setEmptyNote(false);  // an empty column shows its header alone
         wideRow_->addWidget(columns_[i], 1);
     }

@@ -239,7 +239,7 @@ void DiscountSheet::apply() {
     widgets::start(this, QStringLiteral("Cashier"), [this, check]() -> QCoro::Task<> {
         if (check == DiscountSheetModel::Check::needsPin) {
             auto asking =
-                askVoidPin(this, container_.read(voidPinCheckProvider), model_.storedHash(), model_.pinMessage());
+                askVoidPin(this, container_.read(void_confirm::voidPinCheckProvider), model_.storedHash(), model_.pinMessage());
             const bool accepted = co_await widgets::bound(this, std::move(asking));
             applying_ = false;
             if (!accepted) co_return;

@@ -15,10 +15,6 @@
 
 namespace features::cashier {
 
-const state::Provider<VoidPinCheck> voidPinCheckProvider(QStringLiteral("voidPinCheck"), [](state::Ref &) -> VoidPinCheck {
-    return [](std::optional<QString> hash, QString pin) { return VoidPin::verify(std::move(hash), std::move(pin)); };
-});
-
 DiscountSheetModel::DiscountSheetModel(const CurrentOrder &cart, const RestaurantSettings &settings,
                                        std::optional<Zone> zone, double subtotal)
     : settings_(settings), zone_(std::move(zone)), channel_(cart.channel), subtotal_(subtotal) {

@@ -6,6 +6,7 @@
 
 #include "core/security/void_pin.h"
 #include "core/state/providers.h"
+#include "features/void_confirm/void_pin_check.h"
 #include "models/restaurant_settings.h"
 #include "models/staff.h"
 
@@ -19,9 +20,8 @@ namespace features::cashier {
 
 struct CurrentOrder;
 
-// The PIN check the void PIN prompt runs: VoidPin::verify unless a test overrides it.
-using VoidPinCheck = std::function<QCoro::Task<VoidPinState>(std::optional<QString> hash, QString pin)>;
-extern const state::Provider<VoidPinCheck> voidPinCheckProvider;
+// The PIN check the void PIN prompt runs (void_confirm::voidPinCheckProvider).
+using void_confirm::VoidPinCheck;
 
 class DiscountSheetModel {
 public:

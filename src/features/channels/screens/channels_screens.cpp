@@ -69,7 +69,7 @@ screens::Entry settlementEntry(const QString &name, std::vector<ChannelSettlemen
         r.signIn(r.ownerSession(), {settlementWeekRowsProvider.overrideWith([rows](state::Ref &) { return rows; })});
         if (partners) partnersInUse(r);
     };
-    e.build = [](screens::Context &) -> QWidget * { return new SettlementScreen; };
+    e.build = [](screens::Context &c) -> QWidget * { return new SettlementScreen(c.restaurant.container()); };
     return e;
 }
 
@@ -86,8 +86,12 @@ screens::Entry withPartners(const QString &name, std::function<QWidget *(screens
     return e;
 }
 
-QWidget *onlineChannels(screens::Context &) { return new OnlineChannelsScreen; }
-QWidget *talabatSettings(screens::Context &) { return new ChannelSettingsScreen(QStringLiteral("talabat")); }
+QWidget *onlineChannels(screens::Context &c) {
+    return new OnlineChannelsScreen(c.restaurant.container());
+}
+QWidget *talabatSettings(screens::Context &c) {
+    return new ChannelSettingsScreen(QStringLiteral("talabat"), c.restaurant.container());
+}
 
 }  // namespace
 

@@ -42,7 +42,9 @@ ZoneDialog::Context zoneContext(FixtureRestaurant &r, std::optional<Zone> existi
 
 void registerFloorScreens(screens::Registry &registry) {
     registerFloorPages();
-    const auto screen = [](screens::Context &) -> QWidget * { return new ManageTablesScreen; };
+    const auto screen = [](screens::Context &c) -> QWidget * {
+        return new ManageTablesScreen(c.restaurant.container());
+    };
     registry.add(screens::Entry{.name = QStringLiteral("floor.manageTables"), .signIn = floorOf(true), .build = screen});
     registry.add(screens::Entry{.name = QStringLiteral("floor.manageTablesEmpty"), .signIn = floorOf(false), .build = screen});
     registry.add(screens::Entry{.name = QStringLiteral("floor.addZone"),

@@ -51,7 +51,7 @@ screens::Entry entry(const QString &name, Look look = {},
     e.signIn = [look](FixtureRestaurant &r) { r.signIn(r.staffSession(QStringLiteral("kitchen")), liveLists(r, look)); };
     e.build = [look](screens::Context &c) -> QWidget * {
         prepare(c.restaurant, look);
-        return new KitchenOrdersScreen;
+        return new KitchenOrdersScreen(c.restaurant.container());
     };
     if (state) {
         e.state = [state](screens::Context &c, QWidget *screen) {
@@ -87,6 +87,7 @@ void registerKitchenScreens(screens::Registry &registry) {
                        [](screens::Context &, KitchenOrdersScreen *s) { s->confirmLogout(); }));
     registry.add(entry(QStringLiteral("kitchen.orders.more"), {},
                        [](screens::Context &, KitchenOrdersScreen *s) { s->openMore(); }));
-    registry.add(entry(QStringLiteral("kitchen.printerSheet"), {},
-                       [](screens::Context &, KitchenOrdersScreen *s) { KitchenPrinterSheet::show(s); }));
+    registry.add(entry(QStringLiteral("kitchen.printerSheet"), {}, [](screens::Context &c, KitchenOrdersScreen *s) {
+        KitchenPrinterSheet::show(s, c.restaurant.container());
+    }));
 }

@@ -12,7 +12,7 @@
 namespace features::kitchen {
 
 KitchenColumn::KitchenColumn(const QString &name, const QString &title, std::optional<Icon::Name> icon,
-                             const QColor &accent, QWidget *parent)
+                             const QColor &accent, state::ProviderContainer &container, QWidget *parent)
     : QFrame(parent), accent_(accent), column_(new QVBoxLayout(this)) {
     setObjectName(name);
     setProperty("kitchenColumn", true);  // the name's dots do not serve as a style sheet id
@@ -57,7 +57,10 @@ KitchenColumn::KitchenColumn(const QString &name, const QString &title, std::opt
     column_->addWidget(scroll_, 1);
     // The tickets stand after the empty note and before the stretch.
     tickets_ = std::make_unique<widgets::KeyedRows<QString, WaiterOrder>>(
-        list_, [this](const WaiterOrder &order) { return new KitchenOrderTicket(order, content_); },
+        list_,
+        [this, &container = container](const WaiterOrder &order) {
+            return new KitchenOrderTicket(order, container, content_);
+        },
         [](QWidget *row, const WaiterOrder &order) { static_cast<KitchenOrderTicket *>(row)->setOrder(order); }, 1);
     restyle();
 }

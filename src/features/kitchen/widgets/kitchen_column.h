@@ -12,6 +12,9 @@
 class QLabel;
 class QScrollArea;
 class QVBoxLayout;
+namespace state {
+class ProviderContainer;
+}
 
 namespace features::kitchen {
 
@@ -25,7 +28,7 @@ class KitchenColumn : public QFrame {
     Q_OBJECT
 public:
     KitchenColumn(const QString &name, const QString &title, std::optional<Icon::Name> icon, const QColor &accent,
-                  QWidget *parent = nullptr);
+                  state::ProviderContainer &container, QWidget *parent = nullptr);
     ~KitchenColumn() override;
     void setOrders(const Orders &orders);
     void tick();

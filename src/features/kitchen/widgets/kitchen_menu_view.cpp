@@ -94,8 +94,11 @@ QLabel *statChip(const QString &text, const QColor &colour, QWidget *parent) {
 
 }  // namespace
 
-KitchenMenuView::KitchenMenuView(QWidget *parent)
-    : QWidget(parent), watcher_(new state::ProviderWatcher(this, [this] { refresh(); })), categoryId_(kAllCategories) {
+KitchenMenuView::KitchenMenuView(state::ProviderContainer &container, QWidget *parent)
+    : QWidget(parent),
+      watcher_(new state::ProviderWatcher(
+          this, [this] { refresh(); }, container)),
+      categoryId_(kAllCategories) {
     setObjectName(names::menu);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 4, 24, 8);

@@ -14,8 +14,9 @@ class QLineEdit;
 class QVBoxLayout;
 class DialogRoute;
 namespace state {
+class ProviderContainer;
 class ProviderWatcher;
-}
+}  // namespace state
 
 namespace features::kitchen {
 
@@ -24,7 +25,7 @@ namespace features::kitchen {
 class KitchenMenuView : public QWidget {
     Q_OBJECT
 public:
-    explicit KitchenMenuView(QWidget *parent = nullptr);
+    explicit KitchenMenuView(state::ProviderContainer &container, QWidget *parent = nullptr);
     // Opens the stock dialog of `item`; its answer sets the count.
     DialogRoute *editStock(const MenuItem &item);
 

@@ -89,10 +89,11 @@ std::optional<Icon::Name> actionIcon(ActionIcon icon) {
 
 }  // namespace
 
-KitchenOrderTicket::KitchenOrderTicket(const WaiterOrder &order, QWidget *parent)
+KitchenOrderTicket::KitchenOrderTicket(const WaiterOrder &order, state::ProviderContainer &container, QWidget *parent)
     : QFrame(parent),
       order_(order),
-      watcher_(new state::ProviderWatcher(this, [this] { refreshPrintButton(); })),
+      watcher_(new state::ProviderWatcher(
+          this, [this] { refreshPrintButton(); }, container)),
       body_(new QVBoxLayout(this)) {
     setObjectName(names::ticket);
     body_->setContentsMargins(12, 12, 12, 12);

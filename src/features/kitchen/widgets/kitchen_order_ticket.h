@@ -17,8 +17,9 @@ class Spinner;
 class QToolButton;
 class QVBoxLayout;
 namespace state {
+class ProviderContainer;
 class ProviderWatcher;
-}
+}  // namespace state
 
 namespace features::kitchen {
 
@@ -31,7 +32,8 @@ class ElapsedPill;
 class KitchenOrderTicket : public QFrame {
     Q_OBJECT
 public:
-    explicit KitchenOrderTicket(const WaiterOrder &order, QWidget *parent = nullptr);
+    explicit KitchenOrderTicket(const WaiterOrder &order, state::ProviderContainer &container,
+                                QWidget *parent = nullptr);
     ~KitchenOrderTicket() override;
     const WaiterOrder &order() const { return order_; }
     void setOrder(const WaiterOrder &order);

@@ -50,9 +50,10 @@ QString paperStyle(bool selected) {
 
 }  // namespace
 
-KitchenPrinterSheet::KitchenPrinterSheet(QWidget *parent)
+KitchenPrinterSheet::KitchenPrinterSheet(state::ProviderContainer &container, QWidget *parent)
     : QWidget(parent),
-      watcher_(new state::ProviderWatcher(this, [this] { refresh(); })),
+      watcher_(new state::ProviderWatcher(
+          this, [this] { refresh(); }, container)),
       column_(new QVBoxLayout(this)) {
     setObjectName(names::printerSheet);
     setAutoFillBackground(true);
@@ -70,8 +71,8 @@ KitchenPrinterSheet::KitchenPrinterSheet(QWidget *parent)
 
 KitchenPrinterSheet::~KitchenPrinterSheet() = default;
 
-BottomSheet *KitchenPrinterSheet::show(QWidget *from) {
-    return openKitchenSheet(from, new KitchenPrinterSheet, SheetOptions{0.6, true});
+BottomSheet *KitchenPrinterSheet::show(QWidget *from, state::ProviderContainer &container) {
+    return openKitchenSheet(from, new KitchenPrinterSheet(container), SheetOptions{0.6, true});
 }
 
 void KitchenPrinterSheet::addHeaderAndCard() {

@@ -13,8 +13,9 @@ class QVBoxLayout;
 class BottomSheet;
 class Spinner;
 namespace state {
+class ProviderContainer;
 class ProviderWatcher;
-}
+}  // namespace state
 
 namespace features::kitchen {
 
@@ -23,8 +24,8 @@ namespace features::kitchen {
 class KitchenPrinterSheet : public QWidget {
     Q_OBJECT
 public:
-    explicit KitchenPrinterSheet(QWidget *parent = nullptr);
-    static BottomSheet *show(QWidget *from);
+    explicit KitchenPrinterSheet(state::ProviderContainer &container, QWidget *parent = nullptr);
+    static BottomSheet *show(QWidget *from, state::ProviderContainer &container);
 
     ~KitchenPrinterSheet() override;
 

@@ -87,7 +87,7 @@ screens::Entry membersEntry(const QString &name, bool on, std::function<void(scr
         if (const std::optional<QString> root = FirebaseService::restaurantDoc())
             r.runToEnd(writeMembers(*root + QStringLiteral("/loyalty_customers"), memberDocuments()));
     };
-    e.build = [](screens::Context &) -> QWidget * { return new StampMembersScreen; };
+    e.build = [](screens::Context &c) -> QWidget * { return new StampMembersScreen(c.restaurant.container()); };
     e.state = std::move(state);
     return e;
 }
@@ -96,7 +96,9 @@ screens::Entry membersEntry(const QString &name, bool on, std::function<void(scr
 
 void registerLoyaltyScreens(screens::Registry &registry) {
     registerLoyaltyPages();
-    const auto screen = [](screens::Context &) -> QWidget * { return new LoyaltySettingsScreen; };
+    const auto screen = [](screens::Context &c) -> QWidget * {
+        return new LoyaltySettingsScreen(c.restaurant.container());
+    };
     registry.add(screens::Entry{.name = QStringLiteral("loyaltySettings.off"), .build = screen});
     registry.add(screens::Entry{.name = QStringLiteral("loyaltySettings.stamps"), .build = screen, .state = switchedOn(0)});
     registry.add(screens::Entry{.name = QStringLiteral("loyaltySettings.points"), .build = screen, .state = switchedOn(1)});

@@ -84,16 +84,17 @@ std::function<void(FixtureRestaurant &)> withParties(bool any = true) {
 screens::Entry book(const QString &name, std::function<void(screens::Context &, QWidget *)> state = {}, bool any = true) {
     return screens::Entry{.name = name,
                           .signIn = withParties(any),
-                          .build = [](screens::Context &) { return new CreditBookScreen; },
+                          .build = [](screens::Context &c) { return new CreditBookScreen(c.restaurant.container()); },
                           .state = std::move(state)};
 }
 
 screens::Entry ledger(const QString &name, const QString &partyId,
                       std::function<void(screens::Context &, QWidget *)> state = {}) {
-    return screens::Entry{.name = name,
-                          .signIn = withParties(),
-                          .build = [partyId](screens::Context &) { return new PartyDetailScreen(partyId); },
-                          .state = std::move(state)};
+    return screens::Entry{
+        .name = name,
+        .signIn = withParties(),
+        .build = [partyId](screens::Context &c) { return new PartyDetailScreen(partyId, c.restaurant.container()); },
+        .state = std::move(state)};
 }
 
 void click(screens::Context &c, const QString &name) {
@@ -109,7 +110,8 @@ void registerPartiesScreens(screens::Registry &registry) {
     registry.add(book(QStringLiteral("credit.bookToPay"),
                       [](screens::Context &, QWidget *s) { static_cast<CreditBookScreen *>(s)->showSegment(Segment::toPay); }));
     registry.add(book(QStringLiteral("credit.bookEmpty"), {}, false));
-    registry.add(book(QStringLiteral("credit.addParty"), [](screens::Context &, QWidget *s) { PartyFormSheet::open(s); }));
+    registry.add(book(QStringLiteral("credit.addParty"),
+                      [](screens::Context &c, QWidget *s) { PartyFormSheet::open(s, c.restaurant.container()); }));
     registry.add(ledger(QStringLiteral("credit.ledger"), QStringLiteral("party-1")));
     registry.add(ledger(QStringLiteral("credit.ledgerToPay"), QStringLiteral("party-2")));
     registry.add(ledger(QStringLiteral("credit.ledgerSettled"), QStringLiteral("party-3")));

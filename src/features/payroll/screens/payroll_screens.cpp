@@ -102,10 +102,11 @@ std::function<void(FixtureRestaurant &)> withPayroll(bool withStaff = true) {
 
 screens::Entry page(const QString &name, std::function<void(screens::Context &, QWidget *)> state = {},
                     bool withStaff = true) {
-    return screens::Entry{.name = name,
-                          .signIn = withPayroll(withStaff),
-                          .build = [](screens::Context &) { return new AttendanceSalaryScreen; },
-                          .state = std::move(state)};
+    return screens::Entry{
+        .name = name,
+        .signIn = withPayroll(withStaff),
+        .build = [](screens::Context &c) { return new AttendanceSalaryScreen(c.restaurant.container()); },
+        .state = std::move(state)};
 }
 
 StaffMember member(screens::Context &c, const QString &id) {
@@ -120,10 +121,12 @@ void salaryTab(screens::Context &, QWidget *screen) {
 }
 
 screens::Entry payslip(const QString &name, std::function<void(screens::Context &, QWidget *)> state = {}) {
-    return screens::Entry{.name = name,
-                          .signIn = withPayroll(),
-                          .build = [](screens::Context &) { return new PayslipScreen(QStringLiteral("pay-1")); },
-                          .state = std::move(state)};
+    return screens::Entry{
+        .name = name,
+        .signIn = withPayroll(),
+        .build =
+            [](screens::Context &c) { return new PayslipScreen(QStringLiteral("pay-1"), c.restaurant.container()); },
+        .state = std::move(state)};
 }
 
 }  // namespace
@@ -144,15 +147,15 @@ void registerPayrollScreens(screens::Registry &registry) {
     registry.add(page(QStringLiteral("payroll.salary"), salaryTab));
     registry.add(page(QStringLiteral("payroll.paySheet"), [](screens::Context &c, QWidget *screen) {
         salaryTab(c, screen);
-        PaySheet::open(screen, member(c, QStringLiteral("pay-2")), 4500.5, kSalary);
+        PaySheet::open(screen, c.restaurant.container(), member(c, QStringLiteral("pay-2")), 4500.5, kSalary);
     }));
     registry.add(page(QStringLiteral("payroll.advanceSheet"), [](screens::Context &c, QWidget *screen) {
         salaryTab(c, screen);
-        PaySheet::open(screen, member(c, QStringLiteral("pay-4")), -1200, kAdvance);
+        PaySheet::open(screen, c.restaurant.container(), member(c, QStringLiteral("pay-4")), -1200, kAdvance);
     }));
     registry.add(page(QStringLiteral("payroll.salaryEditor"), [](screens::Context &c, QWidget *screen) {
         salaryTab(c, screen);
-        SalaryEditorSheet::open(screen, member(c, QStringLiteral("pay-3")));
+        SalaryEditorSheet::open(screen, c.restaurant.container(), member(c, QStringLiteral("pay-3")));
     }));
     registry.add(payslip(QStringLiteral("payroll.payslip")));
     registry.add(payslip(QStringLiteral("payroll.payslipMonth"), [](screens::Context &c, QWidget *) {
@@ -163,7 +166,8 @@ void registerPayrollScreens(screens::Registry &registry) {
         if (auto *chip = c.window.findChild<QAbstractButton *>(QStringLiteral("payslip.range.custom"))) chip->click();
         QCoreApplication::processEvents();
     }));
-    registry.add(screens::Entry{.name = QStringLiteral("payroll.payslipNotFound"),
-                                .signIn = withPayroll(),
-                                .build = [](screens::Context &) { return new PayslipScreen(QStringLiteral("gone")); }});
+    registry.add(screens::Entry{
+        .name = QStringLiteral("payroll.payslipNotFound"), .signIn = withPayroll(), .build = [](screens::Context &c) {
+            return new PayslipScreen(QStringLiteral("gone"), c.restaurant.container());
+        }});
 }

@@ -125,8 +125,8 @@ std::function<void(FixtureRestaurant &)> purchasesOf(bool filled) {
     };
 }
 
-QWidget *purchasesAt(int tab) {
-    auto *screen = new PurchasesScreen;
+QWidget *purchasesAt(FixtureRestaurant &r, int tab) {
+    auto *screen = new PurchasesScreen(r.container());
     screen->tabs()->setCurrentIndex(tab);
     return screen;
 }
@@ -134,7 +134,7 @@ QWidget *purchasesAt(int tab) {
 // An entry screen with a few typed rows: a picked item, a typed one without tax, and a bill discount.
 QWidget *filledEntry(FixtureRestaurant &r) {
     const PurchaseBill mixed = fixtureBills(r.country()).front();
-    auto *screen = new PurchaseEntryScreen(mixed);
+    auto *screen = new PurchaseEntryScreen(r.container(), mixed);
     return screen;
 }
 
@@ -147,64 +147,68 @@ void registerPurchasesScreens(screens::Registry &registry) {
                                             "purchases.itemRates"};
         registry.add(screens::Entry{.name = QString::fromLatin1(names[tab]),
                                     .signIn = purchasesOf(true),
-                                    .build = [tab](screens::Context &) { return purchasesAt(tab); }});
+                                    .build = [tab](screens::Context &c) { return purchasesAt(c.restaurant, tab); }});
     }
     registry.add(screens::Entry{.name = QStringLiteral("purchases.empty"),
                                 .signIn = purchasesOf(false),
-                                .build = [](screens::Context &) { return purchasesAt(0); }});
+                                .build = [](screens::Context &c) { return purchasesAt(c.restaurant, 0); }});
     registry.add(screens::Entry{.name = QStringLiteral("purchases.emptyDues"),
                                 .signIn = purchasesOf(false),
-                                .build = [](screens::Context &) { return purchasesAt(2); }});
-    registry.add(screens::Entry{.name = QStringLiteral("purchases.detail"),
-                                .signIn = purchasesOf(true),
-                                .build = [](screens::Context &) { return purchasesAt(0); },
-                                .state = [](screens::Context &c, QWidget *shown) {
-                                    StockCategories stock;
-                                    const QString taxWord = RegionConfig::fromCountry(c.restaurant.country()).taxName;
-                                    openPurchaseDetail(shown, fixtureBills(c.restaurant.country()).front(), stock, taxWord);
-                                }});
-    registry.add(screens::Entry{.name = QStringLiteral("purchaseEntry.new"),
-                                .signIn = purchasesOf(true),
-                                .build = [](screens::Context &) { return new PurchaseEntryScreen; }});
+                                .build = [](screens::Context &c) { return purchasesAt(c.restaurant, 2); }});
+    registry.add(
+        screens::Entry{.name = QStringLiteral("purchases.detail"),
+                       .signIn = purchasesOf(true),
+                       .build = [](screens::Context &c) { return purchasesAt(c.restaurant, 0); },
+                       .state =
+                           [](screens::Context &c, QWidget *shown) {
+                               StockCategories stock;
+                               const QString taxWord = RegionConfig::fromCountry(c.restaurant.country()).taxName;
+                               openPurchaseDetail(shown, c.restaurant.container(),
+                                                  fixtureBills(c.restaurant.country()).front(), stock, taxWord);
+                           }});
+    registry.add(screens::Entry{
+        .name = QStringLiteral("purchaseEntry.new"), .signIn = purchasesOf(true), .build = [](screens::Context &c) {
+            return new PurchaseEntryScreen(c.restaurant.container());
+        }});
     registry.add(screens::Entry{.name = QStringLiteral("purchaseEntry.edit"),
                                 .signIn = purchasesOf(true),
                                 .build = [](screens::Context &c) { return filledEntry(c.restaurant); }});
     registry.add(screens::Entry{
         .name = QStringLiteral("purchaseEntry.itemPicker"),
         .signIn = purchasesOf(true),
-        .build = [](screens::Context &) { return new PurchaseEntryScreen; },
-        .state = [](screens::Context &c, QWidget *shown) {
-            auto &container = c.restaurant.container();
-            SheetOptions options;
-            options.heightShare = 0.7;
-            openBottomSheet(shown,
-                            itemPickerSheet(container.read(features::inventory::inventoryItemsProvider),
-                                            container.read(purchaseItemRatesProvider),
-                                            RegionConfig::fromCountry(c.restaurant.country())),
-                            options);
-        }});
+        .build = [](screens::Context &c) { return new PurchaseEntryScreen(c.restaurant.container()); },
+        .state =
+            [](screens::Context &c, QWidget *shown) {
+                auto &container = c.restaurant.container();
+                SheetOptions options;
+                options.heightShare = 0.7;
+                openBottomSheet(shown,
+                                itemPickerSheet(container.read(features::inventory::inventoryItemsProvider),
+                                                container.read(purchaseItemRatesProvider),
+                                                RegionConfig::fromCountry(c.restaurant.country())),
+                                options);
+            }});
     registry.add(screens::Entry{
         .name = QStringLiteral("purchaseEntry.supplierPicker"),
         .signIn = purchasesOf(true),
-        .build = [](screens::Context &) { return new PurchaseEntryScreen; },
-        .state = [](screens::Context &c, QWidget *shown) {
-            SheetOptions options;
-            options.heightShare = 0.7;
-            openBottomSheet(shown,
-                            supplierPickerSheet(c.restaurant.container().read(features::credit::partiesProvider),
-                                                RegionConfig::fromCountry(c.restaurant.country())),
-                            options);
-        }});
-    registry.add(screens::Entry{.name = QStringLiteral("purchaseEntry.newSupplier"),
-                                .signIn = purchasesOf(true),
-                                .build = [](screens::Context &) { return new PurchaseEntryScreen; },
-                                .state = [](screens::Context &, QWidget *shown) {
-                                    OverlayHost::of(shown)->push(new NewSupplierDialog);
-                                }});
-    registry.add(screens::Entry{.name = QStringLiteral("purchaseEntry.newCategory"),
-                                .signIn = purchasesOf(true),
-                                .build = [](screens::Context &) { return new PurchaseEntryScreen; },
-                                .state = [](screens::Context &, QWidget *shown) {
-                                    OverlayHost::of(shown)->push(new NewCategoryDialog);
-                                }});
+        .build = [](screens::Context &c) { return new PurchaseEntryScreen(c.restaurant.container()); },
+        .state =
+            [](screens::Context &c, QWidget *shown) {
+                SheetOptions options;
+                options.heightShare = 0.7;
+                openBottomSheet(shown,
+                                supplierPickerSheet(c.restaurant.container().read(features::credit::partiesProvider),
+                                                    RegionConfig::fromCountry(c.restaurant.country())),
+                                options);
+            }});
+    registry.add(screens::Entry{
+        .name = QStringLiteral("purchaseEntry.newSupplier"),
+        .signIn = purchasesOf(true),
+        .build = [](screens::Context &c) { return new PurchaseEntryScreen(c.restaurant.container()); },
+        .state = [](screens::Context &, QWidget *shown) { OverlayHost::of(shown)->push(new NewSupplierDialog); }});
+    registry.add(screens::Entry{
+        .name = QStringLiteral("purchaseEntry.newCategory"),
+        .signIn = purchasesOf(true),
+        .build = [](screens::Context &c) { return new PurchaseEntryScreen(c.restaurant.container()); },
+        .state = [](screens::Context &, QWidget *shown) { OverlayHost::of(shown)->push(new NewCategoryDialog); }});
 }
