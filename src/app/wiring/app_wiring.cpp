@@ -3,7 +3,7 @@
 #include "app/cloud/default_cloud.h"
 #include "cloud/client/services/auth_client.h"
 #include "cloud/value/error.h"
-#include "core/billing/bill_number_hooks.h"
+#include "core/billing/counter_seed.h"
 #include "core/database/repositories/bill_repository.h"
 #include "core/device/device_info_service.h"
 #include "core/firebase/client_cloud_store.h"
@@ -14,6 +14,8 @@
 #include "core/printer/printer_providers.h"
 #include "core/security/pin_hash.h"
 #include "core/security/void_pin.h"
+#include "features/auth/owner_landing.h"
+#include "features/businesses/businesses_routes.h"
 #include "features/cashier/order/cashier_providers.h"
 #include "features/dashboard/bill_live_sync.h"
 #include "features/dashboard/dashboard_providers.h"
@@ -29,11 +31,12 @@ namespace app_wiring {
 
 namespace {
 
-// The gateway's device: the session box and local day close of the device's boxes, and this
-// installation's id.
+// The gateway's device: the session box and local day close of the device's boxes, this
+// installation's id, and the bill-number series a healed counter seeds.
 class AppDeviceSession final : public firebase::BoxDeviceSession {
 public:
     QCoro::Task<QString> deviceId() override { return DeviceInfoService::deviceId(); }
+    QCoro::Task<> seedHealedCounter(QString counterId) override { return seedCounterFromCloud(std::move(counterId)); }
 };
 
 }  // namespace
@@ -91,6 +94,11 @@ state::Override billJoinLinkOverride() {
         [](const Bill &bill, const RestaurantSettings &settings) { return features::loyalty::loyaltyJoinUrlFor(bill, settings); }));
 }
 
+state::Override businessSwitcherOverride() {
+    return owner_landing::businessSwitcherProvider.overrideWithValue(
+        owner_landing::SwitcherHook(&openBusinessSwitcherOverRoot));
+}
+
 void connectDevice() {
     static AppDeviceSession device;
     FirebaseService::setDevice(&device);
@@ -101,7 +109,6 @@ void connectLocalServices() {
     // changed it says so here.
     const QString pepper = qEnvironmentVariable("ZERBANO_PIN_PEPPER");
     if (!pepper.isEmpty()) PinHash::setPepper(pepper);
-    installBillNumberHooks();
 }
 
 void connectCloudGateway() {

@@ -11,9 +11,9 @@ class QWidget;
 namespace app_wiring {
 
 // After the local store opened: the gateway's device (session box, local day close, installation
-// id) on the device's boxes.
+// id, the seed of a healed counter's bill numbers) on the device's boxes.
 void connectDevice();
-// Then the PIN pepper from the deployment's setting and the bill-number series' hooks.
+// Then the PIN pepper from the deployment's setting.
 void connectLocalServices();
 
 // After the cloud started: the gateway's cloud store (signed-in account from the device's
@@ -45,6 +45,8 @@ state::Override billFiguresOverride();
 state::Override voidPinServerOverride();
 // A fresh bill prints the loyalty join QR the loyalty area makes for it.
 state::Override billJoinLinkOverride();
+// The code entry opens the businesses area's switcher over the dashboard.
+state::Override businessSwitcherOverride();
 // The rider's online flag reaches the session box, the staff record and the presence endpoint.
 state::Override presenceServicesOverride();
 

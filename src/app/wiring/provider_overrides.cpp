@@ -117,6 +117,7 @@ std::vector<state::Override> providerOverrides() {
     overrides.push_back(billFiguresOverride());
     overrides.push_back(voidPinServerOverride());
     overrides.push_back(billJoinLinkOverride());
+    overrides.push_back(businessSwitcherOverride());
     return overrides;
 }
 

@@ -1,12 +1,10 @@
 #include "core/billing/bill_number_hooks.h"
 
 #include "core/billing/bill_number_allocator.h"
-#include "core/billing/counter_seed.h"
 #include "core/billing/counter_series.h"
 #include "core/billing/series_labels.h"
 #include "core/database/database_service.h"
 #include "core/database/repositories/bill_repository.h"
-#include "core/device/counter_identity.h"
 #include "core/firebase/firebase_service.h"
 
 namespace {
@@ -18,10 +16,6 @@ QCoro::Task<QString> nextFormattedBillNumber() {
 }
 
 }  // namespace
-
-void installBillNumberHooks() {
-    CounterIdentity::setCounterSeeder(&seedCounterFromCloud);
-}
 
 BillNumbering deviceBillNumbering() {
     BillNumbering numbering;

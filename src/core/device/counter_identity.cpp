@@ -18,7 +18,6 @@ struct State {
     CounterIdentity::Listener listener;
     quint64 listenerToken = 0;
     quint64 nextToken = 1;
-    CounterIdentity::CounterSeeder seeder;
 };
 
 State &identityState() {
@@ -151,7 +150,7 @@ QCoro::Task<std::vector<CounterClaim>> CounterIdentity::loadClaims() {
     co_return std::move(result.claims);
 }
 
-QCoro::Task<bool> CounterIdentity::selfHealFromClaims() {
+QCoro::Task<bool> CounterIdentity::selfHealFromClaims(CounterSeeder seed) {
     const std::optional<QString> scope = scopeKey();
     if (!scope) co_return false;
     try {
@@ -183,8 +182,8 @@ QCoro::Task<bool> CounterIdentity::selfHealFromClaims() {
         co_await storing;
         remember(*scope, healed);
         log(QStringLiteral("self-healed to counter %1 from claim").arg(healed));
-        if (const CounterSeeder seeder = identityState().seeder) {
-            auto seeding = seeder(healed);
+        if (seed) {
+            auto seeding = seed(healed);
             co_await seeding;
         }
         notifyCounterChanged();
@@ -250,10 +249,6 @@ void CounterIdentity::clearCounterChangeListener(quint64 token) {
     if (s.listenerToken != token) return;
     s.listener = nullptr;
     s.listenerToken = 0;
-}
-
-void CounterIdentity::setCounterSeeder(CounterSeeder seeder) {
-    identityState().seeder = std::move(seeder);
 }
 
 void CounterIdentity::resetForTests() {

@@ -45,10 +45,12 @@ public:
     static QCoro::Task<ClaimsResult> loadClaimsResult();
     static QCoro::Task<std::vector<CounterClaim>> loadClaims();
 
-    // After a full restore: an unassigned device takes the counter it most recently claimed,
-    // an assigned one drops its counter when another device now holds it. Only the server's
-    // copy of the claims counts. True when the assignment changed.
-    static QCoro::Task<bool> selfHealFromClaims();
+    // Seeds the number of a newly healed counter's series from the cloud (the bill-number series').
+    using CounterSeeder = std::function<QCoro::Task<>(QString counterId)>;
+    // After a full restore: an unassigned device takes the counter it most recently claimed, and
+    // awaits `seed` of it; an assigned one drops its counter when another device now holds it.
+    // Only the server's copy of the claims counts. True when the assignment changed.
+    static QCoro::Task<bool> selfHealFromClaims(CounterSeeder seed = {});
     // Unassigns this device when the claim of its counter names another device.
     static QCoro::Task<bool> dropAssignmentIfClaimMoved(std::vector<CounterClaim> claims);
 
@@ -61,16 +63,11 @@ public:
     static quint64 setCounterChangeListener(Listener listener);
     static void clearCounterChangeListener(quint64 token);
 
-    // Seeds the number of a newly healed counter's series from the cloud (the bill-number
-    // series sets it; awaited by the self-heal).
-    using CounterSeeder = std::function<QCoro::Task<>(QString counterId)>;
-    static void setCounterSeeder(CounterSeeder seeder);
-
     // "1".."9" from a stored value; anything else (a non-text value included) is empty.
     static QString sanitise(const QString &value);
     // The box key of the current scope, or none without a signed-in scope.
     static std::optional<QString> scopeKey();
 
-    // Forgets the cache, the listener and the seeder (tests).
+    // Forgets the cache and the listener (tests).
     static void resetForTests();
 };

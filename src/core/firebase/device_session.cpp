@@ -21,6 +21,9 @@ void DeviceSession::storeLocalDayCloseAt(const std::optional<DateTime> &) {}
 QCoro::Task<QString> DeviceSession::deviceId() {
     co_return QString();
 }
+QCoro::Task<> DeviceSession::seedHealedCounter(QString) {
+    co_return;
+}
 
 // A session value as the gateway reads it: texts as texts; another kind as a non-text value.
 std::optional<QVariant> BoxDeviceSession::sessionValue(const QString &key) const {

@@ -29,6 +29,9 @@ public:
     // This installation's id ("" when unknown): the mark a pending-bill settle leaves on the
     // bill's document.
     virtual QCoro::Task<QString> deviceId();
+    // Seeds the bill-number series of the counter a restore healed this device to, from the
+    // cloud's bills; awaited by the heal.
+    virtual QCoro::Task<> seedHealedCounter(QString counterId);
 };
 
 // The device's boxes: the session box "auth_session" and the local day close of DatabaseService.

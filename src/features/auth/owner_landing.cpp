@@ -15,11 +15,6 @@ namespace {
 
 using features::auth::authLog;
 
-SwitcherHook &switcherHook() {
-    static SwitcherHook hook;
-    return hook;
-}
-
 Landing leftScreen() {
     return Landing{};
 }
@@ -149,13 +144,13 @@ QString textOr(const QVariantMap &answer, const char *key, const QString &fallba
 
 }  // namespace
 
-void setBusinessSwitcherHook(SwitcherHook hook) {
-    switcherHook() = std::move(hook);
-}
+const state::Provider<SwitcherHook> businessSwitcherProvider(QStringLiteral("businessSwitcher"),
+                                                             [](state::Ref &) { return SwitcherHook(); });
 
-bool openBusinessSwitcher() {
-    if (!switcherHook()) return false;
-    switcherHook()();
+bool openBusinessSwitcher(state::ProviderContainer &container) {
+    const SwitcherHook open = container.read(businessSwitcherProvider);
+    if (!open) return false;
+    open();
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "features/auth/sign_in_services.h"
 
 #include "core/state/provider_container.h"
+#include "core/state/providers.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -35,10 +36,11 @@ QCoro::Task<Landing> afterVerified(state::ProviderContainer &container, std::sha
 QCoro::Task<Landing> completeNewOwner(state::ProviderContainer &container, QString name, QString phone,
                                       std::function<bool()> shown);
 
-// How the business switcher opens over the dashboard; set by the businesses area.
+// How the business switcher opens over the dashboard: the businesses area's, which the
+// application wires; none by default.
 using SwitcherHook = std::function<void()>;
-void setBusinessSwitcherHook(SwitcherHook hook);
-// Opens the switcher when a hook is set; false otherwise.
-bool openBusinessSwitcher();
+extern const state::Provider<SwitcherHook> businessSwitcherProvider;
+// Opens the switcher when one is wired; false otherwise.
+bool openBusinessSwitcher(state::ProviderContainer &container);
 
 }  // namespace owner_landing

@@ -1,6 +1,5 @@
 #include "features/businesses/businesses_routes.h"
 
-#include "features/auth/owner_landing.h"
 #include "features/businesses/business_switch.h"
 #include "features/businesses/business_switcher_sheet.h"
 #include "features/businesses/my_businesses_screen.h"
@@ -25,10 +24,11 @@ void registerBusinessesScreens() {
         Navigator *navigator = rootNavigator();
         return navigator ? new MyBusinessesScreen(*navigator) : nullptr;
     });
-    owner_landing::setBusinessSwitcherHook([] {
-        Navigator *navigator = rootNavigator();
-        if (!navigator) return;
-        async::fireAndForget(BusinessSwitcherSheet::show(navigator, navigator->container()),
-                             QStringLiteral("Businesses"));
-    });
+}
+
+void openBusinessSwitcherOverRoot() {
+    Navigator *navigator = rootNavigator();
+    if (!navigator) return;
+    async::fireAndForget(features::businesses::BusinessSwitcherSheet::show(navigator, navigator->container()),
+                         QStringLiteral("Businesses"));
 }

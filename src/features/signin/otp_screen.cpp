@@ -334,7 +334,7 @@ void OtpScreen::afterVerified() {
         // over the dashboard after the frame, on the navigator, while it still shows that page.
         if (offerSwitcher)
             afterFrame(navigator, [navigator, route = landing.route] {
-                if (navigator->location() == route) owner_landing::openBusinessSwitcher();
+                if (navigator->location() == route) owner_landing::openBusinessSwitcher(navigator->container());
             });
     });
 }

@@ -47,7 +47,6 @@ public:
 
 protected:
     void onDeviceStarted() override {
-        installBillNumberHooks();
         BillNumberAllocator::resetForTests();
     }
 };

@@ -101,7 +101,7 @@ TEST_F(TwoTillsTest, SharedPrimarySeriesAndACounterTakenOver) {
     // The front till learns that its counter moved and goes back to the primary series.
     use(front);
     runTask(CounterIdentity::warmUp());
-    EXPECT_TRUE(runTask(CounterIdentity::selfHealFromClaims()));
+    EXPECT_TRUE(runTask(CounterIdentity::selfHealFromClaims(&seedCounterFromCloud)));
     EXPECT_EQ(CounterIdentity::cachedCounterId(), "");
     sell(2);
     EXPECT_EQ(issued.mid(issued.size() - 2), (QStringList{"ZRBW0007", "ZRBW0008"}));
@@ -129,7 +129,7 @@ TEST_F(TwoTillsTest, RestoredTillsOnTheirOwnCountersAndAHealedAssignment) {
     runTask(infoBox->remove(box::Key(*CounterIdentity::scopeKey())));
     CounterIdentity::resetForTests();
     restoreBillsOnly(3);
-    EXPECT_TRUE(runTask(CounterIdentity::selfHealFromClaims()));
+    EXPECT_TRUE(runTask(CounterIdentity::selfHealFromClaims(&seedCounterFromCloud)));
     EXPECT_TRUE(log.contains("[CounterIdentity] self-healed to counter 3 from claim"));
     sell(2);
     EXPECT_EQ(issued.mid(issued.size() - 2), (QStringList{"ZRBC30005", "ZRBC30006"}));

@@ -30,11 +30,14 @@ public:
     int changes = 0;
 
 protected:
-    void onDeviceStarted() override {
-        CounterIdentity::setCounterSeeder([this](QString counter) -> QCoro::Task<> {
+    // Notes each counter it is asked to seed.
+    CounterIdentity::CounterSeeder seeder() {
+        return [this](QString counter) -> QCoro::Task<> {
             seeded << counter;
             co_return;
-        });
+        };
+    }
+    void onDeviceStarted() override {
         CounterIdentity::setCounterChangeListener([this] { ++changes; });
     }
 };
@@ -197,7 +200,7 @@ TEST_F(CounterIdentityTest, UnassignedDeviceHealsToItsNewestClaim) {
     putClaimOnServer("3", aId, "Front", std::nullopt);
     putClaimOnServer("5", bId, "Bar", today.addSeconds(60));
 
-    EXPECT_TRUE(runTask(CounterIdentity::selfHealFromClaims()));
+    EXPECT_TRUE(runTask(CounterIdentity::selfHealFromClaims(seeder())));
     EXPECT_EQ(CounterIdentity::cachedCounterId(), "4");
     EXPECT_EQ(storedAssignment().toText(), "4");
     EXPECT_TRUE(log.contains("[CounterIdentity] self-healed to counter 4 from claim"));
@@ -205,26 +208,26 @@ TEST_F(CounterIdentityTest, UnassignedDeviceHealsToItsNewestClaim) {
     EXPECT_EQ(changes, 1);
 
     // Assigned now, and its claim still names it: nothing changes.
-    EXPECT_FALSE(runTask(CounterIdentity::selfHealFromClaims()));
+    EXPECT_FALSE(runTask(CounterIdentity::selfHealFromClaims(seeder())));
     EXPECT_EQ(changes, 1);
 }
 
 TEST_F(CounterIdentityTest, ClaimsWithoutTimeHealByCounterOrder) {
     putClaimOnServer("7", aId, "Front", std::nullopt);
     putClaimOnServer("3", aId, "Front", std::nullopt);
-    EXPECT_TRUE(runTask(CounterIdentity::selfHealFromClaims()));
+    EXPECT_TRUE(runTask(CounterIdentity::selfHealFromClaims(seeder())));
     EXPECT_EQ(CounterIdentity::cachedCounterId(), "3");
 }
 
 TEST_F(CounterIdentityTest, HealWithoutMatterDoesNothing) {
     putClaimOnServer("4", bId, "Bar", DateTime::now());
-    EXPECT_FALSE(runTask(CounterIdentity::selfHealFromClaims())) << "no claim of this device";
+    EXPECT_FALSE(runTask(CounterIdentity::selfHealFromClaims(seeder()))) << "no claim of this device";
 
     // A claim read from the cache never heals.
     putClaimOnServer("2", aId, "Front", DateTime::now());
     runTask(CounterIdentity::loadClaims());  // the cache now knows it
     a.link->setOnline(false);
-    EXPECT_FALSE(runTask(CounterIdentity::selfHealFromClaims()));
+    EXPECT_FALSE(runTask(CounterIdentity::selfHealFromClaims(seeder())));
     EXPECT_EQ(CounterIdentity::cachedCounterId(), "");
     EXPECT_TRUE(seeded.isEmpty());
     EXPECT_EQ(changes, 0);
@@ -241,7 +244,7 @@ TEST_F(CounterIdentityTest, DeviceWhoseClaimMovedIsUnassigned) {
         putClaimOnServer("3", bId, c.holderName, DateTime::now());
         LogCapture caseLog;
         changes = 0;
-        EXPECT_TRUE(runTask(CounterIdentity::selfHealFromClaims())) << c.holderName;
+        EXPECT_TRUE(runTask(CounterIdentity::selfHealFromClaims(seeder()))) << c.holderName;
         EXPECT_TRUE(caseLog.contains(QString::fromUtf8(c.logged))) << caseLog.lines().join('|').toStdString();
         EXPECT_EQ(CounterIdentity::cachedCounterId(), "");
         EXPECT_TRUE(storedAssignment().isAbsent());

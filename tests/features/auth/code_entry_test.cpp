@@ -122,12 +122,13 @@ TEST_F(OwnerLanding, ANewOwnerGetsTheNameStepThenTheOnboarding) {
 }
 
 TEST(OwnerLandingHook, TheSwitcherOpensOnlyThroughItsHook) {
-    EXPECT_FALSE(owner_landing::openBusinessSwitcher());
+    state::ProviderContainer unwired;
+    EXPECT_FALSE(owner_landing::openBusinessSwitcher(unwired));
     int opened = 0;
-    owner_landing::setBusinessSwitcherHook([&] { ++opened; });
-    EXPECT_TRUE(owner_landing::openBusinessSwitcher());
+    state::ProviderContainer wired(
+        {owner_landing::businessSwitcherProvider.overrideWithValue(owner_landing::SwitcherHook([&] { ++opened; }))});
+    EXPECT_TRUE(owner_landing::openBusinessSwitcher(wired));
     EXPECT_EQ(opened, 1);
-    owner_landing::setBusinessSwitcherHook({});
 }
 
 }  // namespace

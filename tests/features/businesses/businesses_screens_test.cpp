@@ -40,7 +40,9 @@ using testing_support::runTask;
 class BusinessesScreens : public ::testing::Test {
 protected:
     BusinessesScreens() {
-        restaurant.signIn(restaurant.ownerSession());
+        // The code entry's switcher, as the application wires it.
+        restaurant.signIn(restaurant.ownerSession(), {owner_landing::businessSwitcherProvider.overrideWithValue(
+                                                         owner_landing::SwitcherHook(&openBusinessSwitcherOverRoot))});
         // Open as the splash leaves it, so the screens' flag writes finish within a few turns.
         runTask(DatabaseService::store().openUntypedBox(QStringLiteral("onboarding")));
         registerBusinessesScreens();
@@ -345,7 +347,7 @@ TEST_F(BusinessesScreens, TheSwitcherClosesOnlyByItsCrossBackOrASwitch) {
 TEST_F(BusinessesScreens, TheCodeEntrysHookOpensTheSwitcherOverTheDashboard) {
     navigator->go("/dashboard");
     settle();
-    EXPECT_TRUE(owner_landing::openBusinessSwitcher());
+    EXPECT_TRUE(owner_landing::openBusinessSwitcher(restaurant.container()));
     settle();
     ASSERT_TRUE(window.findChild<BusinessSwitcherSheet *>());
     EXPECT_TRUE(find<QWidget>("switcher.business.1"));

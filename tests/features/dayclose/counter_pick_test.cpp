@@ -30,7 +30,6 @@ protected:
         aId = deviceIdOfCurrent();
         use(b);
         testing_support::runTask(CounterIdentity::warmUp());
-        CounterIdentity::setCounterSeeder([](QString) -> QCoro::Task<> { co_return; });
     }
     ~CounterPickTest() override {
         window.reset();

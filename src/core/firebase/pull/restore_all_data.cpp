@@ -45,6 +45,14 @@ public:
     virtual QCoro::Task<> refill(QString root, QString windowStart, std::function<void()> checkScope) = 0;
 };
 
+// The healed counter's series is the device's to seed.
+QCoro::Task<> seedHealedCounter(QString counterId) {
+    firebase::DeviceSession *device = FirebaseService::device();
+    if (!device) co_return;
+    auto seeding = device->seedHealedCounter(std::move(counterId));
+    co_await seeding;
+}
+
 void forgetIssuedFloor() {
     DatabaseService::forgetIssuedNumbers();
 }
@@ -265,7 +273,7 @@ QCoro::Task<bool> Restore::run() {
 
         const auto settings = DatabaseService::settingsBox().get(QString::fromLatin1(DatabaseService::kSettingsKey));
         if (settings && settings->billingCounters > 1)
-            async::fireAndForget(CounterIdentity::selfHealFromClaims(), QStringLiteral("CounterIdentity"));
+            async::fireAndForget(CounterIdentity::selfHealFromClaims(&seedHealedCounter), QStringLiteral("CounterIdentity"));
         co_return true;
     } catch (const ScopeLost &) {
         co_return false;
