@@ -1,6 +1,11 @@
 #include "core/database/database_service.h"
 
+#include "core/utils/log.h"
 #include "core/utils/restaurant_reads.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
 
 #include <atomic>
 #include <memory>
@@ -232,5 +237,16 @@ uint64_t DatabaseService::issuedNumbersGeneration() {
 }
 
 void DatabaseService::shutdown() {
-    statePtr().reset();
+    std::unique_ptr<State> &s = statePtr();
+    // A box still being read off the UI thread lands in the store when its read ends; let it land
+    // before the store goes, so nothing resumes into freed boxes.
+    if (s && QCoreApplication::instance()) {
+        const QDeadlineTimer deadline(5000);
+        while (s && s->store.isOpening() && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            QThread::msleep(1);
+        }
+        if (s && s->store.isOpening()) logLine(QStringLiteral("[Box] Closing while a box is still opening."));
+    }
+    s.reset();
 }

@@ -7,6 +7,7 @@
 namespace box {
 
 BoxStore::~BoxStore() {
+    *alive_ = false;
     closeAll();
 }
 

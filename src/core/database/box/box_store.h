@@ -26,9 +26,9 @@ public:
 
     template <RecordAdapter A>
     void registerAdapter() {
-        types_.registerAdapter<A>();
+        types_->registerAdapter<A>();
     }
-    const TypeRegistry &types() const { return types_; }
+    const TypeRegistry &types() const { return *types_; }
 
     // Opening an open box returns it; a second open while the first runs waits for it.
     template <typename T>
@@ -36,6 +36,8 @@ public:
     QCoro::Task<UntypedBox *> openUntypedBox(QString name);
 
     bool isOpen(const QString &name) const;
+    // True while a box is still being read off the UI thread.
+    bool isOpening() const { return !opening_.empty(); }
     // The open box; BoxError when it is not open or holds another kind.
     template <typename T>
     TypedBox<T> &box(const QString &name) const {
@@ -82,10 +84,13 @@ private:
     void noteCut(const BoxCut &cut);
 
     QString folder_;
-    TypeRegistry types_;
+    // Shared with a box read still running on a worker, which may outlive the store.
+    std::shared_ptr<TypeRegistry> types_ = std::make_shared<TypeRegistry>();
     std::map<QString, std::unique_ptr<BoxBase>> boxes_;
     std::map<QString, std::shared_ptr<PendingOpen>> opening_;
     std::vector<BoxCut> cuts_;
+    // Cleared when the store goes: an open whose read lands after that touches nothing of it.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 template <typename BoxT>
@@ -105,15 +110,22 @@ QCoro::Task<BoxT *> BoxStore::open(QString name, Policy policy) {
         co_return &as<BoxT>(name);
     }
     opening_.emplace(name, std::make_shared<PendingOpen>());
+    const std::shared_ptr<bool> alive = alive_;
     try {
         if (folder_.isEmpty()) throw BoxError(name, "No box folder is set");
-        auto loaded = co_await QtConcurrent::run(&BoxT::load, folder_, name, policy, &types_);
+        auto reading = QtConcurrent::run(
+            [folder = folder_, name, policy, types = types_] { return BoxT::load(folder, name, policy, types.get()); });
+        auto loaded = co_await reading;
+        if (!*alive) {
+            loaded->file.reset();  // the finished read stays in its future; its lock must not
+            throw BoxError(name, "The boxes were closed while the box was opening");
+        }
         if (loaded->error) std::rethrow_exception(loaded->error);
         const std::optional<BoxCut> cut = loaded->cut;
-        boxes_.emplace(name, std::make_unique<BoxT>(name, std::move(policy), std::move(*loaded), types_, *this));
+        boxes_.emplace(name, std::make_unique<BoxT>(name, std::move(policy), std::move(*loaded), *types_, *this));
         if (cut) noteCut(*cut);
     } catch (...) {
-        finishOpen(name, std::current_exception());
+        if (*alive) finishOpen(name, std::current_exception());
         throw;
     }
     finishOpen(name, nullptr);
@@ -122,7 +134,7 @@ QCoro::Task<BoxT *> BoxStore::open(QString name, Policy policy) {
 
 template <typename T>
 QCoro::Task<TypedBox<T> *> BoxStore::openBox(QString name) {
-    const RecordCodec<T> *codec = types_.codecFor<T>();
+    const RecordCodec<T> *codec = types_->codecFor<T>();
     if (!codec) throw BoxError(name.toLower(), "No adapter is registered for the box's record kind");
     co_return co_await open<TypedBox<T>>(std::move(name), RecordPolicy<T>{codec});
 }

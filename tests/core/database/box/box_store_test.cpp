@@ -62,6 +62,20 @@ TEST_F(BoxTest, OpensShareOneBoxAndKeepTheirKind) {
     EXPECT_THROW(runTask(store_->openBox<Unregistered>("other")), BoxError);
 }
 
+TEST_F(BoxTest, AStoreClosedWhileABoxIsReadLeavesTheOpenToFailAndTheFileWhole) {
+    const QString big(4'000'000, QChar('x'));  // long enough to read that the open is still running below
+    run(values().put("k", Value(big)));
+    reopen();
+
+    auto opening = store_->openUntypedBox("meta");
+    ASSERT_TRUE(store_->isOpening());
+    store_.reset();
+    EXPECT_THROW(runTask(std::move(opening)), BoxError);
+
+    store_ = makeStore();
+    EXPECT_EQ(values().get("k").toText(), big) << "the box opens again, its lock let go";
+}
+
 TEST_F(BoxTest, RecordsAreDecodedOnceAndSharedByReaders) {
     TypedBox<Dish> &box = dishes();
     run(box.put("d1", Dish{"Dosa", 80, DateTime::local(2024, 1, 2, 3, 4, 5, 6), {}}));

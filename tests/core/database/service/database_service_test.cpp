@@ -99,6 +99,16 @@ TEST_F(DatabaseServiceTest, DeviceValuesDefaultsAndRoundTrip) {
     EXPECT_FALSE(DatabaseService::restoreIncomplete());
 }
 
+TEST_F(DatabaseServiceTest, ShutdownLetsABoxStillOpeningLandFirst) {
+    box::UntypedBox &late = *runTask(DatabaseService::store().openUntypedBox("late"));
+    run(late.put("k", box::Value(QString(4'000'000, QChar('x')))));
+    restart();
+
+    auto opening = DatabaseService::store().openUntypedBox("late");
+    DatabaseService::shutdown();
+    EXPECT_NO_THROW(runTask(std::move(opening)));
+}
+
 TEST_F(DatabaseServiceTest, HasSettingsNeedsARestaurantName) {
     EXPECT_FALSE(DatabaseService::hasSettings());
     run(DatabaseService::settingsBox().put(DatabaseService::kSettingsKey, RestaurantSettings{}));
