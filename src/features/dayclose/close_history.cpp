@@ -12,11 +12,6 @@ namespace {
 constexpr int kHistoryLimit = 60;
 constexpr int64_t kDaySeconds = 86'400;
 
-ZReportOpener &opener() {
-    static ZReportOpener current;
-    return current;
-}
-
 QString errorOf(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
@@ -115,14 +110,6 @@ ZReportInputs dayReport(const DayClose &day, const std::vector<CashSession> &shi
 ZReportInputs shiftReport(const CashSession &session, const std::vector<PurchaseBill> &purchases) {
     ZReportData data = computeZReportData(QStringList{session.sessionId}, purchases, {session});
     return shiftReportInputs(session, std::move(data));
-}
-
-void setZReportOpener(ZReportOpener open) {
-    opener() = std::move(open);
-}
-
-void openZReport(QWidget *from, const ZReportInputs &inputs) {
-    if (opener()) opener()(from, inputs);
 }
 
 }  // namespace features::dayclose

@@ -28,9 +28,4 @@ ZReportInputs dayReport(const DayClose &day, const std::vector<CashSession> &shi
                         const std::vector<PurchaseBill> &purchases);
 ZReportInputs shiftReport(const CashSession &session, const std::vector<PurchaseBill> &purchases);
 
-// Opens the Z report screen from `from`; the Z report screen's area sets the opener at start.
-using ZReportOpener = std::function<void(QWidget *from, const ZReportInputs &inputs)>;
-void setZReportOpener(ZReportOpener opener);
-void openZReport(QWidget *from, const ZReportInputs &inputs);
-
 }  // namespace features::dayclose

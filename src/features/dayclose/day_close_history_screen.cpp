@@ -9,6 +9,7 @@
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
 #include "features/dayclose/close_history.h"
+#include "features/dayclose/z_report_screen.h"
 #include "features/dayclose/object_names.h"
 #include "features/dayclose/purchase_bills_provider.h"
 #include "features/dayclose/widgets/history_page.h"
@@ -74,7 +75,7 @@ void DayCloseHistoryScreen::open(const DayClose &day) {
         auto reading = loadShifts(day.shiftIds);
         const std::vector<CashSession> shifts = co_await widgets::bound(this, std::move(reading));
         if (!isOnTop(this)) co_return;
-        openZReport(this, dayReport(day, shifts, purchases_));
+        if (const ZReportOpener open = watcher_->read(zReportOpenerProvider)) open(this, dayReport(day, shifts, purchases_));
     });
 }
 

@@ -1,18 +1,12 @@
 #include "features/dayclose/day_close_routes.h"
 
 #include "core/router/screen_builders.h"
-#include "features/dayclose/close_history.h"
 #include "features/dayclose/day_close_screen.h"
-#include "features/dayclose/page_navigation.h"
-#include "features/dayclose/z_report_screen.h"
 
 namespace features::dayclose {
 
 void registerDaycloseRoutes() {
     registerScreen(QStringLiteral("/settings/day-close"), [](const Location &) { return new DayCloseScreen; });
-    setZReportOpener([](QWidget *, const ZReportInputs &inputs) {
-        pushPage(QStringLiteral("/settings/day-close/report"), new ZReportScreen(inputs));
-    });
 }
 
 }  // namespace features::dayclose

@@ -2,7 +2,7 @@
 
 namespace features::dayclose {
 
-// The "Cash / Day Close" page and the Z report the close histories open.
+// The "Cash / Day Close" page.
 void registerDaycloseRoutes();
 
 }  // namespace features::dayclose

@@ -10,6 +10,7 @@
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
 #include "features/dayclose/close_history.h"
+#include "features/dayclose/z_report_screen.h"
 #include "features/dayclose/object_names.h"
 #include "features/dayclose/purchase_bills_provider.h"
 #include "features/dayclose/widgets/history_page.h"
@@ -80,7 +81,9 @@ QWidget *ZHistoryScreen::row(const CashSession &shift, bool compact) {
     QLabel *status = styledLabel(shiftStatusText(shift, region), AppTypography::bodySmall());
     paintVariance(status, varianceTone(shift.variance));
     AppCard *card = historyRow(Icon::receiptLong, title, shiftSubtitle(shift), shift.totalSales, status, true, compact);
-    card->setOnTap([this, shift] { openZReport(this, shiftReport(shift, purchases_)); });
+    card->setOnTap([this, shift] {
+        if (const ZReportOpener open = watcher_->read(zReportOpenerProvider)) open(this, shiftReport(shift, purchases_));
+    });
     return card;
 }
 

@@ -33,6 +33,12 @@
 
 namespace features::dayclose {
 
+const state::Provider<ZReportOpener> zReportOpenerProvider(QStringLiteral("zReportOpener"), [](state::Ref &) {
+    return ZReportOpener([](QWidget *, const ZReportInputs &inputs) {
+        pushPage(QStringLiteral("/settings/day-close/report"), new ZReportScreen(inputs));
+    });
+});
+
 namespace {
 
 QLabel *centred(const QString &text, const TextStyle &style, const QString &tone = {}) {

@@ -2,7 +2,11 @@
 
 #include "features/dayclose/close_history_model.h"
 
+#include "core/state/providers.h"
+
 #include <QWidget>
+
+#include <functional>
 
 class QLabel;
 class QVBoxLayout;
@@ -32,5 +36,10 @@ private:
     QLabel *title_;
     state::ProviderWatcher *watcher_;
 };
+
+// How a close history opens the report of its row: this screen as a page over `from`'s; tests
+// note the inputs instead.
+using ZReportOpener = std::function<void(QWidget *from, const ZReportInputs &inputs)>;
+extern const state::Provider<ZReportOpener> zReportOpenerProvider;
 
 }  // namespace features::dayclose

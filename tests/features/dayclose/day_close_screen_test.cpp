@@ -312,7 +312,6 @@ TEST(DayCloseRoutes, TheCashScreenHasItsAddress) {
     registerDaycloseRoutes();
     EXPECT_TRUE(hasScreen("/settings/day-close"));
     unregisterScreen("/settings/day-close");
-    setZReportOpener({});
 }
 
 }  // namespace

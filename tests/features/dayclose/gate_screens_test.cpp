@@ -13,6 +13,7 @@
 #include "features/dayclose/cash_session_providers.h"
 #include "features/dayclose/cashier_gates.h"
 #include "features/dayclose/close_history.h"
+#include "features/dayclose/z_report_screen.h"
 #include "features/dayclose/counter_pick_gate.h"
 #include "features/dayclose/day_close_history_screen.h"
 #include "features/dayclose/object_names.h"
@@ -286,9 +287,9 @@ TEST_F(GateScreensTest, ADismissedCashDialogStillWritesButSaysNothing) {
 
 TEST_F(GateScreensTest, ATapHandsTheReportInputsToTheZReportScreen) {
     ContainerReset reset;
-    useContainer({});
     std::vector<ZReportInputs> opened;
-    setZReportOpener([&](QWidget *, const ZReportInputs &in) { opened.push_back(in); });
+    useContainer({zReportOpenerProvider.overrideWithValue(
+        ZReportOpener([&](QWidget *, const ZReportInputs &in) { opened.push_back(in); }))});
     CashSession closed = closing(shift("c1"));
     closed.codSales = 30;
     closed.billCount = 4;
@@ -314,7 +315,6 @@ TEST_F(GateScreensTest, ATapHandsTheReportInputsToTheZReportScreen) {
     EXPECT_EQ(opened[1].session.sessionId, "day-2026-03-14");
     EXPECT_EQ(opened[1].shiftCount, 1);
     EXPECT_EQ(opened[1].codSales, 30);
-    setZReportOpener({});
 }
 
 // A stack whose top the test decides.
@@ -327,9 +327,8 @@ struct FakeStack : RouteStack {
 
 TEST_F(GateScreensTest, ADayTappedAndThenCoveredOpensNothing) {
     ContainerReset reset;
-    useContainer({});
     int opened = 0;
-    setZReportOpener([&](QWidget *, const ZReportInputs &) { ++opened; });
+    useContainer({zReportOpenerProvider.overrideWithValue(ZReportOpener([&](QWidget *, const ZReportInputs &) { ++opened; }))});
     CashSession closed = closing(shift("c1"));
     put(kSessions + "c1", closed.toMap());
     put(kDayCloses + "d", DayClose::fromClosedSessions({closed}, "Asha", "2026-03-14").toMap());
@@ -347,7 +346,6 @@ TEST_F(GateScreensTest, ADayTappedAndThenCoveredOpensNothing) {
     QTest::mouseClick(find(names::historyRow(names::kDayCloseHistory, 0)), Qt::LeftButton);
     settle();
     EXPECT_EQ(opened, 1);
-    setZReportOpener({});
 }
 
 TEST_F(GateScreensTest, HistoriesListFromTheCloudAndSayWhenEmpty) {
