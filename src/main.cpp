@@ -82,6 +82,7 @@ int main(int argc, char *argv[]) {
                 if (!cloudStarted) default_cloud::markNotStarted(QStringLiteral("the cloud did not start"));
                 root = std::make_unique<RootView>(container);
                 root->window().show();
+                app_wiring::connectShareSheet(root->window());
                 // Read while the cashier looks at the first screen, not when the first bill is made.
                 QTimer::singleShot(0, &root->window(), [] { BillNumberAllocator::prewarm(); });
                 // The back office's indexes over a year of records, each in a turn of its own.

@@ -1,5 +1,7 @@
 #include "platform/share_sheet.h"
 
+#include "core/utils/log.h"
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -22,12 +24,17 @@ std::shared_ptr<ShareSheet> &current() {
 
 }  // namespace
 
-DesktopShareSheet::DesktopShareSheet(QString documents, Opener open, Copier copy)
+QString savedToText(const QString &keptPath) {
+    return QStringLiteral("Saved to ") + QDir::toNativeSeparators(keptPath);
+}
+
+DesktopShareSheet::DesktopShareSheet(QString documents, Opener open, Copier copy, Teller tell)
     : documents_(documents.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
                                      : std::move(documents)),
       open_(open ? std::move(open)
                  : Opener([](const QString &file) { return QDesktopServices::openUrl(QUrl::fromLocalFile(file)); })),
-      copy_(copy ? std::move(copy) : Copier([](const QString &text) { QGuiApplication::clipboard()->setText(text); })) {}
+      copy_(copy ? std::move(copy) : Copier([](const QString &text) { QGuiApplication::clipboard()->setText(text); })),
+      tell_(tell ? std::move(tell) : Teller([](const QString &) {})) {}
 
 QString DesktopShareSheet::keptCopyPath(const QString &path) const {
     return QDir(documents_).filePath(QStringLiteral("Zerbano/") + QFileInfo(path).fileName());
@@ -45,7 +52,11 @@ QCoro::Task<> DesktopShareSheet::shareFile(QString path, QString text, QString, 
     QFile::remove(kept);
     if (!QFile::copy(path, kept)) throw std::runtime_error("could not copy the file to " + kept.toStdString());
     if (!text.isEmpty()) copy_(text);
-    if (!open_(kept)) throw std::runtime_error("no application opens " + kept.toStdString());
+    // The file is saved where the person keeps documents; an opener is only a convenience.
+    if (!open_(kept)) {
+        logLine(QStringLiteral("[Share] no application opens %1; it stays saved there").arg(kept));
+        tell_(savedToText(kept));
+    }
     co_return;
 }
 

@@ -19,15 +19,20 @@ public:
 
 // The desktop has no share sheet: the file is kept under "Zerbano" in the documents folder
 // and opened with its default application, and a text goes to the clipboard, ready to be
-// pasted into a chat.
+// pasted into a chat. A kept file that no application opens is still shared: the person is
+// told where it was saved.
 class DesktopShareSheet : public ShareSheet {
 public:
     // Opens a file with its default application; false when none took it.
     using Opener = std::function<bool(const QString &path)>;
     using Copier = std::function<void(const QString &text)>;
-    // For tests; by default the user's documents folder, QDesktopServices and the clipboard.
-    explicit DesktopShareSheet(QString documents = {}, Opener open = {}, Copier copy = {});
-    // The file's own extension picks the application; the MIME type is not needed.
+    // Shows the person a short message of the share sheet's own.
+    using Teller = std::function<void(const QString &text)>;
+    // For tests; by default the user's documents folder, QDesktopServices, the clipboard and
+    // only the log for the message (the application gives it a window to show on).
+    explicit DesktopShareSheet(QString documents = {}, Opener open = {}, Copier copy = {}, Teller tell = {});
+    // The file's own extension picks the application; the MIME type is not needed. Throws only
+    // when the copy cannot be kept.
     QCoro::Task<> shareFile(QString path, QString text, QString subject, QString mimeType = {}) override;
     QCoro::Task<> shareText(QString text, QString subject) override;
     // Where the kept copy of `path` goes ("<documents>/Zerbano/<file name>").
@@ -37,7 +42,12 @@ private:
     QString documents_;
     Opener open_;
     Copier copy_;
+    Teller tell_;
 };
+
+// What the desktop's share sheet says of a kept file that no application opened:
+// "Saved to <path>".
+QString savedToText(const QString &keptPath);
 
 // The share sheet in use (the desktop's unless one was set).
 ShareSheet &shareSheet();

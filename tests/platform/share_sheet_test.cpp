@@ -1,6 +1,7 @@
 #include "platform/share_sheet.h"
 #include "support/test_support.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -47,16 +48,59 @@ TEST(DesktopShareSheet, KeepsACopyUnderZerbanoAndOpensIt) {
     EXPECT_EQ(read(kept), "%PDF second") << "a new report of the same shift replaces the copy";
 }
 
-TEST(DesktopShareSheet, NoApplicationToOpenItIsAnError) {
+TEST(DesktopShareSheet, AKeptFileNoApplicationOpensIsSavedAndSaysWhere) {
+    QTemporaryDir temp;
+    QTemporaryDir documents;
+    const QString report = temp.filePath("sales_report_20261219_1510.csv");
+    write(report, "Total Sales,1209.00\r\n");
+    QStringList told, copied;
+    platform::DesktopShareSheet sheet(
+        documents.path(), [](const QString &) { return false; }, [&](const QString &text) { copied << text; },
+        [&](const QString &text) { told << text; });
+    EXPECT_NO_THROW(testing_support::runTask(sheet.shareFile(report, "Sales", QString(), "text/csv")));
+    const QString kept = documents.filePath("Zerbano/sales_report_20261219_1510.csv");
+    EXPECT_EQ(read(kept), "Total Sales,1209.00\r\n");
+    EXPECT_EQ(told, QStringList{"Saved to " + QDir::toNativeSeparators(kept)});
+    EXPECT_EQ(copied, QStringList{"Sales"});
+}
+
+TEST(DesktopShareSheet, AnOpenedFileSaysNothingOfItsOwn) {
     QTemporaryDir temp;
     QTemporaryDir documents;
     const QString report = temp.filePath("zreport_s1.pdf");
     write(report, "%PDF");
+    QStringList told;
     platform::DesktopShareSheet sheet(
-        documents.path(), [](const QString &) { return false; }, [](const QString &) {});
-    EXPECT_THROW(testing_support::runTask(sheet.shareFile(report, "Z-Report", QString())), std::runtime_error);
-    EXPECT_THROW(testing_support::runTask(sheet.shareFile(temp.filePath("missing.pdf"), "Z-Report", QString())),
-                 std::runtime_error);
+        documents.path(), [](const QString &) { return true; }, [](const QString &) {},
+        [&](const QString &text) { told << text; });
+    testing_support::runTask(sheet.shareFile(report, "Z-Report", QString()));
+    EXPECT_TRUE(told.isEmpty()) << "the opened application shows the file";
+}
+
+TEST(DesktopShareSheet, OnlyACopyThatCannotBeKeptIsAnError) {
+    QTemporaryDir temp;
+    QTemporaryDir documents;
+    write(documents.filePath("Zerbano"), "a file where the folder should be");
+    const QString report = temp.filePath("zreport_s1.pdf");
+    write(report, "%PDF");
+    QStringList told;
+    const auto sheetIn = [&](const QString &folder) {
+        return platform::DesktopShareSheet(
+            folder, [](const QString &) { return false; }, [](const QString &) {},
+            [&](const QString &text) { told << text; });
+    };
+    const struct {
+        const char *why;
+        QString documents;
+        QString file;
+    } cases[] = {{"the file to share is missing", temp.path(), temp.filePath("missing.pdf")},
+                 {"no folder can be made for the copy", documents.path(), report}};
+    for (const auto &c : cases) {
+        auto sheet = sheetIn(c.documents);
+        EXPECT_THROW(testing_support::runTask(sheet.shareFile(c.file, "Z-Report", QString())), std::runtime_error)
+            << c.why;
+    }
+    EXPECT_TRUE(told.isEmpty()) << "nothing was saved, so nothing says so";
 }
 
 }  // namespace

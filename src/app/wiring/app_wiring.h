@@ -20,6 +20,10 @@ void connectLocalServices();
 // sign-in), its server functions, token and file storage.
 void connectCloudGateway();
 
+// Once the main window stands: the desktop share sheet tells the person, over the window they
+// are looking at, where a file that no application opened was saved.
+void connectShareSheet(QWidget &window);
+
 // The cashier screen's entries: the bill panel, its overlay and dialogs, the sheets of the billing
 // flow, the table and seat selectors, the kitchen live sheet, the customer dialogs and the
 // delivery desk's orders sheet.

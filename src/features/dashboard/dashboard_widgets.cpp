@@ -111,7 +111,9 @@ AppCard *figureCard(const FigureCard &card, QWidget *parent) {
     QVBoxLayout *column = cardColumn(frame);
     column->setSpacing(4);
     column->addWidget(coloured(card.label, AppTypography::label(), accentOf(card.accent), frame));
-    column->addWidget(new PriceText(card.amount, AppTypography::priceMedium(), frame));
+    auto *amount = new PriceText(card.amount, AppTypography::priceMedium(), frame);
+    amount->setObjectName(names::cardAmount(card.label));
+    column->addWidget(amount);
     return frame;
 }
 

@@ -32,6 +32,10 @@ inline QString tile(const QString &path) {
 inline QString card(const QString &label) {
     return QStringLiteral("dashboard.card.") + label;
 }
+// The card's amount: "dashboard.card.<label>.amount".
+inline QString cardAmount(const QString &label) {
+    return card(label) + QStringLiteral(".amount");
+}
 inline QString billRow(const QString &number) {
     return QStringLiteral("dashboard.bill.") + number;
 }

@@ -51,6 +51,7 @@ AppCard *statCard(const QString &name, const QString &label, Icon::Name icon, co
     top->addWidget(text, 1);
     column->addLayout(top);
     tint(amount, colour);
+    amount->setObjectName(names::amountOf(name));
     column->addWidget(amount);
     return card;
 }

@@ -45,6 +45,10 @@ inline const QString dayBookSales = QStringLiteral("dayBook.sales");
 inline const QString dayBookExpenses = QStringLiteral("dayBook.expenses");
 inline const QString dayBookStock = QStringLiteral("dayBook.stockUsed");
 inline const QString dayBookBreakdown = QStringLiteral("dayBook.breakdown");
+// A figure card's amount: "<card>.amount" ("dayBook.sales.amount").
+inline QString amountOf(const QString &card) {
+    return card + QStringLiteral(".amount");
+}
 // The i-th category line of the breakdown (from 0, largest amount first).
 inline QString dayBookBreakdownRow(int i) {
     return dayBookBreakdown + QLatin1Char('.') + QString::number(i);

@@ -1,9 +1,12 @@
-// Till 2's close: its cashier counts what the shift's own bills put in the drawer (the float plus
-// the cash bills stamped to that shift, as the test sums them from the cloud), the cloud's shift
-// of counter 2 expects exactly that, and its Z report shows the sales those bills add up to.
+// Till 2's own cash sale, then its close: its cashier counts what the shift's own bills put in the
+// drawer (the float plus the cash bills stamped to that shift, as the test sums them from the
+// cloud), the cloud's shift of counter 2 expects exactly that, and its Z report shows the sales
+// those bills add up to.
 #include "driver/day_run.h"
 #include "driver/wait.h"
+#include "steps/day_steps.h"
 #include "steps/owner_cloud.h"
+#include "steps/parcel_sale.h"
 #include "steps/second_day_steps.h"
 
 #include "features/dayclose/object_names.h"
@@ -62,10 +65,45 @@ bool ofCounter2(const QVariantMap &shift) {
     return shift.value(QStringLiteral("counterId")).toString() == QLatin1String("2");
 }
 
+const QString kSecondTill = QStringLiteral("till2");
+
 }  // namespace
 
+void secondTillSellsForCash(DayRun &run) {
+    Device &second = run.device(kSecondTill);
+    run.step(QStringLiteral("till 2: the loopback printer, then a cash parcel sale of its own, stamped to counter 2's shift"),
+             [&] {
+                 tillConnectsTheLoopbackPrinter(run, second);
+                 // 140 with 5 % GST: 147.
+                 ParcelSale sale{QStringLiteral("till 2's cash sale"), QStringLiteral("Veg Biryani"), false, QString(),
+                                 QStringLiteral("Cash"), QStringLiteral("₹147"), 147};
+                 sale.till = &second;
+                 sellParcel(run, sale);
+                 const QString number = run.day().bills.last().number;
+                 QVariantMap stored;
+                 ownerDocumentsUntil(run, QStringLiteral("bills"), [&](const CloudDocuments &bills) {
+                     for (const auto &doc : bills)
+                         if (doc.second.value(QStringLiteral("billNumber")).toString() == number) stored = doc.second;
+                     return !stored.isEmpty();
+                 });
+                 QString openShift;
+                 for (const auto &doc : ownerCloud(run).documents(QStringLiteral("cash_sessions")))
+                     if (ofCounter2(doc.second) && doc.second.value(QStringLiteral("status")).toString() == QLatin1String("open"))
+                         openShift = doc.first;
+                 if (stored.value(QStringLiteral("counterId")).toString() != QLatin1String("2") ||
+                     stored.value(QStringLiteral("sessionId")).toString() != openShift ||
+                     stored.value(QStringLiteral("paymentMethod")).toString() != QLatin1String("Cash"))
+                     throw DriverError(QStringLiteral("till 2's bill %1 is stored on counter \"%2\", shift \"%3\", paid by \"%4\"; "
+                                                      "counter 2's open shift is %5")
+                                           .arg(number, stored.value(QStringLiteral("counterId")).toString(),
+                                                stored.value(QStringLiteral("sessionId")).toString(),
+                                                stored.value(QStringLiteral("paymentMethod")).toString(), openShift));
+                 run.figure(QStringLiteral("till 2's cash sale: bill %1 of 147.00 on counter 2's shift").arg(number));
+             });
+}
+
 void closeDaySecondTill(DayRun &run) {
-    Device &second = run.device(QStringLiteral("till2"));
+    Device &second = run.device(kSecondTill);
     QString shiftId;
     ShiftBills own;
     double counted = 0;

@@ -58,6 +58,9 @@ QString ownerMakesPairingCode(DayRun &run);  // the "WIN-XXXX-XXXX" code
 void tillRefusesUnknownCode(DayRun &run);
 void tillPairs(DayRun &run, const QString &code);
 void tillAddsThePrinter(DayRun &run);
+// On the till's printer page: connects the run's loopback printer by address and port and prints
+// the test page.
+void tillConnectsTheLoopbackPrinter(DayRun &run, Device &till);
 void tillOpensTheShift(DayRun &run);
 void parcelQuickBill(DayRun &run);
 void tillSurvivesAKill(DayRun &run);

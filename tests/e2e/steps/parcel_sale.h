@@ -22,6 +22,7 @@ struct ParcelSale {
     QString cgstShown;     // the CGST the bill on screen shows (empty: not checked)
     qint64 kitchenTicketMs = 0;  // its kitchen ticket prints by itself within this of the tap (0: unchecked)
     std::function<void(Device &)> onTheBill = {};  // done on the bill before it is paid (a loyalty number)
+    Device *till = nullptr;  // the till that sells it (none: the run's first till)
 };
 
 // Makes the sale, waits for its receipt and checks its total; the bill goes into the day's ledger

@@ -55,7 +55,7 @@ double dayTotal(DayRun &run) {
 }  // namespace
 
 void sellParcel(DayRun &run, const ParcelSale &sale) {
-    Device &till = run.till();
+    Device &till = sale.till ? *sale.till : run.till();
     openTab(till, QStringLiteral("cashier"));
     till.type(QStringLiteral("cashier.search"), sale.searched);
     till.key(QStringLiteral("Return"), QStringLiteral("cashier.search"));

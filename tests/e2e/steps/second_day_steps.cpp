@@ -28,9 +28,11 @@ void runTheSecondDay(DayRun &run) {
     customersCallOrdersOff(run);
     stampCardDay(run);
     kitchenRequestsStock(run);
+    secondTillSellsForCash(run);
     secondDayClose(run);
     closeDaySecondTill(run);
     closeDayReportsAgree(run);
+    closeDayBooksAgree(run);
     eveningPayroll(run);
     checkTheBackOffice(run);
     checkTheSecondDaysBills(run);

@@ -11,8 +11,10 @@ class Device;
 // till (a supplier, a purchase paid from the drawer, one on credit, an expense by UPI, a fund
 // transfer between two accounts); two waiters' Dining rounds through the kitchen to the till's
 // card bills, one sent while the server is down; a web order accepted at the till's desk, raced
-// for by two riders and delivered for cash; the shift's close, whose drawer must hold the float
-// less what the drawer paid plus the rider's cash; the checks of both days' bills.
+// for by two riders and delivered for cash; a cash sale on the second till; each till's close,
+// whose drawer must hold its float less what the drawer paid plus its cash; the sales report
+// (screen, CSV, PDF), the dashboard, the day book and the money accounts against the records;
+// the checks of both days' bills.
 void runTheSecondDay(DayRun &run);
 
 // The parts of the second day, one file each.
@@ -29,8 +31,10 @@ void webOrderIsAccepted(DayRun &run);
 void ridersRaceForTheOrder(DayRun &run);
 void riderDelivers(DayRun &run);
 void secondDayClose(DayRun &run);
+void secondTillSellsForCash(DayRun &run);
 void closeDaySecondTill(DayRun &run);
 void closeDayReportsAgree(DayRun &run);
+void closeDayBooksAgree(DayRun &run);
 
 // On the day-close page: types `counted` as the drawer's count, reconciles and closes the shift;
 // returns with the Z report shown.

@@ -9,6 +9,7 @@
 #include "features/signin/object_names.h"
 #include "steps/money_checks.h"
 #include "steps/owner_cloud.h"
+#include "steps/shared_files.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -32,24 +33,29 @@ void tillPairs(DayRun &run, const QString &code) {
     });
 }
 
+void tillConnectsTheLoopbackPrinter(DayRun &run, Device &till) {
+    openSettingsPage(till, QStringLiteral("/settings/printer"));
+    till.click(QStringLiteral("printer.action.wifi"));
+    till.key(QStringLiteral("Ctrl+A"), QStringLiteral("wifiPrinter.address"));
+    till.type(QStringLiteral("wifiPrinter.address"), run.printer().host());
+    till.key(QStringLiteral("Ctrl+A"), QStringLiteral("wifiPrinter.port"));
+    till.type(QStringLiteral("wifiPrinter.port"), QString::number(run.printer().port()));
+    till.click(QStringLiteral("wifiPrinter.connect"));
+    till.waitGone(QStringLiteral("wifiPrinter"));
+    const int before = run.printer().finished();
+    till.click(QStringLiteral("printer.action.testPrint"));
+    till.waitForText(QStringLiteral("snackBar.text"), QStringLiteral("Test sent to the printer"));
+    if (!waitUntil([&] { return run.printer().finished() > before; }, Device::kWaitMs))
+        throw DriverError(QStringLiteral("%1's test page reached no printer").arg(till.name()));
+    const QByteArray page = run.printer().jobs().last();
+    if (!page.startsWith("\x1b@"))
+        throw DriverError(QStringLiteral("%1's test page does not start with ESC @").arg(till.name()));
+}
+
 void tillAddsThePrinter(DayRun &run) {
     Device &till = run.till();
     run.step(QStringLiteral("till adds the loopback printer and prints the test page"), [&] {
-        openSettingsPage(till, QStringLiteral("/settings/printer"));
-        till.click(QStringLiteral("printer.action.wifi"));
-        till.key(QStringLiteral("Ctrl+A"), QStringLiteral("wifiPrinter.address"));
-        till.type(QStringLiteral("wifiPrinter.address"), run.printer().host());
-        till.key(QStringLiteral("Ctrl+A"), QStringLiteral("wifiPrinter.port"));
-        till.type(QStringLiteral("wifiPrinter.port"), QString::number(run.printer().port()));
-        till.click(QStringLiteral("wifiPrinter.connect"));
-        till.waitGone(QStringLiteral("wifiPrinter"));
-        const int before = run.printer().connections();
-        till.click(QStringLiteral("printer.action.testPrint"));
-        till.waitForText(QStringLiteral("snackBar.text"), QStringLiteral("Test sent to the printer"));
-        if (!waitUntil([&] { return run.printer().finished() > before; }, Device::kWaitMs))
-            throw DriverError(QStringLiteral("the test page reached no printer"));
-        const QByteArray page = run.printer().jobs().last();
-        if (!page.startsWith("\x1b@")) throw DriverError(QStringLiteral("the test page does not start with ESC @"));
+        tillConnectsTheLoopbackPrinter(run, till);
         // The till is the shop's kitchen-ticket printer: it prints them while the cloud is away too.
         till.click(QStringLiteral("printer.kotDevice.use"));
         till.waitForText(QStringLiteral("snackBar.text"),
@@ -145,39 +151,11 @@ bool sameMoney(double a, double b) {
     return std::abs(a - b) < 0.005;
 }
 
-// The text of a PDF as `pdftotext -layout` reads it.
-QString pdfText(const QString &file) {
-    QProcess reader;
-    reader.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-    if (!reader.waitForFinished(Device::kWaitMs) || reader.exitCode() != 0)
-        throw DriverError(QStringLiteral("pdftotext could not read %1: %2")
-                              .arg(file, QString::fromUtf8(reader.readAllStandardError())));
-    return QString::fromUtf8(reader.readAllStandardOutput());
-}
-
-// On the open Z report: Share PDF keeps a copy under "<Documents>/Zerbano" and hands it to the
-// (harmless) opener; the copy holds India's sections and the day's totals.
+// On the open Z report: Share PDF keeps a copy under "<Documents>/Zerbano" and hands it on; the
+// copy holds India's sections and the day's totals.
 void zReportPdfHoldsTheDay(DayRun &run, double sales) {
     Device &till = run.till();
-    const QDir kept(QDir(till.documentsFolder()).filePath(QStringLiteral("Zerbano")));
-    const QStringList pattern{QStringLiteral("zreport_*.pdf")};
-    till.click(dayclose::kZReportShare);
-    QString file;
-    if (!waitUntil(
-            [&] {
-                const QStringList found = kept.entryList(pattern, QDir::Files);
-                if (found.isEmpty()) return false;
-                file = kept.filePath(found.first());
-                // Handed to the opener: the stand-in xdg-open saw it, or (Qt's offscreen platform
-                // opens no documents) the till logged that nothing opens it, which it shows no one.
-                QFile opened(till.openedFilesLog());
-                return (opened.open(QIODevice::ReadOnly) && opened.readAll().contains(file.toUtf8())) ||
-                       till.logs().contains(QStringLiteral("share PDF failed: no application opens ") + file);
-            },
-            Device::kWaitMs))
-        throw DriverError(file.isEmpty()
-                              ? QStringLiteral("Share PDF kept no zreport_<id>.pdf in %1").arg(kept.path())
-                              : QStringLiteral("Share PDF kept %1 but did not hand it to the opener").arg(file));
+    const QString file = shareAndKeep(till, dayclose::kZReportShare, QStringLiteral("zreport_*.pdf"));
     const QString text = pdfText(file);
     for (const QString &want : {QStringLiteral("Z-REPORT / DAY CLOSE"), QStringLiteral("Spice Route"),
                                 QStringLiteral("Sales"), QStringLiteral("Cash Drawer"), QStringLiteral("GST ("),
