@@ -140,14 +140,21 @@ void checkPrecondition(const Write &w, const std::optional<RemoteDocument> &curr
 
 }  // namespace
 
+void Engine::tell(const CommitResult &result) {
+    hub_.publish(result.documents, result.version);
+    for (const auto &observe : observers_) observe(result.documents);
+}
+
 CommitResult Engine::commit(const Caller &caller, const CommitRequest &request) {
+    if (storage_->stagesCommits()) {
+        auto out = commitStaged({CommitCall{caller, checkedRequest(request)}});
+        if (const Error *e = std::get_if<Error>(&out.front())) throw *e;
+        return std::get<CommitResult>(std::move(out.front()));
+    }
     std::lock_guard hold(mutex_);
     bool fresh = false;
     CommitResult result = apply(caller, request, fresh);
-    if (fresh) {
-        hub_.publish(result.documents, result.version);
-        for (const auto &observe : observers_) observe(result.documents);
-    }
+    if (fresh) tell(result);
     return result;
 }
 
@@ -164,8 +171,13 @@ std::vector<std::variant<CommitResult, Error>> Engine::commitGroup(const std::ve
             refused[i] = e;
         }
     }
-    std::lock_guard hold(mutex_);
-    std::vector<std::variant<CommitResult, Error>> fitOut = commitInGroups(fit);
+    std::vector<std::variant<CommitResult, Error>> fitOut;
+    if (storage_->stagesCommits()) {
+        fitOut = commitInGroups(fit);  // each stage takes the engine only to be numbered and told
+    } else {
+        std::lock_guard hold(mutex_);
+        fitOut = commitInGroups(fit);
+    }
     if (fit.size() == calls.size()) return fitOut;
     std::vector<std::variant<CommitResult, Error>> out;
     out.reserve(calls.size());
@@ -182,7 +194,7 @@ std::vector<std::variant<CommitResult, Error>> Engine::commitGroup(const std::ve
 std::vector<std::variant<CommitResult, Error>> Engine::commitInGroups(const std::vector<CommitCall> &calls) {
     if (calls.empty()) return {};
     try {
-        return commitTogether(calls);
+        return storage_->stagesCommits() ? commitStaged(calls) : commitTogether(calls);
     } catch (const Error &e) {
         logLine(QStringLiteral("[cloud-engine] a group of %1 commits failed, committing each alone: %2")
                     .arg(calls.size())
@@ -228,10 +240,51 @@ std::vector<std::variant<CommitResult, Error>> Engine::commitTogether(const std:
         storage_->abortGroup();
         throw;
     }
-    for (size_t i : fresh) {
-        const auto &r = std::get<CommitResult>(out[i]);
-        hub_.publish(r.documents, r.version);
-        for (const auto &observe : observers_) observe(r.documents);
+    for (size_t i : fresh) tell(std::get<CommitResult>(out[i]));
+    return out;
+}
+
+std::vector<std::variant<CommitResult, Error>> Engine::commitStaged(const std::vector<CommitCall> &calls) {
+    // The stage holds every document the group writes and every batch it records, so what is
+    // read and checked here stays so until it is stored: a commit racing another on the same
+    // document waits for it and then sees its outcome.
+    std::vector<QString> keys;
+    for (const auto &c : calls) {
+        for (const auto &w : c.request.writes) keys.push_back(w.path);
+        if (!c.request.clientId.isEmpty())
+            keys.push_back(QStringLiteral("batch ") + batchKey(c.caller, c.request.clientId));
+    }
+    storage_->openStage(keys);
+    const qint64 stagedFrom = storage_->lastVersion();
+    std::vector<std::variant<CommitResult, Error>> out;
+    out.reserve(calls.size());
+    std::vector<size_t> fresh;
+    try {
+        for (const auto &c : calls) {
+            try {
+                bool isFresh = false;
+                out.emplace_back(apply(c.caller, c.request, isFresh, true));  // checked by the caller
+                if (isFresh) fresh.push_back(out.size() - 1);
+            } catch (const Error &e) {
+                if (e.code() == ErrorCode::Internal) throw;  // the storage failed: the stage is lost
+                out.emplace_back(e);
+            }
+        }
+        std::lock_guard hold(mutex_);
+        const qint64 moved = storage_->stamp();
+        // What the stage numbered after the version it began from moves with it (a batch sent
+        // again within the stage answers with the first one's numbers too).
+        for (auto &o : out) {
+            auto *r = std::get_if<CommitResult>(&o);
+            if (!r || r->version <= stagedFrom) continue;
+            r->version += moved;
+            for (auto &d : r->documents)
+                if (d.version > stagedFrom) d.version += moved;
+        }
+        for (size_t i : fresh) tell(std::get<CommitResult>(out[i]));
+    } catch (...) {
+        storage_->drop();
+        throw;
     }
     return out;
 }

@@ -21,8 +21,10 @@ using CloudFunction = std::function<QCoro::Task<QVariant>(const Caller &caller, 
 // The document store every device of a restaurant shares: atomic commits with
 // preconditions and transforms, queries, and live listeners. Every call is synchronous and
 // throws cloud::Error; calls from several threads take turns (one at a time, in one order of
-// versions). Listeners and commit observers are called from inside commit(), on the thread that
-// commits, while the engine is held: they must not wait for another thread that uses it.
+// versions). On a storage that stages commits, commits of different documents are prepared side
+// by side and take their turn only to be numbered and told. Listeners and commit observers are
+// called from inside commit(), on the thread that commits, while the engine is held: they must
+// not wait for another thread that uses it, nor commit.
 class Engine {
 public:
     explicit Engine(std::unique_ptr<Storage> storage);
@@ -42,6 +44,9 @@ public:
         CommitRequest request;
     };
     std::vector<std::variant<CommitResult, Error>> commitGroup(const std::vector<CommitCall> &calls);
+    // How many groups may be committed at once (from as many threads): more than one only on a
+    // storage that stages commits.
+    int commitLanes() const { return storage_->stagesCommits() ? storage_->stages() : 1; }
 
     // Sends the first (reset) change to `sink` before returning, then one change per commit
     // that alters the target's result.
@@ -95,6 +100,10 @@ private:
     std::vector<std::variant<CommitResult, Error>> commitInGroups(const std::vector<CommitCall> &calls);
     // The group in one storage step; throws when the storage fails it (nothing is kept then).
     std::vector<std::variant<CommitResult, Error>> commitTogether(const std::vector<CommitCall> &calls);
+    // The group on a stage of its own, held only to be numbered and told; throws as commitTogether().
+    std::vector<std::variant<CommitResult, Error>> commitStaged(const std::vector<CommitCall> &calls);
+    // Tells the listeners and observers of a stored commit.
+    void tell(const CommitResult &result);
 
     std::unique_ptr<Storage> storage_;
     ListenerHub hub_;
@@ -104,8 +113,8 @@ private:
     // Wide documents as last read, by path, and the fields they hold together.
     QHash<QString, RemoteDocument> wide_;
     qint64 wideFields_ = 0;
-    // Held by every call: the storage and the listeners are used by one thread at a time, in
-    // the order the threads came.
+    // Held by every call (a staged commit only to be numbered and told): the storage and the
+    // listeners are used by one thread at a time, in the order the threads came.
     mutable TurnLock mutex_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     mutable std::mutex runnerMutex_;

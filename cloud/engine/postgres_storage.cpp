@@ -7,6 +7,7 @@
 #include "core/utils/ids.h"
 #include "core/utils/log.h"
 
+#include <QCryptographicHash>
 #include <QObject>
 #include <QPointer>
 #include <QRegularExpression>
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 namespace cloud::engine {
 
@@ -52,6 +54,42 @@ constexpr qint64 kChangeLogVersions = 100000;
 constexpr int kPruneEvery = 500;
 constexpr int kWatchEveryMs = 2000;
 
+const QString kPutDocument = QStringLiteral(
+    "INSERT INTO documents (path, parent, collection_id, data, version, create_s, create_ns, update_s, "
+    "update_ns, seal) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (path) DO UPDATE SET "
+    "data = EXCLUDED.data, version = EXCLUDED.version, create_s = EXCLUDED.create_s, "
+    "create_ns = EXCLUDED.create_ns, update_s = EXCLUDED.update_s, update_ns = EXCLUDED.update_ns, "
+    "seal = EXCLUDED.seal");
+const QString kPutBatch = QStringLiteral(
+    "INSERT INTO applied_batches (client_id, batch_id, version, commit_s, commit_ns) VALUES (?, ?, ?, ?, ?) "
+    "ON CONFLICT (client_id) DO UPDATE SET batch_id = EXCLUDED.batch_id, version = EXCLUDED.version, "
+    "commit_s = EXCLUDED.commit_s, commit_ns = EXCLUDED.commit_ns");
+const QString kReadState = QStringLiteral("SELECT version, commit_s, commit_ns FROM store_state WHERE id = 1");
+
+Timestamp later(Timestamp a, Timestamp b) {
+    return a < b ? b : a;
+}
+
+// The stage each thread has open: on which storage, and which.
+struct BoundStage {
+    const void *storage = nullptr;
+    void *stage = nullptr;
+};
+thread_local BoundStage tBound;
+
+// The advisory lock a stage holds for a key: 64 bits of its hash, the schema named in it so
+// stores in other schemas of the database do not wait for each other.
+qint64 lockKey(const QString &schema, const QString &key) {
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    h.addData(schema.toUtf8());
+    h.addData(QByteArrayView("\0", 1));
+    h.addData(key.toUtf8());
+    const QByteArray d = h.result();
+    quint64 k = 0;
+    for (int i = 0; i < 8; ++i) k = (k << 8) | quint8(d[i]);
+    return qint64(k);
+}
+
 QString connectOptions(const QString &options) {
     if (options.contains(QLatin1String("application_name="))) return options;
     return options.isEmpty() ? QStringLiteral("application_name=zerbano-cloud")
@@ -59,6 +97,17 @@ QString connectOptions(const QString &options) {
 }
 
 }  // namespace
+
+struct PostgresStorage::Stage {
+    Link *link = nullptr;
+    qint64 from = 0;     // the store's version as the stage began: what it stages follows it
+    qint64 version = 0;  // the last version staged
+    Timestamp commitTime;
+    // What the stage left at each path it wrote: the document's row (none: removed).
+    std::map<QString, std::optional<QVariantList>> rows;
+    std::vector<std::pair<qint64, QString>> log;  // each path written, by the version writing it
+    std::set<QString> batches;                    // the clients whose batches it recorded
+};
 
 PostgresAddress PostgresAddress::parse(const QString &text) {
     const QUrl url(text, QUrl::StrictMode);
@@ -98,6 +147,8 @@ PostgresStorage::PostgresStorage(const PostgresAddress &address)
       listenName_(connectionName_ + QStringLiteral("-listen")),
       channel_(QStringLiteral("zerbano_cloud_") + address.schema),
       origin_(ids::newUuid()),
+      main_(std::make_unique<Link>(connectionName_)),
+      db_(main_->db),
       notifications_(std::make_unique<QObject>()) {
     open();
 }
@@ -105,7 +156,7 @@ PostgresStorage::PostgresStorage(const PostgresAddress &address)
 PostgresStorage::~PostgresStorage() {
     if (watchTimer_) Clock::instance().cancel(watchTimer_);
     notifications_.reset();
-    statements_.clear();
+    main_->statements.clear();
     if (inCommit_) db_.rollback();
     db_.close();
     listenDb_.close();
@@ -113,6 +164,45 @@ PostgresStorage::~PostgresStorage() {
     listenDb_ = QSqlDatabase();
     QSqlDatabase::removeDatabase(connectionName_);
     QSqlDatabase::removeDatabase(listenName_);
+    for (auto &lane : lanes_) {
+        lane->statements.clear();
+        lane->db.close();
+        lane->db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(lane->name);
+    }
+}
+
+PostgresStorage::Stage *PostgresStorage::myStage() const {
+    return tBound.storage == this ? static_cast<Stage *>(tBound.stage) : nullptr;
+}
+
+PostgresStorage::Link &PostgresStorage::link() const {
+    if (Stage *s = myStage()) return *s->link;
+    return *main_;
+}
+
+void PostgresStorage::openLink(Link &l) const {
+    l.statements.clear();
+    l.db.close();
+    l.db.setHostName(address_.host);
+    l.db.setPort(address_.port);
+    l.db.setDatabaseName(address_.database);
+    l.db.setUserName(address_.user);
+    l.db.setPassword(address_.password);
+    l.db.setConnectOptions(connectOptions(address_.options));
+    if (!l.db.open()) {
+        l.suspect = true;
+        fail(QStringLiteral("connection to %1").arg(address_.describe()), l.db.lastError());
+    }
+    l.suspect = false;
+    QSqlQuery q(l.db);
+    for (const QString &sql : {QStringLiteral("SET client_min_messages TO warning"),
+                               QStringLiteral("SET search_path TO \"%1\"").arg(address_.schema),
+                               QStringLiteral("SET plan_cache_mode TO force_custom_plan")})
+        if (!q.exec(sql)) {
+            l.suspect = true;
+            fail(QStringLiteral("set-up"), q.lastError());
+        }
 }
 
 void PostgresStorage::open() {
@@ -150,19 +240,11 @@ void PostgresStorage::listen() {
 
 // Opens a connection again after the database restarted or the network dropped.
 void PostgresStorage::reconnectIfLost() const {
-    if (!suspect_ || inCommit_) return;
-    suspect_ = false;
+    if (myStage() || !main_->suspect || inCommit_) return;  // a stage is checked as it opens
+    main_->suspect = false;
     if (QSqlQuery(db_).exec(QStringLiteral("SELECT 1"))) return;
     logLine(QStringLiteral("[cloud] connection to %1 lost; opening it again").arg(address_.describe()));
-    statements_.clear();
-    db_.close();
-    if (!db_.open()) {
-        suspect_ = true;
-        fail(QStringLiteral("reconnection to %1").arg(address_.describe()), db_.lastError());
-    }
-    run(QStringLiteral("SET client_min_messages TO warning"));
-    run(QStringLiteral("SET search_path TO \"%1\"").arg(address_.schema));
-    planEachRun();
+    openLink(*main_);
 }
 
 // A generic plan takes one collection for any other: with a page's LIMIT it walks every document
@@ -193,7 +275,7 @@ void PostgresStorage::scheduleWatch() {
         }
         inTurn([this] {
             try {
-                suspect_ = true;
+                main_->suspect = true;
                 catchUp();
             } catch (const std::exception &e) {
                 logLine(QStringLiteral("[cloud] reading the commits of other servers failed: %1")
@@ -205,7 +287,7 @@ void PostgresStorage::scheduleWatch() {
 }
 
 void PostgresStorage::run(const QString &sql) const {
-    QSqlQuery q(db_);
+    QSqlQuery q(link().db);
     if (!q.exec(sql)) fail(QStringLiteral("set-up"), q.lastError());
 }
 
@@ -225,22 +307,35 @@ void PostgresStorage::setUpSchema() {
 }
 
 QSqlQuery &PostgresStorage::prepared(const QString &sql) const {
-    return statements_.prepared(sql);
+    return link().statements.prepared(sql);
 }
 
 void PostgresStorage::exec(QSqlQuery &q) const {
     try {
         sql::exec(q);
     } catch (const Error &) {
-        suspect_ = true;
+        link().suspect = true;
         throw;
     }
+}
+
+qint64 PostgresStorage::lastVersion() const {
+    if (const Stage *s = myStage()) return s->version;
+    std::lock_guard hold(stateMutex_);
+    return version_;
+}
+
+Timestamp PostgresStorage::lastCommitTime() const {
+    if (const Stage *s = myStage()) return s->commitTime;
+    std::lock_guard hold(stateMutex_);
+    return lastCommitTime_;
 }
 
 void PostgresStorage::loadState() {
     QSqlQuery &q = prepared(QStringLiteral("SELECT version, commit_s, commit_ns FROM store_state WHERE id = 1"));
     exec(q);
     if (sql::nextRow(q)) {
+        std::lock_guard hold(stateMutex_);
         version_ = q.value(0).toLongLong();
         lastCommitTime_ = Timestamp{q.value(1).toLongLong(), int32_t(q.value(2).toInt())};
     }
@@ -270,13 +365,14 @@ void PostgresStorage::scan(const ScanRequest &request, const ScanVisitor &visit)
     // The pages read one snapshot, as one statement would, unless a commit's transaction holds one.
     constexpr int kFirstPage = 32;
     constexpr int kLargestPage = 4096;
-    const bool snapshot = !inCommit_ && !inScan_;
+    Link &l = link();
+    const bool snapshot = !myStage() && !inCommit_ && !l.inScan;
     if (snapshot) run(QStringLiteral("START TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY"));
-    const bool outer = !inScan_;
-    inScan_ = true;
+    const bool outer = !l.inScan;
+    l.inScan = true;
     auto giveUp = [&] {
-        if (outer) inScan_ = false;
-        if (snapshot) QSqlQuery(db_).exec(QStringLiteral("ROLLBACK"));
+        if (outer) l.inScan = false;
+        if (snapshot) QSqlQuery(l.db).exec(QStringLiteral("ROLLBACK"));
     };
     try {
         std::optional<sql::ScanCursor> after;
@@ -288,21 +384,21 @@ void PostgresStorage::scan(const ScanRequest &request, const ScanVisitor &visit)
         }
     } catch (const Error &) {
         giveUp();
-        suspect_ = true;
+        l.suspect = true;
         throw;
     } catch (...) {
         giveUp();
         throw;
     }
-    if (outer) inScan_ = false;
+    if (outer) l.inScan = false;
     if (snapshot) run(QStringLiteral("COMMIT"));
 }
 
 void PostgresStorage::beginCommit() {
-    if (inCommit_) return;
+    if (inCommit_ || myStage()) return;  // a stage holds its documents already
     reconnectIfLost();
     if (!db_.transaction()) {
-        suspect_ = true;
+        main_->suspect = true;
         fail(QStringLiteral("begin"), db_.lastError());
     }
     inCommit_ = true;
@@ -313,6 +409,7 @@ void PostgresStorage::beginCommit() {
             prepared(QStringLiteral("SELECT version, commit_s, commit_ns FROM store_state WHERE id = 1 FOR UPDATE"));
         exec(q);
         if (sql::nextRow(q)) {
+            std::lock_guard hold(stateMutex_);
             version_ = q.value(0).toLongLong();
             lastCommitTime_ = Timestamp{q.value(1).toLongLong(), int32_t(q.value(2).toInt())};
         }
@@ -324,17 +421,21 @@ void PostgresStorage::beginCommit() {
 }
 
 void PostgresStorage::abortCommit() {
-    if (!inCommit_ || group_) return;  // a group is given up as a whole
+    if (!inCommit_ || group_ || myStage()) return;  // a group (a stage) is given up as a whole
     inCommit_ = false;
     if (!db_.rollback()) logLine(QStringLiteral("[cloud] storage rollback failed: %1").arg(db_.lastError().text()));
 }
 
 void PostgresStorage::insertRows(const QString &table, const QString &columns, int width, const QVariantList &values) {
-    sql::insertRows(statements_, table, columns, width, values, [this](QSqlQuery &q) { exec(q); });
+    sql::insertRows(link().statements, table, columns, width, values, [this](QSqlQuery &q) { exec(q); });
 }
 
 void PostgresStorage::commit(const std::vector<StorageWrite> &writes, qint64 version, Timestamp commitTime,
                              const std::optional<AppliedBatch> &batch) {
+    if (Stage *s = myStage()) {
+        stageCommit(*s, writes, version, commitTime, batch);
+        return;
+    }
     beginCommit();
     try {
         QVariantList indexRows;
@@ -342,61 +443,244 @@ void PostgresStorage::commit(const std::vector<StorageWrite> &writes, qint64 ver
         std::vector<std::pair<QString, QByteArray>> added;
         for (const auto &w : writes) {
             logRows << version << w.path << origin_;
-            if (sql::dropOldRows(statements_, w, added)) continue;
+            if (sql::dropOldRows(main_->statements, w, added)) continue;
             const RemoteDocument &d = *w.document;
             const QString parent = paths::parentOf(d.path);
-            QSqlQuery &put = prepared(QStringLiteral(
-                "INSERT INTO documents (path, parent, collection_id, data, version, create_s, create_ns, update_s, "
-                "update_ns, seal) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (path) DO UPDATE SET "
-                "data = EXCLUDED.data, version = EXCLUDED.version, create_s = EXCLUDED.create_s, "
-                "create_ns = EXCLUDED.create_ns, update_s = EXCLUDED.update_s, update_ns = EXCLUDED.update_ns, "
-                "seal = EXCLUDED.seal"));
+            QSqlQuery &put = prepared(kPutDocument);
             sql::bindAll(put, sql::documentRow(d));
             exec(put);
             for (const auto &[field, key] : added) indexRows << parent << field << key << d.path;
         }
         insertRows(QStringLiteral("field_index"), QStringLiteral("parent, field, key, path"), 4, indexRows);
         insertRows(QStringLiteral("change_log"), QStringLiteral("version, path, origin"), 3, logRows);
-        QSqlQuery &state =
-            prepared(QStringLiteral("UPDATE store_state SET version = ?, commit_s = ?, commit_ns = ? WHERE id = 1"));
-        state.bindValue(0, version);
-        state.bindValue(1, qlonglong(commitTime.seconds));
-        state.bindValue(2, commitTime.nanoseconds);
-        exec(state);
         if (batch) {
-            QSqlQuery &b = prepared(QStringLiteral(
-                "INSERT INTO applied_batches (client_id, batch_id, version, commit_s, commit_ns) VALUES (?, ?, ?, ?, "
-                "?) "
-                "ON CONFLICT (client_id) DO UPDATE SET batch_id = EXCLUDED.batch_id, version = EXCLUDED.version, "
-                "commit_s = EXCLUDED.commit_s, commit_ns = EXCLUDED.commit_ns"));
+            QSqlQuery &b = prepared(kPutBatch);
             sql::bindAll(b, sql::batchRow(*batch));
             exec(b);
         }
-        if (++commitsSincePrune_ >= kPruneEvery) {
-            commitsSincePrune_ = 0;
-            QSqlQuery &prune = prepared(QStringLiteral("DELETE FROM change_log WHERE version < ?"));
-            prune.bindValue(0, version - kChangeLogVersions);
-            exec(prune);
-        }
-        QSqlQuery &notify = prepared(QStringLiteral("SELECT pg_notify(?, ?)"));
-        notify.bindValue(0, channel_);
-        notify.bindValue(1, QStringLiteral("%1 %2").arg(origin_).arg(version));
-        exec(notify);
-        notify.finish();
+        advanceState(version, commitTime, 1);
         if (!group_) finishCommit();
     } catch (...) {
         abortCommit();
         throw;
     }
-    version_ = version;
-    lastCommitTime_ = commitTime;
+    {
+        std::lock_guard hold(stateMutex_);
+        version_ = version;
+        lastCommitTime_ = commitTime;
+    }
     if (reported_ == version - 1) reported_ = version;
     if (!group_) afterCommit();
 }
 
+PostgresStorage::Link *PostgresStorage::takeLane() {
+    std::unique_lock hold(lanesMutex_);
+    laneFree_.wait(hold, [&] { return !freeLanes_.empty() || int(lanes_.size()) < kStages; });
+    if (!freeLanes_.empty()) {
+        Link *lane = freeLanes_.back();
+        freeLanes_.pop_back();
+        return lane;
+    }
+    auto lane = std::make_unique<Link>(connectionName_ + QStringLiteral("-stage-%1").arg(lanes_.size()));
+    lane->db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), lane->name);
+    lane->suspect = true;  // not open yet
+    lanes_.push_back(std::move(lane));
+    return lanes_.back().get();
+}
+
+void PostgresStorage::giveBack(Link *lane) {
+    {
+        std::lock_guard hold(lanesMutex_);
+        freeLanes_.push_back(lane);
+    }
+    laneFree_.notify_one();
+}
+
+void PostgresStorage::openStage(const std::vector<QString> &keys) {
+    if (myStage()) throw Error(ErrorCode::Internal, QStringLiteral("a commit stage is open on this thread already"));
+    Link *lane = takeLane();
+    auto stage = std::make_unique<Stage>();
+    stage->link = lane;
+    tBound = {this, stage.get()};
+    bool begun = false;
+    try {
+        if (lane->suspect) {
+            if (!lane->db.isOpen() || !QSqlQuery(lane->db).exec(QStringLiteral("SELECT 1"))) openLink(*lane);
+            lane->suspect = false;
+        }
+        if (!lane->db.transaction()) {
+            lane->suspect = true;
+            fail(QStringLiteral("begin"), lane->db.lastError());
+        }
+        begun = true;
+        // In one order everywhere, so two stages never wait for each other both ways.
+        std::set<qint64> locks;
+        for (const QString &key : keys) locks.insert(lockKey(address_.schema, key));
+        QSqlQuery &lock = prepared(QStringLiteral("SELECT pg_advisory_xact_lock(?)"));
+        for (qint64 key : locks) {
+            lock.bindValue(0, key);
+            exec(lock);
+            lock.finish();
+        }
+        // Its documents held, every commit of them is within the state's version: what the
+        // stage writes is numbered after it, and moved on when it is stamped.
+        QSqlQuery &state = prepared(kReadState);
+        exec(state);
+        {
+            std::lock_guard hold(stateMutex_);
+            stage->from = version_;
+            stage->commitTime = lastCommitTime_;
+        }
+        if (sql::nextRow(state)) {
+            stage->from = std::max(stage->from, qint64(state.value(0).toLongLong()));
+            stage->commitTime =
+                later(stage->commitTime, Timestamp{state.value(1).toLongLong(), int32_t(state.value(2).toInt())});
+        }
+        state.finish();
+        stage->version = stage->from;
+    } catch (...) {
+        tBound = {};
+        if (begun) lane->db.rollback();
+        giveBack(lane);
+        throw;
+    }
+    stage.release();  // owned through tBound until stamped or dropped
+}
+
+void PostgresStorage::stageCommit(Stage &s, const std::vector<StorageWrite> &writes, qint64 version,
+                                  Timestamp commitTime, const std::optional<AppliedBatch> &batch) {
+    QVariantList indexRows;
+    std::vector<std::pair<QString, QByteArray>> added;
+    for (const auto &w : writes) {
+        s.log.emplace_back(version, w.path);
+        if (sql::dropOldRows(s.link->statements, w, added)) {
+            s.rows[w.path] = std::nullopt;
+            continue;
+        }
+        const RemoteDocument &d = *w.document;
+        const QString parent = paths::parentOf(d.path);
+        QVariantList row = sql::documentRow(d);
+        QSqlQuery &put = prepared(kPutDocument);
+        sql::bindAll(put, row);
+        exec(put);
+        for (const auto &[field, key] : added) indexRows << parent << field << key << d.path;
+        s.rows[w.path] = std::move(row);
+    }
+    insertRows(QStringLiteral("field_index"), QStringLiteral("parent, field, key, path"), 4, indexRows);
+    if (batch) {
+        QSqlQuery &b = prepared(kPutBatch);
+        sql::bindAll(b, sql::batchRow(*batch));
+        exec(b);
+        s.batches.insert(batch->clientId);
+    }
+    s.version = version;
+    s.commitTime = later(s.commitTime, commitTime);
+}
+
+qint64 PostgresStorage::stamp() {
+    Stage *s = myStage();
+    if (!s) return 0;
+    if (s->version == s->from) {  // nothing was staged
+        endStage(false);
+        return 0;
+    }
+    qint64 moved = 0;
+    qint64 last = 0;
+    qint64 base = 0;
+    Timestamp time;
+    try {
+        // The one lock every writer of the schema takes, held only from here to the end: the
+        // versions of all instances follow each other without gaps, in the order they are stored.
+        QSqlQuery &q = prepared(kReadState + QStringLiteral(" FOR UPDATE"));
+        exec(q);
+        if (!sql::nextRow(q)) throw Error(ErrorCode::Internal, QStringLiteral("the store has no state row"));
+        base = q.value(0).toLongLong();
+        time = later(Timestamp{q.value(1).toLongLong(), int32_t(q.value(2).toInt())}, s->commitTime);
+        q.finish();
+        moved = base - s->from;
+        last = s->version + moved;
+        if (moved != 0) {
+            QSqlQuery &fix = prepared(QStringLiteral("UPDATE documents SET version = ?, seal = ? WHERE path = ?"));
+            for (const auto &[path, row] : s->rows) {
+                if (!row) continue;
+                const qint64 v = (*row)[4].toLongLong() + moved;
+                fix.bindValue(0, v);
+                fix.bindValue(1, qlonglong(sql::documentSeal(path, (*row)[3].toByteArray(), v, (*row)[5].toLongLong(),
+                                                             (*row)[6].toInt(), (*row)[7].toLongLong(),
+                                                             (*row)[8].toInt())));
+                fix.bindValue(2, path);
+                exec(fix);
+            }
+            QSqlQuery &batches =
+                prepared(QStringLiteral("UPDATE applied_batches SET version = version + ? WHERE client_id = ?"));
+            for (const QString &client : s->batches) {
+                batches.bindValue(0, moved);
+                batches.bindValue(1, client);
+                exec(batches);
+            }
+        }
+        QVariantList logRows;
+        for (const auto &[v, path] : s->log) logRows << v + moved << path << origin_;
+        insertRows(QStringLiteral("change_log"), QStringLiteral("version, path, origin"), 3, logRows);
+        advanceState(last, time, last - base);
+        if (!s->link->db.commit()) {
+            s->link->suspect = true;
+            fail(QStringLiteral("commit"), s->link->db.lastError());
+        }
+    } catch (...) {
+        endStage(false);
+        throw;
+    }
+    endStage(true);
+    {
+        std::lock_guard hold(stateMutex_);
+        version_ = last;
+        lastCommitTime_ = time;
+    }
+    if (reported_ == base) reported_ = last;
+    afterCommit();
+    return moved;
+}
+
+void PostgresStorage::drop() {
+    if (myStage()) endStage(false);
+}
+
+void PostgresStorage::endStage(bool kept) {
+    Stage *s = myStage();
+    tBound = {};
+    if (!kept && !s->link->db.rollback()) {
+        s->link->suspect = true;
+        logLine(QStringLiteral("[cloud] storage rollback failed: %1").arg(s->link->db.lastError().text()));
+    }
+    giveBack(s->link);
+    delete s;
+}
+
+void PostgresStorage::advanceState(qint64 version, Timestamp commitTime, qint64 commits) {
+    QSqlQuery &state =
+        prepared(QStringLiteral("UPDATE store_state SET version = ?, commit_s = ?, commit_ns = ? WHERE id = 1"));
+    state.bindValue(0, version);
+    state.bindValue(1, qlonglong(commitTime.seconds));
+    state.bindValue(2, commitTime.nanoseconds);
+    exec(state);
+    commitsSincePrune_ += commits;
+    if (commitsSincePrune_ >= kPruneEvery) {
+        commitsSincePrune_ = 0;
+        QSqlQuery &prune = prepared(QStringLiteral("DELETE FROM change_log WHERE version < ?"));
+        prune.bindValue(0, version - kChangeLogVersions);
+        exec(prune);
+    }
+    QSqlQuery &notify = prepared(QStringLiteral("SELECT pg_notify(?, ?)"));
+    notify.bindValue(0, channel_);
+    notify.bindValue(1, QStringLiteral("%1 %2").arg(origin_).arg(version));
+    exec(notify);
+    notify.finish();
+}
+
 void PostgresStorage::finishCommit() {
     if (!db_.commit()) {
-        suspect_ = true;
+        main_->suspect = true;
         fail(QStringLiteral("commit"), db_.lastError());
     }
     inCommit_ = false;
@@ -411,7 +695,7 @@ void PostgresStorage::afterCommit() {
 
 void PostgresStorage::beginGroup() {
     beginCommit();
-    group_ = GroupStart{version_, lastCommitTime_, reported_};
+    group_ = GroupStart{lastVersion(), lastCommitTime(), reported_};
 }
 
 void PostgresStorage::endGroup() {
@@ -431,8 +715,11 @@ void PostgresStorage::abortGroup() {
     const GroupStart start = *group_;
     group_.reset();
     abortCommit();
-    version_ = start.version;
-    lastCommitTime_ = start.commitTime;
+    {
+        std::lock_guard hold(stateMutex_);
+        version_ = start.version;
+        lastCommitTime_ = start.commitTime;
+    }
     reported_ = start.reported;
 }
 
@@ -441,7 +728,7 @@ std::optional<AppliedBatch> PostgresStorage::lastBatch(const QString &clientId) 
     try {
         return sql::readBatch(prepared(sql::batchSql()), clientId);
     } catch (const Error &) {
-        suspect_ = true;
+        link().suspect = true;
         throw;
     }
 }

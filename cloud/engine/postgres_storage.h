@@ -7,7 +7,10 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
+#include <condition_variable>
+#include <map>
 #include <memory>
+#include <mutex>
 
 class QObject;
 
@@ -32,10 +35,11 @@ struct PostgresAddress {
 
 // Documents and their field indexes in PostgreSQL, with the semantics of the SQLite storage
 // (texts and paths compared in bytes, integers and doubles kept apart in the stored form).
-// Several engines (server processes) may share one schema: commits are serialised on the
-// store's state row, each commit is logged by path and announced with NOTIFY, and every
-// storage reports the commits of the others to its engine. Failures throw cloud::Error
-// (internal).
+// Several engines (server processes) may share one schema: commits are staged side by side,
+// each on a connection of its own holding the documents it writes, and take their versions on
+// the store's state row only at the end; each commit is logged by path and announced with
+// NOTIFY, and every storage reports the commits of the others to its engine. Failures throw
+// cloud::Error (internal).
 class PostgresStorage final : public Storage {
 public:
     explicit PostgresStorage(const PostgresAddress &address);
@@ -48,8 +52,8 @@ public:
     void scan(const ScanRequest &request, const ScanVisitor &visit) const override;
     void commit(const std::vector<StorageWrite> &writes, qint64 version, Timestamp commitTime,
                 const std::optional<AppliedBatch> &batch) override;
-    qint64 lastVersion() const override { return version_; }
-    Timestamp lastCommitTime() const override { return lastCommitTime_; }
+    qint64 lastVersion() const override;
+    Timestamp lastCommitTime() const override;
     std::optional<AppliedBatch> lastBatch(const QString &clientId) const override;
     void beginCommit() override;
     void abortCommit() override;
@@ -58,12 +62,40 @@ public:
     void beginGroup() override;
     void endGroup() override;
     void abortGroup() override;
+    bool stagesCommits() const override { return true; }
+    int stages() const override { return kStages; }
+    void openStage(const std::vector<QString> &keys) override;
+    qint64 stamp() override;
+    void drop() override;
 
     // Reads the commits of the other engines that this one has not reported yet and reports
     // them (normally driven by their notifications).
     void catchUp();
 
+    static constexpr int kStages = 4;
+
 private:
+    // One connection and the statements prepared on it.
+    struct Link {
+        explicit Link(QString connection) : name(std::move(connection)) {}
+        QString name;
+        QSqlDatabase db;
+        sql::StatementCache statements{db};
+        bool suspect = false;  // a statement failed: check the connection before the next one
+        bool inScan = false;   // a scan is reading its pages (a visitor may scan again)
+    };
+    struct Stage;
+    // The stage the calling thread has open on this storage, if any.
+    Stage *myStage() const;
+    // The connection the calling thread reads through: its stage's, or the storage's own.
+    Link &link() const;
+    void openLink(Link &l) const;
+    Link *takeLane();
+    void giveBack(Link *lane);
+    void endStage(bool keep);
+    void stageCommit(Stage &s, const std::vector<StorageWrite> &writes, qint64 version, Timestamp commitTime,
+                     const std::optional<AppliedBatch> &batch);
+
     QSqlQuery &prepared(const QString &sql) const;
     void exec(QSqlQuery &q) const;
     void run(const QString &sql) const;
@@ -76,6 +108,9 @@ private:
     void loadState();
     void insertRows(const QString &table, const QString &columns, int width, const QVariantList &values);
     void onNotification(const QString &payload);
+    // Within a commit's transaction: the state row moved on to `version` (`commits` more), the
+    // change log pruned now and then, and the other servers told.
+    void advanceState(qint64 version, Timestamp commitTime, qint64 commits);
     void finishCommit();
     void afterCommit();
 
@@ -84,22 +119,27 @@ private:
     QString listenName_;
     QString channel_;
     QString origin_;  // this storage's mark on the commits it logs
-    mutable QSqlDatabase db_;
+    std::unique_ptr<Link> main_;  // reads outside stages, and what the engine does held
+    QSqlDatabase &db_;
     QSqlDatabase listenDb_;  // only waits for notifications, so none stays unread in the client library
     std::unique_ptr<QObject> notifications_;
-    mutable sql::StatementCache statements_{db_};
+    // Stages read the store's state while the engine commits: it is kept under its own lock.
+    mutable std::mutex stateMutex_;
     qint64 version_ = 0;
     Timestamp lastCommitTime_;
     qint64 reported_ = 0;  // every commit up to here is known to the engine
     bool inCommit_ = false;
-    mutable bool inScan_ = false;  // a scan is reading its pages (a visitor may scan again)
+    // Connections for stages, opened as they are first needed.
+    std::mutex lanesMutex_;
+    std::condition_variable laneFree_;
+    std::vector<std::unique_ptr<Link>> lanes_;
+    std::vector<Link *> freeLanes_;
     struct GroupStart {
         qint64 version = 0;
         Timestamp commitTime;
         qint64 reported = 0;
     };
     std::optional<GroupStart> group_;  // the state before the open group
-    mutable bool suspect_ = false;     // a statement failed: check the connection before the next one
     uint64_t watchTimer_ = 0;
     bool catchUpWanted_ = false;
     qint64 commitsSincePrune_ = 0;

@@ -90,6 +90,23 @@ public:
     virtual void beginGroup() {}
     virtual void endGroup() {}
     virtual void abortGroup() {}
+
+    // A storage whose commits may be prepared side by side, each on a stage of its own (a
+    // connection and transaction), and given their versions one after another only at the end.
+    virtual bool stagesCommits() const { return false; }
+    // How many stages may be open at once.
+    virtual int stages() const { return 1; }
+    // Opens a stage for the calling thread with `keys` (the documents it will write, the batches
+    // it will record) held against every other stage until it ends. Until stamp() or drop(),
+    // what this thread reads goes through the stage, and each commit() is written there with a
+    // provisional version: lastVersion() + 1 as the stage sees it.
+    virtual void openStage(const std::vector<QString> &keys) { (void)keys; }
+    // Called while the engine is held: gives the staged commits the next versions of the store's
+    // one sequence, in the order staged, makes them durable and ends the stage. Returns how far
+    // each staged version moved (final minus provisional). Throws when it fails; nothing is kept.
+    virtual qint64 stamp() { return 0; }
+    // Ends the stage without keeping anything (nothing when none is open).
+    virtual void drop() {}
 };
 
 }  // namespace cloud::engine

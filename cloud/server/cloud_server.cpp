@@ -66,6 +66,7 @@ CloudServer::CloudServer(std::shared_ptr<engine::Engine> engine, std::shared_ptr
     engine_->setTurnRunner(this, [queues = workers_.get()](const QString &owner, std::function<void()> work) {
         queues->post(owner, std::move(work));
     });
+    for (int i = 0; i < engine_->commitLanes(); ++i) committers_.emplace_back([this] { commitLoop(); });
 }
 
 CloudServer::~CloudServer() {
@@ -126,6 +127,14 @@ void CloudServer::stop() {
     // Work after commits goes to the event loop from now on.
     engine_->clearTurnRunner(this);
     workers_->stop();
+    {
+        std::lock_guard hold(commitMutex_);
+        stopping_ = true;
+        queuedCommits_.clear();
+    }
+    commitsWaiting_.notify_all();
+    for (auto &c : committers_)
+        if (c.joinable()) c.join();
     const auto sessions = sessions_;
     sessions_.clear();
     for (ServerSession *s : sessions) delete s;
@@ -180,6 +189,10 @@ qint64 doneCost(const CommitResult &result) {
     for (const auto &d : result.documents) cost += 1 + limits::fieldCount(d.data) + limits::storedBytes(d.data) / 1024;
     return cost;
 }
+
+// A commit costing more than this is heavy: it goes in a group of its restaurant's own, so the
+// light commits of the others never wait in its group.
+constexpr qint64 kHeavyCommit = 1000;
 
 }  // namespace
 
@@ -283,26 +296,69 @@ void CloudServer::forget(ServerSession *session) {
 
 void CloudServer::submitCommit(QPointer<ServerSession> session, qint64 id, Caller caller, CommitRequest request) {
     {
-        QMutexLocker lock(&commitMutex_);
-        queuedCommits_.push_back(QueuedCommit{std::move(session), id, {std::move(caller), std::move(request)}});
-        if (committing_) return;  // the worker committing takes it with its next group
-        committing_ = true;
+        std::lock_guard hold(commitMutex_);
+        if (stopping_) return;
+        QString holder = budgetHolder(caller);
+        queuedCommits_.push_back(
+            QueuedCommit{std::move(session), id, {std::move(caller), std::move(request)}, std::move(holder)});
     }
-    for (;;) {
-        std::vector<QueuedCommit> queued;
-        {
-            QMutexLocker lock(&commitMutex_);
-            if (queuedCommits_.empty()) {
-                committing_ = false;
-                return;
-            }
-            queued.swap(queuedCommits_);
+    commitsWaiting_.notify_one();
+}
+
+void CloudServer::commitLoop() {
+    std::unique_lock hold(commitMutex_);
+    while (!stopping_) {
+        std::vector<QueuedCommit> group = takeGroup();
+        if (group.empty()) {
+            commitsWaiting_.wait(hold);
+            continue;
         }
-        commitTogether(queued);
+        hold.unlock();
+        const std::set<QString> heavy = commitTogether(group);
+        hold.lock();
+        for (const auto &q : group) {
+            committingFor_.erase(q.holder);
+            if (heavy.contains(q.holder))
+                heavyWriters_.insert(q.holder);
+            else
+                heavyWriters_.erase(q.holder);
+        }
+        // Their next commits may go now, on whichever thread is free.
+        commitsWaiting_.notify_all();
     }
 }
 
-void CloudServer::commitTogether(const std::vector<QueuedCommit> &queued) {
+std::vector<CloudServer::QueuedCommit> CloudServer::takeGroup() {
+    std::vector<QueuedCommit> group;
+    std::set<QString> taking;
+    std::set<QString> passed;  // restaurants with a commit left waiting: their later ones wait too
+    bool alone = false;        // the group is one heavy writer's
+    for (auto it = queuedCommits_.begin(); it != queuedCommits_.end();) {
+        const QString &who = it->holder;
+        bool take = false;
+        if (!passed.contains(who) && !committingFor_.contains(who)) {
+            const bool heavy = heavyWriters_.contains(who) || sentCost(it->call.request) > kHeavyCommit;
+            if (group.empty()) {
+                take = true;
+                alone = heavy;
+            } else {
+                take = alone ? taking.contains(who) : !heavy;
+            }
+        }
+        if (!take) {
+            passed.insert(who);
+            ++it;
+            continue;
+        }
+        taking.insert(who);
+        group.push_back(std::move(*it));
+        it = queuedCommits_.erase(it);
+    }
+    committingFor_.insert(taking.begin(), taking.end());
+    return group;
+}
+
+std::set<QString> CloudServer::commitTogether(const std::vector<QueuedCommit> &queued) {
     std::vector<engine::Engine::CommitCall> calls;
     calls.reserve(queued.size());
     for (const auto &q : queued) calls.push_back(q.call);
@@ -313,16 +369,20 @@ void CloudServer::commitTogether(const std::vector<QueuedCommit> &queued) {
         logLine(QStringLiteral("[cloud-server] commits failed: %1").arg(QString::fromUtf8(e.what())));
         outcomes.assign(calls.size(), Error(ErrorCode::Internal, QStringLiteral("the server failed")));
     }
+    std::set<QString> heavy;
     for (size_t i = 0; i < queued.size(); ++i) {
         // The work beyond what was taken up front is charged now that it is known.
         if (const auto *done = std::get_if<CommitResult>(&outcomes[i])) {
-            const qint64 beyond = doneCost(*done) - sentCost(queued[i].call.request);
-            if (beyond > 0) writeBudget_.charge(budgetHolder(queued[i].call.caller), beyond);
+            const qint64 cost = doneCost(*done);
+            const qint64 beyond = cost - sentCost(queued[i].call.request);
+            if (beyond > 0) writeBudget_.charge(queued[i].holder, beyond);
+            if (cost > kHeavyCommit) heavy.insert(queued[i].holder);
         }
         toLoop([session = queued[i].session, id = queued[i].id, outcome = std::move(outcomes[i])] {
             if (session) session->committed(id, outcome);
         });
     }
+    return heavy;
 }
 
 void CloudServer::addHttpRoute(QHttpServerRequest::Method method, const QString &pathPrefix, web::Handler handler) {

@@ -16,12 +16,14 @@
 #include <QPointer>
 #include <QSslConfiguration>
 
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
+#include <thread>
 
 namespace cloud::server {
 
@@ -125,7 +127,9 @@ public:
     const std::shared_ptr<LoopRelay> &relay() const { return relay_; }
     // From a worker: the commit joins the next group, which the storage makes durable in one
     // step while the commits that come meanwhile gather for the group after it; the session
-    // hears of its own on the event loop.
+    // hears of its own on the event loop. A restaurant's commits go in the order sent, one group
+    // at a time; on a storage that stages commits other restaurants' groups go meanwhile, and a
+    // restaurant whose commits are heavy has groups of its own.
     void submitCommit(QPointer<ServerSession> session, qint64 id, Caller caller, CommitRequest request);
 
     // A change's body as sent, encoded once for all the listeners that hear the same change,
@@ -172,11 +176,17 @@ private:
         QPointer<ServerSession> session;
         qint64 id = 0;
         engine::Engine::CommitCall call;
+        QString holder;  // whose budget it is charged to: its restaurant
     };
 
     void acceptConnections();
     void forget(ServerSession *session);
-    void commitTogether(const std::vector<QueuedCommit> &queued);
+    // What a committing thread does until the server stops.
+    void commitLoop();
+    // The next group to commit, its restaurants marked as committing (empty: none may go now).
+    std::vector<QueuedCommit> takeGroup();
+    // Commits the group and answers its sessions; returns the restaurants whose commits were heavy.
+    std::set<QString> commitTogether(const std::vector<QueuedCommit> &queued);
     // Whose worker serves an HTTP request: the restaurant of its bearer token, else its network.
     QString httpTenant(const web::Request &request) const;
     static QCoro::Task<void> serveHttp(web::Handler handler, web::Request request, std::shared_ptr<LoopRelay> relay,
@@ -190,9 +200,13 @@ private:
     quint64 nextConnection_ = 1;
     std::vector<Route> routes_;
     std::set<ServerSession *> sessions_;
-    QMutex commitMutex_;
-    std::vector<QueuedCommit> queuedCommits_;
-    bool committing_ = false;  // a worker is committing groups: the next commits wait for it
+    std::mutex commitMutex_;
+    std::condition_variable commitsWaiting_;
+    std::deque<QueuedCommit> queuedCommits_;
+    std::set<QString> committingFor_;  // restaurants with a group being committed
+    std::set<QString> heavyWriters_;   // restaurants whose last commits were heavy
+    bool stopping_ = false;
+    std::vector<std::thread> committers_;
     qint64 pendingBytes_ = 0;
     WriteBudget writeBudget_;
     WriteBudget readBudget_;

@@ -1,0 +1,177 @@
+// Commits of different restaurants on one PostgreSQL go side by side; commits of one document
+// still wait for each other, across servers.
+#include "server_fixture.h"
+
+#include <condition_variable>
+#include <future>
+#include <mutex>
+#include <thread>
+
+using namespace cloud;
+using namespace cloud_testing;
+using namespace server_testing;
+using namespace std::chrono_literals;
+
+namespace {
+
+const Caller kTill{"till-1", {}, false};  // not privileged: the engine's access rule weighs it
+
+Write set(const QString &path, const QVariantMap &data, Precondition pre = {}) {
+    return Write{Write::Kind::Set, path, data, false, pre};
+}
+
+// Holds the commits that reach it until it is opened, and tells when the first one came.
+class Gate {
+public:
+    void hold() {
+        std::unique_lock lock(mutex_);
+        entered_ = true;
+        changed_.notify_all();
+        changed_.wait(lock, [&] { return open_; });
+    }
+    bool waitEntered() {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, 10s, [&] { return entered_; });
+    }
+    void open() {
+        std::lock_guard lock(mutex_);
+        open_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool entered_ = false;
+    bool open_ = false;
+};
+
+// What the listeners of an engine heard: each document's path with the version of each change.
+struct Heard {
+    std::mutex mutex;
+    std::vector<std::pair<QString, qint64>> changes;
+    engine::TargetSink sink() {
+        return [this](const TargetChange &c) {
+            if (c.reset) return;
+            std::lock_guard lock(mutex);
+            for (const auto &d : c.members) changes.emplace_back(d.path, c.version);
+        };
+    }
+    QStringList paths() {
+        std::lock_guard lock(mutex);
+        QStringList out;
+        for (const auto &c : changes) out << c.first;
+        return out;
+    }
+    QList<qint64> versions() {
+        std::lock_guard lock(mutex);
+        QList<qint64> out;
+        for (const auto &c : changes) out << c.second;
+        return out;
+    }
+};
+
+ListenTarget billsOf(const QString &restaurant) {
+    ListenTarget t;
+    t.query = QuerySpec{};
+    t.query->parentPath = "restaurants/" + restaurant;
+    t.query->collectionId = "bills";
+    return t;
+}
+
+TEST(ParallelCommits, AnotherRestaurantsBillLandsWhileOnesCommitIsStillBeingChecked) {
+    REQUIRE_POSTGRES();
+    PostgresSchema schema;
+    engine::Engine a(std::make_unique<engine::PostgresStorage>(schema.address()));
+    engine::Engine b(std::make_unique<engine::PostgresStorage>(schema.address()));  // a second server
+    Gate gate;
+    a.setAccessRule([&](const Caller &, const engine::AccessRequest &r) -> std::optional<Error> {
+        if (r.access == engine::Access::Create && r.path.startsWith("restaurants/r1/")) gate.hold();
+        return std::nullopt;
+    });
+    Heard onA, onB;
+    for (const char *r : {"r1", "r2"}) {
+        a.listen(kTill, billsOf(r), onA.sink());
+        b.listen(kTill, billsOf(r), onB.sink());
+    }
+
+    std::thread slow([&] { a.commit(kTill, {{set("restaurants/r1/bills/B-1", {{"total", 100}})}, {}, 0}); });
+    ASSERT_TRUE(gate.waitEntered());
+    auto quick = std::async(std::launch::async, [&] {
+        return a.commit(kTill, {{set("restaurants/r2/bills/B-1", {{"total", 200}})}, {}, 0}).version;
+    });
+    const bool landedMeanwhile = quick.wait_for(5s) == std::future_status::ready;
+    gate.open();
+    slow.join();
+    const qint64 r2Version = quick.get();
+    EXPECT_TRUE(landedMeanwhile) << "restaurant r2's bill waited for r1's commit";
+
+    // One sequence of versions: r2's came first, r1's right after it. This server's listeners
+    // heard each at its version, in that order; the other server's heard each once too (what it
+    // learns in one reading comes at the last version read).
+    EXPECT_EQ(onA.paths(), QStringList({"restaurants/r2/bills/B-1", "restaurants/r1/bills/B-1"}));
+    EXPECT_EQ(onA.versions(), QList<qint64>({r2Version, r2Version + 1}));
+    EXPECT_TRUE(waitUntil([&] { return onB.paths().size() >= 2; }));
+    QStringList heardOnB = onB.paths();
+    heardOnB.sort();
+    EXPECT_EQ(heardOnB, QStringList({"restaurants/r1/bills/B-1", "restaurants/r2/bills/B-1"}));
+    EXPECT_EQ(onB.versions().back(), r2Version + 1);
+    EXPECT_EQ(a.getDocument(kTill, "restaurants/r1/bills/B-1").version, r2Version + 1);
+    EXPECT_EQ(b.getDocument(kTill, "restaurants/r1/bills/B-1").data.value("total").toInt(), 100);
+    EXPECT_TRUE(waitUntil([&] { return b.version() == r2Version + 1; }));
+}
+
+// Two servers write one document at once, each on a claim read before the other stored: the
+// first to hold the document decides, the other is refused and nothing is lost.
+TEST(ParallelCommits, ARaceOnOneDocumentThroughTwoServersIsDecidedOnce) {
+    REQUIRE_POSTGRES();
+    struct Case {
+        const char *name;
+        bool seeded;  // the document exists before the race
+        ErrorCode refusal;
+    };
+    for (const Case &c : {Case{"both create it", false, ErrorCode::AlreadyExists},
+                          Case{"both update the version they read", true, ErrorCode::FailedPrecondition}}) {
+        SCOPED_TRACE(c.name);
+        PostgresSchema schema;
+        engine::Engine a(std::make_unique<engine::PostgresStorage>(schema.address()));
+        engine::Engine b(std::make_unique<engine::PostgresStorage>(schema.address()));
+        const QString path = "restaurants/r1/tables/T4";
+        Precondition claim = Precondition::missing();
+        if (c.seeded) claim = Precondition::atVersion(a.commit(kTill, {{set(path, {{"seat", "free"}})}, {}, 0}).version);
+        Gate gate;
+        a.setAccessRule([&](const Caller &, const engine::AccessRequest &r) -> std::optional<Error> {
+            if (r.access != engine::Access::Get && r.path == path) gate.hold();
+            return std::nullopt;
+        });
+        auto attempt = [&](engine::Engine &e, const char *who) -> std::optional<ErrorCode> {
+            try {
+                e.commit(kTill, {{set(path, {{"seat", QString::fromLatin1(who)}}, claim)}, {}, 0});
+                return std::nullopt;
+            } catch (const Error &err) {
+                return err.code();
+            }
+        };
+        // Server a has read the document and holds on; server b tries meanwhile.
+        auto onA = std::async(std::launch::async, [&] { return attempt(a, "a"); });
+        ASSERT_TRUE(gate.waitEntered());
+        auto onB = std::async(std::launch::async, [&] { return attempt(b, "b"); });
+        std::this_thread::sleep_for(300ms);
+        gate.open();
+        const std::optional<ErrorCode> outcomeA = onA.get(), outcomeB = onB.get();
+
+        EXPECT_NE(outcomeA.has_value(), outcomeB.has_value()) << "exactly one of the two writes goes through";
+        const std::optional<ErrorCode> refused = outcomeA ? outcomeA : outcomeB;
+        if (refused) {
+            EXPECT_EQ(*refused, c.refusal);
+        }
+        const RemoteDocument stored = b.getDocument(kTill, path);
+        EXPECT_EQ(stored.data.value("seat").toString(), outcomeA ? "b" : "a");
+        // One commit more, no version skipped or taken twice.
+        const qint64 expected = c.seeded ? 2 : 1;
+        EXPECT_EQ(stored.version, expected);
+        EXPECT_TRUE(waitUntil([&] { return a.version() == expected && b.version() == expected; }));
+    }
+}
+
+}  // namespace
