@@ -84,6 +84,9 @@ ZReportScreen::ZReportScreen(ZReportInputs inputs, state::ProviderContainer &con
 
 void ZReportScreen::refresh() {
     const std::shared_ptr<RestaurantSettings> settings = watcher_->watch(settingsProvider);
+    // The report's figures are fixed when it opens; only the region's money and tax words change it.
+    if (content_ && shownCountry_ == settings->country) return;
+    shownCountry_ = settings->country;
     const RegionConfig &region = RegionConfig::fromCountry(settings->country);
     const ZReportView view = zReportViewOf(inputs_, region);
     title_->setText(view.title);

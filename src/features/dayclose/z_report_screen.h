@@ -32,6 +32,7 @@ private:
 
     ZReportInputs inputs_;
     QWidget *content_ = nullptr;
+    QString shownCountry_;
     QVBoxLayout *column_;
     QLabel *title_;
     state::ProviderWatcher *watcher_;

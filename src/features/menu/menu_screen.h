@@ -4,6 +4,7 @@
 #include "features/menu/menu_notifiers.h"
 
 #include <QCoroTask>
+#include <QStringList>
 #include <QWidget>
 
 #include <memory>
@@ -62,6 +63,8 @@ private:
     AppTextField *search_;
     QVBoxLayout *chipHolder_;
     ChipRow *chips_ = nullptr;
+    QStringList chipsShape_;      // the chips' categories and labels as made
+    Categories chipCategories_;  // what their long presses open
     QLabel *hint_;
     QStackedWidget *area_;
     QLabel *emptyTitle_;

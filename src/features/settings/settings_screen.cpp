@@ -383,6 +383,22 @@ void SettingsScreen::rebuildIndex() {
     const RestaurantSettings &settings = *watcher_->read(settingsProvider);
     const std::optional<AuthSession> session = watcher_->read(routeSessionProvider);
     const HubIndex hub = builtPagesOnly(hubIndex(session, settings, founderUnlocked_), hasScreen);
+    const AccountLines account = accountLines(session, region::of(settings));
+    // Made again only when its rows, cards or buttons change; the account's lines are set in place.
+    QString shape = QStringLiteral("%1|%2|").arg(isAdmin(session)).arg(services()->website);
+    for (const HubSection &section : hub.sections) {
+        shape += QStringLiteral("S:") + section.title;
+        for (const HubRow &row : section.rows) shape += QLatin1Char('|') + row.title + QLatin1Char('>') + row.path;
+        shape += QLatin1Char('\n');
+    }
+    for (const HubRow &card : hub.cards)
+        shape += QStringLiteral("C:%1|%2|%3|%4\n").arg(card.title, card.subtitle, card.path).arg(card.chipOn);
+    if (index_ && shape == indexShape_) {
+        accountName_->setText(account.name);
+        accountPhone_->setText(account.phone);
+        return;
+    }
+    indexShape_ = shape;
     if (index_) index_->deleteLater();
     index_ = new QWidget(this);
     auto *column = new QVBoxLayout(index_);
@@ -415,7 +431,6 @@ void SettingsScreen::rebuildIndex() {
     }
 
     column->addWidget(sectionHeader(QStringLiteral("Account"), index_));
-    const AccountLines account = accountLines(session, region::of(settings));
     auto *accountCard = new AppCard(index_);
     auto *accountLine = new QHBoxLayout;
     cardColumn(accountCard)->addLayout(accountLine);
@@ -427,6 +442,8 @@ void SettingsScreen::rebuildIndex() {
     phone->setProperty("tone", QStringLiteral("secondary"));
     accountTexts->addWidget(name);
     accountTexts->addWidget(phone);
+    accountName_ = name;
+    accountPhone_ = phone;
     accountLine->addLayout(accountTexts, 1);
     accountLine->addWidget(new Pill(QStringLiteral("Active"), {}, accountCard));
     column->addWidget(accountCard);

@@ -72,6 +72,9 @@ private:
     std::optional<std::pair<QString, bool>> shownLogo_;  // the logo shown and whether it was uploading
     QVBoxLayout *indexHolder_;
     QWidget *index_ = nullptr;
+    QString indexShape_;  // the rows, cards and buttons the index was made with
+    QLabel *accountName_ = nullptr;
+    QLabel *accountPhone_ = nullptr;
     bool saving_ = false;
     bool logoBusy_ = false;
     int versionTaps_ = 0;

@@ -25,6 +25,7 @@
 #include "tools/screens/fixture/fixture_restaurant.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
@@ -177,6 +178,24 @@ TEST_F(SettingsHub, CashierSeesOnlyLogoutAndNoAdminRows) {
     EXPECT_FALSE(find(names::row(hub_paths::staff)));
     EXPECT_TRUE(find(names::row(hub_paths::tables)));
     EXPECT_TRUE(find(names::upi)->isVisibleTo(hub));
+}
+
+// The index under the fields is kept while the settings change and its rows stay as they are:
+// the row that has the focus keeps it.
+TEST_F(SettingsHub, TheFocusedRowOfTheIndexStaysWhileTheSettingsChange) {
+    open(QStringLiteral("IN"), std::nullopt);
+    QApplication::setActiveWindow(&window);
+    auto *row = find(names::row(hub_paths::tables));
+    ASSERT_NE(row, nullptr);
+    row->setFocus();
+    drainEvents();
+    ASSERT_TRUE(row->hasFocus());
+    for (const char *footer : {"Visit again", "Thank you"}) {
+        restaurant->container().notifier(settingsProvider).updateBillFooter(QString::fromLatin1(footer));
+        drainEvents();
+        EXPECT_EQ(find(names::row(hub_paths::tables)), row) << "the index was made again";
+        EXPECT_TRUE(row->hasFocus());
+    }
 }
 
 TEST_F(SettingsHub, UaeSaveRefusesAShortTrnAndStoresA15DigitOne) {
