@@ -120,7 +120,6 @@ void BM_LedgerOpen(benchmark::State &state) {
     stored();
     ScopedManualClock clock(kNow.microsecondsSinceEpoch());
     auto container = std::make_unique<state::ProviderContainer>(quiet());
-    state::ProviderContainer::setInstance(container.get());
     container->read(features::credit::partiesProvider);
     for (auto _ : state) {
         {
@@ -133,7 +132,6 @@ void BM_LedgerOpen(benchmark::State &state) {
         settle();
         state.ResumeTiming();
     }
-    state::ProviderContainer::setInstance(nullptr);
 }
 BENCHMARK(BM_LedgerOpen)->Unit(benchmark::kMillisecond);
 
@@ -141,7 +139,6 @@ void BM_LedgerRedrawAfterEntry(benchmark::State &state) {
     stored();
     ScopedManualClock clock(kNow.microsecondsSinceEpoch());
     state::ProviderContainer container(quiet());
-    state::ProviderContainer::setInstance(&container);
     features::parties::PartyDetailScreen screen("big", container);
     screen.resize(1366, 768);
     settle();
@@ -159,7 +156,6 @@ void BM_LedgerRedrawAfterEntry(benchmark::State &state) {
         settle();
         drawFrame(screen);
     }
-    state::ProviderContainer::setInstance(nullptr);
 }
 BENCHMARK(BM_LedgerRedrawAfterEntry)->Unit(benchmark::kMillisecond);
 
@@ -167,7 +163,6 @@ void BM_CreditBookSwitchSegment(benchmark::State &state) {
     stored();
     ScopedManualClock clock(kNow.microsecondsSinceEpoch());
     state::ProviderContainer container(quiet());
-    state::ProviderContainer::setInstance(&container);
     features::parties::CreditBookScreen screen(container);
     screen.resize(1366, 768);
     settle();
@@ -179,7 +174,6 @@ void BM_CreditBookSwitchSegment(benchmark::State &state) {
         drawFrame(screen);
     }
     state.counters["parties"] = double(container.read(features::credit::partiesProvider).size());
-    state::ProviderContainer::setInstance(nullptr);
 }
 BENCHMARK(BM_CreditBookSwitchSegment)->Unit(benchmark::kMillisecond);
 
@@ -188,7 +182,6 @@ void BM_SalaryTabDraw(benchmark::State &state) {
     stored();
     ScopedManualClock clock(kNow.microsecondsSinceEpoch());
     state::ProviderContainer container(quiet());
-    state::ProviderContainer::setInstance(&container);
     features::payroll::AttendanceSalaryScreen screen(container);
     screen.resize(1366, 768);
     screen.showTab(1);
@@ -208,7 +201,6 @@ void BM_SalaryTabDraw(benchmark::State &state) {
         settle();
         drawFrame(screen);
     }
-    state::ProviderContainer::setInstance(nullptr);
 }
 BENCHMARK(BM_SalaryTabDraw)->Unit(benchmark::kMillisecond);
 

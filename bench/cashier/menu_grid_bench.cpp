@@ -87,9 +87,8 @@ void BM_CardTapUntilRepainted(benchmark::State &state) {
     testing_support::runTask(SettingsRepository().saveSettings(settings));
 
     state::ProviderContainer container;
-    state::ProviderContainer::setInstance(&container);
     {
-        OrderEntry entry;
+        OrderEntry entry(container);
         entry.resize(1366, 700);
         entry.show();
         testing_support::drainEvents();
@@ -106,7 +105,6 @@ void BM_CardTapUntilRepainted(benchmark::State &state) {
             state.ResumeTiming();
         }
     }
-    state::ProviderContainer::setInstance(nullptr);
 }
 BENCHMARK(BM_CardTapUntilRepainted)->Unit(benchmark::kMicrosecond);
 

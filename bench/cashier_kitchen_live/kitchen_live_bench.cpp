@@ -72,9 +72,8 @@ void BM_BoardTickWith150Orders(benchmark::State &state) {
         printerServiceProvider.overrideWith(
             [](state::Ref &) { return std::make_unique<PrinterServiceNotifier>(PrinterLinks{}, false); }),
     });
-    state::ProviderContainer::setInstance(&container);
     {
-        KitchenLiveSheet sheet;
+        KitchenLiveSheet sheet(container);
         sheet.resize(1366, 700);
         sheet.show();
         for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
@@ -86,7 +85,6 @@ void BM_BoardTickWith150Orders(benchmark::State &state) {
         }
         state.counters["computed"] = sheet.boardComputations();
     }
-    state::ProviderContainer::setInstance(nullptr);
 }
 // Arg 0: the tick alone (the tickets' pills updated in place); 1: with the paint it causes.
 BENCHMARK(BM_BoardTickWith150Orders)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

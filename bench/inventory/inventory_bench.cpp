@@ -86,9 +86,8 @@ BENCHMARK(BM_InventoryFigures)->Unit(benchmark::kMillisecond);
 void BM_InventoryScreenRebuild(benchmark::State &state) {
     stored();
     state::ProviderContainer container;
-    state::ProviderContainer::setInstance(&container);
     {
-        InventoryScreen screen;
+        InventoryScreen screen(container);
         screen.resize(1280, 800);
         screen.show();
         testing_support::drainEvents();
@@ -97,7 +96,6 @@ void BM_InventoryScreenRebuild(benchmark::State &state) {
             testing_support::drainEvents();
         }
     }
-    state::ProviderContainer::setInstance(nullptr);
 }
 BENCHMARK(BM_InventoryScreenRebuild)->Unit(benchmark::kMillisecond);
 

@@ -64,14 +64,14 @@ void BM_ScreenTickWith150Orders(benchmark::State &state) {
     cook.role = StaffRole::kitchen;
     state::ProviderContainer container({
         currentKitchenStaffProvider.overrideWithValue(cook),
-        activeOrdersStreamProvider.overrideWith([orders](state::Ref &) { return state::Stream<Orders>::value(orders); }),
+        activeOrdersStreamProvider.overrideWith(
+            [orders](state::Ref &) { return state::Stream<Orders>::value(orders); }),
         kitchenRecentVoidsStreamProvider.overrideWith(
             [orders](state::Ref &) { return state::Stream<Orders>::value(orders); }),
         kitchenDisplayGateProvider.overrideWithValue(KitchenGate{true, std::nullopt}),
         printerServiceProvider.overrideWith(
             [](state::Ref &) { return std::make_unique<PrinterServiceNotifier>(PrinterLinks{}, false); }),
     });
-    state::ProviderContainer::setInstance(&container);
     {
         KitchenOrdersScreen screen(container);
         screen.resize(1366, 768);
@@ -85,7 +85,6 @@ void BM_ScreenTickWith150Orders(benchmark::State &state) {
             if (paint) QCoreApplication::processEvents();
         }
     }
-    state::ProviderContainer::setInstance(nullptr);
 }
 // Arg 0: the tick alone (model and in-place widget updates); 1: with the layout and paint it causes.
 BENCHMARK(BM_ScreenTickWith150Orders)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

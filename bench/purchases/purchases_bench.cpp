@@ -118,16 +118,12 @@ InProcessCloud &cloudWithAYear() {
 // A tab in a till-sized window; done once its first card shows and the window is drawn.
 struct ShownTab {
     ShownTab() : container(std::make_unique<state::ProviderContainer>()) {
-        state::ProviderContainer::setInstance(container.get());
         window.resize(1366, 768);
         tab = new PurchaseListTab(*container, &window);
         tab->resize(window.size());
         window.show();
     }
-    ~ShownTab() {
-        delete tab;
-        state::ProviderContainer::setInstance(nullptr);
-    }
+    ~ShownTab() { delete tab; }
     // Every card of the 200 made (the ones below the first screen follow a batch per loop turn).
     bool allCardsMade() const {
         int made = 0;

@@ -40,8 +40,9 @@ state::Override deliveryDeskServicesOverride() {
             if (!printer.canPrint || !printer.canPrint()) return;  // the automatic tickets take it
             cashier::printTicketUnderClaim(*c, cashier::FlowMessenger(), std::move(order), *c->read(settingsProvider));
         };
-        services.editItems = [](QWidget *from, WaiterOrder order) {
-            async::fireAndForget(cashier::showEditOrderSheet(from, std::move(order)), QStringLiteral("deliveryDesk"));
+        services.editItems = [c](QWidget *from, WaiterOrder order) {
+            async::fireAndForget(cashier::showEditOrderSheet(from, *c, std::move(order)),
+                                 QStringLiteral("deliveryDesk"));
         };
         services.askDeliveryDetails = [c](QWidget *from, std::array<QString, 3> current) {
             const auto ask = c->read(cashier::counterEntriesProvider).askDeliveryDetails;

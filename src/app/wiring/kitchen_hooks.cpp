@@ -8,7 +8,8 @@ namespace app_wiring {
 std::function<void(QWidget *)> stockRequestHook() {
     return [](QWidget *) {
         if (Navigator *navigator = rootNavigator())
-            navigator->pushScreen(QStringLiteral("/kitchen/request-stock"), new features::inventory::StockRequestScreen);
+            navigator->pushScreen(QStringLiteral("/kitchen/request-stock"),
+                                  new features::inventory::StockRequestScreen(navigator->container()));
     };
 }
 

@@ -12,20 +12,20 @@ namespace app_wiring {
 void fillKitchenLiveEntries(features::cashier::CounterEntries &entries, state::ProviderContainer &container) {
     using namespace features::cashier;
     state::ProviderContainer *c = &container;
-    entries.openKitchenLive = [](QWidget *from) {
-        async::fireAndForget(showKitchenLiveSheet(from), QStringLiteral("cashier"));
+    entries.openKitchenLive = [c](QWidget *from) {
+        async::fireAndForget(showKitchenLiveSheet(from, *c), QStringLiteral("cashier"));
     };
     // Finalising asks and keeps the answer itself.
     entries.askDeliveryDetails =
-        [](QWidget *from, std::array<QString, 3> current) -> QCoro::Task<std::optional<std::array<QString, 3>>> {
-        auto asking = showDeliveryDetailsDialog(from, DeliveryInfo{current[0], current[1], current[2]});
+        [c](QWidget *from, std::array<QString, 3> current) -> QCoro::Task<std::optional<std::array<QString, 3>>> {
+        auto asking = showDeliveryDetailsDialog(from, *c, DeliveryInfo{current[0], current[1], current[2]});
         const std::optional<DeliveryInfo> answer = co_await std::move(asking);
         if (!answer) co_return std::nullopt;
         co_return std::array<QString, 3>{answer->address, answer->name, answer->phone};
     };
     entries.askCreditCustomer = [c](QWidget *from) -> QCoro::Task<std::optional<std::pair<QString, QString>>> {
         const std::optional<CreditInfo> current = c->read(cashierCreditInfoProvider);
-        auto asking = showCreditCustomerDialog(from, current);
+        auto asking = showCreditCustomerDialog(from, *c, current);
         const std::optional<CreditInfo> answer = co_await std::move(asking);
         if (!answer) co_return std::nullopt;
         co_return std::make_pair(answer->name, answer->phone);

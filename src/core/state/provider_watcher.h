@@ -11,14 +11,16 @@
 namespace state {
 
 // Lets a widget watch providers and refresh when they change. The watcher is a child of its owner,
-// so everything it watches or listens to is dropped when the owner is destroyed.
+// so everything it watches or listens to is dropped when the owner is destroyed. The container is
+// the one the widget was built with (a route's, a screen's, a test's), never a process-wide one.
 //
 //   class TableNameLabel : public QLabel {
 //   public:
-//       TableNameLabel() { watcher_->rebuild(); }
+//       explicit TableNameLabel(state::ProviderContainer &container)
+//           : watcher_(new ProviderWatcher(this, [this] { refresh(); }, container)) { watcher_->rebuild(); }
 //   private:
 //       void refresh() { setText(watcher_->watch(tableNameProvider)); }
-//       ProviderWatcher *watcher_ = new ProviderWatcher(this, [this] { refresh(); });
+//       ProviderWatcher *watcher_;
 //   };
 //
 // rebuild() runs the refresh callback now; a change of anything it watched runs it again, once per
@@ -26,8 +28,7 @@ namespace state {
 // let go (an auto-dispose provider then disposes). listen() subscriptions last until destruction.
 class ProviderWatcher : public QObject {
 public:
-    ProviderWatcher(QObject *owner, std::function<void()> refresh,
-                    ProviderContainer &container = ProviderContainer::instance());
+    ProviderWatcher(QObject *owner, std::function<void()> refresh, ProviderContainer &container);
     ~ProviderWatcher() override;
 
     void rebuild();

@@ -34,6 +34,12 @@ void Chip::setCount(std::optional<int> count) {
     setText(text.replace(QLatin1Char('&'), QStringLiteral("&&")));  // "&" shows as written
 }
 
+void Chip::setLabel(const QString &label) {
+    if (label == label_) return;
+    label_ = label;
+    setCount(count_);
+}
+
 Pill::Pill(const QString &text, const QString &tone, QWidget *parent) : QLabel(text, parent) {
     setTextFormat(Qt::PlainText);
     setAlignment(Qt::AlignCenter);

@@ -15,11 +15,7 @@ class Chip : public QPushButton {
 public:
     explicit Chip(const QString &label, std::optional<int> count = std::nullopt, QWidget *parent = nullptr);
     void setCount(std::optional<int> count);
-    // A new label in place, the count kept (a refresh that renames keeps the chip and its focus).
-    void setLabel(const QString &label) {
-        label_ = label;
-        setCount(count_);
-    }
+    void setLabel(const QString &label);
     const QString &label() const { return label_; }
     // A one-digit chip stays a finger wide.
     QSize sizeHint() const override;

@@ -7,13 +7,17 @@ void clearLayout(QLayout *layout) {
     if (!layout) return;
     while (QLayoutItem *item = layout->takeAt(0)) {
         if (QWidget *widget = item->widget()) {
-            // Off its parent at once: a search for named controls no longer finds it.
-            widget->hide();
-            widget->setParent(nullptr);
-            widget->deleteLater();
+            dropWidget(widget);
         } else if (QLayout *inner = item->layout()) {
             clearLayout(inner);
         }
         delete item;
     }
+}
+
+void dropWidget(QWidget *widget) {
+    if (!widget) return;
+    widget->hide();
+    widget->setParent(nullptr);
+    widget->deleteLater();
 }

@@ -84,8 +84,10 @@ QWidget *messageRow(QWidget *content, bool mine, QWidget *parent) {
 
 }  // namespace
 
-AiChatScreen::AiChatScreen(QWidget *parent)
-    : QWidget(parent), watcher_(new state::ProviderWatcher(this, [this] { refreshAccess(); })) {
+AiChatScreen::AiChatScreen(state::ProviderContainer &container, QWidget *parent)
+    : QWidget(parent),
+      watcher_(new state::ProviderWatcher(
+          this, [this] { refreshAccess(); }, container)) {
     setObjectName(names::aiChat);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

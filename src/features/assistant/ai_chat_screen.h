@@ -11,8 +11,9 @@ class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
 namespace state {
+class ProviderContainer;
 class ProviderWatcher;
-}
+}  // namespace state
 
 namespace features::assistant {
 
@@ -21,7 +22,7 @@ namespace features::assistant {
 class AiChatScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit AiChatScreen(QWidget *parent = nullptr);
+    explicit AiChatScreen(state::ProviderContainer &container, QWidget *parent = nullptr);
 
     void send(const QString &text);
     const Conversation &messages() const { return messages_; }

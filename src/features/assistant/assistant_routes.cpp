@@ -7,7 +7,8 @@
 namespace features::assistant {
 
 void registerAssistantPages() {
-    registerScreen(QStringLiteral("/ai-assistant"), [](const Location &) { return new AiChatScreen; });
+    registerScreen(QStringLiteral("/ai-assistant"),
+                   [](const Location &, state::ProviderContainer &container) { return new AiChatScreen(container); });
 }
 
 }  // namespace features::assistant

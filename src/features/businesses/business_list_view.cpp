@@ -13,9 +13,19 @@
 
 namespace features::businesses {
 
-void fillBusinessList(QVBoxLayout *list, const state::AsyncValue<std::vector<BusinessInfo>> &businesses,
+bool fillBusinessList(QVBoxLayout *list, const state::AsyncValue<std::vector<BusinessInfo>> &businesses,
                       const QString &activeId, const QString &prefix, const QString &errorText, bool bold,
-                      std::function<void(const BusinessRow &)> tap) {
+                      std::function<void(const BusinessRow &)> tap, ShownBusinessList &shown) {
+    using State = ShownBusinessList::State;
+    ShownBusinessList next;
+    if (businesses.hasError())
+        next.state = State::error;
+    else if (!businesses.hasValue())
+        next.state = State::loading;
+    else
+        next = {State::rows, businessRows(businesses.value(), activeId)};
+    if (next == shown) return false;
+    shown = std::move(next);
     clearLayout(list);
     QWidget *owner = list->parentWidget();
     if (businesses.hasError()) {
@@ -24,21 +34,22 @@ void fillBusinessList(QVBoxLayout *list, const state::AsyncValue<std::vector<Bus
         message->setAlignment(Qt::AlignCenter);
         message->setProperty("tone", QStringLiteral("secondary"));
         list->addWidget(message);
-        return;
+        return true;
     }
     if (!businesses.hasValue()) {
         auto *spinner = new Spinner(28, owner);
         spinner->setObjectName(prefix + QStringLiteral(".loading"));
         list->addWidget(spinner, 0, Qt::AlignHCenter);
-        return;
+        return true;
     }
     int index = 0;
-    for (const BusinessRow &row : businessRows(businesses.value(), activeId)) {
+    for (const BusinessRow &row : shown.rows) {
         auto *card = new BusinessCard(row, bold, owner);
         card->setObjectName(prefix + QStringLiteral(".%1").arg(index++));
         card->setOnTap([tap, row] { tap(row); });
         list->addWidget(card);
     }
+    return true;
 }
 
 }  // namespace features::businesses

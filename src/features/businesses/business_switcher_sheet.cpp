@@ -99,9 +99,10 @@ void BusinessSwitcherSheet::closeSheet() {
 void BusinessSwitcherSheet::refresh() {
     const auto &businesses = watcher_->watch(businessesProvider);
     const QString activeId = activeBusinessIdOf(watcher_->watch(authProvider));
-    fillBusinessList(list_, businesses, activeId, QLatin1String(names::kSwitcherBusiness), kListFailed, false,
-                     [this](const BusinessRow &row) { switchTo(row); });
-    if (businesses.hasError()) {
+    const bool filled =
+        fillBusinessList(list_, businesses, activeId, QLatin1String(names::kSwitcherBusiness), kListFailed, false,
+                         [this](const BusinessRow &row) { switchTo(row); }, shown_);
+    if (filled && businesses.hasError()) {
         QPushButton *retry = textButton(
             QStringLiteral("Retry"), [this] { watcher_->container().invalidate(businessesProvider); },
             list_->parentWidget());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/businesses/business_list_view.h"
+
 #include <QCoroTask>
 #include <QWidget>
 
@@ -41,6 +43,7 @@ private:
     QPushButton *close_;
     QPushButton *add_;
     QVBoxLayout *list_;
+    ShownBusinessList shown_;
     BusyOverlay *overlay_;
     bool busy_ = false;
 };

@@ -88,8 +88,10 @@ void MyBusinessesScreen::refresh() {
     const QString activeId = activeBusinessIdOf(watcher_->watch(authProvider));
     const QString prefix = QLatin1String(names::kMyBusinessesBusiness);
     if (businesses.hasValue()) {
-        fillBusinessList(list_, businesses, activeId, prefix, kListFailedPull, true,
-                         [this](const BusinessRow &row) { switchTo(row); });
+        // The lead and the two action cards go with the cards, made again only when they are.
+        if (!fillBusinessList(list_, businesses, activeId, prefix, kListFailedPull, true,
+                              [this](const BusinessRow &row) { switchTo(row); }, shown_))
+            return;
         QWidget *owner = list_->parentWidget();
         QLabel *lead = styledLabel(
             QStringLiteral(
@@ -108,7 +110,7 @@ void MyBusinessesScreen::refresh() {
         pair->setOnTap([this] { pairWindowsDevice(); });
         list_->addWidget(pair);
     } else {
-        fillBusinessList(list_, businesses, activeId, prefix, kListFailedPull, true, {});
+        fillBusinessList(list_, businesses, activeId, prefix, kListFailedPull, true, {}, shown_);
     }
 }
 

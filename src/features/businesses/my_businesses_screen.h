@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/businesses/business_list_view.h"
+
 #include <QWidget>
 
 class Navigator;
@@ -41,6 +43,7 @@ private:
     QWidget *back_;
     PullToRefresh *pull_;
     QVBoxLayout *list_;
+    ShownBusinessList shown_;
     BusyOverlay *busy_overlay_;
     bool busy_ = false;
 };

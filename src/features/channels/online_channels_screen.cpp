@@ -49,7 +49,7 @@ OnlineChannelsScreen::OnlineChannelsScreen(state::ProviderContainer &container, 
           this, [this] { refresh(); }, container)) {
     setObjectName(names::kOnlineChannels);
     settings::SettingsPage *page = settings::installPage(this, QStringLiteral("Online Channels"));
-    page->addAction(new help::DemoHelpButton(QStringLiteral("settings")));
+    page->addAction(new help::DemoHelpButton(QStringLiteral("settings"), watcher_->container()));
     QVBoxLayout *column = page->column();
     column->addWidget(settings::helpText(QStringLiteral(
         "Turn a partner on to key its orders at the counter. They bill as a settlement — counted in sales, never in "

@@ -13,7 +13,8 @@
 
 namespace features::dayclose {
 
-CashierGates::CashierGates(QWidget *cashier, QWidget *parent) : QWidget(parent), cashier_(cashier) {
+CashierGates::CashierGates(QWidget *cashier, state::ProviderContainer &container, QWidget *parent)
+    : QWidget(parent), cashier_(cashier) {
     setObjectName(names::kCashierGates);
     stack_ = new QStackedLayout(this);
     stack_->addWidget(cashier_);
@@ -21,7 +22,8 @@ CashierGates::CashierGates(QWidget *cashier, QWidget *parent) : QWidget(parent),
     auto *centre = new QVBoxLayout(waiting_);
     centre->addWidget(new Spinner(32), 0, Qt::AlignCenter);
     stack_->addWidget(waiting_);
-    watcher_ = new state::ProviderWatcher(this, [this] { refresh(); });
+    watcher_ = new state::ProviderWatcher(
+        this, [this] { refresh(); }, container);
     watcher_->rebuild();
 }
 
@@ -37,10 +39,10 @@ void CashierGates::refresh() {
     }
     switch (gate) {
         case CashierGate::counterPick:
-            gate_ = new CounterPickGate;
+            gate_ = new CounterPickGate(watcher_->container());
             break;
         case CashierGate::startShift:
-            gate_ = new StartShiftGate;
+            gate_ = new StartShiftGate(watcher_->container());
             break;
         case CashierGate::waiting:
             stack_->setCurrentWidget(waiting_);

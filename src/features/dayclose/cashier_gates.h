@@ -4,8 +4,9 @@
 
 class QStackedLayout;
 namespace state {
+class ProviderContainer;
 class ProviderWatcher;
-}
+}  // namespace state
 
 namespace features::dayclose {
 
@@ -15,7 +16,7 @@ namespace features::dayclose {
 class CashierGates : public QWidget {
     Q_OBJECT
 public:
-    explicit CashierGates(QWidget *cashier, QWidget *parent = nullptr);
+    explicit CashierGates(QWidget *cashier, state::ProviderContainer &container, QWidget *parent = nullptr);
 
 private:
     void refresh();

@@ -12,8 +12,9 @@ class FlowLayout;
 class QLabel;
 class Spinner;
 namespace state {
+class ProviderContainer;
 class ProviderWatcher;
-}
+}  // namespace state
 
 namespace features::dayclose {
 
@@ -22,7 +23,7 @@ namespace features::dayclose {
 class CounterPickGate : public QWidget {
     Q_OBJECT
 public:
-    explicit CounterPickGate(QWidget *parent = nullptr);
+    explicit CounterPickGate(state::ProviderContainer &container, QWidget *parent = nullptr);
 
 private:
     void refresh();

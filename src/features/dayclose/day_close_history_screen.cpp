@@ -9,24 +9,25 @@
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
 #include "features/dayclose/close_history.h"
-#include "features/dayclose/z_report_screen.h"
 #include "features/dayclose/object_names.h"
 #include "features/dayclose/purchase_bills_provider.h"
 #include "features/dayclose/widgets/history_page.h"
+#include "features/dayclose/z_report_screen.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
 
 namespace features::dayclose {
 
-DayCloseHistoryScreen::DayCloseHistoryScreen(QWidget *parent) : QWidget(parent) {
+DayCloseHistoryScreen::DayCloseHistoryScreen(state::ProviderContainer &container, QWidget *parent) : QWidget(parent) {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     page_ = new HistoryPage(names::kDayCloseHistory, QStringLiteral("End-of-Day History"));
     column->addWidget(page_);
     rows_ = std::make_unique<widgets::KeyedRows<QString, ShownRow>>(
         page_->rows(), [this](const ShownRow &shown) { return row(shown.first, shown.second); });
-    watcher_ = new state::ProviderWatcher(this, [this] { refresh(); });
+    watcher_ = new state::ProviderWatcher(
+        this, [this] { refresh(); }, container);
     watcher_->rebuild();
 }
 
@@ -75,7 +76,8 @@ void DayCloseHistoryScreen::open(const DayClose &day) {
         auto reading = loadShifts(day.shiftIds);
         const std::vector<CashSession> shifts = co_await widgets::bound(this, std::move(reading));
         if (!isOnTop(this)) co_return;
-        if (const ZReportOpener open = watcher_->read(zReportOpenerProvider)) open(this, dayReport(day, shifts, purchases_));
+        if (const ZReportOpener open = watcher_->read(zReportOpenerProvider))
+            open(this, watcher_->container(), dayReport(day, shifts, purchases_));
     });
 }
 

@@ -12,8 +12,9 @@
 
 #include "models/day_close.h"
 namespace state {
+class ProviderContainer;
 class ProviderWatcher;
-}
+}  // namespace state
 
 namespace features::dayclose {
 
@@ -23,7 +24,7 @@ class HistoryPage;
 class DayCloseHistoryScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit DayCloseHistoryScreen(QWidget *parent = nullptr);
+    explicit DayCloseHistoryScreen(state::ProviderContainer &container, QWidget *parent = nullptr);
     ~DayCloseHistoryScreen() override;
 
 private:

@@ -6,7 +6,8 @@
 namespace features::dayclose {
 
 void registerDaycloseRoutes() {
-    registerScreen(QStringLiteral("/settings/day-close"), [](const Location &) { return new DayCloseScreen; });
+    registerScreen(QStringLiteral("/settings/day-close"),
+                   [](const Location &, state::ProviderContainer &container) { return new DayCloseScreen(container); });
 }
 
 }  // namespace features::dayclose

@@ -99,7 +99,7 @@ QHBoxLayout *titleWithAmount(const QString &title, double amount) {
 
 }  // namespace
 
-DayCloseScreen::DayCloseScreen(QWidget *parent) : QWidget(parent) {
+DayCloseScreen::DayCloseScreen(state::ProviderContainer &container, QWidget *parent) : QWidget(parent) {
     setObjectName(names::kDayClose);
     setProperty("page", true);
     column_ = new QVBoxLayout(this);
@@ -113,12 +113,14 @@ DayCloseScreen::DayCloseScreen(QWidget *parent) : QWidget(parent) {
     closingFloat_ = amountField(QStringLiteral("Closing float"), names::kDayCloseClosingFloat);
     note_ = new AppTextField(QStringLiteral("Note (optional)"), QStringLiteral("Anything worth recording"));
     note_->setObjectName(names::kDayCloseNote);
-    signIn_ = new StaffShiftSignIn([this](bool verified, const std::optional<StaffSignIn> &opener) {
-        if (verified == openerVerified_ && opener == opener_) return;
-        openerVerified_ = verified;
-        opener_ = opener;
-        scheduleRebuild();
-    });
+    signIn_ = new StaffShiftSignIn(
+        [this](bool verified, const std::optional<StaffSignIn> &opener) {
+            if (verified == openerVerified_ && opener == opener_) return;
+            openerVerified_ = verified;
+            opener_ = opener;
+            scheduleRebuild();
+        },
+        container);
     for (QWidget *w : std::initializer_list<QWidget *>{openingFloat_, counted_, closingFloat_, note_, signIn_})
         w->setParent(keeper_);
     connect(counted_, &AppTextField::textChanged, this, [this] {
@@ -137,7 +139,8 @@ DayCloseScreen::DayCloseScreen(QWidget *parent) : QWidget(parent) {
     pageParts_ = std::make_unique<widgets::KeyedRows<QString, Part>>(
         pageColumn, [this](const Part &part) { return makePagePart(part); });
 
-    watcher_ = new state::ProviderWatcher(this, [this] { rebuild(); });
+    watcher_ = new state::ProviderWatcher(
+        this, [this] { rebuild(); }, container);
     using LastFloat = state::AsyncValue<std::optional<double>>;
     watcher_->listen(lastClosingFloatProvider,
                      state::Listener<LastFloat>([this](const LastFloat *, const LastFloat &value) {
@@ -222,7 +225,7 @@ void DayCloseScreen::countCleared() {
 }
 
 void DayCloseScreen::openReport(ZReportInputs inputs, bool replace) {
-    auto *report = new ZReportScreen(std::move(inputs));
+    auto *report = new ZReportScreen(std::move(inputs), watcher_->container());
     if (replace)
         replacePage(this, kReportAddress, report);
     else
@@ -432,12 +435,12 @@ QWidget *DayCloseScreen::topBar(bool blind, bool narrow) {
         auto *actions = new QWidget;
         QLayout *flow = narrow ? static_cast<QLayout *>(new FlowLayout(actions)) : new QHBoxLayout(actions);
         flow->setContentsMargins(0, 0, 0, 0);
-        AppButton *days = AppButton::outlined(QStringLiteral("End-of-Day history"), [] {
-            pushPage(QStringLiteral("/settings/day-close/history"), new DayCloseHistoryScreen);
+        AppButton *days = AppButton::outlined(QStringLiteral("End-of-Day history"), [this] {
+            pushPage(QStringLiteral("/settings/day-close/history"), new DayCloseHistoryScreen(watcher_->container()));
         });
         days->setObjectName(names::kDayCloseEodHistory);
-        AppButton *shifts = AppButton::outlined(QStringLiteral("Shift report history"), [] {
-            pushPage(QStringLiteral("/settings/day-close/shifts"), new ZHistoryScreen);
+        AppButton *shifts = AppButton::outlined(QStringLiteral("Shift report history"), [this] {
+            pushPage(QStringLiteral("/settings/day-close/shifts"), new ZHistoryScreen(watcher_->container()));
         });
         shifts->setObjectName(names::kDayCloseShiftHistory);
         flow->addWidget(days);
@@ -530,7 +533,8 @@ QWidget *DayCloseScreen::todaySoFarCard(const std::vector<CashSession> &pending,
         columnOf(row)->addLayout(line);
         const CashSession shift = pending[i];
         row->setOnTap([this, shift] {
-            pushPage(kReportAddress, new ZReportScreen(shiftReport(shift, purchasesNow(watcher_->container()))));
+            pushPage(kReportAddress,
+                     new ZReportScreen(shiftReport(shift, purchasesNow(watcher_->container())), watcher_->container()));
         });
         col->addWidget(row);
     }

@@ -20,8 +20,9 @@ class PriceText;
 class QLabel;
 class QVBoxLayout;
 namespace state {
+class ProviderContainer;
 class ProviderWatcher;
-}
+}  // namespace state
 
 namespace features::dayclose {
 
@@ -32,7 +33,7 @@ class StaffShiftSignIn;
 class DayCloseScreen : public QWidget, public DayCloseUi {
     Q_OBJECT
 public:
-    explicit DayCloseScreen(QWidget *parent = nullptr);
+    explicit DayCloseScreen(state::ProviderContainer &container, QWidget *parent = nullptr);
     ~DayCloseScreen() override;
 
     // DayCloseUi

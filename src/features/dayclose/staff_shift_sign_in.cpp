@@ -20,7 +20,7 @@
 
 namespace features::dayclose {
 
-StaffShiftSignIn::StaffShiftSignIn(OnChange onChange, QWidget *parent)
+StaffShiftSignIn::StaffShiftSignIn(OnChange onChange, state::ProviderContainer &container, QWidget *parent)
     : QWidget(parent), onChange_(std::move(onChange)) {
     setObjectName(names::kSignIn);
     auto *column = new QVBoxLayout(this);
@@ -52,7 +52,8 @@ StaffShiftSignIn::StaffShiftSignIn(OnChange onChange, QWidget *parent)
     noPin_->setProperty("tone", QStringLiteral("error"));
     column->addWidget(noPin_);
 
-    watcher_ = new state::ProviderWatcher(this, [this] { refresh(); });
+    watcher_ = new state::ProviderWatcher(
+        this, [this] { refresh(); }, container);
     watcher_->rebuild();
 }
 

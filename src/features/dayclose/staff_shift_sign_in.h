@@ -12,8 +12,9 @@ class AppTextField;
 class FlowLayout;
 class QLabel;
 namespace state {
+class ProviderContainer;
 class ProviderWatcher;
-}
+}  // namespace state
 
 namespace features::dayclose {
 
@@ -23,7 +24,7 @@ class StaffShiftSignIn : public QWidget {
     Q_OBJECT
 public:
     using OnChange = std::function<void(bool signedIn, const std::optional<StaffSignIn> &staff)>;
-    explicit StaffShiftSignIn(OnChange onChange, QWidget *parent = nullptr);
+    explicit StaffShiftSignIn(OnChange onChange, state::ProviderContainer &container, QWidget *parent = nullptr);
 
 private:
     void refresh();

@@ -25,7 +25,7 @@
 
 namespace features::dayclose {
 
-StartShiftGate::StartShiftGate(QWidget *parent) : QWidget(parent) {
+StartShiftGate::StartShiftGate(state::ProviderContainer &container, QWidget *parent) : QWidget(parent) {
     setObjectName(names::kStartGate);
     const RegionConfig &region = region::current();
     AppCard *card = gateCard(this);
@@ -40,12 +40,14 @@ StartShiftGate::StartShiftGate(QWidget *parent) : QWidget(parent) {
     explainer_->setProperty("tone", QStringLiteral("secondary"));
     column->addWidget(explainer_);
 
-    signIn_ = new StaffShiftSignIn([this](bool signedIn, const std::optional<StaffSignIn> &staff) {
-        if (signedIn == signedIn_ && staff == staff_) return;
-        signedIn_ = signedIn;
-        staff_ = staff;
-        showButton();
-    });
+    signIn_ = new StaffShiftSignIn(
+        [this](bool signedIn, const std::optional<StaffSignIn> &staff) {
+            if (signedIn == signedIn_ && staff == staff_) return;
+            signedIn_ = signedIn;
+            staff_ = staff;
+            showButton();
+        },
+        container);
     column->addWidget(signIn_);
 
     float_ = new AppTextField(QStringLiteral("Opening float"), QStringLiteral("0"));
@@ -59,7 +61,8 @@ StartShiftGate::StartShiftGate(QWidget *parent) : QWidget(parent) {
     start_->setFillWidth();
     column->addWidget(start_);
 
-    watcher_ = new state::ProviderWatcher(this, [this] { refresh(); });
+    watcher_ = new state::ProviderWatcher(
+        this, [this] { refresh(); }, container);
     using LastFloat = state::AsyncValue<std::optional<double>>;
     watcher_->listen(lastClosingFloatProvider,
                      state::Listener<LastFloat>([this](const LastFloat *, const LastFloat &value) {

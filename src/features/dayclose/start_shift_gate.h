@@ -10,8 +10,9 @@ class AppButton;
 class AppTextField;
 class QLabel;
 namespace state {
+class ProviderContainer;
 class ProviderWatcher;
-}
+}  // namespace state
 
 namespace features::dayclose {
 
@@ -22,7 +23,7 @@ class StaffShiftSignIn;
 class StartShiftGate : public QWidget {
     Q_OBJECT
 public:
-    explicit StartShiftGate(QWidget *parent = nullptr);
+    explicit StartShiftGate(state::ProviderContainer &container, QWidget *parent = nullptr);
 
 private:
     void refresh();

@@ -10,10 +10,10 @@
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
 #include "features/dayclose/close_history.h"
-#include "features/dayclose/z_report_screen.h"
 #include "features/dayclose/object_names.h"
 #include "features/dayclose/purchase_bills_provider.h"
 #include "features/dayclose/widgets/history_page.h"
+#include "features/dayclose/z_report_screen.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,14 +21,15 @@
 
 namespace features::dayclose {
 
-ZHistoryScreen::ZHistoryScreen(QWidget *parent) : QWidget(parent) {
+ZHistoryScreen::ZHistoryScreen(state::ProviderContainer &container, QWidget *parent) : QWidget(parent) {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     page_ = new HistoryPage(names::kZHistory, QStringLiteral("Z-Report History"));
     column->addWidget(page_);
     rows_ = std::make_unique<widgets::KeyedRows<QString, ShownRow>>(
         page_->rows(), [this](const ShownRow &shown) { return row(shown.first, shown.second); });
-    watcher_ = new state::ProviderWatcher(this, [this] { refresh(); });
+    watcher_ = new state::ProviderWatcher(
+        this, [this] { refresh(); }, container);
     watcher_->rebuild();
 }
 
@@ -82,7 +83,8 @@ QWidget *ZHistoryScreen::row(const CashSession &shift, bool compact) {
     paintVariance(status, varianceTone(shift.variance));
     AppCard *card = historyRow(Icon::receiptLong, title, shiftSubtitle(shift), shift.totalSales, status, true, compact);
     card->setOnTap([this, shift] {
-        if (const ZReportOpener open = watcher_->read(zReportOpenerProvider)) open(this, shiftReport(shift, purchases_));
+        if (const ZReportOpener open = watcher_->read(zReportOpenerProvider))
+            open(this, watcher_->container(), shiftReport(shift, purchases_));
     });
     return card;
 }

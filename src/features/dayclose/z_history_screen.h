@@ -12,8 +12,9 @@
 
 #include "models/cash_session.h"
 namespace state {
+class ProviderContainer;
 class ProviderWatcher;
-}
+}  // namespace state
 
 namespace features::dayclose {
 
@@ -23,7 +24,7 @@ class HistoryPage;
 class ZHistoryScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit ZHistoryScreen(QWidget *parent = nullptr);
+    explicit ZHistoryScreen(state::ProviderContainer &container, QWidget *parent = nullptr);
     ~ZHistoryScreen() override;
 
 private:

@@ -34,8 +34,8 @@
 namespace features::dayclose {
 
 const state::Provider<ZReportOpener> zReportOpenerProvider(QStringLiteral("zReportOpener"), [](state::Ref &) {
-    return ZReportOpener([](QWidget *, const ZReportInputs &inputs) {
-        pushPage(QStringLiteral("/settings/day-close/report"), new ZReportScreen(inputs));
+    return ZReportOpener([](QWidget *, state::ProviderContainer &container, const ZReportInputs &inputs) {
+        pushPage(QStringLiteral("/settings/day-close/report"), new ZReportScreen(inputs, container));
     });
 });
 
@@ -52,7 +52,8 @@ QLabel *centred(const QString &text, const TextStyle &style, const QString &tone
 
 }  // namespace
 
-ZReportScreen::ZReportScreen(ZReportInputs inputs, QWidget *parent) : QWidget(parent), inputs_(std::move(inputs)) {
+ZReportScreen::ZReportScreen(ZReportInputs inputs, state::ProviderContainer &container, QWidget *parent)
+    : QWidget(parent), inputs_(std::move(inputs)) {
     setObjectName(names::kZReport);
     setProperty("page", true);
     auto *outer = new QVBoxLayout(this);
@@ -76,12 +77,16 @@ ZReportScreen::ZReportScreen(ZReportInputs inputs, QWidget *parent) : QWidget(pa
     centre->addWidget(holder);
     scroll->setWidget(inner);
     outer->addWidget(scroll, 1);
-    watcher_ = new state::ProviderWatcher(this, [this] { refresh(); });
+    watcher_ = new state::ProviderWatcher(
+        this, [this] { refresh(); }, container);
     watcher_->rebuild();
 }
 
 void ZReportScreen::refresh() {
     const std::shared_ptr<RestaurantSettings> settings = watcher_->watch(settingsProvider);
+    // The report's figures are fixed when it opens; only the region's money and tax words change it.
+    if (content_ && shownCountry_ == settings->country) return;
+    shownCountry_ = settings->country;
     const RegionConfig &region = RegionConfig::fromCountry(settings->country);
     const ZReportView view = zReportViewOf(inputs_, region);
     title_->setText(view.title);

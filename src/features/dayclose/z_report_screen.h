@@ -11,8 +11,9 @@
 class QLabel;
 class QVBoxLayout;
 namespace state {
+class ProviderContainer;
 class ProviderWatcher;
-}
+}  // namespace state
 
 namespace features::dayclose {
 
@@ -21,7 +22,7 @@ namespace features::dayclose {
 class ZReportScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit ZReportScreen(ZReportInputs inputs, QWidget *parent = nullptr);
+    explicit ZReportScreen(ZReportInputs inputs, state::ProviderContainer &container, QWidget *parent = nullptr);
 
 private:
     void refresh();
@@ -31,6 +32,7 @@ private:
 
     ZReportInputs inputs_;
     QWidget *content_ = nullptr;
+    QString shownCountry_;
     QVBoxLayout *column_;
     QLabel *title_;
     state::ProviderWatcher *watcher_;
@@ -38,7 +40,8 @@ private:
 
 // How a close history opens the report of its row: this screen as a page over `from`'s; tests
 // note the inputs instead.
-using ZReportOpener = std::function<void(QWidget *from, const ZReportInputs &inputs)>;
+using ZReportOpener =
+    std::function<void(QWidget *from, state::ProviderContainer &container, const ZReportInputs &inputs)>;
 extern const state::Provider<ZReportOpener> zReportOpenerProvider;
 
 }  // namespace features::dayclose

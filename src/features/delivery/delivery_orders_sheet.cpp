@@ -12,6 +12,7 @@
 #include "core/widgets/chips.h"
 #include "core/widgets/dialogs.h"
 #include "core/widgets/icon_button.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/segmented_switch.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/text_style.h"
@@ -28,6 +29,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSet>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -55,17 +57,6 @@ QLabel *centred(const QString &text) {
     label->setAlignment(Qt::AlignCenter);
     label->setProperty("tone", QStringLiteral("secondary"));
     return label;
-}
-
-// Takes every item out of `layout`; widgets stay alive (the rows are reused).
-void detachAll(QVBoxLayout *layout) {
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            if (!qobject_cast<OrderRow *>(w)) w->deleteLater();
-            else w->hide();
-        }
-        delete item;
-    }
 }
 
 QWidget *stat(const QString &label, QLabel *&value, const QColor &color) {
@@ -224,47 +215,75 @@ void DeliveryOrdersSheet::refresh() {
 }
 
 void DeliveryOrdersSheet::showHandlers(const std::vector<DeliveryBoyToday> &rows) {
-    detachAll(handlers_);
+    // A row per handler, kept and set in place; only a handler that comes or goes makes or drops one.
+    // The rows are placed again without being hidden, so the focused one keeps its focus.
+    while (QLayoutItem *item = handlers_->takeAt(0)) delete item;
+    QSet<QString> listed;
+    for (const DeliveryBoyToday &row : rows) listed.insert(row.key);
+    for (auto it = handlerRows_.begin(); it != handlerRows_.end();) {
+        if (listed.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        dropWidget(it->button);
+        it = handlerRows_.erase(it);
+    }
     if (rows.empty()) {
+        if (!noHandlers_) noHandlers_ = centred(QStringLiteral("No deliveries completed today"));
         handlers_->addStretch(1);
-        handlers_->addWidget(centred(QStringLiteral("No deliveries completed today")));
+        handlers_->addWidget(noHandlers_);
+        noHandlers_->show();
         handlers_->addStretch(1);
         return;
     }
+    if (noHandlers_) noHandlers_->hide();
     const RegionConfig &region = RegionConfig::fromCountry(watcher_->watch(settingsProvider)->country);
     for (const DeliveryBoyToday &row : rows) {
-        auto *button = new QPushButton;
-        button->setObjectName(names::handlerRow(row.key));
-        button->setProperty("card", true);
-        auto *line = new QHBoxLayout(button);
-        line->setContentsMargins(12, 10, 12, 10);
-        auto *texts = new QVBoxLayout;
-        line->addWidget(Icon::label(Icon::person, AppColors::textSecondary(), 24));
-        QLabel *name = styledLabel(row.name, AppTypography::bodyLarge());
-        name->setTextFormat(Qt::PlainText);
-        QLabel *figures = styledLabel(QStringLiteral("%1 deliveries · Cash %2 · Card %3")
-                                          .arg(row.summary.count)
-                                          .arg(region.money(row.summary.cash), region.money(row.summary.card)),
-                                      AppTypography::bodySmall());
-        figures->setProperty("tone", QStringLiteral("secondary"));
-        texts->addWidget(name);
-        texts->addWidget(figures);
+        auto found = handlerRows_.find(row.key);
+        if (found == handlerRows_.end()) found = handlerRows_.insert(row.key, makeHandlerRow(row.key));
+        const HandlerRow &shown = *found;
+        shown.name->setText(row.name);
+        shown.figures->setText(QStringLiteral("%1 deliveries · Cash %2 · Card %3")
+                                   .arg(row.summary.count)
+                                   .arg(region.money(row.summary.cash), region.money(row.summary.card)));
         // Under the figures, so that a phone's width keeps the whole of both.
-        Pill *badge = row.cashToVerify > 0
-                          ? new Pill(region.money(row.cashToVerify) + QStringLiteral(" cash to verify"), QStringLiteral("warning"))
-                          : new Pill(QStringLiteral("All cash verified"));
-        texts->addWidget(badge, 0, Qt::AlignLeft);
-        line->addLayout(texts, 1);
-        line->addWidget(Icon::label(Icon::chevronRight, AppColors::textSecondary(), 24));
-        for (QWidget *w : button->findChildren<QWidget *>()) w->setAttribute(Qt::WA_TransparentForMouseEvents);
-        button->setMinimumHeight(line->sizeHint().height());
-        connect(button, &QPushButton::clicked, this, [this, key = row.key] {
-            opened_ = key;
-            refresh();
-        });
-        handlers_->addWidget(button);
+        const bool toVerify = row.cashToVerify > 0;
+        shown.badge->setText(toVerify ? region.money(row.cashToVerify) + QStringLiteral(" cash to verify")
+                                      : QStringLiteral("All cash verified"));
+        const QString tone = toVerify ? QStringLiteral("warning") : QString();
+        if (shown.badge->property("tone").toString() != tone) shown.badge->setTone(tone);
+        shown.button->setMinimumHeight(shown.button->layout()->sizeHint().height());
+        handlers_->addWidget(shown.button);
+        shown.button->show();
     }
     handlers_->addStretch(1);
+}
+
+HandlerRow DeliveryOrdersSheet::makeHandlerRow(const QString &key) {
+    HandlerRow row;
+    row.button = new QPushButton;
+    row.button->setObjectName(names::handlerRow(key));
+    row.button->setProperty("card", true);
+    auto *line = new QHBoxLayout(row.button);
+    line->setContentsMargins(12, 10, 12, 10);
+    auto *texts = new QVBoxLayout;
+    line->addWidget(Icon::label(Icon::person, AppColors::textSecondary(), 24));
+    row.name = styledLabel(QString(), AppTypography::bodyLarge());
+    row.name->setTextFormat(Qt::PlainText);
+    row.figures = styledLabel(QString(), AppTypography::bodySmall());
+    row.figures->setProperty("tone", QStringLiteral("secondary"));
+    texts->addWidget(row.name);
+    texts->addWidget(row.figures);
+    row.badge = new Pill(QString());
+    texts->addWidget(row.badge, 0, Qt::AlignLeft);
+    line->addLayout(texts, 1);
+    line->addWidget(Icon::label(Icon::chevronRight, AppColors::textSecondary(), 24));
+    for (QWidget *w : row.button->findChildren<QWidget *>()) w->setAttribute(Qt::WA_TransparentForMouseEvents);
+    connect(row.button, &QPushButton::clicked, this, [this, key] {
+        opened_ = key;
+        refresh();
+    });
+    return row;
 }
 
 void DeliveryOrdersSheet::showDetail(const DeliveryBoyToday &row) {
@@ -305,9 +324,12 @@ void DeliveryOrdersSheet::showOrders(const Orders &today) {
 }
 
 void DeliveryOrdersSheet::placeRows(QVBoxLayout *into, const Orders &orders) {
+    // A row placed again is not hidden on the way, so a focused one keeps its focus; only the
+    // rows left out are hidden.
+    QList<QWidget *> out;
     for (QVBoxLayout *layout : {orderRows_, detailRows_}) {
         while (QLayoutItem *item = layout->takeAt(0)) {
-            if (QWidget *w = item->widget()) w->hide();
+            if (QWidget *w = item->widget()) out.append(w);
             delete item;
         }
     }
@@ -315,8 +337,10 @@ void DeliveryOrdersSheet::placeRows(QVBoxLayout *into, const Orders &orders) {
         OrderRow *&row = rows_[order.id];
         if (!row) row = new OrderRow(order, watcher_->container());
         into->addWidget(row);
+        out.removeAll(row);
         row->show();
     }
+    for (QWidget *w : out) w->hide();
     into->addStretch(1);
 }
 

@@ -16,6 +16,8 @@
 
 class AppButton;
 class ChipRow;
+class Pill;
+class QPushButton;
 class QLabel;
 class QLineEdit;
 class QStackedWidget;
@@ -31,6 +33,14 @@ namespace features::delivery {
 
 class OrderRow;
 
+// A handler's row on "By delivery boy": its button and the texts that follow the day.
+struct HandlerRow {
+    QPushButton *button = nullptr;
+    QLabel *name = nullptr;
+    QLabel *figures = nullptr;
+    Pill *badge = nullptr;
+};
+
 class DeliveryOrdersSheet : public QWidget {
     Q_OBJECT
 public:
@@ -40,6 +50,7 @@ public:
 private:
     void refresh();
     void showHandlers(const std::vector<DeliveryBoyToday> &rows);
+    HandlerRow makeHandlerRow(const QString &key);
     void showDetail(const DeliveryBoyToday &row);
     void showOrders(const Orders &today);
     // Places one row per order in `into`, reusing this sheet's rows.
@@ -53,6 +64,8 @@ private:
     QStackedWidget *pages_;
     SegmentedSwitch *toggle_;
     QVBoxLayout *handlers_;
+    QHash<QString, HandlerRow> handlerRows_;  // by handler key, kept while the handler is listed
+    QLabel *noHandlers_ = nullptr;
     QLabel *detailName_;
     QLabel *detailCount_;
     QLabel *cash_;

@@ -84,7 +84,7 @@ ManageTablesScreen::ManageTablesScreen(state::ProviderContainer &container, QWid
       cards_(new QWidget) {
     setObjectName(QStringLiteral("manageTables"));
     settings::SettingsPage *page = settings::installPage(this, QStringLiteral("Manage Tables"));
-    page->addAction(new help::DemoHelpButton(QStringLiteral("tables")));
+    page->addAction(new help::DemoHelpButton(QStringLiteral("tables"), watcher_->container()));
     strip_->setObjectName(QStringLiteral("manageTables.zones"));
     connect(strip_, &ChipRow::selected, this, [this](int index) {
         if (index == 0) {

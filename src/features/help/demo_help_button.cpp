@@ -28,12 +28,6 @@ QCoro::Task<> showDemoVideo(QWidget *from, QString screenKey, state::ProviderCon
     co_await showing;
 }
 
-DemoHelpButton::DemoHelpButton(QString screenKey, QWidget *parent)
-    : QToolButton(parent), screenKey_(std::move(screenKey)),
-      watcher_(new state::ProviderWatcher(this, [this] { refresh(); })) {
-    setUp();
-}
-
 DemoHelpButton::DemoHelpButton(QString screenKey, state::ProviderContainer &container, QWidget *parent)
     : QToolButton(parent), screenKey_(std::move(screenKey)),
       watcher_(new state::ProviderWatcher(this, [this] { refresh(); }, container)) {

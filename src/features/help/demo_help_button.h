@@ -31,7 +31,6 @@ QCoro::Task<> showDemoVideo(QWidget *from, QString screenKey, state::ProviderCon
 class DemoHelpButton : public QToolButton {
     Q_OBJECT
 public:
-    explicit DemoHelpButton(QString screenKey, QWidget *parent = nullptr);
     DemoHelpButton(QString screenKey, state::ProviderContainer &container, QWidget *parent = nullptr);
 
     const QString &screenKey() const { return screenKey_; }

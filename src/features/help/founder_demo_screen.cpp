@@ -44,8 +44,10 @@ QString part(const QString &what, const QString &key) {
 
 }  // namespace
 
-FounderDemoScreen::FounderDemoScreen(QWidget *parent)
-    : QWidget(parent), watcher_(new state::ProviderWatcher(this, [this] { refresh(); })) {
+FounderDemoScreen::FounderDemoScreen(state::ProviderContainer &container, QWidget *parent)
+    : QWidget(parent),
+      watcher_(new state::ProviderWatcher(
+          this, [this] { refresh(); }, container)) {
     setObjectName(names::founderDemo);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

@@ -9,8 +9,9 @@ class QLabel;
 class QToolButton;
 class Spinner;
 namespace state {
+class ProviderContainer;
 class ProviderWatcher;
-}
+}  // namespace state
 
 namespace features::help {
 
@@ -19,7 +20,7 @@ namespace features::help {
 class FounderDemoScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit FounderDemoScreen(QWidget *parent = nullptr);
+    explicit FounderDemoScreen(state::ProviderContainer &container, QWidget *parent = nullptr);
 
 private:
     struct Card {

@@ -11,8 +11,9 @@ void registerHelpPages() {
     registerScreen(QStringLiteral("/settings/terms"), [](const Location &) { return new TermsScreen; });
     registerScreen(QStringLiteral("/settings/privacy"), [](const Location &) { return new PrivacyPolicyScreen; });
     registerScreen(QStringLiteral("/settings/help"), [](const Location &) { return new HelpSupportScreen; });
-    registerScreen(QStringLiteral("/settings/founder/demo-videos"),
-                   [](const Location &) { return new FounderDemoScreen; });
+    registerScreen(
+        QStringLiteral("/settings/founder/demo-videos"),
+        [](const Location &, state::ProviderContainer &container) { return new FounderDemoScreen(container); });
 }
 
 }  // namespace features::help

@@ -19,16 +19,19 @@ void push(const QString &address, QWidget *page) {
 
 }  // namespace
 
-void pushItemHistory(const QString &itemId, std::function<void()> edit) {
-    push(kInventoryPath + QStringLiteral("/history"), new InventoryItemHistoryScreen(itemId, std::move(edit)));
+void pushItemHistory(const QString &itemId, std::function<void()> edit, state::ProviderContainer &container) {
+    push(kInventoryPath + QStringLiteral("/history"),
+         new InventoryItemHistoryScreen(itemId, std::move(edit), container));
 }
 
-void pushStockRequests() {
-    push(kInventoryPath + QStringLiteral("/requests"), new InventoryRequestsScreen);
+void pushStockRequests(state::ProviderContainer &container) {
+    push(kInventoryPath + QStringLiteral("/requests"), new InventoryRequestsScreen(container));
 }
 
 void registerInventoryPages() {
-    registerScreen(kInventoryPath, [](const Location &) { return new InventoryScreen; });
+    registerScreen(kInventoryPath, [](const Location &, state::ProviderContainer &container) {
+        return new InventoryScreen(container);
+    });
 }
 
 }  // namespace features::inventory

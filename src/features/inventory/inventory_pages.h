@@ -6,13 +6,17 @@
 
 #include <functional>
 
+namespace state {
+class ProviderContainer;
+}
+
 namespace features::inventory {
 
 inline const QString kInventoryPath = QStringLiteral("/settings/inventory");
 
 // The item's history; its "Edit item" closes it and runs `edit`.
-void pushItemHistory(const QString &itemId, std::function<void()> edit);
-void pushStockRequests();
+void pushItemHistory(const QString &itemId, std::function<void()> edit, state::ProviderContainer &container);
+void pushStockRequests(state::ProviderContainer &container);
 // "/settings/inventory" and the kitchen's stock request page on the router.
 void registerInventoryPages();
 

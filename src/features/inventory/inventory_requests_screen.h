@@ -13,8 +13,9 @@
 class QLabel;
 class QVBoxLayout;
 namespace state {
+class ProviderContainer;
 class ProviderWatcher;
-}
+}  // namespace state
 
 namespace features::inventory {
 
@@ -23,7 +24,7 @@ namespace features::inventory {
 class InventoryRequestsScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit InventoryRequestsScreen(QWidget *parent = nullptr);
+    explicit InventoryRequestsScreen(state::ProviderContainer &container, QWidget *parent = nullptr);
     ~InventoryRequestsScreen() override;
 
     void fulfil(const InventoryRequest &request);

@@ -84,9 +84,15 @@ QToolButton *smallButton(const QString &name, Icon::Name icon, const QColor &col
 
 }  // namespace
 
-InventoryScreen::InventoryScreen(QWidget *parent)
-    : QWidget(parent), watcher_(new state::ProviderWatcher(this, [this] { refresh(); })), stockValue_(new QLabel),
-      usedToday_(new QLabel), badge_(new QLabel), chips_(new ChipRow), empty_(new QWidget) {
+InventoryScreen::InventoryScreen(state::ProviderContainer &container, QWidget *parent)
+    : QWidget(parent),
+      watcher_(new state::ProviderWatcher(
+          this, [this] { refresh(); }, container)),
+      stockValue_(new QLabel),
+      usedToday_(new QLabel),
+      badge_(new QLabel),
+      chips_(new ChipRow),
+      empty_(new QWidget) {
     setObjectName(names::screen);
     settings::SettingsPage *page = settings::installPage(this, QStringLiteral("Inventory"));
     IconButton *print = barIconButton(names::print, Icon::print, QStringLiteral("Print stock report"));
@@ -301,24 +307,27 @@ void InventoryScreen::rebuildTiles() {
 void InventoryScreen::openQuantitySheet(const InventoryItem &item, bool add) {
     SheetOptions options;
     options.heightShare = 0.85;
-    openBottomSheet(this, new QtySheet(item, add ? QtyMode::add : QtyMode::use), options);
+    openBottomSheet(this, new QtySheet(item, add ? QtyMode::add : QtyMode::use, watcher_->container()), options);
 }
 
 void InventoryScreen::openItemForm(const std::optional<InventoryItem> &item) {
     SheetOptions options;
     options.heightShare = 0.92;
-    openBottomSheet(this, new ItemFormSheet(item), options);
+    openBottomSheet(this, new ItemFormSheet(item, watcher_->container()), options);
 }
 
 void InventoryScreen::openHistory(const InventoryItem &item) {
     QPointer<InventoryScreen> self(this);
-    pushItemHistory(item.id, [self, item] {
-        if (self) self->openItemForm(item);
-    });
+    pushItemHistory(
+        item.id,
+        [self, item] {
+            if (self) self->openItemForm(item);
+        },
+        watcher_->container());
 }
 
 void InventoryScreen::openRequests() {
-    pushStockRequests();
+    pushStockRequests(watcher_->container());
 }
 
 void InventoryScreen::printReport() {

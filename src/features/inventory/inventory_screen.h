@@ -15,8 +15,9 @@ class QLabel;
 class QToolButton;
 class QVBoxLayout;
 namespace state {
+class ProviderContainer;
 class ProviderWatcher;
-}
+}  // namespace state
 
 namespace features::inventory {
 
@@ -26,7 +27,7 @@ namespace features::inventory {
 class InventoryScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit InventoryScreen(QWidget *parent = nullptr);
+    explicit InventoryScreen(state::ProviderContainer &container, QWidget *parent = nullptr);
 
     void openQuantitySheet(const InventoryItem &item, bool add);
     void openItemForm(const std::optional<InventoryItem> &item);

@@ -46,9 +46,14 @@ QLabel *fieldLabel(const QString &text) {
 
 }  // namespace
 
-ItemFormSheet::ItemFormSheet(std::optional<InventoryItem> item, QWidget *parent)
-    : QWidget(parent), watcher_(new state::ProviderWatcher(this, [this] { refresh(); })), item_(std::move(item)),
-      categoryHost_(new QWidget), commonLabel_(fieldLabel(QStringLiteral("Common items"))), commonHost_(new QWidget) {
+ItemFormSheet::ItemFormSheet(std::optional<InventoryItem> item, state::ProviderContainer &container, QWidget *parent)
+    : QWidget(parent),
+      watcher_(new state::ProviderWatcher(
+          this, [this] { refresh(); }, container)),
+      item_(std::move(item)),
+      categoryHost_(new QWidget),
+      commonLabel_(fieldLabel(QStringLiteral("Common items"))),
+      commonHost_(new QWidget) {
     setObjectName(names::itemForm);
     const ItemFields start = fieldsOf(item_);
     category_ = start.category;

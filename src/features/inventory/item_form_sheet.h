@@ -18,8 +18,9 @@ class FlowLayout;
 class QComboBox;
 class QLabel;
 namespace state {
+class ProviderContainer;
 class ProviderWatcher;
-}
+}  // namespace state
 
 namespace features::inventory {
 
@@ -29,7 +30,8 @@ namespace features::inventory {
 class ItemFormSheet : public QWidget {
     Q_OBJECT
 public:
-    explicit ItemFormSheet(std::optional<InventoryItem> item, QWidget *parent = nullptr);
+    explicit ItemFormSheet(std::optional<InventoryItem> item, state::ProviderContainer &container,
+                           QWidget *parent = nullptr);
     ~ItemFormSheet() override;
     void save();
     void chooseCategory(const QString &category);

@@ -80,8 +80,12 @@ QWidget *movementCard(const MovementRow &row) {
 
 }  // namespace
 
-InventoryItemHistoryScreen::InventoryItemHistoryScreen(QString itemId, std::function<void()> edit, QWidget *parent)
-    : QWidget(parent), watcher_(new state::ProviderWatcher(this, [this] { refresh(); })), itemId_(std::move(itemId)),
+InventoryItemHistoryScreen::InventoryItemHistoryScreen(QString itemId, std::function<void()> edit,
+                                                       state::ProviderContainer &container, QWidget *parent)
+    : QWidget(parent),
+      watcher_(new state::ProviderWatcher(
+          this, [this] { refresh(); }, container)),
+      itemId_(std::move(itemId)),
       edit_(std::move(edit)) {
     setObjectName(names::history);
     page_ = settings::installPage(this, QStringLiteral("Item history"));

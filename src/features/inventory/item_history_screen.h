@@ -13,8 +13,9 @@ class QLabel;
 class IconButton;
 class QVBoxLayout;
 namespace state {
+class ProviderContainer;
 class ProviderWatcher;
-}
+}  // namespace state
 namespace features::settings {
 class SettingsPage;
 }
@@ -26,7 +27,8 @@ namespace features::inventory {
 class InventoryItemHistoryScreen : public QWidget {
     Q_OBJECT
 public:
-    InventoryItemHistoryScreen(QString itemId, std::function<void()> edit, QWidget *parent = nullptr);
+    InventoryItemHistoryScreen(QString itemId, std::function<void()> edit, state::ProviderContainer &container,
+                               QWidget *parent = nullptr);
     ~InventoryItemHistoryScreen() override;
 
 private:

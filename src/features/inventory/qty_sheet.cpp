@@ -59,8 +59,12 @@ private:
 
 }  // namespace
 
-QtySheet::QtySheet(InventoryItem item, QtyMode mode, QWidget *parent)
-    : QWidget(parent), watcher_(new state::ProviderWatcher(this, [] {})), item_(std::move(item)), mode_(mode) {
+QtySheet::QtySheet(InventoryItem item, QtyMode mode, state::ProviderContainer &container, QWidget *parent)
+    : QWidget(parent),
+      watcher_(new state::ProviderWatcher(
+          this, [] {}, container)),
+      item_(std::move(item)),
+      mode_(mode) {
     setObjectName(names::qtySheet);
     const bool add = mode_ == QtyMode::add;
     const QColor colour = add ? AppColors::neonGreen() : useColour();

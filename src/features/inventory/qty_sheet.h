@@ -12,8 +12,9 @@ class AppButton;
 class AppTextField;
 class QVBoxLayout;
 namespace state {
+class ProviderContainer;
 class ProviderWatcher;
-}
+}  // namespace state
 
 namespace features::inventory {
 
@@ -23,7 +24,7 @@ namespace features::inventory {
 class QtySheet : public QWidget {
     Q_OBJECT
 public:
-    QtySheet(InventoryItem item, QtyMode mode, QWidget *parent = nullptr);
+    QtySheet(InventoryItem item, QtyMode mode, state::ProviderContainer &container, QWidget *parent = nullptr);
     void save();
 
 private:

@@ -25,8 +25,11 @@
 
 namespace features::inventory {
 
-StockRequestScreen::StockRequestScreen(QWidget *parent)
-    : QWidget(parent), watcher_(new state::ProviderWatcher(this, [this] { refresh(); })), emptyState_(new QWidget) {
+StockRequestScreen::StockRequestScreen(state::ProviderContainer &container, QWidget *parent)
+    : QWidget(parent),
+      watcher_(new state::ProviderWatcher(
+          this, [this] { refresh(); }, container)),
+      emptyState_(new QWidget) {
     setObjectName(names::kitchenRequest);
     settings::SettingsPage *page = settings::installPage(this, QStringLiteral("Request Stock"));
     QVBoxLayout *column = page->column();

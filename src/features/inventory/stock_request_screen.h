@@ -14,8 +14,9 @@ class AppCard;
 class QLineEdit;
 class QVBoxLayout;
 namespace state {
+class ProviderContainer;
 class ProviderWatcher;
-}
+}  // namespace state
 
 namespace features::inventory {
 
@@ -25,7 +26,7 @@ namespace features::inventory {
 class StockRequestScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit StockRequestScreen(QWidget *parent = nullptr);
+    explicit StockRequestScreen(state::ProviderContainer &container, QWidget *parent = nullptr);
     ~StockRequestScreen() override;
     void send();
     const EnteredQuantities &entered() const { return entered_; }

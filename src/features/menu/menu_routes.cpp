@@ -6,7 +6,8 @@
 namespace features::menu {
 
 void registerMenuRoutes() {
-    registerScreen(QStringLiteral("/menu"), [](const Location &) { return new MenuScreen; });
+    registerScreen(QStringLiteral("/menu"),
+                   [](const Location &, state::ProviderContainer &container) { return new MenuScreen(container); });
 }
 
 }  // namespace features::menu

@@ -92,9 +92,10 @@ private:
 
 }  // namespace
 
-MenuScreen::MenuScreen(QWidget *parent, std::shared_ptr<PhotoPicker> picker)
+MenuScreen::MenuScreen(state::ProviderContainer &container, QWidget *parent, std::shared_ptr<PhotoPicker> picker)
     : QWidget(parent),
-      watcher_(new state::ProviderWatcher(this, [this] { refresh(); })),
+      watcher_(new state::ProviderWatcher(
+          this, [this] { refresh(); }, container)),
       picker_(picker ? std::move(picker) : std::make_shared<FileDialogPhotoPicker>(this)),
       photos_(new CardPhotoCache(this)),
       model_(new MenuGridModel(this)),
@@ -230,6 +231,18 @@ void MenuScreen::rebuildChips(const Categories &categories, int allCount, const 
     const MenuItemRepository repository = watcher_->read(menuItemRepositoryProvider);
     const std::vector<CategoryChip> chips = categoryChips(
         categories, allCount, selected, [&](const QString &id) { return repository.countByCategory(id); });
+    // The strip is made again only when its chips or the categories behind them change; a new
+    // selection is marked in place.
+    QStringList shape;
+    for (const CategoryChip &chip : chips) shape << chip.categoryId.value_or(QString()) + QLatin1Char('|') + chip.label;
+    if (chips_ && shape == chipsShape_ && categories == chipCategories_) {
+        const auto at = std::find_if(chips.begin(), chips.end(), [](const CategoryChip &c) { return c.selected; });
+        const int index = at == chips.end() ? 0 : int(at - chips.begin());
+        if (chips_->selectedIndex() != index) chips_->chip(index)->setChecked(true);
+        return;
+    }
+    chipsShape_ = shape;
+    chipCategories_ = categories;
     const int scroll = chips_ ? chips_->horizontalScrollBar()->value() : 0;
     if (chips_) {
         // The old strip may be the one whose signal is running: let it go after that.

@@ -4,6 +4,7 @@
 #include "features/menu/menu_notifiers.h"
 
 #include <QCoroTask>
+#include <QStringList>
 #include <QWidget>
 
 #include <memory>
@@ -36,7 +37,8 @@ class MenuScreen : public QWidget {
     Q_OBJECT
 public:
     // `picker` chooses photos for the item form (the desktop's file dialog when none).
-    explicit MenuScreen(QWidget *parent = nullptr, std::shared_ptr<PhotoPicker> picker = nullptr);
+    explicit MenuScreen(state::ProviderContainer &container, QWidget *parent = nullptr,
+                        std::shared_ptr<PhotoPicker> picker = nullptr);
     ~MenuScreen() override;
 
     void showCategoryDialog(const std::optional<Category> &category);
@@ -61,6 +63,8 @@ private:
     AppTextField *search_;
     QVBoxLayout *chipHolder_;
     ChipRow *chips_ = nullptr;
+    QStringList chipsShape_;      // the chips' categories and labels as made
+    Categories chipCategories_;  // what their long presses open
     QLabel *hint_;
     QStackedWidget *area_;
     QLabel *emptyTitle_;

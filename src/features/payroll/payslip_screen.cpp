@@ -10,6 +10,7 @@
 #include "core/widgets/app_card.h"
 #include "core/widgets/chips.h"
 #include "core/widgets/date_range_picker.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/page_bar.h"
 #include "core/widgets/spinner.h"
@@ -286,22 +287,30 @@ void PayslipScreen::present(const Payslip &slip) {
         colour(row.badge, d.badgeColor, true);
         row.amount->setText(d.amountText);
         colour(row.amount, d.amount != 0 ? AppColors::textPrimary() : AppColors::textMuted(), true);
-        while (QLayoutItem *item = row.payments->takeAt(0)) {
-            if (QWidget *w = item->widget()) w->deleteLater();
-            delete item;
+        // The day's payment lines are kept; only a payment more or less makes or drops one.
+        while (row.paymentLines.size() > d.payments.size()) {
+            dropWidget(row.paymentLines.back().line);
+            row.paymentLines.pop_back();
         }
-        for (const RegisterPayment &p : d.payments) {
+        while (row.paymentLines.size() < d.payments.size()) {
             auto *line = new QWidget;
             auto *h = new QHBoxLayout(line);
             h->setContentsMargins(16, 0, 0, 0);
-            QLabel *label = styledLabel(p.label, AppTypography::bodySmall());
-            QLabel *amount = styledLabel(p.amount, AppTypography::bodySmall());
-            const QColor c = p.advance ? colors::advanceBlue() : AppColors::neonGreen();
-            colour(label, c);
-            colour(amount, c, true);
+            QLabel *label = styledLabel(QString(), AppTypography::bodySmall());
+            QLabel *amount = styledLabel(QString(), AppTypography::bodySmall());
             h->addWidget(label, 1);
             h->addWidget(amount);
             row.payments->addWidget(line);
+            row.paymentLines.push_back({line, label, amount});
+        }
+        for (std::size_t p = 0; p < d.payments.size(); ++p) {
+            const RegisterPayment &payment = d.payments[p];
+            const PaymentLine &line = row.paymentLines[p];
+            line.label->setText(payment.label);
+            line.amount->setText(payment.amount);
+            const QColor c = payment.advance ? colors::advanceBlue() : AppColors::neonGreen();
+            colour(line.label, c);
+            colour(line.amount, c, true);
         }
         row.divider->setVisible(i + 1 < slip.days.size());
         row.box->show();

@@ -30,6 +30,11 @@ public:
     static void push(const QString &staffId, state::ProviderContainer &container);
 
 private:
+    struct PaymentLine {
+        QWidget *line;
+        QLabel *label;
+        QLabel *amount;
+    };
     struct DayRow {
         QWidget *box;
         QLabel *date;
@@ -37,6 +42,7 @@ private:
         QLabel *amount;
         QVBoxLayout *payments;
         QWidget *divider;
+        std::vector<PaymentLine> paymentLines{};  // the day's payments, set in place
     };
     struct HistoryCard {
         QWidget *card;

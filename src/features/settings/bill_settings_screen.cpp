@@ -23,14 +23,17 @@
 
 namespace features::settings {
 
-BillSettingsScreen::BillSettingsScreen(QWidget *parent)
-    : QWidget(parent), watcher_(new state::ProviderWatcher(this, [this] { refresh(); })),
+BillSettingsScreen::BillSettingsScreen(state::ProviderContainer &container, QWidget *parent)
+    : QWidget(parent),
+      watcher_(new state::ProviderWatcher(
+          this, [this] { refresh(); }, container)),
       prefix_(new AppTextField(QStringLiteral("Bill Prefix"), QStringLiteral("e.g. ZRB"))),
       footer_(new AppTextField(QStringLiteral("Bill Footer Message"), QStringLiteral("e.g. Thank you! Visit Again"))),
-      lastBill_(styledLabel(QString(), AppTypography::billNumber())), counters_(new QVBoxLayout) {
+      lastBill_(styledLabel(QString(), AppTypography::billNumber())),
+      counters_(new QVBoxLayout) {
     setObjectName(QStringLiteral("billSettings"));
     SettingsPage *page = installPage(this, QStringLiteral("Bill Settings"));
-    page->addAction(new help::DemoHelpButton(QStringLiteral("settings")));
+    page->addAction(new help::DemoHelpButton(QStringLiteral("settings"), watcher_->container()));
     save_ = AppButton::primary(QStringLiteral("Save"), [this] { save(); });
     save_->setObjectName(QStringLiteral("billSettings.save"));
     page->addAction(save_);
@@ -96,7 +99,7 @@ void BillSettingsScreen::refresh() {
     if (counterCard_) counterCard_->deleteLater();
     counterCard_ = nullptr;
     if (kind == int(CounterCardKind::none)) return;
-    counterCard_ = new BillingCountersCard(kind == int(CounterCardKind::owner));
+    counterCard_ = new BillingCountersCard(kind == int(CounterCardKind::owner), watcher_->container());
     counters_->addWidget(counterCard_);
 }
 

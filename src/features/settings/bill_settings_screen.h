@@ -7,8 +7,9 @@ class AppTextField;
 class QLabel;
 class QVBoxLayout;
 namespace state {
+class ProviderContainer;
 class ProviderWatcher;
-}
+}  // namespace state
 
 namespace features::settings {
 
@@ -21,7 +22,7 @@ class SettingsSwitch;
 class BillSettingsScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit BillSettingsScreen(QWidget *parent = nullptr);
+    explicit BillSettingsScreen(state::ProviderContainer &container, QWidget *parent = nullptr);
 
 private:
     void refresh();

@@ -5,11 +5,18 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
+class AppButton;
+class AppCard;
+class Chip;
+class FlowLayout;
+class QLabel;
 class QVBoxLayout;
 namespace state {
+class ProviderContainer;
 class ProviderWatcher;
-}
+}  // namespace state
 
 namespace features::settings {
 
@@ -23,19 +30,45 @@ class BillingCountersModel;
 class BillingCountersCard : public QWidget {
     Q_OBJECT
 public:
-    BillingCountersCard(bool owner, QWidget *parent = nullptr);
+    BillingCountersCard(bool owner, state::ProviderContainer &container, QWidget *parent = nullptr);
     ~BillingCountersCard() override;
     BillingCountersModel &model() const { return *model_; }
 
 private:
+    // This device's section, made when it is first shown; its chips, warning, spinner and claim
+    // lines follow the count and the claims in place.
+    struct DeviceSection {
+        QWidget *box = nullptr;
+        QVBoxLayout *warningSlot = nullptr;
+        AppCard *warning = nullptr;
+        QLabel *warningText = nullptr;
+        FlowLayout *chips = nullptr;
+        std::vector<Chip *> counterChips;
+        QVBoxLayout *spinnerSlot = nullptr;
+        QWidget *spinner = nullptr;
+        QVBoxLayout *claims = nullptr;
+        std::vector<QLabel *> claimLabels;
+    };
+
     void refresh();
-    void addDeviceSection(QVBoxLayout *column, int64_t count);
+    void buildOwnerRows(QVBoxLayout *column);
+    void showBanner(int64_t count, bool busy);
+    void buildDeviceSection();
+    void showDeviceSection(int64_t count);
     void run(std::function<QCoro::Task<>()> flow);
 
     bool owner_;
     state::ProviderWatcher *watcher_;
     std::shared_ptr<BillingCountersModel> model_;
-    QWidget *content_ = nullptr;
+    QLabel *help_ = nullptr;
+    std::vector<Chip *> countChips_;  // owner: "Off", then 2..9
+    QVBoxLayout *bannerSlot_ = nullptr;
+    AppCard *banner_ = nullptr;
+    QLabel *bannerText_ = nullptr;
+    AppButton *retry_ = nullptr;
+    QWidget *divider_ = nullptr;
+    QVBoxLayout *deviceSlot_ = nullptr;
+    DeviceSection device_;
 };
 
 }  // namespace features::settings

@@ -27,8 +27,11 @@ QTime asTime(DayTime t) {
 }
 }  // namespace
 
-BusinessHoursScreen::BusinessHoursScreen(QWidget *parent)
-    : QWidget(parent), watcher_(new state::ProviderWatcher(this, [] {})), days_(new QVBoxLayout) {
+BusinessHoursScreen::BusinessHoursScreen(state::ProviderContainer &container, QWidget *parent)
+    : QWidget(parent),
+      watcher_(new state::ProviderWatcher(
+          this, [] {}, container)),
+      days_(new QVBoxLayout) {
     setObjectName(QStringLiteral("businessHours"));
     week_ = readBusinessWeek(watcher_->read(settingsProvider)->businessHours);
 

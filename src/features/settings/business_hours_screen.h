@@ -12,8 +12,9 @@ class QLabel;
 class QPushButton;
 class QVBoxLayout;
 namespace state {
+class ProviderContainer;
 class ProviderWatcher;
-}
+}  // namespace state
 
 namespace features::settings {
 
@@ -23,7 +24,7 @@ namespace features::settings {
 class BusinessHoursScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit BusinessHoursScreen(QWidget *parent = nullptr);
+    explicit BusinessHoursScreen(state::ProviderContainer &container, QWidget *parent = nullptr);
     const BusinessWeek &week() const { return week_; }
 
 private:

@@ -35,8 +35,10 @@ QLabel *sectionTitle(const QString &text) {
 
 }  // namespace
 
-DeliverySettingsScreen::DeliverySettingsScreen(QWidget *parent)
-    : QWidget(parent), watcher_(new state::ProviderWatcher(this, [this] { refresh(); })) {
+DeliverySettingsScreen::DeliverySettingsScreen(state::ProviderContainer &container, QWidget *parent)
+    : QWidget(parent),
+      watcher_(new state::ProviderWatcher(
+          this, [this] { refresh(); }, container)) {
     setObjectName(QStringLiteral("deliverySettings"));
     auto *page = new SettingsPage(QStringLiteral("Delivery Settings"), this);
     auto *outer = new QVBoxLayout(this);

@@ -6,8 +6,9 @@ class AppButton;
 class AppTextField;
 class QLabel;
 namespace state {
+class ProviderContainer;
 class ProviderWatcher;
-}
+}  // namespace state
 
 namespace features::settings {
 
@@ -20,7 +21,7 @@ class SettingsToggleRow;
 class DeliverySettingsScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit DeliverySettingsScreen(QWidget *parent = nullptr);
+    explicit DeliverySettingsScreen(state::ProviderContainer &container, QWidget *parent = nullptr);
 
 private:
     void refresh();

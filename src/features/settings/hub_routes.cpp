@@ -6,7 +6,8 @@
 namespace features::settings {
 
 void registerSettingsHub() {
-    registerScreen(QStringLiteral("/settings"), [](const Location &) { return new SettingsScreen; });
+    registerScreen(QStringLiteral("/settings"),
+                   [](const Location &, state::ProviderContainer &container) { return new SettingsScreen(container); });
 }
 
 }  // namespace features::settings

@@ -11,12 +11,24 @@
 namespace features::settings {
 
 void registerKitchenSettingsPages() {
-    registerScreen(kKotSettingsPath, [](const Location &) { return new KotSettingsScreen; });
-    registerScreen(kDeliverySettingsPath, [](const Location &) { return new DeliverySettingsScreen; });
-    registerScreen(kDeliveryQrPath, [](const Location &) { return new OrderingQrScreen(deliveryQrKind()); });
-    registerScreen(kParcelQrPath, [](const Location &) { return new OrderingQrScreen(parcelQrKind()); });
-    registerScreen(kTaxSettingsPath, [](const Location &) { return new TaxSettingsScreen; });
-    registerScreen(kWhatsappReportsPath, [](const Location &) { return new WhatsappReportSettingsScreen; });
+    registerScreen(kKotSettingsPath, [](const Location &, state::ProviderContainer &container) {
+        return new KotSettingsScreen(container);
+    });
+    registerScreen(kDeliverySettingsPath, [](const Location &, state::ProviderContainer &container) {
+        return new DeliverySettingsScreen(container);
+    });
+    registerScreen(kDeliveryQrPath, [](const Location &, state::ProviderContainer &container) {
+        return new OrderingQrScreen(deliveryQrKind(), container);
+    });
+    registerScreen(kParcelQrPath, [](const Location &, state::ProviderContainer &container) {
+        return new OrderingQrScreen(parcelQrKind(), container);
+    });
+    registerScreen(kTaxSettingsPath, [](const Location &, state::ProviderContainer &container) {
+        return new TaxSettingsScreen(container);
+    });
+    registerScreen(kWhatsappReportsPath, [](const Location &, state::ProviderContainer &container) {
+        return new WhatsappReportSettingsScreen(container);
+    });
 }
 
 }  // namespace features::settings

@@ -71,13 +71,16 @@ QWidget *pairChoices(const QString &counter) {
 }
 }  // namespace
 
-KotPrintersScreen::KotPrintersScreen(QWidget *parent)
-    : QWidget(parent), watcher_(new state::ProviderWatcher(this, [this] { refresh(); })),
-      mainIcon_(styledLabel(QString(), AppTypography::label())), mainName_(styledLabel(QString(), AppTypography::bodySmall())),
+KotPrintersScreen::KotPrintersScreen(state::ProviderContainer &container, QWidget *parent)
+    : QWidget(parent),
+      watcher_(new state::ProviderWatcher(
+          this, [this] { refresh(); }, container)),
+      mainIcon_(styledLabel(QString(), AppTypography::label())),
+      mainName_(styledLabel(QString(), AppTypography::bodySmall())),
       tiles_(new QVBoxLayout) {
     setObjectName(QStringLiteral("kotPrinters"));
     SettingsPage *page = installPage(this, QStringLiteral("Counter Printers"));
-    page->addAction(new help::DemoHelpButton(QStringLiteral("kot")));
+    page->addAction(new help::DemoHelpButton(QStringLiteral("kot"), watcher_->container()));
 
     auto *mainCard = new AppCard;
     auto *mainRow = new QHBoxLayout;

@@ -10,8 +10,9 @@
 class QLabel;
 class QVBoxLayout;
 namespace state {
+class ProviderContainer;
 class ProviderWatcher;
-}
+}  // namespace state
 
 namespace features::settings {
 
@@ -21,7 +22,7 @@ namespace features::settings {
 class KotPrintersScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit KotPrintersScreen(QWidget *parent = nullptr);
+    explicit KotPrintersScreen(state::ProviderContainer &container, QWidget *parent = nullptr);
     ~KotPrintersScreen() override;
 
 private:

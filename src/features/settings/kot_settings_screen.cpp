@@ -42,11 +42,13 @@ void closeProgress(const QPointer<ProgressDialog> &progress) {
 
 }  // namespace
 
-KotSettingsScreen::KotSettingsScreen(QWidget *parent)
-    : QWidget(parent), watcher_(new state::ProviderWatcher(this, [this] { refresh(); })) {
+KotSettingsScreen::KotSettingsScreen(state::ProviderContainer &container, QWidget *parent)
+    : QWidget(parent),
+      watcher_(new state::ProviderWatcher(
+          this, [this] { refresh(); }, container)) {
     setObjectName(QStringLiteral("kotSettings"));
     auto *page = new SettingsPage(QStringLiteral("Kitchen KOT"), this);
-    page->addAction(new help::DemoHelpButton(QStringLiteral("kot")));
+    page->addAction(new help::DemoHelpButton(QStringLiteral("kot"), watcher_->container()));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(page);

@@ -4,8 +4,9 @@
 
 class QPushButton;
 namespace state {
+class ProviderContainer;
 class ProviderWatcher;
-}
+}  // namespace state
 
 namespace features::settings {
 
@@ -17,7 +18,7 @@ class SettingsToggleRow;
 class KotSettingsScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit KotSettingsScreen(QWidget *parent = nullptr);
+    explicit KotSettingsScreen(state::ProviderContainer &container, QWidget *parent = nullptr);
 
 private:
     void refresh();

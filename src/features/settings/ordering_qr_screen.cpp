@@ -36,11 +36,14 @@
 
 namespace features::settings {
 
-OrderingQrScreen::OrderingQrScreen(const OrderingQrKind &kind, QWidget *parent)
-    : QWidget(parent), kind_(kind), watcher_(new state::ProviderWatcher(this, [this] { refresh(); })) {
+OrderingQrScreen::OrderingQrScreen(const OrderingQrKind &kind, state::ProviderContainer &container, QWidget *parent)
+    : QWidget(parent),
+      kind_(kind),
+      watcher_(new state::ProviderWatcher(
+          this, [this] { refresh(); }, container)) {
     setObjectName(kind.key);
     auto *page = new SettingsPage(kind.title, this);
-    page->addAction(new help::DemoHelpButton(QStringLiteral("parcel_qr")));
+    page->addAction(new help::DemoHelpButton(QStringLiteral("parcel_qr"), watcher_->container()));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(page);

@@ -4,8 +4,9 @@
 
 class AppButton;
 namespace state {
+class ProviderContainer;
 class ProviderWatcher;
-}
+}  // namespace state
 
 namespace features::settings {
 
@@ -18,7 +19,8 @@ class OrderingQrSticker;
 class OrderingQrScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit OrderingQrScreen(const OrderingQrKind &kind, QWidget *parent = nullptr);
+    explicit OrderingQrScreen(const OrderingQrKind &kind, state::ProviderContainer &container,
+                              QWidget *parent = nullptr);
 
 private:
     void refresh();

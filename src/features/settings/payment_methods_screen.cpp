@@ -35,9 +35,13 @@ QWidget *methodRow(const QString &name, QWidget *end) {
 }
 }  // namespace
 
-PaymentMethodsScreen::PaymentMethodsScreen(QWidget *parent)
-    : QWidget(parent), watcher_(new state::ProviderWatcher(this, [this] { refresh(); })), builtIn_(new QVBoxLayout),
-      own_(new QVBoxLayout), name_(new AppTextField(QString(), QStringLiteral("e.g. Bank Transfer"))) {
+PaymentMethodsScreen::PaymentMethodsScreen(state::ProviderContainer &container, QWidget *parent)
+    : QWidget(parent),
+      watcher_(new state::ProviderWatcher(
+          this, [this] { refresh(); }, container)),
+      builtIn_(new QVBoxLayout),
+      own_(new QVBoxLayout),
+      name_(new AppTextField(QString(), QStringLiteral("e.g. Bank Transfer"))) {
     setObjectName(QStringLiteral("paymentMethods"));
     SettingsPage *page = installPage(this, QStringLiteral("Payment Methods"));
 

@@ -10,8 +10,9 @@ class AppCard;
 class AppTextField;
 class QVBoxLayout;
 namespace state {
+class ProviderContainer;
 class ProviderWatcher;
-}
+}  // namespace state
 
 namespace features::settings {
 
@@ -20,7 +21,7 @@ namespace features::settings {
 class PaymentMethodsScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit PaymentMethodsScreen(QWidget *parent = nullptr);
+    explicit PaymentMethodsScreen(state::ProviderContainer &container, QWidget *parent = nullptr);
 
 private:
     void refresh();

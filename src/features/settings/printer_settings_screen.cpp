@@ -8,11 +8,11 @@
 
 namespace features::settings {
 
-PrinterSettingsScreen::PrinterSettingsScreen(QWidget *parent) : QWidget(parent) {
+PrinterSettingsScreen::PrinterSettingsScreen(state::ProviderContainer &container, QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("printerSettings"));
     SettingsPage *page = installPage(this, QStringLiteral("Bluetooth Printer"));
-    page->addAction(new help::DemoHelpButton(QStringLiteral("settings")));
-    page->column()->addWidget(new PrinterSection);
+    page->addAction(new help::DemoHelpButton(QStringLiteral("settings"), container));
+    page->column()->addWidget(new PrinterSection(container));
     page->column()->addStretch(1);
 }
 

@@ -24,11 +24,13 @@
 
 namespace features::settings {
 
-SecuritySettingsScreen::SecuritySettingsScreen(QWidget *parent)
-    : QWidget(parent), watcher_(new state::ProviderWatcher(this, [this] { refresh(); })) {
+SecuritySettingsScreen::SecuritySettingsScreen(state::ProviderContainer &container, QWidget *parent)
+    : QWidget(parent),
+      watcher_(new state::ProviderWatcher(
+          this, [this] { refresh(); }, container)) {
     setObjectName(QStringLiteral("security"));
     SettingsPage *page = installPage(this, QStringLiteral("Security"));
-    page->addAction(new help::DemoHelpButton(QStringLiteral("settings")));
+    page->addAction(new help::DemoHelpButton(QStringLiteral("settings"), watcher_->container()));
 
     auto *card = new AppCard;
     auto *column = static_cast<QVBoxLayout *>(card->layout());

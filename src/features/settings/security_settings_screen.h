@@ -6,8 +6,9 @@ class AppButton;
 class AppTextField;
 class QLabel;
 namespace state {
+class ProviderContainer;
 class ProviderWatcher;
-}
+}  // namespace state
 
 namespace features::settings {
 
@@ -16,7 +17,7 @@ namespace features::settings {
 class SecuritySettingsScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit SecuritySettingsScreen(QWidget *parent = nullptr);
+    explicit SecuritySettingsScreen(state::ProviderContainer &container, QWidget *parent = nullptr);
 
 private:
     void refresh();

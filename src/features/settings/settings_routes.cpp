@@ -11,12 +11,24 @@
 namespace features::settings {
 
 void registerBillingSettingsPages() {
-    registerScreen(kBillSettingsPath, [](const Location &) { return new BillSettingsScreen; });
-    registerScreen(kPaymentMethodsPath, [](const Location &) { return new PaymentMethodsScreen; });
-    registerScreen(kSecurityPath, [](const Location &) { return new SecuritySettingsScreen; });
-    registerScreen(kPrinterPath, [](const Location &) { return new PrinterSettingsScreen; });
-    registerScreen(kCounterPrintersPath, [](const Location &) { return new KotPrintersScreen; });
-    registerScreen(kBusinessHoursPath, [](const Location &) { return new BusinessHoursScreen; });
+    registerScreen(kBillSettingsPath, [](const Location &, state::ProviderContainer &container) {
+        return new BillSettingsScreen(container);
+    });
+    registerScreen(kPaymentMethodsPath, [](const Location &, state::ProviderContainer &container) {
+        return new PaymentMethodsScreen(container);
+    });
+    registerScreen(kSecurityPath, [](const Location &, state::ProviderContainer &container) {
+        return new SecuritySettingsScreen(container);
+    });
+    registerScreen(kPrinterPath, [](const Location &, state::ProviderContainer &container) {
+        return new PrinterSettingsScreen(container);
+    });
+    registerScreen(kCounterPrintersPath, [](const Location &, state::ProviderContainer &container) {
+        return new KotPrintersScreen(container);
+    });
+    registerScreen(kBusinessHoursPath, [](const Location &, state::ProviderContainer &container) {
+        return new BusinessHoursScreen(container);
+    });
 }
 
 }  // namespace features::settings

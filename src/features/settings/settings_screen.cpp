@@ -184,9 +184,10 @@ AppTextField *field(const QString &label, const QString &hint, const QString &ob
 
 }  // namespace
 
-SettingsScreen::SettingsScreen(QWidget *parent, LogoPicker picker)
+SettingsScreen::SettingsScreen(state::ProviderContainer &container, QWidget *parent, LogoPicker picker)
     : QWidget(parent),
-      watcher_(new state::ProviderWatcher(this, [this] { refresh(); })),
+      watcher_(new state::ProviderWatcher(
+          this, [this] { refresh(); }, container)),
       picker_(picker ? std::move(picker) : LogoPicker(fileDialogPick)) {
     setObjectName(names::screen);
     const RestaurantSettings settings = *watcher_->read(settingsProvider);
@@ -198,7 +199,7 @@ SettingsScreen::SettingsScreen(QWidget *parent, LogoPicker picker)
     auto *titleBar = new QHBoxLayout;
     titleBar->setContentsMargins(16, 12, 16, 8);
     titleBar->addWidget(styledLabel(QStringLiteral("Settings"), AppTypography::headingMedium(), this), 1);
-    titleBar->addWidget(new help::DemoHelpButton(QStringLiteral("settings"), this));
+    titleBar->addWidget(new help::DemoHelpButton(QStringLiteral("settings"), watcher_->container(), this));
     save_ = AppButton::primary(
         QStringLiteral("Save"), [this] { save(); }, this);
     save_->setObjectName(names::save);
@@ -382,6 +383,22 @@ void SettingsScreen::rebuildIndex() {
     const RestaurantSettings &settings = *watcher_->read(settingsProvider);
     const std::optional<AuthSession> session = watcher_->read(routeSessionProvider);
     const HubIndex hub = builtPagesOnly(hubIndex(session, settings, founderUnlocked_), hasScreen);
+    const AccountLines account = accountLines(session, region::of(settings));
+    // Made again only when its rows, cards or buttons change; the account's lines are set in place.
+    QString shape = QStringLiteral("%1|%2|").arg(isAdmin(session)).arg(services()->website);
+    for (const HubSection &section : hub.sections) {
+        shape += QStringLiteral("S:") + section.title;
+        for (const HubRow &row : section.rows) shape += QLatin1Char('|') + row.title + QLatin1Char('>') + row.path;
+        shape += QLatin1Char('\n');
+    }
+    for (const HubRow &card : hub.cards)
+        shape += QStringLiteral("C:%1|%2|%3|%4\n").arg(card.title, card.subtitle, card.path).arg(card.chipOn);
+    if (index_ && shape == indexShape_) {
+        accountName_->setText(account.name);
+        accountPhone_->setText(account.phone);
+        return;
+    }
+    indexShape_ = shape;
     if (index_) index_->deleteLater();
     index_ = new QWidget(this);
     auto *column = new QVBoxLayout(index_);
@@ -414,7 +431,6 @@ void SettingsScreen::rebuildIndex() {
     }
 
     column->addWidget(sectionHeader(QStringLiteral("Account"), index_));
-    const AccountLines account = accountLines(session, region::of(settings));
     auto *accountCard = new AppCard(index_);
     auto *accountLine = new QHBoxLayout;
     cardColumn(accountCard)->addLayout(accountLine);
@@ -426,6 +442,8 @@ void SettingsScreen::rebuildIndex() {
     phone->setProperty("tone", QStringLiteral("secondary"));
     accountTexts->addWidget(name);
     accountTexts->addWidget(phone);
+    accountName_ = name;
+    accountPhone_ = phone;
     accountLine->addLayout(accountTexts, 1);
     accountLine->addWidget(new Pill(QStringLiteral("Active"), {}, accountCard));
     column->addWidget(accountCard);

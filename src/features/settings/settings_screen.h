@@ -15,8 +15,9 @@ class QLabel;
 class QVBoxLayout;
 
 namespace state {
+class ProviderContainer;
 class ProviderWatcher;
-}
+}  // namespace state
 
 namespace features::settings {
 
@@ -32,7 +33,7 @@ public:
     using LogoPicker = std::function<QCoro::Task<std::optional<QString>>(QWidget *)>;
 
     // `picker` defaults to the desktop's file dialog.
-    explicit SettingsScreen(QWidget *parent = nullptr, LogoPicker picker = {});
+    explicit SettingsScreen(state::ProviderContainer &container, QWidget *parent = nullptr, LogoPicker picker = {});
 
     void save();
     void pickLogo();
@@ -71,6 +72,9 @@ private:
     std::optional<std::pair<QString, bool>> shownLogo_;  // the logo shown and whether it was uploading
     QVBoxLayout *indexHolder_;
     QWidget *index_ = nullptr;
+    QString indexShape_;  // the rows, cards and buttons the index was made with
+    QLabel *accountName_ = nullptr;
+    QLabel *accountPhone_ = nullptr;
     bool saving_ = false;
     bool logoBusy_ = false;
     int versionTaps_ = 0;

@@ -21,13 +21,15 @@
 
 namespace features::settings {
 
-TaxSettingsScreen::TaxSettingsScreen(QWidget *parent)
-    : QWidget(parent), watcher_(new state::ProviderWatcher(this, [this] { refresh(); })) {
+TaxSettingsScreen::TaxSettingsScreen(state::ProviderContainer &container, QWidget *parent)
+    : QWidget(parent),
+      watcher_(new state::ProviderWatcher(
+          this, [this] { refresh(); }, container)) {
     setObjectName(QStringLiteral("taxSettings"));
     const std::shared_ptr<RestaurantSettings> settings = watcher_->read(settingsProvider);
     const RegionConfig &region = RegionConfig::fromCountry(settings->country);
     auto *page = new SettingsPage(QStringLiteral("Tax Configuration"), this);
-    page->addAction(new help::DemoHelpButton(QStringLiteral("settings")));
+    page->addAction(new help::DemoHelpButton(QStringLiteral("settings"), watcher_->container()));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(page);

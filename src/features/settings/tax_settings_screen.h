@@ -6,8 +6,9 @@ class AppButton;
 class AppTextField;
 class QLabel;
 namespace state {
+class ProviderContainer;
 class ProviderWatcher;
-}
+}  // namespace state
 
 namespace features::settings {
 
@@ -18,7 +19,7 @@ class SettingsToggleRow;
 class TaxSettingsScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit TaxSettingsScreen(QWidget *parent = nullptr);
+    explicit TaxSettingsScreen(state::ProviderContainer &container, QWidget *parent = nullptr);
 
 private:
     void refresh();

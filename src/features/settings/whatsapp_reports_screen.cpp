@@ -32,8 +32,10 @@ const RegionConfig &regionOf(const RestaurantSettings &settings) {
 }
 }  // namespace
 
-WhatsappReportSettingsScreen::WhatsappReportSettingsScreen(QWidget *parent)
-    : QWidget(parent), watcher_(new state::ProviderWatcher(this, [this] { refresh(); })) {
+WhatsappReportSettingsScreen::WhatsappReportSettingsScreen(state::ProviderContainer &container, QWidget *parent)
+    : QWidget(parent),
+      watcher_(new state::ProviderWatcher(
+          this, [this] { refresh(); }, container)) {
     setObjectName(QStringLiteral("whatsappReports"));
     const std::shared_ptr<RestaurantSettings> settings = watcher_->read(settingsProvider);
     const RegionConfig &region = regionOf(*settings);

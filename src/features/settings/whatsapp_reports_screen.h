@@ -4,8 +4,9 @@
 
 class AppTextField;
 namespace state {
+class ProviderContainer;
 class ProviderWatcher;
-}
+}  // namespace state
 
 namespace features::settings {
 
@@ -17,7 +18,7 @@ class SettingsToggleRow;
 class WhatsappReportSettingsScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit WhatsappReportSettingsScreen(QWidget *parent = nullptr);
+    explicit WhatsappReportSettingsScreen(state::ProviderContainer &container, QWidget *parent = nullptr);
 
 private:
     void refresh();

@@ -118,9 +118,11 @@ AppTextField *digitsField(const QString &name, const QString &hint, int maxLengt
 
 }  // namespace
 
-StaffFormSheet::StaffFormSheet(std::optional<StaffMember> existing, QWidget *parent)
+StaffFormSheet::StaffFormSheet(std::optional<StaffMember> existing, state::ProviderContainer &container,
+                               QWidget *parent)
     : QWidget(parent),
-      watcher_(new state::ProviderWatcher(this, [this] { showZones(); })),
+      watcher_(new state::ProviderWatcher(
+          this, [this] { showZones(); }, container)),
       existing_(std::move(existing)),
       form_(staffFormValues(existing_)) {
     setObjectName(QStringLiteral("staffForm"));
@@ -317,8 +319,8 @@ void StaffFormSheet::addActions(QVBoxLayout *column) {
     column->addLayout(actions);
 }
 
-void StaffFormSheet::open(QWidget *from, std::optional<StaffMember> existing) {
-    openBottomSheet(from, new StaffFormSheet(std::move(existing)), SheetOptions{.heightShare = 0.95});
+void StaffFormSheet::open(QWidget *from, state::ProviderContainer &container, std::optional<StaffMember> existing) {
+    openBottomSheet(from, new StaffFormSheet(std::move(existing), container), SheetOptions{.heightShare = 0.95});
 }
 
 void StaffFormSheet::roleChanged() {

@@ -14,8 +14,9 @@ class QLabel;
 class QVBoxLayout;
 class RegionConfig;
 namespace state {
+class ProviderContainer;
 class ProviderWatcher;
-}
+}  // namespace state
 
 namespace features::staff {
 
@@ -25,9 +26,10 @@ namespace features::staff {
 class StaffFormSheet : public QWidget {
     Q_OBJECT
 public:
-    explicit StaffFormSheet(std::optional<StaffMember> existing, QWidget *parent = nullptr);
+    explicit StaffFormSheet(std::optional<StaffMember> existing, state::ProviderContainer &container,
+                            QWidget *parent = nullptr);
     // Opens the form over the window of `from`.
-    static void open(QWidget *from, std::optional<StaffMember> existing);
+    static void open(QWidget *from, state::ProviderContainer &container, std::optional<StaffMember> existing);
 
 private:
     // The form's sections, top to bottom.

@@ -39,12 +39,12 @@ QLabel *badge(const QString &text, const QColor &colour) {
     return label;
 }
 
-QWidget *card(const StaffMember &member, const std::vector<Zone> &zones) {
+QWidget *card(const StaffMember &member, const std::vector<Zone> &zones, state::ProviderContainer &container) {
     const StaffCardLines lines = staffCardLines(member, zones);
     const QColor colour = lines.kitchen ? AppColors::kitchenOrange() : AppColors::neonGreen();
     auto *box = new AppCard;
     box->setObjectName(QStringLiteral("staffList.card.") + member.id);
-    box->setOnTap([member, box] { StaffFormSheet::open(box, member); });
+    box->setOnTap([member, box, &container] { StaffFormSheet::open(box, container, member); });
     auto *row = new QHBoxLayout;
     const QColor avatarColour = member.isActive ? colour : AppColors::textMuted();
     QLabel *avatar = Icon::label(lines.kitchen ? Icon::localFireDepartment : Icon::person, avatarColour, 22);
@@ -103,15 +103,18 @@ QWidget *emptyNote() {
 
 }  // namespace
 
-StaffManagementScreen::StaffManagementScreen(QWidget *parent)
-    : QWidget(parent), watcher_(new state::ProviderWatcher(this, [this] { refresh(); })), list_(new QVBoxLayout) {
+StaffManagementScreen::StaffManagementScreen(state::ProviderContainer &container, QWidget *parent)
+    : QWidget(parent),
+      watcher_(new state::ProviderWatcher(
+          this, [this] { refresh(); }, container)),
+      list_(new QVBoxLayout) {
     setObjectName(QStringLiteral("staffList"));
     auto *page = new settings::SettingsPage(QStringLiteral("Staff Management"), this);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(page);
-    auto *add =
-        AppButton::primary(QStringLiteral("＋  Add Staff"), [this] { StaffFormSheet::open(this, std::nullopt); });
+    auto *add = AppButton::primary(QStringLiteral("＋  Add Staff"),
+                                   [this] { StaffFormSheet::open(this, watcher_->container(), std::nullopt); });
     add->setObjectName(QStringLiteral("staffList.add"));
     page->addAction(add);
     list_->setContentsMargins(0, 0, 0, 0);
@@ -122,7 +125,7 @@ StaffManagementScreen::StaffManagementScreen(QWidget *parent)
     page->column()->addLayout(list_);
     page->column()->addStretch(1);
     cards_ = std::make_unique<widgets::KeyedRows<QString, ShownMember>>(
-        list_, [](const ShownMember &shown) { return card(shown.first, shown.second); });
+        list_, [this](const ShownMember &shown) { return card(shown.first, shown.second, watcher_->container()); });
     watcher_->rebuild();
 }
 

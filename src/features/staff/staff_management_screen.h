@@ -12,8 +12,9 @@
 class QLabel;
 class QVBoxLayout;
 namespace state {
+class ProviderContainer;
 class ProviderWatcher;
-}
+}  // namespace state
 
 namespace features::staff {
 
@@ -23,7 +24,7 @@ namespace features::staff {
 class StaffManagementScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit StaffManagementScreen(QWidget *parent = nullptr);
+    explicit StaffManagementScreen(state::ProviderContainer &container, QWidget *parent = nullptr);
     ~StaffManagementScreen() override;
 
 private:

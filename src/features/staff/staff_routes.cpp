@@ -6,7 +6,9 @@
 namespace features::staff {
 
 void registerStaffPages() {
-    registerScreen(kStaffManagementPath, [](const Location &) { return new StaffManagementScreen; });
+    registerScreen(kStaffManagementPath, [](const Location &, state::ProviderContainer &container) {
+        return new StaffManagementScreen(container);
+    });
 }
 
 }  // namespace features::staff

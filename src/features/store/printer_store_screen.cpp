@@ -15,6 +15,7 @@
 #include "core/theme/icon.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/hand_tap.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/page_bar.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/spinner.h"
@@ -169,16 +170,33 @@ PrinterStoreScreen::PrinterStoreScreen(state::ProviderContainer &container, QWid
 void PrinterStoreScreen::refresh() {
     const ShopProducts visible = visibleProducts(watcher_->watch(productsProvider));
     const bool loading = watcher_->notifier(productsProvider).loading();
-    while (QLayoutItem *item = cells_->takeAt(0)) {
-        delete item->widget();
-        delete item;
+    // A card per product, kept while its product reads the same; the grid is placed again only
+    // when the cards shown change.
+    QHash<QString, Card> kept;
+    std::vector<QWidget *> order;
+    for (const ShopProduct &product : visible) {
+        QString key = product.value(QStringLiteral("id")).toString();
+        if (kept.contains(key)) key += QLatin1Char('#') + QString::number(order.size());  // a repeated id
+        Card card = cards_.take(key);
+        if (!card.widget || card.product != product) {
+            if (card.widget) dropWidget(card.widget);
+            card = Card{product, this->card(product)};
+        }
+        order.push_back(card.widget);
+        kept.insert(key, card);
+    }
+    for (const Card &gone : std::as_const(cards_))
+        if (gone.widget) dropWidget(gone.widget);
+    cards_ = kept;
+    if (order != placed_) {
+        while (QLayoutItem *item = cells_->takeAt(0)) delete item;
+        for (size_t i = 0; i < order.size(); ++i) cells_->addWidget(order[i], int(i / 2), int(i % 2), Qt::AlignTop);
+        placed_ = order;
     }
     if (visible.empty()) {
         states_->setCurrentIndex(loading ? 0 : 1);
         return;
     }
-    for (size_t i = 0; i < visible.size(); ++i)
-        cells_->addWidget(card(visible[i]), int(i / 2), int(i % 2), Qt::AlignTop);
     states_->setCurrentIndex(2);
 }
 

@@ -2,6 +2,8 @@
 
 #include "features/store/shop_product.h"
 
+#include <QHash>
+#include <QPointer>
 #include <QWidget>
 
 class PullToRefresh;
@@ -30,6 +32,12 @@ private:
     QStackedWidget *states_;
     QWidget *grid_;
     QGridLayout *cells_;
+    struct Card {
+        ShopProduct product;
+        QPointer<QWidget> widget;
+    };
+    QHash<QString, Card> cards_;  // by product id
+    std::vector<QWidget *> placed_;
 };
 
 // Opens a page of the shop over the current one.

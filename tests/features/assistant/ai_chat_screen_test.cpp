@@ -23,8 +23,7 @@ protected:
         container = std::make_unique<state::ProviderContainer>(std::vector<state::Override>{
             chatIsOwnerProvider.overrideWithValue(owner),
             chatServicesProvider.overrideWithValue(ChatServices{
-                [] { return std::optional<QString>("own1"); },
-                [] { return std::optional<QString>("b2"); },
+                [] { return std::optional<QString>("own1"); }, [] { return std::optional<QString>("b2"); },
                 [this](QString key) -> QCoro::Task<QString> {
                     reads << key;
                     co_return QString(stored.value(key));
@@ -39,13 +38,9 @@ protected:
                     co_return ChatAnswer{true, 200, {{"success", true}, {"reply", "Today's sales: **₹401**"}}};
                 }}),
         });
-        state::ProviderContainer::setInstance(container.get());
-        screen = harness->show(new AiChatScreen);
+        screen = harness->show(new AiChatScreen(*container));
     }
-    ~AiChatScreenTest() override {
-        harness.reset();
-        state::ProviderContainer::setInstance(nullptr);
-    }
+    ~AiChatScreenTest() override { harness.reset(); }
     bool shown(const QString &name) {
         auto *w = harness->find<QWidget>(name);
         return w && w->isVisible();

@@ -28,14 +28,12 @@ protected:
         bars.clear();
         settle();
         FirebaseService::setStore(nullptr);
-        state::ProviderContainer::setInstance(nullptr);
     }
 
     // A top bar on `d`, watching a container of its own.
     CashierTopBar *barOn(const EngineDevice &d, state::ProviderContainer &c) {
         use(d);
-        state::ProviderContainer::setInstance(&c);
-        bars.push_back(std::make_unique<CashierTopBar>());
+        bars.push_back(std::make_unique<CashierTopBar>(c));
         bars.back()->resize(1200, 60);
         bars.back()->show();
         settle();

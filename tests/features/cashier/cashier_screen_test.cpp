@@ -111,7 +111,6 @@ protected:
             // The counter's entries are the test's, as they stand when the screen first reads them.
             counterEntriesProvider.overrideWith([this](state::Ref &) { return entries; }),
         });
-        state::ProviderContainer::setInstance(container.get());
         entries.billPanel = [](QWidget *parent, PanelHost host) -> QWidget * {
             auto *panel =
                 new QLabel(host == PanelHost::Wide ? QStringLiteral("wide panel") : QStringLiteral("sheet"), parent);
@@ -119,16 +118,13 @@ protected:
             return panel;
         };
     }
-    ~CashierScreenTest() override {
-        window.reset();
-        state::ProviderContainer::setInstance(nullptr);
-    }
+    ~CashierScreenTest() override { window.reset(); }
 
     CashierScreen *open(QSize size) {
         window = std::make_unique<QWidget>();
         window->resize(size);
         new SnackBarHost(window.get());
-        screen = new CashierScreen(window.get());
+        screen = new CashierScreen(*container, window.get());
         screen->resize(size);
         window->show();
         drainEvents();

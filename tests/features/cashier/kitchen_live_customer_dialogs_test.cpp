@@ -52,11 +52,9 @@ struct Dialogs : ::testing::Test {
                 l.balanceFor = [this](QString key) { return balances.count(key) ? balances[key] : 0.0; };
                 return l;
             })});
-        state::ProviderContainer::setInstance(container.get());
         window.resize(1000, 700);
         window.show();
     }
-    ~Dialogs() override { state::ProviderContainer::setInstance(nullptr); }
 
     template <typename T = QWidget>
     T *find(QWidget *root, const QString &name) {
@@ -77,10 +75,11 @@ TEST_F(Dialogs, DeliveryFillsOnlyEmptyFieldsOncePerKeyAndSavesTheTypedMobile) {
     saved["98765432"] = SavedCustomer{"98765432", "Ravi", "12 MG Road", 3, std::nullopt};
     auto answer = std::make_shared<std::optional<DeliveryInfo>>();
     auto done = std::make_shared<bool>(false);
-    [](QWidget *from, auto out, auto flag) -> QCoro::Task<> {
-        *out = co_await showDeliveryDetailsDialog(from, DeliveryInfo{QString(), QStringLiteral("Meera"), QString()});
+    [](QWidget *from, state::ProviderContainer &container, auto out, auto flag) -> QCoro::Task<> {
+        *out = co_await showDeliveryDetailsDialog(from, container,
+                                                  DeliveryInfo{QString(), QStringLiteral("Meera"), QString()});
         *flag = true;
-    }(&window, answer, done);
+    }(&window, *container, answer, done);
     drainEvents();
     auto *dialog = window.findChild<DeliveryDetailsDialog *>();
     ASSERT_TRUE(dialog);
@@ -117,7 +116,7 @@ TEST_F(Dialogs, DeliveryFillsOnlyEmptyFieldsOncePerKeyAndSavesTheTypedMobile) {
 TEST_F(Dialogs, ALateAnswerForANumberNoLongerTypedFillsNothing) {
     saved["11112222"] = SavedCustomer{"11112222", "Old", "Old Street", 1, std::nullopt};
     held["11112222"] = std::make_shared<testing_support::Gate>();
-    auto *dialog = DeliveryDetailsDialog::open(&window, std::nullopt);
+    auto *dialog = DeliveryDetailsDialog::open(&window, *container, std::nullopt);
     drainEvents();
     type(dialog, names::deliveryPhone, QStringLiteral("11112222"));
     type(dialog, names::deliveryPhone, QStringLiteral("3"));
@@ -132,7 +131,7 @@ TEST_F(Dialogs, ALateAnswerForANumberNoLongerTypedFillsNothing) {
 
 TEST_F(Dialogs, PickingACustomerReplacesEveryFieldAndNeedsAnAddressAgain) {
     saved["55501234"] = SavedCustomer{"+971 55 501234", "Abdul", "", 2, std::nullopt};
-    auto *dialog = DeliveryDetailsDialog::open(&window, DeliveryInfo{"Typed address", "", "99999999"});
+    auto *dialog = DeliveryDetailsDialog::open(&window, *container, DeliveryInfo{"Typed address", "", "99999999"});
     drainEvents();
     EXPECT_TRUE(dialog->canSave());
     QTest::mouseClick(find<AppButton>(dialog, names::deliverySearch), Qt::LeftButton);
@@ -156,7 +155,7 @@ TEST_F(Dialogs, PickingACustomerReplacesEveryFieldAndNeedsAnAddressAgain) {
 TEST_F(Dialogs, CreditShowsTheBookBalanceFillsAnEmptyNameAndSavesOnlyWhenAllowed) {
     saved["98765432"] = SavedCustomer{"98765432", "Ravi", "", 1, std::nullopt};
     balances["98765432"] = 250;
-    auto *dialog = CreditCustomerDialog::open(&window, std::nullopt);
+    auto *dialog = CreditCustomerDialog::open(&window, *container, std::nullopt);
     drainEvents();
     type(dialog, names::creditPhone, QStringLiteral("9876543"));
     EXPECT_FALSE(find(dialog, names::creditBalance)->isVisibleTo(dialog));

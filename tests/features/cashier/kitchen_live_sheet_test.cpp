@@ -66,7 +66,6 @@ protected:
             features::dayclose::businessDayStartProvider.overrideWith(
                 [](state::Ref &) { return state::Stream<std::optional<DateTime>>::value(std::nullopt); }),
         });
-        state::ProviderContainer::setInstance(container.get());
         // The lists are followed from the start, so what the test adds reaches them.
         keep.push_back(container->listen(activeOrdersStreamProvider,
                                          state::Listener<LiveOrders>([](const auto *, const auto &) {})));
@@ -80,7 +79,6 @@ protected:
     ~Sheets() override {
         for (auto *route : window.findChildren<Route *>()) delete route;
         keep.clear();
-        state::ProviderContainer::setInstance(nullptr);
         settle();
         FirebaseService::setStore(nullptr);
     }
@@ -135,7 +133,7 @@ protected:
     }
     KitchenLiveSheet *openLive() {
         widgets::start(&window, QStringLiteral("test"),
-                       [this]() -> QCoro::Task<> { co_await showKitchenLiveSheet(&window); });
+                       [this]() -> QCoro::Task<> { co_await showKitchenLiveSheet(&window, *container); });
         pump();
         return window.findChild<KitchenLiveSheet *>();
     }
@@ -216,7 +214,7 @@ TEST_F(Sheets, AnEditSavesThroughTheCloudAndPrintsTheChangeSlip) {
     const WaiterOrder order = placed("E1", OrderStatus::placed, 1, {kitchenLine("Tea", 2, 40)});
     lists({order}, {order});
     widgets::start(&window, QStringLiteral("test"),
-                   [this, order]() -> QCoro::Task<> { co_await showEditOrderSheet(&window, order); });
+                   [this, order]() -> QCoro::Task<> { co_await showEditOrderSheet(&window, *container, order); });
     pump();
     auto *sheet = window.findChild<EditOrderSheet *>();
     ASSERT_TRUE(sheet);
@@ -251,7 +249,7 @@ TEST_F(Sheets, AnEmptyDraftOrAStartedOrderIsRefused) {
     cooking.status = OrderStatus::preparing;
     lists({cooking}, {cooking});
     widgets::start(&window, QStringLiteral("test"),
-                   [this, order]() -> QCoro::Task<> { co_await showEditOrderSheet(&window, order); });
+                   [this, order]() -> QCoro::Task<> { co_await showEditOrderSheet(&window, *container, order); });
     pump();
     auto *sheet = window.findChild<EditOrderSheet *>();
     ASSERT_TRUE(sheet);

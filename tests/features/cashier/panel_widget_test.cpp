@@ -22,6 +22,7 @@
 #include "support/fake_printer_links.h"
 #include "support/test_support.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -147,6 +148,38 @@ TEST_F(PanelWidget, PlusAndMinusAndTheKitchenNotice) {
     EXPECT_EQ(snack(), "Dosa is already in the kitchen. Take it off from Orders — that asks for a reason.");
     click(names::linePlus(0));
     EXPECT_EQ(lines()[0].quantity, 3);
+}
+
+// The parcel set bar is set in place: the stepper tapped again and again stays the one under the
+// finger, with its focus, while the set's count and chips change around it.
+TEST_F(PanelWidget, TheParcelSetBarKeepsItsTappedStepperWhileTheSetsChange) {
+    QApplication::setActiveWindow(&window);
+    add(kDosa, 1);
+    drainEvents();
+    auto *plus = find<QPushButton>(names::kSetQtyPlus);
+    ASSERT_TRUE(plus);
+    QWidget *firstSet = find(names::setChip(0));
+    plus->setFocus();
+    for (int tap = 0; tap < 3; ++tap) {
+        QTest::mouseClick(plus, Qt::LeftButton);
+        drainEvents();
+        ASSERT_EQ(find<QPushButton>(names::kSetQtyPlus), plus) << "the stepper was made again after tap " << tap;
+    }
+    EXPECT_TRUE(plus->hasFocus());
+    EXPECT_EQ(find<QLabel>(names::kSetQty)->text(), "4P");
+    EXPECT_EQ(find<QPushButton>(names::setChip(0))->text(), "Set 1  ×4");
+    EXPECT_EQ(find(names::setChip(0)), firstSet);
+
+    click(names::kAddSet);  // a chip more, the first one kept; the empty new set has no stepper
+    EXPECT_EQ(find(names::setChip(0)), firstSet);
+    ASSERT_TRUE(find(names::setChip(1)));
+    EXPECT_EQ(find<QPushButton>(names::setChip(1))->text(), "Set 2");
+    EXPECT_FALSE(visible(names::kSetQtyPlus));
+    QTest::mouseClick(find(names::setChip(0)), Qt::LeftButton);
+    drainEvents();
+    EXPECT_EQ(order().activeSetIndex, 0);
+    EXPECT_TRUE(visible(names::kSetQtyPlus));
+    EXPECT_EQ(find<QLabel>(names::kSetQty)->text(), "4P");
 }
 
 TEST_F(PanelWidget, PaymentChipsSplitAndCredit) {

@@ -43,14 +43,12 @@ protected:
         device.net = &net;
         cloud::Firestore::setInstance(net.db);
         device.container = std::make_unique<state::ProviderContainer>();
-        state::ProviderContainer::setInstance(device.container.get());
         device.window = std::make_unique<QWidget>();
         device.window->resize(393, 851);
         device.screen = new SettlementScreen(*device.container, device.window.get());
         device.screen->resize(device.window->size());
         device.window->show();
         device.container->notifier(settlementWeekProvider).setState(DateTime::local(2025, 2, 12, 12));
-        state::ProviderContainer::setInstance(nullptr);
         cloud::Firestore::setInstance(first.db);
         testing_support::drainEvents();
     }

@@ -34,16 +34,14 @@ protected:
     ~CounterPickTest() override {
         window.reset();
         settle();
-        state::ProviderContainer::setInstance(nullptr);
     }
 
     void showGate(std::vector<state::Override> overrides = {}) {
         container = std::make_unique<state::ProviderContainer>(std::move(overrides));
-        state::ProviderContainer::setInstance(container.get());
         window = std::make_unique<QWidget>();
         window->resize(900, 700);
         new SnackBarHost(window.get());
-        auto *gate = new CounterPickGate(window.get());
+        auto *gate = new CounterPickGate(*container, window.get());
         gate->resize(window->size());
         window->show();
         settle();
@@ -147,12 +145,11 @@ TEST_F(CounterPickTest, AFreshTillOfTwoCountersPicksItsCounterThenStartsItsShift
     putOnServer("restaurants/u1/cash_sessions/earlier", last.toMap());
 
     container = std::make_unique<state::ProviderContainer>();
-    state::ProviderContainer::setInstance(container.get());
     window = std::make_unique<QWidget>();
     window->resize(900, 700);
     new SnackBarHost(window.get());
     auto *cashier = new QWidget;
-    auto *gates = new CashierGates(cashier, window.get());
+    auto *gates = new CashierGates(cashier, *container, window.get());
     gates->resize(window->size());
     window->show();
     waitFor([&] { return find(names::kCounterPick) != nullptr; });

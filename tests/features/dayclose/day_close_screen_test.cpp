@@ -92,7 +92,7 @@ protected:
         ASSERT_TRUE(run(CashSessionService::openSession(shift("s1"), false)));
         ring("b1", "s1", "Cash", 2330);
         signIn("admin");
-        present(new DayCloseScreen);
+        present(new DayCloseScreen(*container));
     }
     QString fieldText(const QString &name) {
         auto *field = find<AppTextField>(name);
@@ -117,7 +117,7 @@ TEST_F(ScreenTest, OnlyTheOwnerAManagerOrACashierGetIn) {
     CashSession open = shift("s1");
     ASSERT_TRUE(run(CashSessionService::openSession(open, false)));
     signIn("waiter");
-    present(new DayCloseScreen);
+    present(new DayCloseScreen(*container));
     EXPECT_TRUE(find(names::kDayCloseNotPermitted));
     EXPECT_FALSE(find(names::kDayCloseOpenCard)) << "even with an open shift";
 }
@@ -128,7 +128,7 @@ TEST_F(ScreenTest, ABlindCountedShiftClosesIntoItsZReport) {
     ASSERT_TRUE(run(CashSessionService::openSession(open, false)));
     ring("b1", "s1", "Cash", 250);
     signIn("cashier");
-    present(new DayCloseScreen);
+    present(new DayCloseScreen(*container));
 
     EXPECT_TRUE(find(names::kDayCloseHidden)) << "a cashier sees no totals before the count";
     EXPECT_FALSE(find(names::kDayCloseXReport));
@@ -170,7 +170,7 @@ TEST_F(ScreenTest, AReportMadeJustAfterAStartCountsTheShiftsPurchases) {
     })};
     ASSERT_TRUE(run(CashSessionService::openSession(shift("s1"), false)));
     signIn("admin");
-    present(new DayCloseScreen);
+    present(new DayCloseScreen(*container));
     const std::vector<PurchaseBill> counted = purchasesNow(*container);
     ASSERT_EQ(counted.size(), 1u) << "the close screen's reports would leave the purchase out";
     EXPECT_EQ(counted.front().grandTotal, 400);
@@ -240,7 +240,7 @@ TEST_F(ScreenTest, TheZReportPrintsWithTheDrawerPulseFirstAndSharesItsPdf) {
     in.session = closing(shift("s9"));
     in.session.countedCash = 1500;
     in.billCount = 3;
-    present(new ZReportScreen(in));
+    present(new ZReportScreen(in, *container));
 
     for (const QString &name :
          {names::kZReportPrint, names::kZReportShare, names::kZReportWhatsApp, names::kZReportDone})
@@ -268,7 +268,7 @@ TEST_F(ScreenTest, TheZReportPrintsWithTheDrawerPulseFirstAndSharesItsPdf) {
 TEST_F(ScreenTest, TheStartFormOpensAShiftOnceTheOpenerIsVerified) {
     put(kSessions + "older", closing(shift("older")).toMap());
     signIn("admin");
-    present(new DayCloseScreen);
+    present(new DayCloseScreen(*container));
     EXPECT_TRUE(find(names::kDayCloseTodaySoFar));
     EXPECT_TRUE(find(names::kDayCloseEndOfDay));
     EXPECT_EQ(find<QLabel>(names::kDayCloseStartTitle)->text(), "Open Day 2");
@@ -290,7 +290,7 @@ TEST_F(ScreenTest, TheStartFormOpensAShiftOnceTheOpenerIsVerified) {
 
 TEST_F(ScreenTest, TheUnbilledOrdersDialogListsAndAnswers) {
     signIn("admin");
-    present(new DayCloseScreen);
+    present(new DayCloseScreen(*container));
     WaiterOrder order;
     order.id = "o1";
     order.orderNumber = "17";

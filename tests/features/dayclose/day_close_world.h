@@ -37,7 +37,6 @@ protected:
         FirebaseService::setStore(nullptr);
         subscriptions.clear();
         container.reset();
-        state::ProviderContainer::setInstance(nullptr);
         settle();
     }
 
@@ -73,7 +72,6 @@ protected:
         };
         for (const state::Override &extra : extraOverrides) overrides.push_back(extra);
         container = std::make_unique<state::ProviderContainer>(std::move(overrides));
-        state::ProviderContainer::setInstance(container.get());
         // The shifts and day closes are live lists; the flows read what has arrived.
         subscriptions.push_back(container->listen(
             features::dayclose::todaysShiftsProvider,

@@ -9,18 +9,18 @@
 #include "core/widgets/route.h"
 #include "core/widgets/snack_bar.h"
 #include "features/auth/auth_providers.h"
+#include "features/auth/staff_roster.h"
 #include "features/dayclose/cash_inout_dialog.h"
 #include "features/dayclose/cash_session_providers.h"
 #include "features/dayclose/cashier_gates.h"
 #include "features/dayclose/close_history.h"
-#include "features/dayclose/z_report_screen.h"
 #include "features/dayclose/counter_pick_gate.h"
 #include "features/dayclose/day_close_history_screen.h"
 #include "features/dayclose/object_names.h"
 #include "features/dayclose/shift_gate.h"
-#include "features/auth/staff_roster.h"
 #include "features/dayclose/start_shift_gate.h"
 #include "features/dayclose/z_history_screen.h"
+#include "features/dayclose/z_report_screen.h"
 #include "support/local_boxes.h"
 
 #include <QEventLoop>
@@ -68,7 +68,6 @@ protected:
     }
     void useContainer(std::vector<state::Override> overrides) {
         container = std::make_unique<state::ProviderContainer>(std::move(overrides));
-        state::ProviderContainer::setInstance(container.get());
     }
     template <typename T = QWidget>
     T *find(const QString &name) {  // the shown one: a closed dialog may linger until deleted
@@ -100,12 +99,7 @@ protected:
     std::unique_ptr<QWidget> window;
 };
 
-struct ContainerReset {
-    ~ContainerReset() { state::ProviderContainer::setInstance(nullptr); }
-};
-
 TEST_F(GateScreensTest, RequireOpenShiftRefusesWithTheRegionsTextWhileTheScreenIsShown) {
-    ContainerReset reset;
     useContainer({currentCashSessionProvider.overrideWithValue(Current::data(std::nullopt))});
     auto *screen = show(new QWidget);
     EXPECT_FALSE(requireOpenShift(*container, screen));
@@ -123,7 +117,6 @@ TEST_F(GateScreensTest, RequireOpenShiftRefusesWithTheRegionsTextWhileTheScreenI
 }
 
 TEST_F(GateScreensTest, StartShiftOpensTheCountersShiftOnceAndRefreshesTheLastFloat) {
-    ContainerReset reset;
     int floatBuilds = 0;
     useContainer({activeCounterProvider.overrideWithValue(ActiveCounter{true, "2", true}),
                   lastClosingFloatProvider.overrideWith([&](state::Ref &) -> QCoro::Task<std::optional<double>> {
@@ -150,7 +143,6 @@ TEST_F(GateScreensTest, StartShiftOpensTheCountersShiftOnceAndRefreshesTheLastFl
 }
 
 TEST_F(GateScreensTest, StartGatePrefillsTheFloatAndOpensTheShiftOfWhoeverSignedIn) {
-    ContainerReset reset;
     put(kSessions + "older", closing(shift("older")).toMap());
     useContainer({activeCounterProvider.overrideWithValue(ActiveCounter{}),
                   lastClosingFloatProvider.overrideWith(
@@ -158,7 +150,7 @@ TEST_F(GateScreensTest, StartGatePrefillsTheFloatAndOpensTheShiftOfWhoeverSigned
                   nextShiftNumberProvider.overrideWith([](state::Ref &) -> QCoro::Task<int64_t> { co_return 2; }),
                   staffRosterProvider.overrideWithValue(state::AsyncValue<std::vector<StaffMember>>::data(
                       {member("st-1", "Meera", "1234"), member("st-2", "Arjun", "")}))});
-    show(new StartShiftGate);
+    show(new StartShiftGate(*container));
     auto *floatField = find<AppTextField>(names::kStartFloat);
     auto *start = find<AppButton>(names::kStartButton);
     ASSERT_TRUE(floatField && start);
@@ -206,7 +198,6 @@ TEST_F(GateScreensTest, StartGatePrefillsTheFloatAndOpensTheShiftOfWhoeverSigned
 }
 
 TEST_F(GateScreensTest, CashInIsValidatedOnTheButtonRecordedAndReported) {
-    ContainerReset reset;
     useContainer({});
     ASSERT_TRUE(run(CashSessionService::openSession(shift("s1"), false)));
     auto *screen = show(new QWidget);
@@ -243,7 +234,6 @@ TEST_F(GateScreensTest, CashInIsValidatedOnTheButtonRecordedAndReported) {
 }
 
 TEST_F(GateScreensTest, ACashInWithTheCloudSilentReportsSuccessAndLandsOnReconnect) {
-    ContainerReset reset;
     useContainer({});
     ASSERT_TRUE(run(CashSessionService::openSession(shift("s1"), false)));
     auto *screen = show(new QWidget);
@@ -268,7 +258,6 @@ TEST_F(GateScreensTest, ACashInWithTheCloudSilentReportsSuccessAndLandsOnReconne
 }
 
 TEST_F(GateScreensTest, ADismissedCashDialogStillWritesButSaysNothing) {
-    ContainerReset reset;
     useContainer({});
     ASSERT_TRUE(run(CashSessionService::openSession(shift("s1"), false)));
     auto *screen = show(new QWidget);
@@ -286,10 +275,9 @@ TEST_F(GateScreensTest, ADismissedCashDialogStillWritesButSaysNothing) {
 }
 
 TEST_F(GateScreensTest, ATapHandsTheReportInputsToTheZReportScreen) {
-    ContainerReset reset;
     std::vector<ZReportInputs> opened;
     useContainer({zReportOpenerProvider.overrideWithValue(
-        ZReportOpener([&](QWidget *, const ZReportInputs &in) { opened.push_back(in); }))});
+        ZReportOpener([&](QWidget *, state::ProviderContainer &, const ZReportInputs &in) { opened.push_back(in); }))});
     CashSession closed = closing(shift("c1"));
     closed.codSales = 30;
     closed.billCount = 4;
@@ -297,7 +285,7 @@ TEST_F(GateScreensTest, ATapHandsTheReportInputsToTheZReportScreen) {
     DayClose day = DayClose::fromClosedSessions({closed}, "Asha", "2026-03-14");
     put(kDayCloses + "2026-03-14-x", day.toMap());
 
-    show(new ZHistoryScreen);
+    show(new ZHistoryScreen(*container));
     QTest::mouseClick(find(names::historyRow(names::kZHistory, 0)), Qt::LeftButton);
     settle();
     ASSERT_EQ(opened.size(), 1u);
@@ -307,7 +295,7 @@ TEST_F(GateScreensTest, ATapHandsTheReportInputsToTheZReportScreen) {
     EXPECT_EQ(opened[0].billCount, 4);
     EXPECT_EQ(opened[0].shiftCount, 0);
 
-    show(new DayCloseHistoryScreen);
+    show(new DayCloseHistoryScreen(*container));
     QTest::mouseClick(find(names::historyRow(names::kDayCloseHistory, 0)), Qt::LeftButton);
     settle();
     ASSERT_EQ(opened.size(), 2u);
@@ -326,9 +314,9 @@ struct FakeStack : RouteStack {
 };
 
 TEST_F(GateScreensTest, ADayTappedAndThenCoveredOpensNothing) {
-    ContainerReset reset;
     int opened = 0;
-    useContainer({zReportOpenerProvider.overrideWithValue(ZReportOpener([&](QWidget *, const ZReportInputs &) { ++opened; }))});
+    useContainer({zReportOpenerProvider.overrideWithValue(
+        ZReportOpener([&](QWidget *, state::ProviderContainer &, const ZReportInputs &) { ++opened; }))});
     CashSession closed = closing(shift("c1"));
     put(kSessions + "c1", closed.toMap());
     put(kDayCloses + "d", DayClose::fromClosedSessions({closed}, "Asha", "2026-03-14").toMap());
@@ -336,7 +324,7 @@ TEST_F(GateScreensTest, ADayTappedAndThenCoveredOpensNothing) {
     auto *route = show(new Route);
     route->setStack(&stack);
     auto *layout = new QVBoxLayout(route);
-    layout->addWidget(new DayCloseHistoryScreen);
+    layout->addWidget(new DayCloseHistoryScreen(*container));
     settle();
     QTest::mouseClick(find(names::historyRow(names::kDayCloseHistory, 0)), Qt::LeftButton);
     stack.onTop = false;  // another page came over the history while the shifts loaded
@@ -349,35 +337,33 @@ TEST_F(GateScreensTest, ADayTappedAndThenCoveredOpensNothing) {
 }
 
 TEST_F(GateScreensTest, HistoriesListFromTheCloudAndSayWhenEmpty) {
-    ContainerReset reset;
     useContainer({});
-    show(new ZHistoryScreen);
+    show(new ZHistoryScreen(*container));
     EXPECT_TRUE(find(names::historyEmpty(names::kZHistory)));
     put(kSessions + "c1", closing(shift("c1")).toMap());
-    show(new ZHistoryScreen);
+    show(new ZHistoryScreen(*container));
     EXPECT_TRUE(find(names::historyRow(names::kZHistory, 0)));
     EXPECT_FALSE(find(names::historyRow(names::kZHistory, 1)));
 
-    show(new DayCloseHistoryScreen);
+    show(new DayCloseHistoryScreen(*container));
     EXPECT_TRUE(find(names::historyEmpty(names::kDayCloseHistory)));
 }
 
 TEST_F(GateScreensTest, CashierGatesShowThePickThenTheStartGateThenTheCashier) {
-    ContainerReset reset;
     auto *cashier = new QWidget;
     useContainer({counterPickRequiredProvider.overrideWithValue(true),
                   currentCashSessionProvider.overrideWithValue(Current::data(std::nullopt))});
-    show(new CashierGates(cashier));
+    show(new CashierGates(cashier, *container));
     EXPECT_TRUE(find(names::kCounterPick));
     cashier = new QWidget;
     useContainer({counterPickRequiredProvider.overrideWithValue(false),
                   currentCashSessionProvider.overrideWithValue(Current::data(std::nullopt))});
-    show(new CashierGates(cashier));
+    show(new CashierGates(cashier, *container));
     EXPECT_TRUE(find(names::kStartGate));
     cashier = new QWidget;
     useContainer({counterPickRequiredProvider.overrideWithValue(false),
                   currentCashSessionProvider.overrideWithValue(Current::error(QStringLiteral("down")))});
-    show(new CashierGates(cashier));
+    show(new CashierGates(cashier, *container));
     EXPECT_TRUE(cashier->isVisible()) << "an error without a value lets the cashier through";
 }
 

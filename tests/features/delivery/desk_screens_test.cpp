@@ -19,6 +19,7 @@
 #include "support/screen_harness.h"
 #include "support/sheet_answer.h"
 
+#include <QApplication>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
@@ -30,6 +31,7 @@ using testing_support::openSheet;
 namespace {
 
 inline const auto testWaiting = state::StateProvider<Orders>("testWaiting", [](state::Ref &) { return Orders(); });
+inline const auto testDay = state::StateProvider<Orders>("testDay", [](state::Ref &) { return Orders(); });
 
 WaiterOrder order(const char *id, const char *number, OrderStatus status, int minutesAgo) {
     WaiterOrder o;
@@ -104,12 +106,13 @@ protected:
     void start(Orders day) {
         harness.window().show();
         container = std::make_unique<state::ProviderContainer>(std::vector<state::Override>{
-            deliveryBookProvider.overrideWith(
-                [day](state::Ref &) { return state::Stream<DeliveryBookView>::value(deliveryBookOf(day)); }),
+            deliveryBookProvider.overrideWith([](state::Ref &ref) {
+                return state::Stream<DeliveryBookView>::value(deliveryBookOf(ref.watch(testDay)));
+            }),
             awaitingDeliveryAcceptanceProvider.overrideWith(
                 [](state::Ref &ref) { return state::Stream<Orders>::value(ref.watch(testWaiting)); }),
             features::waiter::activeOrdersStreamProvider.overrideWith(
-                [day](state::Ref &) { return state::Stream<Orders>::value(day); }),
+                [](state::Ref &ref) { return state::Stream<Orders>::value(ref.watch(testDay)); }),
             features::dayclose::businessDayStartProvider.overrideWith(
                 [](state::Ref &) { return state::Stream<std::optional<DateTime>>::value(std::nullopt); }),
             features::staff::staffListProvider.overrideWith([](state::Ref &) {
@@ -123,6 +126,12 @@ protected:
                 return s;
             }),
         });
+        container->notifier(testDay).setState(std::move(day));
+    }
+    // The business day's orders as the stream sends them next.
+    void setDay(Orders day) {
+        container->notifier(testDay).setState(std::move(day));
+        ScreenHarness::settle();
     }
     void setWaiting(Orders waiting) {
         container->notifier(testWaiting).setState(std::move(waiting));
@@ -197,6 +206,35 @@ TEST_F(DeskScreens, OrdersSheetHandlersDetailVerifyAndBack) {
 
     harness.click(names::kOrdersBack);
     EXPECT_TRUE(shown(row));
+    EXPECT_FALSE(closed->done);
+}
+
+// A handler's row is set in place: while another delivery lands, the focused row stays the same
+// row, with its focus, and shows the new figures; a handler who goes takes only his row.
+TEST_F(DeskScreens, AHandlersRowKeepsItsFocusWhileTheDayChanges) {
+    WaiterOrder bilal = delivered("d3", "33", "Cash", 200);
+    bilal.assignedDeliveryBoyId = QStringLiteral("rider-b");
+    bilal.assignedDeliveryBoyName = QStringLiteral("Bilal");
+    start({delivered("d1", "31", "Cash", 500), bilal});
+    auto closed = openSheet(showDeliveryOrdersSheet(from(), *container));
+    const QString arjun = names::handlerRow(QStringLiteral("rider-a"));
+    QWidget *row = harness.find(arjun);
+    ASSERT_TRUE(row && row->isVisible());
+    QApplication::setActiveWindow(&harness.window());
+    row->setFocus();
+    ScreenHarness::settle();
+    ASSERT_TRUE(row->hasFocus());
+
+    setDay({delivered("d1", "31", "Cash", 500), delivered("d2", "32", "Card", 300), bilal});
+    EXPECT_EQ(harness.find(arjun), row) << "the row was made again";
+    EXPECT_TRUE(row->hasFocus());
+    EXPECT_TRUE(textsUnder(arjun).join('|').contains(QStringLiteral("2 deliveries · Cash ₹500 · Card ₹300")))
+        << textsUnder(arjun).join('|').toStdString();
+
+    setDay({delivered("d1", "31", "Cash", 500), delivered("d2", "32", "Card", 300)});
+    EXPECT_EQ(harness.find(arjun), row);
+    EXPECT_TRUE(row->hasFocus());
+    EXPECT_EQ(harness.find(names::handlerRow(QStringLiteral("rider-b"))), nullptr);
     EXPECT_FALSE(closed->done);
 }
 

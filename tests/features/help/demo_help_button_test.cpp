@@ -55,30 +55,27 @@ protected:
                     []() -> QCoro::Task<QString> { co_return QString(); },
                     [](QString) -> QCoro::Task<void> { co_return; }});
             }),
-            demoSeenFlagsProvider.overrideWithValue(DemoSeenFlags{
-                [this](QString key) -> QCoro::Task<bool> {
-                    events << QStringLiteral("isSeen ") + key;
-                    co_return seen.contains(key);
-                },
-                [this](QString key) -> QCoro::Task<> {
-                    events << QStringLiteral("markSeen ") + key;
-                    seen << key;
-                    co_return;
-                }}),
-            demoVideoGatewayProvider.overrideWithValue(DemoVideoGateway{
-                [this]() -> QCoro::Task<std::optional<QString>> {
-                    events << QStringLiteral("pick");
-                    co_return std::nullopt;
-                },
-                {},
-                {},
-                {}}),
+            demoSeenFlagsProvider.overrideWithValue(DemoSeenFlags{[this](QString key) -> QCoro::Task<bool> {
+                                                                      events << QStringLiteral("isSeen ") + key;
+                                                                      co_return seen.contains(key);
+                                                                  },
+                                                                  [this](QString key) -> QCoro::Task<> {
+                                                                      events << QStringLiteral("markSeen ") + key;
+                                                                      seen << key;
+                                                                      co_return;
+                                                                  }}),
+            demoVideoGatewayProvider.overrideWithValue(
+                DemoVideoGateway{[this]() -> QCoro::Task<std::optional<QString>> {
+                                     events << QStringLiteral("pick");
+                                     co_return std::nullopt;
+                                 },
+                                 {},
+                                 {},
+                                 {}}),
         });
-        state::ProviderContainer::setInstance(container.get());
     }
     ~DemoHelpTest() override {
         harness.reset();
-        state::ProviderContainer::setInstance(nullptr);
         platform::setVideoPlayerFactory({});
     }
 
@@ -86,7 +83,7 @@ protected:
     DemoHelpButton *openBar(const QString &key) {
         auto *bar = new QWidget;
         auto *row = new QHBoxLayout(bar);
-        auto *button = new DemoHelpButton(key);
+        auto *button = new DemoHelpButton(key, *container);
         row->addWidget(button);
         harness->show(bar);
         return button;
@@ -146,7 +143,7 @@ TEST_F(DemoHelpTest, ALateMapOpensTheVideoOnceMarkedSeenFirstThenTheErrorWithout
 }
 
 TEST_F(DemoHelpTest, FounderPageShowsButtonsByStateAndACancelledPickerChangesNothing) {
-    harness->show(new FounderDemoScreen);
+    harness->show(new FounderDemoScreen(*container));
     auto visible = [&](const QString &name) {
         auto *w = harness->find<QWidget>(name);
         return w && w->isVisible();

@@ -46,7 +46,6 @@ protected:
     ~DemoVideoTwoDevices() override {
         for (auto *w : {&makerWindow, &tillWindow}) w->reset();
         settle();
-        state::ProviderContainer::setInstance(nullptr);
         makerState.reset();
         tillState.reset();
         firebase::connectCloudServices(nullptr, nullptr, nullptr);
@@ -77,7 +76,7 @@ protected:
         tillWindow->resize(393, 851);
         auto *bar = new QWidget(tillWindow.get());
         auto *row = new QHBoxLayout(bar);
-        auto *button = new DemoHelpButton(QStringLiteral("menu"));
+        auto *button = new DemoHelpButton(QStringLiteral("menu"), *tillState);
         row->addWidget(button);
         tillWindow->show();
         settle();
@@ -109,11 +108,10 @@ TEST_F(DemoVideoTwoDevices, AMenuDemoUploadedByTheMakerOpensOnceByItselfOnAnothe
     upload.pickVideo = [clip]() -> QCoro::Task<std::optional<QString>> { co_return clip; };
     makerState = std::make_unique<state::ProviderContainer>(
         std::vector<state::Override>{demoVideoGatewayProvider.overrideWithValue(upload)});
-    state::ProviderContainer::setInstance(makerState.get());
     makerWindow = std::make_unique<QWidget>();
     makerWindow->resize(1366, 768);
     new SnackBarHost(makerWindow.get());
-    auto *page = new FounderDemoScreen(makerWindow.get());
+    auto *page = new FounderDemoScreen(*makerState, makerWindow.get());
     page->resize(makerWindow->size());
     makerWindow->show();
     settle();
@@ -133,7 +131,6 @@ TEST_F(DemoVideoTwoDevices, AMenuDemoUploadedByTheMakerOpensOnceByItselfOnAnothe
     EXPECT_TRUE(menu.value(QStringLiteral("url")).toString().contains(QStringLiteral("app_config%2Fdemo_videos%2Fmenu.mp4")))
         << menu.value(QStringLiteral("url")).toString().toStdString();
     makerWindow.reset();
-    state::ProviderContainer::setInstance(nullptr);
     makerState.reset();
     firebase::connectCloudServices(nullptr, nullptr, nullptr);
     settle();
@@ -142,7 +139,6 @@ TEST_F(DemoVideoTwoDevices, AMenuDemoUploadedByTheMakerOpensOnceByItselfOnAnothe
     // real player, which has no backend here.
     cloud::Firestore::setInstance(till.db);
     tillState = std::make_unique<state::ProviderContainer>();
-    state::ProviderContainer::setInstance(tillState.get());
     DemoHelpButton *button = openTillMenuBar();
     ASSERT_TRUE(waitUntil([&] { return sheetsOpen(*tillWindow) == 1; }));
     EXPECT_TRUE(button->isVisible());

@@ -47,7 +47,6 @@ protected:
     ~RequestsOnTwoDesks() override {
         for (Desk *desk : {&phone, &till}) desk->window.reset();
         settle();
-        state::ProviderContainer::setInstance(nullptr);
         for (Desk *desk : {&phone, &till}) desk->state.reset();
         FirebaseService::setStore(nullptr);
     }
@@ -82,11 +81,10 @@ protected:
         desk.device = device();
         use(desk.device);
         desk.state = testing_support::containerSignedInAs(QStringLiteral("owner"));
-        state::ProviderContainer::setInstance(desk.state.get());
         desk.window = std::make_unique<QWidget>();
         desk.window->resize(size);
         new SnackBarHost(desk.window.get());
-        desk.page = new InventoryRequestsScreen(desk.window.get());
+        desk.page = new InventoryRequestsScreen(*desk.state, desk.window.get());
         desk.page->resize(size);
         desk.window->show();
         settle();

@@ -94,7 +94,7 @@ protected:
 
 TEST_F(StockScreens, InventoryWithoutItemsShowsTheEmptyStateAndReportsRefuse) {
     begin();
-    show(new InventoryScreen);
+    show(new InventoryScreen(*container_));
     EXPECT_TRUE(find<QWidget>("inventory.empty")->isVisible());
     EXPECT_FALSE(find<QWidget>("inventory.chips")->isVisible());
     EXPECT_FALSE(find<QWidget>("inventory.badge")->isVisible());
@@ -107,7 +107,7 @@ TEST_F(StockScreens, InventoryTilesBadgeAndStockReportShare) {
     begin({request("r1", "pending"), request("r2", "pending"), request("r3", "fulfilled")});
     auto sheet = std::make_shared<testing_support::RecordingShareSheet>();
     platform::setShareSheet(sheet);
-    auto *screen = show(new InventoryScreen);
+    auto *screen = show(new InventoryScreen(*container_));
     EXPECT_TRUE(find<QWidget>("inventory.tile.tomato"));
     EXPECT_TRUE(find<QWidget>("inventory.tile.onion.add"));
     EXPECT_EQ(find<QLabel>("inventory.badge")->text(), QStringLiteral("2"));
@@ -128,7 +128,7 @@ TEST_F(StockScreens, InventoryTilesBadgeAndStockReportShare) {
 TEST_F(StockScreens, QuantitySheetRefusesABadQuantityAndStoresAGoodOne) {
     stockUp({stock("tomato", 5, 40)});
     begin();
-    show(new InventoryScreen)->openQuantitySheet(stock("tomato", 5, 40), true);
+    show(new InventoryScreen(*container_))->openQuantitySheet(stock("tomato", 5, 40), true);
     settle();
     type("qtySheet.quantity", "1.2.3");
     click("qtySheet.save");
@@ -145,7 +145,7 @@ TEST_F(StockScreens, QuantitySheetRefusesABadQuantityAndStoresAGoodOne) {
 
 TEST_F(StockScreens, ItemFormAddsAnItemAndWantsAName) {
     begin();
-    show(new InventoryScreen)->openItemForm(std::nullopt);
+    show(new InventoryScreen(*container_))->openItemForm(std::nullopt);
     settle();
     click("itemForm.save");
     EXPECT_EQ(snackText(), QStringLiteral("Enter a name"));
@@ -161,7 +161,7 @@ TEST_F(StockScreens, ItemFormAddsAnItemAndWantsAName) {
 
 TEST_F(StockScreens, ANewCategoryIsTypedInCapitalsAddedByEnterAndFilesTheItem) {
     begin();
-    show(new InventoryScreen)->openItemForm(std::nullopt);
+    show(new InventoryScreen(*container_))->openItemForm(std::nullopt);
     settle();
     click("itemForm.newCategory");
     settle();
@@ -185,7 +185,7 @@ TEST_F(StockScreens, ANewCategoryIsTypedInCapitalsAddedByEnterAndFilesTheItem) {
 
 TEST_F(StockScreens, ItemFormChipsStayWhileTheSettingsChangeAroundThem) {
     begin();
-    show(new InventoryScreen)->openItemForm(std::nullopt);
+    show(new InventoryScreen(*container_))->openItemForm(std::nullopt);
     settle();
     QPointer<QPushButton> dairy = find<QPushButton>("itemForm.categories.Dairy");
     ASSERT_TRUE(dairy);
@@ -227,13 +227,13 @@ TEST_F(StockScreens, AReportOrListThatCannotBeSharedSaysWhy) {
     stockUp({stock("tomato", 3, 40)});
     begin({request("r1", "pending")});
     platform::setShareSheet(std::make_shared<RefusingShareSheet>());
-    show(new InventoryScreen);
+    show(new InventoryScreen(*container_));
     click("inventory.share");
     settle();
     EXPECT_EQ(snackText(), QStringLiteral("Could not create PDF: no app to share with"));
     clock_->advance(5'000);
     settle();
-    show(new InventoryRequestsScreen);
+    show(new InventoryRequestsScreen(*container_));
     click("stockRequests.share");
     settle();
     platform::setShareSheet(nullptr);
@@ -242,7 +242,7 @@ TEST_F(StockScreens, AReportOrListThatCannotBeSharedSaysWhy) {
 
 TEST_F(StockScreens, HistoryOfAMissingItem) {
     begin();
-    show(new InventoryItemHistoryScreen(QStringLiteral("gone"), {}));
+    show(new InventoryItemHistoryScreen(QStringLiteral("gone"), {}, *container_));
     EXPECT_TRUE(find<QWidget>("itemHistory.notFound"));
     EXPECT_FALSE(find<QWidget>("itemHistory.edit")->isVisible());
 }
@@ -250,7 +250,7 @@ TEST_F(StockScreens, HistoryOfAMissingItem) {
 TEST_F(StockScreens, RequestsFulfilThroughTheClaimAndPrintNeedsAPrinter) {
     stockUp({stock("tomato", 3, 40)});
     begin({request("r1", "pending"), request("r2", "rejected")});
-    show(new InventoryRequestsScreen);
+    show(new InventoryRequestsScreen(*container_));
     EXPECT_TRUE(find<QWidget>("stockRequests.card.r1.fulfil"));
     EXPECT_FALSE(find<QWidget>("stockRequests.card.r2.fulfil"));
     click("stockRequests.card.r1.fulfil");
@@ -275,7 +275,7 @@ TEST_F(StockScreens, RequestsFulfilThroughTheClaimAndPrintNeedsAPrinter) {
 TEST_F(StockScreens, KitchenRequestSendsOneBatchAndStaysOpenWhenNotSent) {
     stockUp({stock("tomato", 3, 40), stock("onion", 1, 30, 2)});
     begin();
-    show(new StockRequestScreen);
+    show(new StockRequestScreen(*container_));
     auto *send = find<AppButton>("requestStock.send");
     EXPECT_FALSE(send->isEnabled());
     find<QLineEdit>("requestStock.qty.tomato")->setText(QStringLiteral("2"));
@@ -297,7 +297,7 @@ TEST_F(StockScreens, KitchenRequestSendsOneBatchAndStaysOpenWhenNotSent) {
 TEST_F(StockScreens, AQuantityBeingTypedSurvivesTheStockListChanging) {
     stockUp({stock("tomato", 3, 40), stock("onion", 1, 30, 2)});
     begin();
-    show(new StockRequestScreen);
+    show(new StockRequestScreen(*container_));
     auto *tomato = find<QLineEdit>("requestStock.qty.tomato");
     ASSERT_TRUE(tomato);
     tomato->setFocus();
@@ -326,7 +326,7 @@ TEST_F(StockScreens, PrintListReachesTheReceiptPrinterAsTheSummedSlip) {
     begin({request("r1", "pending"), request("r2", "pending"), request("r3", "fulfilled")});
     ASSERT_TRUE(testing_support::runTask(
         container_->notifier(printerServiceProvider).connectWifiPrinter(paper.host(), paper.port())));
-    show(new InventoryRequestsScreen);
+    show(new InventoryRequestsScreen(*container_));
     click("stockRequests.print");
     for (int i = 0; i < 80 && paper.finished() == 0; ++i) {
         clock_->advance(100);

@@ -34,11 +34,9 @@ protected:
             printerServiceProvider.overrideWith(
                 [](state::Ref &) { return std::make_unique<PrinterServiceNotifier>(PrinterLinks{}, false); }),
         });
-        state::ProviderContainer::setInstance(container.get());
     }
     ~KitchenScreenTest() override {
         screen.reset();
-        state::ProviderContainer::setInstance(nullptr);
         setChimePlayer({});
     }
     // Order "o1" cooking with two lines, on an open display.

@@ -37,8 +37,6 @@ struct Views : ::testing::Test {
             return std::make_unique<PrinterServiceNotifier>(
                 PrinterLinks{std::make_shared<TcpPrinterLink>(), nullptr, nullptr, nullptr}, false);
         })});
-    Views() { state::ProviderContainer::setInstance(container.get()); }
-    ~Views() override { state::ProviderContainer::setInstance(nullptr); }
 
     QStringList texts(QWidget *root) {
         QStringList all;

@@ -187,9 +187,8 @@ namespace {
 TEST_F(MenuLiveSyncTest, TheOwnersMenuScreenFollowsTheOtherDevicesOnItsOwn) {
     ownerPushes(item("m1", "Tea"));
     signIn("u1");
-    state::ProviderContainer::setInstance(container.get());
     {
-        MenuScreen screen;
+        MenuScreen screen(*container);
         screen.show();
         drainEvents();
         EXPECT_EQ(storedIds(), QStringList{"m1"});
@@ -200,7 +199,6 @@ TEST_F(MenuLiveSyncTest, TheOwnersMenuScreenFollowsTheOtherDevicesOnItsOwn) {
     drainEvents();
     ownerPushes(item("m3", "Juice"));
     EXPECT_EQ(storedIds(), (QStringList{"m1", "m2"})) << "a closed screen no longer listens";
-    state::ProviderContainer::setInstance(nullptr);
 }
 
 }  // namespace

@@ -39,8 +39,7 @@ public:
 class MenuScreensTest : public MenuTest {
 protected:
     void SetUp() override {
-        state::ProviderContainer::setInstance(container.get());
-        screen = new MenuScreen(nullptr, std::make_shared<NoPhoto>());
+        screen = new MenuScreen(*container, nullptr, std::make_shared<NoPhoto>());
         window.setCentralWidget(screen);
         window.resize(1280, 800);
         window.show();
@@ -50,7 +49,6 @@ protected:
         window.close();
         delete window.takeCentralWidget();
         drainEvents();
-        state::ProviderContainer::setInstance(nullptr);
     }
     template <typename T = QWidget>
     T *find(const QString &name) {

@@ -67,17 +67,14 @@ protected:
         drawer.methods = {"Cash"};
         container_ = std::make_unique<state::ProviderContainer>(std::vector<state::Override>{
             partiesServicesProvider.overrideWithValue(services),
-            features::accounts::moneyAccountsProvider.overrideWith([drawer](state::Ref &) {
-                return state::Stream<std::vector<MoneyAccount>>::value({drawer});
-            }),
+            features::accounts::moneyAccountsProvider.overrideWith(
+                [drawer](state::Ref &) { return state::Stream<std::vector<MoneyAccount>>::value({drawer}); }),
             features::accounts::accountMovementsProvider.overrideWith(
                 [](state::Ref &) { return state::Stream<std::vector<AccountMovement>>::value({}); })});
-        state::ProviderContainer::setInstance(container_.get());
     }
     void TearDown() override {
         platform::setExternalLinkOpener({});
         ui_.reset();
-        state::ProviderContainer::setInstance(nullptr);
         container_.reset();
     }
     void store(const Party &p) {

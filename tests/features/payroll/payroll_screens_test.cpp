@@ -49,12 +49,11 @@ protected:
     void SetUp() override {
         testing_support::runTask(DatabaseService::settingsBox().put(
             box::Key("restaurant_settings"), RestaurantSettings{.restaurantName = "Spice", .country = "IN"}));
-        container_ = std::make_unique<state::ProviderContainer>(
-            std::vector<state::Override>{features::staff::staffListProvider.overrideWith([this](state::Ref &) {
-                                             return state::Stream<std::vector<StaffMember>>::value(roster_);
-                                         }),
-                                         features::staff::staffWritesProvider.overrideWithValue(features::staff::StaffWrites{
-                                             [this](StaffMember m) -> QCoro::Task<utils::Result<>> {
+        container_ = std::make_unique<state::ProviderContainer>(std::vector<state::Override>{
+            features::staff::staffListProvider.overrideWith(
+                [this](state::Ref &) { return state::Stream<std::vector<StaffMember>>::value(roster_); }),
+            features::staff::staffWritesProvider.overrideWithValue(
+                features::staff::StaffWrites{[this](StaffMember m) -> QCoro::Task<utils::Result<>> {
                                                  savedStaff_.push_back(m);
                                                  if (!staffAnswer_) co_return utils::Result<>();
                                                  co_return utils::Failure{*staffAnswer_, *staffAnswer_};
@@ -62,12 +61,10 @@ protected:
                                              [](QString) -> QCoro::Task<utils::Result<>> {
                                                  co_return utils::Failure{QStringLiteral("no"), QStringLiteral("no")};
                                              }})});
-        state::ProviderContainer::setInstance(container_.get());
     }
     void TearDown() override {
         platform::setExternalLinkOpener({});
         ui_.reset();
-        state::ProviderContainer::setInstance(nullptr);
         container_.reset();
     }
     template <typename S>

@@ -34,18 +34,15 @@ protected:
         run(DatabaseService::settingsBox().put(box::Key("restaurant_settings"), RestaurantSettings{.restaurantName = "Spice"}));
         CashSession shift;
         shift.sessionId = QStringLiteral("shift-7");
-        container = std::make_unique<state::ProviderContainer>(std::vector<state::Override>{
-            features::dayclose::currentCashSessionProvider.overrideWith([shift](state::Ref &) {
-                return state::Stream<std::optional<CashSession>>::value(shift);
-            })});
-        state::ProviderContainer::setInstance(container.get());
+        container = std::make_unique<state::ProviderContainer>(
+            std::vector<state::Override>{features::dayclose::currentCashSessionProvider.overrideWith(
+                [shift](state::Ref &) { return state::Stream<std::optional<CashSession>>::value(shift); })});
         window = std::make_unique<QWidget>();
         window->resize(1000, 760);
         snacks = new SnackBarHost(window.get());
     }
     ~EntrySaving() override {
         window.reset();
-        state::ProviderContainer::setInstance(nullptr);
         container.reset();
         settle();
         FirebaseService::setStore(nullptr);

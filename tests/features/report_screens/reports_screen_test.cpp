@@ -367,7 +367,6 @@ TEST_F(ReportScreensTest, FromTheRailBothExportsShareASalesReportFile) {
     registerReportScreensRoutes();
     registerScreen(QStringLiteral("/menu"), [](const Location &) { return new QLabel(QStringLiteral("Menu")); });
     restaurant.signIn(restaurant.ownerSession(), fakes());
-    state::ProviderContainer::setInstance(&container());
     Navigator::setAnimationsEnabled(false);
     auto *navigator = new Navigator(container(), AppForm::desktop);
     window.setCentralWidget(navigator);
@@ -396,7 +395,6 @@ TEST_F(ReportScreensTest, FromTheRailBothExportsShareASalesReportFile) {
     EXPECT_EQ(QFileInfo(sheet->shared[1].path).fileName(), QStringLiteral("sales_report_20260314_1305.pdf"));
     EXPECT_TRUE(testing_support::readPdfFile(sheet->shared[1].path).text.contains(QStringLiteral("SALES REPORT")));
     delete window.takeCentralWidget();
-    state::ProviderContainer::setInstance(nullptr);
     unregisterScreen(QStringLiteral("/reports"));
     unregisterScreen(QStringLiteral("/order-audit"));
     unregisterScreen(QStringLiteral("/menu"));

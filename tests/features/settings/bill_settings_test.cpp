@@ -5,6 +5,7 @@
 #include "features/settings/counter_services.h"
 #include "page_fixture.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 
@@ -54,7 +55,7 @@ protected:
         quiet.legacyFleet = [fleet]() -> QCoro::Task<LegacyFleet> { co_return fleet; };
         start(std::move(record), {routeSessionProvider.overrideWithValue(session),
                                   counterServicesProvider.overrideWithValue(quiet)});
-        show(new BillSettingsScreen);
+        show(new BillSettingsScreen(*container_));
     }
 };
 
@@ -100,6 +101,39 @@ TEST_F(BillSettingsScreenTest, TheOwnerAlwaysSeesTheCountersCardAndACashierOnlyW
     ASSERT_NE(find("billingCounters.counter.3"), nullptr);
     EXPECT_EQ(find("billingCounters.counter.4"), nullptr);
     EXPECT_EQ(find<QAbstractButton>("billingCounters.counter.1")->text(), "Counter 1 (W series)");
+}
+
+// The counter card is set in place: while the settings change under it, the chip that has the
+// focus is the same chip with its focus, and only the counters added or taken away come and go.
+TEST_F(BillSettingsScreenTest, TheFocusedCounterChipStaysWhileTheSettingsChange) {
+    begin(RestaurantSettings{.billingCounters = 3}, QStringLiteral("admin"));
+    QApplication::setActiveWindow(window_.get());
+    auto *second = find<QAbstractButton>("billingCounters.counter.2");
+    ASSERT_NE(second, nullptr);
+    QWidget *off = find("billingCounters.count.0");
+    second->setFocus();
+    settle();
+    ASSERT_TRUE(second->hasFocus());
+    notifier().updateBillFooter("Visit again");
+    settle();
+    EXPECT_EQ(find<QAbstractButton>("billingCounters.counter.2"), second) << "the chip was made again";
+    EXPECT_TRUE(second->hasFocus());
+
+    for (const int64_t count : {4, 2, 5}) {
+        click(QStringLiteral("billingCounters.count.%1").arg(count));
+        if (find("counterDialog.confirm")) click("counterDialog.confirm");
+        ASSERT_EQ(settings()->billingCounters, count);
+        EXPECT_EQ(find<QAbstractButton>("billingCounters.counter.2"), second) << count << " counters";
+        EXPECT_TRUE(find<QAbstractButton>(QStringLiteral("billingCounters.count.%1").arg(count))->isChecked());
+        EXPECT_NE(find(QStringLiteral("billingCounters.counter.%1").arg(count)), nullptr);
+        EXPECT_EQ(find(QStringLiteral("billingCounters.counter.%1").arg(count + 1)), nullptr);
+    }
+    EXPECT_EQ(find("billingCounters.count.0"), off) << "the card is kept";
+
+    click("billingCounters.count.0");
+    if (find("counterDialog.confirm")) click("counterDialog.confirm");
+    EXPECT_TRUE(find<QAbstractButton>("billingCounters.count.0")->isChecked());
+    EXPECT_EQ(find("billingCounters.counter.1"), nullptr);  // no device section while off
 }
 
 TEST_F(BillSettingsScreenTest, AnOlderTillAsksBeforeCountersGoOn) {

@@ -38,7 +38,7 @@ class BusinessHoursScreenTest : public settings_test::PageFixture {};
 
 TEST_F(BusinessHoursScreenTest, ClosesADayPicksATimeAndSavesTheWeek) {
     start(RestaurantSettings{.businessHours = {"9-17:30", "closed"}});
-    auto *screen = show(new BusinessHoursScreen);
+    auto *screen = show(new BusinessHoursScreen(*container_));
     ASSERT_NE(find("businessHours.1.open"), nullptr);
     EXPECT_FALSE(find<QAbstractButton>("businessHours.1.open")->isChecked());
     const auto shown = [&](const char *name) {

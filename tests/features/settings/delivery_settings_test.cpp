@@ -42,7 +42,7 @@ protected:
                 if (hold_) co_await gate_.wait();
                 co_return position_;
             }))});
-        page_ = show(new DeliverySettingsScreen);
+        page_ = show(new DeliverySettingsScreen(*container_));
     }
     AppTextField *field(const char *key) { return find<AppTextField>(QStringLiteral("deliverySettings.") + key); }
     bool visible(const char *name) { return find(name)->isVisible(); }

@@ -46,11 +46,10 @@ protected:
                                                                     RestaurantSettings{.restaurantName = "Spice"}));
         container = std::make_unique<state::ProviderContainer>(
             std::vector<state::Override>{routeSessionProvider.overrideWithValue(std::optional<AuthSession>(session))});
-        state::ProviderContainer::setInstance(container.get());
         window = std::make_unique<QWidget>();
         window->resize(1000, 760);
         snacks = new SnackBarHost(window.get());
-        auto *page = new KotSettingsScreen(window.get());
+        auto *page = new KotSettingsScreen(*container, window.get());
         page->resize(window->size());
         window->show();
         settle();
@@ -58,7 +57,6 @@ protected:
     ~KotClearOnEngine() override {
         window.reset();
         settle();
-        state::ProviderContainer::setInstance(nullptr);
         container.reset();
         firebase::connectCloudServices(nullptr, nullptr, nullptr);
         cloud::Firestore::setInstance(cloud::Firestore::notStarted("the test ended"));

@@ -22,7 +22,7 @@ protected:
         start(RestaurantSettings{.restaurantName = "Spice"},
               {printerLinksProvider.overrideWithValue(PrinterLinks{network, classic_, nullptr, queue_}),
                menuCountersProvider.overrideWithValue(menuCounters)});
-        show(new KotPrintersScreen);
+        show(new KotPrintersScreen(*container_));
     }
     void choose(const QString &counter, const char *kind) {
         click(QStringLiteral("kotPrinters.%1.pair").arg(counter));

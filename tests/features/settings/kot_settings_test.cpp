@@ -105,7 +105,7 @@ protected:
         session.role = role;
         start(std::move(record), {routeSessionProvider.overrideWithValue(std::optional<AuthSession>(session)),
                                   staleKitchenOrdersCallProvider.overrideWithValue(fake_.call())});
-        page_ = show(new KotSettingsScreen);
+        page_ = show(new KotSettingsScreen(*container_));
     }
     bool visible(const QString &name) {
         QWidget *w = find(name);
@@ -216,7 +216,7 @@ TEST_F(KotScreenTest, AClosedPageStillEndsTheFlowButAsksNothing) {
 
     fake_.dryRun = QVariantMap();
     fake_.gate = {};
-    page_ = show(new KotSettingsScreen);
+    page_ = show(new KotSettingsScreen(*container_));
     click("kotSettings.clearStale");
     delete page_;
     fake_.gate.release();

@@ -37,7 +37,7 @@ protected:
               {orderingScopeProvider.overrideWithValue(std::function<OrderingScope()>([scope] { return scope; })),
                clipboardTextProvider.overrideWithValue(
                    std::function<void(QString)>([this](QString text) { copied_ << text; }))});
-        show(new OrderingQrScreen(kind));
+        show(new OrderingQrScreen(kind, *container_));
     }
     QStringList copied_;
 };

@@ -28,7 +28,6 @@ class PageFixture : public ::testing::Test {
 protected:
     void TearDown() override {
         window_.reset();
-        state::ProviderContainer::setInstance(nullptr);
         container_.reset();
     }
 
@@ -38,7 +37,6 @@ protected:
         testing_support::runTask(
             DatabaseService::settingsBox().put(box::Key("restaurant_settings"), std::move(record)));
         container_ = std::make_unique<state::ProviderContainer>(std::move(overrides));
-        state::ProviderContainer::setInstance(container_.get());
         window_ = std::make_unique<QWidget>();
         window_->resize(1000, 760);
         snacks_ = new SnackBarHost(window_.get());

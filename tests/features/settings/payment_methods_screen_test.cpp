@@ -31,7 +31,7 @@ protected:
 
 TEST_F(PaymentMethodsScreenTest, AddsTrimmedNamesRefusesBadOnesAndRemovesAfterAsking) {
     start();
-    show(new PaymentMethodsScreen);
+    show(new PaymentMethodsScreen(*container_));
     EXPECT_NE(find("paymentMethods.empty"), nullptr);
 
     type("Bank Transfer");

@@ -23,7 +23,7 @@ protected:
               {printerLinksProvider.overrideWithValue(
                    PrinterLinks{std::make_shared<TcpPrinterLink>(), classic_, le_, std::make_shared<FakeQueue>()}),
                counterServicesProvider.overrideWithValue(services)});
-        show(new PrinterSettingsScreen);
+        show(new PrinterSettingsScreen(*container_));
     }
     // Real sockets and the service's clock both move until `pred` holds.
     template <typename Pred>

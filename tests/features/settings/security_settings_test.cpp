@@ -52,7 +52,7 @@ protected:
 
 TEST_F(SecurityScreenTest, SetsChangesAndRemovesTheVoidPinWithoutShowingIt) {
     start();
-    show(new SecuritySettingsScreen);
+    show(new SecuritySettingsScreen(*container_));
     EXPECT_EQ(stateText(), "NOT SET");
     EXPECT_FALSE(find<AppTextField>("security.maxDiscount")->isEnabled());
     EXPECT_FALSE(find("security.removePin")->isVisible());
@@ -89,7 +89,7 @@ TEST_F(SecurityScreenTest, SetsChangesAndRemovesTheVoidPinWithoutShowingIt) {
 
 TEST_F(SecurityScreenTest, CancellingThePinDialogStoresNothing) {
     start();
-    show(new SecuritySettingsScreen);
+    show(new SecuritySettingsScreen(*container_));
     click("security.setPin");
     typePins("5555", "5555");
     click("security.setPin");
@@ -101,7 +101,7 @@ TEST_F(SecurityScreenTest, CancellingThePinDialogStoresNothing) {
 
 TEST_F(SecurityScreenTest, DiscountStoresTheClampedValueAndKeepsTheTypedText) {
     start(RestaurantSettings{.voidPinHash = PinHash::hashLegacy("1234"), .maxDiscountPercent = 7.5});
-    show(new SecuritySettingsScreen);
+    show(new SecuritySettingsScreen(*container_));
     QLineEdit *field = find<AppTextField>("security.maxDiscount")->field();
     EXPECT_EQ(field->text(), "7.5");
     field->selectAll();

@@ -25,6 +25,7 @@
 #include "tools/screens/fixture/fixture_restaurant.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
@@ -109,7 +110,6 @@ protected:
             return std::shared_ptr<const HubServices>(withLogout);
         }));
         restaurant->signIn(role ? restaurant->staffSession(*role) : restaurant->ownerSession(), std::move(overrides));
-        state::ProviderContainer::setInstance(&restaurant->container());
         registerSettingsHub();
         navigator = new Navigator(restaurant->container(), AppForm::mobile);
         window.setCentralWidget(navigator);
@@ -127,7 +127,7 @@ protected:
         SettingsScreen::LogoPicker picker = [path](QWidget *) -> QCoro::Task<std::optional<QString>> {
             co_return path;
         };
-        hub = new SettingsScreen(nullptr, picker);
+        hub = new SettingsScreen(restaurant->container(), nullptr, picker);
         navigator->present(QStringLiteral("/settings"), hub);
         drainEvents();
     }
@@ -137,7 +137,6 @@ protected:
         window.close();
         delete window.takeCentralWidget();
         drainEvents();
-        state::ProviderContainer::setInstance(nullptr);
     }
     template <typename T = QWidget>
     T *find(const QString &name) {
@@ -179,6 +178,24 @@ TEST_F(SettingsHub, CashierSeesOnlyLogoutAndNoAdminRows) {
     EXPECT_FALSE(find(names::row(hub_paths::staff)));
     EXPECT_TRUE(find(names::row(hub_paths::tables)));
     EXPECT_TRUE(find(names::upi)->isVisibleTo(hub));
+}
+
+// The index under the fields is kept while the settings change and its rows stay as they are:
+// the row that has the focus keeps it.
+TEST_F(SettingsHub, TheFocusedRowOfTheIndexStaysWhileTheSettingsChange) {
+    open(QStringLiteral("IN"), std::nullopt);
+    QApplication::setActiveWindow(&window);
+    auto *row = find(names::row(hub_paths::tables));
+    ASSERT_NE(row, nullptr);
+    row->setFocus();
+    drainEvents();
+    ASSERT_TRUE(row->hasFocus());
+    for (const char *footer : {"Visit again", "Thank you"}) {
+        restaurant->container().notifier(settingsProvider).updateBillFooter(QString::fromLatin1(footer));
+        drainEvents();
+        EXPECT_EQ(find(names::row(hub_paths::tables)), row) << "the index was made again";
+        EXPECT_TRUE(row->hasFocus());
+    }
 }
 
 TEST_F(SettingsHub, UaeSaveRefusesAShortTrnAndStoresA15DigitOne) {

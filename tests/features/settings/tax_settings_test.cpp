@@ -33,7 +33,7 @@ protected:
 
 TEST_F(TaxScreenTest, IndiaFollowsTheTypingAndSavesOnlyAValidRate) {
     start(RestaurantSettings{.restaurantName = "Spice", .gstPercentage = 5});
-    show(new TaxSettingsScreen);
+    show(new TaxSettingsScreen(*container_));
     EXPECT_EQ(percent()->text(), "5.0");
     EXPECT_FALSE(find("taxSettings.vatInclusive")->isVisible());
     percent()->setText("18");
@@ -54,7 +54,7 @@ TEST_F(TaxScreenTest, IndiaFollowsTheTypingAndSavesOnlyAValidRate) {
 
 TEST_F(TaxScreenTest, EmiratesSwitchStoresAtOnceWhateverTheField) {
     start(RestaurantSettings{.restaurantName = "Spice", .gstPercentage = 5, .country = "AE"});
-    show(new TaxSettingsScreen);
+    show(new TaxSettingsScreen(*container_));
     EXPECT_EQ(split(), "VAT 5.0% — single line on bills");
     ASSERT_TRUE(find("taxSettings.vatInclusive")->isVisible());
     percent()->setText("abc");

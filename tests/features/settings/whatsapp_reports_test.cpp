@@ -54,7 +54,7 @@ protected:
             links_ << link;
             return true;
         });
-        show(new WhatsappReportSettingsScreen);
+        show(new WhatsappReportSettingsScreen(*container_));
     }
     AppTextField *number() { return find<AppTextField>("whatsappReports.number"); }
     QStringList links_;

@@ -79,18 +79,16 @@ protected:
                                                          }}),
                                          features::waiter::firestoreZonesProvider.overrideWith(
                                              [this](state::Ref &) { return zones_.stream(); })});
-        state::ProviderContainer::setInstance(container_.get());
         window_ = std::make_unique<QWidget>();
         window_->resize(1000, 760);
         snacks_ = new SnackBarHost(window_.get());
     }
     void TearDown() override {
         window_.reset();
-        state::ProviderContainer::setInstance(nullptr);
         container_.reset();
     }
     void showList() {
-        auto *screen = new StaffManagementScreen(window_.get());
+        auto *screen = new StaffManagementScreen(*container_, window_.get());
         screen->resize(window_->size());
         window_->show();
         settle();

@@ -48,11 +48,9 @@ protected:
                     []() -> QCoro::Task<QString> { co_return QString(); },
                     [](QString) -> QCoro::Task<void> { co_return; }});
             })});
-        state::ProviderContainer::setInstance(container_.get());
     }
     void TearDown() override {
         harness_.reset();
-        state::ProviderContainer::setInstance(nullptr);
         container_.reset();
     }
 
@@ -192,7 +190,6 @@ ChatEntry buyAPrinterInTheUae(const char *salesNumber) {
     testing_support::runTask(DatabaseService::settingsBox().put(
         box::Key("restaurant_settings"), RestaurantSettings{.restaurantName = "Spice", .country = "AE"}));
     state::ProviderContainer container;
-    state::ProviderContainer::setInstance(&container);
     ChatEntry entry;
     platform::setExternalLinkOpener([&entry](const QString &link) {
         entry.opened << link;
@@ -204,7 +201,6 @@ ChatEntry buyAPrinterInTheUae(const char *salesNumber) {
     ui.settle();
     entry.snack = ui.snackText();
     platform::setExternalLinkOpener({});
-    state::ProviderContainer::setInstance(nullptr);
     if (hadBefore)
         qputenv("ZERBANO_SALES_WHATSAPP", before);
     else

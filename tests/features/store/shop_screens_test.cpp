@@ -75,7 +75,6 @@ protected:
                      [](QString) -> QCoro::Task<void> { co_return; }});
              }),
              shopGatewayProvider.overrideWithValue(gateway())});
-        state::ProviderContainer::setInstance(&restaurant_.container());
         platform::setExternalLinkOpener([this](const QString &link) {
             opened_ << link;
             return true;
@@ -86,7 +85,6 @@ protected:
         orderGate_.release();
         ui_.reset();
         platform::setExternalLinkOpener({});
-        state::ProviderContainer::setInstance(nullptr);
     }
     std::shared_ptr<const ShopGateway> gateway() {
         auto g = std::make_shared<ShopGateway>();

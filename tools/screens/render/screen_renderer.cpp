@@ -78,18 +78,14 @@ void drawPicture(const Entry &entry, const QString &region, const QSize &size, c
     const ShopTimeZone zone(region);
     FixtureRestaurant restaurant(region, stagedOverrides());
     {
-        // The window and the container go before the restaurant, whatever happens on the way.
+        // The window and the root navigator go before the restaurant, whatever happens on the way.
         struct Unset {
-            ~Unset() {
-                setRootNavigator(nullptr);
-                state::ProviderContainer::setInstance(nullptr);
-            }
+            ~Unset() { setRootNavigator(nullptr); }
         } unset;
         if (entry.signIn)
             entry.signIn(restaurant);
         else
             restaurant.signIn(restaurant.ownerSession());
-        state::ProviderContainer::setInstance(&restaurant.container());
         QMainWindow window;
         window.setWindowTitle(QStringLiteral("Zerbano POS"));
         SnackBarHost snackBars(&window);

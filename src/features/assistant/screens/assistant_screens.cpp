@@ -49,14 +49,16 @@ std::function<void(FixtureRestaurant &)> signInAs(const QString &role, bool hist
 }
 
 screens::Entry chatEntry(const QString &name, const QString &role, bool history, bool asking) {
-    return screens::Entry{.name = name,
-                          .signIn = signInAs(role, history),
-                          .build = [](screens::Context &) -> QWidget * { return new AiChatScreen; },
-                          .state = [asking](screens::Context &, QWidget *screen) {
-                              settle();
-                              if (asking) static_cast<AiChatScreen *>(screen)->send(QStringLiteral("Credit dues"));
-                              settle();
-                          }};
+    return screens::Entry{
+        .name = name,
+        .signIn = signInAs(role, history),
+        .build = [](screens::Context &c) -> QWidget * { return new AiChatScreen(c.restaurant.container()); },
+        .state =
+            [asking](screens::Context &, QWidget *screen) {
+                settle();
+                if (asking) static_cast<AiChatScreen *>(screen)->send(QStringLiteral("Credit dues"));
+                settle();
+            }};
 }
 
 }  // namespace

@@ -25,8 +25,11 @@ namespace features::cashier {
 
 namespace names = customer_names;
 
-CreditCustomerDialog::CreditCustomerDialog(const std::optional<CreditInfo> &initial, QWidget *parent)
-    : DialogRoute(QString(), true, parent), watcher_(new state::ProviderWatcher(this, [] {})) {
+CreditCustomerDialog::CreditCustomerDialog(const std::optional<CreditInfo> &initial,
+                                           state::ProviderContainer &container, QWidget *parent)
+    : DialogRoute(QString(), true, parent),
+      watcher_(new state::ProviderWatcher(
+          this, [] {}, container)) {
     setObjectName(names::creditDialog);
     setMaxWidth(440);
     titleLabel()->hide();
@@ -75,8 +78,9 @@ CreditCustomerDialog::CreditCustomerDialog(const std::optional<CreditInfo> &init
     QTimer::singleShot(0, phone_->field(), qOverload<>(&QWidget::setFocus));
 }
 
-CreditCustomerDialog *CreditCustomerDialog::open(QWidget *from, const std::optional<CreditInfo> &initial) {
-    auto *dialog = new CreditCustomerDialog(initial);
+CreditCustomerDialog *CreditCustomerDialog::open(QWidget *from, state::ProviderContainer &container,
+                                                 const std::optional<CreditInfo> &initial) {
+    auto *dialog = new CreditCustomerDialog(initial, container);
     OverlayHost::of(from)->push(dialog);
     return dialog;
 }
@@ -145,8 +149,9 @@ void CreditCustomerDialog::lookUp(QString key) {
     });
 }
 
-QCoro::Task<std::optional<CreditInfo>> showCreditCustomerDialog(QWidget *from, std::optional<CreditInfo> initial) {
-    CreditCustomerDialog *dialog = CreditCustomerDialog::open(from, initial);
+QCoro::Task<std::optional<CreditInfo>> showCreditCustomerDialog(QWidget *from, state::ProviderContainer &container,
+                                                                std::optional<CreditInfo> initial) {
+    CreditCustomerDialog *dialog = CreditCustomerDialog::open(from, container, initial);
     const QVariant answer = co_await dialog->result();
     co_return CreditCustomerDialog::resultOf(answer);
 }

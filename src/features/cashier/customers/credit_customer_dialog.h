@@ -13,8 +13,9 @@ class AppTextField;
 class QFrame;
 class QLabel;
 namespace state {
+class ProviderContainer;
 class ProviderWatcher;
-}
+}  // namespace state
 
 namespace features::cashier {
 
@@ -24,9 +25,11 @@ namespace features::cashier {
 class CreditCustomerDialog : public DialogRoute {
     Q_OBJECT
 public:
-    explicit CreditCustomerDialog(const std::optional<CreditInfo> &initial, QWidget *parent = nullptr);
+    explicit CreditCustomerDialog(const std::optional<CreditInfo> &initial, state::ProviderContainer &container,
+                                  QWidget *parent = nullptr);
 
-    static CreditCustomerDialog *open(QWidget *from, const std::optional<CreditInfo> &initial);
+    static CreditCustomerDialog *open(QWidget *from, state::ProviderContainer &container,
+                                      const std::optional<CreditInfo> &initial);
     static std::optional<CreditInfo> resultOf(const QVariant &answer);
 
     bool canSave() const;
@@ -54,6 +57,7 @@ private:
     AppButton *save_;
 };
 
-QCoro::Task<std::optional<CreditInfo>> showCreditCustomerDialog(QWidget *from, std::optional<CreditInfo> initial);
+QCoro::Task<std::optional<CreditInfo>> showCreditCustomerDialog(QWidget *from, state::ProviderContainer &container,
+                                                                std::optional<CreditInfo> initial);
 
 }  // namespace features::cashier

@@ -13,7 +13,7 @@ namespace features::cashier {
 
 QCoro::Task<std::optional<DeliveryInfo>> askDeliveryDetails(QWidget *from, state::ProviderContainer &container) {
     const std::optional<DeliveryInfo> current = container.read(cashierDeliveryInfoProvider);
-    auto asking = showDeliveryDetailsDialog(from, current);
+    auto asking = showDeliveryDetailsDialog(from, container, current);
     const std::optional<DeliveryInfo> answer = co_await std::move(asking);
     if (answer) container.notifier(cashierDeliveryInfoProvider).setState(answer);
     co_return answer;
@@ -21,7 +21,7 @@ QCoro::Task<std::optional<DeliveryInfo>> askDeliveryDetails(QWidget *from, state
 
 QCoro::Task<std::optional<CreditInfo>> askCreditCustomer(QWidget *from, state::ProviderContainer &container) {
     const std::optional<CreditInfo> current = container.read(cashierCreditInfoProvider);
-    auto asking = showCreditCustomerDialog(from, current);
+    auto asking = showCreditCustomerDialog(from, container, current);
     const std::optional<CreditInfo> answer = co_await std::move(asking);
     if (answer) container.notifier(cashierCreditInfoProvider).setState(answer);
     co_return answer;

@@ -21,8 +21,11 @@ namespace features::cashier {
 
 namespace names = customer_names;
 
-DeliveryDetailsDialog::DeliveryDetailsDialog(const std::optional<DeliveryInfo> &initial, QWidget *parent)
-    : DialogRoute(QString(), true, parent), watcher_(new state::ProviderWatcher(this, [] {})) {
+DeliveryDetailsDialog::DeliveryDetailsDialog(const std::optional<DeliveryInfo> &initial,
+                                             state::ProviderContainer &container, QWidget *parent)
+    : DialogRoute(QString(), true, parent),
+      watcher_(new state::ProviderWatcher(
+          this, [] {}, container)) {
     setObjectName(names::deliveryDialog);
     setMaxWidth(460);
     titleLabel()->hide();
@@ -72,8 +75,9 @@ DeliveryDetailsDialog::DeliveryDetailsDialog(const std::optional<DeliveryInfo> &
     QTimer::singleShot(0, phone_->field(), qOverload<>(&QWidget::setFocus));
 }
 
-DeliveryDetailsDialog *DeliveryDetailsDialog::open(QWidget *from, const std::optional<DeliveryInfo> &initial) {
-    auto *dialog = new DeliveryDetailsDialog(initial);
+DeliveryDetailsDialog *DeliveryDetailsDialog::open(QWidget *from, state::ProviderContainer &container,
+                                                   const std::optional<DeliveryInfo> &initial) {
+    auto *dialog = new DeliveryDetailsDialog(initial, container);
     OverlayHost::of(from)->push(dialog);
     return dialog;
 }
@@ -145,8 +149,9 @@ void DeliveryDetailsDialog::pickSaved() {
     });
 }
 
-QCoro::Task<std::optional<DeliveryInfo>> showDeliveryDetailsDialog(QWidget *from, std::optional<DeliveryInfo> initial) {
-    DeliveryDetailsDialog *dialog = DeliveryDetailsDialog::open(from, initial);
+QCoro::Task<std::optional<DeliveryInfo>> showDeliveryDetailsDialog(QWidget *from, state::ProviderContainer &container,
+                                                                   std::optional<DeliveryInfo> initial) {
+    DeliveryDetailsDialog *dialog = DeliveryDetailsDialog::open(from, container, initial);
     const QVariant answer = co_await dialog->result();
     co_return DeliveryDetailsDialog::resultOf(answer);
 }

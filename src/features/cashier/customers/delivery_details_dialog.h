@@ -13,8 +13,9 @@ class AppTextField;
 class QLabel;
 class QPlainTextEdit;
 namespace state {
+class ProviderContainer;
 class ProviderWatcher;
-}
+}  // namespace state
 
 namespace features::cashier {
 
@@ -24,9 +25,11 @@ namespace features::cashier {
 class DeliveryDetailsDialog : public DialogRoute {
     Q_OBJECT
 public:
-    explicit DeliveryDetailsDialog(const std::optional<DeliveryInfo> &initial, QWidget *parent = nullptr);
+    explicit DeliveryDetailsDialog(const std::optional<DeliveryInfo> &initial, state::ProviderContainer &container,
+                                   QWidget *parent = nullptr);
 
-    static DeliveryDetailsDialog *open(QWidget *from, const std::optional<DeliveryInfo> &initial);
+    static DeliveryDetailsDialog *open(QWidget *from, state::ProviderContainer &container,
+                                       const std::optional<DeliveryInfo> &initial);
     static std::optional<DeliveryInfo> resultOf(const QVariant &answer);
 
     bool canSave() const;
@@ -51,6 +54,7 @@ private:
     AppButton *save_;
 };
 
-QCoro::Task<std::optional<DeliveryInfo>> showDeliveryDetailsDialog(QWidget *from, std::optional<DeliveryInfo> initial);
+QCoro::Task<std::optional<DeliveryInfo>> showDeliveryDetailsDialog(QWidget *from, state::ProviderContainer &container,
+                                                                   std::optional<DeliveryInfo> initial);
 
 }  // namespace features::cashier

@@ -90,11 +90,12 @@ QCoro::Task<std::optional<QString>> pickVariation(QWidget *from, MenuItem item, 
 
 }  // namespace
 
-EditOrderSheet::EditOrderSheet(WaiterOrder order, QWidget *parent)
+EditOrderSheet::EditOrderSheet(WaiterOrder order, state::ProviderContainer &container, QWidget *parent)
     : QWidget(parent),
       order_(std::move(order)),
       draft_(order_.items),
-      watcher_(new state::ProviderWatcher(this, [this] { refresh(); })) {
+      watcher_(new state::ProviderWatcher(
+          this, [this] { refresh(); }, container)) {
     setObjectName(names::sheet);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 4, 16, 12);
@@ -467,8 +468,8 @@ void EditOrderSheet::save() {
     });
 }
 
-QCoro::Task<> showEditOrderSheet(QWidget *from, WaiterOrder order) {
-    auto *sheet = new EditOrderSheet(std::move(order));
+QCoro::Task<> showEditOrderSheet(QWidget *from, state::ProviderContainer &container, WaiterOrder order) {
+    auto *sheet = new EditOrderSheet(std::move(order), container);
     co_await showBottomSheet(from, sheet, SheetOptions{0.92, true, 0});
 }
 

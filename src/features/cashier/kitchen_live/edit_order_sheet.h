@@ -21,8 +21,9 @@ class QLabel;
 class QVBoxLayout;
 class FlowLayout;
 namespace state {
+class ProviderContainer;
 class ProviderWatcher;
-}
+}  // namespace state
 
 namespace features::cashier {
 
@@ -32,7 +33,7 @@ namespace features::cashier {
 class EditOrderSheet : public QWidget {
     Q_OBJECT
 public:
-    explicit EditOrderSheet(WaiterOrder order, QWidget *parent = nullptr);
+    explicit EditOrderSheet(WaiterOrder order, state::ProviderContainer &container, QWidget *parent = nullptr);
     ~EditOrderSheet() override;
 
     const Lines &draft() const { return draft_; }
@@ -86,6 +87,6 @@ private:
 };
 
 // Opens the sheet over the window of `from` (92 % of its height); completes when it closes.
-QCoro::Task<> showEditOrderSheet(QWidget *from, WaiterOrder order);
+QCoro::Task<> showEditOrderSheet(QWidget *from, state::ProviderContainer &container, WaiterOrder order);
 
 }  // namespace features::cashier

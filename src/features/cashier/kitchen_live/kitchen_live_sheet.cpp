@@ -65,8 +65,10 @@ QLabel *wrapped(const QString &text, const TextStyle &style) {
 
 }  // namespace
 
-KitchenLiveSheet::KitchenLiveSheet(QWidget *parent)
-    : QWidget(parent), watcher_(new state::ProviderWatcher(this, [this] { refresh(); })) {
+KitchenLiveSheet::KitchenLiveSheet(state::ProviderContainer &container, QWidget *parent)
+    : QWidget(parent),
+      watcher_(new state::ProviderWatcher(
+          this, [this] { refresh(); }, container)) {
     setObjectName(names::sheet);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 4, 16, 12);
@@ -476,7 +478,7 @@ QWidget *KitchenLiveSheet::orderCard(const WaiterOrder &order) {
         actions->setObjectName(QStringLiteral("cardActions"));
         auto *edit = AppButton::outlined(QStringLiteral("EDIT"), [this, order] {
             widgets::start(this, QStringLiteral("cashier"), [this, order]() -> QCoro::Task<> {
-                auto editing = showEditOrderSheet(this, order);
+                auto editing = showEditOrderSheet(this, watcher_->container(), order);
                 co_await widgets::bound(this, std::move(editing));
             });
         });
@@ -532,8 +534,8 @@ void KitchenLiveSheet::message(const QString &text) {
     showSnackBar(window(), shown);
 }
 
-QCoro::Task<> showKitchenLiveSheet(QWidget *from) {
-    auto *sheet = new KitchenLiveSheet;
+QCoro::Task<> showKitchenLiveSheet(QWidget *from, state::ProviderContainer &container) {
+    auto *sheet = new KitchenLiveSheet(container);
     co_await showBottomSheet(from, sheet, SheetOptions{0.92, true, 0});
 }
 

@@ -17,8 +17,9 @@ class QHBoxLayout;
 class QStackedWidget;
 class QVBoxLayout;
 namespace state {
+class ProviderContainer;
 class ProviderWatcher;
-}
+}  // namespace state
 namespace features::kitchen {
 class KitchenColumn;
 }
@@ -31,7 +32,7 @@ namespace features::cashier {
 class KitchenLiveSheet : public QWidget {
     Q_OBJECT
 public:
-    explicit KitchenLiveSheet(QWidget *parent = nullptr);
+    explicit KitchenLiveSheet(state::ProviderContainer &container, QWidget *parent = nullptr);
     ~KitchenLiveSheet() override;
 
     enum class View { live = 0, orders = 1 };
@@ -99,6 +100,6 @@ private:
 };
 
 // Opens the sheet over the window of `from` (92 % of its height); completes when it closes.
-QCoro::Task<> showKitchenLiveSheet(QWidget *from);
+QCoro::Task<> showKitchenLiveSheet(QWidget *from, state::ProviderContainer &container);
 
 }  // namespace features::cashier

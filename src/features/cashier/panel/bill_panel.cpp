@@ -408,62 +408,70 @@ void BillPanel::renderHeader() {
 }
 
 void BillPanel::renderSets() {
-    QString shown;
-    if (view_.showSetBar) {
-        for (const SetChipView &set : view_.sets)
-            shown += set.label + set.badge + (set.active ? QStringLiteral("*|") : QStringLiteral("|"));
-        shown += view_.longPressRemovesSet ? QStringLiteral("L") : QString();
-        shown += view_.showSetQty ? view_.setQtyText : QString();
+    // The bar is made once; a chip is made or dropped only when a set is added or removed, and
+    // the rest is set in place, so a tapped chip or stepper stays under the finger.
+    sets_->setVisible(view_.showSetBar);
+    if (!view_.showSetBar) return;
+    if (!setQty_) buildSetBar();
+    while (setChips_.size() > view_.sets.size()) {
+        QPushButton *gone = setChips_.back();
+        setChips_.pop_back();
+        dropWidget(gone);
     }
-    if (shown == setsShown_) return;
-    setsShown_ = shown;
-
-    auto *bar = new QWidget(this);
-    bar->setVisible(view_.showSetBar);
-    if (view_.showSetBar) {
-        auto *row = new QHBoxLayout(bar);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(6);
-        for (std::size_t i = 0; i < view_.sets.size(); ++i) {
-            const SetChipView &set = view_.sets[i];
-            const QString text = set.badge.isEmpty() ? set.label : set.label + QStringLiteral("  ") + set.badge;
-            auto *chip = new QPushButton(text, bar);
-            chip->setObjectName(names::setChip(static_cast<int>(i)));
-            panel_style::chipLook(chip, Ink::orange, set.active);
+    const bool longPressChanged = setsLongPress_ != view_.longPressRemovesSet;
+    setsLongPress_ = view_.longPressRemovesSet;
+    for (std::size_t i = 0; i < view_.sets.size(); ++i) {
+        const bool made = i >= setChips_.size();
+        QPushButton *chip = made ? setChip(i) : setChips_[i];
+        if (made || longPressChanged) {
             const int64_t index = static_cast<int64_t>(i);
             HandTap::Handlers handlers;
             handlers.onTap = [this, index] { container_.notifier(currentOrderProvider).setActiveSet(index); };
             if (view_.longPressRemovesSet)
                 handlers.onLongPress = [this, index] { confirmRemoveSet(this, container_, index); };
             HandTap::on(chip, std::move(handlers));
-            row->addWidget(chip);
         }
-        auto *add = qtyButton(QStringLiteral("+"), names::kAddSet, bar);
-        connect(add, &QPushButton::clicked, this, [this] { container_.notifier(currentOrderProvider).addParcelSet(); });
-        row->addWidget(add);
-        row->addStretch(1);
-        if (view_.showSetQty) {
-            auto *minus = qtyButton(QStringLiteral("−"), names::kSetQtyMinus, bar);
-            auto *label = plain(view_.setQtyText, bar, AppTypography::label());
-            label->setObjectName(names::kSetQty);
-            auto *plus = qtyButton(QStringLiteral("+"), names::kSetQtyPlus, bar);
-            // The multiplier is read at the tap: the notifier keeps it within 1..99.
-            auto step = [this](int64_t by) {
-                const CurrentOrder &cart = container_.read(currentOrderProvider);
-                container_.notifier(currentOrderProvider)
-                    .setParcelQtyForSet(cart.activeSetIndex, cart.activeSet().parcelQty + by);
-            };
-            connect(minus, &QPushButton::clicked, this, [step] { step(-1); });
-            connect(plus, &QPushButton::clicked, this, [step] { step(1); });
-            row->addWidget(minus);
-            row->addWidget(label);
-            row->addWidget(plus);
-        }
+        const SetChipView &set = view_.sets[i];
+        const QString text = set.badge.isEmpty() ? set.label : set.label + QStringLiteral("  ") + set.badge;
+        if (chip->text() != text) chip->setText(text);
+        panel_style::chipLook(chip, Ink::orange, set.active);
     }
-    delete layout()->replaceWidget(sets_, bar);
-    sets_->deleteLater();
-    sets_->hide();
-    sets_ = bar;
+    setQtyMinus_->setVisible(view_.showSetQty);
+    setQty_->setVisible(view_.showSetQty);
+    setQtyPlus_->setVisible(view_.showSetQty);
+    setChangedText(setQty_, view_.setQtyText);
+}
+
+QPushButton *BillPanel::setChip(std::size_t index) {
+    auto *chip = new QPushButton(sets_);
+    chip->setObjectName(names::setChip(static_cast<int>(index)));
+    static_cast<QHBoxLayout *>(sets_->layout())->insertWidget(static_cast<int>(index), chip);
+    setChips_.push_back(chip);
+    return chip;
+}
+
+void BillPanel::buildSetBar() {
+    auto *row = new QHBoxLayout(sets_);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    auto *add = qtyButton(QStringLiteral("+"), names::kAddSet, sets_);
+    connect(add, &QPushButton::clicked, this, [this] { container_.notifier(currentOrderProvider).addParcelSet(); });
+    row->addWidget(add);
+    row->addStretch(1);
+    setQtyMinus_ = qtyButton(QStringLiteral("−"), names::kSetQtyMinus, sets_);
+    setQty_ = plain(QString(), sets_, AppTypography::label());
+    setQty_->setObjectName(names::kSetQty);
+    setQtyPlus_ = qtyButton(QStringLiteral("+"), names::kSetQtyPlus, sets_);
+    // The multiplier is read at the tap: the notifier keeps it within 1..99.
+    auto step = [this](int64_t by) {
+        const CurrentOrder &cart = container_.read(currentOrderProvider);
+        container_.notifier(currentOrderProvider).setParcelQtyForSet(cart.activeSetIndex, cart.activeSet().parcelQty + by);
+    };
+    connect(setQtyMinus_, &QPushButton::clicked, this, [step] { step(-1); });
+    connect(setQtyPlus_, &QPushButton::clicked, this, [step] { step(1); });
+    row->addWidget(setQtyMinus_);
+    row->addWidget(setQty_);
+    row->addWidget(setQtyPlus_);
 }
 
 void BillPanel::renderVoice() {

@@ -14,6 +14,7 @@
 
 class AppButton;
 class QLabel;
+class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
 
@@ -46,6 +47,8 @@ protected:
 private:
     void renderHeader();
     void renderSets();
+    void buildSetBar();
+    QPushButton *setChip(std::size_t index);
     void renderVoice();
     void renderLines();
     void renderTotals();
@@ -57,7 +60,11 @@ private:
     state::ProviderWatcher *watcher_;
     BillPanelView view_;
     bool compact_ = false;
-    QString setsShown_;
+    std::vector<QPushButton *> setChips_;  // the parcel set bar's chips, one per set
+    bool setsLongPress_ = false;
+    QPushButton *setQtyMinus_ = nullptr;
+    QLabel *setQty_ = nullptr;
+    QPushButton *setQtyPlus_ = nullptr;
     QString voiceShown_;
     bool rowsLocked_ = false;
     bool rowsCompact_ = false;

@@ -282,36 +282,41 @@ void PaymentArea::renderBrands(const PaymentAreaData &data) {
     const QString method = data.cart->paymentMethod.value_or(QString());
     const bool shown =
         (method == QStringLiteral("Card") || method == QStringLiteral("Split")) && data.acceptedBrands.size() >= 2;
-    const QString signature =
-        shown ? data.acceptedBrands.join(QLatin1Char('|')) + QStringLiteral("#") + data.pickedBrand.value_or(QString())
-              : QString();
+    const QString signature = shown ? data.acceptedBrands.join(QLatin1Char('|')) : QString();
     brands_->setVisible(shown);
-    if (signature == brandsShown_) return;
-    brandsShown_ = signature;
-    clearLayout(brands_->layout());
-    if (!shown) return;
-    auto *strip = new QWidget;
-    strip->setObjectName(names::kCardBrands);
-    auto *row = new QHBoxLayout(strip);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
-    for (const QString &id : data.acceptedBrands) {
-        const std::optional<features::accounts::CardBrand> brand = features::accounts::cardBrandOf(id);
-        if (!brand || id.isEmpty()) continue;
-        const bool selected = data.pickedBrand == id;
-        auto *chip = new features::accounts::CardBrandChip(
-            *brand, selected,
-            [this, id, selected] {
-                haptics::lightImpact();
-                container_.notifier(cashierCardBrandProvider)
-                    .setState(selected ? std::optional<QString>() : std::optional<QString>(id));
-            },
-            strip);
-        chip->setObjectName(names::cardBrandChip(id));
-        row->addWidget(chip);
+    // The chips are made again only when the schemes change; the picked one is marked in place.
+    if (signature != brandsShown_) {
+        brandsShown_ = signature;
+        brandChips_.clear();
+        clearLayout(brands_->layout());
+        if (!shown) return;
+        auto *strip = new QWidget;
+        strip->setObjectName(names::kCardBrands);
+        auto *row = new QHBoxLayout(strip);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(6);
+        for (const QString &id : data.acceptedBrands) {
+            const std::optional<features::accounts::CardBrand> brand = features::accounts::cardBrandOf(id);
+            if (!brand || id.isEmpty()) continue;
+            auto *chip = new features::accounts::CardBrandChip(
+                *brand, false,
+                [this, id] {
+                    haptics::lightImpact();
+                    // A tap on the picked scheme clears the pick.
+                    const bool picked = container_.read(cashierCardBrandProvider) == id;
+                    container_.notifier(cashierCardBrandProvider)
+                        .setState(picked ? std::optional<QString>() : std::optional<QString>(id));
+                },
+                strip);
+            chip->setObjectName(names::cardBrandChip(id));
+            row->addWidget(chip);
+            brandChips_.insert(id, chip);
+        }
+        row->addStretch(1);
+        brands_->layout()->addWidget(sideways(strip, brands_));
     }
-    row->addStretch(1);
-    brands_->layout()->addWidget(sideways(strip, brands_));
+    for (auto it = brandChips_.cbegin(); it != brandChips_.cend(); ++it)
+        if (it.value()) it.value()->setSelected(data.pickedBrand == it.key());
 }
 
 void PaymentArea::renderBuyer(const PaymentAreaData &data) {

@@ -24,6 +24,10 @@ namespace state {
 class ProviderContainer;
 }
 
+namespace features::accounts {
+class CardBrandChip;
+}
+
 namespace features::cashier {
 
 struct CurrentOrder;
@@ -72,6 +76,7 @@ private:
     QString chipsShown_;
     QHash<QString, QPointer<QPushButton>> chipButtons_;  // each method's chip, by its label
     QString brandsShown_;
+    QHash<QString, QPointer<features::accounts::CardBrandChip>> brandChips_;  // each scheme's chip, by its id
     QString buyerShown_;
     QWidget *chips_;
     QPushButton *creditBar_;

@@ -6,7 +6,8 @@
 namespace features::cashier {
 
 void registerCashierRoutes() {
-    registerScreen(QStringLiteral("/cashier"), [](const Location &) { return new CashierScreen; });
+    registerScreen(QStringLiteral("/cashier"),
+                   [](const Location &, state::ProviderContainer &container) { return new CashierScreen(container); });
 }
 
 }  // namespace features::cashier

@@ -4,6 +4,10 @@
 
 #include <QWidget>
 
+namespace state {
+class ProviderContainer;
+}
+
 namespace features::cashier {
 
 class OrderEntry;
@@ -13,7 +17,7 @@ class OrderEntry;
 class CashierScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit CashierScreen(QWidget *parent = nullptr);
+    explicit CashierScreen(state::ProviderContainer &container, QWidget *parent = nullptr);
     OrderEntry *orderEntry() const { return entry_; }
 
 private:

@@ -57,11 +57,12 @@ void showFloatingMessage(QWidget *from, const QString &text, int64_t durationMs)
 
 }  // namespace
 
-CashierTopBar::CashierTopBar(QWidget *parent) : QWidget(parent) {
+CashierTopBar::CashierTopBar(state::ProviderContainer &container, QWidget *parent) : QWidget(parent) {
     setObjectName(names::kTopBar);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(12, 8, 12, 8);
-    watcher_ = new state::ProviderWatcher(this, [this] { refresh(); });
+    watcher_ = new state::ProviderWatcher(
+        this, [this] { refresh(); }, container);
     // A meal picked on another counter is picked here too; loading and errors change nothing.
     watcher_->listen<state::AsyncValue<std::optional<QString>>>(
         activeMealPeriodStreamProvider,
@@ -200,7 +201,7 @@ void CashierTopBar::rebuild() {
         auto *first = new QHBoxLayout;
         first->addWidget(title);
         first->addStretch(1);
-        first->addWidget(new help::DemoHelpButton(QStringLiteral("cashier")));
+        first->addWidget(new help::DemoHelpButton(QStringLiteral("cashier"), watcher_->container()));
         first->addWidget(refresh_);
         first->addWidget(fullscreen);
         column->addLayout(first);
@@ -224,7 +225,7 @@ void CashierTopBar::rebuild() {
         row->addStretch(1);
         for (SegmentGroup *group : counters)
             if (group) row->addWidget(group);
-        row->addWidget(new help::DemoHelpButton(QStringLiteral("cashier")));
+        row->addWidget(new help::DemoHelpButton(QStringLiteral("cashier"), watcher_->container()));
         row->addWidget(refresh_);
         row->addWidget(fullscreen);
     }

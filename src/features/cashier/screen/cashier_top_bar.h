@@ -7,8 +7,9 @@
 #include <vector>
 
 namespace state {
+class ProviderContainer;
 class ProviderWatcher;
-}
+}  // namespace state
 
 namespace features::cashier {
 
@@ -21,7 +22,7 @@ class SquareIconButton;
 class CashierTopBar : public QWidget {
     Q_OBJECT
 public:
-    explicit CashierTopBar(QWidget *parent = nullptr);
+    explicit CashierTopBar(state::ProviderContainer &container, QWidget *parent = nullptr);
 
     const TopBarView &view() const { return view_; }
     bool refreshing() const { return refreshing_; }

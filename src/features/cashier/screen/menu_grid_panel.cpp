@@ -43,7 +43,7 @@ QIcon searchIcon() {
 
 }  // namespace
 
-MenuGridPanel::MenuGridPanel(bool tablet, QWidget *parent)
+MenuGridPanel::MenuGridPanel(bool tablet, state::ProviderContainer &container, QWidget *parent)
     : QWidget(parent),
       tablet_(tablet),
       photos_(new menu::CardPhotoCache(this)),
@@ -80,8 +80,10 @@ MenuGridPanel::MenuGridPanel(bool tablet, QWidget *parent)
     column->addWidget(gridArea, 1);
     row->addLayout(column, 1);
 
-    menuWatcher_ = new state::ProviderWatcher(this, [this] { refreshMenu(); });
-    cartWatcher_ = new state::ProviderWatcher(this, [this] { refreshCart(); });
+    menuWatcher_ = new state::ProviderWatcher(
+        this, [this] { refreshMenu(); }, container);
+    cartWatcher_ = new state::ProviderWatcher(
+        this, [this] { refreshCart(); }, container);
     // A rebuilt panel (the layout changed) shows the search it had.
     search_->setText(menuWatcher_->read(cashierSearchProvider));
 

@@ -6,8 +6,9 @@ class QLabel;
 class QLineEdit;
 class QStackedLayout;
 namespace state {
+class ProviderContainer;
 class ProviderWatcher;
-}
+}  // namespace state
 namespace features::menu {
 class CardPhotoCache;
 }
@@ -24,7 +25,7 @@ class MenuCardListModel;
 class MenuGridPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit MenuGridPanel(bool tablet, QWidget *parent = nullptr);
+    explicit MenuGridPanel(bool tablet, state::ProviderContainer &container, QWidget *parent = nullptr);
 
     MenuCardListModel *cards() const { return model_; }
     MenuCardGrid *grid() const { return grid_; }

@@ -83,15 +83,16 @@ private:
 
 }  // namespace
 
-OrderEntry::OrderEntry(QWidget *parent) : QWidget(parent) {
+OrderEntry::OrderEntry(state::ProviderContainer &container, QWidget *parent) : QWidget(parent) {
     setObjectName(names::kOrderEntry);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    topBar_ = new CashierTopBar(this);
+    topBar_ = new CashierTopBar(container, this);
     column->addWidget(topBar_);
     column->addWidget(dividerLine(this));
-    watcher_ = new state::ProviderWatcher(this, [this] { refresh(); });
+    watcher_ = new state::ProviderWatcher(
+        this, [this] { refresh(); }, container);
     layOut(ResponsiveLayout::isTabletWidth(width()));
     watcher_->rebuild();
 }
@@ -116,7 +117,7 @@ void OrderEntry::layOut(bool wide) {
     body_ = new QWidget(this);
     layout()->addWidget(body_);
     billBar_ = nullptr;
-    grid_ = new MenuGridPanel(wide, body_);
+    grid_ = new MenuGridPanel(wide, watcher_->container(), body_);
     const CounterEntries entries = watcher_->read(counterEntriesProvider);
     if (wide) {
         auto *row = new QHBoxLayout(body_);

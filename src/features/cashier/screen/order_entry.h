@@ -4,8 +4,9 @@
 
 class QBoxLayout;
 namespace state {
+class ProviderContainer;
 class ProviderWatcher;
-}
+}  // namespace state
 
 namespace features::cashier {
 
@@ -17,7 +18,7 @@ class MenuGridPanel;
 class OrderEntry : public QWidget {
     Q_OBJECT
 public:
-    explicit OrderEntry(QWidget *parent = nullptr);
+    explicit OrderEntry(state::ProviderContainer &container, QWidget *parent = nullptr);
 
     bool isWide() const { return wide_; }
     MenuGridPanel *gridPanel() const { return grid_; }

@@ -159,8 +159,8 @@ void scrollTo(QWidget *screen, const QString &name) {
     for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
 }
 
-QWidget *cashScreen(screens::Context &) {
-    return new DayCloseScreen;
+QWidget *cashScreen(screens::Context &c) {
+    return new DayCloseScreen(c.restaurant.container());
 }
 
 void typeCount(QWidget *screen, const QString &count) {
@@ -241,7 +241,7 @@ screens::Entry questionEntry(const QString &name, std::function<Question(Fixture
         name, signedInAs(QStringLiteral("admin")),
         [](screens::Context &c) {
             closedToday(c.restaurant);
-            return new DayCloseScreen;
+            return new DayCloseScreen(c.restaurant.container());
         },
         [question](screens::Context &c, QWidget *screen) {
             settleUntil(screen, names::kDayCloseEndOfDay);
@@ -265,7 +265,7 @@ void registerCashScreens(screens::Registry &registry) {
         QStringLiteral("dayclose.cashStart"), signedInAs(QStringLiteral("admin")),
         [](screens::Context &c) {
             closedToday(c.restaurant);
-            return new DayCloseScreen;
+            return new DayCloseScreen(c.restaurant.container());
         },
         [](screens::Context &, QWidget *screen) {
             settleUntil(screen, names::kDayCloseTodaySoFar);
@@ -275,21 +275,21 @@ void registerCashScreens(screens::Registry &registry) {
         QStringLiteral("dayclose.cashDayClosed"), signedInAs(QStringLiteral("admin")),
         [](screens::Context &c) {
             dayClosedToday(c.restaurant);
-            return new DayCloseScreen;
+            return new DayCloseScreen(c.restaurant.container());
         },
         [](screens::Context &, QWidget *screen) { settleUntil(screen, names::kDayCloseDayClosed); }));
     registry.add(entry(
         QStringLiteral("dayclose.cashOpenHidden"), signedInAs(QStringLiteral("cashier")),
         [](screens::Context &c) {
             openShift(c.restaurant, QStringLiteral("cashier"), false);
-            return new DayCloseScreen;
+            return new DayCloseScreen(c.restaurant.container());
         },
         [](screens::Context &, QWidget *screen) { typeCount(screen, QStringLiteral("6400")); }));
     registry.add(entry(
         QStringLiteral("dayclose.cashOpenRevealed"), signedInAs(QStringLiteral("admin")),
         [](screens::Context &c) {
             openShift(c.restaurant, QStringLiteral("admin"), false);
-            return new DayCloseScreen;
+            return new DayCloseScreen(c.restaurant.container());
         },
         [](screens::Context &, QWidget *screen) {
             typeCount(screen, QStringLiteral("6400"));
@@ -300,14 +300,14 @@ void registerCashScreens(screens::Registry &registry) {
         QStringLiteral("dayclose.cashOpenLocked"), signedInAs(QStringLiteral("cashier")),
         [](screens::Context &c) {
             openShift(c.restaurant, QStringLiteral("cashier"), true);
-            return new DayCloseScreen;
+            return new DayCloseScreen(c.restaurant.container());
         },
         [](screens::Context &, QWidget *screen) { scrollTo(screen, names::kDayCloseCloseShift); }));
     registry.add(entry(
         QStringLiteral("dayclose.lockCountDialog"), signedInAs(QStringLiteral("cashier")),
         [](screens::Context &c) {
             openShift(c.restaurant, QStringLiteral("cashier"), false);
-            return new DayCloseScreen;
+            return new DayCloseScreen(c.restaurant.container());
         },
         [](screens::Context &, QWidget *screen) {
             typeCount(screen, QStringLiteral("6400"));
@@ -318,7 +318,7 @@ void registerCashScreens(screens::Registry &registry) {
         QStringLiteral("dayclose.unbilledKotDialog"), signedInAs(QStringLiteral("admin")),
         [](screens::Context &c) {
             closedToday(c.restaurant);
-            return new DayCloseScreen;
+            return new DayCloseScreen(c.restaurant.container());
         },
         [](screens::Context &c, QWidget *screen) {
             const FixtureRestaurant &r = c.restaurant;
@@ -361,7 +361,7 @@ void registerCashScreens(screens::Registry &registry) {
         QStringLiteral("dayclose.openCounterDialog"), signedInAs(QStringLiteral("admin")),
         [](screens::Context &c) {
             closedToday(c.restaurant);
-            return new DayCloseScreen;
+            return new DayCloseScreen(c.restaurant.container());
         },
         [](screens::Context &, QWidget *screen) {
             settleUntil(screen, names::kDayCloseEndOfDay);
@@ -373,7 +373,7 @@ void registerCashScreens(screens::Registry &registry) {
         QStringLiteral("dayclose.stuckLockDialog"), signedInAs(QStringLiteral("admin")),
         [](screens::Context &c) {
             closedToday(c.restaurant);
-            return new DayCloseScreen;
+            return new DayCloseScreen(c.restaurant.container());
         },
         [](screens::Context &, QWidget *screen) {
             settleUntil(screen, names::kDayCloseEndOfDay);
@@ -382,10 +382,14 @@ void registerCashScreens(screens::Registry &registry) {
             async::fireAndForget(cash->tell(stuckLocksTitle(counters), stuckLocksText(counters)),
                                  QStringLiteral("Pictures"));
         }));
-    registry.add(entry(QStringLiteral("dayclose.zReportShift"), signedInAs(QStringLiteral("admin")),
-                       [](screens::Context &c) { return new ZReportScreen(shiftReportFixture(c.restaurant)); }));
-    registry.add(entry(QStringLiteral("dayclose.zReportDay"), signedInAs(QStringLiteral("admin")),
-                       [](screens::Context &c) { return new ZReportScreen(dayReportFixture(c.restaurant)); }));
+    registry.add(
+        entry(QStringLiteral("dayclose.zReportShift"), signedInAs(QStringLiteral("admin")), [](screens::Context &c) {
+            return new ZReportScreen(shiftReportFixture(c.restaurant), c.restaurant.container());
+        }));
+    registry.add(
+        entry(QStringLiteral("dayclose.zReportDay"), signedInAs(QStringLiteral("admin")), [](screens::Context &c) {
+            return new ZReportScreen(dayReportFixture(c.restaurant), c.restaurant.container());
+        }));
 }
 
 }  // namespace dayclose_pictures

@@ -93,33 +93,33 @@ void registerDaycloseScreens(screens::Registry &registry) {
     registerDaycloseRoutes();
     // Empty histories come first: the filled ones write into the fixture's cloud.
     registry.add(entry(QStringLiteral("dayclose.dayCloseHistoryEmpty"), ownerWithRoster(),
-                       [](screens::Context &) { return new DayCloseHistoryScreen; }));
+                       [](screens::Context &c) { return new DayCloseHistoryScreen(c.restaurant.container()); }));
     registry.add(entry(QStringLiteral("dayclose.zHistoryEmpty"), ownerWithRoster(),
-                       [](screens::Context &) { return new ZHistoryScreen; }));
+                       [](screens::Context &c) { return new ZHistoryScreen(c.restaurant.container()); }));
     registry.add(entry(QStringLiteral("dayclose.dayCloseHistory"), ownerWithRoster(), [](screens::Context &c) {
         fillHistories(c.restaurant);
-        return new DayCloseHistoryScreen;
+        return new DayCloseHistoryScreen(c.restaurant.container());
     }));
     registry.add(entry(QStringLiteral("dayclose.zHistory"), ownerWithRoster(), [](screens::Context &c) {
         fillHistories(c.restaurant);
-        return new ZHistoryScreen;
+        return new ZHistoryScreen(c.restaurant.container());
     }));
 
     // The start gate: its float prefilled from the last closed shift (1,000).
     registry.add(entry(
         QStringLiteral("dayclose.startShiftGate"), ownerWithRoster(),
-        [](screens::Context &) { return new StartShiftGate; },
+        [](screens::Context &c) { return new StartShiftGate(c.restaurant.container()); },
         [](screens::Context &, QWidget *screen) { click(screen, names::kSignInOwner); }));
     registry.add(entry(
         QStringLiteral("dayclose.startShiftGatePin"), ownerWithRoster(),
-        [](screens::Context &) { return new StartShiftGate; },
+        [](screens::Context &c) { return new StartShiftGate(c.restaurant.container()); },
         [](screens::Context &, QWidget *screen) {
             click(screen, names::signInStaff(QStringLiteral("staff-meera")));
             if (auto *pin = named<AppTextField>(screen, names::kSignInPin)) pin->setText(QStringLiteral("12"));
         }));
     registry.add(entry(
         QStringLiteral("dayclose.startShiftGateNoPin"), ownerWithRoster(QStringLiteral("staff-arjun")),
-        [](screens::Context &) { return new StartShiftGate; },
+        [](screens::Context &c) { return new StartShiftGate(c.restaurant.container()); },
         [](screens::Context &, QWidget *screen) { click(screen, names::signInStaff(QStringLiteral("staff-arjun"))); }));
 
     registry.add(entry(QStringLiteral("dayclose.cashInDialog"), ownerWithRoster(), blankPage,
@@ -130,14 +130,14 @@ void registerDaycloseScreens(screens::Registry &registry) {
     registry.add(entry(QStringLiteral("dayclose.counterPick"), ownerWithRoster(), [](screens::Context &c) {
         claimCounter(c.restaurant, QStringLiteral("1"), QStringLiteral("device-front"), QStringLiteral("Front Till"));
         claimCounter(c.restaurant, QStringLiteral("2"), QStringLiteral("device-bar"), QStringLiteral("Bar Counter"));
-        return new CounterPickGate;
+        return new CounterPickGate(c.restaurant.container());
     }));
     registry.add(entry(
         QStringLiteral("dayclose.counterPickTakeOver"), ownerWithRoster(),
         [](screens::Context &c) {
             claimCounter(c.restaurant, QStringLiteral("2"), QStringLiteral("device-bar"),
                          QStringLiteral("Bar Counter"));
-            return new CounterPickGate;
+            return new CounterPickGate(c.restaurant.container());
         },
         [](screens::Context &, QWidget *screen) {
             click(screen, names::counterChip(QStringLiteral("2")));

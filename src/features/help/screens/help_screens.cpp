@@ -72,32 +72,32 @@ void signInWithVideos(FixtureRestaurant &r) {
 }
 
 // A bar as a screen places the button in, beside its title.
-QWidget *barWithButton() {
+QWidget *barWithButton(state::ProviderContainer &container) {
     auto *page = new QWidget;
     auto *column = new QVBoxLayout(page);
     auto *bar = new QHBoxLayout;
     bar->addWidget(new QLabel(QStringLiteral("Menu Management")), 1);
-    bar->addWidget(new DemoHelpButton(QStringLiteral("menu")));
-    bar->addWidget(new DemoHelpButton(QStringLiteral("reports")));  // no video: no space
+    bar->addWidget(new DemoHelpButton(QStringLiteral("menu"), container));
+    bar->addWidget(new DemoHelpButton(QStringLiteral("reports"), container));  // no video: no space
     column->addLayout(bar);
     column->addStretch(1);
     return page;
 }
 
 screens::Entry playerEntry(const QString &name, bool loading) {
-    return screens::Entry{.name = name,
-                          .signIn = signInWithVideos,
-                          .build = [](screens::Context &) -> QWidget * { return barWithButton(); },
-                          .state = [loading](screens::Context &, QWidget *screen) {
-                              settle();
-                              if (loading)
-                                  platform::setVideoPlayerFactory(
-                                      [](QWidget *parent, QColor) { return new LoadingPlayer(parent); });
-                              if (auto *button = screen->findChild<QToolButton *>(QStringLiteral("demoHelp.menu")))
-                                  button->click();
-                              settle();
-                              platform::setVideoPlayerFactory({});
-                          }};
+    return screens::Entry{
+        .name = name,
+        .signIn = signInWithVideos,
+        .build = [](screens::Context &c) -> QWidget * { return barWithButton(c.restaurant.container()); },
+        .state =
+            [loading](screens::Context &, QWidget *screen) {
+                settle();
+                if (loading)
+                    platform::setVideoPlayerFactory([](QWidget *parent, QColor) { return new LoadingPlayer(parent); });
+                if (auto *button = screen->findChild<QToolButton *>(QStringLiteral("demoHelp.menu"))) button->click();
+                settle();
+                platform::setVideoPlayerFactory({});
+            }};
 }
 
 }  // namespace
@@ -109,25 +109,29 @@ void registerHelpScreens(screens::Registry &registry) {
                                 .build = [](screens::Context &) -> QWidget * { return new PrivacyPolicyScreen; }});
     registry.add(screens::Entry{.name = QStringLiteral("help.support"),
                                 .build = [](screens::Context &) -> QWidget * { return new HelpSupportScreen; }});
-    registry.add(screens::Entry{.name = QStringLiteral("help.button"),
-                                .signIn = signInWithVideos,
-                                .build = [](screens::Context &) -> QWidget * { return barWithButton(); },
-                                .state = [](screens::Context &, QWidget *) { settle(); }});
+    registry.add(screens::Entry{
+        .name = QStringLiteral("help.button"),
+        .signIn = signInWithVideos,
+        .build = [](screens::Context &c) -> QWidget * { return barWithButton(c.restaurant.container()); },
+        .state = [](screens::Context &, QWidget *) { settle(); }});
     registry.add(playerEntry(QStringLiteral("help.playerLoading"), true));
     registry.add(playerEntry(QStringLiteral("help.playerFailed"), false));
-    registry.add(screens::Entry{.name = QStringLiteral("help.founder"),
-                                .signIn = signInWithVideos,
-                                .build = [](screens::Context &) -> QWidget * { return new FounderDemoScreen; },
-                                .state = [](screens::Context &, QWidget *) { settle(); }});
-    registry.add(screens::Entry{.name = QStringLiteral("help.founderBusy"),
-                                .signIn = signInWithVideos,
-                                .build = [](screens::Context &) -> QWidget * { return new FounderDemoScreen; },
-                                .state = [](screens::Context &, QWidget *screen) {
-                                    settle();
-                                    if (auto *b = screen->findChild<QToolButton *>(QStringLiteral("founderDemo.upload.cashier")))
-                                        b->click();
-                                    settle();
-                                }});
+    registry.add(screens::Entry{
+        .name = QStringLiteral("help.founder"),
+        .signIn = signInWithVideos,
+        .build = [](screens::Context &c) -> QWidget * { return new FounderDemoScreen(c.restaurant.container()); },
+        .state = [](screens::Context &, QWidget *) { settle(); }});
+    registry.add(screens::Entry{
+        .name = QStringLiteral("help.founderBusy"),
+        .signIn = signInWithVideos,
+        .build = [](screens::Context &c) -> QWidget * { return new FounderDemoScreen(c.restaurant.container()); },
+        .state =
+            [](screens::Context &, QWidget *screen) {
+                settle();
+                if (auto *b = screen->findChild<QToolButton *>(QStringLiteral("founderDemo.upload.cashier")))
+                    b->click();
+                settle();
+            }});
 }
 
 #include "help_screens.moc"

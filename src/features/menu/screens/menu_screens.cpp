@@ -32,7 +32,9 @@ MenuScreen *menuOf(QWidget *screen) {
 screens::Entry entry(const QString &name, std::function<void(screens::Context &, MenuScreen *)> state = {}) {
     screens::Entry e;
     e.name = name;
-    e.build = [](screens::Context &) -> QWidget * { return new MenuScreen(nullptr, std::make_shared<NoPhoto>()); };
+    e.build = [](screens::Context &c) -> QWidget * {
+        return new MenuScreen(c.restaurant.container(), nullptr, std::make_shared<NoPhoto>());
+    };
     if (state) {
         e.state = [state](screens::Context &c, QWidget *screen) {
             if (MenuScreen *menu = menuOf(screen)) state(c, menu);

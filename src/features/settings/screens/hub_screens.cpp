@@ -43,7 +43,9 @@ screens::Entry entry(const QString &name, std::optional<QString> role,
         overrides.push_back(hubServicesProvider.overrideWithValue(pictureServices()));
         r.signIn(role ? r.staffSession(*role) : r.ownerSession(), std::move(overrides));
     };
-    e.build = [](screens::Context &) -> QWidget * { return new SettingsScreen(nullptr, noPicture); };
+    e.build = [](screens::Context &c) -> QWidget * {
+        return new SettingsScreen(c.restaurant.container(), nullptr, noPicture);
+    };
     if (state) {
         e.state = [state](screens::Context &c, QWidget *screen) {
             if (auto *hub = qobject_cast<SettingsScreen *>(screen)) state(c, hub);

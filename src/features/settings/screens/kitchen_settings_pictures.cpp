@@ -18,7 +18,7 @@
 using namespace features::settings;
 
 void registerKitchenSettingsScreens(screens::Registry &registry) {
-    const auto kot = [](screens::Context &) -> QWidget * { return new KotSettingsScreen; };
+    const auto kot = [](screens::Context &c) -> QWidget * { return new KotSettingsScreen(c.restaurant.container()); };
     registry.add(screens::Entry{.name = QStringLiteral("settings.kot"), .build = kot});
     auto manager = screens::Entry{.name = QStringLiteral("settings.kotManager"), .build = kot};
     manager.signIn = [](FixtureRestaurant &r) { r.signIn(r.staffSession(QStringLiteral("manager"))); };
@@ -42,20 +42,25 @@ void registerKitchenSettingsScreens(screens::Registry &registry) {
         Q_UNUSED(asking);
     };
     registry.add(clear);
-    registry.add(screens::Entry{.name = QStringLiteral("settings.tax"),
-                                .build = [](screens::Context &) { return new TaxSettingsScreen; }});
-    registry.add(screens::Entry{.name = QStringLiteral("settings.delivery"),
-                                .build = [](screens::Context &) { return new DeliverySettingsScreen; }});
+    registry.add(screens::Entry{.name = QStringLiteral("settings.tax"), .build = [](screens::Context &c) {
+                                    return new TaxSettingsScreen(c.restaurant.container());
+                                }});
+    registry.add(screens::Entry{.name = QStringLiteral("settings.delivery"), .build = [](screens::Context &c) {
+                                    return new DeliverySettingsScreen(c.restaurant.container());
+                                }});
     registry.add(screens::Entry{.name = QStringLiteral("settings.deliveryLocated"), .build = [](screens::Context &c) {
                                     SettingsNotifier &settings = c.restaurant.container().notifier(settingsProvider);
                                     (void)QCoro::waitFor(settings.setRestaurantLocation(12.9715987, 77.594566));
                                     (void)QCoro::waitFor(settings.setDeliveryCharges(30, 40, 3, 10));
-                                    return new DeliverySettingsScreen;
+                                    return new DeliverySettingsScreen(c.restaurant.container());
                                 }});
-    registry.add(screens::Entry{.name = QStringLiteral("settings.whatsappReports"),
-                                .build = [](screens::Context &) { return new WhatsappReportSettingsScreen; }});
-    registry.add(screens::Entry{.name = QStringLiteral("settings.deliveryQr"),
-                                .build = [](screens::Context &) { return new OrderingQrScreen(deliveryQrKind()); }});
-    registry.add(screens::Entry{.name = QStringLiteral("settings.parcelQr"),
-                                .build = [](screens::Context &) { return new OrderingQrScreen(parcelQrKind()); }});
+    registry.add(screens::Entry{.name = QStringLiteral("settings.whatsappReports"), .build = [](screens::Context &c) {
+                                    return new WhatsappReportSettingsScreen(c.restaurant.container());
+                                }});
+    registry.add(screens::Entry{.name = QStringLiteral("settings.deliveryQr"), .build = [](screens::Context &c) {
+                                    return new OrderingQrScreen(deliveryQrKind(), c.restaurant.container());
+                                }});
+    registry.add(screens::Entry{.name = QStringLiteral("settings.parcelQr"), .build = [](screens::Context &c) {
+                                    return new OrderingQrScreen(parcelQrKind(), c.restaurant.container());
+                                }});
 }

@@ -58,7 +58,7 @@ void withCounters(FixtureRestaurant &r, int64_t count) {
 screens::Entry billSettings(const QString &name, int64_t counters, const char *role = nullptr) {
     auto e = page(name, [counters](screens::Context &c) {
         withCounters(c.restaurant, counters);
-        return new BillSettingsScreen;
+        return new BillSettingsScreen(c.restaurant.container());
     });
     if (role) e.signIn = [role](FixtureRestaurant &r) { r.signIn(r.staffSession(QString::fromLatin1(role))); };
     return e;
@@ -85,7 +85,7 @@ screens::Entry kotPrinters(const QString &name, std::function<void(screens::Cont
             QCoro::waitFor(DatabaseService::categoriesBox().put(box::Key(category.id), category));
         }
         notifier.reload();
-        return new KotPrintersScreen;
+        return new KotPrintersScreen(c.restaurant.container());
     });
     if (state) e.state = [state](screens::Context &c, QWidget *) { state(c); };
     return e;
@@ -106,7 +106,7 @@ screens::Entry printerPage(const QString &name, const QString &status, const cha
         } else {
             QCoro::waitFor(printer.disconnect());
         }
-        return new PrinterSettingsScreen;
+        return new PrinterSettingsScreen(c.restaurant.container());
     });
     if (tap) e.state = [tap](screens::Context &c, QWidget *) { clickOn(&c.window, tap); };
     return e;
@@ -158,11 +158,10 @@ void registerSettingsScreens(screens::Registry &registry) {
     registry.add(page(QStringLiteral("settings.paymentMethods"), [](screens::Context &c) {
         auto &notifier = c.restaurant.container().notifier(settingsProvider);
         for (const char *name : {"Bank Transfer", "Cheque"}) (void)QCoro::waitFor(notifier.addPaymentMethod(QString::fromLatin1(name)));
-        return new PaymentMethodsScreen;
+        return new PaymentMethodsScreen(c.restaurant.container());
     }));
-    auto refused = page(QStringLiteral("settings.paymentMethodsRefused"), [](screens::Context &) {
-        return new PaymentMethodsScreen;
-    });
+    auto refused = page(QStringLiteral("settings.paymentMethodsRefused"),
+                        [](screens::Context &c) { return new PaymentMethodsScreen(c.restaurant.container()); });
     refused.state = [](screens::Context &c, QWidget *) {
         if (auto *name = c.window.findChild<AppTextField *>(QStringLiteral("paymentMethods.name")))
             name->setText(QStringLiteral("Talabat"));
@@ -171,15 +170,15 @@ void registerSettingsScreens(screens::Registry &registry) {
     registry.add(refused);
     registry.add(page(QStringLiteral("settings.security"), [](screens::Context &c) {
         withVoidPin(c.restaurant, QStringLiteral("2468"));
-        return new SecuritySettingsScreen;
+        return new SecuritySettingsScreen(c.restaurant.container());
     }));
     registry.add(page(QStringLiteral("settings.securityNoPin"), [](screens::Context &c) {
         withVoidPin(c.restaurant, std::nullopt);
-        return new SecuritySettingsScreen;
+        return new SecuritySettingsScreen(c.restaurant.container());
     }));
     auto pinDialog = page(QStringLiteral("settings.voidPinDialog"), [](screens::Context &c) {
         withVoidPin(c.restaurant, std::nullopt);
-        return new SecuritySettingsScreen;
+        return new SecuritySettingsScreen(c.restaurant.container());
     });
     pinDialog.state = [](screens::Context &c, QWidget *screen) {
         clickOn(screen, "security.setPin");
@@ -194,6 +193,6 @@ void registerSettingsScreens(screens::Registry &registry) {
         const QStringList hours = {"09:00-22:00", "09:00-22:00", "09:00-22:00", "09:00-22:00",
                                    "09:00-23:30", "10:00-23:30", "closed"};
         (void)QCoro::waitFor(c.restaurant.container().notifier(settingsProvider).setBusinessHours(hours));
-        return new BusinessHoursScreen;
+        return new BusinessHoursScreen(c.restaurant.container());
     }));
 }

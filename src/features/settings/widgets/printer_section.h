@@ -18,8 +18,9 @@ class QAbstractButton;
 struct PrinterState;
 class QVBoxLayout;
 namespace state {
+class ProviderContainer;
 class ProviderWatcher;
-}
+}  // namespace state
 
 namespace features::settings {
 
@@ -33,7 +34,7 @@ namespace features::settings {
 class PrinterSection : public QWidget {
     Q_OBJECT
 public:
-    explicit PrinterSection(QWidget *parent = nullptr);
+    explicit PrinterSection(state::ProviderContainer &container, QWidget *parent = nullptr);
     ~PrinterSection() override;
 
 private:

@@ -17,12 +17,12 @@ screens::Entry formFor(StaffRole role, bool editing) {
     screens::Entry e{.name = QStringLiteral("staff.form%1%2")
                                  .arg(editing ? QStringLiteral("Edit") : QStringLiteral("New"),
                                       StaffRoleExt::label(role).remove(QLatin1Char(' '))),
-                     .build = [](screens::Context &) { return new StaffManagementScreen; }};
+                     .build = [](screens::Context &c) { return new StaffManagementScreen(c.restaurant.container()); }};
     e.state = [role, editing](screens::Context &c, QWidget *screen) {
         std::optional<StaffMember> member;
         for (const StaffMember &m : c.restaurant.staff())
             if (m.role == role && editing) member = m;
-        StaffFormSheet::open(screen, member);
+        StaffFormSheet::open(screen, c.restaurant.container(), member);
         QCoreApplication::processEvents();
         if (!member) {
             const int index = int(role);
@@ -37,8 +37,9 @@ screens::Entry formFor(StaffRole role, bool editing) {
 
 void registerStaffScreens(screens::Registry &registry) {
     registerStaffPages();
-    registry.add(screens::Entry{.name = QStringLiteral("staff.list"),
-                                .build = [](screens::Context &) { return new StaffManagementScreen; }});
+    registry.add(screens::Entry{.name = QStringLiteral("staff.list"), .build = [](screens::Context &c) {
+                                    return new StaffManagementScreen(c.restaurant.container());
+                                }});
     for (StaffRole role : {StaffRole::waiter, StaffRole::kitchen, StaffRole::manager, StaffRole::cashier,
                            StaffRole::deliveryBoy, StaffRole::other})
         registry.add(formFor(role, false));

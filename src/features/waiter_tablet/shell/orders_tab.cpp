@@ -432,7 +432,7 @@ void OrdersTab::modify(const QString &orderId) {
         return;
     }
     widgets::start(this, QStringLiteral("Waiter"), [this, copy = *order]() -> QCoro::Task<> {
-        auto editing = cashier::showEditOrderSheet(this, copy);
+        auto editing = cashier::showEditOrderSheet(this, watcher_->container(), copy);
         co_await widgets::bound(this, std::move(editing));
     });
 }

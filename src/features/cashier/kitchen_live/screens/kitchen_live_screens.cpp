@@ -133,8 +133,8 @@ screens::Entry entry(const QString &name, bool gateOn, std::function<void(screen
     return e;
 }
 
-void openLive(QWidget *screen, std::optional<KitchenLiveSheet::View> view = std::nullopt) {
-    async::fireAndForget(showKitchenLiveSheet(screen), QStringLiteral("screens"));
+void openLive(screens::Context &c, QWidget *screen, std::optional<KitchenLiveSheet::View> view = std::nullopt) {
+    async::fireAndForget(showKitchenLiveSheet(screen, c.restaurant.container()), QStringLiteral("screens"));
     settle();
     if (auto *sheet = screen->window()->findChild<KitchenLiveSheet *>(); sheet && view) sheet->setView(*view);
     settle();
@@ -144,33 +144,34 @@ void openLive(QWidget *screen, std::optional<KitchenLiveSheet::View> view = std:
 
 void registerCashierKitchenLiveScreens(screens::Registry &registry) {
     registry.add(entry(QStringLiteral("cashier.kitchenLive.board"), true,
-                       [](screens::Context &, QWidget *screen) { openLive(screen); }));
-    registry.add(entry(QStringLiteral("cashier.kitchenLive.orders"), true,
-                       [](screens::Context &, QWidget *screen) { openLive(screen, KitchenLiveSheet::View::orders); }));
+                       [](screens::Context &c, QWidget *screen) { openLive(c, screen); }));
+    registry.add(entry(QStringLiteral("cashier.kitchenLive.orders"), true, [](screens::Context &c, QWidget *screen) {
+        openLive(c, screen, KitchenLiveSheet::View::orders);
+    }));
     registry.add(entry(QStringLiteral("cashier.kitchenLive.gateOff"), false,
-                       [](screens::Context &, QWidget *screen) { openLive(screen); }));
+                       [](screens::Context &c, QWidget *screen) { openLive(c, screen); }));
     registry.add(entry(QStringLiteral("cashier.editOrder"), true, [](screens::Context &c, QWidget *screen) {
         const Lists l = lists(c.restaurant.country());
         WaiterOrder order = l.active.empty() ? WaiterOrder() : l.active.front();
         for (const auto &o : l.active)
             if (o.status == OrderStatus::placed && o.items.size() >= 2) order = o;
-        async::fireAndForget(showEditOrderSheet(screen, order), QStringLiteral("screens"));
+        async::fireAndForget(showEditOrderSheet(screen, c.restaurant.container(), order), QStringLiteral("screens"));
         settle();
     }));
     registry.add(entry(QStringLiteral("cashier.deliveryDialog"), true, [](screens::Context &c, QWidget *screen) {
-        DeliveryDetailsDialog::open(screen, DeliveryInfo{QString(), QString(), QString()});
+        DeliveryDetailsDialog::open(screen, c.restaurant.container(), DeliveryInfo{QString(), QString(), QString()});
         settle();
         type(screen, customer_names::deliveryPhone, savedCustomers(c.restaurant.country()).front().phone);
     }));
-    registry.add(entry(QStringLiteral("cashier.customerPicker"), true, [](screens::Context &, QWidget *screen) {
-        DeliveryDetailsDialog::open(screen, std::nullopt);
+    registry.add(entry(QStringLiteral("cashier.customerPicker"), true, [](screens::Context &c, QWidget *screen) {
+        DeliveryDetailsDialog::open(screen, c.restaurant.container(), std::nullopt);
         settle();
         if (auto *search = screen->window()->findChild<QWidget *>(customer_names::deliverySearch))
             QMetaObject::invokeMethod(search, "click");
         settle();
     }));
     registry.add(entry(QStringLiteral("cashier.creditDialog"), true, [](screens::Context &c, QWidget *screen) {
-        CreditCustomerDialog::open(screen, std::nullopt);
+        CreditCustomerDialog::open(screen, c.restaurant.container(), std::nullopt);
         settle();
         type(screen, customer_names::creditPhone, savedCustomers(c.restaurant.country()).at(1).phone);
     }));

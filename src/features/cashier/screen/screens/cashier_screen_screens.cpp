@@ -59,7 +59,7 @@ screens::Entry entry(const QString &name, std::function<void(screens::Context &,
     e.signIn = atOpenShift;
     e.build = [](screens::Context &c) -> QWidget * {
         fillCart(c.restaurant);
-        return new CashierScreen;
+        return new CashierScreen(c.restaurant.container());
     };
     e.state = std::move(state);
     return e;
