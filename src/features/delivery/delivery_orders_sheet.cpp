@@ -12,7 +12,6 @@
 #include "core/widgets/chips.h"
 #include "core/widgets/dialogs.h"
 #include "core/widgets/icon_button.h"
-#include "core/widgets/layout_clear.h"
 #include "core/widgets/segmented_switch.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/text_style.h"
@@ -104,6 +103,19 @@ DeliveryOrdersSheet::DeliveryOrdersSheet(state::ProviderContainer &container) {
     auto *views = new QStackedWidget;
     views->setObjectName(QStringLiteral("deliveryOrders.views"));
     views->addWidget(scrolling(handlers_));
+    handlerRows_ = std::make_unique<HandlerRows>(
+        handlers_,
+        [this](const HandlerLine &line) {
+            QPushButton *button = makeHandlerRow(line.row.key);
+            fillHandlerRow(button, line);
+            return button;
+        },
+        [this](QWidget *button, const HandlerLine &line) { fillHandlerRow(static_cast<QPushButton *>(button), line); });
+    // With no rows the two stretches centre the empty text; below rows they share the space left.
+    handlers_->addStretch(1);
+    noHandlers_ = centred(QStringLiteral("No deliveries completed today"));
+    handlers_->addWidget(noHandlers_);
+    handlers_->addStretch(1);
 
     auto *all = new QWidget;
     auto *allColumn = new QVBoxLayout(all);
@@ -215,75 +227,60 @@ void DeliveryOrdersSheet::refresh() {
 }
 
 void DeliveryOrdersSheet::showHandlers(const std::vector<DeliveryBoyToday> &rows) {
-    // A row per handler, kept and set in place; only a handler that comes or goes makes or drops one.
-    // The rows are placed again without being hidden, so the focused one keeps its focus.
-    while (QLayoutItem *item = handlers_->takeAt(0)) delete item;
-    QSet<QString> listed;
-    for (const DeliveryBoyToday &row : rows) listed.insert(row.key);
-    for (auto it = handlerRows_.begin(); it != handlerRows_.end();) {
-        if (listed.contains(it.key())) {
-            ++it;
-            continue;
-        }
-        dropWidget(it->button);
-        it = handlerRows_.erase(it);
-    }
-    if (rows.empty()) {
-        if (!noHandlers_) noHandlers_ = centred(QStringLiteral("No deliveries completed today"));
-        handlers_->addStretch(1);
-        handlers_->addWidget(noHandlers_);
-        noHandlers_->show();
-        handlers_->addStretch(1);
-        return;
-    }
-    if (noHandlers_) noHandlers_->hide();
-    const RegionConfig &region = RegionConfig::fromCountry(watcher_->watch(settingsProvider)->country);
-    for (const DeliveryBoyToday &row : rows) {
-        auto found = handlerRows_.find(row.key);
-        if (found == handlerRows_.end()) found = handlerRows_.insert(row.key, makeHandlerRow(row.key));
-        const HandlerRow &shown = *found;
-        shown.name->setText(row.name);
-        shown.figures->setText(QStringLiteral("%1 deliveries · Cash %2 · Card %3")
-                                   .arg(row.summary.count)
-                                   .arg(region.money(row.summary.cash), region.money(row.summary.card)));
-        // Under the figures, so that a phone's width keeps the whole of both.
-        const bool toVerify = row.cashToVerify > 0;
-        shown.badge->setText(toVerify ? region.money(row.cashToVerify) + QStringLiteral(" cash to verify")
-                                      : QStringLiteral("All cash verified"));
-        const QString tone = toVerify ? QStringLiteral("warning") : QString();
-        if (shown.badge->property("tone").toString() != tone) shown.badge->setTone(tone);
-        shown.button->setMinimumHeight(shown.button->layout()->sizeHint().height());
-        handlers_->addWidget(shown.button);
-        shown.button->show();
-    }
-    handlers_->addStretch(1);
+    // A row per handler, kept and set in place, so the focused one keeps its focus.
+    const QString country = watcher_->watch(settingsProvider)->country;
+    std::vector<std::pair<QString, HandlerLine>> lines;
+    lines.reserve(rows.size());
+    for (const DeliveryBoyToday &row : rows) lines.emplace_back(row.key, HandlerLine{row, country});
+    handlerRows_->sync(lines);
+    noHandlers_->setVisible(rows.empty());
 }
 
-HandlerRow DeliveryOrdersSheet::makeHandlerRow(const QString &key) {
-    HandlerRow row;
-    row.button = new QPushButton;
-    row.button->setObjectName(names::handlerRow(key));
-    row.button->setProperty("card", true);
-    auto *line = new QHBoxLayout(row.button);
+void DeliveryOrdersSheet::fillHandlerRow(QPushButton *button, const HandlerLine &line) {
+    const DeliveryBoyToday &row = line.row;
+    const RegionConfig &region = RegionConfig::fromCountry(line.country);
+    button->findChild<QLabel *>(QStringLiteral("name"))->setText(row.name);
+    button->findChild<QLabel *>(QStringLiteral("figures"))
+        ->setText(QStringLiteral("%1 deliveries · Cash %2 · Card %3")
+                      .arg(row.summary.count)
+                      .arg(region.money(row.summary.cash), region.money(row.summary.card)));
+    // Under the figures, so that a phone's width keeps the whole of both.
+    const bool toVerify = row.cashToVerify > 0;
+    auto *badge = button->findChild<Pill *>(QStringLiteral("badge"));
+    badge->setText(toVerify ? region.money(row.cashToVerify) + QStringLiteral(" cash to verify")
+                            : QStringLiteral("All cash verified"));
+    const QString tone = toVerify ? QStringLiteral("warning") : QString();
+    if (badge->property("tone").toString() != tone) badge->setTone(tone);
+    button->setMinimumHeight(button->layout()->sizeHint().height());
+}
+
+QPushButton *DeliveryOrdersSheet::makeHandlerRow(const QString &key) {
+    auto *button = new QPushButton;
+    button->setObjectName(names::handlerRow(key));
+    button->setProperty("card", true);
+    auto *line = new QHBoxLayout(button);
     line->setContentsMargins(12, 10, 12, 10);
     auto *texts = new QVBoxLayout;
     line->addWidget(Icon::label(Icon::person, AppColors::textSecondary(), 24));
-    row.name = styledLabel(QString(), AppTypography::bodyLarge());
-    row.name->setTextFormat(Qt::PlainText);
-    row.figures = styledLabel(QString(), AppTypography::bodySmall());
-    row.figures->setProperty("tone", QStringLiteral("secondary"));
-    texts->addWidget(row.name);
-    texts->addWidget(row.figures);
-    row.badge = new Pill(QString());
-    texts->addWidget(row.badge, 0, Qt::AlignLeft);
+    QLabel *name = styledLabel(QString(), AppTypography::bodyLarge());
+    name->setObjectName(QStringLiteral("name"));
+    name->setTextFormat(Qt::PlainText);
+    QLabel *figures = styledLabel(QString(), AppTypography::bodySmall());
+    figures->setObjectName(QStringLiteral("figures"));
+    figures->setProperty("tone", QStringLiteral("secondary"));
+    texts->addWidget(name);
+    texts->addWidget(figures);
+    auto *badge = new Pill(QString());
+    badge->setObjectName(QStringLiteral("badge"));
+    texts->addWidget(badge, 0, Qt::AlignLeft);
     line->addLayout(texts, 1);
     line->addWidget(Icon::label(Icon::chevronRight, AppColors::textSecondary(), 24));
-    for (QWidget *w : row.button->findChildren<QWidget *>()) w->setAttribute(Qt::WA_TransparentForMouseEvents);
-    connect(row.button, &QPushButton::clicked, this, [this, key] {
+    for (QWidget *w : button->findChildren<QWidget *>()) w->setAttribute(Qt::WA_TransparentForMouseEvents);
+    connect(button, &QPushButton::clicked, this, [this, key] {
         opened_ = key;
         refresh();
     });
-    return row;
+    return button;
 }
 
 void DeliveryOrdersSheet::showDetail(const DeliveryBoyToday &row) {

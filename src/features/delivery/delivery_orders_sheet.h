@@ -5,6 +5,7 @@
 // verify, and each handler's detail) and "All orders" (five filters and a search). Every order
 // shows as an order row; rows are kept per order and updated in place.
 
+#include "core/widgets/keyed_rows.h"
 #include "features/delivery/delivery_figures.h"
 #include "features/delivery/orders_sheet_model.h"
 
@@ -12,11 +13,11 @@
 #include <QHash>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 class AppButton;
 class ChipRow;
-class Pill;
 class QPushButton;
 class QLabel;
 class QLineEdit;
@@ -33,12 +34,11 @@ namespace features::delivery {
 
 class OrderRow;
 
-// A handler's row on "By delivery boy": its button and the texts that follow the day.
-struct HandlerRow {
-    QPushButton *button = nullptr;
-    QLabel *name = nullptr;
-    QLabel *figures = nullptr;
-    Pill *badge = nullptr;
+// A handler's row on "By delivery boy": the handler's day in the restaurant's money.
+struct HandlerLine {
+    DeliveryBoyToday row;
+    QString country;
+    bool operator==(const HandlerLine &) const = default;
 };
 
 class DeliveryOrdersSheet : public QWidget {
@@ -50,7 +50,8 @@ public:
 private:
     void refresh();
     void showHandlers(const std::vector<DeliveryBoyToday> &rows);
-    HandlerRow makeHandlerRow(const QString &key);
+    QPushButton *makeHandlerRow(const QString &key);
+    void fillHandlerRow(QPushButton *button, const HandlerLine &line);
     void showDetail(const DeliveryBoyToday &row);
     void showOrders(const Orders &today);
     // Places one row per order in `into`, reusing this sheet's rows.
@@ -64,7 +65,8 @@ private:
     QStackedWidget *pages_;
     SegmentedSwitch *toggle_;
     QVBoxLayout *handlers_;
-    QHash<QString, HandlerRow> handlerRows_;  // by handler key, kept while the handler is listed
+    using HandlerRows = widgets::KeyedRows<QString, HandlerLine>;
+    std::unique_ptr<HandlerRows> handlerRows_;  // by handler key
     QLabel *noHandlers_ = nullptr;
     QLabel *detailName_;
     QLabel *detailCount_;
