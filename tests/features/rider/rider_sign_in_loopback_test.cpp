@@ -156,7 +156,7 @@ TEST_F(RiderSignInLoopback, ARiderSignsInGoesOnlineHearsAReadyOrderAndOneOfTwoRi
     ASSERT_TRUE(container->read(auth::currentDeliveryStaffProvider).has_value());
     EXPECT_EQ(container->read(auth::currentDeliveryStaffProvider)->id, "rider-a");
     state::ProviderContainer &riderA = *container;
-    rider::registerRiderRoutes(riderA);
+    rider::registerRiderRoutes();
     window = std::make_unique<QMainWindow>();
     auto *navigator = new Navigator(riderA, AppForm::mobile);
     window->setCentralWidget(navigator);
