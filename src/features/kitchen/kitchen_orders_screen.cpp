@@ -122,6 +122,10 @@ KitchenOrdersScreen::KitchenOrdersScreen(state::ProviderContainer &container, QW
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, kitchenBackground());
     setPalette(palette);
+    // The app's light scroll handles glare on the dark board: the kitchen's are dim.
+    QColor handle = AppColors::kitchenDim();
+    handle.setAlpha(90);
+    setStyleSheet(QStringLiteral("QScrollBar::handle { background: %1; }").arg(kitchenCss(handle)));
     // Behind the page outside fullscreen.
     orbs_ = new BgOrbs(this);
     grid_ = new GridPattern(this);
