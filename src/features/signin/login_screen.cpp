@@ -105,7 +105,6 @@ LoginScreen::LoginScreen(Navigator &navigator, QWidget *parent)
     country_->setObjectName(QLatin1String(names::kLoginCountry));
     country_->setToolTip(QStringLiteral("Country"));
     country_->setMinimumHeight(44);
-    country_->setPopupMode(QToolButton::InstantPopup);
     // The drop-down mark after the dial code.
     country_->setLayoutDirection(Qt::RightToLeft);
     country_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -113,9 +112,12 @@ LoginScreen::LoginScreen(Navigator &navigator, QWidget *parent)
     auto *menu = new QMenu(country_);
     for (const RegionConfig *r : {&RegionConfig::india(), &RegionConfig::uae()}) {
         QAction *choice = menu->addAction(QStringLiteral("%1  +%2  %3").arg(flagOf(*r), r->dialCode, regionName(*r)));
+        choice->setObjectName(names::loginCountryChoice(r->country));
         connect(choice, &QAction::triggered, this, [this, r] { setRegion(*r); });
     }
-    country_->setMenu(menu);
+    // Popped up rather than run as the button's own menu, which would hold the tap until it closes.
+    connect(country_, &QToolButton::clicked, menu,
+            [this, menu] { menu->popup(country_->mapToGlobal(QPoint(0, country_->height()))); });
     numberRow->addWidget(country_);
     mobile_ = new QLineEdit(card);
     mobile_->setMinimumWidth(0);
