@@ -2,9 +2,10 @@
 // restaurant's orders and bills while the tills write. The server runs in a child process (this
 // program started with --serve), so its memory is its own. Bounded in count and time. With an
 // attacker (another child, started with --attack), one more restaurant meanwhile does the worst
-// the limits allow, one way at a time or all at once (see AttackMode); the same run measures the
-// quiet floor first, so each mode's delivery figures stand beside it. A wider load puts 2,000
-// devices on two server processes sharing one PostgreSQL.
+// the limits allow, one way at a time or all at once (see AttackMode). Each attacked run first
+// measures its quiet floor with the same server and devices, then starts the attacker and
+// measures again, so the two figures stand side by side under the machine's load of that minute.
+// A wider load puts 2,000 devices on two server processes sharing one PostgreSQL.
 #include "cloud/client/firestore.h"
 #include "cloud/client/network/network_transport.h"
 #include "cloud/engine/access_rules.h"
@@ -123,6 +124,8 @@ struct Device {
 
 struct Outcome {
     std::vector<double> latenciesMs;
+    // With an attacker: the same devices' deliveries on the same server just before it began.
+    std::vector<double> floorMs;
     qint64 expected = 0;
     qint64 serverRssKb = 0;
     qint64 serverPeakKb = 0;
@@ -366,24 +369,59 @@ Outcome runLoad(const QString &postgres, int mode, Load load = {}) {
     }
     waitUntil([&] { return std::all_of(devices.begin(), devices.end(), [](auto &d) { return d->link->isOnline(); }); },
               120000);
+    std::vector<double> *heard = &out.latenciesMs;  // where deliveries are counted now
     for (size_t i = 0; i < devices.size(); ++i) {
         Device &d = *devices[i];
         const bool isTill = i % kDevicesPerRestaurant == 0;
         const QString root = QStringLiteral("restaurants/r%1").arg(i / kDevicesPerRestaurant);
         for (const char *collection : {"waiter_orders", "bills"}) {
             d.listeners.push_back(
-                d.db.collection(root + "/" + collection).listen([&out, &d, isTill](const QuerySnapshot &s) {
+                d.db.collection(root + "/" + collection).listen([&heard, &d, isTill](const QuerySnapshot &s) {
                     ++d.snapshots;
                     if (isTill) return;  // the till sees its own writes at once, before the server has them
                     const int64_t now = Clock::instance().nowMicros();
                     for (const auto &c : s.docChanges())
                         if (c.type == DocumentChange::Type::Added)
-                            out.latenciesMs.push_back(double(now - c.doc.get("sentAt").toLongLong()) / 1000.0);
+                            heard->push_back(double(now - c.doc.get("sentAt").toLongLong()) / 1000.0);
                 }));
         }
     }
     waitUntil([&] { return std::all_of(devices.begin(), devices.end(), [](auto &d) { return d->snapshots >= 2; }); },
               120000);
+    // The tills take turns: an order to the kitchen, then its bill; each phase writes new ones.
+    const int writes = load.restaurants * load.billsPerTill * 2;
+    out.expected = qint64(writes) * (kDevicesPerRestaurant - 1);
+    int phaseStart = 0;
+    const auto writePhase = [&](std::vector<double> &into) {
+        heard = &into;
+        int written = 0;
+        QTimer ticker;
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            if (written >= writes) return;
+            const int r = written % load.restaurants;
+            const int n = (phaseStart + written) / load.restaurants;
+            Device &till = *devices[size_t(r * kDevicesPerRestaurant)];
+            const bool bill = n % 2 == 1;
+            const QString path = QStringLiteral("restaurants/r%1/%2/%3-%4")
+                                     .arg(r)
+                                     .arg(bill ? "bills" : "waiter_orders")
+                                     .arg(bill ? "B" : "WO")
+                                     .arg(n);
+            QVariantMap data{{"sentAt", qlonglong(Clock::instance().nowMicros())},
+                             {"billNumber", QStringLiteral("W%1").arg(n, 4, 10, QLatin1Char('0'))},
+                             {"table", n % 12},
+                             {"status", "placed"},
+                             {"total", 120.5 + n},
+                             {"items", QVariantList{QVariantMap{{"name", "Masala Dosa"}, {"qty", 2}}}}};
+            async::fireAndForget(till.db.doc(path).set(data), "bench");
+            ++written;
+        });
+        ticker.start(kWriteEveryMs);
+        waitUntil([&] { return qint64(into.size()) >= out.expected; }, kTimeLimitMs);
+        ticker.stop();
+        phaseStart += writes;
+    };
+    if (attacked) writePhase(out.floorMs);
     QProcess attacker;
     if (attacked) {
         attacker.start(QCoreApplication::applicationFilePath(), {"--attack", QString::number(port), QString::number(mode)});
@@ -396,34 +434,7 @@ Outcome runLoad(const QString &postgres, int mode, Load load = {}) {
             30000);
     }
 
-    // The tills take turns: an order to the kitchen, then its bill.
-    const int writes = load.restaurants * load.billsPerTill * 2;
-    out.expected = qint64(writes) * (kDevicesPerRestaurant - 1);
-    int written = 0;
-    QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        if (written >= writes) return;
-        const int r = written % load.restaurants;
-        const int n = written / load.restaurants;
-        Device &till = *devices[size_t(r * kDevicesPerRestaurant)];
-        const bool bill = n % 2 == 1;
-        const QString path = QStringLiteral("restaurants/r%1/%2/%3-%4")
-                                 .arg(r)
-                                 .arg(bill ? "bills" : "waiter_orders")
-                                 .arg(bill ? "B" : "WO")
-                                 .arg(n);
-        QVariantMap data{{"sentAt", qlonglong(Clock::instance().nowMicros())},
-                         {"billNumber", QStringLiteral("W%1").arg(n, 4, 10, QLatin1Char('0'))},
-                         {"table", n % 12},
-                         {"status", "placed"},
-                         {"total", 120.5 + n},
-                         {"items", QVariantList{QVariantMap{{"name", "Masala Dosa"}, {"qty", 2}}}}};
-        async::fireAndForget(till.db.doc(path).set(data), "bench");
-        ++written;
-    });
-    ticker.start(kWriteEveryMs);
-    waitUntil([&] { return qint64(out.latenciesMs.size()) >= out.expected; }, kTimeLimitMs);
-    ticker.stop();
+    writePhase(out.latenciesMs);
     if (attacked) {
         attacker.terminate();
         attacker.waitForFinished(5000);
@@ -454,6 +465,11 @@ void reportOutcome(benchmark::State &state, const Outcome &out, int devices) {
     state.counters["max_ms"] = percentile(out.latenciesMs, 1.0);
     state.counters["server_rss_MiB"] = double(out.serverRssKb) / 1024.0;
     state.counters["server_peak_MiB"] = double(out.serverPeakKb) / 1024.0;
+    if (out.floorMs.empty()) return;
+    const double floor = percentile(out.floorMs, 0.99);
+    state.counters["floor_p50_ms"] = percentile(out.floorMs, 0.50);
+    state.counters["floor_p99_ms"] = floor;
+    if (floor > 0) state.counters["p99_over_floor"] = percentile(out.latenciesMs, 0.99) / floor;
 }
 
 // First argument 0: SQLite (synced at every commit); 1: PostgreSQL named by ZERBANO_TEST_POSTGRES.

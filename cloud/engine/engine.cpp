@@ -9,14 +9,20 @@
 
 #include <QScopeGuard>
 
+#include <chrono>
 #include <map>
 
 namespace cloud::engine {
 
 Engine::Engine(std::unique_ptr<Storage> storage) : storage_(std::move(storage)), hub_(*storage_) {
-    // Commits of other engines on a shared storage reach this engine's listeners too.
-    storage_->setForeignCommitHandler(
-        [this](const std::vector<RemoteDocument> &changes, qint64 version) { hub_.publish(changes, version); });
+    durable_ = stamped_ = storage_->lastVersion();
+    // Commits of other engines on a shared storage reach this engine's listeners too, after
+    // this engine's own that came before them.
+    storage_->setForeignCommitHandler([this](const std::vector<RemoteDocument> &changes, qint64 version) {
+        markDurable(version);
+        tellDurable();
+        hub_.publish(changes, version);
+    });
     // What the storage does on its own (learning other servers' commits) takes its turn too,
     // away from the event loop that heard of it: on a worker while a server runs the engine.
     std::weak_ptr<int> alive = alive_;
@@ -74,27 +80,55 @@ std::optional<RemoteDocument> Engine::read(const QString &path) {
     return doc;
 }
 
+namespace {
+
+// The newest version an answer shows: the store's, or a document's learnt ahead of it.
+qint64 newest(qint64 version, const std::vector<RemoteDocument> &documents) {
+    for (const auto &d : documents) version = std::max(version, d.version);
+    return version;
+}
+
+}  // namespace
+
 RemoteDocument Engine::getDocument(const Caller &caller, const QString &path) {
-    std::lock_guard hold(mutex_);
-    const QString p = paths::checkDocument(path);
-    auto doc = read(p);
-    check(caller, {Access::Get, p, doc ? &doc->data : nullptr, nullptr, nullptr});
-    if (doc) return *doc;
-    return RemoteDocument{p, false, {}, storage_->lastVersion(), {}, {}};
+    RemoteDocument out;
+    qint64 seen = 0;
+    {
+        std::lock_guard hold(mutex_);
+        const QString p = paths::checkDocument(path);
+        auto doc = read(p);
+        check(caller, {Access::Get, p, doc ? &doc->data : nullptr, nullptr, nullptr});
+        seen = storage_->lastVersion();
+        out = doc ? *doc : RemoteDocument{p, false, {}, seen, {}, {}};
+    }
+    awaitDurable(std::max(seen, out.version));
+    return out;
 }
 
 QueryResult Engine::runQuery(const Caller &caller, const QuerySpec &query) {
-    std::lock_guard hold(mutex_);
-    checkQuery(query);
-    check(caller, {Access::List, query.collectionPath(), nullptr, nullptr, &query});
-    return QueryResult{engine::runQuery(*storage_, query), storage_->lastVersion()};
+    QueryResult out;
+    {
+        std::lock_guard hold(mutex_);
+        checkQuery(query);
+        check(caller, {Access::List, query.collectionPath(), nullptr, nullptr, &query});
+        out = QueryResult{engine::runQuery(*storage_, query), storage_->lastVersion()};
+    }
+    awaitDurable(newest(out.version, out.documents));
+    return out;
 }
 
 qint64 Engine::count(const Caller &caller, const QuerySpec &query) {
-    std::lock_guard hold(mutex_);
-    checkQuery(query);
-    check(caller, {Access::List, query.collectionPath(), nullptr, nullptr, &query});
-    return countQuery(*storage_, query);
+    qint64 n = 0;
+    qint64 seen = 0;
+    {
+        std::lock_guard hold(mutex_);
+        checkQuery(query);
+        check(caller, {Access::List, query.collectionPath(), nullptr, nullptr, &query});
+        n = countQuery(*storage_, query);
+        seen = storage_->lastVersion();
+    }
+    awaitDurable(seen);
+    return n;
 }
 
 CommitResult Engine::replay(const Caller &caller, const AppliedBatch &batch, const std::vector<QString> &paths) const {
@@ -143,6 +177,43 @@ void checkPrecondition(const Write &w, const std::optional<RemoteDocument> &curr
 void Engine::tell(const CommitResult &result) {
     hub_.publish(result.documents, result.version);
     for (const auto &observe : observers_) observe(result.documents);
+}
+
+void Engine::tellDurable() {
+    qint64 durable = 0;
+    {
+        std::lock_guard hold(durableMutex_);
+        durable = durable_;
+    }
+    while (!untold_.empty() && untold_.front().version <= durable) {
+        const Untold next = std::move(untold_.front());
+        untold_.pop_front();
+        for (const auto &r : next.results) tell(r);
+    }
+}
+
+void Engine::markDurable(qint64 version) {
+    {
+        std::lock_guard hold(durableMutex_);
+        if (version <= durable_) return;
+        durable_ = version;
+    }
+    durableMoved_.notify_all();
+}
+
+void Engine::awaitDurable(qint64 version) {
+    if (!storage_->stagesCommits()) return;
+    {
+        std::unique_lock hold(durableMutex_);
+        if (durable_ >= version) return;
+        // A stamp of this engine is being settled: it brings the version to disk soon. Else (a
+        // commit of another server seen ahead of its notification) the store is flushed here.
+        if (version <= stamped_ &&
+            durableMoved_.wait_for(hold, std::chrono::seconds(1), [&] { return durable_ >= version; }))
+            return;
+    }
+    storage_->makeDurable();
+    markDurable(version);
 }
 
 CommitResult Engine::commit(const Caller &caller, const CommitRequest &request) {
@@ -281,11 +352,34 @@ std::vector<std::variant<CommitResult, Error>> Engine::commitStaged(const std::v
             for (auto &d : r->documents)
                 if (d.version > stagedFrom) d.version += moved;
         }
-        for (size_t i : fresh) tell(std::get<CommitResult>(out[i]));
+        if (!fresh.empty()) {
+            Untold stamped{std::get<CommitResult>(out[fresh.back()]).version, {}};
+            for (size_t i : fresh) stamped.results.push_back(std::get<CommitResult>(out[i]));
+            std::lock_guard durable(durableMutex_);
+            stamped_ = std::max(stamped_, stamped.version);
+            untold_.push_back(std::move(stamped));
+        }
     } catch (...) {
         storage_->drop();
         throw;
     }
+    // Stored and seen: from here on nothing is thrown, or the group would be tried again. The
+    // disk is waited for without the engine, so other stages are numbered meanwhile and their
+    // flushes go together; listeners hear of the commits in version order once each is durable.
+    qint64 newestShown = 0;
+    for (const auto &o : out)
+        if (const auto *r = std::get_if<CommitResult>(&o))
+            newestShown = std::max(newestShown, newest(r->version, r->documents));
+    const bool settled = storage_->settle();
+    if (settled && !fresh.empty()) markDurable(std::get<CommitResult>(out[fresh.back()]).version);
+    try {
+        awaitDurable(newestShown);
+    } catch (const Error &e) {
+        // Written but not known to be on disk: the database flushes it by itself shortly.
+        logLine(QStringLiteral("[cloud-engine] a commit is stored but not known to be on disk: %1").arg(e.toString()));
+    }
+    std::lock_guard hold(mutex_);
+    tellDurable();
     return out;
 }
 
@@ -370,7 +464,20 @@ CommitResult Engine::apply(const Caller &caller, const CommitRequest &given, boo
 }
 
 ListenerId Engine::listen(const Caller &caller, const ListenTarget &target, TargetSink sink) {
-    std::lock_guard hold(mutex_);
+    ListenerId id = 0;
+    qint64 seen = 0;
+    {
+        std::lock_guard hold(mutex_);
+        const auto [listener, first] = startListening(caller, target, std::move(sink));
+        id = listener;
+        seen = newest(first.version, first.members);
+    }
+    awaitDurable(seen);
+    return id;
+}
+
+std::pair<ListenerId, TargetChange> Engine::startListening(const Caller &caller, const ListenTarget &target,
+                                                           TargetSink sink) {
     ListenTarget t = target;
     std::optional<RemoteDocument> document;
     if (t.query) {
@@ -382,9 +489,9 @@ ListenerId Engine::listen(const Caller &caller, const ListenTarget &target, Targ
         check(caller, {Access::Get, t.documentPath, document ? &document->data : nullptr, nullptr, nullptr});
     }
     // A document target's first change is the document just read: the widest is read once.
-    auto [id, first] = hub_.add(t, sink, storage_->lastVersion(), t.query ? nullptr : &document);
-    sink(first);
-    return id;
+    auto added = hub_.add(t, sink, storage_->lastVersion(), t.query ? nullptr : &document);
+    sink(added.second);
+    return added;
 }
 
 void Engine::unlisten(ListenerId id) {

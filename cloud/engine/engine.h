@@ -8,6 +8,8 @@
 #include <QCoroTask>
 #include <QHash>
 
+#include <condition_variable>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <variant>
@@ -22,9 +24,10 @@ using CloudFunction = std::function<QCoro::Task<QVariant>(const Caller &caller, 
 // preconditions and transforms, queries, and live listeners. Every call is synchronous and
 // throws cloud::Error; calls from several threads take turns (one at a time, in one order of
 // versions). On a storage that stages commits, commits of different documents are prepared side
-// by side and take their turn only to be numbered and told. Listeners and commit observers are
-// called from inside commit(), on the thread that commits, while the engine is held: they must
-// not wait for another thread that uses it, nor commit.
+// by side and take their turn only to be numbered and told; they are told once durable, in
+// version order, and no answer shows a commit before it is durable. Listeners and commit
+// observers are called from inside a commit (maybe another's than theirs), on a thread that
+// commits, while the engine is held: they must not wait for another thread that uses it, nor commit.
 class Engine {
 public:
     explicit Engine(std::unique_ptr<Storage> storage);
@@ -49,7 +52,7 @@ public:
     int commitLanes() const { return storage_->stagesCommits() ? storage_->stages() : 1; }
 
     // Sends the first (reset) change to `sink` before returning, then one change per commit
-    // that alters the target's result.
+    // that alters the target's result. Returns once what the first change shows is durable.
     ListenerId listen(const Caller &caller, const ListenTarget &target, TargetSink sink);
     void unlisten(ListenerId id);
     std::size_t listenerCount() const;
@@ -102,8 +105,18 @@ private:
     std::vector<std::variant<CommitResult, Error>> commitTogether(const std::vector<CommitCall> &calls);
     // The group on a stage of its own, held only to be numbered and told; throws as commitTogether().
     std::vector<std::variant<CommitResult, Error>> commitStaged(const std::vector<CommitCall> &calls);
+    // Held: registers the listener and sends it its first change.
+    std::pair<ListenerId, TargetChange> startListening(const Caller &caller, const ListenTarget &target,
+                                                       TargetSink sink);
     // Tells the listeners and observers of a stored commit.
     void tell(const CommitResult &result);
+    // Held: tells the stamped commits that are durable now, in the order of their versions.
+    void tellDurable();
+    // Every commit up to `version` is durable.
+    void markDurable(qint64 version);
+    // Returns once every commit up to `version` is durable, so no answer shows a commit that a
+    // crash could take back. At once unless the storage stages commits; throws when it fails.
+    void awaitDurable(qint64 version);
 
     std::unique_ptr<Storage> storage_;
     ListenerHub hub_;
@@ -116,6 +129,17 @@ private:
     // Held by every call (a staged commit only to be numbered and told): the storage and the
     // listeners are used by one thread at a time, in the order the threads came.
     mutable TurnLock mutex_;
+    // Stamped commits whose listeners are not told yet (they are not known to be durable), in
+    // version order, under mutex_.
+    struct Untold {
+        qint64 version = 0;
+        std::vector<CommitResult> results;
+    };
+    std::deque<Untold> untold_;
+    std::mutex durableMutex_;
+    std::condition_variable durableMoved_;
+    qint64 durable_ = 0;  // every commit up to here is durable
+    qint64 stamped_ = 0;  // the last version this engine stamped
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     mutable std::mutex runnerMutex_;
     const void *runnerKey_ = nullptr;

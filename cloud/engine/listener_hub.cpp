@@ -46,6 +46,7 @@ std::pair<ListenerId, TargetChange> ListenerHub::add(const ListenTarget &target,
     auto l = std::make_unique<Listener>();
     l->target = target;
     l->sink = std::move(sink);
+    l->since = version;
     const ListenerId id = nextId_++;
     TargetChange first;
     first.reset = true;
@@ -195,6 +196,7 @@ void ListenerHub::publish(const std::vector<RemoteDocument> &changes, qint64 ver
             auto it = listeners_.find(id);
             if (it == listeners_.end()) continue;
             Listener &l = *it->second;
+            if (l.since >= version) continue;
             TargetChange &ev = events[id];
             ev.version = version;
             const bool limited = l.target.query && l.target.query->limit;

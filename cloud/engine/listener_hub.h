@@ -28,7 +28,8 @@ public:
     void remove(ListenerId id);
     std::size_t size() const { return listeners_.size(); }
 
-    // Tells the listeners what a commit changed (each document in its new state).
+    // Tells the listeners what a commit changed (each document in its new state). A listener
+    // whose first change was read at this version or later has it already and is not told.
     void publish(const std::vector<RemoteDocument> &changes, qint64 version);
 
 private:
@@ -41,6 +42,7 @@ private:
         // limitToLast), kept so a change is placed in it without reading the query again.
         std::vector<Order> windowOrder;
         std::vector<RemoteDocument> window;
+        qint64 since = 0;  // the version its first change was read at
     };
 
     std::vector<RemoteDocument> currentMembers(const Listener &l) const;

@@ -76,6 +76,12 @@ struct BoundStage {
     void *stage = nullptr;
 };
 thread_local BoundStage tBound;
+// The connection of the stage this thread stamped last, kept until what it stamped is durable.
+thread_local BoundStage tSettling;
+
+// A transaction of its own that must reach the disk: PostgreSQL writes its log in order, so every
+// commit made before it is durable once it is.
+const QString kDurableMark = QStringLiteral("SELECT txid_current()");
 
 // The advisory lock a stage holds for a key: 64 bits of its hash, the schema named in it so
 // stores in other schemas of the database do not wait for each other.
@@ -164,12 +170,14 @@ PostgresStorage::~PostgresStorage() {
     listenDb_ = QSqlDatabase();
     QSqlDatabase::removeDatabase(connectionName_);
     QSqlDatabase::removeDatabase(listenName_);
-    for (auto &lane : lanes_) {
-        lane->statements.clear();
-        lane->db.close();
-        lane->db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(lane->name);
-    }
+    const auto close = [](Link &l) {
+        l.statements.clear();
+        l.db.close();
+        l.db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(l.name);
+    };
+    for (auto &lane : lanes_) close(*lane);
+    if (flusher_) close(*flusher_);
 }
 
 PostgresStorage::Stage *PostgresStorage::myStage() const {
@@ -581,7 +589,7 @@ qint64 PostgresStorage::stamp() {
     Stage *s = myStage();
     if (!s) return 0;
     if (s->version == s->from) {  // nothing was staged
-        endStage(false);
+        dropStage();
         return 0;
     }
     qint64 moved = 0;
@@ -623,15 +631,23 @@ qint64 PostgresStorage::stamp() {
         for (const auto &[v, path] : s->log) logRows << v + moved << path << origin_;
         insertRows(QStringLiteral("change_log"), QStringLiteral("version, path, origin"), 3, logRows);
         advanceState(last, time, last - base);
+        // The state row is let go as soon as the commit is written, not once it is on disk: the
+        // next stage is numbered meanwhile and settle() waits for both in one flush.
+        QSqlQuery lazy(s->link->db);
+        if (!lazy.exec(QStringLiteral("SET LOCAL synchronous_commit TO OFF")))
+            fail(QStringLiteral("commit"), lazy.lastError());
         if (!s->link->db.commit()) {
             s->link->suspect = true;
             fail(QStringLiteral("commit"), s->link->db.lastError());
         }
     } catch (...) {
-        endStage(false);
+        dropStage();
         throw;
     }
-    endStage(true);
+    Link *lane = s->link;
+    tBound = {};
+    delete s;
+    tSettling = {this, lane};
     {
         std::lock_guard hold(stateMutex_);
         version_ = last;
@@ -642,14 +658,46 @@ qint64 PostgresStorage::stamp() {
     return moved;
 }
 
-void PostgresStorage::drop() {
-    if (myStage()) endStage(false);
+bool PostgresStorage::settle() {
+    if (tSettling.storage != this) return true;
+    Link *lane = static_cast<Link *>(tSettling.stage);
+    tSettling = {};
+    QSqlQuery mark(lane->db);
+    const bool durable = mark.exec(kDurableMark);
+    if (!durable) {
+        lane->suspect = true;
+        logLine(QStringLiteral("[cloud] could not learn that a commit is on disk: %1").arg(mark.lastError().text()));
+    }
+    mark.finish();
+    giveBack(lane);
+    return durable;
 }
 
-void PostgresStorage::endStage(bool kept) {
+void PostgresStorage::makeDurable() {
+    // A connection of its own, so it is there also for a thread holding the engine while every
+    // stage waits for it.
+    std::lock_guard hold(flushMutex_);
+    if (!flusher_) {
+        flusher_ = std::make_unique<Link>(connectionName_ + QStringLiteral("-flush"));
+        flusher_->db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), flusher_->name);
+        flusher_->suspect = true;
+    }
+    if (flusher_->suspect) openLink(*flusher_);
+    QSqlQuery mark(flusher_->db);
+    if (!mark.exec(kDurableMark)) {
+        flusher_->suspect = true;
+        fail(QStringLiteral("flush"), mark.lastError());
+    }
+}
+
+void PostgresStorage::drop() {
+    if (myStage()) dropStage();
+}
+
+void PostgresStorage::dropStage() {
     Stage *s = myStage();
     tBound = {};
-    if (!kept && !s->link->db.rollback()) {
+    if (!s->link->db.rollback()) {
         s->link->suspect = true;
         logLine(QStringLiteral("[cloud] storage rollback failed: %1").arg(s->link->db.lastError().text()));
     }
@@ -770,9 +818,6 @@ void PostgresStorage::catchUp() {
     }
     q.finish();
     if (last == reported_) return;
-    reported_ = last;
-    loadState();
-    if (foreign.empty() || !foreignCommits_) return;
     std::vector<RemoteDocument> changes;
     for (const auto &[path, v] : foreign) {
         if (auto d = get(path))
@@ -780,6 +825,19 @@ void PostgresStorage::catchUp() {
         else
             changes.push_back(RemoteDocument{path, false, {}, v, {}, {}});
     }
+    if (!changes.empty()) {
+        // Other servers let their commits be seen before they are on disk: none read here is
+        // told on until it is.
+        QSqlQuery mark(db_);
+        if (!mark.exec(kDurableMark)) {
+            main_->suspect = true;
+            fail(QStringLiteral("flush"), mark.lastError());
+        }
+        mark.finish();
+    }
+    reported_ = last;
+    loadState();
+    if (changes.empty() || !foreignCommits_) return;
     foreignCommits_(changes, last);
 }
 

@@ -66,6 +66,8 @@ public:
     int stages() const override { return kStages; }
     void openStage(const std::vector<QString> &keys) override;
     qint64 stamp() override;
+    bool settle() override;
+    void makeDurable() override;
     void drop() override;
 
     // Reads the commits of the other engines that this one has not reported yet and reports
@@ -92,7 +94,8 @@ private:
     void openLink(Link &l) const;
     Link *takeLane();
     void giveBack(Link *lane);
-    void endStage(bool keep);
+    // Ends the stage, keeping nothing of it.
+    void dropStage();
     void stageCommit(Stage &s, const std::vector<StorageWrite> &writes, qint64 version, Timestamp commitTime,
                      const std::optional<AppliedBatch> &batch);
 
@@ -118,7 +121,7 @@ private:
     QString connectionName_;
     QString listenName_;
     QString channel_;
-    QString origin_;  // this storage's mark on the commits it logs
+    QString origin_;              // this storage's mark on the commits it logs
     std::unique_ptr<Link> main_;  // reads outside stages, and what the engine does held
     QSqlDatabase &db_;
     QSqlDatabase listenDb_;  // only waits for notifications, so none stays unread in the client library
@@ -134,6 +137,9 @@ private:
     std::condition_variable laneFree_;
     std::vector<std::unique_ptr<Link>> lanes_;
     std::vector<Link *> freeLanes_;
+    // Flushes the log for readers that saw commits not yet known to be on disk, opened when needed.
+    std::mutex flushMutex_;
+    std::unique_ptr<Link> flusher_;
     struct GroupStart {
         qint64 version = 0;
         Timestamp commitTime;

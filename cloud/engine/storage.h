@@ -75,7 +75,8 @@ public:
     // brings lastVersion() up to date, and commit() or abortCommit().
     virtual void beginCommit() {}
     virtual void abortCommit() {}
-    // The commits of the other engines, each document in its state after them, as they are learnt.
+    // The commits of the other engines, each document in its state after them, as they are
+    // learnt; every commit up to `version` is durable by then.
     using ForeignCommitHandler = std::function<void(const std::vector<RemoteDocument> &changes, qint64 version)>;
     virtual void setForeignCommitHandler(ForeignCommitHandler) {}
     // How work the storage starts by itself (on its timers and notifications) waits for its
@@ -102,9 +103,17 @@ public:
     // provisional version: lastVersion() + 1 as the stage sees it.
     virtual void openStage(const std::vector<QString> &keys) { (void)keys; }
     // Called while the engine is held: gives the staged commits the next versions of the store's
-    // one sequence, in the order staged, makes them durable and ends the stage. Returns how far
-    // each staged version moved (final minus provisional). Throws when it fails; nothing is kept.
+    // one sequence, in the order staged, and ends the stage. What it stamped is seen by every
+    // reader at once but may become durable only with settle(), so stamps of several stages go to
+    // disk together. Returns how far each staged version moved (final minus provisional). Throws
+    // when it fails; nothing is kept.
     virtual qint64 stamp() { return 0; }
+    // Called after stamp(), without the engine: waits until what this thread stamped is durable,
+    // and with it every commit of the store seen before it. False when that could not be known
+    // (the connection failed); never throws.
+    virtual bool settle() { return true; }
+    // Waits until every commit any reader may have seen so far is durable. Throws when it fails.
+    virtual void makeDurable() {}
     // Ends the stage without keeping anything (nothing when none is open).
     virtual void drop() {}
 };

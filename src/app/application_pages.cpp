@@ -1,7 +1,6 @@
 #include "app/application_pages.h"
 
 #include "app/business_scope_steps.h"
-#include "core/state/provider_container.h"
 #include "features/assistant/assistant_routes.h"
 #include "features/bank/bank_routes.h"
 #include "features/businesses/businesses_routes.h"
@@ -52,10 +51,10 @@ void registerRootScreens() {
     features::dashboard::registerDashboardRoutes();
     features::menu::registerMenuRoutes();
     features::kitchen::registerKitchenRoutes();
-    features::rider::registerRiderRoutes(state::ProviderContainer::instance());
+    features::rider::registerRiderRoutes();
     features::dayclose::registerDaycloseRoutes();
     features::cashier::registerCashierRoutes();
-    features::waiter_tablet::registerWaiterTabletRoutes(state::ProviderContainer::instance());
+    features::waiter_tablet::registerWaiterTabletRoutes();
     features::report_screens::registerReportScreensRoutes();
     features::settings::registerSettingsHub();
     features::bank::registerBankRoutes();

@@ -47,9 +47,32 @@ NetworkTransport::~NetworkTransport() {
     socket_.abort();
 }
 
+void NetworkTransport::awaitToken() {
+    if (state_ == State::Stopped) tokenAwaited_ = true;
+}
+
 void NetworkTransport::start() {
     if (state_ != State::Stopped) return;
+    if (tokenAwaited_) {
+        // An attempt under way, not offline: calls wait for the hello that follows the token.
+        state_ = State::Connecting;
+        QPointer<NetworkTransport> self(this);
+        tokenTimer_ = Clock::instance().schedule(options_.tokenWaitMs, [self]() {
+            if (!self) return;
+            self->tokenTimer_ = 0;
+            self->endTokenWait();
+        });
+        return;
+    }
     connectNow();
+}
+
+void NetworkTransport::endTokenWait() {
+    if (!tokenAwaited_) return;
+    tokenAwaited_ = false;
+    if (tokenTimer_) Clock::instance().cancel(tokenTimer_);
+    tokenTimer_ = 0;
+    if (state_ == State::Connecting) connectNow();
 }
 
 void NetworkTransport::stop() {
@@ -66,7 +89,9 @@ void NetworkTransport::stop() {
 void NetworkTransport::cancelTimers() {
     if (reconnectTimer_) Clock::instance().cancel(reconnectTimer_);
     if (pingTimer_) Clock::instance().cancel(pingTimer_);
-    reconnectTimer_ = pingTimer_ = 0;
+    if (tokenTimer_) Clock::instance().cancel(tokenTimer_);
+    reconnectTimer_ = pingTimer_ = tokenTimer_ = 0;
+    tokenAwaited_ = false;
 }
 
 void NetworkTransport::releaseHeld(bool online) {
@@ -171,6 +196,10 @@ bool NetworkTransport::send(const wire::Message &m) {
 
 void NetworkTransport::setToken(QString token) {
     token_ = std::move(token);
+    if (tokenAwaited_ && !token_.isEmpty()) {
+        endTokenWait();
+        return;
+    }
     // Before the welcome the hello's token stands; the welcome sends a newer one.
     if (state_ != State::Online) return;
     sendToken();

@@ -28,6 +28,8 @@ struct NetworkOptions {
     // A call made while a connection attempt is under way waits for its outcome this long
     // at most, then fails as offline.
     int attemptWaitMs = 10000;
+    // How long the first hello waits at most for a restored sign-in's token (awaitToken()).
+    int tokenWaitMs = 5000;
     // For a server whose certificate is not in the system's store (a self-signed one).
     std::optional<QSslConfiguration> tls;
 };
@@ -43,6 +45,11 @@ public:
     explicit NetworkTransport(NetworkOptions options, QString token = {});
     ~NetworkTransport() override;
 
+    // A sign-in restored from the device whose token is still being fetched: the first
+    // connection waits for it (a non-empty setToken(), tokenWaitMs at most) before its hello, so
+    // that what the device asks at start goes out signed in and is not refused as signed out.
+    // Calls made meanwhile wait as during any attempt. Before start().
+    void awaitToken();
     // Starts connecting and keeps the link up until stop().
     void start();
     void stop();
@@ -80,6 +87,7 @@ private:
     QCoro::Task<T> request(const QString &kind, QCborValue body, std::function<T(const QCborValue &)> read);
     bool send(const wire::Message &m);
     void connectNow();
+    void endTokenWait();
     void sendToken();
     void onConnected();
     void onMessage(const QByteArray &bytes);
@@ -100,6 +108,8 @@ private:
     int attempts_ = 0;
     Clock::TimerId reconnectTimer_ = 0;
     Clock::TimerId pingTimer_ = 0;
+    bool tokenAwaited_ = false;
+    Clock::TimerId tokenTimer_ = 0;
     int64_t lastHeardMs_ = 0;
     QString lastRefusal_;
     std::function<void(bool)> connectionHandler_;

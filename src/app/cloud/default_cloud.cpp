@@ -8,6 +8,7 @@
 #include "cloud/client/services/auth_client.h"
 #include "cloud/client/services/functions_client.h"
 #include "cloud/client/services/in_process_sign_in.h"
+#include "cloud/client/services/network_sign_in.h"
 #include "cloud/client/services/storage_client.h"
 #include "cloud/engine/engine.h"
 #include "cloud/engine/sqlite_storage.h"
@@ -94,10 +95,7 @@ QCoro::Task<void> startRemote(QUrl base, QString dataFolder) {
     embedded->link = network;
     embedded->web = std::make_shared<cloud::HttpWebLink>(base);
     embedded->auth = cloud::AuthClient::create(embedded->web, QDir(folder).filePath(QStringLiteral("auth.json")));
-    std::weak_ptr<cloud::NetworkTransport> weak = network;
-    embedded->auth->addIdTokenListener([weak](const QString &token) {
-        if (auto l = weak.lock()) l->setToken(token);
-    });
+    cloud::followSignIn(*embedded->auth, network);
     cloud::Firestore::setInstance(cloud::Firestore::connect(network, folder));
     network->start();
     install(std::move(embedded));

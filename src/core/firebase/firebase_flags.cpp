@@ -51,7 +51,75 @@ std::optional<DateTime> localTimeOf(const QVariantMap &data, const QString &key,
     return parsed->toLocal();
 }
 
-// One live listener of the root document, mapping each snapshot to a value.
+// One listener of the root document for one subscriber, mapping each snapshot to a value. When
+// the cloud ends it (a refusal, a permission gone), the error is told and it listens again five
+// seconds later: a flag read once at start would otherwise stay unknown for the whole run.
+template <typename T>
+class RootDocumentListener : public std::enable_shared_from_this<RootDocumentListener<T>> {
+public:
+    RootDocumentListener(QString path, std::function<T(const QVariantMap &)> map, typename state::Stream<T>::OnData onData,
+                         typename state::Stream<T>::OnError onError)
+        : path_(std::move(path)), map_(std::move(map)), onData_(std::move(onData)), onError_(std::move(onError)) {}
+
+    void listen() {
+        firebase::CloudStore *store = FirebaseService::store();
+        if (!store) {
+            onError_(std::make_exception_ptr(
+                cloud::Error(cloud::ErrorCode::Unavailable, QStringLiteral("the cloud was not started"))));
+            return;
+        }
+        std::weak_ptr<RootDocumentListener> weak = this->weak_from_this();
+        document_ = store->listenDocument(
+            path_,
+            [weak](const firebase::DocSnapshot &snap) {
+                if (auto self = weak.lock()) self->onSnapshot(snap);
+            },
+            [weak](std::exception_ptr error) {
+                if (auto self = weak.lock()) self->onEnded(error);
+            });
+    }
+
+    void stop() {
+        stopped_ = true;
+        if (retry_) Clock::instance().cancel(retry_);
+        retry_ = 0;
+        document_.cancel();
+    }
+
+private:
+    void onSnapshot(const firebase::DocSnapshot &snap) {
+        std::optional<T> value;
+        try {
+            value = map_(snap.data);
+        } catch (...) {
+            onError_(std::current_exception());
+            return;
+        }
+        onData_(*value);
+    }
+
+    void onEnded(std::exception_ptr error) {
+        onError_(error);
+        if (stopped_ || retry_) return;
+        std::weak_ptr<RootDocumentListener> weak = this->weak_from_this();
+        retry_ = Clock::instance().schedule(kErrorRetryMs, [weak] {
+            if (auto self = weak.lock()) {
+                self->retry_ = 0;
+                if (!self->stopped_) self->listen();
+            }
+        });
+    }
+
+    QString path_;
+    std::function<T(const QVariantMap &)> map_;
+    typename state::Stream<T>::OnData onData_;
+    typename state::Stream<T>::OnError onError_;
+    state::Subscription document_;
+    Clock::TimerId retry_ = 0;
+    bool stopped_ = false;
+};
+
+// The root document's live value for each subscriber; the fallback alone without a root.
 template <typename T>
 state::Stream<T> rootDocumentStream(T fallback, std::function<T(const QVariantMap &)> map) {
     const std::optional<QString> root = FirebaseService::restaurantDoc();
@@ -59,25 +127,9 @@ state::Stream<T> rootDocumentStream(T fallback, std::function<T(const QVariantMa
     const QString path = *root;
     return state::Stream<T>(
         [path, map](typename state::Stream<T>::OnData onData, typename state::Stream<T>::OnError onError) {
-            firebase::CloudStore *store = FirebaseService::store();
-            if (!store) {
-                onError(std::make_exception_ptr(
-                    cloud::Error(cloud::ErrorCode::Unavailable, QStringLiteral("the cloud was not started"))));
-                return state::Subscription();
-            }
-            return store->listenDocument(
-                path,
-                [map, onData, onError](const firebase::DocSnapshot &snap) {
-                    std::optional<T> value;
-                    try {
-                        value = map(snap.data);
-                    } catch (...) {
-                        onError(std::current_exception());
-                        return;
-                    }
-                    onData(*value);
-                },
-                onError);
+            auto listener = std::make_shared<RootDocumentListener<T>>(path, map, std::move(onData), std::move(onError));
+            listener->listen();
+            return state::Subscription([listener] { listener->stop(); });
         });
 }
 

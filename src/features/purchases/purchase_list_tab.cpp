@@ -22,6 +22,7 @@
 #include "features/settings/settings_notifier.h"
 
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,6 +30,9 @@
 #include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <utility>
 
 namespace features::purchases {
 
@@ -150,13 +154,14 @@ void PurchaseListTab::refresh() {
     StockCategories stock;
     for (const auto &item : items) stock.insert(item->id, item->category);
     if (const auto *list = bills.valueOrNull()) {
-        const bool changed = !loaded_ || *list != bills_ || stock != stock_ || taxWord != taxWord_;
+        const bool cardsChanged = stock != stock_ || taxWord != taxWord_;
+        const bool changed = !loaded_ || *list != bills_ || cardsChanged;
         loaded_ = true;
         if (changed) {
-            bills_ = *list;
+            std::vector<PurchaseBill> previous = std::exchange(bills_, *list);
             stock_ = std::move(stock);
             taxWord_ = taxWord;
-            rebuildCards();
+            placeCards(previous, cardsChanged);
         }
         applyFilter();
         return;
@@ -169,26 +174,60 @@ void PurchaseListTab::refresh() {
     if (!loaded_) body_->setCurrentWidget(spinner_);
 }
 
-void PurchaseListTab::rebuildCards() {
+void PurchaseListTab::placeCards(const std::vector<PurchaseBill> &previous, bool remakeAll) {
     ++generation_;
-
-    for (AppCard *card : cards_) card->deleteLater();
-    cards_.clear();
+    // A bill that is still there as it was keeps its card, so that a bill saved on another device
+    // does not make the list lose its place or the card under the finger.
+    QHash<QString, const PurchaseBill *> current;
+    for (const PurchaseBill &bill : bills_) current.insert(bill.id, &bill);
+    QHash<QString, AppCard *> kept;
+    for (std::size_t i = 0; i < cards_.size(); ++i) {
+        AppCard *card = cards_[i];
+        if (!card) continue;
+        const PurchaseBill *now = current.value(previous[i].id);
+        if (!remakeAll && now && *now == previous[i] && !kept.contains(now->id)) {
+            kept.insert(now->id, card);
+            continue;
+        }
+        dropWidget(card);
+    }
+    cards_.assign(bills_.size(), nullptr);
+    int position = 0;
+    for (std::size_t i = 0; i < bills_.size(); ++i) {
+        AppCard *card = kept.take(bills_[i].id);
+        if (!card) continue;
+        cards_[i] = card;
+        if (cardColumn_->indexOf(card) != position) {
+            cardColumn_->removeWidget(card);
+            cardColumn_->insertWidget(position, card);
+        }
+        ++position;
+    }
+    for (AppCard *card : std::as_const(kept)) dropWidget(card);  // a repeated id
     addCards(generation_);
 }
 
 void PurchaseListTab::addCards(int generation) {
     if (generation != generation_) return;  // the list changed since: its own cards are coming
-    const std::size_t batch = cards_.empty() ? kFirstCards : kCardBatch;
-    const std::size_t end = std::min(bills_.size(), cards_.size() + batch);
-    for (std::size_t i = cards_.size(); i < end; ++i) {
-        AppCard *card = billCard(bills_[i], this, watcher_->container(), stock_, taxWord_);
-        cardColumn_->addWidget(card);
-        cards_.push_back(card);
+    const bool first = std::none_of(cards_.begin(), cards_.end(), [](AppCard *card) { return card != nullptr; });
+    std::size_t budget = first ? kFirstCards : kCardBatch;
+    bool missing = false;
+    int position = 0;
+    for (std::size_t i = 0; i < cards_.size(); ++i) {
+        if (!cards_[i]) {
+            if (budget == 0) {
+                missing = true;
+                break;
+            }
+            --budget;
+            cards_[i] = billCard(bills_[i], this, watcher_->container(), stock_, taxWord_);
+            cardColumn_->insertWidget(position, cards_[i]);
+        }
+        ++position;
     }
     if (loaded_) applyFilter();
     // The first screenful is drawn at once; the cards below it follow a batch per turn of the loop.
-    if (cards_.size() < bills_.size()) QTimer::singleShot(0, this, [this, generation] { addCards(generation); });
+    if (missing) QTimer::singleShot(0, this, [this, generation] { addCards(generation); });
 }
 
 void PurchaseListTab::applyFilter() {
@@ -221,10 +260,12 @@ void PurchaseListTab::applyFilter() {
     // Shown or hidden while their column is hidden, the cards change state without a show event
     // and a layout pass each; the column then shows the ones left visible in one pass.
     std::size_t changes = 0;
-    for (std::size_t i = 0; i < cards_.size(); ++i) changes += cards_[i]->isHidden() == visible[i] ? 1 : 0;
+    for (std::size_t i = 0; i < cards_.size(); ++i)
+        changes += cards_[i] && cards_[i]->isHidden() == visible[i] ? 1 : 0;
     const bool quiet = changes > 8 && cardsHost_->isVisible();
     if (quiet) cardsHost_->hide();
-    for (std::size_t i = 0; i < cards_.size(); ++i) cards_[i]->setVisible(visible[i]);
+    for (std::size_t i = 0; i < cards_.size(); ++i)
+        if (cards_[i]) cards_[i]->setVisible(visible[i]);
     if (quiet) cardsHost_->show();
     message_->setText(view.message);
     message_->setVisible(!view.message.isEmpty());

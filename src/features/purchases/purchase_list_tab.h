@@ -21,7 +21,8 @@ class ProviderWatcher;
 namespace features::purchases {
 
 // The "PURCHASES" tab: search, category chips and the bill cards of the live list; a card opens
-// the bill's detail sheet. Cards are made once per list and only shown or hidden by the filter.
+// the bill's detail sheet. A card is made once per bill and kept while the bill stays as it was;
+// the filter only shows or hides cards.
 class PurchaseListTab : public QWidget {
     Q_OBJECT
 public:
@@ -29,7 +30,8 @@ public:
 
 private:
     void refresh();
-    void rebuildCards();
+    // `previous` is the list the cards were made for; `remakeAll` when what every card shows changed.
+    void placeCards(const std::vector<PurchaseBill> &previous, bool remakeAll);
     void addCards(int generation);
     void applyFilter();
 
@@ -48,7 +50,7 @@ private:
     std::vector<PurchaseBill> bills_;
     StockCategories stock_;
     QString taxWord_;
-    std::vector<AppCard *> cards_;
+    std::vector<AppCard *> cards_;  // one per bill, null until its batch is made
     QStringList shownChips_;
     QString chosen_ = kAllCategories;
     bool loaded_ = false;

@@ -6,9 +6,10 @@
 
 namespace features::rider {
 
-void registerRiderRoutes(state::ProviderContainer &container) {
-    state::ProviderContainer *c = &container;
-    registerScreen(QStringLiteral("/delivery"), [c](const Location &) { return new DeliveryBoyShell(*c); });
+void registerRiderRoutes() {
+    registerScreen(QStringLiteral("/delivery"), [](const Location &, state::ProviderContainer &container) {
+        return new DeliveryBoyShell(container);
+    });
 }
 
 }  // namespace features::rider

@@ -1,12 +1,8 @@
 #pragma once
 
-namespace state {
-class ProviderContainer;
-}
-
 namespace features::rider {
 
-// "/delivery": the rider's shell, on the application's container.
-void registerRiderRoutes(state::ProviderContainer &container);
+// "/delivery": the rider's shell, on the navigator's container.
+void registerRiderRoutes();
 
 }  // namespace features::rider

@@ -8,14 +8,14 @@
 
 namespace features::waiter_tablet {
 
-void registerWaiterTabletRoutes(state::ProviderContainer &container) {
-    state::ProviderContainer *c = &container;
-    registerScreen(QStringLiteral("/waiter/tables"), [c](const Location &) { return new WaiterShell(*c); });
-    registerScreen(QStringLiteral("/waiter/order"), [c](const Location &location) {
+void registerWaiterTabletRoutes() {
+    registerScreen(QStringLiteral("/waiter/tables"),
+                   [](const Location &, state::ProviderContainer &c) { return new WaiterShell(c); });
+    registerScreen(QStringLiteral("/waiter/order"), [](const Location &location, state::ProviderContainer &c) {
         const OrderParams params = orderParams(location);
-        return new OrderTakingScreen(params.table, params.seat, *c);
+        return new OrderTakingScreen(params.table, params.seat, c);
     });
-    registerScreen(QStringLiteral("/waiter/order/success"), [c](const Location &location) {
+    registerScreen(QStringLiteral("/waiter/order/success"), [](const Location &location, state::ProviderContainer &c) {
         const OrderSuccessParams params = orderSuccessParams(location);
         DetailsInputs inputs;
         inputs.table = params.table;
@@ -23,7 +23,7 @@ void registerWaiterTabletRoutes(state::ProviderContainer &container) {
         inputs.orderId = params.id;
         inputs.count = params.count;
         inputs.total = params.total;
-        return new OrderSuccessScreen(inputs, *c);
+        return new OrderSuccessScreen(inputs, c);
     });
 }
 

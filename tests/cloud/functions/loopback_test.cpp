@@ -5,6 +5,7 @@
 #include "cloud/client/network/network_transport.h"
 #include "cloud/client/services/auth_client.h"
 #include "cloud/client/services/functions_client.h"
+#include "cloud/client/services/network_sign_in.h"
 #include "cloud/client/services/storage_client.h"
 #include "cloud/engine/access_rules.h"
 #include "cloud/engine/sqlite_storage.h"
@@ -259,6 +260,124 @@ TEST_F(LoopbackCloud, APrinterOrderIsPaidOnTheServersOwnPage) {
         testing_support::runTask(phone.functions->call("myPrinterOrders", {}, 25'000)).value("orders").toList();
     ASSERT_EQ(orders.size(), 1);
     EXPECT_EQ(orders[0].toMap().value("status").toString(), "paid");
+}
+
+}  // namespace
+
+namespace {
+
+// A till that starts again with its sign-in kept has no token until the refresh answers. Its
+// first reads went out before that, on a link the server took as signed out, and were refused;
+// the listeners of that moment ended for good.
+
+// The server's sign-in over HTTP, holding the answer to a token refresh until told, as a loaded
+// machine answers it late.
+class LateRefreshLink final : public cloud::WebLink {
+public:
+    explicit LateRefreshLink(QUrl base) : web_(std::make_shared<cloud::HttpWebLink>(std::move(base))) {}
+    QCoro::Task<cloud::web::Response> send(cloud::web::Request request, qint64 timeoutMs) override {
+        const bool refresh = request.path == QLatin1String("/auth/refresh");
+        auto sending = web_->send(std::move(request), timeoutMs);
+        cloud::web::Response response = co_await sending;
+        if (refresh) {
+            ++held;
+            co_await release.wait();
+        }
+        co_return response;
+    }
+    int held = 0;
+    testing_support::Gate release;
+
+private:
+    std::shared_ptr<cloud::HttpWebLink> web_;
+};
+
+// Whether the write went through (not before the new token reaches the link).
+QCoro::Task<bool> written(cloud::Firestore db, QString path, QVariantMap data) {
+    try {
+        auto writing = db.doc(path).set(std::move(data));
+        co_await writing;
+        co_return true;
+    } catch (const cloud::Error &) {
+        co_return false;
+    }
+}
+
+struct Read {
+    std::optional<QVariantMap> data;
+    std::optional<cloud::Error> error;
+    bool done() const { return data || error; }
+};
+
+std::shared_ptr<Read> startRead(cloud::Firestore db, QString path) {
+    auto read = std::make_shared<Read>();
+    [](cloud::Firestore db, QString path, std::shared_ptr<Read> out) -> QCoro::Task<> {
+        try {
+            auto getting = db.doc(path).get(cloud::Source::Server);
+            out->data = (co_await getting).data();
+        } catch (const cloud::Error &e) {
+            out->error = e;
+        }
+    }(std::move(db), std::move(path), read);
+    return read;
+}
+
+class RestartedTill : public LoopbackCloud {
+protected:
+    // The owner signs the till in and writes the restaurant; the till then stops.
+    QString ownerSignsInOnTheTill() {
+        NetDevice till = device("till");
+        const QString uid = signInByPhone(till, "+919876543210", "111111").uid;
+        const QVariantMap restaurant{{QStringLiteral("restaurantName"), QStringLiteral("Spice Route")}};
+        EXPECT_TRUE(waitUntil([&] { return testing_support::runTask(written(till.db, "restaurants/" + uid, restaurant)); }));
+        till.link->stop();
+        return uid;
+    }
+
+    // The till as the application starts it again: its kept sign-in, its link following it.
+    void startAgain() {
+        web = std::make_shared<LateRefreshLink>(QUrl(base()));
+        auth = cloud::AuthClient::create(web, dir.filePath("till/auth.json"));
+        cloud::NetworkOptions options;
+        options.url = QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(server.port()));
+        link = std::make_shared<cloud::NetworkTransport>(options);
+        cloud::followSignIn(*auth, link);
+        db = cloud::Firestore::connect(link);
+        link->start();
+    }
+    ~RestartedTill() override {
+        web->release.release();
+        link->stop();
+    }
+
+    std::shared_ptr<LateRefreshLink> web;
+    std::shared_ptr<cloud::AuthClient> auth;
+    std::shared_ptr<cloud::NetworkTransport> link;
+    cloud::Firestore db = cloud::Firestore::notStarted("unused");
+};
+
+TEST_F(RestartedTill, ItsFirstReadsWaitForTheRefreshedTokenInsteadOfBeingRefused) {
+    const QString uid = ownerSignsInOnTheTill();
+    ASSERT_FALSE(uid.isEmpty());
+    startAgain();
+    ASSERT_TRUE(auth->currentUser().has_value()) << "the sign-in is kept on the till";
+    const auto read = startRead(db, "restaurants/" + uid);
+    ASSERT_TRUE(waitUntil([&] { return web->held == 1 || read->done(); }));
+    waitUntil([] { return false; }, 300);  // the link's attempt would have been welcomed by now
+    EXPECT_FALSE(read->done()) << (read->error ? read->error->toString().toStdString() : "answered");
+    EXPECT_FALSE(link->isOnline()) << "no hello before the token";
+
+    web->release.release();
+    ASSERT_TRUE(waitUntil([&] { return read->done(); }));
+    ASSERT_FALSE(read->error.has_value()) << read->error->toString().toStdString();
+    EXPECT_EQ(read->data->value("restaurantName"), QVariant("Spice Route"));
+}
+
+TEST_F(RestartedTill, ARefreshThatNeverAnswersHoldsTheHelloOnlyForTheTokenWait) {
+    ASSERT_FALSE(ownerSignsInOnTheTill().isEmpty());
+    startAgain();
+    EXPECT_TRUE(waitUntil([&] { return link->isOnline(); }, cloud::NetworkOptions().tokenWaitMs + 3000))
+        << "signed out, the link still comes up after the wait";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // still wait for each other, across servers.
 #include "server_fixture.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <future>
 #include <mutex>
@@ -71,6 +72,41 @@ struct Heard {
     }
 };
 
+// PostgreSQL whose first commit to settle waits at a gate before it learns that it is on disk.
+class SlowToDisk final : public engine::Storage {
+public:
+    SlowToDisk(const engine::PostgresAddress &address, Gate &gate) : inner_(address), gate_(gate) {}
+    std::optional<RemoteDocument> get(const QString &path) const override { return inner_.get(path); }
+    std::optional<qint64> versionOf(const QString &path) const override { return inner_.versionOf(path); }
+    void scan(const engine::ScanRequest &r, const engine::ScanVisitor &visit) const override { inner_.scan(r, visit); }
+    void commit(const std::vector<engine::StorageWrite> &writes, qint64 version, Timestamp time,
+                const std::optional<engine::AppliedBatch> &batch) override {
+        inner_.commit(writes, version, time, batch);
+    }
+    qint64 lastVersion() const override { return inner_.lastVersion(); }
+    Timestamp lastCommitTime() const override { return inner_.lastCommitTime(); }
+    std::optional<engine::AppliedBatch> lastBatch(const QString &id) const override { return inner_.lastBatch(id); }
+    void beginCommit() override { inner_.beginCommit(); }
+    void abortCommit() override { inner_.abortCommit(); }
+    void setForeignCommitHandler(ForeignCommitHandler h) override { inner_.setForeignCommitHandler(std::move(h)); }
+    void setSerializer(Serializer s) override { inner_.setSerializer(std::move(s)); }
+    bool stagesCommits() const override { return true; }
+    int stages() const override { return inner_.stages(); }
+    void openStage(const std::vector<QString> &keys) override { inner_.openStage(keys); }
+    qint64 stamp() override { return inner_.stamp(); }
+    bool settle() override {
+        if (!held_.exchange(true)) gate_.hold();
+        return inner_.settle();
+    }
+    void makeDurable() override { inner_.makeDurable(); }
+    void drop() override { inner_.drop(); }
+
+private:
+    engine::PostgresStorage inner_;
+    Gate &gate_;
+    std::atomic<bool> held_ = false;
+};
+
 ListenTarget billsOf(const QString &restaurant) {
     ListenTarget t;
     t.query = QuerySpec{};
@@ -121,6 +157,36 @@ TEST(ParallelCommits, AnotherRestaurantsBillLandsWhileOnesCommitIsStillBeingChec
     EXPECT_TRUE(waitUntil([&] { return b.version() == r2Version + 1; }));
 }
 
+// A commit waiting to learn that it is on disk holds nobody: another restaurant's bill is
+// numbered after it, flushed and answered meanwhile, and the listeners hear both in version order.
+TEST(ParallelCommits, ACommitWaitingForTheDiskHoldsNoOtherRestaurantsBill) {
+    REQUIRE_POSTGRES();
+    PostgresSchema schema;
+    Gate gate;
+    engine::Engine a(std::make_unique<SlowToDisk>(schema.address(), gate));
+    Heard heard;
+    for (const char *r : {"r1", "r2"}) a.listen(kTill, billsOf(r), heard.sink());
+
+    auto slow = std::async(std::launch::async, [&] {
+        return a.commit(kTill, {{set("restaurants/r1/bills/B-1", {{"total", 100}})}, {}, 0}).version;
+    });
+    ASSERT_TRUE(gate.waitEntered());
+    auto quick = std::async(std::launch::async, [&] {
+        return a.commit(kTill, {{set("restaurants/r2/bills/B-1", {{"total", 200}})}, {}, 0}).version;
+    });
+    const bool answeredMeanwhile = quick.wait_for(5s) == std::future_status::ready;
+    // r1's bill is on disk with r2's (one log, flushed in order), so both are told already.
+    EXPECT_TRUE(waitUntil([&] { return heard.paths().size() >= 2; }));
+    const QStringList heardMeanwhile = heard.paths();
+    gate.open();
+    const qint64 r1Version = slow.get();
+    EXPECT_TRUE(answeredMeanwhile) << "r2's bill waited for r1's flush";
+    EXPECT_EQ(quick.get(), r1Version + 1);
+    EXPECT_EQ(heardMeanwhile, QStringList({"restaurants/r1/bills/B-1", "restaurants/r2/bills/B-1"}));
+    EXPECT_EQ(heard.versions(), QList<qint64>({r1Version, r1Version + 1}));
+    EXPECT_EQ(a.getDocument(kTill, "restaurants/r2/bills/B-1").version, r1Version + 1);
+}
+
 // Two servers write one document at once, each on a claim read before the other stored: the
 // first to hold the document decides, the other is refused and nothing is lost.
 TEST(ParallelCommits, ARaceOnOneDocumentThroughTwoServersIsDecidedOnce) {
@@ -138,7 +204,8 @@ TEST(ParallelCommits, ARaceOnOneDocumentThroughTwoServersIsDecidedOnce) {
         engine::Engine b(std::make_unique<engine::PostgresStorage>(schema.address()));
         const QString path = "restaurants/r1/tables/T4";
         Precondition claim = Precondition::missing();
-        if (c.seeded) claim = Precondition::atVersion(a.commit(kTill, {{set(path, {{"seat", "free"}})}, {}, 0}).version);
+        if (c.seeded)
+            claim = Precondition::atVersion(a.commit(kTill, {{set(path, {{"seat", "free"}})}, {}, 0}).version);
         Gate gate;
         a.setAccessRule([&](const Caller &, const engine::AccessRequest &r) -> std::optional<Error> {
             if (r.access != engine::Access::Get && r.path == path) gate.hold();

@@ -202,6 +202,30 @@ TEST_F(FlagsTest, MealPeriodAndKitchenTicketDevice) {
     EXPECT_EQ(errors, 1);
 }
 
+TEST_F(FlagsTest, TheOtherRootStreamsListenAgainFiveSecondsAfterTheCloudEndsThem) {
+    // A till started before its sign-in reached the link was refused the root: its flags stayed
+    // unknown for the run.
+    std::vector<QString> devices;
+    int errors = 0;
+    auto sub = FirebaseService::kotPrinterDeviceIdStream().listen([&](const QString &d) { devices.push_back(d); },
+                                                                  [&](std::exception_ptr) { ++errors; });
+    ASSERT_EQ(devices.size(), 1u);
+    device.breakListeners(cloud::Error(cloud::ErrorCode::Unauthenticated, "sign in to read"));
+    EXPECT_EQ(errors, 1);
+    put(kRoot, {{"kotPrinterDeviceId", "till-2"}});
+    clock->advance(4'999);
+    EXPECT_EQ(devices.size(), 1u);
+    clock->advance(1);
+    ASSERT_EQ(devices.size(), 2u);
+    EXPECT_EQ(devices.back(), "till-2");
+    EXPECT_EQ(device.liveListeners(), 1u);
+    sub.cancel();
+    EXPECT_EQ(device.liveListeners(), 0u);
+    device.breakListeners(cloud::Error(cloud::ErrorCode::Unauthenticated, "sign in to read"));
+    clock->advance(10'000);
+    EXPECT_EQ(device.liveListeners(), 0u) << "a stream nobody listens to does not come back";
+}
+
 TEST_F(FlagsTest, WithoutRootTheStreamsGiveOneDefault) {
     session.clear();
     device.setSignedInUid(std::nullopt);

@@ -31,21 +31,45 @@ ZERBANO_BUSINESS_SCOPED(seatHistoryProvider, state::ScopedSlot::tableSeatHistory
 ZERBANO_BUSINESS_SCOPED(reportBillsProvider, state::ScopedSlot::reportBills);
 ZERBANO_BUSINESS_SCOPED(billLiveSyncProvider, state::ScopedSlot::billLiveSync);
 
+// Steps are added once for the life of the program, as at start-up, so the test's own steps are
+// added once too and record into lists that outlive every test (another test's refresh runs them).
+QStringList &ranSteps() {
+    static QStringList ran;
+    return ran;
+}
+QStringList &reloadedSteps() {
+    static QStringList reloaded;
+    return reloaded;
+}
+void addTheTestsStepsOnce() {
+    static const bool added = [] {
+        const auto record = [](const QString &name) {
+            return [name](state::ProviderContainer &) { ranSteps() << name; };
+        };
+        business_scope::addBusinessScoped(ScopedSlot::waiterCart, QStringLiteral("waiter cart"), record("waiter cart"));
+        business_scope::addBusinessScoped(ScopedSlot::tableSeatHistory, QStringLiteral("seat history"),
+                                          record("seat history"));
+        business_scope::addBusinessScoped(ScopedSlot::cashierBusinessScope, QStringLiteral("cashier"),
+                                          record("cashier"));
+        business_scope::addBusinessScoped(ScopedSlot::menuLiveSync, QStringLiteral("menu live sync"),
+                                          record("menu live sync"));
+        business_scope::addBusinessScoped(ScopedSlot::kotAutoPrint, QStringLiteral("kot auto print"),
+                                          record("kot auto print"));
+        business_scope::addBusinessScoped(ScopedSlot::cashierBusinessScope, QStringLiteral("cashier, second"),
+                                          record("cashier, second"));
+        business_scope::addLocalDataReload(ReloadSlot::salaryPayments, QStringLiteral("salary payments"),
+                                           [](state::ProviderContainer &) { reloadedSteps() << "salary payments"; });
+        business_scope::addLocalDataReload(ReloadSlot::stockItems, QStringLiteral("stock items"),
+                                           [](state::ProviderContainer &) { reloadedSteps() << "stock items"; });
+        business_scope::addLocalDataReload(ReloadSlot::menuItems, QStringLiteral("menu items"),
+                                           [](state::ProviderContainer &) { throw std::runtime_error("box closed"); });
+        return true;
+    }();
+    (void)added;
+}
+
 TEST(BusinessScopeTest, StepsRunInTheirSlotsOrderWhateverOrderTheyWereAdded) {
-    QStringList ran;
-    const auto record = [&ran](const QString &name) {
-        return [&ran, name](state::ProviderContainer &) { ran << name; };
-    };
-    business_scope::addBusinessScoped(ScopedSlot::waiterCart, QStringLiteral("waiter cart"), record("waiter cart"));
-    business_scope::addBusinessScoped(ScopedSlot::tableSeatHistory, QStringLiteral("seat history"),
-                                      record("seat history"));
-    business_scope::addBusinessScoped(ScopedSlot::cashierBusinessScope, QStringLiteral("cashier"), record("cashier"));
-    business_scope::addBusinessScoped(ScopedSlot::menuLiveSync, QStringLiteral("menu live sync"),
-                                      record("menu live sync"));
-    business_scope::addBusinessScoped(ScopedSlot::kotAutoPrint, QStringLiteral("kot auto print"),
-                                      record("kot auto print"));
-    business_scope::addBusinessScoped(ScopedSlot::cashierBusinessScope, QStringLiteral("cashier, second"),
-                                      record("cashier, second"));
+    addTheTestsStepsOnce();
     const QStringList expected{"menu live sync", "cashier",      "cashier, second",
                                "kot auto print", "seat history", "waiter cart"};
     const QStringList names = business_scope::businessScopedNames();
@@ -64,22 +88,17 @@ TEST(BusinessScopeTest, StepsRunInTheirSlotsOrderWhateverOrderTheyWereAdded) {
     EXPECT_EQ(names.last(), QStringLiteral("waiter cart"));
 
     state::ProviderContainer container;
+    ranSteps().clear();
     invalidateBusinessScopedProviders(container);
-    EXPECT_EQ(ran, expected);
+    EXPECT_EQ(ranSteps(), expected);
 
-    QStringList reloaded;
-    business_scope::addLocalDataReload(ReloadSlot::salaryPayments, QStringLiteral("salary payments"),
-                                       [&](state::ProviderContainer &) { reloaded << "salary payments"; });
-    business_scope::addLocalDataReload(ReloadSlot::stockItems, QStringLiteral("stock items"),
-                                       [&](state::ProviderContainer &) { reloaded << "stock items"; });
-    business_scope::addLocalDataReload(ReloadSlot::menuItems, QStringLiteral("menu items"),
-                                       [&](state::ProviderContainer &) { throw std::runtime_error("box closed"); });
     const QStringList reloads = business_scope::localDataReloadNames();
     EXPECT_EQ(reloads.first(), QStringLiteral("settings"));  // the settings notifier declares itself first
     EXPECT_LT(reloads.indexOf(QStringLiteral("stock items")), reloads.indexOf(QStringLiteral("menu items")));
     EXPECT_LT(reloads.indexOf(QStringLiteral("menu items")), reloads.indexOf(QStringLiteral("salary payments")));
+    reloadedSteps().clear();
     reloadLocalDataProviders(container);  // the settings step and the menu items fail, logged; the rest run
-    EXPECT_EQ(reloaded, (QStringList{"stock items", "salary payments"}));
+    EXPECT_EQ(reloadedSteps(), (QStringList{"stock items", "salary payments"}));
 }
 
 TEST(BusinessScopeTest, DeclaredProvidersBuildUnderTheNewRootAndTwiceEqualsOnce) {

@@ -153,6 +153,7 @@ const auto dashboardFiguresProvider =
     state::Provider<int>(QStringLiteral("dashboardFigures"), [](state::Ref &) { return ++figureBuilds; });
 
 TEST(BillFreshnessTest, DeviceSyncInvalidatesTheListedFigures) {
+    figureBuilds = 0;  // counted across the program's run
     state::ProviderContainer container({billFiguresProvider.overrideWithValue(BillFigures{&dashboardFiguresProvider})});
     EXPECT_EQ(container.read(dashboardFiguresProvider), 1);
     const BillSyncServices services = container.read(billSyncServicesProvider);

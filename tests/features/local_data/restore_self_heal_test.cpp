@@ -17,6 +17,24 @@ using features::local_data::restoreHealServicesProvider;
 using features::local_data::restoreSelfHealProvider;
 using testing_support::runTask;
 
+// Reload steps are added once for the life of the program, as at start-up: the test's counting
+// step is added once too and counts into the world of the test running (none between tests).
+int *&countedReloads() {
+    static int *reloads = nullptr;
+    return reloads;
+}
+void countReloadsInto(int *reloads) {
+    static const bool added = [] {
+        business_scope::addLocalDataReload(business_scope::ReloadSlot::salaryPayments, QStringLiteral("test counter"),
+                                           [](state::ProviderContainer &) {
+                                               if (int *reloads = countedReloads()) ++*reloads;
+                                           });
+        return true;
+    }();
+    (void)added;
+    countedReloads() = reloads;
+}
+
 // A device whose restores the test scripts; records when each attempt started and how.
 struct HealWorld {
     ScopedManualClock clock;
@@ -48,6 +66,9 @@ struct HealWorld {
         // Loads the (empty) stored session first.
         auto loaded = container->notifier(authProvider).loadedSignal();
         runTask([](std::shared_ptr<LoadedSignal> signal) -> QCoro::Task<> { co_await signal->wait(); }(loaded));
+    }
+    ~HealWorld() {
+        if (countedReloads() == &reloads) countedReloads() = nullptr;
     }
 
     QCoro::Task<utils::Result<>> answer(QString what) {
@@ -101,8 +122,7 @@ TEST(RestoreSelfHealTest, DelaysAreTheBackOffFromTheSecondEntryThenSettledOrBare
 TEST(RestoreSelfHealTest, DeviceWithoutSettingsRetriesOnScheduleAndReloadsAfterEachAttempt) {
     HealWorld world;
     LogCapture log;
-    business_scope::addLocalDataReload(business_scope::ReloadSlot::salaryPayments, QStringLiteral("test counter"),
-                                       [&world](state::ProviderContainer &) { ++world.reloads; });
+    countReloadsInto(&world.reloads);
     world.signIn();
     world.keepAlive();
     world.outcome = [](int n) { return n == 2 ? QStringLiteral("throw") : QStringLiteral("false"); };

@@ -14,6 +14,8 @@
 #include "tests/features/settings/page_fixture.h"
 
 #include <QComboBox>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTest>
@@ -119,6 +121,50 @@ TEST_F(PurchasesScreens, ManyCardsComingBackShowTogetherAndTheFieldKeepsItsFocus
     const QWidget *last = find<QWidget>(names::bill("PI-0001"));
     EXPECT_LT(first->mapTo(window_.get(), QPoint()).y(), last->mapTo(window_.get(), QPoint()).y()) << "newest first";
     EXPECT_TRUE(find<AppTextField>(names::search)->field()->hasFocus());
+}
+
+// A bill saved on another device: the cards of the bills that stayed as they were are the same
+// widgets, scrolled where they were; a changed bill shows its new total, a removed one goes.
+TEST_F(PurchasesScreens, CardsOfUnchangedBillsStayWhileOtherBillsComeAndGo) {
+    state::StreamEmitter<std::vector<PurchaseBill>> live;
+    start(RestaurantSettings{.restaurantName = "Spice", .gstPercentage = 5},
+          {purchaseBillsProvider.overrideWith([&live](state::Ref &) { return live.stream(); })});
+    std::vector<PurchaseBill> bills;
+    for (int i = 60; i >= 1; --i) {
+        const QByteArray n = QStringLiteral("PI-%1").arg(i, 4, 10, QLatin1Char('0')).toUtf8();
+        bills.push_back(bill(n.constData(), "Fresh Farms", "Onion", "Vegetables"));
+    }
+    show(new PurchasesScreen(*container_));
+    live.add(bills);
+    for (int turn = 0; turn < 5; ++turn) settle();  // the cards below the first screenful come in batches
+    QWidget *kept = find<QWidget>(names::bill("PI-0001"));
+    QWidget *edited = find<QWidget>(names::bill("PI-0030"));
+    ASSERT_NE(kept, nullptr);
+    ASSERT_NE(edited, nullptr);
+    auto *scroll = kept->parentWidget()->parentWidget()->parentWidget();
+    auto *area = qobject_cast<QScrollArea *>(scroll);
+    ASSERT_NE(area, nullptr);
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum() / 2);
+    const int scrolled = area->verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+
+    bills.insert(bills.begin(), bill("PI-0061", "Metro", "Milk", "Dairy"));
+    bills[31].grandTotal = 250;  // PI-0030
+    bills.erase(bills.begin() + 10);  // PI-0051
+    live.add(bills);
+    for (int turn = 0; turn < 5; ++turn) settle();
+    EXPECT_EQ(find<QWidget>(names::bill("PI-0001")), kept);
+    EXPECT_EQ(area->verticalScrollBar()->value(), scrolled) << "the list kept its place";
+    EXPECT_TRUE(shown(names::bill("PI-0061")));
+    EXPECT_EQ(find<QWidget>(names::bill("PI-0051")), nullptr);
+    auto *total = find<QWidget>(names::bill("PI-0030"));
+    ASSERT_NE(total, nullptr);
+    EXPECT_NE(total, edited);
+    EXPECT_DOUBLE_EQ(total->findChild<PriceText *>()->amount(), 250);
+    const auto y = [this](const char *n) { return find<QWidget>(names::bill(n))->mapTo(window_.get(), QPoint()).y(); };
+    EXPECT_LT(y("PI-0061"), y("PI-0060"));
+    EXPECT_LT(y("PI-0031"), y("PI-0030"));
+    EXPECT_LT(y("PI-0030"), y("PI-0029"));
 }
 
 TEST_F(PurchasesScreens, ASidewaysSwipeOverAnyPageChangesTheTab) {

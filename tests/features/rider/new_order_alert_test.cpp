@@ -28,9 +28,10 @@ protected:
         order.id = QStringLiteral("WO-1");
         order.orderNumber = QStringLiteral("41");
         order.orderType = QStringLiteral("Delivery");
-        answer = [](QWidget *from, WaiterOrder o, RestaurantSettings s, std::optional<bool> *out) -> QCoro::Task<> {
+        answer = [](QWidget *from, WaiterOrder o, RestaurantSettings s,
+                    std::shared_ptr<std::optional<bool>> out) -> QCoro::Task<> {
             *out = co_await showNewOrderAlert(from, o, s, false);
-        }(&window, order, RestaurantSettings(), &result);
+        }(&window, order, RestaurantSettings(), result);
         testing_support::drainEvents();
     }
     ~NewOrderAlertTest() override { setChimePlayer({}); }
@@ -47,7 +48,9 @@ protected:
     ScopedManualClock clock;
     QMainWindow window;
     int chimes = 0;
-    std::optional<bool> result;
+    // Shared with the alert's caller: an alert still open when the test ends answers as its
+    // window goes, after the fixture.
+    std::shared_ptr<std::optional<bool>> result = std::make_shared<std::optional<bool>>();
     QCoro::Task<> answer;
 };
 
@@ -62,7 +65,7 @@ TEST_F(NewOrderAlertTest, ChimesEveryTwoAndAHalfSecondsAndAnswersNoAtTheEnd) {
     EXPECT_EQ(chimes, 2);
     EXPECT_EQ(seconds(), QStringLiteral("28"));
     advance(27'500);
-    EXPECT_EQ(result, std::optional<bool>(false));
+    EXPECT_EQ(*result, std::optional<bool>(false));
     const int rung = chimes;
     advance(10'000);
     EXPECT_EQ(chimes, rung) << "no chime after the close";
@@ -75,7 +78,7 @@ TEST_F(NewOrderAlertTest, ATapJustAsTheCountdownEndsGivesOneAnswer) {
     accept->click();
     advance(1'000);
     testing_support::drainEvents();
-    EXPECT_EQ(result, std::optional<bool>(true));
+    EXPECT_EQ(*result, std::optional<bool>(true));
 }
 
 TEST(AlertSecondsTest, TheCeilingOfWhatIsLeft) {

@@ -23,6 +23,7 @@
 #include "features/rider/object_names.h"
 #include "features/rider/rider_providers.h"
 #include "features/waiter/order/waiter_order_service.h"
+#include "support/earlier_today.h"
 #include "support/local_boxes.h"
 #include "support/test_support.h"
 
@@ -48,6 +49,9 @@ state::ProviderSubscription keepListening(state::ProviderContainer &container, c
 
 class RiderLoopbackTest : public testing_support::LoopbackWorld {
 protected:
+    // A test's own gateway lives in the test: one that stops early leaves none set for the next.
+    ~RiderLoopbackTest() override { FirebaseService::setStore(nullptr); }
+
     struct Device {
         std::unique_ptr<state::ProviderContainer> container;
         std::vector<state::ProviderSubscription> keep;
@@ -69,7 +73,7 @@ protected:
         o.orderType = QStringLiteral("Delivery");
         o.waiterId = QStringLiteral("cashier");
         o.status = status;
-        o.createdAt = DateTime::now().addSeconds(-1200);
+        o.createdAt = testing_support::earlierToday(1200);
         o.customerName = QStringLiteral("Asha");
         o.customerPhone = QStringLiteral("9845012345");
         o.deliveryAddress = QStringLiteral("12 Lake Road");
@@ -131,7 +135,7 @@ TEST_F(RiderLoopbackTest, ACounterCodDeliveryFromTicketPinToVerifiedCash) {
     Bill bill;
     bill.id = QStringLiteral("bill-57");
     bill.billNumber = QStringLiteral("INV-0057");
-    bill.dateTime = DateTime::now().addSeconds(-1200);
+    bill.dateTime = testing_support::earlierToday(1200);
     bill.orderType = QStringLiteral("Delivery");
     bill.subtotal = 360;
     bill.deliveryCharge = 18;

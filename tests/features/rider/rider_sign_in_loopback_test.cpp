@@ -22,6 +22,7 @@
 #include "features/rider/rider_providers.h"
 #include "features/rider/rider_routes.h"
 #include "features/waiter/order/waiter_order_service.h"
+#include "support/earlier_today.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -107,12 +108,18 @@ protected:
         container->read(authProvider);
         const auto loaded = container->notifier(authProvider).loadedSignal();
         EXPECT_TRUE(waitUntil([&] { return loaded->isCompleted(); }));
-        return runTask(staff_pin_sign_in::signIn(*container, flows, tablet_sign_in::LoginRole::deliveryBoy, mobile,
-                                                 pin, shown));
+        const SignInOutcome outcome = runTask(staff_pin_sign_in::signIn(
+            *container, flows, tablet_sign_in::LoginRole::deliveryBoy, mobile, pin, shown));
+        // The phone fills its local data in the background after the sign-in, on this container;
+        // the test goes on once it has, so that it never runs on into the next phone or test.
+        EXPECT_TRUE(waitUntil([] { return !FirebaseService::isRestoring(); }));
+        testing_support::drainEvents();
+        return outcome;
     }
 
+    // Under the engine's lock: the server's workers commit on their own threads meanwhile.
     std::optional<QVariantMap> stored(const QString &path) const {
-        const auto doc = engine->storage().get(path);
+        const auto doc = engine->withStorage([&](const cloud::engine::Storage &s) { return s.get(path); });
         if (!doc) return std::nullopt;
         return doc->data;
     }
@@ -149,7 +156,7 @@ TEST_F(RiderSignInLoopback, ARiderSignsInGoesOnlineHearsAReadyOrderAndOneOfTwoRi
     ASSERT_TRUE(container->read(auth::currentDeliveryStaffProvider).has_value());
     EXPECT_EQ(container->read(auth::currentDeliveryStaffProvider)->id, "rider-a");
     state::ProviderContainer &riderA = *container;
-    rider::registerRiderRoutes(riderA);
+    rider::registerRiderRoutes();
     window = std::make_unique<QMainWindow>();
     auto *navigator = new Navigator(riderA, AppForm::mobile);
     window->setCentralWidget(navigator);
@@ -200,7 +207,7 @@ TEST_F(RiderSignInLoopback, ARiderSignsInGoesOnlineHearsAReadyOrderAndOneOfTwoRi
     order.orderType = QStringLiteral("Delivery");
     order.waiterId = QStringLiteral("cashier");
     order.status = OrderStatus::ready;
-    order.createdAt = DateTime::now().addSeconds(-900);
+    order.createdAt = testing_support::earlierToday(900);
     order.customerName = QStringLiteral("Asha");
     order.customerPhone = QStringLiteral("9845012345");
     order.deliveryAddress = QStringLiteral("12 Lake Road");
