@@ -23,6 +23,8 @@ using sql::fail;
 const char *kPragmas[] = {
     "PRAGMA journal_mode=WAL",
     "PRAGMA synchronous=FULL",
+    // The log is copied back into the file by the checkpointer's thread, never inside a commit.
+    "PRAGMA wal_autocheckpoint=0",
 };
 
 const char *kSchema[] = {
@@ -74,6 +76,7 @@ void SqliteStorage::setUp(const QString &filePath, IntegrityCheck check) {
     for (const char *sql : kSchema) run(db_, sql, filePath);
     addSealColumn(filePath);
     loadMeta();
+    checkpointer_ = std::make_unique<WalCheckpointer>(filePath);
 }
 
 SqliteStorage::~SqliteStorage() {
@@ -81,6 +84,7 @@ SqliteStorage::~SqliteStorage() {
 }
 
 void SqliteStorage::closeConnection() {
+    checkpointer_.reset();
     statements_.clear();
     db_.close();
     db_ = QSqlDatabase();

@@ -3,6 +3,7 @@
 #include "cloud/engine/sql_documents.h"
 #include "cloud/engine/sqlite_check.h"
 #include "cloud/engine/storage.h"
+#include "cloud/engine/wal_checkpointer.h"
 
 #include <QHash>
 #include <QSqlDatabase>
@@ -15,7 +16,7 @@
 namespace cloud::engine {
 
 // Documents and their field indexes in one SQLite file (write-ahead log, synced at every
-// commit). Opening checks the file first: DamagedStoreError when it is damaged, cloud::Error
+// commit, copied back into the file on a thread of its own). Opening checks the file first: DamagedStoreError when it is damaged, cloud::Error
 // (internal) when it cannot be used otherwise.
 class SqliteStorage final : public Storage {
 public:
@@ -51,6 +52,7 @@ private:
     qint64 version_ = 0;
     Timestamp lastCommitTime_;
     std::optional<std::pair<qint64, Timestamp>> group_;  // the state before the open group
+    std::unique_ptr<WalCheckpointer> checkpointer_;
 };
 
 }  // namespace cloud::engine

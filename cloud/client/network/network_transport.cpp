@@ -54,15 +54,12 @@ void NetworkTransport::awaitToken() {
 void NetworkTransport::start() {
     if (state_ != State::Stopped) return;
     if (tokenAwaited_) {
-        // An attempt under way, not offline: calls wait for the hello that follows the token.
-        state_ = State::Connecting;
         QPointer<NetworkTransport> self(this);
         tokenTimer_ = Clock::instance().schedule(options_.tokenWaitMs, [self]() {
             if (!self) return;
             self->tokenTimer_ = 0;
             self->endTokenWait();
         });
-        return;
     }
     connectNow();
 }
@@ -72,7 +69,7 @@ void NetworkTransport::endTokenWait() {
     tokenAwaited_ = false;
     if (tokenTimer_) Clock::instance().cancel(tokenTimer_);
     tokenTimer_ = 0;
-    if (state_ == State::Connecting) connectNow();
+    if (state_ == State::Greeting && helloHeld_) sayHello();
 }
 
 void NetworkTransport::stop() {
@@ -105,12 +102,23 @@ void NetworkTransport::releaseHeld(bool online) {
 void NetworkTransport::connectNow() {
     reconnectTimer_ = 0;
     state_ = State::Connecting;
+    helloHeld_ = false;
     socket_.open(options_.url);
 }
 
 void NetworkTransport::onConnected() {
     if (state_ != State::Connecting) return;
     state_ = State::Greeting;
+    // Connected, not greeted: calls still wait, and a server that is not there fails them at once.
+    if (tokenAwaited_) {
+        helloHeld_ = true;
+        return;
+    }
+    sayHello();
+}
+
+void NetworkTransport::sayHello() {
+    helloHeld_ = false;
     greetedWith_ = token_;
     send({wire::kind::hello, 0,
           QCborMap{{QStringLiteral("version"), wire::kProtocolVersion}, {QStringLiteral("token"), token_}}});

@@ -45,10 +45,10 @@ public:
     explicit NetworkTransport(NetworkOptions options, QString token = {});
     ~NetworkTransport() override;
 
-    // A sign-in restored from the device whose token is still being fetched: the first
-    // connection waits for it (a non-empty setToken(), tokenWaitMs at most) before its hello, so
-    // that what the device asks at start goes out signed in and is not refused as signed out.
-    // Calls made meanwhile wait as during any attempt. Before start().
+    // A sign-in restored from the device whose token is still being fetched: the link connects,
+    // but its hello waits for the token (a non-empty setToken(), tokenWaitMs at most), so that what
+    // the device asks at start goes out signed in and is not refused as signed out. Calls made
+    // meanwhile wait as during any attempt. Before start().
     void awaitToken();
     // Starts connecting and keeps the link up until stop().
     void start();
@@ -87,6 +87,7 @@ private:
     QCoro::Task<T> request(const QString &kind, QCborValue body, std::function<T(const QCborValue &)> read);
     bool send(const wire::Message &m);
     void connectNow();
+    void sayHello();
     void endTokenWait();
     void sendToken();
     void onConnected();
@@ -109,6 +110,7 @@ private:
     Clock::TimerId reconnectTimer_ = 0;
     Clock::TimerId pingTimer_ = 0;
     bool tokenAwaited_ = false;
+    bool helloHeld_ = false;  // connected, the hello waiting for the token
     Clock::TimerId tokenTimer_ = 0;
     int64_t lastHeardMs_ = 0;
     QString lastRefusal_;

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/icon.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/bottom_sheet.h"
 #include "core/widgets/overlay_host.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QTextCharFormat>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -34,6 +36,21 @@ void setUpTouchCalendar(QCalendarWidget *calendar) {
         days->horizontalHeader()->setMinimumSectionSize(24);
         days->setMinimumWidth(0);
     }
+    // Qt's own month bar is a thin strip in the highlight colour with stock arrows and a second
+    // drop-down mark over the month: drawn here in the app's look, at touch size.
+    const QString bar = QStringLiteral(
+        "QWidget#qt_calendar_navigationbar { background: transparent; }"
+        "QToolButton#qt_calendar_monthbutton, QToolButton#qt_calendar_yearbutton"
+        " { color: %1; font-weight: 600; min-height: 44px; padding: 0 6px; }"
+        "QToolButton#qt_calendar_monthbutton::menu-indicator { image: none; width: 0px; }"
+        "QToolButton#qt_calendar_prevmonth, QToolButton#qt_calendar_nextmonth { min-width: 44px; min-height: 44px; }");
+    calendar->setStyleSheet(bar.arg(cssColor(AppColors::textPrimary())));
+    for (const auto &[name, icon] : {std::pair{"qt_calendar_prevmonth", Icon::chevronLeft},
+                                     std::pair{"qt_calendar_nextmonth", Icon::chevronRight}})
+        if (auto *arrow = calendar->findChild<QToolButton *>(QLatin1String(name))) {
+            arrow->setIcon(Icon::icon(icon, AppColors::textPrimary(), 24));
+            arrow->setIconSize(QSize(24, 24));
+        }
 }
 
 DateRangeSelection::DateRangeSelection(DateRangeLimits limits, std::optional<DateRange> initial)

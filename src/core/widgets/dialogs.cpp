@@ -41,10 +41,11 @@ void DialogRoute::placeSurface() {
     const int width = std::min(maxWidth_, this->width() - 32);
     surface_->setFixedWidth(std::max(width, 0));
     surface_->adjustSize();
-    // Wrapped texts need the height they take at this width, not at their preferred one.
+    // Wrapped texts and rows of chips need the height they take at this width, not at their
+    // preferred one: the preferred height of a chip row is that of one chip a line, far too tall.
     const int wanted =
         surface_->hasHeightForWidth() ? surface_->heightForWidth(surface_->width()) : surface_->sizeHint().height();
-    const int height = std::min(std::max(wanted, surface_->sizeHint().height()), this->height() - 32);
+    const int height = std::min(std::max(wanted, surface_->minimumSizeHint().height()), this->height() - 32);
     surface_->setGeometry((this->width() - surface_->width()) / 2, (this->height() - height) / 2, surface_->width(),
                           height);
 }

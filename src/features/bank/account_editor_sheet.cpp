@@ -110,6 +110,9 @@ AccountEditorSheet::AccountEditorSheet(state::ProviderContainer &container, std:
                                     [this] { this->save(); });
     save->setObjectName(names::accountEditorSave);
     save->setFillWidth();
+    // The sheet is taller than a cash account's few fields: the spare room goes above the button,
+    // not between each label and its field.
+    column->addStretch(1);
     column->addWidget(save);
     showKind();
 }

@@ -100,8 +100,9 @@ ExpensesScreen::ExpensesScreen(state::ProviderContainer &container, QWidget *par
     empty->setObjectName(names::expensesEmpty);
     auto *emptyColumn = new QVBoxLayout(empty);
     emptyColumn->setContentsMargins(0, 32, 0, 32);
-    for (QLabel *label : {Icon::label(Icon::receiptLong, AppColors::textMuted(), 40),
-                          wrapped(QStringLiteral("No expenses on this day."), AppTypography::bodyLarge()),
+    // The icon label has a fixed size, so the layout itself has to centre it.
+    emptyColumn->addWidget(Icon::label(Icon::receiptLong, AppColors::textMuted(), 40), 0, Qt::AlignHCenter);
+    for (QLabel *label : {wrapped(QStringLiteral("No expenses on this day."), AppTypography::bodyLarge()),
                           wrapped(QStringLiteral("Tap \"Add expense\" to record one."), AppTypography::bodySmall(),
                                   QStringLiteral("secondary"))}) {
         label->setAlignment(Qt::AlignCenter);

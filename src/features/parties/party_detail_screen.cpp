@@ -117,7 +117,8 @@ PartyDetailScreen::PartyDetailScreen(QString partyId, state::ProviderContainer &
     noEntries_->setObjectName(names::noEntries);
     noEntries_->setProperty("tone", QStringLiteral("secondary"));
     noEntries_->setAlignment(Qt::AlignCenter);
-    column->addWidget(noEntries_);
+    // In the history's place it takes the history's room, so the cards above keep their height.
+    column->addWidget(noEntries_, 1);
     history_ = new QListView;
     history_->setObjectName(names::history);
     setUpRowList(history_);

@@ -33,7 +33,14 @@ PurchasesScreen::PurchasesScreen(state::ProviderContainer &container, QWidget *p
     tabs_->setObjectName(names::tabs);
     tabs_->setExpanding(false);
     tabs_->setUsesScrollButtons(true);
-    tabs_->setDrawBase(true);
+    tabs_->setDrawBase(false);
+    // Qt's own tabs are small grey boxes: these are the app's, at touch height, the chosen one
+    // underlined in the accent.
+    tabs_->setStyleSheet(QStringLiteral("QTabBar::tab { min-height: 44px; padding: 0 14px; background: transparent;"
+                                        " border: none; border-bottom: 2px solid %1; color: %2; font-weight: 600; }"
+                                        "QTabBar::tab:selected { color: %3; border-bottom: 2px solid %3; }")
+                             .arg(cssColor(AppColors::surfaceBorder()), cssColor(AppColors::textSecondary()),
+                                  cssColor(AppColors::neonGreen())));
     for (const char *label : {"PURCHASES", "MONTHLY", "SUPPLIER DUE", "ITEM RATES"}) tabs_->addTab(QString::fromLatin1(label));
     column->addWidget(tabs_);
     pages_ = new QStackedWidget;

@@ -1,6 +1,7 @@
 #include "features/settings/settings_page.h"
 
 #include "core/theme/app_typography.h"
+#include "core/widgets/elided_label.h"
 #include "core/widgets/icon_button.h"
 #include "core/widgets/route.h"
 #include "core/widgets/text_style.h"
@@ -13,7 +14,7 @@
 namespace features::settings {
 
 SettingsPage::SettingsPage(const QString &title, QWidget *parent)
-    : QWidget(parent), title_(styledLabel(title, AppTypography::headingMedium())), actions_(new QHBoxLayout),
+    : QWidget(parent), title_(new ElidedLabel(title)), actions_(new QHBoxLayout),
       column_(new QVBoxLayout) {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -28,10 +29,9 @@ SettingsPage::SettingsPage(const QString &title, QWidget *parent)
     back->setObjectName(QStringLiteral("settingsPage.back"));
     barRow->addWidget(back);
     barRow->addSpacing(4);
-    // The title gives way to the back arrow and the actions on a phone; its full text is its tooltip.
+    // The title gives way to the back arrow and the actions on a phone, cut with an ellipsis.
+    applyTextStyle(title_, AppTypography::headingMedium());
     title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    title_->setProperty("elides", true);
-    title_->setToolTip(title);
     barRow->addWidget(title_, 1);
     actions_->setSpacing(8);
     barRow->addLayout(actions_);

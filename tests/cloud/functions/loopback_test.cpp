@@ -18,6 +18,7 @@
 #include <QCoroNetworkReply>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -335,11 +336,12 @@ protected:
     }
 
     // The till as the application starts it again: its kept sign-in, its link following it.
-    void startAgain() {
-        web = std::make_shared<LateRefreshLink>(QUrl(base()));
+    void startAgain() { startAgainAt(server.port()); }
+    void startAgainAt(quint16 port) {
+        web = std::make_shared<LateRefreshLink>(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)));
         auth = cloud::AuthClient::create(web, dir.filePath("till/auth.json"));
         cloud::NetworkOptions options;
-        options.url = QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(server.port()));
+        options.url = QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(port));
         link = std::make_shared<cloud::NetworkTransport>(options);
         cloud::followSignIn(*auth, link);
         db = cloud::Firestore::connect(link);
@@ -378,6 +380,22 @@ TEST_F(RestartedTill, ARefreshThatNeverAnswersHoldsTheHelloOnlyForTheTokenWait) 
     startAgain();
     EXPECT_TRUE(waitUntil([&] { return link->isOnline(); }, cloud::NetworkOptions().tokenWaitMs + 3000))
         << "signed out, the link still comes up after the wait";
+}
+
+TEST_F(RestartedTill, WithTheCloudUnreachableItsFirstReadsFailAsOfflineAtOnce) {
+    ASSERT_FALSE(ownerSignsInOnTheTill().isEmpty());
+    QTcpServer closed;
+    closed.listen(QHostAddress::LocalHost);
+    const quint16 port = closed.serverPort();
+    closed.close();
+    startAgainAt(port);
+    QElapsedTimer waited;
+    waited.start();
+    const auto read = startRead(db, QStringLiteral("restaurants/u1"));
+    ASSERT_TRUE(waitUntil([&] { return read->done(); }));
+    ASSERT_TRUE(read->error.has_value());
+    EXPECT_EQ(read->error->code(), cloud::ErrorCode::Unavailable);
+    EXPECT_LT(waited.elapsed(), cloud::NetworkOptions().tokenWaitMs) << "no wait for a token that cannot come";
 }
 
 }  // namespace

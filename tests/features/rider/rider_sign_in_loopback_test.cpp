@@ -171,7 +171,7 @@ TEST_F(RiderSignInLoopback, ARiderSignsInGoesOnlineHearsAReadyOrderAndOneOfTwoRi
     EXPECT_EQ(find<QLabel>(window.get(), rider::names::kShellTitle)->text(), "Deliveries");
 
     // Going online: the staff record and the server's presence record, with this phone's token.
-    auto *online = find<QCheckBox>(window.get(), rider::names::kOnlineSwitch);
+    auto *online = find<QAbstractButton>(window.get(), rider::names::kOnlineSwitch);
     ASSERT_NE(online, nullptr);
     online->click();
     const QString staffPath = QStringLiteral("restaurants/%1/staff/rider-a").arg(ownerUid);
@@ -193,7 +193,7 @@ TEST_F(RiderSignInLoopback, ARiderSignsInGoesOnlineHearsAReadyOrderAndOneOfTwoRi
     shellB->setParent(windowB.get());
     shellB->resize(windowB->size());
     windowB->show();
-    find<QCheckBox>(windowB.get(), rider::names::kOnlineSwitch)->click();
+    find<QAbstractButton>(windowB.get(), rider::names::kOnlineSwitch)->click();
     EXPECT_TRUE(waitUntil([&] {
         return stored(cloud::functions::DriverPresence::recordPath(ownerUid, "rider-b"))
                    .value_or(QVariantMap())

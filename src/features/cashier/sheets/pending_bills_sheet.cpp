@@ -10,6 +10,7 @@
 #include "core/widgets/app_button.h"
 #include "core/widgets/bottom_sheet.h"
 #include "core/widgets/chips.h"
+#include "core/widgets/elided_label.h"
 #include "core/widgets/icon_button.h"
 #include "core/widgets/route.h"
 #include "core/widgets/snack_bar.h"
@@ -48,6 +49,14 @@ QPushButton *rowButton(const char *name, QWidget *parent) {
 QLabel *passive(QLabel *label) {
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
+}
+
+// A row's line of text that gives up its width first, cut with an ellipsis, so the badges and
+// buttons beside it keep theirs on a phone.
+QLabel *elidedLine(const QString &text, const TextStyle &style, QWidget *parent) {
+    auto *label = new ElidedLabel(text, parent);
+    applyTextStyle(label, style);
+    return passive(label);
 }
 
 QLabel *caption(const char *text, QWidget *parent) {
@@ -179,10 +188,8 @@ QWidget *PendingBillsSheet::parcelRow(const FiredParcel &parcel, const DateTime 
     const QString tone = row.ready ? QString() : QStringLiteral("muted");
     line->addWidget(passive(new Pill(row.badge, tone, button)));
     auto *texts = new QVBoxLayout;
-    QLabel *names = passive(styledLabel(row.names, AppTypography::bodyMedium(), button));
-    names->setTextFormat(Qt::PlainText);
-    texts->addWidget(names);
-    texts->addWidget(passive(styledLabel(row.detail, AppTypography::bodySmall(), button)));
+    texts->addWidget(elidedLine(row.names, AppTypography::bodyMedium(), button));
+    texts->addWidget(elidedLine(row.detail, AppTypography::bodySmall(), button));
     line->addLayout(texts, 1);
     line->addWidget(passive(new Pill(row.action, tone, button)));
     connect(button, &QPushButton::clicked, this, [this, parcel] { tapParcel(parcel); });
@@ -195,7 +202,7 @@ QWidget *PendingBillsSheet::billRow(const Bill &bill, const DateTime &now, bool 
     auto *line = new QHBoxLayout(button);
     line->addWidget(passive(new Pill(row.number, QString(), button)));
     auto *texts = new QVBoxLayout;
-    texts->addWidget(passive(styledLabel(row.detail, AppTypography::bodySmall(), button)));
+    texts->addWidget(elidedLine(row.detail, AppTypography::bodySmall(), button));
     texts->addWidget(passive(styledLabel(row.total, AppTypography::bodyMedium(), button)));
     line->addLayout(texts, 1);
     auto *print = new IconButton(

@@ -10,7 +10,6 @@
 #include "core/widgets/app_button.h"
 #include "core/widgets/chips.h"
 #include "core/widgets/price_text.h"
-#include "core/widgets/row_check_box.h"
 #include "core/widgets/text_style.h"
 #include "features/delivery/delivery_figures.h"
 #include "features/delivery/delivery_providers.h"
@@ -20,9 +19,9 @@
 #include "features/rider/rider_providers.h"
 #include "features/rider/widgets/online_dot.h"
 #include "features/settings/settings_notifier.h"
+#include "features/settings/widgets/settings_switch.h"
 #include "platform/external_links.h"
 
-#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
@@ -178,9 +177,8 @@ OrdersTab::OrdersTab(state::ProviderContainer &container, TabActions actions) : 
     texts->addWidget(onlineTitle_);
     texts->addWidget(onlineLine_);
     row->addLayout(texts, 1);
-    online_ = new RowCheckBox(QString());
+    online_ = new settings::SettingsSwitch;
     online_->setObjectName(names::kOnlineSwitch);
-    online_->setMinimumSize(52, 44);
     row->addWidget(online_);
     static_cast<QVBoxLayout *>(toggle->layout())->addLayout(row);
     list_->addWidget(toggle);
@@ -210,7 +208,7 @@ OrdersTab::OrdersTab(state::ProviderContainer &container, TabActions actions) : 
     list_->addStretch(1);
 
     watcher_ = new state::ProviderWatcher(this, [this] { refresh(); }, container);
-    connect(online_, &QCheckBox::clicked, this, [this](bool on) {
+    connect(online_, &QAbstractButton::clicked, this, [this](bool on) {
         haptics::selectionClick();
         async::fireAndForget(watcher_->notifier(driverOnlineProvider).setOnline(on), QStringLiteral("rider"));
     });

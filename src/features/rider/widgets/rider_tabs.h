@@ -16,7 +16,7 @@
 #include <memory>
 #include <optional>
 
-class QCheckBox;
+class QAbstractButton;
 class QLabel;
 class QVBoxLayout;
 
@@ -62,7 +62,7 @@ private:
     QLabel *emptyTitle_;
     QLabel *emptyLine_;
     std::optional<RestaurantSettings> drawnWith_;
-    QCheckBox *online_;
+    QAbstractButton *online_;
     OnlineDot *onlineDot_;
     QLabel *onlineTitle_;
     QLabel *onlineLine_;

@@ -85,7 +85,8 @@ OrderMenuTab::OrderMenuTab(state::ProviderContainer &container, QWidget *parent)
     emptyIcon_->setAlignment(Qt::AlignCenter);
     emptyText_ = styledLabel(QString(), AppTypography::bodyLarge(), empty);
     emptyText_->setAlignment(Qt::AlignCenter);
-    emptyLayout->addWidget(emptyIcon_);
+    // The icon label has a fixed size, so the layout itself has to centre it.
+    emptyLayout->addWidget(emptyIcon_, 0, Qt::AlignHCenter);
     emptyLayout->addWidget(emptyText_);
     emptyLayout->addStretch(2);
     body_->addWidget(empty);

@@ -1,0 +1,41 @@
+// The SQLite store's log is copied back into its file by a thread of its own, soon after the
+// commits, so no commit does that work (holding every other restaurant's commit meanwhile) and
+// the log stays short.
+#include "server_fixture.h"
+
+#include "cloud/engine/sqlite_storage.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace server_testing;
+using cloud::Caller;
+using cloud::Write;
+
+namespace {
+
+const Caller kServer{"server", {}, true};
+
+TEST(WalCheckpoints, CommitsReachTheStoreFileWithoutACommitCopyingThem) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("cloud.sqlite");
+    cloud::engine::Engine engine(std::make_unique<cloud::engine::SqliteStorage>(file));
+    const qint64 before = QFileInfo(file).size();
+    // About 2 MiB of bills: fewer log pages than a commit would ever copy back by itself.
+    const QString note(100 * 1024, QLatin1Char('n'));
+    for (int i = 0; i < 20; ++i)
+        engine.commit(kServer, {{Write{Write::Kind::Set,
+                                       QStringLiteral("restaurants/r1/bills/B-%1").arg(i),
+                                       {{"note", note}, {"n", i}},
+                                       false,
+                                       {}}},
+                                {},
+                                0});
+    EXPECT_TRUE(waitUntil([&] { return QFileInfo(file).size() > before + 1024 * 1024; }, 5000))
+        << "the store file is still " << QFileInfo(file).size() << " bytes";
+    EXPECT_EQ(engine.getDocument(kServer, "restaurants/r1/bills/B-19").data.value("n").toInt(), 19);
+}
+
+}  // namespace
