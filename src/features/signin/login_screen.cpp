@@ -109,8 +109,6 @@ LoginScreen::LoginScreen(Navigator &navigator, QWidget *parent)
     country_->setLayoutDirection(Qt::RightToLeft);
     country_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     country_->setIcon(Icon::icon(Icon::arrowDropDown, AppColors::textSecondary(), 20));
-    // The icon is the one drop-down mark: the pop-up button's own indicator would draw a second.
-    country_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
     auto *menu = new QMenu(country_);
     for (const RegionConfig *r : {&RegionConfig::india(), &RegionConfig::uae()}) {
         QAction *choice = menu->addAction(QStringLiteral("%1  +%2  %3").arg(flagOf(*r), r->dialCode, regionName(*r)));
