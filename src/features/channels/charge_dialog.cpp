@@ -4,6 +4,7 @@
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/chip_wrap.h"
+#include "core/widgets/chips.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/text_style.h"
 #include "features/channels/channels_model.h"
@@ -40,6 +41,7 @@ ChargeDialog::ChargeDialog(QString channel, const std::optional<ChannelCharge> &
     body()->addWidget(how);
     bases_ = new widgets::ChipWrap(chargeBasisLabels());
     bases_->setObjectName(names::kChargeBasis);
+    for (int i = 0; i < bases_->count(); ++i) bases_->chip(i)->setObjectName(names::chargeBasisChip(i));
     connect(bases_, &widgets::ChipWrap::selected, this, [this](int index) { chooseBasis(static_cast<ChargeBasis>(index)); });
     body()->addWidget(bases_);
 

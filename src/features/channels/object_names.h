@@ -27,6 +27,10 @@ inline const QString kEditorSave = QStringLiteral("partnerCharges.save");
 inline const QString kChargeDialog = QStringLiteral("chargeDialog");
 inline const QString kChargeName = QStringLiteral("chargeDialog.name");
 inline const QString kChargeBasis = QStringLiteral("chargeDialog.basis");
+// The basis chips in their order: 0 % of sales, 1 % of commission, 2 per order, 3 per week.
+inline QString chargeBasisChip(int index) {
+    return kChargeBasis + QLatin1Char('.') + QString::number(index);
+}
 inline const QString kChargeValue = QStringLiteral("chargeDialog.value");
 inline const QString kChargeSave = QStringLiteral("chargeDialog.save");
 inline const QString kChargeCancel = QStringLiteral("chargeDialog.cancel");
@@ -38,7 +42,16 @@ inline const QString kWeekId = QStringLiteral("settlement.weekId");
 inline const QString kCommissionAction = QStringLiteral("settlement.commission");
 inline const QString kSettlementCard = QStringLiteral("settlement.card.");  // + partner id
 inline const QString kEnterReceived = QStringLiteral("settlement.enter.");  // + partner id
+// One amount of a partner's card: "orders", "gross", "commission", "charge.<n>" (breakdown
+// order), "payout" (the expected payout or what is owed to the partner), "verdict" (once received).
+inline QString settlementFigure(const QString &partner, const QString &figure) {
+    return QStringLiteral("settlement.card.") + partner + QLatin1Char('.') + figure;
+}
 inline const QString kTotals = QStringLiteral("settlement.totals");
+// The totals card's amounts: "expected", "received", "difference".
+inline QString settlementTotal(const QString &figure) {
+    return QStringLiteral("settlement.totals.") + figure;
+}
 inline const QString kEmptyNote = QStringLiteral("settlement.empty");
 
 inline const QString kReceivedDialog = QStringLiteral("receivedDialog");

@@ -47,13 +47,15 @@ QLabel *text(const QString &value, const TextStyle &style, const QString &tone =
 
 
 // An amount line: the label at the left (two lines at most), the amount at the right.
-QWidget *amountLine(const QString &label, int64_t fils, bool bold = false, std::optional<QColor> colour = {}) {
+QWidget *amountLine(const QString &label, int64_t fils, bool bold = false, std::optional<QColor> colour = {},
+                    const QString &amountName = {}) {
     auto *row = new QWidget;
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(0, 2, 0, 2);
     QLabel *name = text(label, AppTypography::bodyMedium());
     name->setMaximumHeight(name->fontMetrics().lineSpacing() * 2 + 2);
     QLabel *amount = styledLabel(money(fils), AppTypography::priceSmall());
+    amount->setObjectName(amountName);
     if (bold) {
         setBold(name);
         setBold(amount);
@@ -110,19 +112,26 @@ QWidget *settlementCard(const ChannelSettlement &row, std::function<void()> onEn
     QLabel *label = text(row.channelLabel(), AppTypography::bodyLarge());
     setBold(label);
     head->addWidget(label, 1);
-    head->addWidget(text(QStringLiteral("%1 orders").arg(row.ordersCount), AppTypography::bodySmall(),
-                         QStringLiteral("muted")));
+    QLabel *orders = text(QStringLiteral("%1 orders").arg(row.ordersCount), AppTypography::bodySmall(), QStringLiteral("muted"));
+    orders->setObjectName(names::settlementFigure(row.channel, QStringLiteral("orders")));
+    head->addWidget(orders);
     inner->addLayout(head);
     inner->addWidget(dividerLine());
-    inner->addWidget(amountLine(QStringLiteral("Gross sales"), row.grossFils));
-    inner->addWidget(amountLine(QStringLiteral("Less commission"), -row.commissionFils));
+    const auto figure = [&row](const QString &what) { return names::settlementFigure(row.channel, what); };
+    inner->addWidget(amountLine(QStringLiteral("Gross sales"), row.grossFils, false, {}, figure(QStringLiteral("gross"))));
+    inner->addWidget(amountLine(QStringLiteral("Less commission"), -row.commissionFils, false, {},
+                                figure(QStringLiteral("commission"))));
+    int charge = 0;
     for (const auto &[name, fils] : row.chargeBreakdown.entries)
-        inner->addWidget(amountLine(QStringLiteral("Less ") + name, -fils));
+        inner->addWidget(amountLine(QStringLiteral("Less ") + name, -fils, false, {},
+                                    figure(QStringLiteral("charge.%1").arg(charge++))));
     const bool owes = row.expectedPayoutFils < 0;
     if (owes)
-        inner->addWidget(amountLine(QStringLiteral("You owe ") + row.channelLabel(), row.owedToPartnerFils(), true, amber()));
+        inner->addWidget(amountLine(QStringLiteral("You owe ") + row.channelLabel(), row.owedToPartnerFils(), true, amber(),
+                                    figure(QStringLiteral("payout"))));
     else
-        inner->addWidget(amountLine(QStringLiteral("Expected payout"), row.expectedPayoutFils, true));
+        inner->addWidget(amountLine(QStringLiteral("Expected payout"), row.expectedPayoutFils, true, {},
+                                    figure(QStringLiteral("payout"))));
 
     auto *received = new QHBoxLayout;
     AppButton *enter = nullptr;
@@ -152,7 +161,7 @@ QWidget *settlementCard(const ChannelSettlement &row, std::function<void()> onEn
             inner->addWidget(changed);
         }
         const SettlementVerdict verdict = verdictOf(row);
-        inner->addWidget(amountLine(verdict.label, verdict.fils, true, toneColour(verdict.tone)));
+        inner->addWidget(amountLine(verdict.label, verdict.fils, true, toneColour(verdict.tone), figure(QStringLiteral("verdict"))));
     }
     const QString note = row.note.value_or(QString()).trimmed();
     if (!note.isEmpty()) inner->addWidget(text(note, AppTypography::bodySmall(), QStringLiteral("muted")));
@@ -224,11 +233,14 @@ void SettlementScreen::refresh() {
     auto *card = new AppCard;
     card->setObjectName(names::kTotals);
     auto *inner = static_cast<QVBoxLayout *>(card->layout());
-    inner->addWidget(amountLine(QStringLiteral("Total expected"), totals.expectedFils, true));
-    inner->addWidget(amountLine(QStringLiteral("Total received"), totals.receivedFils));
+    inner->addWidget(amountLine(QStringLiteral("Total expected"), totals.expectedFils, true, {},
+                                names::settlementTotal(QStringLiteral("expected"))));
+    inner->addWidget(amountLine(QStringLiteral("Total received"), totals.receivedFils, false, {},
+                                names::settlementTotal(QStringLiteral("received"))));
     inner->addWidget(dividerLine());
     inner->addWidget(amountLine(QStringLiteral("Shortfall / excess"), totals.differenceFils, true,
-                                totals.anyShort ? AppColors::error() : AppColors::veg()));
+                                totals.anyShort ? AppColors::error() : AppColors::veg(),
+                                names::settlementTotal(QStringLiteral("difference"))));
     cards_->addWidget(card);
 }
 

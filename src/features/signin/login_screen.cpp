@@ -105,19 +105,19 @@ LoginScreen::LoginScreen(Navigator &navigator, QWidget *parent)
     country_->setObjectName(QLatin1String(names::kLoginCountry));
     country_->setToolTip(QStringLiteral("Country"));
     country_->setMinimumHeight(44);
-    country_->setPopupMode(QToolButton::InstantPopup);
     // The drop-down mark after the dial code.
     country_->setLayoutDirection(Qt::RightToLeft);
     country_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     country_->setIcon(Icon::icon(Icon::arrowDropDown, AppColors::textSecondary(), 20));
-    // The icon is the one drop-down mark: the pop-up button's own indicator would draw a second.
-    country_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
     auto *menu = new QMenu(country_);
     for (const RegionConfig *r : {&RegionConfig::india(), &RegionConfig::uae()}) {
         QAction *choice = menu->addAction(QStringLiteral("%1  +%2  %3").arg(flagOf(*r), r->dialCode, regionName(*r)));
+        choice->setObjectName(names::loginCountryChoice(r->country));
         connect(choice, &QAction::triggered, this, [this, r] { setRegion(*r); });
     }
-    country_->setMenu(menu);
+    // Popped up rather than run as the button's own menu, which would hold the tap until it closes.
+    connect(country_, &QToolButton::clicked, menu,
+            [this, menu] { menu->popup(country_->mapToGlobal(QPoint(0, country_->height()))); });
     numberRow->addWidget(country_);
     mobile_ = new QLineEdit(card);
     mobile_->setMinimumWidth(0);

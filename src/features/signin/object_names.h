@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 // The controls tests and people drive: "<screen>.<control>".
 namespace features::signin::names {
 
@@ -18,6 +20,10 @@ inline constexpr auto kWindowsNote = "windowsLogin.note";
 inline constexpr auto kLogin = "login";
 inline constexpr auto kLoginTabs = "login.tabs";  // segments "login.tab.<admin|waiter|kitchen|delivery>"
 inline constexpr auto kLoginCountry = "login.country";
+// The country menu's entries, by region code ("IN", "AE").
+inline QString loginCountryChoice(const QString &country) {
+    return QStringLiteral("login.country.") + country;
+}
 inline constexpr auto kLoginMobile = "login.mobile";
 inline constexpr auto kLoginHint = "login.hint";
 inline constexpr auto kLoginPins = "login.pins";  // boxes "login.pin.0" to "login.pin.3"

@@ -15,7 +15,7 @@ namespace e2e {
 namespace {
 
 // Test numbers the cloud accepts with a fixed code and sends nothing to.
-constexpr auto kTestPhones = "+919876543210=111111";
+constexpr auto kTestPhones = "+919876543210=111111,+971501234567=111111";
 
 QString runFolder(const QString &backend) {
     const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));

@@ -38,6 +38,20 @@ inline const ChoiceDish kChoiceDish{QStringLiteral("Chicken 65"),   QStringLiter
                                     1,                              QStringLiteral("Mint Chutney"),
                                     QStringLiteral("30")};
 
+// The owner's phone and the business it onboards: the day's Indian restaurant unless a test
+// names another.
+struct OwnerPhone {
+    QString country;  // the sign-in's country choice: "IN", "AE"
+    QString mobile;   // a test number the cloud answers with the code 111111
+    QString name;
+};
+inline const OwnerPhone kIndianOwner{QStringLiteral("IN"), QStringLiteral("9876543210"), QStringLiteral("Asha Rao")};
+struct Business {
+    QString name;
+    QString address;
+};
+inline const Business kSpiceRoute{QStringLiteral("Spice Route"), QStringLiteral("12 MG Road, Bengaluru")};
+
 class Device;
 // The staff form's role chips, in their order on the form.
 enum class StaffRoleChip { waiter = 0, kitchen = 1, manager = 2, cashier = 3, delivery = 4 };
@@ -49,14 +63,14 @@ void runTheDay(DayRun &run);
 
 // The parts of the day, one file each.
 void startDevices(DayRun &run);
-void ownerSignsIn(DayRun &run);
-void ownerOnboards(DayRun &run);
+void ownerSignsIn(DayRun &run, const OwnerPhone &phone = kIndianOwner);
+void ownerOnboards(DayRun &run, const Business &business = kSpiceRoute);
 void ownerSetsUpTheRestaurant(DayRun &run);
 void ownerAddsTwoTables(DayRun &run);
 void ownerGivesADishChoices(DayRun &run);
 QString ownerMakesPairingCode(DayRun &run);  // the "WIN-XXXX-XXXX" code
 void tillRefusesUnknownCode(DayRun &run);
-void tillPairs(DayRun &run, const QString &code);
+void tillPairs(DayRun &run, const QString &code, const QString &businessName = kSpiceRoute.name);
 void tillAddsThePrinter(DayRun &run);
 // On the till's printer page: connects the run's loopback printer by address and port and prints
 // the test page.

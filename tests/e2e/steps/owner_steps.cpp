@@ -13,15 +13,19 @@ namespace businesses = features::businesses::names;
 
 namespace {
 
-constexpr auto kOwnerMobile = "9876543210";
 constexpr auto kOwnerCode = "111111";
 
 }  // namespace
 
-void ownerSignsIn(DayRun &run) {
+void ownerSignsIn(DayRun &run, const OwnerPhone &phone) {
     Device &owner = run.owner();
     run.step(QStringLiteral("owner: a wrong phone code is refused"), [&] {
-        owner.type(signin::kLoginMobile, kOwnerMobile);
+        if (phone.country != kIndianOwner.country) {
+            owner.click(signin::kLoginCountry);
+            owner.click(signin::loginCountryChoice(phone.country));
+            owner.waitForText(signin::kLoginCountry, QStringLiteral("+971"));
+        }
+        owner.type(signin::kLoginMobile, phone.mobile);
         owner.click(signin::kLoginSubmit);
         owner.waitFor(signin::kOtpBoxes);
         owner.type(signin::kOtpBoxes, QStringLiteral("000000"));
@@ -30,17 +34,17 @@ void ownerSignsIn(DayRun &run) {
     });
     run.step(QStringLiteral("owner signs in by phone code"), [&] {
         owner.type(signin::kOtpBoxes, kOwnerCode);
-        owner.type(signin::kOtpName, QStringLiteral("Asha Rao"));
+        owner.type(signin::kOtpName, phone.name);
         owner.click(signin::kOtpGetStarted);
         owner.waitFor(businesses::kOnboardingName);
     });
 }
 
-void ownerOnboards(DayRun &run) {
+void ownerOnboards(DayRun &run, const Business &business) {
     Device &owner = run.owner();
     run.step(QStringLiteral("owner: onboarding with the sample menu"), [&] {
-        owner.type(businesses::kOnboardingName, QStringLiteral("Spice Route"));
-        owner.type(businesses::kOnboardingAddress, QStringLiteral("12 MG Road, Bengaluru"));
+        owner.type(businesses::kOnboardingName, business.name);
+        owner.type(businesses::kOnboardingAddress, business.address);
         owner.click(businesses::kOnboardingContinue);
         owner.click(businesses::kOnboardingSample);
         owner.waitFor(businesses::kOnboardingMenuBox);

@@ -25,6 +25,10 @@ struct ParcelSale {
     Device *till = nullptr;  // the till that sells it (none: the run's first till)
 };
 
+// The desktop asks the quantity of a dish it adds (unless fast add is on): one; then the bill
+// shows `nextLine` ("cashier.line.<n>").
+void answerOne(Device &till, const QString &nextLine);
+
 // Makes the sale, waits for its receipt and checks its total; the bill goes into the day's ledger
 // with its printed number.
 void sellParcel(DayRun &run, const ParcelSale &sale);

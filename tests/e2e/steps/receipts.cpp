@@ -6,7 +6,8 @@ namespace e2e {
 
 Receipt receiptIn(const QByteArray &job) {
     static const QRegularExpression invoice(QStringLiteral("Invoice:\\s+(\\S+)"));
-    static const QRegularExpression total(QStringLiteral("GRAND TOTAL\\s+\\S*?([\\d,]+\\.\\d\\d)"));
+    // "Rs.221.00", "AED 147.00".
+    static const QRegularExpression total(QStringLiteral("GRAND TOTAL\\s+[^\\d\\n]*?([\\d,]+\\.\\d\\d)"));
     const QString text = QString::fromUtf8(job);
     Receipt r;
     r.number = invoice.match(text).captured(1);

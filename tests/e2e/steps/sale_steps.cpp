@@ -32,17 +32,6 @@ void flipQuickBill(Device &till, bool on) {
                      on ? QStringLiteral("Quick Bill ON") : QStringLiteral("Quick Bill OFF"));
 }
 
-// The desktop asks the quantity of a dish it adds (unless fast add is on): one.
-void answerOne(Device &till, const QString &nextLine) {
-    if (!waitUntil([&] { return till.isShown(QStringLiteral("dialPad")) || till.isShown(nextLine); }, Device::kWaitMs))
-        throw DriverError(QStringLiteral("the dish reached neither the quantity pad nor the bill"));
-    if (till.isShown(QStringLiteral("dialPad"))) {
-        till.click(QStringLiteral("dialPad.key.1"));
-        till.click(QStringLiteral("dialPad.add"));
-    }
-    till.waitFor(nextLine);
-}
-
 // The CGST row's amount in the bill panel (its rows are named by their kind's number; CGST is 3).
 const QString kCgstAmount = QStringLiteral("cashier.total.3.amount");
 
@@ -53,6 +42,16 @@ double dayTotal(DayRun &run) {
 }
 
 }  // namespace
+
+void answerOne(Device &till, const QString &nextLine) {
+    if (!waitUntil([&] { return till.isShown(QStringLiteral("dialPad")) || till.isShown(nextLine); }, Device::kWaitMs))
+        throw DriverError(QStringLiteral("the dish reached neither the quantity pad nor the bill"));
+    if (till.isShown(QStringLiteral("dialPad"))) {
+        till.click(QStringLiteral("dialPad.key.1"));
+        till.click(QStringLiteral("dialPad.add"));
+    }
+    till.waitFor(nextLine);
+}
 
 void sellParcel(DayRun &run, const ParcelSale &sale) {
     Device &till = sale.till ? *sale.till : run.till();

@@ -22,14 +22,14 @@ namespace e2e {
 namespace signin = features::signin::names;
 namespace dayclose = features::dayclose::names;
 
-void tillPairs(DayRun &run, const QString &code) {
+void tillPairs(DayRun &run, const QString &code, const QString &businessName) {
     Device &till = run.till();
     run.step(QStringLiteral("till pairs with the owner's code and lands on the dashboard"), [&] {
         till.key(QStringLiteral("Ctrl+A"), signin::kWindowsCode);
         till.type(signin::kWindowsCode, code);
         till.click(signin::kWindowsSubmit);
         till.waitFor(QStringLiteral("dashboard"));
-        till.waitForText(QStringLiteral("dashboard.title"), QStringLiteral("Spice Route"));
+        till.waitForText(QStringLiteral("dashboard.title"), businessName);
     });
 }
 
