@@ -2,6 +2,8 @@
 
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/widgets/modal_route.h"
+#include "core/widgets/overlay_host.h"
 #include "core/widgets/text_style.h"
 
 #include <QEvent>
@@ -9,6 +11,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QRect>
 #include <QStyle>
 
 SnackBar::SnackBar(QWidget *parent)
@@ -128,5 +131,14 @@ void SnackBarHost::place() {
     const int width = std::max(std::min(window_->width() - 32, 560), 0);
     bar_->setFixedWidth(width);
     bar_->adjustSize();
-    bar_->move((window_->width() - bar_->width()) / 2, window_->height() - bar_->height() - 24 - bottomInset_);
+    QRect at((window_->width() - bar_->width()) / 2, window_->height() - bar_->height() - 24 - bottomInset_,
+             bar_->width(), bar_->height());
+    // Shown over an open sheet or dialog, the bar stands above its surface where there is room,
+    // so that it never hides the buttons a person is about to tap (a new order's ACCEPT).
+    const auto *overlays = window_->findChild<OverlayHost *>(QString(), Qt::FindDirectChildrenOnly);
+    if (const auto *modal = overlays ? qobject_cast<const ModalRoute *>(overlays->top()) : nullptr) {
+        const QRect surface(modal->surface()->mapTo(window_, QPoint()), modal->surface()->size());
+        if (at.intersects(surface) && surface.top() - 8 - at.height() >= 8) at.moveBottom(surface.top() - 9);
+    }
+    bar_->move(at.topLeft());
 }

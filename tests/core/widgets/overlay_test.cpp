@@ -183,4 +183,26 @@ TEST_F(Overlay, SnackBarsKeepThePhonesBottomNavigationFree) {
     clock->advance(2000);
 }
 
+// A message that comes while a sheet is open stands above the sheet, clear of its buttons; with
+// no room above it (a sheet as tall as the window) it stays at the bottom.
+TEST_F(Overlay, ASnackBarOverAnOpenSheetStandsAboveItsButtons) {
+    ScopedManualClock clock;
+    SnackBarHost bars(&window);
+    auto *content = new QWidget;
+    auto *sheet = openBottomSheet(&window, content, {.heightShare = 0.6});
+    drainEvents();
+    bars.show({.text = "New delivery order · #7174", .durationMs = 4000});
+    const QRect surface(sheet->surface()->mapTo(&window, QPoint()), sheet->surface()->size());
+    EXPECT_LE(bars.bar()->geometry().bottom(), surface.top() - 8);
+    EXPECT_GE(bars.bar()->y(), 8);
+    clock->advance(4000);
+    sheet->close();
+    drainEvents();
+    openBottomSheet(&window, new QWidget, {.heightShare = 1.0});
+    drainEvents();
+    bars.show({.text = "Saved", .durationMs = 2000});
+    EXPECT_EQ(window.height() - (bars.bar()->y() + bars.bar()->height()), 24);
+    clock->advance(2000);
+}
+
 }  // namespace
