@@ -81,6 +81,8 @@ QLineEdit, QTextEdit, QPlainTextEdit, QSpinBox, QDoubleSpinBox, QComboBox {
 QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus, QComboBox:focus { border: 2px solid %9; padding: 13px 15px; }
 QLineEdit[error="true"] { border: 1px solid %7; }
 QLineEdit[error="true"]:focus { border: 2px solid %7; padding: 13px 15px; }
+QLineEdit[dense="true"] { padding: 14px 6px; }
+QLineEdit[dense="true"]:focus { padding: 13px 5px; }
 QComboBox::drop-down { border: none; width: 28px; }
 QComboBox QAbstractItemView { background: %2; border: 1px solid %4; selection-background-color: %12; selection-color: %3; }
 

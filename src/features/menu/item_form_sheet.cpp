@@ -492,7 +492,9 @@ QWidget *ItemFormSheet::priceRow(QWidget *section, const QString &id, const std:
         row);
     remove->setObjectName(key + QStringLiteral(".remove"));
     remove->setColour(AppColors::error());
-    // The three fields share what a phone leaves them rather than asking for their natural width.
+    // The three fields share what a phone leaves them rather than asking for their natural width,
+    // and keep the side padding narrow so a price shows whole.
+    for (QLineEdit *field : {name, dine, parcel}) field->setProperty("dense", true);
     name->setMinimumWidth(72);
     dine->setMinimumWidth(64);
     parcel->setMinimumWidth(64);
