@@ -14,7 +14,6 @@
 #include "core/widgets/chips.h"
 #include "core/widgets/dialogs.h"
 #include "core/widgets/elided_label.h"
-#include "core/widgets/flow_layout.h"
 #include "core/widgets/icon_button.h"
 #include "core/widgets/price_text.h"
 #include "core/widgets/spinner.h"
@@ -431,9 +430,9 @@ QWidget *DayCloseScreen::topBar(bool blind, bool narrow) {
     row->addWidget(title, 1);
     column->addLayout(row);
     if (!blind) {
-        // Beside the title on a wide page; on a phone they wrap under it.
+        // Beside the title on a wide page; on a phone side by side under it, sharing the width.
         auto *actions = new QWidget;
-        QLayout *flow = narrow ? static_cast<QLayout *>(new FlowLayout(actions)) : new QHBoxLayout(actions);
+        auto *flow = new QHBoxLayout(actions);
         flow->setContentsMargins(0, 0, 0, 0);
         AppButton *days = AppButton::outlined(QStringLiteral("End-of-Day history"), [this] {
             pushPage(QStringLiteral("/settings/day-close/history"), new DayCloseHistoryScreen(watcher_->container()));
@@ -443,8 +442,10 @@ QWidget *DayCloseScreen::topBar(bool blind, bool narrow) {
             pushPage(QStringLiteral("/settings/day-close/shifts"), new ZHistoryScreen(watcher_->container()));
         });
         shifts->setObjectName(names::kDayCloseShiftHistory);
-        flow->addWidget(days);
-        flow->addWidget(shifts);
+        for (AppButton *button : {days, shifts}) {
+            if (narrow) button->setProperty("dense", true);
+            flow->addWidget(button, narrow ? 1 : 0);
+        }
         if (narrow)
             column->addWidget(actions);
         else
