@@ -386,6 +386,25 @@ TEST_F(CashierScreenTest, CountersShowWithTheirEntriesAndTheKitchenGate) {
     EXPECT_EQ(kitchen, 1);
 }
 
+TEST_F(CashierScreenTest, OnAPhoneALoneCounterStandsInTheTitleRowAndWrapsWhenItCannot) {
+    entries.openKitchenLive = [](QWidget *) {};
+    open({393, 851});
+    const auto top = [&](const QString &name) {
+        QWidget *w = find(name);
+        return w ? w->mapTo(window.get(), QPoint(0, 0)).y() : -1;
+    };
+    const QString orders = cnames::pillName(QStringLiteral("orders"));
+    const QString lunch = cnames::pillName(QStringLiteral("lunch"));
+    ASSERT_GE(top(orders), 0);
+    EXPECT_LT(top(orders), top(lunch)) << "Orders beside the title, the meals under it";
+
+    // Too narrow for the title, the counter and both buttons: the counter follows the groups.
+    window->resize(250, 851);
+    screen->resize(250, 851);
+    drainEvents();
+    EXPECT_GT(top(orders), top(lunch));
+}
+
 TEST(CashierRoutesTest, TheRouteBuildsTheCashierScreen) {
     registerCashierRoutes();
     EXPECT_TRUE(hasScreen(QStringLiteral("/cashier")));

@@ -22,6 +22,8 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace features::cashier {
 
 namespace {
@@ -81,7 +83,49 @@ void CashierTopBar::followCloudMeal(const std::optional<QString> &meal) {
 
 void CashierTopBar::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
-    if (event->size().width() != event->oldSize().width()) refresh();
+    if (event->size().width() != event->oldSize().width()) {
+        refresh();
+        placeCounters();
+    }
+}
+
+// On a phone the counters stand in the title row while they fit beside the title and the
+// buttons there, so the meal and order-type groups keep a row to themselves and a lone counter
+// does not take a line of its own; otherwise they wrap after the groups.
+void CashierTopBar::placeCounters() {
+    if (!titleRow_ || !wrapRow_ || counters_.empty()) return;
+    const QMargins margins = layout()->contentsMargins();
+    int room = width() - margins.left() - margins.right();
+    int taken = 0;
+    int items = 0;
+    for (int i = 0; i < titleRow_->count(); ++i) {
+        QWidget *w = titleRow_->itemAt(i)->widget();
+        if (!w || w->isHidden() || std::find(counters_.begin(), counters_.end(), w) != counters_.end()) continue;
+        taken += w->sizeHint().width();
+        ++items;
+    }
+    int need = 0;
+    for (QWidget *group : counters_) need += group->sizeHint().width();
+    room -= taken + titleRow_->spacing() * (items - 1);
+    const bool up = need + titleRow_->spacing() * int(counters_.size()) <= room;
+    if (up == countersUp_) return;
+    countersUp_ = up;
+    for (QWidget *group : counters_) {
+        // In the title row they must not hold the bar wider than it is given, or a narrower
+        // window could never send them back down.
+        group->setMinimumWidth(up ? 1 : 0);
+        if (up) {
+            wrapRow_->removeWidget(group);
+        } else {
+            titleRow_->removeWidget(group);
+            wrapRow_->addWidget(group);
+        }
+    }
+    if (up) {
+        // After the title's stretch, in their order, before the help and the two buttons.
+        int at = 2;
+        for (QWidget *group : counters_) titleRow_->insertWidget(at++, group);
+    }
 }
 
 void CashierTopBar::refresh() {
@@ -127,6 +171,7 @@ void CashierTopBar::updateInPlace() {
     fullscreen_->setIcon(view_.fullscreenIcon);
     fullscreen_->setActive(view_.fullscreen);
     fullscreen_->setToolTip(view_.fullscreen ? QStringLiteral("Exit full screen") : QStringLiteral("Full screen"));
+    placeCounters();  // a counter's new number can change its width
 }
 
 bool CashierTopBar::hasEntry(PillAction action) const {
@@ -194,24 +239,31 @@ void CashierTopBar::rebuild() {
     QLabel *title = styledLabel(QStringLiteral("Cashier"), AppTypography::headingSmall());
     title->setObjectName(names::kTopBarTitle);
 
+    titleRow_ = nullptr;
+    wrapRow_ = nullptr;
+    counters_.clear();
+    for (SegmentGroup *group : counters)
+        if (group) counters_.push_back(group);
     if (view_.compact) {
         auto *column = new QVBoxLayout(content_);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(10);
-        auto *first = new QHBoxLayout;
-        first->addWidget(title);
-        first->addStretch(1);
-        first->addWidget(new help::DemoHelpButton(QStringLiteral("cashier"), watcher_->container()));
-        first->addWidget(refresh_);
-        first->addWidget(fullscreen);
-        column->addLayout(first);
+        titleRow_ = new QHBoxLayout;
+        titleRow_->setSpacing(10);
+        titleRow_->addWidget(title);
+        titleRow_->addStretch(1);
+        titleRow_->addWidget(new help::DemoHelpButton(QStringLiteral("cashier"), watcher_->container()));
+        titleRow_->addWidget(refresh_);
+        titleRow_->addWidget(fullscreen);
+        column->addLayout(titleRow_);
         auto *wrap = new QWidget;
-        auto *flow = new FlowLayout(wrap, 10, 8);
+        wrapRow_ = new FlowLayout(wrap, 10, 8);
         for (SegmentGroup *group : left)
-            if (group) flow->addWidget(group);
-        for (SegmentGroup *group : counters)
-            if (group) flow->addWidget(group);
+            if (group) wrapRow_->addWidget(group);
         column->addWidget(wrap);
+        countersUp_ = false;
+        for (QWidget *group : counters_) wrapRow_->addWidget(group);
+        placeCounters();
     } else {
         auto *row = new QHBoxLayout(content_);
         row->setContentsMargins(0, 0, 0, 0);

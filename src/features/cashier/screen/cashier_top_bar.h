@@ -6,6 +6,9 @@
 
 #include <vector>
 
+class FlowLayout;
+class QHBoxLayout;
+
 namespace state {
 class ProviderContainer;
 class ProviderWatcher;
@@ -40,6 +43,7 @@ private:
     std::vector<TopBarPill> shownPills(const TopBarView &view) const;
     bool hasEntry(PillAction action) const;
     void followCloudMeal(const std::optional<QString> &meal);
+    void placeCounters();
 
     state::ProviderWatcher *watcher_;
     TopBarView view_;
@@ -47,6 +51,11 @@ private:
     SquareIconButton *refresh_ = nullptr;
     SquareIconButton *fullscreen_ = nullptr;
     std::vector<SegmentPill *> pills_;
+    // A phone's two rows and the counter groups that move between them.
+    QHBoxLayout *titleRow_ = nullptr;
+    FlowLayout *wrapRow_ = nullptr;
+    std::vector<QWidget *> counters_;
+    bool countersUp_ = false;
     std::vector<int> shape_;
     bool refreshing_ = false;
     bool built_ = false;
