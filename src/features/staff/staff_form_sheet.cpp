@@ -35,6 +35,9 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <vector>
+
 namespace features::staff {
 
 namespace {
@@ -43,25 +46,57 @@ using settings::helpText;
 using settings::sectionLabel;
 
 constexpr int64_t kWriteLimitMs = 12'000;
-// Shows a role segment's icon only while the label still fits beside it (a phone's third of a
-// row is too narrow for "DELIVERY BOY" with its icon): the label comes first.
-class IconWhileRoom : public QObject {
+// Keeps every role segment's icon and label whole in its third of the row: a label too wide to
+// stand beside its icon ("DELIVERY BOY" on a phone) breaks onto two lines, and the six segments
+// take the height of the tallest so the rows stay even. Only a label that cannot fit even so
+// gives up its icon.
+class RoleSegmentsFit : public QObject {
 public:
-    IconWhileRoom(QPushButton *button, QIcon icon) : QObject(button), button_(button), icon_(std::move(icon)) {
-        button->installEventFilter(this);
+    explicit RoleSegmentsFit(QObject *parent) : QObject(parent) {}
+    void add(QPushButton *segment, const QString &label, const QIcon &icon) {
+        segments_.push_back({segment, label, icon});
+        segment->installEventFilter(this);
     }
     bool eventFilter(QObject *, QEvent *event) override {
-        if (event->type() == QEvent::Resize) {
-            const int needed = button_->fontMetrics().horizontalAdvance(button_->text()) + 18 + 4 + 16;
-            const bool room = button_->width() >= needed;
-            if (room != !button_->icon().isNull()) button_->setIcon(room ? icon_ : QIcon());
-        }
+        if (event->type() == QEvent::Resize && !fitting_) fit();
         return false;
     }
 
 private:
-    QPushButton *button_;
-    QIcon icon_;
+    struct Segment {
+        QPushButton *button;
+        QString label;
+        QIcon icon;
+    };
+    static constexpr int kIconRoom = 18 + 4 + 16;  // the icon, its gap and the padding
+
+    void fit() {
+        fitting_ = true;
+        int tallest = 0;
+        for (Segment &s : segments_) {
+            const QFontMetrics metrics = s.button->fontMetrics();
+            QString text = s.label;
+            bool room = metrics.horizontalAdvance(text) + kIconRoom <= s.button->width();
+            const int space = text.lastIndexOf(QLatin1Char(' '));
+            if (!room && space > 0) {
+                QString broken = text;
+                broken[space] = QLatin1Char('\n');
+                const int widest = std::max(metrics.horizontalAdvance(text.left(space)),
+                                            metrics.horizontalAdvance(text.mid(space + 1)));
+                text = broken;
+                room = widest + kIconRoom <= s.button->width();
+            }
+            if (s.button->text() != text) s.button->setText(text);
+            if (room != !s.button->icon().isNull()) s.button->setIcon(room ? s.icon : QIcon());
+            s.button->setMinimumHeight(0);
+            tallest = std::max(tallest, s.button->sizeHint().height());
+        }
+        for (Segment &s : segments_) s.button->setMinimumHeight(tallest);
+        fitting_ = false;
+    }
+
+    std::vector<Segment> segments_;
+    bool fitting_ = false;
 };
 
 // The role picker's icon and colour of each role.
@@ -190,11 +225,13 @@ void StaffFormSheet::addRoles(QVBoxLayout *column) {
     auto *roles = new QGridLayout;
     roles->setSpacing(8);
     auto *roleGroup = new QButtonGroup(this);
+    auto *fit = new RoleSegmentsFit(this);
     for (int i = 0; i < 6; ++i) {
         // Three to a row, each a third of the row; its icon and label; filled with the role's
         // colour when picked.
         const RoleLook look = roleLook(kRoles[i]);
-        auto *chip = new Chip(StaffRoleExt::label(kRoles[i]).toUpper());
+        const QString label = StaffRoleExt::label(kRoles[i]).toUpper();
+        auto *chip = new Chip(label);
         chip->setObjectName(QStringLiteral("staffForm.role.%1").arg(i));
         chip->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         QIcon icon;
@@ -202,7 +239,7 @@ void StaffFormSheet::addRoles(QVBoxLayout *column) {
         icon.addPixmap(Icon::pixmap(look.icon, AppColors::background(), 18, devicePixelRatioF()), QIcon::Normal, QIcon::On);
         chip->setIcon(icon);
         chip->setIconSize(QSize(18, 18));
-        new IconWhileRoom(chip, icon);
+        fit->add(chip, label, icon);
         chip->setStyleSheet(QStringLiteral("Chip { padding: 6px 4px; font-size: 13px; } Chip:checked { background: %1; color: %2; border: 1px solid %1; }")
                                 .arg(cssColor(look.colour), cssColor(AppColors::background())));
         chip->setChecked(kRoles[i] == form_.role);

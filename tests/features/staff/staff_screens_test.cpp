@@ -246,4 +246,23 @@ TEST_F(StaffScreensTest, AFailedDeleteKeepsTheFormAndSaysWhy) {
     EXPECT_EQ(snackText(), "Could not delete — check connection");
 }
 
+// On a phone's third of a row a role too long to stand beside its icon breaks onto two lines;
+// every role keeps its icon and the six stay one height.
+TEST_F(StaffScreensTest, OnAPhoneEveryRoleKeepsItsIconAndTheRolesStayOneHeight) {
+    window_->resize(393, 851);
+    showList();
+    click("staffList.add");
+    ASSERT_TRUE(formOpen());
+    settle();
+    int height = -1;
+    for (int i = 0; i < 6; ++i) {
+        auto *role = find<QAbstractButton>(QStringLiteral("staffForm.role.%1").arg(i));
+        ASSERT_NE(role, nullptr) << i;
+        EXPECT_FALSE(role->icon().isNull()) << role->text().toStdString();
+        if (height < 0) height = role->height();
+        EXPECT_EQ(role->height(), height) << role->text().toStdString();
+    }
+    EXPECT_EQ(find<QAbstractButton>(QStringLiteral("staffForm.role.4"))->text(), QStringLiteral("DELIVERY\nBOY"));
+}
+
 }  // namespace
