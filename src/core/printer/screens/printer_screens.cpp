@@ -8,10 +8,8 @@
 #include "tools/screens/fixture/fixture_restaurant.h"
 #include "tools/screens/registry/screen_registry.h"
 
-#include <QLabel>
 #include <QPainter>
-#include <QScrollArea>
-#include <QVBoxLayout>
+#include <QWidget>
 
 namespace {
 
@@ -40,24 +38,34 @@ QImage paperOf(const QByteArray &bytes) {
     return paper;
 }
 
-// The paper on the page's grey, at its own size, scrolling when longer than the window.
+// The whole paper on the page's grey, at its printer's dots when they fit the page and scaled
+// down to fit it otherwise, so a long receipt shows to its last line at the till's height and
+// across a phone.
+class PaperPage : public QWidget {
+public:
+    explicit PaperPage(QImage paper) : paper_(std::move(paper)) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        p.fillRect(rect(), AppColors::surfaceLight());
+        const QRect room = rect().adjusted(kMargin, kMargin, -kMargin, -kMargin);
+        if (room.isEmpty() || paper_.isNull()) return;
+        QSize shown = paper_.size();
+        if (shown.width() > room.width() || shown.height() > room.height())
+            shown.scale(room.size(), Qt::KeepAspectRatio);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(QRect(QPoint(room.left() + (room.width() - shown.width()) / 2, room.top()), shown), paper_);
+    }
+
+private:
+    static constexpr int kMargin = 16;
+    QImage paper_;
+};
+
 QWidget *paperPage(const QImage &paper, const QString &name) {
-    auto *page = new QScrollArea;
+    auto *page = new PaperPage(paper);
     page->setObjectName(name);
-    // The paper at its printer's dots is wider than a phone: the picture is read across.
-    page->setProperty("scrollsSideways", true);
-    page->setWidgetResizable(true);
-    page->setStyleSheet(QStringLiteral("QScrollArea { background: %1; }").arg(cssColor(AppColors::surfaceLight())));
-    auto *holder = new QWidget;
-    auto *column = new QVBoxLayout(holder);
-    column->setContentsMargins(16, 16, 16, 16);
-    auto *sheet = new QLabel;
-    sheet->setObjectName(name + QStringLiteral(".paper"));
-    sheet->setPixmap(QPixmap::fromImage(paper));
-    sheet->setFixedSize(paper.size());
-    column->addWidget(sheet, 0, Qt::AlignHCenter | Qt::AlignTop);
-    column->addStretch(1);
-    page->setWidget(holder);
     return page;
 }
 
