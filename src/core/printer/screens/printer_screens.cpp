@@ -42,6 +42,7 @@ QImage paperOf(const QByteArray &bytes) {
 // down to fit it otherwise, so a long receipt shows to its last line at the till's height and
 // across a phone.
 class PaperPage : public QWidget {
+    Q_OBJECT
 public:
     explicit PaperPage(QImage paper) : paper_(std::move(paper)) {}
 
@@ -127,3 +128,5 @@ void registerPrinterScreens(screens::Registry &registry) {
     };
     registry.add(receipt);
 }
+
+#include "printer_screens.moc"
