@@ -1,5 +1,6 @@
 #include "cloud/server/frame_socket.h"
 
+#include <QSslSocket>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QtEndian>
@@ -81,10 +82,14 @@ FrameSocket::FrameSocket(QTcpSocket *socket) : socket_(socket) {
     closeTimer_->setSingleShot(true);
     connect(closeTimer_, &QTimer::timeout, this, [this] { abort(); });
     connect(socket_, &QTcpSocket::readyRead, this, [this] { readSome(); });
-    connect(socket_, &QTcpSocket::bytesWritten, this, [this](qint64) {
+    const auto drained = [this] {
         writeSome();
         if (handlers_.drained && !finished_) handlers_.drained();
-    });
+    };
+    connect(socket_, &QTcpSocket::bytesWritten, this, drained);
+    // Over TLS what was encrypted waits in the socket beneath until the network takes it.
+    tls_ = qobject_cast<QSslSocket *>(socket_);
+    if (tls_) connect(tls_, &QSslSocket::encryptedBytesWritten, this, drained);
     connect(socket_, &QTcpSocket::disconnected, this, [this] { finish(); });
     if (socket_->state() != QAbstractSocket::ConnectedState) {
         QMetaObject::invokeMethod(
@@ -114,9 +119,13 @@ quint16 FrameSocket::peerPort() const {
     return socket_->peerPort();
 }
 
+qint64 FrameSocket::socketBacklog() const {
+    return socket_->bytesToWrite() + (tls_ ? tls_->encryptedBytesToWrite() : 0);
+}
+
 qint64 FrameSocket::bytesToWrite() const {
     if (finished_) return 0;
-    return queuedBytes_ + socket_->bytesToWrite();
+    return queuedBytes_ + socketBacklog();
 }
 
 void FrameSocket::send(const QByteArray &message) {
@@ -133,7 +142,7 @@ void FrameSocket::queue(Frame frame, bool control) {
 void FrameSocket::writeSome() {
     if (finished_) return;
     // A slice at a time while the socket holds little: the rest waits for it to drain.
-    while (socket_->bytesToWrite() < kWriteLowWater) {
+    while (socketBacklog() < kWriteLowWater) {
         if (written_ == writing_.size()) {
             std::deque<Frame> &next = controls_.empty() ? frames_ : controls_;
             if (next.empty()) break;

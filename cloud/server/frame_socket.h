@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 
+class QSslSocket;
 class QTcpSocket;
 class QTimer;
 
@@ -74,11 +75,14 @@ private:
     void control(quint8 opcode, const QByteArray &payload);
     void queue(Frame frame, bool control);
     void writeSome();
+    // What the socket holds of what was written to it (over TLS, encrypted or not).
+    qint64 socketBacklog() const;
     void sendClose(quint16 code, const QString &reason);
     void fail(quint16 code, const QString &reason);
     void finish();
 
     QTcpSocket *socket_;
+    QSslSocket *tls_ = nullptr;  // the same socket, when it is TLS
     Handlers handlers_;
     qint64 maxMessageBytes_ = 0;
     Reading reading_ = Reading::Frames;

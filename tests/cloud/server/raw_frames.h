@@ -85,6 +85,8 @@ public:
         if (!got) got = take();
         return got;
     }
+    // What came after the answer's head and was not taken as a frame.
+    const QByteArray &received() const { return in_; }
     bool waitClosed(int ms = 5000) {
         return waitUntil(
             [&] {

@@ -76,6 +76,20 @@ TEST(WebSocketFrames, TheUpgradeIsAnsweredWithItsKeyOrRefused) {
         RawFrames(world.server->port()).answer().contains("Sec-WebSocket-Accept: s3pPLMBiTxaQ9kYGzzhZRbK+xOo="));
 }
 
+TEST(WebSocketFrames, OnlyAConnectionsFirstHeadMayAskForAWebSocket) {
+    ServerWorld world(Backend::Sqlite);
+    world.server->addHttpRoute(QHttpServerRequest::Method::Post, "/fn/",
+                               [](cloud::web::Request) -> QCoro::Task<cloud::web::Response> {
+                                   co_return cloud::web::Response{200, "text/plain", "ok"};
+                               });
+    RawFrames link(world.server->port(), "POST /fn/a HTTP/1.1\r\nHost: h\r\nContent-Length: 2\r\n\r\nhi");
+    EXPECT_TRUE(link.answer().startsWith("HTTP/1.1 200")) << link.answer().toStdString();
+    link.send(RawFrames::handshake());
+    EXPECT_TRUE(link.waitClosed()) << "an upgrade on a kept-alive HTTP connection ends it";
+    EXPECT_FALSE(link.received().contains("101 Switching Protocols"));
+    EXPECT_EQ(world.server->connectionCount(), 0u);
+}
+
 TEST(WebSocketFrames, AFragmentedHelloWithAPingBetweenItsPiecesIsWelcomed) {
     ServerWorld world(Backend::Sqlite);
     RawFrames link(world.server->port());
