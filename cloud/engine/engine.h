@@ -93,7 +93,12 @@ private:
     static QString batchKey(const Caller &caller, const QString &clientId);
     // The stored document, from the wide documents kept as last read while the storage still
     // holds that version (a version costs a small read; building 20,000 fields does not recur).
-    std::optional<RemoteDocument> read(const QString &path);
+    // `keep`: what is read is kept (false inside a group not stored yet).
+    std::optional<RemoteDocument> read(const QString &path, bool keep = true);
+    // Keeps a wide document as stored now (forgets one deleted or grown narrow). Only once the
+    // storage holds it: a group given up numbers its versions again.
+    void remember(const RemoteDocument &doc);
+    void rememberStored(const CommitResult &result);
     // A commit without telling the listeners; `fresh` is false for a batch applied before.
     // `checkedBefore`: the request is checkedRequest()'s already.
     CommitResult apply(const Caller &caller, const CommitRequest &request, bool &fresh, bool checkedBefore = false);
@@ -124,7 +129,11 @@ private:
     QHash<QString, CloudFunction> functions_;
     std::vector<CommitObserver> observers_;
     // Wide documents as last read, by path, and the fields they hold together.
-    QHash<QString, RemoteDocument> wide_;
+    struct Wide {
+        RemoteDocument document;
+        qint64 fields = 0;
+    };
+    QHash<QString, Wide> wide_;
     qint64 wideFields_ = 0;
     // Held by every call (a staged commit only to be numbered and told): the storage and the
     // listeners are used by one thread at a time, in the order the threads came.
