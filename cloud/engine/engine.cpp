@@ -482,16 +482,55 @@ CommitResult Engine::apply(const Caller &caller, const CommitRequest &given, boo
     return CommitResult{version, commitTime, changes};
 }
 
+namespace {
+
+// A listener not sent its first change yet: what commits tell it meanwhile waits behind it.
+struct Opening {
+    std::mutex mutex;
+    bool open = false;
+    std::deque<TargetChange> held;
+};
+
+}  // namespace
+
 ListenerId Engine::listen(const Caller &caller, const ListenTarget &target, TargetSink sink) {
+    auto opening = std::make_shared<Opening>();
+    TargetSink told = [opening, sink](const TargetChange &change) {
+        {
+            std::lock_guard hold(opening->mutex);
+            if (!opening->open) {
+                opening->held.push_back(change);
+                return;
+            }
+        }
+        sink(change);
+    };
     ListenerId id = 0;
-    qint64 seen = 0;
+    TargetChange first;
     {
         std::lock_guard hold(mutex_);
-        const auto [listener, first] = startListening(caller, target, std::move(sink));
-        id = listener;
-        seen = newest(first.version, first.members);
+        std::tie(id, first) = startListening(caller, target, std::move(told));
     }
-    awaitDurable(seen);
+    // The first change is sent once what it shows is durable, outside the engine.
+    try {
+        awaitDurable(newest(first.version, first.members));
+    } catch (...) {
+        unlisten(id);
+        throw;
+    }
+    sink(first);
+    for (;;) {
+        std::deque<TargetChange> next;
+        {
+            std::lock_guard hold(opening->mutex);
+            if (opening->held.empty()) {
+                opening->open = true;
+                break;
+            }
+            next.swap(opening->held);
+        }
+        for (const auto &change : next) sink(change);
+    }
     return id;
 }
 
@@ -508,9 +547,7 @@ std::pair<ListenerId, TargetChange> Engine::startListening(const Caller &caller,
         check(caller, {Access::Get, t.documentPath, document ? &document->data : nullptr, nullptr, nullptr});
     }
     // A document target's first change is the document just read: the widest is read once.
-    auto added = hub_.add(t, sink, storage_->lastVersion(), t.query ? nullptr : &document);
-    sink(added.second);
-    return added;
+    return hub_.add(t, std::move(sink), storage_->lastVersion(), t.query ? nullptr : &document);
 }
 
 void Engine::unlisten(ListenerId id) {

@@ -28,6 +28,8 @@ using CloudFunction = std::function<QCoro::Task<QVariant>(const Caller &caller, 
 // version order, and no answer shows a commit before it is durable. Listeners and commit
 // observers are called from inside a commit (maybe another's than theirs), on a thread that
 // commits, while the engine is held: they must not wait for another thread that uses it, nor commit.
+// A listener's first change (and what it heard while that waited for the disk) comes from the
+// thread that called listen(), without the engine.
 class Engine {
 public:
     explicit Engine(std::unique_ptr<Storage> storage);
@@ -51,8 +53,9 @@ public:
     // storage that stages commits.
     int commitLanes() const { return storage_->stagesCommits() ? storage_->stages() : 1; }
 
-    // Sends the first (reset) change to `sink` before returning, then one change per commit
-    // that alters the target's result. Returns once what the first change shows is durable.
+    // Sends the first (reset) change to `sink` before returning, once what it shows is durable
+    // (outside the engine), then one change per commit that alters the target's result, in
+    // version order: those told while the first waits for the disk follow it.
     ListenerId listen(const Caller &caller, const ListenTarget &target, TargetSink sink);
     void unlisten(ListenerId id);
     std::size_t listenerCount() const;
@@ -110,7 +113,7 @@ private:
     std::vector<std::variant<CommitResult, Error>> commitTogether(const std::vector<CommitCall> &calls);
     // The group on a stage of its own, held only to be numbered and told; throws as commitTogether().
     std::vector<std::variant<CommitResult, Error>> commitStaged(const std::vector<CommitCall> &calls);
-    // Held: registers the listener and sends it its first change.
+    // Held: registers the listener and returns its first change, not sent yet.
     std::pair<ListenerId, TargetChange> startListening(const Caller &caller, const ListenTarget &target,
                                                        TargetSink sink);
     // Tells the listeners and observers of a stored commit.
