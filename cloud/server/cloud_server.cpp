@@ -6,7 +6,10 @@
 #include "core/utils/log.h"
 
 #include "cloud/functions/http_bridge.h"
+#include "cloud/server/frame_socket.h"
+#include "cloud/server/guarded_server.h"
 #include "cloud/server/http_guard.h"
+#include "cloud/server/websocket_handshake.h"
 
 #include <QHttpServerResponder>
 #include <QSslServer>
@@ -24,29 +27,6 @@ namespace {
 // A network with fewer connections waiting for their hello than this may use the reserve.
 constexpr int kFewWaiting = 4;
 
-// A listening socket that puts an HttpGuard on each connection before the HTTP server gets it.
-template <class Base>
-class GuardedServer final : public Base {
-public:
-    GuardedServer(std::function<void(QTcpSocket *)> guard, QObject *parent) : Base(parent), guard_(std::move(guard)) {
-        // Out of file handles (or any failing accept): pause instead of spinning on the ready socket.
-        QObject::connect(this, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError error) {
-            logLine(QStringLiteral("[cloud-server] accepting a connection failed (%1); pausing for a moment")
-                        .arg(int(error)));
-            this->pauseAccepting();
-            QTimer::singleShot(250, this, [this] { this->resumeAccepting(); });
-        });
-    }
-    QTcpSocket *nextPendingConnection() override {
-        QTcpSocket *socket = Base::nextPendingConnection();
-        if (socket) guard_(socket);
-        return socket;
-    }
-
-private:
-    std::function<void(QTcpSocket *)> guard_;
-};
-
 }  // namespace
 
 CloudServer::CloudServer(std::shared_ptr<engine::Engine> engine, std::shared_ptr<const TokenVerifier> verifier,
@@ -61,7 +41,6 @@ CloudServer::CloudServer(std::shared_ptr<engine::Engine> engine, std::shared_ptr
       workers_(std::make_unique<TenantQueues>(options_.workerThreads > 0 ? options_.workerThreads
                                                                          : std::max(2, QThread::idealThreadCount()))) {
     if (!verifier_) verifier_ = std::make_shared<NoSignInVerifier>();
-    connect(this, &QAbstractHttpServer::newWebSocketConnection, this, &CloudServer::acceptConnections);
     // What runs after a commit (triggers) runs on the restaurant's worker too.
     engine_->setTurnRunner(this, [queues = workers_.get()](const QString &owner, std::function<void()> work) {
         queues->post(owner, std::move(work));
@@ -91,24 +70,28 @@ void CloudServer::post(const Caller &caller, std::function<void()> job) {
 void CloudServer::start() {
     HttpGuard::Limits limits{options_.maxAnonymousHttpBodyBytes, options_.maxHttpBodyBytes};
     limits.stallMs = options_.httpStallMs;
-    auto guard = [this, limits](QTcpSocket *socket) {
-        new HttpGuard(socket, limits, [this](const QString &token) {
-            try {
-                verifier_->verify(token);
-                return true;
-            } catch (const std::exception &) {
-                return false;
-            }
-        });
+    const auto signedIn = [this](const QString &token) {
+        try {
+            verifier_->verify(token);
+            return true;
+        } catch (const std::exception &) {
+            return false;  // not signed in: the guard's limits for strangers apply
+        }
+    };
+    const auto hold = [this, limits, signedIn](auto *listener, QTcpSocket *socket) {
+        HttpGuard::Handoff handoff;
+        handoff.upgrade = [this](QTcpSocket *s, qint64 headBytes) { acceptDevice(s, headBytes); };
+        handoff.http = [listener](QTcpSocket *s) { listener->handToHttp(s); };
+        new HttpGuard(socket, limits, signedIn, std::move(handoff));
     };
     QTcpServer *listener = nullptr;
     if (options_.tls) {
         sslSetup(*options_.tls);
-        auto *tls = new GuardedServer<QSslServer>(guard, this);
+        auto *tls = new GuardedServer<QSslServer>(hold, this);
         tls->setSslConfiguration(*options_.tls);
         listener = tls;
     } else {
-        listener = new GuardedServer<QTcpServer>(guard, this);
+        listener = new GuardedServer<QTcpServer>(hold, this);
     }
     if (listener->listen(options_.address, options_.port)) {
         port_ = listener->serverPort();
@@ -142,36 +125,43 @@ void CloudServer::stop() {
     for (QTcpServer *s : servers()) s->close();
 }
 
-void CloudServer::acceptConnections() {
-    while (hasPendingWebSocketConnections()) {
-        std::unique_ptr<QWebSocket> socket = nextPendingWebSocketConnection();
-        if (!socket) break;
-        // Connections that never say hello cost nothing to open: only so many may wait at once.
-        // Counted per network (/24, /64) like the sign-in limits, and the last quarter of the slots
-        // kept for networks with only a few connections waiting: one network's many silent
-        // connections never shut out a restaurant's device.
-        const QString address = socket->peerAddress().toString();
-        const QString network = auth::addressBlock(address);
-        int waiting = 0, waitingHere = 0;
-        for (const ServerSession *s : sessions_) {
-            if (s->welcomed()) continue;
-            ++waiting;
-            if (auth::addressBlock(s->peerAddress()) == network) ++waitingHere;
-        }
-        const bool busyNetwork = waitingHere >= kFewWaiting;
-        const int cap =
-            busyNetwork ? options_.maxAwaitingHello - options_.maxAwaitingHello / 4 : options_.maxAwaitingHello;
-        if (waiting >= cap || waitingHere >= options_.maxAwaitingHelloPerAddress) {
-            logLine(
-                QStringLiteral("[cloud-server] connection from %1 closed: too many connections waiting for their hello")
-                    .arg(address));
-            socket->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("too many connections"));
-            continue;
-        }
-        auto *session =
-            new ServerSession(*this, std::move(socket), nextConnection_++, [this](ServerSession *s) { forget(s); });
-        sessions_.insert(session);
+void CloudServer::acceptDevice(QTcpSocket *socket, qint64 headBytes) {
+    QObject::disconnect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
+    const QString address = socket->peerAddress().toString();
+    const WebSocketHandshake handshake = WebSocketHandshake::answerTo(HttpHead::parse(socket->read(headBytes)));
+    socket->write(handshake.answer);
+    if (!handshake.accepted) {
+        logLine(QStringLiteral("[cloud-server] connection from %1 refused: a bad WebSocket upgrade").arg(address));
+        connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
+        socket->disconnectFromHost();
+        return;
     }
+    auto frames = std::make_unique<FrameSocket>(socket);
+    // Connections that never say hello cost nothing to open: only so many may wait at once.
+    // Counted per network (/24, /64) like the sign-in limits, and the last quarter of the slots
+    // kept for networks with only a few connections waiting: one network's many silent
+    // connections never shut out a restaurant's device.
+    const QString network = auth::addressBlock(address);
+    int waiting = 0, waitingHere = 0;
+    for (const ServerSession *s : sessions_) {
+        if (s->welcomed()) continue;
+        ++waiting;
+        if (auth::addressBlock(s->peerAddress()) == network) ++waitingHere;
+    }
+    const bool busyNetwork = waitingHere >= kFewWaiting;
+    const int cap = busyNetwork ? options_.maxAwaitingHello - options_.maxAwaitingHello / 4 : options_.maxAwaitingHello;
+    if (waiting >= cap || waitingHere >= options_.maxAwaitingHelloPerAddress) {
+        logLine(QStringLiteral("[cloud-server] connection from %1 closed: too many connections waiting for their hello")
+                    .arg(address));
+        FrameSocket *closing = frames.release();
+        closing->setParent(this);
+        closing->setHandlers({.closed = [closing] { closing->deleteLater(); }});
+        closing->close(FrameSocket::kPolicyViolated, QStringLiteral("too many connections"));
+        return;
+    }
+    auto *session =
+        new ServerSession(*this, std::move(frames), nextConnection_++, [this](ServerSession *s) { forget(s); });
+    sessions_.insert(session);
 }
 
 namespace {
@@ -401,9 +391,7 @@ QString CloudServer::httpTenant(const web::Request &request) const {
 }
 
 bool CloudServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) {
-    // A WebSocket upgrade is taken as handled, and the connection then becomes a device's.
-    if (request.value(QByteArrayLiteral("upgrade")).compare(QByteArrayLiteral("websocket"), Qt::CaseInsensitive) == 0)
-        return true;
+    // A WebSocket's upgrade comes first on its own connection (see HttpGuard): a later one is refused.
     const QString path = request.url().path();
     const Route *best = nullptr;
     for (const auto &r : routes_) {

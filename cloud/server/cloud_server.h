@@ -179,7 +179,8 @@ private:
         QString holder;  // whose budget it is charged to: its restaurant
     };
 
-    void acceptConnections();
+    // A connection whose first head (`headBytes` long, unread) asks for a WebSocket: answered, and a device's session.
+    void acceptDevice(QTcpSocket *socket, qint64 headBytes);
     void forget(ServerSession *session);
     // What a committing thread does until the server stops.
     void commitLoop();

@@ -1,15 +1,15 @@
 #include "cloud/server/http_guard.h"
 
+#include "cloud/server/http_head.h"
 #include "core/utils/log.h"
 
-#include <QList>
 #include <QTcpSocket>
 #include <QTimer>
 
 namespace cloud::server {
 
-HttpGuard::HttpGuard(QTcpSocket *socket, Limits limits, std::function<bool(const QString &)> signedIn)
-    : QObject(socket), socket_(socket), limits_(limits), signedIn_(std::move(signedIn)) {
+HttpGuard::HttpGuard(QTcpSocket *socket, Limits limits, std::function<bool(const QString &)> signedIn, Handoff handoff)
+    : QObject(socket), socket_(socket), limits_(limits), signedIn_(std::move(signedIn)), handoff_(std::move(handoff)) {
     // Connected before the HTTP server takes the socket, so this sees every byte first.
     connect(socket_, &QTcpSocket::readyRead, this, &HttpGuard::onReadyRead);
     stall_ = new QTimer(this);
@@ -23,13 +23,20 @@ HttpGuard::HttpGuard(QTcpSocket *socket, Limits limits, std::function<bool(const
     });
     // The first request's head must come.
     stall_->start(limits_.stallMs);
-    if (socket_->bytesAvailable() > 0) onReadyRead();
+    // What came with the connection is looked at once its taker has let go.
+    QTimer::singleShot(0, this, [this] {
+        if (socket_->bytesAvailable() > 0) onReadyRead();
+    });
 }
 
 void HttpGuard::onReadyRead() {
     if (done_) return;
-    // The HTTP server reads all that is there after this; only the new bytes are looked at.
-    QByteArray data = socket_->peek(socket_->bytesAvailable());
+    // Held back, the socket keeps all it received; once the HTTP server has it, it reads all
+    // that is there after this. Either way only the new bytes are looked at.
+    const QByteArray there = socket_->peek(socket_->bytesAvailable());
+    QByteArray data = there.mid(seen_);
+    seen_ = held_ ? there.size() : 0;
+    bool handOver = false;
     while (!data.isEmpty() && !done_) {
         if (bodyLeft_ > 0) {
             const qint64 take = std::min<qint64>(bodyLeft_, data.size());
@@ -42,7 +49,7 @@ void HttpGuard::onReadyRead() {
         const qsizetype end = head_.indexOf("\r\n\r\n");
         if (end < 0) {
             if (head_.size() > limits_.headerBytes) refuse("431 Request Header Fields Too Large");
-            return;
+            break;
         }
         // Counted however the head arrived: in pieces or in one send.
         if (end + 4 > limits_.headerBytes) {
@@ -52,9 +59,30 @@ void HttpGuard::onReadyRead() {
         data = head_.mid(end + 4);
         const QByteArray head = head_.left(end);
         head_.clear();
-        if (!admit(head)) return;
+        const bool first = held_ && !handOver;
+        const HttpHead parsed = HttpHead::parse(head);
+        const bool noBody = (parsed.value("content-length").isEmpty() || parsed.value("content-length") == "0") &&
+                            parsed.value("transfer-encoding").isEmpty();
+        if (first && parsed.asksForWebSocket() && noBody) {
+            // Held back, nothing was read: the head is the socket's first bytes.
+            done_ = true;
+            stall_->stop();
+            disconnect(socket_, nullptr, this, nullptr);
+            if (handoff_.upgrade) handoff_.upgrade(socket_, end + 4);
+            deleteLater();
+            return;
+        }
+        if (!admit(parsed)) return;
+        if (first) handOver = true;
     }
-    if (!done_) armStallTimer();
+    if (done_) return;
+    armStallTimer();
+    if (handOver) {
+        held_ = false;
+        // The HTTP server reads what this looked at; the guard skips it once more, then reads along.
+        seen_ = there.size();
+        if (handoff_.http) handoff_.http(socket_);
+    }
 }
 
 void HttpGuard::armStallTimer() {
@@ -69,35 +97,18 @@ void HttpGuard::armStallTimer() {
     }
 }
 
-bool HttpGuard::admit(const QByteArray &head) {
-    QByteArray contentLength, authorization;
-    bool chunked = false, upgrade = false;
-    const QList<QByteArray> lines = head.split('\n');
-    const bool isGet = !lines.isEmpty() && lines.front().startsWith("GET ");
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const qsizetype colon = lines[i].indexOf(':');
-        if (colon < 0) continue;
-        const QByteArray name = lines[i].left(colon).trimmed().toLower();
-        const QByteArray value = lines[i].mid(colon + 1).trimmed();
-        if (name == "upgrade" && value.toLower() == "websocket") upgrade = true;
-        if (name == "content-length") contentLength = value;
-        if (name == "authorization") authorization = value;
-        if (name == "transfer-encoding" && value.toLower() != "identity") chunked = true;
-    }
-    if (chunked) {
+bool HttpGuard::admit(const HttpHead &head) {
+    if (!head.value("transfer-encoding").isEmpty() && head.value("transfer-encoding").toLower() != "identity") {
         refuse("411 Length Required");
         return false;
     }
+    const QByteArray contentLength = head.value("content-length");
+    const QByteArray authorization = head.value("authorization");
     bool ok = true;
     const qint64 length = contentLength.isEmpty() ? 0 : contentLength.toLongLong(&ok);
     if (!ok || length < 0) {
         refuse("400 Bad Request");
         return false;
-    }
-    if (upgrade && isGet && length == 0) {
-        done_ = true;  // a WebSocket handshake: its frames are bounded by the WebSocket itself
-        stall_->stop();
-        return true;
     }
     if (length > limits_.anonymousBodyBytes &&
         !(authorization.startsWith("Bearer ") && signedIn_(QString::fromLatin1(authorization.mid(7).trimmed())))) {

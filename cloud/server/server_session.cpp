@@ -2,6 +2,7 @@
 
 #include "cloud/engine/staff_standing.h"
 #include "cloud/server/cloud_server.h"
+#include "cloud/server/frame_socket.h"
 #include "cloud/value/document_limits.h"
 #include "cloud/wire/message_scan.h"
 #include "core/utils/async.h"
@@ -46,20 +47,23 @@ Error malformed(const QString &what) {
 
 }  // namespace
 
-ServerSession::ServerSession(CloudServer &server, std::unique_ptr<QWebSocket> socket, quint64 number,
+ServerSession::ServerSession(CloudServer &server, std::unique_ptr<FrameSocket> socket, quint64 number,
                              std::function<void(ServerSession *)> onClosed)
     : server_(server), socket_(std::move(socket)), number_(number), onClosed_(std::move(onClosed)) {
-    address_ = socket_->peerAddress().toString();
+    address_ = socket_->peerAddress();
     peer_ = QStringLiteral("%1:%2").arg(address_).arg(socket_->peerPort());
-    // Oversized messages are answered by onMessage; far bigger ones are cut off by the socket.
-    // Until its hello, only a hello's worth is even received.
-    socket_->setMaxAllowedIncomingMessageSize(quint64(wire::kMaxHelloBytes) * 2);
-    connect(socket_.get(), &QWebSocket::binaryMessageReceived, this, &ServerSession::onMessage);
-    connect(socket_.get(), &QWebSocket::textMessageReceived, this, [this](const QString &) {
+    // Oversized messages are answered by the worker's count; far bigger ones are cut off at their
+    // header. Until its hello, only a hello's worth is even received.
+    socket_->setMaxMessageBytes(wire::kMaxHelloBytes * 2);
+    FrameSocket::Handlers handlers;
+    handlers.begins = [this] { return mayBegin(); };
+    handlers.message = [this](const QByteArray &bytes) { onMessage(bytes); };
+    handlers.text = [this] {
         refuse(Error(ErrorCode::InvalidArgument, QStringLiteral("text messages are not part of the protocol")));
-    });
-    connect(socket_.get(), &QWebSocket::disconnected, this, &ServerSession::closed);
-    connect(socket_.get(), &QWebSocket::bytesWritten, this, [this](qint64) { countPending(); });
+    };
+    handlers.drained = [this] { countPending(); };
+    handlers.closed = [this] { closed(); };
+    socket_->setHandlers(std::move(handlers));
     QPointer<ServerSession> self(this);
     helloTimer_ = Clock::instance().schedule(server_.options().helloTimeoutMs, [self]() {
         if (!self) return;
@@ -74,7 +78,7 @@ ServerSession::~ServerSession() {
     if (standingTimer_) Clock::instance().cancel(standingTimer_);
     if (deferredTimer_) Clock::instance().cancel(deferredTimer_);
     endListens();
-    socket_->disconnect(this);
+    socket_->setHandlers({});
 }
 
 void ServerSession::closed() {
@@ -98,15 +102,15 @@ void ServerSession::endListens() {
 }
 
 bool ServerSession::countPending() {
-    const qint64 now = socket_->state() == QAbstractSocket::ConnectedState ? socket_->bytesToWrite() : 0;
+    const qint64 now = socket_->bytesToWrite();
     const qint64 delta = now - pending_;
     pending_ = now;
     return server_.notePending(delta, pending_) && pending_ <= server_.options().maxPendingBytes;
 }
 
 void ServerSession::sendBytes(const QByteArray &bytes) {
-    if (socket_->state() != QAbstractSocket::ConnectedState) return;
-    socket_->sendBinaryMessage(bytes);
+    if (!socket_->isOpen()) return;
+    socket_->send(bytes);
     if (!countPending()) {
         logServer(QStringLiteral("connection %1 from %2 reads too slowly; cut off").arg(number_).arg(peer_));
         socket_->abort();
@@ -121,7 +125,14 @@ void ServerSession::fail(qint64 id, const Error &e) {
 void ServerSession::refuse(const Error &e) {
     logServer(QStringLiteral("connection %1 from %2 refused: %3").arg(number_).arg(peer_, e.toString()));
     send({wire::kind::refused, 0, wire::encodeError(e)});
-    socket_->close(QWebSocketProtocol::CloseCodePolicyViolated, e.message().left(100));
+    socket_->close(FrameSocket::kPolicyViolated, e.message().left(100));
+}
+
+bool ServerSession::mayBegin() {
+    // A restaurant over its message budget is refused before the message's payload is read.
+    if (!welcomed_ || server_.admitMessage(caller_)) return true;
+    refuse(Error(ErrorCode::Unavailable, QStringLiteral("this restaurant sends faster than the server reads")));
+    return false;
 }
 
 void ServerSession::onMessage(const QByteArray &bytes) {
@@ -143,7 +154,7 @@ void ServerSession::onMessage(const QByteArray &bytes) {
 
 void ServerSession::takeUpHeld() {
     while (barriers_ == 0 && !held_.empty() && inFlight_ < kMaxInFlight && inFlightBytes_ < kMaxInFlightBytes &&
-           socket_->state() == QAbstractSocket::ConnectedState) {
+           socket_->isOpen()) {
         const QByteArray next = std::move(held_.front());
         held_.pop_front();
         heldBytes_ -= next.size();
@@ -188,10 +199,6 @@ void ServerSession::greet(const QByteArray &bytes) {
 }
 
 void ServerSession::submit(const QByteArray &bytes) {
-    if (!server_.admitMessage(caller_)) {
-        refuse(Error(ErrorCode::Unavailable, QStringLiteral("this restaurant sends faster than the server reads")));
-        return;
-    }
     Job job{this,
             &server_,
             caller_,
@@ -413,7 +420,7 @@ void ServerSession::hello(const wire::Message &m) {
     }
     caller_.privileged = false;  // no token makes a device the server itself
     welcomed_ = true;
-    socket_->setMaxAllowedIncomingMessageSize(quint64(server_.options().maxMessageBytes) * 2);
+    socket_->setMaxMessageBytes(server_.options().maxMessageBytes * 2);
     logServer(QStringLiteral("connection %1 from %2 (%3)").arg(number_).arg(peer_, describe(caller_)));
     send({wire::kind::welcome, m.id, QCborMap{{QStringLiteral("version"), wire::kProtocolVersion}}});
     checkStanding();

@@ -5,7 +5,6 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QWebSocket>
 
 #include <deque>
 #include <functional>
@@ -18,6 +17,7 @@
 namespace cloud::server {
 
 class CloudServer;
+class FrameSocket;
 
 // One device's connection: its hello with the token, then requests answered from the engine
 // and listeners whose changes are pushed as they happen. Malformed or oversized messages
@@ -29,7 +29,7 @@ class CloudServer;
 // follow it are taken up.
 class ServerSession final : public QObject {
 public:
-    ServerSession(CloudServer &server, std::unique_ptr<QWebSocket> socket, quint64 number,
+    ServerSession(CloudServer &server, std::unique_ptr<FrameSocket> socket, quint64 number,
                   std::function<void(ServerSession *)> onClosed);
     ~ServerSession() override;
 
@@ -54,6 +54,8 @@ private:
     static void work(const Job &job);
     static void workListen(const Job &job, qint64 listenId, const ListenTarget &target);
 
+    // At a message's first frame, before its payload is read: false when it is refused.
+    bool mayBegin();
     void onMessage(const QByteArray &bytes);
     void greet(const QByteArray &bytes);
     void submit(const QByteArray &bytes);
@@ -89,14 +91,14 @@ private:
     void refuse(const Error &e);
     void closed();
     void endListens();
-    // Takes the socket's unsent bytes into the server's count; false when over the limits.
+    // Takes the unsent bytes (queued, and in the socket) into the server's count; false when over the limits.
     bool countPending();
     // Runs a function on the worker (and where its waits resume); its answer goes to the loop.
     static QCoro::Task<void> runFunction(CloudServer *server, QPointer<ServerSession> self, qint64 id, Caller caller,
                                          QString name, QVariant data);
 
     CloudServer &server_;
-    std::unique_ptr<QWebSocket> socket_;
+    std::unique_ptr<FrameSocket> socket_;
     quint64 number_;
     QString peer_;
     QString address_;

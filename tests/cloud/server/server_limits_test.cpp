@@ -1,6 +1,7 @@
 // What one caller can hold of the server is bounded: HTTP bodies before sign-in, connections
 // that never say hello, and the changes waiting for devices that do not read.
 #include "cloud/value/document_limits.h"
+#include "raw_frames.h"
 #include "raw_link.h"
 
 #include <QCborMap>
@@ -222,40 +223,18 @@ TEST(ServerLimits, ARestaurantWritingWithoutPauseIsHeldToItsBudgetWhileOthersGoO
 // in at most a kilobyte, so what the server sends piles up on the server's side.
 class StalledListener {
 public:
-    StalledListener(quint16 port, const QString &token, const QString &path) {
-        socket_.connectToHost(QHostAddress::LocalHost, port);
-        waitUntil([&] { return socket_.state() == QAbstractSocket::ConnectedState; });
-        socket_.write(
-            "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-            "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
-        QByteArray head;
-        waitUntil([&] {
-            head += socket_.readAll();
-            return head.contains("\r\n\r\n");
-        });
-        frame(wire::encode(
+    StalledListener(quint16 port, const QString &token, const QString &path) : link_(port) {
+        link_.send(RawFrames::binary(wire::encode(
             {wire::kind::hello, 0,
-             QCborMap{{QStringLiteral("version"), wire::kProtocolVersion}, {QStringLiteral("token"), token}}}));
+             QCborMap{{QStringLiteral("version"), wire::kProtocolVersion}, {QStringLiteral("token"), token}}})));
         ListenTarget target{path, std::nullopt};
-        frame(wire::encode({wire::kind::listen, 1, wire::encodeTarget(target)}));
-        socket_.setReadBufferSize(1024);
+        link_.send(RawFrames::binary(wire::encode({wire::kind::listen, 1, wire::encodeTarget(target)})));
+        link_.socket().setReadBufferSize(1024);
     }
-    bool closed() const { return socket_.state() != QAbstractSocket::ConnectedState; }
+    bool closed() const { return !link_.connected(); }
 
 private:
-    // A masked binary frame (a zero mask leaves the payload as it is).
-    void frame(const QByteArray &payload) {
-        QByteArray f("\x82", 1);
-        if (payload.size() < 126) {
-            f.append(char(0x80 | payload.size()));
-        } else {
-            f.append(char(0x80 | 126));
-            f.append(char((payload.size() >> 8) & 0xff)).append(char(payload.size() & 0xff));
-        }
-        f.append(QByteArray(4, '\0')).append(payload);
-        socket_.write(f);
-    }
-    QTcpSocket socket_;
+    RawFrames link_;
 };
 
 TEST(ServerLimits, ChangesPilingUpForDevicesThatDoNotReadAreBoundedAcrossConnections) {

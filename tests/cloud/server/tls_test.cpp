@@ -101,6 +101,11 @@ TEST(TlsServer, DevicesThatTrustTheCertificateConnectOthersDoNot) {
     Firestore db = Firestore::connect(trusting);
     await(db.doc("restaurants/r1/bills/B-1").set({{"total", 12.5}}));
     EXPECT_TRUE(engine->withStorage([](const auto &s) { return s.get("restaurants/r1/bills/B-1"); }));
+    // A read larger than one slice of the server's writes comes through the encryption whole.
+    const QString note(900 * 1024, QLatin1Char('n'));
+    engine->commit(Caller{QString(), {}, true},
+                   {{Write{Write::Kind::Set, "restaurants/r1/bills/B-2", {{"note", note}}, false, {}}}, {}, 0});
+    EXPECT_EQ(await(db.doc("restaurants/r1/bills/B-2").get(Source::Server)).get("note").toString(), note);
     EXPECT_FALSE(waitUntil([&] { return doubting->isOnline() || plain->isOnline(); }, 1000));
 }
 

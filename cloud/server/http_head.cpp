@@ -1,0 +1,39 @@
+#include "cloud/server/http_head.h"
+
+namespace cloud::server {
+
+HttpHead HttpHead::parse(const QByteArray &head) {
+    HttpHead parsed;
+    const QList<QByteArray> lines = head.split('\n');
+    if (lines.isEmpty()) return parsed;
+    const QList<QByteArray> request = lines.front().trimmed().split(' ');
+    parsed.method = request.value(0);
+    parsed.target = request.value(1);
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const qsizetype colon = lines[i].indexOf(':');
+        if (colon < 0) continue;
+        parsed.fields.append({lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed()});
+    }
+    return parsed;
+}
+
+QByteArray HttpHead::value(const QByteArray &lowerName) const {
+    for (const auto &[name, value] : fields)
+        if (name == lowerName) return value;
+    return {};
+}
+
+bool HttpHead::hasToken(const QByteArray &lowerName, const QByteArray &lowerToken) const {
+    for (const auto &[name, value] : fields) {
+        if (name != lowerName) continue;
+        for (const QByteArray &part : value.split(','))
+            if (part.trimmed().toLower() == lowerToken) return true;
+    }
+    return false;
+}
+
+bool HttpHead::asksForWebSocket() const {
+    return method == "GET" && hasToken("upgrade", "websocket");
+}
+
+}  // namespace cloud::server
