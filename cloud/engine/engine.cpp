@@ -265,10 +265,15 @@ std::vector<std::variant<CommitResult, Error>> Engine::commitGroup(const std::ve
     if (storage_->stagesCommits()) {
         fitOut = commitInGroups(fit);  // each stage takes the engine only to be numbered and told
     } else {
-        std::vector<RemoteDocument> retired;  // freed once the engine is let go
-        std::lock_guard hold(mutex_);
-        fitOut = commitInGroups(fit);
-        retired.swap(retired_);
+        std::vector<RemoteDocument> retired;
+        {
+            std::lock_guard hold(mutex_);
+            fitOut = commitInGroups(fit);
+            retired.swap(retired_);
+        }
+        // Freed in a turn of its own, not on the only lane of a storage that commits one at a time.
+        if (!retired.empty())
+            runInTurn(QString(), [gone = std::make_shared<std::vector<RemoteDocument>>(std::move(retired))] {});
     }
     if (fit.size() == calls.size()) return fitOut;
     std::vector<std::variant<CommitResult, Error>> out;

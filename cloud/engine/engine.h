@@ -137,8 +137,8 @@ private:
         qint64 fields = 0;
     };
     QHash<QString, Wide> wide_;
-    // Wide documents a commit replaced in wide_, freed by the commit once it lets the engine go:
-    // freeing 20,000 fields holds no other commit.
+    // Wide documents a commit replaced in wide_, freed once it lets the engine go (a group's in a
+    // turn of their own): freeing 20,000 fields holds no other commit.
     std::vector<RemoteDocument> retired_;
     qint64 wideFields_ = 0;
     // Held by every call (a staged commit only to be numbered and told): the storage and the
