@@ -59,25 +59,38 @@ constexpr qint64 kMostWideFields = 4'000'000;
 
 }  // namespace
 
-std::optional<RemoteDocument> Engine::read(const QString &path) {
+std::optional<RemoteDocument> Engine::read(const QString &path, bool keep) {
     auto known = wide_.find(path);
     if (known != wide_.end()) {
         const std::optional<qint64> version = storage_->versionOf(path);
-        if (version && *version == known->version) return *known;
-        wideFields_ -= limits::fieldCount(known->data);
+        if (version && *version == known->document.version) return known->document;
+        wideFields_ -= known->fields;
         wide_.erase(known);
     }
     std::optional<RemoteDocument> doc = storage_->get(path);
-    if (!doc) return doc;
-    const qint64 fields = limits::fieldCount(doc->data);
-    if (fields < kWideFields) return doc;
+    if (doc && keep) remember(*doc);
+    return doc;
+}
+
+void Engine::remember(const RemoteDocument &doc) {
+    auto known = wide_.find(doc.path);
+    if (known != wide_.end()) {
+        wideFields_ -= known->fields;
+        wide_.erase(known);
+    }
+    if (!doc.exists) return;
+    const qint64 fields = limits::fieldCount(doc.data);
+    if (fields < kWideFields) return;
     if (wideFields_ + fields > kMostWideFields) {
         wide_.clear();
         wideFields_ = 0;
     }
-    wide_.insert(path, *doc);
+    wide_.insert(doc.path, Wide{doc, fields});
     wideFields_ += fields;
-    return doc;
+}
+
+void Engine::rememberStored(const CommitResult &result) {
+    for (const auto &d : result.documents) remember(d);
 }
 
 namespace {
@@ -225,7 +238,10 @@ CommitResult Engine::commit(const Caller &caller, const CommitRequest &request) 
     std::lock_guard hold(mutex_);
     bool fresh = false;
     CommitResult result = apply(caller, request, fresh);
-    if (fresh) tell(result);
+    if (fresh) {
+        rememberStored(result);
+        tell(result);
+    }
     return result;
 }
 
@@ -311,6 +327,7 @@ std::vector<std::variant<CommitResult, Error>> Engine::commitTogether(const std:
         storage_->abortGroup();
         throw;
     }
+    for (size_t i : fresh) rememberStored(std::get<CommitResult>(out[i]));
     for (size_t i : fresh) tell(std::get<CommitResult>(out[i]));
     return out;
 }
@@ -416,7 +433,9 @@ CommitResult Engine::apply(const Caller &caller, const CommitRequest &given, boo
     for (const auto &w : writes) {
         auto it = working.find(w.path);
         if (it == working.end()) {
-            it = working.emplace(w.path, storage_->get(w.path)).first;
+            // Held (a storage that does not stage): the widest document is not built again to be
+            // changed. What a group not stored yet holds is never kept.
+            it = working.emplace(w.path, storage_->stagesCommits() ? storage_->get(w.path) : read(w.path, false)).first;
             before.emplace(w.path, it->second);
             order.push_back(w.path);
         }
@@ -463,16 +482,55 @@ CommitResult Engine::apply(const Caller &caller, const CommitRequest &given, boo
     return CommitResult{version, commitTime, changes};
 }
 
+namespace {
+
+// A listener not sent its first change yet: what commits tell it meanwhile waits behind it.
+struct Opening {
+    std::mutex mutex;
+    bool open = false;
+    std::deque<TargetChange> held;
+};
+
+}  // namespace
+
 ListenerId Engine::listen(const Caller &caller, const ListenTarget &target, TargetSink sink) {
+    auto opening = std::make_shared<Opening>();
+    TargetSink told = [opening, sink](const TargetChange &change) {
+        {
+            std::lock_guard hold(opening->mutex);
+            if (!opening->open) {
+                opening->held.push_back(change);
+                return;
+            }
+        }
+        sink(change);
+    };
     ListenerId id = 0;
-    qint64 seen = 0;
+    TargetChange first;
     {
         std::lock_guard hold(mutex_);
-        const auto [listener, first] = startListening(caller, target, std::move(sink));
-        id = listener;
-        seen = newest(first.version, first.members);
+        std::tie(id, first) = startListening(caller, target, std::move(told));
     }
-    awaitDurable(seen);
+    // The first change is sent once what it shows is durable, outside the engine.
+    try {
+        awaitDurable(newest(first.version, first.members));
+    } catch (...) {
+        unlisten(id);
+        throw;
+    }
+    sink(first);
+    for (;;) {
+        std::deque<TargetChange> next;
+        {
+            std::lock_guard hold(opening->mutex);
+            if (opening->held.empty()) {
+                opening->open = true;
+                break;
+            }
+            next.swap(opening->held);
+        }
+        for (const auto &change : next) sink(change);
+    }
     return id;
 }
 
@@ -489,9 +547,7 @@ std::pair<ListenerId, TargetChange> Engine::startListening(const Caller &caller,
         check(caller, {Access::Get, t.documentPath, document ? &document->data : nullptr, nullptr, nullptr});
     }
     // A document target's first change is the document just read: the widest is read once.
-    auto added = hub_.add(t, sink, storage_->lastVersion(), t.query ? nullptr : &document);
-    sink(added.second);
-    return added;
+    return hub_.add(t, std::move(sink), storage_->lastVersion(), t.query ? nullptr : &document);
 }
 
 void Engine::unlisten(ListenerId id) {

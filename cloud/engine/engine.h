@@ -28,6 +28,8 @@ using CloudFunction = std::function<QCoro::Task<QVariant>(const Caller &caller, 
 // version order, and no answer shows a commit before it is durable. Listeners and commit
 // observers are called from inside a commit (maybe another's than theirs), on a thread that
 // commits, while the engine is held: they must not wait for another thread that uses it, nor commit.
+// A listener's first change (and what it heard while that waited for the disk) comes from the
+// thread that called listen(), without the engine.
 class Engine {
 public:
     explicit Engine(std::unique_ptr<Storage> storage);
@@ -51,8 +53,9 @@ public:
     // storage that stages commits.
     int commitLanes() const { return storage_->stagesCommits() ? storage_->stages() : 1; }
 
-    // Sends the first (reset) change to `sink` before returning, then one change per commit
-    // that alters the target's result. Returns once what the first change shows is durable.
+    // Sends the first (reset) change to `sink` before returning, once what it shows is durable
+    // (outside the engine), then one change per commit that alters the target's result, in
+    // version order: those told while the first waits for the disk follow it.
     ListenerId listen(const Caller &caller, const ListenTarget &target, TargetSink sink);
     void unlisten(ListenerId id);
     std::size_t listenerCount() const;
@@ -93,7 +96,12 @@ private:
     static QString batchKey(const Caller &caller, const QString &clientId);
     // The stored document, from the wide documents kept as last read while the storage still
     // holds that version (a version costs a small read; building 20,000 fields does not recur).
-    std::optional<RemoteDocument> read(const QString &path);
+    // `keep`: what is read is kept (false inside a group not stored yet).
+    std::optional<RemoteDocument> read(const QString &path, bool keep = true);
+    // Keeps a wide document as stored now (forgets one deleted or grown narrow). Only once the
+    // storage holds it: a group given up numbers its versions again.
+    void remember(const RemoteDocument &doc);
+    void rememberStored(const CommitResult &result);
     // A commit without telling the listeners; `fresh` is false for a batch applied before.
     // `checkedBefore`: the request is checkedRequest()'s already.
     CommitResult apply(const Caller &caller, const CommitRequest &request, bool &fresh, bool checkedBefore = false);
@@ -105,7 +113,7 @@ private:
     std::vector<std::variant<CommitResult, Error>> commitTogether(const std::vector<CommitCall> &calls);
     // The group on a stage of its own, held only to be numbered and told; throws as commitTogether().
     std::vector<std::variant<CommitResult, Error>> commitStaged(const std::vector<CommitCall> &calls);
-    // Held: registers the listener and sends it its first change.
+    // Held: registers the listener and returns its first change, not sent yet.
     std::pair<ListenerId, TargetChange> startListening(const Caller &caller, const ListenTarget &target,
                                                        TargetSink sink);
     // Tells the listeners and observers of a stored commit.
@@ -124,7 +132,11 @@ private:
     QHash<QString, CloudFunction> functions_;
     std::vector<CommitObserver> observers_;
     // Wide documents as last read, by path, and the fields they hold together.
-    QHash<QString, RemoteDocument> wide_;
+    struct Wide {
+        RemoteDocument document;
+        qint64 fields = 0;
+    };
+    QHash<QString, Wide> wide_;
     qint64 wideFields_ = 0;
     // Held by every call (a staged commit only to be numbered and told): the storage and the
     // listeners are used by one thread at a time, in the order the threads came.

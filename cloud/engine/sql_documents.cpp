@@ -218,7 +218,7 @@ IndexEntries entriesOf(const QVariantMap &data, const QStringList &keys) {
 // whose values differ are encoded, so a one-field change of the widest document costs a
 // comparison per field, not the keys of all of them.
 void indexChange(const QVariantMap &before, const QVariantMap &after, IndexEntries &removed, IndexEntries &added) {
-    QStringList changed, same;
+    QStringList changed;
     auto b = before.constBegin(), a = after.constBegin();
     while (b != before.constEnd() || a != after.constEnd()) {
         if (a == after.constEnd() || (b != before.constEnd() && b.key() < a.key())) {
@@ -228,7 +228,7 @@ void indexChange(const QVariantMap &before, const QVariantMap &after, IndexEntri
             changed << a.key();
             ++a;
         } else {
-            (sameValue(a.value(), b.value()) ? same : changed) << a.key();
+            if (!sameValue(a.value(), b.value())) changed << a.key();
             ++a;
             ++b;
         }
@@ -244,12 +244,17 @@ void indexChange(const QVariantMap &before, const QVariantMap &after, IndexEntri
     diff(entriesOf(before, changed), entriesOf(after, changed));
     // A field name with dots can reach the same index field as a nested one ("a.b" and a: {b}):
     // a row one unchanged field still gives stays. Rare, so then the whole documents are compared.
-    const QSet<QString> unchanged(same.begin(), same.end());
+    // Looked up in both states, not gathered: the widest document has 20,000 unchanged fields.
+    const auto unchanged = [&](const QString &key) {
+        const auto was = before.constFind(key);
+        const auto now = after.constFind(key);
+        return was != before.constEnd() && now != after.constEnd() && sameValue(*was, *now);
+    };
     const bool shared = std::any_of(removed.begin(), removed.end(), [&](const auto &entry) {
         for (qsizetype dot = entry.first.indexOf(QLatin1Char('.')); dot > 0;
              dot = entry.first.indexOf(QLatin1Char('.'), dot + 1))
-            if (unchanged.contains(entry.first.left(dot))) return true;
-        return unchanged.contains(entry.first);
+            if (unchanged(entry.first.left(dot))) return true;
+        return unchanged(entry.first);
     });
     if (shared) diff(indexEntries(before), indexEntries(after));
 }

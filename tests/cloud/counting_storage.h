@@ -6,13 +6,15 @@
 
 namespace cloud_testing {
 
-// Counts the documents a scan hands out, and names the documents read one by one.
+// Counts the documents a scan hands out, and names the documents read one by one (built whole).
 class CountingStorage final : public cloud::engine::Storage {
 public:
     std::optional<cloud::RemoteDocument> get(const QString &path) const override {
         got << path;
         return inner.get(path);
     }
+    // A version is looked up without building the document: not counted as a read.
+    std::optional<qint64> versionOf(const QString &path) const override { return inner.versionOf(path); }
     void scan(const cloud::engine::ScanRequest &request, const cloud::engine::ScanVisitor &visit) const override {
         inner.scan(request, [&](const QByteArray &key, const cloud::RemoteDocument &doc) {
             ++visited;

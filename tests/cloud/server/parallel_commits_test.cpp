@@ -95,16 +95,25 @@ public:
     void openStage(const std::vector<QString> &keys) override { inner_.openStage(keys); }
     qint64 stamp() override { return inner_.stamp(); }
     bool settle() override {
-        if (!held_.exchange(true)) gate_.hold();
-        return inner_.settle();
+        const bool first = !held_.exchange(true);
+        if (first) gate_.hold();
+        const bool settled = inner_.settle();
+        if (!first) onDisk_ = true;  // the log is flushed in order: the held commit is on disk with it
+        return settled;
     }
-    void makeDurable() override { inner_.makeDurable(); }
+    void makeDurable() override {
+        inner_.makeDurable();
+        onDisk_ = true;
+    }
     void drop() override { inner_.drop(); }
+    // Whether the held commit is known to be on disk (flushed by a read or with a later commit).
+    bool heldIsOnDisk() const { return onDisk_; }
 
 private:
     engine::PostgresStorage inner_;
     Gate &gate_;
     std::atomic<bool> held_ = false;
+    std::atomic<bool> onDisk_ = false;
 };
 
 ListenTarget billsOf(const QString &restaurant) {
@@ -185,6 +194,50 @@ TEST(ParallelCommits, ACommitWaitingForTheDiskHoldsNoOtherRestaurantsBill) {
     EXPECT_EQ(heardMeanwhile, QStringList({"restaurants/r1/bills/B-1", "restaurants/r2/bills/B-1"}));
     EXPECT_EQ(heard.versions(), QList<qint64>({r1Version, r1Version + 1}));
     EXPECT_EQ(a.getDocument(kTill, "restaurants/r2/bills/B-1").version, r1Version + 1);
+}
+
+// A listener opened while a commit it shows waits to learn that it is on disk is sent its first
+// change only once that commit is durable; a commit told meanwhile follows it.
+TEST(ParallelCommits, AListenersFirstChangeShowsNoCommitBeforeItIsOnDisk) {
+    REQUIRE_POSTGRES();
+    PostgresSchema schema;
+    Gate gate;
+    auto owned = std::make_unique<SlowToDisk>(schema.address(), gate);
+    const SlowToDisk &storage = *owned;
+    engine::Engine a(std::move(owned));
+    auto slow = std::async(std::launch::async, [&] {
+        return a.commit(kTill, {{set("restaurants/r1/bills/B-1", {{"total", 100}})}, {}, 0}).version;
+    });
+    ASSERT_TRUE(gate.waitEntered());
+
+    struct Told {
+        bool reset;
+        QStringList paths;
+        bool onDisk;
+    };
+    std::mutex mutex;
+    std::vector<Told> told;
+    auto listening = std::async(std::launch::async, [&] {
+        return a.listen(kTill, billsOf("r1"), [&](const TargetChange &c) {
+            Told t{c.reset, {}, storage.heldIsOnDisk()};
+            for (const auto &d : c.members) t.paths << d.path.section('/', -1);
+            std::lock_guard lock(mutex);
+            told.push_back(t);
+        });
+    });
+    ASSERT_TRUE(waitUntil([&] { return a.listenerCount() == 1; }));
+    a.commit(kTill, {{set("restaurants/r1/bills/B-2", {{"total", 200}})}, {}, 0});
+    listening.get();
+    gate.open();
+    slow.get();
+
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_TRUE(told[0].reset);
+    EXPECT_EQ(told[0].paths, QStringList({"B-1"}));
+    EXPECT_TRUE(told[0].onDisk) << "the first change showed a commit not yet on disk";
+    EXPECT_FALSE(told[1].reset);
+    EXPECT_EQ(told[1].paths, QStringList({"B-2"}));
 }
 
 // Two servers write one document at once, each on a claim read before the other stored: the
