@@ -76,6 +76,7 @@ void Engine::remember(const RemoteDocument &doc) {
     auto known = wide_.find(doc.path);
     if (known != wide_.end()) {
         wideFields_ -= known->fields;
+        retired_.push_back(std::move(known->document));
         wide_.erase(known);
     }
     if (!doc.exists) return;
@@ -235,6 +236,7 @@ CommitResult Engine::commit(const Caller &caller, const CommitRequest &request) 
         if (const Error *e = std::get_if<Error>(&out.front())) throw *e;
         return std::get<CommitResult>(std::move(out.front()));
     }
+    std::vector<RemoteDocument> retired;  // freed once the engine is let go
     std::lock_guard hold(mutex_);
     bool fresh = false;
     CommitResult result = apply(caller, request, fresh);
@@ -242,6 +244,7 @@ CommitResult Engine::commit(const Caller &caller, const CommitRequest &request) 
         rememberStored(result);
         tell(result);
     }
+    retired.swap(retired_);
     return result;
 }
 
@@ -262,8 +265,15 @@ std::vector<std::variant<CommitResult, Error>> Engine::commitGroup(const std::ve
     if (storage_->stagesCommits()) {
         fitOut = commitInGroups(fit);  // each stage takes the engine only to be numbered and told
     } else {
-        std::lock_guard hold(mutex_);
-        fitOut = commitInGroups(fit);
+        std::vector<RemoteDocument> retired;
+        {
+            std::lock_guard hold(mutex_);
+            fitOut = commitInGroups(fit);
+            retired.swap(retired_);
+        }
+        // Freed in a turn of its own, not on the only lane of a storage that commits one at a time.
+        if (!retired.empty())
+            runInTurn(QString(), [gone = std::make_shared<std::vector<RemoteDocument>>(std::move(retired))] {});
     }
     if (fit.size() == calls.size()) return fitOut;
     std::vector<std::variant<CommitResult, Error>> out;

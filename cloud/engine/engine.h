@@ -137,6 +137,9 @@ private:
         qint64 fields = 0;
     };
     QHash<QString, Wide> wide_;
+    // Wide documents a commit replaced in wide_, freed once it lets the engine go (a group's in a
+    // turn of their own): freeing 20,000 fields holds no other commit.
+    std::vector<RemoteDocument> retired_;
     qint64 wideFields_ = 0;
     // Held by every call (a staged commit only to be numbered and told): the storage and the
     // listeners are used by one thread at a time, in the order the threads came.

@@ -29,6 +29,14 @@ bool containsDelete(const QVariant &v) {
 
 using Marker = std::pair<FieldPath, FieldValue>;
 
+bool holdsMarkers(const QVariantMap &m) {
+    for (auto it = m.begin(); it != m.end(); ++it) {
+        if (FieldValue::from(it.value())) return true;
+        if (it.value().typeId() == QMetaType::QVariantMap && holdsMarkers(it.value().toMap())) return true;
+    }
+    return false;
+}
+
 // Removes the markers from `m` (recursively through maps), noting where they stood.
 QVariantMap stripMarkers(const QVariantMap &m, const FieldPath &at, std::vector<Marker> &markers) {
     QVariantMap out;
@@ -158,7 +166,8 @@ std::optional<QVariantMap> applyWrite(const Write &w, const std::optional<QVaria
                 doc = base.value_or(QVariantMap());
                 mergeInto(doc, w.data, FieldPath(), markers);
             } else {
-                doc = stripMarkers(w.data, FieldPath(), markers);
+                // Without markers the data is the document as sent: the widest is not built again.
+                doc = holdsMarkers(w.data) ? stripMarkers(w.data, FieldPath(), markers) : w.data;
             }
             break;
         case Write::Kind::Update:

@@ -96,6 +96,7 @@ void CloudServer::start() {
     if (listener->listen(options_.address, options_.port)) {
         port_ = listener->serverPort();
         bind(listener);
+        accepting_ = true;
     } else {
         delete listener;
         port_ = 0;
@@ -106,6 +107,7 @@ void CloudServer::start() {
 }
 
 void CloudServer::stop() {
+    accepting_ = false;
     // The workers first: what they run finishes, what waits is dropped with its connection.
     // Work after commits goes to the event loop from now on.
     engine_->clearTurnRunner(this);
@@ -126,6 +128,10 @@ void CloudServer::stop() {
 }
 
 void CloudServer::acceptDevice(QTcpSocket *socket, qint64 headBytes) {
+    if (!accepting_) {
+        socket->abort();  // stopped: its held connection ends with it
+        return;
+    }
     QObject::disconnect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
     const QString address = socket->peerAddress().toString();
     const WebSocketHandshake handshake = WebSocketHandshake::answerTo(HttpHead::parse(socket->read(headBytes)));

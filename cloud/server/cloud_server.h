@@ -198,6 +198,7 @@ private:
     std::shared_ptr<const TokenVerifier> verifier_;
     ServerOptions options_;
     quint16 port_ = 0;
+    bool accepting_ = false;  // started and not stopped: upgrades become devices' connections
     quint64 nextConnection_ = 1;
     std::vector<Route> routes_;
     std::set<ServerSession *> sessions_;

@@ -1,5 +1,7 @@
 #include "cloud/server/frame_socket.h"
 
+#include "core/utils/log.h"
+
 #include <QSslSocket>
 #include <QTcpSocket>
 #include <QTimer>
@@ -187,6 +189,10 @@ void FrameSocket::close(quint16 code, const QString &reason) {
 }
 
 void FrameSocket::fail(quint16 code, const QString &reason) {
+    logLine(QStringLiteral("[cloud-server] connection from %1:%2 closed: %3")
+                .arg(peerAddress())
+                .arg(peerPort())
+                .arg(reason));
     reading_ = Reading::Dropping;
     message_.clear();
     messageOpcode_ = 0;
