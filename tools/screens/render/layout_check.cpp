@@ -17,6 +17,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTabBar>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -126,8 +127,22 @@ std::optional<QSize> labelNeeds(const QLabel *label) {
     return std::nullopt;
 }
 
+// A button's text as drawn: "&&" shows one ampersand, a lone "&" marks a shortcut.
+QString drawnText(const QString &text) {
+    QString drawn;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != QLatin1Char('&')) {
+            drawn += text[i];
+        } else if (i + 1 < text.size() && text[i + 1] == QLatin1Char('&')) {
+            drawn += QLatin1Char('&');
+            ++i;
+        }
+    }
+    return drawn;
+}
+
 std::optional<QSize> buttonNeeds(const QAbstractButton *button) {
-    const QString text = QString(button->text()).remove(QLatin1Char('&'));
+    const QString text = drawnText(button->text());
     if (text.isEmpty()) return std::nullopt;
     if (const auto *push = qobject_cast<const QPushButton *>(button)) {
         QStyleOptionButton option;
@@ -199,6 +214,21 @@ QList<LayoutBreach> checkLayout(QWidget &window, bool touch) {
         }
 
         if (!w->isVisibleTo(&window) || w->isWindow() || w->width() <= 0 || w->height() <= 0) continue;
+        if (const auto *tabs = qobject_cast<const QTabBar *>(w); tabs && touch) {
+            // A tab bar is one widget, but each of its tabs is a target of its own.
+            const bool across = tabs->shape() == QTabBar::RoundedNorth || tabs->shape() == QTabBar::RoundedSouth ||
+                                tabs->shape() == QTabBar::TriangularNorth ||
+                                tabs->shape() == QTabBar::TriangularSouth;
+            const QPoint origin = inWindow(w, window).topLeft();
+            for (int i = 0; i < tabs->count(); ++i) {
+                const QRect tab = tabs->tabRect(i);
+                if (!tabs->isTabVisible(i) || tab.isEmpty()) continue;
+                const int side = across ? tab.height() : tab.width();
+                if (side < kTouchSide)
+                    breaches.append({QStringLiteral("small target"), nameOf(w), tab.translated(origin),
+                                     QStringLiteral("tab \"%1\" %2 px").arg(plain(tabs->tabText(i))).arg(side)});
+            }
+        }
         const bool control = isControl(w);
         const auto *label = qobject_cast<const QLabel *>(w);
         const bool textual = label && !label->text().isEmpty();

@@ -11,15 +11,17 @@ namespace screens {
 
 // What the layout check finds wrong in a drawn window, reachable from the layer on top (the top
 // dialog or sheet, else the page):
-//   "cut text"     a label or button whose text needs more room than it got (word-wrapped labels
-//                  need their height for their width); a label that cuts its text on purpose says
-//                  so with the property elides=true and shows the full text elsewhere or in its tooltip
+//   "cut text"     a label or button whose text needs more room than it got (a button's text wider
+//                  than its content rect; word-wrapped labels need their height for their width); a
+//                  label that cuts its text on purpose says so with the property elides=true and
+//                  shows the full text elsewhere or in its tooltip
 //   "clipped"      a control or label partly or wholly cut off by a parent that does not scroll
 //                  (off the window's edge, outside its card, beyond a scroll area's side that has
 //                  no scroll bar; a ChipRow, or an area with the property scrollsWithoutBar=true,
 //                  scrolls by swipe and wheel)
 //   "covered"      a control whose middle is under another widget
-//   "small target" on a touch form, a control under 44x44 px
+//   "small target" on a touch form, a control under 44x44 px, or a tab of a tab bar less than 44 px
+//                  tall (wide, for tabs down a side)
 //   "sideways"     a scroll area that shows a sideways scroll bar: its content is wider than the
 //                  area (a ChipRow, an area with scrollsWithoutBar=true, or one with
 //                  scrollsSideways=true that is meant to be read by scrolling across, is not)
