@@ -78,18 +78,16 @@ TEST(LayoutCheck, AButtonWhoseTextIsWiderThanItsRoomIsCutUnlessElided) {
 
 TEST(LayoutCheck, TabsUnderAFingersHeightAreSmallTargets) {
     const QStringList small = breachesOf(QStringLiteral("small target"), [](QWidget &window) {
-        auto *low = new QTabBar(&window);
-        low->setObjectName(QStringLiteral("tabs.low"));
-        low->addTab(QStringLiteral("Tables"));
-        low->addTab(QStringLiteral("Orders"));
-        low->setStyleSheet(QStringLiteral("QTabBar::tab { height: 28px; padding: 0 12px; }"));
-        low->setGeometry(10, 10, 400, 28);
-        auto *tall = new QTabBar(&window);
-        tall->setObjectName(QStringLiteral("tabs.tall"));
-        tall->addTab(QStringLiteral("Tables"));
-        tall->addTab(QStringLiteral("Orders"));
-        tall->setStyleSheet(QStringLiteral("QTabBar::tab { height: 48px; padding: 0 12px; }"));
-        tall->setGeometry(10, 60, 400, 48);
+        const auto tabs = [&window](const char *name, int height, int y) {
+            auto *bar = new QTabBar(&window);
+            bar->setObjectName(QString::fromLatin1(name));
+            bar->addTab(QStringLiteral("Tables"));
+            bar->addTab(QStringLiteral("Orders"));
+            bar->setStyleSheet(QStringLiteral("QTabBar::tab { height: %1px; padding: 0 12px; }").arg(height));
+            bar->setGeometry(10, y, 400, height);
+        };
+        tabs("tabs.low", 28, 10);
+        tabs("tabs.tall", 48, 60);
     });
     EXPECT_TRUE(small.contains(QStringLiteral("tabs.low"))) << small.join(u',').toStdString();
     EXPECT_FALSE(small.contains(QStringLiteral("tabs.tall"))) << small.join(u',').toStdString();
