@@ -301,6 +301,7 @@ int attack(int port, int mode) {
 
 // Starts a server child; its port, or 0.
 int startServer(QProcess &server, const QStringList &args) {
+    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);  // its log beside the figures
     server.start(QCoreApplication::applicationFilePath(), args);
     QString portLine;
     waitUntil(
