@@ -1,11 +1,12 @@
 // Load test of zerbano-cloud on loopback: 200 devices of 20 restaurants, each following its
 // restaurant's orders and bills while the tills write. The server runs in a child process (this
-// program started with --serve), so its memory is its own. Bounded in count and time. With an
-// attacker (another child, started with --attack), one more restaurant meanwhile does the worst
-// the limits allow, one way at a time or all at once (see AttackMode). Each attacked run first
-// measures its quiet floor with the same server and devices, then starts the attacker and
-// measures again, so the two figures stand side by side under the machine's load of that minute.
-// A wider load puts 2,000 devices on two server processes sharing one PostgreSQL.
+// program started with --serve), so its memory is its own; the devices run in a few more (started
+// with --devices), so no one process that measures is itself the bottleneck. Bounded in count and
+// time. With an attacker (another child, started with --attack), one more restaurant meanwhile
+// does the worst the limits allow, one way at a time or all at once (see AttackMode). Each
+// attacked run first measures its quiet floor with the same server and devices, then starts the
+// attacker and measures again, so the two figures stand side by side under the machine's load of
+// that minute. A wider load puts 2,000 devices on two server processes sharing one PostgreSQL.
 #include "cloud/client/firestore.h"
 #include "cloud/client/network/network_transport.h"
 #include "cloud/engine/access_rules.h"
@@ -28,6 +29,7 @@
 #include <QPasswordDigestor>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QSocketNotifier>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -37,6 +39,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <unistd.h>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -153,12 +156,14 @@ enum AttackMode {
     kPins,          // sign-ins against the slowest stored PIN hash the server reads
     kBadWrites,     // 20 writes that fail
     kEverything,
+    kIdle,  // connected, the widest document stored, nothing done: how far two quiet phases differ
     kModes
 };
 
 const char *modeName(int mode) {
     static const char *names[] = {"quiet",   "widest documents", "8 MiB arrays", "listeners of the widest",
-                                  "readers of the widest", "planted PIN hashes", "bad writes", "all at once"};
+                                  "readers of the widest", "planted PIN hashes", "bad writes", "all at once",
+                                  "idle"};
     return names[mode];
 }
 
@@ -183,7 +188,7 @@ struct Attacker {
     int ticks = 0;
     int pinsInFlight = 0;
 
-    bool doing(int m) const { return mode == m || mode == kEverything; }
+    bool doing(int m) const { return mode == m || (mode == kEverything && m != kIdle); }
 
     Attacker(int port, int attackMode) : mode(attackMode) {
         link = attackerLink(port);
@@ -317,6 +322,205 @@ struct Load {
     int restaurants = kRestaurants;
     int billsPerTill = kBillsPerTill;
     int servers = 1;  // more than one: on PostgreSQL only, devices split between them
+    int hosts = 4;    // processes the devices run in
+};
+
+// Some restaurants' devices, in one process: their tills write and the others hear it. How long
+// a write takes to reach a device is measured inside this process, so the till's clock is the
+// device's.
+class Fleet {
+public:
+    Fleet(const std::vector<int> &ports, int firstRestaurant, int restaurants)
+        : first_(firstRestaurant), restaurants_(restaurants) {
+        for (int r = first_; r < first_ + restaurants_; ++r) {
+            for (int d = 0; d < kDevicesPerRestaurant; ++d) {
+                auto device = std::make_unique<Device>();
+                NetworkOptions options;
+                options.url = QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(ports[size_t(d) % ports.size()]));
+                const QString role = d == 0 ? "cashier" : (d % 3 == 0 ? "kitchen" : "waiter");
+                device->link = std::make_shared<NetworkTransport>(
+                    options, QStringLiteral("d%1-%2|r%1|%3").arg(r).arg(d).arg(role));
+                device->db = Firestore::connect(device->link);
+                device->link->start();
+                devices_.push_back(std::move(device));
+            }
+        }
+    }
+
+    // Every device online and following its restaurant's orders and bills.
+    bool follow() {
+        if (!waitUntil([&] { return std::all_of(devices_.begin(), devices_.end(), [](auto &d) { return d->link->isOnline(); }); },
+                       120000))
+            return false;
+        for (size_t i = 0; i < devices_.size(); ++i) {
+            Device &d = *devices_[i];
+            const bool isTill = i % kDevicesPerRestaurant == 0;
+            const QString root = QStringLiteral("restaurants/r%1").arg(first_ + int(i) / kDevicesPerRestaurant);
+            for (const char *collection : {"waiter_orders", "bills"}) {
+                d.listeners.push_back(
+                    d.db.collection(root + "/" + collection).listen([this, &d, isTill](const QuerySnapshot &s) {
+                        ++d.snapshots;
+                        if (isTill || !heard_) return;  // the till sees its own writes at once
+                        const int64_t now = Clock::instance().nowMicros();
+                        for (const auto &c : s.docChanges())
+                            if (c.type == DocumentChange::Type::Added)
+                                heard_->push_back(double(now - c.doc.get("sentAt").toLongLong()) / 1000.0);
+                    }));
+            }
+        }
+        return waitUntil(
+            [&] { return std::all_of(devices_.begin(), devices_.end(), [](auto &d) { return d->snapshots >= 2; }); },
+            120000);
+    }
+
+    // The tills take turns, one write every `everyMs`: an order to the kitchen, then its bill;
+    // each phase writes new ones. What the other devices heard, once all of it came or the time ran out.
+    std::vector<double> writePhase(int billsPerTill, int everyMs) {
+        std::vector<double> into;
+        heard_ = &into;
+        const int writes = restaurants_ * billsPerTill * 2;
+        const qint64 expected = qint64(writes) * (kDevicesPerRestaurant - 1);
+        int written = 0;
+        QTimer ticker;
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            if (written >= writes) return;
+            const int r = written % restaurants_;
+            const int n = (phaseStart_ + written) / restaurants_;
+            Device &till = *devices_[size_t(r * kDevicesPerRestaurant)];
+            const bool bill = n % 2 == 1;
+            const QString path = QStringLiteral("restaurants/r%1/%2/%3-%4")
+                                     .arg(first_ + r)
+                                     .arg(bill ? "bills" : "waiter_orders")
+                                     .arg(bill ? "B" : "WO")
+                                     .arg(n);
+            QVariantMap data{{"sentAt", qlonglong(Clock::instance().nowMicros())},
+                             {"billNumber", QStringLiteral("W%1").arg(n, 4, 10, QLatin1Char('0'))},
+                             {"table", n % 12},
+                             {"status", "placed"},
+                             {"total", 120.5 + n},
+                             {"items", QVariantList{QVariantMap{{"name", "Masala Dosa"}, {"qty", 2}}}}};
+            async::fireAndForget(till.db.doc(path).set(data), "bench");
+            ++written;
+        });
+        ticker.start(everyMs);
+        waitUntil([&] { return qint64(into.size()) >= expected; }, kTimeLimitMs);
+        ticker.stop();
+        heard_ = nullptr;
+        phaseStart_ += writes;
+        return into;
+    }
+
+private:
+    int first_;
+    int restaurants_;
+    int phaseStart_ = 0;
+    std::vector<std::unique_ptr<Device>> devices_;
+    std::vector<double> *heard_ = nullptr;
+};
+
+// A child process running a fleet (--devices <ports> <first restaurant> <restaurants> <bills per
+// till> <ms between writes>). Says "ready" once its devices follow; then each "phase" line on its
+// input runs a write phase and answers "heard <expected> <ms> <ms> ..."; it ends with its input.
+int hostDevices(const QStringList &args) {
+    std::vector<int> ports;
+    for (const QString &p : args[0].split(',')) ports.push_back(p.toInt());
+    const int billsPerTill = args[3].toInt();
+    const int everyMs = args[4].toInt();
+    Fleet fleet(ports, args[1].toInt(), args[2].toInt());
+    if (!fleet.follow()) return 1;
+    std::printf("ready\n");
+    std::fflush(stdout);
+    // Its input is watched from the event loop, so the devices keep talking between phases.
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QByteArray pending;
+    QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        char chunk[256];
+        const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
+        if (n <= 0) {
+            QCoreApplication::quit();
+            return;
+        }
+        pending.append(chunk, n);
+        for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n')) {
+            const QByteArray line = pending.left(end).trimmed();
+            pending.remove(0, end + 1);
+            if (line != "phase") continue;
+            input.setEnabled(false);
+            const std::vector<double> heard = fleet.writePhase(billsPerTill, everyMs);
+            input.setEnabled(true);
+            QByteArray answer = "heard " + QByteArray::number(qint64(args[2].toInt()) * billsPerTill * 2 *
+                                                              (kDevicesPerRestaurant - 1));
+            for (double ms : heard) answer += ' ' + QByteArray::number(ms, 'f', 3);
+            std::printf("%s\n", answer.constData());
+            std::fflush(stdout);
+        }
+    });
+    return QCoreApplication::exec();
+}
+
+// The fleets' processes, driven a phase at a time.
+class DeviceHosts {
+public:
+    DeviceHosts(const std::vector<int> &ports, const Load &load) {
+        QStringList portList;
+        for (int p : ports) portList << QString::number(p);
+        const int hosts = std::max(1, std::min(load.hosts, load.restaurants));
+        // The tills of all fleets together write one document every kWriteEveryMs.
+        for (int h = 0, first = 0; h < hosts; ++h) {
+            const int count = load.restaurants / hosts + (h < load.restaurants % hosts ? 1 : 0);
+            auto host = std::make_unique<QProcess>();
+            host->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            host->start(QCoreApplication::applicationFilePath(),
+                        {"--devices", portList.join(','), QString::number(first), QString::number(count),
+                         QString::number(load.billsPerTill), QString::number(kWriteEveryMs * load.restaurants / count)});
+            first += count;
+            hosts_.push_back(Host{std::move(host), {}});
+        }
+    }
+    ~DeviceHosts() {
+        for (auto &h : hosts_) h.process->closeWriteChannel();
+        for (auto &h : hosts_)
+            if (!h.process->waitForFinished(10000)) h.process->kill();
+    }
+
+    bool ready() {
+        return std::all_of(hosts_.begin(), hosts_.end(),
+                           [&](Host &h) { return nextLine(h, 240000).startsWith("ready"); });
+    }
+
+    // One write phase on every fleet at once: what was heard, and how much should have been.
+    std::vector<double> phase(qint64 &expected) {
+        for (auto &h : hosts_) h.process->write("phase\n");
+        std::vector<double> heard;
+        expected = 0;
+        for (auto &h : hosts_) {
+            const QList<QByteArray> fields = nextLine(h, kTimeLimitMs + 30000).split(' ');
+            if (fields.size() < 2 || fields[0] != "heard") continue;
+            expected += fields[1].toLongLong();
+            for (qsizetype i = 2; i < fields.size(); ++i) heard.push_back(fields[i].toDouble());
+        }
+        return heard;
+    }
+
+private:
+    struct Host {
+        std::unique_ptr<QProcess> process;
+        QByteArray pending;
+    };
+    static QByteArray nextLine(Host &h, int ms) {
+        waitUntil(
+            [&] {
+                h.pending += h.process->readAllStandardOutput();
+                return h.pending.contains('\n') || h.process->state() == QProcess::NotRunning;
+            },
+            ms);
+        const qsizetype end = h.pending.indexOf('\n');
+        if (end < 0) return {};
+        const QByteArray line = h.pending.left(end).trimmed();
+        h.pending.remove(0, end + 1);
+        return line;
+    }
+    std::vector<Host> hosts_;
 };
 
 Outcome runLoad(const QString &postgres, int mode, Load load = {}) {
@@ -353,96 +557,30 @@ Outcome runLoad(const QString &postgres, int mode, Load load = {}) {
     }
     const int port = ports.front();
     QProcess &server = *servers.front();
-
-    std::vector<std::unique_ptr<Device>> devices;
-    for (int r = 0; r < load.restaurants; ++r) {
-        for (int d = 0; d < kDevicesPerRestaurant; ++d) {
-            auto device = std::make_unique<Device>();
-            NetworkOptions options;
-            options.url = QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(ports[size_t(d) % ports.size()]));
-            const QString role = d == 0 ? "cashier" : (d % 3 == 0 ? "kitchen" : "waiter");
-            device->link =
-                std::make_shared<NetworkTransport>(options, QStringLiteral("d%1-%2|r%1|%3").arg(r).arg(d).arg(role));
-            device->db = Firestore::connect(device->link);
-            device->link->start();
-            devices.push_back(std::move(device));
+    {
+        DeviceHosts hosts(ports, load);
+        if (!hosts.ready()) return out;
+        if (attacked) out.floorMs = hosts.phase(out.expected);
+        QProcess attacker;
+        if (attacked) {
+            attacker.start(QCoreApplication::applicationFilePath(),
+                           {"--attack", QString::number(port), QString::number(mode)});
+            QString started;
+            waitUntil(
+                [&] {
+                    started += QString::fromUtf8(attacker.readAllStandardOutput());
+                    return started.contains('\n');
+                },
+                30000);
         }
-    }
-    waitUntil([&] { return std::all_of(devices.begin(), devices.end(), [](auto &d) { return d->link->isOnline(); }); },
-              120000);
-    std::vector<double> *heard = &out.latenciesMs;  // where deliveries are counted now
-    for (size_t i = 0; i < devices.size(); ++i) {
-        Device &d = *devices[i];
-        const bool isTill = i % kDevicesPerRestaurant == 0;
-        const QString root = QStringLiteral("restaurants/r%1").arg(i / kDevicesPerRestaurant);
-        for (const char *collection : {"waiter_orders", "bills"}) {
-            d.listeners.push_back(
-                d.db.collection(root + "/" + collection).listen([&heard, &d, isTill](const QuerySnapshot &s) {
-                    ++d.snapshots;
-                    if (isTill) return;  // the till sees its own writes at once, before the server has them
-                    const int64_t now = Clock::instance().nowMicros();
-                    for (const auto &c : s.docChanges())
-                        if (c.type == DocumentChange::Type::Added)
-                            heard->push_back(double(now - c.doc.get("sentAt").toLongLong()) / 1000.0);
-                }));
+        out.latenciesMs = hosts.phase(out.expected);
+        if (attacked) {
+            attacker.terminate();
+            attacker.waitForFinished(5000);
         }
+        out.serverRssKb = memoryKb(server.processId(), "VmRSS");
+        out.serverPeakKb = memoryKb(server.processId(), "VmHWM");
     }
-    waitUntil([&] { return std::all_of(devices.begin(), devices.end(), [](auto &d) { return d->snapshots >= 2; }); },
-              120000);
-    // The tills take turns: an order to the kitchen, then its bill; each phase writes new ones.
-    const int writes = load.restaurants * load.billsPerTill * 2;
-    out.expected = qint64(writes) * (kDevicesPerRestaurant - 1);
-    int phaseStart = 0;
-    const auto writePhase = [&](std::vector<double> &into) {
-        heard = &into;
-        int written = 0;
-        QTimer ticker;
-        QObject::connect(&ticker, &QTimer::timeout, [&] {
-            if (written >= writes) return;
-            const int r = written % load.restaurants;
-            const int n = (phaseStart + written) / load.restaurants;
-            Device &till = *devices[size_t(r * kDevicesPerRestaurant)];
-            const bool bill = n % 2 == 1;
-            const QString path = QStringLiteral("restaurants/r%1/%2/%3-%4")
-                                     .arg(r)
-                                     .arg(bill ? "bills" : "waiter_orders")
-                                     .arg(bill ? "B" : "WO")
-                                     .arg(n);
-            QVariantMap data{{"sentAt", qlonglong(Clock::instance().nowMicros())},
-                             {"billNumber", QStringLiteral("W%1").arg(n, 4, 10, QLatin1Char('0'))},
-                             {"table", n % 12},
-                             {"status", "placed"},
-                             {"total", 120.5 + n},
-                             {"items", QVariantList{QVariantMap{{"name", "Masala Dosa"}, {"qty", 2}}}}};
-            async::fireAndForget(till.db.doc(path).set(data), "bench");
-            ++written;
-        });
-        ticker.start(kWriteEveryMs);
-        waitUntil([&] { return qint64(into.size()) >= out.expected; }, kTimeLimitMs);
-        ticker.stop();
-        phaseStart += writes;
-    };
-    if (attacked) writePhase(out.floorMs);
-    QProcess attacker;
-    if (attacked) {
-        attacker.start(QCoreApplication::applicationFilePath(), {"--attack", QString::number(port), QString::number(mode)});
-        QString started;
-        waitUntil(
-            [&] {
-                started += QString::fromUtf8(attacker.readAllStandardOutput());
-                return started.contains('\n');
-            },
-            30000);
-    }
-
-    writePhase(out.latenciesMs);
-    if (attacked) {
-        attacker.terminate();
-        attacker.waitForFinished(5000);
-    }
-    out.serverRssKb = memoryKb(server.processId(), "VmRSS");
-    out.serverPeakKb = memoryKb(server.processId(), "VmHWM");
-    devices.clear();
     for (auto &s : servers) {
         s->terminate();
         s->waitForFinished(5000);
@@ -497,7 +635,7 @@ void BM_TwoThousandDevicesOnTwoServers(benchmark::State &state) {
     }
     state.SetLabel("postgresql, two server processes");
     Outcome out;
-    for (auto _ : state) out = runLoad(postgres, kQuiet, Load{kWideRestaurants, kWideBillsPerTill, 2});
+    for (auto _ : state) out = runLoad(postgres, kQuiet, Load{kWideRestaurants, kWideBillsPerTill, 2, 8});
     reportOutcome(state, out, kWideRestaurants * kDevicesPerRestaurant);
 }
 BENCHMARK(BM_TwoThousandDevicesOnTwoServers)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -515,6 +653,7 @@ int main(int argc, char **argv) {
     const QStringList args = app.arguments();
     if (args.size() >= 2 && args[1] == "--serve") return serve(args.value(2));
     if (args.size() >= 4 && args[1] == "--attack") return attack(args[2].toInt(), args[3].toInt());
+    if (args.size() >= 7 && args[1] == "--devices") return hostDevices(args.mid(2));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

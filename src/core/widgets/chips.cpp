@@ -9,6 +9,8 @@
 #include <QHBoxLayout>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -26,6 +28,53 @@ Chip::Chip(const QString &label, std::optional<int> count, QWidget *parent) : QP
 QSize Chip::sizeHint() const {
     const QSize natural = QPushButton::sizeHint();
     return {std::max(natural.width(), 44), natural.height()};
+}
+
+void Chip::paintEvent(QPaintEvent *event) {
+    if (!text().contains(QLatin1Char('\n'))) {
+        QPushButton::paintEvent(event);
+        return;
+    }
+    // The style lays a multi-line label left-aligned beside the icon; each line is drawn on its
+    // own, in a rect just its width, so it stays centred whatever the style sheet aligns.
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    QStyleOptionButton frame = option;
+    frame.text.clear();
+    frame.icon = QIcon();
+    painter.drawControl(QStyle::CE_PushButton, frame);
+
+    const QRect contents = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+    const QFontMetrics &metrics = option.fontMetrics;
+    const QStringList lines = option.text.split(QLatin1Char('\n'));
+    auto shownWidth = [&metrics](QString line) { return metrics.horizontalAdvance(line.replace(QStringLiteral("&&"), QStringLiteral("&"))); };
+    int widest = 0;
+    for (const QString &line : lines) widest = std::max(widest, shownWidth(line));
+    constexpr int kIconGap = 4;
+    const bool hasIcon = !option.icon.isNull();
+    const int iconRoom = hasIcon ? option.iconSize.width() + kIconGap : 0;
+    const int blockLeft = contents.x() + (contents.width() - iconRoom - widest) / 2;
+    const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
+    const int textLeft = rightToLeft ? blockLeft : blockLeft + iconRoom;
+    if (hasIcon) {
+        QStyleOptionButton icon = option;
+        icon.text.clear();
+        const int iconLeft = rightToLeft ? blockLeft + widest + kIconGap : blockLeft;
+        icon.rect = QRect(QPoint(iconLeft, contents.y() + (contents.height() - option.iconSize.height()) / 2), option.iconSize);
+        painter.drawControl(QStyle::CE_PushButtonLabel, icon);
+    }
+    const int lineHeight = metrics.lineSpacing();
+    int top = contents.y() + (contents.height() - int(lines.size()) * lineHeight + metrics.leading()) / 2;
+    for (const QString &line : lines) {
+        QStyleOptionButton one = option;
+        one.icon = QIcon();
+        one.text = line;
+        const int width = shownWidth(line);
+        one.rect = QRect(textLeft + (widest - width) / 2, top, width + 1, lineHeight);
+        painter.drawControl(QStyle::CE_PushButtonLabel, one);
+        top += lineHeight;
+    }
 }
 
 void Chip::setCount(std::optional<int> count) {

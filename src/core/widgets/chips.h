@@ -9,7 +9,8 @@
 class QButtonGroup;
 class QHBoxLayout;
 
-// A selectable chip: a label and, optionally, a count ("Starters  12").
+// A selectable chip: a label and, optionally, a count ("Starters  12"). A label broken onto
+// lines ("DELIVERY\nBOY") has each line centred, the lines and the icon centred as one block.
 class Chip : public QPushButton {
     Q_OBJECT
 public:
@@ -20,6 +21,9 @@ public:
     // A one-digit chip stays a finger wide.
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     QString label_;

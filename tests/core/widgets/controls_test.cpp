@@ -195,6 +195,48 @@ TEST(ChipRow, SelectsOneChipAndShowsCounts) {
     EXPECT_EQ(row.count(), 3);
 }
 
+// The dark ink of a chip's label between two rows, right of `fromX`: its leftmost and rightmost
+// columns.
+std::pair<int, int> inkColumns(const QImage &image, int fromX, int top, int bottom) {
+    int left = image.width(), right = -1;
+    for (int y = top; y < bottom; ++y)
+        for (int x = fromX; x < image.width() - 4; ++x)
+            if (qGray(image.pixel(x, y)) < 100) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    return {left, right};
+}
+
+TEST(Chip, ALabelOnTwoLinesHasEachLineCentredBesideItsIcon) {
+    Chip chip(QStringLiteral("DELIVERY\nBOY"));
+    QPixmap mark(18, 18);
+    mark.fill(Qt::magenta);
+    chip.setIcon(QIcon(mark));
+    chip.setIconSize(mark.size());
+    chip.resize(140, chip.sizeHint().height() + 10);
+    const QImage image = chip.grab().toImage();
+    int iconLeft = image.width(), iconRight = -1, inkTop = image.height(), inkBottom = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) == QColor(Qt::magenta).rgb()) {
+                iconLeft = std::min(iconLeft, x);
+                iconRight = std::max(iconRight, x);
+            } else if (x > 4 && x < image.width() - 4 && y > 2 && y < image.height() - 2 && qGray(image.pixel(x, y)) < 100) {
+                inkTop = std::min(inkTop, y);
+                inkBottom = std::max(inkBottom, y);
+            }
+        }
+    ASSERT_GE(iconRight, 0) << "the icon is drawn";
+    ASSERT_GT(inkBottom, inkTop) << "the label is drawn";
+    const int middle = (inkTop + inkBottom) / 2;
+    const auto [upperLeft, upperRight] = inkColumns(image, iconRight + 1, inkTop, middle);
+    const auto [lowerLeft, lowerRight] = inkColumns(image, iconRight + 1, middle + 1, inkBottom + 1);
+    ASSERT_LT(lowerRight - lowerLeft, upperRight - upperLeft) << "BOY is the shorter line";
+    EXPECT_NEAR(upperLeft + upperRight, lowerLeft + lowerRight, 4) << "the two lines share one centre";
+    EXPECT_NEAR(iconLeft + upperRight, image.width(), 6) << "icon and lines sit in the middle of the chip";
+}
+
 TEST(ChipWrap, WrapsInsideItsWidthAndSelectsOneOrNone) {
     widgets::ChipWrap wrap({QStringLiteral("% of sales"), QStringLiteral("% of commission"), QStringLiteral("Per order"),
                             QStringLiteral("Per week")});
