@@ -290,14 +290,22 @@ void TableCard::paintEvent(QPaintEvent *) {
     const QRect head(kSide, kTop, inner, kHeadHeight);
     drawText(painter, head, Qt::AlignLeft | Qt::AlignVCenter, title_, AppTypography::headingSmall(),
              AppColors::textPrimary());
-    // The status takes what the title leaves, shortened with an ellipsis on a narrow card.
-    const int titleWidth = QFontMetrics(AppTypography::headingSmall().font()).horizontalAdvance(title_) + 8;
-    const QRect statusBox = head.adjusted(titleWidth, 0, 0, 0);
-    const QString status =
-        QFontMetrics(AppTypography::label().font()).elidedText(status_, Qt::ElideRight, statusBox.width());
-    drawText(painter, statusBox, Qt::AlignRight | Qt::AlignVCenter, status, AppTypography::label(), colour_);
+    // The status takes what the title leaves. A compact card leaves its subtitle's right free, so a
+    // status too long to stand beside the title ("● AVAILABLE" on a phone) moves down there whole,
+    // and the fixed subtitle gives way to it; only what fits nowhere is shortened with an ellipsis.
     const QRect sub(kSide, kTop + kHeadHeight, inner, kSubHeight);
-    drawText(painter, sub, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("MAIN FLOOR"), AppTypography::bodySmall(),
+    const int titleWidth = QFontMetrics(AppTypography::headingSmall().font()).horizontalAdvance(title_) + 8;
+    const QFontMetrics statusMetrics(AppTypography::label().font());
+    const int statusWidth = statusMetrics.horizontalAdvance(status_) + 2;  // the ellipsis test rounds up
+    QRect statusBox = head.adjusted(titleWidth, 0, 0, 0);
+    const bool statusBelow = compact_ && statusWidth > statusBox.width();
+    if (statusBelow) statusBox = sub.adjusted(std::max(0, inner - statusWidth), 0, 0, 0);
+    const QString status = statusMetrics.elidedText(status_, Qt::ElideRight, statusBox.width());
+    drawText(painter, statusBox, Qt::AlignRight | Qt::AlignVCenter, status, AppTypography::label(), colour_);
+    const QRect floorBox = statusBelow ? sub.adjusted(0, 0, -(statusBox.width() + 6), 0) : sub;
+    const QString floor = QFontMetrics(AppTypography::bodySmall().font())
+                              .elidedText(QStringLiteral("MAIN FLOOR"), Qt::ElideRight, floorBox.width());
+    drawText(painter, floorBox, Qt::AlignLeft | Qt::AlignVCenter, floor, AppTypography::bodySmall(),
              AppColors::textSecondary());
     if (!compact_)
         drawText(painter, sub, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Select Seat"),
