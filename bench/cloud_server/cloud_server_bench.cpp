@@ -373,16 +373,18 @@ public:
             120000);
     }
 
-    // The tills take turns, one write every `everyMs`: an order to the kitchen, then its bill;
-    // each phase writes new ones. What the other devices heard, once all of it came or the time ran out.
-    std::vector<double> writePhase(int billsPerTill, int everyMs) {
+    // The tills take turns, one write every `everyMs` from `offsetMs` on: an order to the kitchen,
+    // then its bill; each phase writes new ones. What the other devices heard, once all of it came
+    // or the time ran out.
+    std::vector<double> writePhase(int billsPerTill, int everyMs, int offsetMs) {
         std::vector<double> into;
         heard_ = &into;
         const int writes = restaurants_ * billsPerTill * 2;
         const qint64 expected = qint64(writes) * (kDevicesPerRestaurant - 1);
         int written = 0;
         QTimer ticker;
-        QObject::connect(&ticker, &QTimer::timeout, [&] {
+        ticker.setTimerType(Qt::PreciseTimer);
+        const auto write = [&] {
             if (written >= writes) return;
             const int r = written % restaurants_;
             const int n = (phaseStart_ + written) / restaurants_;
@@ -401,8 +403,12 @@ public:
                              {"items", QVariantList{QVariantMap{{"name", "Masala Dosa"}, {"qty", 2}}}}};
             async::fireAndForget(till.db.doc(path).set(data), "bench");
             ++written;
+        };
+        QObject::connect(&ticker, &QTimer::timeout, write);
+        QTimer::singleShot(offsetMs, Qt::PreciseTimer, &ticker, [&] {
+            write();
+            ticker.start(everyMs);
         });
-        ticker.start(everyMs);
         waitUntil([&] { return qint64(into.size()) >= expected; }, kTimeLimitMs);
         ticker.stop();
         heard_ = nullptr;
@@ -419,13 +425,14 @@ private:
 };
 
 // A child process running a fleet (--devices <ports> <first restaurant> <restaurants> <bills per
-// till> <ms between writes>). Says "ready" once its devices follow; then each "phase" line on its
+// till> <ms between writes> <ms before the first>). Says "ready" once its devices follow; then each "phase" line on its
 // input runs a write phase and answers "heard <expected> <ms> <ms> ..."; it ends with its input.
 int hostDevices(const QStringList &args) {
     std::vector<int> ports;
     for (const QString &p : args[0].split(',')) ports.push_back(p.toInt());
     const int billsPerTill = args[3].toInt();
     const int everyMs = args[4].toInt();
+    const int offsetMs = args[5].toInt();
     Fleet fleet(ports, args[1].toInt(), args[2].toInt());
     if (!fleet.follow()) return 1;
     std::printf("ready\n");
@@ -446,7 +453,7 @@ int hostDevices(const QStringList &args) {
             pending.remove(0, end + 1);
             if (line != "phase") continue;
             input.setEnabled(false);
-            const std::vector<double> heard = fleet.writePhase(billsPerTill, everyMs);
+            const std::vector<double> heard = fleet.writePhase(billsPerTill, everyMs, offsetMs);
             input.setEnabled(true);
             QByteArray answer = "heard " + QByteArray::number(qint64(args[2].toInt()) * billsPerTill * 2 *
                                                               (kDevicesPerRestaurant - 1));
@@ -465,14 +472,16 @@ public:
         QStringList portList;
         for (int p : ports) portList << QString::number(p);
         const int hosts = std::max(1, std::min(load.hosts, load.restaurants));
-        // The tills of all fleets together write one document every kWriteEveryMs.
+        // The tills of all fleets together write one document every kWriteEveryMs, the fleets in
+        // turn (each starts a step after the one before), not all at the same instant.
         for (int h = 0, first = 0; h < hosts; ++h) {
             const int count = load.restaurants / hosts + (h < load.restaurants % hosts ? 1 : 0);
             auto host = std::make_unique<QProcess>();
             host->setProcessChannelMode(QProcess::ForwardedErrorChannel);
             host->start(QCoreApplication::applicationFilePath(),
                         {"--devices", portList.join(','), QString::number(first), QString::number(count),
-                         QString::number(load.billsPerTill), QString::number(kWriteEveryMs * load.restaurants / count)});
+                         QString::number(load.billsPerTill), QString::number(kWriteEveryMs * load.restaurants / count),
+                         QString::number(kWriteEveryMs * h)});
             first += count;
             hosts_.push_back(Host{std::move(host), {}});
         }
@@ -653,7 +662,7 @@ int main(int argc, char **argv) {
     const QStringList args = app.arguments();
     if (args.size() >= 2 && args[1] == "--serve") return serve(args.value(2));
     if (args.size() >= 4 && args[1] == "--attack") return attack(args[2].toInt(), args[3].toInt());
-    if (args.size() >= 7 && args[1] == "--devices") return hostDevices(args.mid(2));
+    if (args.size() >= 8 && args[1] == "--devices") return hostDevices(args.mid(2));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
