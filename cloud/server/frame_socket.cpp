@@ -203,11 +203,7 @@ void FrameSocket::fail(quint16 code, const QString &reason) {
 
 void FrameSocket::abort() {
     if (finished_) return;
-    frames_.clear();
-    controls_.clear();
-    writing_ = {};
-    written_ = 0;
-    queuedBytes_ = 0;
+    // The queue goes in finish(): run from inside this by the socket's disconnected, or below.
     socket_->abort();
     finish();
 }

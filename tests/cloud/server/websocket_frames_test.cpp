@@ -45,6 +45,27 @@ quint16 closedWith(RawFrames &link) {
     return code;
 }
 
+// The world's server replaced by one with `options`.
+void serveWith(ServerWorld &world, const cloud::server::ServerOptions &options) {
+    world.server.reset();
+    world.server = std::make_unique<cloud::server::CloudServer>(world.engine, world.tokens, options);
+    world.server->start();
+}
+
+// `link` listens to `path` and reads no more; half-MiB changes of it follow until the server has
+// cut every connection off (at most 20 MiB of them).
+void writeUntilCutOff(ServerWorld &world, RawFrames &link, const QString &path) {
+    const Caller server{QString(), {}, true};
+    link.send(RawFrames::binary(wire::encode({wire::kind::listen, 1, wire::encodeTarget({path, std::nullopt})})));
+    ASSERT_TRUE(waitUntil([&] { return world.engine->listenerCount() == 1; }));
+    link.socket().setReadBufferSize(1024);
+    const QString note(500 * 1024, QLatin1Char('n'));
+    for (int n = 1; n <= 40 && world.server->connectionCount() > 0; ++n) {
+        world.engine->commit(server, {{Write{Write::Kind::Set, path, {{"n", n}, {"note", note}}, false, {}}}, {}, 0});
+        waitUntil([] { return false; }, 20);
+    }
+}
+
 TEST(WebSocketFrames, TheUpgradeIsAnsweredWithItsKeyOrRefused) {
     EXPECT_EQ(server::WebSocketHandshake::acceptKey("dGhlIHNhbXBsZSBub25jZQ=="), "s3pPLMBiTxaQ9kYGzzhZRbK+xOo=");
     ServerWorld world(Backend::Sqlite);
@@ -195,9 +216,7 @@ TEST(WebSocketFrames, ARestaurantOverItsMessageBudgetIsRefusedBeforeTheNextPaylo
     cloud::server::ServerOptions options;
     options.messageItemsPerSecond = 1;
     options.messageItemsBurst = 1000;
-    world.server.reset();
-    world.server = std::make_unique<cloud::server::CloudServer>(world.engine, world.tokens, options);
-    world.server->start();
+    serveWith(world, options);
     auto link = welcomed(world, world.tokens->issue("r1"));
     // A get of many items spends the budget once the worker has counted it.
     QCborArray many;
@@ -218,23 +237,45 @@ TEST(WebSocketFrames, WhatWaitsInTheSendQueueCountsTowardsASlowDevicesCutOff) {
     ServerWorld world(Backend::Sqlite);
     cloud::server::ServerOptions options;
     options.maxPendingBytes = 2 * 1024 * 1024;
-    world.server.reset();
-    world.server = std::make_unique<cloud::server::CloudServer>(world.engine, world.tokens, options);
-    world.server->start();
-    const Caller server{QString(), {}, true};
+    serveWith(world, options);
     const QString path = "restaurants/r1/bills/big";
-    world.engine->commit(server, {{Write{Write::Kind::Set, path, {{"n", 0}}, false, {}}}, {}, 0});
+    world.engine->commit({QString(), {}, true}, {{Write{Write::Kind::Set, path, {{"n", 0}}, false, {}}}, {}, 0});
     auto link = welcomed(world, world.tokens->issue("r1"));
-    link->send(RawFrames::binary(wire::encode({wire::kind::listen, 1, wire::encodeTarget({path, std::nullopt})})));
-    ASSERT_TRUE(waitUntil([&] { return world.engine->listenerCount() == 1; }));
-    link->socket().setReadBufferSize(1024);  // it reads no more
-    const QString note(500 * 1024, QLatin1Char('n'));
-    for (int n = 1; n <= 40 && world.server->connectionCount() == 1; ++n) {
-        world.engine->commit(server, {{Write{Write::Kind::Set, path, {{"n", n}, {"note", note}}, false, {}}}, {}, 0});
-        waitUntil([] { return false; }, 20);
-    }
+    writeUntilCutOff(world, *link, path);
     EXPECT_TRUE(waitUntil([&] { return world.server->connectionCount() == 0; }))
         << "the device that does not read is cut off";
+}
+
+TEST(WebSocketFrames, ADeviceCutOffWithAFullSendQueueGivesItsUnsentBytesBack) {
+    // All connections together may hold 2 MiB unread; past it one holding more than its share is cut.
+    ServerWorld world(Backend::Sqlite);
+    cloud::server::ServerOptions options;
+    options.maxPendingBytes = 2 * 1024 * 1024;
+    options.maxTotalPendingBytes = 2 * 1024 * 1024;
+    serveWith(world, options);
+    const QString path = "restaurants/r1/bills/big";
+    const QString note(500 * 1024, QLatin1Char('n'));
+    world.engine->commit({QString(), {}, true},
+                         {{Write{Write::Kind::Set, path, {{"n", 0}, {"note", note}}, false, {}}}, {}, 0});
+    const QString token = world.tokens->issue("r1");
+    {
+        // A device that stops reading is cut off with more than 2 MiB still queued for it.
+        auto slow = welcomed(world, token);
+        writeUntilCutOff(world, *slow, path);
+        ASSERT_TRUE(waitUntil([&] { return world.server->connectionCount() == 0; }));
+    }
+    // Five devices: a share is 2 MiB / 5, less than the half-MiB answer. Had the cut-off device's
+    // bytes stayed counted, the server would be over its limit and cut the reader off too.
+    std::vector<std::unique_ptr<RawFrames>> idle;
+    for (int i = 0; i < 4; ++i) idle.push_back(welcomed(world, token));
+    auto reader = welcomed(world, token);
+    ASSERT_EQ(world.server->connectionCount(), 5u);
+    reader->send(RawFrames::binary(wire::encode({wire::kind::get, 7, QCborValue(path)})));
+    const auto answer = reader->next();
+    ASSERT_TRUE(answer) << "the reader was cut off";
+    EXPECT_GT(answer->payload.size(), 500 * 1024);
+    EXPECT_EQ(wire::decode(answer->payload).kind, wire::kind::ok);
+    EXPECT_TRUE(reader->connected());
 }
 
 }  // namespace

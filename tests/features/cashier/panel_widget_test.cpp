@@ -150,6 +150,21 @@ TEST_F(PanelWidget, PlusAndMinusAndTheKitchenNotice) {
     EXPECT_EQ(lines()[0].quantity, 3);
 }
 
+// The steppers and the amounts of all lines stand in columns, whatever each line's amount and
+// quantity are wide.
+TEST_F(PanelWidget, TheLinesStepperAndAmountColumnsStayAlignedForAmountsOfEveryWidth) {
+    add(kDosa, 12);
+    add(kTea, 1);
+    drainEvents();
+    auto leftOf = [this](const QString &name) {
+        QWidget *w = find(name);
+        return w ? w->mapTo(panel, QPoint(0, 0)).x() : -1;
+    };
+    EXPECT_GE(leftOf(names::lineMinus(0)), 0);
+    EXPECT_EQ(leftOf(names::lineMinus(0)), leftOf(names::lineMinus(1)));
+    EXPECT_EQ(leftOf(names::linePlus(0)), leftOf(names::linePlus(1)));
+}
+
 // The parcel set bar is set in place: the stepper tapped again and again stays the one under the
 // finger, with its focus, while the set's count and chips change around it.
 TEST_F(PanelWidget, TheParcelSetBarKeepsItsTappedStepperWhileTheSetsChange) {

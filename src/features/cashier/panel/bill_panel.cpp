@@ -151,8 +151,8 @@ public:
         } else {
             h->addWidget(qty_);
         }
+        qty_->setAlignment(Qt::AlignCenter);
         amount_ = plain(QString(), this, AppTypography::priceSmall());
-        amount_->setMinimumWidth(70);
         amount_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         h->addWidget(amount_);
 
@@ -167,6 +167,18 @@ public:
     }
 
     const QString &key() const { return key_; }
+
+    // The natural widths of the quantity and the amount, and the widths every line gives them, so
+    // the steppers and the amounts of all lines stand in columns ("AED 6.00" under "AED 42.00").
+    QSize columnWidths() const {
+        qty_->ensurePolished();
+        amount_->ensurePolished();
+        return {qty_->sizeHint().width(), amount_->sizeHint().width()};
+    }
+    void setColumnWidths(QSize widths) {
+        qty_->setMinimumWidth(widths.width());
+        amount_->setMinimumWidth(widths.height());
+    }
 
     void update(const LineRowView &row, bool first) {
         key_ = row.key;
@@ -237,7 +249,7 @@ BillPanel::BillPanel(PanelHost host, state::ProviderContainer &container, QWidge
     linesScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *linesBody = new QWidget;
     linesLayout_ = new QVBoxLayout(linesBody);
-    linesLayout_->setContentsMargins(0, 0, 0, 0);
+    linesLayout_->setContentsMargins(0, 0, 4, 0);  // the amounts end where the totals' do
     linesLayout_->setSpacing(0);
     emptyBox_ = new QWidget(linesBody);
     auto *emptyColumn = new QVBoxLayout(emptyBox_);
@@ -522,6 +534,9 @@ void BillPanel::renderLines() {
         }
         rows_[i]->update(view_.lines[i], i == 0);
     }
+    QSize widest(0, 70);
+    for (LineRowWidget *row : rows_) widest = widest.expandedTo(row->columnWidths());
+    for (LineRowWidget *row : rows_) row->setColumnWidths(widest);
     linesLayout_->setStretch(linesLayout_->count() - 1, view_.lines.empty() ? 0 : 1);
 }
 
