@@ -42,6 +42,7 @@
 #include <unistd.h>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <vector>
 
 using namespace cloud;
@@ -425,8 +426,9 @@ private:
 };
 
 // A child process running a fleet (--devices <ports> <first restaurant> <restaurants> <bills per
-// till> <ms between writes> <ms before the first>). Says "ready" once its devices follow; then each "phase" line on its
-// input runs a write phase and answers "heard <expected> <ms> <ms> ..."; it ends with its input.
+// till> <ms between writes> <ms before the first>). Says "ready" once its devices follow; then
+// each "phase" line on its input (maybe with its own bills per till) runs a write phase and
+// answers "heard <expected> <ms> <ms> ..."; it ends with its input.
 int hostDevices(const QStringList &args) {
     std::vector<int> ports;
     for (const QString &p : args[0].split(',')) ports.push_back(p.toInt());
@@ -451,11 +453,13 @@ int hostDevices(const QStringList &args) {
         for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n')) {
             const QByteArray line = pending.left(end).trimmed();
             pending.remove(0, end + 1);
-            if (line != "phase") continue;
+            const QList<QByteArray> words = line.split(' ');
+            if (words.front() != "phase") continue;
+            const int bills = words.size() > 1 ? words[1].toInt() : billsPerTill;
             input.setEnabled(false);
-            const std::vector<double> heard = fleet.writePhase(billsPerTill, everyMs, offsetMs);
+            const std::vector<double> heard = fleet.writePhase(bills, everyMs, offsetMs);
             input.setEnabled(true);
-            QByteArray answer = "heard " + QByteArray::number(qint64(args[2].toInt()) * billsPerTill * 2 *
+            QByteArray answer = "heard " + QByteArray::number(qint64(args[2].toInt()) * bills * 2 *
                                                               (kDevicesPerRestaurant - 1));
             for (double ms : heard) answer += ' ' + QByteArray::number(ms, 'f', 3);
             std::printf("%s\n", answer.constData());
@@ -498,8 +502,10 @@ public:
     }
 
     // One write phase on every fleet at once: what was heard, and how much should have been.
-    std::vector<double> phase(qint64 &expected) {
-        for (auto &h : hosts_) h.process->write("phase\n");
+    // `billsPerTill`: other than the load's.
+    std::vector<double> phase(qint64 &expected, std::optional<int> billsPerTill = std::nullopt) {
+        const QByteArray command = billsPerTill ? "phase " + QByteArray::number(*billsPerTill) + "\n" : "phase\n";
+        for (auto &h : hosts_) h.process->write(command);
         std::vector<double> heard;
         expected = 0;
         for (auto &h : hosts_) {
@@ -569,6 +575,10 @@ Outcome runLoad(const QString &postgres, int mode, Load load = {}) {
     {
         DeviceHosts hosts(ports, load);
         if (!hosts.ready()) return out;
+        // A second of writes first, not counted: the servers' and the database's first statements
+        // and caches are not what a floor measures.
+        qint64 warmedUp = 0;
+        hosts.phase(warmedUp, std::max(1, 1000 / (kWriteEveryMs * 2 * load.restaurants)));
         if (attacked) out.floorMs = hosts.phase(out.expected);
         QProcess attacker;
         if (attacked) {
