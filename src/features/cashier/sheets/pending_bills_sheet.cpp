@@ -218,6 +218,8 @@ QWidget *PendingBillsSheet::billRow(const Bill &bill, const DateTime &now, bool 
         QStringLiteral("SETTLE"), [this, bill] { openSettle(bill); }, button);
     settle->setObjectName(QLatin1String(names::kPendingSettle));
     settle->setMinimumHeight(IconButton::kTouchSide);
+    // Slim sides, so a phone's row keeps the bill number, a total in dirhams and SETTLE whole.
+    settle->setProperty("dense", true);
     line->addWidget(print);
     line->addWidget(bin);
     line->addWidget(settle);

@@ -20,7 +20,8 @@ using namespace features::cashier;
 
 namespace {
 
-const QList<QSize> kSizes = {QSize(1366, 768), QSize(1280, 800)};
+// The phone's counter opens these sheets too.
+const QList<QSize> kSizes = {QSize(1366, 768), QSize(1280, 800), QSize(393, 851)};
 
 // Three of the fixture's bills left to pay later: a dining seat, a parcel, a seat of three lines.
 std::vector<std::shared_ptr<Bill>> pendingBills(const FixtureRestaurant &r) {
