@@ -50,6 +50,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace features::dayclose {
 
 namespace {
@@ -705,7 +707,11 @@ void DayCloseScreen::fillFigures(const OpenShiftView &v) {
     }
     if (varianceFigure_) {
         const FigureRow figure = varianceRow(QStringLiteral("Variance"), v.variance, region, true);
-        varianceFigure_->setText(figure.text);
+        // A narrow card breaks the large figure between its words, never inside the amount
+        // ("Over by" / "AED 5,422.50", not "Over by AED" / "5,422.50").
+        const QString amount = region.money(std::abs(v.variance));
+        QString text = figure.text;
+        varianceFigure_->setText(text.replace(amount, QString(amount).replace(QLatin1Char(' '), QChar::Nbsp)));
         if (figure.tone) paintVariance(varianceFigure_, *figure.tone);
     }
     if (cashToBank_) cashToBank_->setAmount(v.closing.cashToBank);

@@ -25,6 +25,8 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace features::expenses {
 
 namespace {
@@ -173,6 +175,11 @@ void DayBookScreen::refresh() {
         row.bar->setValue(int(breakdownShare(amount, figures.expenses) * 1000));
         row.amount->setAmount(amount);
     }
+    // One column of amounts, so every bar's track is as long and the shares compare by eye.
+    int widest = 0;
+    for (std::size_t i = 0; i < figures.breakdown.size(); ++i)
+        widest = std::max(widest, breakdownRows_[i].amount->sizeHint().width());
+    for (BreakdownRow &row : breakdownRows_) row.amount->setMinimumWidth(widest);
 }
 
 void DayBookScreen::addBreakdownRow() {
@@ -202,6 +209,7 @@ void DayBookScreen::addBreakdownRow() {
     middle->addWidget(row.bar);
     line->addLayout(middle, 1);
     row.amount = new PriceText(0, AppTypography::priceSmall());
+    row.amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     line->addWidget(row.amount);
     breakdownColumn_->addWidget(row.widget);
     breakdownRows_.push_back(row);

@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QProgressBar>
 #include <QTest>
 
 using namespace features::expenses;
@@ -223,6 +224,24 @@ TEST_F(ExpenseScreensTest, TheDayBookNetsSalesExpensesAndStockAndIgnoresNewBills
     EXPECT_TRUE(text(names::dayBookNetLabel).contains("NET PROFIT"));
     EXPECT_FALSE(screen->findChild<QWidget *>(names::dayBookBreakdown)->isVisibleTo(screen))
         << "an empty day has no breakdown";
+}
+
+// Every category's bar runs on a track of one length, whatever its amount is wide, so the shares
+// compare by eye.
+TEST_F(ExpenseScreensTest, TheDayBooksBreakdownBarsShareOneLength) {
+    const DateTime day = DateTime::local(2026, 3, 10);
+    store("rent", 12000, day.addSeconds(3600), "Rent");
+    store("water", 50, day.addSeconds(3700), "Water");
+    auto &container = makeContainer();
+    container.notifier(expenseDateProvider).setState(day);
+    auto *screen = show(new DayBookScreen(container));
+    auto barOf = [screen](int row) {
+        QWidget *widget = screen->findChild<QWidget *>(names::dayBookBreakdownRow(row));
+        return widget ? widget->findChild<QProgressBar *>() : nullptr;
+    };
+    ASSERT_TRUE(barOf(0) && barOf(1));
+    EXPECT_GT(barOf(0)->width(), 0);
+    EXPECT_EQ(barOf(0)->width(), barOf(1)->width());
 }
 
 }  // namespace

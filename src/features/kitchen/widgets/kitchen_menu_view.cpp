@@ -16,8 +16,8 @@
 #include "features/kitchen/widgets/kitchen_style.h"
 #include "features/menu/menu_providers.h"
 #include "features/settings/settings_notifier.h"
+#include "features/settings/widgets/settings_switch.h"
 
-#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QIntValidator>
@@ -275,17 +275,11 @@ QWidget *KitchenMenuView::row(const MenuItem &item, const QString &categoryName,
         stepper->addWidget(plus);
         h->addWidget(box);
     }
-    auto *available = new QCheckBox(row);
+    // The availability switch with its knob, so on and off read by position as well as colour.
+    auto *available = new settings::SettingsSwitch(row);
     available->setObjectName(names::menuSwitch);
-    available->setMinimumSize(44, 44);
-    // A switch that reads on the dark palette: a track in the accent when on, faint when off.
-    available->setStyleSheet(QStringLiteral("QCheckBox::indicator{width:40px;height:24px;border-radius:12px;"
-                                            "background:%1;border:1px solid %2;}"
-                                            "QCheckBox::indicator:checked{background:%3;border-color:%3;}")
-                                 .arg(kitchenTint(AppColors::kitchenText(), 0.08), kitchenTint(AppColors::kitchenText(), 0.2),
-                                      kitchenCss(AppColors::neonGreen())));
     available->setChecked(item.isAvailable);
-    connect(available, &QCheckBox::toggled, this, [this, item](bool on) {
+    connect(available, &QAbstractButton::toggled, this, [this, item](bool on) {
         async::fireAndForget(watcher_->notifier(menu::menuItemsProvider).update(withAvailability(item, on)),
                              QStringLiteral("Kitchen"));
     });
