@@ -166,6 +166,35 @@ TEST(ServerProcess, ChecksShortPinHashesWithThePepperOfTheSetting) {
     ::kill(pid_t(server.processId()), SIGTERM);
     ASSERT_TRUE(server.waitForFinished(10000));
 }
+
+// A sign-in code for a real number goes out from the event loop (here: to the console, as no
+// SMS program is set) and the server answers and stays up.
+TEST(ServerProcess, SendsASignInCodeToAPhoneAndStaysUp) {
+    QTemporaryDir dir;
+    QProcess server;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ZERBANO_CLOUD_SECRET", "a-secret-for-this-test-0123456789");
+    env.remove("ZERBANO_SMS_PROGRAM");
+    env.remove("ZERBANO_TEST_PHONE_NUMBERS");
+    QString output;
+    const quint16 port = startServer(server, dir.path(), env, output);
+    ASSERT_NE(port, 0) << output.toStdString();
+
+    QNetworkAccessManager http;
+    QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1/auth/sendCode").arg(port)));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+    QNetworkReply *reply = http.post(request, QByteArray(R"({"phoneNumber":"+919876543210"})"));
+    ASSERT_TRUE(waitUntil([&] { return reply->isFinished(); }));
+    EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200)
+        << reply->readAll().toStdString() << output.toStdString();
+    EXPECT_TRUE(reply->readAll().contains("verificationId"));
+    reply->deleteLater();
+    // Asked before it is stopped: a gone process has no id, and a signal to none reaches this test.
+    ASSERT_EQ(server.state(), QProcess::Running) << output.toStdString();
+    ::kill(pid_t(server.processId()), SIGTERM);
+    ASSERT_TRUE(server.waitForFinished(10000));
+    EXPECT_EQ(server.exitStatus(), QProcess::NormalExit);
+}
 #endif
 
 }  // namespace
