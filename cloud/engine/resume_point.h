@@ -116,7 +116,10 @@ QCoro::Task<T> onEventLoop(std::function<QCoro::Task<T>()> make) {
         auto running = make();
         co_return co_await std::move(running);
     }
-    co_return co_await detail::LoopAwaiter<T>{std::move(make)};
+    // Named: GCC 12 frees a temporary awaiter of co_return co_await before it is suspended on,
+    // and the work it would copy onto the loop is gone by then.
+    detail::LoopAwaiter<T> awaiter{std::move(make)};
+    co_return co_await awaiter;
 }
 
 }  // namespace cloud::engine

@@ -73,17 +73,23 @@ struct PinChecks::Queue {
             // The pool is waited for before the queue goes, so the plain pointer outlives the task.
             Queue *self = this;
             pool.start([self, job = std::move(job), restaurant = *next]() mutable {
-                self->run(job);
-                std::lock_guard lock(self->mutex);
-                self->running.erase(restaurant);
-                --self->workersBusy;
-                --self->total;
-                self->startNext();
+                Outcome out = self->run(job);
+                {
+                    // Its place is free before its caller hears: a caller answered and asking
+                    // again at once finds the room it left.
+                    std::lock_guard lock(self->mutex);
+                    self->running.erase(restaurant);
+                    --self->workersBusy;
+                    --self->total;
+                    self->startNext();
+                }
+                job.promise->addResult(std::move(out));
+                job.promise->finish();
             });
         }
     }
 
-    void run(Job &job) {
+    Outcome run(const Job &job) {
         const auto stop = [&] { return stopping.load() || job.since.elapsed() > job.budgetMs; };
         Outcome out;
         std::vector<bool> matches;
@@ -93,8 +99,7 @@ struct PinChecks::Queue {
             matches.push_back(*match);
         }
         if (matches.size() == size_t(job.hashes.size())) out = std::move(matches);
-        job.promise->addResult(std::move(out));
-        job.promise->finish();
+        return out;
     }
 };
 

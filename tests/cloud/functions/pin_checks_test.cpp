@@ -46,6 +46,11 @@ TEST(PinChecks, TooManyWaitingOrOverTheBudgetFailInsteadOfQueueingForever) {
         EXPECT_EQ(failureOf(checks.verify("4821", {slow})), cloud::ErrorCode::Unavailable);
         EXPECT_EQ(testing_support::runTask(std::move(first)), std::vector<bool>{true});
         EXPECT_EQ(testing_support::runTask(checks.verify("4821", {slow})), std::vector<bool>{true}) << "room again";
+        // Answered, a caller finds its place free at once, every time, not once its worker gets round to it.
+        for (int i = 0; i < 300; ++i)
+            ASSERT_EQ(testing_support::runTask(checks.verify("4821", {PinHash::hashLegacy("4821")})),
+                      std::vector<bool>{true})
+                << "check " << i;
     }
     {
         // The first slow hash uses up the budget of the request: the second is never started.

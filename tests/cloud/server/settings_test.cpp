@@ -89,6 +89,19 @@ quint16 startServer(QProcess &server, const QString &dataDir, const QProcessEnvi
     return listening ? port : 0;
 }
 
+// A JSON POST to the server on `port`: its status (0 when no answer came) and body.
+std::pair<int, QByteArray> postJson(quint16 port, const QString &path, const QByteArray &body) {
+    QNetworkAccessManager http;
+    QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(path)));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+    QNetworkReply *reply = http.post(request, body);
+    waitUntil([&] { return reply->isFinished(); });
+    const std::pair<int, QByteArray> answer{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+                                            reply->readAll()};
+    reply->deleteLater();
+    return answer;
+}
+
 TEST(ServerProcess, ServesDevicesAndStopsCleanlyOnSigterm) {
     QTemporaryDir dir;
     QProcess help;
@@ -154,17 +167,34 @@ TEST(ServerProcess, ChecksShortPinHashesWithThePepperOfTheSetting) {
     const quint16 port = startServer(server, dir.path(), env, output);
     ASSERT_NE(port, 0) << output.toStdString();
 
-    QNetworkAccessManager http;
-    QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1/functions/staffLogin").arg(port)));
-    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-    QNetworkReply *reply = http.post(request, QByteArray(R"({"mobile":"501234567","pin":"1234"})"));
-    ASSERT_TRUE(waitUntil([&] { return reply->isFinished(); }));
-    EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200)
-        << reply->readAll().toStdString();
-    reply->deleteLater();
+    const auto [status, body] = postJson(port, "/functions/staffLogin", R"({"mobile":"501234567","pin":"1234"})");
+    EXPECT_EQ(status, 200) << body.toStdString();
 
     ::kill(pid_t(server.processId()), SIGTERM);
     ASSERT_TRUE(server.waitForFinished(10000));
+}
+
+// A sign-in code for a real number goes out from the event loop (here: to the console, as no
+// SMS program is set) and the server answers and stays up.
+TEST(ServerProcess, SendsASignInCodeToAPhoneAndStaysUp) {
+    QTemporaryDir dir;
+    QProcess server;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ZERBANO_CLOUD_SECRET", "a-secret-for-this-test-0123456789");
+    env.remove("ZERBANO_SMS_PROGRAM");
+    env.remove("ZERBANO_TEST_PHONE_NUMBERS");
+    QString output;
+    const quint16 port = startServer(server, dir.path(), env, output);
+    ASSERT_NE(port, 0) << output.toStdString();
+
+    const auto [status, body] = postJson(port, "/auth/sendCode", R"({"phoneNumber":"+919876543210"})");
+    EXPECT_EQ(status, 200) << body.toStdString() << output.toStdString();
+    EXPECT_TRUE(body.contains("verificationId"));
+    // Asked before it is stopped: a gone process has no id, and a signal to none reaches this test.
+    ASSERT_EQ(server.state(), QProcess::Running) << output.toStdString();
+    ::kill(pid_t(server.processId()), SIGTERM);
+    ASSERT_TRUE(server.waitForFinished(10000));
+    EXPECT_EQ(server.exitStatus(), QProcess::NormalExit);
 }
 #endif
 

@@ -4,15 +4,23 @@
 #include "server_fixture.h"
 
 #include "cloud/engine/access_rules.h"
+#include "cloud/engine/resume_point.h"
 #include "cloud/server/tenant_queues.h"
 
 #include <gtest/gtest.h>
 
 #include <QCborMap>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QTimer>
+#include <qcorotimer.h>
 
 #include <algorithm>
+#include <atomic>
 #include <future>
 #include <mutex>
+#include <optional>
 
 using namespace server_testing;
 using cloud::ErrorCode;
@@ -94,6 +102,42 @@ TEST(TenantQueues, ARestaurantWithManyJobsLetsAnotherInAndStopRunsLateJobsInPlac
     bool ran = false;
     queues.post("a", [&] { ran = true; });
     EXPECT_TRUE(ran);
+}
+
+// What a worker's job waits for on the event loop (a process, a network request) runs there and
+// hands its result back to the restaurant's worker, as sending a sign-in code does.
+TEST(TenantQueues, WorkThatNeedsTheEventLoopRunsThereAndComesBackToItsRestaurant) {
+    TenantQueues queues(2);
+    std::atomic<bool> done = false;
+    int answer = 0;
+    bool ranOnTheLoop = false;
+    bool backOnAWorker = false;
+    std::optional<QCoro::Task<>> waiting;
+    // What sending a code captures: the sender and the texts it sends.
+    const auto send = [&](std::shared_ptr<int> number, QString text) -> QCoro::Task<> {
+        ranOnTheLoop = QThread::currentThread() == QCoreApplication::instance()->thread();
+        QTimer timer;  // needs the loop
+        timer.setSingleShot(true);
+        timer.start(5);
+        co_await qCoro(timer).waitForTimeout();
+        answer = *number + int(text.size());
+    };
+    const auto wait = [&]() -> QCoro::Task<> {
+        auto sending = cloud::engine::onEventLoop<void>(
+            [send, number = std::make_shared<int>(40), text = QStringLiteral("42")] { return send(number, text); });
+        co_await std::move(sending);
+        backOnAWorker = QThread::currentThread() != QCoreApplication::instance()->thread();
+        done = true;
+    };
+    queues.post("a", [&] { waiting.emplace(wait()); });
+    QElapsedTimer since;
+    since.start();
+    while (!done && since.elapsed() < 10'000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(answer, 42);
+    EXPECT_TRUE(ranOnTheLoop);
+    EXPECT_TRUE(backOnAWorker);
+    queues.stop();
 }
 
 // Requests sent back to back without waiting: each answer reflects everything sent before it,
