@@ -39,11 +39,12 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <unistd.h>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <vector>
+
+#include <unistd.h>
 
 using namespace cloud;
 
@@ -117,6 +118,22 @@ bool waitUntil(const std::function<bool()> &done, int ms) {
         loop.exec();
     }
     return done();
+}
+
+// The next line `process` writes (after what `pending` holds already), trimmed; empty when none
+// came within `ms` or the process ended.
+QByteArray nextLine(QProcess &process, QByteArray &pending, int ms) {
+    waitUntil(
+        [&] {
+            pending += process.readAllStandardOutput();
+            return pending.contains('\n') || process.state() == QProcess::NotRunning;
+        },
+        ms);
+    const qsizetype end = pending.indexOf('\n');
+    if (end < 0) return {};
+    const QByteArray line = pending.left(end).trimmed();
+    pending.remove(0, end + 1);
+    return line;
 }
 
 struct Device {
@@ -309,14 +326,8 @@ int attack(int port, int mode) {
 int startServer(QProcess &server, const QStringList &args) {
     server.setProcessChannelMode(QProcess::ForwardedErrorChannel);  // its log beside the figures
     server.start(QCoreApplication::applicationFilePath(), args);
-    QString portLine;
-    waitUntil(
-        [&] {
-            portLine += QString::fromUtf8(server.readAllStandardOutput());
-            return portLine.contains('\n');
-        },
-        10000);
-    return portLine.trimmed().section(' ', 1).toInt();
+    QByteArray pending;
+    return QString::fromUtf8(nextLine(server, pending, 10000)).section(' ', 1).toInt();
 }
 
 struct Load {
@@ -374,6 +385,11 @@ public:
             120000);
     }
 
+    // What the devices hear of a phase: each write by every device of its restaurant but its till.
+    qint64 expectedDeliveries(int billsPerTill) const {
+        return qint64(restaurants_) * billsPerTill * 2 * (kDevicesPerRestaurant - 1);
+    }
+
     // The tills take turns, one write every `everyMs` from `offsetMs` on: an order to the kitchen,
     // then its bill; each phase writes new ones. What the other devices heard, once all of it came
     // or the time ran out.
@@ -381,7 +397,7 @@ public:
         std::vector<double> into;
         heard_ = &into;
         const int writes = restaurants_ * billsPerTill * 2;
-        const qint64 expected = qint64(writes) * (kDevicesPerRestaurant - 1);
+        const qint64 expected = expectedDeliveries(billsPerTill);
         int written = 0;
         QTimer ticker;
         ticker.setTimerType(Qt::PreciseTimer);
@@ -459,8 +475,7 @@ int hostDevices(const QStringList &args) {
             input.setEnabled(false);
             const std::vector<double> heard = fleet.writePhase(bills, everyMs, offsetMs);
             input.setEnabled(true);
-            QByteArray answer = "heard " + QByteArray::number(qint64(args[2].toInt()) * bills * 2 *
-                                                              (kDevicesPerRestaurant - 1));
+            QByteArray answer = "heard " + QByteArray::number(fleet.expectedDeliveries(bills));
             for (double ms : heard) answer += ' ' + QByteArray::number(ms, 'f', 3);
             std::printf("%s\n", answer.constData());
             std::fflush(stdout);
@@ -498,7 +513,7 @@ public:
 
     bool ready() {
         return std::all_of(hosts_.begin(), hosts_.end(),
-                           [&](Host &h) { return nextLine(h, 240000).startsWith("ready"); });
+                           [](Host &h) { return nextLine(*h.process, h.pending, 240000).startsWith("ready"); });
     }
 
     // One write phase on every fleet at once: what was heard, and how much should have been.
@@ -509,7 +524,7 @@ public:
         std::vector<double> heard;
         expected = 0;
         for (auto &h : hosts_) {
-            const QList<QByteArray> fields = nextLine(h, kTimeLimitMs + 30000).split(' ');
+            const QList<QByteArray> fields = nextLine(*h.process, h.pending, kTimeLimitMs + 30000).split(' ');
             if (fields.size() < 2 || fields[0] != "heard") continue;
             expected += fields[1].toLongLong();
             for (qsizetype i = 2; i < fields.size(); ++i) heard.push_back(fields[i].toDouble());
@@ -522,19 +537,6 @@ private:
         std::unique_ptr<QProcess> process;
         QByteArray pending;
     };
-    static QByteArray nextLine(Host &h, int ms) {
-        waitUntil(
-            [&] {
-                h.pending += h.process->readAllStandardOutput();
-                return h.pending.contains('\n') || h.process->state() == QProcess::NotRunning;
-            },
-            ms);
-        const qsizetype end = h.pending.indexOf('\n');
-        if (end < 0) return {};
-        const QByteArray line = h.pending.left(end).trimmed();
-        h.pending.remove(0, end + 1);
-        return line;
-    }
     std::vector<Host> hosts_;
 };
 
@@ -584,13 +586,8 @@ Outcome runLoad(const QString &postgres, int mode, Load load = {}) {
         if (attacked) {
             attacker.start(QCoreApplication::applicationFilePath(),
                            {"--attack", QString::number(port), QString::number(mode)});
-            QString started;
-            waitUntil(
-                [&] {
-                    started += QString::fromUtf8(attacker.readAllStandardOutput());
-                    return started.contains('\n');
-                },
-                30000);
+            QByteArray started;
+            nextLine(attacker, started, 30000);
         }
         out.latenciesMs = hosts.phase(out.expected);
         if (attacked) {
