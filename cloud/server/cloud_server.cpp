@@ -367,16 +367,26 @@ std::set<QString> CloudServer::commitTogether(const std::vector<QueuedCommit> &q
     }
     std::set<QString> heavy;
     for (size_t i = 0; i < queued.size(); ++i) {
+        bool heavyAnswer = false;
         // The work beyond what was taken up front is charged now that it is known.
         if (const auto *done = std::get_if<CommitResult>(&outcomes[i])) {
             const qint64 cost = doneCost(*done);
             const qint64 beyond = cost - sentCost(queued[i].call.request);
             if (beyond > 0) writeBudget_.charge(queued[i].holder, beyond);
-            if (cost > kHeavyCommit) heavy.insert(queued[i].holder);
+            heavyAnswer = cost > kHeavyCommit;
+            if (heavyAnswer) heavy.insert(queued[i].holder);
         }
-        toLoop([session = queued[i].session, id = queued[i].id, outcome = std::move(outcomes[i])] {
-            if (session) session->committed(id, outcome);
-        });
+        // The answer goes to the loop as bytes. A light one is encoded here at once; a heavy one
+        // (the documents it stored, whole) on its restaurant's worker, off the commit lane.
+        auto answer = [this, session = queued[i].session, id = queued[i].id, outcome = std::move(outcomes[i])] {
+            toLoop([session, bytes = ServerSession::commitAnswer(id, outcome)] {
+                if (session) session->committed(bytes);
+            });
+        };
+        if (heavyAnswer)
+            workers_->post(queued[i].holder, std::move(answer));
+        else
+            answer();
     }
     return heavy;
 }

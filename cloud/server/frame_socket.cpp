@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 
 namespace cloud::server {
@@ -334,7 +335,9 @@ bool FrameSocket::readHeader() {
             return !finished_;
         }
     }
-    message_.reserve(message_.size() + length);
+    // Grown by doubling, so a message sent in many frames is not copied again at each of them.
+    const qint64 need = message_.size() + length;
+    if (message_.capacity() < need) message_.reserve(std::min(maxMessageBytes_, std::max(need, 2 * message_.capacity())));
     return true;
 }
 

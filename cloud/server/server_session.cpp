@@ -162,12 +162,15 @@ void ServerSession::takeUpHeld() {
     }
 }
 
-void ServerSession::committed(qint64 id, const std::variant<CommitResult, Error> &outcome) {
-    --barriers_;
+QByteArray ServerSession::commitAnswer(qint64 id, const std::variant<CommitResult, Error> &outcome) {
     if (const auto *result = std::get_if<CommitResult>(&outcome))
-        answer(id, wire::encodeCommitResult(*result));
-    else
-        fail(id, std::get<Error>(outcome));
+        return wire::encode({wire::kind::ok, id, wire::encodeCommitResult(*result)});
+    return wire::encode({wire::kind::fail, id, wire::encodeError(std::get<Error>(outcome))});
+}
+
+void ServerSession::committed(const QByteArray &answer) {
+    --barriers_;
+    sendBytes(answer);
     takeUpHeld();
 }
 

@@ -36,8 +36,11 @@ public:
     const Caller &caller() const { return caller_; }
     bool welcomed() const { return welcomed_; }
     const QString &peerAddress() const { return address_; }
-    // The answer of a commit this session sent; its later messages, held meanwhile, go on.
-    void committed(qint64 id, const std::variant<CommitResult, Error> &outcome);
+    // The answer (encoded by commitAnswer()) of a commit this session sent; its later messages,
+    // held meanwhile, go on.
+    void committed(const QByteArray &answer);
+    // A commit's answer message, encoded away from the loop.
+    static QByteArray commitAnswer(qint64 id, const std::variant<CommitResult, Error> &outcome);
 
 private:
     // What a worker needs of the session to answer one message.
