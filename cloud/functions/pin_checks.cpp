@@ -10,6 +10,11 @@
 #include <QThread>
 #include <QThreadPool>
 
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 #include <atomic>
 #include <deque>
 #include <map>
@@ -17,10 +22,22 @@
 #include <numeric>
 #include <optional>
 #include <set>
+#include <utility>
 
 namespace cloud::functions {
 
 namespace {
+
+// The hashing thread gives way to every other thread of the machine that wants its CPU: a
+// PIN check is slow by design, the event loop and the commits are not. (A thread's low Qt
+// priority does nothing on Linux, where its niceness is what counts.)
+void yieldToOthers() {
+#ifdef Q_OS_LINUX
+    static thread_local bool done = false;
+    if (std::exchange(done, true)) return;
+    setpriority(PRIO_PROCESS, pid_t(gettid()), 19);
+#endif
+}
 
 // nullopt: given up (the budget ran out, or the checks were stopped).
 using Outcome = std::optional<std::vector<bool>>;
@@ -73,6 +90,7 @@ struct PinChecks::Queue {
             // The pool is waited for before the queue goes, so the plain pointer outlives the task.
             Queue *self = this;
             pool.start([self, job = std::move(job), restaurant = *next]() mutable {
+                yieldToOthers();
                 Outcome out = self->run(job);
                 {
                     // Its place is free before its caller hears: a caller answered and asking

@@ -4,7 +4,11 @@
 #include "core/security/pin_hash.h"
 #include "support/test_support.h"
 
+#include <QDir>
+#include <QFile>
 #include <QPasswordDigestor>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +41,33 @@ TEST(PinChecks, AnswersEachHashOffTheEventLoop) {
         testing_support::runTask(checks.verify("4821", {slow, PinHash::hashLegacy("4821"), PinHash::hashLegacy("1")}));
     EXPECT_EQ(matches, (std::vector<bool>{true, true, false}));
 }
+
+#ifdef Q_OS_LINUX
+// The niceness of each thread of this process, as the kernel shows it.
+std::vector<int> threadNiceness() {
+    std::vector<int> out;
+    for (const QString &tid : QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat("/proc/self/task/" + tid + "/stat");
+        if (!stat.open(QIODevice::ReadOnly)) continue;
+        const QByteArray line = stat.readAll();
+        // After the name in brackets: state is field 3, niceness field 19.
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 16) out.push_back(fields[16].toInt());
+    }
+    return out;
+}
+
+TEST(PinChecks, TheHashingThreadGivesWayToEveryOtherThread) {
+    PinChecks checks(1, 8, 60'000);
+    const QString slow = slowestHash("4821");
+    auto running = checks.verify("ra", "0000", {slow, slow, slow});
+    EXPECT_TRUE(testing_support::waitUntil([] {
+        const auto niceness = threadNiceness();
+        return std::count(niceness.begin(), niceness.end(), 19) == 1;
+    })) << "the one hashing thread runs at the lowest priority, and no other";
+    EXPECT_EQ(testing_support::runTask(std::move(running)), (std::vector<bool>{false, false, false}));
+}
+#endif
 
 TEST(PinChecks, TooManyWaitingOrOverTheBudgetFailInsteadOfQueueingForever) {
     const QString slow = slowestHash("4821");
