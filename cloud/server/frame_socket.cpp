@@ -337,7 +337,8 @@ bool FrameSocket::readHeader() {
     }
     // Grown by doubling, so a message sent in many frames is not copied again at each of them.
     const qint64 need = message_.size() + length;
-    if (message_.capacity() < need) message_.reserve(std::min(maxMessageBytes_, std::max(need, 2 * message_.capacity())));
+    if (message_.capacity() < need)
+        message_.reserve(std::min(maxMessageBytes_, std::max(need, 2 * message_.capacity())));
     return true;
 }
 
