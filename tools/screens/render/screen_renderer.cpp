@@ -8,6 +8,8 @@
 #include "tools/screens/render/layout_check.h"
 #include "tools/screens/stage/app_stage.h"
 
+#include <QAbstractAnimation>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -40,6 +42,16 @@ void settle() {
         QThreadPool::globalInstance()->waitForDone(2000);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// Animations still running (a shake, a slide) are taken to their end, so a picture is what a
+// person sees once the screen is still, however fast the machine drew it. Endless ones (a
+// spinner) keep going.
+void finishAnimations() {
+    for (QWidget *top : QApplication::topLevelWidgets())
+        for (QAbstractAnimation *a : top->findChildren<QAbstractAnimation *>())
+            if (a->state() == QAbstractAnimation::Running && a->totalDuration() >= 0)
+                a->setCurrentTime(a->totalDuration());
 }
 
 Form formOf(const Entry &entry) {
@@ -110,6 +122,8 @@ void drawPicture(const Entry &entry, const QString &region, const QSize &size, c
         }
         settle();
         if (entry.state) entry.state(context, screen);
+        settle();
+        finishAnimations();
         settle();
         QDir().mkpath(QFileInfo(file).absolutePath());
         if (!window.grab().save(file))
