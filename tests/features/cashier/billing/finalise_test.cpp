@@ -2,6 +2,7 @@
 
 #include "features/cashier/billing/flows/billing_guard.h"
 #include "features/cashier/billing/flows/finalise_flow.h"
+#include "features/cashier/billing/flows/seat_bill_claim.h"
 
 using namespace flow_testing;
 
@@ -237,6 +238,40 @@ TEST_F(FinaliseTest, PrintBillAsksAndSaveOnlyPrintsNothing) {
     EXPECT_FALSE(screen.overlays[0].paperWanted);
     advance(30000);
     for (const auto &[bill, extras] : printer.bills) EXPECT_TRUE(extras.preBill) << "no receipt for save only";
+}
+
+TEST_F(FinaliseTest, ASeatWhoseRoundsLeaveTheCartWhileTheBillIsConfirmedBillsNothingAndSaysWhy) {
+    // Another counter bills the seat (its claim names the round) or a waiter cancels the round;
+    // either way the cart follows the kitchen and is empty when the cashier taps Print & Save.
+    const struct {
+        const char *name;
+        QString round;
+        bool billedElsewhere;
+        QString message;
+    } cases[] = {
+        {"billed on counter 2", "WO-1", true, features::cashier::kSeatBilledElsewhere},
+        {"cancelled", "WO-2", false, "The seat's order changed on another device — nothing was billed."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        screen.messages.clear();
+        seatOrder(c.round, "1", 1);
+        settle();
+        fill({line("dal", 1, 120)}, "Dining", 4, 1);
+        setSide(cashierLinkedWaiterOrdersProvider, QStringList{c.round});
+        cart().setPaymentMethod("Card");
+        screen.whileConfirming = [&] {
+            if (c.billedElsewhere)
+                put("restaurants/u1/close_batch_claims/" + c.round,
+                    {{"deviceId", "till-2"}, {"billNumber", "C2-0009"}});
+            cart().reconcileFromWaiterOrders({});
+        };
+        flow(printBill(&container, screen.messenger(), 120));
+        EXPECT_TRUE(bills().empty());
+        EXPECT_TRUE(screen.said(c.message)) << screen.texts().join("\n").toStdString();
+        EXPECT_FALSE(side(billingGuardProvider)->inFlight());
+        screen.whileConfirming = nullptr;
+    }
 }
 
 TEST_F(FinaliseTest, AnIndianCashBillWithAUpiIdShowsTheUpiDialogAndPendingShowsTheOverlay) {

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -82,6 +83,7 @@ struct RecordingScreen {
     std::optional<CreditInfo> creditAnswer;
     std::optional<DeliveryInfo> deliveryAnswer;
     BillConfirmChoice confirmAnswer = BillConfirmChoice::printAndSave;
+    std::function<void()> whileConfirming;  // what other devices do while the dialog is up
     int confirmsAsked = 0;
 
     FlowMessenger messenger() {
@@ -97,6 +99,7 @@ struct RecordingScreen {
         };
         sink.confirmBill = [this](BillConfirmLines) -> QCoro::Task<BillConfirmChoice> {
             ++confirmsAsked;
+            if (whileConfirming) whileConfirming();
             co_return confirmAnswer;
         };
         return FlowMessenger(std::move(sink));

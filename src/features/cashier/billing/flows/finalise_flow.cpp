@@ -32,6 +32,7 @@ namespace {
 enum class Next { stop, finalise, delivery };
 
 const QString kCreditRequired = QStringLiteral("Customer required for the credit balance");
+const QString kSeatOrderGone = QStringLiteral("The seat's order changed on another device — nothing was billed.");
 
 // The checks both bill buttons run, in order.
 QCoro::Task<Next> billChecks(state::ProviderContainer *c, FlowMessenger m, bool quick) {
@@ -175,10 +176,13 @@ QCoro::Task<> printBill(state::ProviderContainer *c, FlowMessenger m, double tot
         m.show(QStringLiteral("Please select a payment method"));
         co_return;
     }
+    // The rounds the cashier confirms: billed on another counter while the dialog is up, they leave
+    // this cart as it follows the kitchen, and the claim must still name them.
+    const QStringList confirmedRounds = c->read(cashierLinkedWaiterOrdersProvider);
     auto asking = m.confirmBill(billConfirmLines(cart, total, region::current()));
     const BillConfirmChoice choice = co_await asking;
     if (choice == BillConfirmChoice::cancel) co_return;
-    auto finalising = finalizeBill(c, m, choice == BillConfirmChoice::printAndSave);
+    auto finalising = finalizeBill(c, m, choice == BillConfirmChoice::printAndSave, confirmedRounds);
     co_await finalising;
 }
 
@@ -191,7 +195,8 @@ QCoro::Task<> quickBill(state::ProviderContainer *c, FlowMessenger m, bool print
     co_await finalising;
 }
 
-QCoro::Task<> finalizeBill(state::ProviderContainer *c, FlowMessenger m, bool printReceipt) {
+QCoro::Task<> finalizeBill(state::ProviderContainer *c, FlowMessenger m, bool printReceipt,
+                           QStringList confirmedRounds) {
     if (!requireOpenShift(*c, m)) co_return;
     GuardHold hold(*c, GuardHold::Kind::finalise);
     if (!hold.held()) co_return;
@@ -224,11 +229,20 @@ QCoro::Task<> finalizeBill(state::ProviderContainer *c, FlowMessenger m, bool pr
     const auto parcelOrderId = c->read(cashierParcelOrderIdProvider);
     const auto fired = c->read(cashierKotFiredProvider);
     // Another counter may be billing this seat's rounds at this moment: one of them bills them.
-    auto claiming = claimSeatBill(parcelOrderId || fired ? QStringList() : c->read(cashierLinkedWaiterOrdersProvider));
+    QStringList rounds = c->read(cashierLinkedWaiterOrdersProvider);
+    for (const QString &id : confirmedRounds)
+        if (!rounds.contains(id)) rounds << id;
+    auto claiming = claimSeatBill(parcelOrderId || fired ? QStringList() : rounds);
     const SeatBillClaim seatClaim = co_await claiming;
     if (seatClaim.refused) {
         c->notifier(currentOrderProvider).clearActiveSeat();
         m.show(kSeatBilledElsewhere);
+        co_return;
+    }
+    if (cart.isEmpty()) {
+        // Its rounds left the cart while the bill was confirmed: an empty bill would burn a number.
+        async::fireAndForget(releaseSeatBill(seatClaim), QStringLiteral("releaseSeatBill"));
+        m.show(kSeatOrderGone);
         co_return;
     }
 

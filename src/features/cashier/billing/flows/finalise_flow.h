@@ -10,12 +10,15 @@
 #include "features/cashier/billing/flows/flow_messenger.h"
 
 #include <QCoroTask>
+#include <QStringList>
 
 namespace features::cashier {
 
 QCoro::Task<> printBill(state::ProviderContainer *container, FlowMessenger messenger, double total);
 QCoro::Task<> quickBill(state::ProviderContainer *container, FlowMessenger messenger, bool printReceipt);
-QCoro::Task<> finalizeBill(state::ProviderContainer *container, FlowMessenger messenger, bool printReceipt);
+// `confirmedRounds`: the kitchen rounds the cart held when the cashier confirmed the bill.
+QCoro::Task<> finalizeBill(state::ProviderContainer *container, FlowMessenger messenger, bool printReceipt,
+                           QStringList confirmedRounds = {});
 
 // Billing may go on: no credit part above 0.005, a credit customer already set, or one given now
 // in the dialog. A failure has been shown through `messenger` already.
