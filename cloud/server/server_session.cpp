@@ -23,6 +23,16 @@ constexpr int kMaxInFlight = 256;
 constexpr qint64 kMaxInFlightBytes = 16 * 1024 * 1024;
 constexpr int kDeferredRetryMs = 100;
 constexpr int kListensPerTurn = 2;
+// A change encoded where it is told (in the commit that made it): a few documents of a few fields.
+constexpr size_t kSmallChangeDocuments = 8;
+constexpr qint64 kSmallChangeFields = 256;
+
+bool isSmall(const TargetChange &change) {
+    if (change.members.size() + change.departed.size() > kSmallChangeDocuments) return false;
+    for (const auto &d : change.members)
+        if (!limits::fieldsAtMost(d.data, kSmallChangeFields)) return false;
+    return true;
+}
 
 void logServer(const QString &text) {
     logLine(QStringLiteral("[cloud-server] ") + text);
@@ -372,17 +382,20 @@ void ServerSession::workListen(const Job &job, qint64 listenId, const ListenTarg
         auto answer = std::make_shared<Answer>();
         const Caller caller = job.caller;
         CloudServer *at = &server;
-        // Later changes are told inside the commit that made them: each is encoded after it, on
-        // the worker of the listening restaurant, and only the bytes go to the loop.
+        // The listen's changes on their way through the worker, the first among them until it is
+        // handed to the loop: while any is, a later one encoded where it is told would overtake it.
+        auto onWorker = std::make_shared<std::atomic<int>>(1);
+        // Later changes are told inside the commit that made them and encoded after it; only the
+        // bytes go to the loop.
         const engine::ListenerId engineId = server.engine().listen(
-            job.caller, target, [at, self, listenId, serial, answer, caller](const TargetChange &c) {
+            job.caller, target, [at, self, listenId, serial, answer, caller, onWorker](const TargetChange &c) {
                 if (std::exchange(answer->pending, false)) {
                     for (const auto &d : c.members) answer->paid += limits::fieldCount(d.data);
                     at->chargeRead(caller, 0, answer->paid);
                     answer->first = c;
                     return;
                 }
-                encodeForListen(*at, self, caller, listenId, serial, c, 0, false);
+                encodeForListen(*at, self, caller, listenId, serial, c, 0, false, onWorker);
             });
         if (answer->first) {
             const Heard heard = encoded(server, listenId, *answer->first, answer->paid);
@@ -390,6 +403,7 @@ void ServerSession::workListen(const Job &job, qint64 listenId, const ListenTarg
                 if (self) self->hear(listenId, serial, heard);
             });
         }
+        onWorker->fetch_sub(1);
         server.toLoop([at, self, listenId, serial, engineId, caller = job.caller] {
             if (self) {
                 self->listened(listenId, serial, engineId);
@@ -535,10 +549,9 @@ ServerSession::Heard ServerSession::encoded(CloudServer &server, qint64 listenId
 
 void ServerSession::encodeForListen(CloudServer &server, QPointer<ServerSession> self, const Caller &caller,
                                     qint64 listenId, quint64 serial, const TargetChange &change, qint64 paidFields,
-                                    bool flushing) {
+                                    bool flushing, const std::shared_ptr<std::atomic<int>> &onWorker) {
     CloudServer *at = &server;
-    server.post(caller, [at, self, listenId, serial, change, paidFields, flushing] {
-        const Heard heard = encoded(*at, listenId, change, paidFields);
+    const auto handOver = [at, self, listenId, serial, flushing](const Heard &heard) {
         at->toLoop([self, listenId, serial, heard, flushing] {
             if (!self) return;
             if (flushing)
@@ -546,6 +559,16 @@ void ServerSession::encodeForListen(CloudServer &server, QPointer<ServerSession>
             else
                 self->hear(listenId, serial, heard);
         });
+    };
+    // A bill or an order costs microseconds to encode: done here, it skips a wait for the worker.
+    if (onWorker && onWorker->load() == 0 && isSmall(change)) {
+        handOver(encoded(server, listenId, change, paidFields));
+        return;
+    }
+    if (onWorker) onWorker->fetch_add(1);
+    server.post(caller, [at, listenId, change, paidFields, handOver, onWorker] {
+        handOver(encoded(*at, listenId, change, paidFields));
+        if (onWorker) onWorker->fetch_sub(1);  // after the hand-over: what is encoded here next comes behind it
     });
 }
 

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <map>
@@ -78,10 +79,12 @@ private:
         qint64 paidFields = 0;
     };
     static Heard encoded(CloudServer &server, qint64 listenId, const TargetChange &change, qint64 paidFields);
-    // Encodes a change of listen `listenId` on the restaurant's worker and hands it to the session.
+    // Encodes a change of listen `listenId` and hands it to the session. A small change told while
+    // none of the listen's is still on the worker (`onWorker`, counted by the caller; null: always
+    // the worker) is encoded at once where it was told; any other on the restaurant's worker.
     static void encodeForListen(CloudServer &server, QPointer<ServerSession> self, const Caller &caller,
                                 qint64 listenId, quint64 serial, const TargetChange &change, qint64 paidFields,
-                                bool flushing);
+                                bool flushing, const std::shared_ptr<std::atomic<int>> &onWorker = nullptr);
     void hear(qint64 listenId, quint64 serial, const Heard &heard);
     // A gathered change sent once the read budget let it go; the next may follow it.
     void flushed(qint64 listenId, quint64 serial, const Heard &heard);

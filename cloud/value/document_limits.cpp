@@ -154,6 +154,35 @@ qint64 fieldCount(const QVariantMap &data) {
     return n;
 }
 
+namespace {
+
+// Takes `v`'s fields from `left`; false once more were found than it held.
+bool takeFields(const QVariant &v, qint64 &left) {
+    switch (kindOf(v)) {
+        case ValueKind::Map: {
+            const QVariantMap map = v.toMap();
+            for (auto it = map.cbegin(); it != map.cend(); ++it)
+                if (--left < 0 || !takeFields(it.value(), left)) return false;
+            return true;
+        }
+        case ValueKind::Array:
+            for (const QVariant &e : v.toList())
+                if (--left < 0 || !takeFields(e, left)) return false;
+            return true;
+        default:
+            return true;
+    }
+}
+
+}  // namespace
+
+bool fieldsAtMost(const QVariantMap &data, qint64 most) {
+    qint64 left = most;
+    for (auto it = data.cbegin(); it != data.cend(); ++it)
+        if (--left < 0 || !takeFields(it.value(), left)) return false;
+    return true;
+}
+
 void checkId(const QString &id, const char *what) {
     if (id.isEmpty()) throw Error(ErrorCode::InvalidArgument, QStringLiteral("empty %1").arg(QLatin1String(what)));
     if (id.contains(QChar(0)))

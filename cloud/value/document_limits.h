@@ -28,6 +28,8 @@ void checkDocument(const QString &path, const QVariantMap &data);
 
 // Fields of a document at every depth, elements of arrays counted as fields: what writing it costs.
 qint64 fieldCount(const QVariantMap &data);
+// Whether `data` has at most `most` fields (as fieldCount() counts them), without counting past it.
+bool fieldsAtMost(const QVariantMap &data, qint64 most);
 // The document's size as stored (texts and bytes plus a byte, numbers eight, names plus a byte).
 qint64 storedBytes(const QVariantMap &data);
 

@@ -3,6 +3,7 @@
 #include "cloud/engine/index_key.h"
 #include "cloud/model/write.h"
 #include "cloud/value/codec.h"
+#include "cloud/value/document_limits.h"
 #include "cloud/value/error.h"
 #include "cloud/value/field_value.h"
 #include "cloud/value/path.h"
@@ -199,6 +200,15 @@ TEST(CloudValues, UpdateSetsDottedFieldsAndReplacesMapsWhole) {
     EXPECT_FALSE(applyWrite(w, std::nullopt, std::nullopt));  // nothing to update
     Write nested{Write::Kind::Update, "bills/b1", {{"a", QVariantMap{{"x", FieldValue::deleteField()}}}}, false, {}};
     EXPECT_THROW(checkedWrite(nested), Error);
+}
+
+TEST(CloudValues, AFieldBoundIsAnsweredWithoutCountingPastIt) {
+    const QVariantMap nested{{"a", 1}, {"items", QVariantList{1, QVariantMap{{"x", 1}, {"y", 2}}, 3}}};
+    // a, items, three elements, x and y: seven fields, as fieldCount() counts them.
+    ASSERT_EQ(cloud::limits::fieldCount(nested), 7);
+    for (qint64 most : {0, 1, 6, 7, 8, 100})
+        EXPECT_EQ(cloud::limits::fieldsAtMost(nested, most), most >= 7) << most;
+    EXPECT_TRUE(cloud::limits::fieldsAtMost({}, 0));
 }
 
 }  // namespace

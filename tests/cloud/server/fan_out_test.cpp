@@ -41,12 +41,13 @@ TEST(FanOut, ChangesShareABodyOnlyWhenTheyTellTheSame) {
         {"a reset", variant([](TargetChange &c) { c.reset = true; })},
         {"another version", variant([](TargetChange &c) { c.version = 6; })},
         {"a member at another version", variant([](TargetChange &c) { c.members[1].version = 4; })},
-        {"a member gone instead", variant([](TargetChange &c) { std::swap(c.members[1], c.departed.emplace_back()); c.members.pop_back(); })},
+        {"a member gone instead", variant([](TargetChange &c) {
+             std::swap(c.members[1], c.departed.emplace_back());
+             c.members.pop_back();
+         })},
         {"a document that no longer exists", variant([](TargetChange &c) { c.members[0].exists = false; })},
         {"one member fewer", variant([](TargetChange &c) { c.members.pop_back(); })},
-        {"paths that run together", variant([](TargetChange &c) {
-             c.members = {doc("restaurants/r1/bills/b15", 5)};
-         })},
+        {"paths that run together", variant([](TargetChange &c) { c.members = {doc("restaurants/r1/bills/b15", 5)}; })},
     };
     EXPECT_EQ(wire::changeMark(base), wire::changeMark(variant([](TargetChange &) {})));
     for (const auto &[name, other] : others) EXPECT_NE(wire::changeMark(base), wire::changeMark(other)) << name;
@@ -73,12 +74,56 @@ TEST(FanOut, EveryListenerOfOneDocumentHearsTheChangeUnderItsOwnId) {
         b.socket().sendBinaryMessage(wire::encode({wire::kind::listen, id + 1000, wire::encodeTarget(target)}));
     }
     ASSERT_TRUE(waitUntil([&] { return world.engine->listenerCount() == 100; }));
-    ASSERT_TRUE(std::holds_alternative<CommitResult>(
-        a.commit(CommitRequest{{Write{Write::Kind::Set, "restaurants/r1/bills/b1", {{"total", 7}}, false, {}}}, {}, 0})));
+    ASSERT_TRUE(std::holds_alternative<CommitResult>(a.commit(
+        CommitRequest{{Write{Write::Kind::Set, "restaurants/r1/bills/b1", {{"total", 7}}, false, {}}}, {}, 0})));
     ASSERT_TRUE(waitUntil([&] { return heardA.size() == 50 && heardB.size() == 50; }));
     for (qint64 id = 100; id < 150; ++id) {
         EXPECT_EQ(heardA[id], 1) << id;
         EXPECT_EQ(heardB[id + 1000], 1) << id;
+    }
+}
+
+TEST(FanOut, WideAndSmallChangesReachAListenerInTheOrderTheyWereMade) {
+    // A small change is encoded where it is told, a wide one on the worker: the small ones
+    // after a wide one still come after it, and the listen's first answer comes first.
+    ServerWorld world(Backend::Sqlite);
+    // Two writers, so a small change can be committed while a wide one before it is encoded.
+    RawLink writer(world.url(), world.tokens->issue("r1"));
+    RawLink smallWriter(world.url(), world.tokens->issue("r1"));
+    RawLink listener(world.url(), world.tokens->issue("r1"));
+    std::vector<TargetChange> heard;
+    qint64 listenId = -1;
+    QObject::connect(&listener.socket(), &QWebSocket::binaryMessageReceived, [&](const QByteArray &bytes) {
+        const wire::Message m = wire::decode(bytes);
+        if (m.kind == wire::kind::change && m.id == listenId) heard.push_back(wire::decodeChange(m.body));
+    });
+    const QString path = QStringLiteral("restaurants/r1/bills/b1");
+    ASSERT_TRUE(std::holds_alternative<CommitResult>(
+        writer.commit(CommitRequest{{Write{Write::Kind::Set, path, {{"n", -1}}, false, {}}}, {}, 0})));
+    listenId = listener.post({wire::kind::listen, 0, wire::encodeTarget(ListenTarget{path, std::nullopt})});
+    constexpr int kWrites = 40;
+    std::vector<std::pair<RawLink *, qint64>> sent;
+    for (int n = 0; n < kWrites; ++n) {
+        QVariantMap data{{"n", n}};
+        const bool wide = n % 2 == 0;
+        if (wide)
+            for (int f = 0; f < 1400; ++f) data.insert(QStringLiteral("f%1").arg(f), f);
+        RawLink &by = wide ? writer : smallWriter;
+        sent.emplace_back(&by, by.post({wire::kind::commit, 0,
+                                        wire::encodeCommitRequest(
+                                            CommitRequest{{Write{Write::Kind::Set, path, data, false, {}}}, {}, 0})}));
+    }
+    qint64 last = 0;
+    for (auto &[by, id] : sent) {
+        const auto outcome = RawLink::outcomeOf(by->answerTo(id));
+        ASSERT_TRUE(std::holds_alternative<CommitResult>(outcome)) << std::get<Error>(outcome).toString().toStdString();
+        last = std::max(last, std::get<CommitResult>(outcome).version);
+    }
+    ASSERT_TRUE(waitUntil([&] { return !heard.empty() && heard.back().version == last; }));
+    ASSERT_TRUE(heard.front().reset) << "the listen's answer comes before its changes";
+    for (size_t i = 1; i < heard.size(); ++i) {
+        ASSERT_FALSE(heard[i].members.empty());
+        EXPECT_GT(heard[i].version, heard[i - 1].version) << "change " << i;
     }
 }
 
