@@ -18,6 +18,7 @@ namespace {
 // socket's own buffers; the rest waits for the next turn (and, unread, in the kernel).
 constexpr qint64 kReadPerTurn = 256 * 1024;
 constexpr qint64 kSocketReadBuffer = 1024 * 1024;
+constexpr qint64 kStepGrowthBytes = 256 * 1024;
 constexpr qint64 kWriteSlice = 64 * 1024;
 constexpr qint64 kWriteLowWater = 64 * 1024;
 // A close sent and not answered (or a queue that never drains before it): the connection is cut.
@@ -335,10 +336,16 @@ bool FrameSocket::readHeader() {
             return !finished_;
         }
     }
-    // Grown by doubling, so a message sent in many frames is not copied again at each of them.
+    // A message in many frames grows by doubling up to 256 KiB, then to the limit at once: it is
+    // copied at most once past that size, never megabytes at a time on the loop. Room reserved and
+    // not yet written costs no memory.
     const qint64 need = message_.size() + length;
-    if (message_.capacity() < need)
-        message_.reserve(std::min(maxMessageBytes_, std::max(need, 2 * message_.capacity())));
+    if (message_.capacity() < need) {
+        const qint64 room = fin_                      ? need
+                            : need > kStepGrowthBytes ? maxMessageBytes_
+                                                      : std::max(need, 2 * message_.capacity());
+        message_.reserve(std::min(maxMessageBytes_, room));
+    }
     return true;
 }
 

@@ -136,6 +136,32 @@ TEST(WebSocketFrames, AFragmentedHelloWithAPingBetweenItsPiecesIsWelcomed) {
     EXPECT_EQ(wire::decode(welcome->payload).kind, wire::kind::welcome);
 }
 
+TEST(WebSocketFrames, AMessageOfManyMebibytesInSmallFramesArrivesWhole) {
+    ServerWorld world(Backend::Sqlite);
+    auto link = welcomed(world, world.tokens->issue("r1"));
+    // Six bills of half a mebibyte each, in one commit.
+    CommitRequest request;
+    for (int i = 0; i < 6; ++i)
+        request.writes.push_back({Write::Kind::Set,
+                                  QStringLiteral("restaurants/r1/bills/B-%1").arg(i),
+                                  {{"note", QString(500 * 1024, QLatin1Char('a' + i))}},
+                                  false,
+                                  {}});
+    const QByteArray bytes = wire::encode({wire::kind::commit, 7, wire::encodeCommitRequest(request)});
+    // Past the size where the buffer stops doubling, and a last frame smaller than the others.
+    constexpr qsizetype kFrame = 64 * 1024;
+    for (qsizetype at = 0; at < bytes.size(); at += kFrame) {
+        const bool last = at + kFrame >= bytes.size();
+        link->send(RawFrames::frame(quint8((at == 0 ? 0x02 : 0x00) | (last ? 0x80 : 0x00)), bytes.mid(at, kFrame)));
+    }
+    const auto answer = link->next();
+    ASSERT_TRUE(answer);
+    const wire::Message m = wire::decode(answer->payload);
+    EXPECT_EQ(m.kind, wire::kind::ok) << wire::decodeError(m.body).message().toStdString();
+    EXPECT_EQ(m.id, 7);
+    for (const Write &w : request.writes) EXPECT_EQ(world.stored(w.path), std::optional<QVariantMap>(w.data));
+}
+
 TEST(WebSocketFrames, FramesThatBreakTheProtocolCloseTheConnection) {
     ServerWorld world(Backend::Sqlite);
     const QByteArray ping = RawFrames::frame(0x89, "p");
