@@ -51,8 +51,9 @@ void run(QSqlDatabase &db, const char *sql, const QString &filePath) {
 
 }  // namespace
 
-SqliteStorage::SqliteStorage(const QString &filePath, IntegrityCheck check)
-    : connectionName_(QStringLiteral("cloud-storage-") + ids::newUuid()) {
+SqliteStorage::SqliteStorage(const QString &filePath, IntegrityCheck check, qint64 restartLogAboveFrames)
+    : connectionName_(QStringLiteral("cloud-storage-") + ids::newUuid()),
+      restartLogAboveFrames_(restartLogAboveFrames) {
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
     db_.setDatabaseName(filePath);
     try {
@@ -76,7 +77,7 @@ void SqliteStorage::setUp(const QString &filePath, IntegrityCheck check) {
     for (const char *sql : kSchema) run(db_, sql, filePath);
     addSealColumn(filePath);
     loadMeta();
-    checkpointer_ = std::make_unique<WalCheckpointer>(filePath);
+    checkpointer_ = std::make_unique<WalCheckpointer>(filePath, restartLogAboveFrames_);
 }
 
 SqliteStorage::~SqliteStorage() {
@@ -139,6 +140,7 @@ void SqliteStorage::scan(const ScanRequest &request, const ScanVisitor &visit) c
 
 void SqliteStorage::commit(const std::vector<StorageWrite> &writes, qint64 version, Timestamp commitTime,
                            const std::optional<AppliedBatch> &batch) {
+    if (!group_) restartLogIfWanted();
     if (!group_ && !db_.transaction()) fail(QStringLiteral("begin"), db_.lastError());
     try {
         std::vector<std::pair<QString, QByteArray>> added;
@@ -179,7 +181,19 @@ void SqliteStorage::commit(const std::vector<StorageWrite> &writes, qint64 versi
     lastCommitTime_ = commitTime;
 }
 
+void SqliteStorage::restartLogIfWanted() {
+    if (!checkpointer_ || !checkpointer_->restartWanted()) return;
+    // PASSIVE never waits; copied whole, the next commit starts the log over. Either way the
+    // checkpointer goes on after this one try, so a reader that holds the log back costs one.
+    QSqlQuery q(db_);
+    if (!q.exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)")))
+        logLine(QStringLiteral("[cloud] copy of the log back failed: %1").arg(q.lastError().text()));
+    q.finish();
+    checkpointer_->writerCopied();
+}
+
 void SqliteStorage::beginGroup() {
+    restartLogIfWanted();
     if (!db_.transaction()) fail(QStringLiteral("begin"), db_.lastError());
     group_ = std::make_pair(version_, lastCommitTime_);
 }

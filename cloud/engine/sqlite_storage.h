@@ -20,7 +20,8 @@ namespace cloud::engine {
 // (internal) when it cannot be used otherwise.
 class SqliteStorage final : public Storage {
 public:
-    explicit SqliteStorage(const QString &filePath, IntegrityCheck check = IntegrityCheck::Quick);
+    explicit SqliteStorage(const QString &filePath, IntegrityCheck check = IntegrityCheck::Quick,
+                           qint64 restartLogAboveFrames = WalCheckpointer::kRestartAboveFrames);
     ~SqliteStorage() override;
     SqliteStorage(const SqliteStorage &) = delete;
     SqliteStorage &operator=(const SqliteStorage &) = delete;
@@ -45,6 +46,8 @@ private:
     void addSealColumn(const QString &filePath);
     void setUp(const QString &filePath, IntegrityCheck check);
     void closeConnection();
+    // Before a commit, between two: copies the rest of a long log back, so it starts the log over.
+    void restartLogIfWanted();
 
     QString connectionName_;
     QSqlDatabase db_;
@@ -52,6 +55,7 @@ private:
     qint64 version_ = 0;
     Timestamp lastCommitTime_;
     std::optional<std::pair<qint64, Timestamp>> group_;  // the state before the open group
+    qint64 restartLogAboveFrames_;
     std::unique_ptr<WalCheckpointer> checkpointer_;
 };
 

@@ -18,7 +18,8 @@ constexpr auto kEvery = std::chrono::milliseconds(200);
 
 }  // namespace
 
-WalCheckpointer::WalCheckpointer(QString filePath) : filePath_(std::move(filePath)), thread_([this] { run(); }) {}
+WalCheckpointer::WalCheckpointer(QString filePath, qint64 restartAboveFrames)
+    : filePath_(std::move(filePath)), restartAboveFrames_(restartAboveFrames), thread_([this] { run(); }) {}
 
 WalCheckpointer::~WalCheckpointer() {
     {
@@ -41,10 +42,13 @@ void WalCheckpointer::run() {
             q.exec(QStringLiteral("PRAGMA synchronous=FULL"));
             std::unique_lock hold(mutex_);
             while (!stop_.wait_for(hold, kEvery, [&] { return stopping_; })) {
+                if (restartWanted()) continue;  // the writer copies the rest
                 hold.unlock();
                 // PASSIVE: copies what no reader needs, never waits for the writer nor holds it.
                 if (!q.exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)")))
                     logLine(QStringLiteral("[cloud] checkpoint of %1 failed: %2").arg(filePath_, q.lastError().text()));
+                else if (q.next() && q.value(1).toLongLong() > restartAboveFrames_)  // busy, log, copied
+                    restartWanted_.store(true, std::memory_order_release);
                 q.finish();
                 hold.lock();
             }
