@@ -76,7 +76,10 @@ DeliveryBoyShell::DeliveryBoyShell(state::ProviderContainer &container) {
 
     TabActions actions;
     actions.openOrder = [this](const WaiterOrder &order) {
-        async::fireAndForget(openOrder(order), kTag);
+        widgets::start(this, kTag, [this, order]() -> QCoro::Task<> {
+            co_await widgets::bound(this, openOrder(order));
+            alerts_->backOnTop();
+        });
     };
     actions.claimOrder = [this](const WaiterOrder &order) { claimFromCard(order); };
     actions.logout = [this] { logout(); };
@@ -225,6 +228,7 @@ void DeliveryBoyShell::claimFromCard(const WaiterOrder &order) {
         widgets::start(this, kTag, [this, order, number]() -> QCoro::Task<> {
             const bool claimed = co_await widgets::bound(this, showPickupPinSheet(this, watcher_->container(), order));
             if (claimed) message(claimMessage(QStringLiteral("ok"), number));
+            alerts_->backOnTop();
         });
         return;
     }

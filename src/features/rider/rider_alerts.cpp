@@ -84,6 +84,17 @@ void RiderAlerts::assignedChanged(const std::vector<WaiterOrder> &assigned) {
     runAssigned(std::move(fresh));
 }
 
+void RiderAlerts::backOnTop() {
+    if (!hooks_.onTop() || alerting_) return;
+    if (const std::vector<WaiterOrder> assigned = hooks_.assigned();
+        assignedSeeded_ && !unseen(assigned, seenAssigned_).empty()) {
+        assignedChanged(assigned);
+        return;
+    }
+    if (const std::vector<WaiterOrder> offers = hooks_.offers(); offersSeeded_ && !unseen(offers, seenOffers_).empty())
+        offersChanged(offers);
+}
+
 QCoro::Task<> RiderAlerts::runOffers(std::vector<WaiterOrder> fresh) {
     const std::shared_ptr<bool> alive = alive_;
     alerting_ = true;

@@ -3,7 +3,8 @@
 // The rider shell's alert runs: a full-screen alert for each new offer (only while online) and
 // for each order newly assigned to the rider (also while offline). Orders present when counting
 // began never alert; one run at a time, none unless the shell is on top with nothing over it;
-// orders that arrive meanwhile stay unseen and alert at the next change once the shell is idle.
+// orders that arrive meanwhile stay unseen and alert at the next change once the shell is idle,
+// or as soon as a sheet or page of the shell's own has closed over them.
 
 #include "models/waiter_order.h"
 
@@ -40,6 +41,9 @@ public:
     // The live list has loaded. Its first value can equal the empty one shown while loading and
     // then changes neither derived list, so the seen sets still waiting for a first list fill here.
     void listLoaded();
+    // A sheet or page the shell opened has closed: what arrived under it alerts now, without
+    // waiting for another change that may never come (a claim confirmed while its sheet was up).
+    void backOnTop();
     // An order claimed from an offer alert: its arrival among own deliveries alerts nothing.
     void markAssignedSeen(const QString &orderId) { seenAssigned_.insert(orderId); }
 

@@ -118,6 +118,33 @@ TEST_F(RiderAlertsTest, AssignmentsAlertOfflineButNotUnderAnotherPage) {
     EXPECT_EQ(shown.size(), 1) << "claimed from an offer: no second alert";
 }
 
+// A card claim confirmed while its PIN sheet was still up: no later change comes, so the sheet's
+// closing is when it alerts; an offer that came under an order screen alerts as that closes.
+TEST_F(RiderAlertsTest, WhatArrivedUnderTheShellsOwnSheetAlertsAsItCloses) {
+    newAssigned({});
+    online = true;
+    alerts.onlineChanged(true);
+    onTop = false;
+    newAssigned({order("claimed", 2)});
+    alerts.backOnTop();
+    EXPECT_TRUE(shown.isEmpty()) << "the sheet is still up";
+    onTop = true;
+    alerts.backOnTop();
+    EXPECT_EQ(shown, QStringList{"assigned claimed"});
+    alerts.backOnTop();
+    EXPECT_EQ(shown.size(), 1) << "one run at a time";
+    answer();
+    alerts.backOnTop();
+    EXPECT_EQ(shown.size(), 1) << "seen once, alerted once";
+
+    onTop = false;
+    newOffers({order("offer", 5)});
+    onTop = true;
+    alerts.backOnTop();
+    EXPECT_EQ(shown.last(), "offer offer");
+    answer();
+}
+
 // A rider who goes online, or a shell that opens, before the live list has loaded: the loaded
 // list, even an empty one, is the first list; what comes after it alerts.
 TEST_F(RiderAlertsTest, BeforeTheListLoadsTheLoadedListIsTheFirstOne) {
