@@ -52,19 +52,18 @@ void run(QSqlDatabase &db, const char *sql, const QString &filePath) {
 }  // namespace
 
 SqliteStorage::SqliteStorage(const QString &filePath, IntegrityCheck check, qint64 restartLogAboveFrames)
-    : connectionName_(QStringLiteral("cloud-storage-") + ids::newUuid()),
-      restartLogAboveFrames_(restartLogAboveFrames) {
+    : connectionName_(QStringLiteral("cloud-storage-") + ids::newUuid()) {
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
     db_.setDatabaseName(filePath);
     try {
-        setUp(filePath, check);
+        setUp(filePath, check, restartLogAboveFrames);
     } catch (...) {
         closeConnection();
         throw;
     }
 }
 
-void SqliteStorage::setUp(const QString &filePath, IntegrityCheck check) {
+void SqliteStorage::setUp(const QString &filePath, IntegrityCheck check, qint64 restartLogAboveFrames) {
     if (!db_.open()) fail(QStringLiteral("open of %1").arg(filePath), db_.lastError());
     for (const char *sql : kPragmas) run(db_, sql, filePath);
     const auto started = std::chrono::steady_clock::now();
@@ -77,7 +76,7 @@ void SqliteStorage::setUp(const QString &filePath, IntegrityCheck check) {
     for (const char *sql : kSchema) run(db_, sql, filePath);
     addSealColumn(filePath);
     loadMeta();
-    checkpointer_ = std::make_unique<WalCheckpointer>(filePath, restartLogAboveFrames_);
+    checkpointer_ = std::make_unique<WalCheckpointer>(filePath, restartLogAboveFrames);
 }
 
 SqliteStorage::~SqliteStorage() {

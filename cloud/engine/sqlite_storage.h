@@ -44,7 +44,7 @@ private:
     void loadMeta();
     // Stores made before rows were sealed gain the column; their old rows stay unsealed.
     void addSealColumn(const QString &filePath);
-    void setUp(const QString &filePath, IntegrityCheck check);
+    void setUp(const QString &filePath, IntegrityCheck check, qint64 restartLogAboveFrames);
     void closeConnection();
     // Before a commit, between two: copies the rest of a long log back, so it starts the log over.
     void restartLogIfWanted();
@@ -55,7 +55,6 @@ private:
     qint64 version_ = 0;
     Timestamp lastCommitTime_;
     std::optional<std::pair<qint64, Timestamp>> group_;  // the state before the open group
-    qint64 restartLogAboveFrames_;
     std::unique_ptr<WalCheckpointer> checkpointer_;
 };
 

@@ -3,6 +3,8 @@
 #include "cloud/value/error.h"
 #include "cloud/value/value.h"
 
+#include <limits>
+
 namespace cloud::limits {
 
 namespace {
@@ -99,17 +101,26 @@ void checkDocument(const QString &path, const QVariantMap &data) {
 
 namespace {
 
-qint64 valueFields(const QVariant &v) {
+bool takeFields(const QVariant &v, qint64 &left);
+
+// Takes the fields of `data` at every depth (elements of arrays counted as fields) from `left`;
+// false as soon as more were found than it held, so a bound is answered without counting past it.
+bool takeMapFields(const QVariantMap &data, qint64 &left) {
+    for (auto it = data.cbegin(); it != data.cend(); ++it)
+        if (--left < 0 || !takeFields(it.value(), left)) return false;
+    return true;
+}
+
+bool takeFields(const QVariant &v, qint64 &left) {
     switch (kindOf(v)) {
         case ValueKind::Map:
-            return fieldCount(v.toMap());
-        case ValueKind::Array: {
-            qint64 n = 0;
-            for (const QVariant &e : v.toList()) n += 1 + valueFields(e);
-            return n;
-        }
+            return takeMapFields(v.toMap(), left);
+        case ValueKind::Array:
+            for (const QVariant &e : v.toList())
+                if (--left < 0 || !takeFields(e, left)) return false;
+            return true;
         default:
-            return 0;
+            return true;
     }
 }
 
@@ -149,38 +160,15 @@ qint64 storedBytes(const QVariantMap &data) {
 }
 
 qint64 fieldCount(const QVariantMap &data) {
-    qint64 n = 0;
-    for (auto it = data.cbegin(); it != data.cend(); ++it) n += 1 + valueFields(it.value());
-    return n;
+    constexpr qint64 kUnbounded = std::numeric_limits<qint64>::max();
+    qint64 left = kUnbounded;
+    takeMapFields(data, left);
+    return kUnbounded - left;
 }
-
-namespace {
-
-// Takes `v`'s fields from `left`; false once more were found than it held.
-bool takeFields(const QVariant &v, qint64 &left) {
-    switch (kindOf(v)) {
-        case ValueKind::Map: {
-            const QVariantMap map = v.toMap();
-            for (auto it = map.cbegin(); it != map.cend(); ++it)
-                if (--left < 0 || !takeFields(it.value(), left)) return false;
-            return true;
-        }
-        case ValueKind::Array:
-            for (const QVariant &e : v.toList())
-                if (--left < 0 || !takeFields(e, left)) return false;
-            return true;
-        default:
-            return true;
-    }
-}
-
-}  // namespace
 
 bool fieldsAtMost(const QVariantMap &data, qint64 most) {
     qint64 left = most;
-    for (auto it = data.cbegin(); it != data.cend(); ++it)
-        if (--left < 0 || !takeFields(it.value(), left)) return false;
-    return true;
+    return takeMapFields(data, left);
 }
 
 void checkId(const QString &id, const char *what) {
