@@ -2,6 +2,7 @@
 
 #include "cloud/engine/query_runner.h"
 #include "cloud/engine/resume_point.h"
+#include "cloud/model/write.h"
 #include "cloud/value/document_limits.h"
 #include "cloud/value/path.h"
 
@@ -59,13 +60,23 @@ constexpr qint64 kMostWideFields = 4'000'000;
 
 }  // namespace
 
+std::optional<RemoteDocument> Engine::kept(const QString &path) const {
+    std::lock_guard hold(wideMutex_);
+    const auto known = wide_.constFind(path);
+    if (known == wide_.constEnd()) return std::nullopt;
+    return known->document;
+}
+
 std::optional<RemoteDocument> Engine::read(const QString &path, bool keep) {
-    auto known = wide_.find(path);
-    if (known != wide_.end()) {
+    if (std::optional<RemoteDocument> known = kept(path)) {
         const std::optional<qint64> version = storage_->versionOf(path);
-        if (version && *version == known->document.version) return known->document;
-        wideFields_ -= known->fields;
-        wide_.erase(known);
+        if (version && *version == known->version) return known;
+        std::lock_guard hold(wideMutex_);
+        const auto stale = wide_.find(path);
+        if (stale != wide_.end() && stale->document.version == known->version) {
+            wideFields_ -= stale->fields;
+            wide_.erase(stale);
+        }
     }
     std::optional<RemoteDocument> doc = storage_->get(path);
     if (doc && keep) remember(*doc);
@@ -73,15 +84,19 @@ std::optional<RemoteDocument> Engine::read(const QString &path, bool keep) {
 }
 
 void Engine::remember(const RemoteDocument &doc) {
+    qint64 fields = 0;
+    if (doc.exists) {
+        const auto counted = preparedFields_.find({doc.path, doc.version});
+        fields = counted != preparedFields_.end() ? counted->second : limits::fieldCount(doc.data);
+    }
+    std::lock_guard hold(wideMutex_);
     auto known = wide_.find(doc.path);
     if (known != wide_.end()) {
         wideFields_ -= known->fields;
         retired_.push_back(std::move(known->document));
         wide_.erase(known);
     }
-    if (!doc.exists) return;
-    const qint64 fields = limits::fieldCount(doc.data);
-    if (fields < kWideFields) return;
+    if (!doc.exists || fields < kWideFields) return;
     if (wideFields_ + fields > kMostWideFields) {
         wide_.clear();
         wideFields_ = 0;
@@ -232,7 +247,7 @@ void Engine::awaitDurable(qint64 version) {
 
 CommitResult Engine::commit(const Caller &caller, const CommitRequest &request) {
     if (storage_->stagesCommits()) {
-        auto out = commitStaged({CommitCall{caller, checkedRequest(request)}});
+        auto out = commitStaged({CommitCall{caller, checkedRequest(request), nullptr}});
         if (const Error *e = std::get_if<Error>(&out.front())) throw *e;
         return std::get<CommitResult>(std::move(out.front()));
     }
@@ -255,8 +270,12 @@ std::vector<std::variant<CommitResult, Error>> Engine::commitGroup(const std::ve
     std::vector<std::optional<Error>> refused(calls.size());
     std::vector<CommitCall> fit;
     for (size_t i = 0; i < calls.size(); ++i) {
+        if (calls[i].prepared) {
+            fit.push_back(calls[i]);  // checked by prepare()
+            continue;
+        }
         try {
-            fit.push_back(CommitCall{calls[i].caller, checkedRequest(calls[i].request)});
+            fit.push_back(CommitCall{calls[i].caller, checkedRequest(calls[i].request), nullptr});
         } catch (const Error &e) {
             refused[i] = e;
         }
@@ -320,12 +339,13 @@ std::vector<std::variant<CommitResult, Error>> Engine::commitTogether(const std:
     std::vector<std::variant<CommitResult, Error>> out;
     out.reserve(calls.size());
     std::vector<size_t> fresh;
+    preparedFields_.clear();  // a group given up before it was stored leaves its own
     storage_->beginGroup();
     try {
         for (const auto &c : calls) {
             try {
                 bool isFresh = false;
-                out.emplace_back(apply(c.caller, c.request, isFresh, true));  // checked by commitGroup()
+                out.emplace_back(apply(c.caller, c.request, isFresh, true, c.prepared.get()));  // checked
                 if (isFresh) fresh.push_back(out.size() - 1);
             } catch (const Error &e) {
                 if (e.code() == ErrorCode::Internal) throw;  // the storage failed: the group is lost
@@ -338,6 +358,7 @@ std::vector<std::variant<CommitResult, Error>> Engine::commitTogether(const std:
         throw;
     }
     for (size_t i : fresh) rememberStored(std::get<CommitResult>(out[i]));
+    preparedFields_.clear();
     for (size_t i : fresh) tell(std::get<CommitResult>(out[i]));
     return out;
 }
@@ -361,7 +382,7 @@ std::vector<std::variant<CommitResult, Error>> Engine::commitStaged(const std::v
         for (const auto &c : calls) {
             try {
                 bool isFresh = false;
-                out.emplace_back(apply(c.caller, c.request, isFresh, true));  // checked by the caller
+                out.emplace_back(apply(c.caller, c.request, isFresh, true, c.prepared.get()));  // checked
                 if (isFresh) fresh.push_back(out.size() - 1);
             } catch (const Error &e) {
                 if (e.code() == ErrorCode::Internal) throw;  // the storage failed: the stage is lost
@@ -410,6 +431,73 @@ std::vector<std::variant<CommitResult, Error>> Engine::commitStaged(const std::v
     return out;
 }
 
+// What prepare() worked out of a commit's writes of kept wide documents.
+struct Engine::Prepared {
+    // A write as it applies after those before it in the request.
+    struct Step {
+        std::optional<QVariantMap> after;      // what applyWrite() makes of the document
+        std::optional<QVariantMap> asIfEmpty;  // an update of a missing document, on an empty one
+        std::optional<Error> overLimit;        // what it makes is past the limits
+    };
+    // A document as the steps found it and left it.
+    struct Document {
+        qint64 fromVersion = 0;
+        std::shared_ptr<const PreparedWrite> rows;  // the storage's, of the state left
+        qint64 fields = 0;                          // of the state left
+    };
+    std::vector<std::optional<Step>> steps;  // by write: set for those of `documents`
+    std::map<QString, Document> documents;
+};
+
+Engine::CommitCall Engine::prepare(Caller caller, CommitRequest request) const {
+    auto prepared = std::make_shared<Prepared>();
+    CommitCall call{std::move(caller), checkedRequest(request), prepared};
+    const std::vector<Write> &writes = call.request.writes;
+    // Only documents kept wide: a narrow one costs its turn little, and reading one here would
+    // need the engine. A server timestamp waits for the commit's time, so its document too.
+    QSet<QString> timed;
+    for (const auto &w : writes)
+        if (takesServerTime(w)) timed.insert(w.path);
+    std::map<QString, QVariantMap> found;
+    std::map<QString, std::optional<QVariantMap>> states;
+    for (const auto &w : writes) {
+        if (states.contains(w.path) || timed.contains(w.path)) continue;
+        if (std::optional<RemoteDocument> doc = kept(w.path)) {
+            prepared->documents[w.path].fromVersion = doc->version;
+            found.emplace(w.path, doc->data);
+            states.emplace(w.path, std::move(doc->data));
+        }
+    }
+    if (states.empty()) return call;
+    prepared->steps.resize(writes.size());
+    for (size_t k = 0; k < writes.size(); ++k) {
+        const Write &w = writes[k];
+        const auto state = states.find(w.path);
+        if (state == states.end()) continue;
+        Prepared::Step step;
+        step.after = applyWrite(w, state->second, std::nullopt);
+        if (w.kind == Write::Kind::Update && !state->second)
+            step.asIfEmpty = applyWrite(w, QVariantMap(), std::nullopt);
+        if (step.after) {
+            try {
+                limits::checkDocument(w.path, *step.after);
+            } catch (const Error &e) {
+                step.overLimit = e;
+            }
+        }
+        state->second = step.after;
+        prepared->steps[k] = std::move(step);
+    }
+    for (const auto &[path, state] : states) {
+        if (!state) continue;
+        Prepared::Document &d = prepared->documents[path];
+        d.fields = limits::fieldCount(*state);
+        d.rows = storage_->prepare(
+            StorageWrite{path, RemoteDocument{path, true, *state, 0, {}, {}}, true, found.at(path), nullptr});
+    }
+    return call;
+}
+
 CommitRequest Engine::checkedRequest(const CommitRequest &request) {
     CommitRequest checked = request;
     for (auto &w : checked.writes) w = checkedWrite(std::move(w));
@@ -417,7 +505,8 @@ CommitRequest Engine::checkedRequest(const CommitRequest &request) {
     return checked;
 }
 
-CommitResult Engine::apply(const Caller &caller, const CommitRequest &given, bool &fresh, bool checkedBefore) {
+CommitResult Engine::apply(const Caller &caller, const CommitRequest &given, bool &fresh, bool checkedBefore,
+                           const Prepared *prepared) {
     const CommitRequest checked = checkedBefore ? CommitRequest() : checkedRequest(given);
     const CommitRequest &request = checkedBefore ? given : checked;
     const std::vector<Write> &writes = request.writes;
@@ -440,7 +529,9 @@ CommitResult Engine::apply(const Caller &caller, const CommitRequest &given, boo
     // Access is checked on every write first, also for a batch sent again.
     std::map<QString, std::optional<RemoteDocument>> working, before;
     std::vector<QString> order;
-    for (const auto &w : writes) {
+    QSet<QString> asPrepared;  // documents still as prepare() found them: its steps hold
+    for (size_t k = 0; k < writes.size(); ++k) {
+        const Write &w = writes[k];
         auto it = working.find(w.path);
         if (it == working.end()) {
             // Held (a storage that does not stage): the widest document is not built again to be
@@ -448,9 +539,18 @@ CommitResult Engine::apply(const Caller &caller, const CommitRequest &given, boo
             it = working.emplace(w.path, storage_->stagesCommits() ? storage_->get(w.path) : read(w.path, false)).first;
             before.emplace(w.path, it->second);
             order.push_back(w.path);
+            if (prepared) {
+                const auto found = prepared->documents.find(w.path);
+                if (found != prepared->documents.end() && it->second &&
+                    it->second->version == found->second.fromVersion)
+                    asPrepared.insert(w.path);
+            }
         }
         std::optional<RemoteDocument> &current = it->second;
-        auto data = applyWrite(w, current ? std::optional<QVariantMap>(current->data) : std::nullopt, commitTime);
+        const Prepared::Step *step = asPrepared.contains(w.path) ? &*prepared->steps[k] : nullptr;
+        auto data = step
+                        ? step->after
+                        : applyWrite(w, current ? std::optional<QVariantMap>(current->data) : std::nullopt, commitTime);
         // Access is weighed on the write as it would apply, before any precondition: a refused
         // write answers the same whether or not the document exists, or at which version.
         Access access = Access::Delete;
@@ -458,7 +558,7 @@ CommitResult Engine::apply(const Caller &caller, const CommitRequest &given, boo
         if (w.kind == Write::Kind::Update && !current) {
             // An update of a missing document is weighed as it would apply to an empty one.
             access = Access::Update;
-            asIfEmpty = applyWrite(w, QVariantMap(), commitTime);
+            asIfEmpty = step ? step->asIfEmpty : applyWrite(w, QVariantMap(), commitTime);
         } else if (w.kind != Write::Kind::Delete) {
             access = current ? Access::Update : Access::Create;
         }
@@ -467,7 +567,10 @@ CommitResult Engine::apply(const Caller &caller, const CommitRequest &given, boo
         if (last) continue;  // weighed only, the stored documents stay as they are
         checkPrecondition(w, current);
         if (data) {
-            limits::checkDocument(w.path, *data);
+            if (!step)
+                limits::checkDocument(w.path, *data);
+            else if (step->overLimit)
+                throw *step->overLimit;
             const Timestamp created = current ? current->createTime : commitTime;
             current = RemoteDocument{w.path, true, std::move(*data), version, created, commitTime};
         } else {
@@ -481,7 +584,14 @@ CommitResult Engine::apply(const Caller &caller, const CommitRequest &given, boo
     for (const auto &path : order) {
         const auto &doc = working[path];
         const auto &was = before[path];
-        storageWrites.push_back({path, doc, true, was ? std::optional<QVariantMap>(was->data) : std::nullopt});
+        StorageWrite write{path, doc, true, was ? std::optional<QVariantMap>(was->data) : std::nullopt, nullptr};
+        if (asPrepared.contains(path)) {
+            const Prepared::Document &p = prepared->documents.at(path);
+            write.prepared = p.rows;
+            // Counted for remember(), which runs held; a storage that stages remembers nothing.
+            if (doc && !storage_->stagesCommits()) preparedFields_[{path, version}] = p.fields;
+        }
+        storageWrites.push_back(std::move(write));
         changes.push_back(doc ? *doc : RemoteDocument{path, false, {}, version, {}, {}});
     }
     std::optional<AppliedBatch> batch;

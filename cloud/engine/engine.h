@@ -10,6 +10,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <variant>
@@ -44,11 +45,20 @@ public:
     // Several commits, each applied or refused on its own as by commit(), made durable by the
     // storage in one step; listeners hear of them once all are stored. When the storage fails
     // the group, each commit is tried again alone, so a failure is only ever its own.
+    struct Prepared;
     struct CommitCall {
         Caller caller;
         CommitRequest request;
+        // Set by prepare(): the request is checked, and what it comes to is partly worked out.
+        std::shared_ptr<const Prepared> prepared;
     };
     std::vector<std::variant<CommitResult, Error>> commitGroup(const std::vector<CommitCall> &calls);
+    // A commit made ready for commitGroup() without the engine, on any thread: its request
+    // checked (throws for one past the limits), and its writes of wide documents kept as last
+    // read applied, checked and made into the storage's rows. Its turn then only sees that those
+    // documents are unchanged (it works them out again when one is not), so a one-field change
+    // of the widest document holds no other commit while 20,000 fields are copied and encoded.
+    CommitCall prepare(Caller caller, CommitRequest request) const;
     // How many groups may be committed at once (from as many threads): more than one only on a
     // storage that stages commits.
     int commitLanes() const { return storage_->stagesCommits() ? storage_->stages() : 1; }
@@ -102,9 +112,13 @@ private:
     // storage holds it: a group given up numbers its versions again.
     void remember(const RemoteDocument &doc);
     void rememberStored(const CommitResult &result);
+    // The wide document kept for `path`, whatever its version.
+    std::optional<RemoteDocument> kept(const QString &path) const;
     // A commit without telling the listeners; `fresh` is false for a batch applied before.
     // `checkedBefore`: the request is checkedRequest()'s already.
-    CommitResult apply(const Caller &caller, const CommitRequest &request, bool &fresh, bool checkedBefore = false);
+    // `prepared`: prepare()'s of this request, used where the documents are as it found them.
+    CommitResult apply(const Caller &caller, const CommitRequest &request, bool &fresh, bool checkedBefore = false,
+                       const Prepared *prepared = nullptr);
     // The request with its writes checked and normalised; throws for one past the limits.
     static CommitRequest checkedRequest(const CommitRequest &request);
     // The group in one storage step, or each commit alone when the storage fails the step.
@@ -136,7 +150,10 @@ private:
         RemoteDocument document;
         qint64 fields = 0;
     };
-    QHash<QString, Wide> wide_;
+    QHash<QString, Wide> wide_;  // under wideMutex_ too: prepare() reads it without the engine
+    mutable std::mutex wideMutex_;
+    // Fields of the documents prepared commits stored, by (path, version), until remembered.
+    std::map<std::pair<QString, qint64>, qint64> preparedFields_;
     // Wide documents a commit replaced in wide_, freed once it lets the engine go (a group's in a
     // turn of their own): freeing 20,000 fields holds no other commit.
     std::vector<RemoteDocument> retired_;

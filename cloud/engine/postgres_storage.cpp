@@ -455,7 +455,7 @@ void PostgresStorage::commit(const std::vector<StorageWrite> &writes, qint64 ver
             const RemoteDocument &d = *w.document;
             const QString parent = paths::parentOf(d.path);
             QSqlQuery &put = prepared(kPutDocument);
-            sql::bindAll(put, sql::documentRow(d));
+            sql::bindAll(put, sql::documentRow(d, &w));
             exec(put);
             for (const auto &[field, key] : added) indexRows << parent << field << key << d.path;
         }
@@ -567,7 +567,7 @@ void PostgresStorage::stageCommit(Stage &s, const std::vector<StorageWrite> &wri
         }
         const RemoteDocument &d = *w.document;
         const QString parent = paths::parentOf(d.path);
-        QVariantList row = sql::documentRow(d);
+        QVariantList row = sql::documentRow(d, &w);
         QSqlQuery &put = prepared(kPutDocument);
         sql::bindAll(put, row);
         exec(put);

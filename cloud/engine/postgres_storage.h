@@ -50,6 +50,9 @@ public:
     std::optional<RemoteDocument> get(const QString &path) const override;
     std::optional<qint64> versionOf(const QString &path) const override;
     void scan(const ScanRequest &request, const ScanVisitor &visit) const override;
+    std::shared_ptr<const PreparedWrite> prepare(const StorageWrite &write) const override {
+        return sql::prepareRows(write);
+    }
     void commit(const std::vector<StorageWrite> &writes, qint64 version, Timestamp commitTime,
                 const std::optional<AppliedBatch> &batch) override;
     qint64 lastVersion() const override;

@@ -285,20 +285,50 @@ void insertRows(StatementCache &statements, const QString &table, const QString 
     }
 }
 
+namespace {
+
+struct WriteRows final : PreparedWrite {
+    QByteArray data;
+    IndexEntries removed;
+    IndexEntries added;
+};
+
+const WriteRows *rowsOf(const StorageWrite &write) {
+    return dynamic_cast<const WriteRows *>(write.prepared.get());
+}
+
+}  // namespace
+
+std::shared_ptr<const PreparedWrite> prepareRows(const StorageWrite &write) {
+    if (!write.document || !write.previousKnown) return nullptr;
+    auto rows = std::make_shared<WriteRows>();
+    rows->data = codec::encodeMap(write.document->data);
+    if (write.previous)
+        indexChange(*write.previous, write.document->data, rows->removed, rows->added);
+    else
+        rows->added = indexEntries(write.document->data);
+    return rows;
+}
+
 bool dropOldRows(StatementCache &statements, const StorageWrite &write,
                  std::vector<std::pair<QString, QByteArray>> &added) {
     added.clear();
     if (write.document && write.previousKnown) {
         // Only what changed: a one-field change of the widest document touches one row or two.
-        std::vector<std::pair<QString, QByteArray>> removed;
-        if (write.previous)
-            indexChange(*write.previous, write.document->data, removed, added);
-        else
+        IndexEntries worked;
+        const IndexEntries *removed = &worked;
+        if (const WriteRows *rows = rowsOf(write)) {
+            removed = &rows->removed;
+            added = rows->added;
+        } else if (write.previous) {
+            indexChange(*write.previous, write.document->data, worked, added);
+        } else {
             added = indexEntries(write.document->data);
+        }
         QSqlQuery &drop = statements.prepared(
             QStringLiteral("DELETE FROM field_index WHERE parent = ? AND field = ? AND key = ? AND path = ?"));
         const QString parent = paths::parentOf(write.path);
-        for (const auto &[field, key] : removed) {
+        for (const auto &[field, key] : *removed) {
             drop.bindValue(0, parent);
             drop.bindValue(1, field);
             drop.bindValue(2, key);
@@ -327,9 +357,10 @@ void bindAll(QSqlQuery &q, const QVariantList &values) {
     for (qsizetype i = 0; i < values.size(); ++i) q.bindValue(int(i), values[i]);
 }
 
-QVariantList documentRow(const RemoteDocument &d) {
+QVariantList documentRow(const RemoteDocument &d, const StorageWrite *write) {
     const QString parent = paths::parentOf(d.path);
-    const QByteArray data = codec::encodeMap(d.data);
+    const WriteRows *rows = write ? rowsOf(*write) : nullptr;
+    const QByteArray data = rows ? rows->data : codec::encodeMap(d.data);
     return {d.path,
             parent,
             paths::lastSegment(parent),

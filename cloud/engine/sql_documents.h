@@ -79,6 +79,9 @@ void insertRows(StatementCache &statements, const QString &table, const QString 
 // document's when its previous state is not known, else only those it did not have).
 bool dropOldRows(StatementCache &statements, const StorageWrite &write,
                  std::vector<std::pair<QString, QByteArray>> &added);
+// A write of a document over a known previous state, as rows ahead of its commit: its data
+// encoded and the index rows it removes and adds. None for any other write.
+std::shared_ptr<const PreparedWrite> prepareRows(const StorageWrite &write);
 
 // The version of the document at a path, without reading it (versionSql() prepared).
 const QString &versionSql();
@@ -87,7 +90,8 @@ std::optional<qint64> readVersion(QSqlQuery &q, const QString &path);
 // Binds values to a statement's placeholders in order.
 void bindAll(QSqlQuery &q, const QVariantList &values);
 // A document's row: path, parent, collection_id, data, version, create_s, create_ns, update_s, update_ns, seal.
-QVariantList documentRow(const RemoteDocument &d);
+// `write` is the document's own when it carries its rows from prepareRows().
+QVariantList documentRow(const RemoteDocument &d, const StorageWrite *write = nullptr);
 // A batch's row: client_id, batch_id, version, commit_s, commit_ns.
 QVariantList batchRow(const AppliedBatch &b);
 

@@ -151,7 +151,7 @@ void SqliteStorage::commit(const std::vector<StorageWrite> &writes, qint64 versi
             QSqlQuery &put = prepared(QStringLiteral(
                 "INSERT OR REPLACE INTO documents (path, parent, collection_id, data, version, create_s, create_ns, "
                 "update_s, update_ns, seal) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-            sql::bindAll(put, sql::documentRow(d));
+            sql::bindAll(put, sql::documentRow(d, &w));
             exec(put);
             for (const auto &[field, key] : added) indexRows << parent << field << key << d.path;
         }

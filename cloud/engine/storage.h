@@ -7,10 +7,16 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace cloud::engine {
+
+// What a storage makes of a write ahead of its commit (Storage::prepare).
+struct PreparedWrite {
+    virtual ~PreparedWrite() = default;
+};
 
 // A document to store (nullopt document: remove it).
 struct StorageWrite {
@@ -20,6 +26,8 @@ struct StorageWrite {
     // none), so a storage rewrites only the index entries that change.
     bool previousKnown = false;
     std::optional<QVariantMap> previous;
+    // Storage::prepare()'s of this write (the same document and previous state), or none.
+    std::shared_ptr<const PreparedWrite> prepared;
 };
 
 // The last batch a client had applied, kept so a batch sent again is applied once.
@@ -64,6 +72,14 @@ public:
         return doc ? std::optional<qint64>(doc->version) : std::nullopt;
     }
     virtual void scan(const ScanRequest &request, const ScanVisitor &visit) const = 0;
+    // What can be worked out of a write before its commit, from what it holds alone (its
+    // document and previous state; version and times aside): a commit handed it back stores
+    // the write in less time. Reads nothing stored, so any thread may call it at any time;
+    // none when the storage has nothing to gain.
+    virtual std::shared_ptr<const PreparedWrite> prepare(const StorageWrite &write) const {
+        (void)write;
+        return nullptr;
+    }
     virtual void commit(const std::vector<StorageWrite> &writes, qint64 version, Timestamp commitTime,
                         const std::optional<AppliedBatch> &batch) = 0;
     virtual qint64 lastVersion() const = 0;

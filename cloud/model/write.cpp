@@ -37,6 +37,17 @@ bool holdsMarkers(const QVariantMap &m) {
     return false;
 }
 
+bool holdsServerTime(const QVariantMap &m) {
+    for (auto it = m.begin(); it != m.end(); ++it) {
+        if (const FieldValue *fv = FieldValue::from(it.value())) {
+            if (fv->kind() == FieldValue::Kind::ServerTimestamp) return true;
+        } else if (it.value().typeId() == QMetaType::QVariantMap && holdsServerTime(it.value().toMap())) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Removes the markers from `m` (recursively through maps), noting where they stood.
 QVariantMap stripMarkers(const QVariantMap &m, const FieldPath &at, std::vector<Marker> &markers) {
     QVariantMap out;
@@ -120,6 +131,10 @@ void mergeInto(QVariantMap &doc, const QVariantMap &data, const FieldPath &at, s
 }
 
 }  // namespace
+
+bool takesServerTime(const Write &w) {
+    return holdsServerTime(w.data);
+}
 
 Write checkedWrite(Write w) {
     w.path = paths::checkDocument(w.path);

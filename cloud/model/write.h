@@ -37,6 +37,9 @@ struct Write {
 // stand); fails with invalid-argument.
 Write checkedWrite(Write w);
 
+// Whether `w` holds a server timestamp: what it writes then depends on its commit's time.
+bool takesServerTime(const Write &w);
+
 // The document's data after `w`: `base` is the current data (nullopt: no document). The
 // result is nullopt when the document does not exist afterwards (deleted, or updated while
 // missing). Preconditions are the caller's business. Server timestamps take `serverTime`,

@@ -190,6 +190,18 @@ qint64 doneCost(const CommitResult &result) {
 // light commits of the others never wait in its group.
 constexpr qint64 kHeavyCommit = 1000;
 
+// doneCost() of a commit that is not heavy; none for one that is, known without counting a
+// wide document through (that is left to its restaurant's worker, off the commit lane).
+std::optional<qint64> lightCost(const CommitResult &result) {
+    qint64 cost = 0;
+    for (const auto &d : result.documents) {
+        if (!limits::fieldsAtMost(d.data, kHeavyCommit)) return std::nullopt;
+        cost += 1 + limits::fieldCount(d.data) + limits::storedBytes(d.data) / 1024;
+        if (cost > kHeavyCommit) return std::nullopt;
+    }
+    return cost;
+}
+
 }  // namespace
 
 QString CloudServer::budgetHolder(const Caller &caller) {
@@ -197,12 +209,14 @@ QString CloudServer::budgetHolder(const Caller &caller) {
     return restaurant.isEmpty() ? caller.uid : restaurant;
 }
 
-void CloudServer::chargeWrites(const Caller &caller, const CommitRequest &request) {
+qint64 CloudServer::chargeWrites(const Caller &caller, const CommitRequest &request) {
     const QString who = budgetHolder(caller);
-    if (!readBudget_.take(who, 0) || !writeBudget_.take(who, sentCost(request)))
+    const qint64 cost = sentCost(request);
+    if (!readBudget_.take(who, 0) || !writeBudget_.take(who, cost))
         throw Error(
             ErrorCode::Unavailable,
             QStringLiteral("this restaurant is writing faster than the server takes; the write is sent again shortly"));
+    return cost;
 }
 
 void CloudServer::admitRead(const Caller &caller) {
@@ -290,13 +304,13 @@ void CloudServer::forget(ServerSession *session) {
     if (sessions_.erase(session)) session->deleteLater();  // it may be inside its own call stack
 }
 
-void CloudServer::submitCommit(QPointer<ServerSession> session, qint64 id, Caller caller, CommitRequest request) {
+void CloudServer::submitCommit(QPointer<ServerSession> session, qint64 id, engine::Engine::CommitCall call,
+                               qint64 charged) {
     {
         std::lock_guard hold(commitMutex_);
         if (stopping_) return;
-        QString holder = budgetHolder(caller);
-        queuedCommits_.push_back(
-            QueuedCommit{std::move(session), id, {std::move(caller), std::move(request)}, std::move(holder)});
+        QString holder = budgetHolder(call.caller);
+        queuedCommits_.push_back(QueuedCommit{std::move(session), id, std::move(call), std::move(holder), charged});
     }
     commitsWaiting_.notify_one();
 }
@@ -311,6 +325,11 @@ void CloudServer::commitLoop() {
         }
         hold.unlock();
         const std::set<QString> heavy = commitTogether(group);
+        // A heavy commit's request and what was prepared of it are freed on its restaurant's
+        // worker: freeing 20,000 fields holds the lane as long as building them.
+        for (auto &q : group)
+            if (heavy.contains(q.holder))
+                workers_->post(q.holder, [gone = std::make_shared<engine::Engine::CommitCall>(std::move(q.call))] {});
         hold.lock();
         for (const auto &q : group) {
             committingFor_.erase(q.holder);
@@ -333,7 +352,7 @@ std::vector<CloudServer::QueuedCommit> CloudServer::takeGroup() {
         const QString &who = it->holder;
         bool take = false;
         if (!passed.contains(who) && !committingFor_.contains(who)) {
-            const bool heavy = heavyWriters_.contains(who) || sentCost(it->call.request) > kHeavyCommit;
+            const bool heavy = heavyWriters_.contains(who) || it->charged > kHeavyCommit;
             if (group.empty()) {
                 take = true;
                 alone = heavy;
@@ -367,26 +386,35 @@ std::set<QString> CloudServer::commitTogether(const std::vector<QueuedCommit> &q
     }
     std::set<QString> heavy;
     for (size_t i = 0; i < queued.size(); ++i) {
-        bool heavyAnswer = false;
+        const QueuedCommit &q = queued[i];
         // The work beyond what was taken up front is charged now that it is known.
+        const auto chargeDone = [this, holder = q.holder, charged = q.charged](qint64 cost) {
+            if (cost > charged) writeBudget_.charge(holder, cost - charged);
+        };
+        std::optional<qint64> light = 0;
         if (const auto *done = std::get_if<CommitResult>(&outcomes[i])) {
-            const qint64 cost = doneCost(*done);
-            const qint64 beyond = cost - sentCost(queued[i].call.request);
-            if (beyond > 0) writeBudget_.charge(queued[i].holder, beyond);
-            heavyAnswer = cost > kHeavyCommit;
-            if (heavyAnswer) heavy.insert(queued[i].holder);
+            light = lightCost(*done);
+            if (light)
+                chargeDone(*light);
+            else
+                heavy.insert(q.holder);
         }
         // The answer goes to the loop as bytes. A light one is encoded here at once; a heavy one
-        // (the documents it stored, whole) on its restaurant's worker, off the commit lane.
-        auto answer = [this, session = queued[i].session, id = queued[i].id, outcome = std::move(outcomes[i])] {
+        // (the documents it stored, whole) on its restaurant's worker, off the commit lane, where
+        // its cost is counted too.
+        auto answer = [this, session = q.session, id = q.id](const std::variant<CommitResult, Error> &outcome) {
             toLoop([session, bytes = ServerSession::commitAnswer(id, outcome)] {
                 if (session) session->committed(bytes);
             });
         };
-        if (heavyAnswer)
-            workers_->post(queued[i].holder, std::move(answer));
-        else
-            answer();
+        if (light) {
+            answer(outcomes[i]);
+            continue;
+        }
+        workers_->post(q.holder, [answer, chargeDone, outcome = std::move(outcomes[i])] {
+            chargeDone(doneCost(std::get<CommitResult>(outcome)));
+            answer(outcome);
+        });
     }
     return heavy;
 }

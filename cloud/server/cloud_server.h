@@ -129,8 +129,9 @@ public:
     // step while the commits that come meanwhile gather for the group after it; the session
     // hears of its own on the event loop. A restaurant's commits go in the order sent, one group
     // at a time; on a storage that stages commits other restaurants' groups go meanwhile, and a
-    // restaurant whose commits are heavy has groups of its own.
-    void submitCommit(QPointer<ServerSession> session, qint64 id, Caller caller, CommitRequest request);
+    // restaurant whose commits are heavy has groups of its own. `call` is Engine::prepare()'s,
+    // `charged` what chargeWrites() took for it.
+    void submitCommit(QPointer<ServerSession> session, qint64 id, engine::Engine::CommitCall call, qint64 charged);
 
     // A change's body as sent, encoded once for all the listeners that hear the same change,
     // and the fields of the documents it carries. From any thread (a worker's).
@@ -144,8 +145,8 @@ public:
     // session should be cut off for holding more than its share of the server's limit.
     bool notePending(qint64 delta, qint64 sessionPending);
     // Charges the commit to its caller's restaurant; fails with unavailable (which devices retry
-    // later) when the restaurant has used up its write budget for now.
-    void chargeWrites(const Caller &caller, const CommitRequest &request);
+    // later) when the restaurant has used up its write budget for now. Returns what it took.
+    qint64 chargeWrites(const Caller &caller, const CommitRequest &request);
     // Fails with unavailable while the caller's restaurant has sent more than its read budget.
     void admitRead(const Caller &caller);
     // Charges what was sent to the caller's restaurant (answers and listener changes): its bytes
@@ -177,6 +178,7 @@ private:
         qint64 id = 0;
         engine::Engine::CommitCall call;
         QString holder;  // whose budget it is charged to: its restaurant
+        qint64 charged = 0;  // what was taken of the budget before it was done
     };
 
     // A connection whose first head (`headBytes` long, unread) asks for a WebSocket: answered, and a device's session.

@@ -317,9 +317,11 @@ void ServerSession::work(const Job &job) {
             answerRead(QCborValue(n), n);
         } else if (m.kind == wire::kind::commit) {
             CommitRequest request = wire::decodeCommitRequest(m.body);
-            server.chargeWrites(caller, request);
+            const qint64 charged = server.chargeWrites(caller, request);
+            // Worked out here, in the restaurant's turn, so its turn on the commit lane is short.
+            engine::Engine::CommitCall call = engine.prepare(caller, std::move(request));
             release = false;  // committed() answers it and lets the messages after it go
-            server.submitCommit(self, m.id, caller, std::move(request));
+            server.submitCommit(self, m.id, std::move(call), charged);
         } else if (m.kind == wire::kind::listen) {
             ListenTarget target;
             try {

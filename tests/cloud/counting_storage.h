@@ -6,9 +6,13 @@
 
 namespace cloud_testing {
 
-// Counts the documents a scan hands out, and names the documents read one by one (built whole).
+// Counts the documents a scan hands out, and names the documents read one by one (built whole);
+// counts the writes committed with what prepare() made of them.
 class CountingStorage final : public cloud::engine::Storage {
 public:
+    std::shared_ptr<const cloud::engine::PreparedWrite> prepare(const cloud::engine::StorageWrite &) const override {
+        return std::make_shared<cloud::engine::PreparedWrite>();
+    }
     std::optional<cloud::RemoteDocument> get(const QString &path) const override {
         got << path;
         return inner.get(path);
@@ -23,6 +27,7 @@ public:
     }
     void commit(const std::vector<cloud::engine::StorageWrite> &writes, qint64 version, cloud::Timestamp time,
                 const std::optional<cloud::engine::AppliedBatch> &batch) override {
+        for (const auto &w : writes) preparedWrites += w.prepared ? 1 : 0;
         inner.commit(writes, version, time, batch);
     }
     qint64 lastVersion() const override { return inner.lastVersion(); }
@@ -32,6 +37,7 @@ public:
     cloud::engine::MemoryStorage inner;
     mutable int visited = 0;
     mutable QStringList got;
+    int preparedWrites = 0;
 };
 
 }  // namespace cloud_testing

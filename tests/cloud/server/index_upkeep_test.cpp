@@ -163,6 +163,61 @@ TEST_P(IndexUpkeep, AWideDocumentKeptAsReadIsNeverServedPastItsVersion) {
     }
 }
 
+// A change of a wide document prepared ahead of its turn (as the server does on the
+// restaurant's worker) stores what the same change worked out in its turn stores: the same
+// document and exactly the rows of its fields, also when another commit changed it in between.
+TEST_P(IndexUpkeep, AChangePreparedAheadStoresWhatItsTurnWouldHave) {
+    const QString path = "restaurants/r1/customers/wide";
+    QVariantMap wide;
+    for (int i = 0; i < 600; ++i) wide.insert(QStringLiteral("f%1").arg(i), i);
+    QVariantMap again = wide;
+    again.insert("f8", "eight");
+    again.remove("f9");
+    struct Case {
+        const char *what;
+        std::vector<Write> writes;
+        std::vector<Write> between;  // committed after the change is prepared, before its turn
+    };
+    const std::vector<Case> cases = {
+        {"one field", {updateDoc(path, {{"f7", 700}})}, {}},
+        {"written whole again", {setDoc(path, again)}, {}},
+        {"a field gone, one new, an increment, a nested map",
+         {updateDoc(path, {{"f10", FieldValue::deleteField()},
+                           {"g", "new"},
+                           {"f11", FieldValue::increment(5)},
+                           {"m", QVariantMap{{"a", 1}, {"b", QVariantList{1, 2}}}}})},
+         {}},
+        {"merged", {Write{Write::Kind::Set, path, {{"m", QVariantMap{{"c", 3}}}}, true, {}}}, {}},
+        {"two writes of it", {updateDoc(path, {{"f12", 1}}), updateDoc(path, {{"f12", FieldValue::increment(2)}})}, {}},
+        {"changed in between",
+         {updateDoc(path, {{"f13", FieldValue::increment(1)}})},
+         {updateDoc(path, {{"f13", 1000}})}},
+        {"deleted", {Write{Write::Kind::Delete, path, {}, false, {}}}, {}},
+    };
+    Store prepared(GetParam()), inTurn(GetParam());
+    cloud::engine::Engine engine(prepared.open()), twin(inTurn.open());
+    engine.commit(kServer, {{setDoc(path, wide)}, {}, 0});
+    twin.commit(kServer, {{setDoc(path, wide)}, {}, 0});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        engine.getDocument(kServer, path);  // as the devices read it: kept once read
+        const auto call = engine.prepare(kServer, {c.writes, {}, 0});
+        for (const auto &w : c.between) {
+            engine.commit(kServer, {{w}, {}, 0});
+            twin.commit(kServer, {{w}, {}, 0});
+        }
+        const auto out = engine.commitGroup({call});
+        ASSERT_TRUE(std::holds_alternative<cloud::CommitResult>(out.front()));
+        twin.commit(kServer, {c.writes, {}, 0});
+        const cloud::RemoteDocument now = engine.getDocument(kServer, path);
+        EXPECT_EQ(now.exists, twin.getDocument(kServer, path).exists);
+        EXPECT_EQ(now.data, twin.getDocument(kServer, path).data);
+        EXPECT_EQ(prepared.indexRows(path), inTurn.indexRows(path))
+            << "kept only " << onlyIn(prepared.indexRows(path), inTurn.indexRows(path)) << "; missing "
+            << onlyIn(inTurn.indexRows(path), prepared.indexRows(path));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, IndexUpkeep, ::testing::Values(Backend::Sqlite, Backend::Postgres), backendName);
 
 }  // namespace
