@@ -9,6 +9,9 @@
 
 #include <QTemporaryDir>
 
+#include <functional>
+#include <vector>
+
 using namespace cloud;
 using namespace cloud::engine;
 
@@ -40,10 +43,16 @@ CommitRequest oneField(int n) {
     return one;
 }
 
-// The commit of `request(n)` at every iteration; `prepared`: its preparation untimed.
+// The commit of `request(n)` at every iteration; `prepared`: as the server commits it, its
+// preparation and what runs after it in the restaurant's turn (freeing the document it
+// replaced) untimed.
 template <class Request>
 void commitEach(benchmark::State &state, Request request, bool prepared) {
     Store s;
+    std::vector<std::function<void()>> afterwards;
+    if (prepared)
+        s.engine.setTurnRunner(
+            &s, [&](const QString &, std::function<void()> work) { afterwards.push_back(std::move(work)); });
     int n = 0;
     for (auto _ : state) {
         Engine::CommitCall call{s.owner, request(++n), nullptr};
@@ -53,6 +62,13 @@ void commitEach(benchmark::State &state, Request request, bool prepared) {
             state.ResumeTiming();
         }
         s.engine.commitGroup({call});
+        if (prepared) {
+            state.PauseTiming();
+            for (auto &work : afterwards) work();
+            afterwards.clear();
+            call = {};
+            state.ResumeTiming();
+        }
     }
 }
 
