@@ -180,9 +180,14 @@ qint64 sentCost(const CommitRequest &request) {
     return cost;
 }
 
+// What storing a document costs: its fields and its size.
+qint64 storedCost(const QVariantMap &data) {
+    return 1 + limits::fieldCount(data) + limits::storedBytes(data) / 1024;
+}
+
 qint64 doneCost(const CommitResult &result) {
     qint64 cost = 0;
-    for (const auto &d : result.documents) cost += 1 + limits::fieldCount(d.data) + limits::storedBytes(d.data) / 1024;
+    for (const auto &d : result.documents) cost += storedCost(d.data);
     return cost;
 }
 
@@ -196,7 +201,7 @@ std::optional<qint64> lightCost(const CommitResult &result) {
     qint64 cost = 0;
     for (const auto &d : result.documents) {
         if (!limits::fieldsAtMost(d.data, kHeavyCommit)) return std::nullopt;
-        cost += 1 + limits::fieldCount(d.data) + limits::storedBytes(d.data) / 1024;
+        cost += storedCost(d.data);
         if (cost > kHeavyCommit) return std::nullopt;
     }
     return cost;
