@@ -8,6 +8,7 @@
 #include "cloud/value/value.h"
 
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace cloud {
@@ -29,19 +30,12 @@ bool containsDelete(const QVariant &v) {
 
 using Marker = std::pair<FieldPath, FieldValue>;
 
-bool holdsMarkers(const QVariantMap &m) {
-    for (auto it = m.begin(); it != m.end(); ++it) {
-        if (FieldValue::from(it.value())) return true;
-        if (it.value().typeId() == QMetaType::QVariantMap && holdsMarkers(it.value().toMap())) return true;
-    }
-    return false;
-}
-
-bool holdsServerTime(const QVariantMap &m) {
+// Whether `m` holds a marker (of `kind`, when one is given) at any depth of its maps.
+bool holdsMarkers(const QVariantMap &m, std::optional<FieldValue::Kind> kind = std::nullopt) {
     for (auto it = m.begin(); it != m.end(); ++it) {
         if (const FieldValue *fv = FieldValue::from(it.value())) {
-            if (fv->kind() == FieldValue::Kind::ServerTimestamp) return true;
-        } else if (it.value().typeId() == QMetaType::QVariantMap && holdsServerTime(it.value().toMap())) {
+            if (!kind || fv->kind() == *kind) return true;
+        } else if (it.value().typeId() == QMetaType::QVariantMap && holdsMarkers(it.value().toMap(), kind)) {
             return true;
         }
     }
@@ -133,7 +127,7 @@ void mergeInto(QVariantMap &doc, const QVariantMap &data, const FieldPath &at, s
 }  // namespace
 
 bool takesServerTime(const Write &w) {
-    return holdsServerTime(w.data);
+    return holdsMarkers(w.data, FieldValue::Kind::ServerTimestamp);
 }
 
 Write checkedWrite(Write w) {
