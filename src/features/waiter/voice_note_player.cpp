@@ -34,10 +34,13 @@ void VoiceNotePlayer::showMark() {
 }
 
 QString VoiceNotePlayer::caption(std::optional<int64_t> durationMs, bool compact, const QString &label) {
-    if (!durationMs) return QStringLiteral("🎙 Voice note");
-    const int64_t seconds = std::max<int64_t>(0, *durationMs / 1000);
-    const QString length = QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
-    return compact ? QStringLiteral("🎙 ") + length : QStringLiteral("🎙 %1 · %2").arg(length, label);
+    // The compact form is the length alone; the full form also says who spoke.
+    QString length = QStringLiteral("Voice note");
+    if (durationMs) {
+        const int64_t seconds = std::max<int64_t>(0, *durationMs / 1000);
+        length = QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    }
+    return compact ? length : QStringLiteral("🎙 %1 · %2").arg(length, label);
 }
 
 void VoiceNotePlayer::play() {

@@ -65,6 +65,7 @@ inline QString reviewNote(int index) { return QStringLiteral("cartReview.line.%1
 // The order-sent screen and the details sheet.
 inline const QString kOrderSuccess = QStringLiteral("orderSuccess");
 inline const QString kOrderSuccessTitle = QStringLiteral("orderSuccess.title");
+inline const QString kOrderSuccessMark = QStringLiteral("orderSuccess.mark");
 inline const QString kOrderSuccessSubtitle = QStringLiteral("orderSuccess.subtitle");
 inline const QString kOrderSuccessTable = QStringLiteral("orderSuccess.table");
 inline const QString kOrderSuccessEta = QStringLiteral("orderSuccess.eta");
@@ -148,5 +149,8 @@ inline const QString kInfoBarLogout = QStringLiteral("waiterInfoBar.logout");
 inline const QString kHeaderBell = QStringLiteral("tablesHeader.bell");
 inline const QString kHeaderZone = QStringLiteral("tablesHeader.zone");
 inline const QString kHeaderProfile = QStringLiteral("tablesHeader.profile");
+inline const QString kHeaderLive = QStringLiteral("tablesHeader.live");
+inline const QString kHeaderNotLive = QStringLiteral("tablesHeader.notLive");
+inline const QString kTablesLastKnown = QStringLiteral("tablesTab.lastKnown");
 
 }  // namespace features::waiter_tablet::names

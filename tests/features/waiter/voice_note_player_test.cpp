@@ -23,9 +23,22 @@ public:
 }  // namespace
 
 TEST(VoiceNotePlayer, CaptionsAndOnlyWebLinksOpen) {
-    EXPECT_EQ(VoiceNotePlayer::caption(75'400, false, "waiter voice"), QString::fromUtf8("🎙 1:15 · waiter voice"));
-    EXPECT_EQ(VoiceNotePlayer::caption(9'000, true, "waiter voice"), QString::fromUtf8("🎙 0:09"));
-    EXPECT_EQ(VoiceNotePlayer::caption(std::nullopt, false, "waiter voice"), QString::fromUtf8("🎙 Voice note"));
+    struct Case {
+        std::optional<int64_t> ms;
+        bool compact;
+        const char *label;
+        const char *caption;
+    } cases[] = {
+        {75'400, false, "waiter voice", "🎙 1:15 · waiter voice"},
+        {65'400, true, "waiter voice", "1:05"},
+        {7'000, false, "customer voice", "🎙 0:07 · customer voice"},
+        {60'000, true, "waiter voice", "1:00"},
+        {3'600'000, false, "waiter voice", "🎙 60:00 · waiter voice"},
+        {std::nullopt, false, "customer voice", "🎙 Voice note · customer voice"},
+        {std::nullopt, true, "customer voice", "Voice note"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(VoiceNotePlayer::caption(c.ms, c.compact, c.label), QString::fromUtf8(c.caption)) << c.caption;
 
     Opened opened;
     for (const char *scheme : {"http", "https"}) QDesktopServices::setUrlHandler(scheme, &opened, "open");

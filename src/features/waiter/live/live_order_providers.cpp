@@ -36,6 +36,10 @@ std::optional<QString> liveOrdersErrorOf(const LiveOrders &value) {
     return std::nullopt;
 }
 
+bool liveOrdersAreLive(const LiveOrders &value) {
+    return value.latestOrNull() && !value.latestError();
+}
+
 OrderList ordersInKitchenScope(const OrderList &orders, KitchenScope scope) {
     if (scope == KitchenScope::all) return orders;
     OrderList kept;
@@ -47,6 +51,10 @@ OrderList ordersInKitchenScope(const OrderList &orders, KitchenScope scope) {
 
 const state::Provider<std::optional<QString>> activeOrdersErrorProvider("activeOrdersError", [](state::Ref &ref) {
     return liveOrdersErrorOf(ref.watch(activeOrdersStreamProvider));
+});
+
+const state::Provider<bool> activeOrdersLiveProvider("activeOrdersLive", [](state::Ref &ref) {
+    return liveOrdersAreLive(ref.watch(activeOrdersStreamProvider));
 });
 
 const state::Provider<LiveOrders> kitchenFilteredOrdersProvider("kitchenFilteredOrders", [](state::Ref &ref) {

@@ -42,6 +42,18 @@ const std::vector<T> &servedList(const state::AsyncValue<std::vector<T>> &value)
     const std::vector<T> *list = value.latestOrNull();
     return list ? *list : none;
 }
+// What the floor keeps while a live list fails: the last list it delivered (empty before the
+// first), so a refused listen does not turn occupied tables free.
+template <typename T>
+const std::vector<T> &lastKnownList(const state::AsyncValue<std::vector<T>> &value) {
+    static const std::vector<T> none;
+    const std::vector<T> *list = value.latestOrNull();
+    return list ? *list : none;
+}
+// Whether the active list is live: it has delivered and its latest event is no error (a list
+// being re-created from good data stays live).
+bool liveOrdersAreLive(const LiveOrders &value);
+extern const state::Provider<bool> activeOrdersLiveProvider;
 // The text `activeOrdersErrorProvider` gives for a value of the active list.
 std::optional<QString> liveOrdersErrorOf(const LiveOrders &value);
 // The orders a kitchen scope shows, in their order.

@@ -209,6 +209,17 @@ state::Stream<std::optional<WaiterOrder>> WaiterOrderService::streamOrderById(QS
     });
 }
 
+state::Stream<bool> WaiterOrderService::streamOrderQueued(QString orderId) {
+    const auto ref = orderRef(orderId);
+    if (!ref) return state::Stream<bool>::value(false);
+    return state::Stream<bool>([ref = *ref](state::Stream<bool>::OnData onData, state::Stream<bool>::OnError onError) {
+        auto registration = std::make_shared<cloud::ListenerRegistration>(
+            ref.listen([onData](const cloud::DocumentSnapshot &snap) { onData(snap.metadata().hasPendingWrites); },
+                       [onError](const cloud::Error &e) { onError(std::make_exception_ptr(e)); }));
+        return state::Subscription([registration] { registration->remove(); });
+    });
+}
+
 QCoro::Task<utils::Result<>> WaiterOrderService::attachVoice(QString orderId, std::optional<int64_t> durationMs, QString url) {
     QVariantMap fields{{QStringLiteral("voiceRecordingUrl"), url}};
     if (durationMs) fields.insert(QStringLiteral("voiceRecordingDurationMs"), qlonglong(*durationMs));

@@ -77,6 +77,9 @@ public:
     static QCoro::Task<std::optional<WaiterOrder>> fetchOrder(QString orderId);
     // One value per change; none while the document does not exist.
     static state::Stream<std::optional<WaiterOrder>> streamOrderById(QString orderId);
+    // Whether the order's document still holds writes of this device the cloud has not taken
+    // (queued while offline); one value per change, false without a restaurant scope.
+    static state::Stream<bool> streamOrderQueued(QString orderId);
     static QCoro::Task<utils::Result<>> attachVoice(QString orderId, std::optional<int64_t> durationMs, QString url);
 
     // ---- live lists ------------------------------------------------------------------------

@@ -53,7 +53,9 @@ const std::vector<Zone> &cloudZones(state::Ref &ref) {
 
 const state::Provider<std::vector<TableSummary>> tablesProvider("tables", [](state::Ref &ref) {
     const RestaurantSettings &settings = *ref.watch(settingsProvider);
-    return tableSummaries(servedList(ref.watch(activeOrdersStreamProvider)), cloudTables(ref),
+    // While the live list fails the floor keeps its last known state (shown as not live): an
+    // empty list taken as the truth would offer occupied tables for new guests.
+    return tableSummaries(lastKnownList(ref.watch(activeOrdersStreamProvider)), cloudTables(ref),
                           FloorSize{settings.numberOfTables, settings.seatsPerTable});
 });
 

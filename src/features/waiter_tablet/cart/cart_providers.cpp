@@ -78,6 +78,11 @@ const state::Family<state::StreamProvider<std::optional<WaiterOrder>>, QString> 
         QStringLiteral("orderByIdStream"),
         [](state::Ref &, const QString &orderId) { return WaiterOrderService::streamOrderById(orderId); });
 ZERBANO_BUSINESS_SCOPED_FAMILY(orderByIdStreamProvider, state::ScopedSlot::tableSeatHistory);
+const state::Family<state::StreamProvider<bool>, QString> orderQueuedStreamProvider =
+    state::StreamProvider<bool>::family<QString>(
+        QStringLiteral("orderQueuedStream"),
+        [](state::Ref &, const QString &orderId) { return WaiterOrderService::streamOrderQueued(orderId); });
+ZERBANO_BUSINESS_SCOPED_FAMILY(orderQueuedStreamProvider, state::ScopedSlot::tableSeatHistory);
 
 const state::StateProvider<std::optional<QString>> voiceRecordingPathProvider(
     QStringLiteral("voiceRecordingPath"), [](state::Ref &) { return std::optional<QString>(); });

@@ -57,6 +57,8 @@ inline size_t qHash(const TableSeat &key, size_t seed = 0) {
 extern const state::Family<state::StreamProvider<waiter::OrderList>, TableSeat> tableSeatHistoryProvider;
 // One order; none while its document does not exist.
 extern const state::Family<state::StreamProvider<std::optional<WaiterOrder>>, QString> orderByIdStreamProvider;
+// Whether that order is still queued on this tablet (the cloud has not taken it yet).
+extern const state::Family<state::StreamProvider<bool>, QString> orderQueuedStreamProvider;
 
 // The kept voice note that goes with the next order; both set and cleared together.
 extern const state::StateProvider<std::optional<QString>> voiceRecordingPathProvider;

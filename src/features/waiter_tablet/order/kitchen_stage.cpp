@@ -120,4 +120,10 @@ QString sentProgressLabel(OrderStatus status) {
     }
 }
 
+std::array<StageRow, 4> queuedStageRows() {
+    std::array<StageRow, 4> rows = stageRows(OrderStatus::placed);
+    for (StageRow &row : rows) row.state = StageState::pending;
+    return rows;
+}
+
 }  // namespace features::waiter_tablet

@@ -36,4 +36,11 @@ QString sentSubtitle(OrderStatus status);
 int sentEtaMinutes(OrderStatus status);
 QString sentProgressLabel(OrderStatus status);
 
+// While the order waits on this tablet for the cloud: the kitchen has nothing yet.
+inline const QString kQueuedTitle = QStringLiteral("Saved on this tablet");
+inline const QString kQueuedSubtitle = QStringLiteral("It will reach the kitchen when the connection is back");
+inline const QString kQueuedProgressLabel = QStringLiteral("Waiting for the connection");
+// The four stages, none reached.
+std::array<StageRow, 4> queuedStageRows();
+
 }  // namespace features::waiter_tablet

@@ -181,12 +181,11 @@ OrderSuccessScreen::OrderSuccessScreen(DetailsInputs route, state::ProviderConta
     QLabel *brand = styledLabel(QStringLiteral("ZERBANO POS"), AppTypography::label(), content);
     brand->setAlignment(Qt::AlignCenter);
     column->addWidget(brand);
-    auto *mark = new QLabel(Icon::glyph(Icon::check), content);
-    mark->setFixedSize(88, 88);
-    mark->setAlignment(Qt::AlignCenter);
-    mark->setStyleSheet(QStringLiteral("QLabel{background:%1;color:white;border-radius:44px;%2}")
-                            .arg(AppColors::neonGreen().name(), Icon::css(52)));
-    column->addWidget(mark, 0, Qt::AlignHCenter);
+    mark_ = new QLabel(content);
+    mark_->setObjectName(names::kOrderSuccessMark);
+    mark_->setFixedSize(88, 88);
+    mark_->setAlignment(Qt::AlignCenter);
+    column->addWidget(mark_, 0, Qt::AlignHCenter);
     title_ = styledLabel(QString(), AppTypography::headingLarge(), content);
     title_->setObjectName(names::kOrderSuccessTitle);
     title_->setAlignment(Qt::AlignCenter);
@@ -257,9 +256,27 @@ OrderSuccessScreen::OrderSuccessScreen(DetailsInputs route, state::ProviderConta
 void OrderSuccessScreen::refresh() {
     const std::optional<WaiterOrder> &order = followed(watcher_, route_.orderId);
     status_ = order ? order->status : OrderStatus::placed;
+    // An order written while offline shows from this tablet's own copy: until the cloud takes it
+    // the kitchen has nothing, and the number the cloud gives does not exist yet.
+    const state::AsyncValue<bool> &queued = watcher_->watch(orderQueuedStreamProvider(route_.orderId));
+    queued_ = order && queued.valueOr(false);
+    const QString look = queued_ ? QStringLiteral("QLabel{background:%1;color:white;border-radius:44px;%2}")
+                                       .arg(AppColors::amber().name(), Icon::css(48))
+                                 : QStringLiteral("QLabel{background:%1;color:white;border-radius:44px;%2}")
+                                       .arg(AppColors::neonGreen().name(), Icon::css(52));
+    if (mark_->styleSheet() != look) mark_->setStyleSheet(look);
+    mark_->setText(Icon::glyph(queued_ ? Icon::wifiOff : Icon::check));
+    table_->setText(paddedTable(route_.table));
+    if (queued_) {
+        title_->setText(kQueuedTitle);
+        subtitle_->setText(kQueuedSubtitle);
+        eta_->setText(QStringLiteral("—"));
+        stages_->setStages(queuedStageRows(), 0, kQueuedProgressLabel);
+        orderId_->setText(QStringLiteral("ORDER ID: …"));
+        return;
+    }
     title_->setText(sentTitle(status_));
     subtitle_->setText(sentSubtitle(status_));
-    table_->setText(paddedTable(route_.table));
     eta_->setText(QStringLiteral("%1 min").arg(sentEtaMinutes(status_)));
     stages_->setStages(stageRows(status_), stageProgress(status_), sentProgressLabel(status_));
     orderId_->setText(QStringLiteral("ORDER ID: ") +

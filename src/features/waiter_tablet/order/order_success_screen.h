@@ -32,6 +32,8 @@ class OrderSuccessScreen : public QWidget {
 public:
     OrderSuccessScreen(DetailsInputs route, state::ProviderContainer &container, QWidget *parent = nullptr);
     OrderStatus shownStatus() const { return status_; }
+    // The order is still queued on this tablet: the screen says so and shows no number.
+    bool showsQueued() const { return queued_; }
     void openDetails();
     void backToOrder();
 
@@ -44,7 +46,9 @@ private:
 
     DetailsInputs route_;
     OrderStatus status_ = OrderStatus::placed;
+    bool queued_ = false;
     state::ProviderWatcher *watcher_;
+    QLabel *mark_;
     QLabel *title_;
     QLabel *subtitle_;
     QLabel *table_;

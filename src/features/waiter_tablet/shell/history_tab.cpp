@@ -12,6 +12,7 @@
 #include "features/waiter_tablet/shell/orders_providers.h"
 #include "features/waiter_tablet/shell/tab_parts.h"
 #include "features/waiter_tablet/shell/tables_header.h"
+#include "features/waiter_tablet/shell/waiter_info_bar.h"
 #include "features/waiter_tablet/tablet_format.h"
 
 #include <QGridLayout>
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -120,6 +122,7 @@ HistoryTab::HistoryTab(state::ProviderContainer &container, QWidget *parent) : Q
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->addWidget(new TablesHeader(container, this));
+    page->addWidget(new WaiterInfoBar(container, this));
     chips_ = new ChipRow(this);
     const QStringList labels{QStringLiteral("Today"), QStringLiteral("Yesterday"), QStringLiteral("Last 7 Days"),
                              QStringLiteral("This Month")};
@@ -149,6 +152,8 @@ HistoryTab::HistoryTab(state::ProviderContainer &container, QWidget *parent) : Q
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
+    // The columns follow the list's own width, which settles after the tab's.
+    scroll_->viewport()->installEventFilter(this);
     auto *canvas = new QWidget;
     canvas->setAttribute(Qt::WA_TranslucentBackground);
     grid_ = new QGridLayout(canvas);
@@ -175,6 +180,7 @@ void HistoryTab::refresh() {
     for (int row = 0; row < grid_->rowCount(); ++row) grid_->setRowStretch(row, 0);
     const int width = scroll_->viewport()->width();
     const int columns = width >= 1024 ? 3 : width >= 640 ? 2 : 1;
+    columns_ = columns;
     QHash<QString, QFrame *> kept;
     for (std::size_t i = 0; i < orders.size(); ++i) {
         auto *card = static_cast<HistoryCard *>(cards_.take(orders[i].orderId));
@@ -199,7 +205,15 @@ void HistoryTab::refresh() {
 void HistoryTab::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
     fitBackdrop(this);
-    watcher_->scheduleRebuild();
+}
+
+bool HistoryTab::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == scroll_->viewport() && event->type() == QEvent::Resize) {
+        const int width = static_cast<QResizeEvent *>(event)->size().width();
+        const int columns = width >= 1024 ? 3 : width >= 640 ? 2 : 1;
+        if (columns != columns_) watcher_->rebuild();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace features::waiter_tablet

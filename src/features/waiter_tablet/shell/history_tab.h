@@ -25,6 +25,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void refresh();
@@ -36,6 +37,7 @@ private:
     QScrollArea *scroll_;
     QGridLayout *grid_;
     QHash<QString, QFrame *> cards_;  // the card of each order shown
+    int columns_ = 0;
 };
 
 }  // namespace features::waiter_tablet

@@ -26,6 +26,7 @@
 #include "features/waiter_tablet/shell/orders_providers.h"
 #include "features/waiter_tablet/shell/tab_parts.h"
 #include "features/waiter_tablet/shell/tables_header.h"
+#include "features/waiter_tablet/shell/waiter_info_bar.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -85,7 +86,15 @@ public:
     OrderCardLine() {
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(0, 0, 0, 0);
-        row->addWidget(quantity_);
+        // The quantity stands in its own box before the name, so "2" reads as part of the line.
+        quantity_->setObjectName(QStringLiteral("ordersTab.lineQuantity"));
+        quantity_->setAlignment(Qt::AlignCenter);
+        quantity_->setMinimumSize(28, 26);
+        quantity_->setStyleSheet(
+            QStringLiteral("QLabel{background:%1;border:1px solid %2;border-radius:6px;padding:0 6px;color:%3;}")
+                .arg(cssColor(AppColors::surfaceLight()), AppColors::surfaceBorder().name(),
+                     AppColors::textPrimary().name()));
+        row->addWidget(quantity_, 0, Qt::AlignTop);
         auto *texts = new QVBoxLayout;
         name_->setWordWrap(true);
         texts->addWidget(name_);
@@ -103,7 +112,7 @@ public:
     }
 
 private:
-    QLabel *quantity_ = plain(QString(), AppTypography::label());
+    QLabel *quantity_ = plain(QString(), AppTypography::button());
     QLabel *name_ = plain(QString(), AppTypography::bodyMedium());
     QLabel *note_ = plain(QString(), AppTypography::bodySmall());
 };
@@ -279,6 +288,7 @@ OrdersTab::OrdersTab(state::ProviderContainer &container, QWidget *parent) : QWi
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->addWidget(new TablesHeader(container, this));
+    page->addWidget(new WaiterInfoBar(container, this));
     page->addWidget(new waiter::LiveOrdersErrorBanner(container, this));
     chips_ = new ChipRow(this);
     const QStringList labels{QStringLiteral("All"), QStringLiteral("Ready"), QStringLiteral("Cooking"),

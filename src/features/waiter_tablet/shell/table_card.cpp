@@ -192,8 +192,9 @@ void TableCard::setSummary(const waiter::TableSummary &summary, bool compact) {
     setObjectName(names::tableCard(number));
     colour_ = tableStatusColour(summary_.status);
     title_ = QStringLiteral("Table %1").arg(paddedTable(number));
-    status_ = QStringLiteral("● ") + tableStatusLabel(summary_.status);
-    setAccessibleName(title_ + QStringLiteral(", ") + tableStatusLabel(summary_.status));
+    status_ = (live_ ? QStringLiteral("● ") : QStringLiteral("○ ")) + tableStatusLabel(summary_.status);
+    setAccessibleName(title_ + QStringLiteral(", ") + tableStatusLabel(summary_.status) +
+                      (live_ ? QString() : QStringLiteral(", last known")));
     centre_->setObjectName(names::tableCentre(number));
     const bool tableBusy = summary_.status != TableStatus::free;
     centre_->setLook(tableBusy ? AppColors::blue() : AppColors::textMuted(), tableBusy);
@@ -230,6 +231,12 @@ void TableCard::setSummary(const waiter::TableSummary &summary, bool compact) {
     button_->setKind(tableButtonFor(summary_), colour_);
     placeParts();
     update();
+}
+
+void TableCard::setLive(bool live) {
+    if (live == live_) return;
+    live_ = live;
+    setSummary(summary_, compact_);
 }
 
 void TableCard::resizeEvent(QResizeEvent *event) {
@@ -279,7 +286,7 @@ void TableCard::paintEvent(QPaintEvent *) {
     QPainterPath card;
     card.addRoundedRect(outer, 16, 16);
     painter.fillPath(card, QColor(255, 255, 255, 0xF2));
-    painter.setPen(QPen(colour_, 1));
+    painter.setPen(QPen(colour_, 1, live_ ? Qt::SolidLine : Qt::DashLine));
     painter.drawPath(card);
     painter.save();
     painter.setClipPath(card);

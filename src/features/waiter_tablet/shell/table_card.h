@@ -76,6 +76,10 @@ public:
     TableCard(const waiter::TableSummary &summary, bool compact, QWidget *parent = nullptr);
     void setSummary(const waiter::TableSummary &summary, bool compact);
     const waiter::TableSummary &summary() const { return summary_; }
+    bool compact() const { return compact_; }
+    // Not live: the card shows its table's last known state, with a dashed edge and a hollow dot.
+    void setLive(bool live);
+    bool live() const { return live_; }
 
     std::function<void(int64_t seat)> onSeatTap;
     std::function<void()> onTap;
@@ -90,6 +94,7 @@ private:
 
     waiter::TableSummary summary_;
     bool compact_ = false;
+    bool live_ = true;
     QColor colour_;
     QString title_;
     QString status_;

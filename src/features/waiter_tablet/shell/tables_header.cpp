@@ -10,6 +10,7 @@
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/text_style.h"
 #include "features/help/demo_help_button.h"
+#include "features/waiter/live/live_order_providers.h"
 #include "features/waiter/tables/tables_providers.h"
 #include "features/waiter_tablet/object_names.h"
 #include "features/waiter_tablet/order/order_draft.h"
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStackedLayout>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -54,14 +56,28 @@ TablesHeader::TablesHeader(state::ProviderContainer &container, QWidget *parent)
     row->setContentsMargins(16, 10, 16, 4);
     auto *left = new QVBoxLayout;
     left->setSpacing(0);
-    auto *liveRow = new QHBoxLayout;
-    liveRow->setSpacing(2);
-    liveRow->addWidget(pulsingDot(AppColors::neonGreen(), 8, this));
-    QLabel *live = plain(QStringLiteral("LIVE"), AppTypography::label(), this);
-    live->setStyleSheet(QStringLiteral("color:%1;").arg(AppColors::neonGreen().name()));
-    liveRow->addWidget(live);
-    liveRow->addStretch(1);
-    left->addLayout(liveRow);
+    // The two marks share one place, so the zone name below never moves.
+    marks_ = new QStackedLayout;
+    const auto mark = [this](const QString &name, const QString &text, const QColor &colour, bool pulsing) {
+        auto *holder = new QWidget(this);
+        holder->setObjectName(name);
+        auto *line = new QHBoxLayout(holder);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(2);
+        if (pulsing)
+            line->addWidget(pulsingDot(colour, 8, holder));
+        else
+            line->addWidget(Icon::label(Icon::circle, colour, 10, holder));
+        QLabel *label = plain(text, AppTypography::label(), holder);
+        label->setStyleSheet(QStringLiteral("color:%1;").arg(colour.name()));
+        line->addWidget(label);
+        line->addStretch(1);
+        marks_->addWidget(holder);
+        return holder;
+    };
+    live_ = mark(names::kHeaderLive, QStringLiteral("LIVE"), AppColors::neonGreen(), true);
+    notLive_ = mark(names::kHeaderNotLive, QStringLiteral("NOT LIVE"), AppColors::textMuted(), false);
+    left->addLayout(marks_);
     zone_ = new QPushButton(this);
     zone_->setObjectName(names::kHeaderZone);
     zone_->setFlat(true);
@@ -87,6 +103,7 @@ TablesHeader::TablesHeader(state::ProviderContainer &container, QWidget *parent)
 }
 
 void TablesHeader::refresh() {
+    marks_->setCurrentWidget(watcher_->watch(waiter::activeOrdersLiveProvider) ? live_ : notLive_);
     const auto &zone = watcher_->watch(waiter::currentZoneProvider);
     zone_->setText(zone ? zone->name : QStringLiteral("All Zones"));
     const int64_t count = int64_t(watcher_->watch(waiterNotificationsProvider).size());

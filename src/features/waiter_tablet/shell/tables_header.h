@@ -15,6 +15,7 @@
 class QLabel;
 class QScrollArea;
 class QPushButton;
+class QStackedLayout;
 namespace state {
 class ProviderContainer;
 class ProviderWatcher;
@@ -24,8 +25,8 @@ namespace features::waiter_tablet {
 
 class IconCircleButton;
 
-// The bar over the waiter's tabs: LIVE, the zone filter (opens the zone picker), the bell with
-// the alerts' count (pulsing while an order is ready) and the profile button.
+// The bar over the waiter's tabs: LIVE while the order list is live (NOT LIVE otherwise), the zone filter (opens the
+// zone picker), the bell with the alerts' count (pulsing while an order is ready) and the profile button.
 class TablesHeader : public QWidget {
     Q_OBJECT
 public:
@@ -38,6 +39,9 @@ private:
     void refresh();
 
     state::ProviderWatcher *watcher_;
+    QStackedLayout *marks_;
+    QWidget *live_;
+    QWidget *notLive_;
     QPushButton *zone_;
     IconCircleButton *bell_;
 };

@@ -9,12 +9,13 @@
 #include "core/utils/number_format.h"
 #include "core/widgets/background_layers.h"
 #include "core/widgets/chips.h"
+#include "core/widgets/dialogs.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/text_style.h"
+#include "core/widgets/widget_task.h"
 #include "features/waiter/live/live_order_providers.h"
 #include "features/waiter/live/live_orders_error_banner.h"
-#include "features/auth/current_staff_providers.h"
 #include "features/waiter/tables/tables_providers.h"
 #include "features/waiter_tablet/bills/table_bills_sheet.h"
 #include "features/waiter_tablet/object_names.h"
@@ -24,11 +25,13 @@
 #include "features/waiter_tablet/shell/tab_parts.h"
 #include "features/waiter_tablet/shell/tables_header.h"
 #include "features/waiter_tablet/shell/tables_tab_model.h"
+#include "features/waiter_tablet/shell/waiter_info_bar.h"
+#include "features/waiter_tablet/tablet_format.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -45,30 +48,14 @@ TablesTab::TablesTab(state::ProviderContainer &container, QWidget *parent) : QWi
     page->setSpacing(6);
 
     page->addWidget(new TablesHeader(container, this));
-    auto *info = new QFrame(this);
-    info->setObjectName(QStringLiteral("waiterInfoBar"));
-    info->setStyleSheet(QStringLiteral("QFrame#waiterInfoBar{background:white;border-bottom:1px solid %1;}")
-                            .arg(AppColors::surfaceBorder().name()));
-    auto *infoRow = new QHBoxLayout(info);
-    infoRow->setContentsMargins(16, 8, 16, 8);
-    waiterName_ = styledLabel(QString(), AppTypography::label(), info);
-    waiterName_->setObjectName(names::kInfoBarName);
-    waiterName_->setTextFormat(Qt::PlainText);
-    infoRow->addWidget(Icon::label(Icon::person, AppColors::textSecondary(), 16, info));
-    infoRow->addWidget(waiterName_, 1);
-    auto *logout = new QPushButton(QStringLiteral("Logout"), info);
-    logout->setIcon(Icon::icon(Icon::logout, AppColors::textPrimary(), 18));
-    logout->setObjectName(names::kInfoBarLogout);
-    logout->setMinimumHeight(44);
-    logout->setFlat(true);
-    connect(logout, &QPushButton::clicked, this, [this] {
-        watcher_->notifier(auth::currentWaiterProvider).setState(std::nullopt);
-        if (Navigator *navigator = rootNavigator()) navigator->go(QStringLiteral("/login"));
-    });
-    infoRow->addWidget(logout);
-    page->addWidget(info);
+    page->addWidget(new WaiterInfoBar(container, this));
 
     page->addWidget(new waiter::LiveOrdersErrorBanner(container, this));
+    lastKnown_ = iconLine(Icon::history, QStringLiteral("Not live — tables show their last known state"),
+                          AppTypography::label(), AppColors::textSecondary(), this);
+    lastKnown_->setObjectName(names::kTablesLastKnown);
+    lastKnown_->setContentsMargins(16, 0, 16, 0);
+    page->addWidget(lastKnown_);
 
     // A location icon, then the zones on one line, cut with an ellipsis when too long.
     zoneRow_ = new QWidget(this);
@@ -114,6 +101,9 @@ TablesTab::TablesTab(state::ProviderContainer &container, QWidget *parent) : QWi
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     scroll_->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
+    // The cards follow the grid's own width. It settles after the tab's: a tab built or shown
+    // again is resized before its scroll area has laid out its viewport.
+    scroll_->viewport()->installEventFilter(this);
     grid_ = new QWidget;
     grid_->setAttribute(Qt::WA_TranslucentBackground);
     gridLayout_ = new QGridLayout(grid_);
@@ -137,8 +127,6 @@ TablesTab::TablesTab(state::ProviderContainer &container, QWidget *parent) : QWi
 }
 
 void TablesTab::refresh() {
-    const auto &waiter = watcher_->watch(auth::currentWaiterProvider);
-    waiterName_->setText(waiter ? waiter->name : QStringLiteral("Loading..."));
     const auto &zoneIds = watcher_->watch(waiter::waiterAccessibleZoneIdsProvider);
     const auto &zones = watcher_->watch(waiter::zonesProvider);
     const std::optional<QString> banner = zoneBannerText(zoneIds, zones);
@@ -170,9 +158,13 @@ void TablesTab::refresh() {
                         .arg(region::current().currencySymbol.toHtmlEscaped())
                         .arg(counts.value(QStringLiteral("activeRevenue"))));
 
+    // Not live with a list once delivered: the cards keep what it last said, marked as such.
+    live_ = watcher_->watch(waiter::activeOrdersLiveProvider);
+    const bool known = watcher_->watch(waiter::activeOrdersStreamProvider).latestOrNull() != nullptr;
+    lastKnown_->setVisible(!live_ && known);
     const auto &tables = watcher_->watch(waiter::filteredTablesProvider);
     body_->setCurrentIndex(tables.empty() ? 1 : 0);
-    const bool compact = gridShapeFor(scroll_->viewport()->width()).compact;
+    const bool compact = gridShapeFor(gridWidth()).compact;
     std::vector<int64_t> order;
     QHash<int64_t, TableCard *> kept;
     for (const waiter::TableSummary &summary : tables) {
@@ -186,6 +178,7 @@ void TablesTab::refresh() {
         } else if (!(card->summary() == summary)) {
             card->setSummary(summary, compact);
         }
+        card->setLive(live_);
         kept.insert(summary.number, card);
     }
     for (TableCard *gone : cards_) delete gone;
@@ -197,8 +190,12 @@ void TablesTab::refresh() {
     layoutGrid();
 }
 
+int TablesTab::gridWidth() const {
+    return scroll_->viewport()->width();
+}
+
 void TablesTab::layoutGrid() {
-    const int width = scroll_->viewport()->width();
+    const int width = gridWidth();
     const GridShape shape = gridShapeFor(width);
     const int cardWidth =
         std::max(120, (width - 2 * shape.inset - (shape.columns - 1) * shape.spacing) / shape.columns);
@@ -213,6 +210,7 @@ void TablesTab::layoutGrid() {
     for (std::size_t i = 0; i < order_.size(); ++i) {
         TableCard *card = cards_.value(order_[i]);
         if (!card) continue;
+        if (card->compact() != shape.compact) card->setSummary(card->summary(), shape.compact);
         card->setFixedSize(cardWidth, cardHeight);
         if (card->summary().number && relayout)
             gridLayout_->addWidget(card, int(i) / shape.columns, int(i) % shape.columns);
@@ -224,14 +222,37 @@ void TablesTab::layoutGrid() {
 void TablesTab::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
     fitBackdrop(this);
-    const bool compact = gridShapeFor(scroll_->viewport()->width()).compact;
-    for (TableCard *card : cards_) card->setSummary(card->summary(), compact);
-    columns_ = 0;
-    layoutGrid();
+}
+
+bool TablesTab::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == scroll_->viewport() && event->type() == QEvent::Resize) {
+        columns_ = 0;
+        layoutGrid();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TablesTab::openSeat(int64_t table, int64_t seat) {
-    if (Navigator *navigator = rootNavigator()) navigator->push(orderScreenAddress(table, seat));
+    const TableCard *card = cards_.value(table, nullptr);
+    const bool lastKnownBusy =
+        card && (!card->summary().occupiedSeats.empty() || card->summary().status != waiter::TableStatus::free);
+    if (live_ || !lastKnownBusy) {
+        if (Navigator *navigator = rootNavigator()) navigator->push(orderScreenAddress(table, seat));
+        return;
+    }
+    // Not live, the seat's running order cannot be looked up: a round would start a new order.
+    ConfirmText question;
+    question.title = QStringLiteral("Table %1 was occupied").arg(paddedTable(table));
+    question.message = QStringLiteral(
+        "The order list is not live, and it last showed guests at this table. "
+        "Take a new order anyway?");
+    question.confirmLabel = QStringLiteral("NEW ORDER");
+    widgets::start(this, QStringLiteral("Waiter"), [this, question, table, seat]() -> QCoro::Task<> {
+        auto asking = showConfirmDialog(this, question);
+        const bool confirmed = co_await widgets::bound(this, std::move(asking));
+        if (!confirmed) co_return;
+        if (Navigator *navigator = rootNavigator()) navigator->push(orderScreenAddress(table, seat));
+    });
 }
 
 void TablesTab::tapTable(int64_t table) {

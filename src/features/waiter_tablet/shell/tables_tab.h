@@ -30,13 +30,15 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void refresh();
     void layoutGrid();
+    int gridWidth() const;
 
     state::ProviderWatcher *watcher_;
-    QLabel *waiterName_;
+    QWidget *lastKnown_;
     QWidget *zoneRow_;
     QLabel *zoneBanner_;
     ChipRow *filters_;
@@ -48,6 +50,7 @@ private:
     QHash<int64_t, TableCard *> cards_;
     std::vector<int64_t> order_;
     int columns_ = 0;
+    bool live_ = true;
 };
 
 }  // namespace features::waiter_tablet
