@@ -62,7 +62,10 @@ public:
     static qint64 reconnectWaitMs(int failed, const NetworkOptions &options);
 
     bool isOnline() const override { return state_ == State::Online; }
-    bool carriesSignIn() const override { return !token_.isEmpty(); }
+    // A sign-in kept on the device counts before its token comes: a write refused meanwhile
+    // waits in the queue instead of failing as signed out.
+    bool carriesSignIn() const override { return !token_.isEmpty() || signInKept_; }
+    void setSignInKept(bool kept) { signInKept_ = kept; }
     void setConnectionHandler(std::function<void(bool)> handler) override { connectionHandler_ = std::move(handler); }
     QCoro::Task<RemoteDocument> getDocument(QString path) override;
     QCoro::Task<QueryResult> runQuery(QuerySpec query) override;
@@ -103,6 +106,7 @@ private:
 
     NetworkOptions options_;
     QString token_;
+    bool signInKept_ = false;
     QString greetedWith_;  // the token the server last heard
     QWebSocket socket_;
     State state_ = State::Stopped;

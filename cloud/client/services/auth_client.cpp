@@ -62,17 +62,28 @@ void AuthClient::restore() {
 
 QCoro::Task<void> AuthClient::checkStored() {
     std::weak_ptr<int> alive = alive_;
-    try {
-        auto refreshing = refreshNow();
-        co_await refreshing;
-    } catch (const AuthFailure &f) {
-        if (alive.expired()) co_return;
-        logLine(QStringLiteral("[Auth] the stored sign-in was not refreshed: %1 %2").arg(f.code(), f.message()));
-        // Offline keeps the stored user; only a refused refresh token ends the sign-in.
-        if (f.code() == codes::userTokenExpired) {
-            logLine(QStringLiteral("[Auth] the stored sign-in was refused; signing out"));
-            signOutLocally();
+    const QString uid = user_ ? user_->uid : QString();
+    for (int failures = 1;; ++failures) {
+        try {
+            auto refreshing = refreshNow();
+            co_await refreshing;
+            co_return;
+        } catch (const AuthFailure &f) {
+            if (alive.expired()) co_return;
+            logLine(QStringLiteral("[Auth] the stored sign-in was not refreshed: %1 %2").arg(f.code(), f.message()));
+            // Offline keeps the stored user; only a refused refresh token ends the sign-in.
+            if (f.code() == codes::userTokenExpired) {
+                if (user_ && user_->uid == uid) {
+                    logLine(QStringLiteral("[Auth] the stored sign-in was refused; signing out"));
+                    signOutLocally();
+                }
+                co_return;
+            }
         }
+        // Asked again until the cloud answers: a device started while the cloud was away would
+        // otherwise speak unsigned when it returns, and the writes it kept would be refused.
+        co_await async::delay(std::min<int64_t>(int64_t(1) << std::min(failures, 5), 30) * 1000);
+        if (alive.expired() || !user_ || user_->uid != uid || !idToken_.isEmpty()) co_return;
     }
 }
 

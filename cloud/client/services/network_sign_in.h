@@ -9,8 +9,9 @@ namespace cloud {
 
 // Keeps a link to a zerbano-cloud server speaking for the auth client's user: each identity
 // token goes to the link. A sign-in kept on the device has no token until its refresh answers,
-// so the link's first hello waits for that token. Before link->start(); returns the listener
-// id on `auth`.
+// so the link's first hello waits for that token, and the writes the device queued wait for it
+// rather than failing as signed out. Before link->start(); returns the token listener's id on
+// `auth`.
 qint64 followSignIn(AuthClient &auth, const std::shared_ptr<NetworkTransport> &link);
 
 }  // namespace cloud

@@ -18,8 +18,11 @@
 #include <QCoroNetworkReply>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -323,6 +326,52 @@ std::shared_ptr<Read> startRead(cloud::Firestore db, QString path) {
     return read;
 }
 
+// A loopback relay in front of the server that can go away and come back on the same port, as
+// the restaurant's cloud does when its machine or network is down: while away it takes no
+// connection and ends the ones it carried.
+class Relay : public QObject {
+public:
+    explicit Relay(quint16 target) : target_(target) {
+        listener_.listen(QHostAddress::LocalHost);
+        QObject::connect(&listener_, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *in = listener_.nextPendingConnection()) carry(in);
+        });
+    }
+    quint16 port() const { return listener_.serverPort(); }
+    void setUp(bool up) {
+        up_ = up;
+        if (up) return;
+        for (const QPointer<QTcpSocket> &in : carried_)
+            if (in) in->abort();
+        carried_.clear();
+    }
+
+private:
+    void carry(QTcpSocket *in) {
+        QObject::connect(in, &QTcpSocket::disconnected, in, &QObject::deleteLater);
+        if (!up_) {
+            in->abort();
+            return;
+        }
+        auto *out = new QTcpSocket(in);
+        const auto pass = [in, out] {
+            if (out->state() == QAbstractSocket::ConnectedState) out->write(in->readAll());
+        };
+        QObject::connect(out, &QTcpSocket::connected, in, pass);
+        QObject::connect(in, &QTcpSocket::readyRead, out, pass);
+        QObject::connect(out, &QTcpSocket::readyRead, in, [in, out] { in->write(out->readAll()); });
+        QObject::connect(out, &QTcpSocket::disconnected, in, [in] { in->disconnectFromHost(); });
+        QObject::connect(in, &QTcpSocket::disconnected, out, [out] { out->abort(); });
+        out->connectToHost(QHostAddress::LocalHost, target_);
+        carried_.push_back(in);
+    }
+
+    QTcpServer listener_;
+    quint16 target_;
+    bool up_ = true;
+    QList<QPointer<QTcpSocket>> carried_;
+};
+
 class RestartedTill : public LoopbackCloud {
 protected:
     // The owner signs the till in and writes the restaurant; the till then stops.
@@ -348,8 +397,8 @@ protected:
         link->start();
     }
     ~RestartedTill() override {
-        web->release.release();
-        link->stop();
+        if (web) web->release.release();
+        if (link) link->stop();
     }
 
     std::shared_ptr<LateRefreshLink> web;
@@ -396,6 +445,57 @@ TEST_F(RestartedTill, WithTheCloudUnreachableItsFirstReadsFailAsOfflineAtOnce) {
     ASSERT_TRUE(read->error.has_value());
     EXPECT_EQ(read->error->code(), cloud::ErrorCode::Unavailable);
     EXPECT_LT(waited.elapsed(), cloud::NetworkOptions().tokenWaitMs) << "no wait for a token that cannot come";
+}
+
+// The tablet of the owner's restaurant, as the application starts it, behind the relay: its kept
+// sign-in, its link following it and its cache and queue on disk.
+struct KeptDevice {
+    KeptDevice(const QString &folder, quint16 port) {
+        const QString base = QStringLiteral("127.0.0.1:%1").arg(port);
+        auth = cloud::AuthClient::create(std::make_shared<cloud::HttpWebLink>(QUrl("http://" + base)),
+                                         folder + "/auth.json");
+        cloud::NetworkOptions options;
+        options.url = QUrl("ws://" + base);
+        link = std::make_shared<cloud::NetworkTransport>(options);
+        cloud::followSignIn(*auth, link);
+        db = cloud::Firestore::connect(link, folder + "/cloud");
+        link->start();
+    }
+    ~KeptDevice() { link->stop(); }
+    std::shared_ptr<cloud::AuthClient> auth;
+    std::shared_ptr<cloud::NetworkTransport> link;
+    cloud::Firestore db = cloud::Firestore::notStarted("unused");
+};
+
+TEST_F(RestartedTill, ARoundQueuedWhileTheCloudIsAwayOutlivesARestartAndLandsOnceWhenItReturns) {
+    const QString uid = ownerSignsInOnTheTill();
+    ASSERT_FALSE(uid.isEmpty());
+    Relay relay(server.port());
+    relay.setUp(false);
+    const QString folder = dir.filePath("till");
+    ASSERT_TRUE(QDir().mkpath(folder + "/cloud"));
+    const QString round = QStringLiteral("restaurants/%1/waiter_orders/WO-1").arg(uid);
+    {
+        KeptDevice tablet(folder, relay.port());
+        auto sending = tablet.db.doc(round).set(
+            {{QStringLiteral("status"), QStringLiteral("placed")},
+             {QStringLiteral("items"), QVariantList{QVariantMap{{QStringLiteral("name"), QStringLiteral("Dal")}}}},
+             {QStringLiteral("rounds"), cloud::FieldValue::increment(1)}},
+            cloud::SetOptions::merge());
+        waitUntil([] { return false; }, 300);
+        ASSERT_EQ(tablet.db.unsentWriteCount(), 1);
+    }  // killed with the round queued
+
+    KeptDevice tablet(folder, relay.port());
+    waitUntil([] { return false; }, 1'000);  // started while the cloud is still away
+    EXPECT_EQ(tablet.db.unsentWriteCount(), 1);
+    EXPECT_FALSE(engine->storage().get(round));
+    relay.setUp(true);
+    ASSERT_TRUE(waitUntil([&] { return engine->storage().get(round).has_value(); }, 20'000))
+        << "the kept round never reached the cloud";
+    waitUntil([&] { return tablet.db.unsentWriteCount() == 0; }, 5'000);
+    EXPECT_EQ(tablet.db.unsentWriteCount(), 0);
+    EXPECT_EQ(engine->storage().get(round)->data.value(QStringLiteral("rounds")).toLongLong(), 1) << "once";
 }
 
 }  // namespace
