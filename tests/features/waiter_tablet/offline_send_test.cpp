@@ -1,0 +1,165 @@
+// A round sent while the tablet cannot reach the cloud, on the widgets and a real client: the
+// order-sent screen says the round waits on the tablet and shows no number, and turns into the
+// sent screen with the cloud's number once the cloud has taken it, which happens once.
+
+#include "features/waiter/order/order_world.h"
+
+#include "core/router/location.h"
+#include "core/router/navigator.h"
+#include "core/router/route_session.h"
+#include "core/router/screen_builders.h"
+#include "core/state/provider_container.h"
+#include "core/widgets/snack_bar.h"
+#include "features/auth/current_staff_providers.h"
+#include "features/cashier/order/kitchen_flags.h"
+#include "features/waiter/live/live_order_providers.h"
+#include "features/waiter_tablet/cart/cart_providers.h"
+#include "features/waiter_tablet/object_names.h"
+#include "features/waiter_tablet/order/kitchen_stage.h"
+#include "features/waiter_tablet/order/order_success_screen.h"
+#include "features/waiter_tablet/order/order_taking_screen.h"
+#include "features/waiter_tablet/voice/voice_audio_recorder.h"
+#include "features/waiter_tablet/voice/voice_services.h"
+#include "support/local_boxes.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QLabel>
+#include <QTest>
+
+using namespace order_testing;
+using namespace features::waiter_tablet;
+
+namespace {
+
+class NoMicrophone final : public platform::VoiceRecorderPort {
+public:
+    QCoro::Task<bool> start(QString, platform::VoiceRecordingSettings) override { co_return false; }
+    QCoro::Task<std::optional<QString>> stop() override { co_return std::nullopt; }
+    void cancel() override {}
+    bool isRecording() const override { return false; }
+};
+
+class OfflineSend : public OrderWorld {
+protected:
+    OfflineSend() {
+        Navigator::setAnimationsEnabled(false);
+        static const bool routed = [] {
+            registerScreen(QStringLiteral("/waiter/order/success"), [](const Location &location,
+                                                                       state::ProviderContainer &c) {
+                const OrderSuccessParams params = orderSuccessParams(location);
+                DetailsInputs inputs;
+                inputs.table = params.table;
+                inputs.seat = params.seat;
+                inputs.orderId = params.id;
+                return new OrderSuccessScreen(inputs, c);
+            });
+            return true;
+        }();
+        (void)routed;
+        MenuItem dal;
+        dal.id = QStringLiteral("m0");
+        dal.name = QStringLiteral("Dal Tadka");
+        dal.price = 180;
+        dal.categoryId = QStringLiteral("c");
+        const features::menu::MenuItems menu{dal};
+        AuthSession session;
+        session.uid = QStringLiteral("u1");
+        session.role = QStringLiteral("waiter");
+        container = std::make_unique<state::ProviderContainer>(std::vector<state::Override>{
+            routeSessionProvider.overrideWith([session](state::Ref &) { return std::optional<AuthSession>(session); }),
+            waiterMenuItemsProvider.overrideWith([menu](state::Ref &) { return menu; }),
+            waiterCategoriesProvider.overrideWith([](state::Ref &) { return features::menu::Categories{}; }),
+            features::cashier::activeMealPeriodStreamProvider.overrideWith(
+                [](state::Ref &) { return state::Stream<std::optional<QString>>::value(std::nullopt); }),
+            features::waiter::activeOrdersStreamProvider.overrideWith(
+                [](state::Ref &) { return state::Stream<features::waiter::OrderList>::value({}); }),
+            tableSeatHistoryProvider.overrideWith([](state::Ref &, const TableSeat &) {
+                return state::Stream<features::waiter::OrderList>::value({});
+            }),
+            voiceServicesProvider.overrideWith([](state::Ref &) {
+                VoiceTabServices services;
+                services.recorder =
+                    std::make_shared<VoiceAudioRecorder>(std::make_unique<NoMicrophone>(), QDir::tempPath());
+                services.permission = std::make_shared<platform::DesktopMicrophonePermission>();
+                return services;
+            }),
+        });
+        container->notifier(features::auth::currentWaiterProvider)
+            .setState(StaffMember{.id = QStringLiteral("w1"), .name = QStringLiteral("Asha")});
+    }
+    ~OfflineSend() override {
+        setRootNavigator(nullptr);
+        window.reset();
+        settle();
+    }
+
+    template <typename T = QWidget>
+    T *shown(const QString &name) const {
+        for (T *w : window->findChildren<T *>(name))
+            if (w->isVisible()) return w;
+        return nullptr;
+    }
+    void tap(const QString &name) {
+        auto *button = shown<QAbstractButton>(name);
+        ASSERT_TRUE(button) << name.toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+        settle();
+    }
+    QString text(const QString &name) const {
+        const QLabel *label = shown<QLabel>(name);
+        return label ? label->text() : QStringLiteral("<not shown>");
+    }
+
+    testing_support::LocalBoxes boxes;
+    std::unique_ptr<state::ProviderContainer> container;
+    std::unique_ptr<QWidget> window;
+};
+
+TEST_F(OfflineSend, TheSentScreenSaysTheRoundWaitsOnTheTabletUntilTheCloudTakesIt) {
+    use(tablet);
+    tablet.link->setOnline(false);
+    window = std::make_unique<QWidget>();
+    window->resize(1280, 800);
+    new SnackBarHost(window.get());
+    auto *navigator = new Navigator(*container, AppForm::mobile, window.get());
+    navigator->resize(window->size());
+    setRootNavigator(navigator);
+    navigator->present(QStringLiteral("/waiter/order?table=2&seat=1"), new OrderTakingScreen(2, 1, *container));
+    window->show();
+    settle();
+
+    tap(names::menuAdd(QStringLiteral("m0")));
+    tap(names::kOrderCartView);
+    tap(names::kCartReviewConfirm);
+    advance(WaiterOrderService::kFirstRoundWriteMs);  // the write runs into its time-out: queued
+
+    auto *sent = window->findChild<OrderSuccessScreen *>();
+    ASSERT_TRUE(sent && sent->isVisible()) << "the review did not lead to the order-sent screen";
+    EXPECT_TRUE(sent->showsQueued());
+    EXPECT_EQ(text(names::kOrderSuccessTitle), kQueuedTitle);
+    EXPECT_EQ(text(names::kOrderSuccessSubtitle), kQueuedSubtitle);
+    EXPECT_EQ(text(names::kOrderSuccessOrderId), QStringLiteral("ORDER ID: …")) << "no number the cloud never gave";
+    EXPECT_EQ(text(names::kOrderSuccessTable), QStringLiteral("02"));
+    EXPECT_EQ(container->read(cartCountProvider), 0) << "the round is kept by the tablet, not the cart";
+    EXPECT_EQ(tablet.db.unsentWriteCount(), 1);
+
+    tablet.link->setOnline(true);
+    const int64_t ms = msUntil([&] { return text(names::kOrderSuccessOrderId) == QStringLiteral("ORDER ID: #0001"); });
+    EXPECT_GE(ms, 0) << "still " << text(names::kOrderSuccessOrderId).toStdString();
+    EXPECT_FALSE(sent->showsQueued());
+    EXPECT_EQ(text(names::kOrderSuccessTitle), QStringLiteral("Order Sent to Kitchen"));
+    EXPECT_EQ(text(names::kOrderSuccessSubtitle), QStringLiteral("The chef has received your order."));
+    EXPECT_EQ(text(names::kOrderSuccessEta), QStringLiteral("20 min"));
+    EXPECT_EQ(tablet.db.unsentWriteCount(), 0);
+
+    use(till);
+    auto tillList = listenTo(WaiterOrderService::streamActive());
+    settle();
+    ASSERT_FALSE(tillList->values.empty());
+    ASSERT_EQ(tillList->last().size(), 1u) << "the round reached the cloud once";
+    EXPECT_EQ(tillList->last()[0].tableNumber, 2);
+    EXPECT_EQ(tillList->last()[0].items.at(0).name, QStringLiteral("Dal Tadka"));
+}
+
+}  // namespace
