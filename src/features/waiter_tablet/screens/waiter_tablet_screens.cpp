@@ -73,7 +73,8 @@ struct Look {
     std::vector<WaiterOrder> active;
     std::vector<WaiterOrder> seat;  // table 2, seat 1
     std::optional<WaiterOrder> followed;
-    bool failing = false;
+    bool failing = false;  // the live list delivered `active`, then failed
+    bool queued = false;   // the followed order still waits on the tablet for the cloud
     bool refuseMic = false;
     bool holdWrites = false;  // the cloud never answers a new order: the review stays saving
 };
@@ -133,8 +134,13 @@ std::vector<state::Override> overridesFor(const Look &look) {
     const bool failing = look.failing;
     const OrderList active = look.active;
     o.push_back(features::waiter::activeOrdersStreamProvider.overrideWith([active, failing](state::Ref &) {
-        if (failing) return state::Stream<OrderList>::error(std::make_exception_ptr(std::runtime_error("unavailable")));
-        return state::Stream<OrderList>::value(active);
+        if (!failing) return state::Stream<OrderList>::value(active);
+        return state::Stream<OrderList>([active](state::Stream<OrderList>::OnData onData,
+                                                 state::Stream<OrderList>::OnError onError) {
+            onData(active);
+            onError(std::make_exception_ptr(std::runtime_error("permission-denied: the listen was refused")));
+            return state::Subscription();
+        });
     }));
     const OrderList seat = look.seat;
     o.push_back(tableSeatHistoryProvider.overrideWith(
@@ -143,6 +149,9 @@ std::vector<state::Override> overridesFor(const Look &look) {
     o.push_back(orderByIdStreamProvider.overrideWith([followed](state::Ref &, const QString &) {
         return state::Stream<std::optional<WaiterOrder>>::value(followed);
     }));
+    const bool queued = look.queued;
+    o.push_back(orderQueuedStreamProvider.overrideWith(
+        [queued](state::Ref &, const QString &) { return state::Stream<bool>::value(queued); }));
     OrderList finished;
     for (WaiterOrder done : active) {
         done.status = OrderStatus::billed;
@@ -457,6 +466,18 @@ void registerWaiterTabletScreens(screens::Registry &registry) {
                                               c.restaurant.container());
             }));
     }
+    registry.addPushed(entry(
+        QStringLiteral("waiter.orderSent.queued"),
+        [](FixtureRestaurant &r) {
+            Look look = floor(r);
+            look.followed->orderNumber.reset();
+            look.queued = true;
+            return look;
+        },
+        [](screens::Context &c) {
+            return new OrderSuccessScreen(DetailsInputs{2, 1, QStringLiteral("WO-1"), 3, 650},
+                                          c.restaurant.container());
+        }));
     registry.addPushed(entry(
         QStringLiteral("waiter.orderDetails"), busy,
         [](screens::Context &c) {
