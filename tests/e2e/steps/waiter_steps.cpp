@@ -1,7 +1,8 @@
 // A waiter's tablet through one table: the waiter signs in by mobile and PIN, orders for seat 1
 // (a size with a note), follows it through the kitchen on the order-sent screen, adds a parcel
-// with a name and sees the floor follow the kitchen, sends a round for seat 2 and moves that
-// seat to table 2, prints the pre-bill on the loopback printer and sends seat 1 to pay at the
+// with a name and sees the floor follow the kitchen; with the cloud stopped the floor keeps its
+// tables and a round for table 2 waits on the tablet, reaching the kitchen once the cloud is
+// back; sends a round for seat 2 and moves that seat to table 2, prints the pre-bill on the loopback printer and sends seat 1 to pay at the
 // counter, which the till bills; sends water with a voice note from the stand-in microphone,
 // whose chip the kitchen's ticket shows; then logs out.
 #include "steps/waiter_steps.h"
@@ -221,6 +222,54 @@ void waiterServesATable(DayRun &run) {
                        .arg(cooking)
                        .arg(timer.elapsed()));
     });
+
+    run.step(QStringLiteral("the cloud stops while table 1 has guests: the floor keeps table 1, a round for table 2 "
+                            "waits on the tablet without a number and reaches the kitchen once when the cloud is back"),
+             [&] {
+                 run.cloud().stop();
+                 pump(1'500);
+                 waiter.waitForText(tablet::tableCard(1), QStringLiteral("FOOD READY"));
+                 if (waiter.text(tablet::tableCard(1)).contains(QLatin1String("AVAILABLE")))
+                     throw DriverError(QStringLiteral("table 1 turned free when the cloud stopped"));
+                 openSeatForDining(waiter, 2, 2);
+                 addDish(waiter, kWater);
+                 waiter.click(tablet::kOrderCartView);
+                 waiter.waitFor(tablet::kCartReview);
+                 waiter.click(tablet::kCartReviewConfirm);
+                 waiter.waitFor(tablet::kOrderSuccess);
+                 waiter.waitForText(tablet::kOrderSuccessTitle, QStringLiteral("Saved on this tablet"));
+                 if (waiter.text(tablet::kOrderSuccessOrderId) != QStringLiteral("ORDER ID: …"))
+                     throw DriverError(QStringLiteral("the queued round shows a number the cloud never gave: %1")
+                                           .arg(waiter.text(tablet::kOrderSuccessOrderId)));
+                 if (ticketsTitled(display, kTable2) != 0)
+                     throw DriverError(QStringLiteral("the kitchen shows table 2 while the cloud is away"));
+
+                 QElapsedTimer back;
+                 back.start();
+                 run.cloud().start();
+                 const qint64 kitchenMs =
+                     reachedAfter(back, [&] { return ticketsTitled(display, kTable2) == 1; },
+                                  QStringLiteral("the queued round did not reach the kitchen display"));
+                 waiter.waitForText(tablet::kOrderSuccessTitle, QStringLiteral("Order Sent to Kitchen"));
+                 const CloudDocuments docs = ownerDocumentsUntil(run, QStringLiteral("waiter_orders"), [](const auto &d) {
+                     const auto seat = seatOrders(d, 2, 2);
+                     return seat.size() == 1 && !seat.first().value(QStringLiteral("orderNumber")).toString().isEmpty();
+                 });
+                 const QList<QVariantMap> seat = seatOrders(docs, 2, 2);
+                 if (seat.size() != 1) throw DriverError(QStringLiteral("the cloud holds %1 rounds of table 2 seat 2").arg(seat.size()));
+                 waiter.waitForText(tablet::kOrderSuccessOrderId,
+                                    QStringLiteral("#") + seat.first().value(QStringLiteral("orderNumber")).toString());
+                 pump(2'000);
+                 if (ticketsTitled(display, kTable2) != 1)
+                     throw DriverError(QStringLiteral("the kitchen shows the queued round %1 times")
+                                           .arg(ticketsTitled(display, kTable2)));
+                 run.figure(QStringLiteral("cloud back to the tablet's queued round on the kitchen display %1 ms")
+                                .arg(kitchenMs));
+                 backToTheFloor(waiter);
+                 waiter.waitForText(tablet::tableCard(1), QStringLiteral("FOOD READY"));
+                 if (waiter.text(tablet::tableCard(2)).contains(QLatin1String("AVAILABLE")))
+                     throw DriverError(QStringLiteral("table 2 shows free with the round sent"));
+             });
 
     run.step(QStringLiteral("waiter: a round for seat 2, then MOVE SEAT to table 2; the kitchen and the till follow"),
              [&] {

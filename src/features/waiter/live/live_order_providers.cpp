@@ -36,8 +36,8 @@ std::optional<QString> liveOrdersErrorOf(const LiveOrders &value) {
     return std::nullopt;
 }
 
-bool liveOrdersAreLive(const LiveOrders &value) {
-    return value.latestOrNull() && !value.latestError();
+bool liveOrdersAreLive(const LiveOrders &value, const state::AsyncValue<bool> &fromCache) {
+    return value.latestOrNull() && !value.latestError() && !fromCache.valueOr(false);
 }
 
 OrderList ordersInKitchenScope(const OrderList &orders, KitchenScope scope) {
@@ -53,8 +53,13 @@ const state::Provider<std::optional<QString>> activeOrdersErrorProvider("activeO
     return liveOrdersErrorOf(ref.watch(activeOrdersStreamProvider));
 });
 
+const state::StreamProvider<bool> activeOrdersFromCacheProvider("activeOrdersFromCache", [](state::Ref &) {
+    return WaiterOrderService::streamActiveFromCache();
+});
+ZERBANO_BUSINESS_SCOPED(activeOrdersFromCacheProvider, state::ScopedSlot::activeOrdersStream);
+
 const state::Provider<bool> activeOrdersLiveProvider("activeOrdersLive", [](state::Ref &ref) {
-    return liveOrdersAreLive(ref.watch(activeOrdersStreamProvider));
+    return liveOrdersAreLive(ref.watch(activeOrdersStreamProvider), ref.watch(activeOrdersFromCacheProvider));
 });
 
 const state::Provider<LiveOrders> kitchenFilteredOrdersProvider("kitchenFilteredOrders", [](state::Ref &ref) {

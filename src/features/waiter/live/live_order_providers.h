@@ -50,9 +50,12 @@ const std::vector<T> &lastKnownList(const state::AsyncValue<std::vector<T>> &val
     const std::vector<T> *list = value.latestOrNull();
     return list ? *list : none;
 }
-// Whether the active list is live: it has delivered and its latest event is no error (a list
-// being re-created from good data stays live).
-bool liveOrdersAreLive(const LiveOrders &value);
+// Whether the active list's latest result is the device's cache only (the cloud out of reach).
+extern const state::StreamProvider<bool> activeOrdersFromCacheProvider;
+// Whether the active list is live: it has delivered, its latest event is no error (a list being
+// re-created from good data stays live) and, as far as is known, it is not served from the
+// cache alone.
+bool liveOrdersAreLive(const LiveOrders &value, const state::AsyncValue<bool> &fromCache);
 extern const state::Provider<bool> activeOrdersLiveProvider;
 // The text `activeOrdersErrorProvider` gives for a value of the active list.
 std::optional<QString> liveOrdersErrorOf(const LiveOrders &value);

@@ -153,13 +153,25 @@ QString WaiterOrderService::weekBound() {
     return DateTime::now().startOfDay().addSeconds(-7 * 86'400).toIso8601String();
 }
 
+namespace {
+
+cloud::Query activeQuery(const cloud::CollectionReference &c) {
+    return c.where(kStatus, cloud::Op::In,
+                   statusNames({OrderStatus::placed, OrderStatus::preparing, OrderStatus::ready, OrderStatus::pending,
+                                OrderStatus::served, OrderStatus::outForDelivery}));
+}
+
+}  // namespace
+
+state::Stream<bool> WaiterOrderService::streamActiveFromCache() {
+    // The same query as the active list, so the client serves both from one listen.
+    return liveQuery<bool>(QStringLiteral("streamActiveFromCache"), scoped(&activeQuery),
+                           [](const LiveResult &r) { return r.snapshot.metadata().fromCache; });
+}
+
 state::Stream<Orders> WaiterOrderService::streamActive() {
     const QString name = QStringLiteral("streamActive");
-    const QueryOn on = [](const cloud::CollectionReference &c) {
-        return c.where(kStatus, cloud::Op::In,
-                       statusNames({OrderStatus::placed, OrderStatus::preparing, OrderStatus::ready,
-                                    OrderStatus::pending, OrderStatus::served, OrderStatus::outForDelivery}));
-    };
+    const QueryOn on = &activeQuery;
     auto read = reader([](const QString &id, const QString &error) {
         logLine(QStringLiteral("streamActive: skipping malformed order %1: %2").arg(id, error));
     });

@@ -84,6 +84,9 @@ public:
 
     // ---- live lists ------------------------------------------------------------------------
     static state::Stream<std::vector<WaiterOrder>> streamActive();
+    // Whether the active list's latest result comes from the device's cache only (the cloud is
+    // out of reach); one value per result.
+    static state::Stream<bool> streamActiveFromCache();
     static state::Stream<std::vector<WaiterOrder>> streamForTableSeat(int64_t tableNumber, int64_t seatNumber);
     static state::Stream<std::vector<WaiterOrder>> streamAwaitingPayment();
     static state::Stream<std::vector<WaiterOrder>> streamAwaitingDeliveryAcceptance();

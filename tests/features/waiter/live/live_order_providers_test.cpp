@@ -153,3 +153,40 @@ TEST_F(LiveOrderProvidersTest, TheSignedInWaiterFollowsZoneActiveAndNameChangesO
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LiveOrderProvidersTest, TheListIsLiveOnlyWhileTheCloudAnswersIt) {
+    put(order("a", OrderStatus::placed));
+    state::ProviderContainer container;
+    auto live = keep(container, activeOrdersLiveProvider);
+    EXPECT_FALSE(container.read(activeOrdersLiveProvider)) << "nothing delivered yet";
+    settle();
+    EXPECT_TRUE(container.read(activeOrdersLiveProvider));
+
+    // Out of reach, the cached list stays and is not live.
+    till.link->setOnline(false);
+    settle();
+    EXPECT_FALSE(container.read(activeOrdersLiveProvider));
+    EXPECT_EQ(idsOf(lastKnownList(container.read(activeOrdersStreamProvider))), QStringList({"a"}));
+    till.link->setOnline(true);
+    settle();
+    EXPECT_TRUE(container.read(activeOrdersLiveProvider));
+}
+
+TEST_F(LiveOrderProvidersTest, AFailedListKeepsItsLastListForTheFloorOnly) {
+    const WaiterOrder a = order("a", OrderStatus::placed);
+    state::StreamEmitter<OrderList> live;
+    state::ProviderContainer container({activeOrdersStreamProvider.overrideWith([&](state::Ref &) { return live.stream(); })});
+    auto kept = keep(container, activeOrdersLiveProvider);
+    live.add({a});
+    settle();
+    EXPECT_TRUE(container.read(activeOrdersLiveProvider));
+    live.addError(std::make_exception_ptr(std::runtime_error("permission-denied")));
+    settle();
+    EXPECT_FALSE(container.read(activeOrdersLiveProvider));
+    EXPECT_EQ(idsOf(lastKnownList(container.read(activeOrdersStreamProvider))), QStringList({"a"}));
+    EXPECT_TRUE(servedList(container.read(activeOrdersStreamProvider)).empty()) << "other readers see no list";
+}
+
+}  // namespace
