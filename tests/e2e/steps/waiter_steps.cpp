@@ -2,7 +2,7 @@
 // (a size with a note), follows it through the kitchen on the order-sent screen, adds a parcel
 // with a name and sees the floor follow the kitchen; with the cloud stopped the floor keeps its
 // tables and a round for table 2 waits on the tablet, reaching the kitchen once the cloud is
-// back; sends a round for seat 2 and moves that seat to table 2, prints the pre-bill on the loopback printer and sends seat 1 to pay at the
+// back, also when the tablet is killed and started again meanwhile; sends a round for seat 2 and moves that seat to table 2, prints the pre-bill on the loopback printer and sends seat 1 to pay at the
 // counter, which the till bills; sends water with a voice note from the stand-in microphone,
 // whose chip the kitchen's ticket shows; then logs out.
 #include "steps/waiter_steps.h"
@@ -227,8 +227,8 @@ void waiterServesATable(DayRun &run) {
                             "waits on the tablet without a number and reaches the kitchen once when the cloud is back"),
              [&] {
                  run.cloud().stop();
-                 pump(1'500);
-                 waiter.waitForText(tablet::tableCard(1), QStringLiteral("FOOD READY"));
+                 waiter.waitFor(tablet::kHeaderNotLive);
+                 waiter.waitForText(tablet::tableCard(1), QStringLiteral("FOOD READY, last known"));
                  if (waiter.text(tablet::tableCard(1)).contains(QLatin1String("AVAILABLE")))
                      throw DriverError(QStringLiteral("table 1 turned free when the cloud stopped"));
                  openSeatForDining(waiter, 2, 2);
@@ -266,9 +266,56 @@ void waiterServesATable(DayRun &run) {
                  run.figure(QStringLiteral("cloud back to the tablet's queued round on the kitchen display %1 ms")
                                 .arg(kitchenMs));
                  backToTheFloor(waiter);
+                 waiter.waitFor(tablet::kHeaderLive);
                  waiter.waitForText(tablet::tableCard(1), QStringLiteral("FOOD READY"));
                  if (waiter.text(tablet::tableCard(2)).contains(QLatin1String("AVAILABLE")))
                      throw DriverError(QStringLiteral("table 2 shows free with the round sent"));
+             });
+
+    run.step(QStringLiteral("the cloud stops again; a round for table 2 seat 3 waits on the tablet, the tablet is "
+                            "killed and started while the cloud is away, and the round reaches the kitchen once"),
+             [&] {
+                 run.cloud().stop();
+                 waiter.waitFor(tablet::kHeaderNotLive);
+                 // Table 2 was last seen with guests: a new order there is confirmed first.
+                 waiter.click(tablet::tableSeat(2, 3));
+                 waiter.waitForText(QStringLiteral("confirmDialog.message"), QStringLiteral("not live"));
+                 waiter.click(QStringLiteral("confirmDialog.confirm"));
+                 waiter.waitForText(tablet::kOrderSubtitle, QStringLiteral("SEAT 3"));
+                 waiter.click(tablet::kOrderMenuDining);
+                 addDish(waiter, kWater);
+                 waiter.click(tablet::kOrderCartView);
+                 waiter.waitFor(tablet::kCartReview);
+                 waiter.click(tablet::kCartReviewConfirm);
+                 waiter.waitForText(tablet::kOrderSuccessTitle, QStringLiteral("Saved on this tablet"));
+                 waiter.kill();
+                 waiter.start();
+                 if (!waitUntil([&] { return waiter.isShown(tablet::kWaiterShell) || waiter.isShown(signin::kLoginSubmit); },
+                                Device::kWaitMs))
+                     throw DriverError(QStringLiteral("the restarted tablet shows neither the floor nor the staff sign-in"));
+                 pump(1'000);
+                 QElapsedTimer back;
+                 back.start();
+                 run.cloud().start();
+                 const qint64 kitchenMs =
+                     reachedAfter(back, [&] { return ticketsTitled(display, kTable2) == 2; },
+                                  QStringLiteral("the round queued before the restart did not reach the kitchen"));
+                 const CloudDocuments docs = ownerDocumentsUntil(
+                     run, QStringLiteral("waiter_orders"), [](const auto &d) { return seatOrders(d, 2, 3).size() == 1; });
+                 if (seatOrders(docs, 2, 3).size() != 1)
+                     throw DriverError(QStringLiteral("the cloud holds %1 rounds of table 2 seat 3")
+                                           .arg(seatOrders(docs, 2, 3).size()));
+                 pump(2'000);
+                 if (ticketsTitled(display, kTable2) != 2)
+                     throw DriverError(QStringLiteral("the kitchen shows %1 tickets of table 2, not 2")
+                                           .arg(ticketsTitled(display, kTable2)));
+                 run.figure(QStringLiteral("cloud back to the round queued before the tablet's restart on the kitchen "
+                                           "display %1 ms")
+                                .arg(kitchenMs));
+                 if (!waiter.isShown(tablet::kWaiterShell))
+                     signInStaff(waiter, QStringLiteral("waiter"), kWaiter, tablet::kWaiterShell);
+                 waiter.waitFor(tablet::kHeaderLive);
+                 waiter.waitForText(tablet::tableCard(1), QStringLiteral("FOOD READY"));
              });
 
     run.step(QStringLiteral("waiter: a round for seat 2, then MOVE SEAT to table 2; the kitchen and the till follow"),

@@ -160,6 +160,17 @@ TEST_F(Floor, CardsTakeTheTabsWidthInTheFirstFrameAfterAStartAReturnAndAResize) 
     expectFirstFramesAtFullWidth(paints, "after a start at 1280x800");
     EXPECT_EQ(gridShapeFor(shown<QScrollArea>(names::kTablesGrid)->viewport()->width()).columns, 4);
 
+    // A filter that leaves two tables: they stand in the first two columns at the same width.
+    active.add({cooking(QStringLiteral("WO-1"), 2, 1), cooking(QStringLiteral("WO-2"), 7, 1)});
+    container->notifier(features::waiter::tableFilterProvider).setState(features::waiter::TableFilter::occupied);
+    drainEvents();
+    ASSERT_EQ(cards().size(), 2);
+    const int full = cards().first()->width();
+    EXPECT_EQ(tab()->card(2)->x(), 24);
+    EXPECT_EQ(tab()->card(7)->x(), 24 + full + 20);
+    container->notifier(features::waiter::tableFilterProvider).setState(features::waiter::TableFilter::all);
+    drainEvents();
+
     // Away on another page, the tablet turns to a phone's width; back, the floor is laid out anew.
     auto *other = new QWidget;
     navigator->pushScreen(QStringLiteral("/elsewhere"), other);

@@ -33,6 +33,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QSpacerItem>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -216,6 +217,10 @@ void TablesTab::layoutGrid() {
             gridLayout_->addWidget(card, int(i) / shape.columns, int(i) % shape.columns);
         if (relayout || !card->isVisible()) card->show();
     }
+    // A floor shorter than one row fills it from the left; the room its missing cards would take
+    // stays empty instead of spreading its few cards over the width.
+    if (relayout && order_.size() < std::size_t(shape.columns))
+        gridLayout_->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, int(order_.size()));
     gridLayout_->setRowStretch(int(order_.size()) / std::max(1, shape.columns) + 1, 1);
 }
 
