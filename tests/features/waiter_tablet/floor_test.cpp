@@ -262,3 +262,35 @@ TEST_F(Floor, AFailedLiveListKeepsAnOccupiedTableOccupiedAndANewOrderThereAsksFi
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Floor, EveryTabCarriesTheWaiterBarAndTheOrdersShowTheirQuantitiesInABox) {
+    open(QSize(1280, 800));
+    window->show();
+    WaiterOrder order = cooking(QStringLiteral("WO-1"), 2, 1);
+    order.items.front().quantity = 2;
+    active.add({order});
+    drainEvents();
+    for (const QString &tabButton : {names::kShellTabOrders, names::kShellTabHistory, names::kShellTabTables}) {
+        QTest::mouseClick(shown<QAbstractButton>(tabButton), Qt::LeftButton);
+        drainEvents();
+        const QLabel *name = shown<QLabel>(names::kInfoBarName);
+        ASSERT_TRUE(name) << tabButton.toStdString();
+        EXPECT_EQ(name->text(), QStringLiteral("Asha")) << tabButton.toStdString();
+        EXPECT_TRUE(shown(names::kInfoBarLogout)) << tabButton.toStdString();
+        if (tabButton != names::kShellTabOrders) continue;
+        const QLabel *quantity = shown<QLabel>(QStringLiteral("ordersTab.lineQuantity"));
+        ASSERT_TRUE(quantity);
+        EXPECT_EQ(quantity->text(), QStringLiteral("2"));
+        EXPECT_GE(quantity->width(), 28) << "a box, not a bare digit";
+        EXPECT_EQ(quantity->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
+    }
+
+    // Logout from the bar forgets the waiter and leaves the floor.
+    QTest::mouseClick(shown<QAbstractButton>(names::kInfoBarLogout), Qt::LeftButton);
+    drainEvents();
+    EXPECT_FALSE(container->read(features::auth::currentWaiterProvider));
+}
+
+}  // namespace
