@@ -1,0 +1,197 @@
+// Settings follow every device, across real processes on zerbano-cloud: the owner's phone and two
+// desktop tills. A limit and a void PIN set on the phone hold on both tills within two seconds (an
+// open settings page shows the limit; a discount above it asks for the new PIN, not the old); the
+// Quick Bill switch turned on at till 1 shows QUICK BILL on till 2; the stamp card and a new bill
+// footer set on the phone print on till 1's next bill, on till 1's own printer.
+#include "driver/day_run.h"
+#include "driver/wait.h"
+#include "steps/day_steps.h"
+#include "steps/discount_pin.h"
+#include "steps/loyalty_picker.h"
+#include "steps/navigation.h"
+#include "steps/owner_cloud.h"
+#include "steps/parcel_sale.h"
+#include "steps/receipts.h"
+
+#include "features/cashier/panel/object_names.h"
+#include "features/signin/object_names.h"
+
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+namespace e2e {
+namespace {
+
+namespace panel = features::cashier::names;
+namespace signin = features::signin::names;
+
+enum class Backend { Sqlite, Postgres };
+
+// How soon a setting saved on one device holds on the others.
+constexpr int kFollowsWithinMs = 2'000;
+const QString kNewVoidPin = QStringLiteral("8765");
+const QString kFooter = QStringLiteral("Thank you from Spice Route");
+const QString kRegular = QStringLiteral("9845055555");
+
+// Waits for `holds` on the device that follows; fails when it takes longer than two seconds.
+void followsWithin(DayRun &run, const QString &what, const std::function<bool()> &holds) {
+    QElapsedTimer waited;
+    waited.start();
+    if (!waitUntil(holds, kFollowsWithinMs))
+        throw DriverError(QStringLiteral("%1: not within %2 ms").arg(what).arg(kFollowsWithinMs));
+    run.figure(QStringLiteral("%1: %2 ms").arg(what).arg(waited.elapsed()));
+}
+
+// A dish on the counter's bill by its search.
+void addDish(Device &till, const QString &dish, int line) {
+    openTab(till, QStringLiteral("cashier"));
+    till.type(QStringLiteral("cashier.search"), dish);
+    till.key(QStringLiteral("Return"), QStringLiteral("cashier.search"));
+    answerOne(till, QStringLiteral("cashier.line.%1").arg(line));
+}
+
+void openTheRestaurant(DayRun &run) {
+    run.step(QStringLiteral("the owner's phone and till 1 start"), [&] {
+        run.owner().start();
+        run.till().start();
+        run.owner().waitFor(signin::kLoginSubmit);
+        run.till().waitFor(signin::kWindowsSubmit, [](const Control &c) { return c.enabled; });
+    });
+    ownerSignsIn(run);
+    ownerOnboards(run);
+    ownerSetsUpTheRestaurant(run);
+    tillPairs(run, ownerMakesPairingCode(run));
+    tillAddsThePrinter(run);
+    tillOpensTheShift(run);
+    // The phone goes back from My Restaurants, where the first code was made.
+    if (run.owner().isShown(QStringLiteral("myBusinesses.back")))
+        run.owner().click(QStringLiteral("myBusinesses.back"));
+    const QString code = ownerMakesPairingCode(run);
+    run.step(QStringLiteral("till 2 pairs and bills on counter 1's shift"), [&] {
+        if (run.owner().isShown(QStringLiteral("myBusinesses.back")))
+            run.owner().click(QStringLiteral("myBusinesses.back"));
+        Device &second = run.addDevice(QStringLiteral("till2"), {}, QSize(1366, 768));
+        second.key(QStringLiteral("Ctrl+A"), QLatin1String(signin::kWindowsCode));
+        second.type(QLatin1String(signin::kWindowsCode), code);
+        second.click(QLatin1String(signin::kWindowsSubmit));
+        second.waitForText(QStringLiteral("dashboard.title"), kSpiceRoute.name);
+        addDish(second, QStringLiteral("Veg Biryani"), 0);
+    });
+}
+
+void limitAndPinFollow(DayRun &run) {
+    Device &till = run.till();
+    Device &second = run.device(QStringLiteral("till2"));
+    run.step(QStringLiteral("phone: the discount limit goes to 5 % and the void PIN changes; till 1's open security "
+                            "page shows the limit, and till 2's 8 % discount asks for the new PIN"),
+             [&] {
+                 openSettingsPage(till, QStringLiteral("/settings/security"));
+                 till.waitForText(QStringLiteral("security.maxDiscount"), QStringLiteral("10"));
+                 ownerSetsLimitAndPin(run.owner(), QStringLiteral("5"), kNewVoidPin);
+                 followsWithin(run, QStringLiteral("the phone's limit on till 1's open security page"),
+                               [&] { return till.text(QStringLiteral("security.maxDiscount")) == QLatin1String("5"); });
+                 const qint64 ms =
+                     discountAsksForPin(second, QStringLiteral("8"), kVoidPin, kNewVoidPin, kFollowsWithinMs);
+                 run.figure(QStringLiteral("the phone's PIN to till 2's PIN prompt: %1 ms").arg(ms));
+             });
+}
+
+void quickBillFollows(DayRun &run) {
+    Device &till = run.till();
+    Device &second = run.device(QStringLiteral("till2"));
+    run.step(QStringLiteral("till 1 turns Quick Bill on; till 2's bill button reads QUICK BILL"), [&] {
+        if (second.text(panel::kBillButton).startsWith(QLatin1String("QUICK BILL")))
+            throw DriverError(QStringLiteral("till 2 shows QUICK BILL before it is on"));
+        openSettingsPage(till, QStringLiteral("/settings/bill"));
+        till.click(QStringLiteral("billSettings.quickBill"));
+        followsWithin(run, QStringLiteral("till 1's Quick Bill on till 2"),
+                      [&] { return second.text(panel::kBillButton).startsWith(QLatin1String("QUICK BILL")); });
+        // Till 1 stored its whole record: one that had not followed the phone would have put the old limit back.
+        const QVariant limit = ownerCloud(run).document(QString()).value(QStringLiteral("maxDiscountPercent"));
+        if (limit.toDouble() != 5)
+            throw DriverError(QStringLiteral("the cloud's limit reads %1 after till 1's save, not the phone's 5")
+                                  .arg(limit.toString()));
+    });
+}
+
+void stampCardAndFooterFollow(DayRun &run) {
+    Device &owner = run.owner();
+    Device &till = run.till();
+    Device &second = run.device(QStringLiteral("till2"));
+    run.step(QStringLiteral("phone: the stamp card on (a lassi earns a stamp) and a new bill footer; till 2 keeps "
+                            "QUICK BILL"),
+             [&] {
+                 openSettingsPage(owner, QStringLiteral("/settings/loyalty"));
+                 owner.click(QStringLiteral("loyaltySettings.on.switch"));
+                 pickLoyaltyItem(owner, QStringLiteral("earnItems"), QStringLiteral("Lassi"), true);
+                 pickLoyaltyItem(owner, QStringLiteral("rewardItem"), QStringLiteral("Water Bottle"), false);
+                 owner.click(QStringLiteral("loyaltySettings.save"));
+                 openSettingsPage(till, QStringLiteral("/settings/bill"));
+                 openSettingsPage(owner, QStringLiteral("/settings/bill"));
+                 owner.key(QStringLiteral("Ctrl+A"), QStringLiteral("billSettings.footer"));
+                 owner.type(QStringLiteral("billSettings.footer"), kFooter);
+                 owner.click(QStringLiteral("billSettings.save"));
+                 followsWithin(run, QStringLiteral("the phone's footer on till 1's open bill settings"),
+                               [&] { return till.text(QStringLiteral("billSettings.footer")) == kFooter; });
+                 // The phone stored its whole record: one it had not followed would have turned Quick Bill off.
+                 pump(500);
+                 if (!second.text(panel::kBillButton).startsWith(QLatin1String("QUICK BILL")))
+                     throw DriverError(QStringLiteral("the phone's save turned till 2's Quick Bill off"));
+             });
+    run.step(QStringLiteral("till 1: a lassi for a customer prints the stamp line and the phone's footer on till 1's "
+                            "own printer"),
+             [&] {
+                 ParcelSale sale{QStringLiteral("a lassi on the stamp card"),
+                                 QStringLiteral("Lassi"),
+                                 false,
+                                 QString(),
+                                 QString(),
+                                 QStringLiteral("₹53"),
+                                 53};
+                 sale.quick = true;
+                 sale.onTheBill = [](Device &t) {
+                     t.click(panel::kLoyaltyAttach);
+                     t.type(panel::kLoyaltyField, kRegular);
+                     t.click(panel::kLoyaltyAdd);
+                     t.waitGone(panel::kLoyaltyDialog);
+                 };
+                 sellParcel(run, sale);
+                 const QString number = run.day().bills.last().number;
+                 QByteArray receipt;
+                 for (const QByteArray &job : run.printer().jobs())
+                     if (isReceipt(job) && receiptIn(job).number == number) receipt = job;
+                 if (!receipt.contains("STAMP CARD"))
+                     throw DriverError(QStringLiteral("bill %1 printed no stamp line").arg(number));
+                 if (!receipt.contains(kFooter.toLatin1()))
+                     throw DriverError(QStringLiteral("bill %1 printed without the phone's footer").arg(number));
+                 openSettingsPage(till, QStringLiteral("/settings/printer"));
+                 till.waitForText(QStringLiteral("printer.status.title"), run.printer().host());
+             });
+}
+
+class SettingsFollow : public ::testing::TestWithParam<Backend> {};
+
+TEST_P(SettingsFollow, EverySettingHoldsOnTheOtherDevicesWithinTwoSeconds) {
+    const bool postgres = GetParam() == Backend::Postgres;
+    const QString postgresUrl = qEnvironmentVariable("ZERBANO_TEST_POSTGRES");
+    if (postgres && postgresUrl.isEmpty())
+        GTEST_SKIP() << "ZERBANO_TEST_POSTGRES is not set: no PostgreSQL server to run on (scripts/test starts one)";
+    try {
+        DayRun run(postgres ? QStringLiteral("settings-postgres") : QStringLiteral("settings-sqlite"),
+                   postgres ? postgresUrl : QString());
+        openTheRestaurant(run);
+        limitAndPinFollow(run);
+        quickBillFollows(run);
+        stampCardAndFooterFollow(run);
+        run.finish();
+    } catch (const DriverError &e) {
+        FAIL() << e.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Store, SettingsFollow, ::testing::Values(Backend::Sqlite, Backend::Postgres),
+                         [](const auto &info) { return info.param == Backend::Sqlite ? "Sqlite" : "Postgres"; });
+
+}  // namespace
+}  // namespace e2e
