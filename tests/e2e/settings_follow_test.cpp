@@ -115,6 +115,45 @@ void quickBillFollows(DayRun &run) {
     });
 }
 
+void taxFastAddAndMethodsFollow(DayRun &run) {
+    Device &owner = run.owner();
+    Device &second = run.device(QStringLiteral("till2"));
+    run.step(QStringLiteral("phone: GST 12 %, Fast Add on and a Paytm payment method; till 2's open bill shows the "
+                            "new total and a Paytm chip, and a tapped dish goes straight on the bill"),
+             [&] {
+                 const QString before = second.text(panel::kBillButton);
+                 openSettingsPage(owner, QStringLiteral("/settings/tax"));
+                 owner.key(QStringLiteral("Ctrl+A"), QStringLiteral("taxSettings.percent"));
+                 owner.type(QStringLiteral("taxSettings.percent"), QStringLiteral("12"));
+                 owner.click(QStringLiteral("taxSettings.save"));
+                 // 140 less 8 % is 128.80: 5 % GST brings it to 135.24, 12 % to 144.26, each rounded off.
+                 followsWithin(run, QStringLiteral("the phone's GST on till 2's open bill"), [&] {
+                     const QString shown = second.text(panel::kBillButton);
+                     return shown.startsWith(QLatin1String("QUICK BILL")) && shown != before;
+                 });
+                 if (!second.text(panel::kBillButton).contains(QStringLiteral("14")))
+                     throw DriverError(QStringLiteral("till 2's bill reads \"%1\" with 12 % GST on 128.80")
+                                           .arg(second.text(panel::kBillButton)));
+
+                 openSettingsPage(owner, QStringLiteral("/settings/payment-methods"));
+                 owner.type(QStringLiteral("paymentMethods.name"), QStringLiteral("Paytm"));
+                 owner.click(QStringLiteral("paymentMethods.add"));
+                 followsWithin(run, QStringLiteral("the phone's Paytm on till 2's payment chips"),
+                               [&] { return second.isShown(panel::paymentChip(QStringLiteral("Paytm"))); });
+
+                 openSettingsPage(owner, QStringLiteral("/settings/bill"));
+                 owner.click(QStringLiteral("billSettings.fastAdd"));
+                 owner.waitForText(QStringLiteral("snackBar.text"), QStringLiteral("Fast Add ON"));
+                 // Nothing on the counter shows Fast Add but the tap itself: it is made once the time is up.
+                 pump(kFollowsWithinMs);
+                 second.clickItem(QStringLiteral("cashier.grid"), QStringLiteral("Lassi"));
+                 if (!waitUntil([&] { return second.isShown(QStringLiteral("cashier.line.1")); }, Device::kWaitMs) ||
+                     second.isShown(QStringLiteral("dialPad")))
+                     throw DriverError(
+                         QStringLiteral("till 2 asked the quantity of a tapped dish with the phone's Fast Add on"));
+             });
+}
+
 void stampCardAndFooterFollow(DayRun &run) {
     Device &owner = run.owner();
     Device &till = run.till();
@@ -142,13 +181,10 @@ void stampCardAndFooterFollow(DayRun &run) {
     run.step(QStringLiteral("till 1: a lassi for a customer prints the stamp line and the phone's footer on till 1's "
                             "own printer"),
              [&] {
-                 ParcelSale sale{QStringLiteral("a lassi on the stamp card"),
-                                 QStringLiteral("Lassi"),
-                                 false,
-                                 QString(),
-                                 QString(),
-                                 QStringLiteral("₹53"),
-                                 53};
+                 // 50 with the phone's 12 % GST.
+                 ParcelSale sale{QStringLiteral("a lassi on the stamp card"), QStringLiteral("Lassi")};
+                 sale.confirmTotal = QStringLiteral("₹56");
+                 sale.total = 56;
                  sale.quick = true;
                  sale.onTheBill = [](Device &t) {
                      t.click(panel::kLoyaltyAttach);
@@ -183,6 +219,7 @@ TEST_P(SettingsFollow, EverySettingHoldsOnTheOtherDevicesWithinTwoSeconds) {
         openTheRestaurant(run);
         limitAndPinFollow(run);
         quickBillFollows(run);
+        taxFastAddAndMethodsFollow(run);
         stampCardAndFooterFollow(run);
         run.finish();
     } catch (const DriverError &e) {
