@@ -149,6 +149,8 @@ private:
             if (built == *stored) return;
             built.boxLink = {};
         }
+        // An earlier save of this device confirmed while a later one is still on its way.
+        if (wholeRecord && FirebaseService::isOwnSettingsPushUnderWay(built)) return;
         // Read and replaced without a wait in between, so no bill number issued meanwhile is lost.
         async::fireAndForget(box.put(key, std::move(built)), kTag);
         log(QStringLiteral("applied the settings of another device"));

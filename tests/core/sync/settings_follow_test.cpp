@@ -4,6 +4,7 @@
 #include "core/database/repositories/settings_repository.h"
 #include "core/firebase/firebase_service.h"
 #include "core/security/pin_hash.h"
+#include "core/utils/async.h"
 #include "mirror_fixture.h"
 
 #include <gtest/gtest.h>
@@ -126,6 +127,35 @@ TEST_F(SettingsFollowTest, TheTillsOwnSaveComingBackChangesNothing) {
     EXPECT_FALSE(log.contains("[SettingsSync] applied"));
     EXPECT_EQ(device.commits(), commits);
     EXPECT_TRUE(tillSettings()->quickBill);
+}
+
+// Two saves of the till in quick succession: the first one's root write is confirmed while the
+// second is still on its way; the till never goes back to the first, even for a moment.
+TEST_F(SettingsFollowTest, TheTillsQuickSavesNeverFlickerBack) {
+    std::vector<double> shown;
+    keep([&shown](state::Ref &ref) {
+        livesync::followCloudSettings(ref, true, [&shown] { shown.push_back(tillSettings()->maxDiscountPercent); });
+    });
+    testing_support::drainEvents();
+    device.setOffline(true);
+    for (const double limit : {1.0, 15.0}) {
+        RestaurantSettings typed = *tillSettings();
+        typed.maxDiscountPercent = limit;
+        typed.voidPinHash = QString();
+        run(box().put(QString::fromLatin1(DatabaseService::kSettingsKey), typed));
+        async::fireAndForget(FirebaseService::syncSettings(typed), "test");
+    }
+    device.setOffline(false);
+    testing_support::drainEvents();
+    ASSERT_EQ(stored("restaurants/u1")->value("maxDiscountPercent").toDouble(), 15);
+    EXPECT_EQ(shown, std::vector<double>()) << "the till took back its own earlier save";
+    EXPECT_EQ(tillSettings()->maxDiscountPercent, 15);
+
+    // Once its pushes are done, another device's change back to an earlier value is taken.
+    RestaurantSettings back = phoneRecord();
+    back.maxDiscountPercent = 1;
+    phoneSaves(back);
+    EXPECT_EQ(tillSettings()->maxDiscountPercent, 1);
 }
 
 TEST_F(SettingsFollowTest, ANewPinAloneReachesTheRolesThatReadIt) {
