@@ -2,8 +2,8 @@
 // desktop tills. A limit and a void PIN set on the phone hold on both tills within two seconds (an
 // open settings page shows the limit; a discount above it asks for the new PIN, not the old); the
 // Quick Bill switch turned on at till 1 shows QUICK BILL on till 2; the phone's GST, Fast Add and
-// a new payment method show on till 2's open bill; the stamp card and a new bill footer set on the
-// phone print on till 1's next bill, on till 1's own printer. No device puts back what it only
+// a new payment method show on till 2's open bill; the stamp card, a UPI id and a new bill prefix
+// and footer set on the phone print on till 1's next bill, on till 1's own printer. No device puts back what it only
 // received: after each device's own save the cloud still holds the others' changes.
 #include "driver/day_run.h"
 #include "driver/wait.h"
@@ -15,6 +15,7 @@
 #include "steps/parcel_sale.h"
 #include "steps/receipts.h"
 
+#include "core/printer/band_reader.h"  // the tests' reader of printed pictures
 #include "features/cashier/panel/object_names.h"
 #include "features/signin/object_names.h"
 
@@ -35,6 +36,8 @@ constexpr int kFollowsWithinMs = 2'000;
 const QString kNewVoidPin = QStringLiteral("8765");
 const QString kFooter = QStringLiteral("Thank you from Spice Route");
 const QString kRegular = QStringLiteral("9845055555");
+const QString kUpiId = QStringLiteral("spiceroute@okaxis");
+const QString kPrefix = QStringLiteral("SR");
 
 // Waits for `holds` on the device that follows; fails when it takes longer than two seconds.
 void followsWithin(DayRun &run, const QString &what, const std::function<bool()> &holds) {
@@ -160,28 +163,35 @@ void stampCardAndFooterFollow(DayRun &run) {
     Device &owner = run.owner();
     Device &till = run.till();
     Device &second = run.device(QStringLiteral("till2"));
-    run.step(QStringLiteral("phone: the stamp card on (a lassi earns a stamp) and a new bill footer; till 2 keeps "
-                            "QUICK BILL"),
+    run.step(QStringLiteral("phone: the stamp card on (a lassi earns a stamp), a UPI id, a new bill prefix and "
+                            "footer; till 2 keeps QUICK BILL"),
              [&] {
                  openSettingsPage(owner, QStringLiteral("/settings/loyalty"));
                  owner.click(QStringLiteral("loyaltySettings.on.switch"));
                  pickLoyaltyItem(owner, QStringLiteral("earnItems"), QStringLiteral("Lassi"), true);
                  pickLoyaltyItem(owner, QStringLiteral("rewardItem"), QStringLiteral("Water Bottle"), false);
                  owner.click(QStringLiteral("loyaltySettings.save"));
+                 openTab(owner, QStringLiteral("settings"));
+                 owner.key(QStringLiteral("Ctrl+A"), QStringLiteral("settings.upi"));
+                 owner.type(QStringLiteral("settings.upi"), kUpiId);
+                 owner.click(QStringLiteral("settings.save"));
+                 owner.waitForText(QStringLiteral("snackBar.text"), QStringLiteral("Settings saved"));
                  openSettingsPage(till, QStringLiteral("/settings/bill"));
                  openSettingsPage(owner, QStringLiteral("/settings/bill"));
+                 owner.key(QStringLiteral("Ctrl+A"), QStringLiteral("billSettings.prefix"));
+                 owner.type(QStringLiteral("billSettings.prefix"), kPrefix);
                  owner.key(QStringLiteral("Ctrl+A"), QStringLiteral("billSettings.footer"));
                  owner.type(QStringLiteral("billSettings.footer"), kFooter);
                  owner.click(QStringLiteral("billSettings.save"));
                  followsWithin(run, QStringLiteral("the phone's footer on till 1's open bill settings"),
                                [&] { return till.text(QStringLiteral("billSettings.footer")) == kFooter; });
                  // The phone stored its whole record: one it had not followed would have turned Quick Bill off.
-                 pump(500);
-                 if (!second.text(panel::kBillButton).startsWith(QLatin1String("QUICK BILL")))
-                     throw DriverError(QStringLiteral("the phone's save turned till 2's Quick Bill off"));
+                 if (!ownerCloud(run).document(QString()).value(QStringLiteral("quickBill")).toBool() ||
+                     !second.text(panel::kBillButton).startsWith(QLatin1String("QUICK BILL")))
+                     throw DriverError(QStringLiteral("the phone's save turned Quick Bill off"));
              });
-    run.step(QStringLiteral("till 1: a lassi for a customer prints the stamp line and the phone's footer on till 1's "
-                            "own printer"),
+    run.step(QStringLiteral("till 1: a lassi for a customer prints the stamp line, the phone's prefix, footer and UPI "
+                            "code on till 1's own printer"),
              [&] {
                  // 50 with the phone's 12 % GST.
                  ParcelSale sale{QStringLiteral("a lassi on the stamp card"), QStringLiteral("Lassi")};
@@ -203,6 +213,18 @@ void stampCardAndFooterFollow(DayRun &run) {
                      throw DriverError(QStringLiteral("bill %1 printed no stamp line").arg(number));
                  if (!receipt.contains(kFooter.toLatin1()))
                      throw DriverError(QStringLiteral("bill %1 printed without the phone's footer").arg(number));
+                 if (!number.startsWith(kPrefix))
+                     throw DriverError(
+                         QStringLiteral("bill %1 is not numbered with the phone's prefix %2").arg(number, kPrefix));
+                 QStringList decoded;
+                 for (const BandRun &qr : readBandRuns(receipt)) decoded << zbarDecode(qr.image).trimmed();
+                 if (!decoded.join(QLatin1Char(' ')).contains(QStringLiteral("pa=") + kUpiId))
+                     throw DriverError(QStringLiteral("bill %1's QR codes read \"%2\", none pays %3")
+                                           .arg(number, decoded.join(QStringLiteral("\", \"")), kUpiId));
+                 // With the phone's UPI id the counter shows the payment code after the bill.
+                 till.waitFor(panel::kUpiDialog);
+                 till.click(panel::kUpiDone);
+                 till.waitGone(panel::kUpiDialog);
                  openSettingsPage(till, QStringLiteral("/settings/printer"));
                  till.waitForText(QStringLiteral("printer.status.title"), run.printer().host());
              });
