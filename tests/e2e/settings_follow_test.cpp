@@ -3,8 +3,8 @@
 // open settings page shows the limit; a discount above it asks for the new PIN, not the old); the
 // Quick Bill switch turned on at till 1 shows QUICK BILL on till 2; the phone's GST, Fast Add and
 // a new payment method show on till 2's open bill; the stamp card, a UPI id and a new bill prefix
-// and footer set on the phone print on till 1's next bill, on till 1's own printer. No device puts back what it only
-// received: after each device's own save the cloud still holds the others' changes.
+// and footer set on the phone print on till 1's next bill, on till 1's own printer. No device puts
+// back what it only received: after each device's own save the cloud still holds the others'.
 #include "driver/day_run.h"
 #include "driver/wait.h"
 #include "steps/day_steps.h"
