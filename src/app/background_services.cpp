@@ -16,9 +16,10 @@
 #include "features/local_data/restore_self_heal.h"
 #include "features/loyalty/loyalty_claims.h"
 #include "features/payroll/payroll_providers.h"
+#include "features/settings/settings_live_sync.h"
 
 // The order: automatic kitchen tickets and printer auto-connect; the dashboard's day rollover and
-// live bill sync; the restore self-heal; the live mirrors of parties, expenses and stock; the delivery
+// live bill sync; the restore self-heal; the settings other devices save; the live mirrors of parties, expenses and stock; the delivery
 // bill syncs; the mirrors of attendance marks and salary payments; the billing of closed seats; the void of cancelled delivery bills and the
 // new-delivery alert; the stream of the last day close (listened to, so the business day start is
 // always known); the cashier's cart reconciliation; the loyalty claim sync; the staff roster
@@ -38,6 +39,9 @@ const std::vector<BackgroundService> &backgroundServices() {
          {}},
         {QStringLiteral("restore self-heal"),
          [](state::ProviderWatcher &root) { root.watch(features::local_data::restoreSelfHealProvider); },
+         {}},
+        {QStringLiteral("settingsLiveSync"),
+         [](state::ProviderWatcher &root) { root.watch(features::settings::settingsLiveSyncProvider); },
          {}},
         {QStringLiteral("partyLiveSync"),
          [](state::ProviderWatcher &root) { root.watch(features::credit::partyLiveSyncProvider); },

@@ -66,7 +66,10 @@ QString textOf(const QWidget *w) {
     if (const auto *combo = qobject_cast<const QComboBox *>(w)) return combo->currentText();
     if (const auto *spin = qobject_cast<const QAbstractSpinBox *>(w)) return spin->text();
     const QVariant text = w->property("text");
-    return text.canConvert<QString>() ? text.toString() : QString();
+    if (text.isValid()) return text.canConvert<QString>() ? text.toString() : QString();
+    // A labelled field reads as what is typed in it.
+    const auto *line = w->findChild<const QLineEdit *>();
+    return line ? line->text() : QString();
 }
 
 // The visible control with this name (the index-th of several), or an error text.

@@ -252,6 +252,9 @@ public:
 
     // ---- settings ------------------------------------------------------------------------
     static QCoro::Task<> syncSettings(RestaurantSettings settings);
+    // Whether `settings` shares the values of a settings push of this device still under way: a
+    // root document showing them is this device's own earlier save, not another device's change.
+    static bool isOwnSettingsPushUnderWay(const RestaurantSettings &settings);
 
     // ---- menu ----------------------------------------------------------------------------
     static QCoro::Task<> syncMenuItem(MenuItem item);

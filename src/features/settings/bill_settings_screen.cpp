@@ -38,10 +38,10 @@ BillSettingsScreen::BillSettingsScreen(state::ProviderContainer &container, QWid
     save_->setObjectName(QStringLiteral("billSettings.save"));
     page->addAction(save_);
 
-    // The fields are filled once; later changes of the stored settings leave the typed text.
-    const auto &settings = watcher_->read(settingsProvider);
+    // The fields follow the stored settings until the person types in them.
+    prefixShown_ = FollowedText(prefix_);
+    footerShown_ = FollowedText(footer_);
     prefix_->setObjectName(QStringLiteral("billSettings.prefix"));
-    prefix_->setText(settings->billPrefix);
     connect(prefix_->field(), &QLineEdit::textEdited, this, [this](const QString &typed) {
         const QString kept = filterBillPrefix(typed);
         if (kept == typed) return;
@@ -50,7 +50,6 @@ BillSettingsScreen::BillSettingsScreen(state::ProviderContainer &container, QWid
         prefix_->field()->setCursorPosition(std::max(0, cursor));
     });
     footer_->setObjectName(QStringLiteral("billSettings.footer"));
-    footer_->setText(settings->billFooter);
     lastBill_->setObjectName(QStringLiteral("billSettings.lastBill"));
 
     auto *card = new AppCard;
@@ -88,6 +87,8 @@ void BillSettingsScreen::refresh() {
     const auto &settings = watcher_->watch(settingsProvider);
     watcher_->watch(deviceCounterProvider);  // the active series follows this device's counter
     lastBill_->setText(QStringLiteral("Last Bill: %1").arg(lastBillNumber(*settings)));
+    prefixShown_.follow(settings->billPrefix);
+    footerShown_.follow(settings->billFooter);
     quickBill_->setChecked(settings->quickBill);
     fastAdd_->setChecked(settings->fastAddCashier);
 
@@ -115,6 +116,11 @@ void BillSettingsScreen::save() {
         const utils::Result<> saved = co_await widgets::bound(this, std::move(storing));
         saving_ = false;
         save_->setLoading(false);
+        if (saved) {
+            const auto &stored = watcher_->read(settingsProvider);
+            prefixShown_.show(stored->billPrefix);
+            footerShown_.show(stored->billFooter);
+        }
         showToast(this, saved ? QStringLiteral("Settings saved") : saved.message(), saved.ok());
     });
 }

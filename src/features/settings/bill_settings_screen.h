@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/settings/widgets/followed_text.h"
+
 #include <QWidget>
 
 class AppButton;
@@ -33,6 +35,8 @@ private:
     AppButton *save_;
     AppTextField *prefix_;
     AppTextField *footer_;
+    FollowedText prefixShown_;
+    FollowedText footerShown_;
     QLabel *lastBill_;
     SettingsSwitch *quickBill_;
     SettingsSwitch *fastAdd_;

@@ -30,10 +30,11 @@ QTime asTime(DayTime t) {
 BusinessHoursScreen::BusinessHoursScreen(state::ProviderContainer &container, QWidget *parent)
     : QWidget(parent),
       watcher_(new state::ProviderWatcher(
-          this, [] {}, container)),
+          this, [this] { followStored(); }, container)),
       days_(new QVBoxLayout) {
     setObjectName(QStringLiteral("businessHours"));
     week_ = readBusinessWeek(watcher_->read(settingsProvider)->businessHours);
+    stored_ = week_;
 
     SettingsPage *page = installPage(this, QStringLiteral("Business Hours"));
 
@@ -49,6 +50,16 @@ BusinessHoursScreen::BusinessHoursScreen(state::ProviderContainer &container, QW
     page->column()->addStretch(1);
     buildDays();
     showDays();
+    watcher_->rebuild();
+}
+
+void BusinessHoursScreen::followStored() {
+    const BusinessWeek stored = readBusinessWeek(watcher_->watch(settingsProvider)->businessHours);
+    if (stored == stored_) return;
+    for (size_t i = 0; i < week_.size(); ++i)
+        if (week_[i] == stored_[i]) week_[i] = stored[i];
+    stored_ = stored;
+    if (!rows_.empty()) showDays();
 }
 
 void BusinessHoursScreen::buildDays() {

@@ -33,9 +33,12 @@ private:
     void showDays();
     void pick(int day, bool opening);
     void save();
+    // Days the person has not changed take the stored week as it changes.
+    void followStored();
 
     state::ProviderWatcher *watcher_;
     BusinessWeek week_;
+    BusinessWeek stored_;  // the stored week the days were last given
     QVBoxLayout *days_;
     struct DayRow {
         QLabel *closed;

@@ -109,6 +109,11 @@ DeliverySettingsScreen::DeliverySettingsScreen(state::ProviderContainer &contain
     flat_ = rateField(QStringLiteral("flat"), QStringLiteral("Counter delivery charge (flat)"),
                       QStringLiteral("for cashier / phone orders (no GPS)"), true, settings->deliveryFlatCharge);
     for (AppTextField *field : {base_, perKm_, freeRadius_, flat_}) column->addWidget(field);
+    charges_ = {{FollowedText(base_), &RestaurantSettings::deliveryBaseCharge},
+                {FollowedText(perKm_), &RestaurantSettings::deliveryPerKm},
+                {FollowedText(freeRadius_), &RestaurantSettings::deliveryFreeRadiusKm},
+                {FollowedText(flat_), &RestaurantSettings::deliveryFlatCharge}};
+    followCharges(*settings, true);
 
     auto *example = new AppCard(nullptr, 12);
     example->layout()->addWidget(styledLabel(QStringLiteral("Example"), AppTypography::label()));
@@ -153,6 +158,7 @@ AppTextField *DeliverySettingsScreen::rateField(const QString &key, const QStrin
 
 void DeliverySettingsScreen::refresh() {
     const RestaurantSettings &s = *watcher_->watch(settingsProvider);
+    followCharges(s, true);
     online_->setOn(s.onlineOrderingEnabled);
     otp_->setOn(s.deliveryOtpRequired);
     gps_->setOn(s.deliveryUseGps);
@@ -164,6 +170,15 @@ void DeliverySettingsScreen::refresh() {
     position_->setFont(position ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : font());
     locate_->setText(position ? QStringLiteral("Update location") : QStringLiteral("Detect my location"));
     warning_->setVisible(!position);
+}
+
+void DeliverySettingsScreen::followCharges(const RestaurantSettings &settings, bool typed) {
+    for (auto &[shown, member] : charges_) {
+        if (typed)
+            shown.follow(deliveryFieldText(settings.*member));
+        else
+            shown.show(deliveryFieldText(settings.*member));
+    }
 }
 
 void DeliverySettingsScreen::refreshExample() {
@@ -221,6 +236,7 @@ void DeliverySettingsScreen::save() {
         const utils::Result<> saved = co_await widgets::bound(this, std::move(storing));
         saving_ = false;
         save_->setEnabled(true);
+        if (saved) followCharges(*watcher_->read(settingsProvider), false);
         if (saved)
             showSnack(this, QStringLiteral("Delivery charges saved"));
         else

@@ -1,9 +1,15 @@
 #pragma once
 
+#include "features/settings/widgets/followed_text.h"
+
 #include <QWidget>
+
+#include <utility>
+#include <vector>
 
 class AppButton;
 class AppTextField;
+struct RestaurantSettings;
 class QLabel;
 namespace state {
 class ProviderContainer;
@@ -44,6 +50,9 @@ private:
     AppTextField *perKm_;
     AppTextField *freeRadius_;
     AppTextField *flat_;
+    // The charge fields follow the stored charges until typed in.
+    std::vector<std::pair<FollowedText, double RestaurantSettings::*>> charges_;
+    void followCharges(const RestaurantSettings &settings, bool typed);
     QWidget *example_;
     QLabel *exampleRows_;
     AppButton *save_;

@@ -68,8 +68,9 @@ SecuritySettingsScreen::SecuritySettingsScreen(state::ProviderContainer &contain
     discount_->field()->setAlignment(Qt::AlignCenter);
     discount_->setKeyboardType(Qt::ImhFormattedNumbersOnly);
     discount_->setSuffix(styledLabel(QStringLiteral("%"), AppTypography::bodyMedium()));
-    // The text is the stored limit only when the page is built; later clamping does not rewrite it.
-    discount_->setText(discountFieldText(watcher_->read(settingsProvider)->maxDiscountPercent));
+    // The text follows the stored limit from elsewhere; clamping what was typed does not rewrite it.
+    discountShown_ = FollowedText(discount_);
+    discountShown_.follow(discountFieldText(watcher_->read(settingsProvider)->maxDiscountPercent));
     connect(discount_->field(), &QLineEdit::textEdited, this, [this](const QString &text) { discountEdited(text); });
     discountLine->addWidget(discount_);
     discountRow_->setGraphicsEffect(new QGraphicsOpacityEffect(discountRow_));
@@ -82,7 +83,9 @@ SecuritySettingsScreen::SecuritySettingsScreen(state::ProviderContainer &contain
 }
 
 void SecuritySettingsScreen::refresh() {
-    const bool set = voidPinIsSet(*watcher_->watch(settingsProvider));
+    const std::shared_ptr<RestaurantSettings> &settings = watcher_->watch(settingsProvider);
+    discountShown_.follow(discountFieldText(settings->maxDiscountPercent));
+    const bool set = voidPinIsSet(*settings);
     stateLabel_->setText(set ? QStringLiteral("SET") : QStringLiteral("NOT SET"));
     stateLabel_->setProperty("tone", set ? QStringLiteral("accent") : QStringLiteral("warning"));
     repolish(stateLabel_);
@@ -100,6 +103,7 @@ void SecuritySettingsScreen::discountEdited(const QString &typed) {
     // A refused store is not reported here; the notifier logs it.
     widgets::start(this, QStringLiteral("Settings"), [this, value = *percent]() -> QCoro::Task<> {
         auto storing = watcher_->notifier(settingsProvider).setMaxDiscountPercent(value);
+        discountShown_.stored(discountFieldText(watcher_->read(settingsProvider)->maxDiscountPercent));
         (void)co_await widgets::bound(this, std::move(storing));  // the notifier logs a failure
     });
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/settings/widgets/followed_text.h"
+
 #include <QWidget>
 
 class AppButton;
@@ -32,6 +34,7 @@ private:
     AppButton *removePin_;
     QWidget *discountRow_;
     AppTextField *discount_;
+    FollowedText discountShown_;
 };
 
 }  // namespace features::settings

@@ -261,12 +261,13 @@ SettingsScreen::SettingsScreen(state::ProviderContainer &container, QWidget *par
     upi_->setInputFilter(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z0-9@._-]{0,60}"))));
     upi_->setVisible(region.upiEnabled);
     for (AppTextField *f : {name_, nameAr_, address_, phone_, taxNumber_, upi_}) form->addWidget(f);
-    name_->setText(settings.restaurantName);
-    nameAr_->setText(settings.restaurantNameAr);
-    address_->setText(settings.address);
-    phone_->setText(settings.phone);
-    taxNumber_->setText(settings.gstin);
-    upi_->setText(settings.upiId);
+    details_ = {{FollowedText(name_), &RestaurantSettings::restaurantName},
+                {FollowedText(nameAr_), &RestaurantSettings::restaurantNameAr},
+                {FollowedText(address_), &RestaurantSettings::address},
+                {FollowedText(phone_), &RestaurantSettings::phone},
+                {FollowedText(taxNumber_), &RestaurantSettings::gstin},
+                {FollowedText(upi_), &RestaurantSettings::upiId}};
+    followDetails(settings, true);
     connect(taxNumber_, &AppTextField::textChanged, this, [this] { refreshBanner(); });
     logoRow_ = new QWidget(details);
     form->addWidget(logoRow_);
@@ -303,7 +304,7 @@ std::shared_ptr<const HubServices> SettingsScreen::services() const {
 }
 
 void SettingsScreen::refresh() {
-    watcher_->watch(settingsProvider);
+    followDetails(*watcher_->watch(settingsProvider), true);
     watcher_->watch(routeSessionProvider);
     refreshBanner();
     refreshLogoRow();
@@ -322,6 +323,15 @@ void SettingsScreen::fillEmptyFields() {
     fill(phone_, s.phone);
     fill(taxNumber_, s.gstin);
     fill(upi_, s.upiId);
+}
+
+void SettingsScreen::followDetails(const RestaurantSettings &settings, bool typed) {
+    for (auto &[shown, member] : details_) {
+        if (typed)
+            shown.follow(settings.*member);
+        else
+            shown.show(settings.*member);
+    }
 }
 
 void SettingsScreen::refreshBanner() {
@@ -508,6 +518,7 @@ void SettingsScreen::save() {
             showToast(this, saved.message(), false);
             co_return;
         }
+        followDetails(*watcher_->read(settingsProvider), false);
         showToast(this, QStringLiteral("Settings saved"), true);
         if (firstSave) goTo(QStringLiteral("/cashier"));
     });

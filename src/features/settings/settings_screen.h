@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/settings/widgets/followed_text.h"
+
 #include <QCoroTask>
 #include <QString>
 #include <QWidget>
@@ -8,9 +10,11 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 class AppButton;
 class AppTextField;
+struct RestaurantSettings;
 class QLabel;
 class QVBoxLayout;
 
@@ -44,6 +48,8 @@ public:
 private:
     void refresh();
     void fillEmptyFields();
+    // The detail fields follow the stored record until typed in; `typed` false shows it whatever was typed.
+    void followDetails(const RestaurantSettings &settings, bool typed);
     void rebuildIndex();
     void refreshBanner();
     void refreshLogoRow();
@@ -68,6 +74,7 @@ private:
     AppTextField *phone_;
     AppTextField *taxNumber_;
     AppTextField *upi_;
+    std::vector<std::pair<FollowedText, QString RestaurantSettings::*>> details_;
     QWidget *logoRow_;
     std::optional<std::pair<QString, bool>> shownLogo_;  // the logo shown and whether it was uploading
     QVBoxLayout *indexHolder_;

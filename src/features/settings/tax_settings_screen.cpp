@@ -44,7 +44,8 @@ TaxSettingsScreen::TaxSettingsScreen(state::ProviderContainer &container, QWidge
     percent_->setObjectName(QStringLiteral("taxSettings.percent"));
     percent_->setKeyboardType(Qt::ImhFormattedNumbersOnly);
     percent_->setSuffix(styledLabel(QStringLiteral("%"), AppTypography::bodyMedium()));
-    percent_->setText(taxPercentFieldText(settings->gstPercentage));
+    percentShown_ = FollowedText(percent_);
+    percentShown_.follow(taxPercentFieldText(settings->gstPercentage));
     // The validator is run by Save only.
     percent_->setValidator([](const QString &text) { return taxPercentError(text).value_or(QString()); });
     column->addWidget(percent_);
@@ -80,7 +81,9 @@ TaxSettingsScreen::TaxSettingsScreen(state::ProviderContainer &container, QWidge
 }
 
 void TaxSettingsScreen::refresh() {
-    const bool inclusive = watcher_->watch(settingsProvider)->vatInclusive;
+    const std::shared_ptr<RestaurantSettings> &settings = watcher_->watch(settingsProvider);
+    percentShown_.follow(taxPercentFieldText(settings->gstPercentage));
+    const bool inclusive = settings->vatInclusive;
     vatInclusive_->setOn(inclusive);
     vatInclusive_->setHelp(vatInclusiveSubtitle(inclusive));
 }
@@ -96,6 +99,7 @@ void TaxSettingsScreen::save() {
         const bool saved = (co_await widgets::bound(this, std::move(storing))).ok();
         saving_ = false;
         save_->setLoading(false);
+        if (saved) percentShown_.show(taxPercentFieldText(watcher_->read(settingsProvider)->gstPercentage));
         showToast(this, saved ? QStringLiteral("Saved") : QStringLiteral("Save failed"), saved);
     });
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/settings/widgets/followed_text.h"
+
 #include <QWidget>
 
 class AppButton;
@@ -29,6 +31,7 @@ private:
     state::ProviderWatcher *watcher_;
     AppButton *save_;
     AppTextField *percent_;
+    FollowedText percentShown_;
     QLabel *split_;
     QWidget *vatBox_;
     SettingsToggleRow *vatInclusive_;

@@ -67,7 +67,8 @@ WhatsappReportSettingsScreen::WhatsappReportSettingsScreen(state::ProviderContai
     number_->setObjectName(QStringLiteral("whatsappReports.number"));
     number_->setKeyboardType(Qt::ImhDialableCharactersOnly);
     number_->setInputFilter(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9+ ]*"))));
-    number_->setText(whatsappNumberPrefill(settings->ownerWhatsapp, watcher_->read(routeSessionProvider), region));
+    numberShown_ = FollowedText(number_);
+    numberShown_.follow(whatsappNumberPrefill(settings->ownerWhatsapp, watcher_->read(routeSessionProvider), region));
     numberColumn->addWidget(number_);
     auto *buttons = new QHBoxLayout;
     auto *save = AppButton::primary(QStringLiteral("Save"), [this] { saveNumber(); });
@@ -108,6 +109,7 @@ WhatsappReportSettingsScreen::WhatsappReportSettingsScreen(state::ProviderContai
 
 void WhatsappReportSettingsScreen::refresh() {
     const RestaurantSettings &s = *watcher_->watch(settingsProvider);
+    numberShown_.follow(whatsappNumberPrefill(s.ownerWhatsapp, watcher_->read(routeSessionProvider), regionOf(s)));
     shiftClose_->setOn(s.waShiftCloseReport);
     dayClose_->setOn(s.waDayCloseReport);
     tillAutoOpen_->setOn(s.waTillAutoOpen);
@@ -122,6 +124,9 @@ void WhatsappReportSettingsScreen::saveNumber() {
     }
     widgets::start(this, QStringLiteral("Settings"), [this, typed]() -> QCoro::Task<> {
         auto storing = watcher_->notifier(settingsProvider).setOwnerWhatsapp(typed);
+        numberShown_.stored(whatsappNumberPrefill(watcher_->read(settingsProvider)->ownerWhatsapp,
+                                                  watcher_->read(routeSessionProvider),
+                                                  regionOf(*watcher_->read(settingsProvider))));
         const utils::Result<> saved = co_await widgets::bound(this, std::move(storing));
         if (!saved)
             showToast(this, saved.message(), false);

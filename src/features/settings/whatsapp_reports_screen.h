@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/settings/widgets/followed_text.h"
+
 #include <QWidget>
 
 class AppTextField;
@@ -28,6 +30,7 @@ private:
 
     state::ProviderWatcher *watcher_;
     AppTextField *number_;
+    FollowedText numberShown_;
     SettingsToggleRow *shiftClose_;
     SettingsToggleRow *dayClose_;
     SettingsToggleRow *tillAutoOpen_;

@@ -8,6 +8,7 @@
 #include "steps/books_day_steps.h"
 #include "steps/device_boxes.h"
 #include "steps/customer_site_tool.h"
+#include "steps/loyalty_picker.h"
 #include "steps/navigation.h"
 #include "steps/owner_cloud.h"
 #include "steps/parcel_sale.h"
@@ -30,19 +31,6 @@ namespace {
 const QString kRegular = QStringLiteral("9845033333");
 const QString kRegularKey = QStringLiteral("91") + kRegular;  // the card's key: the number with its dial code
 const QString kJoiner = QStringLiteral("9845044444");
-
-// The picker's first row after typing `search`, ticked or chosen.
-void pickItem(Device &till, const QString &tile, const QString &search, bool several) {
-    till.click(QStringLiteral("loyaltySettings.") + tile);
-    till.type(QStringLiteral("loyaltyPicker.search"), search);
-    QList<Control> rows;
-    waitUntil([&] { return !(rows = till.shownStartingWith(QStringLiteral("loyaltyPicker.item."))).isEmpty(); },
-              Device::kWaitMs);
-    if (rows.isEmpty()) throw DriverError(QStringLiteral("the loyalty picker finds no \"%1\"").arg(search));
-    till.click(rows.first().name);
-    if (several) till.click(QStringLiteral("loyaltyPicker.done"));
-    till.waitGone(QStringLiteral("loyaltyPicker"));
-}
 
 // The receipt of the bill the ledger noted last.
 QByteArray lastReceipt(DayRun &run) {
@@ -145,8 +133,8 @@ void stampCardDay(DayRun &run) {
         plantTheRegularsVisits(run);
         openSettingsPage(till, QStringLiteral("/settings/loyalty"));
         till.click(QStringLiteral("loyaltySettings.on.switch"));
-        pickItem(till, QStringLiteral("earnItems"), QStringLiteral("Lassi"), true);
-        pickItem(till, QStringLiteral("rewardItem"), QStringLiteral("Water Bottle"), false);
+        pickLoyaltyItem(till, QStringLiteral("earnItems"), QStringLiteral("Lassi"), true);
+        pickLoyaltyItem(till, QStringLiteral("rewardItem"), QStringLiteral("Water Bottle"), false);
         till.click(QStringLiteral("loyaltySettings.save"));
         const QVariantMap settings = [&] {
             QVariantMap root;

@@ -28,6 +28,7 @@ void runTheSecondDay(DayRun &run) {
     customersCallOrdersOff(run);
     stampCardDay(run);
     kitchenRequestsStock(run);
+    ownerChangesPinMidday(run);
     secondTillSellsForCash(run);
     secondDayClose(run);
     closeDaySecondTill(run);

@@ -31,6 +31,8 @@ void webOrderIsAccepted(DayRun &run);
 void ridersRaceForTheOrder(DayRun &run);
 void riderDelivers(DayRun &run);
 void secondDayClose(DayRun &run);
+// The owner's phone lowers the discount limit and changes the void PIN; till 2 takes both at once.
+void ownerChangesPinMidday(DayRun &run);
 void secondTillSellsForCash(DayRun &run);
 void closeDaySecondTill(DayRun &run);
 void closeDayReportsAgree(DayRun &run);
@@ -58,5 +60,7 @@ inline const Purchase kCreditPurchase{QStringLiteral("Paneer"), QStringLiteral("
 inline constexpr double kRiderCash = 294;
 inline const QString kExpenseAmount = QStringLiteral("250");
 inline const QString kExpenseWhat = QStringLiteral("Gas refill");
+// The void PIN the owner sets mid-way through the second day.
+inline const QString kMiddayVoidPin = QStringLiteral("8765");
 
 }  // namespace e2e

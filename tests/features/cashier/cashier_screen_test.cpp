@@ -2,6 +2,7 @@
 // from the grid to the cart, the repaint of one card, and the top bar's meal and refresh.
 
 #include "core/database/database_service.h"
+#include "core/database/repositories/settings_repository.h"
 #include "core/router/screen_builders.h"
 #include "core/state/provider_container.h"
 #include "core/widgets/overlay_host.h"
@@ -22,6 +23,7 @@
 #include "features/dayclose/shift_gate.h"
 #include "features/kitchen/kitchen_providers.h"
 #include "features/menu/menu_providers.h"
+#include "features/settings/settings_notifier.h"
 #include "features/waiter/live/live_order_providers.h"
 #include "features/waiter/notes/add_note_dialog.h"
 #include "features/waiter/object_names.h"
@@ -38,6 +40,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -89,6 +93,7 @@ protected:
         calls.syncFromCloud = [this]() -> QCoro::Task<utils::Result<>> {
             ++syncs;
             co_await gate.wait();
+            if (duringSync) duringSync();
             if (syncAnswer) co_return utils::Result<>();
             co_return utils::Failure{"Could not sync from the cloud.", "test"};
         };
@@ -165,6 +170,7 @@ protected:
     Gate gate;
     bool syncAnswer = true;
     int syncs = 0;
+    std::function<void()> duringSync;  // what the sync stores before it answers
     CounterEntries entries;
     std::unique_ptr<state::ProviderContainer> container;
     std::unique_ptr<QWidget> window;
@@ -333,6 +339,25 @@ TEST_F(CashierScreenTest, RefreshSpinsOnceAndSaysSyncedOnlyOnSuccess) {
     SnackBarHost *host = window->findChild<SnackBarHost *>();
     ASSERT_TRUE(host->isShowing());
     EXPECT_EQ(host->bar()->textLabel()->text(), QStringLiteral("Synced from cloud"));
+}
+
+// The sync stores the settings record directly; the refresh takes it, also when a later step failed.
+TEST_F(CashierScreenTest, RefreshTakesTheSettingsTheSyncStored) {
+    open({1366, 768});
+    for (const bool answer : {true, false}) {
+        syncAnswer = answer;
+        duringSync = [answer] {
+            RestaurantSettings stored = *SettingsRepository().getSettings();
+            stored.quickBill = answer;
+            stored.maxDiscountPercent = answer ? 5 : 7;
+            runTask(DatabaseService::settingsBox().put(box::Key("restaurant_settings"), std::move(stored)));
+        };
+        click(cnames::kRefresh);
+        gate.release();
+        drainEvents();
+        EXPECT_EQ(container->read(settingsProvider)->quickBill, answer) << answer;
+        EXPECT_EQ(container->read(settingsProvider)->maxDiscountPercent, answer ? 5 : 7) << answer;
+    }
 }
 
 TEST_F(CashierScreenTest, DeliveryTapClearsTheChannelThenOpensTheDialog) {

@@ -81,6 +81,28 @@ TEST_F(BillSettingsScreenTest, SavesTheCleanedPrefixAndTrimmedFooterAndSwitchesA
     EXPECT_EQ(find<QLabel>("billSettings.lastBill")->text(), "Last Bill: ABCW0041");
 }
 
+TEST_F(BillSettingsScreenTest, AnotherDevicesChangeShowsInTheFieldsNotTypedIn) {
+    begin(RestaurantSettings{.billPrefix = "ZRB", .billFooter = "Thank you"}, QStringLiteral("cashier"));
+    QLineEdit *footer = find<AppTextField>("billSettings.footer")->field();
+    footer->selectAll();
+    QTest::keyClicks(footer, "Come back soon");
+    arrives([](RestaurantSettings &s) {
+        s.billPrefix = "SR";
+        s.billFooter = "Visit again";
+        s.quickBill = true;
+    });
+    EXPECT_EQ(find<AppTextField>("billSettings.prefix")->text(), "SR");
+    EXPECT_EQ(footer->text(), "Come back soon") << "the typed footer was overwritten";
+    EXPECT_TRUE(find<QAbstractButton>("billSettings.quickBill")->isChecked());
+
+    click("billSettings.save");
+    EXPECT_EQ(stored()->billPrefix, "SR");
+    EXPECT_EQ(stored()->billFooter, "Come back soon");
+    // Saved, the footer follows again.
+    arrives([](RestaurantSettings &s) { s.billFooter = "See you"; });
+    EXPECT_EQ(footer->text(), "See you");
+}
+
 TEST_F(BillSettingsScreenTest, TheOwnerAlwaysSeesTheCountersCardAndACashierOnlyWithCounters) {
     begin(RestaurantSettings{.billingCounters = 0}, QStringLiteral("admin"));
     ASSERT_NE(find("billingCounters.count.0"), nullptr);

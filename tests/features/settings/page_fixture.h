@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -73,6 +74,14 @@ protected:
         return host ? host->depth() : 0;
     }
     SettingsNotifier &notifier() { return container_->notifier(settingsProvider); }
+    // Another device's settings arrive as the live follow applies them: stored, then reloaded.
+    void arrives(std::function<void(RestaurantSettings &)> change) {
+        RestaurantSettings next = stored()->copyWith();
+        change(next);
+        testing_support::runTask(DatabaseService::settingsBox().put(box::Key("restaurant_settings"), std::move(next)));
+        notifier().reload();
+        settle();
+    }
     const std::shared_ptr<RestaurantSettings> &settings() { return container_->read(settingsProvider); }
     static std::shared_ptr<RestaurantSettings> stored() {
         return DatabaseService::settingsBox().get(box::Key("restaurant_settings"), nullptr);

@@ -120,4 +120,31 @@ TEST_F(SecurityScreenTest, DiscountStoresTheClampedValueAndKeepsTheTypedText) {
     EXPECT_EQ(stored()->maxDiscountPercent, 12.5);  // an empty field stores nothing
 }
 
+TEST_F(SecurityScreenTest, TheLimitFollowsAnotherDeviceUnlessItIsBeingTyped) {
+    start(RestaurantSettings{.voidPinHash = PinHash::hashLegacy("1234"), .maxDiscountPercent = 10});
+    show(new SecuritySettingsScreen(*container_));
+    QLineEdit *field = find<AppTextField>("security.maxDiscount")->field();
+    arrives([](RestaurantSettings &s) { s.maxDiscountPercent = 25; });
+    EXPECT_EQ(field->text(), "25");
+
+    field->selectAll();
+    QTest::keyClicks(field, "15");
+    testing_support::drainEvents();
+    EXPECT_EQ(stored()->maxDiscountPercent, 15);
+    arrives([](RestaurantSettings &s) { s.maxDiscountPercent = 30; });
+    EXPECT_EQ(field->text(), "30") << "a stored value typed here counts as shown";
+
+    // Typed but not stored (the field emptied): kept.
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    testing_support::drainEvents();
+    arrives([](RestaurantSettings &s) { s.maxDiscountPercent = 40; });
+    EXPECT_EQ(field->text(), "");
+    EXPECT_EQ(stored()->maxDiscountPercent, 40);
+
+    arrives([](RestaurantSettings &s) { s.voidPinHash = QString(); });
+    EXPECT_EQ(find<QLabel>("security.state")->text(), "NOT SET");
+    EXPECT_FALSE(find<AppTextField>("security.maxDiscount")->isEnabled());
+}
+
 }  // namespace

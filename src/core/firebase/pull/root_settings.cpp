@@ -200,6 +200,14 @@ void mergeBillCounters(RestaurantSettings &out, const QVariantMap &root, const Q
     series.writeCounter(out, std::max(held, r.integer(series.counterField)));
 }
 
+RestaurantSettings settingsFromCloud(const QVariantMap &root, const QString &what, const SecurityRead &security,
+                                     const RestaurantSettings *device) {
+    RestaurantSettings built = settingsFromRoot(root, what, SettingsPull::SyncBack, device, device);
+    built.voidPinHash = voidPinHashFrom(root, what, security, device);
+    mergeBillCounters(built, root, what, device);
+    return built;
+}
+
 void raiseBillCounters(RestaurantSettings &out, const RestaurantSettings &stored) {
     out.lastBillNumber = std::max(out.lastBillNumber, stored.lastBillNumber);
     out.lastBillNumberWin = std::max(out.lastBillNumberWin, stored.lastBillNumberWin);

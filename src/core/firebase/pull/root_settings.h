@@ -43,6 +43,12 @@ std::optional<QString> voidPinHashFrom(const QVariantMap &root, const QString &w
 void mergeBillCounters(RestaurantSettings &out, const QVariantMap &root, const QString &what,
                        const RestaurantSettings *local);
 
+// The record the sync back stores: the root's shared keys over the device's stored record
+// (none when it holds none), the device's own fields kept, the void PIN hash from the security
+// read, the bill-number fields merged. Throws MapReadError for a value of the wrong kind.
+RestaurantSettings settingsFromCloud(const QVariantMap &root, const QString &what, const SecurityRead &security,
+                                     const RestaurantSettings *device);
+
 // Raises the last numbers of `out` to `stored`'s (the counter number only when `stored` holds
 // it for the same counter), so that numbers issued meanwhile are never given out again.
 void raiseBillCounters(RestaurantSettings &out, const RestaurantSettings &stored);

@@ -37,11 +37,7 @@ QCoro::Task<> pullSettings(QString root, QVariantMap rootData) {
     box::TypedBox<RestaurantSettings> &box = DatabaseService::settingsBox();
     const QString key = QString::fromLatin1(DatabaseService::kSettingsKey);
     const std::shared_ptr<RestaurantSettings> stored = box.get(key);
-    const RestaurantSettings *device = stored.get();
-    RestaurantSettings built = settingsFromRoot(rootData, root, SettingsPull::SyncBack, device, device);
-    built.voidPinHash = voidPinHashFrom(rootData, root, security, device);
-    mergeBillCounters(built, rootData, root, device);
-    co_await box.put(key, std::move(built));
+    co_await box.put(key, settingsFromCloud(rootData, root, security, stored.get()));
 }
 
 // Replaces the stored records of the kind with the server's; when the server has any, deletes

@@ -346,6 +346,8 @@ void CashierTopBar::refreshFromCloud() {
             // The sync answers a failure itself; anything else still ends the spin.
             cashierLog(QStringLiteral("refresh failed: %1").arg(QString::fromUtf8(e.what())));
         }
+        // The sync may have stored the settings before a later step failed: take them either way.
+        watcher_->notifier(settingsProvider).reload();
         if (synced) {
             watcher_->notifier(menu::categoriesProvider).reload();
             watcher_->notifier(menu::menuItemsProvider).reload();
