@@ -289,6 +289,9 @@ BillPanel::BillPanel(PanelHost host, state::ProviderContainer &container, QWidge
     totalsColumn->addWidget(payment_);
     totalsColumn->addStretch(1);
     totalsScroll_->setWidget(totalsBody);
+    // Controls made during a redraw show only on a later turn of the event loop: the payment
+    // area's height is taken again whenever its layout changes.
+    totalsBody->installEventFilter(this);
     layout->addWidget(totalsScroll_);
 
     actions_ = new QWidget(this);
@@ -666,6 +669,18 @@ void BillPanel::placeTotalsHeight() {
     const int most = std::max(height() - others - kLinesRoom, 90);
     if (QWidget *body = totalsScroll_->widget())
         totalsScroll_->setFixedHeight(std::min(body->sizeHint().height(), most));
+}
+
+bool BillPanel::event(QEvent *event) {
+    const bool handled = QWidget::event(event);
+    // The heights below are those of the layout just done (a redraw runs before it).
+    if (event->type() == QEvent::LayoutRequest) placeTotalsHeight();
+    return handled;
+}
+
+bool BillPanel::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::LayoutRequest && watched == totalsScroll_->widget()) placeTotalsHeight();
+    return QWidget::eventFilter(watched, event);
 }
 
 void BillPanel::resizeEvent(QResizeEvent *event) {

@@ -53,12 +53,13 @@ void fillCart(FixtureRestaurant &r) {
     cart.addItemWithQty(rich, 1, 1, {}, options);
 }
 
-screens::Entry entry(const QString &name, std::function<void(screens::Context &, QWidget *)> state = {}) {
+screens::Entry entry(const QString &name, std::function<void(screens::Context &, QWidget *)> state = {},
+                     bool filled = true) {
     screens::Entry e;
     e.name = name;
     e.signIn = atOpenShift;
-    e.build = [](screens::Context &c) -> QWidget * {
-        fillCart(c.restaurant);
+    e.build = [filled](screens::Context &c) -> QWidget * {
+        if (filled) fillCart(c.restaurant);
         return new CashierScreen(c.restaurant.container());
     };
     e.state = std::move(state);
@@ -73,6 +74,15 @@ QString emojiOf(FixtureRestaurant &r, const MenuItem &item) {
 
 void registerCashierScreenScreens(screens::Registry &registry) {
     registry.add(entry(QStringLiteral("cashier")));
+    // The first line of a bill, added once the screen shows, no payment chosen yet.
+    registry.add(entry(
+        QStringLiteral("cashier.firstLine"),
+        [](screens::Context &c, QWidget *) {
+            if (const MenuItem *item = plainItem(c.restaurant, 0))
+                c.restaurant.container().notifier(currentOrderProvider).addItemWithQty(*item, 1, 1, {});
+            for (int i = 0; i < 200; ++i) QCoreApplication::processEvents();
+        },
+        false));
     registry.add(entry(QStringLiteral("cashier.variationPicker"), [](screens::Context &c, QWidget *screen) {
         const MenuItem item = richItem(c.restaurant);
         VariationPickerDialog::open(screen, item, emojiOf(c.restaurant, item),
