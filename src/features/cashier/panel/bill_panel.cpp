@@ -7,6 +7,7 @@
 #include "core/widgets/app_button.h"
 #include "core/widgets/hand_tap.h"
 #include "core/widgets/layout_clear.h"
+#include "core/widgets/snack_bar.h"
 #include "core/widgets/text_style.h"
 #include "features/accounts/accounts_repository.h"
 #include "features/cashier/order/cashier_providers.h"
@@ -325,6 +326,9 @@ BillPanel::BillPanel(PanelHost host, state::ProviderContainer &container, QWidge
     row2->addWidget(billButton_);
     buttons->addLayout(row2);
     layout->addWidget(actions_);
+    // Snack bars stand clear of the buttons and the payment chips.
+    SnackBarHost::keepClear(actions_);
+    SnackBarHost::keepClear(totalsScroll_);
 
     preBill_->setAction([this] { preBill(this, container_); });
     split_->setAction([this] { openSplitBill(this, container_, view_.totals.total); });
