@@ -24,10 +24,8 @@ namespace {
 constexpr int kGap = 8;             // between the bar and what it stands clear of
 constexpr double kSwipeAway = 80;  // logical pixels sideways that close the bar
 
-std::vector<QPointer<QWidget>> &keptClear() {
-    static std::vector<QPointer<QWidget>> areas;
-    return areas;
-}
+// The mark of an area the bars stand clear of.
+constexpr char kKeptClear[] = "snackBarKeepsClear";
 
 SnackBarHost *hostOfWindow(QWidget *window) {
     return window ? window->findChild<SnackBarHost *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
@@ -168,10 +166,8 @@ void showSnackBar(QWidget *from, SnackBarMessage message) {
 }
 
 void SnackBarHost::keepClear(QWidget *area) {
-    auto &areas = keptClear();
-    std::erase_if(areas, [](const QPointer<QWidget> &a) { return a.isNull(); });
-    if (!area || std::find(areas.begin(), areas.end(), area) != areas.end()) return;
-    areas.emplace_back(area);
+    if (!area || area->property(kKeptClear).toBool()) return;
+    area->setProperty(kKeptClear, true);
     new KeptClearWatch(area);
 }
 
@@ -269,8 +265,8 @@ void SnackBarHost::place() {
         if (at.intersects(surface) && surface.top() - 8 - at.height() >= 8) at.moveBottom(surface.top() - 9);
     } else {
         std::vector<QRect> areas;
-        for (const QPointer<QWidget> &area : keptClear())
-            if (area && area->window() == window_ && area->isVisible())
+        for (const QWidget *area : window_->findChildren<QWidget *>())
+            if (area->isVisible() && area->property(kKeptClear).toBool() && area->window() == window_)
                 areas.emplace_back(area->mapTo(window_, QPoint()), area->size());
         at = clearOf(at, areas, window_->rect().adjusted(kGap, kGap, -kGap, -kGap));
     }
