@@ -667,10 +667,11 @@ void BillPanel::renderButtons() {
 }
 
 void BillPanel::placeTotalsHeight() {
-    // The payment area takes what it needs, leaving the lines room for five; only a bill with
-    // more payment parts than that room scrolls them.
+    // The payment area takes what it needs, leaving the lines room for five (or for all of
+    // fewer); only a bill with more payment parts than that room scrolls them.
     const int others = height() - linesScroll_->height() - totalsScroll_->height();
-    const int most = std::max(height() - others - kLinesRoom, 90);
+    const int lines = std::min(linesScroll_->widget()->sizeHint().height(), kLinesRoom);
+    const int most = std::max(height() - others - lines, 90);
     if (QWidget *body = totalsScroll_->widget())
         totalsScroll_->setFixedHeight(std::min(body->sizeHint().height(), most));
 }
