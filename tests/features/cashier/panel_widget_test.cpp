@@ -29,6 +29,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QThreadPool>
 
@@ -684,6 +685,11 @@ TEST_F(PanelWidget, TheFirstLineShowsEveryPaymentChipWholeAtATillsSize) {
         QTest::mouseClick(find<QPushButton>(names::paymentChip("Card")), Qt::LeftButton);
         drainEvents();
         EXPECT_EQ(container.read(currentOrderProvider).paymentMethod, std::optional<QString>("Card")) << till.till;
+        // With cash and its inputs under the chips the area still shows whole beside one line.
+        QTest::mouseClick(find<QPushButton>(names::paymentChip("Cash")), Qt::LeftButton);
+        drainEvents();
+        ASSERT_TRUE(visible(names::kTenderedField)) << till.till;
+        EXPECT_EQ(payment->verticalScrollBar()->maximum(), 0) << "nothing scrolled away at " << till.till;
     }
 }
 
