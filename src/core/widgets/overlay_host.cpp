@@ -12,6 +12,11 @@ OverlayHost::OverlayHost(QWidget *window) : QWidget(window) {
     hide();
 }
 
+OverlayHost::~OverlayHost() {
+    // The routes go with the host's children, after its own members.
+    for (Route *r : routes_) r->disconnect(this);
+}
+
 OverlayHost *OverlayHost::of(QWidget *widget) {
     if (!widget) return nullptr;
     QWidget *window = widget->window();
@@ -24,6 +29,10 @@ void OverlayHost::push(Route *route) {
     route->setStack(this);
     route->setGeometry(rect());
     routes_.push_back(route);
+    // A route deleted without being removed leaves the stack too.
+    connect(route, &QObject::destroyed, this, [this](QObject *gone) {
+        std::erase_if(routes_, [gone](Route *r) { return static_cast<QObject *>(r) == gone; });
+    });
     show();
     raise();
     route->show();

@@ -12,6 +12,7 @@ class OverlayHost : public QWidget, public RouteStack {
     Q_OBJECT
 public:
     explicit OverlayHost(QWidget *window);
+    ~OverlayHost() override;
 
     // The host of the window that holds `widget` (made on first use), or null without a window.
     static OverlayHost *of(QWidget *widget);

@@ -18,4 +18,7 @@ struct SnackBarMessage {
     QString actionLabel{};  // with an action: a text button at the end that runs it and closes the bar
     std::function<void()> action{};
     std::optional<Icon::Name> icon{};  // before the text, in the tone's colour
+    // Shown until a person closes it (its close mark, or a swipe) or the next message replaces
+    // it; `durationMs` does not apply.
+    bool untilDismissed = false;
 };

@@ -3,6 +3,7 @@
 #include "core/widgets/auto_close_after.h"
 #include "core/widgets/bottom_sheet.h"
 #include "core/widgets/dialogs.h"
+#include "core/widgets/icon_button.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/snack_bar.h"
 #include "support/test_support.h"
@@ -203,6 +204,109 @@ TEST_F(Overlay, ASnackBarOverAnOpenSheetStandsAboveItsButtons) {
     bars.show({.text = "Saved", .durationMs = 2000});
     EXPECT_EQ(window.height() - (bars.bar()->y() + bars.bar()->height()), 24);
     clock->advance(2000);
+}
+
+}  // namespace
+
+namespace {
+
+void swipe(QWidget *bar, double dx) {
+    const QPointF start(bar->width() / 2.0, bar->height() / 2.0);
+    auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, at, bar->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(bar, &e);
+    };
+    send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, start + QPointF(dx / 2, 0), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseMove, start + QPointF(dx, 0), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, start + QPointF(dx, 0), Qt::LeftButton, Qt::NoButton);
+}
+
+// A message kept until dismissed has no time: its close mark or the next message ends it, and the
+// next one does not wait behind it. Every other message keeps its time and shows no close mark.
+TEST_F(Overlay, AMessageKeptUntilDismissedEndsOnlyByItsCloseMarkOrTheNextMessage) {
+    ScopedManualClock clock;
+    SnackBarHost bars(&window);
+    int slips = 0;
+    const SnackBarMessage settled{.text = "ZRBW0002 settled · Split",
+                                  .actionLabel = "PAID SLIP",
+                                  .action = [&] { ++slips; },
+                                  .untilDismissed = true};
+    bars.show(settled);
+    ASSERT_TRUE(bars.bar()->closeButton()->isVisibleTo(bars.bar()));
+    EXPECT_EQ(clock->pendingTimers(), 0u);
+    clock->advance(8 * 60 * 1000);
+    EXPECT_TRUE(bars.isShowing()) << "no time of its own";
+    QTest::mouseClick(bars.bar()->closeButton(), Qt::LeftButton);
+    EXPECT_FALSE(bars.isShowing());
+    EXPECT_EQ(slips, 0) << "closing is not the action";
+
+    bars.show(settled);
+    bars.show({.text = "Saved", .durationMs = 2000});
+    EXPECT_EQ(bars.bar()->textLabel()->text(), QStringLiteral("Saved")) << "replaced at once";
+    EXPECT_EQ(bars.waiting(), 0);
+    EXPECT_FALSE(bars.bar()->closeButton()->isVisibleTo(bars.bar()));
+    clock->advance(2000);
+    EXPECT_FALSE(bars.isShowing()) << "the replaced message does not come back";
+
+    bars.show({.text = "Printer offline"});
+    clock->advance(3999);
+    EXPECT_TRUE(bars.isShowing());
+    clock->advance(1);
+    EXPECT_FALSE(bars.isShowing()) << "4 s unless told otherwise";
+}
+
+TEST_F(Overlay, ASwipeSidewaysClosesTheBarAShortOneDoesNot) {
+    ScopedManualClock clock;
+    SnackBarHost bars(&window);
+    bars.show({.text = "ZRBW0002 settled · Card", .untilDismissed = true});
+    const QPoint home = bars.bar()->pos();
+    swipe(bars.bar(), 40);
+    EXPECT_TRUE(bars.isShowing());
+    EXPECT_EQ(bars.bar()->pos(), home);
+    swipe(bars.bar(), -120);
+    EXPECT_FALSE(bars.isShowing());
+}
+
+// Buttons kept clear: the bar stands beside them when it fits there, else above them, and it
+// follows them as they show, grow and hide.
+TEST_F(Overlay, ASnackBarStandsBesideOrAboveTheAreasKeptClear) {
+    ScopedManualClock clock;
+    SnackBarHost bars(&window);
+    auto *buttons = new QWidget(&window);
+    buttons->setGeometry(600, 580, 392, 112);  // a panel's actions at the bottom right
+    SnackBarHost::keepClear(buttons);
+    buttons->show();
+    bars.show({.text = "ZRBW0002 settled · Split", .untilDismissed = true});
+    const int bottomGap = 24;
+    QRect bar = bars.bar()->geometry();
+    EXPECT_FALSE(bar.intersects(buttons->geometry()));
+    EXPECT_EQ(window.height() - (bar.y() + bar.height()), bottomGap) << "beside, at its height";
+    EXPECT_GE(bar.x(), 8);
+
+    buttons->setGeometry(0, 580, 1000, 112);  // no room beside
+    drainEvents();
+    bar = bars.bar()->geometry();
+    EXPECT_FALSE(bar.intersects(buttons->geometry()));
+    EXPECT_LE(bar.bottom(), buttons->y() - 8) << "above";
+
+    buttons->hide();
+    drainEvents();
+    EXPECT_EQ(window.height() - (bars.bar()->y() + bars.bar()->height()), bottomGap);
+    EXPECT_EQ(bars.bar()->x(), (window.width() - bars.bar()->width()) / 2);
+    delete buttons;
+}
+
+TEST_F(Overlay, AMessageThatStaysComesDownWhenTheSheetUnderItCloses) {
+    ScopedManualClock clock;
+    SnackBarHost bars(&window);
+    auto *sheet = openBottomSheet(&window, new QWidget, {.heightShare = 0.6});
+    drainEvents();
+    bars.show({.text = "ZRBW0002 settled · Split", .untilDismissed = true});
+    EXPECT_LE(bars.bar()->geometry().bottom(), sheet->surface()->mapTo(&window, QPoint()).y() - 8);
+    sheet->close();
+    drainEvents();
+    EXPECT_EQ(window.height() - (bars.bar()->y() + bars.bar()->height()), 24);
 }
 
 }  // namespace

@@ -28,6 +28,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QThreadPool>
 
@@ -645,6 +647,49 @@ TEST_F(PanelWidget, AtATillsHeightTheActionsAndTotalStayInViewAndFiveLinesShow) 
         QWidget *viewport = lines->parentWidget()->parentWidget();
         EXPECT_GE(viewport->height(), 5 * lines->height()) << "five lines at " << height;
         EXPECT_GE(find(names::linePlus(0))->height(), 44) << "steppers at touch size";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The first line of a bill, no payment chosen, at the till's panel sizes: every payment chip shows
+// whole in the payment area, and a tap on one chooses that one.
+TEST_F(PanelWidget, TheFirstLineShowsEveryPaymentChipWholeAtATillsSize) {
+    flows.sendKot = [](QWidget *) {};
+    flows.printBill = [](QWidget *, double) {};
+    redraw();
+    const struct {
+        QSize panel;
+        const char *till;
+    } tills[] = {{QSize(546, 701), "1366x768"}, {QSize(512, 733), "1280x800"}};
+    for (const auto &till : tills) {
+        container.notifier(currentOrderProvider).clearActiveSeat();
+        window.resize(till.panel);
+        panel->resize(till.panel);
+        drainEvents();
+        ASSERT_TRUE(visible(names::kEmptyHint));
+        add(kDosa);
+        drainEvents();
+        auto *payment = find<QScrollArea>(names::kPaymentScroll);
+        ASSERT_TRUE(payment && payment->isVisible()) << till.till;
+        const QRect shown = payment->viewport()->rect();
+        for (const char *label : {"Cash", "Card", "Split"}) {
+            auto *chip = find<QPushButton>(names::paymentChip(QString::fromLatin1(label)));
+            ASSERT_TRUE(chip && chip->isVisible()) << label << " at " << till.till;
+            EXPECT_GE(chip->height(), chip->sizeHint().height()) << label << " at " << till.till;
+            const QRect at(chip->mapTo(payment->viewport(), QPoint(0, 0)), chip->size());
+            EXPECT_TRUE(shown.contains(at)) << label << " whole at " << till.till;
+        }
+        QTest::mouseClick(find<QPushButton>(names::paymentChip("Card")), Qt::LeftButton);
+        drainEvents();
+        EXPECT_EQ(container.read(currentOrderProvider).paymentMethod, std::optional<QString>("Card")) << till.till;
+        // With cash and its inputs under the chips the area still shows whole beside one line.
+        QTest::mouseClick(find<QPushButton>(names::paymentChip("Cash")), Qt::LeftButton);
+        drainEvents();
+        ASSERT_TRUE(visible(names::kTenderedField)) << till.till;
+        EXPECT_EQ(payment->verticalScrollBar()->maximum(), 0) << "nothing scrolled away at " << till.till;
     }
 }
 

@@ -14,11 +14,18 @@
 #include "features/cashier/object_names.h"
 #include "features/cashier/sheets/pending_bills_sheet.h"
 #include "features/cashier/sheets/pending_settle_sheet.h"
+#include "features/cashier/billing/counter_entries.h"
+#include "features/cashier/panel/bill_panel.h"
+#include "features/cashier/panel/object_names.h"
+#include "core/widgets/icon_button.h"
+#include "core/widgets/overlay_host.h"
 #include "models/menu.h"
 
 #include <QAbstractButton>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 
 namespace {
 
@@ -61,13 +68,18 @@ Bill pendingBill(const QString &id, const QString &number, double total, std::ve
 class PendingSheetsTest : public BillingWorld {
 protected:
     PendingSheetsTest() : PendingSheetsTest(std::make_shared<Credits>(), std::make_shared<QStringList>()) {}
-    PendingSheetsTest(std::shared_ptr<Credits> c, std::shared_ptr<QStringList> k)
-        : BillingWorld(creditBook(c, k)), credits(std::move(c)), cancelled(std::move(k)) {
+    PendingSheetsTest(std::shared_ptr<Credits> c, std::shared_ptr<QStringList> k,
+                      std::vector<state::Override> extra = {})
+        : BillingWorld(joined(creditBook(c, k), std::move(extra))), credits(std::move(c)), cancelled(std::move(k)) {
         openShift(shift("s9", "1"));
     }
     ~PendingSheetsTest() override {
         sheets.window.reset();
         settle();
+    }
+    static std::vector<state::Override> joined(std::vector<state::Override> a, std::vector<state::Override> b) {
+        for (auto &o : b) a.push_back(std::move(o));
+        return a;
     }
     // A pay-later bill on this device and in the cloud.
     Bill store(Bill bill) {
@@ -251,6 +263,83 @@ TEST_F(PendingSheetsTest, ABillRowWaitsForAnEmptyCart) {
     EXPECT_EQ(sheets.snack(), "ZRBW0007 loaded — add items if needed, then take payment.");
     EXPECT_EQ(container.read(cashierSettlingPendingBillProvider), std::optional<QString>("b1"));
     EXPECT_FALSE(sheets.find<PendingBillsSheet>(names::kPendingBills));
+}
+
+// A till of 1366x768 under its top bar: the menu's place beside the bill panel, which holds a line
+// and a SEND KOT; the pending bills open over it.
+class SettleAtTheCounter : public PendingSheetsTest {
+protected:
+    SettleAtTheCounter()
+        : PendingSheetsTest(std::make_shared<Credits>(), std::make_shared<QStringList>(),
+                            {counterFlowsProvider.overrideWith([this](state::Ref &) { return flows; })}) {
+        flows.sendKot = [this](QWidget *) { ++sends; };
+        QWidget *window = sheets.open();
+        window->resize(1366, 701);
+        auto *row = new QHBoxLayout(window);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->addWidget(new QLabel(QStringLiteral("menu grid"), window), 6);
+        row->addWidget(new BillPanel(PanelHost::Wide, container, window), 4);
+        MenuItem tea;
+        tea.id = QStringLiteral("tea");
+        tea.name = QStringLiteral("Tea");
+        tea.price = 20;
+        container.notifier(currentOrderProvider).addItemWithQty(tea, 1, 1, {});
+        settle();
+    }
+    // The widget a tap at the middle of `w` reaches.
+    QWidget *tapped(QWidget *w) {
+        return sheets.window->childAt(w->mapTo(sheets.window.get(), w->rect().center()));
+    }
+    bool reaches(QWidget *w) {
+        QWidget *hit = tapped(w);
+        return hit && (hit == w || w->isAncestorOf(hit));
+    }
+
+    CounterFlows flows;
+    int sends = 0;
+};
+
+// The settled bill's message stays until a person closes it; while it stands the panel's buttons
+// stay uncovered and take taps.
+TEST_F(SettleAtTheCounter, TheSettledMessageStaysClearOfThePanelsButtonsUntilDismissed) {
+    store(pendingBill("b2", "ZRBW0002", 120, {line("tea", 2, 60)}));
+    PendingBillsSheet::show(sheets.window.get(), container);
+    settle();
+    sheets.click(names::kPendingSettle);
+    auto *sheet = sheets.find<PendingSettleSheet>(names::kSettleSheet);
+    ASSERT_TRUE(sheet);
+    sheet->chooseMethod(QStringLiteral("Split"));
+    sheets.click(names::kSettleMarkPaid);
+    settle();
+    ASSERT_EQ(sheets.snack(), "ZRBW0002 settled · Split");
+    SnackBarHost *host = sheets.window->findChild<SnackBarHost *>();
+    EXPECT_TRUE(host->bar()->actionButton()->isVisible());
+    EXPECT_EQ(host->bar()->actionButton()->text(), "PAID SLIP");
+
+    // The person closes the pending list with a tap beside it; the message comes down with it.
+    QTest::mouseClick(OverlayHost::of(sheets.window.get())->top(), Qt::LeftButton, {}, QPoint(5, 5));
+    settle();
+    ASSERT_FALSE(sheets.find<PendingBillsSheet>(names::kPendingBills));
+    advance(8 * 60 * 1000);
+    ASSERT_EQ(sheets.snack(), "ZRBW0002 settled · Split") << "kept until dismissed";
+    const QRect bar = host->bar()->geometry();
+    for (const QString &name : {features::cashier::names::kPreBill, features::cashier::names::kSendKot,
+                                features::cashier::names::paymentChip("Cash")}) {
+        QWidget *button = sheets.find(name);
+        ASSERT_TRUE(button) << name.toStdString();
+        EXPECT_FALSE(bar.intersects(QRect(button->mapTo(sheets.window.get(), QPoint()), button->size())))
+            << name.toStdString();
+        EXPECT_TRUE(reaches(button)) << name.toStdString();
+    }
+    QWidget *sendKot = sheets.find(features::cashier::names::kSendKot);
+    QTest::mouseClick(sendKot, Qt::LeftButton, {}, sendKot->rect().center());
+    settle();
+    EXPECT_EQ(sends, 1);
+    EXPECT_EQ(sheets.snack(), "ZRBW0002 settled · Split");
+
+    ASSERT_TRUE(reaches(host->bar()->closeButton()));
+    QTest::mouseClick(host->bar()->closeButton(), Qt::LeftButton);
+    EXPECT_EQ(sheets.snack(), QString()) << "closed by the person";
 }
 
 }  // namespace

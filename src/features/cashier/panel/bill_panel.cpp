@@ -7,6 +7,7 @@
 #include "core/widgets/app_button.h"
 #include "core/widgets/hand_tap.h"
 #include "core/widgets/layout_clear.h"
+#include "core/widgets/snack_bar.h"
 #include "core/widgets/text_style.h"
 #include "features/accounts/accounts_repository.h"
 #include "features/cashier/order/cashier_providers.h"
@@ -289,6 +290,9 @@ BillPanel::BillPanel(PanelHost host, state::ProviderContainer &container, QWidge
     totalsColumn->addWidget(payment_);
     totalsColumn->addStretch(1);
     totalsScroll_->setWidget(totalsBody);
+    // Controls made during a redraw show only on a later turn of the event loop: the payment
+    // area's height is taken again whenever its layout changes.
+    totalsBody->installEventFilter(this);
     layout->addWidget(totalsScroll_);
 
     actions_ = new QWidget(this);
@@ -322,6 +326,9 @@ BillPanel::BillPanel(PanelHost host, state::ProviderContainer &container, QWidge
     row2->addWidget(billButton_);
     buttons->addLayout(row2);
     layout->addWidget(actions_);
+    // Snack bars stand clear of the buttons and the payment chips.
+    SnackBarHost::keepClear(actions_);
+    SnackBarHost::keepClear(totalsScroll_);
 
     preBill_->setAction([this] { preBill(this, container_); });
     split_->setAction([this] { openSplitBill(this, container_, view_.totals.total); });
@@ -660,12 +667,25 @@ void BillPanel::renderButtons() {
 }
 
 void BillPanel::placeTotalsHeight() {
-    // The payment area takes what it needs, leaving the lines room for five; only a bill with
-    // more payment parts than that room scrolls them.
+    // The payment area takes what it needs, leaving the lines room for five (or for all of
+    // fewer); only a bill with more payment parts than that room scrolls them.
     const int others = height() - linesScroll_->height() - totalsScroll_->height();
-    const int most = std::max(height() - others - kLinesRoom, 90);
+    const int lines = std::min(linesScroll_->widget()->sizeHint().height(), kLinesRoom);
+    const int most = std::max(height() - others - lines, 90);
     if (QWidget *body = totalsScroll_->widget())
         totalsScroll_->setFixedHeight(std::min(body->sizeHint().height(), most));
+}
+
+bool BillPanel::event(QEvent *event) {
+    const bool handled = QWidget::event(event);
+    // The heights below are those of the layout just done (a redraw runs before it).
+    if (event->type() == QEvent::LayoutRequest) placeTotalsHeight();
+    return handled;
+}
+
+bool BillPanel::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::LayoutRequest && watched == totalsScroll_->widget()) placeTotalsHeight();
+    return QWidget::eventFilter(watched, event);
 }
 
 void BillPanel::resizeEvent(QResizeEvent *event) {

@@ -8,6 +8,7 @@
 #include "core/widgets/bottom_sheet.h"
 #include "core/widgets/hand_tap.h"
 #include "core/widgets/responsive_layout.h"
+#include "core/widgets/snack_bar.h"
 #include "core/widgets/text_style.h"
 #include "features/cashier/billing/counter_entries.h"
 #include "features/cashier/order/cashier_providers.h"
@@ -140,6 +141,8 @@ void OrderEntry::layOut(bool wide) {
         HandTap::Handlers tap;
         tap.onTap = [this] { showBillSheet(); };
         HandTap::on(billBar_, std::move(tap));
+        // The way to the bill stays clear of the snack bars.
+        SnackBarHost::keepClear(billBar_);
         column->addWidget(billBar_);
     }
 }

@@ -38,7 +38,7 @@ void showSettled(QWidget *window, state::ProviderContainer *c, const SettleDone 
     if (!host) return;
     SnackBarMessage message;
     message.text = settle_texts::settled(done.bill->billNumber, done.method);
-    message.durationMs = 24LL * 3600 * 1000;  // stays until dismissed or replaced
+    message.untilDismissed = true;
     if (done.loyaltyLines) {
         const std::shared_ptr<RestaurantSettings> settings = c->read(settingsProvider);
         const RestaurantSettings taken = settings ? *settings : RestaurantSettings();
