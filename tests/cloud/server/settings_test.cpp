@@ -1,5 +1,5 @@
 // zerbano-cloud's settings from options and environment, its secret, and the executable itself.
-#include "server_fixture.h"
+#include "server_process.h"
 
 #include "cloud/server/server_settings.h"
 #include "core/security/pin_hash.h"
@@ -125,13 +125,9 @@ TEST(ServerProcess, ServesDevicesAndStopsCleanlyOnSigterm) {
     ASSERT_NE(port, 0) << output.toStdString();
 
     // The real server holds the access rules: a signed-out device reaches nothing.
-    NetworkOptions options;
-    options.url = QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(port));
-    auto link = std::make_shared<NetworkTransport>(options);
-    Firestore db = Firestore::connect(link);
-    link->start();
-    ASSERT_TRUE(waitUntil([&] { return link->isOnline(); }));
-    EXPECT_EQ(failure(db.doc("restaurants/r1").get(Source::Server)), ErrorCode::Unauthenticated);
+    NetDevice device = deviceOn(port);
+    ASSERT_TRUE(device.link->isOnline());
+    EXPECT_EQ(failure(device.db.doc("restaurants/r1").get(Source::Server)), ErrorCode::Unauthenticated);
 
     ::kill(pid_t(server.processId()), SIGTERM);
     ASSERT_TRUE(server.waitForFinished(10000));
@@ -140,7 +136,7 @@ TEST(ServerProcess, ServesDevicesAndStopsCleanlyOnSigterm) {
     EXPECT_EQ(server.exitCode(), 0);
     EXPECT_TRUE(output.contains("stopping")) << output.toStdString();
     EXPECT_FALSE(output.contains("a-secret-that-must-not-be-logged"));
-    EXPECT_TRUE(waitUntil([&] { return !link->isOnline(); }));
+    EXPECT_TRUE(waitUntil([&] { return !device.link->isOnline(); }));
 }
 
 // A deployment's pepper reaches the server too: a short PIN hash made with it signs staff in.
