@@ -35,9 +35,9 @@ struct ServerOptions {
     quint16 port = 0;  // 0: any free port
     std::optional<QSslConfiguration> tls;
     qint64 maxMessageBytes = wire::kMaxMessageBytes;
-    // A device that reads its changes slower than this many bytes pile up is cut off; it
-    // reconnects and starts afresh.
-    qint64 maxPendingBytes = 64 * 1024 * 1024;
+    // Bytes one connection may have waiting unsent (a single message may be larger): past it its
+    // unsent changes are dropped and it is refused; its device reconnects and catches up.
+    qint64 maxPendingBytes = 8 * 1024 * 1024;
     // A connection that has not said hello by then is closed.
     int helloTimeoutMs = 10000;
     // Listeners one connection may hold at once.

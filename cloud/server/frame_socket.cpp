@@ -176,6 +176,11 @@ void FrameSocket::writeSome() {
     }
 }
 
+void FrameSocket::dropUnsent() {
+    for (const Frame &f : frames_) queuedBytes_ -= f.size();
+    frames_.clear();
+}
+
 void FrameSocket::sendClose(quint16 code, const QString &reason) {
     if (closeSent_ || finished_) return;
     closeSent_ = true;

@@ -38,6 +38,9 @@ const Option kOptions[] = {
     {"secret-file", "ZERBANO_CLOUD_SECRET_FILE", "FILE",
      "token-signing secret file (default token_secret in the data folder, created on first start); "
      "ZERBANO_CLOUD_SECRET gives the secret itself instead"},
+    {"max-unsent", "ZERBANO_CLOUD_MAX_UNSENT_MIB", "MIB",
+     "changes one connection may have waiting unsent, in MiB (default 8); past it the connection is closed and "
+     "its device catches up when it reads again"},
 };
 
 [[noreturn]] void bad(const QString &what) {
@@ -137,6 +140,14 @@ ServerSettings parseServerSettings(const QStringList &args, const QProcessEnviro
     if (s.secretFile.isEmpty()) s.secretFile = QDir(s.dataDir).filePath(QStringLiteral("token_secret"));
     s.secretFromEnvironment = !env.value(QStringLiteral("ZERBANO_CLOUD_SECRET")).isEmpty();
     s.newStore = args.contains(QLatin1String(kNewStoreFlag)) || newStoreAsked(env);
+    const QString unsent = valueOf(args, env, kOptions[6], &given);
+    if (given) {
+        bool ok = false;
+        const int mib = unsent.toInt(&ok);
+        if (!ok || mib < 1 || mib > 4096)
+            bad(QStringLiteral("--max-unsent wants MiB from 1 to 4096, not \"%1\"").arg(unsent));
+        s.maxUnsentBytes = qint64(mib) * 1024 * 1024;
+    }
     return s;
 }
 

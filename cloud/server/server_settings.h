@@ -26,6 +26,9 @@ struct ServerSettings {
     QString secretFile;  // where the token-signing secret is kept
     bool secretFromEnvironment = false;
     bool newStore = false;  // --new-store: a missing or emptied store may begin anew
+    // Bytes of changes one connection may have waiting unsent before it is closed (its device
+    // reconnects and catches up).
+    qint64 maxUnsentBytes = 8 * 1024 * 1024;
 };
 
 // The options and their variables, for --help and for the parser.

@@ -36,12 +36,15 @@ TEST(ServerSettings, OptionsWinOverTheEnvironmentAndBadOnesAreRefused) {
     EXPECT_EQ(s.secretFile, "/srv/cloud/token_secret");
     EXPECT_EQ(parse({}).port, 8765);
     EXPECT_TRUE(parse({}).address.isLoopback());
+    EXPECT_EQ(parse({}).maxUnsentBytes, 8 * 1024 * 1024);
+    EXPECT_EQ(parse({"--max-unsent", "2"}).maxUnsentBytes, 2 * 1024 * 1024);
 
     const std::vector<std::pair<QStringList, QString>> refused = {
         {{"--listen", "localhost"}, "--listen"},      {{"--listen", "127.0.0.1:99999"}, "--listen"},
         {{"--listen", "0.0.0.0:8765"}, "--tls-cert"},  // plain connections stay on loopback
         {{"--tls-cert", "a.pem"}, "go together"},     {{"--storage"}, "needs a value"},
-        {{"--port", "1"}, "unknown option"},
+        {{"--port", "1"}, "unknown option"},          {{"--max-unsent", "0"}, "--max-unsent"},
+        {{"--max-unsent", "8MB"}, "--max-unsent"},
     };
     for (const auto &[args, words] : refused) {
         try {
