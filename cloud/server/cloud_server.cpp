@@ -82,15 +82,15 @@ void CloudServer::start() {
         HttpConnection::Handoff handoff;
         handoff.upgrade = [this](QTcpSocket *s, qint64 headBytes) { acceptDevice(s, headBytes); };
         handoff.request = [this](HttpConnection *c, web::Request r) { serveHttp(c, std::move(r)); };
-        new HttpConnection(socket, limits, signedIn, std::move(handoff), socket->peerAddress().toString());
+        new HttpConnection(socket, limits, signedIn, std::move(handoff), deviceAddress(*socket));
     };
     QTcpServer *listener = nullptr;
     if (options_.tls) {
-        auto *tls = new GuardedServer<QSslServer>(hold, this);
+        auto *tls = new GuardedServer<QSslServer>(options_.trustedProxies, options_.httpStallMs, hold, this);
         tls->setSslConfiguration(*options_.tls);
         listener = tls;
     } else {
-        listener = new GuardedServer<QTcpServer>(hold, this);
+        listener = new GuardedServer<QTcpServer>(options_.trustedProxies, options_.httpStallMs, hold, this);
     }
     if (listener->listen(options_.address, options_.port)) {
         port_ = listener->serverPort();
@@ -132,7 +132,7 @@ void CloudServer::acceptDevice(QTcpSocket *socket, qint64 headBytes) {
         return;
     }
     QObject::disconnect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
-    const QString address = socket->peerAddress().toString();
+    const QString address = deviceAddress(*socket);
     const WebSocketHandshake handshake = WebSocketHandshake::answerTo(HttpHead::parse(socket->read(headBytes)));
     socket->write(handshake.answer);
     if (!handshake.accepted) {

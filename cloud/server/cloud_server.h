@@ -34,6 +34,9 @@ struct ServerOptions {
     QHostAddress address = QHostAddress::LocalHost;
     quint16 port = 0;  // 0: any free port
     std::optional<QSslConfiguration> tls;
+    // Balancers (network, prefix length) whose connections begin with a PROXY header naming the
+    // device: every limit counts that device's address. A PROXY header from anyone else is refused.
+    QList<QPair<QHostAddress, int>> trustedProxies;
     qint64 maxMessageBytes = wire::kMaxMessageBytes;
     // Bytes one connection may have waiting unsent (a single message may be larger): past it its
     // unsent changes are dropped and it is refused; its device reconnects and catches up.

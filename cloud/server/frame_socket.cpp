@@ -1,5 +1,6 @@
 #include "cloud/server/frame_socket.h"
 
+#include "cloud/server/proxy_gate.h"
 #include "core/utils/log.h"
 
 #include <QSslSocket>
@@ -116,11 +117,11 @@ bool FrameSocket::isOpen() const {
 }
 
 QString FrameSocket::peerAddress() const {
-    return socket_->peerAddress().toString();
+    return deviceAddress(*socket_);
 }
 
 quint16 FrameSocket::peerPort() const {
-    return socket_->peerPort();
+    return devicePort(*socket_);
 }
 
 qint64 FrameSocket::socketBacklog() const {

@@ -54,6 +54,7 @@ public:
     void close(quint16 code, const QString &reason);
     // Ends the connection at once, dropping what is queued.
     void abort();
+    // The device's address and port (as its balancer named them, behind one).
     QString peerAddress() const;
     quint16 peerPort() const;
 

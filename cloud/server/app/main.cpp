@@ -71,6 +71,7 @@ int main(int argc, char **argv) {
         options.port = settings.port;
         options.tls = server::loadTls(settings);
         options.maxPendingBytes = settings.maxUnsentBytes;
+        options.trustedProxies = settings.trustedProxies;
         server::CloudServer server(engine, nullptr, options);
         server::ServiceContext services{server, *engine, settings, server::loadSigningSecret(settings, env)};
         server::registerServices(services);

@@ -1,8 +1,7 @@
 // HTTP requests on the server's port: answered one at a time in the order asked, whatever
 // follows them on the connection and however early their connection ends.
+#include "raw_http.h"
 #include "server_process.h"
-
-#include <QTcpSocket>
 
 #include <chrono>
 #include <random>
@@ -20,28 +19,6 @@ const QByteArray kIdentityThenJunk =
     "POST /auth/sendCode HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: identity\r\n\r\n0\r\n\r\n";
 const QByteArray kBodyThenJunk =
     "POST /functions/staffLogin HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\n\r\n{}0\r\n\r\n";
-
-// Sends `bytes` on a connection of its own; what came back before the server closed it (or
-// `waitMs` passed). With `hangUp` the connection is closed at once, the answer never read.
-QByteArray exchange(quint16 port, const QByteArray &bytes, bool hangUp = false, int waitMs = 3000) {
-    QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, port);
-    if (!waitUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; })) return "no connection";
-    socket.write(bytes);
-    if (hangUp) {
-        socket.flush();
-        socket.abort();
-        return {};
-    }
-    QByteArray answer;
-    waitUntil(
-        [&] {
-            answer += socket.readAll();
-            return socket.state() != QAbstractSocket::ConnectedState;
-        },
-        waitMs);
-    return answer + socket.readAll();
-}
 
 QByteArray post(const QByteArray &path, const QByteArray &body) {
     return "POST " + path + " HTTP/1.1\r\nHost: h\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" +

@@ -12,6 +12,29 @@
 
 namespace server_testing {
 
+// A version 2 header naming `device` (IPv4 or IPv6) as the source of a TCP connection.
+inline QByteArray proxyV2(const QHostAddress &device, quint16 port, quint8 command = 0x21) {
+    QByteArray addresses;
+    const auto put16 = [&](quint16 v) { addresses.append(char(v >> 8)).append(char(v & 0xFF)); };
+    quint8 family = 0x11;
+    if (device.protocol() == QAbstractSocket::IPv4Protocol) {
+        const quint32 v4 = device.toIPv4Address();
+        for (int shift = 24; shift >= 0; shift -= 8) addresses.append(char((v4 >> shift) & 0xFF));
+        addresses.append("\x7f\x00\x00\x01", 4);
+    } else {
+        family = 0x21;
+        const Q_IPV6ADDR v6 = device.toIPv6Address();
+        addresses.append(reinterpret_cast<const char *>(v6.c), 16);
+        addresses.append(QByteArray(15, '\0') + '\x01');
+    }
+    put16(port);
+    put16(443);
+    QByteArray header("\r\n\r\n\0\r\nQUIT\n", 12);
+    header.append(char(command)).append(char(family));
+    header.append(char(addresses.size() >> 8)).append(char(addresses.size() & 0xFF));
+    return header + addresses;
+}
+
 // A TCP relay on loopback in front of servers (a balancer): each connection to it is carried to
 // the next server in turn, with `prefix(n)` (for the n-th connection, from 0) sent ahead of the
 // device's bytes. While paused it reads nothing the servers send, as a device that stops reading.

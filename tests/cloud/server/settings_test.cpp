@@ -38,13 +38,25 @@ TEST(ServerSettings, OptionsWinOverTheEnvironmentAndBadOnesAreRefused) {
     EXPECT_TRUE(parse({}).address.isLoopback());
     EXPECT_EQ(parse({}).maxUnsentBytes, 8 * 1024 * 1024);
     EXPECT_EQ(parse({"--max-unsent", "2"}).maxUnsentBytes, 2 * 1024 * 1024);
+    EXPECT_TRUE(parse({}).trustedProxies.isEmpty());
+    const QList<QPair<QHostAddress, int>> balancers{{QHostAddress("10.0.0.2"), 32}, {QHostAddress("fd00::"), 64}};
+    EXPECT_EQ(parse({"--trusted-proxy", "10.0.0.2", "--trusted-proxy=fd00::/64"}).trustedProxies, balancers);
+    QProcessEnvironment proxies;
+    proxies.insert("ZERBANO_CLOUD_TRUSTED_PROXIES", "10.0.0.2/32, fd00::/64");
+    EXPECT_EQ(parse({}, proxies).trustedProxies, balancers);
+    EXPECT_EQ(parse({"--trusted-proxy", "10.0.0.9"}, proxies).trustedProxies.size(), 1) << "the option wins";
 
     const std::vector<std::pair<QStringList, QString>> refused = {
-        {{"--listen", "localhost"}, "--listen"},      {{"--listen", "127.0.0.1:99999"}, "--listen"},
+        {{"--listen", "localhost"}, "--listen"},
+        {{"--listen", "127.0.0.1:99999"}, "--listen"},
         {{"--listen", "0.0.0.0:8765"}, "--tls-cert"},  // plain connections stay on loopback
-        {{"--tls-cert", "a.pem"}, "go together"},     {{"--storage"}, "needs a value"},
-        {{"--port", "1"}, "unknown option"},          {{"--max-unsent", "0"}, "--max-unsent"},
+        {{"--tls-cert", "a.pem"}, "go together"},
+        {{"--storage"}, "needs a value"},
+        {{"--port", "1"}, "unknown option"},
+        {{"--max-unsent", "0"}, "--max-unsent"},
         {{"--max-unsent", "8MB"}, "--max-unsent"},
+        {{"--trusted-proxy", "balancer.local"}, "--trusted-proxy"},
+        {{"--trusted-proxy", "10.0.0.0/40"}, "--trusted-proxy"},
     };
     for (const auto &[args, words] : refused) {
         try {
