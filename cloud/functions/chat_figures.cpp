@@ -51,7 +51,7 @@ std::vector<QVariantMap> ShopFigures::datedBetween(const QString &collection, QD
                                                    const QStringList &fields) {
     // Read a page at a time, by "dateTime" through its index: each page holds the store only
     // briefly, and every other restaurant's commit waiting meanwhile goes between two pages.
-    constexpr qint64 kPage = 100;
+    constexpr qint64 kPage = 50;
     const FieldPath dateTime = FieldPath::parse(QStringLiteral("dateTime"));
     std::vector<QVariantMap> out;
     QVariant after;  // the last page's last "dateTime" and path
