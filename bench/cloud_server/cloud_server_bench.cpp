@@ -384,7 +384,8 @@ int startServer(QProcess &server, const QStringList &args) {
     server.setProcessChannelMode(QProcess::ForwardedErrorChannel);  // its log beside the figures
     server.start(QCoreApplication::applicationFilePath(), args);
     QByteArray pending;
-    return QString::fromUtf8(nextLine(server, pending, 10000)).section(' ', 1).toInt();
+    // A month of bills planted first takes a while on PostgreSQL.
+    return QString::fromUtf8(nextLine(server, pending, 120000)).section(' ', 1).toInt();
 }
 
 struct Load {

@@ -5,11 +5,14 @@
 #include "core/utils/number_format.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QLocale>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <map>
+#include <thread>
 
 namespace cloud::functions {
 
@@ -67,8 +70,13 @@ std::vector<QVariantMap> ShopFigures::datedBetween(const QString &collection, QD
         q.filters.push_back(Filter{dateTime, Op::Less, dayStart(to)});
         if (after.isValid()) q.startAt = Cursor{{after, afterPath}, false};
         q.limit = kPage;
+        QElapsedTimer took;
+        took.start();
         std::vector<RemoteDocument> page = server_docs::query(engine_, q);
         const bool last = qint64(page.size()) < kPage;
+        // As long again without the store before the next page: the asking restaurant pays for its
+        // figures in waiting, and the others never find the store taken by them more than half the time.
+        if (!last) std::this_thread::sleep_for(std::chrono::nanoseconds(took.nsecsElapsed()));
         if (!page.empty()) {
             after = page.back().data.value(QStringLiteral("dateTime"));
             afterPath = page.back().path;
