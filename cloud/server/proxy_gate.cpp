@@ -16,6 +16,8 @@ namespace cloud::server {
 namespace {
 
 const char *kAddressProperty = "zerbanoDeviceAddress";
+// A connection whose first bytes may still become a PROXY header is looked at again after this.
+constexpr int kLookAgainMs = 20;
 const char *kPortProperty = "zerbanoDevicePort";
 
 // IPv4 peers of a dual-stack listener come as ::ffff:a.b.c.d.
@@ -74,7 +76,9 @@ void ProxyGate::admit(qintptr descriptor, std::function<void(qintptr, std::optio
     auto *timer = new QTimer(notifier);
     timer->setSingleShot(true);
     // Once looked at, the descriptor goes on from the next turn: its notifier is gone by then.
-    const auto finish = [notifier](std::function<void()> then) {
+    auto done = std::make_shared<bool>(false);
+    const auto finish = [notifier, done](std::function<void()> then) {
+        *done = true;
         notifier->setEnabled(false);
         QMetaObject::invokeMethod(
             notifier->parent(),
@@ -88,9 +92,11 @@ void ProxyGate::admit(qintptr descriptor, std::function<void(qintptr, std::optio
         logGate(QStringLiteral("connection from %1 refused: %2").arg(peer.toString(), why));
         finish([descriptor] { ::close(int(descriptor)); });
     };
-    connect(timer, &QTimer::timeout, notifier, [refuse] { refuse(QStringLiteral("it sent nothing in time")); });
+    connect(timer, &QTimer::timeout, notifier, [refuse, done] {
+        if (!*done) refuse(QStringLiteral("its first bytes did not come in time"));
+    });
     connect(notifier, &QSocketNotifier::activated, notifier, [=] {
-        if (!notifier->isEnabled()) return;
+        if (*done) return;
         QByteArray start(ProxyHeader::kMaxBytes, Qt::Uninitialized);
         const ssize_t seen = ::recv(int(descriptor), start.data(), size_t(start.size()), MSG_PEEK | MSG_DONTWAIT);
         if (seen <= 0) {
@@ -102,7 +108,15 @@ void ProxyGate::admit(qintptr descriptor, std::function<void(qintptr, std::optio
         const ProxyHeader header = ProxyHeader::read(start);
         switch (header.status) {
             case ProxyHeader::Status::NeedMore:
-                if (seen < ProxyHeader::kMaxBytes) return;
+                if (seen < ProxyHeader::kMaxBytes) {
+                    // What came stays unread, so the notifier would fire at once again: it
+                    // looks again a little later instead.
+                    notifier->setEnabled(false);
+                    QTimer::singleShot(kLookAgainMs, notifier, [notifier, done] {
+                        if (!*done) notifier->setEnabled(true);
+                    });
+                    return;
+                }
                 refuse(QStringLiteral("a PROXY header too long"));
                 return;
             case ProxyHeader::Status::Bad:

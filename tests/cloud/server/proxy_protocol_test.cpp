@@ -95,6 +95,20 @@ TEST_P(BehindABalancer, EveryConnectionIsCountedByTheDeviceItsBalancerNames) {
     EXPECT_TRUE(exchange(world->server->port(), "PROXY TCP6 2001:db8::7 ::1 1 2\r\n" + kWhoAmI)
                     .endsWith("\r\n\r\n2001:db8::7"));
 
+    // A header that comes in pieces is waited for.
+    QTcpSocket pieces;
+    pieces.connectToHost(QHostAddress::LocalHost, world->server->port());
+    ASSERT_TRUE(pieces.waitForConnected(3000));
+    pieces.write("PROX");
+    waitUntil([] { return false; }, 100);
+    pieces.write("Y TCP4 192.0.2.44 127.0.0.1 1 2\r\n" + kWhoAmI);
+    QByteArray answer;
+    waitUntil([&] {
+        answer += pieces.readAll();
+        return pieces.state() != QAbstractSocket::ConnectedState;
+    });
+    EXPECT_TRUE(answer.endsWith("\r\n\r\n192.0.2.44")) << answer.toStdString();
+
     // Silent connections of one outsider fill only its own network's hello slots.
     std::vector<std::unique_ptr<QWebSocket>> silent;
     for (int i = 0; i < 5; ++i) {
