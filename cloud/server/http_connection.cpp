@@ -182,6 +182,9 @@ void HttpConnection::readRequests() {
             in_.remove(0, end + 4);
             if (!admit(head)) return;
             headTaken_ = true;
+            // A sender that waits to hear its body is welcome (curl, for larger bodies) is told so.
+            if (bodyBytes_ > in_.size() && head.hasToken("expect", "100-continue"))
+                socket_->write("HTTP/1.1 100 Continue\r\n\r\n");
         }
         if (in_.size() < bodyBytes_) {
             if (socket_->bytesAvailable() > 0) continue;

@@ -3,6 +3,8 @@
 #include "raw_http.h"
 #include "server_process.h"
 
+#include <QTcpSocket>
+
 #include <chrono>
 #include <random>
 #include <thread>
@@ -98,6 +100,24 @@ TEST_P(HttpRequests, PipelinedRequestsAreAnsweredInTheOrderAsked) {
         << answer.toStdString();
     EXPECT_EQ(answer.count("HTTP/1.1 "), 5);
     EXPECT_TRUE(answer.contains("HTTP/1.1 404 Not Found"));
+}
+
+TEST_P(HttpRequests, ASenderWaitingToSendItsBodyIsToldToGoOn) {
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, world->server->port());
+    ASSERT_TRUE(socket.waitForConnected(3000));
+    socket.write("POST /fast HTTP/1.1\r\nHost: h\r\nExpect: 100-continue\r\nContent-Length: 4\r\n\r\n");
+    QByteArray answer;
+    ASSERT_TRUE(waitUntil([&] {
+        answer += socket.readAll();
+        return answer.contains("\r\n\r\n");
+    }));
+    EXPECT_EQ(answer, "HTTP/1.1 100 Continue\r\n\r\n");
+    socket.write("body");
+    EXPECT_TRUE(waitUntil([&] {
+        answer += socket.readAll();
+        return answer.endsWith("fast:body");
+    })) << answer.toStdString();
 }
 
 TEST_P(HttpRequests, HundredsOfPipelinedTruncatedAndMalformedRequestsLeaveTheServerServing) {
