@@ -12,7 +12,9 @@
 #include "cloud/engine/access_rules.h"
 #include "cloud/engine/postgres_storage.h"
 #include "cloud/engine/sqlite_storage.h"
+#include "cloud/functions/chat_figures.h"
 #include "cloud/functions/pin_checks.h"
+#include "cloud/functions/pos_chat.h"
 #include "core/security/pin_hash.h"
 #include "cloud/server/cloud_server.h"
 #include "cloud/wire/wire_protocol.h"
@@ -70,8 +72,36 @@ public:
     }
 };
 
-// The server: SQLite in a temporary folder, or PostgreSQL at the address given.
-int serve(const QString &postgres) {
+// 20,000 bills of this month under `root`, as a busy restaurant's month holds them.
+void plantMonthOfBills(engine::Engine &engine, const QString &root) {
+    const QDate today = QDateTime::currentDateTimeUtc().addSecs(330 * 60).date();
+    const int days = today.day();
+    const Caller server{QString(), {}, true};
+    for (int at = 0; at < 20'000; at += 500) {
+        CommitRequest batch;
+        for (int i = at; i < at + 500; ++i) {
+            const QDate day = today.addDays(-(i % days));
+            const QString time = QStringLiteral("%1T%2:%3:00.000")
+                                     .arg(day.toString("yyyy-MM-dd"))
+                                     .arg(i % 24, 2, 10, QLatin1Char('0'))
+                                     .arg(i % 60, 2, 10, QLatin1Char('0'));
+            batch.writes.push_back(Write{Write::Kind::Set, QStringLiteral("%1/bills/M-%2").arg(root).arg(i),
+                                         {{"billNumber", QStringLiteral("W%1").arg(i)},
+                                          {"dateTime", time},
+                                          {"tzOffsetMinutes", 330},
+                                          {"total", 100.0 + i % 50},
+                                          {"isCancelled", i % 40 == 0},
+                                          {"items", QVariantList{QVariantMap{{"name", "Masala Dosa"}, {"qty", 2}}}}},
+                                         false,
+                                         {}});
+        }
+        engine.commit(server, batch);
+    }
+}
+
+// The server: SQLite in a temporary folder, or PostgreSQL at the address given; with
+// `plantBills`, the attacker's restaurant holds a month of bills for its assistant to read.
+int serve(const QString &postgres, bool plantBills) {
     QTemporaryDir dir;
     std::unique_ptr<engine::Storage> storage;
     if (postgres.isEmpty()) {
@@ -93,6 +123,14 @@ int serve(const QString &postgres) {
         auto checking = pins.verify(caller.claims.value("restaurantUid").toString(), data.toString(), {slowest});
         co_return QVariant((co_await checking).front());
     });
+    // The assistant's figure work, as its endpoint runs it for an owner (the bench's tokens are
+    // staff tokens, so the endpoint's owner check is left out).
+    engine->registerFunction("askAssistant", [&engine](const Caller &caller, const QVariant &) -> QCoro::Task<QVariant> {
+        functions::ShopFigures figures(*engine, "restaurants/" + caller.claims.value("restaurantUid").toString(),
+                                       Clock::instance().nowMicros() / 1000);
+        co_return figures.answer(functions::ChatIntent::monthProfit, QStringLiteral("this month's profit"));
+    });
+    if (plantBills) plantMonthOfBills(*engine, "restaurants/ra");
     server::CloudServer server(engine, std::make_shared<BenchTokens>());
     server.start();
     std::printf("port %d\n", server.port());
@@ -173,6 +211,8 @@ enum AttackMode {
     kReaders,       // four connections reading the widest document back to back
     kPins,          // sign-ins against the slowest stored PIN hash the server reads
     kBadWrites,     // 20 writes that fail
+    kAssistant,     // the owner's assistant asked "this month's profit" over 20,000 bills, four
+                    // questions at once and no more than its per-owner limit
     kEverything,
     kIdle,  // connected, the widest document stored, nothing done: how far two quiet phases differ
     kModes
@@ -180,7 +220,7 @@ enum AttackMode {
 
 const char *modeName(int mode) {
     static const char *names[] = {"quiet",   "widest documents", "8 MiB arrays", "listeners of the widest",
-                                  "readers of the widest", "planted PIN hashes", "bad writes", "all at once",
+                                  "readers of the widest", "planted PIN hashes", "bad writes", "assistant", "all at once",
                                   "idle"};
     return names[mode];
 }
@@ -205,6 +245,8 @@ struct Attacker {
     QTimer ticker;
     int ticks = 0;
     int pinsInFlight = 0;
+    int questionsInFlight = 0;
+    int questionsThisMinute = 0;
 
     bool doing(int m) const { return mode == m || (mode == kEverything && m != kIdle); }
 
@@ -281,6 +323,21 @@ struct Attacker {
                     --self->pinsInFlight;
                 }(this);
             }
+        if (doing(kAssistant)) {
+            // Within the owner's limit: so many questions a minute, four of them at once.
+            if (ticks % 3000 == 1) questionsThisMinute = 0;
+            while (questionsInFlight < 4 && questionsThisMinute < functions::PosChat::kQuestionsPerOwner) {
+                ++questionsInFlight;
+                ++questionsThisMinute;
+                [](Attacker *self) -> QCoro::Task<> {
+                    try {
+                        co_await self->link->callFunction("askAssistant", QVariant());
+                    } catch (...) {
+                    }
+                    --self->questionsInFlight;
+                }(this);
+            }
+        }
         if (doing(kBadWrites))
             for (int i = 0; i < 20; ++i) {
                 CommitRequest bad;
@@ -327,7 +384,8 @@ int startServer(QProcess &server, const QStringList &args) {
     server.setProcessChannelMode(QProcess::ForwardedErrorChannel);  // its log beside the figures
     server.start(QCoreApplication::applicationFilePath(), args);
     QByteArray pending;
-    return QString::fromUtf8(nextLine(server, pending, 10000)).section(' ', 1).toInt();
+    // A month of bills planted first takes a while on PostgreSQL.
+    return QString::fromUtf8(nextLine(server, pending, 120000)).section(' ', 1).toInt();
 }
 
 struct Load {
@@ -545,7 +603,8 @@ Outcome runLoad(const QString &postgres, int mode, Load load = {}) {
     Outcome out;
     QStringList args{"--serve"};
     const QString schema = "bench_" + ids::newUuid().remove('-');
-    if (!postgres.isEmpty()) args << postgres + (postgres.contains('?') ? "&" : "?") + "schema=" + schema;
+    args << (postgres.isEmpty() ? QStringLiteral("-") : postgres + (postgres.contains('?') ? "&" : "?") + "schema=" + schema);
+    if (mode == kAssistant || mode == kEverything) args << "--plant-bills";
     const auto dropSchema = qScopeGuard([&] {
         if (postgres.isEmpty()) return;
         const auto a = engine::PostgresAddress::parse(postgres);
@@ -667,7 +726,8 @@ BENCHMARK(BM_TwoHundredDevicesFollowTheirTills)
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() >= 2 && args[1] == "--serve") return serve(args.value(2));
+    if (args.size() >= 2 && args[1] == "--serve")
+        return serve(args.value(2) == "-" ? QString() : args.value(2), args.contains("--plant-bills"));
     if (args.size() >= 4 && args[1] == "--attack") return attack(args[2].toInt(), args[3].toInt());
     if (args.size() >= 8 && args[1] == "--devices") return hostDevices(args.mid(2));
     benchmark::Initialize(&argc, argv);

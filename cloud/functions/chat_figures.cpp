@@ -5,11 +5,14 @@
 #include "core/utils/number_format.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QLocale>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <map>
+#include <thread>
 
 namespace cloud::functions {
 
@@ -48,16 +51,39 @@ ShopFigures::ShopFigures(engine::Engine &engine, QString rootPath, qint64 nowMs)
     : engine_(engine), root_(std::move(rootPath)), nowMs_(nowMs) {}
 
 std::vector<QVariantMap> ShopFigures::datedBetween(const QString &collection, QDate from, QDate to,
-                                                  const QStringList &fields) {
-    QuerySpec q = server_docs::collectionQuery(root_ + QLatin1Char('/') + collection);
-    if (!fields.isEmpty()) {
-        q.select.emplace();
-        for (const QString &f : fields) q.select->push_back(FieldPath::parse(f));
-    }
-    q.filters.push_back(Filter{FieldPath::parse(QStringLiteral("dateTime")), Op::GreaterOrEqual, dayStart(from)});
-    q.filters.push_back(Filter{FieldPath::parse(QStringLiteral("dateTime")), Op::Less, dayStart(to)});
+                                                   const QStringList &fields) {
+    // Read a page at a time, by "dateTime" through its index: each page holds the store only
+    // briefly, and every other restaurant's commit waiting meanwhile goes between two pages.
+    constexpr qint64 kPage = 50;
+    const FieldPath dateTime = FieldPath::parse(QStringLiteral("dateTime"));
     std::vector<QVariantMap> out;
-    for (RemoteDocument &d : server_docs::query(engine_, q)) out.push_back(std::move(d.data));
+    QVariant after;  // the last page's last "dateTime" and path
+    QString afterPath;
+    while (true) {
+        QuerySpec q = server_docs::collectionQuery(root_ + QLatin1Char('/') + collection);
+        if (!fields.isEmpty()) {
+            q.select.emplace();
+            for (const QString &f : fields) q.select->push_back(FieldPath::parse(f));
+            q.select->push_back(dateTime);
+        }
+        q.filters.push_back(Filter{dateTime, Op::GreaterOrEqual, after.isValid() ? after : QVariant(dayStart(from))});
+        q.filters.push_back(Filter{dateTime, Op::Less, dayStart(to)});
+        if (after.isValid()) q.startAt = Cursor{{after, afterPath}, false};
+        q.limit = kPage;
+        QElapsedTimer took;
+        took.start();
+        std::vector<RemoteDocument> page = server_docs::query(engine_, q);
+        const bool last = qint64(page.size()) < kPage;
+        // As long again without the store before the next page: the asking restaurant pays for its
+        // figures in waiting, and the others never find the store taken by them more than half the time.
+        if (!last) std::this_thread::sleep_for(std::chrono::nanoseconds(took.nsecsElapsed()));
+        if (!page.empty()) {
+            after = page.back().data.value(QStringLiteral("dateTime"));
+            afterPath = page.back().path;
+        }
+        for (RemoteDocument &d : page) out.push_back(std::move(d.data));
+        if (last) break;
+    }
     return out;
 }
 

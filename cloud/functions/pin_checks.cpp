@@ -11,6 +11,7 @@
 #include <QThreadPool>
 
 #ifdef Q_OS_LINUX
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #endif
@@ -29,13 +30,17 @@ namespace cloud::functions {
 namespace {
 
 // The hashing thread gives way to every other thread of the machine that wants its CPU: a
-// PIN check is slow by design, the event loop and the commits are not. (A thread's low Qt
-// priority does nothing on Linux, where its niceness is what counts.)
+// PIN check is slow by design, the event loop and the commits are not. It runs only on CPU
+// time nothing else wants (an idle-class thread): even the lowest niceness still takes a slice
+// from a commit that wakes on a busy machine. (A thread's low Qt priority does nothing on
+// Linux, where its class and niceness are what count.)
 void yieldToOthers() {
 #ifdef Q_OS_LINUX
     static thread_local bool done = false;
     if (std::exchange(done, true)) return;
-    setpriority(PRIO_PROCESS, pid_t(gettid()), 19);
+    const sched_param idle{};
+    sched_setscheduler(pid_t(gettid()), SCHED_IDLE, &idle);
+    setpriority(PRIO_PROCESS, pid_t(gettid()), 19);  // where the idle class is not allowed
 #endif
 }
 

@@ -5,13 +5,13 @@
 #include "cloud/value/document_limits.h"
 #include "core/utils/log.h"
 
-#include "cloud/functions/http_bridge.h"
 #include "cloud/server/frame_socket.h"
 #include "cloud/server/guarded_server.h"
-#include "cloud/server/http_guard.h"
+#include "cloud/server/http_connection.h"
+#include "cloud/server/http_head.h"
 #include "cloud/server/websocket_handshake.h"
 
-#include <QHttpServerResponder>
+#include <QMetaEnum>
 #include <QSslServer>
 #include <QTcpServer>
 #include <QThread>
@@ -68,34 +68,33 @@ void CloudServer::post(const Caller &caller, std::function<void()> job) {
 }
 
 void CloudServer::start() {
-    HttpGuard::Limits limits{options_.maxAnonymousHttpBodyBytes, options_.maxHttpBodyBytes};
+    HttpConnection::Limits limits{options_.maxAnonymousHttpBodyBytes, options_.maxHttpBodyBytes};
     limits.stallMs = options_.httpStallMs;
     const auto signedIn = [this](const QString &token) {
         try {
             verifier_->verify(token);
             return true;
         } catch (const std::exception &) {
-            return false;  // not signed in: the guard's limits for strangers apply
+            return false;  // not signed in: the limits for strangers apply
         }
     };
-    const auto hold = [this, limits, signedIn](auto *listener, QTcpSocket *socket) {
-        HttpGuard::Handoff handoff;
+    const auto hold = [this, limits, signedIn](QTcpSocket *socket) {
+        HttpConnection::Handoff handoff;
         handoff.upgrade = [this](QTcpSocket *s, qint64 headBytes) { acceptDevice(s, headBytes); };
-        handoff.http = [listener](QTcpSocket *s) { listener->handToHttp(s); };
-        new HttpGuard(socket, limits, signedIn, std::move(handoff));
+        handoff.request = [this](HttpConnection *c, web::Request r) { serveHttp(c, std::move(r)); };
+        new HttpConnection(socket, limits, signedIn, std::move(handoff), deviceAddress(*socket));
     };
     QTcpServer *listener = nullptr;
     if (options_.tls) {
-        sslSetup(*options_.tls);
-        auto *tls = new GuardedServer<QSslServer>(hold, this);
+        auto *tls = new GuardedServer<QSslServer>(options_.trustedProxies, options_.httpStallMs, hold, this);
         tls->setSslConfiguration(*options_.tls);
         listener = tls;
     } else {
-        listener = new GuardedServer<QTcpServer>(hold, this);
+        listener = new GuardedServer<QTcpServer>(options_.trustedProxies, options_.httpStallMs, hold, this);
     }
     if (listener->listen(options_.address, options_.port)) {
         port_ = listener->serverPort();
-        bind(listener);
+        listener_ = listener;
         accepting_ = true;
     } else {
         delete listener;
@@ -124,7 +123,7 @@ void CloudServer::stop() {
     sessions_.clear();
     for (ServerSession *s : sessions) delete s;
     responders_.clear();
-    for (QTcpServer *s : servers()) s->close();
+    if (listener_) listener_->close();
 }
 
 void CloudServer::acceptDevice(QTcpSocket *socket, qint64 headBytes) {
@@ -133,7 +132,7 @@ void CloudServer::acceptDevice(QTcpSocket *socket, qint64 headBytes) {
         return;
     }
     QObject::disconnect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
-    const QString address = socket->peerAddress().toString();
+    const QString address = deviceAddress(*socket);
     const WebSocketHandshake handshake = WebSocketHandshake::answerTo(HttpHead::parse(socket->read(headBytes)));
     socket->write(handshake.answer);
     if (!handshake.accepted) {
@@ -425,7 +424,9 @@ std::set<QString> CloudServer::commitTogether(const std::vector<QueuedCommit> &q
 }
 
 void CloudServer::addHttpRoute(QHttpServerRequest::Method method, const QString &pathPrefix, web::Handler handler) {
-    routes_.push_back(Route{method, pathPrefix, std::move(handler)});
+    const QByteArray name =
+        QByteArray(QMetaEnum::fromType<QHttpServerRequest::Method>().valueToKey(int(method))).toUpper();
+    routes_.push_back(Route{name, pathPrefix, std::move(handler)});
 }
 
 QString CloudServer::httpTenant(const web::Request &request) const {
@@ -439,28 +440,31 @@ QString CloudServer::httpTenant(const web::Request &request) const {
     }
 }
 
-bool CloudServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) {
-    // A WebSocket's upgrade comes first on its own connection (see HttpGuard): a later one is refused.
-    const QString path = request.url().path();
+void CloudServer::serveHttp(HttpConnection *connection, web::Request request) {
+    // A WebSocket's upgrade comes first on its own connection (see HttpConnection): a later one is
+    // an HTTP request like any other.
+    const QString path = QUrl::fromPercentEncoding(request.path.toLatin1());
     const Route *best = nullptr;
     for (const auto &r : routes_) {
-        if (r.method != request.method() || !path.startsWith(r.prefix)) continue;
+        if (r.method != request.method || !path.startsWith(r.prefix)) continue;
         if (!best || r.prefix.size() > best->prefix.size()) best = &r;
     }
-    if (!best) return false;
-    // Only bytes here: the request is answered on a worker, and its answer written back here.
-    web::Request asked = functions::requestOf(request);
-    const QString tenant = httpTenant(asked);
+    if (!best) {
+        connection->answer(web::Response{404, "text/plain", {}});
+        return;
+    }
+    // Only bytes here: the request is answered on a worker, and its answer written back here
+    // to the connection, when it is still there.
+    const QString tenant = httpTenant(request);
     const quint64 number = nextResponder_++;
-    responders_.emplace(number, std::make_unique<QHttpServerResponder>(makeResponder(request, socket)));
-    workers_->post(tenant, [handler = best->handler, asked = std::move(asked), relay = relay_, this, number]() {
-        serveHttp(handler, asked, relay, this, number);
+    responders_.emplace(number, connection);
+    workers_->post(tenant, [handler = best->handler, request = std::move(request), relay = relay_, this, number]() {
+        runHttp(handler, request, relay, this, number);
     });
-    return true;
 }
 
-QCoro::Task<void> CloudServer::serveHttp(web::Handler handler, web::Request request, std::shared_ptr<LoopRelay> relay,
-                                         CloudServer *server, quint64 responder) {
+QCoro::Task<void> CloudServer::runHttp(web::Handler handler, web::Request request, std::shared_ptr<LoopRelay> relay,
+                                       CloudServer *server, quint64 responder) {
     const QString path = request.path;
     web::Response response;
     try {
@@ -476,16 +480,9 @@ QCoro::Task<void> CloudServer::serveHttp(web::Handler handler, web::Request requ
 void CloudServer::respond(quint64 responder, const web::Response &response) {
     auto it = responders_.find(responder);
     if (it == responders_.end()) return;
-    const std::unique_ptr<QHttpServerResponder> answering = std::move(it->second);
+    const QPointer<HttpConnection> connection = it->second;
     responders_.erase(it);
-    answering->write(
-        response.body,
-        {{"Content-Type", response.contentType}, {"X-Content-Type-Options", "nosniff"}, {"Cache-Control", "no-store"}},
-        QHttpServerResponder::StatusCode(response.status));
-}
-
-void CloudServer::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) {
-    makeResponder(request, socket).write(QHttpServerResponder::StatusCode::NotFound);
+    if (connection) connection->answer(response);
 }
 
 }  // namespace cloud::server

@@ -7,14 +7,14 @@
 #include "cloud/server/write_budget.h"
 #include "cloud/wire/wire_protocol.h"
 
-#include <QAbstractHttpServer>
 #include <QHash>
 #include <QHostAddress>
 #include <QHttpServerRequest>
-#include <QHttpServerResponder>
 #include <QMutex>
+#include <QObject>
 #include <QPointer>
 #include <QSslConfiguration>
+#include <QTcpServer>
 
 #include <condition_variable>
 #include <deque>
@@ -27,16 +27,20 @@
 
 namespace cloud::server {
 
+class HttpConnection;
 class ServerSession;
 
 struct ServerOptions {
     QHostAddress address = QHostAddress::LocalHost;
     quint16 port = 0;  // 0: any free port
     std::optional<QSslConfiguration> tls;
+    // Balancers (network, prefix length) whose connections begin with a PROXY header naming the
+    // device: every limit counts that device's address. A PROXY header from anyone else is refused.
+    QList<QPair<QHostAddress, int>> trustedProxies;
     qint64 maxMessageBytes = wire::kMaxMessageBytes;
-    // A device that reads its changes slower than this many bytes pile up is cut off; it
-    // reconnects and starts afresh.
-    qint64 maxPendingBytes = 64 * 1024 * 1024;
+    // Bytes one connection may have waiting unsent (a single message may be larger): past it its
+    // unsent changes are dropped and it is refused; its device reconnects and catches up.
+    qint64 maxPendingBytes = 8 * 1024 * 1024;
     // A connection that has not said hello by then is closed.
     int helloTimeoutMs = 10000;
     // Listeners one connection may hold at once.
@@ -94,7 +98,7 @@ private:
 
 // The engine served over WebSocket (TLS when configured) on one port, which also carries
 // the HTTP routes that other services plug in (function endpoints, file downloads).
-class CloudServer final : public QAbstractHttpServer {
+class CloudServer final : public QObject {
 public:
     CloudServer(std::shared_ptr<engine::Engine> engine, std::shared_ptr<const TokenVerifier> verifier,
                 ServerOptions options = {});
@@ -162,13 +166,9 @@ public:
     // Who pays for a caller's work: its restaurant (its own uid when it has none).
     static QString budgetHolder(const Caller &caller);
 
-protected:
-    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
-    void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
-
 private:
     struct Route {
-        QHttpServerRequest::Method method;
+        QByteArray method;  // "POST"
         QString prefix;
         web::Handler handler;
     };
@@ -177,7 +177,7 @@ private:
         QPointer<ServerSession> session;
         qint64 id = 0;
         engine::Engine::CommitCall call;
-        QString holder;  // whose budget it is charged to: its restaurant
+        QString holder;      // whose budget it is charged to: its restaurant
         qint64 charged = 0;  // what was taken of the budget before it was done
     };
 
@@ -192,8 +192,10 @@ private:
     std::set<QString> commitTogether(const std::vector<QueuedCommit> &queued);
     // Whose worker serves an HTTP request: the restaurant of its bearer token, else its network.
     QString httpTenant(const web::Request &request) const;
-    static QCoro::Task<void> serveHttp(web::Handler handler, web::Request request, std::shared_ptr<LoopRelay> relay,
-                                       CloudServer *server, quint64 responder);
+    // A whole HTTP request of `connection`: answered by its route on a worker, else 404 at once.
+    void serveHttp(HttpConnection *connection, web::Request request);
+    static QCoro::Task<void> runHttp(web::Handler handler, web::Request request, std::shared_ptr<LoopRelay> relay,
+                                     CloudServer *server, quint64 responder);
     void respond(quint64 responder, const web::Response &response);
 
     std::shared_ptr<engine::Engine> engine_;
@@ -222,8 +224,10 @@ private:
     std::map<QByteArray, std::shared_ptr<EncodedChange>> changeBodies_;
     std::deque<QByteArray> changeBodyOrder_;
     qint64 changeBodiesBytes_ = 0;
-    // HTTP requests being answered on the workers, by number (on the event loop).
-    std::map<quint64, std::unique_ptr<QHttpServerResponder>> responders_;
+    QTcpServer *listener_ = nullptr;
+    // HTTP requests being answered on the workers, by number (on the event loop): their
+    // connections, which may end meanwhile.
+    std::map<quint64, QPointer<HttpConnection>> responders_;
     quint64 nextResponder_ = 1;
     std::shared_ptr<LoopRelay> relay_;
     std::unique_ptr<TenantQueues> workers_;

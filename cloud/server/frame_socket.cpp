@@ -1,5 +1,6 @@
 #include "cloud/server/frame_socket.h"
 
+#include "cloud/server/proxy_gate.h"
 #include "core/utils/log.h"
 
 #include <QSslSocket>
@@ -116,11 +117,11 @@ bool FrameSocket::isOpen() const {
 }
 
 QString FrameSocket::peerAddress() const {
-    return socket_->peerAddress().toString();
+    return deviceAddress(*socket_);
 }
 
 quint16 FrameSocket::peerPort() const {
-    return socket_->peerPort();
+    return devicePort(*socket_);
 }
 
 qint64 FrameSocket::socketBacklog() const {
@@ -174,6 +175,11 @@ void FrameSocket::writeSome() {
         if (frames_.empty() && controls_.empty() && closeSent_ && (closeReceived_ || reading_ == Reading::Dropping))
             socket_->disconnectFromHost();
     }
+}
+
+void FrameSocket::dropUnsent() {
+    for (const Frame &f : frames_) queuedBytes_ -= f.size();
+    frames_.clear();
 }
 
 void FrameSocket::sendClose(quint16 code, const QString &reason) {

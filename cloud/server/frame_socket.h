@@ -48,10 +48,13 @@ public:
     void send(const QByteArray &message);
     // What was queued or handed to the socket and has not gone out yet.
     qint64 bytesToWrite() const;
+    // Drops the messages queued and not begun (the one being written goes out whole).
+    void dropUnsent();
     // Sends a close frame after what is queued; the connection ends once the device answers it.
     void close(quint16 code, const QString &reason);
     // Ends the connection at once, dropping what is queued.
     void abort();
+    // The device's address and port (as its balancer named them, behind one).
     QString peerAddress() const;
     quint16 peerPort() const;
 

@@ -9,10 +9,17 @@ HttpHead HttpHead::parse(const QByteArray &head) {
     const QList<QByteArray> request = lines.front().trimmed().split(' ');
     parsed.method = request.value(0);
     parsed.target = request.value(1);
+    parsed.version = request.value(2);
+    parsed.wellFormed = request.size() == 3;
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const qsizetype colon = lines[i].indexOf(':');
-        if (colon < 0) continue;
-        parsed.fields.append({lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed()});
+        const QByteArray name = colon < 0 ? QByteArray() : lines[i].left(colon);
+        // A field folded onto the next line, or a name with spaces in it, is no field.
+        if (name.isEmpty() || name != name.trimmed() || name.contains(' ') || name.contains('\t')) {
+            parsed.wellFormed = false;
+            continue;
+        }
+        parsed.fields.append({name.toLower(), lines[i].mid(colon + 1).trimmed()});
     }
     return parsed;
 }

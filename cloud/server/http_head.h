@@ -10,6 +10,9 @@ namespace cloud::server {
 struct HttpHead {
     QByteArray method;
     QByteArray target;
+    QByteArray version;  // "HTTP/1.1"
+    // The request line has its three parts and every field line a name and a colon.
+    bool wellFormed = true;
     QList<QPair<QByteArray, QByteArray>> fields;  // names in lower case, values trimmed
 
     static HttpHead parse(const QByteArray &head);

@@ -121,11 +121,23 @@ bool ServerSession::countPending() {
 void ServerSession::sendBytes(const QByteArray &bytes) {
     if (!socket_->isOpen()) return;
     socket_->send(bytes);
-    if (!countPending()) {
-        logServer(QStringLiteral("connection %1 from %2 reads too slowly; cut off").arg(number_).arg(peer_));
-        socket_->abort();
-        countPending();
-    }
+    // One message alone is let through whatever its size: a device that reads gets even the largest.
+    if (!countPending() && pending_ > bytes.size()) cutOff();
+}
+
+void ServerSession::cutOff() {
+    if (std::exchange(cutOff_, true)) return;
+    logServer(QStringLiteral("connection %1 from %2 reads too slowly: %3 bytes unsent; closed, its device catches "
+                             "up when it reads again")
+                  .arg(number_)
+                  .arg(peer_)
+                  .arg(pending_));
+    // What it has not been sent is dropped at once; it reads the refusal right after what is on its
+    // way, and listens again from where its cache stands.
+    socket_->dropUnsent();
+    countPending();
+    refuse(Error(ErrorCode::Unavailable,
+                 QStringLiteral("this device did not read its changes in time; it reconnects and catches up")));
 }
 
 void ServerSession::fail(qint64 id, const Error &e) {

@@ -95,6 +95,8 @@ private:
     void answer(qint64 id, QCborValue body) { send({wire::kind::ok, id, std::move(body)}); }
     void fail(qint64 id, const Error &e);
     void refuse(const Error &e);
+    // Over its limit of unsent bytes: the unsent changes are dropped and the connection refused.
+    void cutOff();
     void closed();
     void endListens();
     // Takes the unsent bytes (queued, and in the socket) into the server's count; false when over the limits.
@@ -109,6 +111,7 @@ private:
     QString peer_;
     QString address_;
     qint64 pending_ = 0;  // bytes sent that the device has not taken yet
+    bool cutOff_ = false;
     std::function<void(ServerSession *)> onClosed_;
     bool welcomed_ = false;
     Caller caller_;

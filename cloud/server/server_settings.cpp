@@ -38,6 +38,13 @@ const Option kOptions[] = {
     {"secret-file", "ZERBANO_CLOUD_SECRET_FILE", "FILE",
      "token-signing secret file (default token_secret in the data folder, created on first start); "
      "ZERBANO_CLOUD_SECRET gives the secret itself instead"},
+    {"max-unsent", "ZERBANO_CLOUD_MAX_UNSENT_MIB", "MIB",
+     "changes one connection may have waiting unsent, in MiB (default 8); past it the connection is closed and "
+     "its device catches up when it reads again"},
+    {"trusted-proxy", "ZERBANO_CLOUD_TRUSTED_PROXIES", "CIDR",
+     "a TCP balancer (address or network, e.g. 10.0.0.5/32) whose connections begin with a PROXY header "
+     "(version 1 or 2) naming the device; repeatable (the variable takes a comma-separated list). Every limit then "
+     "counts the device's own address; a PROXY header from any other peer is refused. Default: none"},
 };
 
 [[noreturn]] void bad(const QString &what) {
@@ -59,6 +66,24 @@ QString valueOf(const QStringList &args, const QProcessEnvironment &env, const O
         }
     }
     return value;
+}
+
+// Every value of a repeatable option: all its flags, else its variable's comma-separated list.
+QStringList valuesOf(const QStringList &args, const QProcessEnvironment &env, const Option &o) {
+    const QString flag = QStringLiteral("--") + QLatin1String(o.name);
+    QStringList values;
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        if (args[i] == flag) {
+            if (i + 1 >= args.size()) bad(QStringLiteral("%1 needs a value").arg(flag));
+            values << args[++i];
+        } else if (args[i].startsWith(flag + QLatin1Char('='))) {
+            values << args[i].mid(flag.size() + 1);
+        }
+    }
+    if (values.isEmpty())
+        for (const QString &v : env.value(QLatin1String(o.variable)).split(QLatin1Char(','), Qt::SkipEmptyParts))
+            values << v.trimmed();
+    return values;
 }
 
 void checkKnown(const QStringList &args) {
@@ -98,7 +123,8 @@ QString serverHelpText() {
     out += QStringLiteral(
         "\nSeveral processes behind one address: give each the same PostgreSQL --storage (same schema)\n"
         "and the same token secret, each its own --listen address, and put any TCP load balancer in\n"
-        "front of them. A write through one process reaches the devices listening on the others within\n"
+        "front of them, sending the PROXY protocol, with --trusted-proxy naming it. A write through one process "
+        "reaches the devices listening on the others within\n"
         "moments (each commit is announced with NOTIFY and read back by path). Sign-in limits and PIN\n"
         "lockouts are kept in that database and decided there in one step, so they hold on every process;\n"
         "give each the same ZERBANO_PIN_PEPPER.\n");
@@ -137,6 +163,26 @@ ServerSettings parseServerSettings(const QStringList &args, const QProcessEnviro
     if (s.secretFile.isEmpty()) s.secretFile = QDir(s.dataDir).filePath(QStringLiteral("token_secret"));
     s.secretFromEnvironment = !env.value(QStringLiteral("ZERBANO_CLOUD_SECRET")).isEmpty();
     s.newStore = args.contains(QLatin1String(kNewStoreFlag)) || newStoreAsked(env);
+    const QString unsent = valueOf(args, env, kOptions[6], &given);
+    if (given) {
+        bool ok = false;
+        const int mib = unsent.toInt(&ok);
+        if (!ok || mib < 1 || mib > 4096)
+            bad(QStringLiteral("--max-unsent wants MiB from 1 to 4096, not \"%1\"").arg(unsent));
+        s.maxUnsentBytes = qint64(mib) * 1024 * 1024;
+    }
+    for (const QString &network : valuesOf(args, env, kOptions[7])) {
+        // A bare address is that one host.
+        const QString cidr =
+            network.contains(QLatin1Char('/'))
+                ? network
+                : network + (network.contains(QLatin1Char(':')) ? QStringLiteral("/128") : QStringLiteral("/32"));
+        const auto subnet = QHostAddress::parseSubnet(cidr);
+        if (subnet.first.isNull())
+            bad(QStringLiteral("--trusted-proxy wants an address or network like 10.0.0.5/32, not \"%1\"")
+                    .arg(network));
+        s.trustedProxies.append(subnet);
+    }
     return s;
 }
 

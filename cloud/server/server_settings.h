@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 #include <QHostAddress>
+#include <QList>
+#include <QPair>
 #include <QProcessEnvironment>
 #include <QSslConfiguration>
 #include <QString>
@@ -26,6 +28,11 @@ struct ServerSettings {
     QString secretFile;  // where the token-signing secret is kept
     bool secretFromEnvironment = false;
     bool newStore = false;  // --new-store: a missing or emptied store may begin anew
+    // Bytes of changes one connection may have waiting unsent before it is closed (its device
+    // reconnects and catches up).
+    qint64 maxUnsentBytes = 8 * 1024 * 1024;
+    // Balancers whose connections begin with a PROXY header naming the device (none by default).
+    QList<QPair<QHostAddress, int>> trustedProxies;
 };
 
 // The options and their variables, for --help and for the parser.

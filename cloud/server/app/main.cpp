@@ -2,8 +2,8 @@
 #include "register_services.h"
 
 #include "cloud/engine/access_rules.h"
-#include "cloud/engine/staff_standing.h"
 #include "cloud/engine/postgres_storage.h"
+#include "cloud/engine/staff_standing.h"
 #include "cloud/server/cloud_server.h"
 #include "cloud/server/server_settings.h"
 #include "cloud/server/store_guard.h"
@@ -63,13 +63,15 @@ int main(int argc, char **argv) {
             PinHash::setPepper(pepper);
         quitOnSignals(app);
         auto engine = std::make_shared<engine::Engine>(server::openStorage(settings));
-        engine->setAccessRule(engine::withStaffStanding(
-            engine::restaurantAccessRule(), std::make_shared<engine::StaffStanding>(engine->storage())));
+        engine->setAccessRule(engine::withStaffStanding(engine::restaurantAccessRule(),
+                                                        std::make_shared<engine::StaffStanding>(engine->storage())));
         server::ServerOptions options;
         options.staffStandingCheckMs = int(engine::StaffStanding::kRecheckMs);
         options.address = settings.address;
         options.port = settings.port;
         options.tls = server::loadTls(settings);
+        options.maxPendingBytes = settings.maxUnsentBytes;
+        options.trustedProxies = settings.trustedProxies;
         server::CloudServer server(engine, nullptr, options);
         server::ServiceContext services{server, *engine, settings, server::loadSigningSecret(settings, env)};
         server::registerServices(services);

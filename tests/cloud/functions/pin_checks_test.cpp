@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#ifdef Q_OS_LINUX
+#include <sched.h>
+#endif
+
 using cloud::functions::PinChecks;
 
 namespace {
@@ -43,8 +47,8 @@ TEST(PinChecks, AnswersEachHashOffTheEventLoop) {
 }
 
 #ifdef Q_OS_LINUX
-// The niceness of each thread of this process, as the kernel shows it.
-std::vector<int> threadNiceness() {
+// A field of each thread's stat line (niceness 19, scheduling class 41), as the kernel shows it.
+std::vector<int> threadStat(int field) {
     std::vector<int> out;
     for (const QString &tid : QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile stat("/proc/self/task/" + tid + "/stat");
@@ -52,7 +56,7 @@ std::vector<int> threadNiceness() {
         const QByteArray line = stat.readAll();
         // After the name in brackets: state is field 3, niceness field 19.
         const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 16) out.push_back(fields[16].toInt());
+        if (fields.size() > field - 3) out.push_back(fields[field - 3].toInt());
     }
     return out;
 }
@@ -62,9 +66,11 @@ TEST(PinChecks, TheHashingThreadGivesWayToEveryOtherThread) {
     const QString slow = slowestHash("4821");
     auto running = checks.verify("ra", "0000", {slow, slow, slow});
     EXPECT_TRUE(testing_support::waitUntil([] {
-        const auto niceness = threadNiceness();
+        const auto niceness = threadStat(19);
         return std::count(niceness.begin(), niceness.end(), 19) == 1;
     })) << "the one hashing thread runs at the lowest priority, and no other";
+    const auto classes = threadStat(41);
+    EXPECT_EQ(std::count(classes.begin(), classes.end(), SCHED_IDLE), 1) << "and only on CPU time nothing else wants";
     EXPECT_EQ(testing_support::runTask(std::move(running)), (std::vector<bool>{false, false, false}));
 }
 #endif

@@ -202,6 +202,20 @@ TEST_F(PosChatTest, TheOtherRulesAnswerFromTheRecordsAndClientAnswersAreNeverUse
     EXPECT_TRUE(message(other).contains("**Today's sales**"));
 }
 
+TEST_F(PosChatTest, AMonthOfManyBillsIsReadInPagesEachBillCountedOnce) {
+    // More bills than a page holds, many of them at one time, so pages end among equal times.
+    for (int i = 0; i < 250; ++i)
+        put(QStringLiteral("restaurants/own1/bills/same%1").arg(i, 3, 10, QLatin1Char('0')),
+            bill(QString::number(100 + i), "2026-12-02T08:00:00.000", 10, 330));
+    for (int i = 0; i < 30; ++i)
+        put(QStringLiteral("restaurants/own1/bills/spread%1").arg(i),
+            bill(QString::number(400 + i),
+                 QStringLiteral("2026-12-03T%1:00:00.000").arg(i % 24, 2, 10, QLatin1Char('0')), 10, 330));
+    EXPECT_EQ(reply(ask("This month profit", owner1)),
+              QStringLiteral("December 2026 so far: profit **₹4,201**\nSales **₹4,501** − expenses **₹200** − stock "
+                             "used **₹100**."));
+}
+
 TEST(ChatIntents, TheSuggestionsAndTheirEverydayWordings) {
     const std::pair<const char *, ChatIntent> cases[] = {
         {"Today's sales?", ChatIntent::todaySales},

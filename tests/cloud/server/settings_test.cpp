@@ -1,5 +1,5 @@
 // zerbano-cloud's settings from options and environment, its secret, and the executable itself.
-#include "server_fixture.h"
+#include "server_process.h"
 
 #include "cloud/server/server_settings.h"
 #include "core/security/pin_hash.h"
@@ -36,12 +36,27 @@ TEST(ServerSettings, OptionsWinOverTheEnvironmentAndBadOnesAreRefused) {
     EXPECT_EQ(s.secretFile, "/srv/cloud/token_secret");
     EXPECT_EQ(parse({}).port, 8765);
     EXPECT_TRUE(parse({}).address.isLoopback());
+    EXPECT_EQ(parse({}).maxUnsentBytes, 8 * 1024 * 1024);
+    EXPECT_EQ(parse({"--max-unsent", "2"}).maxUnsentBytes, 2 * 1024 * 1024);
+    EXPECT_TRUE(parse({}).trustedProxies.isEmpty());
+    const QList<QPair<QHostAddress, int>> balancers{{QHostAddress("10.0.0.2"), 32}, {QHostAddress("fd00::"), 64}};
+    EXPECT_EQ(parse({"--trusted-proxy", "10.0.0.2", "--trusted-proxy=fd00::/64"}).trustedProxies, balancers);
+    QProcessEnvironment proxies;
+    proxies.insert("ZERBANO_CLOUD_TRUSTED_PROXIES", "10.0.0.2/32, fd00::/64");
+    EXPECT_EQ(parse({}, proxies).trustedProxies, balancers);
+    EXPECT_EQ(parse({"--trusted-proxy", "10.0.0.9"}, proxies).trustedProxies.size(), 1) << "the option wins";
 
     const std::vector<std::pair<QStringList, QString>> refused = {
-        {{"--listen", "localhost"}, "--listen"},      {{"--listen", "127.0.0.1:99999"}, "--listen"},
+        {{"--listen", "localhost"}, "--listen"},
+        {{"--listen", "127.0.0.1:99999"}, "--listen"},
         {{"--listen", "0.0.0.0:8765"}, "--tls-cert"},  // plain connections stay on loopback
-        {{"--tls-cert", "a.pem"}, "go together"},     {{"--storage"}, "needs a value"},
+        {{"--tls-cert", "a.pem"}, "go together"},
+        {{"--storage"}, "needs a value"},
         {{"--port", "1"}, "unknown option"},
+        {{"--max-unsent", "0"}, "--max-unsent"},
+        {{"--max-unsent", "8MB"}, "--max-unsent"},
+        {{"--trusted-proxy", "balancer.local"}, "--trusted-proxy"},
+        {{"--trusted-proxy", "10.0.0.0/40"}, "--trusted-proxy"},
     };
     for (const auto &[args, words] : refused) {
         try {
@@ -125,13 +140,9 @@ TEST(ServerProcess, ServesDevicesAndStopsCleanlyOnSigterm) {
     ASSERT_NE(port, 0) << output.toStdString();
 
     // The real server holds the access rules: a signed-out device reaches nothing.
-    NetworkOptions options;
-    options.url = QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(port));
-    auto link = std::make_shared<NetworkTransport>(options);
-    Firestore db = Firestore::connect(link);
-    link->start();
-    ASSERT_TRUE(waitUntil([&] { return link->isOnline(); }));
-    EXPECT_EQ(failure(db.doc("restaurants/r1").get(Source::Server)), ErrorCode::Unauthenticated);
+    NetDevice device = deviceOn(port);
+    ASSERT_TRUE(device.link->isOnline());
+    EXPECT_EQ(failure(device.db.doc("restaurants/r1").get(Source::Server)), ErrorCode::Unauthenticated);
 
     ::kill(pid_t(server.processId()), SIGTERM);
     ASSERT_TRUE(server.waitForFinished(10000));
@@ -140,7 +151,7 @@ TEST(ServerProcess, ServesDevicesAndStopsCleanlyOnSigterm) {
     EXPECT_EQ(server.exitCode(), 0);
     EXPECT_TRUE(output.contains("stopping")) << output.toStdString();
     EXPECT_FALSE(output.contains("a-secret-that-must-not-be-logged"));
-    EXPECT_TRUE(waitUntil([&] { return !link->isOnline(); }));
+    EXPECT_TRUE(waitUntil([&] { return !device.link->isOnline(); }));
 }
 
 // A deployment's pepper reaches the server too: a short PIN hash made with it signs staff in.

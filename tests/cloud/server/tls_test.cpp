@@ -1,10 +1,12 @@
 // Devices reach a TLS server (wss) and trust only the certificate they are told to.
+#include "loopback_relay.h"
 #include "server_fixture.h"
 
 #include "cloud/server/server_settings.h"
 
 #include <QFile>
 #include <QSslCertificate>
+#include <QSslSocket>
 
 using namespace cloud;
 using namespace cloud_testing;
@@ -62,8 +64,8 @@ gRtn6OElHZV54En/06VCffMSP3MzqdnuIW0HBmAovWRzRMEjzp543NNaqHQ+W8yq
 yzRE5fenvUrahFH4/D7l1/A=
 -----END PRIVATE KEY-----)";
 
-TEST(TlsServer, DevicesThatTrustTheCertificateConnectOthersDoNot) {
-    QTemporaryDir dir;
+// The test certificate and key as the server loads them.
+std::optional<QSslConfiguration> testTls(const QTemporaryDir &dir) {
     auto write = [&](const QString &name, const char *pem) {
         QFile f(dir.filePath(name));
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
@@ -73,8 +75,19 @@ TEST(TlsServer, DevicesThatTrustTheCertificateConnectOthersDoNot) {
     server::ServerSettings settings;
     settings.tlsCertFile = write("cert.pem", kCertificate);
     settings.tlsKeyFile = write("key.pem", kKey);
+    return server::loadTls(settings);
+}
+
+QSslConfiguration trustingTheTestCertificate() {
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setCaCertificates(QSslCertificate::fromData(kCertificate));
+    return tls;
+}
+
+TEST(TlsServer, DevicesThatTrustTheCertificateConnectOthersDoNot) {
+    QTemporaryDir dir;
     server::ServerOptions options;
-    options.tls = server::loadTls(settings);
+    options.tls = testTls(dir);
     ASSERT_TRUE(options.tls);
     auto engine =
         std::make_shared<engine::Engine>(std::make_unique<engine::SqliteStorage>(dir.filePath("cloud.sqlite")));
@@ -85,11 +98,7 @@ TEST(TlsServer, DevicesThatTrustTheCertificateConnectOthersDoNot) {
     auto connect = [&](const QString &scheme, bool trust) {
         NetworkOptions o;
         o.url = QUrl(QStringLiteral("%1://127.0.0.1:%2").arg(scheme).arg(server.port()));
-        if (trust) {
-            QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-            tls.setCaCertificates(QSslCertificate::fromData(kCertificate));
-            o.tls = tls;
-        }
+        if (trust) o.tls = trustingTheTestCertificate();
         auto link = std::make_shared<NetworkTransport>(o, tokens->issue("r1"));
         link->start();
         return link;
@@ -107,6 +116,42 @@ TEST(TlsServer, DevicesThatTrustTheCertificateConnectOthersDoNot) {
                    {{Write{Write::Kind::Set, "restaurants/r1/bills/B-2", {{"note", note}}, false, {}}}, {}, 0});
     EXPECT_EQ(await(db.doc("restaurants/r1/bills/B-2").get(Source::Server)).get("note").toString(), note);
     EXPECT_FALSE(waitUntil([&] { return doubting->isOnline() || plain->isOnline(); }, 1000));
+}
+
+// Behind a balancer that passes TLS through, its PROXY header comes before the handshake.
+TEST(TlsServer, ABalancersProxyHeaderIsTakenOffBeforeTheHandshake) {
+    QTemporaryDir dir;
+    server::ServerOptions options;
+    options.tls = testTls(dir);
+    options.trustedProxies = {{QHostAddress::LocalHost, 32}};
+    auto engine =
+        std::make_shared<engine::Engine>(std::make_unique<engine::SqliteStorage>(dir.filePath("cloud.sqlite")));
+    auto tokens = std::make_shared<TestTokens>();
+    server::CloudServer server(engine, tokens, options);
+    server.start();
+    server.addHttpRoute(QHttpServerRequest::Method::Get, "/whoami", [](web::Request r) -> QCoro::Task<web::Response> {
+        co_return web::Response{200, "text/plain", r.remoteAddress.toLatin1()};
+    });
+    LoopbackRelay relay({server.port()}, [](int) { return proxyV2(QHostAddress("198.51.100.7"), 1234); });
+
+    QSslSocket asking;
+    asking.setSslConfiguration(trustingTheTestCertificate());
+    asking.connectToHostEncrypted(QStringLiteral("127.0.0.1"), relay.port());
+    ASSERT_TRUE(waitUntil([&] { return asking.isEncrypted(); })) << asking.errorString().toStdString();
+    asking.write("GET /whoami HTTP/1.1\r\nHost: h\r\nConnection: close\r\n\r\n");
+    QByteArray answer;
+    waitUntil([&] {
+        answer += asking.readAll();
+        return asking.state() != QAbstractSocket::ConnectedState;
+    });
+    EXPECT_TRUE(answer.endsWith("\r\n\r\n198.51.100.7")) << answer.toStdString();
+
+    NetworkOptions o;
+    o.url = QUrl(QStringLiteral("wss://127.0.0.1:%1").arg(relay.port()));
+    o.tls = trustingTheTestCertificate();
+    auto link = std::make_shared<NetworkTransport>(o, tokens->issue("r1"));
+    link->start();
+    EXPECT_TRUE(waitUntil([&] { return link->isOnline(); }));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Two zerbano-cloud processes on one PostgreSQL database: a device on each, and what one
 // writes reaches the listener of the other.
-#include "server_fixture.h"
+#include "server_process.h"
 
 #include "cloud/auth/identity_tokens.h"
 #include "core/security/pin_hash.h"
@@ -9,8 +9,6 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QProcess>
-#include <QRegularExpression>
 
 using namespace cloud;
 using namespace cloud_testing;
@@ -20,41 +18,7 @@ namespace {
 
 #ifdef ZERBANO_CLOUD_EXECUTABLE
 
-const QByteArray kSecret = "two-servers-test-secret-0123456789";
-
-// One server process; its port is read from its first log line.
-class ServerProcess {
-public:
-    ServerProcess(const QString &storage) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("ZERBANO_CLOUD_SECRET", QString::fromLatin1(kSecret));
-        process_.setProcessEnvironment(env);
-        process_.setProcessChannelMode(QProcess::MergedChannels);
-        process_.start(ZERBANO_CLOUD_EXECUTABLE,
-                       {"--listen", "127.0.0.1:0", "--data", dir_.path(), "--storage", storage});
-        static const QRegularExpression listening(QStringLiteral("listening on 127\\.0\\.0\\.1:(\\d+)"));
-        waitUntil(
-            [&] {
-                output_ += QString::fromUtf8(process_.readAll());
-                const auto m = listening.match(output_);
-                if (m.hasMatch()) port_ = m.captured(1).toInt();
-                return port_ > 0 || process_.state() == QProcess::NotRunning;
-            },
-            20000);
-    }
-    ~ServerProcess() {
-        process_.terminate();
-        if (!process_.waitForFinished(10000)) process_.kill();
-    }
-    int port() const { return port_; }
-    QString output() { return output_ += QString::fromUtf8(process_.readAll()); }
-
-private:
-    QTemporaryDir dir_;
-    QProcess process_;
-    QString output_;
-    int port_ = 0;
-};
+const QByteArray kSecret = kProcessSecret;
 
 // Two server processes on a schema of their own.
 struct ServerPair {
@@ -65,17 +29,6 @@ struct ServerPair {
     bool up() const { return first.port() > 0 && second.port() > 0; }
     std::string output() { return (first.output() + second.output()).toStdString(); }
 };
-
-NetDevice deviceOn(int port, const QString &token) {
-    NetDevice d;
-    NetworkOptions options;
-    options.url = QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(port));
-    d.link = std::make_shared<NetworkTransport>(options, token);
-    d.db = Firestore::connect(d.link);
-    d.link->start();
-    EXPECT_TRUE(waitUntil([&] { return d.link->isOnline(); })) << "the device never came online";
-    return d;
-}
 
 TEST(TwoServers, WhatOneServerStoresReachesTheDevicesOfTheOther) {
     REQUIRE_POSTGRES();

@@ -260,6 +260,7 @@ TEST(WebSocketFrames, ARestaurantOverItsMessageBudgetIsRefusedBeforeTheNextPaylo
 }
 
 TEST(WebSocketFrames, WhatWaitsInTheSendQueueCountsTowardsASlowDevicesCutOff) {
+    EXPECT_EQ(cloud::server::ServerOptions{}.maxPendingBytes, 8 * 1024 * 1024);
     ServerWorld world(Backend::Sqlite);
     cloud::server::ServerOptions options;
     options.maxPendingBytes = 2 * 1024 * 1024;
@@ -268,6 +269,25 @@ TEST(WebSocketFrames, WhatWaitsInTheSendQueueCountsTowardsASlowDevicesCutOff) {
     world.engine->commit({QString(), {}, true}, {{Write{Write::Kind::Set, path, {{"n", 0}}, false, {}}}, {}, 0});
     auto link = welcomed(world, world.tokens->issue("r1"));
     writeUntilCutOff(world, *link, path);
+    // It reads again: what was on its way, then why it is cut off and the close; the changes it
+    // did not read were dropped, never sent.
+    link->socket().setReadBufferSize(0);
+    int changes = 0;
+    std::optional<wire::Message> refusal;
+    quint16 closeCode = 0;
+    while (const auto f = link->next()) {
+        if (f->opcode == 0x8) {
+            closeCode = f->closeCode();
+            break;
+        }
+        const wire::Message m = wire::decode(f->payload);
+        if (m.kind == wire::kind::change) ++changes;
+        if (m.kind == wire::kind::refused) refusal = m;
+    }
+    ASSERT_TRUE(refusal) << "after " << changes << " changes";
+    EXPECT_EQ(wire::decodeError(refusal->body).code(), ErrorCode::Unavailable);
+    EXPECT_EQ(closeCode, 1008);
+    EXPECT_LT(changes, 20);
     EXPECT_TRUE(waitUntil([&] { return world.server->connectionCount() == 0; }))
         << "the device that does not read is cut off";
 }
