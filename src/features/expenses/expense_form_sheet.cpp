@@ -11,6 +11,7 @@
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/chips.h"
 #include "core/widgets/dialogs.h"
+#include "core/widgets/field_bounds.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/hand_tap.h"
 #include "core/widgets/layout_clear.h"
@@ -106,6 +107,7 @@ ExpenseFormSheet::ExpenseFormSheet(state::ProviderContainer &container, DateTime
     column->addWidget(fieldLabel(QStringLiteral("Amount (%1)").arg(region.currencySymbol.trimmed())));
     amount_->setObjectName(names::formAmount);
     amount_->setInputFilter(new MoneyInputFormatter);
+    widgets::limitToAmount(amount_, region);
     amount_->setKeyboardType(Qt::ImhFormattedNumbersOnly);
     amount_->setText(form_.amount);
     amount_->setAutofocus(!editing_);
@@ -136,6 +138,11 @@ ExpenseFormSheet::ExpenseFormSheet(state::ProviderContainer &container, DateTime
     column->addWidget(paymentHolder);
 
     till_->setObjectName(names::formTill);
+    // Choosing another payment hides the row, but its place stays: the note and Save under it do
+    // not jump under the finger.
+    QSizePolicy keepPlace = till_->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    till_->setSizePolicy(keepPlace);
     till_->setCheckable(true);
     till_->setMinimumHeight(56);
     till_->setCursor(Qt::PointingHandCursor);
@@ -263,6 +270,7 @@ void ExpenseFormSheet::removeCategory(const QString &category) {
 
 void ExpenseFormSheet::save() {
     if (save_->isLoading()) return;
+    if (!widgets::formInputGood(this)) return;
     const auto expense =
         expenseToSave(form_, editing_, dayclose::tillSessionIdNow(watcher_->container()), ids::newUuid());
     if (!expense) {

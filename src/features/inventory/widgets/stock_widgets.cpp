@@ -3,11 +3,12 @@
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
 #include "core/widgets/icon_button.h"
+#include "core/widgets/money_input_formatter.h"
 #include "core/widgets/text_style.h"
 #include "features/inventory/inventory_constants.h"
 
 #include <QLabel>
-#include <QRegularExpressionValidator>
+#include <QValidator>
 
 namespace features::inventory {
 
@@ -42,7 +43,7 @@ QLabel *sheetTitle(const QString &text, const QColor &colour) {
 }
 
 QValidator *quantityFilter(QWidget *parent) {
-    return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), parent);
+    return new QuantityInputFormatter(parent);
 }
 
 QColor useColour() {
