@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 using namespace order_testing;
 using namespace features::kitchen;
@@ -233,4 +234,36 @@ TEST_F(KitchenScreenTest, APhoneShowsOneListWithASectionPerColumnAndTheRestBehin
     EXPECT_FALSE(fresh->section());
     EXPECT_EQ(fresh->ticketCount(), 3) << "the same tickets moved";
     EXPECT_FALSE(screen->findChild<QWidget *>(names::more)->isVisibleTo(screen.get()));
+}
+
+// The help button decides for itself whether it shows (only with a video); the bar only says
+// whether it has room: a hidden button is never forced into view, and a phone moves it out.
+TEST_F(KitchenScreenTest, TheBarNeverShowsAHelpButtonThatHidItself) {
+    QToolButton *help = nullptr;
+    StaffMember cook;
+    cook.id = QStringLiteral("cook");
+    cook.role = StaffRole::kitchen;
+    container = std::make_unique<state::ProviderContainer>(std::vector<state::Override>{
+        currentKitchenStaffProvider.overrideWithValue(cook),
+        kitchenDisplayGateProvider.overrideWithValue(KitchenGate{true, std::nullopt}),
+        printerServiceProvider.overrideWith(
+            [](state::Ref &) { return std::make_unique<PrinterServiceNotifier>(PrinterLinks{}, false); }),
+        kitchenHooksProvider.overrideWithValue(KitchenHooks{.helpButton = [&help](QWidget *parent) -> QWidget * {
+            help = new QToolButton(parent);
+            help->setObjectName(QStringLiteral("demoHelp.kitchen"));
+            help->setProperty("hasVideo", false);
+            help->hide();  // no video for the key
+            return help;
+        }}),
+    });
+    screen = std::make_unique<KitchenOrdersScreen>(*container);
+    screen->resize(1366, 768);
+    screen->show();
+    settle();
+    ASSERT_NE(help, nullptr);
+    EXPECT_FALSE(help->isVisibleTo(screen.get())) << "no video, no button";
+    EXPECT_TRUE(help->property("shownInBar").toBool());
+    screen->resize(393, 851);
+    settle();
+    EXPECT_FALSE(help->property("shownInBar").toBool()) << "behind More on a phone";
 }
