@@ -31,6 +31,9 @@ AppTextField::AppTextField(const QString &label, const QString &hint, QWidget *p
     error_->setWordWrap(true);
     error_->hide();
     connect(field_, &QLineEdit::textChanged, this, &AppTextField::textChanged);
+    // "<field>.message": the line under the field that tests and the automation read.
+    connect(this, &QObject::objectNameChanged, error_,
+            [this](const QString &name) { error_->setObjectName(name + QStringLiteral(".message")); });
     connect(field_, &QLineEdit::textChanged, this, [this](const QString &text) {
         if (text.isEmpty()) refusal_.clear();  // an emptied field starts afresh
         if (maximum_ || text.isEmpty()) showMessage();

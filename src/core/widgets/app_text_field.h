@@ -11,7 +11,8 @@ class QValidator;
 
 // A labelled text field: the label above, the field (filled, rounded, accent border on focus)
 // and a message below it in the error colour: at once when the input filter refuses a key or a
-// paste, or the number typed passes the field's maximum; after validate(), the validator's.
+// paste, or the number typed passes the field's maximum; after validate(), the validator's. The
+// message line is named "<field's object name>.message".
 class AppTextField : public QWidget {
     Q_OBJECT
 public:

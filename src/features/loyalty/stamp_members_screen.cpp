@@ -237,6 +237,7 @@ QWidget *StampMembersScreen::row(const Member &member, int64_t cardSize) {
     texts->setSpacing(2);
     auto *nameLine = new QHBoxLayout;
     QLabel *name = label(member.displayName(), AppTypography::bodyLarge(), member.details ? QString() : QStringLiteral("muted"));
+    name->setObjectName(QStringLiteral("members.name.") + member.key);
     nameLine->addWidget(name);
     if (member.isReady()) nameLine->addWidget(new Pill(QStringLiteral("CARD FULL")));
     nameLine->addStretch(1);

@@ -26,15 +26,21 @@ class KitchenScreenTest : public OrderWorld {
 protected:
     KitchenScreenTest() {
         setChimePlayer([this] { ++chimes; });
+        startContainer({});
+    }
+    // A cook's open display, with `more` overrides besides.
+    void startContainer(std::vector<state::Override> more) {
         StaffMember cook;
         cook.id = QStringLiteral("cook");
         cook.role = StaffRole::kitchen;
-        container = std::make_unique<state::ProviderContainer>(std::vector<state::Override>{
+        std::vector<state::Override> overrides{
             currentKitchenStaffProvider.overrideWithValue(cook),
             kitchenDisplayGateProvider.overrideWithValue(KitchenGate{true, std::nullopt}),
             printerServiceProvider.overrideWith(
                 [](state::Ref &) { return std::make_unique<PrinterServiceNotifier>(PrinterLinks{}, false); }),
-        });
+        };
+        for (state::Override &o : more) overrides.push_back(std::move(o));
+        container = std::make_unique<state::ProviderContainer>(std::move(overrides));
     }
     ~KitchenScreenTest() override {
         screen.reset();
@@ -240,14 +246,7 @@ TEST_F(KitchenScreenTest, APhoneShowsOneListWithASectionPerColumnAndTheRestBehin
 // whether it has room: a hidden button is never forced into view, and a phone moves it out.
 TEST_F(KitchenScreenTest, TheBarNeverShowsAHelpButtonThatHidItself) {
     QToolButton *help = nullptr;
-    StaffMember cook;
-    cook.id = QStringLiteral("cook");
-    cook.role = StaffRole::kitchen;
-    container = std::make_unique<state::ProviderContainer>(std::vector<state::Override>{
-        currentKitchenStaffProvider.overrideWithValue(cook),
-        kitchenDisplayGateProvider.overrideWithValue(KitchenGate{true, std::nullopt}),
-        printerServiceProvider.overrideWith(
-            [](state::Ref &) { return std::make_unique<PrinterServiceNotifier>(PrinterLinks{}, false); }),
+    startContainer({
         kitchenHooksProvider.overrideWithValue(KitchenHooks{.helpButton = [&help](QWidget *parent) -> QWidget * {
             help = new QToolButton(parent);
             help->setObjectName(QStringLiteral("demoHelp.kitchen"));
