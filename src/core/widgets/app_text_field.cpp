@@ -38,8 +38,8 @@ AppTextField::AppTextField(const QString &label, const QString &hint, QWidget *p
         if (text.isEmpty()) refusal_.clear();  // an emptied field starts afresh
         if (maximum_ || text.isEmpty()) showMessage();
     });
-    // The refusal stands until the person takes text out: "-5" typed key by
-    // key keeps its message on "5", so a quick hand never saves a figure it did not type.
+    // The refusal stands until the person takes text out: "-5" typed key by key keeps its message
+    // on "5", so a quick hand never saves a figure it did not type.
     connect(field_, &QLineEdit::textEdited, this, [this](const QString &text) {
         const bool takenOut = text.isEmpty() || text.size() < editedLength_;
         editedLength_ = text.size();
