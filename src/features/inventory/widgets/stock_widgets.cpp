@@ -8,7 +8,6 @@
 #include "features/inventory/inventory_constants.h"
 
 #include <QLabel>
-#include <QValidator>
 
 namespace features::inventory {
 
@@ -42,7 +41,7 @@ QLabel *sheetTitle(const QString &text, const QColor &colour) {
     return title;
 }
 
-QValidator *quantityFilter(QWidget *parent) {
+InputFilter *quantityFilter(QWidget *parent) {
     return new QuantityInputFormatter(parent);
 }
 
