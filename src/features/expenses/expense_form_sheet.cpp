@@ -138,11 +138,6 @@ ExpenseFormSheet::ExpenseFormSheet(state::ProviderContainer &container, DateTime
     column->addWidget(paymentHolder);
 
     till_->setObjectName(names::formTill);
-    // Choosing another payment hides the row, but its place stays: the note and Save under it do
-    // not jump under the finger.
-    QSizePolicy keepPlace = till_->sizePolicy();
-    keepPlace.setRetainSizeWhenHidden(true);
-    till_->setSizePolicy(keepPlace);
     till_->setCheckable(true);
     till_->setMinimumHeight(56);
     till_->setCursor(Qt::PointingHandCursor);
@@ -222,7 +217,15 @@ void ExpenseFormSheet::showState() {
         if (auto *chip = findChild<QPushButton *>(names::formPayment(method)))
             chip->setChecked(method == form_.paymentMethod);
     const bool hasShift = dayclose::tillSessionIdNow(watcher_->container()).has_value();
-    till_->setVisible(tillRowVisible(form_, hasShift));
+    const bool tillRow = tillRowVisible(form_, hasShift);
+    // Once shown, the row keeps its place when another payment hides it: the note and Save under
+    // it do not jump under the finger. A form that never offers it has no gap for it.
+    if (tillRow && !till_->sizePolicy().retainSizeWhenHidden()) {
+        QSizePolicy keepPlace = till_->sizePolicy();
+        keepPlace.setRetainSizeWhenHidden(true);
+        till_->setSizePolicy(keepPlace);
+    }
+    till_->setVisible(tillRow);
     till_->setChecked(form_.fromTill);
     tillBox_->setText(Icon::glyph(form_.fromTill ? Icon::checkBox : Icon::checkBoxOutline));
     tillBox_->setStyleSheet(QStringLiteral("QLabel { %1 color: %2; background: transparent; }")
