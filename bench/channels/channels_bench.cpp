@@ -87,7 +87,7 @@ BENCHMARK(BM_SettlementWeekExpected)->Unit(benchmark::kMillisecond)->UseRealTime
 // The customer report's load without the cloud's part: every stored bill walked and joined.
 void BM_CustomerReportRows(benchmark::State &state) {
     for (auto _ : state)
-        benchmark::DoNotOptimize(customers::customerRows({}, DatabaseService::billsBox().values()));
+        benchmark::DoNotOptimize(customers::customerRows({}, DatabaseService::billsBox().values(), RegionConfig::india()));
     state.SetLabel("200,000 bills, 20,000 phones");
 }
 BENCHMARK(BM_CustomerReportRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Name("BM_CustomerReportRows/cold");
@@ -104,7 +104,7 @@ void BM_MembersMerge(benchmark::State &state) {
     for (int i = 0; i < 3'000; ++i)
         details.push_back({QStringLiteral("9198%1").arg(10'000'000 + i * 2), QStringLiteral("Member %1").arg(i),
                            QStringLiteral("1990-07-15"), QString()});
-    for (auto _ : state) benchmark::DoNotOptimize(loyalty::mergeMembers(details, cards, 2));
+    for (auto _ : state) benchmark::DoNotOptimize(loyalty::mergeMembers(details, cards, 2, RegionConfig::india()));
     state.SetLabel("5,000 cards, 3,000 details");
 }
 BENCHMARK(BM_MembersMerge)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Name("BM_MembersMerge/cold");

@@ -3,13 +3,16 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
 class QValidator;
 
 // A labelled text field: the label above, the field (filled, rounded, accent border on focus)
-// and, after validate(), the validator's message below it in the error colour.
+// and a message below it in the error colour: at once when the input filter refuses a key or a
+// paste, or the number typed passes the field's maximum; after validate(), the validator's. The
+// message line is named "<field's object name>.message".
 class AppTextField : public QWidget {
     Q_OBJECT
 public:
@@ -24,8 +27,14 @@ public:
     // A new label above the field (hidden while empty).
     void setLabel(const QString &label);
     void setValidator(Validator validator) { validator_ = std::move(validator); }
-    // Input filter such as MoneyInputFormatter (owned by the field).
+    // Input filter such as MoneyInputFormatter (owned by the field). A refused edit shows the
+    // filter's reason until text is taken out of the field, and the field holds no good value
+    // meanwhile: "5k" keeps "5" on screen but is not saved as 5.
     void setInputFilter(QValidator *filter);
+    // The largest number the field takes; above it `message` shows at once.
+    void setMaximum(double maximum, const QString &message);
+    // Whether a refused edit or a number above the maximum stands (showing its message).
+    bool holdsGoodInput();
     void setObscured(bool obscured);
     void setReadOnly(bool readOnly);
     void setPrefixIcon(const QIcon &icon);
@@ -35,7 +44,8 @@ public:
     void setKeyboardType(Qt::InputMethodHints hints);
     // Takes the focus when first shown.
     void setAutofocus(bool autofocus) { autofocus_ = autofocus; }
-    // Runs the validator and shows its message; true when the value is good.
+    // Checks the input as holdsGoodInput() does, then runs the validator and shows its message;
+    // true when the value is good.
     bool validate();
 
 signals:
@@ -45,10 +55,27 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    QString inputProblem() const;
+    void showMessage();
+
     QLabel *label_;
     QLineEdit *field_;
     QLabel *error_;
     Validator validator_;
+    QString refusal_;
+    qsizetype editedLength_ = 0;
+    bool settingText_ = false;
+    QString validatorMessage_;
+    std::optional<double> maximum_;
+    QString maximumMessage_;
     bool autofocus_ = false;
     bool shown_ = false;
 };
+
+namespace widgets {
+
+// Every text field shown in `form` holds good input (no refused edit, nothing above its
+// maximum); each one that does not shows why. A form's save asks this before it reads a figure.
+bool formInputGood(const QWidget *form);
+
+}  // namespace widgets

@@ -1,5 +1,6 @@
 #include "features/bank/account_editor_sheet.h"
 
+#include "core/region/current/current_region.h"
 #include "core/state/provider_container.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
@@ -9,12 +10,14 @@
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/bottom_sheet.h"
 #include "core/widgets/chips.h"
+#include "core/widgets/field_bounds.h"
 #include "core/widgets/money_input_formatter.h"
 #include "core/widgets/route.h"
 #include "core/widgets/text_style.h"
 #include "features/accounts/accounts_repository.h"
 #include "features/bank/account_editor_model.h"
 #include "features/bank/object_names.h"
+#include "features/settings/settings_notifier.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -95,6 +98,7 @@ AccountEditorSheet::AccountEditorSheet(state::ProviderContainer &container, std:
     column->addWidget(last4_);
     balance_->setObjectName(names::accountEditorBalance);
     balance_->setInputFilter(new MoneyInputFormatter);
+    widgets::limitToAmount(balance_, region::of(*container_.read(::settingsProvider)));
     balance_->setText(form.balance);
     balance_->setKeyboardType(Qt::ImhFormattedNumbersOnly);
     column->addWidget(balance_);
@@ -125,7 +129,8 @@ void AccountEditorSheet::showKind() {
 }
 
 void AccountEditorSheet::save() {
-    if (!name_->validate()) return;
+    const bool figuresGood = widgets::formInputGood(this);
+    if (!name_->validate() || !figuresGood) return;
     AccountForm form;
     form.name = name_->text();
     form.bankName = bank_->text();

@@ -1,5 +1,6 @@
 #include "features/bank/new_transfer_sheet.h"
 
+#include "core/region/current/current_region.h"
 #include "core/router/route_session.h"
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
@@ -9,6 +10,7 @@
 #include "core/utils/number_format.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_text_field.h"
+#include "core/widgets/field_bounds.h"
 #include "core/widgets/money_input_formatter.h"
 #include "core/widgets/route.h"
 #include "core/widgets/text_style.h"
@@ -17,6 +19,7 @@
 #include "features/bank/fund_transfer_model.h"
 #include "features/bank/object_names.h"
 #include "features/dayclose/cash_session_providers.h"
+#include "features/settings/settings_notifier.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -100,6 +103,7 @@ NewTransferSheet::NewTransferSheet(state::ProviderContainer &container, Confirm 
     firstRow->setSpacing(12);
     amount_->setObjectName(names::newTransferAmount);
     amount_->setInputFilter(new MoneyInputFormatter);
+    widgets::limitToAmount(amount_, region::of(*watcher_->read(::settingsProvider)));
     amount_->setKeyboardType(Qt::ImhFormattedNumbersOnly);
     amount_->setAutofocus(true);
     amount_->setValidator(&amountError);
@@ -180,7 +184,8 @@ void NewTransferSheet::refresh() {
 
 void NewTransferSheet::confirm() {
     if (saving_) return;
-    if (!amount_->validate()) return;
+    const bool figuresGood = widgets::formInputGood(this);
+    if (!amount_->validate() || !figuresGood) return;
     const auto &active = watcher_->read(accounts::activeAccountsProvider);
     const TransferInput input{chosenId(from_), chosenId(to_), amount_->text(), kind_->currentText(),
                               description_->toPlainText()};

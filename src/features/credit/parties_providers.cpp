@@ -1,4 +1,6 @@
 #include "features/credit/parties_providers.h"
+#include "core/region/current/current_region.h"
+#include "core/region/phone_number.h"
 #include "core/state/business_scoped.h"
 
 #include "cloud/value/field_value.h"
@@ -148,11 +150,13 @@ QCoro::Task<> PartiesNotifier::addCreditForCustomer(QString name, QString note, 
     if (!(amount > 0)) co_return;
     // In turn, so a second call for the same new phone finds the party the first one made.
     auto turn = inTurn(gate_, [this, name, note, phone, amount]() -> QCoro::Task<> {
-        const QString digits = digitsOf(phone);
+        // One customer one party, however the number was written ("+91 98765 43210", "9876543210").
+        const RegionConfig &region = region::current();
+        const QString key = phone::keyOf(phone, region);
         PartiesRepository::PartyPtr matched;
-        if (!digits.isEmpty()) {
+        if (!key.isEmpty()) {
             for (const auto &party : repository_.getAll()) {
-                if (digitsOf(party->phone) == digits) {
+                if (phone::keyOf(party->phone, region) == key) {
                     matched = party;
                     break;
                 }

@@ -2,6 +2,7 @@
 
 #include "core/database/database_service.h"
 #include "core/pdf/pdf_files.h"
+#include "core/region/current/current_region.h"
 #include "platform/share_sheet.h"
 
 namespace features::customers {
@@ -21,10 +22,12 @@ std::vector<std::shared_ptr<Bill>> storedBills() {
 QCoro::Task<std::vector<CustomerRow>> loadCustomerRows() {
     auto reading = cashier::CustomerRepository().getAll();
     const std::vector<cashier::SavedCustomer> saved = co_await reading;
-    co_return customerRows(saved, storedBills());
+    co_return customerRows(saved, storedBills(), region::current());
 }
 
-CustomerBills storedBillsOf(const QString &mobile) { return billsOfCustomer(mobile, storedBills()); }
+CustomerBills storedBillsOf(const QString &mobile) {
+    return billsOfCustomer(mobile, storedBills(), region::current());
+}
 
 QCoro::Task<> shareCustomersCsv(std::vector<CustomerRow> rows) {
     const QString path = pdf::writeTemporary(customersCsv(rows).toUtf8(), kCsvFileName);

@@ -1,5 +1,6 @@
 #include "features/customers/customer_report_model.h"
 
+#include "core/region/phone_number.h"
 #include "core/utils/number_format.h"
 
 #include <QDate>
@@ -38,15 +39,15 @@ QString quoted(const QString &text, bool defuse) {
 }  // namespace
 
 std::vector<CustomerRow> customerRows(const std::vector<cashier::SavedCustomer> &saved,
-                                      const std::vector<std::shared_ptr<Bill>> &bills) {
+                                      const std::vector<std::shared_ptr<Bill>> &bills, const RegionConfig &region) {
     QHash<QString, Aggregate> byKey;
     QStringList billKeys;
     for (const std::shared_ptr<Bill> &bill : bills) {
         if (!bill || bill->isCancelled) continue;
         const QString phone = bill->customerPhone.value_or(QString()).trimmed();
         if (phone.isEmpty()) continue;
-        const QString key = CustomerRepository::keyOf(phone);
-        if (!CustomerRepository::isMobileKey(key)) continue;
+        if (!CustomerRepository::isMobileKey(CustomerRepository::keyOf(phone))) continue;
+        const QString key = phone::keyOf(phone, region);
         auto found = byKey.find(key);
         if (found == byKey.end()) {
             found = byKey.insert(key, Aggregate{0, bill->dateTime, 0});
@@ -60,7 +61,7 @@ std::vector<CustomerRow> customerRows(const std::vector<cashier::SavedCustomer> 
     QHash<QString, qsizetype> rowOf;
     std::vector<CustomerRow> rows;
     for (const cashier::SavedCustomer &c : saved) {
-        const QString key = CustomerRepository::keyOf(c.phone);
+        const QString key = phone::keyOf(c.phone, region);
         if (key.isEmpty()) continue;
         CustomerRow row;
         row.name = c.name;
@@ -80,7 +81,7 @@ std::vector<CustomerRow> customerRows(const std::vector<cashier::SavedCustomer> 
     for (const QString &key : billKeys) {
         if (rowOf.contains(key)) continue;
         const Aggregate &agg = byKey[key];
-        rows.push_back(CustomerRow{QString(), key, QString(), agg.count, agg.spend, agg.last});
+        rows.push_back(CustomerRow{QString(), phone::shownKey(key, region), QString(), agg.count, agg.spend, agg.last});
     }
     std::stable_sort(rows.begin(), rows.end(), [](const CustomerRow &a, const CustomerRow &b) {
         if (a.spend != b.spend) return a.spend > b.spend;
@@ -132,13 +133,14 @@ QString customerBadge(const CustomerRow &row) {
     return name.isEmpty() ? QStringLiteral("#") : name.left(1).toUpper();
 }
 
-CustomerBills billsOfCustomer(const QString &mobile, const std::vector<std::shared_ptr<Bill>> &bills) {
-    const QString key = CustomerRepository::keyOf(mobile);
+CustomerBills billsOfCustomer(const QString &mobile, const std::vector<std::shared_ptr<Bill>> &bills,
+                              const RegionConfig &region) {
+    const QString key = phone::keyOf(mobile, region);
     CustomerBills found;
     for (const std::shared_ptr<Bill> &bill : bills) {
         if (!bill || bill->isCancelled) continue;
         const QString phone = bill->customerPhone.value_or(QString()).trimmed();
-        if (phone.isEmpty() || CustomerRepository::keyOf(phone) != key) continue;
+        if (phone.isEmpty() || phone::keyOf(phone, region) != key) continue;
         found.bills.push_back(bill);
         found.spend += bill->total;
     }

@@ -3,6 +3,7 @@
 // The customer report without widgets: saved customers joined with the phones of the stored
 // bills, its filters and its CSV text; and one customer's bills for the detail page.
 
+#include "core/region/region_config.h"
 #include "core/utils/date_time.h"
 #include "features/cashier/customers/customer_repository.h"
 #include "models/bill.h"
@@ -27,8 +28,10 @@ struct CustomerRow {
 
 // The rows of the report: every saved customer with a phone key (a later one of a key winning)
 // and every bill phone of 8 digits or more (voided bills skipped), by spend, then last order.
+// Phones are one customer's the region's way: "+91 98765 43210" and "9876543210" are one row,
+// shown "+91 9876543210" when no saved customer names the number.
 std::vector<CustomerRow> customerRows(const std::vector<cashier::SavedCustomer> &saved,
-                                      const std::vector<std::shared_ptr<Bill>> &bills);
+                                      const std::vector<std::shared_ptr<Bill>> &bills, const RegionConfig &region);
 
 enum class CustomerSegment { all, fresh, repeated };
 std::vector<CustomerRow> visibleCustomers(const std::vector<CustomerRow> &rows, CustomerSegment segment,
@@ -56,7 +59,8 @@ struct CustomerBills {
     std::vector<std::shared_ptr<Bill>> bills;
     double spend = 0;
 };
-CustomerBills billsOfCustomer(const QString &mobile, const std::vector<std::shared_ptr<Bill>> &bills);
+CustomerBills billsOfCustomer(const QString &mobile, const std::vector<std::shared_ptr<Bill>> &bills,
+                              const RegionConfig &region);
 // "d MMM yyyy, h:mm a".
 QString billTimeText(const DateTime &at);
 // "3 items · Cash".

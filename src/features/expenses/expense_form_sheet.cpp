@@ -11,6 +11,7 @@
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/chips.h"
 #include "core/widgets/dialogs.h"
+#include "core/widgets/field_bounds.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/hand_tap.h"
 #include "core/widgets/layout_clear.h"
@@ -106,6 +107,7 @@ ExpenseFormSheet::ExpenseFormSheet(state::ProviderContainer &container, DateTime
     column->addWidget(fieldLabel(QStringLiteral("Amount (%1)").arg(region.currencySymbol.trimmed())));
     amount_->setObjectName(names::formAmount);
     amount_->setInputFilter(new MoneyInputFormatter);
+    widgets::limitToAmount(amount_, region);
     amount_->setKeyboardType(Qt::ImhFormattedNumbersOnly);
     amount_->setText(form_.amount);
     amount_->setAutofocus(!editing_);
@@ -215,7 +217,15 @@ void ExpenseFormSheet::showState() {
         if (auto *chip = findChild<QPushButton *>(names::formPayment(method)))
             chip->setChecked(method == form_.paymentMethod);
     const bool hasShift = dayclose::tillSessionIdNow(watcher_->container()).has_value();
-    till_->setVisible(tillRowVisible(form_, hasShift));
+    const bool tillRow = tillRowVisible(form_, hasShift);
+    // Once shown, the row keeps its place when another payment hides it: the note and Save under
+    // it do not jump under the finger. A form that never offers it has no gap for it.
+    if (tillRow && !till_->sizePolicy().retainSizeWhenHidden()) {
+        QSizePolicy keepPlace = till_->sizePolicy();
+        keepPlace.setRetainSizeWhenHidden(true);
+        till_->setSizePolicy(keepPlace);
+    }
+    till_->setVisible(tillRow);
     till_->setChecked(form_.fromTill);
     tillBox_->setText(Icon::glyph(form_.fromTill ? Icon::checkBox : Icon::checkBoxOutline));
     tillBox_->setStyleSheet(QStringLiteral("QLabel { %1 color: %2; background: transparent; }")
@@ -263,6 +273,7 @@ void ExpenseFormSheet::removeCategory(const QString &category) {
 
 void ExpenseFormSheet::save() {
     if (save_->isLoading()) return;
+    if (!widgets::formInputGood(this)) return;
     const auto expense =
         expenseToSave(form_, editing_, dayclose::tillSessionIdNow(watcher_->container()), ids::newUuid());
     if (!expense) {

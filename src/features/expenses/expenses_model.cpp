@@ -1,6 +1,7 @@
 #include "features/expenses/expenses_model.h"
 
 #include "core/printer/ticket_dates.h"
+#include "core/region/figure_bounds.h"
 #include "core/utils/number_format.h"
 
 #include <algorithm>
@@ -124,7 +125,7 @@ std::optional<Expense> expenseToSave(const ExpenseFormState &form, const std::op
     bool ok = false;
     double amount = form.amount.trimmed().toDouble(&ok);
     if (!ok) amount = 0;
-    if (!(amount > 0)) return std::nullopt;
+    if (!(amount > 0) || !bounds::isAmountWithin(amount)) return std::nullopt;
     Expense expense;
     expense.id = editing ? editing->id : newId;
     const QString title = form.title.trimmed();

@@ -2,12 +2,14 @@
 
 #include "features/help/demo_player_sheet.h"
 #include "features/help/demo_video_config.h"
+#include "features/help/help_log.h"
 #include "features/help/object_names.h"
 
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
 #include "core/widgets/bottom_sheet.h"
 #include "core/widgets/line_icons.h"
+#include "core/widgets/snack_bar.h"
 #include "core/widgets/widget_task.h"
 
 #include <QEvent>
@@ -42,23 +44,40 @@ void DemoHelpButton::setUp() {
     setAutoRaise(true);
     setCursor(Qt::PointingHandCursor);
     setToolTip(QStringLiteral("How to use this screen"));
-    connect(this, &QToolButton::clicked, this, [this] {
-        widgets::start(this, QStringLiteral("Help"), [this]() -> QCoro::Task<> {
-            co_await widgets::bound(this, showDemoVideo(this, screenKey_, watcher_->container()));
-        });
-    });
+    connect(this, &QToolButton::clicked, this, [this] { play(); });
     watcher_->rebuild();
     scheduleAutoShow();
 }
 
+void DemoHelpButton::play() {
+    // A tap always answers: the player (which says when the video cannot load), or why not.
+    if (!videoOf(watcher_->read(demoVideoConfigProvider), screenKey_)) {
+        helpLog(QStringLiteral("help tapped without a video for %1").arg(screenKey_));
+        showSnackBar(this, SnackBarMessage{kNoDemoVideo});
+        return;
+    }
+    widgets::start(this, QStringLiteral("Help"), [this]() -> QCoro::Task<> {
+        co_await widgets::bound(this, showDemoVideo(this, screenKey_, watcher_->container()));
+    });
+}
+
 void DemoHelpButton::refresh() {
     const bool has = videoOf(watcher_->watch(demoVideoConfigProvider), screenKey_) != nullptr;
-    // Shown only inside its bar: a button without a parent would become a window of its own.
-    if (!has)
-        hide();
-    else if (parentWidget())
-        show();
+    const bool changed = has != hasVideo_;
+    hasVideo_ = has;
+    showIfWanted();
+    if (changed) emit hasVideoChanged(has);
     if (has && !autoTried_) scheduleAutoShow();
+}
+
+void DemoHelpButton::setShownInBar(bool shown) {
+    shownInBar_ = shown;
+    showIfWanted();
+}
+
+void DemoHelpButton::showIfWanted() {
+    // Shown only inside its bar: a button without a parent would become a window of its own.
+    setVisible(hasVideo_ && shownInBar_ && parentWidget());
 }
 
 bool DemoHelpButton::event(QEvent *event) {

@@ -9,6 +9,7 @@
 #include "core/widgets/capitalised_words.h"
 #include "core/widgets/chips.h"
 #include "core/widgets/dialogs.h"
+#include "core/widgets/field_bounds.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/hand_tap.h"
 #include "core/widgets/icon_button.h"
@@ -56,6 +57,7 @@ ItemFormSheet::ItemFormSheet(std::optional<InventoryItem> item, state::ProviderC
       commonHost_(new QWidget) {
     setObjectName(names::itemForm);
     const ItemFields start = fieldsOf(item_);
+    const RegionConfig &region = RegionConfig::fromCountry(watcher_->read(settingsProvider)->country);
     category_ = start.category;
     unit_ = start.unit;
 
@@ -115,6 +117,7 @@ ItemFormSheet::ItemFormSheet(std::optional<InventoryItem> item, state::ProviderC
     quantity_ = new AppTextField(QStringLiteral("Quantity"), QStringLiteral("e.g. 10"));
     quantity_->setObjectName(names::formQuantity);
     quantity_->setInputFilter(quantityFilter(quantity_));
+    widgets::limitToQuantity(quantity_, region);
     quantity_->setKeyboardType(Qt::ImhFormattedNumbersOnly);
     quantity_->setText(start.quantity);
     quantityRow->addWidget(quantity_, 2);
@@ -142,6 +145,7 @@ ItemFormSheet::ItemFormSheet(std::optional<InventoryItem> item, state::ProviderC
     rate_ = new AppTextField(QString(), QStringLiteral("e.g. 200"));
     rate_->setObjectName(names::formRate);
     rate_->setInputFilter(new MoneyInputFormatter(rate_));
+    widgets::limitToAmount(rate_, region);
     rate_->setKeyboardType(Qt::ImhFormattedNumbersOnly);
     rate_->setText(start.rate);
     rateColumn->addWidget(rate_);
@@ -149,6 +153,7 @@ ItemFormSheet::ItemFormSheet(std::optional<InventoryItem> item, state::ProviderC
     lowAlert_ = new AppTextField(QStringLiteral("Low alert"), QStringLiteral("optional"));
     lowAlert_->setObjectName(names::formLow);
     lowAlert_->setInputFilter(quantityFilter(lowAlert_));
+    widgets::limitToQuantity(lowAlert_, region);
     lowAlert_->setKeyboardType(Qt::ImhFormattedNumbersOnly);
     lowAlert_->setText(start.lowAlert);
     rateRow->addWidget(lowAlert_, 1, Qt::AlignBottom);
@@ -270,6 +275,7 @@ void ItemFormSheet::setBusy(bool busy) {
 
 void ItemFormSheet::save() {
     if (busy_) return;
+    if (!widgets::formInputGood(this)) return;
     const ItemSave plan = itemSave(item_, fields(), ids::newUuid(), DateTime::now());
     if (!plan.refusal.isEmpty()) {
         showSnackBar(this, {plan.refusal});

@@ -5,6 +5,7 @@
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_text_field.h"
+#include "core/widgets/field_bounds.h"
 #include "core/widgets/route.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/text_style.h"
@@ -83,6 +84,7 @@ QtySheet::QtySheet(InventoryItem item, QtyMode mode, state::ProviderContainer &c
     quantity_ = new AppTextField(QStringLiteral("Quantity (%1)").arg(item_.unit), QStringLiteral("e.g. 2"));
     quantity_->setObjectName(names::qtyQuantity);
     quantity_->setInputFilter(quantityFilter(quantity_));
+    widgets::limitToQuantity(quantity_, region);
     quantity_->setKeyboardType(Qt::ImhFormattedNumbersOnly);
     quantity_->setAutofocus(true);
     connect(quantity_, &AppTextField::textChanged, this, [this] { refreshPreview(); });
@@ -93,6 +95,7 @@ QtySheet::QtySheet(InventoryItem item, QtyMode mode, state::ProviderContainer &c
                                  QStringLiteral("Rate you paid for this new stock"));
         rate_->setObjectName(names::qtyRate);
         rate_->setInputFilter(quantityFilter(rate_));
+        widgets::limitToAmount(rate_, region);
         rate_->setKeyboardType(Qt::ImhFormattedNumbersOnly);
         rate_->setText(rateField(item_.costRate));
         connect(rate_, &AppTextField::textChanged, this, [this] { refreshPreview(); });
@@ -151,7 +154,9 @@ void QtySheet::setBusy(bool busy) {
 
 void QtySheet::save() {
     if (busy_) return;
-    const QtySave plan = qtySave(mode_, quantity_->text(), rate_ ? rate_->text() : QString(), note_->text());
+    if (!widgets::formInputGood(this)) return;
+    const RegionConfig &region = RegionConfig::fromCountry(watcher_->read(settingsProvider)->country);
+    const QtySave plan = qtySave(mode_, quantity_->text(), rate_ ? rate_->text() : QString(), note_->text(), region);
     if (!plan.quantity) {
         showSnackBar(this, {plan.refusal});
         return;

@@ -1,6 +1,7 @@
 #include "features/inventory/qty_sheet_model.h"
 
 #include "core/database/repositories/inventory_repository.h"
+#include "core/region/figure_bounds.h"
 #include "core/utils/number_format.h"
 #include "features/inventory/inventory_constants.h"
 
@@ -36,15 +37,27 @@ std::vector<PreviewRow> averagePreview(const InventoryItem &item, const QString 
     return rows;
 }
 
-QtySave qtySave(QtyMode mode, const QString &quantityText, const QString &rateText, const QString &noteText) {
+QtySave qtySave(QtyMode mode, const QString &quantityText, const QString &rateText, const QString &noteText,
+                const RegionConfig &region) {
     QtySave save;
     const double quantity = parseDecimal(quantityText).value_or(0);
     if (!(quantity > 0)) {
         save.refusal = QStringLiteral("Enter a valid quantity");
         return save;
     }
+    if (!bounds::isQuantityWithin(quantity)) {
+        save.refusal = bounds::quantityLimitText(region);
+        return save;
+    }
+    if (mode == QtyMode::add) {
+        save.rate = parseDecimal(rateText);
+        if (save.rate && !bounds::isAmountWithin(*save.rate)) {
+            save.rate.reset();
+            save.refusal = bounds::amountLimitText(region);
+            return save;
+        }
+    }
     save.quantity = quantity;
-    if (mode == QtyMode::add) save.rate = parseDecimal(rateText);
     save.note = noteText.trimmed();
     return save;
 }

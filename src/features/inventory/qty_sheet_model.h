@@ -39,6 +39,7 @@ struct QtySave {
     QString note;
     QString refusal;                      // "Enter a valid quantity"
 };
-QtySave qtySave(QtyMode mode, const QString &quantityText, const QString &rateText, const QString &noteText);
+QtySave qtySave(QtyMode mode, const QString &quantityText, const QString &rateText, const QString &noteText,
+                const RegionConfig &region);
 
 }  // namespace features::inventory

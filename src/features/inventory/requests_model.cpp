@@ -1,5 +1,6 @@
 #include "features/inventory/requests_model.h"
 
+#include "core/region/figure_bounds.h"
 #include "features/inventory/inventory_constants.h"
 #include "features/inventory/item_history_model.h"
 
@@ -81,7 +82,7 @@ QString fulfilNote(const InventoryRequest &request) {
 void enterQuantity(EnteredQuantities &entered, const QString &itemId, const QString &text) {
     const double quantity = parseDecimal(text).value_or(0);
     auto found = std::find_if(entered.begin(), entered.end(), [&](const auto &e) { return e.first == itemId; });
-    if (quantity > 0) {
+    if (quantity > 0 && bounds::isQuantityWithin(quantity)) {
         if (found == entered.end())
             entered.emplace_back(itemId, quantity);
         else

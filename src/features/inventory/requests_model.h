@@ -37,7 +37,8 @@ QString fulfilNote(const InventoryRequest &request);
 
 // The kitchen's entered quantities, in the order first entered.
 using EnteredQuantities = std::vector<std::pair<QString, double>>;
-// Sets (a number above 0) or clears (anything else) an item's quantity from the typed text.
+// Sets (a number above 0, at most the quantity bound) or clears (anything else) an item's
+// quantity from the typed text.
 void enterQuantity(EnteredQuantities &entered, const QString &itemId, const QString &text);
 // One request per entered item still in stock with a quantity above 0, sharing `at`.
 std::vector<InventoryRequest> buildRequests(const EnteredQuantities &entered, const InventoryItems &items,

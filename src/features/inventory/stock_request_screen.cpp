@@ -1,10 +1,13 @@
 #include "features/inventory/stock_request_screen.h"
 
+#include "core/region/figure_bounds.h"
+#include "core/region/region_config.h"
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_card.h"
+#include "core/widgets/money_input_formatter.h"
 #include "core/widgets/route.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/text_style.h"
@@ -14,6 +17,7 @@
 #include "features/inventory/object_names.h"
 #include "features/inventory/request_actions.h"
 #include "features/inventory/widgets/stock_widgets.h"
+#include "features/settings/settings_notifier.h"
 #include "features/settings/settings_page.h"
 
 #include <QHBoxLayout>
@@ -112,11 +116,19 @@ QWidget *StockRequestScreen::itemRow(const InventoryItem &item) {
     field->setPlaceholderText(QStringLiteral("Qty"));
     field->setAlignment(Qt::AlignCenter);
     field->setFixedSize(80, 44);
-    field->setValidator(quantityFilter(field));
     field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     for (const auto &[enteredId, quantity] : entered_)
         if (enteredId == id) field->setText(qtyStr(quantity));
+    // The field is too narrow for a line under it: a refused key or a quantity past its bound
+    // answers in the snack bar.
+    InputFilter *filter = quantityFilter(field);
+    field->setValidator(filter);
+    connect(field, &QLineEdit::inputRejected, this,
+            [this, filter] { showSnackBar(this, {filter->refusal(filter->lastRefused())}); });
     connect(field, &QLineEdit::textChanged, this, [this, id, card](const QString &text) {
+        if (parseDecimal(text).value_or(0) > bounds::kMaxQuantity)
+            showSnackBar(this, {bounds::quantityLimitText(
+                                   RegionConfig::fromCountry(watcher_->read(settingsProvider)->country))});
         enterQuantity(entered_, id, text);
         card->setColors(text.trimmed().isEmpty() ? AppColors::surfaceBorder() : AppColors::neonGreen(),
                         AppColors::surface());

@@ -527,7 +527,9 @@ void KitchenOrdersScreen::openMore() {
                            [this] { stockButton_->click(); }});
     entries.push_back({names::moreRefresh, Icon::refresh, QStringLiteral("Refresh orders"), text,
                        [this] { refreshButton_->click(); }});
-    if (auto *help = qobject_cast<QAbstractButton *>(helpButton_))
+    // Help only where the screen has a video: the button says so through its "hasVideo".
+    auto *help = qobject_cast<QAbstractButton *>(helpButton_);
+    if (help && help->property("hasVideo").toBool())
         entries.push_back({names::moreHelp, Icon::help, QStringLiteral("Help"), text, [help] { help->click(); }});
     entries.push_back({names::moreLogout, Icon::logout, QStringLiteral("Logout"), AppColors::kitchenLogout(),
                        [this] { confirmLogout(); }});
@@ -568,8 +570,10 @@ void KitchenOrdersScreen::layoutTopBar() {
         rows->addLayout(second);
     }
     // On a phone only the sound stays in the bar; the rest waits behind "More".
-    for (QWidget *w : std::initializer_list<QWidget *>{printerButton_, refreshButton_, logoutButton_, helpButton_})
-        if (w) w->setVisible(tablet_);
+    for (QWidget *w : std::initializer_list<QWidget *>{printerButton_, refreshButton_, logoutButton_})
+        w->setVisible(tablet_);
+    // The help button shows itself only while there is a video; the bar only says whether it has room.
+    if (helpButton_) helpButton_->setProperty("shownInBar", tablet_);
     stockButton_->setVisible(tablet_ && bool(watcher_->read(kitchenHooksProvider).requestStock));
     moreButton_->setVisible(!tablet_);
     fullscreenButton_->setVisible(tablet_);

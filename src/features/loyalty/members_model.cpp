@@ -1,5 +1,7 @@
 #include "features/loyalty/members_model.h"
 
+#include "core/region/phone_number.h"
+#include "features/loyalty/loyalty_key.h"
 #include "models/settings_rules.h"
 
 #include <QDate>
@@ -17,13 +19,16 @@ QString Member::displayName() const {
     return n.isEmpty() ? QStringLiteral("Not registered") : n;
 }
 
-std::vector<Member> mergeMembers(const std::vector<LoyaltyCustomer> &details, const CardMap &cards,
-                                 int64_t headStart) {
+std::vector<Member> mergeMembers(const std::vector<LoyaltyCustomer> &details, const CardMap &cards, int64_t headStart,
+                                 const RegionConfig &region) {
     QHash<QString, const LoyaltyCustomer *> byPhone;
     QStringList keys;
     for (const LoyaltyCustomer &d : details) {
-        if (!byPhone.contains(d.phone)) keys.append(d.phone);
-        byPhone.insert(d.phone, &d);
+        QString key = loyaltyKeyOf(d.phone, region);
+        if (key.isEmpty()) key = phone::keyOf(d.phone, region);
+        if (key.isEmpty()) continue;  // no digits at all: nobody to show
+        if (!byPhone.contains(key)) keys.append(key);
+        byPhone.insert(key, &d);
     }
     for (const auto &[key, card] : cards)
         if (!byPhone.contains(key)) keys.append(key);
@@ -54,11 +59,13 @@ std::vector<Member> mergeMembers(const std::vector<LoyaltyCustomer> &details, co
 }
 
 const std::vector<Member> &MemberMerge::of(const std::shared_ptr<const std::vector<LoyaltyCustomer>> &details,
-                                           const CardMap &cards, int64_t headStart, bool points, int64_t cardSize) {
+                                           const CardMap &cards, int64_t headStart, bool points, int64_t cardSize,
+                                           const RegionConfig &region) {
     if (held_ && details_ == details.get() && cards_ == &cards && headStart_ == headStart && points_ == points &&
-        cardSize_ == cardSize)
+        cardSize_ == cardSize && region_ == &region)
         return merged_;
-    merged_ = mergeMembers(details ? *details : std::vector<LoyaltyCustomer>{}, cards, headStart);
+    merged_ = mergeMembers(details ? *details : std::vector<LoyaltyCustomer>{}, cards, headStart, region);
+    region_ = &region;
     details_ = details.get();
     cards_ = &cards;
     headStart_ = headStart;
@@ -92,6 +99,10 @@ QString dayMonth(const QDate &date) {
 }
 
 }  // namespace
+
+QString memberPhoneLine(const Member &member, const RegionConfig &region) {
+    return phone::shownKey(member.key, region);
+}
 
 QString memberInfoLine(const Member &member) {
     QStringList parts;
@@ -154,7 +165,8 @@ QString memberMessage(const Member &member, const RestaurantSettings &settings, 
 
 OffNotice loyaltyOffNotice(bool points) {
     return {points ? QStringLiteral("Points is off") : QStringLiteral("Stamp card is off"),
-            QStringLiteral("Turn it on in Settings → ") + (points ? QStringLiteral("Points") : QStringLiteral("Stamp Card")) +
+            QStringLiteral("Turn it on in Settings → ") +
+                (points ? QStringLiteral("Points") : QStringLiteral("Stamp Card")) +
                 QStringLiteral(" and your customers will start appearing here.")};
 }
 

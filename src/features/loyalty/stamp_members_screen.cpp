@@ -186,7 +186,7 @@ void StampMembersScreen::showList() {
     if (loading_flag_) return;
 
     const std::vector<Member> &merged =
-        merge_.of(details_, cards, settings.loyaltyHeadStart, isPointsScheme(settings), cardSize);
+        merge_.of(details_, cards, settings.loyaltyHeadStart, isPointsScheme(settings), cardSize, region::of(settings));
     const int ready = int(std::count_if(merged.begin(), merged.end(), [](const Member &m) { return m.isReady(); }));
     membersCount_->setText(QString::number(merged.size()));
     fullCount_->setText(QString::number(ready));
@@ -237,11 +237,14 @@ QWidget *StampMembersScreen::row(const Member &member, int64_t cardSize) {
     texts->setSpacing(2);
     auto *nameLine = new QHBoxLayout;
     QLabel *name = label(member.displayName(), AppTypography::bodyLarge(), member.details ? QString() : QStringLiteral("muted"));
+    name->setObjectName(QStringLiteral("members.name.") + member.key);
     nameLine->addWidget(name);
     if (member.isReady()) nameLine->addWidget(new Pill(QStringLiteral("CARD FULL")));
     nameLine->addStretch(1);
     texts->addLayout(nameLine);
-    texts->addWidget(label(QStringLiteral("+") + member.key, AppTypography::bodySmall(), QStringLiteral("secondary")));
+    const std::shared_ptr<RestaurantSettings> stored = watcher_->read(settingsProvider);
+    const QString phoneLine = memberPhoneLine(member, stored ? region::of(*stored) : RegionConfig::india());
+    texts->addWidget(label(phoneLine, AppTypography::bodySmall(), QStringLiteral("secondary")));
     const QString info = memberInfoLine(member);
     if (!info.isEmpty()) texts->addWidget(label(info, AppTypography::bodySmall(), QStringLiteral("muted")));
     line->addLayout(texts, 1);

@@ -1,5 +1,6 @@
 #include "features/parties/entry_form_model.h"
 
+#include "core/region/figure_bounds.h"
 #include "core/region/region_config.h"
 
 #include <QUuid>
@@ -86,7 +87,7 @@ std::optional<AccountMovement> movementFor(const PartyEntry &entry, const EntryC
 std::optional<double> validAmount(const QString &typed) {
     bool ok = false;
     const double amount = typed.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(amount) || !(amount > 0)) return std::nullopt;
+    if (!ok || !std::isfinite(amount) || !(amount > 0) || !bounds::isAmountWithin(amount)) return std::nullopt;
     return amount;
 }
 

@@ -7,6 +7,7 @@
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/bottom_sheet.h"
+#include "core/widgets/field_bounds.h"
 #include "core/widgets/money_input_formatter.h"
 #include "core/widgets/route.h"
 #include "core/widgets/snack_bar.h"
@@ -76,6 +77,7 @@ EntryFormSheet::EntryFormSheet(QString partyId, QString type, QColor color, QStr
                                QStringLiteral("e.g. 500"));
     amount_->setObjectName(names::entryAmount);
     amount_->setInputFilter(new MoneyInputFormatter);
+    widgets::limitToAmount(amount_, region);
     amount_->setKeyboardType(Qt::ImhFormattedNumbersOnly);
     amount_->setAutofocus(true);
     column->addWidget(amount_);
@@ -199,6 +201,7 @@ void EntryFormSheet::showChoices() {
 }
 
 void EntryFormSheet::save() {
+    if (!widgets::formInputGood(this)) return;
     if (saving_) return;
     const std::optional<double> amount = validAmount(amount_->text());
     if (!amount) {

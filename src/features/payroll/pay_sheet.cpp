@@ -7,6 +7,7 @@
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/bottom_sheet.h"
+#include "core/widgets/field_bounds.h"
 #include "core/widgets/money_input_formatter.h"
 #include "core/widgets/route.h"
 #include "core/widgets/snack_bar.h"
@@ -46,6 +47,7 @@ PaySheet::PaySheet(StaffMember member, double pending, QString type, state::Prov
     amount_ = new AppTextField(text.amountLabel, QStringLiteral("e.g. 5000"));
     amount_->setObjectName(names::payAmount);
     amount_->setInputFilter(new MoneyInputFormatter);
+    widgets::limitToAmount(amount_, region);
     amount_->setKeyboardType(Qt::ImhFormattedNumbersOnly);
     amount_->setAutofocus(true);
     amount_->setText(text.amount);
@@ -78,6 +80,7 @@ void PaySheet::open(QWidget *from, state::ProviderContainer &container, StaffMem
 void PaySheet::save() {
     if (saving_) return;
     if (!attempt_) {
+        if (!widgets::formInputGood(this)) return;
         const double amount = typedAmount(amount_->text());
         if (!(amount > 0)) {
             showSnackBar(this, SnackBarMessage{.text = QStringLiteral("Enter a valid amount")});

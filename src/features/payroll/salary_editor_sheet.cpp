@@ -7,6 +7,7 @@
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/bottom_sheet.h"
+#include "core/widgets/field_bounds.h"
 #include "core/widgets/money_input_formatter.h"
 #include "core/widgets/route.h"
 #include "core/widgets/snack_bar.h"
@@ -41,6 +42,7 @@ SalaryEditorSheet::SalaryEditorSheet(StaffMember member, state::ProviderContaine
     amount_ = new AppTextField(amountLabel(QStringLiteral("Salary amount"), region), QStringLiteral("e.g. 15000"));
     amount_->setObjectName(names::salaryEditorAmount);
     amount_->setInputFilter(new MoneyInputFormatter);
+    widgets::limitToAmount(amount_, region);
     amount_->setKeyboardType(Qt::ImhFormattedNumbersOnly);
     amount_->setAutofocus(true);
     amount_->setText(salaryFieldText(member_));
@@ -94,6 +96,7 @@ void SalaryEditorSheet::choose(const QString &type) {
 
 void SalaryEditorSheet::save() {
     if (saving_) return;
+    if (!widgets::formInputGood(this)) return;
     saving_ = true;
     save_->setLoading(true);
     const StaffMember changed = withSalary(member_, amount_->text(), type_);

@@ -1,10 +1,12 @@
 #include "features/purchases/entry_row_card.h"
 
+#include "core/region/region_config.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
 #include "core/theme/icon.h"
 #include "core/widgets/app_card.h"
 #include "core/widgets/app_text_field.h"
+#include "core/widgets/field_bounds.h"
 #include "core/widgets/icon_button.h"
 #include "core/widgets/money_input_formatter.h"
 #include "core/widgets/price_text.h"
@@ -69,7 +71,7 @@ void setIfDifferent(AppTextField *field, const QString &text) {
 
 }  // namespace
 
-EntryRowCard::EntryRowCard(int index, const QString &currencySymbol, QWidget *parent) : QWidget(parent) {
+EntryRowCard::EntryRowCard(int index, const RegionConfig &region, QWidget *parent) : QWidget(parent) {
     // The width it is given decides one line or two, so its own minimum must not hold it wide.
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto *outer = new QVBoxLayout(this);
@@ -97,6 +99,7 @@ EntryRowCard::EntryRowCard(int index, const QString &currencySymbol, QWidget *pa
     column->addLayout(top);
 
     qty_ = numberField(QStringLiteral("Qty"));
+    widgets::limitToQuantity(qty_, region);
     unit_ = new QComboBox;
     unit_->addItems(unitChoices());
     unit_->setMinimumHeight(44);
@@ -110,8 +113,10 @@ EntryRowCard::EntryRowCard(int index, const QString &currencySymbol, QWidget *pa
     category_->setMinimumContentsLength(5);
     categoryBox_ = labelled(QStringLiteral("Category"), category_, &categoryLockedRow_, &categoryLocked_,
                             QStringLiteral("Category follows the inventory item"));
-    unitCost_ = numberField(QStringLiteral("Unit Cost (%1)").arg(currencySymbol.trimmed()));
+    unitCost_ = numberField(QStringLiteral("Unit Cost (%1)").arg(region.currencySymbol.trimmed()));
+    widgets::limitToAmount(unitCost_, region);
     discount_ = numberField(QStringLiteral("Disc."));
+    widgets::limitToAmount(discount_, region);
     total_ = new PriceText(0, AppTypography::priceSmall());
     total_->setMinimumHeight(44);
     totalBox_ = labelled(QStringLiteral("Total"), total_);

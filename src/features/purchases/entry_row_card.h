@@ -12,6 +12,7 @@ class QComboBox;
 class QGridLayout;
 class QLabel;
 class QPushButton;
+class RegionConfig;
 
 namespace features::purchases {
 
@@ -22,7 +23,7 @@ namespace features::purchases {
 class EntryRowCard : public QWidget {
     Q_OBJECT
 public:
-    EntryRowCard(int index, const QString &currencySymbol, QWidget *parent = nullptr);
+    EntryRowCard(int index, const RegionConfig &region, QWidget *parent = nullptr);
 
     // What the card holds now.
     const EntryRow &row() const { return row_; }

@@ -1,5 +1,6 @@
 #include "features/purchases/purchase_entry_model.h"
 
+#include "core/region/figure_bounds.h"
 #include "core/utils/number_format.h"
 #include "features/inventory/inventory_constants.h"
 
@@ -89,6 +90,16 @@ QStringList categoryChoices(const QStringList &custom, const QString &rowCategor
         if (!choices.contains(name)) choices << name;
     if (!rowCategory.isEmpty() && !choices.contains(rowCategory)) choices << rowCategory;
     return choices;
+}
+
+std::optional<QString> figuresRefusal(const EntryForm &form, const RegionConfig &region) {
+    for (const EntryRow &row : form.rows) {
+        if (!bounds::isQuantityWithin(fieldNumber(row.qty))) return bounds::quantityLimitText(region);
+        if (!bounds::isAmountWithin(fieldNumber(row.unitCost)) || !bounds::isAmountWithin(fieldNumber(row.discount)))
+            return bounds::amountLimitText(region);
+    }
+    if (!bounds::isAmountWithin(fieldNumber(form.billDiscount))) return bounds::amountLimitText(region);
+    return std::nullopt;
 }
 
 std::optional<QString> saveRefusal(const EntryForm &form, double rate, const std::optional<PurchaseBill> &existing,

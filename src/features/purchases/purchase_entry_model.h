@@ -79,6 +79,8 @@ QString shownUnit(const QString &unit);
 QStringList categoryChoices(const QStringList &custom, const QString &rowCategory);
 
 // Why the save stops, or none. `existing` is the bill being edited.
+// A quantity or amount above what a person may type: "Quantity can be at most 1,00,000".
+std::optional<QString> figuresRefusal(const EntryForm &form, const RegionConfig &region);
 std::optional<QString> saveRefusal(const EntryForm &form, double rate, const std::optional<PurchaseBill> &existing,
                                    const std::optional<QString> &tillNow);
 // The valid rows as stored lines, and the bill's figures.

@@ -7,6 +7,7 @@
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_card.h"
 #include "core/widgets/app_text_field.h"
+#include "core/widgets/field_bounds.h"
 #include "core/widgets/money_input_formatter.h"
 #include "core/widgets/price_text.h"
 #include "core/widgets/row_check_box.h"
@@ -210,6 +211,7 @@ PurchaseEntryScreen::PurchaseEntryScreen(state::ProviderContainer &container, st
     billDiscount_ = new AppTextField(QString(), QStringLiteral("0.00"));
     billDiscount_->setObjectName(names::billDiscount);
     billDiscount_->setInputFilter(new MoneyInputFormatter);
+    widgets::limitToAmount(billDiscount_, region);
     billDiscount_->setKeyboardType(Qt::ImhFormattedNumbersOnly);
     billDiscount_->field()->setAlignment(Qt::AlignRight);
     billDiscount_->setFixedWidth(140);
@@ -324,8 +326,8 @@ void PurchaseEntryScreen::showTotals() {
 }
 
 void PurchaseEntryScreen::addRowCard(const EntryRow &row) {
-    const QString symbol = RegionConfig::fromCountry(watcher_->read(settingsProvider)->country).currencySymbol;
-    auto *card = new EntryRowCard(int(rows_.size()), symbol);
+    auto *card =
+        new EntryRowCard(int(rows_.size()), RegionConfig::fromCountry(watcher_->read(settingsProvider)->country));
     card->setCustomCategories(watcher_->read(settingsProvider)->customInventoryCategories);
     card->setRow(row);
     rows_.push_back(card);
@@ -428,7 +430,16 @@ void PurchaseEntryScreen::addCategory(EntryRowCard *card) {
 
 void PurchaseEntryScreen::save() {
     if (saving_) return;
+    if (!widgets::formInputGood(this)) {
+        showSnackBar(this, SnackBarMessage{QStringLiteral("Check the figures marked in red")});
+        return;
+    }
     const double rate = settingsRate(gstPercentage_);
+    const RegionConfig &region = RegionConfig::fromCountry(watcher_->read(settingsProvider)->country);
+    if (const auto refusal = figuresRefusal(form_, region)) {
+        showSnackBar(this, SnackBarMessage{*refusal});
+        return;
+    }
     if (const auto refusal = saveRefusal(form_, rate, existing_, tillNow_)) {
         showSnackBar(this, SnackBarMessage{*refusal});
         return;

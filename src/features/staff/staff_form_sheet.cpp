@@ -12,6 +12,7 @@
 #include "core/widgets/bottom_sheet.h"
 #include "core/widgets/chips.h"
 #include "core/widgets/dialogs.h"
+#include "core/widgets/field_bounds.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/money_input_formatter.h"
 #include "core/widgets/segmented_switch.h"
@@ -31,7 +32,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -143,11 +143,33 @@ QVBoxLayout *columnOf(QWidget *box) {
     return static_cast<QVBoxLayout *>(box->layout());
 }
 
+// A block that a role shows or hides keeps its room, so nothing under it moves.
+void keepRoom(QWidget *block) {
+    QSizePolicy policy = block->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    block->setSizePolicy(policy);
+}
+
+// The role's own blocks (at most one shows at a time) share one place in the column, as tall as
+// the tallest, so Salary and Save stay where they were whichever role is chosen.
+void shareOnePlace(QVBoxLayout *column, const std::vector<QWidget *> &blocks) {
+    auto *place = new QWidget;
+    place->setObjectName(QStringLiteral("staffForm.roleBlocks"));
+    auto *stack = new QGridLayout(place);
+    stack->setContentsMargins(0, 0, 0, 0);
+    const int at = column->indexOf(blocks.front());
+    for (QWidget *block : blocks) {
+        column->removeWidget(block);
+        keepRoom(block);
+        stack->addWidget(block, 0, 0, Qt::AlignTop);
+    }
+    column->insertWidget(at, place);
+}
+
 AppTextField *digitsField(const QString &name, const QString &hint, int maxLength) {
     auto *field = new AppTextField(QString(), hint);
     field->setObjectName(name);
-    field->setInputFilter(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*"))));
-    field->field()->setMaxLength(maxLength);
+    field->setInputFilter(new DigitsOnlyValidator(maxLength));
     return field;
 }
 
@@ -180,6 +202,11 @@ StaffFormSheet::StaffFormSheet(std::optional<StaffMember> existing, state::Provi
     addScreenAccess(column);
     addDesignation(column);
     addZonesAndScope(column);
+    shareOnePlace(column, {screensBox_, designationBox_, zonesBox_, scopeBox_});
+    // Above the roles: hiding them would move the role chips under the finger.
+    keepRoom(pinBox_);
+    keepRoom(shiftNote_);
+    keepRoom(takingsWarning_);
     addSalary(column, region);
     addActions(column);
     column->addStretch(1);
@@ -321,6 +348,7 @@ void StaffFormSheet::addSalary(QVBoxLayout *column, const RegionConfig &region) 
     salary_->setObjectName(QStringLiteral("staffForm.salary"));
     salary_->setKeyboardType(Qt::ImhFormattedNumbersOnly);
     salary_->setInputFilter(new MoneyInputFormatter);
+    widgets::limitToAmount(salary_, region);
     salary_->setText(form_.salary);
     column->addWidget(salary_);
     column->addWidget(sectionLabel(QStringLiteral("SALARY TYPE")));
@@ -391,6 +419,7 @@ void StaffFormSheet::closeSheet() {
 
 void StaffFormSheet::save() {
     if (saving_) return;
+    if (!widgets::formInputGood(this)) return;
     form_.name = name_->text();
     form_.mobile = mobile_->text();
     form_.designation = designation_->text();

@@ -2,7 +2,8 @@
 // water bottle is the free reward); a customer's two lassi bills each carry their number, and the
 // returning visit's receipt prints one stamp more; a bill without a number prints the join QR, which
 // decodes to the bill's join link; the customer claims that bill on the site and it carries their
-// number in the cloud. Paid by card: the drawer's count stays the float's.
+// number in the cloud; their details, left with the number written another way, join the same
+// card in the members list. Paid by card: the drawer's count stays the float's.
 #include "driver/day_run.h"
 #include "driver/wait.h"
 #include "steps/books_day_steps.h"
@@ -196,6 +197,24 @@ void stampCardDay(DayRun &run) {
                      throw DriverError(QStringLiteral("the claimed bill %1 counts on \"%2\", not %3")
                                            .arg(number, bill.value(QStringLiteral("loyaltyPhone")).toString(), kJoiner));
                  run.figure(QStringLiteral("loyalty claim on the site to the bill in the cloud %1 ms").arg(claimed.elapsed()));
+             });
+    run.step(QStringLiteral("site: the joiner leaves their details with the number written another way; the till's "
+                            "members list shows them once, their card and details together"),
+             [&] {
+                 customerSite(run, QStringLiteral("member"),
+                              {QStringLiteral("--phone"), QStringLiteral("+91 98450-44444"), QStringLiteral("--customer"),
+                               QStringLiteral("Deepa"), QStringLiteral("--dob"), QStringLiteral("1990-03-14")});
+                 openSettingsPage(till, QStringLiteral("/settings/loyalty-members"));
+                 const QString joinerKey = QStringLiteral("91") + kJoiner;
+                 till.waitForText(QStringLiteral("members.name.") + joinerKey, QStringLiteral("Deepa"));
+                 for (const QString &number : {kJoiner, kRegular}) {
+                     QStringList rows;
+                     for (const Control &row : till.shownStartingWith(QStringLiteral("members.row.")))
+                         if (row.name.endsWith(number)) rows << row.name;
+                     if (rows.size() != 1)
+                         throw DriverError(QStringLiteral("the members list shows %1 as \"%2\", not one member")
+                                               .arg(number, rows.join(QStringLiteral("\", \""))));
+                 }
              });
 }
 

@@ -20,6 +20,16 @@ void morningExpense(DayRun &run) {
         till.click(dashboard::tile(QStringLiteral("/expenses")));
         till.click(expenses::expensesAdd);
         till.waitFor(expenses::expenseForm);
+        // A letter in the amount ("25o" for 250) is refused and says why; nothing is saved from it.
+        till.type(expenses::formAmount, QStringLiteral("25o"));
+        till.waitForText(expenses::formAmount + QStringLiteral(".message"),
+                         QStringLiteral("Numbers only: no letters, spaces or commas"));
+        till.click(expenses::formSave);
+        if (!till.isShown(expenses::expenseForm) || !ownerCloud(run).documents(QStringLiteral("expenses")).isEmpty())
+            throw DriverError(QStringLiteral("an expense was saved from the mistyped \"25o\""));
+        till.key(QStringLiteral("Ctrl+A"), expenses::formAmount);
+        till.key(QStringLiteral("Backspace"), expenses::formAmount);
+        till.waitGone(expenses::formAmount + QStringLiteral(".message"));
         till.type(expenses::formAmount, kExpenseAmount);
         till.type(expenses::formWhat, kExpenseWhat);
         till.click(expenses::formCategory(QStringLiteral("Gas")));

@@ -59,6 +59,23 @@ void saveThePurchase(DayRun &run, const QString &what) {
     till.waitGone(purchases::entry);
 }
 
+// A quantity past its bound, typed key by key, is answered under the field at once; a tap on
+// Save stores nothing; the quantity is then taken out again.
+void refuseAQuantityPastItsBound(DayRun &run) {
+    Device &till = run.till();
+    const QString qty = purchases::row(0, "qty");
+    const int before = storedPurchases(run);
+    till.type(qty, QStringLiteral("150000"));
+    till.waitForText(qty + QStringLiteral(".message"), QStringLiteral("Quantity can be at most 1,00,000"));
+    till.click(purchases::save);
+    till.waitForText(QStringLiteral("snackBar.text"), QStringLiteral("Check the figures marked in red"));
+    if (storedPurchases(run) != before || !till.isShown(purchases::entry))
+        throw DriverError(QStringLiteral("a purchase of 150000 was saved"));
+    till.key(QStringLiteral("Ctrl+A"), qty);
+    till.key(QStringLiteral("Backspace"), qty);
+    till.waitGone(qty + QStringLiteral(".message"));
+}
+
 }  // namespace
 
 void morningPurchases(DayRun &run) {
@@ -73,6 +90,7 @@ void morningPurchases(DayRun &run) {
         till.type(purchases::newSupplierPhone, kSupplierPhone);
         till.click(purchases::newSupplierAdd);
         till.waitForText(purchases::supplier, kSupplier);
+        refuseAQuantityPastItsBound(run);
         fillTheRow(till, kDrawerPurchase);
         till.click(purchases::cash);
         // Only a shift open on this till offers to pay out of its drawer.

@@ -2,6 +2,7 @@
 
 #include "core/database/database_service.h"
 #include "core/firebase/client_cloud_store.h"
+#include "models/restaurant_settings.h"
 #include "support/engine_world.h"
 #include "support/local_boxes.h"
 #include "support/signed_in_container.h"
@@ -33,7 +34,7 @@ protected:
     testing_support::EngineDevice till;
 };
 
-TEST_F(PartiesTest, CreditSalesFindThePartyByItsDigits) {
+TEST_F(PartiesTest, CreditSalesFindThePartyByItsNumberTheRegionsWay) {
     state::ProviderContainer container;
     auto &parties = container.notifier(partiesProvider);
     run(parties.addCreditForCustomer("", "Bill #1", "98765 43210", 0));
@@ -58,10 +59,25 @@ TEST_F(PartiesTest, CreditSalesFindThePartyByItsDigits) {
     EXPECT_EQ(party->entries.front().dateTime, party->createdAt);
 
     run(parties.addCreditForCustomer("", "Bill #3", "+91 98765 43210", 10));
-    EXPECT_EQ(container.read(partiesProvider).size(), 2u) << "the country code makes other digits";
+    EXPECT_EQ(container.read(partiesProvider).size(), 1u) << "with the country code, the same customer";
+    EXPECT_DOUBLE_EQ(container.read(partiesProvider).front()->balance(), 160);
     run(parties.addCreditForCustomer("", "Bill #4", "", 10));
     run(parties.addCreditForCustomer("", "Bill #5", "no digits", 10));
-    EXPECT_EQ(container.read(partiesProvider).size(), 4u);
+    EXPECT_EQ(container.read(partiesProvider).size(), 3u);
+}
+
+TEST_F(PartiesTest, InTheUaeNineDigitsAreTheCustomersMobile) {
+    testing_support::runTask(DatabaseService::settingsBox().put(
+        box::Key("restaurant_settings"), RestaurantSettings{.restaurantName = "Spice", .country = "AE"}));
+    state::ProviderContainer container;
+    auto &parties = container.notifier(partiesProvider);
+    run(parties.addCreditForCustomer("Asha", "Bill #1", "050 123 4567", 100));
+    run(parties.addCreditForCustomer("", "Bill #2", "+971 50 123 4567", 20));
+    run(parties.addCreditForCustomer("", "Bill #3", "501234567", 5));
+    ASSERT_EQ(container.read(partiesProvider).size(), 1u);
+    EXPECT_DOUBLE_EQ(container.read(partiesProvider).front()->balance(), 125);
+    run(parties.addCreditForCustomer("", "Bill #4", "9876543210", 5));
+    EXPECT_EQ(container.read(partiesProvider).size(), 2u) << "ten digits are no UAE mobile";
 }
 
 TEST_F(PartiesTest, TwoDevicesWritingOneLedgerAtOnceKeepBothEntries) {

@@ -26,20 +26,29 @@ std::shared_ptr<Bill> bill(const QString &phone, double total, const DateTime &a
 
 DateTime day(int d) { return DateTime::local(2026, 3, d, 12); }
 
-TEST(CustomerReport, phonesJoinByTheirDigitsOnly) {
+TEST(CustomerReport, phonesJoinTheRegionsWay) {
     const std::vector<std::shared_ptr<Bill>> bills = {
         bill("98765-43210", 100, day(1)),  bill("9876543210", 50, day(3)),   bill("+91 9876543210", 10, day(2)),
         bill("1234567", 999, day(2)),      bill("12345678", 5, day(2)),      bill("55555555", 70, day(4), true),
         bill("55555555", 30, day(5), false, "Pending"), bill("   ", 40, day(5)),
     };
-    const std::vector<CustomerRow> rows = customerRows({}, bills);
-    ASSERT_EQ(rows.size(), 4u);
-    EXPECT_EQ(rows[0], (CustomerRow{"", "9876543210", "", 2, 150, day(3)}));
+    const std::vector<CustomerRow> rows = customerRows({}, bills, RegionConfig::india());
+    ASSERT_EQ(rows.size(), 3u);
+    // With or without +91 or a leading 0, one customer.
+    EXPECT_EQ(rows[0], (CustomerRow{"", "+91 9876543210", "", 3, 160, day(3)}));
     EXPECT_EQ(rows[1].mobile, "55555555");  // the pending bill counts, the voided one does not
     EXPECT_EQ(rows[1].orders, 1);
     EXPECT_EQ(rows[1].spend, 30);
-    EXPECT_EQ(rows[2].mobile, "919876543210");
-    EXPECT_EQ(rows[3].mobile, "12345678");
+    EXPECT_EQ(rows[2].mobile, "12345678");
+
+    // In the UAE nine digits are the mobile; ten digits without a dial code are another number.
+    const std::vector<std::shared_ptr<Bill>> dubai = {bill("050 123 4567", 10, day(1)),
+                                                      bill("+971501234567", 20, day(2)), bill("9876543210", 5, day(3))};
+    const std::vector<CustomerRow> uae = customerRows({}, dubai, RegionConfig::uae());
+    ASSERT_EQ(uae.size(), 2u);
+    EXPECT_EQ(uae[0], (CustomerRow{"", "+971 501234567", "", 2, 30, day(2)}));
+    EXPECT_EQ(uae[1].mobile, "9876543210");
+    EXPECT_EQ(billsOfCustomer("0501234567", dubai, RegionConfig::uae()).bills.size(), 2u);
 }
 
 TEST(CustomerReport, savedCustomersTakeTheirBillsOrTheirSavedFigures) {
@@ -49,7 +58,7 @@ TEST(CustomerReport, savedCustomersTakeTheirBillsOrTheirSavedFigures) {
         SavedCustomer{"4444 3333", "Never billed", "", 3, day(2)},
         SavedCustomer{"", "No phone", "", 1, day(2)},
     };
-    const std::vector<CustomerRow> rows = customerRows(saved, {bill("9876543210", 20, day(6))});
+    const std::vector<CustomerRow> rows = customerRows(saved, {bill("9876543210", 20, day(6))}, RegionConfig::india());
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0], (CustomerRow{"Ramesh", "9876543210", "MG Road", 1, 20, day(6)}));
     EXPECT_EQ(rows[1], (CustomerRow{"Never billed", "4444 3333", "", 3, 0, day(2)}));
@@ -82,11 +91,11 @@ TEST(CustomerReport, csvQuotesAndDefusesFormulas) {
 TEST(CustomerReport, theDetailCountsTheBillsAfresh) {
     const std::vector<std::shared_ptr<Bill>> bills = {bill("98765 43210", 10, day(1)), bill("9876543210", 20, day(3)),
                                                       bill("9876543210", 99, day(4), true), bill("1", 5, day(2))};
-    const CustomerBills found = billsOfCustomer("98765-43210", bills);
+    const CustomerBills found = billsOfCustomer("98765-43210", bills, RegionConfig::india());
     ASSERT_EQ(found.bills.size(), 2u);
     EXPECT_EQ(found.bills[0]->total, 20);
     EXPECT_EQ(found.spend, 30);
-    EXPECT_TRUE(billsOfCustomer("4444", bills).bills.empty());
+    EXPECT_TRUE(billsOfCustomer("4444", bills, RegionConfig::india()).bills.empty());
     EXPECT_EQ(billTimeText(DateTime::local(2026, 3, 9, 15, 4)), "9 Mar 2026, 3:04 PM");
 }
 

@@ -99,14 +99,17 @@ protected:
         owned = std::make_unique<state::ProviderContainer>(std::move(overrides));
         return *owned;
     }
+    // A container whose till has shift "s1" open and not yet counted.
+    state::ProviderContainer &withOpenShift() {
+        CashSession shift;
+        shift.sessionId = QStringLiteral("s1");
+        using Current = state::AsyncValue<std::optional<CashSession>>;
+        return makeContainer({features::dayclose::currentCashSessionProvider.overrideWithValue(Current::data(shift))});
+    }
 };
 
 TEST_F(ExpenseScreensTest, AddingATillExpenseOnToday) {
-    CashSession shift;
-    shift.sessionId = QStringLiteral("s1");
-    using Current = state::AsyncValue<std::optional<CashSession>>;
-    auto &container =
-        makeContainer({features::dayclose::currentCashSessionProvider.overrideWithValue(Current::data(shift))});
+    auto &container = withOpenShift();
     container.notifier(expenseDateProvider).setState(DateTime::local(2026, 3, 2));
     auto *screen = show(new ExpensesScreen(container));
     EXPECT_EQ(container.read(expenseDateProvider), DateTime::local(2026, 3, 10)) << "opens on today";
@@ -140,6 +143,28 @@ TEST_F(ExpenseScreensTest, AddingATillExpenseOnToday) {
     ASSERT_TRUE(find<QLabel>(names::formTitle));
     EXPECT_EQ(text(names::formTitle), QStringLiteral("Edit expense")) << "a tap on the tile edits it";
     EXPECT_EQ(text(names::expensesEntries), QStringLiteral("1 entries"));
+}
+
+// With a shift open, choosing UPI hides the till row but not its place: the note and Save stay
+// under the finger.
+TEST_F(ExpenseScreensTest, ChoosingUpiKeepsTheNoteAndSaveInPlace) {
+    auto &container = withOpenShift();
+    auto *screen = show(new ExpensesScreen(container));
+    screen->openForm();
+    settle();
+    auto *form = find<ExpenseFormSheet>(names::expenseForm);
+    ASSERT_TRUE(form);
+    auto *save = find<QWidget>(names::formSave);
+    auto *till = find<QWidget>(names::formTill);
+    ASSERT_TRUE(save && till);
+    EXPECT_TRUE(till->isVisibleTo(form));
+    const QPoint before = save->mapTo(form, QPoint(0, 0));
+    for (const char *method : {"UPI", "Card", "Cash"}) {
+        find<QAbstractButton>(names::formPayment(QString::fromUtf8(method)))->click();
+        settle();
+        EXPECT_EQ(till->isVisibleTo(form), QByteArray(method) == "Cash") << method;
+        EXPECT_EQ(save->mapTo(form, QPoint(0, 0)), before) << method;
+    }
 }
 
 TEST_F(ExpenseScreensTest, ThisMonthsReportHoldsEveryExpenseOfTheMonth) {

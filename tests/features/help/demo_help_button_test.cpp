@@ -108,6 +108,31 @@ TEST_F(DemoHelpTest, AKeyWithoutVideoShowsNoButtonAndNeverAsks) {
     EXPECT_EQ(sheetsOpen(), 0);
 }
 
+// The kitchen display holds its button as a plain widget: it reads "hasVideo" and tells the
+// button whether its bar has room, and the button shows only with a video and room.
+TEST_F(DemoHelpTest, ABarWithoutRoomOrAKeyWithoutVideoHidesTheButtonAndATapStillAnswers) {
+    seen << QStringLiteral("menu") << QStringLiteral("kitchen");
+    DemoHelpButton *kitchen = openBar(QStringLiteral("kitchen"));
+    EXPECT_FALSE(kitchen->property("hasVideo").toBool());
+    EXPECT_FALSE(kitchen->isVisible());
+    // A tap that reaches it all the same (a menu entry kept from before) says why nothing plays.
+    kitchen->click();
+    ScreenHarness::settle();
+    EXPECT_EQ(sheetsOpen(), 0);
+    EXPECT_EQ(harness->snackText(), kNoDemoVideo);
+
+    DemoHelpButton *menu = openBar(QStringLiteral("menu"));
+    EXPECT_TRUE(menu->property("hasVideo").toBool());
+    EXPECT_TRUE(menu->isVisible());
+    menu->setProperty("shownInBar", false);  // a phone's bar moves it behind "More"
+    EXPECT_FALSE(menu->isVisible());
+    menu->setProperty("shownInBar", true);
+    EXPECT_TRUE(menu->isVisible());
+    menu->click();
+    ScreenHarness::settle();
+    EXPECT_EQ(sheetsOpen(), 1) << "a tap opens the player";
+}
+
 TEST_F(DemoHelpTest, ALateMapOpensTheVideoOnceMarkedSeenFirstThenTheErrorWithoutABackend) {
     mapOpen = false;
     DemoHelpButton *button = openBar(QStringLiteral("menu"));

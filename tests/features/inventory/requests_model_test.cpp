@@ -67,6 +67,16 @@ TEST(RequestsModel, PendingListSumsPerNameAndUnit) {
     EXPECT_EQ(pendingListTitle(DateTime::local(2026, 3, 5, 23, 59)), QStringLiteral("Pending — 5 Mar 2026"));
 }
 
+TEST(RequestsModel, AKitchenQuantityPastItsBoundIsNotEntered) {
+    EnteredQuantities entered;
+    enterQuantity(entered, "rice", "100000");
+    enterQuantity(entered, "salt", "100000.5");
+    ASSERT_EQ(entered.size(), 1u);
+    EXPECT_EQ(entered[0], (std::pair<QString, double>{"rice", 100000}));
+    enterQuantity(entered, "rice", "99999999999999");
+    EXPECT_TRUE(entered.empty()) << "typing past the bound takes the item out";
+}
+
 TEST(RequestsModel, KitchenQuantitiesAndTheRequestsOfOneSending) {
     EnteredQuantities entered;
     enterQuantity(entered, "tomato", "2");

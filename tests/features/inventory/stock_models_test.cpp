@@ -50,18 +50,27 @@ TEST(QtySheetModel, AveragePreview) {
 }
 
 TEST(QtySheetModel, SaveReadsQuantityRateAndNote) {
+    const RegionConfig &india = RegionConfig::india();
     for (const QString &bad : {QString(), QStringLiteral("0"), QStringLiteral("0.0"), QStringLiteral("1.2.3")}) {
-        const QtySave save = qtySave(QtyMode::add, bad, QStringLiteral("50"), QString());
+        const QtySave save = qtySave(QtyMode::add, bad, QStringLiteral("50"), QString(), india);
         EXPECT_FALSE(save.quantity) << bad.toStdString();
         EXPECT_EQ(save.refusal, QStringLiteral("Enter a valid quantity"));
     }
-    const QtySave add = qtySave(QtyMode::add, QStringLiteral(" 2.5 "), QStringLiteral("46.67"), QStringLiteral("  market "));
+    const QtySave add =
+        qtySave(QtyMode::add, QStringLiteral(" 2.5 "), QStringLiteral("46.67"), QStringLiteral("  market "), india);
     EXPECT_EQ(add.quantity, 2.5);
     EXPECT_EQ(add.rate, 46.67);
     EXPECT_EQ(add.note, QStringLiteral("market"));
     // A rate that does not read leaves the item's own rate.
-    EXPECT_FALSE(qtySave(QtyMode::add, QStringLiteral("1"), QStringLiteral("4..2"), QString()).rate);
-    EXPECT_FALSE(qtySave(QtyMode::use, QStringLiteral("1"), QStringLiteral("40"), QString()).rate);
+    EXPECT_FALSE(qtySave(QtyMode::add, QStringLiteral("1"), QStringLiteral("4..2"), QString(), india).rate);
+    EXPECT_FALSE(qtySave(QtyMode::use, QStringLiteral("1"), QStringLiteral("40"), QString(), india).rate);
+    // Past its bound a quantity or a rate is refused, in the region's digits.
+    EXPECT_EQ(qtySave(QtyMode::use, QStringLiteral("100000.5"), QString(), QString(), india).refusal,
+              QStringLiteral("Quantity can be at most 1,00,000"));
+    const QtySave dear = qtySave(QtyMode::add, QStringLiteral("2"), QStringLiteral("10000001"), QString(), RegionConfig::uae());
+    EXPECT_EQ(dear.refusal, QStringLiteral("Amount can be at most AED 10,000,000"));
+    EXPECT_FALSE(dear.quantity);
+    EXPECT_TRUE(qtySave(QtyMode::use, QStringLiteral("100000"), QString(), QString(), india).quantity);
 }
 
 TEST(ItemFormModel, FieldsStartWithAtMostTwoDecimals) {

@@ -292,6 +292,27 @@ TEST_F(StockScreens, KitchenRequestSendsOneBatchAndStaysOpenWhenNotSent) {
     EXPECT_TRUE(snackText().startsWith(QStringLiteral("Not sent")));
 }
 
+// The kitchen's narrow quantity field answers in the snack bar: a minus sign is refused and says
+// why, a quantity past its bound is said and not sent.
+TEST_F(StockScreens, KitchenQuantitiesSayWhyAKeyOrAFigureIsRefused) {
+    stockUp({stock("tomato", 3, 40)});
+    begin();
+    show(new StockRequestScreen(*container_));
+    auto *tomato = find<QLineEdit>("requestStock.qty.tomato");
+    ASSERT_TRUE(tomato);
+    tomato->setFocus();
+    QTest::keyClicks(tomato, QStringLiteral("-"));
+    settle();
+    EXPECT_EQ(tomato->text(), QString());
+    EXPECT_EQ(snackText(), QStringLiteral("No minus sign: enter a number of 0 or more"));
+    clock_->advance(5'000);
+    settle();
+    QTest::keyClicks(tomato, QStringLiteral("200000"));
+    settle();
+    EXPECT_EQ(snackText(), QStringLiteral("Quantity can be at most 1,00,000"));
+    EXPECT_FALSE(find<AppButton>("requestStock.send")->isEnabled()) << "nothing to send";
+}
+
 // Stock moves and a new item arrives while the kitchen types a quantity: the field keeps its
 // focus and every key, and its row shows the new stock.
 TEST_F(StockScreens, AQuantityBeingTypedSurvivesTheStockListChanging) {

@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 using namespace order_testing;
 using namespace features::kitchen;
@@ -25,15 +26,21 @@ class KitchenScreenTest : public OrderWorld {
 protected:
     KitchenScreenTest() {
         setChimePlayer([this] { ++chimes; });
+        startContainer({});
+    }
+    // A cook's open display, with `more` overrides besides.
+    void startContainer(std::vector<state::Override> more) {
         StaffMember cook;
         cook.id = QStringLiteral("cook");
         cook.role = StaffRole::kitchen;
-        container = std::make_unique<state::ProviderContainer>(std::vector<state::Override>{
+        std::vector<state::Override> overrides{
             currentKitchenStaffProvider.overrideWithValue(cook),
             kitchenDisplayGateProvider.overrideWithValue(KitchenGate{true, std::nullopt}),
             printerServiceProvider.overrideWith(
                 [](state::Ref &) { return std::make_unique<PrinterServiceNotifier>(PrinterLinks{}, false); }),
-        });
+        };
+        for (state::Override &o : more) overrides.push_back(std::move(o));
+        container = std::make_unique<state::ProviderContainer>(std::move(overrides));
     }
     ~KitchenScreenTest() override {
         screen.reset();
@@ -233,4 +240,29 @@ TEST_F(KitchenScreenTest, APhoneShowsOneListWithASectionPerColumnAndTheRestBehin
     EXPECT_FALSE(fresh->section());
     EXPECT_EQ(fresh->ticketCount(), 3) << "the same tickets moved";
     EXPECT_FALSE(screen->findChild<QWidget *>(names::more)->isVisibleTo(screen.get()));
+}
+
+// The help button decides for itself whether it shows (only with a video); the bar only says
+// whether it has room: a hidden button is never forced into view, and a phone moves it out.
+TEST_F(KitchenScreenTest, TheBarNeverShowsAHelpButtonThatHidItself) {
+    QToolButton *help = nullptr;
+    startContainer({
+        kitchenHooksProvider.overrideWithValue(KitchenHooks{.helpButton = [&help](QWidget *parent) -> QWidget * {
+            help = new QToolButton(parent);
+            help->setObjectName(QStringLiteral("demoHelp.kitchen"));
+            help->setProperty("hasVideo", false);
+            help->hide();  // no video for the key
+            return help;
+        }}),
+    });
+    screen = std::make_unique<KitchenOrdersScreen>(*container);
+    screen->resize(1366, 768);
+    screen->show();
+    settle();
+    ASSERT_NE(help, nullptr);
+    EXPECT_FALSE(help->isVisibleTo(screen.get())) << "no video, no button";
+    EXPECT_TRUE(help->property("shownInBar").toBool());
+    screen->resize(393, 851);
+    settle();
+    EXPECT_FALSE(help->property("shownInBar").toBool()) << "behind More on a phone";
 }

@@ -116,7 +116,8 @@ TEST_F(JoinClaimLoopbackTest, AClaimedJoinLinkPutsThePhoneOnTheBillOfBothTillsAn
     cloud::Firestore::setInstance(second.db);
     const std::vector<LoyaltyCustomer> details = testing_support::runTask(LoyaltyCustomerRepository().getAll());
     cloud::Firestore::setInstance(first.db);
-    const std::vector<Member> members = mergeMembers(details, {}, settings.loyaltyHeadStart);
+    const std::vector<Member> members =
+        mergeMembers(details, {}, settings.loyaltyHeadStart, RegionConfig::fromCountry(settings.country));
     ASSERT_EQ(members.size(), 1u);
     EXPECT_EQ(members[0].displayName(), QStringLiteral("Asha"));
     ASSERT_TRUE(members[0].details);

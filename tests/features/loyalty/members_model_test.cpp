@@ -48,7 +48,7 @@ TEST(MembersModel, mergeJoinsDetailsAndCardsAndSortsFullCardsFirst) {
     cards["444"] = card("444", 11, 12, monday.addDays(1));
     const std::vector<LoyaltyCustomer> details = {customer("555", "Zed"), customer("111", "Old"),
                                                   customer("111", "Ravi")};
-    const std::vector<Member> merged = mergeMembers(details, cards, 2);
+    const std::vector<Member> merged = mergeMembers(details, cards, 2, RegionConfig::india());
     QStringList keys;
     for (const Member &m : merged) keys.append(m.key);
     EXPECT_EQ(keys, (QStringList{"222", "444", "111", "333", "555"}));
@@ -68,13 +68,13 @@ TEST(MembersModel, theMergeIsKeptWhileItsInputsStay) {
     cards["111"] = card("111", 3, 12);
     auto details = std::make_shared<const std::vector<LoyaltyCustomer>>(std::vector{customer("111", "Ravi")});
     MemberMerge merge;
-    merge.of(details, cards, 2, false, 12);
-    merge.of(details, cards, 2, false, 12);
+    merge.of(details, cards, 2, false, 12, RegionConfig::india());
+    merge.of(details, cards, 2, false, 12, RegionConfig::india());
     EXPECT_EQ(merge.merges(), 1);
-    merge.of(details, cards, 3, false, 13);
+    merge.of(details, cards, 3, false, 13, RegionConfig::india());
     EXPECT_EQ(merge.merges(), 2);
     auto reloaded = std::make_shared<const std::vector<LoyaltyCustomer>>(*details);
-    merge.of(reloaded, cards, 3, false, 13);
+    merge.of(reloaded, cards, 3, false, 13, RegionConfig::india());
     EXPECT_EQ(merge.merges(), 3);
 }
 

@@ -1,5 +1,8 @@
 #include "features/purchases/purchase_entry_model.h"
 
+#include "core/region/region_config.h"
+#include "core/utils/money.h"
+
 #include <gtest/gtest.h>
 
 using namespace features::purchases;
@@ -111,6 +114,61 @@ TEST(PurchaseEntryForm, SaveRefusalsAndTheDrawerLock) {
     for (Case &c : cases) {
         c.form.pricesIncludeTax = false;
         EXPECT_EQ(saveRefusal(c.form, 0.05, c.existing, c.tillNow), c.refusal) << c.name;
+    }
+}
+
+TEST(PurchaseEntryForm, FiguresAboveTheirBoundsAreRefusedInTheRegionsDigits) {
+    struct Case {
+        const RegionConfig &region;
+        const char *qty;
+        const char *cost;
+        const char *discount;
+        const char *billDiscount;
+        std::optional<QString> refusal;
+    } cases[] = {
+        {RegionConfig::india(), "100000", "10000000", "10000000", "10000000", std::nullopt},
+        {RegionConfig::india(), "99999999999999", "80", "", "", QStringLiteral("Quantity can be at most 1,00,000")},
+        {RegionConfig::uae(), "100000.5", "80", "", "", QStringLiteral("Quantity can be at most 100,000")},
+        {RegionConfig::india(), "1", "10000000.01", "", "", QStringLiteral("Amount can be at most ₹1,00,00,000")},
+        {RegionConfig::uae(), "1", "5", "10000001", "", QStringLiteral("Amount can be at most AED 10,000,000")},
+        {RegionConfig::uae(), "1", "5", "", "20000000", QStringLiteral("Amount can be at most AED 10,000,000")},
+    };
+    for (const Case &c : cases) {
+        EntryForm form;
+        form.rows = {typed("Onion", c.qty, c.cost, false, c.discount)};
+        form.billDiscount = c.billDiscount;
+        EXPECT_EQ(figuresRefusal(form, c.region), c.refusal) << c.qty << " x " << c.cost;
+    }
+}
+
+// At every size a person may type, the bill's hundredths are exact: the largest line, a line of
+// paise, and a tax that divides out of an inclusive price.
+TEST(PurchaseEntryForm, TotalsKeepTheirPaiseAtTheBounds) {
+    struct Case {
+        const char *qty;
+        const char *cost;
+        bool inclusive;
+        double gst;
+        int64_t grandPaise;
+        int64_t taxPaise;
+    } cases[] = {
+        {"100000", "10000000", false, 0, 100'000'000'000'000, 0},
+        {"100000", "10000000", false, 5, 105'000'000'000'000, 5'000'000'000'000},
+        {"100000", "9999999.99", false, 18, 117'999'999'882'000, 17'999'999'982'000},
+        {"99999.999", "9999999.99", false, 0, 99'999'998'900'000, 0},
+        {"100000", "10000000", true, 5, 100'000'000'000'000, 4'761'904'761'905},
+        {"1", "0.01", false, 5, 1, 0},
+    };
+    for (const Case &c : cases) {
+        EntryForm form;
+        form.paymentType = QStringLiteral("Cash");
+        form.pricesIncludeTax = c.inclusive;
+        form.rows = {typed("Rice", c.qty, c.cost)};
+        ASSERT_EQ(figuresRefusal(form, RegionConfig::india()), std::nullopt) << c.qty;
+        const PurchaseDraft draft = draftOf(form, settingsRate(c.gst), std::nullopt);
+        EXPECT_EQ(money::hundredthsOf(draft.grandTotal), c.grandPaise) << c.qty << " x " << c.cost;
+        EXPECT_EQ(money::hundredthsOf(draft.vatTotal), c.taxPaise) << c.qty << " x " << c.cost;
+        EXPECT_EQ(money::hundredthsOf(draft.items[0].total), c.grandPaise) << c.qty << " x " << c.cost;
     }
 }
 

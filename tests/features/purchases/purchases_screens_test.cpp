@@ -60,6 +60,12 @@ protected:
         auto *w = find<QWidget>(name);
         return w && w->isVisibleTo(window_.get());
     }
+    // Whether a label reading `text` is shown on the page.
+    bool shownText(const QString &text) {
+        for (QLabel *label : window_->findChildren<QLabel *>())
+            if (label->text() == text && label->isVisibleTo(window_.get())) return true;
+        return false;
+    }
     void type(const QString &fieldName, const QString &text) {
         auto *field = find<AppTextField>(fieldName);
         ASSERT_NE(field, nullptr) << fieldName.toStdString();
@@ -220,6 +226,10 @@ TEST_F(PurchasesScreens, TheEntryScreenChecksRowsAndShowsItsTotals) {
     EXPECT_EQ(find<QLabel>(names::taxLabel)->text(), QStringLiteral("GST (5%)"));
     type(names::row(0, "unitCost"), QStringLiteral("1.234"));
     EXPECT_EQ(find<AppTextField>(names::row(0, "unitCost"))->text(), QStringLiteral("1.23")) << "two decimals at most";
+    EXPECT_TRUE(shownText(QStringLiteral("Up to 2 decimals"))) << "the refused key says why";
+    QTest::keyClick(find<AppTextField>(names::row(0, "unitCost"))->field(), Qt::Key_Backspace);
+    QTest::keyClicks(find<AppTextField>(names::row(0, "unitCost"))->field(), QStringLiteral("3"));
+    EXPECT_FALSE(shownText(QStringLiteral("Up to 2 decimals"))) << "answered by taking the key out";
 
     click(names::addRow);
     EXPECT_TRUE(shown(names::row(0, "delete")));
@@ -241,6 +251,41 @@ TEST_F(PurchasesScreens, TheEntryScreenChecksRowsAndShowsItsTotals) {
     click(names::row(1, "delete"));
     EXPECT_FALSE(shown(names::row(0, "delete")));
     EXPECT_EQ(entry->form().rows.size(), 1u);
+}
+
+// Typed key by key as a person does: a minus sign and a quantity past its bound are answered under
+// the field at once, and the save stores nothing.
+TEST_F(PurchasesScreens, AMistypedOrOutOfBoundsFigureIsAnsweredAndNothingIsSaved) {
+    struct Case {
+        const char *country;
+        const char *qty;
+        const char *shown;
+        const char *message;
+    } cases[] = {
+        {"IN", "-5", "5", "No minus sign: enter a number of 0 or more"},
+        {"IN", "99999999999999", "99999999999999", "Quantity can be at most 1,00,000"},
+        {"AE", "100001", "100001", "Quantity can be at most 100,000"},
+        {"AE", "5k", "5", "Numbers only: no letters, spaces or commas"},
+    };
+    for (const Case &c : cases) {
+        window_.reset();  // the page before the container it watches
+        container_.reset();
+        start(RestaurantSettings{.restaurantName = "Spice", .gstPercentage = 5, .country = c.country},
+              {purchaseBillsProvider.overrideWith(
+                  [](state::Ref &) { return state::Stream<std::vector<PurchaseBill>>::value({}); })});
+        auto *entry = show(new PurchaseEntryScreen(*container_));
+        click(names::cash);
+        type(names::row(0, "item"), QStringLiteral("Rice"));
+        type(names::row(0, "qty"), QString::fromUtf8(c.qty));
+        type(names::row(0, "unitCost"), QStringLiteral("80"));
+        EXPECT_EQ(find<AppTextField>(names::row(0, "qty"))->text(), QString::fromUtf8(c.shown)) << c.qty;
+        EXPECT_TRUE(shownText(QString::fromUtf8(c.message))) << c.qty;
+        click(names::save);
+        EXPECT_FALSE(entry->isSaving()) << c.qty << ": nothing goes to the store";
+        EXPECT_EQ(snackText(), QStringLiteral("Check the figures marked in red")) << c.qty;
+        clock_->advance(5'000);
+        settle();
+    }
 }
 
 TEST_F(PurchasesScreens, PickersFilterTheirSnapshotsAndAnswer) {

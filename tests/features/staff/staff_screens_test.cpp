@@ -265,4 +265,32 @@ TEST_F(StaffScreensTest, OnAPhoneEveryRoleKeepsItsIconAndTheRolesStayOneHeight) 
     EXPECT_EQ(find<QAbstractButton>(QStringLiteral("staffForm.role.4"))->text(), QStringLiteral("DELIVERY\nBOY"));
 }
 
+// Choosing a role shows and hides its own blocks (PIN, screen access, designation, zones, the
+// kitchen filter), but the role chips above and the salary and Save below stay where they are:
+// a tap aimed at the next control lands on it. The blocks keep their order.
+TEST_F(StaffScreensTest, ChoosingARoleMovesNoControlAboveOrBelowItsBlocks) {
+    window_->resize(393, 851);
+    showList();
+    click("staffList.add");
+    ASSERT_TRUE(formOpen());
+    auto where = [this](const char *name) {
+        QWidget *w = find(QString::fromUtf8(name));
+        return w ? w->mapTo(window_.get(), QPoint(0, 0)) : QPoint(-1, -1);
+    };
+    for (const QSize size : {QSize(393, 851), QSize(1366, 768)}) {
+        window_->resize(size);
+        settle();
+        const QPoint roles = where("staffForm.role.0");
+        const QPoint salary = where("staffForm.salary");
+        for (int i : {5, 2, 1, 3, 4, 0}) {
+            click(QStringLiteral("staffForm.role.%1").arg(i));
+            EXPECT_EQ(where("staffForm.role.0"), roles) << "role " << i << " at " << size.width();
+            EXPECT_EQ(where("staffForm.salary"), salary) << "role " << i << " at " << size.width();
+        }
+        const QPoint blocks = where("staffForm.roleBlocks");
+        EXPECT_LT(roles.y(), blocks.y()) << "the role's blocks below the roles";
+        EXPECT_LT(blocks.y(), salary.y()) << "and above the salary";
+    }
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 // new-transfer sheet, for zerbano-screens.
 #include "core/database/repositories/expenses_repository.h"
 #include "core/state/provider_container.h"
+#include "core/widgets/app_text_field.h"
 #include "features/accounts/accounts_repository.h"
 #include "features/bank/account_editor_sheet.h"
 #include "features/bank/fund_transfer_screen.h"
@@ -15,6 +16,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 
 using namespace features::bank;
@@ -23,6 +25,18 @@ namespace {
 
 void settle() {
     for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+}
+
+// Keys into the named field of the open window, as a person types them.
+void typeInto(QWidget *screen, const QString &name, const QString &keys) {
+    auto *field = screen->window()->findChild<AppTextField *>(name);
+    if (!field) return;
+    field->field()->setFocus();
+    for (const QChar c : keys) {
+        QKeyEvent press(QEvent::KeyPress, int(c.toUpper().unicode()), Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(field->field(), &press);
+    }
+    settle();
 }
 
 MoneyAccount account(const FixtureRestaurant &r, const QString &id, const QString &name, const QString &type,
@@ -139,6 +153,14 @@ void registerBankScreens(screens::Registry &registry) {
             Q_UNUSED(showing);
             settle();
         }));
+    registry.add(entry(QStringLiteral("bank.accountEditorMistyped"), true, paymentsBank,
+                       [](screens::Context &c, QWidget *screen) {
+                           auto showing = showAccountEditor(screen, c.restaurant.container());
+                           Q_UNUSED(showing);
+                           settle();
+                           typeInto(screen, names::accountEditorName, QStringLiteral("Cash box"));
+                           typeInto(screen, names::accountEditorBalance, QStringLiteral("5k"));
+                       }));
     registry.add(
         entry(QStringLiteral("bank.accountEditorEdit"), true, paymentsBank, [](screens::Context &c, QWidget *screen) {
             auto showing =

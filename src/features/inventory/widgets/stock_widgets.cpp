@@ -3,11 +3,11 @@
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
 #include "core/widgets/icon_button.h"
+#include "core/widgets/money_input_formatter.h"
 #include "core/widgets/text_style.h"
 #include "features/inventory/inventory_constants.h"
 
 #include <QLabel>
-#include <QRegularExpressionValidator>
 
 namespace features::inventory {
 
@@ -41,8 +41,8 @@ QLabel *sheetTitle(const QString &text, const QColor &colour) {
     return title;
 }
 
-QValidator *quantityFilter(QWidget *parent) {
-    return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), parent);
+InputFilter *quantityFilter(QWidget *parent) {
+    return new QuantityInputFormatter(parent);
 }
 
 QColor useColour() {

@@ -4,13 +4,13 @@
 // sheets' handle and titles, and the digits-and-point filter of quantity fields.
 
 #include "core/theme/icon.h"
+#include "core/widgets/money_input_formatter.h"
 
 #include <QColor>
 #include <QString>
 
 class IconButton;
 class QLabel;
-class QValidator;
 class QWidget;
 
 namespace features::inventory {
@@ -24,7 +24,7 @@ void setCategoryIcon(QLabel *square, const QString &category);
 // A bold title in `colour`.
 QLabel *sheetTitle(const QString &text, const QColor &colour);
 // Only the digits 0 to 9 and ".".
-QValidator *quantityFilter(QWidget *parent);
+InputFilter *quantityFilter(QWidget *parent);
 // The orange of stock used.
 QColor useColour();
 
