@@ -4,9 +4,12 @@
 #include "core/theme/app_colors.h"
 #include "core/theme/icon.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+
+#include <cmath>
 
 namespace {
 
@@ -35,10 +38,11 @@ void PickerField::setHint(const QString &hint) {
 }
 
 QSize PickerField::sizeHint() const {
-    const QFontMetrics metrics(font());
+    const QFontMetricsF metrics(font());
     const QString &shown = text().isEmpty() ? hint_ : text();
-    return {kPadX * 2 + kTextInset + metrics.horizontalAdvance(shown) + kGap + kChevron,
-            std::max(kPadY * 2 + metrics.height(), 48)};
+    // Rounded up and a pixel over: a value a fraction wider than its room is cut with an ellipsis.
+    const int words = int(std::ceil(metrics.horizontalAdvance(shown))) + 1;
+    return {kPadX * 2 + kTextInset + words + kGap + kChevron, std::max(kPadY * 2 + int(std::ceil(metrics.height())), 48)};
 }
 
 QSize PickerField::minimumSizeHint() const {
