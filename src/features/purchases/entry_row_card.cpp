@@ -91,9 +91,8 @@ EntryRowCard::EntryRowCard(int index, const RegionConfig &region, QWidget *paren
     item_->setSuffix(pick_);
     item_->field()->installEventFilter(this);
     top->addWidget(item_, 1);
-    // A tap switches the row between the settings' rate and no tax.
+    // A tap switches the row between the settings' rate (the chip chosen) and no tax.
     taxChip_ = new Chip(QString());
-    taxChip_->setCheckable(false);
     taxChip_->setMinimumHeight(44);
     top->addWidget(taxChip_, 0, Qt::AlignBottom);
     delete_ = new IconButton(Icon::deleteOutline, QStringLiteral("Remove row"));
@@ -195,6 +194,7 @@ void EntryRowCard::setRow(const EntryRow &row) {
     setIfDifferent(unitCost_, row_.unitCost);
     setIfDifferent(discount_, row_.discount);
     total_->setAmount(rowGross(row_));
+    taxChip_->setChecked(!row_.noTax);
     showLinked();
 }
 
