@@ -12,6 +12,7 @@
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/field_bounds.h"
 #include "core/widgets/money_input_formatter.h"
+#include "core/widgets/picker_field.h"
 #include "core/widgets/route.h"
 #include "core/widgets/text_style.h"
 #include "features/accounts/accounts_repository.h"
@@ -72,9 +73,9 @@ NewTransferSheet::NewTransferSheet(state::ProviderContainer &container, Confirm 
           this, [this] { refresh(); }, container)),
       onConfirm_(std::move(onConfirm)),
       amount_(new AppTextField(QStringLiteral("Amount"), QStringLiteral("0.00"))),
-      kind_(new QComboBox),
-      from_(new QComboBox),
-      to_(new QComboBox),
+      kind_(new DropDown),
+      from_(new DropDown),
+      to_(new DropDown),
       fromBalance_(new QLabel),
       toBalance_(new QLabel),
       description_(new QPlainTextEdit),

@@ -92,7 +92,7 @@ ExpenseFormSheet::ExpenseFormSheet(state::ProviderContainer &container, DateTime
       categoryHolder_(new QWidget),
       categories_(new FlowLayout(categoryHolder_, 8, 8)),
       payments_(nullptr),
-      till_(new QPushButton),
+      till_(new Chip(QString())),
       save_(AppButton::primary(QStringLiteral("Save expense"), [this] { save(); })) {
     setObjectName(names::expenseForm);
     const RegionConfig &region = region::current();
@@ -137,10 +137,10 @@ ExpenseFormSheet::ExpenseFormSheet(state::ProviderContainer &container, DateTime
     }
     column->addWidget(paymentHolder);
 
+    // A chip as wide as the form: rounded, and tinted in the accent while ticked.
     till_->setObjectName(names::formTill);
-    till_->setCheckable(true);
+    till_->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     till_->setMinimumHeight(56);
-    till_->setCursor(Qt::PointingHandCursor);
     auto *tillRow = new QHBoxLayout(till_);
     tillRow->setContentsMargins(10, 6, 10, 6);
     // The box only shows the flag; the whole row is the control.

@@ -7,8 +7,10 @@
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/bottom_sheet.h"
+#include "core/widgets/chips.h"
 #include "core/widgets/field_bounds.h"
 #include "core/widgets/money_input_formatter.h"
+#include "core/widgets/picker_field.h"
 #include "core/widgets/route.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/text_style.h"
@@ -84,10 +86,9 @@ EntryFormSheet::EntryFormSheet(QString partyId, QString type, QColor color, QStr
 
     auto *dateRow = new QHBoxLayout;
     dateRow->addWidget(caption(QStringLiteral("Date")), 1);
-    date_ = new QPushButton;
+    date_ = new PickerField;
     date_->setObjectName(names::entryDate);
-    date_->setMinimumHeight(44);
-    date_->setCursor(Qt::PointingHandCursor);
+    date_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     date_->setText(dayText(at_));
     connect(date_, &QPushButton::clicked, this, [this] {
         const DateTime now = DateTime::now();
@@ -106,11 +107,9 @@ EntryFormSheet::EntryFormSheet(QString partyId, QString type, QColor color, QStr
     auto *chipRow = new QHBoxLayout;
     chipRow->setSpacing(8);
     for (const QString &method : methodChips(region)) {
-        auto *chip = new QPushButton(method);
+        auto *chip = new Chip(method);
         chip->setObjectName(names::entryMethod(method));
-        chip->setCheckable(true);
         chip->setMinimumSize(72, 44);
-        chip->setCursor(Qt::PointingHandCursor);
         connect(chip, &QPushButton::clicked, this, [this, method] { chooseMethod(method); });
         chipRow->addWidget(chip);
         chips_.push_back(chip);
@@ -123,7 +122,7 @@ EntryFormSheet::EntryFormSheet(QString partyId, QString type, QColor color, QStr
     accountColumn->setContentsMargins(0, 0, 0, 0);
     accountColumn->setSpacing(6);
     accountColumn->addWidget(caption(words.accountLabel));
-    account_ = new QComboBox;
+    account_ = new DropDown;
     account_->setObjectName(names::entryAccount);
     account_->setMinimumHeight(44);
     connect(account_, &QComboBox::activated, this, [this](int index) {
@@ -178,12 +177,6 @@ void EntryFormSheet::showChoices() {
     for (QPushButton *chip : chips_) {
         const bool on = chip->text() == method_;
         chip->setChecked(on);
-        chip->setStyleSheet(on ? QStringLiteral("QPushButton { background: %1; color: %2; border-radius: 10px; "
-                                                "border: 1px solid %1; }")
-                                     .arg(AppColors::neonGreen().name(), AppColors::background().name())
-                               : QStringLiteral("QPushButton { background: transparent; color: %1; border-radius: 10px; "
-                                                "border: 1px solid %2; }")
-                                     .arg(AppColors::textPrimary().name(), AppColors::surfaceBorder().name()));
     }
     const std::vector<MoneyAccount> &active = watcher_->watch(accounts::activeAccountsProvider);
     accountBox_->setVisible(!active.empty());

@@ -7,6 +7,7 @@
 #include "core/theme/icon.h"
 #include "core/utils/async.h"
 #include "core/widgets/app_card.h"
+#include "core/widgets/icon_button.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
 #include "features/dashboard/date_picker_dialog.h"
@@ -46,13 +47,11 @@ QString segmentStyle(bool selected, const QColor &colour) {
         .arg(colour.name(), tint.name(QColor::HexArgb));
 }
 
-QPushButton *chevron(Icon::Name icon, const QString &name) {
-    auto *button = new QPushButton;
-    button->setIcon(Icon::icon(icon, AppColors::textPrimary(), 28));
-    button->setIconSize(QSize(28, 28));
+IconButton *chevron(Icon::Name icon, const QString &what, const QString &name) {
+    auto *button = new IconButton(icon, what);
     button->setObjectName(name);
-    button->setFixedSize(44, 44);
-    button->setCursor(Qt::PointingHandCursor);
+    button->setOutlined(true);
+    button->setGlyphSize(28);
     return button;
 }
 
@@ -68,17 +67,15 @@ AttendanceTab::AttendanceTab(state::ProviderContainer &container, QWidget *paren
     column->setSpacing(10);
 
     auto *bar = new QHBoxLayout;
-    prev_ = chevron(Icon::chevronLeft, names::prevDay);
-    prev_->setToolTip(QStringLiteral("Day before"));
-    next_ = chevron(Icon::chevronRight, names::nextDay);
-    next_->setToolTip(QStringLiteral("Day after"));
+    prev_ = chevron(Icon::chevronLeft, QStringLiteral("Day before"), names::prevDay);
+    next_ = chevron(Icon::chevronRight, QStringLiteral("Day after"), names::nextDay);
     date_ = new QPushButton;
     date_->setObjectName(names::date);
     date_->setMinimumHeight(44);
     date_->setCursor(Qt::PointingHandCursor);
     date_->setFlat(true);
-    connect(prev_, &QPushButton::clicked, this, [this] { step(-1); });
-    connect(next_, &QPushButton::clicked, this, [this] { step(1); });
+    connect(prev_, &QAbstractButton::clicked, this, [this] { step(-1); });
+    connect(next_, &QAbstractButton::clicked, this, [this] { step(1); });
     connect(date_, &QPushButton::clicked, this, [this] { pickDay(); });
     bar->addWidget(prev_);
     bar->addWidget(date_, 1);

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+class IconButton;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -42,8 +43,8 @@ private:
 
     state::ProviderWatcher *watcher_;
     StaffGate *gate_;
-    QPushButton *prev_;
-    QPushButton *next_;
+    IconButton *prev_;
+    IconButton *next_;
     QPushButton *date_;
     QLabel *presentLine_;
     QVBoxLayout *cards_;

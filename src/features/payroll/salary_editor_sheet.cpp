@@ -2,11 +2,11 @@
 
 #include "core/region/current/current_region.h"
 #include "core/state/provider_watcher.h"
-#include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/bottom_sheet.h"
+#include "core/widgets/chips.h"
 #include "core/widgets/field_bounds.h"
 #include "core/widgets/money_input_formatter.h"
 #include "core/widgets/route.h"
@@ -54,10 +54,10 @@ SalaryEditorSheet::SalaryEditorSheet(StaffMember member, state::ProviderContaine
     auto *types = new QHBoxLayout;
     types->setSpacing(8);
     for (const QString &type : kSalaryTypes) {
-        auto *chip = new QPushButton(type.left(1).toUpper() + type.mid(1));
+        auto *chip = new Chip(type.left(1).toUpper() + type.mid(1));
         chip->setObjectName(names::salaryType(type));
+        chip->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         chip->setMinimumHeight(44);
-        chip->setCursor(Qt::PointingHandCursor);
         connect(chip, &QPushButton::clicked, this, [this, type] { choose(type); });
         types->addWidget(chip, 1);
         chips_.push_back(chip);
@@ -79,19 +79,7 @@ void SalaryEditorSheet::open(QWidget *from, state::ProviderContainer &container,
 
 void SalaryEditorSheet::choose(const QString &type) {
     type_ = type;
-    const QColor accent = AppColors::neonGreen();
-    QColor tint = accent;
-    tint.setAlphaF(0.15);
-    for (std::size_t i = 0; i < chips_.size(); ++i) {
-        const bool on = kSalaryTypes[int(i)] == type;
-        chips_[i]->setProperty("chosen", on);
-        chips_[i]->setStyleSheet(
-            on ? QStringLiteral("QPushButton { border: 1px solid %1; color: %1; background: %2; border-radius: 10px; }")
-                     .arg(accent.name(), tint.name(QColor::HexArgb))
-               : QStringLiteral("QPushButton { border: 1px solid %1; color: %2; background: transparent; "
-                                "border-radius: 10px; }")
-                     .arg(AppColors::surfaceBorder().name(), AppColors::textSecondary().name()));
-    }
+    for (std::size_t i = 0; i < chips_.size(); ++i) chips_[i]->setChecked(kSalaryTypes[int(i)] == type);
 }
 
 void SalaryEditorSheet::save() {

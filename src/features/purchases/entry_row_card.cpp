@@ -6,9 +6,11 @@
 #include "core/theme/icon.h"
 #include "core/widgets/app_card.h"
 #include "core/widgets/app_text_field.h"
+#include "core/widgets/chips.h"
 #include "core/widgets/field_bounds.h"
 #include "core/widgets/icon_button.h"
 #include "core/widgets/money_input_formatter.h"
+#include "core/widgets/picker_field.h"
 #include "core/widgets/price_text.h"
 #include "core/widgets/text_style.h"
 #include "features/purchases/object_names.h"
@@ -89,8 +91,8 @@ EntryRowCard::EntryRowCard(int index, const RegionConfig &region, QWidget *paren
     item_->setSuffix(pick_);
     item_->field()->installEventFilter(this);
     top->addWidget(item_, 1);
-    taxChip_ = new QPushButton;
-    taxChip_->setCursor(Qt::PointingHandCursor);
+    // A tap switches the row between the settings' rate (the chip chosen) and no tax.
+    taxChip_ = new Chip(QString());
     taxChip_->setMinimumHeight(44);
     top->addWidget(taxChip_, 0, Qt::AlignBottom);
     delete_ = new IconButton(Icon::deleteOutline, QStringLiteral("Remove row"));
@@ -100,14 +102,14 @@ EntryRowCard::EntryRowCard(int index, const RegionConfig &region, QWidget *paren
 
     qty_ = numberField(QStringLiteral("Qty"));
     widgets::limitToQuantity(qty_, region);
-    unit_ = new QComboBox;
+    unit_ = new DropDown;
     unit_->addItems(unitChoices());
     unit_->setMinimumHeight(44);
     unit_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     unit_->setMinimumContentsLength(3);
     unitBox_ = labelled(QStringLiteral("Unit"), unit_, &unitLockedRow_, &unitLocked_,
                         QStringLiteral("Unit follows the inventory item"));
-    category_ = new QComboBox;
+    category_ = new DropDown;
     category_->setMinimumHeight(44);
     category_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     category_->setMinimumContentsLength(5);
@@ -192,6 +194,7 @@ void EntryRowCard::setRow(const EntryRow &row) {
     setIfDifferent(unitCost_, row_.unitCost);
     setIfDifferent(discount_, row_.discount);
     total_->setAmount(rowGross(row_));
+    taxChip_->setChecked(!row_.noTax);
     showLinked();
 }
 
@@ -218,7 +221,7 @@ void EntryRowCard::fillCategories() {
 }
 
 void EntryRowCard::setTaxText(const QString &text) {
-    taxChip_->setText(text);
+    taxChip_->setLabel(text);
 }
 
 void EntryRowCard::setCustomCategories(const QStringList &custom) {

@@ -6,6 +6,7 @@
 
 class AppCard;
 class AppTextField;
+class Chip;
 class IconButton;
 class PriceText;
 class QComboBox;
@@ -55,7 +56,7 @@ private:
     AppCard *card_;
     AppTextField *item_;
     IconButton *pick_;
-    QPushButton *taxChip_;
+    Chip *taxChip_;
     IconButton *delete_;
     AppTextField *qty_;
     QWidget *unitBox_;

@@ -9,8 +9,10 @@
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/field_bounds.h"
 #include "core/widgets/money_input_formatter.h"
+#include "core/widgets/picker_field.h"
 #include "core/widgets/price_text.h"
 #include "core/widgets/row_check_box.h"
+#include "core/widgets/segmented_switch.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
@@ -44,14 +46,14 @@ namespace {
 
 const int kCreditDayChoices[] = {7, 15, 30, 45, 60};
 
-QPushButton *choiceChip(const QString &label, const QString &objectName) {
-    auto *chip = new QPushButton(label);
-    chip->setObjectName(objectName);
-    chip->setCheckable(true);
-    chip->setAutoExclusive(false);
-    chip->setCursor(Qt::PointingHandCursor);
-    chip->setMinimumHeight(44);
-    return chip;
+// Two exclusive choices, each segment named for the tests and the pictures.
+SegmentedSwitch *choiceSwitch(const QString &first, const QString &firstName, const QString &second,
+                              const QString &secondName) {
+    auto *choices = new SegmentedSwitch({first, second});
+    choices->segment(0)->setObjectName(firstName);
+    choices->segment(1)->setObjectName(secondName);
+    for (int i = 0; i < 2; ++i) choices->segment(i)->setMinimumWidth(96);
+    return choices;
 }
 
 QWidget *labelled(const QString &label, QWidget *control) {
@@ -117,10 +119,8 @@ PurchaseEntryScreen::PurchaseEntryScreen(state::ProviderContainer &container, st
     column->setSpacing(12);
     column->parentWidget()->setMaximumWidth(760);  // the entry's two-field rows want more than a settings page
 
-    supplier_ = new QPushButton;
+    supplier_ = new PickerField(QStringLiteral("Tap to select…"));
     supplier_->setObjectName(names::supplier);
-    supplier_->setMinimumHeight(44);
-    supplier_->setCursor(Qt::PointingHandCursor);
     connect(supplier_, &QPushButton::clicked, this, [this] { pickSupplier(); });
     invoiceNo_ = new AppTextField(QStringLiteral("Supplier Invoice No."));
     invoiceNo_->setObjectName(names::invoiceNo);
@@ -128,20 +128,18 @@ PurchaseEntryScreen::PurchaseEntryScreen(state::ProviderContainer &container, st
     connect(invoiceNo_, &AppTextField::textChanged, this, [this](const QString &text) { form_.invoiceNo = text; });
     column->addWidget(pair(labelled(QStringLiteral("Supplier"), supplier_), invoiceNo_, pairs_));
 
-    date_ = new QPushButton;
+    date_ = new PickerField;
     date_->setObjectName(names::date);
-    date_->setMinimumHeight(44);
-    date_->setCursor(Qt::PointingHandCursor);
     connect(date_, &QPushButton::clicked, this, [this] { pickDate(); });
     auto *payment = new QWidget;
     auto *paymentRow = new QHBoxLayout(payment);
     paymentRow->setContentsMargins(0, 0, 0, 0);
-    credit_ = choiceChip(QStringLiteral("Credit"), names::credit);
-    cash_ = choiceChip(QStringLiteral("Cash"), names::cash);
+    auto *paymentChoices = choiceSwitch(QStringLiteral("Credit"), names::credit, QStringLiteral("Cash"), names::cash);
+    credit_ = paymentChoices->segment(0);
+    cash_ = paymentChoices->segment(1);
     connect(credit_, &QPushButton::clicked, this, [this] { setPaymentType(QStringLiteral("Credit")); });
     connect(cash_, &QPushButton::clicked, this, [this] { setPaymentType(QStringLiteral("Cash")); });
-    paymentRow->addWidget(credit_);
-    paymentRow->addWidget(cash_);
+    paymentRow->addWidget(paymentChoices);
     paymentRow->addStretch(1);
     column->addWidget(pair(labelled(QStringLiteral("Invoice Date"), date_),
                            labelled(QStringLiteral("Payment Type"), payment), pairs_));
@@ -157,8 +155,10 @@ PurchaseEntryScreen::PurchaseEntryScreen(state::ProviderContainer &container, st
     pairs_.push_back(taxRow);
     auto *taxBox = new QWidget;
     auto *taxChips = new QHBoxLayout;
-    inclusive_ = choiceChip(QStringLiteral("Inclusive"), names::inclusive);
-    exclusive_ = choiceChip(QStringLiteral("Exclusive"), names::exclusive);
+    auto *taxChoices =
+        choiceSwitch(QStringLiteral("Inclusive"), names::inclusive, QStringLiteral("Exclusive"), names::exclusive);
+    inclusive_ = taxChoices->segment(0);
+    exclusive_ = taxChoices->segment(1);
     const auto setInclusive = [this](bool on) {
         form_.pricesIncludeTax = on;
         showForm();
@@ -166,8 +166,7 @@ PurchaseEntryScreen::PurchaseEntryScreen(state::ProviderContainer &container, st
     };
     connect(inclusive_, &QPushButton::clicked, this, [setInclusive] { setInclusive(true); });
     connect(exclusive_, &QPushButton::clicked, this, [setInclusive] { setInclusive(false); });
-    taxChips->addWidget(inclusive_);
-    taxChips->addWidget(exclusive_);
+    taxChips->addWidget(taxChoices);
     taxChips->addStretch(1);
     auto *taxColumn = new QVBoxLayout(taxBox);
     taxColumn->setContentsMargins(0, 0, 0, 0);
@@ -176,7 +175,7 @@ PurchaseEntryScreen::PurchaseEntryScreen(state::ProviderContainer &container, st
     taxColumn->addWidget(taxType_);
     taxColumn->addLayout(taxChips);
     taxRow->addWidget(taxBox, 1);
-    creditDays_ = new QComboBox;
+    creditDays_ = new DropDown;
     creditDays_->setObjectName(names::creditDays);
     creditDays_->setMinimumHeight(44);
     for (int days : kCreditDayChoices) creditDays_->addItem(QStringLiteral("%1 days").arg(days), days);
@@ -285,8 +284,7 @@ void PurchaseEntryScreen::refresh() {
 }
 
 void PurchaseEntryScreen::showForm() {
-    supplier_->setText(form_.supplier ? form_.supplier->name : QStringLiteral("Tap to select…"));
-    supplier_->setProperty("tone", form_.supplier ? QString() : QStringLiteral("muted"));
+    supplier_->setText(form_.supplier ? form_.supplier->name : QString());
     date_->setText(dayMonthYear(form_.date));
     const bool credit = form_.paymentType == QLatin1String("Credit");
     credit_->setChecked(credit);

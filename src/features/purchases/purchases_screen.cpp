@@ -17,11 +17,18 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QVBoxLayout>
 
 namespace features::purchases {
+
+namespace {
+
+constexpr int kNarrowBelow = 560;
+
+}  // namespace
 
 PurchasesScreen::PurchasesScreen(state::ProviderContainer &container, QWidget *parent) : QWidget(parent) {
     setObjectName(names::purchases);
@@ -31,16 +38,8 @@ PurchasesScreen::PurchasesScreen(state::ProviderContainer &container, QWidget *p
     column->addWidget(new PageBar(QStringLiteral("Purchases"), names::purchases));
     tabs_ = new QTabBar;
     tabs_->setObjectName(names::tabs);
-    tabs_->setExpanding(false);
     tabs_->setUsesScrollButtons(true);
     tabs_->setDrawBase(false);
-    // Qt's own tabs are small grey boxes: these are the app's, at touch height, the chosen one
-    // underlined in the accent.
-    tabs_->setStyleSheet(QStringLiteral("QTabBar::tab { min-height: 44px; padding: 0 14px; background: transparent;"
-                                        " border: none; border-bottom: 2px solid %1; color: %2; font-weight: 600; }"
-                                        "QTabBar::tab:selected { color: %3; border-bottom: 2px solid %3; }")
-                             .arg(cssColor(AppColors::surfaceBorder()), cssColor(AppColors::textSecondary()),
-                                  cssColor(AppColors::neonGreen())));
     for (const char *label : {"PURCHASES", "MONTHLY", "SUPPLIER DUE", "ITEM RATES"}) tabs_->addTab(QString::fromLatin1(label));
     column->addWidget(tabs_);
     pages_ = new QStackedWidget;
@@ -50,6 +49,7 @@ PurchasesScreen::PurchasesScreen(state::ProviderContainer &container, QWidget *p
     pages_->addWidget(new ItemRatesTab(container));
     column->addWidget(pages_, 1);
     connect(tabs_, &QTabBar::currentChanged, pages_, &QStackedWidget::setCurrentIndex);
+    fitTabs();
 
     newPurchase_ = AppButton::primary(QStringLiteral("NEW PURCHASE"), [&container] { openPurchaseEntry(container); });
     newPurchase_->setObjectName(names::newPurchase);
@@ -57,6 +57,28 @@ PurchasesScreen::PurchasesScreen(state::ProviderContainer &container, QWidget *p
     new FloatingAction(this, newPurchase_);
     // The pages' children (lists, cards, fields) get the presses first: watch them all.
     qApp->installEventFilter(this);
+}
+
+void PurchasesScreen::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    fitTabs();
+}
+
+void PurchasesScreen::fitTabs() {
+    // Qt's own tabs are small grey boxes: these are the app's, at touch height, the chosen one
+    // underlined in the accent. On a phone the four labels only fit smaller and spread evenly.
+    const bool narrow = width() < kNarrowBelow;
+    if (tabs_->property("narrow").isValid() && tabs_->property("narrow").toBool() == narrow) return;
+    tabs_->setProperty("narrow", narrow);
+    tabs_->setExpanding(narrow);
+    tabs_->setStyleSheet(QStringLiteral("QTabBar::tab { min-height: 44px; padding: 0 %4px; background: transparent;"
+                                        " border: none; border-bottom: 2px solid %1; color: %2; font-weight: 600;"
+                                        " font-size: %5px; }"
+                                        "QTabBar::tab:selected { color: %3; border-bottom: 2px solid %3; }")
+                             .arg(cssColor(AppColors::surfaceBorder()), cssColor(AppColors::textSecondary()),
+                                  cssColor(AppColors::neonGreen()))
+                             .arg(narrow ? 6 : 14)
+                             .arg(narrow ? 12 : 14));
 }
 
 bool PurchasesScreen::eventFilter(QObject *watched, QEvent *event) {

@@ -26,8 +26,11 @@ public:
 protected:
     // Watches presses and releases over the pages, whichever child gets them, for a swipe.
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void fitTabs();
+
     QTabBar *tabs_;
     std::optional<QPointF> pressedAt_;
     QStackedWidget *pages_;

@@ -8,6 +8,7 @@
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/hand_tap.h"
 #include "core/widgets/money_input_formatter.h"
+#include "core/widgets/picker_field.h"
 #include "core/widgets/responsive_layout.h"
 #include "core/widgets/segmented_switch.h"
 #include "core/widgets/stepper.h"
@@ -163,6 +164,36 @@ TEST(Stepper, AStepIsClampedAtTheBound) {
     EXPECT_FALSE(days.plusButton()->isEnabled());
     QTest::mouseClick(days.minusButton(), Qt::LeftButton);
     EXPECT_EQ(days.value(), 350);
+}
+
+// At its natural width the value is drawn whole: the same pixels as in a field with room to
+// spare, not cut short with an ellipsis. Empty, it shows its hint and still answers a tap.
+TEST(PickerField, ShowsItsWholeValueAtItsNaturalWidthAndItsHintWhileEmpty) {
+    const auto picture = [](PickerField &field, int width) {
+        field.resize(width, field.sizeHint().height());
+        QImage image(field.size(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        field.render(&image);
+        return image;
+    };
+    for (const char *value : {"14 Mar 2026", "Fresh Farms Traders", "No cash moved (goods only)"}) {
+        PickerField field(QStringLiteral("Tap to select…"));
+        field.setText(QString::fromUtf8(value));
+        const int natural = field.sizeHint().width();
+        const QImage tight = picture(field, natural);
+        const QImage roomy = picture(field, natural + 200);
+        const QRect words(0, 0, natural - 16 - 20 - 8, tight.height());  // up to the chevron's gap
+        EXPECT_EQ(tight.copy(words), roomy.copy(words)) << value;
+    }
+    PickerField empty(QStringLiteral("Tap to select…"));
+    const QImage blank = picture(empty, 300);
+    empty.setHint(QString());
+    EXPECT_NE(picture(empty, 300), blank) << "the hint is drawn while there is no value";
+    int taps = 0;
+    QObject::connect(&empty, &QPushButton::clicked, [&] { ++taps; });
+    empty.show();
+    QTest::mouseClick(&empty, Qt::LeftButton);
+    EXPECT_EQ(taps, 1);
 }
 
 TEST(SegmentedSwitch, OneSegmentAtATime) {

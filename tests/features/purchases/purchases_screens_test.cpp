@@ -196,6 +196,25 @@ TEST_F(PurchasesScreens, ASidewaysSwipeOverAnyPageChangesTheTab) {
     EXPECT_EQ(screen->tabs()->currentIndex(), 0) << "nothing before the first tab";
 }
 
+// On a phone the four tabs stand whole inside the bar: no label cut and no scroll arrows.
+TEST_F(PurchasesScreens, TheFourTabsFitAPhonesWidth) {
+    open({});
+    auto *screen = show(new PurchasesScreen(*container_));
+    for (const int width : {393, 360, 1000}) {
+        window_->resize(width, 760);
+        screen->resize(width, 760);
+        settle();
+        QTabBar *tabs = screen->tabs();
+        for (int i = 0; i < tabs->count(); ++i) {
+            const QRect tab = tabs->tabRect(i);
+            EXPECT_GE(tab.left(), 0) << width << " " << tabs->tabText(i).toStdString();
+            EXPECT_LE(tab.right(), tabs->width() - 1) << width << " " << tabs->tabText(i).toStdString();
+        }
+        for (QAbstractButton *arrow : tabs->findChildren<QAbstractButton *>())
+            EXPECT_FALSE(arrow->isVisible()) << width << " " << arrow->objectName().toStdString();
+    }
+}
+
 TEST_F(PurchasesScreens, NoBillsShowOnlyTheInvitation) {
     open({});
     show(new PurchasesScreen(*container_));

@@ -296,11 +296,9 @@ struct Exception {
 };
 
 const Exception kExceptions[] = {
-    // Qt's own parts: the calendar's header, a tab bar's scroll arrows, the clear button inside a
-    // field (the field around it is a full-size target).
+    // Qt's own parts: the calendar's header, the clear button inside a field (the field around it
+    // is a full-size target).
     {"*", "qt_calendar_*", "small target", "QCalendarWidget's own navigation bar"},
-    {"*", "ScrollLeftButton", "small target", "QTabBar's scroll arrow; the tabs also scroll by swipe"},
-    {"*", "ScrollRightButton", "small target", "QTabBar's scroll arrow; the tabs also scroll by swipe"},
     {"*", "*/QLineEditIconButton", "small target", "a field's own clear or search icon inside the field"},
 
     // Sizes the screens' own design fixes.
