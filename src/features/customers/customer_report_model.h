@@ -4,7 +4,7 @@
 // bills, its filters and its CSV text; and one customer's bills for the detail page.
 
 #include "core/utils/date_time.h"
-#include "features/cashier/customers/customer_repository.h"
+#include "features/cashier/order/customer_repository.h"
 #include "models/bill.h"
 
 #include <QString>

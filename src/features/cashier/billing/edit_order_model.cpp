@@ -1,4 +1,4 @@
-#include "features/cashier/kitchen_live/edit_order_model.h"
+#include "features/cashier/billing/edit_order_model.h"
 
 #include "core/utils/money.h"
 #include "core/utils/number_format.h"
